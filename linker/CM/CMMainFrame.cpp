@@ -849,6 +849,36 @@ int CMMainFrame::phaseOptimize() {
           if (const OBSymbol *s = e ? OBSymbolList::at(e->position) : nullptr)
             settings.defineAddresses.push_back(s->getValue());
         }
+      // absolute_forbid=<address>[+<size>],... in hexadecimal (size 0 when left out).
+      for (const CMString &value : mf_commands[25].values())
+        for (const std::string &item : splitCommaList(value.str())) {
+          size_t plus = item.find('+');
+          std::string start = item.substr(0, plus);
+          std::string size = plus == std::string::npos ? "0" : item.substr(plus + 1);
+          uint32_t a = 0, z = 0;
+          if (start.empty() || size.empty() || convertHexToULong(start.c_str(), &a) != 0 ||
+              convertHexToULong(size.c_str(), &z) != 0) {
+            CMMessage::putMessage(2011, mf_commands[25].getName(), item.c_str());
+            continue;
+          }
+          settings.absoluteForbids.emplace_back(a, z);
+        }
+      if (const char *size = mf_commands[31].isSpecified() ? mf_commands[31].lastValue() : nullptr)
+        if (convertHexToULong(size, &settings.sameSize) != 0)
+          CMMessage::putMessage(2011, mf_commands[31].getName(), size);
+      if (CMMessage::instance().hasError())
+        return 0;
+      for (int key = 1; key <= 3; ++key)
+        settings.dumpFixedRegisters[key - 1] =
+            mf_commands.investigate().checkRegistrationItem("FIXED_REGISTER", key);
+      auto optSetup = [this](int n) {
+        return mf_commands.investigate().checkRegistrationItem("OPT_SETUP", n);
+      };
+      settings.dumpSniFunctions = optSetup(838) || optSetup(500);
+      settings.dumpSniCalls = optSetup(540);
+      settings.dumpSniVariables = optSetup(839) || optSetup(580);
+      settings.dumpAbsoluteSections = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 870);
+      settings.dumpAbsolutePieces = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 900);
       settings.dumpSymbolRecords = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 837);
       settings.dumpPieceRecords = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 910);
       // The optimiser's tables walk the relocations node by node.

@@ -15,6 +15,7 @@
 #include "OB/OBModel.h"
 #include "OB/OBObjectEx.h"
 #include "OB/OBRelocationListEx.h"
+#include "OT/in_iopedit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -551,6 +552,7 @@ int IOLoadObject::addSectionTable() {
   if (io_file_type != 1) {
     if (!excludeComdatSection())
       return 0;
+    in_IOP_DEL_Control(OBModuleList::at(m_posCurrentModule));
     for (const std::string &s : m_moduleSignatures)
       m_comdatSignatures.insert(s);
   }
@@ -1010,6 +1012,7 @@ int IOLoadObject::addIOPSection(const OBElfSectionHeader &s) {
   module->md_iopImage.assign(m_buffer.data() + moduleBase() + s.offset,
                              m_buffer.data() + moduleBase() + s.offset + s.size);
   module->md_hasIop = true;
+  module->md_iopByteOrder = m_ehElfHeader.dataEncoding() == 2 ? 2 : 1;
   if (m_ehElfHeader.e_machine == EM_ZM16 && s.size == 0) {
     for (CMPosition p = m_posTopSectSub; p; p = p->next) {
       auto *piece = dynamic_cast<OBSectionSubZM16 *>(OBSectionSubList::at(p));

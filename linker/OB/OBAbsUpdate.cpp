@@ -7,6 +7,7 @@
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
 #include "OB/OBSymbolCpuManage.h"
+#include "OT/in_iopedit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -176,6 +177,10 @@ int OBSymbolList::renameSectionSymbolsInModule(const char *from, const char *to,
         !rehash(old, static_cast<uint32_t>(index), p, OB_HASH_SECTION))
       return 0;
     s->sy_name = static_cast<uint32_t>(index);
+  }
+  if (index >= 0) {
+    std::string oldName(from), newName(to);
+    in_IOP_REN_Control(const_cast<OBModule *>(m), oldName.c_str(), newName.c_str(), 0);
   }
   return 1;
 }

@@ -76,6 +76,7 @@ public:
   std::map<std::string, uint32_t> md_comdatMaps[3];
   // The module's "$iop" contents as read, written again by the relocatable outputs.
   std::vector<uint8_t> md_iopImage;
+  int md_iopByteOrder = 1; // of the image's unit entries: 1 little-, 2 big-endian
   // Its unit entries, split at load for the optimiser.
   std::vector<OTUnit> md_iopUnits;
   bool md_hasIop = false;

@@ -7,9 +7,12 @@
 #include "OB/OBModel.h"
 #include "OB/OBString.h"
 #include "OB/OBSymbolList.h"
+#include "OT/in_iopedit.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -224,6 +227,17 @@ int OBSymbolList::renameSymbol(int hashKind, const char *name, const char *newNa
         !rename(static_cast<uint32_t>(index), p))
       return 0;
   }
+  // The optimisation information of each module names the symbol or section anew.
+  int mode = hashKind == OB_HASH_GLOBAL ? 1 : hashKind == OB_HASH_SECTION ? 0 : 2;
+  std::vector<CMPosition> modules;
+  for (CMPosition p : targets) {
+    CMPosition module = at(p)->sy_module;
+    if (std::find(modules.begin(), modules.end(), module) == modules.end())
+      modules.push_back(module);
+  }
+  std::string from(name), to(newName);
+  for (CMPosition module : modules)
+    in_IOP_REN_Control(OBModuleList::at(module), from.c_str(), to.c_str(), mode);
   return 1;
 }
 

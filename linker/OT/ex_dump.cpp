@@ -5,6 +5,7 @@
 #include "OB/OBModule.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbolList.h"
+#include "OT/in_devtb.h"
 #include "OT/in_tbl.h"
 
 #include <cinttypes>
@@ -194,6 +195,10 @@ void ex_sct_sub_opt_Dump(const OTSubOpt &r) {
   std::printf("ex_sct_sub_opt_Dump(SCT_SUB_OPT *pOptSub)\n");
   std::printf("    unit       offset     size\n    %-10d 0x%08" PRIx32 " 0x%08" PRIx32 "\n", r.unit,
               r.offset, r.size);
+  std::printf("    baseblktopp = %zu\n", r.blocks.size());
+  for (const OTBasicBlock &b : r.blocks)
+    std::printf("      block 0x%08" PRIx32 "-0x%08" PRIx32 "%s\n", b.start, b.end,
+                b.excluded ? " excluded" : "");
   std::printf("    offinftopp codchgtopp\n    %-10zu %-10d\n", r.offinf.size(), 0);
   std::printf("    sconstptr  sctinf\n    %-10zu 0x%04x\n", r.sconsts.size(), r.sctinf);
   for (const BitName &b : high)
@@ -214,32 +219,216 @@ void ex_sct_sub_opt_Dump(const OTSubOpt &r) {
 }
 } // namespace
 
+void ex_OBSectionSub_1_Dump(const OBSectionSub *piece, OTTables &tables) {
+  std::printf("%s", frameOpen);
+  std::printf("  ex_OBSectionSub_1_Dump:  table addr = 0x%08lx  ",
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(piece)));
+  std::printf("  Section = %s\n", piece->getName() ? piece->getName() : "");
+  std::printf("    Type = %#x    Flags = %#x    Address = %#" PRIx64 "    Size = %#x    Align = %#x\n",
+              piece->sb_type, piece->sb_flags, piece->sb_address, piece->sb_size,
+              piece->sb_alignment);
+  const OBModule *m = OBModuleList::at(piece->ss_module);
+  std::printf("    Module = %s\n", m && m->getName() ? m->getName() : "");
+  auto chain = tables.portions.find(piece);
+  std::printf("    getOptimizeInfo = %#lx\n",
+              chain == tables.portions.end() ? 0ul
+                                             : static_cast<unsigned long>(
+                                                   reinterpret_cast<uintptr_t>(&chain->second)));
+  if (chain == tables.portions.end() || chain->second.empty())
+    nonePointer();
+  else
+    for (const OTSubOpt &r : chain->second)
+      ex_sct_sub_opt_Dump(r);
+  std::printf("%s", frameClose);
+  std::fflush(stdout);
+}
+
+void ex_OBSection_1_Dump(const OBSection *section, OTTables &tables) {
+  static const BitName inf[] = {{0x80, "Bit7: FSYMBOL_ON"},
+                                {0x08, "Bit3: Keep ABS16 Area Sec."},
+                                {0x04, "Bit2: Keep ABS16 Area Sec."},
+                                {0x02, "Bit1: ST_ABS_ON"},
+                                {0x01, "Bit0: DEL_ON"}};
+  std::printf("%s", frameOpen);
+  std::printf("  ex_OBSection_1_Dump:  table addr = 0x%08lx  ",
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(section)));
+  if (!section) {
+    std::printf("OBSection Class is NULL?\n%s", frameClose);
+    return;
+  }
+  std::printf("  Section = %s\n", section->getName() ? section->getName() : "");
+  std::printf("   Type = %#x   Attribute = %#x   Address = %#" PRIx64 "   Size = %#x   Align = %#x\n",
+              section->sb_type, section->sb_flags, section->sb_address, section->sb_size,
+              section->sb_alignment);
+  std::printf("    Status = %#x    AbsFlg = %#x\n", section->sb_status, section->sb_absolute);
+  std::printf("    OverLay Gr = %#x    OverLay No = %#x\n", section->sb_overlayGroup,
+              section->sb_overlayNumber);
+  auto found = tables.sections.find(section);
+  std::printf("    getOptimizeInfo = %#lx",
+              found == tables.sections.end()
+                  ? 0ul
+                  : static_cast<unsigned long>(reinterpret_cast<uintptr_t>(&found->second)));
+  if (found == tables.sections.end()) {
+    std::printf("\n");
+    nonePointer();
+  } else {
+    const OTSectOpt &o = found->second;
+    std::printf("\n%s", frameOpen);
+    std::printf("ex_sct_opt_Dump(SCT_OPT *pOptSct)\n");
+    std::printf("    sct_opt_inf = 0x%08lx ", static_cast<unsigned long>(o.inf));
+    for (const BitName &b : inf)
+      if (o.inf & b.bit)
+        std::printf("\n%25s%s", "", b.name);
+    std::printf("\nsct_opt_orgaddr = 0x%08lx  sct_opt_orgsize = %10ld\n",
+                static_cast<unsigned long>(o.orgAddress & 0xFFFFFFFFu), static_cast<long>(o.orgSize));
+    std::printf("%s", frameClose);
+  }
+  std::printf("%s", frameClose);
+  std::fflush(stdout);
+}
+
 void ex_Piece_Records_Dump(OBModel &model, OTTables &tables) {
   for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
-    const OBSectionSub *piece = OBSectionSubList::at(p);
-    if (!piece)
-      continue;
-    std::printf("%s", frameOpen);
-    std::printf("  ex_OBSectionSub_1_Dump:  table addr = 0x%08lx  ",
-                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(piece)));
-    std::printf("  Section = %s\n", piece->getName() ? piece->getName() : "");
-    std::printf("    Type = %#x    Flags = %#x    Address = %#" PRIx64 "    Size = %#x    Align = %#x\n",
-                piece->sb_type, piece->sb_flags, piece->sb_address, piece->sb_size,
-                piece->sb_alignment);
-    const OBModule *m = OBModuleList::at(piece->ss_module);
-    std::printf("    Module = %s\n", m && m->getName() ? m->getName() : "");
-    auto chain = tables.portions.find(piece);
-    std::printf("    getOptimizeInfo = %#lx\n",
-                chain == tables.portions.end() ? 0ul
-                                               : static_cast<unsigned long>(
-                                                     reinterpret_cast<uintptr_t>(&chain->second)));
-    if (chain == tables.portions.end() || chain->second.empty())
-      nonePointer();
-    else
-      for (const OTSubOpt &r : chain->second)
-        ex_sct_sub_opt_Dump(r);
-    std::printf("%s", frameClose);
+    if (const OBSectionSub *piece = OBSectionSubList::at(p))
+      ex_OBSectionSub_1_Dump(piece, tables);
   }
   std::fflush(stdout);
+}
+
+void ex_FastIntReg_Dump(uint32_t fastMask) {
+  std::printf("===== Fast Interrupt Register No =====\n");
+  if (fastMask == 0)
+    std::printf("   None\n");
+  for (int r = 10; r <= 13; ++r)
+    if (fastMask & (1u << r))
+      std::printf("   R%d\n", r);
+  if (fastMask & ~0x3C00u)
+    std::printf("   ?????\n");
+  std::fflush(stdout);
+}
+
+void ex_BaseReg_Dump(const uint8_t base[3]) {
+  static const char *const names[] = {" <ROM>\n", " <RAM>\n", " <SFR>\n"};
+  std::printf("===== Base Register No =====\n");
+  for (int k = 0; k < 3; ++k) {
+    std::printf("%s", names[k]);
+    if (base[k] == 0)
+      std::printf("   None\n");
+    else
+      std::printf("   R%d\n", base[k]);
+  }
+  std::fflush(stdout);
+}
+
+void ex_FixedReg_Dump(uint32_t fastMask, const uint8_t base[3]) {
+  uint32_t m = fastMask;
+  for (int k = 0; k < 3; ++k)
+    if (base[k] != 0)
+      m |= base[k] < 32 ? 1u << base[k] : 0x80000000u;
+  std::printf("===== Fixed Register No =====\n");
+  for (int r = 8; r <= 13; ++r)
+    if (m & (1u << r))
+      std::printf("   R%d\n", r);
+  if (m & ~0x3F00u)
+    std::printf("   ?????\n");
+  std::fflush(stdout);
+}
+
+namespace {
+unsigned long identity(const void *p) {
+  return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p));
+}
+} // namespace
+
+void ex_SNI_OWN_Dump(const OTSniOwn &own, uint32_t nameIndex) {
+  static const char *const rtos[] = {"  Not RTOS Parameter\n",   "  #pragma OSCALL\n",
+                                     "  #pragma ALMHANDLER\n",    "  #pragma CYCHANDLER\n",
+                                     "  #pragma INTERRUPT OS\n",  "  #pragma TASK\n",
+                                     "  #pragma TASKEXCEPTION\n", "  #pragma OSPARAMETER\n"};
+  std::printf("%s", frameOpen);
+  std::printf("ex_SNI_OWN_Dump  table addr = 0x%08lx\n", identity(&own));
+  std::printf("sni_own_child_p = 0x%08lx\n", own.calls.empty() ? 0ul : identity(own.calls.data()));
+  std::printf("sni_own_sym_pos_p = 0x%08lx\n", identity(own.symbol));
+  std::printf("sni_own_outp_nmidx = %10ld\n", static_cast<long>(nameIndex));
+  std::printf("sni_own_dcod_nmidx = %10ld\n", 0l);
+  std::printf("sni_own_attribute = 0x%02x\n", own.attribute);
+  if (own.attribute & 0x80)
+    std::printf("  Bit7: Other(JSR @Rn,etc)\n");
+  if (own.attribute & 0x40)
+    std::printf("  Bit6: Address Reference\n");
+  if (own.attribute & 0x20)
+    std::printf("  Bit5: Interrupt Function\n");
+  std::printf(own.attribute & 0x10 ? "  Bit4: ON:Static Function\n" : "  Bit4: OFF:Global Function\n");
+  if (own.attribute & 0x08)
+    std::printf("  Bit3: Vertual Function\n");
+  if (own.attribute & 0x06)
+    std::printf("  *** warning *** Bit2-1: Reserved is not 0\n");
+  if (own.attribute & 0x01)
+    std::printf("  Bit0: Stack Change\n");
+  std::printf("sni_own_rtos_info = %d\n%s", own.rtos, own.rtos <= 7 ? rtos[own.rtos] : "  ?????\n");
+  std::printf("sni_own_variable_prm_info = %d\n%s", own.variableParameters,
+              own.variableParameters == 0   ? "  Not Variable Parameter Function\n"
+              : own.variableParameters == 1 ? "  Variable Parameter Function\n"
+                                            : "  ?????\n");
+  std::printf("%s", frameClose);
+}
+
+void ex_SNI_CHILD_Dump(const OTSniChild &child, uint32_t nameIndex) {
+  static const char *const kinds[] = {"  value: 0x0000:Nomal Function\n",
+                                      "  value: 0x0400:Runtime Function\n",
+                                      "  value: 0x0800:Make to Optimize Sym\n",
+                                      "  value: 0x0C00:Non-Addition or ASM\n"};
+  static const char *const forms[] = {"  value: 0x0000:Absolute Address\n",
+                                      "  value: 0x0080:Memory Indirect\n",
+                                      "  value: 0x0100:Register Indirect\n",
+                                      "  value: 0x0180:PC-Relative\n",
+                                      "  value: 0x0200:Un-Used\n",
+                                      "  value: 0x0280:Un-Used\n",
+                                      "  value: 0x0300:Un-Used\n",
+                                      "  value: 0x0380:Other\n"};
+  uint16_t a = child.attribute;
+  std::printf("%s", frameOpen);
+  std::printf("ex_SNI_CHILD_Dump  table addr = 0x%08lx\n", identity(&child));
+  std::printf("sni_child_fil_pos_p = 0x%08lx\n", static_cast<unsigned long>(child.unit + 1));
+  std::printf("sni_child_sym_pos_p = 0x%08lx\n", identity(child.callee));
+  std::printf("sni_child_call_offset = 0x%08lx\n", static_cast<unsigned long>(child.callAddress));
+  std::printf("sni_child_outp_nmidx = %10ld\n", static_cast<long>(nameIndex));
+  std::printf("sni_child_dcod_nmidx = %10ld\n", 0l);
+  std::printf("sni_child_attribute = 0x%04x\n", a);
+  if (a & 0x8000)
+    std::printf("  Bit15: Other(JSR @Rn,etc)\n");
+  if (a & 0x4000)
+    std::printf("  Bit14: Address Reference\n");
+  if (a & 0x2000)
+    std::printf("  Bit13: Non-Definition Symbol\n");
+  if (a & 0x1000)
+    std::printf("  Bit12:ON:Static/OFF:Global Function\n");
+  std::printf("  Bit11-10: Function Attribute  %s", kinds[(a >> 10) & 3]);
+  std::printf("Bit9-7: Call Function Attribute  %s", forms[(a >> 7) & 7]);
+  if (a & 0x0040)
+    std::printf("  Bit6: Vertual Function\n");
+  if (a & 0x003F)
+    std::printf("  *** warning *** Bit5-0: Reserved is not 0\n");
+  std::printf("sni_child_call_stack_size = 0x%08lx\n", static_cast<unsigned long>(child.stackSize));
+  std::printf("%s", frameClose);
+}
+
+void ex_SNI_VAR_Dump(const OTSniVar &var, uint32_t nameIndex) {
+  std::printf("%s", frameOpen);
+  std::printf("ex_SNI_VAR_Dump  table addr = 0x%08lx\n", identity(&var));
+  std::printf("sni_var_fil_pos_p = 0x%08lx\n", static_cast<unsigned long>(var.unit + 1));
+  std::printf("sni_var_sym_pos_p = 0x%08lx\n", identity(var.symbol));
+  std::printf("sni_var_outp_nmidx = %10ld\n", static_cast<long>(nameIndex));
+  std::printf("sni_var_attribute = 0x%02x\n", var.attribute);
+  if (var.attribute & 0x80)
+    std::printf("  Bit7: Reserved\n");
+  if (var.attribute & 0x40)
+    std::printf("  Bit6: Reserved\n");
+  if (var.attribute & 0x20)
+    std::printf("  Bit5: Undefine Variable Symbol\n");
+  std::printf(var.attribute & 0x10 ? "  Bit4: ON:Static Variable\n" : "  Bit4: OFF:Global Variable\n");
+  if (var.attribute & 0x0F)
+    std::printf("  *** warning *** Bit3-0: Reserved is not 0\n");
+  std::printf("%s", frameClose);
 }

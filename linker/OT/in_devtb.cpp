@@ -17,11 +17,13 @@
 #include "OT/in_tbl.h"
 #include "OT/oc_frtbl.h"
 #include "OT/ot_udtree.h"
+#include "OT/ot_util.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace otr {
 [[noreturn]] void blockFormat(const char *text, const OTUnit &unit) {
@@ -797,6 +799,102 @@ void in_Section_Forbid(OBModel &model, const OTSettings &settings) {
     }
   }
 }
+// Units of optimise kind 1 that the compiler did not write (assembler code): their symbols
+// become functions (in program portions) or variables, with stack records when stack
+// information is wanted.
+void in_SNI_Asm_Edit(Reader &r) {
+  std::set<const OBSymbol *> owned, listed;
+  for (const OTSniOwn &own : r.info.functions)
+    owned.insert(own.symbol);
+  for (const OTSniVar &var : r.info.variables)
+    listed.insert(var.symbol);
+  for (int hash : {OB_HASH_GLOBAL, OB_HASH_STATIC})
+    for (CMPosition p = r.model.symbols.list().getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      OBSymbol *s = OBSymbolList::at(p);
+      if (!s || s->getHashKind() != hash || s->sy_chain)
+        continue;
+      uint8_t type = s->getType();
+      if ((type > 2 && type != STT_ENTRY_POINT && type != STT_BIT_SYMBOL) ||
+          s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON || s->sy_sectionKind != 0 ||
+          !s->sy_piece)
+        continue;
+      OTSymOpt *o = r.tables.findSymOpt(s);
+      if (!o || o->unit < 0 || r.info.units[o->unit].unit->optimizeKind != IOP_GOPTIMIZE)
+        continue;
+      // A unit whose information the reader did not take (no Module block read) has nothing
+      // to classify.
+      const OTUnitOpt &unit = r.tables.units[o->unit];
+      if (!unit.made || (unit.flags & 0x02))
+        continue;
+      const OTSubOpt *portion =
+          otPortionAt(r.tables, OBSectionSubList::at(s->sy_piece), static_cast<uint32_t>(s->sy_valueLow));
+      if (!portion)
+        continue;
+      if (!(o->attr & (OT_SYM_FUNCTION | OT_SYM_VARIABLE))) {
+        if ((portion->sctinf & 0xF000) == 0x8000) {
+          o->hasPersonal = true;
+          o->function.stackSize = -1;
+          o->attr |= OT_SYM_FUNCTION;
+        } else {
+          o->attr |= OT_SYM_VARIABLE;
+        }
+      }
+      if (!r.stackWanted())
+        continue;
+      bool isStatic = s->getBinding() == STB_LOCAL && type <= 2;
+      if ((o->attr & OT_SYM_FUNCTION) && !owned.count(s)) {
+        owned.insert(s);
+        r.info.functions.emplace_back();
+        OTSniOwn &own = r.info.functions.back();
+        own.symbol = s;
+        own.unit = o->unit;
+        own.attribute = isStatic ? 0x10 : 0;
+        r.ownRecord[s] = r.info.functions.size() - 1;
+      } else if ((o->attr & OT_SYM_VARIABLE) && !(o->attr & OT_SYM_FUNCTION) && !listed.count(s)) {
+        listed.insert(s);
+        OTSniVar var;
+        var.symbol = s;
+        var.unit = o->unit;
+        var.attribute = isStatic ? 0x10 : 0;
+        r.info.variables.push_back(var);
+      }
+    }
+}
+
+// Functions known only through references: the definition lies in code that no portion
+// record describes (assembler code without optimisation information), and references gave
+// it a stack size. The stack information lists each once, in order of first mention.
+void in_Stack_Size_Check(Reader &r) {
+  std::set<const OBSymbol *> seen;
+  for (const OTSniOwn &own : r.info.functions)
+    seen.insert(own.symbol);
+  for (CMPosition p = r.model.symbols.list().getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSymbol *reference = OBSymbolList::at(p);
+    if (!reference || reference->getHashKind() != OB_HASH_GLOBAL ||
+        reference->sy_shndx != SHN_UNDEF || !reference->sy_linkStatus || !reference->sy_chain)
+      continue;
+    uint8_t type = reference->getType();
+    if (type > 2 && type != STT_BIT_SYMBOL)
+      continue;
+    const OBSymbol *definition = OBSymbolList::at(reference->sy_chain);
+    if (!definition || seen.count(definition) || !r.stack.count(definition))
+      continue;
+    const OTSymOpt *o = r.tables.findSymOpt(definition);
+    if ((o && o->hasPersonal) || (o && o->unit >= 0 && (r.tables.units[o->unit].flags & 0x02)))
+      continue;
+    const OBSectionSub *piece =
+        definition->sy_piece && definition->sy_sectionKind == 0 ? OBSectionSubList::at(definition->sy_piece)
+                                                                : nullptr;
+    if (!piece || in_isTreatedAsAbsolute(definition) || !(piece->sb_flags & 4) ||
+        otPortionAt(r.tables, piece, static_cast<uint32_t>(definition->sy_valueLow)))
+      continue;
+    seen.insert(definition);
+    r.info.referencedOnly.emplace_back(definition, o ? o->unit : -1);
+  }
+}
+
 // The passes: for QK500 only unreferenced-symbol deletion, which needs a known entry;
 // ZM16 branches are then optimised.
 void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
@@ -876,6 +974,12 @@ void in_main(OBModel &model, const OTSettings &settings) {
         ++i;
     }
   }
+  if (settings.dumpFixedRegisters[0])
+    ex_FastIntReg_Dump(r.registers.fastMask);
+  if (settings.dumpFixedRegisters[1])
+    ex_BaseReg_Dump(r.registers.base);
+  if (settings.dumpFixedRegisters[2])
+    ex_FixedReg_Dump(r.registers.fastMask, r.registers.base);
   if (settings.flags)
     in_Define_Forbid(model, r.tables, settings.defineAddresses);
   // Functions called with kind 7 are tasks of the operating system.
@@ -886,9 +990,12 @@ void in_main(OBModel &model, const OTSettings &settings) {
       info.functions[own->second].rtos = 7;
   }
   in_Cmplinf_Inf_Check(r);
+  in_SNI_Asm_Edit(r);
   if (settings.flags) {
     in_Relocation_L_S(model, r.tables, r.family);
     in_Relocation_L_S_Constants(model, r.tables, r.family);
+    in_Absolute_Forbid(model, r.tables, settings.absoluteForbids, settings.dumpAbsoluteSections,
+                       settings.dumpAbsolutePieces);
     in_Fsymbol_Sec_Check(model, r.tables, settings.fsymbolSections);
     in_Jump_Entries_For_Pic_Sec_Check(model, r.tables, settings.jumpEntrySections);
     in_Symopt_Overlay(model, r.tables);
@@ -897,9 +1004,13 @@ void in_main(OBModel &model, const OTSettings &settings) {
   if (settings.entryKnown)
     in_Check_Entry_Point(model, r.tables, settings.entryAddress);
   in_Setup_Sym_Reference_Counts(model, r.tables);
+  if (settings.flags)
+    in_Make_Basictbl_Control(model, r.tables, r.family, settings.sameSize);
   in_RefInfo_to_DefInfo(model, r.tables);
   if (settings.flags)
     in_Merge_Label_Pair_Counts(r.tables);
+  if (r.stackWanted())
+    in_Stack_Size_Check(r);
   if (settings.dumpSymbolRecords)
     ex_Symbol_Records_Dump(model, r.tables);
   if (settings.flags) {
@@ -907,6 +1018,8 @@ void in_main(OBModel &model, const OTSettings &settings) {
     in_Check_Portion_Contiguity(r.tables);
     in_Entry_Reference_Forbid(model, r.tables);
     in_Vector_Section_Forbid(model, r.tables, settings.machine, settings.splitVect);
+    in_Branch_Range_Forbid(model, r.tables, settings.machine);
+    in_Continue_Group_Forbid(model, r.tables, settings.machine);
     if (settings.dumpPieceRecords)
       ex_Piece_Records_Dump(model, r.tables);
     in_Opt_Control(model, r, settings);
@@ -918,6 +1031,6 @@ void in_main(OBModel &model, const OTSettings &settings) {
     info.stackSizes[entry.first] = entry.second.first;
   obKeepMapRecords(r.tables, r.modules);
   if (settings.stack)
-    in_SNI_All_Outp_Control(model, settings, info);
+    in_SNI_All_Outp_Control(model, settings, info, &r.tables);
   oc_frtbl(model, r.tables, r.family, settings.keepRecords || r.mapSeen);
 }

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class OBModel;
 class OBSymbol;
 struct OTUnit;
+struct OTTables;
 
 struct OTSettings {
   int form = 0;              // option form
@@ -36,9 +38,14 @@ struct OTSettings {
   std::vector<std::string> fsymbolSections, jumpEntrySections; // fsymbol, jump_entries_for_pic
   bool splitVect = false;
   std::vector<uint64_t> defineAddresses; // the addresses of the define option's symbols
+  std::vector<std::pair<uint64_t, uint64_t>> absoluteForbids; // absolute_forbid {start, size}
+  uint32_t sameSize = 0; // samesize as given (0 when not given)
   // Numbers of the "OPT_SETUP" investigate key that print tables.
   bool dumpSymbolRecords = false; // 837
   bool dumpPieceRecords = false;  // 910: the pieces before the passes
+  bool dumpAbsoluteSections = false, dumpAbsolutePieces = false; // 870, 900
+  bool dumpFixedRegisters[3] = {};                                // "FIXED_REGISTER" 1, 2, 3
+  bool dumpSniFunctions = false, dumpSniCalls = false, dumpSniVariables = false; // 838/500, 540, 839/580
 };
 
 // One call of a function, as the stack information file lists it.
@@ -80,6 +87,9 @@ struct OTStackInfo {
   std::vector<OTUnitRecord> units;
   std::vector<OTSniOwn> functions;
   std::vector<OTSniVar> variables;
+  // Functions that only references describe (code without a portion record), each once,
+  // with the unit of their symbol record (-1 none).
+  std::vector<std::pair<const OBSymbol *, int>> referencedOnly;
   // Own stack sizes by function (-1 unknown).
   std::map<const OBSymbol *, int64_t> stackSizes;
   int64_t stackSizeOf(const OBSymbol *symbol) const;
@@ -88,4 +98,6 @@ struct OTStackInfo {
 void in_main(OBModel &model, const OTSettings &settings);
 
 // Writes the ".sni" file (in_sniou).
-void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStackInfo &info);
+// With the tables, the dumps the settings ask for print the symbols with their records.
+void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStackInfo &info,
+                             OTTables *tables = nullptr);

@@ -1,13 +1,18 @@
 // Protections of the optimiser's set-up: what the link fixes and what a pass could break.
 #include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
 #include "OB/OBModel.h"
 #include "OB/OBRelocationList.h"
 #include "OB/OBVectorTable.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbolList.h"
+#include "OT/ex_dump.h"
 #include "OT/in_cainf.h"
 #include "OT/in_refan.h"
 #include "OT/in_tbl.h"
+
+#include <algorithm>
+#include <variant>
 
 namespace {
 // Sections kinds of the constructor and destructor tables (C$DSEC, C$BSEC, C$INIT, C$END).
@@ -270,4 +275,379 @@ void in_Define_Forbid(OBModel &model, OTTables &tables, const std::vector<uint64
       }
     }
   }
+}
+
+namespace {
+// A section that starts at or before the range's end h: it and every portion that starts at
+// or before h are frozen (absolute access).
+void in_Absolute_Forbid_Section(OTTables &tables, const OBSection *section, uint64_t h,
+                                bool dumpSection, bool dumpPieces) {
+  if ((section->sb_address >> 32) || h < section->sb_address)
+    return;
+  tables.sections[section].inf |= 0x02;
+  if (dumpSection)
+    ex_OBSection_1_Dump(section, tables);
+  for (auto &chain : tables.portions) {
+    const OBSectionSub *piece = chain.first;
+    if (!piece || piece->getSection() != section)
+      continue;
+    uint64_t start = section->sb_address + piece->sb_address;
+    if (start > h)
+      continue;
+    for (OTSubOpt &r : chain.second)
+      if (start + r.offset <= h)
+        r.inf |= 0x24;
+    if (dumpPieces)
+      ex_OBSectionSub_1_Dump(piece, tables);
+  }
+}
+} // namespace
+
+void in_Absolute_Forbid(OBModel &model, OTTables &tables,
+                        const std::vector<std::pair<uint64_t, uint64_t>> &ranges, bool dumpSections,
+                        bool dumpPieces) {
+  for (const auto &range : ranges) {
+    uint64_t a = range.first, h = range.first + range.second;
+    for (const auto &group : model.startList.groups()) {
+      checkInterrupt();
+      uint64_t end = group->start + group->size;
+      if ((group->start >> 32) || a >= end || h < group->start)
+        continue;
+      for (const auto &entry : group->entries)
+        if (entry->section && !(entry->address >> 32) && entry->address <= h)
+          in_Absolute_Forbid_Section(tables, entry->section, h, dumpSections, dumpPieces);
+    }
+  }
+}
+
+void in_Continue_Group_Forbid(OBModel &model, OTTables &tables, uint16_t machine) {
+  if (machine != 197)
+    return;
+  const OBStartList &starts = model.startList;
+  for (const OBStartContinue *chain : starts.continueHeads()) {
+    checkInterrupt();
+    if (!chain)
+      CM_INTERNAL_ERROR(8003, "Target OBStartContinue is NULL!", "in_setOptimizeForbidToStart");
+    if (!chain->nextContinue || !starts.straddles64KBorder(chain) || !starts.crosses64KBorder(chain))
+      continue;
+    for (const OBStartContinue *level = chain; level; level = level->nextContinue)
+      for (const OBStartContinue *member = level; member; member = member->nextOverlay) {
+        if (!member->group)
+          CM_INTERNAL_ERROR(8003, "Target OBStartManage is NULL!", "in_setOptimizeForbidToManage");
+        for (const auto &entry : member->group->entries) {
+          const OBSectionBase *section = entry->section;
+          if (entry->section && entry->section->sb_romSection == OB_ROMRAM_ROM &&
+              entry->section->sb_ramPartner)
+            section = entry->section->sb_ramPartner;
+          if (!section)
+            continue;
+          for (auto &portions : tables.portions)
+            if (portions.first &&
+                static_cast<const OBSectionBase *>(portions.first->getSection()) == section)
+              for (OTSubOpt &r : portions.second)
+                r.inf |= OT_SUB_FORBID;
+        }
+      }
+  }
+}
+
+namespace {
+// The continue element (level) that holds the group, or null.
+const OBStartContinue *levelOf(const OBStartList &starts, const OBStartManage *group) {
+  for (const OBStartContinue *head : starts.continueHeads())
+    for (const OBStartContinue *level = head; level; level = level->nextContinue)
+      for (const OBStartContinue *m = level; m; m = m->nextOverlay)
+        if (m->group == group)
+          return level;
+  return nullptr;
+}
+
+// The groups from G's level on, level by level, that `qualifies` accepts; the walk ends at a
+// level where none does.
+template <typename F>
+void forContinuingGroups(const OBStartList &starts, const OBStartManage *g, uint64_t limit, F f) {
+  for (const OBStartContinue *level = levelOf(starts, g); level; level = level->nextContinue) {
+    bool any = false;
+    for (const OBStartContinue *m = level; m; m = m->nextOverlay)
+      if (m->group && m->group->start <= limit) {
+        any = true;
+        f(*m->group);
+      }
+    if (!any)
+      return;
+  }
+}
+
+// The largest growth one gap or piece alignment between L and H can cause.
+struct GapScan {
+  OTTables &tables;
+  uint64_t low, high;
+  bool first = true;
+  uint32_t piece(const OBSection *section, const OBSectionSub *p) {
+    uint64_t start = section->sb_address + p->sb_address;
+    uint32_t result = first || p->sb_alignment == 0 ? 0 : p->sb_alignment - 1;
+    first = false;
+    auto chain = tables.portions.find(p);
+    if (chain == tables.portions.end())
+      return result;
+    for (const OTSubOpt &r : chain->second)
+      for (const OTOffInf &item : r.offinf) {
+        const auto *gap = std::get_if<OTGapInf *>(&item.record);
+        if (!(item.kind & OT_OFF_GAP) || !gap || !*gap)
+          continue;
+        uint64_t end = start + r.offset + item.offset + item.skip;
+        if (end > high)
+          return result;
+        if (end >= low) {
+          uint32_t value = (*gap)->value;
+          if ((*gap)->kind == OT_GAP_ALIGN && value)
+            --value;
+          result = std::max(result, value);
+        }
+      }
+    return result;
+  }
+  uint32_t section(const OBSection *s) {
+    uint32_t result = 0;
+    for (CMPosition p = s->getHeadPosition(); p; p = p->next) {
+      const auto *pc = static_cast<const OBSectionSub *>(p->data);
+      uint64_t start = s->sb_address + pc->sb_address;
+      if (start > high)
+        break;
+      if (start + pc->sb_size >= low)
+        result = std::max(result, piece(s, pc));
+    }
+    return result;
+  }
+  uint32_t group(const OBStartManage &g) {
+    uint32_t result = 0;
+    for (const auto &entry : g.entries) {
+      if (!entry->section)
+        continue;
+      if (entry->address > high)
+        break;
+      if (entry->address + entry->size >= low)
+        result = std::max(result, section(entry->section));
+    }
+    return result;
+  }
+};
+
+// The first portion of each piece at or before L of G's groups and those continuing them.
+void in_Forbid_Range_Groups(const OBStartList &starts, OTTables &tables, const OBStartManage *g,
+                            uint64_t low) {
+  forContinuingGroups(starts, g, low, [&](const OBStartManage &group) {
+    for (const auto &entry : group.entries) {
+      const OBSection *section = entry->section;
+      if (!section || entry->address > low)
+        continue;
+      for (CMPosition p = section->getHeadPosition(); p; p = p->next) {
+        const auto *piece = static_cast<const OBSectionSub *>(p->data);
+        if (section->sb_address + piece->sb_address > low)
+          continue;
+        auto chain = tables.portions.find(piece);
+        if (chain != tables.portions.end() && !chain->second.empty())
+          chain->second.front().inf |= OT_SUB_FORBID;
+      }
+    }
+  });
+}
+
+// The absolute address a relocation's first symbol term reaches; false without one.
+bool in_Get_Relocation_Target_Address(const OBRelocation &relocation, uint64_t &address) {
+  uint32_t n = relocation.chainLength();
+  for (uint32_t i = 0; i < n; ++i) {
+    const OBSymbol *s = OBSymbolList::at(relocation.items[i].symbol);
+    if (!s)
+      continue;
+    if (s->sy_shndx == SHN_UNDEF && !s->sy_linkStatus)
+      return false;
+    if (s->sy_shndx == SHN_UNDEF && s->sy_chain)
+      s = OBSymbolList::at(s->sy_chain);
+    const OBSectionSub *piece =
+        s->sy_piece && s->sy_sectionKind == 0 ? OBSectionSubList::at(s->sy_piece) : nullptr;
+    const OBSection *section = piece ? piece->getSection() : nullptr;
+    if (!section)
+      return false;
+    uint64_t offset = s->getType() == STT_SECTION ? 0 : s->sy_valueLow;
+    address = section->sb_address + piece->sb_address + offset +
+              int64_t(relocation.items[0].addend);
+    return true;
+  }
+  return false;
+}
+} // namespace
+
+void in_Branch_Range_Forbid_ZM(OBModel &model, OTTables &tables) {
+  const OBStartList &starts = model.startList;
+  for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBRelocation *relocation = OBRelocationList::at(p);
+    if (!relocation || !relocation->items)
+      continue;
+    uint8_t type = relocation->items[0].type;
+    if (type != 18 && type != 19)
+      continue;
+    const OBSectionSub *piece = OBSectionSubList::at(relocation->piece);
+    const OBSection *section = piece ? piece->getSection() : nullptr;
+    uint64_t t = 0;
+    if (!section || !in_Get_Relocation_Target_Address(*relocation, t))
+      continue;
+    uint64_t place = section->sb_address + piece->sb_address + relocation->items[0].offset;
+    uint64_t y = place + (type == 18 ? 1 : 2);
+    bool backward = t <= y;
+    uint64_t distance = backward ? y - t : t - y;
+    uint64_t low = std::min(t, y), high = std::max(t, y);
+    OBStartManage *g = nullptr, *other = nullptr;
+    size_t entry = 0;
+    const OBSection *lowSection = nullptr;
+    for (CMPosition q = model.sections.getHeadPosition(); q && !lowSection; q = q->next) {
+      const OBSection *candidate = OBSectionList::at(q);
+      if (candidate && candidate->sb_size && candidate->sb_address <= low &&
+          low < candidate->sb_address + candidate->sb_size)
+        lowSection = candidate;
+    }
+    const OBSection *highSection = nullptr;
+    for (CMPosition q = model.sections.getHeadPosition(); q && !highSection; q = q->next) {
+      const OBSection *candidate = OBSectionList::at(q);
+      if (candidate && candidate->sb_size && candidate->sb_address <= high &&
+          high < candidate->sb_address + candidate->sb_size)
+        highSection = candidate;
+    }
+    if (!lowSection || !starts.findSection(lowSection, &g, &entry))
+      continue;
+    if (!highSection || !starts.findSection(highSection, &other, &entry))
+      other = nullptr;
+    uint64_t value;
+    if (other == g) {
+      GapScan scan{tables, low, high};
+      uint32_t growth = 0;
+      forContinuingGroups(starts, g, high,
+                          [&](const OBStartManage &group) { growth = std::max(growth, scan.group(group)); });
+      value = distance + growth;
+    } else {
+      value = high - g->start;
+    }
+    uint64_t limit = type == 18 ? (backward ? 128 : 127) : (backward ? 32768 : 32767);
+    if (value > limit)
+      in_Forbid_Range_Groups(starts, tables, g, low);
+  }
+}
+
+namespace {
+// 1 when a VT branch of that size could leave its range once an alignment of a grows the
+// distance between (a <= 1 and sizes outside .S to .A never do).
+int in_Is_Out_Of_Branch_Range(bool backward, uint64_t distance, const OTJsrInfVT &branch,
+                              uint32_t a) {
+  static const uint64_t forward[] = {0, 10, 127, 32767, 8388607};
+  static const uint64_t back[] = {0, 0, 128, 32768, 8388608};
+  if (a <= 1 || branch.sizeCode < 1 || branch.sizeCode > 4)
+    return 0;
+  return distance + a - 1 > (backward ? back : forward)[branch.sizeCode];
+}
+
+// The target of a branch record inside the portion's own piece; false otherwise.
+bool branchTarget(const OTSubOpt &r, const OTJsrInfVT &branch, uint64_t &target) {
+  if (!branch.relocation || !in_Get_Relocation_Target_Address(*branch.relocation, target))
+    return false;
+  const OBSectionSub *piece = r.piece;
+  const OBSection *section = piece ? piece->getSection() : nullptr;
+  if (!section)
+    return false;
+  uint64_t start = section->sb_address + piece->sb_address;
+  return target >= start && target < start + piece->sb_size;
+}
+
+uint64_t placeAddress(const OTSubOpt &r, const OTOffInf &item) {
+  return r.piece->getSection()->sb_address + r.piece->sb_address + r.offset + item.offset;
+}
+
+bool compiledUnit(const OTTables &tables, const OTSubOpt &r) {
+  return r.unit >= 0 && tables.units[r.unit].optimizeKind != IOP_NO_GOPTIMIZE &&
+         (tables.units[r.unit].flags & 0x02);
+}
+
+void in_Align_Branch_Forbid_VT(OTSubOpt &r) {
+  const OBSectionSub *piece = r.piece;
+  if (!piece || !piece->getSection() || piece->sb_type != 1 || piece->sb_flags != 6 ||
+      piece->sb_alignment <= 1 || r.gaps.empty())
+    return;
+  for (const OTOffInf &item : r.offinf) {
+    const auto *jsr = std::get_if<OTJsrInfVT *>(&item.record);
+    if (!(item.kind & OT_OFF_JSR) || !jsr || !*jsr)
+      continue;
+    const OTJsrInfVT &branch = **jsr;
+    if ((branch.kind >= 17 && branch.kind <= 20) ||
+        ((branch.kind == 15 || branch.kind == 16) && branch.sizeCode == 5))
+      continue;
+    uint64_t target = 0;
+    if (!branchTarget(r, branch, target))
+      continue;
+    uint64_t source = placeAddress(r, item);
+    bool backward = target <= source;
+    if (in_Is_Out_Of_Branch_Range(backward, backward ? source - target : target - source, branch,
+                                  piece->sb_alignment)) {
+      r.inf |= OT_SUB_FORBID;
+      return;
+    }
+  }
+}
+
+// A label between a short branch and its target keeps its place.
+void in_Instalign_Branch_Forbid_VT(OTTables &tables, OTSubOpt &r) {
+  if (!compiledUnit(tables, r) || !r.piece || !r.piece->getSection())
+    return;
+  uint64_t pieceStart = r.piece->getSection()->sb_address + r.piece->sb_address;
+  for (const OTOffInf &item : r.offinf) {
+    const auto *jsr = std::get_if<OTJsrInfVT *>(&item.record);
+    uint64_t target = 0;
+    if (!(item.kind & OT_OFF_JSR) || !jsr || !*jsr || (*jsr)->sizeCode != 1 ||
+        !branchTarget(r, **jsr, target))
+      continue;
+    uint64_t source = placeAddress(r, item);
+    for (const OTLabInf &label : r.labels) {
+      if (!label.label)
+        continue;
+      uint64_t start = pieceStart + label.label->sy_valueLow;
+      if (start > source && start + label.label->sy_size <= target)
+        if (OTSymOpt *o = tables.findSymOpt(label.label))
+          o->forbid |= 0x0001;
+    }
+  }
+}
+
+// The first label at the piece's start keeps its place.
+void in_Instalign_Label_Forbid_VT(OTTables &tables, OTSubOpt &r) {
+  if (!compiledUnit(tables, r) || !r.piece || !(r.piece->sb_flags & 4))
+    return;
+  for (const OTLabInf &label : r.labels) {
+    if (!label.label || label.label->sy_valueLow != 0)
+      return;
+    if (OTSymOpt *o = tables.findSymOpt(label.label)) {
+      o->forbid |= 0x0001;
+      return;
+    }
+  }
+}
+} // namespace
+
+void in_Branch_Range_Forbid(OBModel &model, OTTables &tables, uint16_t machine) {
+  if (machine == 197) {
+    in_Branch_Range_Forbid_ZM(model, tables);
+    return;
+  }
+  if (machine != 173)
+    return;
+  for (auto &chain : tables.portions)
+    for (OTSubOpt &r : chain.second) {
+      checkInterrupt();
+      if (r.inf & OT_SUB_FORBID)
+        continue;
+      if (r.instructionAlignment) {
+        in_Instalign_Branch_Forbid_VT(tables, r);
+        in_Instalign_Label_Forbid_VT(tables, r);
+      } else {
+        in_Align_Branch_Forbid_VT(r);
+      }
+    }
 }

@@ -244,3 +244,114 @@ void in_Relocation_L_S_Constants(OBModel &model, OTTables &tables, uint32_t fami
       vod.accinf |= 0x80;
   }
 }
+
+namespace {
+// The function of the portion's piece whose range holds the offset c (in the portion), with
+// the mark that same-code unification must leave it alone; null when none has forbidden
+// ranges to cut.
+struct BlockFunction {
+  const OBSymbol *symbol = nullptr;
+  const OTSymOpt *record = nullptr;
+  bool excluded = false;
+};
+
+BlockFunction in_Find_Block_Function(OTTables &tables, const OTSubOpt &r, uint32_t c,
+                                     const std::vector<const OBSymbol *> &functions) {
+  uint64_t at = uint64_t(r.offset) + c; // offset in the piece
+  for (const OBSymbol *s : functions) {
+    if (!s->sy_size || s->sy_piece != r.piecePosition)
+      continue;
+    const OTSymOpt *o = tables.findSymOpt(s);
+    if (!o || !(o->attr & OT_SYM_FUNCTION))
+      continue;
+    if (at < s->sy_valueLow || at > uint64_t(s->sy_valueLow) + s->sy_size - 1)
+      continue;
+    if ((o->cmplOption & 0x14) || (o->forbid & OT_SAM_FORBID))
+      return {s, o, true};
+    if (!o->function.forbidRanges.empty())
+      return {s, o, false};
+    return {};
+  }
+  return {};
+}
+
+// Cuts the function's same-code forbidden ranges out of the blocks from `first` on.
+void in_Split_Basic_Blocks(const BlockFunction &f, const OTSubOpt &r,
+                           std::vector<OTBasicBlock> &blocks, size_t first) {
+  for (const OTFuncOpt::ForbidRange &range : f.record->function.forbidRanges) {
+    if (range.size == 0 || !(range.forbid & OT_SAM_FORBID))
+      continue;
+    // The range counts from the function's start; the blocks from the portion's.
+    int64_t s = int64_t(f.symbol->sy_valueLow) - r.offset + range.start;
+    int64_t e = s + range.size - 1;
+    if (blocks.empty() || e < blocks[first].start || s > int64_t(blocks.back().end) - 1)
+      continue;
+    for (size_t k = first; k < blocks.size(); ++k) {
+      OTBasicBlock &b = blocks[k];
+      if (b.excluded || e < b.start || s > int64_t(b.end) - 1)
+        continue;
+      if (s <= b.start && e >= int64_t(b.end) - 1) {
+        b.excluded = 1;
+      } else if (s <= b.start) {
+        b.start = static_cast<uint32_t>(e + 1);
+      } else if (e >= int64_t(b.end) - 1) {
+        b.end = static_cast<uint32_t>(s);
+      } else {
+        OTBasicBlock second = b;
+        second.start = static_cast<uint32_t>(e + 1);
+        b.end = static_cast<uint32_t>(s);
+        blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(k) + 1, second);
+        ++k;
+      }
+    }
+  }
+}
+} // namespace
+
+void in_Make_Basictbl(OTTables &tables, uint32_t family, uint32_t sameSize,
+                      const std::vector<const OBSymbol *> &functions) {
+  if (!(family & OT_FAMILY_VT))
+    return;
+  for (auto &chain : tables.portions)
+    for (OTSubOpt &r : chain.second) {
+      checkInterrupt();
+      if (!(r.sctinf & 0x8000) || (r.sctinf & 0x0F) == 15 || (r.inf & (OT_SUB_FORBID | OT_SUB_FSYMBOL)))
+        continue;
+      if (r.unit < 0)
+        continue;
+      const OTUnitOpt &unit = tables.units[r.unit];
+      if (unit.optimizeKind == IOP_NO_GOPTIMIZE || !unit.made || !(unit.flags & 0x02) ||
+          (unit.forbid & 0x02) || (unit.attribute2 & 0x01))
+        continue;
+      uint32_t c = 0;
+      for (const OTOffInf &item : r.offinf) {
+        uint32_t o = item.offset, z = item.skip;
+        if (c == o || int64_t(o) - int64_t(c) < int64_t(sameSize)) {
+          c = o + z;
+          continue;
+        }
+        BlockFunction f = in_Find_Block_Function(tables, r, c, functions);
+        if (!f.excluded) {
+          size_t first = r.blocks.size();
+          r.blocks.push_back({chain.first, c, o, 0});
+          if (f.symbol)
+            in_Split_Basic_Blocks(f, r, r.blocks, first);
+        }
+        c = o + z;
+      }
+    }
+}
+
+void in_Make_Basictbl_Control(OBModel &model, OTTables &tables, uint32_t family, uint32_t sameSize) {
+  if (!(family & OT_FAMILY_VT))
+    return;
+  std::vector<const OBSymbol *> functions;
+  for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
+    const OBSymbol *s = OBSymbolList::at(p);
+    uint8_t type = s ? s->getType() : 0;
+    if (s && s->sy_size && s->sy_sectionKind == 0 &&
+        ((s->sy_shndx != SHN_UNDEF && s->sy_shndx != SHN_COMMON) || (type >= 3 && type <= 14)))
+      functions.push_back(s);
+  }
+  in_Make_Basictbl(tables, family, sameSize, functions);
+}

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct OBModel;
+class OBSymbol;
 struct OTTables;
 
 // First relocation scan: a relocation of a fully described portion that computes with a
@@ -48,3 +50,26 @@ void in_Symopt_Overlay(OBModel &model, OTTables &tables);
 void in_Entry_Reference_Forbid(OBModel &model, OTTables &tables);
 // VT and ZM16 vector tables stay where they are.
 void in_Vector_Section_Forbid(OBModel &model, OTTables &tables, uint16_t machine, bool split);
+// The ranges of absolute_forbid {start, size}: every section of a start group that the range
+// reaches, and its portions that start at or before the range's end, stay as they are.
+void in_Absolute_Forbid(OBModel &model, OTTables &tables,
+                        const std::vector<std::pair<uint64_t, uint64_t>> &ranges, bool dumpSections,
+                        bool dumpPieces);
+// VT: the basic blocks of every portion of compiled code that same-code unification may
+// change: the stretches between the compiler's places of at least `sameSize` bytes, less
+// the same-code forbidden ranges of their functions. `functions` are the candidate symbols
+// in symbol-list order.
+void in_Make_Basictbl(OTTables &tables, uint32_t family, uint32_t sameSize,
+                      const std::vector<const OBSymbol *> &functions);
+void in_Make_Basictbl_Control(OBModel &model, OTTables &tables, uint32_t family, uint32_t sameSize);
+// ZM16: a start chain continued by further groups that crosses a 64 KB boundary with a
+// section that keeps to its page freezes every portion of every section of the chain.
+void in_Continue_Group_Forbid(OBModel &model, OTTables &tables, uint16_t machine);
+// ZM16: a branch (relocation type 18 or 19) whose displacement could leave its range when
+// the gaps between its place and its target grow freezes the first portion of every piece
+// in front of the lower address in its start groups.
+void in_Branch_Range_Forbid_ZM(OBModel &model, OTTables &tables);
+// Branches a pass could push out of range: the ZM16 rule above; on VT a portion of an aligned
+// code piece with a branch that an alignment could push out of range is frozen, and with
+// instruction alignment the labels a short branch jumps over keep their places.
+void in_Branch_Range_Forbid(OBModel &model, OTTables &tables, uint16_t machine);

@@ -5,8 +5,10 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "OB/OBModel.h"
+#include "OB/OBModule.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
+#include "OT/ex_dump.h"
 #include "OT/in_cainf.h"
 
 #include <cstdio>
@@ -65,7 +67,8 @@ struct Callee {
 };
 } // namespace
 
-void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStackInfo &info) {
+void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStackInfo &info,
+                             OTTables *tables) {
   // A program that reaches past 4 GiB gets no file.
   for (CMPosition p = model.sections.getHeadPosition(); p; p = p->next) {
     const OBSection *section = OBSectionList::at(p);
@@ -87,6 +90,13 @@ void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStack
       info.units[own.unit].listed = true;
     for (const OTSniChild &child : own.calls)
       childNames[i].push_back(child.callee ? strings.enter(child.callee->getName()) : 0);
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> onlyNames; // name and module name
+  for (const auto &only : info.referencedOnly) {
+    const OBSymbol *s = only.first;
+    const OBModule *module = OBModuleList::at(s->sy_module);
+    uint32_t name = strings.enter(s->getName());
+    onlyNames.emplace_back(name, strings.enter(module ? module->getName() : nullptr));
   }
   std::vector<uint32_t> varNames(info.variables.size());
   for (size_t i = 0; i < info.variables.size(); ++i) {
@@ -179,6 +189,10 @@ void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStack
     putLe(out, own.variableParameters * 0x0800u + own.rtos * 0x1000u, 2);
     putLe(out, static_cast<uint32_t>(own.calls.size()), 4);
     callee(ownNames[i], fileOf(own.unit)).address = address;
+    if (settings.dumpSniFunctions && tables) {
+      ex_OBSymbol_Dump(own.symbol, *tables);
+      ex_SNI_OWN_Dump(own, ownNames[i]);
+    }
     for (size_t k = 0; k < own.calls.size(); ++k) {
       const OTSniChild &child = own.calls[k];
       uint16_t attribute = child.attribute;
@@ -204,7 +218,27 @@ void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStack
       putLe(out, 0, 4);
       putLe(out, fileOf(child.unit), 4);
       callee(childNames[i][k], fileOf(child.unit)).calls.push_back({child.callAddress, child.stackSize});
+      if (settings.dumpSniCalls)
+        ex_SNI_CHILD_Dump(child, childNames[i][k]);
     }
+  }
+  // Functions known only through references: no unit of theirs, stack size from the
+  // references, no calls.
+  for (size_t i = 0; i < info.referencedOnly.size(); ++i) {
+    const OBSymbol *s = info.referencedOnly[i].first;
+    uint32_t address = symbolValue(s);
+    int64_t stack = info.stackSizeOf(s);
+    putLe(out, onlyNames[i].first, 4);
+    putLe(out, 0, 4);
+    putLe(out, onlyNames[i].second, 4);
+    putLe(out, address, 4);
+    putLe(out, stack < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(stack), 4);
+    putLe(out, s->sy_size, 4);
+    out.push_back(0x00);
+    out.push_back(0x80);
+    putLe(out, 0, 2);
+    putLe(out, 0, 4);
+    callee(onlyNames[i].first, fileOf(info.referencedOnly[i].second)).address = address;
   }
   close();
 
@@ -226,6 +260,10 @@ void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStack
     const OTSniVar &var = info.variables[i];
     if (var.symbol->isDeleted())
       continue;
+    if (settings.dumpSniVariables && tables) {
+      ex_OBSymbol_Dump(var.symbol, *tables);
+      ex_SNI_VAR_Dump(var, varNames[i]);
+    }
     putLe(out, varNames[i], 4);
     putLe(out, fileOf(var.unit), 4);
     putLe(out, symbolValue(var.symbol), 4);

@@ -104,6 +104,14 @@ struct OTVodOpt {
   int sconst = -1;    // the SCONST it made, in its portion's chain
 };
 
+// A stretch of a portion's code between the compiler's places that same-code unification
+// compares: [start, end) in the portion; excluded: cut out by a forbidden range.
+struct OTBasicBlock {
+  const OBSectionSub *piece = nullptr;
+  uint32_t start = 0, end = 0;
+  uint8_t excluded = 0;
+};
+
 // Per portion: one unit's contribution to a piece.
 struct OTSubOpt {
   int unit = -1;       // index of the unit
@@ -124,6 +132,7 @@ struct OTSubOpt {
   std::vector<std::pair<uint32_t, uint32_t>> commonCode;
   int16_t instructionAlignment = 0;
   std::vector<OTConst> sconsts;
+  std::vector<OTBasicBlock> blocks;
 };
 
 // Attribute bits of a symbol record.

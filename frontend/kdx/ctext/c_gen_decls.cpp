@@ -43,6 +43,46 @@ void dump_storage_class(a_storage_class code) {
   }
 }
 
+// The Microsoft modifier word (variables and routines share its layout); omitted: bits
+// left out of this declaration.
+void write_declspecs(unsigned long flags, unsigned long omitted) {
+  static const struct {
+    unsigned long bit;
+    const char *text;
+  } group[] = {{0x1, "dllimport "}, {0x2, "dllexport "}, {0x4, "thread "},
+               {0x8, "naked "},     {0x40, "selectany "}, {0x200, "noreturn "},
+               {0x400, "noinline "}, {0x800, "noalias "}, {0x1000, "restrict "}};
+  flags &= ~omitted;
+  unsigned long group_bits = 0;
+  for (const auto &g : group)
+    group_bits |= g.bit;
+  if (flags & group_bits) {
+    write_text("__declspec( ");
+    for (const auto &g : group)
+      if (flags & g.bit)
+        write_text(g.text);
+    write_text(") ");
+  }
+  if (flags & 0x10)
+    write_text("__inline ");
+  if (flags & 0x20)
+    write_text("__forceinline ");
+}
+
+void write_variable_declspecs(a_variable_ptr variable, unsigned long omitted) {
+  write_declspecs(variable->decl_modifiers, omitted);
+  if (variable->allocate_section != nullptr) {
+    write_text("__declspec(allocate(\"");
+    write_text(variable->allocate_section);
+    write_text("\")) ");
+  }
+  if (variable->explicit_alignment != 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, "__declspec(align(%d)) ", variable->explicit_alignment);
+    write_text(text);
+  }
+}
+
 void write_variable_keywords(a_variable_ptr variable) {
   if (variable->is_saddr)
     write_text("__saddr ");
@@ -154,6 +194,8 @@ void dump_variable_decl(a_variable_ptr variable, a_boolean declare, a_boolean de
   if (written == sc_register && (has_aggregate_type(variable) || variable->address_taken))
     written = sc_unspecified;
   dump_storage_class(written);
+  // A declaration-only pass of an initialised variable leaves selectany to the definition.
+  write_variable_declspecs(variable, !define && init != nullptr ? 0x40 : 0);
   write_variable_keywords(variable);
   // An object initialised by statements is written to at run time: its const is left out.
   a_boolean runtime_init = init == nullptr && variable->init_kind != initk_none &&
@@ -193,6 +235,10 @@ void dump_routine(a_routine_ptr routine, a_boolean definition_pass) {
   if (!definition_pass && written == sc_unspecified)
     written = sc_extern;
   dump_storage_class(written);
+  unsigned long omitted = definition_pass ? 0 : 0x8; // no "naked" on a declaration
+  if (routine->is_inline && routine->storage_class == sc_static && (definition_pass || !has_body))
+    omitted |= 0x10; // the routine keywords write this __inline
+  write_declspecs(routine->decl_modifiers, omitted);
   if (definition_pass || !has_body)
     write_routine_keywords(routine);
   if (definition_pass) {

@@ -3,6 +3,7 @@
 // using-declarations, virtual and pure virtual functions, the implicit special members and
 // the completion of the class with its layout.
 #include "class_decl.h"
+#include "ms_modifiers.h"
 #include "access_check.h"
 
 #include <cstring>
@@ -236,6 +237,7 @@ void scan_base_clause(a_class_body_state *body) {
       }
     }
     if (base != nullptr && !is_union) {
+      check_interface_base(type, base, is_virtual, access_given, access, &name_position);
       if (!access_given)
         remark_at_pos_with_str(261, &position, access == 2 ? "private" : "public");
       a_base_class_ptr existing = nullptr;
@@ -1028,6 +1030,8 @@ a_boolean scan_access_specifiers(a_class_body_state *body) {
   a_boolean any = false;
   while (curr_token == kw_private || curr_token == kw_protected || curr_token == kw_public) {
     body->access = curr_token == kw_public ? 0 : curr_token == kw_protected ? 1 : 2;
+    if (curr_token != kw_public)
+      check_interface_member(body->class_type, imk_access, &curr_token_pos);
     get_token();
     any = true;
     if (curr_token == tok_colon) {
@@ -1120,8 +1124,10 @@ void class_member_declaration(a_class_body_state *body) {
   ++stop_token_stack->stop_token_array[tok_colon];
   decl_specifiers(member_specifier_options, &state, &block);
   --stop_token_stack->stop_token_array[tok_colon];
-  if (state.specifier_flags & dsf_friend)
+  if (state.specifier_flags & dsf_friend) {
     body->member_flags |= cbm_has_friend;
+    check_interface_member(body->class_type, imk_friend, &state.start_position);
+  }
   if (curr_token == tok_semicolon) {
     member_decl_without_declarator(body, &state);
     get_token();
@@ -1166,6 +1172,14 @@ void class_member_declaration(a_class_body_state *body) {
         error_at_pos(719, &state.start_position);
       a_byte special = named ? special_kind_of_name(&name, body->class_type) : 0;
       a_boolean definition = body_follows(special == 1);
+      if (!(state.specifier_flags & dsf_friend)) {
+        if (special == 1 || special == 2)
+          check_interface_member(body->class_type, imk_constructor, &name.position);
+        else if (special == 3 || special == 4)
+          check_interface_member(body->class_type, imk_operator, &name.position);
+        if (state.storage_class == sc_static)
+          check_interface_member(body->class_type, imk_static_function, &name.position);
+      }
       if (definition && !first)
         error_at_curr_pos(65);
       a_symbol *symbol = nullptr;
@@ -1205,6 +1219,7 @@ void class_member_declaration(a_class_body_state *body) {
         ended_with_body = true;
       }
     } else if (state.storage_class == sc_typedef) {
+      check_interface_member(body->class_type, imk_typedef, &name.position);
       if (named)
         declare_member_typedef(body, &state, &name);
     } else if (state.specifier_flags & dsf_friend) {
@@ -1214,6 +1229,7 @@ void class_member_declaration(a_class_body_state *body) {
         error_at_pos(314, &state.virtual_position);
       if (state.specifier_flags & dsf_inline)
         error_at_pos(325, &state.inline_position);
+      check_interface_member(body->class_type, imk_data_member, &name.position);
       if (state.storage_class == sc_static && named) {
         if (state.specifier_flags & dsf_mutable)
           error_at_pos(719, &state.start_position);

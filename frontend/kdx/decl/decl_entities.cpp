@@ -283,9 +283,10 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     if (symbol != nullptr && symbol->kind == sk_routine && symbol->kind_data.routine != nullptr) {
       a_routine_ptr routine = symbol->kind_data.routine;
       // The target's declaration specifiers (modifier bits 13 to 29).
-      if (state->modifiers != nullptr)
-        routine->decl_modifiers |=
-            filter_routine_ms_modifiers(state->modifiers, declared, &name->position);
+      if (state->modifiers != nullptr || routine_has_dll_attribute(routine))
+        apply_routine_ms_modifiers(routine, symbol, state->modifiers, declared, &name->position,
+                                   prior != nullptr, body_follows,
+                                   (state->specifier_flags & dsf_inline) != 0);
       assign_section_to_routine(routine);
     }
     if (symbol != nullptr && symbol->kind == sk_routine && !body_follows &&
@@ -533,6 +534,10 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       error_at_pos_with_str(3073, &name->position, "CC-QK");
   }
   if (symbol != nullptr) {
+    if (state->modifiers != nullptr || variable_has_dll_attribute(variable))
+      apply_variable_ms_modifiers(variable, symbol, state->modifiers, &name->position,
+                                  (earlier != nullptr && symbol == earlier) || linked != nullptr,
+                                  has_initializer || storage_class != sc_extern);
     if (storage_class == sc_extern || storage_class == sc_static ||
         storage_class == sc_unspecified)
       assign_section_to_variable(variable);
@@ -609,6 +614,9 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
   if (language_mode == lm_cplusplus && symbol != nullptr && storage_class != sc_extern &&
       !initialized_before)
     register_variable_destruction(variable, static_storage);
+  if (state->modifiers != nullptr && symbol != nullptr)
+    check_variable_ms_modifiers_after_init(variable, state->modifiers, storage_class,
+                                           has_initializer, &name->position);
   a_boolean definition = has_initializer || (storage_class != sc_extern && storage_class != sc_asm);
   unsigned record_flags = RFL_DECLARATION;
   if (definition && !initialized_before) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "constants.h"
+#include "decls.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il_alloc.h"
@@ -548,4 +549,144 @@ unsigned long filter_variable_ms_modifiers(a_decl_modifiers *m, a_storage_class 
     m->modifier_bits &= ~static_cast<unsigned long>(msm_thread);
   }
   return m->modifier_bits;
+}
+
+namespace {
+
+constexpr unsigned long dll_bits = msm_dllimport | msm_dllexport;
+constexpr unsigned long dll_export_bit = msm_dllexport;
+
+// What the dll rules need to know of the entity and its declaration.
+struct a_dll_context {
+  a_symbol *symbol;
+  const a_source_correspondence *corresp;
+  a_boolean internal_linkage;
+  a_boolean import_stays; // an old dllimport stays when the declaration gives none
+  a_boolean redeclaration;
+  a_boolean definition;
+};
+
+bool in_unnamed_namespace(const a_source_correspondence *corresp) {
+  if (language_mode != lm_cplusplus || corresp->is_class_member || corresp->parent == nullptr)
+    return false;
+  return static_cast<const a_namespace *>(corresp->parent)->is_unnamed != 0;
+}
+
+// Merges the declaration's dll bits into *word. True when a redeclaration added them to an
+// entity that had none (message 1389 given).
+bool merge_dll_bits(unsigned long *word, unsigned long new_bits, const a_dll_context &c,
+                    const a_source_position *position) {
+  new_bits &= dll_bits;
+  unsigned long old_bits = *word & dll_bits;
+  if (new_bits == dll_bits || old_bits == dll_bits)
+    internal_error("merge_dll_bits: dllimport and dllexport together");
+  if (new_bits == 0 && old_bits == 0)
+    return false;
+  if (new_bits != 0) {
+    if (c.internal_linkage) {
+      error_at_pos(1392, position);
+      return false;
+    }
+    if (in_unnamed_namespace(c.corresp) && c.corresp->name_linkage != nlk_c)
+      remark_at_pos(1446, position);
+  }
+  if (new_bits == 0) {
+    if (old_bits == msm_dllexport || c.import_stays)
+      return false;
+    new_bits = microsoft_version < 1201 || c.definition ? dll_export_bit : 0UL;
+  }
+  if (new_bits == old_bits)
+    return false;
+  if (old_bits != 0) {
+    *word &= ~dll_bits;
+    if (new_bits == msm_dllexport || old_bits == msm_dllexport) {
+      warning_at_pos_with_sym(1390, position, c.symbol);
+      *word |= msm_dllexport;
+    } else {
+      warning_at_pos_with_sym(1397, position, c.symbol);
+    }
+    return false;
+  }
+  if (c.redeclaration)
+    error_at_pos_with_sym(1389, position, c.symbol);
+  *word |= new_bits;
+  return c.redeclaration;
+}
+
+} // namespace
+
+void apply_routine_ms_modifiers(a_routine_ptr routine, a_symbol *symbol, a_decl_modifiers *m,
+                                a_type_ptr routine_type, const a_source_position *position,
+                                a_boolean redeclaration, a_boolean definition,
+                                a_boolean inline_declaration) {
+  unsigned long new_bits = m != nullptr ? filter_routine_ms_modifiers(m, routine_type, position) : 0;
+  a_dll_context c{};
+  c.symbol = symbol;
+  c.corresp = &routine->source_corresp;
+  c.internal_linkage = routine->storage_class == sc_static;
+  c.import_stays = !decl_scope_is_namespace_level() || routine->is_inline || inline_declaration ||
+                   routine->source_corresp.is_class_member;
+  c.redeclaration = redeclaration;
+  c.definition = definition;
+  merge_dll_bits(&routine->decl_modifiers, new_bits, c, position);
+  routine->decl_modifiers |= new_bits & ~dll_bits;
+  if (definition && (routine->decl_modifiers & msm_dllimport) && !routine->is_inline &&
+      !inline_declaration) {
+    a_boolean lenient = routine->source_corresp.is_class_member && microsoft_version <= 1200;
+    diag_at_pos(lenient ? es_warning : es_error, 904, position);
+  }
+}
+
+void apply_variable_ms_modifiers(a_variable_ptr variable, a_symbol *symbol, a_decl_modifiers *m,
+                                 const a_source_position *position, a_boolean redeclaration,
+                                 a_boolean definition) {
+  a_dll_context c{};
+  c.symbol = symbol;
+  c.corresp = &variable->source_corresp;
+  c.internal_linkage = variable->storage_class == sc_static;
+  c.import_stays = !decl_scope_is_namespace_level();
+  c.redeclaration = redeclaration;
+  c.definition = definition;
+  a_decl_modifiers none{};
+  if (m == nullptr)
+    m = &none;
+  bool conflict = merge_dll_bits(&variable->decl_modifiers, m->modifier_bits, c, position);
+  if (conflict)
+    variable->decl_modifiers &= ~dll_bits;
+  variable->decl_modifiers |= m->modifier_bits & ~dll_bits;
+  if (m->segment_name != nullptr) {
+    if (variable->allocate_section == nullptr)
+      variable->allocate_section = m->segment_name;
+    else if (std::string(variable->allocate_section) != m->segment_name)
+      conflict = true;
+  }
+  if (m->alignment != 0)
+    variable->explicit_alignment = m->alignment;
+  if (conflict)
+    diag_at_pos(es_discretionary_error, 654, position);
+}
+
+a_boolean routine_has_dll_attribute(a_routine_ptr routine) {
+  return (routine->decl_modifiers & dll_bits) != 0;
+}
+
+a_boolean variable_has_dll_attribute(a_variable_ptr variable) {
+  return (variable->decl_modifiers & dll_bits) != 0;
+}
+
+void check_variable_ms_modifiers_after_init(a_variable_ptr variable, a_decl_modifiers *m,
+                                            a_storage_class storage_class,
+                                            a_boolean has_initializer,
+                                            const a_source_position *position) {
+  if ((m->modifier_bits & msm_thread) && variable->init_kind == initk_dynamic &&
+      variable->initializer.dynamic != nullptr &&
+      variable->initializer.dynamic->kind != dik_constant &&
+      variable->initializer.dynamic->kind != dik_zero)
+    error_at_pos(1418, position);
+  if (!microsoft || !(m->modifier_bits & msm_selectany))
+    return;
+  if (storage_class != sc_unspecified && storage_class != sc_extern)
+    error_at_pos_with_str(655, position, "selectany");
+  else if (!has_initializer || (microsoft_version < 1300 && storage_class == sc_extern))
+    refuse_on_this_declaration("selectany", position, es_discretionary_error);
 }

@@ -50,3 +50,75 @@ unsigned long filter_routine_ms_modifiers(a_decl_modifiers *m, a_type_ptr routin
                                           const a_source_position *position);
 unsigned long filter_variable_ms_modifiers(a_decl_modifiers *m, a_storage_class storage_class,
                                            a_boolean member, const a_source_position *position);
+// The Microsoft modifiers of a routine declaration: the refusals, the dll rules (1389-1397,
+// 904) and the merge into the routine's modifier word. m is null for a declaration without
+// modifiers.
+void apply_routine_ms_modifiers(a_routine_ptr routine, a_symbol *symbol, a_decl_modifiers *m,
+                                a_type_ptr routine_type, const a_source_position *position,
+                                a_boolean redeclaration, a_boolean definition,
+                                a_boolean inline_declaration);
+// After a variable's initializer: a thread variable initialised dynamically (1418), and
+// selectany on a variable that is no initialised external definition (655).
+void check_variable_ms_modifiers_after_init(a_variable_ptr variable, a_decl_modifiers *m,
+                                            a_storage_class storage_class,
+                                            a_boolean has_initializer,
+                                            const a_source_position *position);
+// Whether an earlier declaration gave dllimport or dllexport: a redeclaration without
+// modifiers still goes through the dll rules.
+a_boolean routine_has_dll_attribute(a_routine_ptr routine);
+a_boolean variable_has_dll_attribute(a_variable_ptr variable);
+// The same for a variable, after filter_variable_ms_modifiers: the dll rules, the allocate
+// section and the alignment; a conflict with an earlier declaration gives 654. m may be null.
+void apply_variable_ms_modifiers(a_variable_ptr variable, a_symbol *symbol, a_decl_modifiers *m,
+                                 const a_source_position *position, a_boolean redeclaration,
+                                 a_boolean definition);
+
+// The modifiers written between a class key (or enum) and the tag name.
+struct a_class_head_modifiers {
+  a_type_qualifier_set memory_attributes; // TQ_NEAR or TQ_FAR
+  a_decl_modifiers decl;
+  a_byte inheritance_model; // 0 none, 1 single, 2 multiple, 3 virtual
+  a_source_position inheritance_position;
+};
+// Class modifiers written after the tag name.
+enum : a_byte { ms_abstract = 0x1, ms_sealed = 0x2 };
+
+// Memory attributes, __declspec lists and inheritance models before a tag name.
+void scan_class_head_modifiers(a_boolean class_head, a_boolean member,
+                               a_class_head_modifiers *h, a_boolean *error);
+// "abstract" and "sealed" after a tag name (C++ Microsoft mode from version 1400).
+a_byte scan_class_modifiers(a_boolean is_union);
+// The class-head record and class modifiers applied to a class type.
+void apply_class_modifiers(a_type_ptr type, a_class_head_modifiers *h, a_byte class_modifiers,
+                           a_boolean definition, const a_source_position *position);
+// After a class definition: an inheritance model too small for the class (939).
+void check_ptr_to_member_representation(a_type_ptr type);
+void merge_class_uuid(a_type_ptr type, const char *uuid, const a_source_position *position);
+void merge_enum_uuid(a_type_ptr type, const char *uuid, const a_source_position *position);
+void merge_deprecated_text(a_source_correspondence *entity, const char *text,
+                           const a_source_position *position);
+// What the modifiers recorded for a class: 1 dllimport, 2 dllexport, 0 none; novtable;
+// the ms_abstract/ms_sealed bits.
+a_byte class_dll_attribute(a_type_ptr type);
+a_boolean class_is_novtable(a_type_ptr type);
+a_byte class_ms_modifiers(a_type_ptr type);
+
+// __interface classes (C++ Microsoft mode).
+void mark_interface_class(a_type_ptr type);
+a_boolean class_is_interface(a_type_ptr type);
+// What an interface may not declare, each with its message.
+enum an_interface_member_kind {
+  imk_data_member,     // 1245
+  imk_typedef,         // 1240
+  imk_friend,          // 1246
+  imk_static_function, // 1250
+  imk_constructor,     // 1241: constructors and destructors
+  imk_operator,        // 1242
+  imk_access,          // 1237: private or protected
+  imk_nested_class     // 1247
+};
+void check_interface_member(a_type_ptr class_type, an_interface_member_kind kind,
+                            const a_source_position *position);
+// A base of an interface: public, not virtual, an interface itself (or IUnknown, IDispatch).
+void check_interface_base(a_type_ptr derived, a_type_ptr base, a_boolean is_virtual,
+                          a_boolean access_given, int access, const a_source_position *position);

@@ -16,6 +16,7 @@
 #include "lookup.h"
 #include "misra.h"
 #include "misra_identifiers.h"
+#include "ms_modifiers.h"
 #include "struct_body.h"
 #include "symbol_ref.h"
 #include "target.h"
@@ -169,9 +170,30 @@ int enum_scope_index() {
   return tag_scope_index();
 }
 
+// Interfaces are declared at namespace scope only, and hold no classes.
+void check_new_tag_placement(a_boolean is_interface, int depth, const a_source_position *position) {
+  const a_scope_stack_entry *scope = scope_entry(depth);
+  if (scope->kind == ssk_class)
+    check_interface_member(scope->assoc_type, imk_nested_class, position);
+  if (!is_interface)
+    return;
+  if (scope->kind == ssk_block || scope->kind == ssk_routine)
+    error_at_pos(1243, position);
+  else if (scope->kind == ssk_class)
+    error_at_pos(1248, position);
+}
+
+// Class heads take Microsoft modifiers on N22D in Microsoft or near/far mode.
+bool class_head_modifiers_allowed() {
+  return target_family == tf_n22d && (microsoft || targ_near_far_model);
+}
+
+bool class_modifiers_applied() { return microsoft || targ_near_far_model; }
+
 a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_boolean *error,
                               a_boolean *definition_seen) {
   a_boolean is_union = curr_token == kw_union;
+  a_boolean is_interface = curr_token == kw_interface;
   a_symbol_kind kind = is_union ? sk_union_tag : sk_class_or_struct_tag;
   a_type_kind type_kind = is_union ? tk_union : curr_token == kw_class ? tk_class : tk_struct;
   if (is_union) {
@@ -179,16 +201,21 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
     report_misra2012_rule_at_pos(19, 2, &curr_token_pos);
   }
   get_token();
+  a_class_head_modifiers head{};
+  if (class_head_modifiers_allowed())
+    scan_class_head_modifiers(true, (options & dso_member) != 0, &head, error);
   a_locator locator = empty_locator;
   locator.position = curr_token_pos;
   if (qualified_name_follows())
     coalesce_qualified_name();
   a_boolean named = curr_token == tok_identifier;
+  a_byte class_modifiers = 0;
   if (named) {
     locator = curr_token_locator;
     locator.symbol = nullptr;
     locator.position = curr_token_pos;
     get_token();
+    class_modifiers = scan_class_modifiers(is_union);
   }
   a_boolean definition = curr_token == tok_lbrace || curr_token == tok_colon;
   a_boolean declaration_only = named && curr_token == tok_semicolon &&
@@ -273,13 +300,21 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
       depth = cpp_reference_tag_scope();
   }
   if (type == nullptr) {
+    check_new_tag_placement(is_interface, depth, &locator.position);
     type = make_tag_type(kind, type_kind, &locator, named, depth, record_flags, reported);
     set_cpp_tag_membership(type, depth);
   }
+  if (is_interface)
+    mark_interface_class(type);
   if (definition) {
     if (!scan_class_body(type, type->source_corresp.symbol))
       *error = true;
     *definition_seen = true;
+  }
+  if (class_modifiers_applied()) {
+    apply_class_modifiers(type, &head, class_modifiers, definition, &locator.position);
+    if (microsoft && definition)
+      check_ptr_to_member_representation(type);
   }
   *slot = type;
   return !*error;
@@ -299,6 +334,9 @@ a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
   a_symbol_kind kind = is_union ? sk_union_tag : sk_class_or_struct_tag;
   a_type_kind type_kind = is_union ? tk_union : curr_token == kw_class ? tk_class : tk_struct;
   get_token();
+  a_class_head_modifiers head{};
+  if (class_head_modifiers_allowed())
+    scan_class_head_modifiers(true, (options & dso_member) != 0, &head, error);
   a_locator locator = empty_locator;
   locator.position = curr_token_pos;
   a_boolean named = curr_token == tok_identifier;
@@ -352,6 +390,8 @@ a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
       *error = true;
     *definition_seen = true;
   }
+  if (class_modifiers_applied())
+    apply_class_modifiers(type, &head, 0, definition, &locator.position);
   *slot = type;
   return !*error;
 }
@@ -362,6 +402,11 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
   (void)position_block;
   a_source_position enum_position = curr_token_pos;
   get_token();
+  a_class_head_modifiers head{};
+  if (language_mode == lm_cplusplus && microsoft) {
+    a_boolean head_error = false;
+    scan_class_head_modifiers(true, false, &head, &head_error);
+  }
   a_locator locator = empty_locator;
   locator.position = curr_token_pos;
   a_boolean named = curr_token == tok_identifier;
@@ -387,9 +432,18 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
   unsigned record_flags =
       definition || (declaration_only && !strict) ? RFL_DECLARATION : RFL_REFERENCE;
   if (named) {
-    a_symbol *tag = language_mode == lm_cplusplus && (definition || declaration_only)
-                        ? tag_in_scope(&locator, enum_scope_index())
-                        : lookup_tag_name(&locator, definition, declaration_only);
+    a_symbol *tag = nullptr;
+    if (language_mode == lm_cplusplus && (definition || declaration_only)) {
+      tag = tag_in_scope(&locator, enum_scope_index());
+    } else if (language_mode == lm_cplusplus) {
+      // A reference finds the enumeration through the C++ scopes (a typedef naming it too).
+      locator.symbol = nullptr;
+      tag = id_lookup(&locator, LUF_TAG | LUF_SCOPE_WALK);
+      if (tag != nullptr && tag->kind == sk_type && (tag->supplement.flag_byte & TSF_NAMES_TAG))
+        tag = skip_typedefs(tag->kind_data.type)->source_corresp.symbol;
+    } else {
+      tag = lookup_tag_name(&locator, definition, declaration_only);
+    }
     if (tag != nullptr && tag->kind != sk_enum_tag) {
       error_at_pos_with_sym(467, &locator.position, tag);
       tag = nullptr;
@@ -414,6 +468,8 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
     if (language_mode == lm_cplusplus)
       set_cpp_tag_membership(type, enum_scope_index());
   }
+  if (head.decl.uuid != nullptr)
+    merge_enum_uuid(type, head.decl.uuid, &locator.position);
   *slot = type;
   if (!definition)
     return;

@@ -100,6 +100,8 @@ void scan_call_operator(an_operand *left, an_operand *result);
 void scan_field_selection_operator(an_operand *left, an_operand *result, int flags = 0);
 void scan_sizeof_operator(an_operand *result);
 void scan_alignof_operator(an_operand *result);
+// __uuidof ( type-name ) or __uuidof ( expression ): the const GUID of the type's uuid.
+void scan_uuidof_operator(an_operand *result);
 void scan_offsetof_operator(an_operand *result);
 // The built-in forms (__func__ and the others).
 void scan_builtin_form(an_operand *result);

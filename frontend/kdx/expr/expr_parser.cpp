@@ -317,6 +317,9 @@ static void scan_primary(an_operand *result, int level, int flags) {
   case kw_alignof:
     scan_alignof_operator(result);
     break;
+  case kw_uuidof:
+    scan_uuidof_operator(result);
+    break;
   case kw_builtin_offsetof:
     scan_offsetof_operator(result);
     break;

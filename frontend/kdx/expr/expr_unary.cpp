@@ -31,6 +31,7 @@
 #include "token_cache.h"
 #include "templates.h"
 #include "types.h"
+#include "uuid_variable.h"
 #include "target_operand_checks.h"
 
 static a_type_ptr size_t_type() {
@@ -1047,6 +1048,85 @@ void scan_alignof_operator(an_operand *result) {
     make_unsigned_integer_constant(&value, alignment, targ_size_t_int_kind);
     value.type = size_t_type();
     make_constant_operand(&value, result);
+  }
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  result->precedence_level = prec_prefix;
+  result->start_position = position;
+}
+
+namespace {
+
+// The uuid a type carries for __uuidof: arrays stand for their innermost element type,
+// pointers for the type pointed to; a class without its own takes the one its bases agree
+// on.
+const char *find_uuid_type(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  while (t->kind == tk_array || t->kind == tk_pointer)
+    t = f_skip_typerefs(t->kind == tk_array ? t->variant.array.element_type
+                                             : t->variant.pointer.type);
+  if (is_enum_type(t))
+    return uuid_string_of_type(t);
+  if (!is_class_struct_union_type(t))
+    return nullptr;
+  const char *own = uuid_string_of_type(t);
+  if (own != nullptr)
+    return own;
+  a_class_type_supplement_ptr extra = t->variant.class_struct_union.extra_info;
+  const char *common = nullptr;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr;
+       b = b->next) {
+    if (!b->is_direct)
+      continue;
+    const char *base = find_uuid_type(b->type);
+    if (base == nullptr)
+      continue;
+    if (common != nullptr && std::strcmp(common, base) != 0)
+      return nullptr;
+    common = base;
+  }
+  return common;
+}
+
+} // namespace
+
+void scan_uuidof_operator(an_operand *result) {
+  if (expr_context_kind() == eck_preprocessing)
+    internal_error("scan_uuidof_operator: __uuidof in a preprocessing expression");
+  a_source_position position = curr_token_pos;
+  a_boolean integral = expr_context_kind() == eck_integral_constant;
+  if (integral)
+    error_at_pos(60, &position);
+  get_token();
+  if (curr_token != tok_lparen) {
+    error_at_curr_pos(125);
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  get_token();
+  a_type_ptr type = nullptr;
+  if (declaration_starts_here(dsh_type_id)) {
+    scan_type_name(&type, nullptr, nullptr);
+  } else {
+    an_expr_stack_entry entry;
+    push_expr_stack(eck_unevaluated, &entry, false, false);
+    an_operand operand;
+    operand.flags_c = 0;
+    scan_expr_full(&operand, nullptr, prec_comma, 0);
+    pop_expr_stack();
+    type = operand.kind == opk_error ? error_type() : operand.type;
+  }
+  expect_token(tok_rparen, 18);
+  if (!is_error_type(type) && is_reference_type(type))
+    type = type_pointed_to(type);
+  const char *uuid = is_error_type(type) ? nullptr : find_uuid_type(type);
+  if (uuid == nullptr && !is_error_type(type))
+    error_at_pos(887, &position);
+  if (uuid == nullptr || integral) {
+    make_error_operand(result);
+  } else {
+    make_variable_operand(uuid_variable_for_text(uuid), result, nullptr);
+    mark_operand_used(OPU_USED, result);
   }
   result->flags_b |= OPB_NOT_COMPOSITE;
   result->precedence_level = prec_prefix;

@@ -278,6 +278,8 @@ bool keyword_condition_holds(a_keyword_condition c) {
     return microsoft != 0;
   case kc_microsoft_no_family_inline:
     return microsoft != 0 && f != tf_j9 && f != tf_vt && f != tf_zm16;
+  case kc_microsoft_cpp:
+    return cpp && microsoft != 0;
   }
   return false;
 }

@@ -792,6 +792,9 @@ struct a_variable {
   unsigned long absolute_address;
   const char *placement_register;
   const char *section_name;
+  unsigned long decl_modifiers;         // Microsoft modifier bits (dllimport 0x1, dllexport 0x2, ...)
+  const char *allocate_section;         // __declspec(allocate("...")), or null
+  a_byte explicit_alignment;            // __declspec(align(N)); 0 none
   a_source_position position;           // null at creation
   a_variable_ptr remap;                 // inline-expansion copy
   long section_ids[4];                  // current sections at the declaration (kinds 0-3)

@@ -50,7 +50,8 @@ enum a_keyword_condition {
   kc_cpp_export,
   kc_cpp0x,
   kc_microsoft,                  // Microsoft mode
-  kc_microsoft_no_family_inline // Microsoft __inline unless the family has its own
+  kc_microsoft_no_family_inline, // Microsoft __inline unless the family has its own
+  kc_microsoft_cpp               // C++ in Microsoft mode
 };
 
 struct a_keyword_row {

@@ -1,11 +1,13 @@
 // The optimiser's records of a portion: regions merged into the compiler's places, the
 // branch size codes of the VT family and the contiguity of the portions of a piece.
 #include "OB/OBSection.h"
+#include "OB/OBSymbol.h"
 #include "OT/in_rdctl.h"
 #include "OT/in_refan.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -118,4 +120,84 @@ TEST(CodeItems, PortionsThatDoNotTileTheirPieceAreForbidden) {
   EXPECT_EQ(contiguityMarks(6, 1, {{0, 6}}), "-");
   EXPECT_EQ(contiguityMarks(6, 1, {{0, 6}}, {0}), "F");
   EXPECT_EQ(contiguityMarks(8, 1, {{0, 6}}), "F") << "a single portion short of the piece";
+}
+
+namespace {
+// A VT portion of compiled code with places {offset, size}; its blocks after the basic
+// block step as "start-end" ("x" marks an excluded one). `edit` changes the tables first.
+std::string basicBlocksOf(std::vector<std::pair<uint32_t, uint32_t>> places, uint32_t sameSize,
+                          const std::function<void(OTTables &, OTSubOpt &, OBSymbol &)> &edit = nullptr,
+                          uint32_t family = OT_FAMILY_VT2) {
+  static CMPtrList pieces;
+  static OBSectionSub piece;
+  static CMPosition position = pieces.addTail(&piece);
+  OTTables tables;
+  OTUnitOpt unit;
+  unit.optimizeKind = 1;
+  unit.made = true;
+  unit.flags = 0x02;
+  tables.units.push_back(unit);
+  OTSubOpt r;
+  r.unit = 0;
+  r.piece = &piece;
+  r.piecePosition = position;
+  r.sctinf = 0x8000;
+  for (const auto &place : places) {
+    OTOffInf item;
+    item.offset = place.first;
+    item.skip = place.second;
+    r.offinf.push_back(item);
+  }
+  // The function that holds the portion's code.
+  OBSymbol function;
+  function.sy_shndx = 1;
+  function.sy_piece = position;
+  function.sy_size = 0x100;
+  tables.symOpt(&function).attr |= OT_SYM_FUNCTION;
+  tables.portions[&piece].push_back(r);
+  if (edit)
+    edit(tables, tables.portions[&piece].front(), function);
+  in_Make_Basictbl(tables, family, sameSize, {&function});
+  std::string text;
+  for (const OTBasicBlock &b : tables.portions[&piece].front().blocks) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%s%u-%u ", b.excluded ? "x" : "", b.start, b.end);
+    text += line;
+  }
+  return text;
+}
+} // namespace
+
+TEST(CodeItems, BasicBlocksAreTheLongStretchesBetweenPlaces) {
+  const std::vector<std::pair<uint32_t, uint32_t>> places{{0, 4}, {40, 8}, {100, 4}};
+  EXPECT_EQ(basicBlocksOf(places, 30), "4-40 48-100 ");
+  EXPECT_EQ(basicBlocksOf(places, 50), "48-100 ");
+  EXPECT_EQ(basicBlocksOf(places, 0), "4-40 48-100 ") << "the stretch after the last place is none";
+  EXPECT_EQ(basicBlocksOf({{10, 2}}, 0), "0-10 ");
+  EXPECT_EQ(basicBlocksOf(places, 30, nullptr, OT_FAMILY_QK500), "") << "VT only";
+  auto withRange = [](uint32_t start, uint32_t size, uint16_t bits) {
+    return [=](OTTables &tables, OTSubOpt &, OBSymbol &f) {
+      tables.symOpt(&f).function.forbidRanges.push_back({start, size, bits});
+    };
+  };
+  struct {
+    const char *title;
+    std::function<void(OTTables &, OTSubOpt &, OBSymbol &)> edit;
+    std::string blocks;
+  } cases[] = {
+      {"a range inside a block splits it", withRange(10, 5, 0x03FE), "4-10 15-40 48-100 "},
+      {"a range over a block's head", withRange(0, 10, 0x0002), "10-40 48-100 "},
+      {"a range over a block's tail", withRange(90, 20, 0x0002), "4-40 48-90 "},
+      {"a range over a whole block", withRange(4, 36, 0x0002), "x4-40 48-100 "},
+      {"a range without the same-code bit", withRange(10, 5, 0x0001), "4-40 48-100 "},
+      {"a function the compiler inlined into", [](OTTables &t, OTSubOpt &, OBSymbol &f) { t.symOpt(&f).cmplOption = 0x04; }, ""},
+      {"samecode_forbid", [](OTTables &t, OTSubOpt &, OBSymbol &f) { t.symOpt(&f).forbid |= OT_SAM_FORBID; }, ""},
+      {"a forbidden portion", [](OTTables &, OTSubOpt &r, OBSymbol &) { r.inf |= OT_SUB_FORBID; }, ""},
+      {"an fsymbol portion", [](OTTables &, OTSubOpt &r, OBSymbol &) { r.inf |= OT_SUB_FSYMBOL; }, ""},
+      {"a data portion", [](OTTables &, OTSubOpt &r, OBSymbol &) { r.sctinf = 0x2000; }, ""},
+      {"a unit the compiler did not write", [](OTTables &t, OTSubOpt &, OBSymbol &) { t.units[0].flags = 0; }, ""},
+      {"a unit that forbids same code", [](OTTables &t, OTSubOpt &, OBSymbol &) { t.units[0].forbid = 0x02; }, ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(basicBlocksOf(places, 30, c.edit), c.blocks) << c.title;
 }

@@ -49,7 +49,7 @@ void IopInfo::functionCalls(const std::string &caller, uint32_t stack,
                             const std::vector<Call> &calls, uint8_t flags, uint8_t rtos) {
   std::string e;
   iopBe(e, name(caller), 4);
-  iopBe(e, name(".text"), 4);
+  iopBe(e, name(callSection), 4);
   iopBe(e, stack, 4);
   e.push_back(static_cast<char>(flags));
   e.push_back(static_cast<char>(rtos));

@@ -17,6 +17,7 @@ struct IopInfo {
   std::string strings = std::string(1, '\0');
   std::vector<std::pair<uint8_t, std::string>> blocks;
   bool withStringBlock = true;
+  std::string callSection = ".text"; // the section of the next Function-Call 2 entries
 
   // A name of the String block (0 for the empty name).
   uint32_t name(const std::string &text);

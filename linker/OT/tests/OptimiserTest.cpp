@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -299,6 +300,11 @@ TEST_F(Optimiser, MessagesOfTheReader) {
        1, "\nE0562130:Cannot find file specified in option \"section_forbid\" : \"nofile\"\n"},
       {"section_forbid naming no section", optObject(), {"-optimize", "-section_forbid=.nosec"}, 1,
        "\nE0562132:Cannot find \".nosec\" specified in option \"section_forbid\"\n"},
+      {"absolute_forbid with a bad address", optObject(), {"-absolute_forbid=10G0"}, 1,
+       "\nE0562011:Invalid parameter specified in option \"absolute_forbid\" : \"10G0\"\n"},
+      {"absolute_forbid with an empty size", optObject(), {"-absolute_forbid=1000+"}, 1,
+       "\nE0562011:Invalid parameter specified in option \"absolute_forbid\" : \"1000+\"\n"},
+      {"absolute_forbid ranges", optObject(), {"-absolute_forbid=1000+10,2000"}, 0, ""},
   };
   for (auto &c : cases) {
     write(c.object);
@@ -784,6 +790,24 @@ TEST_F(Optimiser, AssembledLayoutRecordsLeaveTheImage) {
   LinkerRun on = runLinker(words({"-output=on.abs", "-optimize", "-stack"}), dir);
   ASSERT_EQ(on.rc, 0) << on.err;
   EXPECT_EQ(readFile(dir + "/on.abs"), readFile(dir + "/off.abs"));
+  // The assembler's symbols are listed in the stack information: code as functions without
+  // a known stack size, data as variables.
+  std::string sni = readFile(dir + "/on.sni");
+  ASSERT_GE(sni.size(), 36u + 6 * 12);
+  uint32_t directory = optLe4(sni, 8);
+  uint32_t functions = optLe4(sni, directory + 24 + 4), functionsSize = optLe4(sni, directory + 24 + 8);
+  uint32_t variables = optLe4(sni, directory + 48 + 4), variablesSize = optLe4(sni, directory + 48 + 8);
+  uint32_t strings = optLe4(sni, directory + 60 + 4);
+  auto name = [&](uint32_t index) { return std::string(sni.c_str() + strings + index); };
+  std::map<std::string, uint32_t> listed;
+  for (uint32_t f = functions; f + 32 <= functions + functionsSize; f += 32 + 28 * optLe4(sni, f + 28))
+    listed[name(optLe4(sni, f))] = optLe4(sni, f + 16);
+  EXPECT_EQ(listed.count("_start"), 1u) << functionsSize;
+  EXPECT_EQ(listed["_start"], 0xFFFFFFFFu);
+  EXPECT_EQ(listed.count("tick"), 1u);
+  ASSERT_EQ(variablesSize, 24u);
+  EXPECT_EQ(name(optLe4(sni, variables)), "counter");
+  EXPECT_EQ(static_cast<uint8_t>(sni[variables + 20]), 0x10) << "a local symbol";
 }
 
 // The listing's COUNTS column shows the references the optimiser counted for each symbol
@@ -931,4 +955,253 @@ TEST_F(Optimiser, DefinedAddressesFreezeTheCodeUpToThem) {
     EXPECT_EQ(forbidden(r.out, "a.o"), k.a) << k.address << r.out;
     EXPECT_EQ(forbidden(r.out, "b.o"), k.b) << k.address;
   }
+}
+
+// An absolute_forbid range freezes every portion of its start group's sections that starts
+// at or before the range's end, with the absolute-access mark; OPT_SETUP 870 prints the
+// section with its mark.
+TEST_F(Optimiser, AbsoluteForbidFreezesTheCodeUpToTheRangeEnd) {
+  write(optObject());
+  auto marks = [](const std::string &out, const std::string &module) {
+    size_t at = out.find("    Module = " + module + "\n");
+    size_t inf = out.find("    sub_opt_inf = ", at);
+    if (at == std::string::npos || inf == std::string::npos)
+      return -1;
+    return static_cast<int>(std::stoul(out.substr(inf + 18, 2), nullptr, 16) & 0x24);
+  };
+  struct {
+    const char *range;
+    int a, b;
+  } cases[] = {{"1044", 0x24, 0x24}, {"1000", 0x24, 0}, {"F00+100", 0x24, 0},
+               {"F00+FF", 0, 0},     {"1048+4", 0x24, 0x24}, {"3000", 0, 0}};
+  for (const auto &k : cases) {
+    LinkerRun r = link({"-output=a.abs", "-investigate=OPT_SETUP=910",
+                        std::string("-absolute_forbid=") + k.range});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(marks(r.out, "a.o"), k.a) << k.range << r.out;
+    EXPECT_EQ(marks(r.out, "b.o"), k.b) << k.range;
+  }
+  LinkerRun r = link({"-output=a.abs", "-investigate=OPT_SETUP=870", "-absolute_forbid=1010"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("  Section = .text\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("    sct_opt_inf = 0x00000002 \n                         Bit1: ST_ABS_ON\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("  Section = .data\n"), std::string::npos) << r.out;
+}
+
+namespace {
+// A compiled unit "d.c" whose function _d calls _ext and gives it a stack size.
+std::string optStackReferrer(uint32_t size) {
+  ElfBuilder b;
+  uint32_t text = b.text(".text", 0x10);
+  b.sym("d.c", 0, 4, 0xFFF1);
+  b.sym("_d", 1, 2, static_cast<uint16_t>(text), 0, 0x10);
+  b.sym("_ext", 1, 0, 0);
+  IopInfo info;
+  info.module(0x27, "TAG-D123456789");
+  info.functionCalls("_d", 4, {{"_ext", 4, 8}});
+  info.symbolFunction("_d", 0);
+  info.stackSize("_ext", size, 0x80);
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(b, "d.c");
+  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x10}};
+  unit.info = info.bytes();
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  return b.bytes();
+}
+} // namespace
+
+// A function that only the references of compiled code describe (assembler code without
+// optimisation information) is listed in the stack information file with the size they
+// give, marked as not coming from the compiler; differing sizes keep the largest and give
+// message 103 once.
+TEST_F(Optimiser, StackInformationListsFunctionsKnownOnlyThroughReferences) {
+  ElfBuilder other;
+  uint32_t text = other.text(".text", 0x10);
+  other.sym("_ext", 1, 2, static_cast<uint16_t>(text), 0, 0x10);
+  write(optObject([](IopInfo &i) { i.stackSize("_ext", 16, 0x80); }), other.bytes());
+  writeFile(dir + "/d.o", optStackReferrer(32));
+  struct {
+    std::vector<std::string> words;
+    uint32_t size;
+    bool message;
+  } cases[] = {{{}, 16, false}, {{"-input=d.o"}, 32, true}, {{"-input=d.o", "-nooptimize"}, 32, true}};
+  for (const auto &k : cases) {
+    std::vector<std::string> words = k.words;
+    words.insert(words.end(), {"-output=t.abs", "-stack", "-message"});
+    LinkerRun r = link(words);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::string message = "M0560103:Multiple stack sizes specified to the symbol \"_ext\"\n";
+    size_t first = r.err.find(message);
+    EXPECT_EQ(first != std::string::npos, k.message) << r.err;
+    if (first != std::string::npos) {
+      EXPECT_EQ(r.err.find(message, first + 1), std::string::npos) << "once\n" << r.err;
+    }
+    std::string sni = readFile(dir + "/t.sni");
+    ASSERT_GE(sni.size(), 36u + 6 * 12);
+    uint32_t directory = optLe4(sni, 8);
+    uint32_t start = optLe4(sni, directory + 24 + 4), size = optLe4(sni, directory + 24 + 8);
+    uint32_t strings = optLe4(sni, directory + 60 + 4);
+    auto name = [&](uint32_t index) { return std::string(sni.c_str() + strings + index); };
+    // The functions' records: main with two calls, sub, (d with one call,) then ext.
+    size_t f = start + 32 + 2 * 28 + 32 + (k.words.empty() ? 0 : 32 + 28);
+    ASSERT_EQ(f + 32, start + size) << k.size;
+    EXPECT_EQ(name(optLe4(sni, f)), "_ext");
+    EXPECT_EQ(optLe4(sni, f + 4), 0u);
+    EXPECT_EQ(name(optLe4(sni, f + 8)), "b.o");
+    EXPECT_EQ(optLe4(sni, f + 12), 0x1040u);
+    EXPECT_EQ(optLe4(sni, f + 16), k.size);
+    EXPECT_EQ(optLe4(sni, f + 20), 0x10u);
+    EXPECT_EQ(optLe2(sni, f + 24), 0x8000u);
+    EXPECT_EQ(optLe4(sni, f + 28), 0u);
+  }
+}
+
+// ZM16: a short branch whose displacement an alignment gap between could push out of range
+// freezes the first portion of the pieces in front of it; one with room to spare does not.
+TEST_F(Optimiser, ZM16BranchesThatAGapCouldPushOutOfRangeFreezeTheirCode) {
+  struct {
+    uint32_t target;
+    bool forbidden;
+  } cases[] = {{0x11 + 120, true}, {0x11 + 100, false}, {0x11 + 126, true}};
+  for (const auto &k : cases) {
+    ElfBuilder b;
+    b.machine = 197;
+    b.flags = 0x100;
+    uint32_t text = b.add(".text", 1, 6, std::string(0x100, '\0'), 2);
+    b.sym("z.c", 0, 4, 0xFFF1);
+    b.sym("_f", 1, 2, static_cast<uint16_t>(text), 0, 0x100);
+    uint32_t target = b.sym("_t", 1, 0, static_cast<uint16_t>(text), k.target, 0);
+    b.rela(text, {{0x10, 18, target, 0}});
+    IopInfo info;
+    info.module(0x28, "TAG-0123456789", 0x85);
+    // An alignment gap of value 16 at 0x40.
+    std::string gap;
+    iopBe(gap, info.name(".text"), 4);
+    iopBe(gap, 0x40, 4);
+    gap.push_back(9);
+    gap.push_back(0);
+    iopBe(gap, 0x40, 4);
+    iopBe(gap, 4, 4);
+    iopBe(gap, 16, 4);
+    gap.append(4, '\0');
+    info.block(0xC5, gap);
+    IopUnitEntry unit;
+    unit.unitName = iopStrtabOffset(b, "z.c");
+    unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x100}};
+    unit.info = info.bytes();
+    b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+    writeFile(dir + "/z.o", b.bytes());
+    LinkerRun r = runLinker({"-nologo", "-input=z.o", "-start=.text/1000", "-output=z.abs",
+                             "-investigate=OPT_SETUP=910"},
+                            dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    size_t at = r.out.find("  Section = .text\n");
+    size_t inf = r.out.find("    sub_opt_inf = ", at);
+    ASSERT_NE(inf, std::string::npos) << r.out;
+    EXPECT_EQ((std::stoul(r.out.substr(inf + 18, 2), nullptr, 16) & 0x20) != 0, k.forbidden)
+        << std::hex << k.target << r.out.substr(at, 800);
+  }
+}
+
+// VT: in an aligned code piece with alignment gaps, a .B branch that the alignment could
+// push out of range freezes its portion; a nearer one or an unaligned piece does not.
+TEST_F(Optimiser, VTBranchesThatAnAlignmentCouldPushOutOfRangeFreezeTheirPortion) {
+  struct {
+    uint32_t distance, alignment;
+    bool forbidden;
+  } cases[] = {{126, 4, true}, {124, 4, false}, {126, 1, false}, {126, 2, false}, {127, 2, true}};
+  for (const auto &k : cases) {
+    ElfBuilder b;
+    b.machine = 173;
+    b.flags = 16;
+    uint32_t text = b.add(".text", 1, 6, std::string(0x100, '\0'), k.alignment);
+    b.sym("v.c", 0, 4, 0xFFF1);
+    b.sym("_f", 1, 2, static_cast<uint16_t>(text), 0, 0x100);
+    uint32_t target = b.sym("_t", 1, 0, static_cast<uint16_t>(text), 0x10 + k.distance, 0);
+    b.rela(text, {{0x10, 10, target, 0}});
+    IopInfo info;
+    info.module(0x1F, "TAG-0123456789", 0x85);
+    auto entry = [&info](uint32_t offset, uint8_t type, const std::string &payload) {
+      std::string e;
+      iopBe(e, info.name(".text"), 4);
+      iopBe(e, offset, 4);
+      e.push_back(static_cast<char>(type));
+      e += payload;
+      e.resize(21, '\0');
+      return e;
+    };
+    std::string gap;
+    iopBe(gap, 0xC0, 4);
+    iopBe(gap, 2, 4);
+    gap.push_back(4);
+    info.block(0xC3, entry(0x10, 1, std::string("\x0F\x02\x00", 3)) + entry(0xC0, 7, gap));
+    IopUnitEntry unit;
+    unit.unitName = iopStrtabOffset(b, "v.c");
+    unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x100}};
+    unit.info = info.bytes();
+    b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+    writeFile(dir + "/v.o", b.bytes());
+    LinkerRun r = runLinker({"-nologo", "-input=v.o", "-start=.text/1000", "-output=v.abs",
+                             "-investigate=OPT_SETUP=910"},
+                            dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    size_t at = r.out.find("  Section = .text\n");
+    size_t inf = r.out.find("    sub_opt_inf = ", at);
+    ASSERT_NE(inf, std::string::npos) << r.out;
+    EXPECT_EQ((std::stoul(r.out.substr(inf + 18, 2), nullptr, 16) & 0x20) != 0, k.forbidden)
+        << k.distance << " " << k.alignment << r.out.substr(at, 800);
+  }
+}
+
+// "FIXED_REGISTER" 1, 2 and 3 print the registers the units fix.
+TEST_F(Optimiser, FixedRegisterDumps) {
+  write(optObject([](IopInfo &i) {
+    i.block(0x76, std::string("\x0C\x00", 2));
+    i.block(0x75, std::string("\x0D\x00\x00\x00", 4));
+  }));
+  LinkerRun r = link({"-output=a.abs", "-investigate=FIXED_REGISTER=1"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("===== Fast Interrupt Register No =====\n   R10\n   R11\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Base Register"), std::string::npos);
+  r = link({"-output=a.abs", "-investigate=FIXED_REGISTER=2"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("===== Base Register No =====\n <ROM>\n   R13\n <RAM>\n   None\n <SFR>\n   None\n"),
+            std::string::npos)
+      << r.out;
+  r = link({"-output=a.abs", "-investigate=FIXED_REGISTER=3"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("===== Fixed Register No =====\n   R10\n   R11\n   R13\n"), std::string::npos)
+      << r.out;
+}
+
+// OPT_SETUP 838, 540 and 839 print the stack records as the file writes them.
+TEST_F(Optimiser, StackRecordDumps) {
+  write(optObject());
+  LinkerRun r = link({"-output=t.abs", "-stack", "-investigate=OPT_SETUP=838"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  size_t own = r.out.find("ex_SNI_OWN_Dump  table addr = 0x");
+  ASSERT_NE(own, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("sni_own_attribute = 0x00\n  Bit4: OFF:Global Function\n"
+                       "sni_own_rtos_info = 0\n  Not RTOS Parameter\n"
+                       "sni_own_variable_prm_info = 0\n  Not Variable Parameter Function\n",
+                       own),
+            std::string::npos)
+      << r.out.substr(own, 600);
+  EXPECT_NE(r.out.rfind("  Symbol name = ", own), std::string::npos) << "the symbol comes first";
+  EXPECT_EQ(r.out.find("ex_SNI_CHILD_Dump"), std::string::npos);
+  r = link({"-output=t.abs", "-stack", "-investigate=OPT_SETUP=540"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("sni_child_attribute = 0x0000\n"
+                       "  Bit11-10: Function Attribute    value: 0x0000:Nomal Function\n"
+                       "Bit9-7: Call Function Attribute    value: 0x0000:Absolute Address\n"
+                       "sni_child_call_stack_size = 0x00000008\n"),
+            std::string::npos)
+      << r.out;
+  r = link({"-output=t.abs", "-stack", "-investigate=OPT_SETUP=839"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("sni_var_attribute = 0x00\n  Bit4: OFF:Global Variable\n"), std::string::npos)
+      << r.out;
 }

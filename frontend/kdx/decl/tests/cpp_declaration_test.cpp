@@ -27,6 +27,10 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
     {"pure virtual function overridden in a derived class",
      "struct B { virtual void f() = 0; virtual ~B() {} };\nstruct D : B { void f() {} };\nD d;\n",
      "", 0},
+    {"an enumeration named with its key after its definition, at file and block scope",
+     "enum E { e1 };\nenum E e2;\nstruct O { enum F { f1 }; };\ntypedef O::F G;\n"
+     "void f() { enum E e3 = e1; (void)e3; }\n",
+     "", 0},
     {"nested class and enumeration named through the class",
      "struct O { struct I { int v; }; I i; enum E { e1, e2 }; E e; };\nO::I oi;\n", "", 0},
     {"namespaces: nested, extended, aliased, unnamed, with directives and declarations",

@@ -16,7 +16,7 @@ const a_keyword_row *find_keyword(const char *text, a_keyword_condition conditio
 }
 
 TEST(KeywordTable, SizeAndSampleRows) {
-  EXPECT_EQ(keyword_row_count, 211);
+  EXPECT_EQ(keyword_row_count, 213);
   const struct {
     const char *text;
     a_keyword_condition condition;
@@ -33,7 +33,8 @@ TEST(KeywordTable, SizeAndSampleRows) {
                  {"typeid", kc_cpp_rtti_or_reserved, 226},
                  {"xor_eq", kc_cpp_alternative_tokens, 52},
                  {"decltype", kc_cpp0x, 233},
-                 {"__identifier", kc_microsoft, 150}};
+                 {"__identifier", kc_microsoft, 150},
+                 {"__uuidof", kc_microsoft_cpp, 136}};
   for (const auto &s : samples) {
     const a_keyword_row *row = find_keyword(s.text, s.condition);
     ASSERT_NE(row, nullptr) << s.text;
