@@ -9,6 +9,7 @@
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
+#include "OT/cf_main.h"
 #include "OT/in_delete.h"
 #include "OT/in_rdctl.h"
 #include "OT/in_refan.h"
@@ -894,12 +895,14 @@ void in_Stack_Size_Check(Reader &r) {
   }
 }
 
-// The passes: for QK500 only unreferenced-symbol deletion, which needs a known entry.
+// The passes: for QK500 only unreferenced-symbol deletion, which needs a known entry;
+// ZM16 branches are then optimised.
 void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
-  if (!(settings.flags & 0x04) || !settings.entryKnown)
-    return;
   OTOptContext context{model, r.tables, r.family, &r.info, {}};
-  ur_main(context);
+  if ((settings.flags & 0x04) && settings.entryKnown)
+    ur_main(context);
+  if (r.family == OT_FAMILY_ZM16 && (settings.flags & 0xFF))
+    cf_main(context, 1, 1);
 }
 } // namespace
 

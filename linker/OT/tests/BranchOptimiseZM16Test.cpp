@@ -1,0 +1,165 @@
+// Branch optimisation of ZM16 code described by the compiler: far branches and calls take
+// their short forms, a branch to the next instruction goes, the code behind moves up, and
+// every relocated field of the image still points where it did.
+#include "IopFixture.h"
+
+#include "../../tests/LinkerTestSupport.h"
+#include "../../tests/ReadobjSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t zmBrKindBR = 4, zmBrKindCALL = 1;
+
+struct ZmBrInstruction {
+  uint32_t at;
+  std::string bytes;
+  uint8_t subKind; // 4 BR, 1 CALL
+  uint32_t relocationType;
+  std::string target;
+  int32_t addend = 0;
+  uint8_t field = 1; // offset of the relocated field in the instruction
+};
+
+// A ZM16 object of unit "z.c": "_main" (0x00-0x0F) and "_f" (0x10-0x17) in ".text", "_low"
+// in ".low" (placed below 0x10000). Each instruction gets its relocation and its Block (ZM)
+// entry; `moreInfo` adds blocks.
+std::string zmBrObject(const std::vector<ZmBrInstruction> &code,
+                       const std::function<void(IopInfo &)> &moreInfo = {}) {
+  ElfBuilder b;
+  b.machine = 197;
+  b.flags = 0x100;
+  std::string text(0x18, '\x00');
+  for (const ZmBrInstruction &i : code)
+    text.replace(i.at, i.bytes.size(), i.bytes);
+  text[0x0C] = '\xD7'; // RET
+  text[0x17] = '\xD7';
+  uint32_t t = b.add(".text", 1, 6, text, 1);
+  uint32_t low = b.add(".low", 1, 6, std::string("\xD7\x00", 2), 1);
+  b.sym("z.c", 0, 4, 0xFFF1);
+  std::map<std::string, uint32_t> index;
+  index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0, 0x10);
+  index["_f"] = b.sym("_f", 1, 2, static_cast<uint16_t>(t), 0x10, 0x08);
+  index["_low"] = b.sym("_low", 1, 2, static_cast<uint16_t>(low), 0, 2);
+  std::vector<ElfBuilder::Reloc> relocations;
+  for (const ZmBrInstruction &i : code)
+    relocations.push_back({i.at + i.field, i.relocationType, index[i.target], i.addend});
+  b.rela(t, relocations);
+  IopInfo info;
+  info.module(0x28);
+  info.section(".text", 0x80);
+  for (const ZmBrInstruction &i : code) {
+    std::string e;
+    iopBe(e, info.name(".text"), 4);
+    iopBe(e, i.at, 4);
+    e.push_back(1); // branch or call with a label reference
+    e.push_back(0); // not grouped
+    e.push_back(static_cast<char>(i.subKind));
+    e.push_back(static_cast<char>(i.bytes.size()));
+    e.push_back(static_cast<char>(i.field));
+    e.resize(26, '\0');
+    info.entry(0xC5, e);
+  }
+  if (moreInfo)
+    moreInfo(info);
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(b, "z.c");
+  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x18}};
+  unit.info = info.bytes();
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  return b.bytes();
+}
+
+std::string zmBrBytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values)
+    s.push_back(static_cast<char>(v));
+  return s;
+}
+
+// _main: BR !!_f (forward), CALL !!_low (below 0x10000), BR !!next instruction, RET;
+// _f: a word relocation that no form row describes, BR $!_main (backward), RET.
+const std::vector<ZmBrInstruction> zmBrCode = {
+    {0x00, zmBrBytes({0xEC, 0, 0, 0}), zmBrKindBR, 6, "_f"},
+    {0x04, zmBrBytes({0xFC, 0, 0, 0}), zmBrKindCALL, 6, "_low"},
+    {0x08, zmBrBytes({0xEC, 0, 0, 0}), zmBrKindBR, 6, "_main", 0x0C},
+    {0x10, zmBrBytes({0, 0, 0, 0}), zmBrKindBR, 9, "_main", 0, 0},
+    {0x14, zmBrBytes({0xEE, 0, 0}), zmBrKindBR, 19, "_main"},
+};
+
+struct ZmBranch : ::testing::Test {
+  std::string dir = makeTempFolder();
+  LinkerRun link(const std::string &out, const std::vector<std::string> &words,
+                 const std::string &low = "800") {
+    std::vector<std::string> args{"-nologo", "-input=z.o", "-start=.low/" + low,
+                                  "-start=.text/1000", "-output=" + out};
+    args.insert(args.end(), words.begin(), words.end());
+    return runLinker(args, dir);
+  }
+  std::string section(const Readobj &elf, const std::string &bytes, const std::string &name) {
+    const ReadobjBlock *s = elf.named("Section", name);
+    return s ? bytes.substr(static_cast<size_t>(s->number("Offset")), static_cast<size_t>(s->number("Size")))
+             : std::string();
+  }
+};
+
+TEST_F(ZmBranch, FarFormsShrinkAndTheBranchToTheNextInstructionGoes) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  writeFile(dir + "/z.o", zmBrObject(zmBrCode));
+  LinkerRun off = link("off.abs", {"-nooptimize"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  LinkerRun on = link("on.abs", {});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_EQ(on.err.find("0563"), std::string::npos) << on.err;
+  Readobj a = readobj(dir + "/off.abs"), b = readobj(dir + "/on.abs");
+  std::string before = section(a, readFile(dir + "/off.abs"), ".text");
+  std::string after = section(b, readFile(dir + "/on.abs"), ".text");
+  EXPECT_EQ(before, zmBrBytes({0xEC, 0x10, 0x10, 0x00, 0xFC, 0x00, 0x08, 0x00, 0xEC, 0x0C, 0x10,
+                               0x00, 0xD7, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0xEE, 0xE9,
+                               0xFF, 0xD7}));
+  // BR $_f, CALL !_low, (the BR to the next instruction is gone), RET; _f moves up by 7
+  // bytes to 0x1009 with its word unchanged and BR $_main.
+  EXPECT_EQ(after, zmBrBytes({0xEF, 0x07, 0xFD, 0x00, 0x08, 0xD7, 0x00, 0x00, 0x00, 0x00, 0x10,
+                              0x00, 0x00, 0xEF, 0xF1, 0xD7}))
+      << on.err;
+  EXPECT_EQ(b.named("Symbol", "_f")->number("Value"), 0x1009);
+  EXPECT_EQ(b.named("Symbol", "_f")->number("Size"), 7);
+  EXPECT_EQ(b.named("Symbol", "_main")->number("Size"), 9);
+}
+
+// A far call into another start group above 0x10000 keeps its form; a unit that does not
+// support branch optimisation keeps all its code as written.
+TEST_F(ZmBranch, CodeThatMayNotOrNeedNotChangeStaysAsWritten) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  struct {
+    const char *title;
+    std::function<void(IopInfo &)> info;
+    std::string low, text;
+  } cases[] = {
+      {"call into another start group above 0x10000", {}, "20000",
+       zmBrBytes({0xEF, 0x08, 0xFC, 0x00, 0x00, 0x02, 0xD7, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                  0x00, 0xEF, 0xF0, 0xD7})},
+      {"unit without branch optimisation", [](IopInfo &i) { i.block(0x03, std::string(2, '\0')); },
+       "800",
+       zmBrBytes({0xEC, 0x10, 0x10, 0x00, 0xFC, 0x00, 0x08, 0x00, 0xEC, 0x0C, 0x10, 0x00, 0xD7,
+                  0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0xEE, 0xE9, 0xFF, 0xD7})},
+  };
+  for (const auto &c : cases) {
+    writeFile(dir + "/z.o", zmBrObject(zmBrCode, c.info));
+    LinkerRun r = link("z.abs", {}, c.low);
+    ASSERT_EQ(r.rc, 0) << c.title << r.err;
+    EXPECT_EQ(r.err.find("0563"), std::string::npos) << c.title << r.err;
+    Readobj elf = readobj(dir + "/z.abs");
+    EXPECT_EQ(section(elf, readFile(dir + "/z.abs"), ".text"), c.text) << c.title;
+  }
+}
+
+} // namespace
