@@ -610,6 +610,10 @@ bool read_j9_option_word() {
 
 // "#pragma option" [ "(" ] word { "," word } [ ")" ]; without words the option= values return.
 void handle_j9_option_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
+  if (template_decl_scope_index >= 0 || instantiation_scope_index >= 0) {
+    warning_at_pos(609, &pragma->name_position);
+    return;
+  }
   begin_pragma_token_scan(&pragma->tokens, 0);
   bool ok = true;
   if (curr_token == tok_end_of_source) {

@@ -132,3 +132,17 @@ INSTANTIATE_TEST_SUITE_P(Entries, FamilyPragmaCText, ::testing::ValuesIn(entry_c
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A J9 option pragma inside a template would change the state for every instance: refused.
+TEST(FamilyPragmaCTextTemplates, J9OptionPragmaInsideATemplateIsRefused) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "template <class T> struct S {\n#pragma option speed\n  T x;\n};\nS<int> s;\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=j9sxn t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(2):W0520609:This kind of pragma may not be used here\n");
+  EXPECT_EQ(run.exit_code, 1);
+}
+
+} // namespace
