@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -442,6 +443,7 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
     }
     auto *supplement =
         static_cast<a_template_symbol_supplement *>(alloc_general(sizeof(a_template_symbol_supplement)));
+    std::memset(static_cast<void *>(supplement), 0, sizeof *supplement);
     init_token_cache(&supplement->cache, 0);
     symbol->kind_data.template_supplement = supplement;
     info->symbol = symbol;
@@ -1042,6 +1044,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       set_class_membership(symbol, nullptr, info->member_of);
     auto *supplement = static_cast<a_template_symbol_supplement *>(
         alloc_general(sizeof(a_template_symbol_supplement)));
+    std::memset(static_cast<void *>(supplement), 0, sizeof *supplement);
     init_token_cache(&supplement->cache, 0);
     symbol->kind_data.template_supplement = supplement;
     supplement->template_info = info.get();
