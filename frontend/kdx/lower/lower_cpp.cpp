@@ -426,7 +426,7 @@ void lower_scope_contents(an_il_scope_ptr scope) {
     if (scope->block_statement != nullptr)
       set_vptrs_of_block_objects(scope->block_statement, scope);
     lower_eh_epilogue(scope);
-    lower_exception_specification(scope);
+    lower_throw_list(scope);
   }
   if (!pending_statement_actions.empty())
     internal_error("lower_scope_contents: statement actions left pending");

@@ -85,7 +85,7 @@ a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used);
 a_boolean lower_construction_statement(a_statement_ptr statement);
 a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scope_ptr body);
 void lower_eh_epilogue(an_il_scope_ptr body);
-void lower_exception_specification(an_il_scope_ptr body);
+void lower_throw_list(an_il_scope_ptr body);
 a_boolean lower_try_statement(a_statement_ptr statement);
 a_boolean lower_throw(an_expr_node_ptr expr);
 void lower_eh_end_of_unit();

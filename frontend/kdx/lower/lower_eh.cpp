@@ -668,7 +668,7 @@ void lower_eh_end_of_unit() {
 // empty list) where its body starts, under its routine entry, and pops it before each return
 // and at its end. The runtime ends the program when an exception the list does not allow
 // reaches the entry.
-void lower_exception_specification(an_il_scope_ptr body) {
+void lower_throw_list(an_il_scope_ptr body) {
   a_routine_ptr routine = body->assoc.routine;
   a_type_ptr type = routine != nullptr ? f_skip_typerefs(routine->type) : nullptr;
   a_routine_type_supplement_ptr extra = type != nullptr ? type->variant.routine.extra_info : nullptr;
