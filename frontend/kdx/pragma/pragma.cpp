@@ -84,8 +84,10 @@ an_il_scope_ptr innermost_il_scope_for_pragma() {
   return curr_file_scope;
 }
 
-// Every record made: a run cut short leaves records in lists that nothing frees.
-std::vector<a_pending_pragma *> made_pragma_records;
+// Every record made: a run cut short leaves records in lists that nothing frees. The list
+// outlives the program's static objects, so records still held (a template's cached
+// tokens keep their pragmas) stay reachable until the process ends.
+std::vector<a_pending_pragma *> &made_pragma_records = *new std::vector<a_pending_pragma *>;
 
 a_pending_pragma *new_record() {
   a_pending_pragma *p = pending_pragma_free_list;
