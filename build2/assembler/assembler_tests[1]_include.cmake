@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/cxx61c/build2/assembler/assembler_tests[1]_tests.cmake")
-  include("/work/wt/cxx61c/build2/assembler/assembler_tests[1]_tests.cmake")
-else()
-  add_test(assembler_tests_NOT_BUILT assembler_tests_NOT_BUILT)
-endif()

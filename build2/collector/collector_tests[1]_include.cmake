@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/cxx61c/build2/collector/collector_tests[1]_tests.cmake")
-  include("/work/wt/cxx61c/build2/collector/collector_tests[1]_tests.cmake")
-else()
-  add_test(collector_tests_NOT_BUILT collector_tests_NOT_BUILT)
-endif()

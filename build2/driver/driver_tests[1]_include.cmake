@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/cxx61c/build2/driver/driver_tests[1]_tests.cmake")
-  include("/work/wt/cxx61c/build2/driver/driver_tests[1]_tests.cmake")
-else()
-  add_test(driver_tests_NOT_BUILT driver_tests_NOT_BUILT)
-endif()

@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/cxx61c/build2/frontend/bitcode_tests[1]_tests.cmake")
-  include("/work/wt/cxx61c/build2/frontend/bitcode_tests[1]_tests.cmake")
-else()
-  add_test(bitcode_tests_NOT_BUILT bitcode_tests_NOT_BUILT)
-endif()

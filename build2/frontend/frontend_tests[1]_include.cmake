@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/cxx61c/build2/frontend/frontend_tests[1]_tests.cmake")
-  include("/work/wt/cxx61c/build2/frontend/frontend_tests[1]_tests.cmake")
-else()
-  add_test(frontend_tests_NOT_BUILT frontend_tests_NOT_BUILT)
-endif()

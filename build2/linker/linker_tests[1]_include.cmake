@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/cxx61c/build2/linker/linker_tests[1]_tests.cmake")
-  include("/work/wt/cxx61c/build2/linker/linker_tests[1]_tests.cmake")
-else()
-  add_test(linker_tests_NOT_BUILT linker_tests_NOT_BUILT)
-endif()

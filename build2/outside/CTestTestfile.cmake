@@ -1,7 +1,0 @@
-# CMake generated Testfile for 
-# Source directory: /work/wt/cxx61c/outside
-# Build directory: /work/wt/cxx61c/build2/outside
-# 
-# This file includes the relevant testing commands required for 
-# testing this directory and lists subdirectories to be tested as well.
-include("/work/wt/cxx61c/build2/outside/outside_tests[1]_include.cmake")

@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/cxx61c/build2/outside/outside_tests[1]_tests.cmake")
-  include("/work/wt/cxx61c/build2/outside/outside_tests[1]_tests.cmake")
-else()
-  add_test(outside_tests_NOT_BUILT outside_tests_NOT_BUILT)
-endif()

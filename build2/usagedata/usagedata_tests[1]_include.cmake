@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/cxx61c/build2/usagedata/usagedata_tests[1]_tests.cmake")
-  include("/work/wt/cxx61c/build2/usagedata/usagedata_tests[1]_tests.cmake")
-else()
-  add_test(usagedata_tests_NOT_BUILT usagedata_tests_NOT_BUILT)
-endif()
