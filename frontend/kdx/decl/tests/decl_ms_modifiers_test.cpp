@@ -167,11 +167,6 @@ const a_ms_modifier_case ms_class_head_cases[] = {
     {"a class defined with the other dll attribute", "--cpu=n22d", "t.cpp",
      "struct __declspec(dllimport) D;\nstruct __declspec(dllexport) D { int a; };\n",
      "t.cpp(2):W0520729:Invalid combination of DLL attributes\n", 1},
-    {"a base class with another dll attribute than its derived class", "--cpu=n22d", "t.cpp",
-     "struct __declspec(dllimport) B { int b; };\nstruct __declspec(dllexport) E : B { int e; };\n",
-     "t.cpp(2):W0521388:Base class dllexport/dllimport specification differs from that of the "
-     "derived class\n",
-     1},
     {"dll attributes on a C struct have no meaning", "-m --cpu=n22d", "t.c",
      "struct __declspec(dllexport) S { int a; };\n",
      "t.c(1):W0521568:__declspec(dllexport) ignored (it has no meaning for a C struct)\n", 1},
@@ -247,6 +242,24 @@ TEST_P(MicrosoftModifiers, AreScannedAppliedAndReported) {
   EXPECT_EQ(run.exit_code, c.exit_code) << c.name << "\n" << run.err;
 }
 
+// A message's English text as a report starts it: with a capital letter.
+std::string ms_modifier_report_text(an_error_code number) {
+  std::string text = english_error_text(number);
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+// A base class with another dll attribute than its derived class; message 1388 is written as
+// the catalogue gives it.
+TEST(MicrosoftModifierClassHeads, BaseWithAnotherDllAttributeThanItsDerivedClass) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), "struct __declspec(dllimport) B { int b; };\n"
+                                     "struct __declspec(dllexport) E : B { int e; };\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=n22d -n t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(2):W0521388:" + ms_modifier_report_text(1388) + "\n");
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+}
+
 // Properties of members; message 905 is written as the catalogue gives it.
 TEST(MicrosoftModifierProperties, AreTakenOnMembersOnly) {
   a_scratch_folder dir;
@@ -255,8 +268,7 @@ TEST(MicrosoftModifierProperties, AreTakenOnMembersOnly) {
                   "struct T { __declspec(property(get=g, get=h)) int prop; };\n"
                   "struct U { __declspec(property(got=g)) int prop; };\n"
                   "__declspec(property(get=g)) int notmember;\n");
-  std::string form_message = english_error_text(905);
-  form_message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(form_message[0])));
+  std::string form_message = ms_modifier_report_text(905);
   a_front_end_run run = run_front_end(dir, "-n t.cpp");
   EXPECT_EQ(run.err, "t.cpp(2):E0520906:Property has already been specified\n"
                      "t.cpp(3):E0520905:" + form_message + "\n"
