@@ -149,6 +149,21 @@ void write_pmodule_pragma(long module) {
 
 // The option list of a routine pragma slot: the stack, trap-number and size options, then
 // the QK500 interrupt options; empty when no option is set (the pragmas take no "()").
+// "sp=" with the stack variable ("&" first when flag 0x1 asks for its address) and the
+// value, "+" between them when both are given.
+std::string sp_option_item(const a_pragma_options *o) {
+  unsigned long a = o->flags_a;
+  std::string item = "sp=";
+  if ((a & pofa_sp_variable) && o->sp_variable != nullptr && o->sp_variable->source_corresp.name != nullptr)
+    item += std::string((a & 0x1) ? "&" : "") + o->sp_variable->source_corresp.name;
+  if (a & pofa_sp_value) {
+    char value[32];
+    std::snprintf(value, sizeof value, "0x%lx", o->sp_value);
+    item += std::string((a & pofa_sp_variable) ? "+" : "") + value;
+  }
+  return item;
+}
+
 // The option list of the VT, J9 and XQ entries: the items of the flag word, then the sizes
 // and registers written without separator.
 std::string flag_word_options(const a_pragma_options *o) {
@@ -159,18 +174,9 @@ std::string flag_word_options(const a_pragma_options *o) {
     items += item;
   };
   unsigned long a = o->flags_a;
-  if (a & 0x6) {
-    std::string item = "sp=";
-    if ((a & 0x2) && o->sp_variable != nullptr && o->sp_variable->source_corresp.name != nullptr)
-      item += std::string((a & 0x1) ? "&" : "") + o->sp_variable->source_corresp.name;
-    if (a & 0x4) {
-      char value[32];
-      std::snprintf(value, sizeof value, "0x%lx", o->sp_value);
-      item += std::string((a & 0x2) ? "+" : "") + value;
-    }
-    add(item);
-  }
-  if (a & 0x20)
+  if (a & (pofa_sp_variable | pofa_sp_value))
+    add(sp_option_item(o));
+  if (a & pofa_tn)
     add("tn=" + std::to_string(o->tn_value));
   if (a & 0x40)
     add("vect=" + std::to_string(o->vector_number));
@@ -215,19 +221,8 @@ std::string routine_pragma_options(const a_pragma_options *o) {
     items += item;
   };
   unsigned long a = o->flags_a;
-  if (a & (pofa_sp_variable | pofa_sp_value)) {
-    std::string item = "sp=";
-    if ((a & pofa_sp_variable) && o->sp_variable != nullptr && o->sp_variable->source_corresp.name != nullptr)
-      item += o->sp_variable->source_corresp.name;
-    if (a & pofa_sp_value) {
-      char value[32];
-      std::snprintf(value, sizeof value, "0x%lx", o->sp_value);
-      if (a & pofa_sp_variable)
-        item += '+';
-      item += value;
-    }
-    add(item);
-  }
+  if (a & (pofa_sp_variable | pofa_sp_value))
+    add(sp_option_item(o));
   if (a & pofa_tn)
     add("tn=" + std::to_string(o->tn_value));
   if (a & pofa_size)

@@ -228,7 +228,7 @@ void take_asm_pragmas_for_declaration(a_pending_pragma **cell) {
   pending_pragma_list = rest;
 }
 
-// 606, 607 or 608 for a pragma that no construct took, at its name.
+// 606, 607 or 608 for a pragma that no construct took (609 for asm), at its name.
 void report_misplaced(const a_pending_pragma *p, a_boolean unclaimed) {
   const a_pragma_kind_description *d = p->description;
   if (d->kind == pk_asm) {
@@ -240,9 +240,7 @@ void report_misplaced(const a_pending_pragma *p, a_boolean unclaimed) {
   if (d->misplacement_severity == es_suppressed)
     return;
   an_error_code number;
-  if (false)
-    number = 609;
-  else if ((d->flags & pkf_applies_to_declarations) && (d->flags & pkf_applies_to_statements))
+  if ((d->flags & pkf_applies_to_declarations) && (d->flags & pkf_applies_to_statements))
     number = unclaimed ? 608 : 606;
   else if (d->flags & pkf_applies_to_declarations)
     number = 606;
