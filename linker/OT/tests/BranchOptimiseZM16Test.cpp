@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -163,3 +164,67 @@ TEST_F(ZmBranch, CodeThatMayNotOrNeedNotChangeStaysAsWritten) {
 }
 
 } // namespace
+
+// "OPT_BRANCH" 9999 prints the table series before the pass and 9998 after it; "OPT_SETUP"
+// 9990 and 9989 choose the list and the framed form of the relocation table, which shows
+// the relocations moved by the pass. "OPT_BRANCH" 1000 keeps the pass from running.
+TEST_F(ZmBranch, TableSeriesListsTheRelocationsOfEveryPieceBeforeAndAfterThePass) {
+  writeFile(dir + "/z.o", zmBrObject(zmBrCode));
+  const std::string hashes(76, '#');
+  auto banner = [&](const std::string &name) {
+    std::string start = "##  Start : " + name;
+    return hashes + "\n" + start + std::string(76 - start.size(), ' ') + "\n##" +
+           std::string(74, ' ') + "\n";
+  };
+  auto closing = [&](const std::string &name) {
+    std::string end = name + " : End ##";
+    return std::string(74, ' ') + "##\n" + std::string(76 - end.size(), ' ') + end + "\n" + hashes +
+           "\n\n\n";
+  };
+  auto header = [&](const std::string &section, const std::string &size) {
+    return "=======================================================[ Dump/Relocation ]== \n"
+           "   Module Name  : " + dir + "/z.o \n   Section Name : " + section + " \n \n" +
+           "     - Sub-Offset : 00000000 \n     - Sub-Size   : " + size + " \n" +
+           std::string(76, '=') + " \n \n";
+  };
+  LinkerRun r = link("t.abs", {"-investigate=OPT_BRANCH=9999", "-investigate=OPT_SETUP=9990"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, banner("Relocation-Dump") + header(".low", "00000002") + "\n" +
+                       header(".text", "00000018") +
+                       "  00000001 | R_ZM16_DIR20U <0x06>  ( Sym:_f  Addend:0 )\n"
+                       "  00000005 | R_ZM16_DIR20U <0x06>  ( Sym:_low  Addend:0 )\n"
+                       "  00000009 | R_ZM16_DIR20U <0x06>  ( Sym:_main  Addend:12 )\n"
+                       "  00000010 | R_ZM16_DIR32U <0x09>  ( Sym:_main  Addend:0 )\n"
+                       "  00000015 | R_ZM16_DIR16S_PCREL <0x13>  ( Sym:_main  Addend:0 )\n\n" +
+                       closing("Relocation-Dump") + "Completed\n");
+
+  r = link("t.abs", {"-investigate=OPT_BRANCH=9998", "-investigate=OPT_SETUP=9989"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  // The terms' identities are addresses: compare them as "(id)".
+  std::string framed = std::regex_replace(r.out, std::regex("\\([0-9a-f]{8}\\)"), "(id)");
+  const std::string rule = "  -------------------+------------------------------------------------------\n";
+  EXPECT_NE(framed.find(header(".text", "00000010") + rule +
+                        "  00000001(id) | R_ZM16_DIR8S_PCREL <0x12>  ( Sym:_f  Addend:0 )\n" + rule +
+                        "  00000003(id) | R_ZM16_DIR16U <0x04>  ( Sym:_low  Addend:0 )\n" + rule +
+                        "  00000009(id) | R_ZM16_DIR32U <0x09>  ( Sym:_main  Addend:0 )\n" + rule +
+                        "  0000000e(id) | R_ZM16_DIR8S_PCREL <0x12>  ( Sym:_main  Addend:0 )\n\n" +
+                        closing("Relocation-Dump")),
+            std::string::npos)
+      << r.out;
+
+  // The tables without relocations print their banners around nothing; without a number of
+  // the series nothing is printed.
+  r = link("t.abs", {"-investigate=OPT_BRANCH=9999", "-investigate=OPT_SETUP=9999",
+                     "-investigate=OPT_SETUP=9991"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, banner("OFFINF-Dump") + closing("OFFINF-Dump") + banner("OR_AL_INF-Dump") +
+                       closing("OR_AL_INF-Dump") + "Completed\n");
+  r = link("t.abs", {"-investigate=OPT_BRANCH=9999"});
+  EXPECT_EQ(r.out, "Completed\n");
+
+  r = link("t.abs", {"-investigate=OPT_BRANCH=1000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  LinkerRun off = link("off.abs", {"-nooptimize"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  EXPECT_EQ(readFile(dir + "/t.abs"), readFile(dir + "/off.abs"));
+}

@@ -483,3 +483,46 @@ TEST_F(SymbolDelete, AssemblerDebugInformationAfterDeletedCodeMoves) {
 }
 
 } // namespace
+
+// "OPT_SYMBOL_DELETE" 100 prints every code item of the QK500 pieces before and after the
+// pass: the alignment gap behind the deleted function is live first and goes with the
+// deleted run after.
+TEST_F(SymbolDelete, CodeItemDumpShowsTheItemsBeforeAndAfterThePass) {
+  writeFile(dir + "/a.o",
+            delObject({{"_main", 0, 0x10}, {"_unused", 0x10, 0x18, true}, {"_keep", 0x30, 8}},
+                      {{4, "_keep"}}, "_main", true, DelFamily(), [](IopInfo &info) {
+                        std::string e;
+                        iopBe(e, info.name(".text"), 4);
+                        iopBe(e, 0x2C, 4);
+                        e.push_back('\x02');
+                        e.append(3, '\0');
+                        iopBe(e, 0x2C, 4);
+                        iopBe(e, 4, 4);
+                        iopBe(e, 16, 4);
+                        e.append(4, '\0');
+                        info.entry(0xC6, e);
+                      }));
+  LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main",
+                               "-investigate=OPT_SYMBOL_DELETE=100"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const std::string start = "*** starting OFFINF_QK dump ***\n";
+  size_t before = r.out.find(start), after = r.out.find(start, before + 1);
+  ASSERT_NE(after, std::string::npos) << r.out;
+  const std::string gap = "      Kind  : GAP\n      ----OR_AL_GAP_INF Dump---\n";
+  const std::string record = "        Kind    : ALIGN   \n        Value  : 00000010 \n"
+                             "        Info   : 00000000 \n\n      -------------------------\n";
+  std::string first = r.out.substr(before, after - before), second = r.out.substr(after);
+  for (const std::string *dump : {&first, &second}) {
+    EXPECT_NE(dump->find("Section : .text  \n  a.o ( "), std::string::npos) << *dump;
+    EXPECT_NE(dump->find(gap), std::string::npos) << *dump;
+    EXPECT_NE(dump->find(record + "      Offset: 2c\n"), std::string::npos) << *dump;
+    EXPECT_NE(dump->find("Section : .data  \n"), std::string::npos) << *dump;
+  }
+  EXPECT_NE(first.find("      Info  : 0\n      Skip  : 4\n    ---------------------\n"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(second.find("      Info  : 1      DEL_ON\n      Skip  : 4\n"), std::string::npos)
+      << second;
+  r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+  EXPECT_EQ(r.out.find(start), std::string::npos) << r.out;
+}
