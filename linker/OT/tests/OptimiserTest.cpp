@@ -1205,3 +1205,23 @@ TEST_F(Optimiser, StackRecordDumps) {
   EXPECT_NE(r.out.find("sni_var_attribute = 0x00\n  Bit4: OFF:Global Variable\n"), std::string::npos)
       << r.out;
 }
+
+// The readers' traces print the block they take with its place and bytes: here the String
+// block of each unit.
+TEST_F(Optimiser, ReaderTracePrintsTheBlockWithItsPlaceAndBytes) {
+  write(optObject());
+  LinkerRun r = link({"-output=a.abs", "-investigate=OPT_SETUP=2101"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const std::string head = "in_Cmplinfv3_StringDev():IOP Dump\n"
+                           "IOP:Information_Offset = 0x10 Information_Size = 0x22\n\n"
+                           "          +0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F 0123456789ABCDEF\n";
+  const std::string block = head +
+                            "00000000  00 5f 6d 61 69 6e 00 2e 74 65 78 74 00 5f 73 75 ..main..text..su\n"
+                            "00000010  62 00 5f 65 78 74 00 5f 76 61 72 00 2e 64 61 74 b..ext..var..dat\n"
+                            "00000020  61 00                                           a.\n\n";
+  EXPECT_EQ(r.out.substr(0, block.size()), block) << r.out;
+  EXPECT_NE(r.out.find("in_Cmplinfv3_StringDev():IOP Dump\n", head.size()), std::string::npos)
+      << "the second unit's block too";
+  r = link({"-output=a.abs"});
+  EXPECT_EQ(r.out.find("IOP Dump"), std::string::npos);
+}

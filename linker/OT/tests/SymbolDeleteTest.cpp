@@ -526,3 +526,38 @@ TEST_F(SymbolDelete, CodeItemDumpShowsTheItemsBeforeAndAfterThePass) {
   r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
   EXPECT_EQ(r.out.find(start), std::string::npos) << r.out;
 }
+
+// "OPT_SETUP" 410 prints every relocation with its terms before the passes, 411 after the
+// deletion (the call of the deleted function is gone); with 3000 no pass runs and the image
+// is the one without optimisation.
+TEST_F(SymbolDelete, StageDumpsShowTheRelocationsAndOptSetup3000StopsThePasses) {
+  writeFile(dir + "/a.o", delObject(delBasic, {{0x10, "_keep"}, {0x24, "_keep"}}, "_main"));
+  const std::vector<std::string> on{"-optimize=symbol_delete", "-entry=_main"};
+  auto with = [&](const std::string &word) {
+    std::vector<std::string> words = on;
+    words.push_back(word);
+    return words;
+  };
+  const std::string call = "vod_offset   = 0x00000024\n  Module Name [Sec Name] = a.o[.text]\n"
+                           "  VodType(Symbol[Address], Addend)\n    0x33(_keep[0x";
+  LinkerRun r = link("t.abs", with("-investigate=OPT_SETUP=410"));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find(call), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  Module Name [Sec Name] = a.o[.data]\n  VodType(Symbol[Address], Addend)\n"
+                       "    0x33(_main[0x"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("ex_vod_opt_Dump(tbl:0x"), std::string::npos) << r.out;
+  r = link("t.abs", with("-investigate=OPT_SETUP=411"));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"}) << r.err;
+  EXPECT_EQ(r.out.find("vod_offset   = 0x00000024"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("vod_offset   = 0x00000010"), std::string::npos) << r.out;
+
+  r = link("t.abs", with("-investigate=OPT_SETUP=3000"));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(deleted(r.err), std::vector<std::string>{}) << r.err;
+  LinkerRun off = link("off.abs", {"-nooptimize", "-entry=_main"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  EXPECT_EQ(readFile(dir + "/t.abs"), readFile(dir + "/off.abs"));
+}
