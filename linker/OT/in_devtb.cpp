@@ -914,6 +914,51 @@ void in_SNI_Asm_Edit(Reader &r) {
     }
 }
 
+// Definitions that compiled code calls but that no compiler described: a function in code
+// of its own unit's portion that the unit does not describe (a unit the compiler did not
+// write) becomes a function with an unknown stack size, listed in the stack information
+// as not coming from the compiler.
+void in_RefInfo_Function_Records(Reader &r) {
+  for (CMPosition p = r.model.symbols.list().getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSymbol *reference = OBSymbolList::at(p);
+    if (!reference || reference->getHashKind() != OB_HASH_GLOBAL ||
+        reference->sy_shndx != SHN_UNDEF || !reference->sy_linkStatus || !reference->sy_chain)
+      continue;
+    uint8_t type = reference->getType();
+    if ((type > 2 && type != STT_BIT_SYMBOL) || !r.tables.findSymOpt(reference))
+      continue;
+    OBSymbol *definition = OBSymbolList::at(reference->sy_chain);
+    OTSymOpt *d = definition ? r.tables.findSymOpt(definition) : nullptr;
+    if (!d || (d->state & 0x2) || (d->attr & OT_SYM_VARIABLE) || d->hasPersonal)
+      continue;
+    bool compilerOutput =
+        d->unit >= 0 && r.tables.units[d->unit].made && (r.tables.units[d->unit].flags & 0x02);
+    const OBSectionSub *piece = definition->sy_piece && definition->sy_sectionKind == 0
+                                    ? OBSectionSubList::at(definition->sy_piece)
+                                    : nullptr;
+    if (compilerOutput || !piece || in_isTreatedAsAbsolute(definition) || !(piece->sb_flags & 4))
+      continue;
+    auto chain = r.tables.portions.find(piece);
+    if (d->unit < 0 || chain == r.tables.portions.end() ||
+        std::none_of(chain->second.begin(), chain->second.end(),
+                     [d](const OTSubOpt &portion) { return portion.unit == d->unit; }))
+      continue;
+    d->hasPersonal = true;
+    d->function.stackSize = -1;
+    d->attr |= OT_SYM_FUNCTION;
+    if (!r.stackWanted() || r.ownRecord.count(definition))
+      continue;
+    r.info.functions.emplace_back();
+    OTSniOwn &own = r.info.functions.back();
+    own.symbol = definition;
+    own.unit = d->unit;
+    own.attribute = definition->getBinding() == STB_LOCAL && definition->getType() <= 2 ? 0x10 : 0;
+    own.attribute2 = 0x80;
+    r.ownRecord[definition] = r.info.functions.size() - 1;
+  }
+}
+
 // Functions known only through references: the definition lies in code that no portion
 // record describes (assembler code without optimisation information), and references gave
 // it a stack size. The stack information lists each once, in order of first mention.
@@ -1120,6 +1165,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
   if (settings.flags)
     in_Make_Basictbl_Control(model, r.tables, r.family, settings.sameSize);
   in_RefInfo_to_DefInfo(model, r.tables);
+  in_RefInfo_Function_Records(r);
   if (settings.flags)
     in_Merge_Label_Pair_Counts(r.tables);
   if (r.stackWanted())

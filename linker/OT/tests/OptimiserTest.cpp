@@ -1225,3 +1225,39 @@ TEST_F(Optimiser, ReaderTracePrintsTheBlockWithItsPlaceAndBytes) {
   r = link({"-output=a.abs"});
   EXPECT_EQ(r.out.find("IOP Dump"), std::string::npos);
 }
+
+// A function that compiled code calls and whose code a unit describes that the compiler did
+// not write (optimise kind 0, no Module block) becomes a function of that unit: it is listed
+// with its unit's file and the stack size its callers give, marked as not coming from the
+// compiler.
+TEST_F(Optimiser, CalledFunctionOfAnUndescribedUnitIsListedWithItsUnit) {
+  ElfBuilder other;
+  uint32_t text = other.text(".text", 0x10);
+  other.sym("b.s", 0, 4, 0xFFF1);
+  other.sym("_ext", 1, 2, static_cast<uint16_t>(text), 0, 0x10);
+  IopInfo info;
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(other, "b.s");
+  unit.optimizeKind = 0;
+  unit.sections = {{iopShstrtabOffset(other, ".text"), 0, 0x10}};
+  unit.info = info.bytes();
+  other.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  write(optObject([](IopInfo &i) { i.stackSize("_ext", 16, 0x80); }), other.bytes());
+  LinkerRun r = link({"-output=t.abs", "-stack"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string sni = readFile(dir + "/t.sni");
+  ASSERT_GE(sni.size(), 36u + 6 * 12);
+  uint32_t directory = optLe4(sni, 8);
+  uint32_t start = optLe4(sni, directory + 24 + 4), size = optLe4(sni, directory + 24 + 8);
+  uint32_t strings = optLe4(sni, directory + 60 + 4);
+  auto name = [&](uint32_t index) { return std::string(sni.c_str() + strings + index); };
+  // main with two calls, sub, then ext.
+  size_t f = start + 32 + 2 * 28 + 32;
+  ASSERT_EQ(f + 32, start + size);
+  EXPECT_EQ(name(optLe4(sni, f)), "_ext");
+  EXPECT_EQ(name(optLe4(sni, f + 8)), "b.s");
+  EXPECT_EQ(optLe4(sni, f + 12), 0x1040u);
+  EXPECT_EQ(optLe4(sni, f + 16), 16u) << "the size the callers give";
+  EXPECT_EQ(optLe2(sni, f + 24), 0x8000u);
+  EXPECT_EQ(optLe4(sni, f + 28), 0u);
+}
