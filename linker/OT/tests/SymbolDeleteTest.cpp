@@ -90,7 +90,7 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
     for (const DelCall &c : calls)
       if (c.at >= f.offset && c.at < f.offset + f.size && c.target[0] == '_' &&
           c.target != "_table" && c.target != "_spare")
-        callees.push_back({c.target, c.at - f.offset, 0});
+        callees.push_back({c.target, c.at, 0});
     info.functionCalls(f.name, 8, callees);
     info.symbolFunction(f.name, static_cast<uint16_t>(f.attributes | (f.isStatic ? 1 : 0)));
   }
@@ -560,4 +560,33 @@ TEST_F(SymbolDelete, StageDumpsShowTheRelocationsAndOptSetup3000StopsThePasses) 
   LinkerRun off = link("off.abs", {"-nooptimize", "-entry=_main"});
   ASSERT_EQ(off.rc, 0) << off.err;
   EXPECT_EQ(readFile(dir + "/t.abs"), readFile(dir + "/off.abs"));
+}
+// -hide gives the local symbols cancel names. In an image form the information names them
+// anew, so the stack information still lists the hidden static function with its calls;
+// relocatable output, which would write the information with the old names, refuses it.
+TEST_F(SymbolDelete, HiddenLocalsAreRenamedInTheInformationOrRefused) {
+  writeFile(dir + "/a.o", delObject(delBasic, {{0x10, "_keep"}, {0x24, "_keep"}}, "_main"));
+  LinkerRun r = link("t.hex", {"-hide", "-stack", "-form=hexadecimal"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string sni = readFile(dir + "/t.sni");
+  ASSERT_GE(sni.size(), 36u + 6 * 12);
+  auto le4 = [&](size_t at) {
+    return uint32_t(uint8_t(sni[at])) | uint32_t(uint8_t(sni[at + 1])) << 8 |
+           uint32_t(uint8_t(sni[at + 2])) << 16 | uint32_t(uint8_t(sni[at + 3])) << 24;
+  };
+  uint32_t directory = le4(8);
+  uint32_t start = le4(directory + 24 + 4), size = le4(directory + 24 + 8);
+  uint32_t strings = le4(directory + 60 + 4);
+  // The function records in order: each names itself and counts its calls.
+  std::map<std::string, uint32_t> calls;
+  for (size_t f = start; f + 32 <= start + size; f += 32 + 28 * le4(f + 28))
+    calls[std::string(sni.c_str() + strings + le4(f))] = le4(f + 28);
+  EXPECT_EQ(calls, (std::map<std::string, uint32_t>{{"$CNCL_1", 1}, {"_keep", 0}, {"_main", 1}}));
+
+  r = link("t.rel", {"-hide", "-form=relocate"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("E0562212:\"hide\" cannot be specified for inter-module optimization "
+                       "information in \""),
+            std::string::npos)
+      << r.err;
 }
