@@ -205,6 +205,9 @@ public:
   void execute(OTUdTree &tree) override;
   void updateSymbol(OTUdTree &tree, OBSymbol &symbol, CMPosition position);
   bool onDeletedNode(OTUdTree &tree, OTUdSymNode &node, OBSymbol &symbol, OTSymOpt *symOpt);
+  // The address constants "symbol + offset" into the symbol's code follow its changes
+  // (message 5 names each changed one); the symbol still has its old value.
+  void updateLCONST(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symbol, OTSymOpt &symOpt);
 };
 
 // The section phase: portions, relocations, piece offsets and sizes, section addresses and

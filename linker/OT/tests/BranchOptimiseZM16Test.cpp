@@ -228,3 +228,30 @@ TEST_F(ZmBranch, TableSeriesListsTheRelocationsOfEveryPieceBeforeAndAfterThePass
   ASSERT_EQ(off.rc, 0) << off.err;
   EXPECT_EQ(readFile(dir + "/t.abs"), readFile(dir + "/off.abs"));
 }
+
+// An address constant into a function ("_main" + 0x0C, the RET) follows the code that the
+// pass shortens in front of it, and message 5 names it; a constant whose target does not
+// move keeps its offset.
+TEST_F(ZmBranch, AddressConstantIntoShortenedCodeFollowsIt) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  std::vector<ZmBrInstruction> code = zmBrCode;
+  code[3].addend = 0x0C;
+  writeFile(dir + "/z.o", zmBrObject(code));
+  LinkerRun off = link("off.abs", {"-nooptimize"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  LinkerRun on = link("on.abs", {"-message"});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  const std::string message = "M0560005:The offset value from the symbol location has been changed "
+                              "by optimization \"z.o\"-\".text\"-\"_main+0x00000c\"\n";
+  size_t at = on.err.find(message);
+  ASSERT_NE(at, std::string::npos) << on.err;
+  EXPECT_EQ(on.err.find("M0560005", at + 1), std::string::npos)
+      << "only the constant that stays; the branch to the next instruction goes\n" << on.err;
+  Readobj a = readobj(dir + "/off.abs"), b = readobj(dir + "/on.abs");
+  std::string before = section(a, readFile(dir + "/off.abs"), ".text");
+  std::string after = section(b, readFile(dir + "/on.abs"), ".text");
+  EXPECT_EQ(before.substr(0x10, 4), zmBrBytes({0x0C, 0x10, 0x00, 0x00}));
+  EXPECT_EQ(after.substr(9, 4), zmBrBytes({0x05, 0x10, 0x00, 0x00}));
+  EXPECT_EQ(uint8_t(after[5]), 0xD7) << "the RET the constant points at";
+}
