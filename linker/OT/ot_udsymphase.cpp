@@ -10,6 +10,7 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
+#include "OT/in_devtb.h"
 #include "OT/in_tbl.h"
 
 #include <cstdio>
@@ -17,6 +18,10 @@
 
 void OTUdSymPhase::execute(OTUdTree &tree) {
   OTTables &tables = tree.context.tables;
+  sniOwners.clear();
+  if (tree.context.stack)
+    for (OTSniOwn &own : tree.context.stack->functions)
+      sniOwners.emplace(own.symbol, &own);
   for (CMPosition p = tree.context.model.symbols.list().getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     OBSymbol *s = OBSymbolList::at(p);
@@ -57,6 +62,8 @@ void OTUdSymPhase::updateSymbol(OTUdTree &tree, OBSymbol &symbol, CMPosition pos
     return;
   if (o)
     updateLCONST(tree, *sub, symbol, *o);
+  if (o && (o->attr & OT_SYM_FUNCTION) && o->hasPersonal && !sub->changes.empty())
+    updateFunctionTables(tree, *sub, symbol, *o);
   if (node) {
     symbol.sy_valueLow = node->newStart;
     symbol.sy_valueHigh = 0;
@@ -162,4 +169,37 @@ void OTUdSymPhase::updateLCONST(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symb
       c.addend = addend;
     }
   }
+}
+
+void OTUdSymPhase::updateFunctionTables(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symbol,
+                                        OTSymOpt &o) {
+  uint32_t start = symbol.sy_valueLow;
+  OTUdSubNode *pos = &sub;
+  int sign;
+  uint32_t delta;
+  if (tree.translate(pos, sign, delta, start) != 1)
+    return;
+  uint32_t newStart = OTUdTree::applyDelta(start, sign, delta);
+  // An offset from the function's start, moved; kept when its place does not translate.
+  auto rebase = [&](uint32_t offset) {
+    OTUdSubNode *at = &sub;
+    int s;
+    uint32_t d;
+    if (tree.translate(at, s, d, start + offset) != 1)
+      return offset;
+    return OTUdTree::applyDelta(start + offset, s, d) - newStart;
+  };
+  OTFuncOpt &f = o.function;
+  for (OTFuncOpt::ForbidRange &range : f.forbidRanges)
+    range.start = rebase(range.start);
+  for (OTFuncOpt::StackAccess &access : f.stackAccesses) {
+    checkInterrupt();
+    access.offset = rebase(access.offset);
+  }
+  auto own = sniOwners.find(&symbol);
+  if (own != sniOwners.end())
+    for (OTSniChild &call : own->second->calls) {
+      checkInterrupt();
+      call.callAddress = rebase(call.callAddress);
+    }
 }

@@ -255,3 +255,32 @@ TEST_F(ZmBranch, AddressConstantIntoShortenedCodeFollowsIt) {
   EXPECT_EQ(after.substr(9, 4), zmBrBytes({0x05, 0x10, 0x00, 0x00}));
   EXPECT_EQ(uint8_t(after[5]), 0xD7) << "the RET the constant points at";
 }
+
+// The stack information lists each call at its address after the pass: main's CALL !_low
+// moves from main + 4 to main + 2 when the BR in front of it takes its short form.
+TEST_F(ZmBranch, StackInformationCallsFollowTheShortenedCode) {
+  writeFile(dir + "/z.o", zmBrObject(zmBrCode, [](IopInfo &info) {
+              info.symbolFunction("_main", 0);
+              info.symbolFunction("_f", 0);
+              info.functionCalls("_main", 8, {{"_low", 4}});
+              info.functionCalls("_f", 4, {});
+            }));
+  auto callAddress = [&](const std::string &out, const std::string &word) {
+    LinkerRun r = link(out, {"-stack", word});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    std::string sni = readFile(dir + "/" + out.substr(0, out.size() - 3) + "sni");
+    auto le4 = [&](size_t at) {
+      return at + 4 > sni.size() ? 0u
+                                 : uint32_t(uint8_t(sni[at])) | uint32_t(uint8_t(sni[at + 1])) << 8 |
+                                       uint32_t(uint8_t(sni[at + 2])) << 16 |
+                                       uint32_t(uint8_t(sni[at + 3])) << 24;
+    };
+    uint32_t directory = le4(8);
+    uint32_t start = le4(directory + 24 + 4), strings = le4(directory + 60 + 4);
+    EXPECT_EQ(std::string(sni.c_str() + strings + le4(start)), "_main");
+    EXPECT_EQ(le4(start + 28), 1u) << "one call";
+    return le4(start + 32 + 4);
+  };
+  EXPECT_EQ(callAddress("off.abs", "-nooptimize"), 0x1004u);
+  EXPECT_EQ(callAddress("on.abs", "-optimize"), 0x1002u);
+}
