@@ -914,6 +914,18 @@ void in_SNI_Asm_Edit(Reader &r) {
     }
 }
 
+// The definition that a global reference of compiled code (no type, object, function or
+// bit symbol) resolves to; null for any other symbol.
+OBSymbol *referencedDefinition(const OBSymbol *reference) {
+  if (!reference || reference->getHashKind() != OB_HASH_GLOBAL ||
+      reference->sy_shndx != SHN_UNDEF || !reference->sy_linkStatus || !reference->sy_chain)
+    return nullptr;
+  uint8_t type = reference->getType();
+  if (type > 2 && type != STT_BIT_SYMBOL)
+    return nullptr;
+  return OBSymbolList::at(reference->sy_chain);
+}
+
 // Definitions that compiled code calls but that no compiler described: a function in code
 // of its own unit's portion that the unit does not describe (a unit the compiler did not
 // write) becomes a function with an unknown stack size, listed in the stack information
@@ -922,14 +934,10 @@ void in_RefInfo_Function_Records(Reader &r) {
   for (CMPosition p = r.model.symbols.list().getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     const OBSymbol *reference = OBSymbolList::at(p);
-    if (!reference || reference->getHashKind() != OB_HASH_GLOBAL ||
-        reference->sy_shndx != SHN_UNDEF || !reference->sy_linkStatus || !reference->sy_chain)
+    OBSymbol *definition = referencedDefinition(reference);
+    if (!definition || !r.tables.findSymOpt(reference))
       continue;
-    uint8_t type = reference->getType();
-    if ((type > 2 && type != STT_BIT_SYMBOL) || !r.tables.findSymOpt(reference))
-      continue;
-    OBSymbol *definition = OBSymbolList::at(reference->sy_chain);
-    OTSymOpt *d = definition ? r.tables.findSymOpt(definition) : nullptr;
+    OTSymOpt *d = r.tables.findSymOpt(definition);
     if (!d || (d->state & 0x2) || (d->attr & OT_SYM_VARIABLE) || d->hasPersonal)
       continue;
     bool compilerOutput =
@@ -968,14 +976,7 @@ void in_Stack_Size_Check(Reader &r) {
     seen.insert(own.symbol);
   for (CMPosition p = r.model.symbols.list().getHeadPosition(); p; p = p->next) {
     checkInterrupt();
-    const OBSymbol *reference = OBSymbolList::at(p);
-    if (!reference || reference->getHashKind() != OB_HASH_GLOBAL ||
-        reference->sy_shndx != SHN_UNDEF || !reference->sy_linkStatus || !reference->sy_chain)
-      continue;
-    uint8_t type = reference->getType();
-    if (type > 2 && type != STT_BIT_SYMBOL)
-      continue;
-    const OBSymbol *definition = OBSymbolList::at(reference->sy_chain);
+    const OBSymbol *definition = referencedDefinition(OBSymbolList::at(p));
     if (!definition || seen.count(definition) || !r.stack.count(definition))
       continue;
     const OTSymOpt *o = r.tables.findSymOpt(definition);
