@@ -1,10 +1,10 @@
 #include "CD/CDSymbolEditCommand.h"
 
 #include "CD/CDCommandTree.h"
+#include "CD/CDEnumCommand.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
-#include "CD/CDEnumCommand.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
 #include "OB/OBSymbolList.h"
