@@ -16,6 +16,7 @@
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
+#include "OT/ot_udcodeedit.h"
 #include "OT/ot_uddbgphase.h"
 #include "OT/ot_udtree.h"
 
@@ -23,7 +24,6 @@
 #include <memory>
 
 namespace {
-constexpr uint32_t CF_NODE_EDITED = 0x2000; // node edited by this pass
 constexpr uint16_t CF_SYM_BRA_FORBID = 0x10;
 constexpr uint8_t CF_DBL_LABEL = 0x80;
 
@@ -127,7 +127,6 @@ private:
   Decision decide(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry);
   void change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, const Decision &d);
   CMPosition symbolHolding(OTUdTree &tree, const OTSubOpt &portion, uint32_t offset);
-  void addCodeChange(OTUdTree &tree, CMPosition symbol, const OTUdEditCode &edit);
 };
 
 void OTCFOptZM::optimize(OTUdTree &tree) {
@@ -290,7 +289,7 @@ void OTCFOptZM::change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, const
     edit.newSize = 0;
     entry.info |= 1;
     jsr.info |= 1;
-    addCodeChange(tree, symbol, edit);
+    otAddCodeEdit(tree, symbol, edit);
     return;
   }
   const CFZMForm &f = cfZMForms[d.form];
@@ -307,93 +306,10 @@ void OTCFOptZM::change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, const
     if (i == 0)
       r.items[i].type = f.type;
   }
-  addCodeChange(tree, symbol, edit);
+  otAddCodeEdit(tree, symbol, edit);
 }
 
-void OTCFOptZM::addCodeChange(OTUdTree &tree, CMPosition symbol, const OTUdEditCode &edit) {
-  OTUdSubNode *sub = tree.findSubNode(OBSectionSubList::at(OBSymbolList::at(symbol)->sy_piece));
-  OTUdSymNode *node = sub ? tree.findSymNode(*sub, symbol) : nullptr;
-  if (!node)
-    node = tree.addSymNode(symbol);
-  if (!node)
-    return;
-  node->flags |= CF_NODE_EDITED;
-  auto at = std::upper_bound(node->edits.begin(), node->edits.end(), edit.offset,
-                             [](uint32_t o, const OTUdEditCode &e) { return o < e.offset; });
-  node->edits.insert(at, edit);
-}
 
-// Offsets inside an edited node move by the edits that end at or before them; an offset
-// inside removed code is deleted with it.
-class OTCFUdTreeZM : public OTUdTree {
-public:
-  using OTUdTree::OTUdTree;
-  int adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, uint32_t offset,
-                   OTUdSymNode &node) override {
-    if (!(node.flags & CF_NODE_EDITED))
-      return 1;
-    uint32_t grow = 0, shrink = 0;
-    for (const OTUdEditCode &e : node.edits) {
-      if (offset < e.offset + e.oldSize) {
-        if (offset >= e.offset && e.kind == 1)
-          return -1;
-        break;
-      }
-      if (e.oldSize < e.newSize)
-        grow += e.newSize - e.oldSize;
-      else
-        shrink += e.oldSize - e.newSize;
-    }
-    return mergeDelta(sign, delta, grow, shrink);
-  }
-  int adjustInDeleted(OTUdSymNode &, int &, uint32_t &, uint32_t) override { return 1; }
-};
-
-class OTCFUdPhase1ZM : public OTUdPhase1 {
-public:
-  OTCFUdPhase1ZM() : OTUdPhase1(0x00) {}
-  void sizeNode(OTUdTree &, OTUdSymNode &node) override {
-    int64_t size = node.oldSize;
-    for (const OTUdEditCode &e : node.edits)
-      size += int64_t(e.newSize) - e.oldSize;
-    node.newSize = static_cast<uint32_t>(size);
-  }
-};
-
-// The code items move with the code, so that the next run finds them where they now are.
-class OTCFUdSecPhaseZM : public OTUdSecPhase {
-public:
-  void execute(OTUdTree &tree) override {
-    for (auto &sect : tree.sections)
-      for (auto &sub : sect->pieces) {
-        auto chain = tree.context.tables.portions.find(sub->piece);
-        if (sub->changes.empty() || chain == tree.context.tables.portions.end())
-          continue;
-        for (OTSubOpt &portion : chain->second) {
-          if (portion.inf & OT_SUB_FORBID)
-            continue;
-          uint32_t start = tree.getNewAddress(*sub, portion.offset);
-          for (OTOffInf &entry : portion.offinf) {
-            checkInterrupt();
-            if (!cfLive(entry))
-              continue;
-            int sign;
-            uint32_t delta;
-            OTUdSubNode *pos = sub.get();
-            uint32_t at = portion.offset + entry.offset;
-            int code = tree.translate(pos, sign, delta, at);
-            tree.resetContext();
-            if (code != 1) {
-              entry.info |= 1;
-              continue;
-            }
-            entry.offset = OTUdTree::applyDelta(at, sign, delta) - start;
-          }
-        }
-      }
-    OTUdSecPhase::execute(tree);
-  }
-};
 } // namespace
 
 uint8_t cf_zmFormOf(const OTSubOpt &portion, const OTOffInf &entry) {
@@ -432,13 +348,13 @@ void cf_main_unit(OTOptContext &context, int mode) {
   OTUdTreeUtility utility;
   utility.reset();
   OTUdControl control;
-  control.tree = std::make_unique<OTCFUdTreeZM>(context, utility);
+  control.tree = std::make_unique<OTCodeEditUdTree>(context, utility);
   control.tree->prepare();
   control.passes.push_back(std::make_unique<OTCFOptZM>());
-  control.phases.push_back(std::make_unique<OTCFUdPhase1ZM>());
+  control.phases.push_back(std::make_unique<OTCodeEditUdPhase1>(0x00));
   control.phases.push_back(std::make_unique<OTUdDbgPhase>());
   control.phases.push_back(std::make_unique<OTUdSymPhase>());
-  control.phases.push_back(std::make_unique<OTCFUdSecPhaseZM>());
+  control.phases.push_back(std::make_unique<OTCodeEditUdSecPhase>());
   control.run();
 }
 

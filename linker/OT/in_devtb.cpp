@@ -10,6 +10,7 @@
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
 #include "OT/cf_main.h"
+#include "OT/sf_main.h"
 #include "OT/in_delete.h"
 #include "OT/in_rdctl.h"
 #include "OT/in_refan.h"
@@ -896,13 +897,15 @@ void in_Stack_Size_Check(Reader &r) {
 }
 
 // The passes: for QK500 only unreferenced-symbol deletion, which needs a known entry;
-// ZM16 branches are then optimised.
+// ZM16 branches are then optimised, and VT instructions take their short forms.
 void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
   OTOptContext context{model, r.tables, r.family, &r.info, {}};
   if ((settings.flags & 0x04) && settings.entryKnown)
     ur_main(context);
   if (r.family == OT_FAMILY_ZM16 && (settings.flags & 0xFF))
     cf_main(context, 1, 1);
+  if ((r.family & OT_FAMILY_VT) && (settings.flags & 0x80))
+    sf_main(context);
 }
 } // namespace
 

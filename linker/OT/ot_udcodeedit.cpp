@@ -1,0 +1,80 @@
+#include "OT/ot_udcodeedit.h"
+
+#include "CM/CMInterrupt.h"
+#include "OB/OBSection.h"
+#include "OB/OBSectionList.h"
+#include "OB/OBSymbol.h"
+#include "OB/OBSymbolList.h"
+#include "OT/in_tbl.h"
+
+#include <algorithm>
+
+int OTCodeEditUdTree::adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, uint32_t offset,
+                                   OTUdSymNode &node) {
+  if (!(node.flags & OT_NODE_CODE_EDITED))
+    return 1;
+  uint32_t grow = 0, shrink = 0;
+  for (const OTUdEditCode &e : node.edits) {
+    if (offset < e.offset + e.oldSize) {
+      if (offset >= e.offset && e.kind == 1)
+        return -1;
+      break;
+    }
+    if (e.oldSize < e.newSize)
+      grow += e.newSize - e.oldSize;
+    else
+      shrink += e.oldSize - e.newSize;
+  }
+  return mergeDelta(sign, delta, grow, shrink);
+}
+
+void OTCodeEditUdPhase1::sizeNode(OTUdTree &, OTUdSymNode &node) {
+  int64_t size = node.oldSize;
+  for (const OTUdEditCode &e : node.edits)
+    size += int64_t(e.newSize) - e.oldSize;
+  node.newSize = static_cast<uint32_t>(size);
+}
+
+void OTCodeEditUdSecPhase::execute(OTUdTree &tree) {
+  for (auto &sect : tree.sections)
+    for (auto &sub : sect->pieces) {
+      auto chain = tree.context.tables.portions.find(sub->piece);
+      if (sub->changes.empty() || chain == tree.context.tables.portions.end())
+        continue;
+      for (OTSubOpt &portion : chain->second) {
+        if (portion.inf & OT_SUB_FORBID)
+          continue;
+        uint32_t start = tree.getNewAddress(*sub, portion.offset);
+        for (OTOffInf &entry : portion.offinf) {
+          checkInterrupt();
+          if (entry.info & 1)
+            continue;
+          int sign;
+          uint32_t delta;
+          OTUdSubNode *pos = sub.get();
+          uint32_t at = portion.offset + entry.offset;
+          int code = tree.translate(pos, sign, delta, at);
+          tree.resetContext();
+          if (code != 1) {
+            entry.info |= 1;
+            continue;
+          }
+          entry.offset = OTUdTree::applyDelta(at, sign, delta) - start;
+        }
+      }
+    }
+  OTUdSecPhase::execute(tree);
+}
+
+void otAddCodeEdit(OTUdTree &tree, CMPosition symbol, const OTUdEditCode &edit) {
+  OTUdSubNode *sub = tree.findSubNode(OBSectionSubList::at(OBSymbolList::at(symbol)->sy_piece));
+  OTUdSymNode *node = sub ? tree.findSymNode(*sub, symbol) : nullptr;
+  if (!node)
+    node = tree.addSymNode(symbol);
+  if (!node)
+    return;
+  node->flags |= OT_NODE_CODE_EDITED;
+  auto at = std::upper_bound(node->edits.begin(), node->edits.end(), edit.offset,
+                             [](uint32_t o, const OTUdEditCode &e) { return o < e.offset; });
+  node->edits.insert(at, edit);
+}

@@ -1,0 +1,34 @@
+// The update classes of the passes that edit code inside functions (branch forms, short
+// instruction forms): offsets move by the edits before them, a node's new size is its old
+// size plus what its edits add or remove, and the code items move with the code.
+#pragma once
+
+#include "OT/ot_udtree.h"
+
+// Node flag of a symbol whose code a pass edited.
+constexpr uint32_t OT_NODE_CODE_EDITED = 0x2000;
+
+// Offsets inside an edited node move by the edits that end at or before them; an offset
+// inside removed code is deleted with it.
+class OTCodeEditUdTree : public OTUdTree {
+public:
+  using OTUdTree::OTUdTree;
+  int adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, uint32_t offset,
+                   OTUdSymNode &node) override;
+  int adjustInDeleted(OTUdSymNode &, int &, uint32_t &, uint32_t) override { return 1; }
+};
+
+class OTCodeEditUdPhase1 : public OTUdPhase1 {
+public:
+  explicit OTCodeEditUdPhase1(uint8_t fill) : OTUdPhase1(fill) {}
+  void sizeNode(OTUdTree &, OTUdSymNode &node) override;
+};
+
+// The code items move with the code, so that the next run finds them where they now are.
+class OTCodeEditUdSecPhase : public OTUdSecPhase {
+public:
+  void execute(OTUdTree &tree) override;
+};
+
+// The edit goes into the symbol's node (made when missing), in offset order.
+void otAddCodeEdit(OTUdTree &tree, CMPosition symbol, const OTUdEditCode &edit);
