@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,16 +38,31 @@ const std::string sfMainCode = sfBytes({
     0x02,                                           // 36 RTS
 });
 
-std::string sfObject(const std::string &code, const std::function<void(IopInfo &)> &moreInfo = {}) {
+struct SfReloc {
+  uint32_t offset, type;
+  std::string symbol;
+};
+const std::vector<SfReloc> sfMainRelocations = {{0x1A, 12, "_zero"}, {0x2E, 1, "_f"}, {0x34, 10, "_main"}};
+
+// The functions _main (up to mainSize) and _f (the rest); absolute symbols _zero (0), _d
+// (0x40) and _big (0x12345678).
+std::string sfObject(const std::string &code, const std::function<void(IopInfo &)> &moreInfo = {},
+                     uint32_t mainSize = 0x33, const std::vector<SfReloc> &relocations = sfMainRelocations) {
   ElfBuilder b;
   b.machine = 173;
   b.flags = 16;
   uint32_t t = b.add(".text", 1, 6, code, 1);
   b.sym("v.c", 0, 4, 0xFFF1);
-  uint32_t zero = b.sym("_zero", 1, 0, 0xFFF1, 0, 0);
-  uint32_t main = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0, 0x33);
-  uint32_t f = b.sym("_f", 1, 2, static_cast<uint16_t>(t), 0x33, 4);
-  b.rela(t, {{0x1A, 12, zero, 0}, {0x2E, 1, f, 0}, {0x34, 10, main, 0}});
+  std::map<std::string, uint32_t> index;
+  index["_zero"] = b.sym("_zero", 1, 0, 0xFFF1, 0, 0);
+  index["_d"] = b.sym("_d", 1, 0, 0xFFF1, 0x40, 0);
+  index["_big"] = b.sym("_big", 1, 0, 0xFFF1, 0x12345678, 0);
+  index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0, mainSize);
+  index["_f"] = b.sym("_f", 1, 2, static_cast<uint16_t>(t), mainSize, static_cast<uint32_t>(code.size()) - mainSize);
+  std::vector<ElfBuilder::Reloc> rela;
+  for (const SfReloc &r : relocations)
+    rela.push_back({r.offset, r.type, index[r.symbol], 0});
+  b.rela(t, rela);
   IopInfo info;
   info.module(0x1F, "TAG-0123456789", 0x85);
   info.section(".text", 0x80);
@@ -143,6 +159,34 @@ TEST_F(ShortFormatVT, CodeThatMayNotOrCannotBeDecodedStaysAsWritten) {
     EXPECT_EQ(on.err.find("0563"), std::string::npos) << c.title << on.err;
     EXPECT_EQ(text("on.abs"), text("off.abs")) << c.title;
   }
+}
+
+// A relocated immediate that does not fit moves with its field when the displacement
+// before it goes; a relocated displacement that fits takes the 8-bit relocation type; one
+// whose relocation has no 8-bit type keeps its form.
+TEST_F(ShortFormatVT, RelocatedFieldsAreRetypedOrMovedWithTheNewEncoding) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  std::string code = sfBytes({
+      0xFA, 0x42, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // 00 MOV.L #_big, 0:16[R4]
+      0xEE, 0x23, 0x00, 0x00,                         // 08 MOV.L _d:16[R2], R3 (scaled)
+      0xEE, 0x23, 0x00, 0x00,                         // 0C the same with a 16-bit relocation
+      0x02,                                           // 10 RTS
+      0x02,                                           // 11 _f: RTS
+  });
+  writeFile(dir + "/v.o", sfObject(code, {}, 0x11, {{0x04, 1, "_big"}, {0x0A, 12, "_d"}, {0x0E, 3, "_d"}}));
+  LinkerRun off = link("off.abs", {"-nooptimize"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  EXPECT_EQ(text("off.abs"), sfBytes({0xFA, 0x42, 0x00, 0x00, 0x78, 0x56, 0x34, 0x12, 0xEE, 0x23, 0x10,
+                                      0x00, 0xEE, 0x23, 0x40, 0x00, 0x02, 0x02}));
+  LinkerRun on = link("on.abs", {"-optimize=short_format"});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_EQ(text("on.abs"), sfBytes({0xF8, 0x42, 0x78, 0x56, 0x34, 0x12, // MOV.L #_big, [R4]
+                                     0xED, 0x23, 0x10,                   // MOV.L _d:8[R2], R3
+                                     0xEE, 0x23, 0x40, 0x00, 0x02, 0x02}))
+      << on.err;
+  Readobj elf = readobj(dir + "/on.abs");
+  EXPECT_EQ(elf.named("Symbol", "_f")->number("Value"), 0x100E);
 }
 
 } // namespace
