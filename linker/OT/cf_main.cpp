@@ -1,7 +1,8 @@
-// Branch optimisation of ZM16 code: a far branch or call whose target is near takes the
-// short form (BR $addr20, BR/CALL !addr16, BR/CALL $!addr20) and a BR to the next
-// instruction is deleted. The pass only records code edits; the update run rewrites the
-// bytes and moves symbols, relocations and what follows.
+// Branch optimisation of VT and ZM16 code: a branch or call whose target is near takes the
+// shortest form that reaches it (VT: .S/.B/.W/.A, a conditional branch over a BRA becomes
+// one inverted branch; ZM16: BR $addr20, BR/CALL !addr16, BR/CALL $!addr20) and a branch
+// to the next instruction is deleted. The pass only records code edits; the update run
+// rewrites the bytes and moves symbols, relocations and what follows.
 #include "OT/cf_main.h"
 
 #include "CM/CMInterrupt.h"
@@ -21,6 +22,7 @@
 #include "OT/ot_udtree.h"
 
 #include <algorithm>
+#include <list>
 #include <memory>
 
 namespace {
@@ -112,6 +114,398 @@ uint32_t cfBetweenAlign(OBModel &model, const CFPlace &a, const CFPlace &b) {
   return largest;
 }
 
+// The target of a branch relocation: the first entry that names a symbol, through its
+// definition; its piece (a ROM image stands for its RAM copy) and offset.
+bool cfGetTarget(OTUdTree &tree, const OBRelocation *r, CFPlace &target) {
+  if (!r)
+    return false;
+  auto vod = tree.context.tables.vodOpts.find(r);
+  if (vod == tree.context.tables.vodOpts.end() || (vod->second.accinf & CF_DBL_LABEL))
+    return false;
+  uint32_t n = r->chainLength();
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!r->items[i].symbol)
+      continue;
+    const OBSymbol *s = OBSymbolList::at(r->items[i].symbol);
+    if (s && s->sy_shndx == SHN_UNDEF)
+      s = s->sy_chain ? OBSymbolList::at(s->sy_chain) : nullptr;
+    if (!s || s->sy_sectionKind != 0 || !s->sy_piece)
+      return false;
+    int64_t value = (s->getType() == STT_SECTION ? 0 : int64_t(s->sy_valueLow)) + r->items[i].addend;
+    if (value < 0)
+      return false;
+    target = cfPlaceOf(tree.context.model, OBSectionSubList::at(s->sy_piece), uint32_t(value));
+    return target.piece != nullptr;
+  }
+  return false;
+}
+
+// The function symbol whose range holds the portion offset.
+CMPosition cfSymbolHolding(OTUdTree &tree, const OTSubOpt &portion, uint32_t offset) {
+  uint32_t at = portion.offset + offset;
+  for (CMPosition p = tree.context.model.symbols.list().getHeadPosition(); p; p = p->next) {
+    const OBSymbol *s = OBSymbolList::at(p);
+    if (!s || s->sy_sectionKind != 0 || s->sy_shndx == SHN_UNDEF ||
+        (s->sy_status & 0x0F) || OBSectionSubList::at(s->sy_piece) != portion.piece ||
+        s->getType() == STT_SECTION)
+      continue;
+    if (s->sy_valueLow <= at && at < uint64_t(s->sy_valueLow) + s->sy_size)
+      return p;
+  }
+  return nullptr;
+}
+
+
+// The VT form table: kind, template byte, length, size class (register forms carry no
+// template and are never produced).
+struct CFVTForm {
+  uint8_t kind, code, length, size;
+};
+const CFVTForm cfVTForms[28] = {
+    {16, 0x39, 3, 3}, {16, 0x05, 4, 4}, {16, 0, 2, 5},    {15, 0x08, 1, 1}, {15, 0x2E, 2, 2},
+    {15, 0x38, 3, 3}, {15, 0x04, 4, 4}, {15, 0, 2, 5},    {18, 0, 2, 5},    {17, 0, 2, 5},
+    {2, 0x10, 1, 1},  {2, 0x20, 2, 2},  {2, 0x3A, 3, 3},  {9, 0x18, 1, 1},  {9, 0x21, 2, 2},
+    {9, 0x3B, 3, 3},  {1, 0x22, 2, 2},  {8, 0x23, 2, 2},  {3, 0x24, 2, 2},  {10, 0x25, 2, 2},
+    {4, 0x26, 2, 2},  {11, 0x27, 2, 2}, {5, 0x28, 2, 2},  {12, 0x29, 2, 2}, {6, 0x2A, 2, 2},
+    {13, 0x2B, 2, 2}, {7, 0x2C, 2, 2},  {14, 0x2D, 2, 2},
+};
+// The .B form of the inverted condition of kinds 1 to 14.
+const uint8_t cfVTInvertedB[15] = {0, 17, 14, 19, 21, 23, 25, 27, 16, 11, 18, 20, 22, 24, 26};
+
+OTJsrInfVT *cfJsrVT(const OTOffInf &entry) {
+  auto *const *record = std::get_if<OTJsrInfVT *>(&entry.record);
+  return record ? *record : nullptr;
+}
+
+class OTCFOptVT : public OTOptBase {
+public:
+  explicit OTCFOptVT(int mode) : mode(mode) {}
+  void optimize(OTUdTree &tree) override;
+
+private:
+  using Entry = std::list<OTOffInf>::iterator;
+  struct Distance {
+    bool backward = false;
+    uint64_t distance = 0;
+    CFPlace here, target;
+  };
+  void optimizePortion(OTUdTree &tree, OTSubOpt &portion);
+  uint8_t instId(const OTOffInf &entry) const;
+  bool checkForbid(OTUdTree &tree, const OTSubOpt &portion, const OTOffInf &entry);
+  bool branchLength(OTUdTree &tree, const OTSubOpt &portion, const OTOffInf &entry, Distance &d);
+  uint8_t sizeClass(OTUdTree &tree, const OTSubOpt &portion, const OTOffInf &entry, const Distance &d);
+  bool shortAllowed(OTUdTree &tree, const OTOffInf &entry, const Distance &d);
+  bool strideShort(OTUdTree &tree, const OTSubOpt &portion, uint32_t offset, const OTOffInf *excluded);
+  int decide(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, const Distance &d, OTOffInf *pair);
+  void change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, int decision, OTOffInf *pair);
+  void deleteEntry(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry);
+  bool handOver(OTUdTree &tree, OTSubOpt &portion, const OTOffInf &entry, const OTUdEditCode &edit);
+
+  int mode;
+  uint8_t newForm = 255;
+};
+
+void OTCFOptVT::optimize(OTUdTree &tree) {
+  OTTables &tables = tree.context.tables;
+  for (const auto &group : tree.context.model.startList.groups())
+    for (const auto &e : group->entries) {
+      if (!e->section)
+        continue;
+      for (CMPosition q = e->section->getHeadPosition(); q; q = q->next) {
+        auto chain = tables.portions.find(static_cast<const OBSectionSub *>(q->data));
+        if (chain == tables.portions.end())
+          continue;
+        for (OTSubOpt &portion : chain->second) {
+          checkInterrupt();
+          if (portion.instructionAlignment || portion.unit < 0 ||
+              (tables.units[portion.unit].forbid & 0x10))
+            continue;
+          optimizePortion(tree, portion);
+        }
+      }
+    }
+}
+
+uint8_t OTCFOptVT::instId(const OTOffInf &entry) const {
+  const OTJsrInfVT *jsr = cfJsrVT(entry);
+  if (!jsr || !cfLive(entry) || !(entry.kind & OT_OFF_JSR))
+    return 255;
+  for (uint8_t i = 0; i < 28; ++i)
+    if (cfVTForms[i].kind == jsr->kind && cfVTForms[i].size == jsr->sizeCode)
+      return i;
+  CM_INTERNAL_ERROR(8771, "JSRINF_VT is not correct ", "getInstID");
+  return 255;
+}
+
+bool OTCFOptVT::checkForbid(OTUdTree &tree, const OTSubOpt &portion, const OTOffInf &entry) {
+  if (!cfLive(entry) || !(entry.kind & OT_OFF_JSR))
+    return false;
+  const OTJsrInfVT *jsr = cfJsrVT(entry);
+  if (!jsr) {
+    CM_INTERNAL_ERROR(8771, "OFFINF_VT is not correct", "cf_main");
+    return false;
+  }
+  if (jsr->kind == 19 || jsr->kind == 20)
+    return false;
+  uint8_t language = tree.context.tables.units[portion.unit].language;
+  if (language == 3 || language == 6)
+    return true;
+  CMPosition p = cfSymbolHolding(tree, portion, entry.offset);
+  if (!p) {
+    CM_INTERNAL_ERROR(8771, "Symbol not found", "cf_main");
+    return false;
+  }
+  const OBSymbol *s = OBSymbolList::at(p);
+  const OTSymOpt *o = tree.context.tables.findSymOpt(s);
+  if (!o)
+    return true;
+  if (o->forbid & CF_SYM_BRA_FORBID)
+    return false;
+  uint32_t inside = portion.offset + entry.offset - s->sy_valueLow;
+  for (const auto &range : o->function.forbidRanges)
+    if ((range.forbid & 0x10) && range.start <= inside && inside < range.start + range.size)
+      return false;
+  return true;
+}
+
+// Register forms (size 5) take their target from the load before them; they are left as
+// they are.
+bool OTCFOptVT::branchLength(OTUdTree &tree, const OTSubOpt &portion, const OTOffInf &entry, Distance &d) {
+  uint8_t form = instId(entry);
+  const OTJsrInfVT *jsr = cfJsrVT(entry);
+  if (form == 255 || (form >= 16 && form <= 27) || !jsr || (jsr->info & 1) || jsr->sizeCode == 5)
+    return false;
+  auto vod = tree.context.tables.vodOpts.find(jsr->relocation);
+  if (vod == tree.context.tables.vodOpts.end() || (vod->second.accinf & CF_DBL_LABEL))
+    return false;
+  if (!cfGetTarget(tree, jsr->relocation, d.target))
+    return false;
+  d.here = cfPlaceOf(tree.context.model, portion.piece, portion.offset + entry.offset);
+  if (!d.here.group || d.here.group != d.target.group)
+    return false;
+  d.backward = d.target.address <= d.here.address;
+  d.distance = d.backward ? d.here.address - d.target.address : d.target.address - d.here.address;
+  return true;
+}
+
+bool OTCFOptVT::shortAllowed(OTUdTree &tree, const OTOffInf &entry, const Distance &d) {
+  const OTJsrInfVT *jsr = cfJsrVT(entry);
+  if (!jsr || !(jsr->kind == 2 || jsr->kind == 9 || jsr->kind == 15 || jsr->kind == 17))
+    return false;
+  int64_t s = int64_t(d.distance) - entry.skip + 1;
+  if (s < 3 || s > 10)
+    return false;
+  int64_t g = cfBetweenAlign(tree.context.model, d.here, d.target);
+  return s + g - 1 <= 10 && s - (g - 1) >= 3;
+}
+
+uint8_t OTCFOptVT::sizeClass(OTUdTree &tree, const OTSubOpt &, const OTOffInf &entry, const Distance &d) {
+  uint64_t pad = std::max<uint32_t>(tree.context.tables.largestAlignment, 4) - 1;
+  uint64_t v = d.distance + pad;
+  if (v > 0xFFFFFFFFu)
+    v = 0xFFFFFFFFu;
+  if (d.backward)
+    return v <= 0x80 ? 2 : v <= 0x8000 ? 3 : v <= 0x800000 ? 4 : v <= 0x80000000u ? 5 : 0;
+  if (v <= 0x7F)
+    return shortAllowed(tree, entry, d) ? 1 : 2;
+  return v <= 0x7FFF ? 3 : v <= 0x7FFFFF ? 4 : v <= 0x7FFFFFFF ? 5 : 0;
+}
+
+// A live .S branch before the offset that jumps across it (or out of the piece).
+bool OTCFOptVT::strideShort(OTUdTree &tree, const OTSubOpt &portion, uint32_t offset, const OTOffInf *excluded) {
+  uint64_t at = cfPlaceOf(tree.context.model, portion.piece, portion.offset + offset).address;
+  for (const OTOffInf &e : portion.offinf) {
+    checkInterrupt();
+    if (e.offset >= offset)
+      break;
+    const OTJsrInfVT *jsr = cfJsrVT(e);
+    if (&e == excluded || !cfLive(e) || !(e.kind & OT_OFF_JSR) || !jsr || (jsr->info & 1) ||
+        jsr->sizeCode != 1)
+      continue;
+    CFPlace target;
+    if (!cfGetTarget(tree, jsr->relocation, target))
+      continue;
+    const OBSectionSub *piece = portion.piece->sb_ramPartner
+                                    ? static_cast<const OBSectionSub *>(portion.piece->sb_ramPartner)
+                                    : portion.piece;
+    if (target.piece != piece || target.address > at)
+      return true;
+  }
+  return false;
+}
+
+int OTCFOptVT::decide(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, const Distance &d, OTOffInf *pair) {
+  newForm = 255;
+  const OTJsrInfVT &jsr = *cfJsrVT(entry);
+  uint8_t form = instId(entry);
+  const OTJsrInfVT *paired = pair ? cfJsrVT(*pair) : nullptr;
+  if (mode == 1) {
+    if ((form != 3 && form != 10 && form != 13) || shortAllowed(tree, entry, d))
+      return 0;
+    newForm = paired ? cfVTInvertedB[paired->kind] : form == 3 ? 4 : form == 10 ? 11 : 14;
+    return 2;
+  }
+  if (mode != 2 && mode != 3) {
+    CM_INTERNAL_ERROR(8771, "Illegal parameter", "decideChgControl");
+    return 0;
+  }
+  // A jump to the next instruction goes.
+  if ((jsr.kind == 15 || jsr.kind == 17) && !d.backward && d.distance == entry.skip &&
+      !strideShort(tree, portion, entry.offset, nullptr) &&
+      (d.target.piece == d.here.piece || cfBetweenAlign(tree.context.model, d.here, d.target) == 1))
+    return 3;
+  uint8_t c = sizeClass(tree, portion, entry, d);
+  if (c == 0)
+    return 0;
+  if (c == 1 && strideShort(tree, portion, entry.offset, pair))
+    c = 2;
+  if (c >= jsr.sizeCode && !paired)
+    return 0;
+  switch (jsr.kind) {
+  case 2:
+  case 9:
+    if (c > 3)
+      return 0;
+    newForm = static_cast<uint8_t>((jsr.kind == 2 ? 10 : 13) + c - 1);
+    return 1;
+  case 15:
+  case 17:
+    if (paired) {
+      if (jsr.kind != 15)
+        return 0;
+      if (paired->kind == 2 || paired->kind == 9) {
+        if (c > 3)
+          return 0;
+        newForm = static_cast<uint8_t>((paired->kind == 2 ? 13 : 10) + c - 1);
+        return 1;
+      }
+      if (c > 2 || paired->kind > 14)
+        return 0;
+      newForm = cfVTInvertedB[paired->kind];
+      return 1;
+    }
+    if (c > 4)
+      return 0;
+    newForm = static_cast<uint8_t>(3 + c - 1);
+    return 1;
+  case 16:
+  case 18:
+    if (std::max<uint8_t>(c, 3) >= jsr.sizeCode)
+      return 0;
+    newForm = c <= 3 ? 0 : 1;
+    return 1;
+  default:
+    CM_INTERNAL_ERROR(8771, "JSRINF_VT is not correct ", "decideChgCodePrs");
+    return 0;
+  }
+}
+
+bool OTCFOptVT::handOver(OTUdTree &tree, OTSubOpt &portion, const OTOffInf &entry, const OTUdEditCode &edit) {
+  CMPosition symbol = cfSymbolHolding(tree, portion, entry.offset);
+  if (!symbol) {
+    CM_INTERNAL_ERROR(8771, "Branch instruction offset is not correct", "optimizeDepOnCpu_inOBS");
+    return false;
+  }
+  otAddCodeEdit(tree, symbol, edit);
+  return true;
+}
+
+void OTCFOptVT::deleteEntry(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry) {
+  OTUdEditCode edit;
+  edit.kind = 1;
+  edit.offset = portion.offset + entry.offset;
+  edit.oldSize = entry.skip;
+  entry.info |= 1;
+  if (OTJsrInfVT *jsr = cfJsrVT(entry))
+    jsr->info |= 1;
+  if (auto *const *move = std::get_if<OTMovInf *>(&entry.record))
+    (*move)->info |= 1;
+  handOver(tree, portion, entry, edit);
+}
+
+void OTCFOptVT::change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, int decision, OTOffInf *pair) {
+  if (decision == 3) {
+    deleteEntry(tree, portion, entry);
+    return;
+  }
+  OTJsrInfVT &jsr = *cfJsrVT(entry);
+  const CFVTForm &f = cfVTForms[newForm];
+  OTUdEditCode edit;
+  edit.kind = 2;
+  edit.offset = portion.offset + entry.offset;
+  edit.oldSize = entry.skip;
+  edit.newSize = f.length;
+  edit.bytes[0] = f.code;
+  entry.skip = f.length;
+  jsr.kind = f.kind;
+  jsr.sizeCode = f.size;
+  OBRelocation &r = *jsr.relocation;
+  uint8_t type = f.size == 1 ? 18 : f.size == 2 ? 11 : f.size == 3 ? 10 : 9;
+  uint32_t at = edit.offset + (f.size == 1 ? 0 : 1);
+  for (uint32_t i = 0, n = r.chainLength(); i < n; ++i) {
+    r.items[i].offset = at;
+    if (i == 0)
+      r.items[i].type = type;
+  }
+  r.optimiserReference = entry.offset;
+  if (!handOver(tree, portion, entry, edit))
+    return;
+  if (pair)
+    deleteEntry(tree, portion, *pair);
+}
+
+void OTCFOptVT::optimizePortion(OTUdTree &tree, OTSubOpt &portion) {
+  // Code written by hand gets no temporary symbols: only compiler output is changed.
+  if ((portion.inf & OT_SUB_FORBID) || !(portion.inf & OT_SUB_OBJECT_COMPILER) ||
+      portion.offinf.empty() || !portion.piece)
+    return;
+  Entry cursor = portion.offinf.begin();
+  while (cursor != portion.offinf.end()) {
+    Entry found = portion.offinf.end();
+    OTOffInf *pair = nullptr;
+    int decision = 0;
+    for (Entry it = cursor; it != portion.offinf.end();) {
+      checkInterrupt();
+      if (!checkForbid(tree, portion, *it)) {
+        ++it;
+        continue;
+      }
+      Entry hand = it;
+      OTOffInf *candidatePair = nullptr;
+      const OTJsrInfVT *jsr = cfJsrVT(*it);
+      uint8_t language = tree.context.tables.units[portion.unit].language;
+      if (jsr->kind >= 1 && jsr->kind <= 14 && jsr->relocation && language != 3 && language != 6) {
+        Entry next = std::next(it);
+        while (next != portion.offinf.end() && !cfLive(*next))
+          ++next;
+        const OTJsrInfVT *bra = next != portion.offinf.end() ? cfJsrVT(*next) : nullptr;
+        CFPlace target;
+        if (bra && next->offset <= it->offset + it->skip && (next->kind & OT_OFF_JSR) && bra->kind == 15 &&
+            cfGetTarget(tree, jsr->relocation, target)) {
+          CFPlace behind = cfPlaceOf(tree.context.model, portion.piece, portion.offset + next->offset + next->skip);
+          if (target.piece == behind.piece && target.address == behind.address) {
+            hand = next;
+            candidatePair = &*it;
+          }
+        }
+      }
+      Distance d;
+      if (branchLength(tree, portion, *hand, d))
+        decision = decide(tree, portion, *hand, d, candidatePair);
+      if (decision) {
+        found = hand;
+        pair = candidatePair;
+        break;
+      }
+      it = std::next(hand);
+    }
+    if (found == portion.offinf.end())
+      return;
+    cursor = std::next(found);
+    change(tree, portion, *found, decision, pair);
+  }
+}
+
 class OTCFOptZM : public OTOptBase {
 public:
   void optimize(OTUdTree &tree) override;
@@ -123,10 +517,11 @@ private:
   };
   void optimizePortion(OTUdTree &tree, OTSubOpt &portion);
   bool checkForbid(OTUdTree &tree, const OTSubOpt &portion, const OTOffInf &entry);
-  bool getTarget(OTUdTree &tree, const OTJsrInfZM &jsr, CFPlace &target);
+  bool getTarget(OTUdTree &tree, const OTJsrInfZM &jsr, CFPlace &target) {
+    return !(jsr.info & 1) && cfGetTarget(tree, jsr.relocation, target);
+  }
   Decision decide(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry);
   void change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, const Decision &d);
-  CMPosition symbolHolding(OTUdTree &tree, const OTSubOpt &portion, uint32_t offset);
 };
 
 void OTCFOptZM::optimize(OTUdTree &tree) {
@@ -165,20 +560,6 @@ void OTCFOptZM::optimizePortion(OTUdTree &tree, OTSubOpt &portion) {
   }
 }
 
-CMPosition OTCFOptZM::symbolHolding(OTUdTree &tree, const OTSubOpt &portion, uint32_t offset) {
-  uint32_t at = portion.offset + offset;
-  for (CMPosition p = tree.context.model.symbols.list().getHeadPosition(); p; p = p->next) {
-    const OBSymbol *s = OBSymbolList::at(p);
-    if (!s || s->sy_sectionKind != 0 || s->sy_shndx == SHN_UNDEF ||
-        (s->sy_status & 0x0F) || OBSectionSubList::at(s->sy_piece) != portion.piece ||
-        s->getType() == STT_SECTION)
-      continue;
-    if (s->sy_valueLow <= at && at < uint64_t(s->sy_valueLow) + s->sy_size)
-      return p;
-  }
-  return nullptr;
-}
-
 bool OTCFOptZM::checkForbid(OTUdTree &tree, const OTSubOpt &portion, const OTOffInf &entry) {
   if (!cfLive(entry) || !(entry.kind & OT_OFF_JSR))
     return false;
@@ -189,7 +570,7 @@ bool OTCFOptZM::checkForbid(OTUdTree &tree, const OTSubOpt &portion, const OTOff
   uint8_t language = tree.context.tables.units[portion.unit].language;
   if (language == 3 || language == 6)
     return true;
-  CMPosition p = symbolHolding(tree, portion, entry.offset);
+  CMPosition p = cfSymbolHolding(tree, portion, entry.offset);
   if (!p) {
     CM_INTERNAL_ERROR(8771, "Symbol not found", "cf_main");
     return false;
@@ -205,31 +586,6 @@ bool OTCFOptZM::checkForbid(OTUdTree &tree, const OTSubOpt &portion, const OTOff
     if ((range.forbid & 0x10) && range.start <= inside && inside < range.start + range.size)
       return false;
   return true;
-}
-
-bool OTCFOptZM::getTarget(OTUdTree &tree, const OTJsrInfZM &jsr, CFPlace &target) {
-  const OBRelocation *r = jsr.relocation;
-  if (!r || (jsr.info & 1))
-    return false;
-  auto vod = tree.context.tables.vodOpts.find(r);
-  if (vod == tree.context.tables.vodOpts.end() || (vod->second.accinf & CF_DBL_LABEL))
-    return false;
-  uint32_t n = r->chainLength();
-  for (uint32_t i = 0; i < n; ++i) {
-    if (!r->items[i].symbol)
-      continue;
-    const OBSymbol *s = OBSymbolList::at(r->items[i].symbol);
-    if (s && s->sy_shndx == SHN_UNDEF)
-      s = s->sy_chain ? OBSymbolList::at(s->sy_chain) : nullptr;
-    if (!s || s->sy_sectionKind != 0 || !s->sy_piece)
-      return false;
-    int64_t value = (s->getType() == STT_SECTION ? 0 : int64_t(s->sy_valueLow)) + r->items[i].addend;
-    if (value < 0)
-      return false;
-    target = cfPlaceOf(tree.context.model, OBSectionSubList::at(s->sy_piece), uint32_t(value));
-    return target.piece != nullptr;
-  }
-  return false;
 }
 
 OTCFOptZM::Decision OTCFOptZM::decide(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry) {
@@ -276,7 +632,7 @@ OTCFOptZM::Decision OTCFOptZM::decide(OTUdTree &tree, OTSubOpt &portion, OTOffIn
 
 void OTCFOptZM::change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, const Decision &d) {
   OTJsrInfZM &jsr = *cfJsrZM(entry);
-  CMPosition symbol = symbolHolding(tree, portion, entry.offset);
+  CMPosition symbol = cfSymbolHolding(tree, portion, entry.offset);
   if (!symbol) {
     CM_INTERNAL_ERROR(8771, "Branch instruction offset is not correct", "optimizeDepOnCpu_inOBS");
     return;
@@ -335,23 +691,24 @@ uint8_t cf_zmFormOf(const OTSubOpt &portion, const OTOffInf &entry) {
 }
 
 void cf_main_unit(OTOptContext &context, int mode) {
-  if (context.family != OT_FAMILY_ZM16) {
-    // The VT rules are not built: VT code is left as it is.
-    if (!(context.family & OT_FAMILY_VT)) {
-      CM_INTERNAL_ERROR(8700, "Invalid Cpu kind ", "cf_main_unit");
-      CMMessage::putMessage(3320);
-    }
+  bool vt = (context.family & OT_FAMILY_VT) != 0;
+  if (context.family != OT_FAMILY_ZM16 && !vt) {
+    CM_INTERNAL_ERROR(8700, "Invalid Cpu kind ", "cf_main_unit");
+    CMMessage::putMessage(3320);
     return;
   }
-  (void)mode; // ZM16 applies its full rule set in every mode
+  // ZM16 applies its full rule set in every mode.
   context.indexRelocations();
   OTUdTreeUtility utility;
   utility.reset();
   OTUdControl control;
   control.tree = std::make_unique<OTCodeEditUdTree>(context, utility);
   control.tree->prepare();
-  control.passes.push_back(std::make_unique<OTCFOptZM>());
-  control.phases.push_back(std::make_unique<OTCodeEditUdPhase1>(0x00));
+  if (vt)
+    control.passes.push_back(std::make_unique<OTCFOptVT>(mode));
+  else
+    control.passes.push_back(std::make_unique<OTCFOptZM>());
+  control.phases.push_back(std::make_unique<OTCodeEditUdPhase1>(vt ? 0x03 : 0x00));
   control.phases.push_back(std::make_unique<OTUdDbgPhase>());
   control.phases.push_back(std::make_unique<OTUdSymPhase>());
   control.phases.push_back(std::make_unique<OTCodeEditUdSecPhase>());

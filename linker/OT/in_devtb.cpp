@@ -897,15 +897,19 @@ void in_Stack_Size_Check(Reader &r) {
 }
 
 // The passes: for QK500 only unreferenced-symbol deletion, which needs a known entry;
-// ZM16 branches are then optimised, and VT instructions take their short forms.
+// VT short branches are widened where needed, VT instructions take their short forms,
+// then VT and ZM16 branches are pressed.
 void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
   OTOptContext context{model, r.tables, r.family, &r.info, {}};
   if ((settings.flags & 0x04) && settings.entryKnown)
     ur_main(context);
-  if (r.family == OT_FAMILY_ZM16 && (settings.flags & 0xFF))
-    cf_main(context, 1, 1);
-  if ((r.family & OT_FAMILY_VT) && (settings.flags & 0x80))
+  bool vt = (r.family & OT_FAMILY_VT) != 0;
+  if (vt && (settings.flags & 0xFF))
+    cf_main(context, 1, 0);
+  if (vt && (settings.flags & 0x80))
     sf_main(context);
+  if ((vt || r.family == OT_FAMILY_ZM16) && (settings.flags & 0xFF))
+    cf_main(context, vt ? 0 : 1, 1);
 }
 } // namespace
 
