@@ -441,12 +441,8 @@ void OTCFOptVT::change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, int d
   jsr.sizeCode = f.size;
   OBRelocation &r = *jsr.relocation;
   uint8_t type = f.size == 1 ? 18 : f.size == 2 ? 11 : f.size == 3 ? 10 : 9;
-  uint32_t at = edit.offset + (f.size == 1 ? 0 : 1);
-  for (uint32_t i = 0, n = r.chainLength(); i < n; ++i) {
-    r.items[i].offset = at;
-    if (i == 0)
-      r.items[i].type = type;
-  }
+  r.items[0].type = type;
+  otPlaceRelocationField(tree, r, edit.offset, f.size == 1 ? 0 : 1);
   r.optimiserReference = entry.offset;
   if (!handOver(tree, portion, entry, edit))
     return;

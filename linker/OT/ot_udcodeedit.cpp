@@ -1,6 +1,7 @@
 #include "OT/ot_udcodeedit.h"
 
 #include "CM/CMInterrupt.h"
+#include "OB/OBRelocationList.h"
 #include "OB/OBSection.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
@@ -64,6 +65,21 @@ void OTCodeEditUdSecPhase::execute(OTUdTree &tree) {
       }
     }
   OTUdSecPhase::execute(tree);
+  if (auto *edited = dynamic_cast<OTCodeEditUdTree *>(&tree))
+    for (const auto &field : edited->fieldPlaces)
+      if (!(field.first->status & 1))
+        for (uint32_t i = 0, n = field.first->chainLength(); i < n; ++i)
+          field.first->items[i].offset += field.second;
+}
+
+void otPlaceRelocationField(OTUdTree &tree, OBRelocation &relocation, uint32_t offset, uint32_t place) {
+  for (uint32_t i = 0, n = relocation.chainLength(); i < n; ++i)
+    relocation.items[i].offset = offset;
+  if (auto *edited = dynamic_cast<OTCodeEditUdTree *>(&tree))
+    edited->fieldPlaces[&relocation] = place;
+  else
+    for (uint32_t i = 0, n = relocation.chainLength(); i < n; ++i)
+      relocation.items[i].offset = offset + place;
 }
 
 void otAddCodeEdit(OTUdTree &tree, CMPosition symbol, const OTUdEditCode &edit) {

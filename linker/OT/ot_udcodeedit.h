@@ -16,6 +16,9 @@ public:
   int adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, uint32_t offset,
                    OTUdSymNode &node) override;
   int adjustInDeleted(OTUdSymNode &, int &, uint32_t &, uint32_t) override { return 1; }
+  // Relocated fields placed at their instruction's start until the relocations have moved,
+  // then moved on by their place in the new instruction (which may be longer than the old).
+  std::map<OBRelocation *, uint32_t> fieldPlaces;
 };
 
 class OTCodeEditUdPhase1 : public OTUdPhase1 {
@@ -29,6 +32,9 @@ class OTCodeEditUdSecPhase : public OTUdSecPhase {
 public:
   void execute(OTUdTree &tree) override;
 };
+
+// The relocation's field lies at `place` in the new instruction that starts at `offset`.
+void otPlaceRelocationField(OTUdTree &tree, OBRelocation &relocation, uint32_t offset, uint32_t place);
 
 // The edit goes into the symbol's node (made when missing), in offset order.
 void otAddCodeEdit(OTUdTree &tree, CMPosition symbol, const OTUdEditCode &edit);

@@ -30,7 +30,8 @@ std::string vtBrBytes(std::initializer_list<int> values) {
 }
 
 // "_main" from 0 to mainSize and "_f" after it in ".text" of unit "v.c"; local labels at
-// the given offsets; each branch gets its relocation (at its second byte) and its entry.
+// the given offsets; each branch gets its relocation (at its second byte, a .S branch at its
+// first) and its entry.
 std::string vtBrObject(const std::string &code, uint32_t mainSize, const std::vector<VtBrBranch> &branches,
                        const std::map<std::string, uint32_t> &labels,
                        const std::function<void(IopInfo &)> &moreInfo = {}) {
@@ -46,7 +47,7 @@ std::string vtBrObject(const std::string &code, uint32_t mainSize, const std::ve
   index["_f"] = b.sym("_f", 1, 2, static_cast<uint16_t>(t), mainSize, static_cast<uint32_t>(code.size()) - mainSize);
   std::vector<ElfBuilder::Reloc> relocations;
   for (const VtBrBranch &br : branches)
-    relocations.push_back({br.at + 1, br.relocationType, index[br.target], 0});
+    relocations.push_back({br.at + (br.length == 1 ? 0 : 1), br.relocationType, index[br.target], 0});
   b.rela(t, relocations);
   IopInfo info;
   info.module(0x1F, "TAG-0123456789", 0x85);
@@ -63,7 +64,7 @@ std::string vtBrObject(const std::string &code, uint32_t mainSize, const std::ve
     e.push_back(1); // branch with a label reference
     e.push_back(static_cast<char>(br.kind));
     e.push_back(static_cast<char>(br.length));
-    e.push_back(1); // the displacement field
+    e.push_back(br.length == 1 ? 0 : 1); // the displacement field
     e.resize(21, '\0');
     entries += e;
   }
@@ -136,6 +137,9 @@ TEST_F(VtBranch, SingleBranchRules) {
        {}, {}, vtBrBytes({0x03, 0x2E, 0xFF, 0x02, 0x02})},
       {"BSR.A near its callee becomes BSR.W", vtBrBytes({0x05, 0, 0, 0, 0x02, 0x02}), 5, {{0, 16, 4, 9, "_f"}},
        {}, {}, vtBrBytes({0x39, 0x04, 0x00, 0x02, 0x02})},
+      {"BRA.S out of reach widens to BRA.B", vtBrBytes({0x08, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02}), 13,
+       {{0, 15, 1, 18, "L1"}}, {{"L1", 12}}, {},
+       vtBrBytes({0x2E, 0x0D, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02})},
       {"unit without branch optimisation",
        vtBrBytes({0x38, 0, 0, 0x02, 0x02}), 4, {{0, 15, 3, 10, "L1"}}, {{"L1", 3}},
        [](IopInfo &i) { i.block(0x03, std::string("\x01\xFE", 2)); }, vtBrBytes({0x38, 0x03, 0x00, 0x02, 0x02})},
@@ -145,7 +149,7 @@ TEST_F(VtBranch, SingleBranchRules) {
     LinkerRun on = link("on.abs", {"-optimize=branch"});
     ASSERT_EQ(on.rc, 0) << c.title << on.err;
     EXPECT_EQ(on.err.find("0563"), std::string::npos) << c.title << on.err;
-    EXPECT_EQ(text("on.abs"), c.expected) << c.title;
+    EXPECT_EQ(text("on.abs"), c.expected) << c.title << on.err;
   }
 }
 
