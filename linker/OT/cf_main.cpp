@@ -200,6 +200,9 @@ private:
   void change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, int decision, OTOffInf *pair);
   void deleteEntry(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry);
   bool handOver(OTUdTree &tree, OTSubOpt &portion, const OTOffInf &entry, const OTUdEditCode &edit);
+  OBRelocation *targetRelocation(const OTOffInf &entry);
+  OBRelocation *copyLoadRelocation(OTUdTree &tree, OBRelocation &load, uint32_t offset);
+  OTOffInf *dropLoad(OTJsrInfVT &jsr);
 
   int mode;
   uint8_t newForm = 255;
@@ -268,17 +271,33 @@ bool OTCFOptVT::checkForbid(OTUdTree &tree, const OTSubOpt &portion, const OTOff
   return true;
 }
 
-// Register forms (size 5) take their target from the load before them; they are left as
-// they are.
+// The relocation that names the target: a register form's is that of the load of its
+// register.
+OBRelocation *OTCFOptVT::targetRelocation(const OTOffInf &entry) {
+  const OTJsrInfVT *jsr = cfJsrVT(entry);
+  if (!jsr || (jsr->info & 1))
+    return nullptr;
+  if (jsr->sizeCode != 5)
+    return jsr->relocation;
+  const OTOffInf *load = jsr->move;
+  auto *const *move = load ? std::get_if<OTMovInf *>(&load->record) : nullptr;
+  if (!move || !cfLive(*load) || !(load->kind & OT_OFF_INST_MOV)) {
+    CM_INTERNAL_ERROR(8771, "JSRINF_VT is not correct", "getTargetRelocation");
+    return nullptr;
+  }
+  return (*move)->relocation;
+}
+
 bool OTCFOptVT::branchLength(OTUdTree &tree, const OTSubOpt &portion, const OTOffInf &entry, Distance &d) {
   uint8_t form = instId(entry);
   const OTJsrInfVT *jsr = cfJsrVT(entry);
-  if (form == 255 || (form >= 16 && form <= 27) || !jsr || (jsr->info & 1) || jsr->sizeCode == 5)
+  if (form == 255 || (form >= 16 && form <= 27) || !jsr || (jsr->info & 1))
     return false;
-  auto vod = tree.context.tables.vodOpts.find(jsr->relocation);
-  if (vod == tree.context.tables.vodOpts.end() || (vod->second.accinf & CF_DBL_LABEL))
+  OBRelocation *r = targetRelocation(entry);
+  auto vod = tree.context.tables.vodOpts.find(r);
+  if (!r || vod == tree.context.tables.vodOpts.end() || (vod->second.accinf & CF_DBL_LABEL))
     return false;
-  if (!cfGetTarget(tree, jsr->relocation, d.target))
+  if (!cfGetTarget(tree, r, d.target))
     return false;
   d.here = cfPlaceOf(tree.context.model, portion.piece, portion.offset + entry.offset);
   if (!d.here.group || d.here.group != d.target.group)
@@ -416,11 +435,53 @@ void OTCFOptVT::deleteEntry(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry) 
   edit.offset = portion.offset + entry.offset;
   edit.oldSize = entry.skip;
   entry.info |= 1;
-  if (OTJsrInfVT *jsr = cfJsrVT(entry))
+  OTOffInf *followUp = nullptr;
+  if (OTJsrInfVT *jsr = cfJsrVT(entry)) {
     jsr->info |= 1;
+    followUp = dropLoad(*jsr);
+  }
   if (auto *const *move = std::get_if<OTMovInf *>(&entry.record))
     (*move)->info |= 1;
-  handOver(tree, portion, entry, edit);
+  if (handOver(tree, portion, entry, edit) && followUp)
+    deleteEntry(tree, portion, *followUp);
+}
+
+// A register form gives up the load of its register; the load goes with its last user.
+OTOffInf *OTCFOptVT::dropLoad(OTJsrInfVT &jsr) {
+  OTOffInf *load = jsr.move;
+  jsr.move = nullptr;
+  auto *const *move = load ? std::get_if<OTMovInf *>(&load->record) : nullptr;
+  if (!move || !cfLive(*load))
+    return nullptr;
+  if ((*move)->useCount > 0)
+    --(*move)->useCount;
+  return (*move)->useCount == 0 ? load : nullptr;
+}
+
+// The branch that replaces a register form gets its own copy of the load's relocation.
+OBRelocation *OTCFOptVT::copyLoadRelocation(OTUdTree &tree, OBRelocation &load, uint32_t offset) {
+  OBRelocationList &list = tree.context.model.relocations;
+  const OBSectionSub *piece = OBSectionSubList::at(load.piece);
+  std::vector<CMPosition> &index = tree.context.relocationIndex[piece];
+  auto at = std::find_if(index.begin(), index.end(), [&](CMPosition p) { return OBRelocationList::at(p) == &load; });
+  if (at == index.end())
+    return nullptr;
+  uint32_t n = load.chainLength();
+  OBRelocationItem *items = nullptr;
+  CMPosition p = list.insertRelocationAfter(*at, load.module, load.piece, offset, &items, n);
+  if (!p || !items) {
+    CMMessage::putMessage(3320);
+    return nullptr;
+  }
+  std::copy(load.items, load.items + n, items);
+  OBRelocation *copy = OBRelocationList::at(p);
+  auto vod = tree.context.tables.vodOpts.find(&load);
+  if (vod != tree.context.tables.vodOpts.end())
+    tree.context.tables.vodOpts[copy] = vod->second;
+  auto place = std::upper_bound(index.begin(), index.end(), offset,
+                                [](uint32_t o, CMPosition q) { return o < OBRelocationList::at(q)->offset(); });
+  index.insert(place, p);
+  return copy;
 }
 
 void OTCFOptVT::change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, int decision, OTOffInf *pair) {
@@ -430,6 +491,15 @@ void OTCFOptVT::change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, int d
   }
   OTJsrInfVT &jsr = *cfJsrVT(entry);
   const CFVTForm &f = cfVTForms[newForm];
+  OTOffInf *followUp = nullptr;
+  if (jsr.sizeCode == 5) {
+    OBRelocation *load = targetRelocation(entry);
+    OBRelocation *copy = load ? copyLoadRelocation(tree, *load, portion.offset + entry.offset) : nullptr;
+    if (!copy)
+      return;
+    jsr.relocation = copy;
+    followUp = dropLoad(jsr);
+  }
   OTUdEditCode edit;
   edit.kind = 2;
   edit.offset = portion.offset + entry.offset;
@@ -447,7 +517,9 @@ void OTCFOptVT::change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, int d
   if (!handOver(tree, portion, entry, edit))
     return;
   if (pair)
-    deleteEntry(tree, portion, *pair);
+    followUp = pair;
+  if (followUp)
+    deleteEntry(tree, portion, *followUp);
 }
 
 void OTCFOptVT::optimizePortion(OTUdTree &tree, OTSubOpt &portion) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,6 +20,13 @@ struct VtBrBranch {
   uint32_t at;
   uint8_t kind, length; // kind 2 BEQ, 9 BNE, 15 BRA, 16 BSR
   uint32_t relocationType;
+  std::string target;
+  int32_t load = -1; // a register form: the offset of the load of its register
+};
+// MOV.L #target, Rn: the load of a register form's target.
+struct VtBrLoad {
+  uint32_t at;
+  uint8_t length, field;
   std::string target;
 };
 
@@ -34,7 +42,8 @@ std::string vtBrBytes(std::initializer_list<int> values) {
 // first) and its entry.
 std::string vtBrObject(const std::string &code, uint32_t mainSize, const std::vector<VtBrBranch> &branches,
                        const std::map<std::string, uint32_t> &labels,
-                       const std::function<void(IopInfo &)> &moreInfo = {}) {
+                       const std::function<void(IopInfo &)> &moreInfo = {},
+                       const std::vector<VtBrLoad> &loads = {}) {
   ElfBuilder b;
   b.machine = 173;
   b.flags = 16;
@@ -46,8 +55,14 @@ std::string vtBrObject(const std::string &code, uint32_t mainSize, const std::ve
   index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0, mainSize);
   index["_f"] = b.sym("_f", 1, 2, static_cast<uint16_t>(t), mainSize, static_cast<uint32_t>(code.size()) - mainSize);
   std::vector<ElfBuilder::Reloc> relocations;
+  std::map<uint32_t, std::string> entries; // by offset: the reader needs a load before its users
+  for (const VtBrLoad &l : loads)
+    relocations.push_back({l.at + l.field, 1, index[l.target], 0});
   for (const VtBrBranch &br : branches)
-    relocations.push_back({br.at + (br.length == 1 ? 0 : 1), br.relocationType, index[br.target], 0});
+    if (br.load < 0)
+      relocations.push_back({br.at + (br.length == 1 ? 0 : 1), br.relocationType, index[br.target], 0});
+  std::sort(relocations.begin(), relocations.end(),
+            [](const ElfBuilder::Reloc &a, const ElfBuilder::Reloc &b) { return a.offset < b.offset; });
   b.rela(t, relocations);
   IopInfo info;
   info.module(0x1F, "TAG-0123456789", 0x85);
@@ -56,19 +71,37 @@ std::string vtBrObject(const std::string &code, uint32_t mainSize, const std::ve
   info.functionCalls("_f", 0, {});
   info.symbolFunction("_main", 0);
   info.symbolFunction("_f", 0);
-  std::string entries;
+  for (const VtBrLoad &l : loads) {
+    std::string e;
+    iopBe(e, info.name(".text"), 4);
+    iopBe(e, l.at, 4);
+    e.push_back(5); // register load
+    e.push_back(static_cast<char>(l.length));
+    e.push_back(static_cast<char>(l.field));
+    e.resize(21, '\0');
+    entries[l.at] = e;
+  }
   for (const VtBrBranch &br : branches) {
     std::string e;
     iopBe(e, info.name(".text"), 4);
     iopBe(e, br.at, 4);
-    e.push_back(1); // branch with a label reference
+    e.push_back(br.load < 0 ? 1 : 2); // branch with a label reference, or through a register
     e.push_back(static_cast<char>(br.kind));
     e.push_back(static_cast<char>(br.length));
-    e.push_back(br.length == 1 ? 0 : 1); // the displacement field
+    if (br.load < 0) {
+      e.push_back(br.length == 1 ? 0 : 1); // the displacement field
+    } else {
+      e.push_back(1);
+      e.push_back(0);
+      iopBe(e, static_cast<uint32_t>(br.load), 4);
+    }
     e.resize(21, '\0');
-    entries += e;
+    entries[br.at] = e;
   }
-  info.block(0xC3, entries);
+  std::string block;
+  for (const auto &e : entries)
+    block += e.second;
+  info.block(0xC3, block);
   if (moreInfo)
     moreInfo(info);
   IopUnitEntry unit;
@@ -150,6 +183,42 @@ TEST_F(VtBranch, SingleBranchRules) {
     ASSERT_EQ(on.rc, 0) << c.title << on.err;
     EXPECT_EQ(on.err.find("0563"), std::string::npos) << c.title << on.err;
     EXPECT_EQ(text("on.abs"), c.expected) << c.title << on.err;
+  }
+}
+
+// A jump or call through a register loaded with a known address becomes a direct branch;
+// the load goes once its last user is converted.
+TEST_F(VtBranch, RegisterFormsBecomeDirectBranchesAndTheirLoadGoes) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  const std::string load = vtBrBytes({0xFB, 0x52, 0, 0, 0, 0}); // MOV.L #_f, R5
+  struct {
+    const char *title;
+    std::string code;
+    std::vector<VtBrBranch> branches;
+    std::string before, after;
+  } cases[] = {
+      {"one JMP", load + vtBrBytes({0x7F, 0x05, 3, 3, 3, 0x02, 0x02}), {{6, 17, 2, 0, "", 0}},
+       load.substr(0, 2) + vtBrBytes({0x0C, 0x10, 0, 0, 0x7F, 0x05, 3, 3, 3, 0x02, 0x02}),
+       vtBrBytes({0x0D, 3, 3, 3, 0x02, 0x02})},
+      {"two JMPs through one load", load + vtBrBytes({0x7F, 0x05, 0x7F, 0x05, 0x02, 0x02}),
+       {{6, 17, 2, 0, "", 0}, {8, 17, 2, 0, "", 0}},
+       load.substr(0, 2) + vtBrBytes({0x0B, 0x10, 0, 0, 0x7F, 0x05, 0x7F, 0x05, 0x02, 0x02}),
+       vtBrBytes({0x0C, 0x2E, 0x03, 0x02, 0x02})},
+      {"JSR becomes BSR.W", load + vtBrBytes({0x7F, 0x15, 0x02, 0x02}), {{6, 18, 2, 0, "", 0}},
+       load.substr(0, 2) + vtBrBytes({0x09, 0x10, 0, 0, 0x7F, 0x15, 0x02, 0x02}),
+       vtBrBytes({0x39, 0x04, 0x00, 0x02, 0x02})},
+  };
+  for (const auto &c : cases) {
+    uint32_t mainSize = static_cast<uint32_t>(c.code.size()) - 1;
+    writeFile(dir + "/v.o", vtBrObject(c.code, mainSize, c.branches, {}, {}, {{0, 6, 2, "_f"}}));
+    LinkerRun off = link("off.abs", {"-nooptimize"});
+    ASSERT_EQ(off.rc, 0) << c.title << off.err;
+    EXPECT_EQ(text("off.abs"), c.before) << c.title;
+    LinkerRun on = link("on.abs", {"-optimize=branch"});
+    ASSERT_EQ(on.rc, 0) << c.title << on.err;
+    EXPECT_EQ(on.err.find("0563"), std::string::npos) << c.title << on.err;
+    EXPECT_EQ(text("on.abs"), c.after) << c.title << on.err;
   }
 }
 
