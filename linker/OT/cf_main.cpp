@@ -590,6 +590,12 @@ private:
   }
   Decision decide(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry);
   void change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, const Decision &d);
+  // A group the compiler marked (skip or bit test with branches): the number of entries it
+  // took, 0 when no rule folds it.
+  size_t foldGroup(OTUdTree &tree, OTSubOpt &portion, std::list<OTOffInf>::iterator first);
+  bool groupReach(OTUdTree &tree, OTSubOpt &portion, const OTOffInf &first, uint8_t newLength,
+                  const OTOffInf &takenBranch, uint32_t deletedLength);
+  void deleteGroupEntry(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry);
 };
 
 void OTCFOptZM::optimize(OTUdTree &tree) {
@@ -618,14 +624,157 @@ void OTCFOptZM::optimizePortion(OTUdTree &tree, OTSubOpt &portion) {
   if ((portion.inf & OT_SUB_FORBID) || !(portion.inf & OT_SUB_OBJECT_COMPILER) ||
       portion.offinf.empty() || !portion.piece || !portion.piece->ss_contents)
     return;
-  for (OTOffInf &entry : portion.offinf) {
+  for (auto it = portion.offinf.begin(); it != portion.offinf.end();) {
     checkInterrupt();
-    if (!checkForbid(tree, portion, entry))
+    OTOffInf &entry = *it;
+    if (!checkForbid(tree, portion, entry)) {
+      ++it;
       continue;
+    }
+    if (size_t taken = foldGroup(tree, portion, it)) {
+      std::advance(it, taken);
+      continue;
+    }
     Decision d = decide(tree, portion, entry);
     if (d.kind)
       change(tree, portion, entry, d);
+    ++it;
   }
+}
+
+// The new instruction's displacement must fit a signed byte, measured from behind the
+// first instruction to the target of the branch it takes over.
+bool OTCFOptZM::groupReach(OTUdTree &tree, OTSubOpt &portion, const OTOffInf &first, uint8_t newLength,
+                           const OTOffInf &takenBranch, uint32_t deletedLength) {
+  uint8_t form = cf_zmFormOf(portion, takenBranch);
+  const OTJsrInfZM *jsr = cfJsrZM(takenBranch);
+  CFPlace target;
+  if (form < 7 || form > 10 || !jsr || !getTarget(tree, *jsr, target))
+    return false;
+  OBModel &model = tree.context.model;
+  CFPlace here = cfPlaceOf(model, portion.piece, portion.offset + first.offset);
+  if (!here.group || here.group != target.group)
+    return false;
+  uint64_t e = here.address + first.skip;
+  uint64_t v;
+  bool backward = target.address <= e;
+  if (backward)
+    v = e - target.address + (newLength > first.skip ? newLength - first.skip : 0);
+  else if (target.address - e >= deletedLength)
+    v = target.address - e - deletedLength;
+  else
+    return false;
+  v += cfBetweenAlign(model, here, target) - 1;
+  return backward ? v < 129 : v < 128;
+}
+
+void OTCFOptZM::deleteGroupEntry(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry) {
+  entry.info |= 1;
+  if (OTJsrInfZM *jsr = cfJsrZM(entry))
+    jsr->info |= 1;
+  if (auto *const *label = std::get_if<OTLabInf *>(&entry.record))
+    (*label)->info |= 1;
+  if (!entry.skip)
+    return;
+  CMPosition symbol = cfSymbolHolding(tree, portion, entry.offset);
+  if (!symbol) {
+    CM_INTERNAL_ERROR(8771, "Branch instruction offset is not correct", "optimizeDepOnCpu_inOBS");
+    return;
+  }
+  OTUdEditCode edit;
+  edit.kind = 1;
+  edit.offset = portion.offset + entry.offset;
+  edit.oldSize = entry.skip;
+  otAddCodeEdit(tree, symbol, edit);
+}
+
+size_t OTCFOptZM::foldGroup(OTUdTree &tree, OTSubOpt &portion, std::list<OTOffInf>::iterator first) {
+  std::vector<OTOffInf *> group;
+  for (auto it = first; it != portion.offinf.end() && group.size() < 4; ++it) {
+    if (!cfLive(*it))
+      return 0;
+    group.push_back(&*it);
+    if (!it->extra)
+      break;
+  }
+  if (group.size() < 2 || group.back()->extra)
+    return 0;
+  auto formOf = [&](size_t i) { return cf_zmFormOf(portion, *group[i]); };
+  auto isBr = [&](size_t i) { uint8_t f = formOf(i); return f >= 7 && f <= 10; };
+  auto isLabel = [&](size_t i) { return (group[i]->kind & OT_OFF_LABEL) != 0; };
+  uint8_t f0 = formOf(0);
+  bool skip = f0 >= 28 && f0 <= 33, bitTest = f0 >= 17 && f0 <= 26;
+  // pattern: 2 skip + two branches, 3 skip + branch, 4 bit test + branch + label + branch,
+  // 5 bit test + branch + label.
+  int pattern = 0;
+  uint8_t newForm = 255;
+  static const uint8_t opposite[6] = {12, 11, 14, 13, 16, 15}, same[6] = {11, 12, 13, 14, 15, 16};
+  if (skip && group.size() == 3 && isBr(1) && isBr(2) &&
+      groupReach(tree, portion, *group[0], cfZMForms[same[f0 - 28]].length, *group[2], group[2]->skip))
+    pattern = 2, newForm = same[f0 - 28];
+  else if (skip && group.size() >= 2 && isBr(1) &&
+           groupReach(tree, portion, *group[0], cfZMForms[opposite[f0 - 28]].length, *group[1], group[1]->skip))
+    pattern = 3, newForm = opposite[f0 - 28];
+  else if (bitTest && group.size() == 4 && isBr(1) && isLabel(2) && isBr(3) &&
+           groupReach(tree, portion, *group[0], cfZMForms[f0].length, *group[3], group[3]->skip))
+    pattern = 4, newForm = f0;
+  else if (bitTest && group.size() >= 3 && isBr(1) && isLabel(2) &&
+           groupReach(tree, portion, *group[0], cfZMForms[f0 <= 21 ? f0 + 5 : f0 - 5].length, *group[1], group[1]->skip))
+    pattern = 5, newForm = f0 <= 21 ? f0 + 5 : f0 - 5;
+  if (!pattern)
+    return 0;
+  // The branch whose target the new instruction takes over, and what goes.
+  OTOffInf &taken = *group[pattern == 2 ? 2 : pattern == 4 ? 3 : 1];
+  std::vector<OTOffInf *> deleted;
+  if (pattern == 2)
+    deleted = {group[2]};
+  else if (pattern == 3)
+    deleted = {group[1]};
+  else if (pattern == 4)
+    deleted = {group[2], group[3]};
+  else
+    deleted = {group[1], group[2]};
+  CMPosition symbol = cfSymbolHolding(tree, portion, group[0]->offset);
+  if (!symbol) {
+    CM_INTERNAL_ERROR(8771, "Branch instruction offset is not correct", "optimizeDepOnCpu_inOBS");
+    return 0;
+  }
+  const CFZMForm &f = cfZMForms[newForm];
+  OTOffInf &head = *group[0];
+  OTJsrInfZM &jsr = *cfJsrZM(head);
+  OTJsrInfZM &takenJsr = *cfJsrZM(taken);
+  OTUdEditCode edit;
+  edit.kind = 2;
+  edit.offset = portion.offset + head.offset;
+  edit.oldSize = head.skip;
+  edit.newSize = f.length;
+  std::copy(f.bytes, f.bytes + f.count, edit.bytes);
+  if (bitTest) {
+    // The bit number and the operand address stay those of the bit test.
+    uint8_t code[3] = {};
+    portion.piece->ss_contents->getAt(edit.offset, 3, code);
+    edit.bytes[1] = static_cast<uint8_t>(edit.bytes[1] | (code[1] & 0x70));
+    if (f.length == 4)
+      edit.bytes[2] = code[2];
+  }
+  // The new instruction names the taken branch's target through that branch's relocation
+  // (a skip has none; a bit test's own goes with the code it no longer reaches).
+  OBRelocation *r = takenJsr.relocation;
+  if (bitTest && jsr.relocation && jsr.relocation != r)
+    tree.context.tables.vodOpts[jsr.relocation].accinf |= 0x20;
+  r->items[0].type = f.type;
+  for (uint32_t i = 0, n = r->chainLength(); i < n; ++i)
+    r->items[i].offset = edit.offset + f.position;
+  r->optimiserReference = head.offset;
+  takenJsr.relocation = nullptr;
+  jsr.relocation = r;
+  jsr.code = f.kind;
+  jsr.kind = f.sub;
+  head.skip = f.length;
+  otAddCodeEdit(tree, symbol, edit);
+  for (OTOffInf *d : deleted)
+    deleteGroupEntry(tree, portion, *d);
+  return group.size();
 }
 
 bool OTCFOptZM::checkForbid(OTUdTree &tree, const OTSubOpt &portion, const OTOffInf &entry) {
