@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <list>
+#include <map>
 #include <memory>
 
 namespace {
@@ -177,9 +178,24 @@ OTJsrInfVT *cfJsrVT(const OTOffInf &entry) {
   return record ? *record : nullptr;
 }
 
+// Hand-written code gets one temporary function symbol per piece, so that its edits have
+// a node.
+CMPosition cfChangeSymbol(OTUdTree &tree, OTCreatedSymbols &temporary,
+                          std::map<const OBSectionSub *, CMPosition> &made, const OTSubOpt &portion,
+                          uint32_t offset) {
+  if (!(portion.inf & OT_SUB_OBJECT_COMPILER) && !made.count(portion.piece)) {
+    made[portion.piece] = temporary.make(portion.piecePosition, 0, portion.piece->sb_size, portion.unit);
+    if (!made[portion.piece])
+      CM_INTERNAL_ERROR(8771, "Cannot create symbol in asmcode", "makeSymbolInAsmObj");
+  }
+  return cfSymbolHolding(tree, portion, offset);
+}
+
+constexpr const char *CF_TEMPORARY_PREFIX = "___$$_CFOpt_$$___";
+
 class OTCFOptVT : public OTOptBase {
 public:
-  explicit OTCFOptVT(int mode) : mode(mode) {}
+  OTCFOptVT(OTOptContext &context, int mode) : mode(mode), temporary(context, CF_TEMPORARY_PREFIX) {}
   void optimize(OTUdTree &tree) override;
 
 private:
@@ -206,6 +222,8 @@ private:
 
   int mode;
   uint8_t newForm = 255;
+  OTCreatedSymbols temporary;
+  std::map<const OBSectionSub *, CMPosition> madeFor;
 };
 
 void OTCFOptVT::optimize(OTUdTree &tree) {
@@ -420,7 +438,7 @@ int OTCFOptVT::decide(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, const 
 }
 
 bool OTCFOptVT::handOver(OTUdTree &tree, OTSubOpt &portion, const OTOffInf &entry, const OTUdEditCode &edit) {
-  CMPosition symbol = cfSymbolHolding(tree, portion, entry.offset);
+  CMPosition symbol = cfChangeSymbol(tree, temporary, madeFor, portion, entry.offset);
   if (!symbol) {
     CM_INTERNAL_ERROR(8771, "Branch instruction offset is not correct", "optimizeDepOnCpu_inOBS");
     return false;
@@ -523,9 +541,7 @@ void OTCFOptVT::change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, int d
 }
 
 void OTCFOptVT::optimizePortion(OTUdTree &tree, OTSubOpt &portion) {
-  // Code written by hand gets no temporary symbols: only compiler output is changed.
-  if ((portion.inf & OT_SUB_FORBID) || !(portion.inf & OT_SUB_OBJECT_COMPILER) ||
-      portion.offinf.empty() || !portion.piece)
+  if ((portion.inf & OT_SUB_FORBID) || portion.offinf.empty() || !portion.piece)
     return;
   Entry cursor = portion.offinf.begin();
   while (cursor != portion.offinf.end()) {
@@ -576,6 +592,7 @@ void OTCFOptVT::optimizePortion(OTUdTree &tree, OTSubOpt &portion) {
 
 class OTCFOptZM : public OTOptBase {
 public:
+  explicit OTCFOptZM(OTOptContext &context) : temporary(context, CF_TEMPORARY_PREFIX) {}
   void optimize(OTUdTree &tree) override;
 
 private:
@@ -596,6 +613,12 @@ private:
   bool groupReach(OTUdTree &tree, OTSubOpt &portion, const OTOffInf &first, uint8_t newLength,
                   const OTOffInf &takenBranch, uint32_t deletedLength);
   void deleteGroupEntry(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry);
+  CMPosition changeSymbol(OTUdTree &tree, const OTSubOpt &portion, uint32_t offset) {
+    return cfChangeSymbol(tree, temporary, madeFor, portion, offset);
+  }
+
+  OTCreatedSymbols temporary;
+  std::map<const OBSectionSub *, CMPosition> madeFor;
 };
 
 void OTCFOptZM::optimize(OTUdTree &tree) {
@@ -620,9 +643,8 @@ void OTCFOptZM::optimize(OTUdTree &tree) {
 }
 
 void OTCFOptZM::optimizePortion(OTUdTree &tree, OTSubOpt &portion) {
-  // Code written by hand gets no temporary symbols yet: only compiler output is changed.
-  if ((portion.inf & OT_SUB_FORBID) || !(portion.inf & OT_SUB_OBJECT_COMPILER) ||
-      portion.offinf.empty() || !portion.piece || !portion.piece->ss_contents)
+  if ((portion.inf & OT_SUB_FORBID) || portion.offinf.empty() || !portion.piece ||
+      !portion.piece->ss_contents)
     return;
   for (auto it = portion.offinf.begin(); it != portion.offinf.end();) {
     checkInterrupt();
@@ -676,7 +698,7 @@ void OTCFOptZM::deleteGroupEntry(OTUdTree &tree, OTSubOpt &portion, OTOffInf &en
     (*label)->info |= 1;
   if (!entry.skip)
     return;
-  CMPosition symbol = cfSymbolHolding(tree, portion, entry.offset);
+  CMPosition symbol = changeSymbol(tree, portion, entry.offset);
   if (!symbol) {
     CM_INTERNAL_ERROR(8771, "Branch instruction offset is not correct", "optimizeDepOnCpu_inOBS");
     return;
@@ -734,7 +756,7 @@ size_t OTCFOptZM::foldGroup(OTUdTree &tree, OTSubOpt &portion, std::list<OTOffIn
     deleted = {group[2], group[3]};
   else
     deleted = {group[1], group[2]};
-  CMPosition symbol = cfSymbolHolding(tree, portion, group[0]->offset);
+  CMPosition symbol = changeSymbol(tree, portion, group[0]->offset);
   if (!symbol) {
     CM_INTERNAL_ERROR(8771, "Branch instruction offset is not correct", "optimizeDepOnCpu_inOBS");
     return 0;
@@ -849,7 +871,7 @@ OTCFOptZM::Decision OTCFOptZM::decide(OTUdTree &tree, OTSubOpt &portion, OTOffIn
 
 void OTCFOptZM::change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, const Decision &d) {
   OTJsrInfZM &jsr = *cfJsrZM(entry);
-  CMPosition symbol = cfSymbolHolding(tree, portion, entry.offset);
+  CMPosition symbol = changeSymbol(tree, portion, entry.offset);
   if (!symbol) {
     CM_INTERNAL_ERROR(8771, "Branch instruction offset is not correct", "optimizeDepOnCpu_inOBS");
     return;
@@ -922,9 +944,9 @@ void cf_main_unit(OTOptContext &context, int mode) {
   control.tree = std::make_unique<OTCodeEditUdTree>(context, utility);
   control.tree->prepare();
   if (vt)
-    control.passes.push_back(std::make_unique<OTCFOptVT>(mode));
+    control.passes.push_back(std::make_unique<OTCFOptVT>(context, mode));
   else
-    control.passes.push_back(std::make_unique<OTCFOptZM>());
+    control.passes.push_back(std::make_unique<OTCFOptZM>(context));
   control.phases.push_back(std::make_unique<OTCodeEditUdPhase1>(vt ? 0x03 : 0x00));
   control.phases.push_back(std::make_unique<OTUdDbgPhase>());
   control.phases.push_back(std::make_unique<OTUdSymPhase>());

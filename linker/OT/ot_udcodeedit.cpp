@@ -1,6 +1,7 @@
 #include "OT/ot_udcodeedit.h"
 
 #include "CM/CMInterrupt.h"
+#include "OB/OBModel.h"
 #include "OB/OBRelocationList.h"
 #include "OB/OBSection.h"
 #include "OB/OBSectionList.h"
@@ -9,6 +10,7 @@
 #include "OT/in_tbl.h"
 
 #include <algorithm>
+#include <string>
 
 int OTCodeEditUdTree::adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, uint32_t offset,
                                    OTUdSymNode &node) {
@@ -93,4 +95,43 @@ void otAddCodeEdit(OTUdTree &tree, CMPosition symbol, const OTUdEditCode &edit) 
   auto at = std::upper_bound(node->edits.begin(), node->edits.end(), edit.offset,
                              [](uint32_t o, const OTUdEditCode &e) { return o < e.offset; });
   node->edits.insert(at, edit);
+}
+
+CMPosition otMakeCreatedSymbol(OTOptContext &context, CMPosition piecePosition, const char *name,
+                               uint32_t value, uint32_t size, int unit) {
+  OBSectionSub *piece = OBSectionSubList::at(piecePosition);
+  if (!piece || !piece->ss_module)
+    return nullptr;
+  CMPosition p = context.model.symbols.addSymbolInModule(0x12, name, piece->ss_module, piecePosition, nullptr);
+  if (!p)
+    return nullptr;
+  OBSymbol *s = OBSymbolList::at(p);
+  s->sy_shndx = 1;
+  s->sy_sectionKind = 0;
+  s->sy_piece = piecePosition;
+  s->sy_valueLow = value;
+  s->sy_valueHigh = 0;
+  s->sy_size = size;
+  OTSymOpt &o = context.tables.symOpt(s);
+  o.attr |= OT_SYM_FUNCTION;
+  o.showinf = OT_SHOW_CREATED;
+  o.unit = unit;
+  return p;
+}
+
+OTCreatedSymbols::~OTCreatedSymbols() {
+  for (CMPosition p : made)
+    OBSymbolList::at(p)->sy_status |= OB_SYM_DELETE;
+}
+
+CMPosition OTCreatedSymbols::make(CMPosition piecePosition, uint32_t value, uint32_t size, int unit) {
+  std::string name;
+  do {
+    checkInterrupt();
+    name = prefix + std::to_string(++counter);
+  } while (context.model.symbols.findSymbol(OB_HASH_GLOBAL, name.c_str()));
+  CMPosition p = otMakeCreatedSymbol(context, piecePosition, name.c_str(), value, size, unit);
+  if (p)
+    made.push_back(p);
+  return p;
 }

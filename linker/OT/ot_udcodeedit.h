@@ -5,6 +5,8 @@
 
 #include "OT/ot_udtree.h"
 
+#include <vector>
+
 // Node flag of a symbol whose code a pass edited.
 constexpr uint32_t OT_NODE_CODE_EDITED = 0x2000;
 
@@ -35,6 +37,29 @@ public:
 
 // The relocation's field lies at `place` in the new instruction that starts at `offset`.
 void otPlaceRelocationField(OTUdTree &tree, OBRelocation &relocation, uint32_t offset, uint32_t place);
+
+// A function symbol a pass makes over code written by hand (global, marked created), so
+// that its edits have a node; null when the piece has no module.
+CMPosition otMakeCreatedSymbol(OTOptContext &context, CMPosition piecePosition, const char *name,
+                               uint32_t value, uint32_t size, int unit);
+
+// The symbols a pass made for code written by hand: named prefix + number, deleted when
+// the pass's run ends.
+class OTCreatedSymbols {
+public:
+  OTCreatedSymbols(OTOptContext &context, const char *prefix) : context(context), prefix(prefix) {}
+  ~OTCreatedSymbols();
+  OTCreatedSymbols(const OTCreatedSymbols &) = delete;
+  OTCreatedSymbols &operator=(const OTCreatedSymbols &) = delete;
+  // A new symbol with the next free name.
+  CMPosition make(CMPosition piecePosition, uint32_t value, uint32_t size, int unit);
+
+private:
+  OTOptContext &context;
+  const char *prefix;
+  uint32_t counter = 0;
+  std::vector<CMPosition> made;
+};
 
 // The edit goes into the symbol's node (made when missing), in offset order.
 void otAddCodeEdit(OTUdTree &tree, CMPosition symbol, const OTUdEditCode &edit);

@@ -173,7 +173,7 @@ struct ZmGroupEntry {
 
 // "_main" over the whole ".text" of unit "z.c" with local labels at the given offsets.
 std::string zmGroupObject(const std::string &code, const std::vector<ZmGroupEntry> &entries,
-                          const std::map<std::string, uint32_t> &labels) {
+                          const std::map<std::string, uint32_t> &labels, uint8_t language = 1) {
   ElfBuilder b;
   b.machine = 197;
   b.flags = 0x100;
@@ -182,13 +182,16 @@ std::string zmGroupObject(const std::string &code, const std::vector<ZmGroupEntr
   std::map<std::string, uint32_t> index;
   for (const auto &l : labels)
     index[l.first] = b.sym(l.first, 0, 0, static_cast<uint16_t>(t), l.second, 0);
-  index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0, static_cast<uint32_t>(code.size()));
+  // Code written by hand (language 3) names its start without a size.
+  index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0,
+                         language == 3 ? 0 : static_cast<uint32_t>(code.size()));
   std::vector<ElfBuilder::Reloc> relocations;
   for (const ZmGroupEntry &e : entries)
     if (e.type == 1)
       relocations.push_back({e.at + e.field, e.relocationType, index[e.target], 0});
   b.rela(t, relocations);
   IopInfo info;
+  info.language = language;
   info.module(0x28);
   info.section(".text", 0x80);
   for (const ZmGroupEntry &g : entries) {
@@ -255,6 +258,22 @@ TEST_F(ZmBranch, MarkedGroupsFoldIntoOneConditionalBranch) {
     Readobj elf = readobj(dir + "/z.abs");
     EXPECT_EQ(section(elf, readFile(dir + "/z.abs"), ".text"), c.expected) << c.title << r.err;
   }
+}
+
+// Code written by hand is changed under a temporary symbol that the output does not keep.
+TEST_F(ZmBranch, HandWrittenCodeIsChangedUnderATemporarySymbol) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  writeFile(dir + "/z.o", zmGroupObject(zmBrBytes({0xEC, 0, 0, 0, 0x00, 0x00, 0xD7}),
+                                        {{0, 1, 4, 4, 1, 6, "L", false}}, {{"L", 6}}, 3));
+  LinkerRun r = runLinker({"-nologo", "-input=z.o", "-start=.text/1000", "-output=z.abs"}, dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err.find("0563"), std::string::npos) << r.err;
+  Readobj elf = readobj(dir + "/z.abs");
+  EXPECT_EQ(section(elf, readFile(dir + "/z.abs"), ".text"), zmBrBytes({0xEF, 0x02, 0x00, 0x00, 0xD7}));
+  EXPECT_EQ(elf.named("Symbol", "L")->number("Value"), 0x1004);
+  for (const ReadobjBlock *s : elf.all("Symbol"))
+    EXPECT_EQ(s->word("Name").find("CFOpt"), std::string::npos) << s->word("Name");
 }
 
 } // namespace
