@@ -63,6 +63,7 @@ uint8_t sfShortDisplacementType(uint8_t type, bool chained) {
 
 class OTSFOptVT : public OTOptBase {
 public:
+  explicit OTSFOptVT(OTOptContext &context) : created(context, "_sf_opt") {}
   void optimize(OTUdTree &tree) override;
 
 private:
@@ -86,6 +87,8 @@ private:
   OTUdEditCode image;
   std::vector<OTUdEditCode> chain;
   OTUdTree *current = nullptr;
+  // Function symbols over the portions written in assembly, deleted after the pass.
+  OTCreatedSymbols created;
 };
 
 bool OTSFOptVT::subCheck(OTUdTree &tree, const OBSectionSub *piece) {
@@ -116,6 +119,10 @@ void OTSFOptVT::optimize(OTUdTree &tree) {
     const OBSectionSub *piece = OBSectionSubList::at(p);
     if (!subCheck(tree, piece))
       continue;
+    for (OTSubOpt &portion : context.tables.portions[piece])
+      if (!(portion.inf & (0x01 | 0x04 | 0x20 | OT_SUB_OBJECT_COMPILER)) && portion.size &&
+          !created.make(p, portion.offset, portion.size, portion.unit))
+        CM_INTERNAL_ERROR(8878, "Position is NULL", "SYM_AT");
     for (CMPosition q = context.model.symbols.list().getHeadPosition(); q; q = q->next) {
       checkInterrupt();
       const OBSymbol *s = OBSymbolList::at(q);
@@ -125,7 +132,7 @@ void OTSFOptVT::optimize(OTUdTree &tree) {
       if ((r->inf & OT_SUB_FORBID) || (context.tables.units[r->unit].forbid & SF_UNIT_FORBID))
         continue;
       const OTSymOpt *o = context.tables.findSymOpt(s);
-      uint32_t size = (o->inf & OT_OBJ_C) ? s->sy_size : 0;
+      uint32_t size = (o->inf & OT_OBJ_C) || (o->showinf & OT_SHOW_CREATED) ? s->sy_size : 0;
       chain.clear();
       for (uint32_t d = 0; d < size;) {
         checkInterrupt();
@@ -426,7 +433,7 @@ void sf_main(OTOptContext &context) {
   OTUdControl control;
   control.tree = std::make_unique<OTCodeEditUdTree>(context, utility);
   control.tree->prepare();
-  control.passes.push_back(std::make_unique<OTSFOptVT>());
+  control.passes.push_back(std::make_unique<OTSFOptVT>(context));
   control.phases.push_back(std::make_unique<OTCodeEditUdPhase1>(0x03));
   control.phases.push_back(std::make_unique<OTUdDbgPhase>());
   control.phases.push_back(std::make_unique<OTUdSymPhase>());

@@ -47,7 +47,8 @@ const std::vector<SfReloc> sfMainRelocations = {{0x1A, 12, "_zero"}, {0x2E, 1, "
 // The functions _main (up to mainSize) and _f (the rest); absolute symbols _zero (0), _d
 // (0x40) and _big (0x12345678).
 std::string sfObject(const std::string &code, const std::function<void(IopInfo &)> &moreInfo = {},
-                     uint32_t mainSize = 0x33, const std::vector<SfReloc> &relocations = sfMainRelocations) {
+                     uint32_t mainSize = 0x33, const std::vector<SfReloc> &relocations = sfMainRelocations,
+                     bool handWritten = false) {
   ElfBuilder b;
   b.machine = 173;
   b.flags = 16;
@@ -57,19 +58,24 @@ std::string sfObject(const std::string &code, const std::function<void(IopInfo &
   index["_zero"] = b.sym("_zero", 1, 0, 0xFFF1, 0, 0);
   index["_d"] = b.sym("_d", 1, 0, 0xFFF1, 0x40, 0);
   index["_big"] = b.sym("_big", 1, 0, 0xFFF1, 0x12345678, 0);
-  index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0, mainSize);
-  index["_f"] = b.sym("_f", 1, 2, static_cast<uint16_t>(t), mainSize, static_cast<uint32_t>(code.size()) - mainSize);
+  // Code written in assembly names its functions without sizes.
+  index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0, handWritten ? 0 : mainSize);
+  index["_f"] = b.sym("_f", 1, 2, static_cast<uint16_t>(t), mainSize,
+                      handWritten ? 0 : static_cast<uint32_t>(code.size()) - mainSize);
   std::vector<ElfBuilder::Reloc> rela;
   for (const SfReloc &r : relocations)
     rela.push_back({r.offset, r.type, index[r.symbol], 0});
   b.rela(t, rela);
   IopInfo info;
+  info.language = handWritten ? 3 : 1;
   info.module(0x1F, "TAG-0123456789", 0x85);
   info.section(".text", 0x80);
-  info.functionCalls("_main", 0, {});
-  info.functionCalls("_f", 0, {});
-  info.symbolFunction("_main", 0);
-  info.symbolFunction("_f", 0);
+  if (!handWritten) {
+    info.functionCalls("_main", 0, {});
+    info.functionCalls("_f", 0, {});
+    info.symbolFunction("_main", 0);
+    info.symbolFunction("_f", 0);
+  }
   if (moreInfo)
     moreInfo(info);
   IopUnitEntry unit;
@@ -79,6 +85,21 @@ std::string sfObject(const std::string &code, const std::function<void(IopInfo &
   b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
   return b.bytes();
 }
+
+// sfMainCode after the pass.
+const std::string sfMainShortened = sfBytes({
+                                0xFB, 0x16, 0x7F,             // 00 MOV.L #127:8, R1
+                                0x75, 0x41, 0xFF,             // 03 MOV.L #255 (unsigned 8), R1
+                                0xF8, 0x1A, 0xFF, 0x00,       // 06 MOV.L #255:16, [R1]
+                                0xFB, 0x12, 0x78, 0x56, 0x34, 0x12, // 0A stays
+                                0xEC, 0x23,                   // 10 MOV.L [R2], R3
+                                0xDD, 0x23, 0xFF,             // 12 MOV.W 510:8[R2], R3
+                                0xDE, 0x23, 0x00, 0x01,       // 15 stays
+                                0xF8, 0x46, 0x7F,             // 19 MOV.L #127:8, [R4]
+                                0xFB, 0x1A, 0x21, 0x10,       // 1C MOV.L #_f:16, R1
+                                0x02,                         // 20 RTS
+                                0x38, 0xDF, 0xFF,             // 21 BRA.W _main
+                                0x02});
 
 struct ShortFormatVT : ::testing::Test {
   std::string dir = makeTempFolder();
@@ -112,23 +133,27 @@ TEST_F(ShortFormatVT, ImmediatesAndDisplacementsThatFitTakeTheShortForms) {
   LinkerRun on = link("on.abs", {"-optimize=short_format"});
   ASSERT_EQ(on.rc, 0) << on.err;
   EXPECT_EQ(on.err.find("0563"), std::string::npos) << on.err;
-  EXPECT_EQ(text("on.abs"), sfBytes({
-                                0xFB, 0x16, 0x7F,             // 00 MOV.L #127:8, R1
-                                0x75, 0x41, 0xFF,             // 03 MOV.L #255 (unsigned 8), R1
-                                0xF8, 0x1A, 0xFF, 0x00,       // 06 MOV.L #255:16, [R1]
-                                0xFB, 0x12, 0x78, 0x56, 0x34, 0x12, // 0A stays
-                                0xEC, 0x23,                   // 10 MOV.L [R2], R3
-                                0xDD, 0x23, 0xFF,             // 12 MOV.W 510:8[R2], R3
-                                0xDE, 0x23, 0x00, 0x01,       // 15 stays
-                                0xF8, 0x46, 0x7F,             // 19 MOV.L #127:8, [R4]
-                                0xFB, 0x1A, 0x21, 0x10,       // 1C MOV.L #_f:16, R1
-                                0x02,                         // 20 RTS
-                                0x38, 0xDF, 0xFF,             // 21 BRA.W _main
-                                0x02}));
+  EXPECT_EQ(text("on.abs"), sfMainShortened);
   Readobj elf = readobj(dir + "/on.abs");
   EXPECT_EQ(elf.named("Symbol", "_main")->number("Size"), 0x21);
   EXPECT_EQ(elf.named("Symbol", "_f")->number("Value"), 0x1021);
   EXPECT_EQ(elf.named("Symbol", "_f")->number("Size"), 4);
+}
+
+// Code written in assembly is walked under a generated symbol over its portion, which the
+// output does not keep.
+TEST_F(ShortFormatVT, CodeWrittenInAssemblyIsShortenedUnderAGeneratedSymbol) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  writeFile(dir + "/v.o", sfObject(sfMainCode, {}, 0x33, sfMainRelocations, true));
+  LinkerRun on = link("on.abs", {"-optimize=short_format"});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_EQ(on.err.find("0563"), std::string::npos) << on.err;
+  EXPECT_EQ(text("on.abs"), sfMainShortened) << on.err;
+  Readobj elf = readobj(dir + "/on.abs");
+  EXPECT_EQ(elf.named("Symbol", "_f")->number("Value"), 0x1021);
+  for (const ReadobjBlock *s : elf.all("Symbol"))
+    EXPECT_EQ(s->word("Name").find("_sf_opt"), std::string::npos);
 }
 
 // Without the short_format flag, or for a unit that forbids the pass, nothing changes;
