@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr VTField vtF(uint8_t byte, uint8_t bit, uint8_t width) { return {byte, bit, width}; }
+constexpr VTField vtF(uint8_t byte, uint8_t bit, uint8_t width) {
+  return {byte, bit, width};
+}
 VTEaOperand vtOp(uint8_t type, VTField data, VTField disp = {}, uint8_t setPattern = 0) {
   return {type, data, disp, setPattern};
 }
@@ -77,8 +79,10 @@ struct VTTables {
     const int16_t toMemW[3] = {62, 248, 528}, fromMemW[3] = {61, 247, 527};
     for (uint8_t ld = 0; ld < 3; ++ld) {
       VTField disp = ld ? vtF(3, 0, static_cast<uint8_t>(8 * ld)) : VTField{};
-      int16_t store = addEa({vtOp(VT_EA_REG, vtF(2, 0, 4)), vtOp(vtMemByLd[ld], vtF(2, 4, 4), disp)});
-      int16_t load = addEa({vtOp(vtMemByLd[ld], vtF(2, 0, 4), disp), vtOp(VT_EA_REG, vtF(2, 4, 4))});
+      int16_t store =
+          addEa({vtOp(VT_EA_REG, vtF(2, 0, 4)), vtOp(vtMemByLd[ld], vtF(2, 4, 4), disp)});
+      int16_t load =
+          addEa({vtOp(vtMemByLd[ld], vtF(2, 0, 4), disp), vtOp(VT_EA_REG, vtF(2, 4, 4))});
       auto b1 = [ld](uint8_t sz, bool toMemory) {
         return static_cast<uint8_t>(0xC0 | sz << 4 | (toMemory ? ld << 2 | 3 : 0x0C | ld));
       };
@@ -106,8 +110,10 @@ struct VTTables {
     for (uint8_t ldd = 0; ldd < 3; ++ldd)
       for (uint8_t lds = 0; lds < 3; ++lds) {
         VTField sdisp = lds ? vtF(3, 0, static_cast<uint8_t>(8 * lds)) : VTField{};
-        VTField ddisp = ldd ? vtF(static_cast<uint8_t>(3 + lds), 0, static_cast<uint8_t>(8 * ldd)) : VTField{};
-        int16_t e = addEa({vtOp(vtMemByLd[lds], vtF(2, 0, 4), sdisp), vtOp(vtMemByLd[ldd], vtF(2, 4, 4), ddisp)});
+        VTField ddisp =
+            ldd ? vtF(static_cast<uint8_t>(3 + lds), 0, static_cast<uint8_t>(8 * ldd)) : VTField{};
+        int16_t e = addEa(
+            {vtOp(vtMemByLd[lds], vtF(2, 0, 4), sdisp), vtOp(vtMemByLd[ldd], vtF(2, 4, 4), ddisp)});
         VTPatRow r{memMem[ldd][lds], VT_OP_MOV, static_cast<uint8_t>(2 + lds + ldd), -1, e, {}};
         r.bytes[0] = static_cast<uint8_t>(0xE0 | ldd << 2 | lds);
         rowAt[r.index] = rows.size();
@@ -118,7 +124,8 @@ struct VTTables {
     addRow(240, VT_OP_MOV, 5, {0x75, 0x40, 0},
            addEa({vtOp(VT_EA_UIMM8, vtF(3, 0, 8)), vtOp(VT_EA_REG, vtF(2, 4, 4))}));
     const int16_t toReg[4] = {916, 241, 521, 757};
-    const int16_t toMemImm[3][4] = {{917, 250, 529, 758}, {966, 530, 759, 918}, {998, 760, 919, 967}};
+    const int16_t toMemImm[3][4] = {
+        {917, 250, 529, 758}, {966, 530, 759, 918}, {998, 760, 919, 967}};
     for (uint8_t li = 0; li < 4; ++li) {
       uint8_t w = static_cast<uint8_t>(8 * vtImmBytes[li]);
       auto place = [&](int16_t index, uint8_t first, uint8_t ld, int16_t eaRow) {
@@ -129,7 +136,8 @@ struct VTTables {
         rows.push_back(r);
         lists[VT_OP_MOV].push_back({5, {0, 0, 0}, index});
       };
-      place(toReg[li], 0xFB, 0, addEa({vtOp(vtImmByLi[li], vtF(3, 0, w)), vtOp(VT_EA_REG, vtF(2, 0, 4))}));
+      place(toReg[li], 0xFB, 0,
+            addEa({vtOp(vtImmByLi[li], vtF(3, 0, w)), vtOp(VT_EA_REG, vtF(2, 0, 4))}));
       for (uint8_t ld = 0; ld < 3; ++ld) {
         VTField disp = ld ? vtF(3, 0, static_cast<uint8_t>(8 * ld)) : VTField{};
         int16_t e = addEa({vtOp(vtImmByLi[li], vtF(static_cast<uint8_t>(3 + ld), 0, w)),
@@ -149,8 +157,12 @@ struct VTTables {
       std::vector<uint8_t> b(2 + vtImmBytes[li], 0);
       b[0] = first;
       for (int pass = 0; pass < 2; ++pass) {
-        VTPatRow r{static_cast<int16_t>(add2[li] + pass), VT_OP_ADD, static_cast<uint8_t>(b.size()),
-                   static_cast<int16_t>(pass ? -1 : add2[li] + 1), pass ? three : two, {}};
+        VTPatRow r{static_cast<int16_t>(add2[li] + pass),
+                   VT_OP_ADD,
+                   static_cast<uint8_t>(b.size()),
+                   static_cast<int16_t>(pass ? -1 : add2[li] + 1),
+                   pass ? three : two,
+                   {}};
         std::copy(b.begin(), b.end(), r.bytes);
         rowAt[r.index] = rows.size();
         rows.push_back(r);
@@ -188,27 +200,31 @@ const VTTables &vtTables() {
 }
 
 const char *const vtMnemonics[182] = {
-    "ABS", "ADC", "ADD", "AND", "BCLR", "BGEU", "BLTU", "BEQ", "BNE", "BGTU", "BLEU", "BPZ", "BN",
-    "BGE", "BLE", "BGT", "BLT", "BO", "BNO", "BMGEU", "BMLTU", "BMEQ", "BMNE", "BMGTU", "BMLEU",
-    "BMPZ", "BMN", "BMGE", "BMLE", "BMGT", "BMLT", "BMO", "BMNO", "BNOT", "BRA", "BRK", "BSET",
-    "BSR", "BTST", "CLRPSW", "CMP", "DIV", "DIVU", "EMUL", "EMULU", "FADD", "FCMP", "FDIV",
-    "FMUL", "FSUB", "FTOI", "INT", "ITOF", "JMP", "JSR", "MACHI", "MACLO", "MAX", "MIN", "MOV",
-    "MOVU", "MUL", "MULHI", "MULLO", "MVFACHI", "MVFACMI", "MVFC", "MVTACHI", "MVTACLO", "MVTC",
-    "MVTIPL", "NEG", "NOP", "NOT", "OR", "POP", "POPC", "POPM", "PUSH", "PUSHC", "PUSHM", "RACW",
-    "REVL", "REVW", "RMPA", "ROLC", "RORC", "ROTL", "ROTR", "ROUND", "RTE", "RTFI", "RTS", "RTSD",
-    "SAT", "SATR", "SBB", "SCGEU", "SCLTU", "SCEQ", "SCNE", "SCGTU", "SCLEU", "SCPZ", "SCN",
-    "SCGE", "SCLE", "SCGT", "SCLT", "SCO", "SCNO", "SCMPU", "SETPSW", "SHAR", "SHLL", "SHLR",
-    "SMOVB", "SMOVF", "SMOVU", "SSTR", "STNZ", "STZ", "SUB", "SUNTIL", "SWHILE", "TST", "WAIT",
-    "XCHG", "XOR", "EMACA", "EMULA", "EMSBA", "FSQRT", "FTOU", "MACLH", "MOVCO", "MOVLI", "MSBHI",
-    "MSBLH", "MSBLO", "MULLH", "MVFACGU", "MVFACLO", "MVTACGU", "RACL", "RDACL", "RDACW", "UTOF",
-    "BFMOV", "BFMOVZ", "CPREX", "CPREXI", "CPRLD", "CPRST", "CPRPOPM", "CPRPUSHM", "DABS", "DADD",
-    "DCMPUN", "DCMPEQ", "DCMPLT", "DCMPLE", "DDIV", "DMOV", "DMUL", "DNEG", "DPOPM", "DPUSHM",
-    "DROUND", "DSQRT", "DSUB", "DTOF", "DTOI", "DTOU", "FTOD", "ITOD", "MVFCP", "MVFDC", "MVFDR",
-    "MVTCP", "MVTDC", "UTOD"};
+    "ABS",   "ADC",     "ADD",      "AND",    "BCLR",    "BGEU",    "BLTU",    "BEQ",     "BNE",
+    "BGTU",  "BLEU",    "BPZ",      "BN",     "BGE",     "BLE",     "BGT",     "BLT",     "BO",
+    "BNO",   "BMGEU",   "BMLTU",    "BMEQ",   "BMNE",    "BMGTU",   "BMLEU",   "BMPZ",    "BMN",
+    "BMGE",  "BMLE",    "BMGT",     "BMLT",   "BMO",     "BMNO",    "BNOT",    "BRA",     "BRK",
+    "BSET",  "BSR",     "BTST",     "CLRPSW", "CMP",     "DIV",     "DIVU",    "EMUL",    "EMULU",
+    "FADD",  "FCMP",    "FDIV",     "FMUL",   "FSUB",    "FTOI",    "INT",     "ITOF",    "JMP",
+    "JSR",   "MACHI",   "MACLO",    "MAX",    "MIN",     "MOV",     "MOVU",    "MUL",     "MULHI",
+    "MULLO", "MVFACHI", "MVFACMI",  "MVFC",   "MVTACHI", "MVTACLO", "MVTC",    "MVTIPL",  "NEG",
+    "NOP",   "NOT",     "OR",       "POP",    "POPC",    "POPM",    "PUSH",    "PUSHC",   "PUSHM",
+    "RACW",  "REVL",    "REVW",     "RMPA",   "ROLC",    "RORC",    "ROTL",    "ROTR",    "ROUND",
+    "RTE",   "RTFI",    "RTS",      "RTSD",   "SAT",     "SATR",    "SBB",     "SCGEU",   "SCLTU",
+    "SCEQ",  "SCNE",    "SCGTU",    "SCLEU",  "SCPZ",    "SCN",     "SCGE",    "SCLE",    "SCGT",
+    "SCLT",  "SCO",     "SCNO",     "SCMPU",  "SETPSW",  "SHAR",    "SHLL",    "SHLR",    "SMOVB",
+    "SMOVF", "SMOVU",   "SSTR",     "STNZ",   "STZ",     "SUB",     "SUNTIL",  "SWHILE",  "TST",
+    "WAIT",  "XCHG",    "XOR",      "EMACA",  "EMULA",   "EMSBA",   "FSQRT",   "FTOU",    "MACLH",
+    "MOVCO", "MOVLI",   "MSBHI",    "MSBLH",  "MSBLO",   "MULLH",   "MVFACGU", "MVFACLO", "MVTACGU",
+    "RACL",  "RDACL",   "RDACW",    "UTOF",   "BFMOV",   "BFMOVZ",  "CPREX",   "CPREXI",  "CPRLD",
+    "CPRST", "CPRPOPM", "CPRPUSHM", "DABS",   "DADD",    "DCMPUN",  "DCMPEQ",  "DCMPLT",  "DCMPLE",
+    "DDIV",  "DMOV",    "DMUL",     "DNEG",   "DPOPM",   "DPUSHM",  "DROUND",  "DSQRT",   "DSUB",
+    "DTOF",  "DTOI",    "DTOU",     "FTOD",   "ITOD",    "MVFCP",   "MVFDC",   "MVFDR",   "MVTCP",
+    "MVTDC", "UTOD"};
 const char *const vtSizeTexts[7] = {"", ".S", ".B", ".W", ".A", ".L", ".D"};
 const char *const vtOperandSizeTexts[6] = {"", ".B", ".UB", ".W", ".UW", ".L"};
-const char *const vtControlRegisters[14] = {"PSW", "PC", "USP", "FPSW", "", "", "", "",
-                                            "BPSW", "BPC", "ISP", "FINTV", "INTB", "EXTB"};
+const char *const vtControlRegisters[14] = {"PSW", "PC",   "USP", "FPSW", "",      "",     "",
+                                            "",    "BPSW", "BPC", "ISP",  "FINTV", "INTB", "EXTB"};
 const char *const vtDoubleControlRegisters[4] = {"DPSW", "DCMR", "DECNT", "DEPC"};
 const char *const vtFlags[10] = {"C", "Z", "S", "O", "", "", "", "", "I", "U"};
 
@@ -271,11 +287,17 @@ void vtPutBitField(uint8_t *bytes, const VTField &field, uint32_t value) {
   }
 }
 
-const std::vector<VTPatRow> &vtPatternRows() { return vtTables().rows; }
+const std::vector<VTPatRow> &vtPatternRows() {
+  return vtTables().rows;
+}
 
-const char *vtMnemonic(uint8_t operation) { return operation < 182 ? vtMnemonics[operation] : ""; }
+const char *vtMnemonic(uint8_t operation) {
+  return operation < 182 ? vtMnemonics[operation] : "";
+}
 
-OTOCChangeObjVT::OTOCChangeObjVT() { vtTables(); }
+OTOCChangeObjVT::OTOCChangeObjVT() {
+  vtTables();
+}
 
 const VTPatRow *OTOCChangeObjVT::row() const {
   const VTTables &t = vtTables();
@@ -363,7 +385,8 @@ uint32_t OTOCChangeObjVT::getImm(const uint8_t *bytes, const VTEaOperand &ea, ui
     // Two bytes: the first's nibble holds bits 3-0, the second's bits 7-4.
     uint8_t shift = ea.setPattern == 5 ? 4 : 0;
     VTField first{ea.data.byte, 0, 8}, second{static_cast<uint8_t>(ea.data.byte + 1), 0, 8};
-    uint32_t lo = vtGetBitField(bytes, first) >> shift & 0xF, hi = vtGetBitField(bytes, second) >> shift & 0xF;
+    uint32_t lo = vtGetBitField(bytes, first) >> shift & 0xF,
+             hi = vtGetBitField(bytes, second) >> shift & 0xF;
     return hi << 4 | lo;
   }
   default:
@@ -414,13 +437,24 @@ void OTOCChangeObjVT::objectToPsdtbl(const uint8_t *bytes, PSDTBL &record) {
     const VTEaOperand &f = e->operands[k];
     o.type = f.type;
     o.opSize = entry->operandSizes[k];
-    uint32_t field = f.setPattern == 3 ? vtGetBitField(bytes, {f.data.byte, f.data.bit, static_cast<uint8_t>(f.data.width / 2)})
-                                       : vtGetBitField(bytes, f.data);
+    uint32_t field = f.setPattern == 3
+                         ? vtGetBitField(bytes, {f.data.byte, f.data.bit,
+                                                 static_cast<uint8_t>(f.data.width / 2)})
+                         : vtGetBitField(bytes, f.data);
     switch (f.type) {
     case 1:
       o.uValue = field + 1;
       break;
-    case 2: case 3: case 4: case 5: case 6: case 9: case 12: case 37: case 39: case 40:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 9:
+    case 12:
+    case 37:
+    case 39:
+    case 40:
       o.uValue = getImm(bytes, f, f.type);
       break;
     case 8:
@@ -435,17 +469,27 @@ void OTOCChangeObjVT::objectToPsdtbl(const uint8_t *bytes, PSDTBL &record) {
     case 11:
       o.sValue = vtSignExtend(vtSwap(field, 24), 24);
       break;
-    case 16: case 17: case 21: case 22: case 36: case 42: case 43: case 44:
+    case 16:
+    case 17:
+    case 21:
+    case 22:
+    case 36:
+    case 42:
+    case 43:
+    case 44:
       o.reg = static_cast<uint8_t>(field);
       break;
-    case 18: case 19: case 20:
+    case 18:
+    case 19:
+    case 20:
       o.reg = static_cast<uint8_t>(field);
       o.disp = getDisp(bytes, f, f.type) * scale(record, o);
       break;
     case 23:
       o.indexReg = static_cast<uint8_t>(field);
       break;
-    case 24: case 45:
+    case 24:
+    case 45:
       o.controlReg = static_cast<uint8_t>(field);
       break;
     case 25:
@@ -490,7 +534,8 @@ void OTOCChangeObjVT::searchPattbl(const PSDTBL &record) {
       continue;
     bool match = true;
     for (uint8_t k = 0; k < record.count && match; ++k)
-      match = e.operands[k].type == record.operands[k]->type && l.operandSizes[k] == record.operands[k]->opSize;
+      match = e.operands[k].type == record.operands[k]->type &&
+              l.operandSizes[k] == record.operands[k]->opSize;
     if (!match)
       continue;
     if (record.count && e.operands[0].type == 37 && e.operands[0].setPattern != 4 &&
@@ -503,7 +548,8 @@ void OTOCChangeObjVT::searchPattbl(const PSDTBL &record) {
   vtFail("tblno is invalid", "OTOCChangeObjVT::searchPattbl(2)");
 }
 
-void OTOCChangeObjVT::setImm(uint8_t *out, const VTEaOperand &ea, uint8_t type, uint32_t value) const {
+void OTOCChangeObjVT::setImm(uint8_t *out, const VTEaOperand &ea, uint8_t type,
+                             uint32_t value) const {
   switch (ea.setPattern) {
   case 4:
     return;
@@ -514,7 +560,8 @@ void OTOCChangeObjVT::setImm(uint8_t *out, const VTEaOperand &ea, uint8_t type, 
       value = vtSwap(value & 0xFFFFFF, 24);
     else if (type == 12)
       value = vtSwap(value, 32);
-    vtPutBitField(out, ea.data, value & (ea.data.width >= 32 ? 0xFFFFFFFFu : (1u << ea.data.width) - 1));
+    vtPutBitField(out, ea.data,
+                  value & (ea.data.width >= 32 ? 0xFFFFFFFFu : (1u << ea.data.width) - 1));
     return;
   case 5:
   case 6: {
@@ -528,7 +575,8 @@ void OTOCChangeObjVT::setImm(uint8_t *out, const VTEaOperand &ea, uint8_t type, 
   }
 }
 
-void OTOCChangeObjVT::setDisp(uint8_t *out, const VTEaOperand &ea, uint8_t type, uint32_t value) const {
+void OTOCChangeObjVT::setDisp(uint8_t *out, const VTEaOperand &ea, uint8_t type,
+                              uint32_t value) const {
   const VTField &f = ea.disp;
   switch (ea.setPattern) {
   case 1:
@@ -583,7 +631,14 @@ void OTOCChangeObjVT::psdtblToObject(const PSDTBL &record, uint8_t *out) {
     case 8:
       setImm(out, f, o.type, r->name == VT_OP_RTSD ? o.uValue / 4 : o.uValue);
       break;
-    case 16: case 17: case 21: case 22: case 36: case 42: case 43: case 44:
+    case 16:
+    case 17:
+    case 21:
+    case 22:
+    case 36:
+    case 42:
+    case 43:
+    case 44:
       if (f.setPattern == 3) {
         uint8_t half = static_cast<uint8_t>(f.data.width / 2);
         vtPutBitField(out, {f.data.byte, f.data.bit, half}, o.reg);
@@ -592,14 +647,17 @@ void OTOCChangeObjVT::psdtblToObject(const PSDTBL &record, uint8_t *out) {
         put(o.reg);
       }
       break;
-    case 18: case 19: case 20:
+    case 18:
+    case 19:
+    case 20:
       put(o.reg);
       setDisp(out, f, o.type, static_cast<uint32_t>(o.disp / scale(record, o)));
       break;
     case 23:
       put(o.indexReg);
       break;
-    case 24: case 45:
+    case 24:
+    case 45:
       put(o.controlReg);
       break;
     case 25:
@@ -638,8 +696,9 @@ void OTOCChangeObjVT::searchVodPos(const std::vector<CMPosition> &relocations, u
   if (!r || !e || !r->opSize)
     return;
   // The piece's relocations are in offset order: a binary search finds the first inside.
-  auto first = std::lower_bound(relocations.begin(), relocations.end(), offset,
-                                [](CMPosition p, uint32_t o) { return OBRelocationList::at(p)->offset() < o; });
+  auto first = std::lower_bound(
+      relocations.begin(), relocations.end(), offset,
+      [](CMPosition p, uint32_t o) { return OBRelocationList::at(p)->offset() < o; });
   for (auto p = first; p != relocations.end(); ++p) {
     checkInterrupt();
     OBRelocation *found = OBRelocationList::at(*p);
@@ -692,45 +751,82 @@ std::string OTOCChangeObjVT::operandText(const PSDTBL &record, int k, bool &skip
     return "";
   }
   switch (o.type) {
-  case 1: return vtFormat("#%d:1", static_cast<int>(o.uValue));
-  case 2: return vtFormat("#%d:3", static_cast<int>(o.uValue));
-  case 3: case 4: return vtFormat("#%d:4", static_cast<int>(o.uValue));
-  case 5: return vtFormat("#%d:5", static_cast<int>(o.uValue));
-  case 6: case 8: return vtFormat("#%d:8", static_cast<int>(o.uValue));
-  case 7: return vtFormat("#%d:8", o.sValue);
-  case 9: case 39:
+  case 1:
+    return vtFormat("#%d:1", static_cast<int>(o.uValue));
+  case 2:
+    return vtFormat("#%d:3", static_cast<int>(o.uValue));
+  case 3:
+  case 4:
+    return vtFormat("#%d:4", static_cast<int>(o.uValue));
+  case 5:
+    return vtFormat("#%d:5", static_cast<int>(o.uValue));
+  case 6:
+  case 8:
+    return vtFormat("#%d:8", static_cast<int>(o.uValue));
+  case 7:
+    return vtFormat("#%d:8", o.sValue);
+  case 9:
+  case 39:
     if (record.operation == 148 || record.operation == 149) {
       int x = o.uValue & 31, y = o.uValue >> 5 & 31, z = o.uValue >> 10 & 31;
       char text[64];
-      std::snprintf(text, sizeof text, "#%d:5,#%d:5,#%d:5", (y - x + 32) % 32, y, (z - y + 32) % 32);
+      std::snprintf(text, sizeof text, "#%d:5,#%d:5,#%d:5", (y - x + 32) % 32, y,
+                    (z - y + 32) % 32);
       return text;
     }
     return vtFormat("#%d:16", static_cast<int>(o.uValue));
-  case 10: return vtFormat("#%d:16", o.sValue);
-  case 11: return vtFormat("#%d:24", o.sValue);
-  case 12: return vtFormat("#%d:32", static_cast<int>(o.uValue));
-  case 16: case 23: case 36: return vtFormat("R%d", o.type == 23 ? o.indexReg : o.reg);
-  case 17: return vtFormat("[R%d]", o.reg) + sizeText;
-  case 18: return vtFormat("%d:5[R%d]%s", o.disp, o.reg, sizeText);
-  case 19: return vtFormat("%d:8[R%d]%s", o.disp, o.reg, sizeText);
-  case 20: return vtFormat("%d:16[R%d]%s", o.disp, o.reg, sizeText);
-  case 21: return vtFormat("[R%d+]", o.reg);
-  case 22: return vtFormat("[-R%d]", o.reg);
-  case 24: return o.controlReg < 14 ? vtControlRegisters[o.controlReg] : "";
-  case 25: return o.flag < 10 ? vtFlags[o.flag] : "";
-  case 32: return vtFormat("#%d:3", o.disp);
-  case 33: return vtFormat("#%d:8", o.disp);
-  case 34: return vtFormat("#%d:16", o.disp);
-  case 35: return vtFormat("#%d:24", o.disp);
-  case 37: return vtFormat("#%d:2", static_cast<int>(o.uValue));
-  case 38: return vtFormat("A%d", o.accumulator);
-  case 40: return vtFormat("#%d:24", static_cast<int>(o.uValue));
-  case 41: return "";
-  case 42: return vtFormat("DR%d", o.reg);
-  case 43: return vtFormat("DRH%d", o.reg);
-  case 44: return vtFormat("DRL%d", o.reg);
-  case 45: return o.controlReg < 4 ? vtDoubleControlRegisters[o.controlReg] : "";
-  default: vtFail("illigal EA addressing", "OTOCChangeObjVT::makeInstructionString");
+  case 10:
+    return vtFormat("#%d:16", o.sValue);
+  case 11:
+    return vtFormat("#%d:24", o.sValue);
+  case 12:
+    return vtFormat("#%d:32", static_cast<int>(o.uValue));
+  case 16:
+  case 23:
+  case 36:
+    return vtFormat("R%d", o.type == 23 ? o.indexReg : o.reg);
+  case 17:
+    return vtFormat("[R%d]", o.reg) + sizeText;
+  case 18:
+    return vtFormat("%d:5[R%d]%s", o.disp, o.reg, sizeText);
+  case 19:
+    return vtFormat("%d:8[R%d]%s", o.disp, o.reg, sizeText);
+  case 20:
+    return vtFormat("%d:16[R%d]%s", o.disp, o.reg, sizeText);
+  case 21:
+    return vtFormat("[R%d+]", o.reg);
+  case 22:
+    return vtFormat("[-R%d]", o.reg);
+  case 24:
+    return o.controlReg < 14 ? vtControlRegisters[o.controlReg] : "";
+  case 25:
+    return o.flag < 10 ? vtFlags[o.flag] : "";
+  case 32:
+    return vtFormat("#%d:3", o.disp);
+  case 33:
+    return vtFormat("#%d:8", o.disp);
+  case 34:
+    return vtFormat("#%d:16", o.disp);
+  case 35:
+    return vtFormat("#%d:24", o.disp);
+  case 37:
+    return vtFormat("#%d:2", static_cast<int>(o.uValue));
+  case 38:
+    return vtFormat("A%d", o.accumulator);
+  case 40:
+    return vtFormat("#%d:24", static_cast<int>(o.uValue));
+  case 41:
+    return "";
+  case 42:
+    return vtFormat("DR%d", o.reg);
+  case 43:
+    return vtFormat("DRH%d", o.reg);
+  case 44:
+    return vtFormat("DRL%d", o.reg);
+  case 45:
+    return o.controlReg < 4 ? vtDoubleControlRegisters[o.controlReg] : "";
+  default:
+    vtFail("illigal EA addressing", "OTOCChangeObjVT::makeInstructionString");
   }
 }
 
@@ -794,11 +890,12 @@ std::string OTOCChangeObjVT::dumpEa() const {
     for (uint8_t k = 0; k < e->count; ++k) {
       const VTEaOperand &o = e->operands[k];
       char line[160];
-      std::snprintf(line, sizeof line,
-                    "     <<< EA%d >>>\n       ubytEaType   = %d\n       ptDt         = %d - %d - %d\n"
-                    "       ptDsp        = %d - %d - %d\n       ubytEaSetPtn = %d\n",
-                    k + 1, o.type, o.data.byte, o.data.bit, o.data.width, o.disp.byte, o.disp.bit,
-                    o.disp.width, o.setPattern);
+      std::snprintf(
+          line, sizeof line,
+          "     <<< EA%d >>>\n       ubytEaType   = %d\n       ptDt         = %d - %d - %d\n"
+          "       ptDsp        = %d - %d - %d\n       ubytEaSetPtn = %d\n",
+          k + 1, o.type, o.data.byte, o.data.bit, o.data.width, o.disp.byte, o.disp.bit,
+          o.disp.width, o.setPattern);
       text += line;
     }
   }

@@ -74,7 +74,8 @@ void OTCodeEditUdSecPhase::execute(OTUdTree &tree) {
           field.first->items[i].offset += field.second;
 }
 
-void otPlaceRelocationField(OTUdTree &tree, OBRelocation &relocation, uint32_t offset, uint32_t place) {
+void otPlaceRelocationField(OTUdTree &tree, OBRelocation &relocation, uint32_t offset,
+                            uint32_t place) {
   for (uint32_t i = 0, n = relocation.chainLength(); i < n; ++i)
     relocation.items[i].offset = offset;
   if (auto *edited = dynamic_cast<OTCodeEditUdTree *>(&tree))
@@ -102,7 +103,8 @@ CMPosition otMakeCreatedSymbol(OTOptContext &context, CMPosition piecePosition, 
   OBSectionSub *piece = OBSectionSubList::at(piecePosition);
   if (!piece || !piece->ss_module)
     return nullptr;
-  CMPosition p = context.model.symbols.addSymbolInModule(0x12, name, piece->ss_module, piecePosition, nullptr);
+  CMPosition p =
+      context.model.symbols.addSymbolInModule(0x12, name, piece->ss_module, piecePosition, nullptr);
   if (!p)
     return nullptr;
   OBSymbol *s = OBSymbolList::at(p);
@@ -124,7 +126,8 @@ OTCreatedSymbols::~OTCreatedSymbols() {
     OBSymbolList::at(p)->sy_status |= OB_SYM_DELETE;
 }
 
-CMPosition OTCreatedSymbols::make(CMPosition piecePosition, uint32_t value, uint32_t size, int unit) {
+CMPosition OTCreatedSymbols::make(CMPosition piecePosition, uint32_t value, uint32_t size,
+                                  int unit) {
   std::string name;
   do {
     checkInterrupt();

@@ -36,7 +36,8 @@ public:
 };
 
 // The relocation's field lies at `place` in the new instruction that starts at `offset`.
-void otPlaceRelocationField(OTUdTree &tree, OBRelocation &relocation, uint32_t offset, uint32_t place);
+void otPlaceRelocationField(OTUdTree &tree, OBRelocation &relocation, uint32_t offset,
+                            uint32_t place);
 
 // A function symbol a pass makes over code written by hand (global, marked created), so
 // that its edits have a node; null when the piece has no module.

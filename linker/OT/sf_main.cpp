@@ -31,23 +31,35 @@ constexpr uint8_t SF_VOD_REMOVE = 0x20;
 // -> operand type.
 uint8_t sfImmediateForm(uint32_t code) {
   switch (code) {
-  case 0x01: return VT_EA_SIMM16;
-  case 0x02: return VT_EA_SIMM8;
-  case 0x11: return VT_EA_SIMM24;
-  case 0x12: return VT_EA_UIMM8;
-  default: return 0;
+  case 0x01:
+    return VT_EA_SIMM16;
+  case 0x02:
+    return VT_EA_SIMM8;
+  case 0x11:
+    return VT_EA_SIMM24;
+  case 0x12:
+    return VT_EA_UIMM8;
+  default:
+    return 0;
   }
 }
 uint8_t sfImmediateRelocation(uint32_t code) {
   switch (code) {
-  case 0x01: return 5;  // R_VT_DIR16S
-  case 0x02: return 8;  // R_VT_DIR8S
-  case 0x11: return 2;  // R_VT_DIR24S
-  case 0x12: return 7;  // R_VT_DIR8U
-  default: return 0;
+  case 0x01:
+    return 5; // R_VT_DIR16S
+  case 0x02:
+    return 8; // R_VT_DIR8S
+  case 0x11:
+    return 2; // R_VT_DIR24S
+  case 0x12:
+    return 7; // R_VT_DIR8U
+  default:
+    return 0;
   }
 }
-uint8_t sfDisplacementForm(uint32_t code) { return code == 0x05 ? VT_EA_DSP8 : code == 0x13 ? VT_EA_IND : 0; }
+uint8_t sfDisplacementForm(uint32_t code) {
+  return code == 0x05 ? VT_EA_DSP8 : code == 0x13 ? VT_EA_IND : 0;
+}
 
 // The 8-bit type of a 16-bit displacement relocation, or 0.
 uint8_t sfShortDisplacementType(uint8_t type, bool chained) {
@@ -150,7 +162,8 @@ void OTSFOptVT::optimize(OTUdTree &tree) {
           encode(offset);
           relocOptimize(offset, kind, form);
           for (OTOffInf &entry : r->offinf)
-            if (!(entry.info & 1) && r->offset + entry.offset == offset && entry.skip == image.oldSize)
+            if (!(entry.info & 1) && r->offset + entry.offset == offset &&
+                entry.skip == image.oldSize)
               entry.skip = image.newSize;
         }
         d += image.oldSize;
@@ -218,8 +231,8 @@ int OTSFOptVT::classify() const {
   if (!toRule5 && t1 == VT_EA_DSP16) {
     if (t2 == 20 && n == VT_OP_MOV)
       return 4;
-    if (in(n, {1, 2, 3, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 52, 57, 58, 61, 74, 89, 96, 122,
-               125, 127, 128, 132, 133, 147}) &&
+    if (in(n, {1,  2,  3,  40, 41, 42, 43, 44,  45,  46,  47,  48,  49,  50,
+               52, 57, 58, 61, 74, 89, 96, 122, 125, 127, 128, 132, 133, 147}) &&
         t2 == 16)
       return 2;
     if (n == 78 || (n >= 97 && n <= 110))
@@ -248,7 +261,8 @@ int OTSFOptVT::classify() const {
 
 // The displacement part of an operand: zero, fits 8 bits when scaled, or 0. A relocated
 // displacement takes the short form only when its relocation has an 8-bit type.
-uint32_t OTSFOptVT::displacementPart(OTUdTree &tree, const VTOperand &o, uint32_t zero, uint32_t fits) {
+uint32_t OTSFOptVT::displacementPart(OTUdTree &tree, const VTOperand &o, uint32_t zero,
+                                     uint32_t fits) {
   int64_t v = o.disp;
   if (o.relocation) {
     if (!getVodValue(tree, o.relocation, v))
@@ -340,7 +354,8 @@ void OTSFOptVT::relocOptimize(uint32_t offset, int, uint32_t form) {
       r->items[i].offset = at;
   };
   if (r1 && !immediate && !first)
-    move(r1, offset + (operands[0].type == VT_EA_DSP16 ? codec.getEa1DispPos() : codec.getEa1DataPos()));
+    move(r1, offset +
+                 (operands[0].type == VT_EA_DSP16 ? codec.getEa1DispPos() : codec.getEa1DataPos()));
   if (r2 && !second && operands[1].type == VT_EA_DSP16)
     move(r2, offset + codec.getEa2DispPos());
 }
@@ -402,7 +417,8 @@ bool OTSFOptVT::getVodValue(OTUdTree &tree, const OBRelocation *r, int64_t &valu
     return false;
   if (s->sy_shndx == SHN_ABS) {
     const char *name = s->getName();
-    if (!std::strcmp(name, "__ROM_TOP") || !std::strcmp(name, "__RAM_TOP") || !std::strcmp(name, "__PID_TOP"))
+    if (!std::strcmp(name, "__ROM_TOP") || !std::strcmp(name, "__RAM_TOP") ||
+        !std::strcmp(name, "__PID_TOP"))
       return false;
     value = s->sy_valueLow;
     return true;
@@ -415,7 +431,8 @@ bool OTSFOptVT::getVodValue(OTUdTree &tree, const OBRelocation *r, int64_t &valu
   const OBSection *section = piece ? piece->getSection() : nullptr;
   if (!section)
     return false;
-  int64_t offset = int64_t(r->items[0].addend) + (s->getType() == STT_SECTION ? 0 : int64_t(s->sy_valueLow));
+  int64_t offset =
+      int64_t(r->items[0].addend) + (s->getType() == STT_SECTION ? 0 : int64_t(s->sy_valueLow));
   value = int64_t(section->sb_address + piece->sb_address) + offset;
   (void)tree;
   return true;

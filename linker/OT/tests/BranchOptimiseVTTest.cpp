@@ -40,7 +40,8 @@ std::string vtBrBytes(std::initializer_list<int> values) {
 // "_main" from 0 to mainSize and "_f" after it in ".text" of unit "v.c"; local labels at
 // the given offsets; each branch gets its relocation (at its second byte, a .S branch at its
 // first) and its entry.
-std::string vtBrObject(const std::string &code, uint32_t mainSize, const std::vector<VtBrBranch> &branches,
+std::string vtBrObject(const std::string &code, uint32_t mainSize,
+                       const std::vector<VtBrBranch> &branches,
                        const std::map<std::string, uint32_t> &labels,
                        const std::function<void(IopInfo &)> &moreInfo = {},
                        const std::vector<VtBrLoad> &loads = {}) {
@@ -53,16 +54,19 @@ std::string vtBrObject(const std::string &code, uint32_t mainSize, const std::ve
   for (const auto &l : labels)
     index[l.first] = b.sym(l.first, 0, 0, static_cast<uint16_t>(t), l.second, 0);
   index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0, mainSize);
-  index["_f"] = b.sym("_f", 1, 2, static_cast<uint16_t>(t), mainSize, static_cast<uint32_t>(code.size()) - mainSize);
+  index["_f"] = b.sym("_f", 1, 2, static_cast<uint16_t>(t), mainSize,
+                      static_cast<uint32_t>(code.size()) - mainSize);
   std::vector<ElfBuilder::Reloc> relocations;
   std::map<uint32_t, std::string> entries; // by offset: the reader needs a load before its users
   for (const VtBrLoad &l : loads)
     relocations.push_back({l.at + l.field, 1, index[l.target], 0});
   for (const VtBrBranch &br : branches)
     if (br.load < 0)
-      relocations.push_back({br.at + (br.length == 1 ? 0 : 1), br.relocationType, index[br.target], 0});
-  std::sort(relocations.begin(), relocations.end(),
-            [](const ElfBuilder::Reloc &a, const ElfBuilder::Reloc &b) { return a.offset < b.offset; });
+      relocations.push_back(
+          {br.at + (br.length == 1 ? 0 : 1), br.relocationType, index[br.target], 0});
+  std::sort(
+      relocations.begin(), relocations.end(),
+      [](const ElfBuilder::Reloc &a, const ElfBuilder::Reloc &b) { return a.offset < b.offset; });
   b.rela(t, relocations);
   IopInfo info;
   info.module(0x1F, "TAG-0123456789", 0x85);
@@ -123,15 +127,19 @@ struct VtBranch : ::testing::Test {
     Readobj elf = readobj(dir + "/" + file);
     const ReadobjBlock *s = elf.named("Section", ".text");
     std::string bytes = readFile(dir + "/" + file);
-    return s ? bytes.substr(static_cast<size_t>(s->number("Offset")), static_cast<size_t>(s->number("Size")))
+    return s ? bytes.substr(static_cast<size_t>(s->number("Offset")),
+                            static_cast<size_t>(s->number("Size")))
              : std::string();
   }
 };
 
 // BEQ.W L2; BEQ.B L1; BRA.W _f; L1: BRA.W L3; L3: NOP; L2: RTS; _f: RTS.
-const std::string vtBrCode = vtBrBytes({0x3A, 0, 0, 0x20, 0, 0x38, 0, 0, 0x38, 0, 0, 0x03, 0x02, 0x02});
-const std::vector<VtBrBranch> vtBrBranches = {
-    {0x00, 2, 3, 10, "L2"}, {0x03, 2, 2, 11, "L1"}, {0x05, 15, 3, 10, "_f"}, {0x08, 15, 3, 10, "L3"}};
+const std::string vtBrCode =
+    vtBrBytes({0x3A, 0, 0, 0x20, 0, 0x38, 0, 0, 0x38, 0, 0, 0x03, 0x02, 0x02});
+const std::vector<VtBrBranch> vtBrBranches = {{0x00, 2, 3, 10, "L2"},
+                                              {0x03, 2, 2, 11, "L1"},
+                                              {0x05, 15, 3, 10, "_f"},
+                                              {0x08, 15, 3, 10, "L3"}};
 const std::map<std::string, uint32_t> vtBrLabels = {{"L1", 0x08}, {"L3", 0x0B}, {"L2", 0x0C}};
 
 TEST_F(VtBranch, BranchesShrinkPairsInvertAndDisplacementsFollowTheCode) {
@@ -140,7 +148,8 @@ TEST_F(VtBranch, BranchesShrinkPairsInvertAndDisplacementsFollowTheCode) {
   writeFile(dir + "/v.o", vtBrObject(vtBrCode, 0x0D, vtBrBranches, vtBrLabels));
   LinkerRun off = link("off.abs", {"-nooptimize"});
   ASSERT_EQ(off.rc, 0) << off.err;
-  EXPECT_EQ(text("off.abs"), vtBrBytes({0x3A, 0x0C, 0, 0x20, 0x05, 0x38, 0x08, 0, 0x38, 0x03, 0, 0x03, 0x02, 0x02}));
+  EXPECT_EQ(text("off.abs"),
+            vtBrBytes({0x3A, 0x0C, 0, 0x20, 0x05, 0x38, 0x08, 0, 0x38, 0x03, 0, 0x03, 0x02, 0x02}));
   LinkerRun on = link("on.abs", {"-optimize=branch"});
   ASSERT_EQ(on.rc, 0) << on.err;
   EXPECT_EQ(on.err.find("0563"), std::string::npos) << on.err;
@@ -164,18 +173,41 @@ TEST_F(VtBranch, SingleBranchRules) {
     std::function<void(IopInfo &)> info;
     std::string expected;
   } cases[] = {
-      {"BRA to the next instruction goes", vtBrBytes({0x38, 0, 0, 0x02, 0x02}), 4, {{0, 15, 3, 10, "L1"}},
-       {{"L1", 3}}, {}, vtBrBytes({0x02, 0x02})},
-      {"backward BRA.A becomes BRA.B", vtBrBytes({0x03, 0x04, 0, 0, 0, 0x02, 0x02}), 6, {{1, 15, 4, 9, "_main"}},
-       {}, {}, vtBrBytes({0x03, 0x2E, 0xFF, 0x02, 0x02})},
-      {"BSR.A near its callee becomes BSR.W", vtBrBytes({0x05, 0, 0, 0, 0x02, 0x02}), 5, {{0, 16, 4, 9, "_f"}},
-       {}, {}, vtBrBytes({0x39, 0x04, 0x00, 0x02, 0x02})},
-      {"BRA.S out of reach widens to BRA.B", vtBrBytes({0x08, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02}), 13,
-       {{0, 15, 1, 18, "L1"}}, {{"L1", 12}}, {},
+      {"BRA to the next instruction goes",
+       vtBrBytes({0x38, 0, 0, 0x02, 0x02}),
+       4,
+       {{0, 15, 3, 10, "L1"}},
+       {{"L1", 3}},
+       {},
+       vtBrBytes({0x02, 0x02})},
+      {"backward BRA.A becomes BRA.B",
+       vtBrBytes({0x03, 0x04, 0, 0, 0, 0x02, 0x02}),
+       6,
+       {{1, 15, 4, 9, "_main"}},
+       {},
+       {},
+       vtBrBytes({0x03, 0x2E, 0xFF, 0x02, 0x02})},
+      {"BSR.A near its callee becomes BSR.W",
+       vtBrBytes({0x05, 0, 0, 0, 0x02, 0x02}),
+       5,
+       {{0, 16, 4, 9, "_f"}},
+       {},
+       {},
+       vtBrBytes({0x39, 0x04, 0x00, 0x02, 0x02})},
+      {"BRA.S out of reach widens to BRA.B",
+       vtBrBytes({0x08, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02}),
+       13,
+       {{0, 15, 1, 18, "L1"}},
+       {{"L1", 12}},
+       {},
        vtBrBytes({0x2E, 0x0D, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02})},
       {"unit without branch optimisation",
-       vtBrBytes({0x38, 0, 0, 0x02, 0x02}), 4, {{0, 15, 3, 10, "L1"}}, {{"L1", 3}},
-       [](IopInfo &i) { i.block(0x03, std::string("\x01\xFE", 2)); }, vtBrBytes({0x38, 0x03, 0x00, 0x02, 0x02})},
+       vtBrBytes({0x38, 0, 0, 0x02, 0x02}),
+       4,
+       {{0, 15, 3, 10, "L1"}},
+       {{"L1", 3}},
+       [](IopInfo &i) { i.block(0x03, std::string("\x01\xFE", 2)); },
+       vtBrBytes({0x38, 0x03, 0x00, 0x02, 0x02})},
   };
   for (const auto &c : cases) {
     writeFile(dir + "/v.o", vtBrObject(c.code, c.mainSize, c.branches, c.labels, c.info));
@@ -198,14 +230,19 @@ TEST_F(VtBranch, RegisterFormsBecomeDirectBranchesAndTheirLoadGoes) {
     std::vector<VtBrBranch> branches;
     std::string before, after;
   } cases[] = {
-      {"one JMP", load + vtBrBytes({0x7F, 0x05, 3, 3, 3, 0x02, 0x02}), {{6, 17, 2, 0, "", 0}},
+      {"one JMP",
+       load + vtBrBytes({0x7F, 0x05, 3, 3, 3, 0x02, 0x02}),
+       {{6, 17, 2, 0, "", 0}},
        load.substr(0, 2) + vtBrBytes({0x0C, 0x10, 0, 0, 0x7F, 0x05, 3, 3, 3, 0x02, 0x02}),
        vtBrBytes({0x0D, 3, 3, 3, 0x02, 0x02})},
-      {"two JMPs through one load", load + vtBrBytes({0x7F, 0x05, 0x7F, 0x05, 0x02, 0x02}),
+      {"two JMPs through one load",
+       load + vtBrBytes({0x7F, 0x05, 0x7F, 0x05, 0x02, 0x02}),
        {{6, 17, 2, 0, "", 0}, {8, 17, 2, 0, "", 0}},
        load.substr(0, 2) + vtBrBytes({0x0B, 0x10, 0, 0, 0x7F, 0x05, 0x7F, 0x05, 0x02, 0x02}),
        vtBrBytes({0x0C, 0x2E, 0x03, 0x02, 0x02})},
-      {"JSR becomes BSR.W", load + vtBrBytes({0x7F, 0x15, 0x02, 0x02}), {{6, 18, 2, 0, "", 0}},
+      {"JSR becomes BSR.W",
+       load + vtBrBytes({0x7F, 0x15, 0x02, 0x02}),
+       {{6, 18, 2, 0, "", 0}},
        load.substr(0, 2) + vtBrBytes({0x09, 0x10, 0, 0, 0x7F, 0x15, 0x02, 0x02}),
        vtBrBytes({0x39, 0x04, 0x00, 0x02, 0x02})},
   };

@@ -104,7 +104,8 @@ struct ZmBranch : ::testing::Test {
   }
   std::string section(const Readobj &elf, const std::string &bytes, const std::string &name) {
     const ReadobjBlock *s = elf.named("Section", name);
-    return s ? bytes.substr(static_cast<size_t>(s->number("Offset")), static_cast<size_t>(s->number("Size")))
+    return s ? bytes.substr(static_cast<size_t>(s->number("Offset")),
+                            static_cast<size_t>(s->number("Size")))
              : std::string();
   }
 };
@@ -121,9 +122,9 @@ TEST_F(ZmBranch, FarFormsShrinkAndTheBranchToTheNextInstructionGoes) {
   Readobj a = readobj(dir + "/off.abs"), b = readobj(dir + "/on.abs");
   std::string before = section(a, readFile(dir + "/off.abs"), ".text");
   std::string after = section(b, readFile(dir + "/on.abs"), ".text");
-  EXPECT_EQ(before, zmBrBytes({0xEC, 0x10, 0x10, 0x00, 0xFC, 0x00, 0x08, 0x00, 0xEC, 0x0C, 0x10,
-                               0x00, 0xD7, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0xEE, 0xE9,
-                               0xFF, 0xD7}));
+  EXPECT_EQ(before,
+            zmBrBytes({0xEC, 0x10, 0x10, 0x00, 0xFC, 0x00, 0x08, 0x00, 0xEC, 0x0C, 0x10, 0x00,
+                       0xD7, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0xEE, 0xE9, 0xFF, 0xD7}));
   // BR $_f, CALL !_low, (the BR to the next instruction is gone), RET; _f moves up by 7
   // bytes to 0x1009 with its word unchanged and BR $_main.
   EXPECT_EQ(after, zmBrBytes({0xEF, 0x07, 0xFD, 0x00, 0x08, 0xD7, 0x00, 0x00, 0x00, 0x00, 0x10,
@@ -144,13 +145,14 @@ TEST_F(ZmBranch, CodeThatMayNotOrNeedNotChangeStaysAsWritten) {
     std::function<void(IopInfo &)> info;
     std::string low, text;
   } cases[] = {
-      {"call into another start group above 0x10000", {}, "20000",
+      {"call into another start group above 0x10000",
+       {},
+       "20000",
        zmBrBytes({0xEF, 0x08, 0xFC, 0x00, 0x00, 0x02, 0xD7, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                   0x00, 0xEF, 0xF0, 0xD7})},
       {"unit without branch optimisation", [](IopInfo &i) { i.block(0x03, std::string(2, '\0')); },
-       "800",
-       zmBrBytes({0xEC, 0x10, 0x10, 0x00, 0xFC, 0x00, 0x08, 0x00, 0xEC, 0x0C, 0x10, 0x00, 0xD7,
-                  0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0xEE, 0xE9, 0xFF, 0xD7})},
+       "800", zmBrBytes({0xEC, 0x10, 0x10, 0x00, 0xFC, 0x00, 0x08, 0x00, 0xEC, 0x0C, 0x10, 0x00,
+                         0xD7, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0xEE, 0xE9, 0xFF, 0xD7})},
   };
   for (const auto &c : cases) {
     writeFile(dir + "/z.o", zmBrObject(zmBrCode, c.info));
@@ -232,22 +234,28 @@ TEST_F(ZmBranch, MarkedGroupsFoldIntoOneConditionalBranch) {
   } cases[] = {
       {"SKC; BR !!L becomes BNC $L",
        zmBrBytes({0x61, 0xC8, 0xEC, 0, 0, 0, 0x00, 0x00, 0xD7}),
-       {{0, 4, 1, 2, 0, 0, "", true}, {2, 1, 4, 4, 1, 6, "L", false}}, {{"L", 8}},
+       {{0, 4, 1, 2, 0, 0, "", true}, {2, 1, 4, 4, 1, 6, "L", false}},
+       {{"L", 8}},
        zmBrBytes({0xDE, 0x02, 0x00, 0x00, 0xD7})},
       {"SKZ; BR !!L1; BR !!L2 becomes BZ $L2; BR L1",
        zmBrBytes({0x61, 0xE8, 0xEC, 0, 0, 0, 0xEC, 0, 0, 0, 0x00, 0xD7, 0xD7}),
-       {{0, 4, 3, 2, 0, 0, "", true}, {2, 1, 4, 4, 1, 6, "L1", true}, {6, 1, 4, 4, 1, 6, "L2", false}},
+       {{0, 4, 3, 2, 0, 0, "", true},
+        {2, 1, 4, 4, 1, 6, "L1", true},
+        {6, 1, 4, 4, 1, 6, "L2", false}},
        {{"L1", 11}, {"L2", 12}},
        // BZ $L2; BR !!L1 (the second run shortens it to BR $L1); NOP; L1: RET; L2: RET.
        zmBrBytes({0xDD, 0x04, 0xEF, 0x01, 0x00, 0xD7, 0xD7})},
       {"BT saddr.3,$L1; BR !!L2; L1: becomes BF saddr.3,$L2",
        zmBrBytes({0x31, 0x32, 0x20, 0x00, 0xEC, 0, 0, 0, 0x00, 0x00, 0xD7}),
-       {{0, 1, 11, 4, 3, 18, "L1", true}, {4, 1, 4, 4, 1, 6, "L2", true}, {8, 8, 0, 0, 0, 0, "", false}},
+       {{0, 1, 11, 4, 3, 18, "L1", true},
+        {4, 1, 4, 4, 1, 6, "L2", true},
+        {8, 8, 0, 0, 0, 0, "", false}},
        {{"L1", 8}, {"L2", 10}},
        zmBrBytes({0x31, 0x34, 0x20, 0x02, 0x00, 0x00, 0xD7})},
       {"unmarked SKC; BR !!L: the BR alone shortens",
        zmBrBytes({0x61, 0xC8, 0xEC, 0, 0, 0, 0x00, 0x00, 0xD7}),
-       {{0, 4, 1, 2, 0, 0, "", false}, {2, 1, 4, 4, 1, 6, "L", false}}, {{"L", 8}},
+       {{0, 4, 1, 2, 0, 0, "", false}, {2, 1, 4, 4, 1, 6, "L", false}},
+       {{"L", 8}},
        zmBrBytes({0x61, 0xC8, 0xEF, 0x02, 0x00, 0x00, 0xD7})},
   };
   for (const auto &c : cases) {
@@ -270,7 +278,8 @@ TEST_F(ZmBranch, HandWrittenCodeIsChangedUnderATemporarySymbol) {
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.err.find("0563"), std::string::npos) << r.err;
   Readobj elf = readobj(dir + "/z.abs");
-  EXPECT_EQ(section(elf, readFile(dir + "/z.abs"), ".text"), zmBrBytes({0xEF, 0x02, 0x00, 0x00, 0xD7}));
+  EXPECT_EQ(section(elf, readFile(dir + "/z.abs"), ".text"),
+            zmBrBytes({0xEF, 0x02, 0x00, 0x00, 0xD7}));
   EXPECT_EQ(elf.named("Symbol", "L")->number("Value"), 0x1004);
   for (const ReadobjBlock *s : elf.all("Symbol"))
     EXPECT_EQ(s->word("Name").find("CFOpt"), std::string::npos) << s->word("Name");

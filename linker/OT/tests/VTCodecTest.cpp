@@ -54,8 +54,10 @@ TEST(VTCodec, EveryRowDecodesAndReEncodesToTheSameBytes) {
     for (uint8_t k = 0; k < ea->count; ++k)
       for (const VTField &f : {ea->operands[k].data, ea->operands[k].disp})
         if (f.byte)
-          for (uint32_t bit = (f.byte - 1u) * 8 + f.bit; bit < (f.byte - 1u) * 8 + f.bit + f.width; ++bit)
-            bytes[bit / 8] = static_cast<uint8_t>(bytes[bit / 8] | (fill[bit / 8] & (0x80u >> (bit % 8))));
+          for (uint32_t bit = (f.byte - 1u) * 8 + f.bit; bit < (f.byte - 1u) * 8 + f.bit + f.width;
+               ++bit)
+            bytes[bit / 8] =
+                static_cast<uint8_t>(bytes[bit / 8] | (fill[bit / 8] & (0x80u >> (bit % 8))));
     VTCodecDecoded d = vtCodecDecode(codec, bytes);
     ASSERT_EQ(d.length, row.opSize) << row.index;
     EXPECT_EQ(d.row, row.index);
@@ -87,7 +89,11 @@ TEST(VTCodec, OperandsDecodeByTypeAndSetPattern) {
       {"MOV.L simm8 sign-extended", {0xFB, 0x16, 0x80}, 241, 2, "MOV.L     #-128:8,R1"},
       {"MOV.L uimm8", {0x75, 0x41, 0xFF}, 240, 2, "MOV.L     #255:8,R1"},
       {"MOV.L imm32", {0xFB, 0x12, 0x78, 0x56, 0x34, 0x12}, 916, 2, "MOV.L     #305419896:32,R1"},
-      {"MOV.L imm32 to dsp:16", {0xFA, 0x42, 0x08, 0x00, 0x01, 0, 0, 0}, 998, 2, "MOV.L     #1:32,32:16[R4]"},
+      {"MOV.L imm32 to dsp:16",
+       {0xFA, 0x42, 0x08, 0x00, 0x01, 0, 0, 0},
+       998,
+       2,
+       "MOV.L     #1:32,32:16[R4]"},
       {"MOV.L indirect", {0xF8, 0x16, 0x7F}, 250, 2, "MOV.L     #127:8,[R1]"},
   };
   for (const auto &c : cases) {
@@ -111,7 +117,8 @@ TEST(VTCodec, BytesThatNoRowMatchesOrThatAreCutShortGiveNoRow) {
       {"nothing available", {}},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(codec.searchPattbl(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())), -1) << c.title;
+    EXPECT_EQ(codec.searchPattbl(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())), -1)
+        << c.title;
     EXPECT_EQ(codec.m_sPatIdx, -1) << c.title;
     EXPECT_EQ(codec.m_sEaIdx, -1) << c.title;
   }
@@ -156,7 +163,8 @@ TEST(VTCodecDeath, AnOperationOutsideTheListEndsTheLinkWithAnInternalError) {
   OTOCChangeObjVT codec;
   PSDTBL record;
   record.operation = 182;
-  EXPECT_EXIT(codec.searchPattbl(record), ::testing::ExitedWithCode(1), "9300.*operation is invalid");
+  EXPECT_EXIT(codec.searchPattbl(record), ::testing::ExitedWithCode(1),
+              "9300.*operation is invalid");
 }
 
 } // namespace
