@@ -904,11 +904,12 @@ void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
   if ((settings.flags & 0x04) && settings.entryKnown)
     ur_main(context);
   bool vt = (r.family & OT_FAMILY_VT) != 0;
-  if (vt && (settings.flags & 0xFF))
+  bool branch = (settings.flags & 0xFF) && !settings.branchOff;
+  if (vt && branch)
     cf_main(context, 1, 0);
   if (vt && (settings.flags & 0x80))
     sf_main(context);
-  if ((vt || r.family == OT_FAMILY_ZM16) && (settings.flags & 0xFF))
+  if ((vt || r.family == OT_FAMILY_ZM16) && branch)
     cf_main(context, vt ? 0 : 1, 1);
 }
 } // namespace

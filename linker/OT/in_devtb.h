@@ -43,6 +43,7 @@ struct OTSettings {
   // Numbers of the "OPT_SETUP" investigate key that print tables.
   bool dumpSymbolRecords = false; // 837
   bool dumpPieceRecords = false;  // 910: the pieces before the passes
+  bool branchOff = false;         // "OPT_BRANCH" 1000: the branch pass does nothing
   bool dumpAbsoluteSections = false, dumpAbsolutePieces = false; // 870, 900
   bool dumpFixedRegisters[3] = {};                                // "FIXED_REGISTER" 1, 2, 3
   bool dumpSniFunctions = false, dumpSniCalls = false, dumpSniVariables = false; // 838/500, 540, 839/580

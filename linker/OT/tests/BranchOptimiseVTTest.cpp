@@ -212,6 +212,15 @@ TEST_F(VtBranch, SingleBranchRules) {
   for (const auto &c : cases) {
     writeFile(dir + "/v.o", vtBrObject(c.code, c.mainSize, c.branches, c.labels, c.info));
     LinkerRun on = link("on.abs", {"-optimize=branch"});
+    if (!c.info) {
+      // The investigate entry that turns the pass off leaves the code as written.
+      // (a .S branch out of reach then fails as it does without optimisation).
+      LinkerRun off = link("off.abs", {"-optimize=branch", "-investigate=OPT_BRANCH=1000"});
+      LinkerRun plain = link("plain.abs", {"-nooptimize"});
+      EXPECT_EQ(off.rc, plain.rc) << c.title << off.err;
+      if (plain.rc == 0)
+        EXPECT_EQ(text("off.abs"), text("plain.abs")) << c.title;
+    }
     ASSERT_EQ(on.rc, 0) << c.title << on.err;
     EXPECT_EQ(on.err.find("0563"), std::string::npos) << c.title << on.err;
     EXPECT_EQ(text("on.abs"), c.expected) << c.title << on.err;
