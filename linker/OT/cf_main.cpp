@@ -178,17 +178,19 @@ OTJsrInfVT *cfJsrVT(const OTOffInf &entry) {
   return record ? *record : nullptr;
 }
 
-// Hand-written code gets one temporary function symbol per piece, so that its edits have
-// a node.
+// Hand-written code gets one temporary function symbol per piece, which takes all its
+// edits (its own symbols may cover parts of it, and nodes may not overlap).
 CMPosition cfChangeSymbol(OTUdTree &tree, OTCreatedSymbols &temporary,
                           std::map<const OBSectionSub *, CMPosition> &made, const OTSubOpt &portion,
                           uint32_t offset) {
-  if (!(portion.inf & OT_SUB_OBJECT_COMPILER) && !made.count(portion.piece)) {
+  if (portion.inf & OT_SUB_OBJECT_COMPILER)
+    return cfSymbolHolding(tree, portion, offset);
+  if (!made.count(portion.piece)) {
     made[portion.piece] = temporary.make(portion.piecePosition, 0, portion.piece->sb_size, portion.unit);
     if (!made[portion.piece])
       CM_INTERNAL_ERROR(8771, "Cannot create symbol in asmcode", "makeSymbolInAsmObj");
   }
-  return cfSymbolHolding(tree, portion, offset);
+  return made[portion.piece];
 }
 
 constexpr const char *CF_TEMPORARY_PREFIX = "___$$_CFOpt_$$___";
@@ -949,7 +951,7 @@ void cf_main_unit(OTOptContext &context, int mode) {
     control.passes.push_back(std::make_unique<OTCFOptZM>(context));
   control.phases.push_back(std::make_unique<OTCodeEditUdPhase1>(vt ? 0x03 : 0x00));
   control.phases.push_back(std::make_unique<OTUdDbgPhase>());
-  control.phases.push_back(std::make_unique<OTUdSymPhase>());
+  control.phases.push_back(std::make_unique<OTCodeEditUdSymPhase>());
   control.phases.push_back(std::make_unique<OTCodeEditUdSecPhase>());
   control.run();
 }

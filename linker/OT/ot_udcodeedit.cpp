@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 int OTCodeEditUdTree::adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, uint32_t offset,
                                    OTUdSymNode &node) {
@@ -36,6 +38,32 @@ void OTCodeEditUdPhase1::sizeNode(OTUdTree &, OTUdSymNode &node) {
   for (const OTUdEditCode &e : node.edits)
     size += int64_t(e.newSize) - e.oldSize;
   node.newSize = static_cast<uint32_t>(size);
+}
+
+void OTCodeEditUdSymPhase::execute(OTUdTree &tree) {
+  std::vector<std::pair<OBSymbol *, uint32_t>> ends;
+  for (CMPosition p = tree.context.model.symbols.list().getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSymbol *s = OBSymbolList::at(p);
+    if (!s || !s->sy_size || s->isDeleted() || s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_ABS ||
+        s->sy_shndx == SHN_COMMON || s->sy_sectionKind != 0 || !s->sy_piece || s->getType() == STT_SECTION)
+      continue;
+    OTUdSubNode *sub = tree.findSubNode(OBSectionSubList::at(s->sy_piece));
+    if (!sub || sub->changes.empty() || tree.findSymNode(*sub, p))
+      continue;
+    int sign;
+    uint32_t delta;
+    OTUdSubNode *pos = sub;
+    uint32_t end = s->sy_valueLow + s->sy_size;
+    int code = tree.translate(pos, sign, delta, end);
+    tree.resetContext();
+    if (code == 1)
+      ends.emplace_back(s, OTUdTree::applyDelta(end, sign, delta));
+  }
+  OTUdSymPhase::execute(tree);
+  for (const auto &e : ends)
+    if (e.second >= e.first->sy_valueLow)
+      e.first->sy_size = e.second - e.first->sy_valueLow;
 }
 
 void OTCodeEditUdSecPhase::execute(OTUdTree &tree) {

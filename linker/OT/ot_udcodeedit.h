@@ -29,6 +29,13 @@ public:
   void sizeNode(OTUdTree &, OTUdSymNode &node) override;
 };
 
+// Symbols: a sized symbol whose range holds edited code without being a node itself (a
+// function written by hand, whose edits a temporary symbol holds) gets its new size too.
+class OTCodeEditUdSymPhase : public OTUdSymPhase {
+public:
+  void execute(OTUdTree &tree) override;
+};
+
 // The code items move with the code, so that the next run finds them where they now are.
 class OTCodeEditUdSecPhase : public OTUdSecPhase {
 public:

@@ -453,7 +453,7 @@ void sf_main(OTOptContext &context) {
   control.passes.push_back(std::make_unique<OTSFOptVT>(context));
   control.phases.push_back(std::make_unique<OTCodeEditUdPhase1>(0x03));
   control.phases.push_back(std::make_unique<OTUdDbgPhase>());
-  control.phases.push_back(std::make_unique<OTUdSymPhase>());
+  control.phases.push_back(std::make_unique<OTCodeEditUdSymPhase>());
   control.phases.push_back(std::make_unique<OTCodeEditUdSecPhase>());
   control.run();
 }

@@ -175,7 +175,8 @@ struct ZmGroupEntry {
 
 // "_main" over the whole ".text" of unit "z.c" with local labels at the given offsets.
 std::string zmGroupObject(const std::string &code, const std::vector<ZmGroupEntry> &entries,
-                          const std::map<std::string, uint32_t> &labels, uint8_t language = 1) {
+                          const std::map<std::string, uint32_t> &labels, uint8_t language = 1,
+                          bool sizedHandWritten = false) {
   ElfBuilder b;
   b.machine = 197;
   b.flags = 0x100;
@@ -186,7 +187,8 @@ std::string zmGroupObject(const std::string &code, const std::vector<ZmGroupEntr
     index[l.first] = b.sym(l.first, 0, 0, static_cast<uint16_t>(t), l.second, 0);
   // Code written by hand (language 3) names its start without a size.
   index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0,
-                         language == 3 ? 0 : static_cast<uint32_t>(code.size()));
+                         language == 3 && !sizedHandWritten ? 0
+                                                            : static_cast<uint32_t>(code.size()));
   std::vector<ElfBuilder::Reloc> relocations;
   for (const ZmGroupEntry &e : entries)
     if (e.type == 1)
@@ -272,17 +274,22 @@ TEST_F(ZmBranch, MarkedGroupsFoldIntoOneConditionalBranch) {
 TEST_F(ZmBranch, HandWrittenCodeIsChangedUnderATemporarySymbol) {
   if (!haveReadobj())
     GTEST_SKIP() << "llvm-readobj-14 is not installed";
-  writeFile(dir + "/z.o", zmGroupObject(zmBrBytes({0xEC, 0, 0, 0, 0x00, 0x00, 0xD7}),
-                                        {{0, 1, 4, 4, 1, 6, "L", false}}, {{"L", 6}}, 3));
-  LinkerRun r = runLinker({"-nologo", "-input=z.o", "-start=.text/1000", "-output=z.abs"}, dir);
-  ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(r.err.find("0563"), std::string::npos) << r.err;
-  Readobj elf = readobj(dir + "/z.abs");
-  EXPECT_EQ(section(elf, readFile(dir + "/z.abs"), ".text"),
-            zmBrBytes({0xEF, 0x02, 0x00, 0x00, 0xD7}));
-  EXPECT_EQ(elf.named("Symbol", "L")->number("Value"), 0x1004);
-  for (const ReadobjBlock *s : elf.all("Symbol"))
-    EXPECT_EQ(s->word("Name").find("CFOpt"), std::string::npos) << s->word("Name");
+  // With and without a size on the hand-written function.
+  for (bool sized : {false, true}) {
+    writeFile(dir + "/z.o", zmGroupObject(zmBrBytes({0xEC, 0, 0, 0, 0x00, 0x00, 0xD7}),
+                                          {{0, 1, 4, 4, 1, 6, "L", false}}, {{"L", 6}}, 3, sized));
+    LinkerRun r = runLinker({"-nologo", "-input=z.o", "-start=.text/1000", "-output=z.abs"}, dir);
+    ASSERT_EQ(r.rc, 0) << sized << r.err;
+    EXPECT_EQ(r.err.find("0563"), std::string::npos) << r.err;
+    Readobj elf = readobj(dir + "/z.abs");
+    EXPECT_EQ(section(elf, readFile(dir + "/z.abs"), ".text"),
+              zmBrBytes({0xEF, 0x02, 0x00, 0x00, 0xD7}))
+        << sized;
+    EXPECT_EQ(elf.named("Symbol", "L")->number("Value"), 0x1004);
+    EXPECT_EQ(elf.named("Symbol", "_main")->number("Size"), sized ? 5 : 0);
+    for (const ReadobjBlock *s : elf.all("Symbol"))
+      EXPECT_EQ(s->word("Name").find("CFOpt"), std::string::npos) << s->word("Name");
+  }
 }
 
 } // namespace
