@@ -689,12 +689,12 @@ void OTOCChangeObjVT::psdtblToObject(const PSDTBL &record, uint8_t *out) {
   }
 }
 
-void OTOCChangeObjVT::searchVodPos(const std::vector<CMPosition> &relocations, uint32_t offset,
+bool OTOCChangeObjVT::searchVodPos(const std::vector<CMPosition> &relocations, uint32_t offset,
                                    PSDTBL &record) {
   const VTPatRow *r = row();
   const VTEaRow *e = ea();
   if (!r || !e || !r->opSize)
-    return;
+    return true;
   // The piece's relocations are in offset order: a binary search finds the first inside.
   auto first = std::lower_bound(
       relocations.begin(), relocations.end(), offset,
@@ -712,11 +712,14 @@ void OTOCChangeObjVT::searchVodPos(const std::vector<CMPosition> &relocations, u
       record.operands[0]->relocation = found;
       continue;
     }
-    if (e->count < 2)
-      vtFail("relocation not found", "OTOCChangeObjVT::searchVodPos");
-    if (starts(e->operands[1]))
+    if (e->count >= 2 && starts(e->operands[1])) {
       record.operands[1]->relocation = found;
+      continue;
+    }
+    if (e->count < 2)
+      return false;
   }
+  return true;
 }
 
 uint32_t OTOCChangeObjVT::getEa1DataPos() const {

@@ -91,8 +91,9 @@ public:
   // The current row's bytes for the record.
   void psdtblToObject(const PSDTBL &record, uint8_t *out);
   // The relocations (of one piece, in offset order) that lie inside the instruction at the
-  // offset go to the operands whose fields they touch.
-  void searchVodPos(const std::vector<CMPosition> &relocations, uint32_t offset, PSDTBL &record);
+  // offset go to the operands whose fields they touch; false when one touches no operand
+  // field (the bytes are not the instruction the row describes).
+  bool searchVodPos(const std::vector<CMPosition> &relocations, uint32_t offset, PSDTBL &record);
   uint32_t getEa1DataPos() const;
   uint32_t getEa1DispPos() const;
   uint32_t getEa2DispPos() const;

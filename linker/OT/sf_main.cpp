@@ -202,7 +202,9 @@ bool OTSFOptVT::decode(OTUdTree &tree, const OTSubOpt &r, uint32_t offset) {
   if (length <= 0)
     return false;
   codec.objectToPsdtbl(bytes, record);
-  codec.searchVodPos(tree.context.relocationsOf(r.piece), offset, record);
+  // A relocation that no operand field holds: these bytes are not what the row says.
+  if (!codec.searchVodPos(tree.context.relocationsOf(r.piece), offset, record))
+    return false;
   image.oldSize = static_cast<uint32_t>(length);
   return true;
 }
