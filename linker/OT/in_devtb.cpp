@@ -13,6 +13,7 @@
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
 #include "OT/cf_main.h"
+#include "OT/sf_main.h"
 #include "OT/in_delete.h"
 #include "OT/in_rdctl.h"
 #include "OT/in_refan.h"
@@ -993,8 +994,6 @@ void in_Stack_Size_Check(Reader &r) {
   }
 }
 
-// The passes: for QK500 only unreferenced-symbol deletion, which needs a known entry;
-// ZM16 branches are then optimised.
 // The tables at a phase point, each for its "OPT_SETUP" number: object files, sections,
 // pieces with their portion records, the symbol hashes, the symbol list, the symbols'
 // records and the relocations.
@@ -1045,6 +1044,9 @@ void in_Dump_Opt_Tables(OBModel &model, OTTables &tables, const int (&numbers)[7
   std::fflush(stdout);
 }
 
+// The passes: for QK500 only unreferenced-symbol deletion, which needs a known entry;
+// VT short branches are widened where needed, VT instructions take their short forms,
+// then VT and ZM16 branches are pressed.
 void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
   OTOptContext context{model, r.tables, r.family, &r.info, {}};
   in_Dump_Opt_Tables(model, r.tables, {950, 880, 910, 810, 710, 840, 410});
@@ -1056,8 +1058,14 @@ void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
   }
   if (ex_investigate("OPT_SETUP", 3010))
     return;
-  if (r.family == OT_FAMILY_ZM16 && (settings.flags & 0xFF)) {
-    cf_main(context, 1, 1);
+  bool vt = (r.family & OT_FAMILY_VT) != 0;
+  bool branch = (settings.flags & 0xFF) != 0;
+  if (vt && branch)
+    cf_main(context, 1, 0);
+  if (vt && (settings.flags & 0x80))
+    sf_main(context);
+  if ((vt || r.family == OT_FAMILY_ZM16) && branch) {
+    cf_main(context, vt ? 0 : 1, 1);
     in_Dump_Opt_Tables(model, r.tables, {958, 888, 918, 818, 718, 848, 418});
   }
   if (ex_investigate("OPT_SETUP", 5000))

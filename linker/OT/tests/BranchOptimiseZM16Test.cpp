@@ -105,7 +105,8 @@ struct ZmBranch : ::testing::Test {
   }
   std::string section(const Readobj &elf, const std::string &bytes, const std::string &name) {
     const ReadobjBlock *s = elf.named("Section", name);
-    return s ? bytes.substr(static_cast<size_t>(s->number("Offset")), static_cast<size_t>(s->number("Size")))
+    return s ? bytes.substr(static_cast<size_t>(s->number("Offset")),
+                            static_cast<size_t>(s->number("Size")))
              : std::string();
   }
 };
@@ -122,9 +123,9 @@ TEST_F(ZmBranch, FarFormsShrinkAndTheBranchToTheNextInstructionGoes) {
   Readobj a = readobj(dir + "/off.abs"), b = readobj(dir + "/on.abs");
   std::string before = section(a, readFile(dir + "/off.abs"), ".text");
   std::string after = section(b, readFile(dir + "/on.abs"), ".text");
-  EXPECT_EQ(before, zmBrBytes({0xEC, 0x10, 0x10, 0x00, 0xFC, 0x00, 0x08, 0x00, 0xEC, 0x0C, 0x10,
-                               0x00, 0xD7, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0xEE, 0xE9,
-                               0xFF, 0xD7}));
+  EXPECT_EQ(before,
+            zmBrBytes({0xEC, 0x10, 0x10, 0x00, 0xFC, 0x00, 0x08, 0x00, 0xEC, 0x0C, 0x10, 0x00,
+                       0xD7, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0xEE, 0xE9, 0xFF, 0xD7}));
   // BR $_f, CALL !_low, (the BR to the next instruction is gone), RET; _f moves up by 7
   // bytes to 0x1009 with its word unchanged and BR $_main.
   EXPECT_EQ(after, zmBrBytes({0xEF, 0x07, 0xFD, 0x00, 0x08, 0xD7, 0x00, 0x00, 0x00, 0x00, 0x10,
@@ -145,13 +146,14 @@ TEST_F(ZmBranch, CodeThatMayNotOrNeedNotChangeStaysAsWritten) {
     std::function<void(IopInfo &)> info;
     std::string low, text;
   } cases[] = {
-      {"call into another start group above 0x10000", {}, "20000",
+      {"call into another start group above 0x10000",
+       {},
+       "20000",
        zmBrBytes({0xEF, 0x08, 0xFC, 0x00, 0x00, 0x02, 0xD7, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                   0x00, 0xEF, 0xF0, 0xD7})},
       {"unit without branch optimisation", [](IopInfo &i) { i.block(0x03, std::string(2, '\0')); },
-       "800",
-       zmBrBytes({0xEC, 0x10, 0x10, 0x00, 0xFC, 0x00, 0x08, 0x00, 0xEC, 0x0C, 0x10, 0x00, 0xD7,
-                  0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0xEE, 0xE9, 0xFF, 0xD7})},
+       "800", zmBrBytes({0xEC, 0x10, 0x10, 0x00, 0xFC, 0x00, 0x08, 0x00, 0xEC, 0x0C, 0x10, 0x00,
+                         0xD7, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0xEE, 0xE9, 0xFF, 0xD7})},
   };
   for (const auto &c : cases) {
     writeFile(dir + "/z.o", zmBrObject(zmBrCode, c.info));
@@ -160,6 +162,134 @@ TEST_F(ZmBranch, CodeThatMayNotOrNeedNotChangeStaysAsWritten) {
     EXPECT_EQ(r.err.find("0563"), std::string::npos) << c.title << r.err;
     Readobj elf = readobj(dir + "/z.abs");
     EXPECT_EQ(section(elf, readFile(dir + "/z.abs"), ".text"), c.text) << c.title;
+  }
+}
+
+// An entry of a compiler-marked group: type 1 branch (with its relocation), 4 skip, 8 label.
+struct ZmGroupEntry {
+  uint32_t at;
+  uint8_t type, subKind, length, field;
+  uint32_t relocationType;
+  std::string target;
+  bool grouped; // the next entry belongs to the same group
+};
+
+// "_main" over the whole ".text" of unit "z.c" with local labels at the given offsets.
+std::string zmGroupObject(const std::string &code, const std::vector<ZmGroupEntry> &entries,
+                          const std::map<std::string, uint32_t> &labels, uint8_t language = 1,
+                          bool sizedHandWritten = false) {
+  ElfBuilder b;
+  b.machine = 197;
+  b.flags = 0x100;
+  uint32_t t = b.add(".text", 1, 6, code, 1);
+  b.sym("z.c", 0, 4, 0xFFF1);
+  std::map<std::string, uint32_t> index;
+  for (const auto &l : labels)
+    index[l.first] = b.sym(l.first, 0, 0, static_cast<uint16_t>(t), l.second, 0);
+  // Code written by hand (language 3) names its start without a size.
+  index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0,
+                         language == 3 && !sizedHandWritten ? 0
+                                                            : static_cast<uint32_t>(code.size()));
+  std::vector<ElfBuilder::Reloc> relocations;
+  for (const ZmGroupEntry &e : entries)
+    if (e.type == 1)
+      relocations.push_back({e.at + e.field, e.relocationType, index[e.target], 0});
+  b.rela(t, relocations);
+  IopInfo info;
+  info.language = language;
+  info.module(0x28);
+  info.section(".text", 0x80);
+  for (const ZmGroupEntry &g : entries) {
+    std::string e;
+    iopBe(e, info.name(".text"), 4);
+    iopBe(e, g.at, 4);
+    e.push_back(static_cast<char>(g.type));
+    e.push_back(g.grouped ? 1 : 0);
+    if (g.type == 8) {
+      iopBe(e, 0, 4); // a place without a name
+    } else {
+      e.push_back(static_cast<char>(g.subKind));
+      e.push_back(static_cast<char>(g.length));
+      e.push_back(static_cast<char>(g.type == 1 ? g.field : 0xFF));
+    }
+    e.resize(26, '\0');
+    info.entry(0xC5, e);
+  }
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(b, "z.c");
+  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, static_cast<uint32_t>(code.size())}};
+  unit.info = info.bytes();
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  return b.bytes();
+}
+
+// Skip or bit test followed by branches, marked as one group, fold into one conditional
+// branch; the same instructions without the mark are changed one by one.
+TEST_F(ZmBranch, MarkedGroupsFoldIntoOneConditionalBranch) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  struct {
+    const char *title;
+    std::string code;
+    std::vector<ZmGroupEntry> entries;
+    std::map<std::string, uint32_t> labels;
+    std::string expected;
+  } cases[] = {
+      {"SKC; BR !!L becomes BNC $L",
+       zmBrBytes({0x61, 0xC8, 0xEC, 0, 0, 0, 0x00, 0x00, 0xD7}),
+       {{0, 4, 1, 2, 0, 0, "", true}, {2, 1, 4, 4, 1, 6, "L", false}},
+       {{"L", 8}},
+       zmBrBytes({0xDE, 0x02, 0x00, 0x00, 0xD7})},
+      {"SKZ; BR !!L1; BR !!L2 becomes BZ $L2; BR L1",
+       zmBrBytes({0x61, 0xE8, 0xEC, 0, 0, 0, 0xEC, 0, 0, 0, 0x00, 0xD7, 0xD7}),
+       {{0, 4, 3, 2, 0, 0, "", true},
+        {2, 1, 4, 4, 1, 6, "L1", true},
+        {6, 1, 4, 4, 1, 6, "L2", false}},
+       {{"L1", 11}, {"L2", 12}},
+       // BZ $L2; BR !!L1 (the second run shortens it to BR $L1); NOP; L1: RET; L2: RET.
+       zmBrBytes({0xDD, 0x04, 0xEF, 0x01, 0x00, 0xD7, 0xD7})},
+      {"BT saddr.3,$L1; BR !!L2; L1: becomes BF saddr.3,$L2",
+       zmBrBytes({0x31, 0x32, 0x20, 0x00, 0xEC, 0, 0, 0, 0x00, 0x00, 0xD7}),
+       {{0, 1, 11, 4, 3, 18, "L1", true},
+        {4, 1, 4, 4, 1, 6, "L2", true},
+        {8, 8, 0, 0, 0, 0, "", false}},
+       {{"L1", 8}, {"L2", 10}},
+       zmBrBytes({0x31, 0x34, 0x20, 0x02, 0x00, 0x00, 0xD7})},
+      {"unmarked SKC; BR !!L: the BR alone shortens",
+       zmBrBytes({0x61, 0xC8, 0xEC, 0, 0, 0, 0x00, 0x00, 0xD7}),
+       {{0, 4, 1, 2, 0, 0, "", false}, {2, 1, 4, 4, 1, 6, "L", false}},
+       {{"L", 8}},
+       zmBrBytes({0x61, 0xC8, 0xEF, 0x02, 0x00, 0x00, 0xD7})},
+  };
+  for (const auto &c : cases) {
+    writeFile(dir + "/z.o", zmGroupObject(c.code, c.entries, c.labels));
+    LinkerRun r = runLinker({"-nologo", "-input=z.o", "-start=.text/1000", "-output=z.abs"}, dir);
+    ASSERT_EQ(r.rc, 0) << c.title << r.err;
+    EXPECT_EQ(r.err.find("0563"), std::string::npos) << c.title << r.err;
+    Readobj elf = readobj(dir + "/z.abs");
+    EXPECT_EQ(section(elf, readFile(dir + "/z.abs"), ".text"), c.expected) << c.title << r.err;
+  }
+}
+
+// Code written by hand is changed under a temporary symbol that the output does not keep.
+TEST_F(ZmBranch, HandWrittenCodeIsChangedUnderATemporarySymbol) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  // With and without a size on the hand-written function.
+  for (bool sized : {false, true}) {
+    writeFile(dir + "/z.o", zmGroupObject(zmBrBytes({0xEC, 0, 0, 0, 0x00, 0x00, 0xD7}),
+                                          {{0, 1, 4, 4, 1, 6, "L", false}}, {{"L", 6}}, 3, sized));
+    LinkerRun r = runLinker({"-nologo", "-input=z.o", "-start=.text/1000", "-output=z.abs"}, dir);
+    ASSERT_EQ(r.rc, 0) << sized << r.err;
+    EXPECT_EQ(r.err.find("0563"), std::string::npos) << r.err;
+    Readobj elf = readobj(dir + "/z.abs");
+    EXPECT_EQ(section(elf, readFile(dir + "/z.abs"), ".text"),
+              zmBrBytes({0xEF, 0x02, 0x00, 0x00, 0xD7}))
+        << sized;
+    EXPECT_EQ(elf.named("Symbol", "L")->number("Value"), 0x1004);
+    EXPECT_EQ(elf.named("Symbol", "_main")->number("Size"), sized ? 5 : 0);
+    for (const ReadobjBlock *s : elf.all("Symbol"))
+      EXPECT_EQ(s->word("Name").find("CFOpt"), std::string::npos) << s->word("Name");
   }
 }
 

@@ -1,0 +1,73 @@
+// The update classes of the passes that edit code inside functions (branch forms, short
+// instruction forms): offsets move by the edits before them, a node's new size is its old
+// size plus what its edits add or remove, and the code items move with the code.
+#pragma once
+
+#include "OT/ot_udtree.h"
+
+#include <vector>
+
+// Node flag of a symbol whose code a pass edited.
+constexpr uint32_t OT_NODE_CODE_EDITED = 0x2000;
+
+// Offsets inside an edited node move by the edits that end at or before them; an offset
+// inside removed code is deleted with it.
+class OTCodeEditUdTree : public OTUdTree {
+public:
+  using OTUdTree::OTUdTree;
+  int adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, uint32_t offset,
+                   OTUdSymNode &node) override;
+  int adjustInDeleted(OTUdSymNode &, int &, uint32_t &, uint32_t) override { return 1; }
+  // Relocated fields placed at their instruction's start until the relocations have moved,
+  // then moved on by their place in the new instruction (which may be longer than the old).
+  std::map<OBRelocation *, uint32_t> fieldPlaces;
+};
+
+class OTCodeEditUdPhase1 : public OTUdPhase1 {
+public:
+  explicit OTCodeEditUdPhase1(uint8_t fill) : OTUdPhase1(fill) {}
+  void sizeNode(OTUdTree &, OTUdSymNode &node) override;
+};
+
+// Symbols: a sized symbol whose range holds edited code without being a node itself (a
+// function written by hand, whose edits a temporary symbol holds) gets its new size too.
+class OTCodeEditUdSymPhase : public OTUdSymPhase {
+public:
+  void execute(OTUdTree &tree) override;
+};
+
+// The code items move with the code, so that the next run finds them where they now are.
+class OTCodeEditUdSecPhase : public OTUdSecPhase {
+public:
+  void execute(OTUdTree &tree) override;
+};
+
+// The relocation's field lies at `place` in the new instruction that starts at `offset`.
+void otPlaceRelocationField(OTUdTree &tree, OBRelocation &relocation, uint32_t offset,
+                            uint32_t place);
+
+// A function symbol a pass makes over code written by hand (global, marked created), so
+// that its edits have a node; null when the piece has no module.
+CMPosition otMakeCreatedSymbol(OTOptContext &context, CMPosition piecePosition, const char *name,
+                               uint32_t value, uint32_t size, int unit);
+
+// The symbols a pass made for code written by hand: named prefix + number, deleted when
+// the pass's run ends.
+class OTCreatedSymbols {
+public:
+  OTCreatedSymbols(OTOptContext &context, const char *prefix) : context(context), prefix(prefix) {}
+  ~OTCreatedSymbols();
+  OTCreatedSymbols(const OTCreatedSymbols &) = delete;
+  OTCreatedSymbols &operator=(const OTCreatedSymbols &) = delete;
+  // A new symbol with the next free name.
+  CMPosition make(CMPosition piecePosition, uint32_t value, uint32_t size, int unit);
+
+private:
+  OTOptContext &context;
+  const char *prefix;
+  uint32_t counter = 0;
+  std::vector<CMPosition> made;
+};
+
+// The edit goes into the symbol's node (made when missing), in offset order.
+void otAddCodeEdit(OTUdTree &tree, CMPosition symbol, const OTUdEditCode &edit);

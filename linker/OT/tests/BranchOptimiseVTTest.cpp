@@ -1,0 +1,271 @@
+// Branch optimisation of VT code described by the compiler: branches take the shortest form
+// that reaches their target, a conditional branch over a BRA becomes one inverted branch, a
+// BRA to the next instruction goes, and the relocated displacements follow the moved code.
+#include "IopFixture.h"
+
+#include "../../tests/LinkerTestSupport.h"
+#include "../../tests/ReadobjSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct VtBrBranch {
+  uint32_t at;
+  uint8_t kind, length; // kind 2 BEQ, 9 BNE, 15 BRA, 16 BSR
+  uint32_t relocationType;
+  std::string target;
+  int32_t load = -1; // a register form: the offset of the load of its register
+};
+// MOV.L #target, Rn: the load of a register form's target.
+struct VtBrLoad {
+  uint32_t at;
+  uint8_t length, field;
+  std::string target;
+};
+
+std::string vtBrBytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values)
+    s.push_back(static_cast<char>(v));
+  return s;
+}
+
+// "_main" from 0 to mainSize and "_f" after it in ".text" of unit "v.c"; local labels at
+// the given offsets; each branch gets its relocation (at its second byte, a .S branch at its
+// first) and its entry.
+std::string vtBrObject(const std::string &code, uint32_t mainSize,
+                       const std::vector<VtBrBranch> &branches,
+                       const std::map<std::string, uint32_t> &labels,
+                       const std::function<void(IopInfo &)> &moreInfo = {},
+                       const std::vector<VtBrLoad> &loads = {}) {
+  ElfBuilder b;
+  b.machine = 173;
+  b.flags = 16;
+  uint32_t t = b.add(".text", 1, 6, code, 1);
+  b.sym("v.c", 0, 4, 0xFFF1);
+  std::map<std::string, uint32_t> index;
+  for (const auto &l : labels)
+    index[l.first] = b.sym(l.first, 0, 0, static_cast<uint16_t>(t), l.second, 0);
+  index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0, mainSize);
+  index["_f"] = b.sym("_f", 1, 2, static_cast<uint16_t>(t), mainSize,
+                      static_cast<uint32_t>(code.size()) - mainSize);
+  std::vector<ElfBuilder::Reloc> relocations;
+  std::map<uint32_t, std::string> entries; // by offset: the reader needs a load before its users
+  for (const VtBrLoad &l : loads)
+    relocations.push_back({l.at + l.field, 1, index[l.target], 0});
+  for (const VtBrBranch &br : branches)
+    if (br.load < 0)
+      relocations.push_back(
+          {br.at + (br.length == 1 ? 0 : 1), br.relocationType, index[br.target], 0});
+  std::sort(
+      relocations.begin(), relocations.end(),
+      [](const ElfBuilder::Reloc &a, const ElfBuilder::Reloc &b) { return a.offset < b.offset; });
+  b.rela(t, relocations);
+  IopInfo info;
+  info.module(0x1F, "TAG-0123456789", 0x85);
+  info.section(".text", 0x80);
+  info.functionCalls("_main", 0, {});
+  info.functionCalls("_f", 0, {});
+  info.symbolFunction("_main", 0);
+  info.symbolFunction("_f", 0);
+  for (const VtBrLoad &l : loads) {
+    std::string e;
+    iopBe(e, info.name(".text"), 4);
+    iopBe(e, l.at, 4);
+    e.push_back(5); // register load
+    e.push_back(static_cast<char>(l.length));
+    e.push_back(static_cast<char>(l.field));
+    e.resize(21, '\0');
+    entries[l.at] = e;
+  }
+  for (const VtBrBranch &br : branches) {
+    std::string e;
+    iopBe(e, info.name(".text"), 4);
+    iopBe(e, br.at, 4);
+    e.push_back(br.load < 0 ? 1 : 2); // branch with a label reference, or through a register
+    e.push_back(static_cast<char>(br.kind));
+    e.push_back(static_cast<char>(br.length));
+    if (br.load < 0) {
+      e.push_back(br.length == 1 ? 0 : 1); // the displacement field
+    } else {
+      e.push_back(1);
+      e.push_back(0);
+      iopBe(e, static_cast<uint32_t>(br.load), 4);
+    }
+    e.resize(21, '\0');
+    entries[br.at] = e;
+  }
+  std::string block;
+  for (const auto &e : entries)
+    block += e.second;
+  info.block(0xC3, block);
+  if (moreInfo)
+    moreInfo(info);
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(b, "v.c");
+  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, static_cast<uint32_t>(code.size())}};
+  unit.info = info.bytes();
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  return b.bytes();
+}
+
+struct VtBranch : ::testing::Test {
+  std::string dir = makeTempFolder();
+  LinkerRun link(const std::string &out, const std::vector<std::string> &words) {
+    std::vector<std::string> args{"-nologo", "-input=v.o", "-start=.text/1000", "-output=" + out};
+    args.insert(args.end(), words.begin(), words.end());
+    return runLinker(args, dir);
+  }
+  std::string text(const std::string &file) {
+    Readobj elf = readobj(dir + "/" + file);
+    const ReadobjBlock *s = elf.named("Section", ".text");
+    std::string bytes = readFile(dir + "/" + file);
+    return s ? bytes.substr(static_cast<size_t>(s->number("Offset")),
+                            static_cast<size_t>(s->number("Size")))
+             : std::string();
+  }
+};
+
+// BEQ.W L2; BEQ.B L1; BRA.W _f; L1: BRA.W L3; L3: NOP; L2: RTS; _f: RTS.
+const std::string vtBrCode =
+    vtBrBytes({0x3A, 0, 0, 0x20, 0, 0x38, 0, 0, 0x38, 0, 0, 0x03, 0x02, 0x02});
+const std::vector<VtBrBranch> vtBrBranches = {{0x00, 2, 3, 10, "L2"},
+                                              {0x03, 2, 2, 11, "L1"},
+                                              {0x05, 15, 3, 10, "_f"},
+                                              {0x08, 15, 3, 10, "L3"}};
+const std::map<std::string, uint32_t> vtBrLabels = {{"L1", 0x08}, {"L3", 0x0B}, {"L2", 0x0C}};
+
+TEST_F(VtBranch, BranchesShrinkPairsInvertAndDisplacementsFollowTheCode) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  writeFile(dir + "/v.o", vtBrObject(vtBrCode, 0x0D, vtBrBranches, vtBrLabels));
+  LinkerRun off = link("off.abs", {"-nooptimize"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  EXPECT_EQ(text("off.abs"),
+            vtBrBytes({0x3A, 0x0C, 0, 0x20, 0x05, 0x38, 0x08, 0, 0x38, 0x03, 0, 0x03, 0x02, 0x02}));
+  LinkerRun on = link("on.abs", {"-optimize=branch"});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_EQ(on.err.find("0563"), std::string::npos) << on.err;
+  // BEQ.S L2; BNE.B _f (the BEQ.B over the BRA is gone); BRA.B L3 (a .S branch jumps
+  // across it, so it is not deleted); NOP; RTS; _f: RTS.
+  EXPECT_EQ(text("on.abs"), vtBrBytes({0x16, 0x21, 0x06, 0x2E, 0x02, 0x03, 0x02, 0x02})) << on.err;
+  Readobj elf = readobj(dir + "/on.abs");
+  EXPECT_EQ(elf.named("Symbol", "_main")->number("Size"), 7);
+  EXPECT_EQ(elf.named("Symbol", "_f")->number("Value"), 0x1007);
+}
+
+TEST_F(VtBranch, SingleBranchRules) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  struct {
+    const char *title;
+    std::string code;
+    uint32_t mainSize;
+    std::vector<VtBrBranch> branches;
+    std::map<std::string, uint32_t> labels;
+    std::function<void(IopInfo &)> info;
+    std::string expected;
+  } cases[] = {
+      {"BRA to the next instruction goes",
+       vtBrBytes({0x38, 0, 0, 0x02, 0x02}),
+       4,
+       {{0, 15, 3, 10, "L1"}},
+       {{"L1", 3}},
+       {},
+       vtBrBytes({0x02, 0x02})},
+      {"backward BRA.A becomes BRA.B",
+       vtBrBytes({0x03, 0x04, 0, 0, 0, 0x02, 0x02}),
+       6,
+       {{1, 15, 4, 9, "_main"}},
+       {},
+       {},
+       vtBrBytes({0x03, 0x2E, 0xFF, 0x02, 0x02})},
+      {"BSR.A near its callee becomes BSR.W",
+       vtBrBytes({0x05, 0, 0, 0, 0x02, 0x02}),
+       5,
+       {{0, 16, 4, 9, "_f"}},
+       {},
+       {},
+       vtBrBytes({0x39, 0x04, 0x00, 0x02, 0x02})},
+      {"BRA.S out of reach widens to BRA.B",
+       vtBrBytes({0x08, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02}),
+       13,
+       {{0, 15, 1, 18, "L1"}},
+       {{"L1", 12}},
+       {},
+       vtBrBytes({0x2E, 0x0D, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02})},
+      {"unit without branch optimisation",
+       vtBrBytes({0x38, 0, 0, 0x02, 0x02}),
+       4,
+       {{0, 15, 3, 10, "L1"}},
+       {{"L1", 3}},
+       [](IopInfo &i) { i.block(0x03, std::string("\x01\xFE", 2)); },
+       vtBrBytes({0x38, 0x03, 0x00, 0x02, 0x02})},
+  };
+  for (const auto &c : cases) {
+    writeFile(dir + "/v.o", vtBrObject(c.code, c.mainSize, c.branches, c.labels, c.info));
+    LinkerRun on = link("on.abs", {"-optimize=branch"});
+    if (!c.info) {
+      // The investigate entry that turns the pass off leaves the code as written.
+      // (a .S branch out of reach then fails as it does without optimisation).
+      LinkerRun off = link("off.abs", {"-optimize=branch", "-investigate=OPT_BRANCH=1000"});
+      LinkerRun plain = link("plain.abs", {"-nooptimize"});
+      EXPECT_EQ(off.rc, plain.rc) << c.title << off.err;
+      if (plain.rc == 0)
+        EXPECT_EQ(text("off.abs"), text("plain.abs")) << c.title;
+    }
+    ASSERT_EQ(on.rc, 0) << c.title << on.err;
+    EXPECT_EQ(on.err.find("0563"), std::string::npos) << c.title << on.err;
+    EXPECT_EQ(text("on.abs"), c.expected) << c.title << on.err;
+  }
+}
+
+// A jump or call through a register loaded with a known address becomes a direct branch;
+// the load goes once its last user is converted.
+TEST_F(VtBranch, RegisterFormsBecomeDirectBranchesAndTheirLoadGoes) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  const std::string load = vtBrBytes({0xFB, 0x52, 0, 0, 0, 0}); // MOV.L #_f, R5
+  struct {
+    const char *title;
+    std::string code;
+    std::vector<VtBrBranch> branches;
+    std::string before, after;
+  } cases[] = {
+      {"one JMP",
+       load + vtBrBytes({0x7F, 0x05, 3, 3, 3, 0x02, 0x02}),
+       {{6, 17, 2, 0, "", 0}},
+       load.substr(0, 2) + vtBrBytes({0x0C, 0x10, 0, 0, 0x7F, 0x05, 3, 3, 3, 0x02, 0x02}),
+       vtBrBytes({0x0D, 3, 3, 3, 0x02, 0x02})},
+      {"two JMPs through one load",
+       load + vtBrBytes({0x7F, 0x05, 0x7F, 0x05, 0x02, 0x02}),
+       {{6, 17, 2, 0, "", 0}, {8, 17, 2, 0, "", 0}},
+       load.substr(0, 2) + vtBrBytes({0x0B, 0x10, 0, 0, 0x7F, 0x05, 0x7F, 0x05, 0x02, 0x02}),
+       vtBrBytes({0x0C, 0x2E, 0x03, 0x02, 0x02})},
+      {"JSR becomes BSR.W",
+       load + vtBrBytes({0x7F, 0x15, 0x02, 0x02}),
+       {{6, 18, 2, 0, "", 0}},
+       load.substr(0, 2) + vtBrBytes({0x09, 0x10, 0, 0, 0x7F, 0x15, 0x02, 0x02}),
+       vtBrBytes({0x39, 0x04, 0x00, 0x02, 0x02})},
+  };
+  for (const auto &c : cases) {
+    uint32_t mainSize = static_cast<uint32_t>(c.code.size()) - 1;
+    writeFile(dir + "/v.o", vtBrObject(c.code, mainSize, c.branches, {}, {}, {{0, 6, 2, "_f"}}));
+    LinkerRun off = link("off.abs", {"-nooptimize"});
+    ASSERT_EQ(off.rc, 0) << c.title << off.err;
+    EXPECT_EQ(text("off.abs"), c.before) << c.title;
+    LinkerRun on = link("on.abs", {"-optimize=branch"});
+    ASSERT_EQ(on.rc, 0) << c.title << on.err;
+    EXPECT_EQ(on.err.find("0563"), std::string::npos) << c.title << on.err;
+    EXPECT_EQ(text("on.abs"), c.after) << c.title << on.err;
+  }
+}
+
+} // namespace
