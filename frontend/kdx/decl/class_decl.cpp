@@ -788,6 +788,11 @@ void declare_static_data_member(a_class_body_state *body, a_decl_parse_state *st
   note_declaration_reference(symbol);
   record_symbol_declaration(RFL_DECLARATION, symbol, &position);
   add_to_variables_list(variable, namespace_scope_index >= 0 ? namespace_scope_index : 0);
+  state->symbol = symbol;
+  if (state->modifiers != nullptr) {
+    filter_variable_ms_modifiers(state->modifiers, sc_extern, true, &position);
+    apply_variable_ms_modifiers(variable, symbol, state->modifiers, &position, false, false);
+  }
   if (curr_token == tok_assign) {
     a_source_position assign = curr_token_pos;
     get_token();
@@ -1210,6 +1215,11 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
         request.definition = definition;
         symbol = declare_member_function(&request, body);
         state.symbol = symbol;
+        if (state.modifiers != nullptr && symbol != nullptr &&
+            symbol->kind == sk_member_function && symbol->kind_data.routine != nullptr)
+          apply_routine_ms_modifiers(symbol->kind_data.routine, symbol, state.modifiers, type,
+                                     &name.position, false, definition,
+                                     definition || request.is_inline);
         if (curr_token == tok_assign && !definition) {
           scan_pure_specifier(symbol, body);
         } else if (!definition && symbol != nullptr && symbol->kind_data.routine != nullptr &&
