@@ -229,6 +229,8 @@ void attach_one(an_attribute_ptr attribute, void *entity, an_il_entry_kind entit
   attribute->next = nullptr;
   if (entity_kind != iek_param_type)
     add_to_attributes_list_of_scope(attribute, current_il_scope());
+  else
+    append_bracketed_attributes(&static_cast<a_param_type_ptr>(entity)->attributes, attribute);
   if (entity_kind != iek_scope) {
     a_source_correspondence_ptr header = source_corresp_of_il_entry(entity, entity_kind);
     if (header != nullptr)

@@ -54,6 +54,13 @@ const a_ms_attribute_case ms_attribute_cases[] = {
      "t.cpp(4):W0521276:Unrecognized attribute \"fn\"\n"
      "t.cpp(5):W0521276:Unrecognized attribute \"local\"\n",
      1},
+    {"parameters take attributes in C++", "", "t.cpp",
+     "void f([in] int x, [out, retval] int *p);\nstruct S { void g([in] int *q); };\n",
+     "t.cpp(1):W0521276:Unrecognized attribute \"in\"\n"
+     "t.cpp(1):W0521276:Unrecognized attribute \"out\"\n"
+     "t.cpp(1):W0521276:Unrecognized attribute \"retval\"\n"
+     "t.cpp(2):W0521276:Unrecognized attribute \"in\"\n",
+     1},
     {"an attribute without a name", "", "t.cpp", "[] int y;\n[123, ok] int w;\n",
      "t.cpp(1):E0521096:Expected an attribute name\n"
      "t.cpp(2):E0521096:Expected an attribute name\n"
