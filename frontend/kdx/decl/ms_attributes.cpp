@@ -55,7 +55,6 @@ an_attribute_description *description_of(an_attribute_ptr attribute) {
 // it (line breaks become blanks), where the token came from the source stream.
 struct a_captured_spelling {
   unsigned long tsn;
-  size_t begin; // of the white space before it
   size_t spelling;
   size_t end;
   a_boolean from_source;
@@ -66,7 +65,7 @@ struct a_captured_text {
 };
 
 void capture_spelling(a_captured_text *captured) {
-  a_captured_spelling entry = {curr_tsn, captured->text.size(), 0, 0, false};
+  a_captured_spelling entry = {curr_tsn, 0, 0, false};
   const char *spelling = curr_token_source_spelling();
   if (spelling != nullptr) {
     entry.from_source = true;
