@@ -21,6 +21,7 @@
 #include "initializers.h"
 #include "stubs.h"
 #include "templates.h"
+#include "ms_attributes.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "keyword_tokens.h"
@@ -757,6 +758,7 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
       link_symbol_and_il_entry(symbol, field);
       note_declaration_reference(symbol);
       record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &position);
+      state->symbol = symbol;
     }
     ++body->named_count;
     body->member_flags |= cbm_has_named_member;
@@ -800,6 +802,11 @@ void declare_static_data_member(a_class_body_state *body, a_decl_parse_state *st
   note_declaration_reference(symbol);
   record_symbol_declaration(RFL_DECLARATION, symbol, &position);
   add_to_variables_list(variable, namespace_scope_index >= 0 ? namespace_scope_index : 0);
+  state->symbol = symbol;
+  if (state->modifiers != nullptr) {
+    filter_variable_ms_modifiers(state->modifiers, sc_extern, true, &position);
+    apply_variable_ms_modifiers(variable, symbol, state->modifiers, &position, false, false);
+  }
   if (curr_token == tok_assign) {
     a_source_position assign = curr_token_pos;
     get_token();
@@ -1129,8 +1136,9 @@ a_boolean body_follows(a_boolean is_constructor) {
          (is_constructor && curr_token == tok_colon);
 }
 
-void class_member_declaration(a_class_body_state *body) {
+void class_member_declaration(a_class_body_state *body, an_attribute_ptr attributes = nullptr) {
   a_decl_parse_state state = decl_parse_state_template;
+  state.attributes = attributes;
   state.start_position = curr_token_pos;
   a_source_position_block block;
   init_null_source_positions(&block);
@@ -1138,6 +1146,7 @@ void class_member_declaration(a_class_body_state *body) {
   ++stop_token_stack->stop_token_array[tok_colon];
   decl_specifiers(member_specifier_options, &state, &block);
   --stop_token_stack->stop_token_array[tok_colon];
+  attach_attributes_to_tag(&state.attributes, state.specifier_type);
   if (state.specifier_flags & dsf_friend) {
     body->member_flags |= cbm_has_friend;
     check_interface_member(body->class_type, imk_friend, &state.start_position);
@@ -1145,6 +1154,7 @@ void class_member_declaration(a_class_body_state *body) {
   if (curr_token == tok_semicolon) {
     member_decl_without_declarator(body, &state);
     get_token();
+    reject_attributes(&state.attributes, 1277);
     return;
   }
   a_boolean first = true;
@@ -1218,6 +1228,12 @@ void class_member_declaration(a_class_body_state *body) {
         request.is_explicit = (state.specifier_flags & dsf_explicit) != 0;
         request.definition = definition;
         symbol = declare_member_function(&request, body);
+        state.symbol = symbol;
+        if (state.modifiers != nullptr && symbol != nullptr &&
+            symbol->kind == sk_member_function && symbol->kind_data.routine != nullptr)
+          apply_routine_ms_modifiers(symbol->kind_data.routine, symbol, state.modifiers, type,
+                                     &name.position, false, definition,
+                                     definition || request.is_inline);
         if (curr_token == tok_assign && !definition) {
           scan_pure_specifier(symbol, body);
         } else if (!definition && symbol != nullptr && symbol->kind_data.routine != nullptr &&
@@ -1271,6 +1287,9 @@ void class_member_declaration(a_class_body_state *body) {
         }
       }
     }
+    if (!(state.specifier_flags & dsf_error))
+      attach_attributes_to_symbol(&state.attributes, state.symbol);
+    reject_attributes(&state.attributes, 1277);
     free_symbol_list(info.param_symbols);
     if (ended_with_body) {
       if (curr_token == tok_semicolon)
@@ -1782,7 +1801,21 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
         continue;
       }
     }
-    class_member_declaration(&body);
+    an_attribute_ptr attributes = nullptr;
+    if (microsoft && curr_token == tok_lbracket) {
+      attributes = scan_bracketed_attributes(true);
+      if (curr_token == tok_semicolon) {
+        // Attributes standing alone; a template's are dropped.
+        if (template_decl_scope_index != -1 || instantiation_scope_index != -1)
+          reject_attributes(&attributes, 1277);
+        else
+          attach_standalone_attributes(&attributes);
+        discard_curr_construct_pragmas();
+        get_token();
+        continue;
+      }
+    }
+    class_member_declaration(&body, attributes);
   }
   process_curr_token_pragmas();
   --stop_token_stack->stop_token_array[tok_semicolon];

@@ -5,6 +5,7 @@
 #include "class_decl.h"
 #include "decl_parse.h"
 #include "decl_spec.h"
+#include "ms_attributes.h"
 #include "ms_modifiers.h"
 #include "templates.h"
 #include "cpp_decls.h"
@@ -634,6 +635,12 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
   a_boolean tag_may_be_declared = (options & dso_tag_may_be_declared) != 0;
   a_boolean done = false;
   a_boolean cpp = language_mode == lm_cplusplus;
+  // C++ Microsoft mode: a leading bracketed attribute list belongs to the declaration.
+  if (cpp && microsoft && curr_token == tok_lbracket && (options & dso_attributes_allowed) &&
+      !(options & dso_no_attributes)) {
+    append_bracketed_attributes(&state->attributes, scan_bracketed_attributes(false));
+    state->specifier_position = curr_token_pos;
+  }
   while (!done) {
     a_token_kind token = curr_token;
     a_boolean consumed = true;

@@ -7,6 +7,7 @@
 #include "cpp_decls.h"
 #include "decl_entities.h"
 #include "decl_parse.h"
+#include "ms_attributes.h"
 #include "ms_modifiers.h"
 #include "decl_spec.h"
 #include "decls.h"
@@ -52,6 +53,14 @@ a_boolean token_can_start_declarator() {
 // The forms before the specifiers: stray ";" and "{", asm declarations and, outside
 // C, the C++ forms.
 int special_declaration_dispatch(a_decl_parse_state *state) {
+  if (microsoft && curr_token == tok_lbracket) {
+    an_attribute_ptr list = scan_bracketed_attributes(true);
+    if (curr_token == tok_semicolon) {
+      attach_standalone_attributes(&list);
+      return sdd_done;
+    }
+    append_bracketed_attributes(&state->attributes, list);
+  }
   if (language_mode == lm_cplusplus) {
     switch (curr_token) {
     case kw_template: case kw_export:
@@ -292,6 +301,7 @@ int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level
   ++stop_token_stack->stop_token_array[tok_semicolon];
   state.flags_b |= dpb_had_specifiers;
   decl_specifiers(decl_specifier_options(&state), &state, &block);
+  attach_attributes_to_tag(&state.attributes, state.specifier_type);
   unsigned long declarator_options = 0;
   int after = after_specifier_step(&state, &declarator_options);
   a_boolean ended_with_body = false;
@@ -337,6 +347,8 @@ int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level
         typedef_declaration_step(&state, &name);
       else
         variable_declaration_step(&state, &name, at_file_level);
+      if (!kr_parameters && !(state.specifier_flags & dsf_error))
+        attach_attributes_to_symbol(&state.attributes, state.symbol);
       free_symbol_list(info.param_symbols);
       --stop_token_stack->stop_token_array[tok_comma];
       if (result == 3) {
@@ -355,6 +367,7 @@ int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level
   --stop_token_stack->stop_token_array[tok_semicolon];
   if (!ended_with_body && after != asp_handled && curr_token == tok_semicolon)
     get_token();
+  reject_attributes(&state.attributes, 1277);
   return 0;
 }
 

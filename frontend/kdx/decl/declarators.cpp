@@ -9,6 +9,7 @@
 #include "decl_parse.h"
 #include "decl_spec.h"
 #include "decls.h"
+#include "ms_attributes.h"
 #include "error.h"
 #include "expr_parse.h"
 #include "fe_options.h"
@@ -314,7 +315,7 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
     init_null_source_positions(&block);
     state.position_block = &block;
     decl_specifiers(dso_type_allowed | dso_storage_class_allowed | dso_parameter |
-                        dso_specifiers_optional,
+                        dso_specifiers_optional | dso_attributes_allowed,
                     &state, &block);
     if (first && curr_token == tok_rparen) {
       a_type_ptr type = state.specifier_type;
@@ -363,6 +364,7 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
     }
     append_parameter(routine, type, declared, named ? name.header : nullptr, &position,
                      &last_param);
+    attach_attributes_to_entity(&state.attributes, last_param, iek_param_type, 0);
     if (language_mode == lm_cplusplus) {
       if (curr_token == tok_assign) {
         if (scan->options & dro_typedef)

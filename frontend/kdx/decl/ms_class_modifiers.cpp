@@ -9,8 +9,10 @@
 
 #include "error.h"
 #include "fe_options.h"
+#include "il_scopes.h"
 #include "keyword_tokens.h"
 #include "lexical.h"
+#include "scope_stk.h"
 #include "stubs.h"
 #include "target.h"
 #include "token_cache.h"
@@ -74,23 +76,31 @@ void spread_dll_attribute(a_type_ptr type, unsigned long bit) {
   a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info;
   if (extra == nullptr)
     return;
-  if (extra->member_scope != nullptr) {
-    for (a_routine_ptr r = extra->member_scope->routines; r != nullptr; r = r->next) {
-      if (r->decl_modifiers & (msm_dllimport | msm_dllexport)) {
-        if (r->source_corresp.symbol != nullptr)
-          error_at_pos_with_sym(1402, &r->source_corresp.decl_position, r->source_corresp.symbol);
-        continue;
-      }
-      r->decl_modifiers |= bit;
+  // Member routines and static data members are listed in the scope of the class's
+  // namespace.
+  an_il_scope_ptr enclosing =
+      namespace_scope_index >= 0 ? scope_entry(namespace_scope_index)->il_scope : curr_file_scope;
+  auto member_of_class = [type](const a_source_correspondence &c) {
+    return c.is_class_member && c.parent == type;
+  };
+  auto give_attribute = [bit](unsigned long *modifiers, const a_source_correspondence &c) {
+    if (*modifiers & (msm_dllimport | msm_dllexport)) {
+      if (c.symbol != nullptr)
+        error_at_pos_with_sym(1402, &c.decl_position, c.symbol);
+      return;
     }
-    for (a_variable_ptr v = extra->member_scope->variables; v != nullptr; v = v->next) {
-      if (v->decl_modifiers & (msm_dllimport | msm_dllexport)) {
-        if (v->source_corresp.symbol != nullptr)
-          error_at_pos_with_sym(1402, &v->source_corresp.decl_position, v->source_corresp.symbol);
-        continue;
-      }
-      v->decl_modifiers |= bit;
-    }
+    *modifiers |= bit;
+  };
+  for (an_il_scope_ptr scope :
+       {extra->member_scope, enclosing != extra->member_scope ? enclosing : nullptr}) {
+    if (scope == nullptr)
+      continue;
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+      if (scope == extra->member_scope || member_of_class(r->source_corresp))
+        give_attribute(&r->decl_modifiers, r->source_corresp);
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+      if (scope == extra->member_scope || member_of_class(v->source_corresp))
+        give_attribute(&v->decl_modifiers, v->source_corresp);
   }
   a_byte dll = bit == msm_dllimport ? 1 : 2;
   for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "misra_info.h"
+#include "ms_attributes.h"
 #include "cmd_line.h"
 #include "error.h"
 #include "fe_init.h"
@@ -408,6 +409,7 @@ void fe_init_per_unit(int primary) {
   exprutil_unit_init();
   statements_unit_init();
   class_decl_unit_init();
+  init_attribute_table();
   layout_unit_init();
   macro_unit_init();
   preproc_unit_init();

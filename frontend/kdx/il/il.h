@@ -405,6 +405,7 @@ struct a_source_correspondence {
   unsigned omit_from_misra_info : 1;
   unsigned no_debug_entry : 1;          // types and parameters
   unsigned no_debug_entry_variable : 1;
+  unsigned has_attributes : 1;          // bracketed attributes are attached to it
   // flags 5
   unsigned misc_flags : 2;
   unsigned long decl_words[2];          // owned by the declaration code
@@ -1487,6 +1488,9 @@ struct an_attribute {
   const char *name;
   an_attribute_arg_ptr args;
   a_source_position position;
+  const char *text;                     // source text: the name through its arguments
+  a_byte entity_kind;                   // an_il_entry_kind of the entity it is attached to
+  void *entity;                         // null until attached
 };
 
 struct an_attribute_arg {

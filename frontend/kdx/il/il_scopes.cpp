@@ -126,6 +126,10 @@ void add_to_routines_list_of_scope(a_routine_ptr routine, an_il_scope_ptr scope)
   append_to_list(scope->routines, list_tails_of_scope(scope)->routines, routine);
 }
 
+void add_to_attributes_list_of_scope(an_attribute_ptr attribute, an_il_scope_ptr scope) {
+  append_to_list(scope->attributes, list_tails_of_scope(scope)->attributes, attribute);
+}
+
 void add_to_dynamic_init_list(a_dynamic_init_ptr init) {
   append_to_list(curr_file_scope->dynamic_inits, file_scope_list_tails.dynamic_inits, init);
 }

@@ -50,6 +50,7 @@ void add_to_types_list_of_scope(a_type_ptr type, an_il_scope_ptr scope);
 void add_to_variables_list_of_scope(a_variable_ptr variable, an_il_scope_ptr scope);
 void add_to_routines_list_of_scope(a_routine_ptr routine, an_il_scope_ptr scope);
 void add_to_dynamic_init_list(a_dynamic_init_ptr init);
+void add_to_attributes_list_of_scope(an_attribute_ptr attribute, an_il_scope_ptr scope);
 void add_scope_to_child_list(an_il_scope_ptr child, an_il_scope_ptr parent);
 void remove_from_variables_list_of_scope(a_variable_ptr variable, an_il_scope_ptr scope);
 void remove_from_routines_list_of_scope(a_routine_ptr routine, an_il_scope_ptr scope);

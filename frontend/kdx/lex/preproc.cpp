@@ -33,6 +33,9 @@ struct a_pp_cond_entry {
 };
 
 std::vector<a_pp_cond_entry> cond_stack;
+// Conditionals that included files left open (MISRA C:2012 rule 20.14): an #endif of the
+// including file closes one of them.
+int conditionals_left_by_included_files;
 a_pp_stream source_stream;
 bool first_endif_armed = true;
 
@@ -158,6 +161,21 @@ int file_cond_base() {
 
 bool at_file_top_level() {
   return static_cast<int>(cond_stack.size()) == file_cond_base();
+}
+
+// An #else, #elif or #endif with no conditional open in its own file: error 36, and MISRA
+// C:2012 rule 20.14 when the #if it would close lies in an including file.
+void report_directive_without_if(const a_pp_token &directive, bool is_endif) {
+  error_at_pos(36, &directive.pos);
+  if (!misra2012_checking)
+    return;
+  if (!cond_stack.empty()) {
+    report_misra2012_rule_at_pos(20, 14, &directive.pos);
+  } else if (conditionals_left_by_included_files > 0) {
+    if (is_endif)
+      --conditionals_left_by_included_files;
+    report_misra2012_rule_at_pos(20, 14, &directive.pos);
+  }
 }
 
 void check_extra_text(const std::vector<a_pp_token> &line, size_t used) {
@@ -334,7 +352,7 @@ void do_ifdef_directive(const std::vector<a_pp_token> &line, bool ifdef) {
 // Returns false when the directive was refused.
 bool check_else_elif(const std::vector<a_pp_token> &line, bool is_else) {
   if (static_cast<int>(cond_stack.size()) <= file_cond_base()) {
-    error_at_pos(36, &line[0].pos);
+    report_directive_without_if(line[0], false);
     return false;
   }
   if (cond_stack.back().else_seen) {
@@ -354,7 +372,7 @@ bool check_else_elif(const std::vector<a_pp_token> &line, bool is_else) {
 
 void do_endif_directive(const std::vector<a_pp_token> &line) {
   if (static_cast<int>(cond_stack.size()) <= file_cond_base()) {
-    error_at_pos(36, &line[0].pos);
+    report_directive_without_if(line[0], true);
     return;
   }
   cond_stack.pop_back();
@@ -1001,6 +1019,8 @@ int pp_cond_depth() {
 }
 
 void report_unclosed_conditionals(int base) {
+  if (include_depth > 0)
+    conditionals_left_by_included_files += static_cast<int>(cond_stack.size()) - base;
   while (static_cast<int>(cond_stack.size()) > base) {
     error_at_pos(37, &cond_stack.back().pos);
     cond_stack.pop_back();
@@ -1076,6 +1096,7 @@ void preproc_one_time_init() {}
 
 void preproc_init() {
   cond_stack.clear();
+  conditionals_left_by_included_files = 0;
   source_stream = a_pp_stream();
   source_stream.from_source = true;
   expand_macros = 1;

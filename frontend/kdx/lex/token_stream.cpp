@@ -20,6 +20,7 @@
 #include "symbol_tbl.h"
 #include "target.h"
 #include "token_cache.h"
+#include "token_text.h"
 #include "asm_capture.h"
 #include "types.h"
 
@@ -470,4 +471,14 @@ int identifier_as_token(a_token_kind code, const char *text) {
 
 bool is_nonstandard_char(unsigned char c) {
   return c <= 8 || (c >= 13 && c <= 31) || c == '$' || c == '@' || c == '`' || c >= 127;
+}
+
+const char *curr_token_source_spelling() {
+  return curr_token_start != nullptr && curr_token_start == current.text.c_str()
+             ? current.text.c_str()
+             : nullptr;
+}
+
+const char *curr_token_source_white_space() {
+  return curr_token_source_spelling() != nullptr ? current.ws.c_str() : nullptr;
 }

@@ -17,3 +17,8 @@ void add_token_to_string(a_cached_token *token);
 void add_pragmas_to_string(a_pending_pragma *pragmas);
 // The text written since start_token_text, NUL-terminated, in file-scope IL memory.
 const char *finish_token_text();
+
+// The spelling and the white space before it of the current token as the source stream
+// delivered it; both null for a token replayed from a cache.
+const char *curr_token_source_spelling();
+const char *curr_token_source_white_space();

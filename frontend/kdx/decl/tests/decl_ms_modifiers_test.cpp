@@ -167,6 +167,21 @@ const a_ms_modifier_case ms_class_head_cases[] = {
     {"a class defined with the other dll attribute", "--cpu=n22d", "t.cpp",
      "struct __declspec(dllimport) D;\nstruct __declspec(dllexport) D { int a; };\n",
      "t.cpp(2):W0520729:Invalid combination of DLL attributes\n", 1},
+    {"members with a dll attribute of their own in a dll class", "--cpu=n22d", "t.cpp",
+     "struct __declspec(dllexport) C {\n  __declspec(dllimport) void f();\n"
+     "  __declspec(dllexport) static int s;\n  void g();\n  static int t;\n};\n",
+     "t.cpp(2):E0521402:Member function \"C::f\" (declared at line 2) already has an explicit "
+     "dllexport/dllimport specifier\n"
+     "t.cpp(3):E0521402:Member member \"C::s\" (declared at line 3) already has an explicit "
+     "dllexport/dllimport specifier\n",
+     2},
+    {"member declarations check their modifiers", "--cpu=n22d", "t.cpp",
+     "struct K {\n  __declspec(dllimport) int h() { return 1; }\n"
+     "  __declspec(naked) static int t;\n  __declspec(dllimport) __declspec(dllexport) void u();\n"
+     "};\n",
+     "t.cpp(3):E0520655:The modifier \"naked\" is not allowed on this declaration\n"
+     "t.cpp(4):W0520729:Invalid combination of DLL attributes\n",
+     2},
     {"dll attributes on a C struct have no meaning", "-m --cpu=n22d", "t.c",
      "struct __declspec(dllexport) S { int a; };\n",
      "t.c(1):W0521568:__declspec(dllexport) ignored (it has no meaning for a C struct)\n", 1},

@@ -25,6 +25,16 @@ const a_rule_case rule_cases[] = {
     {"library name undefined", "--misra2012_all", "#undef printf\n", "t.c(1):M0523086:Rule 21.1:"},
     {"C99 library name in C99 mode", "--misra2012_all --c99", "#define isblank b\n",
      "t.c(1):M0523086:Rule 21.1:"},
+    {"library macro defined", "--misra2012_all", "#define EOF (-1)\n",
+     "t.c(1):M0523086:Rule 21.1:"},
+    {"library type name defined", "--misra2012_all", "#define size_t unsigned\n",
+     "t.c(1):M0523086:Rule 21.1:"},
+    {"library macro undefined", "--misra2012_all", "#undef NULL\n", "t.c(1):M0523086:Rule 21.1:"},
+    {"C99 library type in C99 mode", "--misra2012_all --c99", "#define uint8_t unsigned char\n",
+     "t.c(1):M0523086:Rule 21.1:"},
+    {"target library name with language extensions checked",
+     "--misra2012_all --misra2004_check_language_extension", "#define HALF_MAX 1\n",
+     "t.c(1):M0523086:Rule 21.1:"},
     {"every #undef", "--misra2012_all", "#undef X\n", "t.c(1):M0523086:Rule 20.5:"},
     {"# in a function-like macro", "--misra2012_all", "#define f(x) #x\n",
      "t.c(1):M0523086:Rule 20.10:"},
@@ -115,7 +125,8 @@ TEST(CompatibilityCheck, TestsOfUndefinedStdcWarnWithXqc) {
 
 // Names outside the reserved set, and C99 names outside C99 mode, draw no rule 21.1.
 TEST(PreprocessorMisraRules, OrdinaryNamesAreNotReserved) {
-  for (const char *source : {"#define my_malloc m\n", "#define isblank b\n", "#undef Malloc\n"}) {
+  for (const char *source : {"#define my_malloc m\n", "#define isblank b\n", "#undef Malloc\n",
+                             "#define uint8_t u\n", "#define HALF_MAX 1\n", "#define Eof 1\n"}) {
     a_scratch_folder dir;
     write_file_text(dir.file("t.c"), source);
     a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E --misra2012_all t.c");
@@ -124,18 +135,41 @@ TEST(PreprocessorMisraRules, OrdinaryNamesAreNotReserved) {
 }
 
 TEST(MisraLibraryNames, ReservedLibraryNameTables) {
-  EXPECT_EQ(reserved_library_name_count(false), 215u);
-  EXPECT_EQ(reserved_library_name_count(true), 288u);
+  EXPECT_EQ(reserved_library_name_count(false), 330u);
+  EXPECT_EQ(reserved_library_name_count(true), 396u);
   int saved = c99;
   c99 = 0;
-  for (const char *name : {"assert", "localeconv", "wctrans", "strtok"})
+  for (const char *name : {"assert", "localeconv", "wctrans", "strtok", "EOF", "FILE", "size_t",
+                           "INT_MAX", "jmp_buf", "errno", "NULL", "wint_t"})
     EXPECT_TRUE(is_reserved_library_name(name)) << name;
-  EXPECT_FALSE(is_reserved_library_name("isblank"));
-  EXPECT_FALSE(is_reserved_library_name("main"));
+  for (const char *name : {"isblank", "main", "uint8_t", "bool", "INFINITY"})
+    EXPECT_FALSE(is_reserved_library_name(name)) << name;
   c99 = 1;
-  for (const char *name : {"isblank", "cacos", "iswblank", "_Exit", "assert"})
+  for (const char *name :
+       {"isblank", "cacos", "iswblank", "_Exit", "assert", "uint8_t", "bool", "INFINITY", "I"})
     EXPECT_TRUE(is_reserved_library_name(name)) << name;
   c99 = saved;
+}
+
+// MISRA C:2012 rule 20.14: an #else, #elif or #endif whose #if lies in another file.
+TEST(PreprocessorMisraRules, ConditionalDirectivesOutsideTheFileOfTheirIf) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("open.h"), "#if 1\n");
+  write_file_text(dir.file("close.h"), "#else\n#endif\n");
+  write_file_text(dir.file("t.c"), "#include \"open.h\"\n#endif\n"
+                                   "#if 1\n#include \"close.h\"\n#endif\n"
+                                   "#if 1\n#else\n#endif\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E --misra2012_all t.c");
+  for (const char *line : {"open.h(1):E0520037:", "t.c(2):E0520036:", "t.c(2):M0523086:Rule 20.14:",
+                           "close.h(1):E0520036:", "close.h(1):M0523086:Rule 20.14:",
+                           "close.h(2):E0520036:", "close.h(2):M0523086:Rule 20.14:"})
+    EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+  EXPECT_EQ(run.err.find("t.c(7):M0523086:Rule 20.14"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("t.c(8):M0523086:Rule 20.14"), std::string::npos) << run.err;
+  // Unbalanced conditionals are errors with the checks off too; the rule is not reported.
+  run = run_front_end(dir, "-m --cpu=qk500 -E t.c");
+  EXPECT_NE(run.err.find("t.c(2):E0520036:"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("20.14"), std::string::npos) << run.err;
 }
 
 TEST(MisraLibraryNames, ListSizesAndSampleNames) {
