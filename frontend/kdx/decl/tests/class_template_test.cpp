@@ -304,6 +304,23 @@ const a_class_template_case class_template_cases[] = {
      "template <int N> struct F { F<N - 1> prev; };\nF<3> f;\n",
      "t.cpp(1):E0520456:Excessive recursion at instantiation of class \"F<-2>\"\n", 2,
      "--pending_instantiations=5"},
+    {"an explicit instantiation in a namespace that does not enclose the template's",
+     "namespace N { template <class T> struct A { T v; }; }\n"
+     "template struct N::A<int>;\nnamespace N { template struct A<char>; }\n"
+     "namespace M { template struct N::A<long>; }\n",
+     "t.cpp(4):E0520759:Class \"A<long>\" cannot be explicitly instantiated in the current scope\n", 2},
+    {"two template clauses before a member declaration in its class",
+     "struct S { template <class T> template <class U> void f(T, U); };\n",
+     "t.cpp(1):E0520777:This declaration cannot have multiple \"template <...>\" clauses\n", 2},
+    {"defaults on the parameters of a partial specialization",
+     "template <class T, class U> struct P { T t; };\ntemplate <class T = int> struct P<T, char> { };\n",
+     "t.cpp(2):E0520841:Partial specializations may not have default template arguments\n", 2},
+    {"defaults on the parameters of a function template",
+     "template <class T = int> T f(T v) { return v; }\n",
+     "t.cpp(1):E0520705:Default template arguments are not allowed for function templates\n", 2},
+    {"\"extern\" before a template declaration, which is still declared",
+     "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",
+     "t.cpp(1):E0520481:Invalid storage class for a template declaration\n", 2},
 };
 
 void expect_class_template(const a_class_template_case &c) {
@@ -545,7 +562,7 @@ TEST(InstantiationPragmas, InstantiateDefinesAnUnusedInstanceAndDoNotInstantiate
   EXPECT_EQ(status, 3) << read_file_text(dir.file("run.err"));
   std::string ir = read_file_text(dir.file("ours") + "/p.ll");
   EXPECT_NE(ir.find("define i32 @twice__tm__2_i__Fi_i("), std::string::npos) << ir;
-  EXPECT_NE(ir.find("define i32 @\"get__6A<int>CFv\"("), std::string::npos) << ir;
+  EXPECT_NE(ir.find("define i32 @get__10A__tm__2_iCFv("), std::string::npos) << ir;
   EXPECT_EQ(ir.find("unused"), std::string::npos);
   EXPECT_EQ(ir.find("twice__tm__2_l"), std::string::npos);
 }
