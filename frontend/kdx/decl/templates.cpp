@@ -2546,7 +2546,10 @@ std::vector<a_template_instance_entry> unit_template_instance_entries() {
       a_template_instance_entry entry{};
       entry.variable = v;
       entry.declared_elsewhere = v->do_not_instantiate;
-      entry.needed = !v->do_not_instantiate && v->source_corresp.referenced;
+      a_symbol *symbol = v->source_corresp.symbol;
+      entry.needed = !v->do_not_instantiate &&
+                     (v->read || v->modified || v->address_taken || v->source_corresp.referenced ||
+                      (symbol != nullptr && symbol_is_referenced(symbol)));
       entry.can_instantiate = !v->do_not_instantiate && member_defined_outside(inst, name);
       entries.push_back(entry);
     }

@@ -25,10 +25,11 @@ const char *const template_files_twice =
     "template <class T> T twice(T v) { return v + v; }\n"
     "template <class T> inline T thrice(T v) { return v * 3; }\n"
     "template <class T> T only_declared(T v);\n"
-    "template <class T> struct Box { T v; T get() const; T here() const { return v; } };\n"
+    "template <class T> struct Box { T v; T get() const; T here() const { return v; } static int made; };\n"
     "template <class T> T Box<T>::get() const { return v; }\n"
+    "template <class T> int Box<T>::made = 0;\n"
     "int use(Box<long> &b) {\n"
-    "  return twice(3) + thrice(2) + only_declared(2L) + (int)b.get() + (int)b.here();\n}\n";
+    "  return twice(3) + thrice(2) + only_declared(2L) + (int)b.get() + (int)b.here() + Box<long>::made;\n}\n";
 
 TEST(TemplateInformationFile, ListsTheInstancesAnotherUnitCouldDefineWithTheirFlags) {
   a_scratch_folder dir;
@@ -42,7 +43,8 @@ TEST(TemplateInformationFile, ListsTheInstancesAnotherUnitCouldDefineWithTheirFl
   EXPECT_EQ(read_file_text(dir.file("a.b.ti")),
             "flg:twice__tm__2_i__Fi_i:TC\n"
             "flg:only_declared__tm__2_l__Fl_l:T\n"
-            "flg:get__12Box__tm__2_lCFv:TC\n");
+            "flg:get__12Box__tm__2_lCFv:TC\n"
+            "flg:made__12Box__tm__2_l:TC\n");
   EXPECT_EQ(read_file_text(dir.file("a.b.ii")), "twice__tm__2_i__Fi_i\n");
   EXPECT_FALSE(file_exists(dir.file("src/a.b.ti")));
 
