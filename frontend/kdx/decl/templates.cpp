@@ -151,6 +151,9 @@ std::unordered_map<a_symbol *, std::unique_ptr<an_explicit_template_use>> explic
 
 std::vector<std::unique_ptr<a_function_template_info>> unit_function_templates;
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> pending_function_bodies;
+// The declarations of explicit specializations of function templates, read twice.
+std::vector<std::unique_ptr<a_token_cache>> specialization_tokens;
+
 // Every function instance declared, in that order.
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> function_instances_in_order;
 // The template each function instance's symbol came from.
@@ -234,6 +237,7 @@ void release_unit_templates() {
   unit_function_templates.clear();
   pending_function_bodies.clear();
   function_instances_in_order.clear();
+  specialization_tokens.clear();
   explicit_template_uses.clear();
   instance_templates.clear();
   instance_template_arg_lists.clear();
@@ -1779,9 +1783,11 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
 
 // Whether an instance needs its member defined outside the class: a static data member,
 // a constructor, destructor or operator, a virtual function, or a function that is used or
-// named by an "instantiate" pragma (and by no "do_not_instantiate" pragma).
+// named by an "instantiate" pragma (and by no "do_not_instantiate" pragma); in mode "all"
+// every member.
 a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst) {
-  if (!def.is_function || def.special != 0 || inst->explicitly_instantiated)
+  // Mode "all" defines every member of every class instance.
+  if (!def.is_function || def.special != 0 || inst->explicitly_instantiated || instantiation_mode == 1)
     return true;
   a_locator locator = empty_locator;
   locator.header = def.member_name->extra.locator.header;
@@ -1914,8 +1920,10 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
   skip_past_semicolon();
 }
 
-// "template int f<int>(int);": the instance whose parameter types are those written.
-void function_explicit_instantiation(int kind, const a_source_position *position) {
+// At a declaration of a function template instance ("int f<int>(int)", "int f(int)"):
+// the instance whose parameter types (and return type) are those written, read up to the
+// ")". Null after message 493 or 484.
+a_function_instance *scan_declared_function_instance(const a_source_position *position) {
   // The name: the identifier before "(" or "<" that names a function template.
   a_symbol *templ = nullptr;
   a_token_cache return_tokens;
@@ -1958,6 +1966,8 @@ void function_explicit_instantiation(int kind, const a_source_position *position
     while (ok && curr_token != tok_rparen) {
       a_type_ptr type = error_type();
       scan_type_name(&type, nullptr, nullptr);
+      if (curr_token == tok_identifier)
+        get_token(); // the parameter's name (in a definition)
       adjust_parameter_type(&type);
       ok = !is_error_type(type);
       declared.push_back(type);
@@ -2017,12 +2027,83 @@ void function_explicit_instantiation(int kind, const a_source_position *position
       error_at_pos_with_sym(493, position, templ);
     else
       error_at_pos(484, position);
-  } else if (kind == rk_instantiate) {
+    return nullptr;
+  }
+  return instance;
+}
+
+// "template <>" before a function declaration: the instance it names is the function
+// declared, whose own definition (when it has one) stands in place of the template's.
+void function_explicit_specialization(const a_source_position *position) {
+  specialization_tokens.push_back(std::make_unique<a_token_cache>());
+  a_token_cache *tokens = specialization_tokens.back().get();
+  init_token_cache(tokens, 1);
+  a_token_nesting nesting;
+  a_boolean body = false;
+  while (curr_token != tok_end_of_source) {
+    a_token_kind code = curr_token;
+    if (nesting.at_top() && code == tok_lbrace)
+      body = true;
+    nesting.note(code);
+    cache_curr_token(tokens);
+    get_token();
+    if (nesting.at_top() && (code == tok_semicolon || (body && code == tok_rbrace)))
+      break;
+  }
+  add_end_of_source_token_to_cache(tokens);
+  rescan_reusable_token_cache(tokens);
+  a_function_instance *instance = scan_declared_function_instance(position);
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  if (instance == nullptr)
+    return;
+  // The declaration names the instance: its template's name, without the arguments.
+  a_symbol_header *template_name = instance_templates[instance->symbol]->params.symbol->header;
+  a_cached_token *name = tokens->first;
+  int depth = 0;
+  for (; name != nullptr && name->code != tok_end_of_source; name = name->next) {
+    if (name->code == tok_lparen)
+      ++depth;
+    else if (name->code == tok_rparen)
+      --depth;
+    else if (depth == 0 && name->code == tok_identifier &&
+             name->extra.locator.header == template_name && name->next != nullptr &&
+             (name->next->code == tok_lparen || name->next->code == tok_lt))
+      break;
+  }
+  if (name == nullptr || name->code != tok_identifier)
+    internal_error("function_explicit_specialization: name not found");
+  name->extra.locator.header = instance->symbol->header;
+  if (name->next->code == tok_lt) {
+    a_cached_token *gt = name->next;
+    for (int angles = 0; gt != nullptr; gt = gt->next) {
+      if (gt->code == tok_lt)
+        ++angles;
+      else if (gt->code == tok_gt && --angles == 0)
+        break;
+    }
+    if (gt == nullptr)
+      internal_error("function_explicit_specialization: argument list not closed");
+    name->next = gt->next;
+  }
+  instance->defined = true; // never from the template
+  rescan_reusable_token_cache(tokens);
+  parse_declaration(true, false, true, nullptr, nullptr);
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+}
+
+// "template int f<int>(int);": the instance whose parameter types are those written.
+void function_explicit_instantiation(int kind, const a_source_position *position) {
+  a_function_instance *instance = scan_declared_function_instance(position);
+  if (instance != nullptr && kind == rk_instantiate) {
     if (instance->explicitly_instantiated)
       error_at_pos_with_sym(760, position, instance->symbol);
     instance->explicitly_instantiated = true;
     instance->not_here = false;
-  } else if (kind == rk_do_not_instantiate) {
+  } else if (instance != nullptr && kind == rk_do_not_instantiate) {
     if (instance->explicitly_instantiated)
       error_at_pos_with_sym(1601, position, instance->symbol);
     else
@@ -2294,6 +2375,7 @@ void template_declaration() {
     explicit_instantiation_directive(false);
     return;
   }
+  a_source_position position = curr_token_pos;
   get_token(); // "template"
   // Templates belong to namespaces and classes; one elsewhere is still read.
   a_boolean in_class = false;
@@ -2319,7 +2401,8 @@ void template_declaration() {
       class_explicit_specialization();
       return;
     }
-    internal_error("template_declaration: explicit specializations of functions are not built yet");
+    function_explicit_specialization(&position);
+    return;
   }
   auto info = std::make_unique<a_class_template_info>();
   parse_template_param_list(info.get());

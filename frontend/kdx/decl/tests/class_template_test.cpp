@@ -318,6 +318,9 @@ const a_class_template_case class_template_cases[] = {
     {"defaults on the parameters of a function template",
      "template <class T = int> T f(T v) { return v; }\n",
      "t.cpp(1):E0520705:Default template arguments are not allowed for function templates\n", 2},
+    {"an explicit specialization of a function template with a type no instance has",
+     "template <class T> T twice(T v) { return v + v; }\ntemplate <> int twice<int>(long);\n",
+     "t.cpp(2):E0520493:No instance of function template \"twice\" matches the specified type\n", 2},
     {"\"extern\" before a template declaration, which is still declared",
      "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",
      "t.cpp(1):E0520481:Invalid storage class for a template declaration\n", 2},
@@ -565,6 +568,36 @@ TEST(InstantiationPragmas, InstantiateDefinesAnUnusedInstanceAndDoNotInstantiate
   EXPECT_NE(ir.find("define i32 @get__10A__tm__2_iCFv("), std::string::npos) << ir;
   EXPECT_EQ(ir.find("unused"), std::string::npos);
   EXPECT_EQ(ir.find("twice__tm__2_l"), std::string::npos);
+}
+
+TEST(FunctionTemplates, ExplicitSpecializationsReplaceTheTemplatesDefinitionAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "extern \"C\" int printf(const char *, ...);\n"
+                  "template <class T> T twice(T v) { return v + v; }\n"
+                  "template <> int twice<int>(int v) { return v * 100; }\n"
+                  "template <> double twice(double v) { return -v; }\n"
+                  "template <class T> const char *kind(T) { return \"any\"; }\n"
+                  "template <> const char *kind<char>(char);\n"
+                  "template <> const char *kind<char>(char) { return \"char\"; }\n"
+                  "namespace N {\ntemplate <class T> int size(T) { return sizeof(T); }\n"
+                  "template <> int size<long>(long) { return 99; }\n}\n"
+                  "int main() {\n"
+                  "  printf(\"%d %ld %g %s %s %d %d\\n\", twice(3), twice(4L), twice(2.5), kind((char)'c'),\n"
+                  "         kind(1), N::size(1L), N::size((short)1));\n"
+                  "  return twice(1) == 100 ? 7 : 1;\n}\n");
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  std::string ours = cpp_compile_and_run(
+      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 7);
+  EXPECT_EQ(ours, expected);
+  EXPECT_EQ(expected, "300 8 -2.5 char any 99 2\n");
 }
 
 TEST(ClassTemplates, TemplatesInNamespacesMatchGppBuild) {
