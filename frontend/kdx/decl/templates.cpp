@@ -95,6 +95,7 @@ struct a_class_template_info {
   a_class_instance *enclosing_instance = nullptr;
   // Its members defined outside the class.
   std::vector<std::unique_ptr<a_member_definition>> member_definitions;
+  int instantiate_all_count = 0; // members defined only because of mode "all"
   // The declarations its instances see outside themselves: those made up to its definition.
   unsigned long definition_sequence = ~0UL;
 };
@@ -153,6 +154,10 @@ std::vector<std::unique_ptr<a_function_template_info>> unit_function_templates;
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> pending_function_bodies;
 // The declarations of explicit specializations of function templates, read twice.
 std::vector<std::unique_ptr<a_token_cache>> specialization_tokens;
+
+// Members of class instances that an explicit specialization defines ("template <> int
+// A<int>::get() const {...}"): the template's definition is not used for them.
+std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_members;
 
 // Every function instance declared, in that order.
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> function_instances_in_order;
@@ -238,6 +243,7 @@ void release_unit_templates() {
   pending_function_bodies.clear();
   function_instances_in_order.clear();
   specialization_tokens.clear();
+  specialized_members.clear();
   explicit_template_uses.clear();
   instance_templates.clear();
   instance_template_arg_lists.clear();
@@ -1783,11 +1789,9 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
 
 // Whether an instance needs its member defined outside the class: a static data member,
 // a constructor, destructor or operator, a virtual function, or a function that is used or
-// named by an "instantiate" pragma (and by no "do_not_instantiate" pragma); in mode "all"
-// every member.
+// named by an "instantiate" pragma (and by no "do_not_instantiate" pragma).
 a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst) {
-  // Mode "all" defines every member of every class instance.
-  if (!def.is_function || def.special != 0 || inst->explicitly_instantiated || instantiation_mode == 1)
+  if (!def.is_function || def.special != 0 || inst->explicitly_instantiated)
     return true;
   a_locator locator = empty_locator;
   locator.header = def.member_name->extra.locator.header;
@@ -1809,6 +1813,19 @@ a_boolean member_definition_needed(const a_member_definition &def, a_class_insta
   return needed;
 }
 
+// Mode "all" defines every member of every class instance, up to 199 such members of
+// one template: the 200th is taken for a recursion (599, once) and none is defined after it.
+const int instantiate_all_limit = 200;
+
+a_boolean defined_in_mode_all(a_class_template_info *templ, const a_member_definition *def) {
+  if (instantiation_mode != 1 || templ->instantiate_all_count >= instantiate_all_limit)
+    return false;
+  if (++templ->instantiate_all_count < instantiate_all_limit)
+    return true;
+  error_at_pos_with_sym(599, &def->member_name->position, templ->symbol);
+  return false;
+}
+
 // The members defined outside their class templates that the instances need and have not
 // got yet; false when there were none.
 a_boolean define_class_template_members() {
@@ -1824,7 +1841,8 @@ a_boolean define_class_template_members() {
             inst->explicit_specialization ||
             std::find(def->defined_for.begin(), def->defined_for.end(), inst) !=
                 def->defined_for.end() ||
-            !member_definition_needed(*def, inst))
+            specialized_members.count({inst->type, def->member_name->extra.locator.header}) != 0 ||
+            !(member_definition_needed(*def, inst) || defined_in_mode_all(templ, def)))
           continue;
         def->defined_for.push_back(inst);
         defined = true;
@@ -2032,6 +2050,52 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   return instance;
 }
 
+// A declaration "A<args>::name ..." after "template <>": declared as the member of the
+// instance that it names, which the template then does not define. False for others.
+a_boolean member_specialization(a_token_cache *tokens) {
+  a_cached_token *t = tokens->first;
+  while (t != nullptr && t->code != tok_end_of_source &&
+         !(t->code == tok_identifier && t->next != nullptr && t->next->code == tok_lt))
+    t = t->next;
+  if (t == nullptr || t->code != tok_identifier)
+    return false;
+  a_locator locator = t->extra.locator;
+  locator.symbol = nullptr;
+  a_symbol *symbol = id_lookup(&locator, 0);
+  if (template_info_of(symbol) == nullptr)
+    return false;
+  // The instance and the member's name, read from the tokens at the template's name.
+  a_token_cache tail;
+  init_token_cache(&tail, 1);
+  for (a_cached_token *c = t; c != nullptr && c->code != tok_end_of_source; c = c->next) {
+    a_cached_token *copy = make_cached_token(c->code, c->tsn, &c->position);
+    copy->extra_kind = c->extra_kind;
+    copy->extra = c->extra;
+    append_cached_token(&tail, copy);
+  }
+  add_end_of_source_token_to_cache(&tail);
+  rescan_reusable_token_cache(&tail);
+  a_type_ptr type = scan_class_template_instance(symbol);
+  a_symbol_header *member = nullptr;
+  if (!is_error_type(type) && curr_token == tok_colon_colon) {
+    get_token();
+    if (curr_token == tok_identifier)
+      member = curr_token_locator.header;
+  }
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  if (member == nullptr)
+    return false;
+  specialized_members.insert({type, member});
+  rescan_reusable_token_cache(tokens);
+  parse_declaration(true, false, true, nullptr, nullptr);
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  return true;
+}
+
 // "template <>" before a function declaration: the instance it names is the function
 // declared, whose own definition (when it has one) stands in place of the template's.
 void function_explicit_specialization(const a_source_position *position) {
@@ -2051,6 +2115,8 @@ void function_explicit_specialization(const a_source_position *position) {
       break;
   }
   add_end_of_source_token_to_cache(tokens);
+  if (member_specialization(tokens))
+    return;
   rescan_reusable_token_cache(tokens);
   a_function_instance *instance = scan_declared_function_instance(position);
   while (curr_token != tok_end_of_source)

@@ -321,6 +321,10 @@ const a_class_template_case class_template_cases[] = {
     {"an explicit specialization of a function template with a type no instance has",
      "template <class T> T twice(T v) { return v + v; }\ntemplate <> int twice<int>(long);\n",
      "t.cpp(2):E0520493:No instance of function template \"twice\" matches the specified type\n", 2},
+    {"an explicit specialization of a member its class template does not declare",
+     "template <class T> struct A { T v; T get() const; };\n"
+     "template <> int A<int>::nope() const { return 1; }\n",
+     "t.cpp(2):E0520135:Class \"A<int>\" has no member \"nope\"\n", 2},
     {"\"extern\" before a template declaration, which is still declared",
      "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",
      "t.cpp(1):E0520481:Invalid storage class for a template declaration\n", 2},
@@ -570,7 +574,7 @@ TEST(InstantiationPragmas, InstantiateDefinesAnUnusedInstanceAndDoNotInstantiate
   EXPECT_EQ(ir.find("twice__tm__2_l"), std::string::npos);
 }
 
-TEST(FunctionTemplates, ExplicitSpecializationsReplaceTheTemplatesDefinitionAsInGppBuild) {
+TEST(FunctionTemplates, ExplicitSpecializationsOfFunctionsAndMembersReplaceTheTemplatesAsInGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder dir;
@@ -584,9 +588,16 @@ TEST(FunctionTemplates, ExplicitSpecializationsReplaceTheTemplatesDefinitionAsIn
                   "template <> const char *kind<char>(char) { return \"char\"; }\n"
                   "namespace N {\ntemplate <class T> int size(T) { return sizeof(T); }\n"
                   "template <> int size<long>(long) { return 99; }\n}\n"
+                  "template <class T> struct A { T v; T get() const; static int tag; };\n"
+                  "template <class T> T A<T>::get() const { return v; }\n"
+                  "template <class T> int A<T>::tag = 1;\n"
+                  "template <> int A<int>::get() const { return v * 10; }\n"
+                  "template <> int A<char>::tag = 7;\n"
                   "int main() {\n"
                   "  printf(\"%d %ld %g %s %s %d %d\\n\", twice(3), twice(4L), twice(2.5), kind((char)'c'),\n"
                   "         kind(1), N::size(1L), N::size((short)1));\n"
+                  "  A<int> a;\n  a.v = 4;\n  A<long> b;\n  b.v = 5;\n"
+                  "  printf(\"%d %ld %d %d\\n\", a.get(), b.get(), A<int>::tag, A<char>::tag);\n"
                   "  return twice(1) == 100 ? 7 : 1;\n}\n");
   int expected_status = 0, status = 0;
   std::string expected = cpp_compile_and_run(
@@ -597,7 +608,7 @@ TEST(FunctionTemplates, ExplicitSpecializationsReplaceTheTemplatesDefinitionAsIn
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 7);
   EXPECT_EQ(ours, expected);
-  EXPECT_EQ(expected, "300 8 -2.5 char any 99 2\n");
+  EXPECT_EQ(expected, "300 8 -2.5 char any 99 2\n40 5 1 7\n");
 }
 
 TEST(ClassTemplates, TemplatesInNamespacesMatchGppBuild) {

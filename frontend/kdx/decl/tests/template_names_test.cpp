@@ -1,7 +1,7 @@
 // External names of template instances through qkfront (no "-m"): members of class
 // instances carry the class template's name with its arguments, in its namespace or class,
 // and a program with several instances of one class template's members links and runs as
-// g++-12 -m32 -std=c++98 builds it.
+// g++-12 -m32 -std=c++98 builds it; which members the instantiation modes define.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -87,6 +87,47 @@ TEST(TemplateExternalNames, MembersOfClassInstancesCarryTheTemplateArguments) {
           << c.what << ": " << line << " not among" << names;
     }
   }
+}
+
+// Mode "all" defines the members of class instances that nothing uses, and takes
+// "can_instantiate" as "instantiate"; the default mode defines only what is used.
+TEST(TemplateInstantiationModes, ModeAllDefinesEveryMemberOfEveryClassInstance) {
+  const char *source = "template <class T> struct A { T v; T get() const; void unused(); };\n"
+                       "template <class T> T A<T>::get() const { return v; }\n"
+                       "template <class T> void A<T>::unused() { v = 0; }\n"
+                       "#pragma can_instantiate A<char>\n"
+                       "int main() { A<short> s; s.v = 3; return s.get(); }\n";
+  struct a_case {
+    const char *options;
+    const char *names;
+  } cases[] = {
+      {"", "\nmain\nget__10A__tm__2_sCFv\n"},
+      {"--instantiate=used", "\nmain\nget__10A__tm__2_sCFv\n"},
+      {"--instantiate=all",
+       "\nmain\nget__10A__tm__2_sCFv\nget__10A__tm__2_cCFv\nunused__10A__tm__2_sFv\nunused__10A__tm__2_cFv\n"},
+  };
+  for (const a_case &c : cases) {
+    a_scratch_folder dir;
+    a_front_end_run run = template_names_compile(dir, source, c.options);
+    ASSERT_EQ(run.exit_code, 0) << c.options << "\n" << run.err;
+    EXPECT_EQ("\n" + template_names_defined(dir), c.names) << c.options;
+  }
+}
+
+// A member that makes a new instance whenever it is defined: mode "all" stops at the
+// 200th such member of the template with one message; the default mode never defines it.
+TEST(TemplateInstantiationModes, ModeAllStopsARecursionThroughMembersOnce) {
+  const char *source = "template <int N> struct R { int v[N]; void f(); };\n"
+                       "template <int N> void R<N>::f() { R<N + 1> r; r.v[0] = N; }\n"
+                       "R<1> x;\nint main() { return x.v[0]; }\n";
+  a_scratch_folder dir;
+  a_front_end_run run = template_names_compile(dir, source, "--instantiate=all");
+  EXPECT_EQ(run.err, "t.cpp(2):E0520599:Excessive recursive instantiation of class template \"R\" due to "
+                     "instantiate-all mode\n");
+  EXPECT_EQ(run.exit_code, 2);
+  run = template_names_compile(dir, source, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
 }
 
 TEST(TemplateExternalNames, InstancesOfOneClassTemplatesMembersLinkAndRunAsGppBuildsThem) {
