@@ -2124,6 +2124,12 @@ void function_explicit_specialization(const a_source_position *position) {
   get_token();
   if (instance == nullptr)
     return;
+  a_routine_ptr routine = instance->symbol->kind_data.routine;
+  if (routine != nullptr && (routine->called || routine->address_taken)) {
+    // Used already: the template's definition is the instance's.
+    diag_at_pos_with_pos_and_sym(es_error, 1449, position, &null_source_position, instance->symbol);
+    return;
+  }
   // The declaration names the instance: its template's name, without the arguments.
   a_symbol_header *template_name = instance_templates[instance->symbol]->params.symbol->header;
   a_cached_token *name = tokens->first;

@@ -321,6 +321,11 @@ const a_class_template_case class_template_cases[] = {
     {"an explicit specialization of a function template with a type no instance has",
      "template <class T> T twice(T v) { return v + v; }\ntemplate <> int twice<int>(long);\n",
      "t.cpp(2):E0520493:No instance of function template \"twice\" matches the specified type\n", 2},
+    {"an explicit specialization of a function template instance after its first use",
+     "template <class T> T twice(T v) { return v + v; }\nint g() { return twice(2); }\n"
+     "template <> int twice<int>(int v) { return v; }\n",
+     "t.cpp(3):E0521449:Explicit specialization of function \"twice<int>\" must precede its first use ()\n",
+     2},
     {"an explicit specialization of a member its class template does not declare",
      "template <class T> struct A { T v; T get() const; };\n"
      "template <> int A<int>::nope() const { return 1; }\n",
