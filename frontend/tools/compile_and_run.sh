@@ -33,6 +33,7 @@ fi
 # The bit order the driver passes (bit fields laid out as i386 does).
 "$bin/qkfront" -n --cif --little_endian --signed_chars $language --cpu=qk500 --bit_order_is_right --optimize default \
   --init_data "$work/$stem.int" --blk "$work/$stem.blk" --filename "$work/$stem.fnm" \
+  --template_info_file "$work/$stem.ti" --ii_file "$work/$stem.ii" \
   --src_full_path "$src" --obj_full_path "$work/$stem.obj" \
   -o "$work/$stem.bc" "$@" "$src" >"$work/$stem.fe.log" 2>&1
 status=$?

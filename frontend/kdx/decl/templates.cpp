@@ -67,6 +67,7 @@ struct a_class_instance {
   a_boolean failed = false;
   a_boolean explicit_specialization = false; // its own class, never from the template
   a_boolean explicitly_instantiated = false;
+  a_template_arg_ptr il_args = nullptr; // the arguments as an IL list, made on first need
   // The definition it was made from (the template or a partial specialization) and the
   // arguments of that definition's parameters.
   a_class_template_info *source = nullptr;
@@ -94,6 +95,7 @@ struct a_class_template_info {
   a_class_instance *enclosing_instance = nullptr;
   // Its members defined outside the class.
   std::vector<std::unique_ptr<a_member_definition>> member_definitions;
+  int instantiate_all_count = 0; // members defined only because of mode "all"
   // The declarations its instances see outside themselves: those made up to its definition.
   unsigned long definition_sequence = ~0UL;
 };
@@ -150,32 +152,60 @@ std::unordered_map<a_symbol *, std::unique_ptr<an_explicit_template_use>> explic
 
 std::vector<std::unique_ptr<a_function_template_info>> unit_function_templates;
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> pending_function_bodies;
+// The declarations of explicit specializations of function templates, read twice.
+std::vector<std::unique_ptr<a_token_cache>> specialization_tokens;
+
+// Members of class instances that an explicit specialization defines ("template <> int
+// A<int>::get() const {...}"): the template's definition is not used for them.
+std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_members;
+
+// Every function instance declared, in that order.
+std::vector<std::pair<a_function_template_info *, a_function_instance *>> function_instances_in_order;
 // The template each function instance's symbol came from.
 std::unordered_map<a_symbol *, a_function_template_info *> instance_templates;
 // The template arguments of each function instance by its name ("f<int>"), as IL lists:
 // the routine of the instance's definition is not always the one its declaration made.
 std::unordered_map<std::string, a_template_arg_ptr> instance_template_arg_lists;
 
-// A function instance keeps its template arguments for its external name; a template
-// template argument leaves the list empty.
-void record_instance_template_args(a_symbol *symbol, const std::vector<a_template_arg_value> &args) {
-  for (const a_template_arg_value &a : args)
-    if (a.kind == tpk_template)
-      return;
+// The IL record that names a class template in the argument lists of external names: its
+// name and parent (made once per template).
+std::unordered_map<a_symbol *, a_template_ptr> il_template_records;
+
+a_template_ptr il_template_record(a_symbol *templ) {
+  a_template_ptr &record = il_template_records[templ];
+  if (record == nullptr) {
+    record = alloc_template();
+    record->source_corresp.name = templ->header->name;
+    record->source_corresp.parent = templ->parent;
+    record->source_corresp.is_class_member = (templ->flags1 & SF1_IS_CLASS_MEMBER) != 0;
+  }
+  return record;
+}
+
+// An argument list as the IL list that external names encode.
+a_template_arg_ptr il_template_arg_list(const std::vector<a_template_arg_value> &args) {
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_template_arg_ptr first = nullptr, *tail = &first;
   for (const a_template_arg_value &a : args) {
-    a_template_arg_ptr arg = alloc_template_arg(a.kind == tpk_type ? 0 : 1);
+    a_template_arg_ptr arg = alloc_template_arg(a.kind == tpk_type ? 0 : a.kind == tpk_nontype ? 1 : 2);
     if (a.kind == tpk_type)
       arg->variant.type = a.type;
-    else
+    else if (a.kind == tpk_nontype)
       arg->variant.constant = a.constant;
+    else
+      arg->variant.templ = il_template_record(a.templ);
     *tail = arg;
     tail = &arg->next;
   }
   restore_region(saved);
-  instance_template_arg_lists[std::string(symbol->header->name, symbol->header->length)] = first;
+  return first;
+}
+
+// A function instance keeps its template arguments for its external name.
+void record_instance_template_args(a_symbol *symbol, const std::vector<a_template_arg_value> &args) {
+  instance_template_arg_lists[std::string(symbol->header->name, symbol->header->length)] =
+      il_template_arg_list(args);
 }
 
 // The unit's templates and instances; released with the unit.
@@ -211,9 +241,13 @@ void release_unit_templates() {
   unit_templates.clear();
   unit_function_templates.clear();
   pending_function_bodies.clear();
+  function_instances_in_order.clear();
+  specialization_tokens.clear();
+  specialized_members.clear();
   explicit_template_uses.clear();
   instance_templates.clear();
   instance_template_arg_lists.clear();
+  il_template_records.clear();
   unit_instances.clear();
   instance_of_type.clear();
   instantiation_stack.clear();
@@ -1485,6 +1519,7 @@ a_function_instance *function_instance(a_function_template_info *info,
                                             : id_lookup(&name, 0);
 
   if (inst->symbol != nullptr) {
+    function_instances_in_order.push_back({info, inst.get()});
     instance_templates[inst->symbol] = info;
     record_instance_template_args(inst->symbol, inst->args);
     if (info->has_body)
@@ -1600,6 +1635,9 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
       get_token();
     return;
   }
+  for (const auto &param : info->params)
+    if (param->has_default)
+      error_at_pos(841, &param->position);
   a_class_template_info *spec = info.get();
   spec->symbol = primary->symbol;
   spec->primary = primary;
@@ -1775,6 +1813,19 @@ a_boolean member_definition_needed(const a_member_definition &def, a_class_insta
   return needed;
 }
 
+// Mode "all" defines every member of every class instance, up to 199 such members of
+// one template: the 200th is taken for a recursion (599, once) and none is defined after it.
+const int instantiate_all_limit = 200;
+
+a_boolean defined_in_mode_all(a_class_template_info *templ, const a_member_definition *def) {
+  if (instantiation_mode != 1 || templ->instantiate_all_count >= instantiate_all_limit)
+    return false;
+  if (++templ->instantiate_all_count < instantiate_all_limit)
+    return true;
+  error_at_pos_with_sym(599, &def->member_name->position, templ->symbol);
+  return false;
+}
+
 // The members defined outside their class templates that the instances need and have not
 // got yet; false when there were none.
 a_boolean define_class_template_members() {
@@ -1790,7 +1841,8 @@ a_boolean define_class_template_members() {
             inst->explicit_specialization ||
             std::find(def->defined_for.begin(), def->defined_for.end(), inst) !=
                 def->defined_for.end() ||
-            !member_definition_needed(*def, inst))
+            specialized_members.count({inst->type, def->member_name->extra.locator.header}) != 0 ||
+            !(member_definition_needed(*def, inst) || defined_in_mode_all(templ, def)))
           continue;
         def->defined_for.push_back(inst);
         defined = true;
@@ -1828,21 +1880,48 @@ void skip_past_semicolon() {
 enum { rk_instantiate = 6, rk_do_not_instantiate = 7, rk_can_instantiate = 8 };
 
 
+// Whether a directive in the current scope may name an instance of the template: the
+// template's namespace is the current one or lies inside it.
+a_boolean may_instantiate_here(const a_class_template_info *templ) {
+  a_namespace_ptr here = decl_scope_index >= 0 ? scope_entry(decl_scope_index)->assoc_namespace : nullptr;
+  if (here == nullptr)
+    return true;
+  for (a_namespace_ptr ns = template_namespace(templ); ns != nullptr;
+       ns = static_cast<a_namespace_ptr>(ns->source_corresp.parent))
+    if (ns == here)
+      return true;
+  return false;
+}
+
 void class_explicit_instantiation(int kind, const a_source_position *position) {
   get_token(); // the class key
   a_symbol *symbol = nullptr;
-  if (curr_token == tok_identifier) {
+  if (curr_token == tok_identifier && peek_next_token(nullptr) != tok_colon_colon) {
     a_locator locator = curr_token_locator;
     locator.symbol = nullptr;
     symbol = id_lookup(&locator, 0);
+  } else if ((curr_token == tok_identifier || curr_token == tok_colon_colon) &&
+             coalesce_qualified_name()) {
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    symbol = qualified_id_lookup(&locator, 0);
   }
   a_type_ptr type = nullptr;
-  if (template_info_of(symbol) != nullptr && peek_next_token(nullptr) == tok_lt)
+  if (template_info_of(symbol) != nullptr && peek_next_token(nullptr) == tok_lt) {
     type = scan_class_template_instance(symbol);
-  else
+  } else if (symbol != nullptr &&
+             (symbol->kind == sk_class_or_struct_tag || symbol->kind == sk_union_tag) &&
+             class_instance_of(symbol->kind_data.type) != nullptr) {
+    // A qualified template-id reads as the instance's own name.
+    type = symbol->kind_data.type;
+    get_token();
+  } else {
     error_at_pos(484, position);
+  }
   if (type != nullptr && !is_error_type(type)) {
     a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
+    if (inst != nullptr && !may_instantiate_here(inst->templ))
+      diag_at_pos_with_sym(es_discretionary_error, 759, position, inst->symbol);
     if (inst != nullptr && kind != rk_do_not_instantiate) {
       if (inst->explicitly_instantiated)
         error_at_pos_with_sym(760, position, inst->symbol);
@@ -1859,8 +1938,10 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
   skip_past_semicolon();
 }
 
-// "template int f<int>(int);": the instance whose parameter types are those written.
-void function_explicit_instantiation(int kind, const a_source_position *position) {
+// At a declaration of a function template instance ("int f<int>(int)", "int f(int)"):
+// the instance whose parameter types (and return type) are those written, read up to the
+// ")". Null after message 493 or 484.
+a_function_instance *scan_declared_function_instance(const a_source_position *position) {
   // The name: the identifier before "(" or "<" that names a function template.
   a_symbol *templ = nullptr;
   a_token_cache return_tokens;
@@ -1903,6 +1984,8 @@ void function_explicit_instantiation(int kind, const a_source_position *position
     while (ok && curr_token != tok_rparen) {
       a_type_ptr type = error_type();
       scan_type_name(&type, nullptr, nullptr);
+      if (curr_token == tok_identifier)
+        get_token(); // the parameter's name (in a definition)
       adjust_parameter_type(&type);
       ok = !is_error_type(type);
       declared.push_back(type);
@@ -1962,12 +2045,137 @@ void function_explicit_instantiation(int kind, const a_source_position *position
       error_at_pos_with_sym(493, position, templ);
     else
       error_at_pos(484, position);
-  } else if (kind == rk_instantiate) {
+    return nullptr;
+  }
+  return instance;
+}
+
+// A declaration "A<args>::name ..." after "template <>": declared as the member of the
+// instance that it names, which the template then does not define. False for others.
+a_boolean member_specialization(a_token_cache *tokens) {
+  a_cached_token *t = tokens->first;
+  while (t != nullptr && t->code != tok_end_of_source &&
+         !(t->code == tok_identifier && t->next != nullptr && t->next->code == tok_lt))
+    t = t->next;
+  if (t == nullptr || t->code != tok_identifier)
+    return false;
+  a_locator locator = t->extra.locator;
+  locator.symbol = nullptr;
+  a_symbol *symbol = id_lookup(&locator, 0);
+  if (template_info_of(symbol) == nullptr)
+    return false;
+  // The instance and the member's name, read from the tokens at the template's name.
+  a_token_cache tail;
+  init_token_cache(&tail, 1);
+  for (a_cached_token *c = t; c != nullptr && c->code != tok_end_of_source; c = c->next) {
+    a_cached_token *copy = make_cached_token(c->code, c->tsn, &c->position);
+    copy->extra_kind = c->extra_kind;
+    copy->extra = c->extra;
+    append_cached_token(&tail, copy);
+  }
+  add_end_of_source_token_to_cache(&tail);
+  rescan_reusable_token_cache(&tail);
+  a_type_ptr type = scan_class_template_instance(symbol);
+  a_symbol_header *member = nullptr;
+  if (!is_error_type(type) && curr_token == tok_colon_colon) {
+    get_token();
+    if (curr_token == tok_identifier)
+      member = curr_token_locator.header;
+  }
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  if (member == nullptr)
+    return false;
+  specialized_members.insert({type, member});
+  rescan_reusable_token_cache(tokens);
+  parse_declaration(true, false, true, nullptr, nullptr);
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  return true;
+}
+
+// "template <>" before a function declaration: the instance it names is the function
+// declared, whose own definition (when it has one) stands in place of the template's.
+void function_explicit_specialization(const a_source_position *position) {
+  specialization_tokens.push_back(std::make_unique<a_token_cache>());
+  a_token_cache *tokens = specialization_tokens.back().get();
+  init_token_cache(tokens, 1);
+  a_token_nesting nesting;
+  a_boolean body = false;
+  while (curr_token != tok_end_of_source) {
+    a_token_kind code = curr_token;
+    if (nesting.at_top() && code == tok_lbrace)
+      body = true;
+    nesting.note(code);
+    cache_curr_token(tokens);
+    get_token();
+    if (nesting.at_top() && (code == tok_semicolon || (body && code == tok_rbrace)))
+      break;
+  }
+  add_end_of_source_token_to_cache(tokens);
+  if (member_specialization(tokens))
+    return;
+  rescan_reusable_token_cache(tokens);
+  a_function_instance *instance = scan_declared_function_instance(position);
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  if (instance == nullptr)
+    return;
+  a_routine_ptr routine = instance->symbol->kind_data.routine;
+  if (routine != nullptr && (routine->called || routine->address_taken)) {
+    // Used already: the template's definition is the instance's.
+    diag_at_pos_with_pos_and_sym(es_error, 1449, position, &null_source_position, instance->symbol);
+    return;
+  }
+  // The declaration names the instance: its template's name, without the arguments.
+  a_symbol_header *template_name = instance_templates[instance->symbol]->params.symbol->header;
+  a_cached_token *name = tokens->first;
+  int depth = 0;
+  for (; name != nullptr && name->code != tok_end_of_source; name = name->next) {
+    if (name->code == tok_lparen)
+      ++depth;
+    else if (name->code == tok_rparen)
+      --depth;
+    else if (depth == 0 && name->code == tok_identifier &&
+             name->extra.locator.header == template_name && name->next != nullptr &&
+             (name->next->code == tok_lparen || name->next->code == tok_lt))
+      break;
+  }
+  if (name == nullptr || name->code != tok_identifier)
+    internal_error("function_explicit_specialization: name not found");
+  name->extra.locator.header = instance->symbol->header;
+  if (name->next->code == tok_lt) {
+    a_cached_token *gt = name->next;
+    for (int angles = 0; gt != nullptr; gt = gt->next) {
+      if (gt->code == tok_lt)
+        ++angles;
+      else if (gt->code == tok_gt && --angles == 0)
+        break;
+    }
+    if (gt == nullptr)
+      internal_error("function_explicit_specialization: argument list not closed");
+    name->next = gt->next;
+  }
+  instance->defined = true; // never from the template
+  rescan_reusable_token_cache(tokens);
+  parse_declaration(true, false, true, nullptr, nullptr);
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+}
+
+// "template int f<int>(int);": the instance whose parameter types are those written.
+void function_explicit_instantiation(int kind, const a_source_position *position) {
+  a_function_instance *instance = scan_declared_function_instance(position);
+  if (instance != nullptr && kind == rk_instantiate) {
     if (instance->explicitly_instantiated)
       error_at_pos_with_sym(760, position, instance->symbol);
     instance->explicitly_instantiated = true;
     instance->not_here = false;
-  } else if (kind == rk_do_not_instantiate) {
+  } else if (instance != nullptr && kind == rk_do_not_instantiate) {
     if (instance->explicitly_instantiated)
       error_at_pos_with_sym(1601, position, instance->symbol);
     else
@@ -2120,8 +2328,13 @@ void process_instantiation_pragma(a_pending_pragma *pragma, a_symbol *, a_statem
   // carried out after the unit's last declaration, where its names are all declared.
   if (!instantiation_pragmas_done.insert(pragma->directive_position.seq).second)
     return;
+  if (embedded_cpp)
+    downgradable_error_at_pos(&pragma->directive_position, 875);
   auto request = std::make_unique<an_instantiation_pragma>();
   request->kind = pragma->description->kind;
+  // In mode "all" every instance that can be defined is: "can_instantiate" asks for it.
+  if (request->kind == rk_can_instantiate && instantiation_mode == 1)
+    request->kind = rk_instantiate;
   request->position = pragma->directive_position;
   init_token_cache(&request->tokens, 1);
   for (a_cached_token *t = pragma->tokens.first; t != nullptr && t->code != tok_end_of_source;
@@ -2191,6 +2404,12 @@ void carry_out_instantiation_pragma(an_instantiation_pragma *request) {
 } // namespace
 
 void explicit_instantiation_directive(a_boolean is_extern) {
+  if (is_extern && peek_next_token(nullptr) == tok_lt) {
+    // "extern template <...>": a template declaration with a storage class.
+    error_at_curr_pos(481);
+    template_declaration();
+    return;
+  }
   a_source_position position = curr_token_pos;
   get_token(); // "template"
   if (!decl_scope_is_namespace_level() &&
@@ -2207,9 +2426,19 @@ void explicit_instantiation_directive(a_boolean is_extern) {
 }
 
 void template_declaration() {
+  a_boolean exported = false;
   if (curr_token == kw_export) {
+    // Exported templates are read as ordinary ones.
+    if (!export_option)
+      error_at_curr_pos(1073);
     get_token();
-    if (curr_token == kw_template && peek_next_token(nullptr) != tok_lt) {
+    if (curr_token != kw_template) {
+      error_at_curr_pos(1067);
+      skip_past_semicolon();
+      return;
+    }
+    exported = export_option;
+    if (peek_next_token(nullptr) != tok_lt) {
       error_at_curr_pos(1068);
       explicit_instantiation_directive(false);
       return;
@@ -2218,6 +2447,7 @@ void template_declaration() {
     explicit_instantiation_directive(false);
     return;
   }
+  a_source_position position = curr_token_pos;
   get_token(); // "template"
   // Templates belong to namespaces and classes; one elsewhere is still read.
   a_boolean in_class = false;
@@ -2236,15 +2466,23 @@ void template_declaration() {
   }
   get_token();
   if (curr_token == tok_gt) {
+    if (exported)
+      error_at_curr_pos(1069);
     get_token();
     if (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) {
       class_explicit_specialization();
       return;
     }
-    internal_error("template_declaration: explicit specializations of functions are not built yet");
+    function_explicit_specialization(&position);
+    return;
   }
   auto info = std::make_unique<a_class_template_info>();
   parse_template_param_list(info.get());
+  if (curr_token == kw_template && in_class) {
+    error_at_curr_pos(777);
+    skip_past_semicolon();
+    return;
+  }
   if (curr_token == kw_template)
     internal_error("template_declaration: members of class templates defined outside their "
                    "class are not built yet");
@@ -2255,6 +2493,11 @@ void template_declaration() {
       return;
     }
   }
+  for (const auto &param : info->params)
+    if (param->has_default) {
+      diag_at_pos(microsoft && microsoft_version < 1201 ? es_warning : es_error, 705, &param->position);
+      break;
+    }
   function_template_declaration(std::move(info));
 }
 
@@ -2343,8 +2586,6 @@ void f_instantiate_template_class(a_type_ptr type) {
   --templ->instantiation_depth;
 }
 
-void wrapup_template_instantiations() {}
-
 void templates_unit_init() {
   release_unit_templates();
 }
@@ -2358,4 +2599,115 @@ a_template_arg_ptr function_instance_template_args(a_routine_ptr routine) {
     return nullptr;
   auto found = instance_template_arg_lists.find(name);
   return found != instance_template_arg_lists.end() ? found->second : nullptr;
+}
+
+a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *parts) {
+  auto found = instance_of_type.find(type);
+  if (found == instance_of_type.end())
+    return false;
+  a_class_instance *inst = found->second;
+  a_symbol *templ = inst->templ->symbol;
+  if (inst->il_args == nullptr)
+    inst->il_args = il_template_arg_list(inst->args);
+  parts->template_name = templ->header->name;
+  parts->parent = templ->parent;
+  parts->parent_is_class = (templ->flags1 & SF1_IS_CLASS_MEMBER) != 0;
+  parts->args = inst->il_args;
+  return true;
+}
+
+namespace {
+
+a_boolean routine_is_used(a_routine_ptr routine) {
+  return routine->called || routine->address_taken || routine->source_corresp.referenced ||
+         routine->instantiation_requested;
+}
+
+// Whether the class template that made the instance defines the member outside its class.
+a_boolean member_defined_outside(a_class_instance *inst, const char *name) {
+  a_class_template_info *source = inst->source != nullptr ? inst->source : inst->templ;
+  for (const auto &def : source->member_definitions)
+    if (def->member_name != nullptr && def->member_name->extra.locator.header != nullptr &&
+        std::strcmp(def->member_name->extra.locator.header->name, name) == 0)
+      return true;
+  return false;
+}
+
+// The class instance whose member the entity is, or null.
+a_class_instance *member_of_class_instance(const a_source_correspondence &corresp) {
+  if (!corresp.is_class_member || corresp.parent == nullptr)
+    return nullptr;
+  auto found = instance_of_type.find(static_cast<a_type_ptr>(corresp.parent));
+  if (found == instance_of_type.end())
+    return nullptr;
+  a_class_instance *inst = found->second;
+  return inst->failed || inst->explicit_specialization ? nullptr : inst;
+}
+
+// The file scope and the scopes of its namespaces, which hold the members of classes.
+void collect_namespace_scopes(an_il_scope_ptr scope, std::vector<an_il_scope_ptr> &scopes) {
+  if (scope == nullptr)
+    return;
+  scopes.push_back(scope);
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
+    if (!n->is_alias)
+      collect_namespace_scopes(n->variant.scope, scopes);
+}
+
+} // namespace
+
+std::vector<a_template_instance_entry> unit_template_instance_entries() {
+  std::vector<a_template_instance_entry> entries;
+  for (const auto &made : function_instances_in_order) {
+    a_function_instance *inst = made.second;
+    if (inst->symbol == nullptr ||
+        (inst->symbol->kind != sk_routine && inst->symbol->kind != sk_member_function))
+      continue;
+    a_routine_ptr routine = inst->symbol->kind_data.routine;
+    if (routine == nullptr)
+      continue;
+    a_template_instance_entry entry{};
+    entry.routine = routine;
+    entry.local = routine->is_inline || routine->storage_class == sc_static;
+    entry.declared_elsewhere = inst->not_here || routine->do_not_instantiate;
+    entry.needed = !inst->not_here && (routine_is_used(routine) || inst->explicitly_instantiated);
+    entry.can_instantiate = inst->defined || (made.first->has_body && !entry.declared_elsewhere);
+    entries.push_back(entry);
+  }
+  std::vector<an_il_scope_ptr> scopes;
+  collect_namespace_scopes(il_header.file_scope, scopes);
+  for (an_il_scope_ptr scope : scopes) {
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
+      a_class_instance *inst = member_of_class_instance(r->source_corresp);
+      const char *name = r->source_corresp.source_name != nullptr ? r->source_corresp.source_name
+                                                                  : r->source_corresp.name;
+      if (inst == nullptr || r->compiler_generated || name == nullptr ||
+          instance_templates.count(r->source_corresp.symbol) != 0)
+        continue;
+      a_template_instance_entry entry{};
+      entry.routine = r;
+      entry.local = r->is_inline;
+      entry.declared_elsewhere = r->do_not_instantiate;
+      entry.needed = !r->do_not_instantiate && routine_is_used(r);
+      entry.can_instantiate = !r->do_not_instantiate && member_defined_outside(inst, name);
+      entries.push_back(entry);
+    }
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next) {
+      a_class_instance *inst = member_of_class_instance(v->source_corresp);
+      const char *name = v->source_corresp.source_name != nullptr ? v->source_corresp.source_name
+                                                                  : v->source_corresp.name;
+      if (inst == nullptr || name == nullptr)
+        continue;
+      a_template_instance_entry entry{};
+      entry.variable = v;
+      entry.declared_elsewhere = v->do_not_instantiate;
+      a_symbol *symbol = v->source_corresp.symbol;
+      entry.needed = !v->do_not_instantiate &&
+                     (v->read || v->modified || v->address_taken || v->source_corresp.referenced ||
+                      (symbol != nullptr && symbol_is_referenced(symbol)));
+      entry.can_instantiate = !v->do_not_instantiate && member_defined_outside(inst, name);
+      entries.push_back(entry);
+    }
+  }
+  return entries;
 }

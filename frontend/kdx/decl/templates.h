@@ -55,4 +55,29 @@ a_boolean instantiation_failed(a_type_ptr type);
 // The template arguments of a routine made from a function template (null for others).
 a_template_arg_ptr function_instance_template_args(a_routine_ptr routine);
 
+// What the external name of a class instance is made of: its template's name ("A" for
+// "A<int>"), the template's parent (a class type when parent_is_class, else an IL
+// namespace; null at file scope) and the instance's arguments as an IL list.
+struct a_class_instance_name {
+  const char *template_name;
+  void *parent;
+  a_boolean parent_is_class;
+  a_template_arg_ptr args;
+};
+// False for a class that is no instance.
+a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *parts);
+
+// A template instance of the unit: a function template instance, or a member function or
+// static data member of a class instance, with what the unit knows of it.
+struct a_template_instance_entry {
+  a_routine_ptr routine;
+  a_variable_ptr variable;
+  a_boolean local;              // inline or static: every unit defines its own
+  a_boolean needed;             // used here and not left to another unit
+  a_boolean declared_elsewhere; // "extern template" or "do_not_instantiate"
+  a_boolean can_instantiate;    // defined here, or its definition was seen
+};
+// In the order the instances were made.
+std::vector<a_template_instance_entry> unit_template_instance_entries();
+
 #endif

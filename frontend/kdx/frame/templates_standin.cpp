@@ -13,8 +13,6 @@ a_template_arg_ptr template_args_from_params(a_template_param_ptr) {
 }
 int instantiation_context_depth;
 void finish_template_variables() {}
-void write_template_information() {}
-void wrapup_auto_instantiation_information() {}
 void record_pending_function_instantiation(a_routine_ptr) {}
 void attach_instantiation_requests_to_primary_entities() {}
 a_boolean routine_template_info_defined(a_routine_ptr) { return false; }

@@ -48,6 +48,8 @@ const char *const operator_codes[] = {
 void encode_type(std::string &out, a_type_ptr type);
 void encode_class_name(std::string &out, a_type_ptr class_type);
 void encode_parent_qualifier(std::string &out, const a_source_correspondence &corresp);
+void collect_parents(const void *parent, a_boolean parent_is_class, std::vector<std::string> &levels);
+void encode_levels(std::string &out, const std::vector<std::string> &levels);
 
 // With distinct template signatures (the default) the list is "__tm__" and every literal
 // length is enclosed in "_"; without them it is "__pt__" with the digits then "_" for
@@ -77,8 +79,13 @@ void encode_template_args(std::string &out, a_template_arg_ptr args) {
         internal_error("literal_representation: bad constant kind");
       }
     } else {
+      // A template template argument: the template's name with its parents.
       a_template_ptr t = a->variant.templ;
-      append_length_prefixed(text, t != nullptr && t->source_corresp.name != nullptr ? t->source_corresp.name : "");
+      std::vector<std::string> levels;
+      if (t != nullptr)
+        collect_parents(t->source_corresp.parent, t->source_corresp.is_class_member, levels);
+      levels.push_back(t != nullptr && t->source_corresp.name != nullptr ? t->source_corresp.name : "");
+      encode_levels(text, levels);
     }
   }
   out += distinct_template_signatures ? "__tm__" : "__pt__";
@@ -87,6 +94,12 @@ void encode_template_args(std::string &out, a_template_arg_ptr args) {
 
 // A class's own name: length-prefixed, a template instance with its arguments.
 std::string class_own_name(a_type_ptr class_type) {
+  a_class_instance_name instance;
+  if (class_instance_name_parts(class_type, &instance)) {
+    std::string text = instance.template_name;
+    encode_template_args(text, instance.args);
+    return text;
+  }
   a_class_type_supplement_ptr extra = class_type->kind == tk_integer ? nullptr
                                                                       : class_type->variant.class_struct_union.extra_info;
   const char *name = class_type->source_corresp.source_name != nullptr ? class_type->source_corresp.source_name
@@ -99,17 +112,26 @@ std::string class_own_name(a_type_ptr class_type) {
   return name != nullptr ? name : "";
 }
 
+// The parent of a class: a class instance's is its template's.
+void collect_class_parents(a_type_ptr class_type, std::vector<std::string> &levels) {
+  a_class_instance_name instance;
+  if (class_instance_name_parts(class_type, &instance))
+    collect_parents(instance.parent, instance.parent_is_class, levels);
+  else
+    collect_parents(class_type->source_corresp.parent, class_type->source_corresp.is_class_member, levels);
+}
+
 // The chain of enclosing classes and namespaces of an entity, outermost first.
-void collect_parents(const a_source_correspondence &corresp, std::vector<std::string> &levels) {
-  if (corresp.parent == nullptr)
+void collect_parents(const void *parent, a_boolean parent_is_class, std::vector<std::string> &levels) {
+  if (parent == nullptr)
     return;
-  if (corresp.is_class_member) {
-    a_type_ptr parent = static_cast<a_type_ptr>(corresp.parent);
-    collect_parents(parent->source_corresp, levels);
-    levels.push_back(class_own_name(parent));
+  if (parent_is_class) {
+    a_type_ptr parent_class = static_cast<a_type_ptr>(const_cast<void *>(parent));
+    collect_class_parents(parent_class, levels);
+    levels.push_back(class_own_name(parent_class));
   } else {
-    a_namespace_ptr ns = static_cast<a_namespace_ptr>(corresp.parent);
-    collect_parents(ns->source_corresp, levels);
+    const a_namespace *ns = static_cast<const a_namespace *>(parent);
+    collect_parents(ns->source_corresp.parent, ns->source_corresp.is_class_member, levels);
     levels.push_back(ns->source_corresp.name != nullptr ? ns->source_corresp.name : "__N");
   }
 }
@@ -124,13 +146,13 @@ void encode_levels(std::string &out, const std::vector<std::string> &levels) {
 
 void encode_parent_qualifier(std::string &out, const a_source_correspondence &corresp) {
   std::vector<std::string> levels;
-  collect_parents(corresp, levels);
+  collect_parents(corresp.parent, corresp.is_class_member, levels);
   encode_levels(out, levels);
 }
 
 void encode_class_name(std::string &out, a_type_ptr class_type) {
   std::vector<std::string> levels;
-  collect_parents(class_type->source_corresp, levels);
+  collect_class_parents(class_type, levels);
   levels.push_back(class_own_name(class_type));
   encode_levels(out, levels);
 }

@@ -304,6 +304,35 @@ const a_class_template_case class_template_cases[] = {
      "template <int N> struct F { F<N - 1> prev; };\nF<3> f;\n",
      "t.cpp(1):E0520456:Excessive recursion at instantiation of class \"F<-2>\"\n", 2,
      "--pending_instantiations=5"},
+    {"an explicit instantiation in a namespace that does not enclose the template's",
+     "namespace N { template <class T> struct A { T v; }; }\n"
+     "template struct N::A<int>;\nnamespace N { template struct A<char>; }\n"
+     "namespace M { template struct N::A<long>; }\n",
+     "t.cpp(4):E0520759:Class \"A<long>\" cannot be explicitly instantiated in the current scope\n", 2},
+    {"two template clauses before a member declaration in its class",
+     "struct S { template <class T> template <class U> void f(T, U); };\n",
+     "t.cpp(1):E0520777:This declaration cannot have multiple \"template <...>\" clauses\n", 2},
+    {"defaults on the parameters of a partial specialization",
+     "template <class T, class U> struct P { T t; };\ntemplate <class T = int> struct P<T, char> { };\n",
+     "t.cpp(2):E0520841:Partial specializations may not have default template arguments\n", 2},
+    {"defaults on the parameters of a function template",
+     "template <class T = int> T f(T v) { return v; }\n",
+     "t.cpp(1):E0520705:Default template arguments are not allowed for function templates\n", 2},
+    {"an explicit specialization of a function template with a type no instance has",
+     "template <class T> T twice(T v) { return v + v; }\ntemplate <> int twice<int>(long);\n",
+     "t.cpp(2):E0520493:No instance of function template \"twice\" matches the specified type\n", 2},
+    {"an explicit specialization of a function template instance after its first use",
+     "template <class T> T twice(T v) { return v + v; }\nint g() { return twice(2); }\n"
+     "template <> int twice<int>(int v) { return v; }\n",
+     "t.cpp(3):E0521449:Explicit specialization of function \"twice<int>\" must precede its first use ()\n",
+     2},
+    {"an explicit specialization of a member its class template does not declare",
+     "template <class T> struct A { T v; T get() const; };\n"
+     "template <> int A<int>::nope() const { return 1; }\n",
+     "t.cpp(2):E0520135:Class \"A<int>\" has no member \"nope\"\n", 2},
+    {"\"extern\" before a template declaration, which is still declared",
+     "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",
+     "t.cpp(1):E0520481:Invalid storage class for a template declaration\n", 2},
 };
 
 void expect_class_template(const a_class_template_case &c) {
@@ -545,9 +574,46 @@ TEST(InstantiationPragmas, InstantiateDefinesAnUnusedInstanceAndDoNotInstantiate
   EXPECT_EQ(status, 3) << read_file_text(dir.file("run.err"));
   std::string ir = read_file_text(dir.file("ours") + "/p.ll");
   EXPECT_NE(ir.find("define i32 @twice__tm__2_i__Fi_i("), std::string::npos) << ir;
-  EXPECT_NE(ir.find("define i32 @\"get__6A<int>CFv\"("), std::string::npos) << ir;
+  EXPECT_NE(ir.find("define i32 @get__10A__tm__2_iCFv("), std::string::npos) << ir;
   EXPECT_EQ(ir.find("unused"), std::string::npos);
   EXPECT_EQ(ir.find("twice__tm__2_l"), std::string::npos);
+}
+
+TEST(FunctionTemplates, ExplicitSpecializationsOfFunctionsAndMembersReplaceTheTemplatesAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "extern \"C\" int printf(const char *, ...);\n"
+                  "template <class T> T twice(T v) { return v + v; }\n"
+                  "template <> int twice<int>(int v) { return v * 100; }\n"
+                  "template <> double twice(double v) { return -v; }\n"
+                  "template <class T> const char *kind(T) { return \"any\"; }\n"
+                  "template <> const char *kind<char>(char);\n"
+                  "template <> const char *kind<char>(char) { return \"char\"; }\n"
+                  "namespace N {\ntemplate <class T> int size(T) { return sizeof(T); }\n"
+                  "template <> int size<long>(long) { return 99; }\n}\n"
+                  "template <class T> struct A { T v; T get() const; static int tag; };\n"
+                  "template <class T> T A<T>::get() const { return v; }\n"
+                  "template <class T> int A<T>::tag = 1;\n"
+                  "template <> int A<int>::get() const { return v * 10; }\n"
+                  "template <> int A<char>::tag = 7;\n"
+                  "int main() {\n"
+                  "  printf(\"%d %ld %g %s %s %d %d\\n\", twice(3), twice(4L), twice(2.5), kind((char)'c'),\n"
+                  "         kind(1), N::size(1L), N::size((short)1));\n"
+                  "  A<int> a;\n  a.v = 4;\n  A<long> b;\n  b.v = 5;\n"
+                  "  printf(\"%d %ld %d %d\\n\", a.get(), b.get(), A<int>::tag, A<char>::tag);\n"
+                  "  return twice(1) == 100 ? 7 : 1;\n}\n");
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  std::string ours = cpp_compile_and_run(
+      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 7);
+  EXPECT_EQ(ours, expected);
+  EXPECT_EQ(expected, "300 8 -2.5 char any 99 2\n40 5 1 7\n");
 }
 
 TEST(ClassTemplates, TemplatesInNamespacesMatchGppBuild) {

@@ -1,0 +1,163 @@
+// The files of automatic instantiation through qkfront (no "-m"): the template information
+// file "<stem>.ti" in the working folder with a "flg" line per instance another unit could
+// define, the prelinker's request file "<stem>.ii" kept or removed, the "export_info" files
+// of template directories; and the messages of the "export" keyword and of the
+// instantiation pragmas in Embedded C++.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+const char *const template_files_code_options =
+    "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk --filename t.fnm "
+    "--obj_full_path t.obj -o t.bc ";
+
+a_front_end_run template_files_compile(const a_scratch_folder &dir, const std::string &source,
+                                       const std::string &options) {
+  return run_front_end(dir, template_files_code_options + std::string("--src_full_path ") + source +
+                                " " + options + " " + source);
+}
+
+const char *const template_files_twice =
+    "template <class T> T twice(T v) { return v + v; }\n"
+    "template <class T> inline T thrice(T v) { return v * 3; }\n"
+    "template <class T> T only_declared(T v);\n"
+    "template <class T> struct Box { T v; T get() const; T here() const { return v; } static int made; };\n"
+    "template <class T> T Box<T>::get() const { return v; }\n"
+    "template <class T> int Box<T>::made = 0;\n"
+    "int use(Box<long> &b) {\n"
+    "  return twice(3) + thrice(2) + only_declared(2L) + (int)b.get() + (int)b.here() + Box<long>::made;\n}\n";
+
+TEST(TemplateInformationFile, ListsTheInstancesAnotherUnitCouldDefineWithTheirFlags) {
+  a_scratch_folder dir;
+  ASSERT_EQ(std::system(("mkdir '" + dir.file("src") + "'").c_str()), 0);
+  write_file_text(dir.file("src/a.b.cpp"), template_files_twice);
+  write_file_text(dir.file("a.b.ii"), "twice__tm__2_i__Fi_i\n");
+  a_front_end_run run = template_files_compile(dir, "src/a.b.cpp", "");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  // Inline instances are every unit's own; a declared template without definition cannot be
+  // instantiated here.
+  EXPECT_EQ(read_file_text(dir.file("a.b.ti")),
+            "flg:twice__tm__2_i__Fi_i:TC\n"
+            "flg:only_declared__tm__2_l__Fl_l:T\n"
+            "flg:get__12Box__tm__2_lCFv:TC\n"
+            "flg:made__12Box__tm__2_l:TC\n");
+  EXPECT_EQ(read_file_text(dir.file("a.b.ii")), "twice__tm__2_i__Fi_i\n");
+  EXPECT_FALSE(file_exists(dir.file("src/a.b.ti")));
+
+  // An error: the information file goes, the request file stays as it was.
+  write_file_text(dir.file("src/a.b.cpp"), std::string(template_files_twice) + "int bad = ;\n");
+  run = template_files_compile(dir, "src/a.b.cpp", "");
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  EXPECT_FALSE(file_exists(dir.file("a.b.ti")));
+  EXPECT_EQ(read_file_text(dir.file("a.b.ii")), "twice__tm__2_i__Fi_i\n");
+}
+
+TEST(TemplateInformationFile, InstantiationRequestsAndOptionsDecideWhatIsWrittenOrKept) {
+  struct a_case {
+    const char *what;
+    const char *source;
+    const char *options;
+    const char *ti; // null: no file
+    bool ii_kept;
+  };
+  const a_case cases[] = {
+      {"\"extern template\" leaves an instance to another unit",
+       "template <class T> T twice(T v) { return v + v; }\nextern template int twice<int>(int);\n"
+       "int use() { return twice(3); }\n",
+       "", "flg:twice__tm__2_i__Fi_i:D\n", true},
+      {"an explicit instantiation is requested though nothing calls it",
+       "template <class T> T twice(T v) { return v + v; }\ntemplate long twice<long>(long);\n", "",
+       "flg:twice__tm__2_l__Fl_l:TC\n", true},
+      {"\"do_not_instantiate\" on a member of a class instance",
+       "template <class T> struct Box { T v; T get() const; };\n"
+       "template <class T> T Box<T>::get() const { return v; }\n"
+       "#pragma do_not_instantiate Box<int>::get\nint use(Box<int> &b) { return b.get(); }\n",
+       "", "flg:get__12Box__tm__2_iCFv:D\n", true},
+      {"flags suppressed: the file is there and empty",
+       "template <class T> T twice(T v) { return v + v; }\nint use() { return twice(3); }\n",
+       "--suppress_instantiation_flags", "", true},
+      {"automatic instantiation off: neither file stays",
+       "template <class T> T twice(T v) { return v + v; }\nint use() { return twice(3); }\n",
+       "--no_auto_instantiation", nullptr, false},
+      {"a unit without instances keeps neither file", "int use() { return 3; }\n", "", nullptr, false},
+  };
+  for (const a_case &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("prog"), c.source);
+    write_file_text(dir.file("prog.ti"), "stale\n");
+    write_file_text(dir.file("prog.ii"), "stale\n");
+    a_front_end_run run = template_files_compile(dir, "prog", c.options);
+    ASSERT_LE(run.exit_code, 1) << c.what << "\n" << run.err;
+    if (c.ti != nullptr)
+      EXPECT_EQ(read_file_text(dir.file("prog.ti")), c.ti) << c.what;
+    else
+      EXPECT_FALSE(file_exists(dir.file("prog.ti"))) << c.what;
+    EXPECT_EQ(file_exists(dir.file("prog.ii")), c.ii_kept) << c.what;
+  }
+}
+
+TEST(TemplateDirectories, ExportInformationLinesMustBeWellFormed) {
+  struct a_case {
+    const char *export_info;
+    const char *expected; // standard error
+    int exit_code;
+  };
+  const a_case cases[] = {
+      {"include inc\n",
+       "F0521165:Invalid export information file \"tdir/export_info\" at line number 1\n", 3},
+      {"# the includes\n\ninclude = inc\nsys_include=sys\ninclude = -\n", "", 0},
+      {"# the includes\n\n include = inc\n",
+       "F0521165:Invalid export information file \"tdir/export_info\" at line number 3\n", 3},
+      {"include =\n", "F0521165:Invalid export information file \"tdir/export_info\" at line number 1\n",
+       3},
+      {"library = lib\n",
+       "F0521165:Invalid export information file \"tdir/export_info\" at line number 1\n", 3},
+  };
+  for (const a_case &c : cases) {
+    a_scratch_folder dir;
+    ASSERT_EQ(std::system(("mkdir '" + dir.file("tdir") + "'").c_str()), 0);
+    write_file_text(dir.file("tdir/export_info"), c.export_info);
+    write_file_text(dir.file("t.cpp"),
+                    "template <class T> T twice(T v) { return v + v; }\nint use() { return twice(3); }\n");
+    a_front_end_run run = template_files_compile(dir, "t.cpp", "--export --template_directory=tdir");
+    EXPECT_EQ(run.err, c.expected) << c.export_info;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.export_info;
+  }
+  // Without exported templates the directories are not read.
+  a_scratch_folder dir;
+  ASSERT_EQ(std::system(("mkdir '" + dir.file("tdir") + "'").c_str()), 0);
+  write_file_text(dir.file("tdir/export_info"), "include inc\n");
+  write_file_text(dir.file("t.cpp"), "int use() { return 3; }\n");
+  EXPECT_EQ(template_files_compile(dir, "t.cpp", "--template_directory=tdir").exit_code, 0);
+}
+
+TEST(TemplateDeclarations, ExportAndEmbeddedCppGiveTheirMessages) {
+  struct a_case {
+    const char *options;
+    const char *source;
+    const char *expected;
+    int exit_code;
+  };
+  const a_case cases[] = {
+      {"--export", "export int x;\n", "t.cpp(1):E0521067:Expected \"template\"\n", 2},
+      {"--export", "template <class T> struct X { T v; };\nexport template <> struct X<int> { long w; };\n",
+       "t.cpp(2):E0521069:\"export\" cannot be used on this declaration\n", 2},
+      {"--export --no_export", "export template <class T> T f(T v) { return v; }\n",
+       "t.cpp(1):E0521073:Support for exported templates is disabled\n", 2},
+      {"--embedded_c++", "template <class T> struct A { T v; };\n#pragma instantiate A<int>\n",
+       "t.cpp(2):E0520875:Embedded C++ does not support templates\n", 2},
+  };
+  for (const a_case &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n ") + c.options + " t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.source;
+  }
+}
+
+} // namespace

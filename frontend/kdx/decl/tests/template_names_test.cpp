@@ -1,0 +1,165 @@
+// External names of template instances through qkfront (no "-m"): members of class
+// instances carry the class template's name with its arguments, in its namespace or class,
+// and a program with several instances of one class template's members links and runs as
+// g++-12 -m32 -std=c++98 builds it; which members the instantiation modes define.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+a_front_end_run template_names_compile(const a_scratch_folder &dir, const std::string &source,
+                                       const std::string &options = "") {
+  write_file_text(dir.file("t.cpp"), source);
+  return run_front_end(dir, "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk "
+                            "--filename t.fnm --src_full_path t.cpp --obj_full_path t.obj -o t.bc " +
+                                options + " t.cpp");
+}
+
+// The names of the functions and variables the bitcode defines, one a line.
+std::string template_names_defined(const a_scratch_folder &dir) {
+  std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") +
+                    "' | sed -n -e 's/^define [^@]*@\\([^(]*\\)(.*/\\1/p' -e "
+                    "'s/^@\\([A-Za-z_0-9]*\\) = \\(global\\|constant\\).*/\\1/p' >'" +
+                    dir.file("names") + "'";
+  if (std::system(cmd.c_str()) != 0)
+    return "qkbcdump failed";
+  return read_file_text(dir.file("names"));
+}
+
+struct a_template_name_case {
+  const char *what;
+  const char *source; // main is added
+  const char *names;  // lines that the defined names hold, each ending in "\n"
+  const char *options = "";
+};
+
+const a_template_name_case template_name_cases[] = {
+    {"members of two instances of one class template differ by the arguments",
+     "template <class T> struct A { T v; T get() const { return v; } static int count; };\n"
+     "template <class T> int A<T>::count = 1;\n"
+     "int use(A<int> &a, A<unsigned char> &b) { return a.get() + b.get() + A<int>::count; }\n",
+     "get__10A__tm__2_iCFv\nget__11A__tm__3_UcCFv\ncount__10A__tm__2_i\n"},
+    {"constructors, members defined outside the class and parameters of instance type",
+     "template <class T> struct B { T v; B(T x) : v(x) {} T twice() const; };\n"
+     "template <class T> T B<T>::twice() const { return v + v; }\n"
+     "int take(B<short> b) {\n  B<short> c(2);\n  return b.twice() + c.v;\n}\n",
+     "__ct__10B__tm__2_sFs\ntwice__10B__tm__2_sCFv\ntake__F10B__tm__2_s\n"},
+    {"non-type arguments with their type and value, a negative one with \"n\"",
+     "template <class T, int K> struct S { T w; T scaled() const { return w * K; } };\n"
+     "int use(S<int, 3> &a, S<int, -12> &b) { return a.scaled() + b.scaled(); }\n",
+     "scaled__19S__tm__10_iXCiL_1_3CFv\nscaled__21S__tm__12_iXCiL_3_n12CFv\n"},
+    {"a class template in a namespace is qualified by it",
+     "namespace N { template <class T> struct C { T c; T get() const { return c; } }; }\n"
+     "long use(N::C<long> &c) { return c.get(); }\n",
+     "get__Q2_1N10C__tm__2_lCFv\n"},
+    {"a template template argument is the template's name",
+     "template <class T> struct Box { T b; };\n"
+     "template <template <class> class C> struct H { C<int> c; int get() const { return c.b; } };\n"
+     "int use(H<Box> &h) { return h.get(); }\n",
+     "get__13H__tm__5_3BoxCFv\n"},
+    {"an instance as an argument of another instance",
+     "template <class T> struct P { T p; T get() const { return p; } };\n"
+     "template <class T> struct W { T w; };\n"
+     "int use(P<W<int> > &p) { return p.get().w; }\n",
+     "get__22P__tm__13_10W__tm__2_iCFv\n"},
+    {"without distinct template signatures the list is \"__pt__\"",
+     "template <class T, int K> struct S { T w; T scaled() const { return w * K; } };\n"
+     "int use(S<int, 12> &a) { return a.scaled(); }\n",
+     "scaled__17S__pt__9_iXCiL212CFv\n", "--no_distinct_template_signatures"},
+};
+
+TEST(TemplateExternalNames, MembersOfClassInstancesCarryTheTemplateArguments) {
+  for (const a_template_name_case &c : template_name_cases) {
+    a_scratch_folder dir;
+    a_front_end_run run =
+        template_names_compile(dir, std::string(c.source) + "int main() { return 0; }\n", c.options);
+    ASSERT_LE(run.exit_code, 1) << c.what << "\n" << run.err;
+    std::string names = "\n" + template_names_defined(dir);
+    EXPECT_EQ(names.find('<'), std::string::npos) << c.what << "\n" << names;
+    std::string expected = c.names;
+    for (size_t start = 0, end; (end = expected.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string line = expected.substr(start, end - start);
+      EXPECT_NE(names.find("\n" + line + "\n"), std::string::npos)
+          << c.what << ": " << line << " not among" << names;
+    }
+  }
+}
+
+// Mode "all" defines the members of class instances that nothing uses, and takes
+// "can_instantiate" as "instantiate"; the default mode defines only what is used.
+TEST(TemplateInstantiationModes, ModeAllDefinesEveryMemberOfEveryClassInstance) {
+  const char *source = "template <class T> struct A { T v; T get() const; void unused(); };\n"
+                       "template <class T> T A<T>::get() const { return v; }\n"
+                       "template <class T> void A<T>::unused() { v = 0; }\n"
+                       "#pragma can_instantiate A<char>\n"
+                       "int main() { A<short> s; s.v = 3; return s.get(); }\n";
+  struct a_case {
+    const char *options;
+    const char *names;
+  } cases[] = {
+      {"", "\nmain\nget__10A__tm__2_sCFv\n"},
+      {"--instantiate=used", "\nmain\nget__10A__tm__2_sCFv\n"},
+      {"--instantiate=all",
+       "\nmain\nget__10A__tm__2_sCFv\nget__10A__tm__2_cCFv\nunused__10A__tm__2_sFv\nunused__10A__tm__2_cFv\n"},
+  };
+  for (const a_case &c : cases) {
+    a_scratch_folder dir;
+    a_front_end_run run = template_names_compile(dir, source, c.options);
+    ASSERT_EQ(run.exit_code, 0) << c.options << "\n" << run.err;
+    EXPECT_EQ("\n" + template_names_defined(dir), c.names) << c.options;
+  }
+}
+
+// A member that makes a new instance whenever it is defined: mode "all" stops at the
+// 200th such member of the template with one message; the default mode never defines it.
+TEST(TemplateInstantiationModes, ModeAllStopsARecursionThroughMembersOnce) {
+  const char *source = "template <int N> struct R { int v[N]; void f(); };\n"
+                       "template <int N> void R<N>::f() { R<N + 1> r; r.v[0] = N; }\n"
+                       "R<1> x;\nint main() { return x.v[0]; }\n";
+  a_scratch_folder dir;
+  a_front_end_run run = template_names_compile(dir, source, "--instantiate=all");
+  EXPECT_EQ(run.err, "t.cpp(2):E0520599:Excessive recursive instantiation of class template \"R\" due to "
+                     "instantiate-all mode\n");
+  EXPECT_EQ(run.exit_code, 2);
+  run = template_names_compile(dir, source, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST(TemplateExternalNames, InstancesOfOneClassTemplatesMembersLinkAndRunAsGppBuildsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "extern \"C\" int printf(const char *, ...);\n"
+                  "template <class T> struct A {\n  T v;\n  A(T x) : v(x) {}\n"
+                  "  T get() const { return v; }\n  T twice() const;\n  static int count;\n};\n"
+                  "template <class T> T A<T>::twice() const { return v + v; }\n"
+                  "template <class T> int A<T>::count = sizeof(T);\n"
+                  "namespace N {\ntemplate <class T, int K> struct B { T w; T scaled() const { return w * K; } };\n}\n"
+                  "template <template <class> class C> struct Holder {\n  C<int> c;\n"
+                  "  Holder() : c(7) {}\n  int get() const { return c.get(); }\n};\n"
+                  "int main() {\n  A<int> a(3);\n  A<long> b(40000L);\n  A<char> c('x');\n"
+                  "  N::B<int, 3> nb;\n  nb.w = 5;\n  N::B<int, -2> nm;\n  nm.w = 5;\n  Holder<A> h;\n"
+                  "  printf(\"%d %ld %c %d %ld\\n\", a.get(), b.get(), c.get(), a.twice(), b.twice());\n"
+                  "  printf(\"%d %d %d\\n\", A<int>::count, A<char>::count, A<long>::count);\n"
+                  "  printf(\"%d %d %d\\n\", nb.scaled(), nm.scaled(), h.get());\n"
+                  "  return a.get() + c.get();\n}\n");
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  std::string ours = cpp_compile_and_run(
+      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(ours, expected);
+  EXPECT_EQ(expected, "3 40000 x 6 80000\n4 1 4\n15 -10 7\n");
+  std::string ir = read_file_text(dir.file("ours") + "/p.ll");
+  EXPECT_NE(ir.find("define i32 @twice__10A__tm__2_lCFv("), std::string::npos) << ir;
+}
+
+} // namespace
