@@ -394,6 +394,7 @@ void lower_scope_contents(an_il_scope_ptr scope) {
     push_lowering_context(&context, scope);
   a_routine_ptr routine = scope->kind == sck_function ? scope->assoc.routine : nullptr;
   if (routine != nullptr) {
+    begin_routine_cleanup_regions(scope);
     lower_cpp_routine(routine);
     if (a_variable_ptr object = scope->this_parameter) {
       object->next = scope->parameters;

@@ -31,25 +31,33 @@ struct a_constructed_object {
   an_expr_node_ptr address;             // copied for each destruction
   a_type_ptr type;
   a_variable_ptr flag;                  // conditionally constructed: nonzero once built
+  int region = -1;                      // its cleanup region (exceptions), -1 for none
+  an_expr_node_ptr flag_record = nullptr; // stores the flag's address for the runtime
 };
 
 // One block being lowered, with the objects built in it so far.
 struct a_cleanup_frame {
   a_statement_ptr block;
   std::vector<a_constructed_object> objects;
+  int region_at_open;                   // the cleanup region live where the block starts
+  a_boolean handler;                    // a handler's block: leaving it ends the handler
 };
 
 std::vector<a_cleanup_frame> cleanup_frames;
+// Handler blocks about to be lowered.
+std::vector<a_statement_ptr> handler_blocks;
 
 // The temporaries of the full expression being lowered.
 struct a_temporaries_frame {
   an_object_lifetime_ptr lifetime;
   std::vector<a_constructed_object> objects;
+  int region_at_open;
 };
 std::vector<a_temporaries_frame> temporaries_frames;
 
 struct a_runtime_routines {
   a_routine_ptr vec_new = nullptr;
+  a_routine_ptr vec_new_eh = nullptr;
   a_routine_ptr vec_delete = nullptr;
   a_routine_ptr vec_cctor = nullptr;
 };
@@ -75,14 +83,6 @@ an_expr_node_ptr call_of(a_routine_ptr routine, an_expr_node_ptr args) {
   return make_runtime_call(routine, args);
 }
 
-an_expr_node_ptr routine_pointer_argument(a_routine_ptr routine) {
-  if (routine == nullptr)
-    return make_integer_value_node(0, ik_int);
-  lower_cpp_type(routine->type);
-  routine->address_taken = 1;
-  routine->called = 1;
-  return make_cast_node(make_routine_address_node(routine, false), void_pointer_type());
-}
 
 // The address of a subobject at a byte offset, typed as a pointer to its type.
 an_expr_node_ptr subobject_address(an_expr_node_ptr address, a_targ_size_t offset, a_type_ptr type) {
@@ -126,11 +126,22 @@ a_variable_ptr copy_source_parameter() {
 
 } // namespace
 
+// A routine passed to the runtime: its address as a void pointer, 0 for none.
+an_expr_node_ptr routine_pointer_argument(a_routine_ptr routine) {
+  if (routine == nullptr)
+    return make_integer_value_node(0, ik_int);
+  lower_cpp_type(routine->type);
+  routine->address_taken = 1;
+  routine->called = 1;
+  return make_cast_node(make_routine_address_node(routine, false), void_pointer_type());
+}
+
 void lower_ctor_dtor_unit_init() {
   runtime = a_runtime_routines();
   implicit_destructors_defined.clear();
   array_new_routine = nullptr;
   cleanup_frames.clear();
+  handler_blocks.clear();
   temporaries_frames.clear();
 }
 
@@ -175,18 +186,29 @@ an_expr_node_ptr destruction_call(a_routine_ptr destructor, an_expr_node_ptr add
 
 namespace {
 
-// Arrays of objects built in place: __vec_new(array, count, element size, constructor).
+// Arrays of objects built in place: __vec_new(array, count, element size, constructor); with
+// exceptions and a destructor, __vec_new_eh(..., destructor) destroys the elements built when
+// a constructor throws.
 an_expr_node_ptr array_construction_call(a_routine_ptr constructor, an_expr_node_ptr address, a_type_ptr type) {
   define_implicit_constructor_if_needed(constructor);
   a_targ_size_t count = 0;
   a_type_ptr element = element_type_of(type, &count);
   a_type_ptr ctor_pointer = void_pointer_type();
-  a_routine_ptr routine = find_or_make_runtime_routine("__vec_new", &runtime.vec_new, void_pointer_type(),
-                                                       void_pointer_type(), integer_type(ik_int), size_type());
+  a_routine_ptr destructor = exceptions ? destructor_for_type(element) : nullptr;
+  if (destructor != nullptr)
+    add_destructor_flag(destructor);
+  a_routine_ptr routine =
+      destructor != nullptr
+          ? find_or_make_runtime_routine("__vec_new_eh", &runtime.vec_new_eh, void_pointer_type(),
+                                         void_pointer_type(), integer_type(ik_int), size_type())
+          : find_or_make_runtime_routine("__vec_new", &runtime.vec_new, void_pointer_type(), void_pointer_type(),
+                                         integer_type(ik_int), size_type());
   an_expr_node_ptr args = make_cast_node(address, void_pointer_type());
   args->next = make_integer_value_node(static_cast<long long>(count), ik_int);
   args->next->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
   args->next->next->next = add_cast_if_needed(routine_pointer_argument(constructor), ctor_pointer);
+  if (destructor != nullptr)
+    args->next->next->next->next = routine_pointer_argument(destructor);
   return make_runtime_call(routine, args);
 }
 
@@ -313,7 +335,7 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
     // around it destroys them.
     a_boolean own_temporaries = temporaries_frames.empty();
     if (own_temporaries)
-      temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}});
+      temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}, current_cleanup_region()});
     an_expr_node_ptr rest = lowered_arguments(init->variant.constructor.args);
     if (init->construction_flags & 0x1) {
       if (source == nullptr)
@@ -384,22 +406,26 @@ a_boolean statement_holds_label(a_statement_ptr s, a_label_ptr label) {
 }
 
 // The destructions of the frames from the innermost down to (not including) frame `stop`,
-// newest object first.
-void insert_destructions(size_t stop, an_insert_location *location) {
+// newest object first; a handler left ends there, after its own objects.
+void insert_destructions(size_t stop, a_boolean leaving, an_insert_location *location) {
   for (size_t i = cleanup_frames.size(); i > stop; --i) {
     const a_cleanup_frame &frame = cleanup_frames[i - 1];
     for (size_t j = frame.objects.size(); j > 0; --j) {
       const a_constructed_object &object = frame.objects[j - 1];
+      if (an_expr_node_ptr state = end_cleanup_region(object.region))
+        insert_expression(state, location);
       an_expr_node_ptr call =
           destruction_call(object.init->destructor, copy_expr_tree(object.address, 0), object.type, 2);
       insert_expression(call, location);
     }
+    if (leaving && frame.handler)
+      insert_expression(free_thrown_object_call(), location);
   }
 }
 
-a_boolean frames_have_objects(size_t stop) {
+a_boolean frames_have_work(size_t stop) {
   for (size_t i = stop; i < cleanup_frames.size(); ++i)
-    if (!cleanup_frames[i].objects.empty())
+    if (!cleanup_frames[i].objects.empty() || cleanup_frames[i].handler)
       return true;
   return false;
 }
@@ -407,7 +433,21 @@ a_boolean frames_have_objects(size_t stop) {
 } // namespace
 
 void open_cleanup_frame(a_statement_ptr block) {
-  cleanup_frames.push_back(a_cleanup_frame{block, {}});
+  a_boolean handler = false;
+  for (size_t i = 0; i < handler_blocks.size(); ++i)
+    if (handler_blocks[i] == block) {
+      handler = true;
+      handler_blocks.erase(handler_blocks.begin() + static_cast<long>(i));
+      break;
+    }
+  cleanup_frames.push_back(a_cleanup_frame{block, {}, current_cleanup_region(), handler});
+}
+
+// The block of a handler: a jump out of it ends the handler once the block's objects are
+// destroyed.
+void note_handler_block(a_statement_ptr block) {
+  if (block != nullptr && block->kind == stmk_block)
+    handler_blocks.push_back(block);
 }
 
 // The end of a block: its objects are destroyed after its last statement, unless that
@@ -428,18 +468,23 @@ void close_cleanup_frame(a_statement_ptr block) {
         location.kind = ilk_after_statement;
         location.target = last;
       }
-      insert_destructions(cleanup_frames.size() - 1, &location);
+      insert_destructions(cleanup_frames.size() - 1, false, &location);
     }
   }
+  set_current_cleanup_region(cleanup_frames.back().region_at_open);
   cleanup_frames.pop_back();
 }
 
-void note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type) {
+an_expr_node_ptr note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type) {
   if (init == nullptr || init->destructor == nullptr)
-    return;
+    return nullptr;
   if (cleanup_frames.empty())
     internal_error("note_constructed_object: no block open");
-  cleanup_frames.back().objects.push_back(a_constructed_object{init, copy_expr_tree(address, 0), type, nullptr});
+  a_constructed_object object{init, copy_expr_tree(address, 0), type, nullptr};
+  an_expr_node_ptr region =
+      start_cleanup_region(init->destructor, false, copy_expr_tree(address, 0), type, nullptr, &object.region, nullptr);
+  cleanup_frames.back().objects.push_back(object);
+  return region;
 }
 
 // A jump out of blocks: the objects of the blocks that do not hold the target are destroyed
@@ -456,7 +501,7 @@ void lower_jump_destructions(a_statement_ptr statement) {
         break;
       }
   }
-  if (!frames_have_objects(stop))
+  if (!frames_have_work(stop))
     return;
   a_statement_ptr block = alloc_statement(stmk_block);
   block->position = statement->position;
@@ -479,7 +524,10 @@ void lower_jump_destructions(a_statement_ptr statement) {
       jump->expr = nullptr;
     }
   }
-  insert_destructions(stop, &location);
+  // The code after the jump stands where the jump stood.
+  int region = current_cleanup_region();
+  insert_destructions(stop, true, &location);
+  set_current_cleanup_region(region);
   insert_statement(jump, &location);
   overwrite_statement(block, statement);
 }
@@ -530,10 +578,15 @@ an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_e
     if (object.flag != nullptr) {
       call = conditional_void(make_variable_node(object.flag), call);
       an_expr_node_ptr clear = assign_variable(object.flag, make_integer_value_node(0, ik_int));
+      if (object.flag_record != nullptr)
+        clear = make_comma_node(clear, object.flag_record);
       *flags_cleared = *flags_cleared != nullptr ? make_comma_node(*flags_cleared, clear) : clear;
     }
+    if (an_expr_node_ptr state = end_cleanup_region(object.region))
+      call = make_comma_node(state, call);
     destructions = destructions != nullptr ? make_comma_node(destructions, call) : call;
   }
+  set_current_cleanup_region(frame.region_at_open);
   return destructions;
 }
 
@@ -565,7 +618,8 @@ void lower_temporary(an_expr_node_ptr node) {
     if (extended) {
       if (init->lifetime->kind != olk_block && init->lifetime->kind != olk_block_after_label)
         internal_error("lower_expr: temporaries whose lifetime is that of a static are not built");
-      note_constructed_object(init, address, type);
+      if (an_expr_node_ptr region = note_constructed_object(init, address, type))
+        construction = construction != nullptr ? make_comma_node(construction, region) : region;
     } else if (frame == nullptr) {
       internal_error("lower_expr: temporary with a destructor outside a full expression");
     } else {
@@ -574,7 +628,11 @@ void lower_temporary(an_expr_node_ptr node) {
         an_expr_node_ptr set = assign_variable(flag, make_integer_value_node(1, ik_int));
         construction = construction != nullptr ? make_comma_node(construction, set) : set;
       }
-      frame->objects.push_back(a_constructed_object{init, copy_expr_tree(address, 0), type, flag});
+      a_constructed_object object{init, copy_expr_tree(address, 0), type, flag};
+      if (an_expr_node_ptr region = start_cleanup_region(init->destructor, false, copy_expr_tree(address, 0), type,
+                                                         flag, &object.region, &object.flag_record))
+        construction = construction != nullptr ? make_comma_node(construction, region) : region;
+      frame->objects.push_back(object);
     }
   }
   an_expr_node_ptr value = address_wanted ? make_variable_address_node(temporary) : make_variable_node(temporary);
@@ -586,7 +644,7 @@ void lower_temporary(an_expr_node_ptr node) {
 // A full expression whose temporaries are destroyed at its end.
 void lower_full_expression_lifetime(an_expr_node_ptr node, a_boolean value_used) {
   an_expr_node_ptr inner = node->variant.object_lifetime.expr;
-  temporaries_frames.push_back(a_temporaries_frame{node->variant.object_lifetime.lifetime, {}});
+  temporaries_frames.push_back(a_temporaries_frame{node->variant.object_lifetime.lifetime, {}, current_cleanup_region()});
   lower_cpp_expr(inner, value_used);
   a_temporaries_frame frame = temporaries_frames.back();
   temporaries_frames.pop_back();
@@ -685,10 +743,22 @@ void lower_new(an_expr_node_ptr node) {
   }
   a_variable_ptr object = make_temporary(pointer_type);
   an_expr_node_ptr allocation = assign_variable(object, make_cast_node(call_of(s->routine, args), pointer_type));
+  // The memory is freed when the construction throws.
+  int region = -1;
+  an_expr_node_ptr start = nullptr;
+  if (s->init != nullptr && s->dealloc_routine != nullptr && cleanup_regions_active()) {
+    lower_cpp_type(s->dealloc_routine->type);
+    start = start_cleanup_region(s->dealloc_routine, true, make_variable_node(object), pointer_type, nullptr, &region,
+                                 nullptr);
+  }
   an_insert_location location{ilk_collect_expression, nullptr};
   if (s->init != nullptr)
     insert_construction(s->init, make_variable_node(object), nullptr, &location);
   an_expr_node_ptr construction = collected_expression(location);
+  if (start != nullptr) {
+    an_expr_node_ptr end = end_cleanup_region(region);
+    construction = construction != nullptr ? make_comma_node(make_comma_node(start, construction), end) : nullptr;
+  }
   an_expr_node_ptr result = allocation;
   if (construction != nullptr)
     result = make_comma_node(result, conditional_void(make_variable_node(object), construction));
@@ -832,16 +902,16 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
   a_variable_ptr variable = init->variable;
   if (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate) {
     // Temporaries of the initializer die right after it.
-    temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}});
+    temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}, current_cleanup_region()});
     lower_cpp_expr(init->variant.expr, true);
     a_temporaries_frame frame = temporaries_frames.back();
     temporaries_frames.pop_back();
     an_expr_node_ptr flags_cleared = nullptr;
+    an_insert_location after;
+    set_insert_location(statement, &after);
     if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared)) {
       if (flags_cleared != nullptr)
         init->variant.expr = make_comma_node(flags_cleared, init->variant.expr);
-      an_insert_location after;
-      set_insert_location(statement, &after);
       insert_expression(destructions, &after);
     }
     a_routine_ptr destructor = init->destructor != nullptr ? init->destructor : destructor_for_type(variable->type);
@@ -849,7 +919,8 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
       a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
       *kept = *init;
       kept->destructor = destructor;
-      note_constructed_object(kept, make_variable_address_node(variable), variable->type);
+      if (an_expr_node_ptr region = note_constructed_object(kept, make_variable_address_node(variable), variable->type))
+        insert_expression(region, &after);
     }
     return true;
   }
@@ -868,11 +939,12 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
         internal_error("lower_object_init_statement: arrays of objects with virtual functions are not built");
       insert_vptr_initializations(make_variable_address_node(variable), variable->type, &location);
     }
-    overwrite_statement(block, statement);
     a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
     *kept = *init;
     kept->destructor = init->destructor != nullptr ? init->destructor : destructor_for_type(variable->type);
-    note_constructed_object(kept, make_variable_address_node(variable), variable->type);
+    if (an_expr_node_ptr region = note_constructed_object(kept, make_variable_address_node(variable), variable->type))
+      insert_expression(region, &location);
+    overwrite_statement(block, statement);
     return true;
   }
   if (init->kind != dik_constructor && init->kind != dik_nonconstant_constant)
@@ -888,11 +960,12 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
   set_block_start_insert_location(block, &location);
   an_expr_node_ptr address = make_variable_address_node(variable);
   insert_construction(init, copy_expr_tree(address, 0), nullptr, &location);
-  overwrite_statement(block, statement);
   a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
   *kept = *init;
   init->kind = dik_none;
-  note_constructed_object(kept, address, variable->type);
+  if (an_expr_node_ptr region = note_constructed_object(kept, address, variable->type))
+    insert_expression(region, &location);
+  overwrite_statement(block, statement);
   return true;
 }
 
@@ -984,6 +1057,17 @@ an_expr_node_ptr member_address(an_expr_node_ptr object, a_field_ptr field) {
   return make_field_access_node(copy_expr_tree(object, 0), field);
 }
 
+// A base or member built by a constructor is destroyed when an exception leaves the
+// constructor later on.
+void insert_subobject_region(an_expr_node_ptr address, a_type_ptr type, an_insert_location *location) {
+  int region = -1;
+  a_routine_ptr destructor = destructor_for_type(type);
+  if (destructor != nullptr)
+    add_destructor_flag(destructor);
+  if (an_expr_node_ptr start = start_cleanup_region(destructor, false, address, type, nullptr, &region, nullptr))
+    insert_expression(start, location);
+}
+
 // Bases, then the class's own table pointers, then members: each in the order of the list.
 void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_variable_ptr object,
                              an_insert_location *location) {
@@ -1010,6 +1094,7 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
                           return base_address(from, static_cast<a_base_class_ptr>(e));
                         }, base),
                         location);
+    insert_subobject_region(base_address(self, base), base->type, location);
   }
   if (type_holds_vptr(class_type))
     insert_vptr_initializations(copy_expr_tree(self, 0), class_type, location);
@@ -1023,6 +1108,7 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
                           return member_address(from, static_cast<a_field_ptr>(e));
                         }, field),
                         location);
+    insert_subobject_region(member_address(self, field), field->type, location);
   }
 }
 
