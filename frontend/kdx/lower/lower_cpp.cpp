@@ -285,8 +285,11 @@ void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope) {
   }
   if (scope == nullptr)
     return;
+  // A handler's parameter is a copy of the caught object.
+  a_variable_ptr caught = scope->kind == sck_block && scope->assoc.handler != nullptr ? scope->assoc.handler->parameter
+                                                                                     : nullptr;
   for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next) {
-    if (v->is_parameter || v->init_kind == initk_dynamic || v->is_temporary)
+    if (v->is_parameter || v->init_kind == initk_dynamic || v->is_temporary || v == caught)
       continue;
     // An object whose bases or members need construction must have a constructor call.
     if (v->init_kind == initk_none && v->initializer.dynamic == nullptr && !construction_is_implicit(v->type))

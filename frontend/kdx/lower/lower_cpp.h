@@ -118,7 +118,11 @@ an_expr_node_ptr destruction_call(a_routine_ptr destructor, an_expr_node_ptr add
 void add_destructor_flag(a_routine_ptr destructor);
 a_boolean lower_object_init_statement(a_statement_ptr statement);
 void open_cleanup_frame(a_statement_ptr block);
-void note_handler_block(a_statement_ptr block);
+void note_handler_block(a_statement_ptr block, a_variable_ptr parameter, a_statement_ptr constructed_at);
+a_routine_ptr user_copy_constructor(a_type_ptr class_type);
+a_boolean copy_is_bitwise(a_type_ptr type);
+void insert_copy_construction(a_routine_ptr constructor, an_expr_node_ptr address, an_expr_node_ptr source,
+                              an_insert_location *location);
 an_expr_node_ptr free_thrown_object_call();
 void close_cleanup_frame(a_statement_ptr block);
 // Notes an object of the innermost block for destruction at its exits; with exceptions the

@@ -44,8 +44,13 @@ struct a_cleanup_frame {
 };
 
 std::vector<a_cleanup_frame> cleanup_frames;
-// Handler blocks about to be lowered.
-std::vector<a_statement_ptr> handler_blocks;
+// Handler blocks about to be lowered, with the parameter object copied at their start.
+struct a_handler_block {
+  a_statement_ptr block;
+  a_variable_ptr parameter;      // a class object with a destructor, or null
+  a_statement_ptr constructed_at; // the last statement of its construction
+};
+std::vector<a_handler_block> handler_blocks;
 
 // The temporaries of the full expression being lowered.
 struct a_temporaries_frame {
@@ -433,21 +438,94 @@ a_boolean frames_have_work(size_t stop) {
 } // namespace
 
 void open_cleanup_frame(a_statement_ptr block) {
-  a_boolean handler = false;
   for (size_t i = 0; i < handler_blocks.size(); ++i)
-    if (handler_blocks[i] == block) {
-      handler = true;
+    if (handler_blocks[i].block == block) {
+      a_handler_block handler = handler_blocks[i];
       handler_blocks.erase(handler_blocks.begin() + static_cast<long>(i));
-      break;
+      cleanup_frames.push_back(a_cleanup_frame{block, {}, current_cleanup_region(), true});
+      // The copy of the caught object is the block's first object.
+      if (a_variable_ptr parameter = handler.parameter) {
+        a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
+        kept->destructor = destructor_for_type(parameter->type);
+        if (an_expr_node_ptr region =
+                note_constructed_object(kept, make_variable_address_node(parameter), parameter->type)) {
+          an_insert_location location;
+          set_insert_location(handler.constructed_at, &location);
+          insert_expression(region, &location);
+        }
+      }
+      return;
     }
-  cleanup_frames.push_back(a_cleanup_frame{block, {}, current_cleanup_region(), handler});
+  cleanup_frames.push_back(a_cleanup_frame{block, {}, current_cleanup_region(), false});
 }
 
 // The block of a handler: a jump out of it ends the handler once the block's objects are
-// destroyed.
-void note_handler_block(a_statement_ptr block) {
+// destroyed. A parameter that is a class object with a destructor was built by the
+// statements up to `constructed_at`, at the block's start.
+void note_handler_block(a_statement_ptr block, a_variable_ptr parameter, a_statement_ptr constructed_at) {
   if (block != nullptr && block->kind == stmk_block)
-    handler_blocks.push_back(block);
+    handler_blocks.push_back(a_handler_block{block, constructed_at != nullptr ? parameter : nullptr, constructed_at});
+}
+
+// The user-written copy constructor of a class, or null.
+a_routine_ptr user_copy_constructor(a_type_ptr class_type) {
+  class_type = f_skip_typerefs(class_type);
+  a_symbol_ptr cls = class_type->source_corresp.symbol;
+  a_symbol_ptr constructors =
+      cls != nullptr && cls->supplement.class_info != nullptr ? cls->supplement.class_info->constructor : nullptr;
+  if (constructors == nullptr)
+    return nullptr;
+  a_symbol_ptr first = constructors->kind == sk_overloaded_function ? constructors->kind_data.overload_first
+                                                                      : constructors;
+  for (a_symbol_ptr f = first; f != nullptr; f = constructors->kind == sk_overloaded_function ? f->next : nullptr) {
+    a_routine_ptr r = f->kind_data.routine;
+    if (r == nullptr || r->compiler_generated)
+      continue;
+    lower_cpp_type(r->type);
+    a_routine_type_supplement_ptr extra = f_skip_typerefs(r->type)->variant.routine.extra_info;
+    a_param_type_ptr source = extra != nullptr && extra->param_type_list != nullptr ? extra->param_type_list->next
+                                                                                    : nullptr;
+    if (source == nullptr || (!is_pointer_type(source->type) && !is_reference_type(source->type)) ||
+        f_skip_typerefs(type_pointed_to(source->type)) != class_type)
+      continue;
+    a_param_type_ptr rest = source->next;
+    while (rest != nullptr && rest->has_default_arg)
+      rest = rest->next;
+    if (rest == nullptr)
+      return r;
+  }
+  return nullptr;
+}
+
+// Whether copying an object of the type is a copy of its bytes: no user-written copy
+// constructor in it, its bases or members, and no virtual base.
+a_boolean copy_is_bitwise(a_type_ptr type) {
+  type = f_skip_typerefs(type);
+  while (type->kind == tk_array)
+    type = f_skip_typerefs(type->variant.array.element_type);
+  if (!is_class_struct_union_type(type))
+    return true;
+  if (user_copy_constructor(type) != nullptr)
+    return false;
+  a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
+    if (b->is_virtual || !copy_is_bitwise(b->type))
+      return false;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (f->type != nullptr && !copy_is_bitwise(f->type))
+      return false;
+  return true;
+}
+
+// The copy of the object at `source` into the object at `address` by the class's copy
+// constructor, at the location.
+void insert_copy_construction(a_routine_ptr constructor, an_expr_node_ptr address, an_expr_node_ptr source,
+                              an_insert_location *location) {
+  a_dynamic_init copy{};
+  copy.kind = dik_constructor;
+  copy.variant.constructor.constructor = constructor;
+  copy.construction_flags = 0x1;
+  insert_construction(&copy, address, source, location);
 }
 
 // The end of a block: its objects are destroyed after its last statement, unless that

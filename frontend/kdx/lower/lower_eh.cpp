@@ -381,28 +381,48 @@ a_statement_ptr if_statement(an_expr_node_ptr condition, a_statement_ptr then_pa
   return s;
 }
 
-// The handler's block: its variable takes the caught object, "__exception_caught" marks it
-// caught, and "__free_thrown_object" ends it.
+// Where a handler's block starts, its parameter takes the caught object: a reference is
+// bound to it, a class object with a copy constructor of its own is built by it, anything
+// else is a copy of the bytes (with its own table pointers). Returns the last statement of
+// a class object's copy, which the block's objects then hold, or null.
+a_statement_ptr copy_caught_object(a_handler_ptr h) {
+  a_variable_ptr parameter = h->parameter;
+  if (parameter == nullptr || h->statement == nullptr || h->statement->kind != stmk_block)
+    return nullptr;
+  parameter->source_corresp.referenced = 1;
+  a_type_ptr type = f_skip_typerefs(parameter->type);
+  a_boolean object = is_class_struct_union_type(type);
+  an_insert_location location;
+  set_block_start_insert_location(h->statement, &location);
+  an_expr_node_ptr caught = make_variable_node(eh.caught_address);
+  if (is_reference_type(type)) {
+    assign_at(variable_address(parameter), make_cast_node(caught, type), &location);
+    return nullptr;
+  }
+  if (a_routine_ptr constructor = object ? user_copy_constructor(type) : nullptr) {
+    insert_copy_construction(constructor, variable_address(parameter), make_cast_node(caught, pointer_to(type)),
+                             &location);
+  } else {
+    if (object && !construction_is_implicit(type) && !copy_is_bitwise(type))
+      internal_error("lower_handler_start: handlers of class objects copied member by member are not built");
+    assign_at(variable_address(parameter), read_at(make_cast_node(caught, pointer_to(type))), &location);
+    if (object)
+      if (an_expr_node_ptr pointers = vptr_initialization_expr(variable_address(parameter), type))
+        insert_statement(make_expr_statement(pointers), &location);
+  }
+  if (!object || destructor_for_type(type) == nullptr)
+    return nullptr;
+  if (location.kind != ilk_after_statement)
+    internal_error("lower_handler_start: the copy of the caught object left no statement");
+  return static_cast<a_statement_ptr>(location.target);
+}
+
+// The handler's block: "__exception_caught" marks the exception caught, and
+// "__free_thrown_object" ends the handler.
 a_statement_ptr handler_block(a_handler_ptr h) {
   a_statement_ptr block = alloc_statement(stmk_block);
   an_insert_location location;
   set_block_start_insert_location(block, &location);
-  if (h->parameter != nullptr) {
-    a_type_ptr type = f_skip_typerefs(h->parameter->type);
-    a_boolean object = type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union;
-    // A class object is a copy of the bytes with its own table pointers.
-    if (object && !construction_is_implicit(type))
-      internal_error("lower_handler_start: handlers of class objects are not built");
-    h->parameter->source_corresp.referenced = 1;
-    // A reference is bound to the caught object itself.
-    an_expr_node_ptr caught = make_variable_node(eh.caught_address);
-    assign_at(variable_address(h->parameter),
-              is_reference_type(type) ? make_cast_node(caught, type) : read_at(make_cast_node(caught, pointer_to(type))),
-              &location);
-    if (object)
-      if (an_expr_node_ptr pointers = vptr_initialization_expr(variable_address(h->parameter), type))
-        insert_statement(make_expr_statement(pointers), &location);
-  }
   insert_statement(make_expr_statement(call(void_routine("__exception_caught", &eh.caught), nullptr)), &location);
   insert_statement(h->statement, &location);
   insert_statement(make_expr_statement(call(void_routine("__free_thrown_object", &eh.free_object), nullptr)),
@@ -481,7 +501,9 @@ a_boolean lower_try_statement(a_statement_ptr statement) {
   a_try_supplement_ptr extra = statement->variant.try_block.extra_info;
   lower_cpp_statement(extra->try_block);
   for (a_handler_ptr h = extra->handlers; h != nullptr; h = h->next) {
-    note_handler_block(h->statement);
+    curr_lowering_position = h->statement != nullptr ? h->statement->position : statement->position;
+    a_statement_ptr constructed_at = copy_caught_object(h);
+    note_handler_block(h->statement, h->parameter, constructed_at);
     lower_cpp_statement(h->statement);
   }
   curr_lowering_position = statement->position;

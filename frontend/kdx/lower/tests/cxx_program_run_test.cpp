@@ -27,6 +27,9 @@ const a_cxx_program_fixture cxx_program_fixtures[] = {
     // Thrown class objects live until their last handler ends; rethrow; returns, breaks and
     // gotos out of handlers and try blocks.
     {"unwind_handlers", "--exceptions"},
+    // Handlers taking class objects by value: the copy constructor builds the parameter from the
+    // caught object (a derived one too), and the parameter dies when the handler is left.
+    {"catch_by_value", "--exceptions"},
 };
 
 class CxxProgramRuns : public ::testing::TestWithParam<a_cxx_program_fixture> {};
