@@ -4,6 +4,8 @@
 #ifndef KDX_LOWER_CPP_H
 #define KDX_LOWER_CPP_H
 
+#include <functional>
+
 #include "il.h"
 
 // 1 while the full lowering works on the primary unit's file scope, 0 for a routine body.
@@ -87,6 +89,8 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
 void lower_eh_epilogue(an_il_scope_ptr body);
 void lower_throw_list(an_il_scope_ptr body);
 a_boolean lower_try_statement(a_statement_ptr statement);
+void lower_function_try_block(a_statement_ptr statement, const std::function<void(a_statement_ptr)> &lower_protected,
+                              a_boolean rethrow);
 a_boolean lower_throw(an_expr_node_ptr expr);
 void lower_eh_end_of_unit();
 a_type_ptr type_info_record_type();

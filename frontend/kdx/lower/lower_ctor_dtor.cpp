@@ -1120,7 +1120,12 @@ void returns_to_jumps(a_statement_ptr s, a_label_ptr label) {
       returns_to_jumps(s->variant.switch_stmt.body, label);
       break;
     case stmk_try_block:
-      internal_error("lower_destructor_code: try blocks in destructors are not built");
+      if (a_try_supplement_ptr extra = s->variant.try_block.extra_info) {
+        returns_to_jumps(extra->try_block, label);
+        for (a_handler_ptr h = extra->handlers; h != nullptr; h = h->next)
+          returns_to_jumps(h->statement, label);
+      }
+      break;
     default:
       break;
     }
@@ -1191,52 +1196,106 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
 }
 
 // Members in reverse declaration order, then bases: the list holds them in that order.
-void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_ptr object,
-                                              an_insert_location *location) {
+// The address of a destructor's base or member item, with its type.
+an_expr_node_ptr dtor_item_address(a_ctor_init_ptr c, an_expr_node_ptr self, a_type_ptr *type) {
+  switch (c->kind) {
+  case 2: {
+    auto *field = static_cast<a_field_ptr>(c->entity);
+    *type = field->type;
+    return member_address(self, field);
+  }
+  case 1: {
+    auto *base = static_cast<a_base_class_ptr>(c->entity);
+    *type = base->type;
+    return base_address(self, base);
+  }
+  default:
+    internal_error("gen_dtor_member_and_base_destructions: bad ctor_init item kind");
+  }
+}
+
+// With exceptions, the members and bases a destructor destroys are live cleanup regions
+// from its start (in construction order, the reverse of the list), so that an exception
+// from the body or from one of their destructors still destroys the others. The regions
+// are returned in the list's order.
+std::vector<int> start_dtor_item_regions(an_il_scope_ptr scope, a_variable_ptr object, an_insert_location *location) {
+  std::vector<a_ctor_init_ptr> items;
+  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next)
+    items.push_back(c);
+  std::vector<int> regions(items.size(), -1);
+  if (!cleanup_regions_active())
+    return regions;
   an_expr_node_ptr self = make_variable_node(object);
-  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next) {
+  for (size_t i = items.size(); i > 0; --i) {
+    a_ctor_init_ptr c = items[i - 1];
+    a_routine_ptr destructor = c->initializer != nullptr ? c->initializer->destructor : nullptr;
+    if (destructor == nullptr)
+      continue;
+    add_destructor_flag(destructor);
+    a_type_ptr type = nullptr;
+    an_expr_node_ptr address = dtor_item_address(c, self, &type);
+    if (an_expr_node_ptr start = start_cleanup_region(destructor, false, address, type, nullptr, &regions[i - 1], nullptr))
+      insert_expression(start, location);
+  }
+  return regions;
+}
+
+// Members in reverse declaration order, then bases: the list holds them in that order.
+void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_ptr object,
+                                              const std::vector<int> &regions, an_insert_location *location) {
+  an_expr_node_ptr self = make_variable_node(object);
+  size_t index = 0;
+  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next, ++index) {
     a_routine_ptr destructor = c->initializer != nullptr ? c->initializer->destructor : nullptr;
     if (destructor == nullptr)
       continue;
     curr_lowering_position = c->position;
-    switch (c->kind) {
-    case 2: {
-      auto *field = static_cast<a_field_ptr>(c->entity);
-      insert_expression(destruction_call(destructor, member_address(self, field), field->type, 2), location);
-      break;
-    }
-    case 1: {
-      auto *base = static_cast<a_base_class_ptr>(c->entity);
-      insert_expression(destruction_call(destructor, base_address(self, base), base->type, 0), location);
-      break;
-    }
-    default:
-      internal_error("gen_dtor_member_and_base_destructions: bad ctor_init item kind");
-    }
+    if (index < regions.size())
+      if (an_expr_node_ptr state = end_cleanup_region(regions[index]))
+        insert_expression(state, location);
+    a_type_ptr type = nullptr;
+    an_expr_node_ptr address = dtor_item_address(c, self, &type);
+    insert_expression(destruction_call(destructor, address, type, c->kind == 2 ? 2 : 0), location);
   }
 }
 
 } // namespace
 
-a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scope_ptr scope) {
-  if (routine->special_kind != 1 && routine->special_kind != 2)
-    return false;
-  a_statement_ptr block = scope->block_statement;
-  if (block == nullptr || block->kind != stmk_block)
-    internal_error("lower_constructor_code: function try blocks of constructors and destructors are not built");
-  a_variable_ptr object = scope->parameters;
-  if (object == nullptr || !object->this_parameter)
-    internal_error("lower_constructor_code: missing this param");
-  a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object->type));
-  if (routine->special_kind == 1) {
-    lower_cpp_statement(block);
-    an_insert_location location;
-    set_block_start_insert_location(block, &location);
-    lower_ctor_initializers(scope, class_type, object, &location);
-    return true;
-  }
-  // A destructor: its own table pointers first, so that virtual calls in the body are its
-  // class's; the members and bases are destroyed after the body's last statement.
+namespace {
+
+// The try statement of a function try block: the body block has no scope of its own and
+// holds the try statement, then at most a return.
+a_statement_ptr function_try_statement(an_il_scope_ptr scope, a_statement_ptr block) {
+  a_statement_ptr first = block->variant.block.statements;
+  if (first == nullptr || first->kind != stmk_try_block || block->variant.block.extra_info->scope == scope)
+    return nullptr;
+  if (first->next != nullptr && (first->next->kind != stmk_return || first->next->next != nullptr))
+    return nullptr;
+  return first;
+}
+
+// A constructor's block: the bases and members are built first, so that the block's own
+// objects are destroyed before them when an exception leaves.
+void lower_constructor_block(an_il_scope_ptr scope, a_type_ptr class_type, a_variable_ptr object,
+                             a_statement_ptr block) {
+  a_statement_ptr initializers = alloc_statement(stmk_block);
+  an_insert_location location;
+  set_block_start_insert_location(initializers, &location);
+  lower_ctor_initializers(scope, class_type, object, &location);
+  lower_cpp_statement(block);
+  a_statement_ptr first = initializers->variant.block.statements;
+  if (first == nullptr)
+    return;
+  a_statement_ptr last = first;
+  while (last->next != nullptr)
+    last = last->next;
+  last->next = block->variant.block.statements;
+  block->variant.block.statements = first;
+}
+
+// A destructor's block: returns jump to the epilogue after the body, where the members and
+// bases are destroyed; a trailing return stays last.
+void lower_destructor_block(an_il_scope_ptr scope, a_variable_ptr object, a_statement_ptr block) {
   a_statement_ptr last = block->variant.block.statements;
   a_statement_ptr before_last = nullptr;
   while (last != nullptr && last->next != nullptr) {
@@ -1266,6 +1325,9 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
   body->variant.block.statements = block->variant.block.statements;
   body->variant.block.extra_info->scope = nullptr;
   block->variant.block.statements = body;
+  an_insert_location start;
+  set_block_start_insert_location(block, &start);
+  std::vector<int> regions = start_dtor_item_regions(scope, object, &start);
   lower_cpp_statement(body);
   an_insert_location location;
   set_insert_location(body, &location);
@@ -1276,13 +1338,60 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
     epilogue->statement = label;
     insert_statement(label, &location);
   }
-  insert_dtor_member_and_base_destructions(scope, object, &location);
+  insert_dtor_member_and_base_destructions(scope, object, regions, &location);
   if (trailing_return != nullptr) {
     a_statement_ptr tail = block->variant.block.statements;
     while (tail->next != nullptr)
       tail = tail->next;
     tail->next = trailing_return;
     trailing_return->next = nullptr;
+  }
+}
+
+} // namespace
+
+// Constructor and destructor bodies. In a function try block the protected block is the
+// body: the handlers catch what the bases' and members' construction or destruction throws,
+// and rethrow at their end.
+a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scope_ptr scope) {
+  if (routine->special_kind != 1 && routine->special_kind != 2)
+    return false;
+  a_statement_ptr block = scope->block_statement;
+  if (block == nullptr || block->kind != stmk_block)
+    internal_error("lower_constructor_code: top stmt not block");
+  a_variable_ptr object = scope->parameters;
+  if (object == nullptr || !object->this_parameter)
+    internal_error("lower_constructor_code: missing this param");
+  a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object->type));
+  a_statement_ptr function_try = function_try_statement(scope, block);
+  if (routine->special_kind == 1) {
+    if (function_try == nullptr) {
+      lower_constructor_block(scope, class_type, object, block);
+      return true;
+    }
+    open_cleanup_frame(block);
+    lower_function_try_block(function_try,
+                             [&](a_statement_ptr protected_block) {
+                               lower_constructor_block(scope, class_type, object, protected_block);
+                               set_vptrs_of_block_objects(protected_block, nullptr);
+                             },
+                             true);
+    close_cleanup_frame(block);
+    return true;
+  }
+  // A destructor: its own table pointers first, so that virtual calls in the body are its
+  // class's.
+  if (function_try == nullptr) {
+    lower_destructor_block(scope, object, block);
+  } else {
+    open_cleanup_frame(block);
+    lower_function_try_block(function_try,
+                             [&](a_statement_ptr protected_block) {
+                               lower_destructor_block(scope, object, protected_block);
+                               set_vptrs_of_block_objects(protected_block, nullptr);
+                             },
+                             true);
+    close_cleanup_frame(block);
   }
   if (type_holds_vptr(class_type)) {
     an_insert_location start;

@@ -5,6 +5,7 @@
 // entry so that its returns leave the stack as they found it.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -496,16 +497,43 @@ an_expr_node_ptr free_thrown_object_call() {
 }
 
 a_boolean lower_try_statement(a_statement_ptr statement) {
+  lower_function_try_block(statement, nullptr, false);
+  return true;
+}
+
+// A try statement whose protected block is lowered by `lower_protected` (null: as any
+// statement); with `rethrow`, the end of each handler rethrows the exception, as the
+// handlers of a constructor's or destructor's function try block do.
+void lower_function_try_block(a_statement_ptr statement, const std::function<void(a_statement_ptr)> &lower_protected,
+                              a_boolean rethrow) {
   make_eh_records();
   routine_has_try = true;
   a_try_supplement_ptr extra = statement->variant.try_block.extra_info;
-  lower_cpp_statement(extra->try_block);
+  int region_at_try = current_cleanup_region();
+  if (lower_protected)
+    lower_protected(extra->try_block);
+  else
+    lower_cpp_statement(extra->try_block);
   for (a_handler_ptr h = extra->handlers; h != nullptr; h = h->next) {
+    // What the protected block built is gone when a handler runs.
+    set_current_cleanup_region(region_at_try);
     curr_lowering_position = h->statement != nullptr ? h->statement->position : statement->position;
     a_statement_ptr constructed_at = copy_caught_object(h);
     note_handler_block(h->statement, h->parameter, constructed_at);
     lower_cpp_statement(h->statement);
+    if (rethrow && h->statement != nullptr && h->statement->kind == stmk_block) {
+      a_statement_ptr last = h->statement->variant.block.statements;
+      while (last != nullptr && last->next != nullptr)
+        last = last->next;
+      an_insert_location end;
+      if (last != nullptr)
+        set_insert_location(last, &end);
+      else
+        set_block_start_insert_location(h->statement, &end);
+      insert_statement(make_expr_statement(call(void_routine("__rethrow", &eh.rethrow), nullptr)), &end);
+    }
   }
+  set_current_cleanup_region(region_at_try);
   curr_lowering_position = statement->position;
   a_variable_ptr entry = make_temporary(eh.stack_entry);
   // A jump out of the protected block pops its entry; one out of a handler ends the handler.
@@ -542,7 +570,6 @@ a_boolean lower_try_statement(a_statement_ptr statement) {
   insert_statement(chain, &location);
   pop_stack_entry(entry, &location);
   overwrite_statement(block, statement);
-  return true;
 }
 
 // throw e: (P = (E *)__throw_setup(&type information, sizeof(E), flags), *P = e, __throw());

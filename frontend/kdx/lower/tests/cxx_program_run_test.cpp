@@ -30,6 +30,10 @@ const a_cxx_program_fixture cxx_program_fixtures[] = {
     // Handlers taking class objects by value: the copy constructor builds the parameter from the
     // caught object (a derived one too), and the parameter dies when the handler is left.
     {"catch_by_value", "--exceptions"},
+    // Function try blocks of constructors (the members built are destroyed before the handler,
+    // which rethrows), of destructors (a member's destructor throwing still lets the other
+    // members go) and of plain routines; a constructor body's locals die before its members.
+    {"function_try_blocks", "--exceptions"},
 };
 
 class CxxProgramRuns : public ::testing::TestWithParam<a_cxx_program_fixture> {};
