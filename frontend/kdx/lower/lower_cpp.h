@@ -124,6 +124,7 @@ a_boolean lower_object_init_statement(a_statement_ptr statement);
 void open_cleanup_frame(a_statement_ptr block);
 void note_handler_block(a_statement_ptr block, a_variable_ptr parameter, a_statement_ptr constructed_at);
 a_routine_ptr user_copy_constructor(a_type_ptr class_type);
+void insert_parts_construction(a_type_ptr class_type, an_expr_node_ptr object, an_insert_location *location);
 a_boolean copy_is_bitwise(a_type_ptr type);
 void insert_copy_construction(a_routine_ptr constructor, an_expr_node_ptr address, an_expr_node_ptr source,
                               an_insert_location *location);

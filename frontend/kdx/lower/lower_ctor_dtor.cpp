@@ -83,8 +83,22 @@ a_type_ptr element_type_of(a_type_ptr type, a_targ_size_t *count) {
   return type;
 }
 
+// A routine the lowering calls, where the source may not: an inline one gets its body
+// written out.
+void keep_called_routine(a_routine_ptr routine) {
+  if (routine->is_inline && routine->has_definition) {
+    if (routine->needs_out_of_line_copy)
+      return;
+    routine->needs_out_of_line_copy = 1;
+  } else if (routine->source_corresp.needed) {
+    return;
+  }
+  mark_as_needed(routine, iek_routine);
+}
+
 an_expr_node_ptr call_of(a_routine_ptr routine, an_expr_node_ptr args) {
   lower_cpp_type(routine->type);
+  keep_called_routine(routine);
   return make_runtime_call(routine, args);
 }
 
@@ -138,6 +152,7 @@ an_expr_node_ptr routine_pointer_argument(a_routine_ptr routine) {
   lower_cpp_type(routine->type);
   routine->address_taken = 1;
   routine->called = 1;
+  keep_called_routine(routine);
   return make_cast_node(make_routine_address_node(routine, false), void_pointer_type());
 }
 
@@ -832,6 +847,8 @@ void lower_new(an_expr_node_ptr node) {
   an_insert_location location{ilk_collect_expression, nullptr};
   if (s->init != nullptr)
     insert_construction(s->init, make_variable_node(object), nullptr, &location);
+  else if (is_class_struct_union_type(f_skip_typerefs(s->type)) && !construction_is_implicit(s->type))
+    insert_parts_construction(s->type, make_variable_node(object), &location);
   an_expr_node_ptr construction = collected_expression(location);
   if (start != nullptr) {
     an_expr_node_ptr end = end_cleanup_region(region);
@@ -1005,14 +1022,16 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
   if (init->kind == dik_none) {
     // No constructor runs: the object may still need table pointers (a member has virtual
     // functions) and a destruction.
-    if (!construction_is_implicit(variable->type))
-      internal_error("lower_object_init_statement: object of a class whose members need construction "
-                     "has no constructor call");
     a_statement_ptr block = alloc_statement(stmk_block);
     block->position = statement->position;
     an_insert_location location;
     set_block_start_insert_location(block, &location);
-    if (type_holds_vptr(variable->type)) {
+    if (!construction_is_implicit(variable->type)) {
+      if (f_skip_typerefs(variable->type)->kind == tk_array)
+        internal_error("lower_object_init_statement: arrays of objects of classes without constructors whose "
+                       "members need construction are not built");
+      insert_parts_construction(variable->type, make_variable_address_node(variable), &location);
+    } else if (type_holds_vptr(variable->type)) {
       if (f_skip_typerefs(variable->type)->kind == tk_array)
         internal_error("lower_object_init_statement: arrays of objects with virtual functions are not built");
       insert_vptr_initializations(make_variable_address_node(variable), variable->type, &location);
@@ -1597,15 +1616,22 @@ a_routine_ptr default_constructor_of(a_type_ptr class_type) {
 }
 
 // Builds one base or member by its default constructor; one whose construction is implicit
-// only needs the table pointers that its holder sets.
+// only needs the table pointers that its holder sets; one of a class without constructors
+// has its own parts built in place.
 void insert_default_construction(a_type_ptr type, an_expr_node_ptr address, an_insert_location *location) {
   if (construction_is_implicit(type))
     return;
   a_targ_size_t count = 0;
   a_type_ptr element = element_type_of(type, &count);
   a_routine_ptr constructor = default_constructor_of(element);
-  if (constructor == nullptr)
-    internal_error("define_implicit_constructor: no default constructor of a base or member");
+  if (constructor == nullptr) {
+    a_symbol_ptr cls = element->source_corresp.symbol;
+    if (count != 1 || cls == nullptr || cls->supplement.class_info == nullptr ||
+        cls->supplement.class_info->constructor != nullptr)
+      internal_error("define_implicit_constructor: no default constructor of a base or member");
+    insert_parts_construction(element, make_cast_node(address, make_pointer_type(element, 0)), location);
+    return;
+  }
   a_dynamic_init construction{};
   construction.kind = dik_constructor;
   construction.variant.constructor.constructor = constructor;
@@ -1615,25 +1641,29 @@ void insert_default_construction(a_type_ptr type, an_expr_node_ptr address, an_i
 void define_implicit_default_constructor(a_routine_ptr constructor) {
   an_implicit_body body;
   begin_implicit_body(constructor, false, &body);
-  a_type_ptr class_type = body.class_type;
-  an_insert_location &location = body.location;
-  an_expr_node_ptr object = make_variable_node(body.self);
+  insert_parts_construction(body.class_type, make_variable_node(body.self), &body.location);
+  finish_implicit_body(constructor, &body);
+}
+
+} // namespace
+
+// The bases, table pointers and members of an object whose class has no constructor of its
+// own, built in place at the location.
+void insert_parts_construction(a_type_ptr class_type, an_expr_node_ptr object, an_insert_location *location) {
+  class_type = f_skip_typerefs(class_type);
   a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
     if (b->is_virtual)
       internal_error("define_implicit_constructor: the construction of virtual bases is not built");
     if (b->is_direct)
-      insert_default_construction(b->type, base_address(object, b), &location);
+      insert_default_construction(b->type, base_address(object, b), location);
   }
   if (type_holds_vptr(class_type))
-    insert_vptr_initializations(copy_expr_tree(object, 0), class_type, &location);
+    insert_vptr_initializations(copy_expr_tree(object, 0), class_type, location);
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
     if (f->type != nullptr && (f->source_corresp.name == nullptr || std::strncmp(f->source_corresp.name, "__b_", 4) != 0))
-      insert_default_construction(f->type, member_address(object, f), &location);
-  finish_implicit_body(constructor, &body);
+      insert_default_construction(f->type, member_address(object, f), location);
 }
-
-} // namespace
 
 void define_implicit_constructor_if_needed(a_routine_ptr constructor) {
   if (constructor == nullptr || !constructor->compiler_generated || constructor->memory_region != 0)

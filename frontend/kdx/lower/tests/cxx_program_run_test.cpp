@@ -34,6 +34,11 @@ const a_cxx_program_fixture cxx_program_fixtures[] = {
     // which rethrows), of destructors (a member's destructor throwing still lets the other
     // members go) and of plain routines; a constructor body's locals die before its members.
     {"function_try_blocks", "--exceptions"},
+    // Objects of static storage without an initializer: table pointers set and members built
+    // before main in declaration order (namespaces too), arrays of objects destroyed in
+    // reverse at the end, local statics built once; objects of classes without constructors
+    // whose members need construction, in blocks, on the heap and as statics.
+    {"static_objects", ""},
 };
 
 class CxxProgramRuns : public ::testing::TestWithParam<a_cxx_program_fixture> {};
