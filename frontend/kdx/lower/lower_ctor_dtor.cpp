@@ -86,6 +86,9 @@ a_type_ptr element_type_of(a_type_ptr type, a_targ_size_t *count) {
 // A routine the lowering calls, where the source may not: an inline one gets its body
 // written out.
 void keep_called_routine(a_routine_ptr routine) {
+  // A trivial default constructor has nothing to keep.
+  if (routine->trivial_default_constructor)
+    return;
   if (routine->is_inline && routine->has_definition) {
     if (routine->needs_out_of_line_copy)
       return;
