@@ -30,6 +30,9 @@ const a_cxx_program_fixture cxx_program_fixtures[] = {
     // Handlers taking class objects by value: the copy constructor builds the parameter from the
     // caught object (a derived one too), and the parameter dies when the handler is left.
     {"catch_by_value", "--exceptions"},
+    // Routines with a throw() list, switch clauses, local arrays whose element throws (the
+    // elements built are destroyed), new[] whose element throws, recursion.
+    {"unwind_statements", "--exceptions"},
     // Function try blocks of constructors (the members built are destroyed before the handler,
     // which rethrows), of destructors (a member's destructor throwing still lets the other
     // members go) and of plain routines; a constructor body's locals die before its members.
