@@ -600,7 +600,9 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     has_initializer = true;
   }
   a_boolean static_storage = file_scope || storage_class == sc_static;
-  if (language_mode == lm_cplusplus && symbol != nullptr && !has_initializer &&
+  // A handler's parameter is copied from the caught object, never default-initialized.
+  a_boolean handler_parameter = (state->declarator_flags & drf_paren_initializer) != 0;
+  if (language_mode == lm_cplusplus && symbol != nullptr && !has_initializer && !handler_parameter &&
       earlier == nullptr && storage_class != sc_extern && storage_class != sc_typedef) {
     a_dynamic_init_ptr init = default_initialize_variable(variable, &name->position,
                                                           static_storage);

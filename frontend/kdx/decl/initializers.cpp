@@ -906,11 +906,14 @@ a_dynamic_init_ptr default_initialize_variable(a_variable_ptr variable,
     restore_region(saved);
   if (init == nullptr)
     return nullptr;
+  // A static one is initialized where statics initialized at run time are.
+  if (static_storage)
+    return record_static_dynamic_init(variable, init);
   cpp_entities_declared = true;
   init->variable = variable;
   variable->init_kind = initk_dynamic;
   variable->initializer.dynamic = init;
-  return static_storage ? nullptr : init;
+  return init;
 }
 
 void register_variable_destruction(a_variable_ptr variable, a_boolean static_storage) {

@@ -3,6 +3,7 @@
 // identifier, which the "__link" pointer in the initialization-table section hands to the
 // start-up code.
 #include <string>
+#include <vector>
 
 #include "error.h"
 #include "constants.h"
@@ -79,13 +80,9 @@ void make_link_variable(a_routine_ptr routine) {
 
 a_routine_ptr record_destruction_routine;
 
-// A static object with a destructor is destroyed when the program ends: a static record
-// {next, object, destructor} of its own is handed to __record_needed_destruction after the
-// object is built.
-void register_needed_destruction(a_variable_ptr variable, a_routine_ptr destructor, an_insert_location *location) {
-  if (f_skip_typerefs(variable->type)->kind == tk_array)
-    internal_error("register_needed_destruction: static arrays of objects with destructors are not built");
-  add_destructor_flag(destructor);
+// The registration of one object (`index` counts the elements of an array).
+void register_one_destruction(a_variable_ptr variable, long long index, a_type_ptr element, a_routine_ptr destructor,
+                              an_insert_location *location) {
   a_type_ptr void_pointer = make_pointer_type(void_type(), 0);
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
@@ -98,14 +95,20 @@ void register_needed_destruction(a_variable_ptr variable, a_routine_ptr destruct
   record->compiler_generated = 1;
   add_to_variables_list_of_scope(record, il_header.file_scope);
   restore_region(saved);
-  auto slot = [&](int index) {
+  auto slot = [&](int number) {
     an_expr_node_ptr base = make_cast_node(make_variable_address_node(record), make_pointer_type(void_pointer, 0));
-    base->next = make_integer_value_node(index, ik_int);
+    base->next = make_integer_value_node(number, ik_int);
     return make_operation_node(eok_padd, make_pointer_type(void_pointer, 0), base);
   };
+  an_expr_node_ptr object = make_variable_address_node(variable);
+  if (f_skip_typerefs(variable->type)->kind == tk_array) {
+    object = make_cast_node(object, make_pointer_type(element, 0));
+    object->next = make_integer_value_node(index, ik_int);
+    object = make_operation_node(eok_padd, make_pointer_type(element, 0), object);
+  }
   a_dynamic_init store{};
   store.kind = dik_expression;
-  store.variant.expr = make_cast_node(make_variable_address_node(variable), void_pointer);
+  store.variant.expr = make_cast_node(object, void_pointer);
   add_init_assignment(&store, nullptr, slot(1), location);
   destructor->address_taken = 1;
   store.variant.expr = make_cast_node(make_routine_address_node(destructor, false), void_pointer);
@@ -119,6 +122,22 @@ void register_needed_destruction(a_variable_ptr variable, a_routine_ptr destruct
   insert_statement(statement, location);
 }
 
+// A static object with a destructor is destroyed when the program ends: a static record
+// {next, object, destructor} of its own is handed to __record_needed_destruction after the
+// object is built. Each element of an array gets its record, so that they are destroyed in
+// reverse.
+void register_needed_destruction(a_variable_ptr variable, a_routine_ptr destructor, an_insert_location *location) {
+  add_destructor_flag(destructor);
+  a_type_ptr element = f_skip_typerefs(variable->type);
+  long long count = 1;
+  while (element->kind == tk_array) {
+    count *= static_cast<long long>(element->variant.array.number_of_elements);
+    element = f_skip_typerefs(element->variant.array.element_type);
+  }
+  for (long long index = 0; index < count; ++index)
+    register_one_destruction(variable, index, element, destructor, location);
+}
+
 // The initialization of a static object at the location: its value or its construction,
 // then the registration of its destruction.
 void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr variable,
@@ -128,6 +147,19 @@ void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr
   if (init->kind == dik_expression) {
     lower_cpp_expr(init->variant.expr, true);
     add_init_assignment(init, nullptr, make_init_target_address(&target), location);
+  } else if (init->kind == dik_none) {
+    // No constructor of its own: the parts that need construction, and table pointers.
+    if (!construction_is_implicit(variable->type)) {
+      if (f_skip_typerefs(variable->type)->kind == tk_array)
+        internal_error("make_static_initialization_routine: static arrays of objects of classes without "
+                       "constructors whose members need construction are not built");
+      insert_parts_construction(variable->type, make_init_target_address(&target), location);
+    } else if (type_holds_vptr(variable->type)) {
+      if (f_skip_typerefs(variable->type)->kind == tk_array)
+        internal_error("make_static_initialization_routine: static arrays of objects with virtual functions are "
+                       "not built");
+      insert_vptr_initializations(make_init_target_address(&target), variable->type, location);
+    }
   } else {
     insert_construction(init, make_init_target_address(&target), nullptr, location);
   }
@@ -142,11 +174,67 @@ void lower_construct_unit_init() {
   record_destruction_routine = nullptr;
 }
 
+namespace {
+
+a_boolean listed_dynamic_init(a_variable_ptr variable) {
+  for (a_dynamic_init_ptr init = il_header.file_scope->dynamic_inits; init != nullptr; init = init->next)
+    if (init->variable == variable)
+      return true;
+  return false;
+}
+
+// The objects of static storage of the scope and its namespaces that are built at run time
+// without being on the list of dynamic initializations: default-initialized by a
+// constructor, or of a class without constructors whose parts need construction or whose
+// table pointers must be set. Each gets an initialization record.
+void collect_unlisted_static_objects(an_il_scope_ptr scope, std::vector<a_dynamic_init_ptr> *found) {
+  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next) {
+    if (v->storage_class == sc_extern || v->storage_class == sc_typedef)
+      continue;
+    a_type_ptr type = f_skip_typerefs(v->type);
+    a_type_ptr element = type;
+    while (element->kind == tk_array)
+      element = f_skip_typerefs(element->variant.array.element_type);
+    if (v->init_kind == initk_dynamic && v->initializer.dynamic != nullptr) {
+      if (listed_dynamic_init(v))
+        continue;
+      a_dynamic_init_ptr init = v->initializer.dynamic;
+      init->variable = v;
+      found->push_back(init);
+    } else if (v->init_kind == initk_none && is_class_struct_union_type(element) && !element->incomplete &&
+               (!construction_is_implicit(type) || type_holds_vptr(type))) {
+      a_dynamic_init_ptr init = alloc_dynamic_init(dik_none);
+      init->variable = v;
+      found->push_back(init);
+    }
+  }
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
+    if (!n->is_alias && n->variant.scope != nullptr)
+      collect_unlisted_static_objects(n->variant.scope, found);
+}
+
+// The unlisted objects join the list in declaration order.
+void list_unlisted_static_objects() {
+  std::vector<a_dynamic_init_ptr> found;
+  collect_unlisted_static_objects(il_header.file_scope, &found);
+  for (a_dynamic_init_ptr init : found) {
+    a_seq_number at = init->variable->position.seq;
+    a_dynamic_init_ptr *link = &il_header.file_scope->dynamic_inits;
+    while (*link != nullptr && ((*link)->variable == nullptr || (*link)->variable->position.seq <= at))
+      link = &(*link)->next;
+    init->next = *link;
+    *link = init;
+  }
+}
+
+} // namespace
+
 // The end of the unit: the static-initialization routine, when the file scope has
 // dynamic initializations.
 void lower_cpp_initialization_end_of_unit() {
   lower_eh_end_of_unit();
   an_il_scope_ptr file_scope = il_header.file_scope;
+  list_unlisted_static_objects();
   if (file_scope->dynamic_inits == nullptr)
     return;
   a_statement_ptr body = nullptr;

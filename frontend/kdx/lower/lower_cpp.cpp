@@ -285,23 +285,31 @@ void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope) {
   }
   if (scope == nullptr)
     return;
+  // A handler's parameter is a copy of the caught object.
+  a_variable_ptr caught = scope->kind == sck_block && scope->assoc.handler != nullptr ? scope->assoc.handler->parameter
+                                                                                     : nullptr;
   for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next) {
-    if (v->is_parameter || v->init_kind == initk_dynamic || v->is_temporary)
+    if (v->is_parameter || v->init_kind == initk_dynamic || v->is_temporary || v == caught)
       continue;
-    // An object whose bases or members need construction must have a constructor call.
-    if (v->init_kind == initk_none && v->initializer.dynamic == nullptr && !construction_is_implicit(v->type))
-      internal_error("lower_object_init_statement: object of a class whose members need construction has no "
-                     "constructor call");
-    if (!type_holds_vptr(v->type))
+    // An object of a class without constructors whose bases or members need construction
+    // has them built here.
+    a_boolean parts = v->init_kind == initk_none && v->initializer.dynamic == nullptr &&
+                      !construction_is_implicit(v->type);
+    if (!parts && !type_holds_vptr(v->type))
       continue;
     if (f_skip_typerefs(v->type)->kind == tk_array)
-      internal_error("lower_block: arrays of objects with virtual functions are not built");
+      internal_error(parts ? "lower_block: arrays of objects of classes without constructors whose members need "
+                             "construction are not built"
+                           : "lower_block: arrays of objects with virtual functions are not built");
     an_insert_location location;
     if (block->variant.block.statements != nullptr)
       insert_statement_before(block->variant.block.statements, &location);
     else
       set_block_start_insert_location(block, &location);
-    insert_vptr_initializations(make_variable_address_node(v), v->type, &location);
+    if (parts)
+      insert_parts_construction(v->type, make_variable_address_node(v), &location);
+    else
+      insert_vptr_initializations(make_variable_address_node(v), v->type, &location);
   }
 }
 
@@ -394,6 +402,7 @@ void lower_scope_contents(an_il_scope_ptr scope) {
     push_lowering_context(&context, scope);
   a_routine_ptr routine = scope->kind == sck_function ? scope->assoc.routine : nullptr;
   if (routine != nullptr) {
+    begin_routine_cleanup_regions(scope);
     lower_cpp_routine(routine);
     if (a_variable_ptr object = scope->this_parameter) {
       object->next = scope->parameters;

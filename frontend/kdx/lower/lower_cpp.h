@@ -4,6 +4,8 @@
 #ifndef KDX_LOWER_CPP_H
 #define KDX_LOWER_CPP_H
 
+#include <functional>
+
 #include "il.h"
 
 // 1 while the full lowering works on the primary unit's file scope, 0 for a routine body.
@@ -87,9 +89,22 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
 void lower_eh_epilogue(an_il_scope_ptr body);
 void lower_throw_list(an_il_scope_ptr body);
 a_boolean lower_try_statement(a_statement_ptr statement);
+void lower_function_try_block(a_statement_ptr statement, const std::function<void(a_statement_ptr)> &lower_protected,
+                              a_boolean rethrow);
 a_boolean lower_throw(an_expr_node_ptr expr);
 void lower_eh_end_of_unit();
 a_type_ptr type_info_record_type();
+// Cleanup regions of the routine being lowered (option "exceptions"): what the runtime
+// destroys when an exception leaves it. Region numbers are -1 for none.
+void begin_routine_cleanup_regions(an_il_scope_ptr body);
+a_boolean cleanup_regions_active();
+int current_cleanup_region();
+void set_current_cleanup_region(int number);
+an_expr_node_ptr start_cleanup_region(a_routine_ptr routine, a_boolean deallocation, an_expr_node_ptr address,
+                                      a_type_ptr type, a_variable_ptr constructed, int *number,
+                                      an_expr_node_ptr *flag_record);
+an_expr_node_ptr end_cleanup_region(int number);
+an_expr_node_ptr cleanup_state_expr(int number);
 
 // Type information of classes and dynamic_cast (lower_type_info.cpp).
 a_variable_ptr class_type_info_variable(a_type_ptr class_type);
@@ -102,12 +117,22 @@ a_boolean construction_is_implicit(a_type_ptr type);
 void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope);
 void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_expr_node_ptr source,
                          an_insert_location *location);
+an_expr_node_ptr routine_pointer_argument(a_routine_ptr routine);
 an_expr_node_ptr destruction_call(a_routine_ptr destructor, an_expr_node_ptr address, a_type_ptr type, int flag);
 void add_destructor_flag(a_routine_ptr destructor);
 a_boolean lower_object_init_statement(a_statement_ptr statement);
 void open_cleanup_frame(a_statement_ptr block);
+void note_handler_block(a_statement_ptr block, a_variable_ptr parameter, a_statement_ptr constructed_at);
+a_routine_ptr user_copy_constructor(a_type_ptr class_type);
+void insert_parts_construction(a_type_ptr class_type, an_expr_node_ptr object, an_insert_location *location);
+a_boolean copy_is_bitwise(a_type_ptr type);
+void insert_copy_construction(a_routine_ptr constructor, an_expr_node_ptr address, an_expr_node_ptr source,
+                              an_insert_location *location);
+an_expr_node_ptr free_thrown_object_call();
 void close_cleanup_frame(a_statement_ptr block);
-void note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type);
+// Notes an object of the innermost block for destruction at its exits; with exceptions the
+// result records its cleanup region at run time (to go right after its construction).
+an_expr_node_ptr note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type);
 void lower_jump_destructions(a_statement_ptr statement);
 void lower_ctor_dtor_unit_init();
 a_boolean lower_implicit_assignment_call(an_expr_node_ptr call);

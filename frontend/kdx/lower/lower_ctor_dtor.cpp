@@ -31,25 +31,38 @@ struct a_constructed_object {
   an_expr_node_ptr address;             // copied for each destruction
   a_type_ptr type;
   a_variable_ptr flag;                  // conditionally constructed: nonzero once built
+  int region = -1;                      // its cleanup region (exceptions), -1 for none
+  an_expr_node_ptr flag_record = nullptr; // stores the flag's address for the runtime
 };
 
 // One block being lowered, with the objects built in it so far.
 struct a_cleanup_frame {
   a_statement_ptr block;
   std::vector<a_constructed_object> objects;
+  int region_at_open;                   // the cleanup region live where the block starts
+  a_boolean handler;                    // a handler's block: leaving it ends the handler
 };
 
 std::vector<a_cleanup_frame> cleanup_frames;
+// Handler blocks about to be lowered, with the parameter object copied at their start.
+struct a_handler_block {
+  a_statement_ptr block;
+  a_variable_ptr parameter;      // a class object with a destructor, or null
+  a_statement_ptr constructed_at; // the last statement of its construction
+};
+std::vector<a_handler_block> handler_blocks;
 
 // The temporaries of the full expression being lowered.
 struct a_temporaries_frame {
   an_object_lifetime_ptr lifetime;
   std::vector<a_constructed_object> objects;
+  int region_at_open;
 };
 std::vector<a_temporaries_frame> temporaries_frames;
 
 struct a_runtime_routines {
   a_routine_ptr vec_new = nullptr;
+  a_routine_ptr vec_new_eh = nullptr;
   a_routine_ptr vec_delete = nullptr;
   a_routine_ptr vec_cctor = nullptr;
 };
@@ -70,19 +83,28 @@ a_type_ptr element_type_of(a_type_ptr type, a_targ_size_t *count) {
   return type;
 }
 
+// A routine the lowering calls, where the source may not: an inline one gets its body
+// written out.
+void keep_called_routine(a_routine_ptr routine) {
+  // A trivial default constructor has nothing to keep.
+  if (routine->trivial_default_constructor)
+    return;
+  if (routine->is_inline && routine->has_definition) {
+    if (routine->needs_out_of_line_copy)
+      return;
+    routine->needs_out_of_line_copy = 1;
+  } else if (routine->source_corresp.needed) {
+    return;
+  }
+  mark_as_needed(routine, iek_routine);
+}
+
 an_expr_node_ptr call_of(a_routine_ptr routine, an_expr_node_ptr args) {
   lower_cpp_type(routine->type);
+  keep_called_routine(routine);
   return make_runtime_call(routine, args);
 }
 
-an_expr_node_ptr routine_pointer_argument(a_routine_ptr routine) {
-  if (routine == nullptr)
-    return make_integer_value_node(0, ik_int);
-  lower_cpp_type(routine->type);
-  routine->address_taken = 1;
-  routine->called = 1;
-  return make_cast_node(make_routine_address_node(routine, false), void_pointer_type());
-}
 
 // The address of a subobject at a byte offset, typed as a pointer to its type.
 an_expr_node_ptr subobject_address(an_expr_node_ptr address, a_targ_size_t offset, a_type_ptr type) {
@@ -126,11 +148,23 @@ a_variable_ptr copy_source_parameter() {
 
 } // namespace
 
+// A routine passed to the runtime: its address as a void pointer, 0 for none.
+an_expr_node_ptr routine_pointer_argument(a_routine_ptr routine) {
+  if (routine == nullptr)
+    return make_integer_value_node(0, ik_int);
+  lower_cpp_type(routine->type);
+  routine->address_taken = 1;
+  routine->called = 1;
+  keep_called_routine(routine);
+  return make_cast_node(make_routine_address_node(routine, false), void_pointer_type());
+}
+
 void lower_ctor_dtor_unit_init() {
   runtime = a_runtime_routines();
   implicit_destructors_defined.clear();
   array_new_routine = nullptr;
   cleanup_frames.clear();
+  handler_blocks.clear();
   temporaries_frames.clear();
 }
 
@@ -175,18 +209,29 @@ an_expr_node_ptr destruction_call(a_routine_ptr destructor, an_expr_node_ptr add
 
 namespace {
 
-// Arrays of objects built in place: __vec_new(array, count, element size, constructor).
+// Arrays of objects built in place: __vec_new(array, count, element size, constructor); with
+// exceptions and a destructor, __vec_new_eh(..., destructor) destroys the elements built when
+// a constructor throws.
 an_expr_node_ptr array_construction_call(a_routine_ptr constructor, an_expr_node_ptr address, a_type_ptr type) {
   define_implicit_constructor_if_needed(constructor);
   a_targ_size_t count = 0;
   a_type_ptr element = element_type_of(type, &count);
   a_type_ptr ctor_pointer = void_pointer_type();
-  a_routine_ptr routine = find_or_make_runtime_routine("__vec_new", &runtime.vec_new, void_pointer_type(),
-                                                       void_pointer_type(), integer_type(ik_int), size_type());
+  a_routine_ptr destructor = exceptions ? destructor_for_type(element) : nullptr;
+  if (destructor != nullptr)
+    add_destructor_flag(destructor);
+  a_routine_ptr routine =
+      destructor != nullptr
+          ? find_or_make_runtime_routine("__vec_new_eh", &runtime.vec_new_eh, void_pointer_type(),
+                                         void_pointer_type(), integer_type(ik_int), size_type())
+          : find_or_make_runtime_routine("__vec_new", &runtime.vec_new, void_pointer_type(), void_pointer_type(),
+                                         integer_type(ik_int), size_type());
   an_expr_node_ptr args = make_cast_node(address, void_pointer_type());
   args->next = make_integer_value_node(static_cast<long long>(count), ik_int);
   args->next->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
   args->next->next->next = add_cast_if_needed(routine_pointer_argument(constructor), ctor_pointer);
+  if (destructor != nullptr)
+    args->next->next->next->next = routine_pointer_argument(destructor);
   return make_runtime_call(routine, args);
 }
 
@@ -313,7 +358,7 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
     // around it destroys them.
     a_boolean own_temporaries = temporaries_frames.empty();
     if (own_temporaries)
-      temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}});
+      temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}, current_cleanup_region()});
     an_expr_node_ptr rest = lowered_arguments(init->variant.constructor.args);
     if (init->construction_flags & 0x1) {
       if (source == nullptr)
@@ -384,22 +429,26 @@ a_boolean statement_holds_label(a_statement_ptr s, a_label_ptr label) {
 }
 
 // The destructions of the frames from the innermost down to (not including) frame `stop`,
-// newest object first.
-void insert_destructions(size_t stop, an_insert_location *location) {
+// newest object first; a handler left ends there, after its own objects.
+void insert_destructions(size_t stop, a_boolean leaving, an_insert_location *location) {
   for (size_t i = cleanup_frames.size(); i > stop; --i) {
     const a_cleanup_frame &frame = cleanup_frames[i - 1];
     for (size_t j = frame.objects.size(); j > 0; --j) {
       const a_constructed_object &object = frame.objects[j - 1];
+      if (an_expr_node_ptr state = end_cleanup_region(object.region))
+        insert_expression(state, location);
       an_expr_node_ptr call =
           destruction_call(object.init->destructor, copy_expr_tree(object.address, 0), object.type, 2);
       insert_expression(call, location);
     }
+    if (leaving && frame.handler)
+      insert_expression(free_thrown_object_call(), location);
   }
 }
 
-a_boolean frames_have_objects(size_t stop) {
+a_boolean frames_have_work(size_t stop) {
   for (size_t i = stop; i < cleanup_frames.size(); ++i)
-    if (!cleanup_frames[i].objects.empty())
+    if (!cleanup_frames[i].objects.empty() || cleanup_frames[i].handler)
       return true;
   return false;
 }
@@ -407,7 +456,94 @@ a_boolean frames_have_objects(size_t stop) {
 } // namespace
 
 void open_cleanup_frame(a_statement_ptr block) {
-  cleanup_frames.push_back(a_cleanup_frame{block, {}});
+  for (size_t i = 0; i < handler_blocks.size(); ++i)
+    if (handler_blocks[i].block == block) {
+      a_handler_block handler = handler_blocks[i];
+      handler_blocks.erase(handler_blocks.begin() + static_cast<long>(i));
+      cleanup_frames.push_back(a_cleanup_frame{block, {}, current_cleanup_region(), true});
+      // The copy of the caught object is the block's first object.
+      if (a_variable_ptr parameter = handler.parameter) {
+        a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
+        kept->destructor = destructor_for_type(parameter->type);
+        if (an_expr_node_ptr region =
+                note_constructed_object(kept, make_variable_address_node(parameter), parameter->type)) {
+          an_insert_location location;
+          set_insert_location(handler.constructed_at, &location);
+          insert_expression(region, &location);
+        }
+      }
+      return;
+    }
+  cleanup_frames.push_back(a_cleanup_frame{block, {}, current_cleanup_region(), false});
+}
+
+// The block of a handler: a jump out of it ends the handler once the block's objects are
+// destroyed. A parameter that is a class object with a destructor was built by the
+// statements up to `constructed_at`, at the block's start.
+void note_handler_block(a_statement_ptr block, a_variable_ptr parameter, a_statement_ptr constructed_at) {
+  if (block != nullptr && block->kind == stmk_block)
+    handler_blocks.push_back(a_handler_block{block, constructed_at != nullptr ? parameter : nullptr, constructed_at});
+}
+
+// The user-written copy constructor of a class, or null.
+a_routine_ptr user_copy_constructor(a_type_ptr class_type) {
+  class_type = f_skip_typerefs(class_type);
+  a_symbol_ptr cls = class_type->source_corresp.symbol;
+  a_symbol_ptr constructors =
+      cls != nullptr && cls->supplement.class_info != nullptr ? cls->supplement.class_info->constructor : nullptr;
+  if (constructors == nullptr)
+    return nullptr;
+  a_symbol_ptr first = constructors->kind == sk_overloaded_function ? constructors->kind_data.overload_first
+                                                                      : constructors;
+  for (a_symbol_ptr f = first; f != nullptr; f = constructors->kind == sk_overloaded_function ? f->next : nullptr) {
+    a_routine_ptr r = f->kind_data.routine;
+    if (r == nullptr || r->compiler_generated)
+      continue;
+    lower_cpp_type(r->type);
+    a_routine_type_supplement_ptr extra = f_skip_typerefs(r->type)->variant.routine.extra_info;
+    a_param_type_ptr source = extra != nullptr && extra->param_type_list != nullptr ? extra->param_type_list->next
+                                                                                    : nullptr;
+    if (source == nullptr || (!is_pointer_type(source->type) && !is_reference_type(source->type)) ||
+        f_skip_typerefs(type_pointed_to(source->type)) != class_type)
+      continue;
+    a_param_type_ptr rest = source->next;
+    while (rest != nullptr && rest->has_default_arg)
+      rest = rest->next;
+    if (rest == nullptr)
+      return r;
+  }
+  return nullptr;
+}
+
+// Whether copying an object of the type is a copy of its bytes: no user-written copy
+// constructor in it, its bases or members, and no virtual base.
+a_boolean copy_is_bitwise(a_type_ptr type) {
+  type = f_skip_typerefs(type);
+  while (type->kind == tk_array)
+    type = f_skip_typerefs(type->variant.array.element_type);
+  if (!is_class_struct_union_type(type))
+    return true;
+  if (user_copy_constructor(type) != nullptr)
+    return false;
+  a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
+    if (b->is_virtual || !copy_is_bitwise(b->type))
+      return false;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (f->type != nullptr && !copy_is_bitwise(f->type))
+      return false;
+  return true;
+}
+
+// The copy of the object at `source` into the object at `address` by the class's copy
+// constructor, at the location.
+void insert_copy_construction(a_routine_ptr constructor, an_expr_node_ptr address, an_expr_node_ptr source,
+                              an_insert_location *location) {
+  a_dynamic_init copy{};
+  copy.kind = dik_constructor;
+  copy.variant.constructor.constructor = constructor;
+  copy.construction_flags = 0x1;
+  insert_construction(&copy, address, source, location);
 }
 
 // The end of a block: its objects are destroyed after its last statement, unless that
@@ -428,18 +564,23 @@ void close_cleanup_frame(a_statement_ptr block) {
         location.kind = ilk_after_statement;
         location.target = last;
       }
-      insert_destructions(cleanup_frames.size() - 1, &location);
+      insert_destructions(cleanup_frames.size() - 1, false, &location);
     }
   }
+  set_current_cleanup_region(cleanup_frames.back().region_at_open);
   cleanup_frames.pop_back();
 }
 
-void note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type) {
+an_expr_node_ptr note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type) {
   if (init == nullptr || init->destructor == nullptr)
-    return;
+    return nullptr;
   if (cleanup_frames.empty())
     internal_error("note_constructed_object: no block open");
-  cleanup_frames.back().objects.push_back(a_constructed_object{init, copy_expr_tree(address, 0), type, nullptr});
+  a_constructed_object object{init, copy_expr_tree(address, 0), type, nullptr};
+  an_expr_node_ptr region =
+      start_cleanup_region(init->destructor, false, copy_expr_tree(address, 0), type, nullptr, &object.region, nullptr);
+  cleanup_frames.back().objects.push_back(object);
+  return region;
 }
 
 // A jump out of blocks: the objects of the blocks that do not hold the target are destroyed
@@ -456,7 +597,7 @@ void lower_jump_destructions(a_statement_ptr statement) {
         break;
       }
   }
-  if (!frames_have_objects(stop))
+  if (!frames_have_work(stop))
     return;
   a_statement_ptr block = alloc_statement(stmk_block);
   block->position = statement->position;
@@ -479,7 +620,10 @@ void lower_jump_destructions(a_statement_ptr statement) {
       jump->expr = nullptr;
     }
   }
-  insert_destructions(stop, &location);
+  // The code after the jump stands where the jump stood.
+  int region = current_cleanup_region();
+  insert_destructions(stop, true, &location);
+  set_current_cleanup_region(region);
   insert_statement(jump, &location);
   overwrite_statement(block, statement);
 }
@@ -530,10 +674,15 @@ an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_e
     if (object.flag != nullptr) {
       call = conditional_void(make_variable_node(object.flag), call);
       an_expr_node_ptr clear = assign_variable(object.flag, make_integer_value_node(0, ik_int));
+      if (object.flag_record != nullptr)
+        clear = make_comma_node(clear, object.flag_record);
       *flags_cleared = *flags_cleared != nullptr ? make_comma_node(*flags_cleared, clear) : clear;
     }
+    if (an_expr_node_ptr state = end_cleanup_region(object.region))
+      call = make_comma_node(state, call);
     destructions = destructions != nullptr ? make_comma_node(destructions, call) : call;
   }
+  set_current_cleanup_region(frame.region_at_open);
   return destructions;
 }
 
@@ -565,7 +714,8 @@ void lower_temporary(an_expr_node_ptr node) {
     if (extended) {
       if (init->lifetime->kind != olk_block && init->lifetime->kind != olk_block_after_label)
         internal_error("lower_expr: temporaries whose lifetime is that of a static are not built");
-      note_constructed_object(init, address, type);
+      if (an_expr_node_ptr region = note_constructed_object(init, address, type))
+        construction = construction != nullptr ? make_comma_node(construction, region) : region;
     } else if (frame == nullptr) {
       internal_error("lower_expr: temporary with a destructor outside a full expression");
     } else {
@@ -574,7 +724,11 @@ void lower_temporary(an_expr_node_ptr node) {
         an_expr_node_ptr set = assign_variable(flag, make_integer_value_node(1, ik_int));
         construction = construction != nullptr ? make_comma_node(construction, set) : set;
       }
-      frame->objects.push_back(a_constructed_object{init, copy_expr_tree(address, 0), type, flag});
+      a_constructed_object object{init, copy_expr_tree(address, 0), type, flag};
+      if (an_expr_node_ptr region = start_cleanup_region(init->destructor, false, copy_expr_tree(address, 0), type,
+                                                         flag, &object.region, &object.flag_record))
+        construction = construction != nullptr ? make_comma_node(construction, region) : region;
+      frame->objects.push_back(object);
     }
   }
   an_expr_node_ptr value = address_wanted ? make_variable_address_node(temporary) : make_variable_node(temporary);
@@ -586,7 +740,7 @@ void lower_temporary(an_expr_node_ptr node) {
 // A full expression whose temporaries are destroyed at its end.
 void lower_full_expression_lifetime(an_expr_node_ptr node, a_boolean value_used) {
   an_expr_node_ptr inner = node->variant.object_lifetime.expr;
-  temporaries_frames.push_back(a_temporaries_frame{node->variant.object_lifetime.lifetime, {}});
+  temporaries_frames.push_back(a_temporaries_frame{node->variant.object_lifetime.lifetime, {}, current_cleanup_region()});
   lower_cpp_expr(inner, value_used);
   a_temporaries_frame frame = temporaries_frames.back();
   temporaries_frames.pop_back();
@@ -685,10 +839,24 @@ void lower_new(an_expr_node_ptr node) {
   }
   a_variable_ptr object = make_temporary(pointer_type);
   an_expr_node_ptr allocation = assign_variable(object, make_cast_node(call_of(s->routine, args), pointer_type));
+  // The memory is freed when the construction throws.
+  int region = -1;
+  an_expr_node_ptr start = nullptr;
+  if (s->init != nullptr && s->dealloc_routine != nullptr && cleanup_regions_active()) {
+    lower_cpp_type(s->dealloc_routine->type);
+    start = start_cleanup_region(s->dealloc_routine, true, make_variable_node(object), pointer_type, nullptr, &region,
+                                 nullptr);
+  }
   an_insert_location location{ilk_collect_expression, nullptr};
   if (s->init != nullptr)
     insert_construction(s->init, make_variable_node(object), nullptr, &location);
+  else if (is_class_struct_union_type(f_skip_typerefs(s->type)) && !construction_is_implicit(s->type))
+    insert_parts_construction(s->type, make_variable_node(object), &location);
   an_expr_node_ptr construction = collected_expression(location);
+  if (start != nullptr) {
+    an_expr_node_ptr end = end_cleanup_region(region);
+    construction = construction != nullptr ? make_comma_node(make_comma_node(start, construction), end) : nullptr;
+  }
   an_expr_node_ptr result = allocation;
   if (construction != nullptr)
     result = make_comma_node(result, conditional_void(make_variable_node(object), construction));
@@ -832,16 +1000,16 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
   a_variable_ptr variable = init->variable;
   if (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate) {
     // Temporaries of the initializer die right after it.
-    temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}});
+    temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}, current_cleanup_region()});
     lower_cpp_expr(init->variant.expr, true);
     a_temporaries_frame frame = temporaries_frames.back();
     temporaries_frames.pop_back();
     an_expr_node_ptr flags_cleared = nullptr;
+    an_insert_location after;
+    set_insert_location(statement, &after);
     if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared)) {
       if (flags_cleared != nullptr)
         init->variant.expr = make_comma_node(flags_cleared, init->variant.expr);
-      an_insert_location after;
-      set_insert_location(statement, &after);
       insert_expression(destructions, &after);
     }
     a_routine_ptr destructor = init->destructor != nullptr ? init->destructor : destructor_for_type(variable->type);
@@ -849,30 +1017,34 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
       a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
       *kept = *init;
       kept->destructor = destructor;
-      note_constructed_object(kept, make_variable_address_node(variable), variable->type);
+      if (an_expr_node_ptr region = note_constructed_object(kept, make_variable_address_node(variable), variable->type))
+        insert_expression(region, &after);
     }
     return true;
   }
   if (init->kind == dik_none) {
     // No constructor runs: the object may still need table pointers (a member has virtual
     // functions) and a destruction.
-    if (!construction_is_implicit(variable->type))
-      internal_error("lower_object_init_statement: object of a class whose members need construction "
-                     "has no constructor call");
     a_statement_ptr block = alloc_statement(stmk_block);
     block->position = statement->position;
     an_insert_location location;
     set_block_start_insert_location(block, &location);
-    if (type_holds_vptr(variable->type)) {
+    if (!construction_is_implicit(variable->type)) {
+      if (f_skip_typerefs(variable->type)->kind == tk_array)
+        internal_error("lower_object_init_statement: arrays of objects of classes without constructors whose "
+                       "members need construction are not built");
+      insert_parts_construction(variable->type, make_variable_address_node(variable), &location);
+    } else if (type_holds_vptr(variable->type)) {
       if (f_skip_typerefs(variable->type)->kind == tk_array)
         internal_error("lower_object_init_statement: arrays of objects with virtual functions are not built");
       insert_vptr_initializations(make_variable_address_node(variable), variable->type, &location);
     }
-    overwrite_statement(block, statement);
     a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
     *kept = *init;
     kept->destructor = init->destructor != nullptr ? init->destructor : destructor_for_type(variable->type);
-    note_constructed_object(kept, make_variable_address_node(variable), variable->type);
+    if (an_expr_node_ptr region = note_constructed_object(kept, make_variable_address_node(variable), variable->type))
+      insert_expression(region, &location);
+    overwrite_statement(block, statement);
     return true;
   }
   if (init->kind != dik_constructor && init->kind != dik_nonconstant_constant)
@@ -888,11 +1060,12 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
   set_block_start_insert_location(block, &location);
   an_expr_node_ptr address = make_variable_address_node(variable);
   insert_construction(init, copy_expr_tree(address, 0), nullptr, &location);
-  overwrite_statement(block, statement);
   a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
   *kept = *init;
   init->kind = dik_none;
-  note_constructed_object(kept, address, variable->type);
+  if (an_expr_node_ptr region = note_constructed_object(kept, address, variable->type))
+    insert_expression(region, &location);
+  overwrite_statement(block, statement);
   return true;
 }
 
@@ -969,7 +1142,12 @@ void returns_to_jumps(a_statement_ptr s, a_label_ptr label) {
       returns_to_jumps(s->variant.switch_stmt.body, label);
       break;
     case stmk_try_block:
-      internal_error("lower_destructor_code: try blocks in destructors are not built");
+      if (a_try_supplement_ptr extra = s->variant.try_block.extra_info) {
+        returns_to_jumps(extra->try_block, label);
+        for (a_handler_ptr h = extra->handlers; h != nullptr; h = h->next)
+          returns_to_jumps(h->statement, label);
+      }
+      break;
     default:
       break;
     }
@@ -982,6 +1160,17 @@ an_expr_node_ptr base_address(an_expr_node_ptr object, a_base_class_ptr base) {
 
 an_expr_node_ptr member_address(an_expr_node_ptr object, a_field_ptr field) {
   return make_field_access_node(copy_expr_tree(object, 0), field);
+}
+
+// A base or member built by a constructor is destroyed when an exception leaves the
+// constructor later on.
+void insert_subobject_region(an_expr_node_ptr address, a_type_ptr type, an_insert_location *location) {
+  int region = -1;
+  a_routine_ptr destructor = destructor_for_type(type);
+  if (destructor != nullptr)
+    add_destructor_flag(destructor);
+  if (an_expr_node_ptr start = start_cleanup_region(destructor, false, address, type, nullptr, &region, nullptr))
+    insert_expression(start, location);
 }
 
 // Bases, then the class's own table pointers, then members: each in the order of the list.
@@ -1010,6 +1199,7 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
                           return base_address(from, static_cast<a_base_class_ptr>(e));
                         }, base),
                         location);
+    insert_subobject_region(base_address(self, base), base->type, location);
   }
   if (type_holds_vptr(class_type))
     insert_vptr_initializations(copy_expr_tree(self, 0), class_type, location);
@@ -1023,56 +1213,111 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
                           return member_address(from, static_cast<a_field_ptr>(e));
                         }, field),
                         location);
+    insert_subobject_region(member_address(self, field), field->type, location);
   }
 }
 
 // Members in reverse declaration order, then bases: the list holds them in that order.
-void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_ptr object,
-                                              an_insert_location *location) {
+// The address of a destructor's base or member item, with its type.
+an_expr_node_ptr dtor_item_address(a_ctor_init_ptr c, an_expr_node_ptr self, a_type_ptr *type) {
+  switch (c->kind) {
+  case 2: {
+    auto *field = static_cast<a_field_ptr>(c->entity);
+    *type = field->type;
+    return member_address(self, field);
+  }
+  case 1: {
+    auto *base = static_cast<a_base_class_ptr>(c->entity);
+    *type = base->type;
+    return base_address(self, base);
+  }
+  default:
+    internal_error("gen_dtor_member_and_base_destructions: bad ctor_init item kind");
+  }
+}
+
+// With exceptions, the members and bases a destructor destroys are live cleanup regions
+// from its start (in construction order, the reverse of the list), so that an exception
+// from the body or from one of their destructors still destroys the others. The regions
+// are returned in the list's order.
+std::vector<int> start_dtor_item_regions(an_il_scope_ptr scope, a_variable_ptr object, an_insert_location *location) {
+  std::vector<a_ctor_init_ptr> items;
+  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next)
+    items.push_back(c);
+  std::vector<int> regions(items.size(), -1);
+  if (!cleanup_regions_active())
+    return regions;
   an_expr_node_ptr self = make_variable_node(object);
-  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next) {
+  for (size_t i = items.size(); i > 0; --i) {
+    a_ctor_init_ptr c = items[i - 1];
+    a_routine_ptr destructor = c->initializer != nullptr ? c->initializer->destructor : nullptr;
+    if (destructor == nullptr)
+      continue;
+    add_destructor_flag(destructor);
+    a_type_ptr type = nullptr;
+    an_expr_node_ptr address = dtor_item_address(c, self, &type);
+    if (an_expr_node_ptr start = start_cleanup_region(destructor, false, address, type, nullptr, &regions[i - 1], nullptr))
+      insert_expression(start, location);
+  }
+  return regions;
+}
+
+// Members in reverse declaration order, then bases: the list holds them in that order.
+void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_ptr object,
+                                              const std::vector<int> &regions, an_insert_location *location) {
+  an_expr_node_ptr self = make_variable_node(object);
+  size_t index = 0;
+  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next, ++index) {
     a_routine_ptr destructor = c->initializer != nullptr ? c->initializer->destructor : nullptr;
     if (destructor == nullptr)
       continue;
     curr_lowering_position = c->position;
-    switch (c->kind) {
-    case 2: {
-      auto *field = static_cast<a_field_ptr>(c->entity);
-      insert_expression(destruction_call(destructor, member_address(self, field), field->type, 2), location);
-      break;
-    }
-    case 1: {
-      auto *base = static_cast<a_base_class_ptr>(c->entity);
-      insert_expression(destruction_call(destructor, base_address(self, base), base->type, 0), location);
-      break;
-    }
-    default:
-      internal_error("gen_dtor_member_and_base_destructions: bad ctor_init item kind");
-    }
+    if (index < regions.size())
+      if (an_expr_node_ptr state = end_cleanup_region(regions[index]))
+        insert_expression(state, location);
+    a_type_ptr type = nullptr;
+    an_expr_node_ptr address = dtor_item_address(c, self, &type);
+    insert_expression(destruction_call(destructor, address, type, c->kind == 2 ? 2 : 0), location);
   }
 }
 
 } // namespace
 
-a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scope_ptr scope) {
-  if (routine->special_kind != 1 && routine->special_kind != 2)
-    return false;
-  a_statement_ptr block = scope->block_statement;
-  if (block == nullptr || block->kind != stmk_block)
-    internal_error("lower_constructor_code: function try blocks of constructors and destructors are not built");
-  a_variable_ptr object = scope->parameters;
-  if (object == nullptr || !object->this_parameter)
-    internal_error("lower_constructor_code: missing this param");
-  a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object->type));
-  if (routine->special_kind == 1) {
-    lower_cpp_statement(block);
-    an_insert_location location;
-    set_block_start_insert_location(block, &location);
-    lower_ctor_initializers(scope, class_type, object, &location);
-    return true;
-  }
-  // A destructor: its own table pointers first, so that virtual calls in the body are its
-  // class's; the members and bases are destroyed after the body's last statement.
+namespace {
+
+// The try statement of a function try block: the body block has no scope of its own and
+// holds the try statement, then at most a return.
+a_statement_ptr function_try_statement(an_il_scope_ptr scope, a_statement_ptr block) {
+  a_statement_ptr first = block->variant.block.statements;
+  if (first == nullptr || first->kind != stmk_try_block || block->variant.block.extra_info->scope == scope)
+    return nullptr;
+  if (first->next != nullptr && (first->next->kind != stmk_return || first->next->next != nullptr))
+    return nullptr;
+  return first;
+}
+
+// A constructor's block: the bases and members are built first, so that the block's own
+// objects are destroyed before them when an exception leaves.
+void lower_constructor_block(an_il_scope_ptr scope, a_type_ptr class_type, a_variable_ptr object,
+                             a_statement_ptr block) {
+  a_statement_ptr initializers = alloc_statement(stmk_block);
+  an_insert_location location;
+  set_block_start_insert_location(initializers, &location);
+  lower_ctor_initializers(scope, class_type, object, &location);
+  lower_cpp_statement(block);
+  a_statement_ptr first = initializers->variant.block.statements;
+  if (first == nullptr)
+    return;
+  a_statement_ptr last = first;
+  while (last->next != nullptr)
+    last = last->next;
+  last->next = block->variant.block.statements;
+  block->variant.block.statements = first;
+}
+
+// A destructor's block: returns jump to the epilogue after the body, where the members and
+// bases are destroyed; a trailing return stays last.
+void lower_destructor_block(an_il_scope_ptr scope, a_variable_ptr object, a_statement_ptr block) {
   a_statement_ptr last = block->variant.block.statements;
   a_statement_ptr before_last = nullptr;
   while (last != nullptr && last->next != nullptr) {
@@ -1102,6 +1347,9 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
   body->variant.block.statements = block->variant.block.statements;
   body->variant.block.extra_info->scope = nullptr;
   block->variant.block.statements = body;
+  an_insert_location start;
+  set_block_start_insert_location(block, &start);
+  std::vector<int> regions = start_dtor_item_regions(scope, object, &start);
   lower_cpp_statement(body);
   an_insert_location location;
   set_insert_location(body, &location);
@@ -1112,13 +1360,60 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
     epilogue->statement = label;
     insert_statement(label, &location);
   }
-  insert_dtor_member_and_base_destructions(scope, object, &location);
+  insert_dtor_member_and_base_destructions(scope, object, regions, &location);
   if (trailing_return != nullptr) {
     a_statement_ptr tail = block->variant.block.statements;
     while (tail->next != nullptr)
       tail = tail->next;
     tail->next = trailing_return;
     trailing_return->next = nullptr;
+  }
+}
+
+} // namespace
+
+// Constructor and destructor bodies. In a function try block the protected block is the
+// body: the handlers catch what the bases' and members' construction or destruction throws,
+// and rethrow at their end.
+a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scope_ptr scope) {
+  if (routine->special_kind != 1 && routine->special_kind != 2)
+    return false;
+  a_statement_ptr block = scope->block_statement;
+  if (block == nullptr || block->kind != stmk_block)
+    internal_error("lower_constructor_code: top stmt not block");
+  a_variable_ptr object = scope->parameters;
+  if (object == nullptr || !object->this_parameter)
+    internal_error("lower_constructor_code: missing this param");
+  a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object->type));
+  a_statement_ptr function_try = function_try_statement(scope, block);
+  if (routine->special_kind == 1) {
+    if (function_try == nullptr) {
+      lower_constructor_block(scope, class_type, object, block);
+      return true;
+    }
+    open_cleanup_frame(block);
+    lower_function_try_block(function_try,
+                             [&](a_statement_ptr protected_block) {
+                               lower_constructor_block(scope, class_type, object, protected_block);
+                               set_vptrs_of_block_objects(protected_block, nullptr);
+                             },
+                             true);
+    close_cleanup_frame(block);
+    return true;
+  }
+  // A destructor: its own table pointers first, so that virtual calls in the body are its
+  // class's.
+  if (function_try == nullptr) {
+    lower_destructor_block(scope, object, block);
+  } else {
+    open_cleanup_frame(block);
+    lower_function_try_block(function_try,
+                             [&](a_statement_ptr protected_block) {
+                               lower_destructor_block(scope, object, protected_block);
+                               set_vptrs_of_block_objects(protected_block, nullptr);
+                             },
+                             true);
+    close_cleanup_frame(block);
   }
   if (type_holds_vptr(class_type)) {
     an_insert_location start;
@@ -1324,15 +1619,22 @@ a_routine_ptr default_constructor_of(a_type_ptr class_type) {
 }
 
 // Builds one base or member by its default constructor; one whose construction is implicit
-// only needs the table pointers that its holder sets.
+// only needs the table pointers that its holder sets; one of a class without constructors
+// has its own parts built in place.
 void insert_default_construction(a_type_ptr type, an_expr_node_ptr address, an_insert_location *location) {
   if (construction_is_implicit(type))
     return;
   a_targ_size_t count = 0;
   a_type_ptr element = element_type_of(type, &count);
   a_routine_ptr constructor = default_constructor_of(element);
-  if (constructor == nullptr)
-    internal_error("define_implicit_constructor: no default constructor of a base or member");
+  if (constructor == nullptr) {
+    a_symbol_ptr cls = element->source_corresp.symbol;
+    if (count != 1 || cls == nullptr || cls->supplement.class_info == nullptr ||
+        cls->supplement.class_info->constructor != nullptr)
+      internal_error("define_implicit_constructor: no default constructor of a base or member");
+    insert_parts_construction(element, make_cast_node(address, make_pointer_type(element, 0)), location);
+    return;
+  }
   a_dynamic_init construction{};
   construction.kind = dik_constructor;
   construction.variant.constructor.constructor = constructor;
@@ -1342,25 +1644,29 @@ void insert_default_construction(a_type_ptr type, an_expr_node_ptr address, an_i
 void define_implicit_default_constructor(a_routine_ptr constructor) {
   an_implicit_body body;
   begin_implicit_body(constructor, false, &body);
-  a_type_ptr class_type = body.class_type;
-  an_insert_location &location = body.location;
-  an_expr_node_ptr object = make_variable_node(body.self);
+  insert_parts_construction(body.class_type, make_variable_node(body.self), &body.location);
+  finish_implicit_body(constructor, &body);
+}
+
+} // namespace
+
+// The bases, table pointers and members of an object whose class has no constructor of its
+// own, built in place at the location.
+void insert_parts_construction(a_type_ptr class_type, an_expr_node_ptr object, an_insert_location *location) {
+  class_type = f_skip_typerefs(class_type);
   a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
     if (b->is_virtual)
       internal_error("define_implicit_constructor: the construction of virtual bases is not built");
     if (b->is_direct)
-      insert_default_construction(b->type, base_address(object, b), &location);
+      insert_default_construction(b->type, base_address(object, b), location);
   }
   if (type_holds_vptr(class_type))
-    insert_vptr_initializations(copy_expr_tree(object, 0), class_type, &location);
+    insert_vptr_initializations(copy_expr_tree(object, 0), class_type, location);
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
     if (f->type != nullptr && (f->source_corresp.name == nullptr || std::strncmp(f->source_corresp.name, "__b_", 4) != 0))
-      insert_default_construction(f->type, member_address(object, f), &location);
-  finish_implicit_body(constructor, &body);
+      insert_default_construction(f->type, member_address(object, f), location);
 }
-
-} // namespace
 
 void define_implicit_constructor_if_needed(a_routine_ptr constructor) {
   if (constructor == nullptr || !constructor->compiler_generated || constructor->memory_region != 0)

@@ -5,6 +5,7 @@
 // entry so that its returns leave the stack as they found it.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "lower_cpp.h"
 #include "lower_il.h"
 #include "mem.h"
+#include "object_lifetimes.h"
 #include "pragma_target.h"
 #include "struct_body.h"
 #include "target.h"
@@ -30,15 +32,15 @@ namespace {
 // The runtime's records, made once per unit.
 struct an_eh_records {
   a_type_ptr type_info = nullptr, catch_entry = nullptr, try_part = nullptr, function_part = nullptr,
-             variant = nullptr, stack_entry = nullptr;
+             variant = nullptr, stack_entry = nullptr, region_entry = nullptr, array_entry = nullptr;
   a_field_ptr entry_next = nullptr, entry_kind = nullptr, entry_variant = nullptr;
   a_field_ptr variant_try = nullptr, variant_function = nullptr, variant_spec = nullptr;
   a_field_ptr try_buffer = nullptr, try_catches = nullptr, try_rtinfo = nullptr, try_region = nullptr;
   a_field_ptr function_regions = nullptr, function_objects = nullptr, function_arrays = nullptr,
               function_saved_region = nullptr;
   a_variable_ptr curr_entry = nullptr, curr_region = nullptr, clause_number = nullptr, caught_address = nullptr;
-  a_routine_ptr setjmp_routine = nullptr, throw_setup = nullptr, throw_routine = nullptr, rethrow = nullptr,
-                caught = nullptr, free_object = nullptr;
+  a_routine_ptr setjmp_routine = nullptr, throw_setup = nullptr, throw_setup_dtor = nullptr, throw_routine = nullptr,
+                rethrow = nullptr, caught = nullptr, free_object = nullptr, started = nullptr;
   std::map<std::string, a_variable_ptr> type_infos;
   unsigned long tables = 0;
 } eh;
@@ -146,6 +148,17 @@ void make_eh_records() {
   eh.curr_region = runtime_variable("__eh_curr_region", integer_type(ik_unsigned_short));
   eh.clause_number = runtime_variable("__catch_clause_number", integer_type(ik_int));
   eh.caught_address = runtime_variable("__caught_object_address", void_pointer);
+  eh.region_entry = make_record("__region_entry", tk_struct,
+                                {{"dtor", void_pointer},
+                                 {"handle", integer_type(ik_int)},
+                                 {"next", integer_type(ik_unsigned_short)},
+                                 {"flags", integer_type(ik_unsigned_char)}},
+                                nullptr);
+  eh.array_entry = make_record("__array_table_entry", tk_struct,
+                               {{"handle", integer_type(ik_int)},
+                                {"elem_size", integer_type(targ_size_t_int_kind)},
+                                {"elem_count", integer_type(ik_long)}},
+                               nullptr);
   restore_region(saved);
 }
 
@@ -369,28 +382,48 @@ a_statement_ptr if_statement(an_expr_node_ptr condition, a_statement_ptr then_pa
   return s;
 }
 
-// The handler's block: its variable takes the caught object, "__exception_caught" marks it
-// caught, and "__free_thrown_object" ends it.
+// Where a handler's block starts, its parameter takes the caught object: a reference is
+// bound to it, a class object with a copy constructor of its own is built by it, anything
+// else is a copy of the bytes (with its own table pointers). Returns the last statement of
+// a class object's copy, which the block's objects then hold, or null.
+a_statement_ptr copy_caught_object(a_handler_ptr h) {
+  a_variable_ptr parameter = h->parameter;
+  if (parameter == nullptr || h->statement == nullptr || h->statement->kind != stmk_block)
+    return nullptr;
+  parameter->source_corresp.referenced = 1;
+  a_type_ptr type = f_skip_typerefs(parameter->type);
+  a_boolean object = is_class_struct_union_type(type);
+  an_insert_location location;
+  set_block_start_insert_location(h->statement, &location);
+  an_expr_node_ptr caught = make_variable_node(eh.caught_address);
+  if (is_reference_type(type)) {
+    assign_at(variable_address(parameter), make_cast_node(caught, type), &location);
+    return nullptr;
+  }
+  if (a_routine_ptr constructor = object ? user_copy_constructor(type) : nullptr) {
+    insert_copy_construction(constructor, variable_address(parameter), make_cast_node(caught, pointer_to(type)),
+                             &location);
+  } else {
+    if (object && !construction_is_implicit(type) && !copy_is_bitwise(type))
+      internal_error("lower_handler_start: handlers of class objects copied member by member are not built");
+    assign_at(variable_address(parameter), read_at(make_cast_node(caught, pointer_to(type))), &location);
+    if (object)
+      if (an_expr_node_ptr pointers = vptr_initialization_expr(variable_address(parameter), type))
+        insert_statement(make_expr_statement(pointers), &location);
+  }
+  if (!object || destructor_for_type(type) == nullptr)
+    return nullptr;
+  if (location.kind != ilk_after_statement)
+    internal_error("lower_handler_start: the copy of the caught object left no statement");
+  return static_cast<a_statement_ptr>(location.target);
+}
+
+// The handler's block: "__exception_caught" marks the exception caught, and
+// "__free_thrown_object" ends the handler.
 a_statement_ptr handler_block(a_handler_ptr h) {
   a_statement_ptr block = alloc_statement(stmk_block);
   an_insert_location location;
   set_block_start_insert_location(block, &location);
-  if (h->parameter != nullptr) {
-    a_type_ptr type = f_skip_typerefs(h->parameter->type);
-    a_boolean object = type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union;
-    // A class object is a copy of the bytes with its own table pointers.
-    if (object && !construction_is_implicit(type))
-      internal_error("lower_handler_start: handlers of class objects are not built");
-    h->parameter->source_corresp.referenced = 1;
-    // A reference is bound to the caught object itself.
-    an_expr_node_ptr caught = make_variable_node(eh.caught_address);
-    assign_at(variable_address(h->parameter),
-              is_reference_type(type) ? make_cast_node(caught, type) : read_at(make_cast_node(caught, pointer_to(type))),
-              &location);
-    if (object)
-      if (an_expr_node_ptr pointers = vptr_initialization_expr(variable_address(h->parameter), type))
-        insert_statement(make_expr_statement(pointers), &location);
-  }
   insert_statement(make_expr_statement(call(void_routine("__exception_caught", &eh.caught), nullptr)), &location);
   insert_statement(h->statement, &location);
   insert_statement(make_expr_statement(call(void_routine("__free_thrown_object", &eh.free_object), nullptr)),
@@ -459,13 +492,48 @@ template <typename F> void before_jumps_out(a_statement_ptr region, a_boolean re
 
 } // namespace
 
+an_expr_node_ptr free_thrown_object_call() {
+  return call(void_routine("__free_thrown_object", &eh.free_object), nullptr);
+}
+
 a_boolean lower_try_statement(a_statement_ptr statement) {
+  lower_function_try_block(statement, nullptr, false);
+  return true;
+}
+
+// A try statement whose protected block is lowered by `lower_protected` (null: as any
+// statement); with `rethrow`, the end of each handler rethrows the exception, as the
+// handlers of a constructor's or destructor's function try block do.
+void lower_function_try_block(a_statement_ptr statement, const std::function<void(a_statement_ptr)> &lower_protected,
+                              a_boolean rethrow) {
   make_eh_records();
   routine_has_try = true;
   a_try_supplement_ptr extra = statement->variant.try_block.extra_info;
-  lower_cpp_statement(extra->try_block);
-  for (a_handler_ptr h = extra->handlers; h != nullptr; h = h->next)
+  int region_at_try = current_cleanup_region();
+  if (lower_protected)
+    lower_protected(extra->try_block);
+  else
+    lower_cpp_statement(extra->try_block);
+  for (a_handler_ptr h = extra->handlers; h != nullptr; h = h->next) {
+    // What the protected block built is gone when a handler runs.
+    set_current_cleanup_region(region_at_try);
+    curr_lowering_position = h->statement != nullptr ? h->statement->position : statement->position;
+    a_statement_ptr constructed_at = copy_caught_object(h);
+    note_handler_block(h->statement, h->parameter, constructed_at);
     lower_cpp_statement(h->statement);
+    if (rethrow && h->statement != nullptr && h->statement->kind == stmk_block) {
+      a_statement_ptr last = h->statement->variant.block.statements;
+      while (last != nullptr && last->next != nullptr)
+        last = last->next;
+      an_insert_location end;
+      if (last != nullptr)
+        set_insert_location(last, &end);
+      else
+        set_block_start_insert_location(h->statement, &end);
+      insert_statement(make_expr_statement(call(void_routine("__rethrow", &eh.rethrow), nullptr)), &end);
+    }
+  }
+  set_current_cleanup_region(region_at_try);
   curr_lowering_position = statement->position;
   a_variable_ptr entry = make_temporary(eh.stack_entry);
   // A jump out of the protected block pops its entry; one out of a handler ends the handler.
@@ -473,10 +541,6 @@ a_boolean lower_try_statement(a_statement_ptr statement) {
     return make_expr_statement(assignment(variable_address(eh.curr_entry),
                                           read_at(member_address(variable_address(entry), eh.entry_next))));
   });
-  for (a_handler_ptr h = extra->handlers; h != nullptr; h = h->next)
-    before_jumps_out(h->statement, true, [&]() {
-      return make_expr_statement(call(void_routine("__free_thrown_object", &eh.free_object), nullptr));
-    });
   a_statement_ptr block = alloc_statement(stmk_block);
   an_insert_location location;
   set_block_start_insert_location(block, &location);
@@ -506,10 +570,11 @@ a_boolean lower_try_statement(a_statement_ptr statement) {
   insert_statement(chain, &location);
   pop_stack_entry(entry, &location);
   overwrite_statement(block, statement);
-  return true;
 }
 
 // throw e: (P = (E *)__throw_setup(&type information, sizeof(E), flags), *P = e, __throw());
+// a class with a destructor uses __throw_setup_dtor(..., destructor), which the runtime
+// calls when the last handler ends. A class object is built in place by its constructor.
 // throw without an operand: __rethrow().
 a_boolean lower_throw(an_expr_node_ptr expr) {
   make_eh_records();
@@ -520,37 +585,55 @@ a_boolean lower_throw(an_expr_node_ptr expr) {
   }
   a_dynamic_init_ptr init = operand->kind == enk_dynamic_init ? operand->variant.dynamic_init.dynamic_init : nullptr;
   a_type_ptr type = f_skip_typerefs(operand->type);
-  // A class object copied by its implicit copy constructor: a copy of the bytes, then its own
-  // table pointers.
-  a_boolean implicit_copy = init != nullptr && init->kind == dik_constructor &&
+  if (init == nullptr)
+    internal_error("lower_throw: thrown object without its initialization");
+  // A class object copied from an lvalue by its implicit copy constructor: a copy of the
+  // bytes, then its own table pointers.
+  an_expr_node_ptr only = init->kind == dik_constructor ? init->variant.constructor.args : nullptr;
+  a_boolean implicit_copy = only != nullptr && only->next == nullptr &&
                             init->variant.constructor.constructor != nullptr &&
                             init->variant.constructor.constructor->compiler_generated &&
-                            init->variant.constructor.args != nullptr &&
-                            init->variant.constructor.args->next == nullptr && construction_is_implicit(type);
-  if (init == nullptr || (init->kind != dik_expression && !implicit_copy))
-    internal_error("lower_throw: throwing class objects is not built");
-  an_expr_node_ptr value = implicit_copy ? init->variant.constructor.args : init->variant.expr;
-  lower_cpp_expr(value, true);
-  if (implicit_copy) {
-    value->next = nullptr;
-    if (is_pointer_type(value->type))
-      value = dereference_address_expr(make_cast_node(value, pointer_to(type)));
-  }
+                            only->kind != enk_dynamic_init && construction_is_implicit(type);
   a_type_ptr described = nullptr;
   int flags = catch_description(type, &described);
   a_type_ptr size_type = integer_type(targ_size_t_int_kind);
-  a_routine_ptr setup =
-      find_or_make_runtime_routine("__throw_setup", &eh.throw_setup, pointer_to(void_type()),
-                                   pointer_to(const_of(eh.type_info)), size_type, integer_type(ik_int));
+  a_routine_ptr destructor = destructor_for_type(type);
   an_expr_node_ptr args = type_info_address(described);
   args->next = make_integer_value_node(static_cast<long long>(type->size), targ_size_t_int_kind);
   args->next->next = make_integer_value_node(flags, ik_int);
+  a_routine_ptr setup = nullptr;
+  if (destructor != nullptr) {
+    add_destructor_flag(destructor);
+    setup = find_or_make_runtime_routine("__throw_setup_dtor", &eh.throw_setup_dtor, pointer_to(void_type()),
+                                         pointer_to(const_of(eh.type_info)), size_type, integer_type(ik_int));
+    args->next->next->next = routine_pointer_argument(destructor);
+  } else {
+    setup = find_or_make_runtime_routine("__throw_setup", &eh.throw_setup, pointer_to(void_type()),
+                                         pointer_to(const_of(eh.type_info)), size_type, integer_type(ik_int));
+  }
   a_variable_ptr pointer = make_temporary(pointer_to(type));
   an_expr_node_ptr store = assignment(variable_address(pointer), make_cast_node(call(setup, args), pointer_to(type)));
-  an_expr_node_ptr build = assignment(make_variable_node(pointer), value);
-  if (implicit_copy)
-    if (an_expr_node_ptr pointers = vptr_initialization_expr(make_variable_node(pointer), type))
-      build = make_comma_node(build, pointers);
+  an_expr_node_ptr build = nullptr;
+  if (init->kind == dik_expression || implicit_copy) {
+    an_expr_node_ptr value = implicit_copy ? only : init->variant.expr;
+    lower_cpp_expr(value, true);
+    if (implicit_copy) {
+      value->next = nullptr;
+      if (is_pointer_type(value->type))
+        value = dereference_address_expr(make_cast_node(value, pointer_to(type)));
+    }
+    build = assignment(make_variable_node(pointer), value);
+    if (implicit_copy)
+      if (an_expr_node_ptr pointers = vptr_initialization_expr(make_variable_node(pointer), type))
+        build = make_comma_node(build, pointers);
+  } else {
+    an_insert_location location{ilk_collect_expression, nullptr};
+    insert_construction(init, make_variable_node(pointer), nullptr, &location);
+    build = location.kind == ilk_collect_expression ? nullptr : static_cast<an_expr_node_ptr>(location.target);
+    // The runtime is told that the thrown object is being built.
+    an_expr_node_ptr started = call(void_routine("__exception_started", &eh.started), nullptr);
+    build = build != nullptr ? make_comma_node(started, build) : started;
+  }
   an_expr_node_ptr raise = call(void_routine("__throw", &eh.throw_routine), nullptr);
   overwrite_expr_node(expr, make_comma_node(make_comma_node(store, build), raise));
   return true;
@@ -615,32 +698,241 @@ void restore_before_returns(a_statement_ptr s, a_variable_ptr entry, a_type_ptr 
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------
+// Cleanup regions: what the runtime destroys when an exception leaves a routine. Each
+// object whose destruction is due gets a region entry {cleanup routine, handle, enclosing
+// region, flags} in the routine's static region table; its address goes into the routine's
+// object table at run time, and "__eh_curr_region" holds the innermost live region.
+
+namespace {
+
+const int region_flag_constructed = 2, region_flag_destructor = 4, region_flag_array = 8;
+const long long no_region_value = 0xffff;
+
+struct a_routine_cleanup_tables {
+  a_boolean open = false;
+  an_il_scope_ptr routine_scope = nullptr;
+  a_variable_ptr regions = nullptr; // static array of region entries
+  a_constant_ptr region_entries = nullptr;
+  std::vector<int> enclosing;       // of each region, -1 for none
+  a_variable_ptr objects = nullptr; // the routine's array of object addresses
+  unsigned long object_count = 0;
+  a_variable_ptr arrays = nullptr;  // static array of array-table entries
+  a_constant_ptr array_entries = nullptr;
+  unsigned long array_count = 0;
+  int current = -1;                 // the innermost live region where the lowering stands
+} cleanup;
+
+a_type_ptr sized_array_of(a_type_ptr element, unsigned long count) {
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = element;
+  array->variant.array.number_of_elements = count;
+  return array;
+}
+
+a_variable_ptr static_table(const char *stem, a_type_ptr element, a_constant_ptr *entries) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr array = sized_array_of(const_of(element), 0);
+  *entries = alloc_constant(ck_aggregate);
+  (*entries)->type = array;
+  a_variable_ptr v = alloc_variable(sc_static);
+  v->source_corresp.name = copy_to_file_scope(stem + std::to_string(eh.tables++));
+  v->type = array;
+  v->compiler_generated = 1;
+  v->init_kind = initk_constant;
+  v->initializer.constant = *entries;
+  add_to_variables_list_of_scope(v, il_header.file_scope);
+  restore_region(saved);
+  return v;
+}
+
+// A new slot of the object table and the expression that stores the value into it.
+an_expr_node_ptr store_in_object_table(an_expr_node_ptr value, unsigned long *slot) {
+  if (cleanup.objects == nullptr) {
+    a_type_ptr void_pointer = pointer_to(void_type());
+    a_variable_ptr v = alloc_variable(sc_auto);
+    v->type = sized_array_of(void_pointer, 0);
+    v->is_temporary = 1;
+    v->compiler_generated = 1;
+    v->source_corresp.is_local = 1;
+    v->next = cleanup.routine_scope->local_variables;
+    cleanup.routine_scope->local_variables = v;
+    cleanup.objects = v;
+  }
+  *slot = cleanup.object_count++;
+  a_type_ptr void_pointer = pointer_to(void_type());
+  an_expr_node_ptr element = offset_address(variable_address(cleanup.objects),
+                                            static_cast<long long>(*slot * void_pointer->size),
+                                            pointer_to(void_pointer));
+  return assignment(element, make_cast_node(value, void_pointer));
+}
+
+an_expr_node_ptr set_region_expr(int number) {
+  return assignment(variable_address(eh.curr_region),
+                    make_integer_value_node(number < 0 ? no_region_value : number, ik_unsigned_short));
+}
+
+int append_region_entry(a_routine_ptr routine, long long handle, int enclosing, int flags) {
+  if (cleanup.regions == nullptr)
+    cleanup.regions = static_table("__region_table_", eh.region_entry, &cleanup.region_entries);
+  if (cleanup.enclosing.size() + 1 >= static_cast<size_t>(no_region_value))
+    catastrophic_error_at_pos(143, &curr_lowering_position);
+  a_field_ptr dtor = eh.region_entry->variant.class_struct_union.field_list;
+  a_constant_ptr entry = alloc_constant(ck_aggregate);
+  entry->type = eh.region_entry;
+  a_constant_ptr address = alloc_constant(ck_address);
+  if (routine != nullptr) {
+    lower_cpp_type(routine->type);
+    routine->address_taken = 1;
+    make_routine_address_constant(routine, address, true);
+    address->type = dtor->type;
+  } else {
+    address = zero_of(dtor->type);
+  }
+  append_element(entry, address);
+  append_element(entry, integer_of(handle, ik_int));
+  append_element(entry, integer_of(enclosing < 0 ? no_region_value : enclosing, ik_unsigned_short));
+  append_element(entry, integer_of(flags, ik_unsigned_char));
+  append_element(cleanup.region_entries, entry);
+  cleanup.enclosing.push_back(enclosing);
+  return static_cast<int>(cleanup.enclosing.size() - 1);
+}
+
+// The array-table entry of an array of `count` elements whose address is in the slot.
+long long append_array_entry(unsigned long slot, a_targ_size_t element_size, a_targ_size_t count) {
+  if (cleanup.arrays == nullptr)
+    cleanup.arrays = static_table("__array_table_", eh.array_entry, &cleanup.array_entries);
+  a_constant_ptr entry = alloc_constant(ck_aggregate);
+  entry->type = eh.array_entry;
+  append_element(entry, integer_of(static_cast<long long>(slot), ik_int));
+  append_element(entry, integer_of(static_cast<long long>(element_size), targ_size_t_int_kind));
+  append_element(entry, integer_of(static_cast<long long>(count), ik_long));
+  append_element(cleanup.array_entries, entry);
+  return static_cast<long long>(cleanup.array_count++);
+}
+
+
+} // namespace
+
+// Opens the tables of a routine body about to be lowered.
+void begin_routine_cleanup_regions(an_il_scope_ptr body) {
+  cleanup = a_routine_cleanup_tables();
+  if (!exceptions)
+    return;
+  make_eh_records();
+  cleanup.open = true;
+  cleanup.routine_scope = body;
+}
+
+a_boolean cleanup_regions_active() { return cleanup.open; }
+
+int current_cleanup_region() { return cleanup.current; }
+
+void set_current_cleanup_region(int number) { cleanup.current = number; }
+
+// A region for the object at the address, built just now: `routine` destroys it (a
+// destructor, called with the object and 2) or, with `deallocation`, frees it (called with
+// the object alone). An array type is destroyed element by element. A `constructed` flag
+// variable says whether the object was built; *flag_record then receives the store of its
+// address, which must run wherever the region may be passed. The result records the region
+// at run time; it becomes the current one.
+an_expr_node_ptr start_cleanup_region(a_routine_ptr routine, a_boolean deallocation, an_expr_node_ptr address,
+                                      a_type_ptr type, a_variable_ptr constructed, int *number,
+                                      an_expr_node_ptr *flag_record) {
+  *number = -1;
+  if (flag_record != nullptr)
+    *flag_record = nullptr;
+  if (!cleanup.open || routine == nullptr)
+    return nullptr;
+  unsigned long slot = 0;
+  an_expr_node_ptr record = store_in_object_table(address, &slot);
+  int flags = deallocation ? 0 : region_flag_destructor;
+  long long handle = static_cast<long long>(slot);
+  a_type_ptr plain = f_skip_typerefs(type);
+  if (!deallocation && plain->kind == tk_array) {
+    a_targ_size_t count = 1;
+    while (plain->kind == tk_array) {
+      count *= plain->variant.array.number_of_elements;
+      plain = f_skip_typerefs(plain->variant.array.element_type);
+    }
+    handle = append_array_entry(slot, plain->size, count);
+    flags |= region_flag_array;
+  }
+  if (constructed != nullptr)
+    flags |= region_flag_constructed;
+  *number = append_region_entry(routine, handle, cleanup.current, flags);
+  if (constructed != nullptr) {
+    if (flag_record == nullptr)
+      internal_error("start_cleanup_region: constructed flag without its record");
+    unsigned long flag_slot = 0;
+    *flag_record = store_in_object_table(variable_address(constructed), &flag_slot);
+    append_region_entry(nullptr, static_cast<long long>(flag_slot), -1, 0);
+  }
+  cleanup.current = *number;
+  return make_comma_node(record, set_region_expr(*number));
+}
+
+// The region ends: "__eh_curr_region" becomes the one enclosing it, before the object is
+// destroyed.
+an_expr_node_ptr end_cleanup_region(int number) {
+  if (!cleanup.open || number < 0 || static_cast<size_t>(number) >= cleanup.enclosing.size())
+    return nullptr;
+  int enclosing = cleanup.enclosing[number];
+  cleanup.current = enclosing;
+  return set_region_expr(enclosing);
+}
+
+// "__eh_curr_region" set to the region (none when negative), as where the lowering stands.
+an_expr_node_ptr cleanup_state_expr(int number) {
+  if (!cleanup.open)
+    return nullptr;
+  cleanup.current = number;
+  return set_region_expr(number);
+}
+
 // A routine with try blocks pushes a routine entry at its start and pops it before each
 // return and at its end.
 void lower_eh_epilogue(an_il_scope_ptr body) {
-  if (!routine_has_try)
+  a_routine_cleanup_tables tables = cleanup;
+  cleanup = a_routine_cleanup_tables();
+  a_boolean has_tables = tables.regions != nullptr || tables.objects != nullptr || tables.arrays != nullptr;
+  if (!routine_has_try && !has_tables)
     return;
   routine_has_try = false;
   a_statement_ptr block = body->block_statement;
   if (block == nullptr || block->kind != stmk_block)
     internal_error("lower_routine_eh_entry_and_exit: body not a block");
+  // The tables are complete: their sizes are known now.
+  auto size_table = [](a_variable_ptr table, unsigned long count) {
+    if (table == nullptr)
+      return;
+    table->type->variant.array.number_of_elements = count;
+    set_type_size(table->type);
+  };
+  size_table(tables.regions, tables.enclosing.size());
+  size_table(tables.objects, tables.object_count);
+  size_table(tables.arrays, tables.array_count);
   a_variable_ptr entry = make_temporary(eh.stack_entry);
   a_type_ptr result_type = routine_return_value_type(body->assoc.routine->type);
   restore_before_returns(block->variant.block.statements, entry, result_type, true);
   an_insert_location location;
   set_block_start_insert_location(block, &location);
   push_stack_entry(entry, 1, &location);
-  an_expr_node_ptr part = nullptr;
+  auto table_address = [](a_variable_ptr table, a_field_ptr field) {
+    return table != nullptr ? make_cast_node(variable_address(table), field->type)
+                            : make_node_for_constant(zero_of(field->type));
+  };
   assign_at(member_address(entry_part(entry, eh.variant_function), eh.function_regions),
-            make_node_for_constant(zero_of(eh.function_regions->type)), &location);
+            table_address(tables.regions, eh.function_regions), &location);
   assign_at(member_address(entry_part(entry, eh.variant_function), eh.function_objects),
-            make_node_for_constant(zero_of(eh.function_objects->type)), &location);
+            table_address(tables.objects, eh.function_objects), &location);
   assign_at(member_address(entry_part(entry, eh.variant_function), eh.function_arrays),
-            make_node_for_constant(zero_of(eh.function_arrays->type)), &location);
+            table_address(tables.arrays, eh.function_arrays), &location);
   assign_at(member_address(entry_part(entry, eh.variant_function), eh.function_saved_region),
             make_variable_node(eh.curr_region), &location);
-  assign_at(variable_address(eh.curr_region), make_integer_value_node(0xffff, ik_unsigned_short), &location);
-  (void)part;
+  assign_at(variable_address(eh.curr_region), make_integer_value_node(no_region_value, ik_unsigned_short),
+            &location);
   // Falling off the end.
   a_statement_ptr tail = block->variant.block.statements;
   while (tail != nullptr && tail->next != nullptr)
@@ -661,6 +953,7 @@ void lower_eh_set_up_for_unit() {}
 
 void lower_eh_end_of_unit() {
   eh = an_eh_records();
+  cleanup = a_routine_cleanup_tables();
   routine_has_try = false;
 }
 

@@ -812,6 +812,19 @@ void scope_stk_unit_init(void) {
 // ---------------------------------------------------------------------------------------
 namespace {
 
+// The run-time initialization of a local static, from its routine's scopes, or null.
+a_dynamic_init_ptr local_static_dynamic_init(an_il_scope_ptr scope, a_variable_ptr v) {
+  if (scope == nullptr)
+    return nullptr;
+  for (a_local_static_init_ptr l = scope->local_static_inits; l != nullptr; l = l->next)
+    if (l->variable == v)
+      return l->kind == initk_dynamic ? l->initializer.dynamic : nullptr;
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    if (a_dynamic_init_ptr init = local_static_dynamic_init(nested, v))
+      return init;
+  return nullptr;
+}
+
 // The catalogue may still lack the text of a message; a symbol or string fill-in without
 // a place in the text would be an internal error, so the message then goes out bare.
 void diag_with_sym(a_diag_severity sev, an_error_code number, const a_source_position *pos,
@@ -895,8 +908,12 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
   if (t == nullptr || is_error_type(t))
     return;
   a_diag_severity hint = es_warning;
-  if (v->init_kind == initk_dynamic && v->initializer.dynamic != nullptr) {
-    if (v->initializer.dynamic->kind == 5)
+  a_dynamic_init_ptr init = v->init_kind == initk_dynamic ? v->initializer.dynamic
+                            : v->init_kind == initk_local_static ? local_static_dynamic_init(curr_routine_scope(), v)
+                                                                 : nullptr;
+  if (init != nullptr) {
+    // A constructor runs for it.
+    if (init->kind == 5)
       return;
     if (v->init_is_side_effect)
       hint = es_remark;
