@@ -758,12 +758,19 @@ static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
   a_locator locator = empty_locator;
   locator.header = name;
   locator.position = *position;
-  a_symbol_ptr member = class_member_id_lookup(&locator, f_skip_typerefs(class_type), 0);
-  member = candidate_function_symbol(member);
+  a_symbol_ptr found = class_member_id_lookup(&locator, f_skip_typerefs(class_type), 0);
+  a_symbol_ptr member = candidate_function_symbol(found);
   if (member == nullptr ||
       (member->kind != sk_member_function && member->kind != sk_overloaded_function &&
        member->kind != sk_routine && member->kind != sk_function_template))
     return false;
+  if (found->flags2 & SF2_IS_AMBIGUOUS) {
+    // Functions of one name in two bases, or one function in two base subobjects.
+    error_at_pos_with_sym(266, position, found);
+    make_error_operand(result);
+    result->start_position = left->start_position;
+    return true;
+  }
   if (member->kind == sk_function_template && curr_token == tok_lt) {
     // A member template named with explicit arguments.
     member = scan_function_template_arguments(member);
