@@ -3,7 +3,9 @@
 // body, members and bases in reverse), the destruction of automatic objects at every exit
 // of their blocks and of temporaries at the end of their full expressions, new and delete
 // of class objects and arrays of them through the runtime's array routines.
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "error.h"
@@ -40,6 +42,9 @@ struct a_cleanup_frame {
 };
 
 std::vector<a_cleanup_frame> cleanup_frames;
+// For each label passed: how many objects each open frame held there, so that a goto back
+// to it destroys the objects built since.
+std::unordered_map<a_label_ptr, std::vector<size_t>> objects_at_label;
 
 // The temporaries of the full expression being lowered.
 struct a_temporaries_frame {
@@ -131,6 +136,7 @@ void lower_ctor_dtor_unit_init() {
   implicit_destructors_defined.clear();
   array_new_routine = nullptr;
   cleanup_frames.clear();
+  objects_at_label.clear();
   temporaries_frames.clear();
 }
 
@@ -384,11 +390,13 @@ a_boolean statement_holds_label(a_statement_ptr s, a_label_ptr label) {
 }
 
 // The destructions of the frames from the innermost down to (not including) frame `stop`,
-// newest object first.
-void insert_destructions(size_t stop, an_insert_location *location) {
-  for (size_t i = cleanup_frames.size(); i > stop; --i) {
+// newest object first; then those of frame `stop` - 1 from its object `kept` on.
+void insert_destructions(size_t stop, an_insert_location *location, size_t kept = SIZE_MAX) {
+  for (size_t i = cleanup_frames.size(); i > 0 && (i > stop || (i == stop && kept != SIZE_MAX));
+       --i) {
     const a_cleanup_frame &frame = cleanup_frames[i - 1];
-    for (size_t j = frame.objects.size(); j > 0; --j) {
+    size_t first = i == stop ? kept : 0;
+    for (size_t j = frame.objects.size(); j > first; --j) {
       const a_constructed_object &object = frame.objects[j - 1];
       an_expr_node_ptr call =
           destruction_call(object.init->destructor, copy_expr_tree(object.address, 0), object.type, 2);
@@ -397,7 +405,9 @@ void insert_destructions(size_t stop, an_insert_location *location) {
   }
 }
 
-a_boolean frames_have_objects(size_t stop) {
+a_boolean frames_have_objects(size_t stop, size_t kept) {
+  if (stop > 0 && kept < cleanup_frames[stop - 1].objects.size())
+    return true;
   for (size_t i = stop; i < cleanup_frames.size(); ++i)
     if (!cleanup_frames[i].objects.empty())
       return true;
@@ -432,6 +442,15 @@ void close_cleanup_frame(a_statement_ptr block) {
     }
   }
   cleanup_frames.pop_back();
+  if (cleanup_frames.empty())
+    objects_at_label.clear();
+}
+
+void note_label_passed(a_label_ptr label) {
+  std::vector<size_t> &counts = objects_at_label[label];
+  counts.clear();
+  for (const a_cleanup_frame &frame : cleanup_frames)
+    counts.push_back(frame.objects.size());
 }
 
 void note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type) {
@@ -448,6 +467,7 @@ void lower_jump_destructions(a_statement_ptr statement) {
   if (cleanup_frames.empty())
     return;
   size_t stop = 0;
+  size_t kept = SIZE_MAX;
   if (statement->kind == stmk_goto) {
     a_label_ptr label = statement->variant.goto_stmt.label;
     for (size_t i = cleanup_frames.size(); i > 0; --i)
@@ -455,8 +475,12 @@ void lower_jump_destructions(a_statement_ptr statement) {
         stop = i;
         break;
       }
+    // A jump back to a label: the objects of its frame built since the label are destroyed.
+    auto passed = objects_at_label.find(label);
+    if (stop > 0 && passed != objects_at_label.end() && passed->second.size() >= stop)
+      kept = passed->second[stop - 1];
   }
-  if (!frames_have_objects(stop))
+  if (!frames_have_objects(stop, kept))
     return;
   a_statement_ptr block = alloc_statement(stmk_block);
   block->position = statement->position;
@@ -479,7 +503,7 @@ void lower_jump_destructions(a_statement_ptr statement) {
       jump->expr = nullptr;
     }
   }
-  insert_destructions(stop, &location);
+  insert_destructions(stop, &location, kept);
   insert_statement(jump, &location);
   overwrite_statement(block, statement);
 }
