@@ -60,6 +60,24 @@ const a_cml_case cml_cases[] = {
      "struct A { int x; };\nstruct B { int x; };\nstruct D : A, B { using A::x; };\n"
      "int f(D &d) { return d.x; }\n",
      "", 0},
+    {"a using-declaration of a name the base does not have",
+     "struct A { int x; };\nstruct B : A { using A::y; };\n",
+     "t.cpp(2):E0520135:Class \"A\" has no member \"y\"\n", 2},
+    {"a qualifier that names no member of the class",
+     "struct A { struct N { int y; }; };\nint v = A::N::z;\n",
+     "t.cpp(2):E0520135:Class \"A::N\" has no member \"z\"\n", 2},
+    {"members selected through the names of the object's bases",
+     "struct A { int x; virtual int f(); };\nstruct B : A { int x; int f(); };\nstruct C : B {};\n"
+     "int g(C &c, C *p) { return c.x + c.A::x + p->B::x + p->A::f() + c.C::f(); }\n",
+     "", 0},
+    {"a member selected through a class that is not a base",
+     "struct A { int x; };\nstruct E { int y; };\nstruct C : A {};\n"
+     "int g(C &c) { return c.E::y; }\n",
+     "t.cpp(4):E0521252:Qualifier must be base class of \"C\"\n", 2},
+    {"a member selected through a base reached twice; a path through one base settles it",
+     "struct A { int x; };\nstruct P : A {};\nstruct Q : A {};\nstruct R : P, Q {};\n"
+     "int g(R &r) { return r.P::x + r.A::x; }\n",
+     "t.cpp(5):E0520286:Base class \"A\" is ambiguous\n", 2},
 };
 
 void cml_expect(const a_cml_case &c) {
@@ -109,6 +127,35 @@ TEST(ClassMemberLookup, ProgramThroughVirtualAndHidingBasesPrintsWhatGppBuildPri
   EXPECT_EQ(status, 0) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(ours, expected);
   EXPECT_EQ(ours, "7 5 52 9\n");
+}
+
+TEST(ClassMemberLookup, QualifiedSelectionsPrintWhatGppBuildPrints) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "extern \"C\" int printf(const char *, ...);\n"
+                  "struct A { int x; virtual int f() { return 1; } };\n"
+                  "struct B : A { int x; int f() { return 2; } };\n"
+                  "struct C : B { int f() { return 3 + B::f(); } };\n"
+                  "struct P : A {};\nstruct Q : A {};\nstruct R : P, Q {};\n"
+                  "int main() {\n"
+                  "  C c; c.x = 7; c.A::x = 5;\n"
+                  "  C *p = &c;\n  A *pa = &c;\n"
+                  "  R r; r.P::x = 11; r.Q::x = 13;\n"
+                  "  printf(\"%d %d %d %d %d %d %d %d\\n\", c.x, c.A::x, p->B::x, p->A::f(), pa->f(),\n"
+                  "         p->B::f(), r.P::x, r.Q::x);\n"
+                  "  return 0;\n}\n");
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(expected_status, 0) << read_file_text(dir.file("run.err"));
+  std::string ours = cpp_compile_and_run(
+      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+  EXPECT_EQ(status, 0) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(ours, expected);
+  EXPECT_EQ(ours, "7 5 7 1 5 2 11 13\n");
 }
 
 } // namespace
