@@ -37,6 +37,14 @@ const a_composite_pointer_case composite_pointer_cases[] = {
     {"pointers to unrelated classes have no composite pointer type",
      "struct A {};\nstruct B {};\nint f(int k, A *a, B *b) { return (k ? a : b) != 0; }\n",
      "t.cpp(3):E0520042:Operand types are incompatible (\"A *\" and \"B *\")\n", 2},
+    {"a pointer to a class that holds its base twice does not convert to the base",
+     "struct B {};\nstruct C1 : B {};\nstruct C2 : B {};\nstruct D : C1, C2 {};\n"
+     "B *f(D *d) { return d; }\nint g(D *d, B *b) { return d == b; }\n"
+     "int h(int k, D *d, B *b) { return (k ? d : b) != 0; }\n",
+     "t.cpp(5):E0520286:Base class \"B\" is ambiguous\n"
+     "t.cpp(6):E0520286:Base class \"B\" is ambiguous\n"
+     "t.cpp(7):E0520286:Base class \"B\" is ambiguous\n",
+     2},
     {"pointers to pointers to unrelated classes have none either",
      "struct A {};\nstruct B {};\nint f(A **a, B **b) { return a == b; }\n",
      "t.cpp(3):E0520042:Operand types are incompatible (\"A **\" and \"B **\")\n", 2},
