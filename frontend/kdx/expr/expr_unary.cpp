@@ -799,6 +799,26 @@ static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
   return true;
 }
 
+// An lvalue object of a class type seen as its base class subobject of class `base`, with
+// the object's qualifiers.
+static void view_object_as_base(an_operand *left, a_type_ptr *struct_type, a_type_ptr base) {
+  an_expr_node_ptr address = left->kind == opk_constant
+                                 ? make_node_for_constant(&left->value.constant)
+                                 : left->value.expr;
+  address->type = make_pointer_type(*struct_type, 0);
+  a_type_qualifier_set q = get_type_qualifiers(*struct_type, false);
+  a_type_ptr base_type = q != 0 ? f_make_qualified_type(base, q) : base;
+  an_expr_node_ptr cast =
+      make_operation_node(eok_base_class_cast, make_pointer_type(base_type, 0), address);
+  a_reference_record *references = left->references;
+  a_source_position start = left->start_position;
+  make_expression_operand(cast, base_type, left);
+  left->value_category = vcat_lvalue;
+  left->references = references;
+  left->start_position = start;
+  *struct_type = base_type;
+}
+
 // The object of "x.B::m" as its base class B: 1252 when B is neither its class nor a base
 // of it, 286 when B is an ambiguous base.
 static a_boolean select_through_qualifier(an_operand *left, a_type_ptr *struct_type,
@@ -818,23 +838,8 @@ static a_boolean select_through_qualifier(an_operand *left, a_type_ptr *struct_t
     error_at_pos_with_type(286, position, qualifier);
     return false;
   }
-  if (left->value_category != vcat_lvalue)
-    return true;
-  an_expr_node_ptr address = left->kind == opk_constant
-                                 ? make_node_for_constant(&left->value.constant)
-                                 : left->value.expr;
-  address->type = make_pointer_type(*struct_type, 0);
-  a_type_qualifier_set q = get_type_qualifiers(*struct_type, false);
-  a_type_ptr base_type = q != 0 ? f_make_qualified_type(qualifier, q) : qualifier;
-  an_expr_node_ptr cast =
-      make_operation_node(eok_base_class_cast, make_pointer_type(base_type, 0), address);
-  a_reference_record *references = left->references;
-  a_source_position start = left->start_position;
-  make_expression_operand(cast, base_type, left);
-  left->value_category = vcat_lvalue;
-  left->references = references;
-  left->start_position = start;
-  *struct_type = base_type;
+  if (left->value_category == vcat_lvalue)
+    view_object_as_base(left, struct_type, qualifier);
   return true;
 }
 
@@ -941,22 +946,8 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
       a_type_ptr owner = member->kind == sk_field ? static_cast<a_type_ptr>(member->parent)
                                                   : nullptr;
       if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(struct_type) &&
-          left->value_category == vcat_lvalue) {
-        an_expr_node_ptr address = left->kind == opk_constant
-                                       ? make_node_for_constant(&left->value.constant)
-                                       : left->value.expr;
-        address->type = make_pointer_type(struct_type, 0);
-        a_type_qualifier_set q = get_type_qualifiers(struct_type, false);
-        a_type_ptr base_type = q != 0 ? f_make_qualified_type(owner, q) : owner;
-        an_expr_node_ptr cast =
-            make_operation_node(eok_base_class_cast, make_pointer_type(base_type, 0), address);
-        a_reference_record *references = left->references;
-        make_expression_operand(cast, base_type, left);
-        left->value_category = vcat_lvalue;
-        left->references = references;
-        left->start_position = start;
-        struct_type = base_type;
-      }
+          left->value_category == vcat_lvalue)
+        view_object_as_base(left, &struct_type, owner);
     }
   }
   // A member of an anonymous struct or union member is reached through it.
