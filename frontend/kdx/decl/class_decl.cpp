@@ -1005,7 +1005,7 @@ void member_using_declaration(a_class_body_state *body, a_boolean access_declara
   }
   a_symbol *found = qualified_id_lookup(&name, 0);
   if (found == nullptr) {
-    error_at_pos_with_str(135, &name_position, name.header->name);
+    report_no_qualified_member(&name);
     return;
   }
   if (found->flags2 & SF2_IS_AMBIGUOUS) {

@@ -336,8 +336,11 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
       a_namespace_ptr next_namespace = nullptr;
       if (s == nullptr || !qualifier_scope_of(s, &next_class, &next_namespace)) {
         if (s == nullptr && (in_class != nullptr || in_namespace != nullptr)) {
-          if (in_class != nullptr)
-            error_at_curr_pos_with_str(135, l.header->name);
+          if (in_class != nullptr && in_class->source_corresp.symbol != nullptr)
+            error_at_pos_with_str_and_sym(135, &curr_token_pos, l.header->name,
+                                          in_class->source_corresp.symbol);
+          else if (in_class != nullptr)
+            error_at_curr_pos_with_str(20, l.header->name);
           else
             error_at_curr_pos_with_str(20, l.header->name);
         } else {

@@ -9,6 +9,7 @@
 #include "decl_parse.h"
 #include "decl_spec.h"
 #include "decls.h"
+#include "disambig.h"
 #include "ms_attributes.h"
 #include "error.h"
 #include "expr_parse.h"
@@ -516,8 +517,13 @@ a_boolean parameter_list_follows() {
       return false;
     a_locator l = curr_token_locator;
     l.symbol = nullptr;
-    return names_cpp_type(resolve_projections(type_name_lookup(&l)));
+    return names_cpp_type(resolve_projections(type_name_lookup(&l))) &&
+           prescan_declaration_or_expression(dsh_type_id | dsh_named_declarators);
   }
+  if (language_mode == lm_cplusplus)
+    // "A a(A(x))" declares a function; "A a(A(3))" and "int c(int(a) + 1)" initialize.
+    return token_can_start_declaration(dsh_type_id | dsh_named_declarators) &&
+           prescan_declaration_or_expression(dsh_type_id | dsh_named_declarators);
   if (declaration_starts_here(dsh_type_id | dsh_named_declarators))
     return true;
   // An identifier list is C; in C++ a name that is no type starts an initializer.
@@ -1040,29 +1046,9 @@ a_boolean cpp_declaration_starts_here() {
   a_token_kind next = peek_next_token(nullptr);
   if (next != tok_lparen)
     return true;
-  // "T(" : a declarator in parentheses ("T (*p)", "T (a);") or a function-style cast.
-  a_token_cache ahead;
-  init_token_cache(&ahead, 0);
-  cache_curr_token(&ahead);
-  get_token();
-  cache_curr_token(&ahead);
-  get_token();
-  a_boolean declaration = false;
-  if (curr_token == tok_star || curr_token == tok_and || ptr_to_member_follows()) {
-    declaration = true;
-  } else if (curr_token == tok_identifier) {
-    a_locator l = curr_token_locator;
-    l.symbol = nullptr;
-    a_symbol *s = id_lookup(&l, 0);
-    a_boolean names_type = s != nullptr && s->kind == sk_type;
-    if (!names_type) {
-      cache_curr_token(&ahead);
-      get_token();
-      declaration = curr_token == tok_rparen || curr_token == tok_lbracket;
-    }
-  }
-  rescan_token_cache(&ahead);
-  return declaration;
+  // "T(" : a declarator in parentheses ("T (*p);", "T (a);") or a function-style cast
+  // ("T(a).f();", "T(3);"): the tokens ahead decide.
+  return prescan_declaration_or_expression(dsh_named_declarators);
 }
 
 a_boolean declaration_starts_here(int flags) {
@@ -1070,7 +1056,7 @@ a_boolean declaration_starts_here(int flags) {
   if (language_mode != lm_cplusplus)
     return token_can_start_declaration(f);
   if (token_can_start_declaration(f))
-    return true;
+    return prescan_declaration_or_expression(flags);
   return curr_token == kw_overload;
 }
 

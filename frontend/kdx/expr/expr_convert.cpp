@@ -474,6 +474,19 @@ an_expr_node_ptr cast_node(an_expr_node_ptr node, a_type_ptr type, a_boolean imp
   return make_conversion_node(node, target, implicit);
 }
 
+// A pointer to a derived class converted to a pointer to a base class that it holds more
+// than once.
+static a_boolean pointer_to_ambiguous_base(a_type_ptr from, a_type_ptr to) {
+  if (!is_pointer_type(from) || !is_pointer_type(to))
+    return false;
+  a_type_ptr derived = f_skip_typerefs(type_pointed_to(from));
+  a_type_ptr base = f_skip_typerefs(type_pointed_to(to));
+  if (derived == base || !is_class_struct_union_type(derived) || !is_class_struct_union_type(base))
+    return false;
+  a_base_class_ptr entry = find_base_class_of(derived, base);
+  return entry != nullptr && entry->duplicate_indirect;
+}
+
 void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_boolean quiet) {
   if (operand->kind == opk_error)
     return;
@@ -489,6 +502,11 @@ void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_bo
   }
   switch (operand->kind) {
   case opk_expression:
+    if (language_mode == lm_cplusplus && pointer_to_ambiguous_base(operand->type, target)) {
+      error_at_pos_with_type(286, &saved.start_position, type_pointed_to(target));
+      change_to_error_operand(operand);
+      return;
+    }
     operand->value.expr = cast_node(operand->value.expr, target, implicit);
     if (operand->value.expr->kind == enk_error)
       change_to_error_operand(operand);

@@ -155,8 +155,18 @@ a_boolean pointer_operand_composite_type(an_operand *left, an_operand *right,
   a_boolean left_pointer = is_pointer_type(left->type), right_pointer = is_pointer_type(right->type);
   an_implicit_conversion conversion = {};
   a_type_ptr converted_to = nullptr;
+  a_boolean composite = false;
   for (int round = 0; round < 2 && converted_to == nullptr; round++) {
     a_boolean no_nonstandard = round == 0;
+    if (round == 1 && language_mode == lm_cplusplus && left_pointer && right_pointer) {
+      // C++: neither converts to the other; both may convert to the composite pointer type
+      // ("int **" and "const int **").
+      converted_to = composite_pointer_type(left->type, right->type);
+      if (converted_to != nullptr) {
+        composite = true;
+        break;
+      }
+    }
     a_boolean skip_left_direction =
         right_pointer && (is_null_pointer_operand(left) ||
                           (is_pointer_to_unqualified_void(right->type) && !is_null_pointer_operand(right)));
@@ -177,7 +187,7 @@ a_boolean pointer_operand_composite_type(an_operand *left, an_operand *right,
     return false;
   }
   *result_type = converted_to;
-  if (left_pointer && right_pointer && !f_identical_types(left->type, right->type, 0)) {
+  if (left_pointer && right_pointer && !composite && !f_identical_types(left->type, right->type, 0)) {
     a_type_ptr first = converted_to == left->type ? left->type : right->type;
     a_type_ptr second = converted_to == left->type ? right->type : left->type;
     a_type_ptr pointee = composite_pointee_type(type_pointed_to(first), type_pointed_to(second));

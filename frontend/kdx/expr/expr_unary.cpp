@@ -754,16 +754,23 @@ static a_field_ptr find_field(a_type_ptr struct_type, a_symbol_header *name) {
 // the function (true); false for a data member.
 static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
                                         a_symbol_header *name, const a_source_position *position,
-                                        an_operand *result) {
+                                        a_boolean qualified, an_operand *result) {
   a_locator locator = empty_locator;
   locator.header = name;
   locator.position = *position;
-  a_symbol_ptr member = class_member_id_lookup(&locator, f_skip_typerefs(class_type), 0);
-  member = candidate_function_symbol(member);
+  a_symbol_ptr found = class_member_id_lookup(&locator, f_skip_typerefs(class_type), 0);
+  a_symbol_ptr member = candidate_function_symbol(found);
   if (member == nullptr ||
       (member->kind != sk_member_function && member->kind != sk_overloaded_function &&
        member->kind != sk_routine && member->kind != sk_function_template))
     return false;
+  if (found->flags2 & SF2_IS_AMBIGUOUS) {
+    // Functions of one name in two bases, or one function in two base subobjects.
+    error_at_pos_with_sym(266, position, found);
+    make_error_operand(result);
+    result->start_position = left->start_position;
+    return true;
+  }
   if (member->kind == sk_function_template && curr_token == tok_lt) {
     // A member template named with explicit arguments.
     member = scan_function_template_arguments(member);
@@ -784,9 +791,55 @@ static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
                      : member->kind_data.routine->type;
   result->value_category = vcat_function;
   result->flags_a |= OPA_BOUND_FUNCTION;
+  if (qualified)
+    result->flags_a |= OPA_QUALIFIED; // "p->B::f()" calls B::f, not the final overrider
   result->bound_function_object = object;
   result->start_position = start;
   result->references = left->references;
+  return true;
+}
+
+// An lvalue object of a class type seen as its base class subobject of class `base`, with
+// the object's qualifiers.
+static void view_object_as_base(an_operand *left, a_type_ptr *struct_type, a_type_ptr base) {
+  an_expr_node_ptr address = left->kind == opk_constant
+                                 ? make_node_for_constant(&left->value.constant)
+                                 : left->value.expr;
+  address->type = make_pointer_type(*struct_type, 0);
+  a_type_qualifier_set q = get_type_qualifiers(*struct_type, false);
+  a_type_ptr base_type = q != 0 ? f_make_qualified_type(base, q) : base;
+  an_expr_node_ptr cast =
+      make_operation_node(eok_base_class_cast, make_pointer_type(base_type, 0), address);
+  a_reference_record *references = left->references;
+  a_source_position start = left->start_position;
+  make_expression_operand(cast, base_type, left);
+  left->value_category = vcat_lvalue;
+  left->references = references;
+  left->start_position = start;
+  *struct_type = base_type;
+}
+
+// The object of "x.B::m" as its base class B: 1252 when B is neither its class nor a base
+// of it, 286 when B is an ambiguous base.
+static a_boolean select_through_qualifier(an_operand *left, a_type_ptr *struct_type,
+                                          a_type_ptr qualifier, const a_source_position *position) {
+  a_type_ptr object_class = f_skip_typerefs(*struct_type);
+  if (qualifier == object_class)
+    return true;
+  a_base_class_ptr base = is_class_struct_union_type(object_class) &&
+                                  is_class_struct_union_type(qualifier)
+                              ? find_base_class_of(object_class, qualifier)
+                              : nullptr;
+  if (base == nullptr) {
+    error_at_pos_with_type(1252, position, *struct_type);
+    return false;
+  }
+  if (base->duplicate_indirect) {
+    error_at_pos_with_type(286, position, qualifier);
+    return false;
+  }
+  if (left->value_category == vcat_lvalue)
+    view_object_as_base(left, struct_type, qualifier);
   return true;
 }
 
@@ -802,6 +855,16 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   get_token();
   if (curr_token == kw_template && language_mode == lm_cplusplus)
     get_token(); // "x.template f<int>()"
+  // "c.B::x": the member as the class B (the object's class or a base of it) has it.
+  a_type_ptr qualifier_class = nullptr;
+  if (language_mode == lm_cplusplus && !refused && qualified_name_follows()) {
+    if (!coalesce_qualified_name()) {
+      make_error_operand(result);
+      result->start_position = left->start_position;
+      return;
+    }
+    qualifier_class = locator_qualifying_class(&curr_token_locator);
+  }
   if (curr_token != tok_identifier) {
     // In an #if line the name has become a constant; the operator is reported already.
     if (refused && curr_token == tok_int_constant)
@@ -847,8 +910,15 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   }
   if (arrow)
     dereference_operand(left);
-  if (language_mode == lm_cplusplus && select_member_function(left, struct_type, name,
-                                                              &name_position, result))
+  if (qualifier_class != nullptr &&
+      !select_through_qualifier(left, &struct_type, f_skip_typerefs(qualifier_class),
+                                &name_position)) {
+    fail();
+    return;
+  }
+  if (language_mode == lm_cplusplus &&
+      select_member_function(left, struct_type, name, &name_position, qualifier_class != nullptr,
+                             result))
     return;
   if (language_mode == lm_cplusplus) {
     // The member that the class or its bases give the name: checked for ambiguity and
@@ -876,22 +946,8 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
       a_type_ptr owner = member->kind == sk_field ? static_cast<a_type_ptr>(member->parent)
                                                   : nullptr;
       if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(struct_type) &&
-          left->value_category == vcat_lvalue) {
-        an_expr_node_ptr address = left->kind == opk_constant
-                                       ? make_node_for_constant(&left->value.constant)
-                                       : left->value.expr;
-        address->type = make_pointer_type(struct_type, 0);
-        a_type_qualifier_set q = get_type_qualifiers(struct_type, false);
-        a_type_ptr base_type = q != 0 ? f_make_qualified_type(owner, q) : owner;
-        an_expr_node_ptr cast =
-            make_operation_node(eok_base_class_cast, make_pointer_type(base_type, 0), address);
-        a_reference_record *references = left->references;
-        make_expression_operand(cast, base_type, left);
-        left->value_category = vcat_lvalue;
-        left->references = references;
-        left->start_position = start;
-        struct_type = base_type;
-      }
+          left->value_category == vcat_lvalue)
+        view_object_as_base(left, &struct_type, owner);
     }
   }
   // A member of an anonymous struct or union member is reached through it.

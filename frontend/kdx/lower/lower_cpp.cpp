@@ -349,6 +349,9 @@ void lower_cpp_statement(a_statement_ptr s) {
   case stmk_goto:
     lower_jump_destructions(s);
     break;
+  case stmk_label:
+    note_label_passed(s->variant.label_stmt.label);
+    break;
   case stmk_for:
     if (a_for_loop_supplement_ptr extra = s->variant.for_loop.extra_info) {
       lower_cpp_statement_list(extra->init_statement);

@@ -134,6 +134,9 @@ void close_cleanup_frame(a_statement_ptr block);
 // result records its cleanup region at run time (to go right after its construction).
 an_expr_node_ptr note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type);
 void lower_jump_destructions(a_statement_ptr statement);
+// A label statement passed by the lowering: a goto back to it destroys the objects built
+// after it.
+void note_label_passed(a_label_ptr label);
 void lower_ctor_dtor_unit_init();
 a_boolean lower_implicit_assignment_call(an_expr_node_ptr call);
 a_boolean class_is_dynamic(a_type_ptr type);

@@ -3,7 +3,9 @@
 // body, members and bases in reverse), the destruction of automatic objects at every exit
 // of their blocks and of temporaries at the end of their full expressions, new and delete
 // of class objects and arrays of them through the runtime's array routines.
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "error.h"
@@ -51,6 +53,9 @@ struct a_handler_block {
   a_statement_ptr constructed_at; // the last statement of its construction
 };
 std::vector<a_handler_block> handler_blocks;
+// For each label passed: how many objects each open frame held there, so that a goto back
+// to it destroys the objects built since.
+std::unordered_map<a_label_ptr, std::vector<size_t>> objects_at_label;
 
 // The temporaries of the full expression being lowered.
 struct a_temporaries_frame {
@@ -165,6 +170,7 @@ void lower_ctor_dtor_unit_init() {
   array_new_routine = nullptr;
   cleanup_frames.clear();
   handler_blocks.clear();
+  objects_at_label.clear();
   temporaries_frames.clear();
 }
 
@@ -429,11 +435,15 @@ a_boolean statement_holds_label(a_statement_ptr s, a_label_ptr label) {
 }
 
 // The destructions of the frames from the innermost down to (not including) frame `stop`,
-// newest object first; a handler left ends there, after its own objects.
-void insert_destructions(size_t stop, a_boolean leaving, an_insert_location *location) {
-  for (size_t i = cleanup_frames.size(); i > stop; --i) {
+// newest object first; then those of frame `stop` - 1 from its object `kept` on. A handler
+// left ends there, after its own objects.
+void insert_destructions(size_t stop, a_boolean leaving, an_insert_location *location,
+                         size_t kept = SIZE_MAX) {
+  for (size_t i = cleanup_frames.size(); i > 0 && (i > stop || (i == stop && kept != SIZE_MAX));
+       --i) {
     const a_cleanup_frame &frame = cleanup_frames[i - 1];
-    for (size_t j = frame.objects.size(); j > 0; --j) {
+    size_t first = i == stop ? kept : 0;
+    for (size_t j = frame.objects.size(); j > first; --j) {
       const a_constructed_object &object = frame.objects[j - 1];
       if (an_expr_node_ptr state = end_cleanup_region(object.region))
         insert_expression(state, location);
@@ -441,12 +451,14 @@ void insert_destructions(size_t stop, a_boolean leaving, an_insert_location *loc
           destruction_call(object.init->destructor, copy_expr_tree(object.address, 0), object.type, 2);
       insert_expression(call, location);
     }
-    if (leaving && frame.handler)
+    if (leaving && frame.handler && i > stop)
       insert_expression(free_thrown_object_call(), location);
   }
 }
 
-a_boolean frames_have_work(size_t stop) {
+a_boolean frames_have_work(size_t stop, size_t kept = SIZE_MAX) {
+  if (stop > 0 && kept < cleanup_frames[stop - 1].objects.size())
+    return true;
   for (size_t i = stop; i < cleanup_frames.size(); ++i)
     if (!cleanup_frames[i].objects.empty() || cleanup_frames[i].handler)
       return true;
@@ -569,6 +581,15 @@ void close_cleanup_frame(a_statement_ptr block) {
   }
   set_current_cleanup_region(cleanup_frames.back().region_at_open);
   cleanup_frames.pop_back();
+  if (cleanup_frames.empty())
+    objects_at_label.clear();
+}
+
+void note_label_passed(a_label_ptr label) {
+  std::vector<size_t> &counts = objects_at_label[label];
+  counts.clear();
+  for (const a_cleanup_frame &frame : cleanup_frames)
+    counts.push_back(frame.objects.size());
 }
 
 an_expr_node_ptr note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type) {
@@ -589,6 +610,7 @@ void lower_jump_destructions(a_statement_ptr statement) {
   if (cleanup_frames.empty())
     return;
   size_t stop = 0;
+  size_t kept = SIZE_MAX;
   if (statement->kind == stmk_goto) {
     a_label_ptr label = statement->variant.goto_stmt.label;
     for (size_t i = cleanup_frames.size(); i > 0; --i)
@@ -596,8 +618,12 @@ void lower_jump_destructions(a_statement_ptr statement) {
         stop = i;
         break;
       }
+    // A jump back to a label: the objects of its frame built since the label are destroyed.
+    auto passed = objects_at_label.find(label);
+    if (stop > 0 && passed != objects_at_label.end() && passed->second.size() >= stop)
+      kept = passed->second[stop - 1];
   }
-  if (!frames_have_work(stop))
+  if (!frames_have_work(stop, kept))
     return;
   a_statement_ptr block = alloc_statement(stmk_block);
   block->position = statement->position;
@@ -622,7 +648,7 @@ void lower_jump_destructions(a_statement_ptr statement) {
   }
   // The code after the jump stands where the jump stood.
   int region = current_cleanup_region();
-  insert_destructions(stop, true, &location);
+  insert_destructions(stop, true, &location, kept);
   set_current_cleanup_region(region);
   insert_statement(jump, &location);
   overwrite_statement(block, statement);

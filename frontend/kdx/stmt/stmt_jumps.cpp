@@ -99,6 +99,30 @@ a_boolean is_vla_decl(const a_cf_descr &d) {
   return d.variable != nullptr && is_variable_length_array_type(d.variable->type);
 }
 
+// C++: whether objects of the type (arrays of it too) are built by a constructor that does
+// something: one the user declared, or one that sets table pointers or builds bases and
+// members that need it.
+a_boolean has_nontrivial_constructor(a_type_ptr type) {
+  a_type_ptr t = skip_typedefs(type);
+  while (t->kind == tk_array)
+    t = skip_typedefs(t->variant.array.element_type);
+  if (t->kind != tk_class && t->kind != tk_struct && t->kind != tk_union)
+    return false;
+  a_class_type_supplement_ptr extra = t->variant.class_struct_union.extra_info;
+  if (extra == nullptr)
+    return false;
+  if (extra->has_user_constructor || t->variant.class_struct_union.is_polymorphic ||
+      t->variant.class_struct_union.has_virtual_bases)
+    return true;
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+    if (b->is_direct && has_nontrivial_constructor(b->type))
+      return true;
+  for (a_field_ptr f = t->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (has_nontrivial_constructor(f->type))
+      return true;
+  return false;
+}
+
 // The severity of jumping past a declaration, 0 when it does not matter.
 int bypass_severity(const a_cf_descr &d) {
   if (is_vla_decl(d))
@@ -108,6 +132,8 @@ int bypass_severity(const a_cf_descr &d) {
   an_init_kind kind = d.variable->init_kind;
   if (kind == initk_none || kind == initk_constant || kind == initk_zero)
     return 0;
+  if (language_mode == lm_cplusplus && has_nontrivial_constructor(d.variable->type))
+    return es_error;
   return strict ? strict_severity : es_warning;
 }
 

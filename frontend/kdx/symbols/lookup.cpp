@@ -623,6 +623,115 @@ a_symbol *namespace_member_id_lookup(a_locator *locator, a_namespace_ptr ns, uns
   return finish(result);
 }
 
+namespace {
+
+// A declaration that a member name denotes in a base class, with the subobject that holds
+// it: the virtual base it lies in (null when none) and the classes from there down to the
+// class that declares it.
+struct a_progenitor {
+  a_symbol *member;
+  a_type_ptr declaring_class;
+  a_type_ptr virtual_root;
+  std::vector<a_type_ptr> path;
+};
+
+void find_progenitors(a_type_ptr cls, a_locator *locator, unsigned long flags,
+                      a_type_ptr virtual_root, const std::vector<a_type_ptr> &path,
+                      std::vector<a_progenitor> *out);
+
+// The base's own members first; only when it has none of the name, its bases.
+void find_progenitor_in_base_class(a_base_class_ptr base, a_locator *locator, unsigned long flags,
+                                   a_type_ptr virtual_root, const std::vector<a_type_ptr> &path,
+                                   std::vector<a_progenitor> *out) {
+  a_type_ptr base_type = base->type;
+  while (base_type != nullptr && base_type->kind == tk_typeref)
+    base_type = base_type->variant.typeref.type;
+  if (base_type == nullptr)
+    return;
+  a_type_ptr root = base->is_virtual ? base_type : virtual_root;
+  std::vector<a_type_ptr> base_path;
+  if (!base->is_virtual)
+    base_path = path;
+  base_path.push_back(base_type);
+  a_locator own = *locator;
+  own.symbol = nullptr;
+  a_symbol *s = class_member_id_lookup(&own, base_type, flags | 0x1000);
+  if (s != nullptr) {
+    out->push_back(a_progenitor{resolved(s), base_type, root, base_path});
+    return;
+  }
+  find_progenitors(base_type, locator, flags, root, base_path, out);
+}
+
+void find_progenitors(a_type_ptr cls, a_locator *locator, unsigned long flags,
+                      a_type_ptr virtual_root, const std::vector<a_type_ptr> &path,
+                      std::vector<a_progenitor> *out) {
+  if (cls->variant.class_struct_union.extra_info == nullptr)
+    return;
+  for (a_base_class_ptr b = cls->variant.class_struct_union.extra_info->base_classes; b != nullptr;
+       b = b->next)
+    if (b->is_direct)
+      find_progenitor_in_base_class(b, locator, flags, virtual_root, path, out);
+}
+
+// A member that is the same whichever subobject gives it: a static member, a type or an
+// enumerator.
+a_boolean member_is_subobject_independent(a_symbol *s) {
+  switch (s->kind) {
+  case sk_constant: case sk_type: case sk_class_or_struct_tag: case sk_union_tag:
+  case sk_enum_tag: case sk_static_data_member: case sk_variable: case sk_class_template:
+    return true;
+  case sk_member_function:
+    return s->kind_data.routine != nullptr && s->kind_data.routine->storage_class == sc_static;
+  case sk_overloaded_function:
+    for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
+      if (!member_is_subobject_independent(resolved(f)))
+        return false;
+    return s->kind_data.overload_first != nullptr;
+  default:
+    return false;
+  }
+}
+
+a_boolean same_subobject(const a_progenitor &a, const a_progenitor &b) {
+  return a.virtual_root == b.virtual_root && a.path == b.path;
+}
+
+// A name in a virtual base is hidden by a declaration in a class derived from that base:
+// the base subobject is shared, so the derived declaration dominates.
+a_boolean progenitor_dominated(const a_progenitor &candidate, const a_progenitor &other) {
+  if (candidate.virtual_root == nullptr || same_subobject(candidate, other) ||
+      other.declaring_class == candidate.declaring_class)
+    return false;
+  return find_base_class_of(other.declaring_class, candidate.virtual_root) != nullptr;
+}
+
+// The member the candidates give, or null; *ambiguous when they denote different members,
+// or one non-static member in different subobjects.
+a_symbol *choose_progenitor(std::vector<a_progenitor> *candidates, a_boolean *ambiguous) {
+  std::vector<a_progenitor> left;
+  for (const a_progenitor &c : *candidates) {
+    a_boolean dominated = false;
+    for (const a_progenitor &o : *candidates)
+      if (progenitor_dominated(c, o))
+        dominated = true;
+    if (!dominated)
+      left.push_back(c);
+  }
+  if (left.empty())
+    return nullptr;
+  const a_progenitor &first = left.front();
+  for (size_t i = 1; i < left.size(); ++i) {
+    const a_progenitor &c = left[i];
+    if (!equivalent_symbols(first.member, c.member) ||
+        (!same_subobject(first, c) && !member_is_subobject_independent(first.member)))
+      *ambiguous = true;
+  }
+  return first.member;
+}
+
+} // namespace
+
 a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsigned long flags) {
   a_type_ptr cls = class_type;
   while (cls != nullptr && cls->kind == tk_typeref)
@@ -680,26 +789,12 @@ a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsi
   }
   if (result == nullptr && !(flags & 0x1000) && !(locator->qual_flags & LQ_DESTRUCTOR_NAME) &&
       cls->variant.class_struct_union.extra_info != nullptr) {
-    // Base classes: one projection for one declaration, ambiguous for several.
-    a_symbol *found = nullptr;
+    // Base classes: one projection for the candidate that is left once dominated ones are
+    // dropped, ambiguous when several denote different members or subobjects.
+    std::vector<a_progenitor> progenitors;
+    find_progenitors(cls, locator, flags, nullptr, std::vector<a_type_ptr>(), &progenitors);
     a_boolean ambiguous = false;
-    for (a_base_class_ptr b = cls->variant.class_struct_union.extra_info->base_classes;
-         b != nullptr; b = b->next) {
-      if (!b->is_direct)
-        continue;
-      a_locator base_locator = *locator;
-      base_locator.symbol = nullptr;
-      a_symbol *s = class_member_id_lookup(&base_locator, b->type, flags);
-      if (s == nullptr)
-        continue;
-      a_symbol *member = s->kind == sk_projection && s->kind_data.projection->projected != nullptr
-                             ? s->kind_data.projection->projected
-                             : s;
-      if (found == nullptr)
-        found = member;
-      else if (!equivalent_symbols(found, member))
-        ambiguous = true;
-    }
+    a_symbol *found = choose_progenitor(&progenitors, &ambiguous);
     if (found != nullptr) {
       a_symbol *p = make_symbol(sk_projection, found->header, &found->decl_position);
       p->kind_data.projection->projected = found;

@@ -1,0 +1,273 @@
+// C++ declaration-or-expression disambiguation: the tokens at the current position are
+// scanned tentatively in the shape of declaration specifiers and declarators, without
+// entering symbols or reporting, each passed token cached; afterwards the cached tokens
+// are put back in front of the token stream for the real parse.
+#include "disambig.h"
+
+#include "cpp_decls.h"
+#include "decl_parse.h"
+#include "keyword_tokens.h"
+#include "lookup.h"
+#include "token_cache.h"
+
+namespace {
+
+struct a_decl_prescan_state {
+  a_token_cache scanned;
+  a_boolean verdict;
+};
+
+// A qualified name or a class template's name with its arguments is read as one name.
+// "C::*" stays as it is: it begins a pointer-to-member declarator.
+void prescan_complete_name() {
+  if (qualified_name_follows() && !ptr_to_member_follows())
+    (void)coalesce_qualified_name();
+}
+
+void prescan_pass(a_decl_prescan_state *state) {
+  cache_curr_token(&state->scanned);
+  get_token();
+  prescan_complete_name();
+}
+
+a_boolean prescan_identifier_names_type() {
+  a_locator l = curr_token_locator;
+  l.symbol = nullptr;
+  if (l.header == nullptr)
+    return false;
+  a_symbol *s = type_name_lookup(&l);
+  return s != nullptr && (names_cpp_type(resolve_projections(s)) || s->kind == sk_class_template);
+}
+
+// Passes tokens, bracketed groups whole, up to the first of the stop tokens outside them
+// (left current); the end of source and "{" ";" outside groups stop too.
+void prescan_cache_until(a_decl_prescan_state *state, a_token_kind stop1, a_token_kind stop2,
+                         a_token_kind stop3) {
+  int depth = 0;
+  while (curr_token != tok_end_of_source) {
+    if (depth == 0 && (curr_token == stop1 || curr_token == stop2 || curr_token == stop3))
+      return;
+    if (depth == 0 && (curr_token == tok_semicolon || curr_token == tok_lbrace))
+      return;
+    if (curr_token == tok_lparen || curr_token == tok_lbracket)
+      ++depth;
+    else if ((curr_token == tok_rparen || curr_token == tok_rbracket) && depth > 0)
+      --depth;
+    prescan_pass(state);
+  }
+}
+
+a_boolean is_builtin_type_keyword(a_token_kind t) {
+  switch (t) {
+  case kw_char: case kw_double: case kw_float: case kw_int: case kw_long: case kw_short:
+  case kw_signed: case kw_unsigned: case kw_void: case kw_wchar_t: case kw_bool:
+  case kw_bool_c99: case kw_fp16:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void prescan_decl_specifiers(a_decl_prescan_state *state, int flags) {
+  a_boolean type_seen = false;
+  a_boolean any_passed = false;
+  for (;;) {
+    a_token_kind t = curr_token;
+    if (t == tok_identifier) {
+      if (type_seen || !prescan_identifier_names_type())
+        break; // the declarator's name
+      type_seen = true;
+    } else if (is_builtin_type_keyword(t)) {
+      type_seen = true;
+    } else if (t == kw_enum || t == kw_struct || t == kw_union || t == kw_class ||
+               t == kw_typename) {
+      prescan_pass(state);
+      any_passed = true;
+      if (type_seen || curr_token != tok_identifier)
+        break;
+      type_seen = true;
+    } else if (t == tok_ellipsis || t == kw_auto || t == kw_const || t == kw_extern ||
+               t == kw_register || t == kw_static || t == kw_typedef || t == kw_volatile ||
+               t == kw_restrict || t == kw_restrict2 || t == kw_inline || t == kw_virtual ||
+               t == kw_explicit || t == kw_mutable || t == kw_friend) {
+    } else {
+      break;
+    }
+    prescan_pass(state);
+    any_passed = true;
+  }
+  if (!any_passed)
+    state->verdict = (flags & dps_member_context) != 0;
+}
+
+void prescan_declaration(a_decl_prescan_state *state, int flags, a_boolean first_counts);
+
+void prescan_param_list(a_decl_prescan_state *state) {
+  while (curr_token != tok_rparen) {
+    if (curr_token == tok_ellipsis) {
+      prescan_pass(state);
+      if (curr_token == tok_identifier) {
+        state->verdict = false;
+        return;
+      }
+      continue;
+    }
+    prescan_declaration(state, dsh_type_id | dsh_named_declarators, false);
+    if (!state->verdict)
+      return;
+    if (curr_token == tok_comma)
+      prescan_pass(state);
+    else if (curr_token != tok_rparen && curr_token != tok_ellipsis) {
+      state->verdict = false;
+      return;
+    }
+  }
+  prescan_pass(state); // ")"
+  while (curr_token == kw_const || curr_token == kw_volatile || curr_token == kw_restrict ||
+         curr_token == kw_restrict2)
+    prescan_pass(state);
+  if (curr_token == kw_throw) {
+    prescan_pass(state);
+    if (curr_token != tok_lparen) {
+      state->verdict = false;
+      return;
+    }
+    prescan_pass(state);
+    prescan_cache_until(state, tok_rparen, tok_rparen, tok_rparen);
+    if (curr_token == tok_rparen)
+      prescan_pass(state);
+  }
+}
+
+void prescan_declarator(a_decl_prescan_state *state, int flags, a_boolean direct_init_allowed,
+                        a_boolean first) {
+  a_boolean pointer_seen = false;
+  for (;;) {
+    if (ptr_to_member_follows()) {
+      // "C::*": the qualifier's tokens up to the "*".
+      while (curr_token != tok_star && curr_token != tok_end_of_source) {
+        cache_curr_token(&state->scanned);
+        get_token();
+      }
+      if (curr_token != tok_star) {
+        state->verdict = false;
+        return;
+      }
+      pointer_seen = true;
+    } else if (curr_token == tok_and || curr_token == tok_star) {
+      pointer_seen = true;
+    } else if (curr_token != kw_const && curr_token != kw_volatile && curr_token != kw_restrict &&
+               curr_token != kw_restrict2) {
+      break;
+    }
+    prescan_pass(state);
+  }
+  a_boolean suffixes = true;
+  if (curr_token == tok_lparen) {
+    prescan_pass(state);
+    if ((flags & dsh_type_id) &&
+        (curr_token == tok_rparen || curr_token == tok_ellipsis ||
+         token_can_start_declaration(dsh_named_declarators | dsh_single_declarator))) {
+      prescan_param_list(state);
+    } else {
+      prescan_declarator(state, flags, false, false);
+      if (!state->verdict)
+        return;
+      if (curr_token != tok_rparen) {
+        state->verdict = false;
+        return;
+      }
+      prescan_pass(state);
+    }
+    (void)pointer_seen;
+  } else if (curr_token == tok_identifier &&
+             !(curr_token_locator.qual_flags & LQ_GLOBAL_QUALIFIED)) {
+    if (flags & dsh_named_declarators)
+      prescan_pass(state);
+  } else if ((flags & dsh_named_declarators) && !(flags & dsh_type_id)) {
+    state->verdict = false;
+    return;
+  }
+  while (suffixes) {
+    if (curr_token == tok_lbracket) {
+      prescan_pass(state);
+      prescan_cache_until(state, tok_rbracket, tok_rbracket, tok_rbracket);
+      if (curr_token == tok_rbracket)
+        prescan_pass(state);
+    } else if (curr_token == tok_lparen) {
+      prescan_pass(state);
+      if (curr_token == tok_rparen || curr_token == tok_ellipsis || !direct_init_allowed ||
+          (token_can_start_declaration(dsh_type_id | dsh_named_declarators) &&
+           prescan_declaration_or_expression(dsh_type_id | dsh_named_declarators))) {
+        prescan_param_list(state);
+        if (!state->verdict)
+          return;
+      } else {
+        // A direct initializer.
+        prescan_cache_until(state, tok_rparen, tok_rparen, tok_rparen);
+        if (curr_token == tok_rparen)
+          prescan_pass(state);
+        suffixes = false;
+      }
+    } else if (curr_token == tok_assign) {
+      prescan_pass(state);
+      prescan_cache_until(state, tok_comma, tok_semicolon, tok_rparen);
+      return;
+    } else {
+      suffixes = false;
+    }
+  }
+  if (first && (flags & dsh_condition))
+    state->verdict = false;
+}
+
+void prescan_declaration(a_decl_prescan_state *state, int flags, a_boolean first_counts) {
+  prescan_decl_specifiers(state, flags);
+  a_boolean first = first_counts;
+  while (state->verdict) {
+    for (;;) {
+      prescan_declarator(state, flags, !(flags & (dsh_type_id | dsh_condition)), first);
+      first = false;
+      if (!state->verdict)
+        return;
+      if (!(flags & (dsh_type_id | dsh_condition)) && curr_token == tok_comma) {
+        prescan_pass(state);
+        continue;
+      }
+      break;
+    }
+    if (!(flags & dsh_named_declarators) && (flags & dsh_single_declarator))
+      return;
+    if (curr_token == tok_comma)
+      prescan_pass(state);
+    else if (curr_token != tok_ellipsis)
+      return;
+    prescan_decl_specifiers(state, flags);
+  }
+}
+
+} // namespace
+
+a_boolean prescan_declaration_or_expression(int flags) {
+  if (curr_token != kw_typename) {
+    a_token_kind next = peek_next_token(nullptr);
+    if (next != tok_lparen)
+      return true;
+    if (!token_can_start_type(true))
+      return true;
+  }
+  a_decl_prescan_state state;
+  init_token_cache(&state.scanned, 0);
+  state.verdict = true;
+  prescan_declaration(&state, flags, true);
+  if (state.verdict) {
+    a_token_kind end = tok_rparen;
+    if ((flags & dsh_named_declarators) &&
+        !((flags & dsh_type_id) || ((flags & dsh_condition) && !(flags & dsh_for_init))))
+      end = tok_semicolon;
+    if (curr_token != end)
+      state.verdict = false;
+  }
+  rescan_token_cache(&state.scanned);
+  return state.verdict;
+}

@@ -1,0 +1,14 @@
+// C++ declaration-or-expression disambiguation by a tentative scan of the tokens ahead.
+#pragma once
+
+#include "il.h"
+
+// Prescan flags beyond the dsh_ flags of decl_parse.h.
+enum {
+  dps_member_context = 0x40 // a declaration without specifiers counts as one
+};
+
+// C++: whether the tokens at the current position form a declaration (dsh_ flags, plus
+// dps_ ones): a tentative scan in the shape of specifiers and declarators that reports
+// nothing and puts every token it passed back in front of the stream.
+a_boolean prescan_declaration_or_expression(int flags);

@@ -1,0 +1,129 @@
+// C++ jumps through qkfront (no "-m"): a goto or case label that bypasses a class object
+// built by a constructor is an error (546, grouped by severity with the other bypassed
+// initializations), and a goto back to a label destroys the objects built since the label.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_cpp_goto_case {
+  const char *what;
+  const char *source; // t.cpp
+  const char *expected; // standard error
+  int exit_code;
+};
+
+const a_cpp_goto_case cpp_goto_errors[] = {
+    {"a forward goto past an object with a user constructor",
+     "struct S { S(); ~S(); };\nvoid f(int k) { goto out; S s; out: ; }\n",
+     "t.cpp(2):E0520546:Transfer of control bypasses initialization of:\n"
+     "            Variable \"s\" (declared at line 2)\n",
+     2},
+    {"a goto into a block past its object",
+     "struct S { S(); };\nvoid f(int k) { if (k) goto in; { S s; in: ; } }\n",
+     "t.cpp(2):E0520546:Transfer of control bypasses initialization of:\n"
+     "            Variable \"s\" (declared at line 2)\n",
+     2},
+    {"an object whose constructor sets a table pointer",
+     "struct P { virtual void v(); };\nvoid f(int k) { goto out; P p; out: ; }\n",
+     "t.cpp(2):E0520546:Transfer of control bypasses initialization of:\n"
+     "            Variable \"p\" (declared at line 2)\n",
+     2},
+    {"a case label past an object of the switch block",
+     "struct S { S(); };\n"
+     "void f(int k) { switch (k) { case 1: S s; break; case 2: break; } }\n",
+     "t.cpp(2):E0520546:Transfer of control bypasses initialization of:\n"
+     "            Variable \"s\" (declared at line 2)\n",
+     2},
+    {"a scalar's initializer and two objects: a warning group, then an error group",
+     "struct S { S(); };\nvoid f() {\n  goto out;\n  int i = 3;\n  S s;\n  S t;\nout:\n"
+     "  (void)i;\n}\n",
+     "t.cpp(3):W0520546:Transfer of control bypasses initialization of:\n"
+     "            Variable \"i\" (declared at line 4)\n"
+     "t.cpp(3):E0520546:Transfer of control bypasses initialization of:\n"
+     "            Variable \"s\" (declared at line 5)\n"
+     "            Variable \"t\" (declared at line 6)\n",
+     2},
+};
+
+// A class without a constructor that does anything is not reported; a scalar's initializer
+// or an object with only a destructor is a warning (g++ refuses both).
+const a_cpp_goto_case cpp_goto_not_errors[] = {
+    {"an object without a constructor",
+     "struct S { int v; };\nvoid f(int k) { goto out; S s; out: (void)s; }\n", "", 0},
+    {"an object with only a destructor",
+     "struct S { ~S(); };\nvoid f(int k) { goto out; S s; out: (void)s; }\n",
+     "t.cpp(2):W0520546:Transfer of control bypasses initialization of:\n"
+     "            Variable \"s\" (declared at line 2)\n",
+     1},
+};
+
+void cpp_goto_expect(const a_cpp_goto_case &c) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), c.source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+  EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+}
+
+TEST(CppGoto, BypassedObjectsWithConstructorsAreErrors) {
+  for (const a_cpp_goto_case &c : cpp_goto_errors)
+    cpp_goto_expect(c);
+  for (const a_cpp_goto_case &c : cpp_goto_not_errors)
+    cpp_goto_expect(c);
+}
+
+TEST(CppGoto, GppRefusesTheErrorRowsAndTakesTheObjectWithoutConstructor) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_cpp_goto_case &c : cpp_goto_errors)
+    EXPECT_FALSE(gpp_accepts(c.source)) << c.what << "\n" << c.source;
+  EXPECT_TRUE(gpp_accepts(cpp_goto_not_errors[0].source));
+}
+
+TEST(CppGoto, JumpsBackAndOutDestroyWhatGppBuildDestroys) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "extern \"C\" int printf(const char *, ...);\n"
+                  "struct T { int id; T(int i) : id(i) { printf(\"+%d \", id); }\n"
+                  "  ~T() { printf(\"-%d \", id); } };\n"
+                  "int main() {\n"
+                  "  int k = 0;\n"
+                  "  T x(0);\n"
+                  "top:\n"
+                  "  T a(1 + k);\n"
+                  "  if (k < 2) { ++k; goto top; }\n"
+                  "  {\n"
+                  "    T b(5);\n"
+                  "    if (k == 2) { k = 3; goto mid; }\n"
+                  "  mid:\n"
+                  "    T c(6);\n"
+                  "    if (k == 3) { k = 4; goto mid; }\n"
+                  "    for (int i = 0; i < 3; ++i) { T e(10 + i); if (i == 1) goto out; }\n"
+                  "  }\n"
+                  "out:\n"
+                  "  switch (k) {\n"
+                  "  case 4: { T s(7); if (k == 4) goto end; }\n"
+                  "  default: break;\n"
+                  "  }\n"
+                  "end:\n"
+                  "  printf(\"\\n\");\n"
+                  "  return 0;\n}\n");
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(expected_status, 0) << read_file_text(dir.file("run.err"));
+  std::string ours = cpp_compile_and_run(
+      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+  EXPECT_EQ(status, 0) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(ours, expected);
+  EXPECT_EQ(ours, "+0 +1 -1 +2 -2 +3 +5 +6 -6 +6 +10 -10 +11 -11 -6 -5 +7 -7 \n-3 -0 ");
+}
+
+} // namespace
