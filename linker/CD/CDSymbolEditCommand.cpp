@@ -1,10 +1,12 @@
 #include "CD/CDSymbolEditCommand.h"
 
 #include "CD/CDCommandTree.h"
+#include "CD/CDEnumCommand.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "OB/OBModel.h"
+#include "OB/OBModule.h"
 #include "OB/OBSymbolList.h"
 
 #include <cctype>
@@ -155,6 +157,30 @@ bool cdParseRenameEntries(const std::vector<CMString> &values, std::vector<CDRen
   return ok;
 }
 
+namespace {
+// The local symbols get cancel names. A relocatable or library output would write the
+// modules' optimisation information with the old names, so there hide refuses each module
+// that carries information and hides nothing. The image forms rewrite the information
+// for the optimiser that reads it.
+bool hideLocalSymbols(int form, OBSymbolList &symbols) {
+  if (form == 1 || form == 3) {
+    bool refused = false;
+    for (CMPosition p = obModel().modules.getHeadPosition(); p; p = p->next) {
+      const OBModule *module = OBModuleList::at(p);
+      if (!module || module->md_iopUnits.empty())
+        continue;
+      CMString name;
+      module->getFullName(name);
+      CMMessage::putMessage(2212, "hide", name.c_str());
+      refused = true;
+    }
+    if (refused)
+      return false;
+  }
+  return symbols.renameLocalsToCancelNames(form != 0 && form != 7) >= 0;
+}
+} // namespace
+
 int cdApplySymbolEdits(const CDCommandTree &commands, OBSymbolList &symbols) {
   int result = 1;
   for (const std::string &item : items(commands, defineId)) {
@@ -186,7 +212,7 @@ int cdApplySymbolEdits(const CDCommandTree &commands, OBSymbolList &symbols) {
       result = 0;
     }
   }
-  if (commands[hideId].isSpecified() && symbols.renameLocalsToCancelNames() < 0)
+  if (commands[hideId].isSpecified() && !hideLocalSymbols(commands.form().getValue(), symbols))
     result = 0;
   return result;
 }

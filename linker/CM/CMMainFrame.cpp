@@ -880,7 +880,6 @@ int CMMainFrame::phaseOptimize() {
       settings.dumpAbsoluteSections = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 870);
       settings.dumpAbsolutePieces = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 900);
       settings.dumpSymbolRecords = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 837);
-      settings.dumpPieceRecords = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 910);
       // The optimiser's tables walk the relocations node by node.
       if (settings.flags && !mf_model->relocations.makeOrdinary())
         return 0;

@@ -4,6 +4,7 @@
 
 const CMMessageEntry cmMessageTable[] = {
     {4, "\"%s\"-\"%s\" deleted by optimization"},
+    {5, "The offset value from the symbol location has been changed by optimization \"%s\"-\"%s\"-\"%s\""},
     {100, "No inter-module optimization information in \"%s\""},
     {101, "No stack information in \"%s\" "},
     {102, "Stack size \"%s\" specified to the undefined symbol \"%s\" in \"%s\""},

@@ -257,7 +257,7 @@ int OBSymbolList::makeCancelSymbolName(CMString &name, uint32_t &counter) const 
   }
 }
 
-int OBSymbolList::renameLocalsToCancelNames() {
+int OBSymbolList::renameLocalsToCancelNames(bool rewriteInformation) {
   uint32_t counter = 0;
   for (CMPosition p = syl_symbols.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
@@ -277,12 +277,15 @@ int OBSymbolList::renameLocalsToCancelNames() {
       return -1;
     }
     uint32_t old = s->sy_name;
+    std::string oldName(name);
     if (s->getHashKind() == OB_HASH_STATIC &&
         !rehash(old, static_cast<uint32_t>(index), p, OB_HASH_STATIC))
       return -1;
     if (!rehash(old, static_cast<uint32_t>(index), p, OB_HASH_ALL) ||
         !rename(static_cast<uint32_t>(index), p))
       return -1;
+    if (rewriteInformation)
+      in_IOP_REN_Control(OBModuleList::at(s->sy_module), oldName.c_str(), fresh.c_str(), 1);
   }
   return 0;
 }

@@ -161,7 +161,8 @@ public:
   CMPosition getUpdateSymolPos(bool otherModule, const char *name, CMPosition originalModule) const;
   void localizeUpdateFunctionSymbols(CMPosition position, const CDUpdateFunctionCommand &functions);
   int rehash(uint32_t oldNameIndex, uint32_t newNameIndex, CMPosition position, int hashKind);
-  int renameLocalsToCancelNames();
+  // With rewriteInformation the modules' optimisation information names the symbols anew.
+  int renameLocalsToCancelNames(bool rewriteInformation = false);
   int makeCancelSymbolName(CMString &name, uint32_t &counter) const;
 
   CMList<OBSymbol> syl_undefined;

@@ -14,6 +14,7 @@
 #include "OB/OBStartList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
+#include "OT/ex_dump.h"
 #include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
 #include "OT/ot_uddbgphase.h"
@@ -443,11 +444,20 @@ void cf_main_unit(OTOptContext &context, int mode) {
 }
 
 void cf_main(OTOptContext &context, uint16_t expand, uint16_t press) {
-  if (expand == 1)
+  if (ex_investigate("OPT_BRANCH", 1000))
+    return;
+  if (ex_investigate("OPT_BRANCH", 9999))
+    ex_Table_Dump(context.model);
+  if (expand == 1) {
     cf_main_unit(context, 1);
+    if (ex_investigate("OPT_BRANCH", 9997))
+      ex_Table_Dump(context.model);
+  }
   if (press == 1) {
     cf_main_unit(context, 2);
     if (context.family & OT_FAMILY_VT)
       cf_main_unit(context, 3);
   }
+  if (ex_investigate("OPT_BRANCH", 9998))
+    ex_Table_Dump(context.model);
 }

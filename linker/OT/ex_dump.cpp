@@ -287,15 +287,6 @@ void ex_OBSection_1_Dump(const OBSection *section, OTTables &tables) {
   std::fflush(stdout);
 }
 
-void ex_Piece_Records_Dump(OBModel &model, OTTables &tables) {
-  for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next) {
-    checkInterrupt();
-    if (const OBSectionSub *piece = OBSectionSubList::at(p))
-      ex_OBSectionSub_1_Dump(piece, tables);
-  }
-  std::fflush(stdout);
-}
-
 void ex_FastIntReg_Dump(uint32_t fastMask) {
   std::printf("===== Fast Interrupt Register No =====\n");
   if (fastMask == 0)

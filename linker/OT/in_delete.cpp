@@ -14,6 +14,7 @@
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
 #include "OB/ob_b_map.h"
+#include "OT/ex_dump.h"
 #include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
 #include "OT/ot_uddbgphase.h"
@@ -216,6 +217,9 @@ void ur_main(OTOptContext &context) {
     CM_INTERNAL_ERROR(8103, "Illegal Cpu Type", "ur_main");
     return;
   }
+  bool dump = qk500 && ex_investigate("OPT_SYMBOL_DELETE", 100);
+  if (dump)
+    ex_OFFINF_QK_Dump(context.model, context.tables);
   context.indexRelocations();
   OTUdTreeUtility utility;
   utility.reset();
@@ -229,6 +233,8 @@ void ur_main(OTOptContext &context) {
   control.phases.push_back(std::make_unique<OTUdSymPhase>());
   control.phases.push_back(std::make_unique<OTURUdSecPhase>());
   control.run();
+  if (dump)
+    ex_OFFINF_QK_Dump(context.model, context.tables);
 }
 
 void in_Check_Entry_Point(OBModel &model, OTTables &tables, uint64_t entry) {

@@ -5,6 +5,9 @@
 #include "CM/CMMessage.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
+#include "OB/OBObject.h"
+#include "OB/OBObjectFile.h"
+#include "OB/OBRelocationList.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
@@ -582,6 +585,48 @@ void readVariables(Reader &r, OBModule *module, int unitIndex, const OTBlockTabl
   }
 }
 
+// The reader's trace of a block ("OPT_SETUP" number per reader): its name, where the block
+// lies in the information, and its bytes.
+void traceBlock(const OTUnit &unit, const OTBlockTable &t, uint8_t id) {
+  struct Trace {
+    uint8_t id;
+    int number;
+    const char *reader;
+  };
+  static const Trace traces[] = {
+      {IOP_STRING, 2101, "in_Cmplinfv3_StringDev"},
+      {IOP_MODULE, 2102, "in_Cmplinfv3_ModuleDev"},
+      {IOP_SECTION, 2103, "in_Cmplinfv3_SectionDev"},
+      {IOP_SYMBOL_FUNCTION, 2106, "in_Cmplinfv3_SymFunDev"},
+      {IOP_RECURSIVE_CALL, 2108, "in_Cmplinfv3_RecurcibCall"},
+      {IOP_CALL_DELETE, 2109, "in_Cmplinfv3_CallDeleteDev"},
+      {IOP_SYMBOL_FORBID, 2117, "in_Cmplinfv3_OptForbidDev"},
+      {IOP_VARIABLE_DEF_POS, 2125, "in_Cmplinfv3_SymVarDefDev"},
+      {IOP_MAP_FILE, 2126, "in_Cmplinfv3_MapInfDev"},
+      {IOP_SUB_OPT_FORBID, 2128, "in_Cmplinfv3_SubOptForbidDev"},
+      {IOP_STACK_SIZE, 2129, "in_Cmplinfv3_StackSizeDev"},
+      {IOP_STACK_ACCESS, 2135, "in_Cmplinfv3_StackAccessDev"},
+      {IOP_FUNCTION_CALL2, 2136, "in_Cmplinfv5_FunctionCall2Dev"},
+      {IOP_FORBID_RANGE, 2137, "in_Cmplinfv5_ForbidRangeDev_0x48"},
+      {IOP_ENDIAN, 2138, "in_Cmplinv5_DataEndianDev_0x32"},
+      {IOP_BLOCK_VT, 2139, "in_Cmplinfv5_BlockVTDev_0xC3"},
+      {IOP_JUMP_TABLE, 2140, "in_Cmplinfv5_JumpTableDev_0x33"},
+      {IOP_BLOCK_ZM, 2142, "in_Cmplinfv5_BlockZMDev_0xC5"},
+      {IOP_COMMON_CODE, 2144, "in_Cmplinfv5_CommonCodeRangeDev_0xE2"},
+      {IOP_BLOCK_QK, 2145, "in_Cmplinfv5_BlockQKDev_0xC6"},
+      {IOP_REGISTER_PAIR, 2146, "in_Cmplinfv5_RegisterPairDev_0x49"},
+      {IOP_FIXED_REGISTER, 2147, "in_Cmplinfv5_FixedRegisterDev_0x4A"},
+      {IOP_ASM_LABEL, 2148, "in_Cmplinfv5_InlineAsmLabelDev_0x4E"},
+  };
+  for (const Trace &trace : traces) {
+    if (trace.id != id || !ex_investigate("OPT_SETUP", trace.number))
+      continue;
+    std::printf("%s():IOP Dump\n", trace.reader);
+    std::printf("IOP:Information_Offset = %#x Information_Size = %#x\n", t.offset[id], t.size[id]);
+    ex_Hex_Dump(unit.info.data() + t.offset[id], t.size[id]);
+  }
+}
+
 void readUnit(Reader &r, OBModule *module, int unitIndex, const char *display) {
   OTUnitRecord &rec = r.info.units[unitIndex];
   const OTUnit &unit = *rec.unit;
@@ -589,72 +634,79 @@ void readUnit(Reader &r, OBModule *module, int unitIndex, const char *display) {
   uint8_t version = 3;
   in_readHeaderAndDirectory(unit, display, t, version, rec.language);
   r.tables.units[unitIndex].language = rec.language;
-  if (!t.has(IOP_STRING) || t.size[IOP_STRING] < 2)
+  // Whether the unit has the block; a present block is traced as its reader takes it.
+  auto present = [&unit, &t](uint8_t id) {
+    if (!t.has(id))
+      return false;
+    traceBlock(unit, t, id);
+    return true;
+  };
+  if (!present(IOP_STRING) || t.size[IOP_STRING] < 2)
     return;
   OTUnitOpt &u = r.tables.units[unitIndex];
-  if (t.has(IOP_MODULE)) {
+  if (present(IOP_MODULE)) {
     readModuleBlock(r, rec, t, version);
     readUnitFlags(r, unitIndex, t, version);
   }
   if (u.made && unit.optimizeKind == IOP_GOPTIMIZE)
     u.flags |= 0x08;
   bool compilerOutput = u.made ? (u.flags & 0x02) != 0 : true;
-  if (t.has(IOP_MAP_FILE))
+  if (present(IOP_MAP_FILE))
     r.mapSeen = true;
-  if (t.has(IOP_FAST_INTERRUPT))
+  if (present(IOP_FAST_INTERRUPT))
     readFastInterruptRegisters(r, unitIndex, t);
-  if (t.has(IOP_BASE_REGISTER))
+  if (present(IOP_BASE_REGISTER))
     readBaseRegisters(r, unitIndex, t);
   readPicPid(r, unitIndex, t);
   if (unit.optimizeKind == IOP_NO_GOPTIMIZE) {
-    if (t.has(IOP_CALL_DELETE))
+    if (present(IOP_CALL_DELETE))
       readCallDeletes(r, module, unitIndex, t);
-    if (t.has(IOP_FUNCTION_CALL2))
+    if (present(IOP_FUNCTION_CALL2))
       readFunctionCalls(r, module, unitIndex, t);
-    if (t.has(IOP_VARIABLE_DEF_POS))
+    if (present(IOP_VARIABLE_DEF_POS))
       readVariables(r, module, unitIndex, t, compilerOutput);
-    if (t.has(IOP_STACK_SIZE))
+    if (present(IOP_STACK_SIZE))
       readStackSize(r, module, unitIndex, t);
     return;
   }
   readSupportKind(r, unitIndex, t);
-  if (t.has(IOP_SECTION))
+  if (present(IOP_SECTION))
     readSections(r, unitIndex, t, IOP_SECTION, compilerOutput);
-  if (t.has(IOP_SYMBOL_REFERENCE))
+  if (present(IOP_SYMBOL_REFERENCE))
     readSymbolReferences(r, module, unitIndex, t);
-  if (t.has(IOP_SYMBOL_FUNCTION))
+  if (present(IOP_SYMBOL_FUNCTION))
     readSymbolFunctions(r, module, unitIndex, t, compilerOutput);
-  if (t.has(IOP_RECURSIVE_CALL))
+  if (present(IOP_RECURSIVE_CALL))
     readRecursiveCalls(r, module, unitIndex, t);
-  if (t.has(IOP_CALL_DELETE))
+  if (present(IOP_CALL_DELETE))
     readCallDeletes(r, module, unitIndex, t);
   for (uint8_t id : {IOP_BLOCK_VT, IOP_BLOCK_ZM, IOP_BLOCK_QK})
-    if (t.has(id))
+    if (present(id))
       readCodeLayout(r, module, unitIndex, t, id);
-  if (t.has(IOP_STACK_ACCESS))
+  if (present(IOP_STACK_ACCESS))
     readStackAccesses(r, module, unitIndex, t);
-  if (t.has(IOP_STACK_SIZE))
+  if (present(IOP_STACK_SIZE))
     readStackSize(r, module, unitIndex, t);
-  if (t.has(IOP_FUNCTION_CALL2))
+  if (present(IOP_FUNCTION_CALL2))
     readFunctionCalls(r, module, unitIndex, t);
-  if (t.has(IOP_JUMP_TABLE))
+  if (present(IOP_JUMP_TABLE))
     readJumpTables(r, module, unitIndex, t);
-  if (t.has(IOP_ENDIAN))
+  if (present(IOP_ENDIAN))
     readEndianRegions(r, unitIndex, t);
-  if (t.has(IOP_SYMBOL_FORBID))
+  if (present(IOP_SYMBOL_FORBID))
     readOptimizeForbids(r, module, unitIndex, t);
-  if (t.has(IOP_VARIABLE_DEF_POS))
+  if (present(IOP_VARIABLE_DEF_POS))
     readVariables(r, module, unitIndex, t, compilerOutput);
-  if (t.has(IOP_SUB_OPT_FORBID))
+  if (present(IOP_SUB_OPT_FORBID))
     readSections(r, unitIndex, t, IOP_SUB_OPT_FORBID, compilerOutput);
   for (uint8_t id : {IOP_REGISTER_PAIR, IOP_FIXED_REGISTER})
-    if (t.has(id))
+    if (present(id))
       readRegisterSettings(r, module, unitIndex, t, id);
-  if (t.has(IOP_FORBID_RANGE))
+  if (present(IOP_FORBID_RANGE))
     readForbidRanges(r, module, unitIndex, t);
-  if (t.has(IOP_COMMON_CODE))
+  if (present(IOP_COMMON_CODE))
     readCommonCode(r, unitIndex, t);
-  if (t.has(IOP_ASM_LABEL))
+  if (present(IOP_ASM_LABEL))
     readAsmLabels(r, module, unitIndex, t);
 }
 
@@ -862,6 +914,59 @@ void in_SNI_Asm_Edit(Reader &r) {
     }
 }
 
+// The definition that a global reference of compiled code (no type, object, function or
+// bit symbol) resolves to; null for any other symbol.
+OBSymbol *referencedDefinition(const OBSymbol *reference) {
+  if (!reference || reference->getHashKind() != OB_HASH_GLOBAL ||
+      reference->sy_shndx != SHN_UNDEF || !reference->sy_linkStatus || !reference->sy_chain)
+    return nullptr;
+  uint8_t type = reference->getType();
+  if (type > 2 && type != STT_BIT_SYMBOL)
+    return nullptr;
+  return OBSymbolList::at(reference->sy_chain);
+}
+
+// Definitions that compiled code calls but that no compiler described: a function in code
+// of its own unit's portion that the unit does not describe (a unit the compiler did not
+// write) becomes a function with an unknown stack size, listed in the stack information
+// as not coming from the compiler.
+void in_RefInfo_Function_Records(Reader &r) {
+  for (CMPosition p = r.model.symbols.list().getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSymbol *reference = OBSymbolList::at(p);
+    OBSymbol *definition = referencedDefinition(reference);
+    if (!definition || !r.tables.findSymOpt(reference))
+      continue;
+    OTSymOpt *d = r.tables.findSymOpt(definition);
+    if (!d || (d->state & 0x2) || (d->attr & OT_SYM_VARIABLE) || d->hasPersonal)
+      continue;
+    bool compilerOutput =
+        d->unit >= 0 && r.tables.units[d->unit].made && (r.tables.units[d->unit].flags & 0x02);
+    const OBSectionSub *piece = definition->sy_piece && definition->sy_sectionKind == 0
+                                    ? OBSectionSubList::at(definition->sy_piece)
+                                    : nullptr;
+    if (compilerOutput || !piece || in_isTreatedAsAbsolute(definition) || !(piece->sb_flags & 4))
+      continue;
+    auto chain = r.tables.portions.find(piece);
+    if (d->unit < 0 || chain == r.tables.portions.end() ||
+        std::none_of(chain->second.begin(), chain->second.end(),
+                     [d](const OTSubOpt &portion) { return portion.unit == d->unit; }))
+      continue;
+    d->hasPersonal = true;
+    d->function.stackSize = -1;
+    d->attr |= OT_SYM_FUNCTION;
+    if (!r.stackWanted() || r.ownRecord.count(definition))
+      continue;
+    r.info.functions.emplace_back();
+    OTSniOwn &own = r.info.functions.back();
+    own.symbol = definition;
+    own.unit = d->unit;
+    own.attribute = definition->getBinding() == STB_LOCAL && definition->getType() <= 2 ? 0x10 : 0;
+    own.attribute2 = 0x80;
+    r.ownRecord[definition] = r.info.functions.size() - 1;
+  }
+}
+
 // Functions known only through references: the definition lies in code that no portion
 // record describes (assembler code without optimisation information), and references gave
 // it a stack size. The stack information lists each once, in order of first mention.
@@ -871,14 +976,7 @@ void in_Stack_Size_Check(Reader &r) {
     seen.insert(own.symbol);
   for (CMPosition p = r.model.symbols.list().getHeadPosition(); p; p = p->next) {
     checkInterrupt();
-    const OBSymbol *reference = OBSymbolList::at(p);
-    if (!reference || reference->getHashKind() != OB_HASH_GLOBAL ||
-        reference->sy_shndx != SHN_UNDEF || !reference->sy_linkStatus || !reference->sy_chain)
-      continue;
-    uint8_t type = reference->getType();
-    if (type > 2 && type != STT_BIT_SYMBOL)
-      continue;
-    const OBSymbol *definition = OBSymbolList::at(reference->sy_chain);
+    const OBSymbol *definition = referencedDefinition(OBSymbolList::at(p));
     if (!definition || seen.count(definition) || !r.stack.count(definition))
       continue;
     const OTSymOpt *o = r.tables.findSymOpt(definition);
@@ -897,12 +995,73 @@ void in_Stack_Size_Check(Reader &r) {
 
 // The passes: for QK500 only unreferenced-symbol deletion, which needs a known entry;
 // ZM16 branches are then optimised.
+// The tables at a phase point, each for its "OPT_SETUP" number: object files, sections,
+// pieces with their portion records, the symbol hashes, the symbol list, the symbols'
+// records and the relocations.
+void in_Dump_Opt_Tables(OBModel &model, OTTables &tables, const int (&numbers)[7]) {
+  if (ex_investigate("OPT_SETUP", numbers[0]))
+    model.objectFiles.dump(model.symbols.names());
+  if (ex_investigate("OPT_SETUP", numbers[1]))
+    for (CMPosition p = model.sections.getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      ex_OBSection_1_Dump(OBSectionList::at(p), tables);
+    }
+  if (ex_investigate("OPT_SETUP", numbers[2]))
+    for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      const OBSectionSub *piece = OBSectionSubList::at(p);
+      if (!piece)
+        continue;
+      ex_OBSectionSub_1_Dump(piece, tables);
+      if (!piece->ss_contents)
+        std::printf("*** Object_Size = 0x00000000 ***\n");
+      else if (piece->sb_size < piece->ss_contents->getSize())
+        std::printf("Illegal Object_Size <=> OBSectionSub_Size\n");
+      else
+        std::printf("*** Object_Size = %#lx ***\n",
+                    static_cast<unsigned long>(piece->ss_contents->getSize()));
+    }
+  if (ex_investigate("OPT_SETUP", numbers[3])) {
+    static const char *const titles[][2] = {
+        {"=== Global Symbol Hash Dump Start! ===\n", "=== Global Symbol Hash Dump END! ===\n"},
+        {"=== Static Symbol Hash Dump Start! ===\n", "=== Static Symbol Hash Dump END! ===\n"},
+        {"=== Section Symbol Hash Dump START! ===\n", "=== Section Symbol Hash Dump END! ===\n"}};
+    for (int kind = OB_HASH_GLOBAL; kind <= OB_HASH_GLOBAL + 2; ++kind) {
+      std::printf("%s", titles[kind - OB_HASH_GLOBAL][0]);
+      if (const OBSymbolHash *hash = model.symbols.hash(kind))
+        hash->dump();
+      std::printf("%s", titles[kind - OB_HASH_GLOBAL][1]);
+    }
+  }
+  if (ex_investigate("OPT_SETUP", numbers[4]))
+    model.symbols.dump(false, false);
+  if (ex_investigate("OPT_SETUP", numbers[5]))
+    ex_Symbol_Records_Dump(model, tables);
+  if (ex_investigate("OPT_SETUP", numbers[6]))
+    for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      pVod(OBRelocationList::at(p), &tables);
+    }
+  std::fflush(stdout);
+}
+
 void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
   OTOptContext context{model, r.tables, r.family, &r.info, {}};
-  if ((settings.flags & 0x04) && settings.entryKnown)
+  in_Dump_Opt_Tables(model, r.tables, {950, 880, 910, 810, 710, 840, 410});
+  if (ex_investigate("OPT_SETUP", 3000))
+    return;
+  if ((settings.flags & 0x04) && settings.entryKnown) {
     ur_main(context);
-  if (r.family == OT_FAMILY_ZM16 && (settings.flags & 0xFF))
+    in_Dump_Opt_Tables(model, r.tables, {951, 881, 911, 811, 711, 841, 411});
+  }
+  if (ex_investigate("OPT_SETUP", 3010))
+    return;
+  if (r.family == OT_FAMILY_ZM16 && (settings.flags & 0xFF)) {
     cf_main(context, 1, 1);
+    in_Dump_Opt_Tables(model, r.tables, {958, 888, 918, 818, 718, 848, 418});
+  }
+  if (ex_investigate("OPT_SETUP", 5000))
+    ex_OR_AL_GAP_INF_SizeChk(model, r.tables, r.family, 1, 1);
 }
 } // namespace
 
@@ -1007,6 +1166,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
   if (settings.flags)
     in_Make_Basictbl_Control(model, r.tables, r.family, settings.sameSize);
   in_RefInfo_to_DefInfo(model, r.tables);
+  in_RefInfo_Function_Records(r);
   if (settings.flags)
     in_Merge_Label_Pair_Counts(r.tables);
   if (r.stackWanted())
@@ -1020,8 +1180,6 @@ void in_main(OBModel &model, const OTSettings &settings) {
     in_Vector_Section_Forbid(model, r.tables, settings.machine, settings.splitVect);
     in_Branch_Range_Forbid(model, r.tables, settings.machine);
     in_Continue_Group_Forbid(model, r.tables, settings.machine);
-    if (settings.dumpPieceRecords)
-      ex_Piece_Records_Dump(model, r.tables);
     in_Opt_Control(model, r, settings);
   }
   in_Change_Sub_Offset_Address(model, 1);

@@ -42,7 +42,6 @@ struct OTSettings {
   uint32_t sameSize = 0; // samesize as given (0 when not given)
   // Numbers of the "OPT_SETUP" investigate key that print tables.
   bool dumpSymbolRecords = false; // 837
-  bool dumpPieceRecords = false;  // 910: the pieces before the passes
   bool dumpAbsoluteSections = false, dumpAbsolutePieces = false; // 870, 900
   bool dumpFixedRegisters[3] = {};                                // "FIXED_REGISTER" 1, 2, 3
   bool dumpSniFunctions = false, dumpSniCalls = false, dumpSniVariables = false; // 838/500, 540, 839/580

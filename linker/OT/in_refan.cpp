@@ -192,7 +192,7 @@ void in_Merge_Label_Pair_Counts(OTTables &tables) {
 void in_Relocation_L_S_Constants(OBModel &model, OTTables &tables, uint32_t family) {
   for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
-    const OBRelocation *relocation = OBRelocationList::at(p);
+    OBRelocation *relocation = OBRelocationList::at(p);
     if (!relocation || !relocation->items)
       continue;
     const OBSectionSub *piece = OBSectionSubList::at(relocation->piece);

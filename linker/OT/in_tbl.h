@@ -132,17 +132,19 @@ struct OTOffInf {
 // portion (SCONST, on the portion) with a positive constant: the passes that move code
 // rewrite its addend.
 struct OTConst {
-  const OBRelocation *relocation = nullptr;
+  OBRelocation *relocation = nullptr;
   uint32_t term = 0;
   int32_t addend = 0;
   const OBSectionSub *piece = nullptr; // LCONST: the relocation's piece; SCONST: the symbol's
   size_t link = 0;
+  uint8_t flags = 0; // 0x04: its target cannot move with the code
 };
 
 // Per relocation of a fully described portion.
 struct OTVodOpt {
   uint8_t accinf = 0; // 0x80 DBL_LABEL: two resolved symbol terms
   int sconst = -1;    // the SCONST it made, in its portion's chain
+  bool reported = false; // message 5 was given for its changed constant
 };
 
 // A stretch of a portion's code between the compiler's places that same-code unification

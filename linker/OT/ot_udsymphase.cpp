@@ -6,13 +6,22 @@
 #include "CM/CMMessage.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
+#include "OB/OBRelocationList.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
+#include "OT/in_devtb.h"
 #include "OT/in_tbl.h"
+
+#include <cstdio>
+#include <string>
 
 void OTUdSymPhase::execute(OTUdTree &tree) {
   OTTables &tables = tree.context.tables;
+  sniOwners.clear();
+  if (tree.context.stack)
+    for (OTSniOwn &own : tree.context.stack->functions)
+      sniOwners.emplace(own.symbol, &own);
   for (CMPosition p = tree.context.model.symbols.list().getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     OBSymbol *s = OBSymbolList::at(p);
@@ -51,6 +60,10 @@ void OTUdSymPhase::updateSymbol(OTUdTree &tree, OBSymbol &symbol, CMPosition pos
   OTSymOpt *o = tree.context.tables.findSymOpt(&symbol);
   if (o && node && onDeletedNode(tree, *node, symbol, o))
     return;
+  if (o)
+    updateLCONST(tree, *sub, symbol, *o);
+  if (o && (o->attr & OT_SYM_FUNCTION) && o->hasPersonal && !sub->changes.empty())
+    updateFunctionTables(tree, *sub, symbol, *o);
   if (node) {
     symbol.sy_valueLow = node->newStart;
     symbol.sy_valueHigh = 0;
@@ -85,4 +98,108 @@ bool OTUdSymPhase::onDeletedNode(OTUdTree &, OTUdSymNode &node, OBSymbol &symbol
   symbol.sy_valueHigh = 0;
   symbol.sy_size = node.newSize;
   return true;
+}
+
+namespace {
+// Message 5 for an address constant whose offset from its symbol changed, once per
+// relocation.
+void oc_Put_LCONST_Message(OTTables &tables, const OTConst &c, const OBSymbol &symbol) {
+  OTVodOpt &vod = tables.vodOpts[c.relocation];
+  if ((c.flags & 0x18) || vod.reported)
+    return;
+  const OBModule *symbolModule = OBModuleList::at(symbol.sy_module);
+  std::string text = decodeSymbolName(symbol.getName() ? symbol.getName() : "",
+                                      symbolModule ? symbolModule->md_manglingKind : 0)
+                         .c_str();
+  char change[32];
+  std::snprintf(change, sizeof change, "%c%#08lx", c.addend < 0 ? '-' : '+',
+                static_cast<unsigned long>(c.addend < 0 ? -int64_t(c.addend) : int64_t(c.addend)));
+  text += change;
+  const OBModule *module = OBModuleList::at(c.relocation->module);
+  const OBSectionSub *piece = OBSectionSubList::at(c.relocation->piece);
+  if (!piece)
+    CM_INTERNAL_ERROR(8874, "Position is NULL", "SUB_AT");
+  CMMessage::putMessage(5, module && module->getName() ? module->getName() : "",
+                        piece->getName() ? piece->getName() : "", text.c_str());
+  vod.reported = true;
+}
+// A relocation in code that the run deletes goes with it.
+bool inDeletedCode(OTUdTree &tree, const OBRelocation &relocation) {
+  OTUdSubNode *pos = tree.findSubNode(OBSectionSubList::at(relocation.piece));
+  if (!pos)
+    return false;
+  int sign;
+  uint32_t delta;
+  return tree.translate(pos, sign, delta, relocation.offset()) == -1;
+}
+} // namespace
+
+void OTUdSymPhase::updateLCONST(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symbol, OTSymOpt &o) {
+  if (o.lconsts.empty())
+    return;
+  uint32_t value = symbol.sy_valueLow;
+  OTUdSubNode *pos = &sub;
+  int s1;
+  uint32_t d1;
+  if (tree.translate(pos, s1, d1, value) != 1)
+    CM_INTERNAL_ERROR(8152, "OBSymbol Information is not Coreect", "updateLCONST-1");
+  uint32_t newSymbol = OTUdTree::applyDelta(value, s1, d1);
+  for (OTConst &c : o.lconsts) {
+    checkInterrupt();
+    if ((c.flags & 0x1D) || !c.relocation || c.term >= c.relocation->chainLength() ||
+        inDeletedCode(tree, *c.relocation))
+      continue;
+    OTUdSubNode *targetPos = &sub;
+    int s2;
+    uint32_t d2;
+    uint32_t target = value + static_cast<uint32_t>(c.addend);
+    int code = tree.translate(targetPos, s2, d2, target);
+    if (code == 0) {
+      c.flags |= 0x04;
+      continue;
+    }
+    if (code == 1 && d1 == d2 && (d1 == 0 || s1 == s2))
+      continue;
+    oc_Put_LCONST_Message(tree.context.tables, c, symbol);
+    // A target in deleted code goes to where that code was.
+    uint32_t newTarget = OTUdTree::applyDelta(target, s2, d2);
+    int32_t addend = static_cast<int32_t>(newTarget - newSymbol);
+    if (addend != c.addend) {
+      c.relocation->items[c.term].addend = addend;
+      c.addend = addend;
+    }
+  }
+}
+
+void OTUdSymPhase::updateFunctionTables(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symbol,
+                                        OTSymOpt &o) {
+  uint32_t start = symbol.sy_valueLow;
+  OTUdSubNode *pos = &sub;
+  int sign;
+  uint32_t delta;
+  if (tree.translate(pos, sign, delta, start) != 1)
+    return;
+  uint32_t newStart = OTUdTree::applyDelta(start, sign, delta);
+  // An offset from the function's start, moved; kept when its place does not translate.
+  auto rebase = [&](uint32_t offset) {
+    OTUdSubNode *at = &sub;
+    int s;
+    uint32_t d;
+    if (tree.translate(at, s, d, start + offset) != 1)
+      return offset;
+    return OTUdTree::applyDelta(start + offset, s, d) - newStart;
+  };
+  OTFuncOpt &f = o.function;
+  for (OTFuncOpt::ForbidRange &range : f.forbidRanges)
+    range.start = rebase(range.start);
+  for (OTFuncOpt::StackAccess &access : f.stackAccesses) {
+    checkInterrupt();
+    access.offset = rebase(access.offset);
+  }
+  auto own = sniOwners.find(&symbol);
+  if (own != sniOwners.end())
+    for (OTSniChild &call : own->second->calls) {
+      checkInterrupt();
+      call.callAddress = rebase(call.callAddress);
+    }
 }

@@ -205,6 +205,15 @@ public:
   void execute(OTUdTree &tree) override;
   void updateSymbol(OTUdTree &tree, OBSymbol &symbol, CMPosition position);
   bool onDeletedNode(OTUdTree &tree, OTUdSymNode &node, OBSymbol &symbol, OTSymOpt *symOpt);
+  // The address constants "symbol + offset" into the symbol's code follow its changes
+  // (message 5 names each changed one); the symbol still has its old value.
+  void updateLCONST(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symbol, OTSymOpt &symOpt);
+  // The offsets a function keeps from its start (calls of its stack record, stack
+  // accesses, forbidden ranges) follow its changes.
+  void updateFunctionTables(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symbol, OTSymOpt &symOpt);
+
+private:
+  std::map<const OBSymbol *, struct OTSniOwn *> sniOwners; // of the run's stack records
 };
 
 // The section phase: portions, relocations, piece offsets and sizes, section addresses and

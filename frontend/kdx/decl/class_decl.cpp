@@ -468,6 +468,19 @@ struct a_member_function_request {
   a_boolean definition = false;
 };
 
+// A member function's type may be copied after its parameters were read: default arguments
+// still waiting for the class to complete must fill the copy's parameters.
+void move_deferred_default_arguments(a_type_ptr from, a_type_ptr to) {
+  if (from == to || default_args_first == nullptr)
+    return;
+  a_param_type_ptr old_param = routine_extra(from)->param_type_list;
+  a_param_type_ptr new_param = routine_extra(to)->param_type_list;
+  for (; old_param != nullptr && new_param != nullptr; old_param = old_param->next, new_param = new_param->next)
+    for (a_deferred_default_argument *d = default_args_first; d != nullptr; d = d->next)
+      if (d->param == old_param)
+        d->param = new_param;
+}
+
 a_symbol *declare_member_function(a_member_function_request *request, a_class_body_state *body) {
   a_type_ptr class_type = body->class_type;
   a_class_type_supplement_ptr extra = class_extra(class_type);
@@ -498,6 +511,7 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
       error_at_pos(988, &position);
   } else {
     type = routine_type_with_class(type, class_type);
+    move_deferred_default_arguments(request->type, type);
   }
   routine_extra(type)->is_member = 1;
   if (special == 2)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -163,3 +164,123 @@ TEST_F(ZmBranch, CodeThatMayNotOrNeedNotChangeStaysAsWritten) {
 }
 
 } // namespace
+
+// "OPT_BRANCH" 9999 prints the table series before the pass and 9998 after it; "OPT_SETUP"
+// 9990 and 9989 choose the list and the framed form of the relocation table, which shows
+// the relocations moved by the pass. "OPT_BRANCH" 1000 keeps the pass from running.
+TEST_F(ZmBranch, TableSeriesListsTheRelocationsOfEveryPieceBeforeAndAfterThePass) {
+  writeFile(dir + "/z.o", zmBrObject(zmBrCode));
+  const std::string hashes(76, '#');
+  auto banner = [&](const std::string &name) {
+    std::string start = "##  Start : " + name;
+    return hashes + "\n" + start + std::string(76 - start.size(), ' ') + "\n##" +
+           std::string(74, ' ') + "\n";
+  };
+  auto closing = [&](const std::string &name) {
+    std::string end = name + " : End ##";
+    return std::string(74, ' ') + "##\n" + std::string(76 - end.size(), ' ') + end + "\n" + hashes +
+           "\n\n\n";
+  };
+  auto header = [&](const std::string &section, const std::string &size) {
+    return "=======================================================[ Dump/Relocation ]== \n"
+           "   Module Name  : " + dir + "/z.o \n   Section Name : " + section + " \n \n" +
+           "     - Sub-Offset : 00000000 \n     - Sub-Size   : " + size + " \n" +
+           std::string(76, '=') + " \n \n";
+  };
+  LinkerRun r = link("t.abs", {"-investigate=OPT_BRANCH=9999", "-investigate=OPT_SETUP=9990"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, banner("Relocation-Dump") + header(".low", "00000002") + "\n" +
+                       header(".text", "00000018") +
+                       "  00000001 | R_ZM16_DIR20U <0x06>  ( Sym:_f  Addend:0 )\n"
+                       "  00000005 | R_ZM16_DIR20U <0x06>  ( Sym:_low  Addend:0 )\n"
+                       "  00000009 | R_ZM16_DIR20U <0x06>  ( Sym:_main  Addend:12 )\n"
+                       "  00000010 | R_ZM16_DIR32U <0x09>  ( Sym:_main  Addend:0 )\n"
+                       "  00000015 | R_ZM16_DIR16S_PCREL <0x13>  ( Sym:_main  Addend:0 )\n\n" +
+                       closing("Relocation-Dump") + "Completed\n");
+
+  r = link("t.abs", {"-investigate=OPT_BRANCH=9998", "-investigate=OPT_SETUP=9989"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  // The terms' identities are addresses: compare them as "(id)".
+  std::string framed = std::regex_replace(r.out, std::regex("\\([0-9a-f]{8}\\)"), "(id)");
+  const std::string rule = "  -------------------+------------------------------------------------------\n";
+  EXPECT_NE(framed.find(header(".text", "00000010") + rule +
+                        "  00000001(id) | R_ZM16_DIR8S_PCREL <0x12>  ( Sym:_f  Addend:0 )\n" + rule +
+                        "  00000003(id) | R_ZM16_DIR16U <0x04>  ( Sym:_low  Addend:0 )\n" + rule +
+                        "  00000009(id) | R_ZM16_DIR32U <0x09>  ( Sym:_main  Addend:0 )\n" + rule +
+                        "  0000000e(id) | R_ZM16_DIR8S_PCREL <0x12>  ( Sym:_main  Addend:0 )\n\n" +
+                        closing("Relocation-Dump")),
+            std::string::npos)
+      << r.out;
+
+  // The tables without relocations print their banners around nothing; without a number of
+  // the series nothing is printed.
+  r = link("t.abs", {"-investigate=OPT_BRANCH=9999", "-investigate=OPT_SETUP=9999",
+                     "-investigate=OPT_SETUP=9991"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, banner("OFFINF-Dump") + closing("OFFINF-Dump") + banner("OR_AL_INF-Dump") +
+                       closing("OR_AL_INF-Dump") + "Completed\n");
+  r = link("t.abs", {"-investigate=OPT_BRANCH=9999"});
+  EXPECT_EQ(r.out, "Completed\n");
+
+  r = link("t.abs", {"-investigate=OPT_BRANCH=1000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  LinkerRun off = link("off.abs", {"-nooptimize"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  EXPECT_EQ(readFile(dir + "/t.abs"), readFile(dir + "/off.abs"));
+}
+
+// An address constant into a function ("_main" + 0x0C, the RET) follows the code that the
+// pass shortens in front of it, and message 5 names it; a constant whose target does not
+// move keeps its offset.
+TEST_F(ZmBranch, AddressConstantIntoShortenedCodeFollowsIt) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  std::vector<ZmBrInstruction> code = zmBrCode;
+  code[3].addend = 0x0C;
+  writeFile(dir + "/z.o", zmBrObject(code));
+  LinkerRun off = link("off.abs", {"-nooptimize"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  LinkerRun on = link("on.abs", {"-message"});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  const std::string message = "M0560005:The offset value from the symbol location has been changed "
+                              "by optimization \"z.o\"-\".text\"-\"_main+0x00000c\"\n";
+  size_t at = on.err.find(message);
+  ASSERT_NE(at, std::string::npos) << on.err;
+  EXPECT_EQ(on.err.find("M0560005", at + 1), std::string::npos)
+      << "only the constant that stays; the branch to the next instruction goes\n" << on.err;
+  Readobj a = readobj(dir + "/off.abs"), b = readobj(dir + "/on.abs");
+  std::string before = section(a, readFile(dir + "/off.abs"), ".text");
+  std::string after = section(b, readFile(dir + "/on.abs"), ".text");
+  EXPECT_EQ(before.substr(0x10, 4), zmBrBytes({0x0C, 0x10, 0x00, 0x00}));
+  EXPECT_EQ(after.substr(9, 4), zmBrBytes({0x05, 0x10, 0x00, 0x00}));
+  EXPECT_EQ(uint8_t(after[5]), 0xD7) << "the RET the constant points at";
+}
+
+// The stack information lists each call at its address after the pass: main's CALL !_low
+// moves from main + 4 to main + 2 when the BR in front of it takes its short form.
+TEST_F(ZmBranch, StackInformationCallsFollowTheShortenedCode) {
+  writeFile(dir + "/z.o", zmBrObject(zmBrCode, [](IopInfo &info) {
+              info.symbolFunction("_main", 0);
+              info.symbolFunction("_f", 0);
+              info.functionCalls("_main", 8, {{"_low", 4}});
+              info.functionCalls("_f", 4, {});
+            }));
+  auto callAddress = [&](const std::string &out, const std::string &word) {
+    LinkerRun r = link(out, {"-stack", word});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    std::string sni = readFile(dir + "/" + out.substr(0, out.size() - 3) + "sni");
+    auto le4 = [&](size_t at) {
+      return at + 4 > sni.size() ? 0u
+                                 : uint32_t(uint8_t(sni[at])) | uint32_t(uint8_t(sni[at + 1])) << 8 |
+                                       uint32_t(uint8_t(sni[at + 2])) << 16 |
+                                       uint32_t(uint8_t(sni[at + 3])) << 24;
+    };
+    uint32_t directory = le4(8);
+    uint32_t start = le4(directory + 24 + 4), strings = le4(directory + 60 + 4);
+    EXPECT_EQ(std::string(sni.c_str() + strings + le4(start)), "_main");
+    EXPECT_EQ(le4(start + 28), 1u) << "one call";
+    return le4(start + 32 + 4);
+  };
+  EXPECT_EQ(callAddress("off.abs", "-nooptimize"), 0x1004u);
+  EXPECT_EQ(callAddress("on.abs", "-optimize"), 0x1002u);
+}

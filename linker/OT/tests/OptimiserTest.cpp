@@ -13,6 +13,8 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -25,6 +27,21 @@ uint32_t optLe4(const std::string &s, size_t at) {
 uint32_t optLe2(const std::string &s, size_t at) {
   return static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8);
 }
+
+// The function table of a stack information file and its names.
+struct OptSniFunctions {
+  std::string sni;
+  uint32_t start = 0, size = 0, strings = 0;
+  explicit OptSniFunctions(std::string file) : sni(std::move(file)) {
+    if (sni.size() < 36u + 6 * 12)
+      return;
+    uint32_t directory = optLe4(sni, 8);
+    start = optLe4(sni, directory + 24 + 4);
+    size = optLe4(sni, directory + 24 + 8);
+    strings = optLe4(sni, directory + 60 + 4);
+  }
+  std::string name(uint32_t index) const { return std::string(sni.c_str() + strings + index); }
+};
 
 // A QK500 object of unit "a.c": main (0..0x1F) calls sub (0x20..0x3F) at 0x10 and the
 // global ext of another module at 0x18; the variable var; the information the compiler
@@ -1038,18 +1055,15 @@ TEST_F(Optimiser, StackInformationListsFunctionsKnownOnlyThroughReferences) {
     if (first != std::string::npos) {
       EXPECT_EQ(r.err.find(message, first + 1), std::string::npos) << "once\n" << r.err;
     }
-    std::string sni = readFile(dir + "/t.sni");
-    ASSERT_GE(sni.size(), 36u + 6 * 12);
-    uint32_t directory = optLe4(sni, 8);
-    uint32_t start = optLe4(sni, directory + 24 + 4), size = optLe4(sni, directory + 24 + 8);
-    uint32_t strings = optLe4(sni, directory + 60 + 4);
-    auto name = [&](uint32_t index) { return std::string(sni.c_str() + strings + index); };
+    OptSniFunctions table(readFile(dir + "/t.sni"));
+    ASSERT_NE(table.start, 0u);
+    const std::string &sni = table.sni;
     // The functions' records: main with two calls, sub, (d with one call,) then ext.
-    size_t f = start + 32 + 2 * 28 + 32 + (k.words.empty() ? 0 : 32 + 28);
-    ASSERT_EQ(f + 32, start + size) << k.size;
-    EXPECT_EQ(name(optLe4(sni, f)), "_ext");
+    size_t f = table.start + 32 + 2 * 28 + 32 + (k.words.empty() ? 0 : 32 + 28);
+    ASSERT_EQ(f + 32, table.start + table.size) << k.size;
+    EXPECT_EQ(table.name(optLe4(sni, f)), "_ext");
     EXPECT_EQ(optLe4(sni, f + 4), 0u);
-    EXPECT_EQ(name(optLe4(sni, f + 8)), "b.o");
+    EXPECT_EQ(table.name(optLe4(sni, f + 8)), "b.o");
     EXPECT_EQ(optLe4(sni, f + 12), 0x1040u);
     EXPECT_EQ(optLe4(sni, f + 16), k.size);
     EXPECT_EQ(optLe4(sni, f + 20), 0x10u);
@@ -1204,4 +1218,57 @@ TEST_F(Optimiser, StackRecordDumps) {
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_NE(r.out.find("sni_var_attribute = 0x00\n  Bit4: OFF:Global Variable\n"), std::string::npos)
       << r.out;
+}
+
+// The readers' traces print the block they take with its place and bytes: here the String
+// block of each unit.
+TEST_F(Optimiser, ReaderTracePrintsTheBlockWithItsPlaceAndBytes) {
+  write(optObject());
+  LinkerRun r = link({"-output=a.abs", "-investigate=OPT_SETUP=2101"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const std::string head = "in_Cmplinfv3_StringDev():IOP Dump\n"
+                           "IOP:Information_Offset = 0x10 Information_Size = 0x22\n\n"
+                           "          +0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F 0123456789ABCDEF\n";
+  const std::string block = head +
+                            "00000000  00 5f 6d 61 69 6e 00 2e 74 65 78 74 00 5f 73 75 ..main..text..su\n"
+                            "00000010  62 00 5f 65 78 74 00 5f 76 61 72 00 2e 64 61 74 b..ext..var..dat\n"
+                            "00000020  61 00                                           a.\n\n";
+  EXPECT_EQ(r.out.substr(0, block.size()), block) << r.out;
+  EXPECT_NE(r.out.find("in_Cmplinfv3_StringDev():IOP Dump\n", head.size()), std::string::npos)
+      << "the second unit's block too";
+  r = link({"-output=a.abs"});
+  EXPECT_EQ(r.out.find("IOP Dump"), std::string::npos);
+}
+
+// A function that compiled code calls and whose code a unit describes that the compiler did
+// not write (optimise kind 0, no Module block) becomes a function of that unit: it is listed
+// with its unit's file and the stack size its callers give, marked as not coming from the
+// compiler.
+TEST_F(Optimiser, CalledFunctionOfAnUndescribedUnitIsListedWithItsUnit) {
+  ElfBuilder other;
+  uint32_t text = other.text(".text", 0x10);
+  other.sym("b.s", 0, 4, 0xFFF1);
+  other.sym("_ext", 1, 2, static_cast<uint16_t>(text), 0, 0x10);
+  IopInfo info;
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(other, "b.s");
+  unit.optimizeKind = 0;
+  unit.sections = {{iopShstrtabOffset(other, ".text"), 0, 0x10}};
+  unit.info = info.bytes();
+  other.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  write(optObject([](IopInfo &i) { i.stackSize("_ext", 16, 0x80); }), other.bytes());
+  LinkerRun r = link({"-output=t.abs", "-stack"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  OptSniFunctions table(readFile(dir + "/t.sni"));
+  ASSERT_NE(table.start, 0u);
+  const std::string &sni = table.sni;
+  // main with two calls, sub, then ext.
+  size_t f = table.start + 32 + 2 * 28 + 32;
+  ASSERT_EQ(f + 32, table.start + table.size);
+  EXPECT_EQ(table.name(optLe4(sni, f)), "_ext");
+  EXPECT_EQ(table.name(optLe4(sni, f + 8)), "b.s");
+  EXPECT_EQ(optLe4(sni, f + 12), 0x1040u);
+  EXPECT_EQ(optLe4(sni, f + 16), 16u) << "the size the callers give";
+  EXPECT_EQ(optLe2(sni, f + 24), 0x8000u);
+  EXPECT_EQ(optLe4(sni, f + 28), 0u);
 }

@@ -90,7 +90,7 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
     for (const DelCall &c : calls)
       if (c.at >= f.offset && c.at < f.offset + f.size && c.target[0] == '_' &&
           c.target != "_table" && c.target != "_spare")
-        callees.push_back({c.target, c.at - f.offset, 0});
+        callees.push_back({c.target, c.at, 0});
     info.functionCalls(f.name, 8, callees);
     info.symbolFunction(f.name, static_cast<uint16_t>(f.attributes | (f.isStatic ? 1 : 0)));
   }
@@ -483,3 +483,110 @@ TEST_F(SymbolDelete, AssemblerDebugInformationAfterDeletedCodeMoves) {
 }
 
 } // namespace
+
+// "OPT_SYMBOL_DELETE" 100 prints every code item of the QK500 pieces before and after the
+// pass: the alignment gap behind the deleted function is live first and goes with the
+// deleted run after.
+TEST_F(SymbolDelete, CodeItemDumpShowsTheItemsBeforeAndAfterThePass) {
+  writeFile(dir + "/a.o",
+            delObject({{"_main", 0, 0x10}, {"_unused", 0x10, 0x18, true}, {"_keep", 0x30, 8}},
+                      {{4, "_keep"}}, "_main", true, DelFamily(), [](IopInfo &info) {
+                        std::string e;
+                        iopBe(e, info.name(".text"), 4);
+                        iopBe(e, 0x2C, 4);
+                        e.push_back('\x02');
+                        e.append(3, '\0');
+                        iopBe(e, 0x2C, 4);
+                        iopBe(e, 4, 4);
+                        iopBe(e, 16, 4);
+                        e.append(4, '\0');
+                        info.entry(0xC6, e);
+                      }));
+  LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main",
+                               "-investigate=OPT_SYMBOL_DELETE=100"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const std::string start = "*** starting OFFINF_QK dump ***\n";
+  size_t before = r.out.find(start), after = r.out.find(start, before + 1);
+  ASSERT_NE(after, std::string::npos) << r.out;
+  const std::string gap = "      Kind  : GAP\n      ----OR_AL_GAP_INF Dump---\n";
+  const std::string record = "        Kind    : ALIGN   \n        Value  : 00000010 \n"
+                             "        Info   : 00000000 \n\n      -------------------------\n";
+  std::string first = r.out.substr(before, after - before), second = r.out.substr(after);
+  for (const std::string *dump : {&first, &second}) {
+    EXPECT_NE(dump->find("Section : .text  \n  a.o ( "), std::string::npos) << *dump;
+    EXPECT_NE(dump->find(gap), std::string::npos) << *dump;
+    EXPECT_NE(dump->find(record + "      Offset: 2c\n"), std::string::npos) << *dump;
+    EXPECT_NE(dump->find("Section : .data  \n"), std::string::npos) << *dump;
+  }
+  EXPECT_NE(first.find("      Info  : 0\n      Skip  : 4\n    ---------------------\n"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(second.find("      Info  : 1      DEL_ON\n      Skip  : 4\n"), std::string::npos)
+      << second;
+  r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+  EXPECT_EQ(r.out.find(start), std::string::npos) << r.out;
+}
+
+// "OPT_SETUP" 410 prints every relocation with its terms before the passes, 411 after the
+// deletion (the call of the deleted function is gone); with 3000 no pass runs and the image
+// is the one without optimisation.
+TEST_F(SymbolDelete, StageDumpsShowTheRelocationsAndOptSetup3000StopsThePasses) {
+  writeFile(dir + "/a.o", delObject(delBasic, {{0x10, "_keep"}, {0x24, "_keep"}}, "_main"));
+  const std::vector<std::string> on{"-optimize=symbol_delete", "-entry=_main"};
+  auto with = [&](const std::string &word) {
+    std::vector<std::string> words = on;
+    words.push_back(word);
+    return words;
+  };
+  const std::string call = "vod_offset   = 0x00000024\n  Module Name [Sec Name] = a.o[.text]\n"
+                           "  VodType(Symbol[Address], Addend)\n    0x33(_keep[0x";
+  LinkerRun r = link("t.abs", with("-investigate=OPT_SETUP=410"));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find(call), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  Module Name [Sec Name] = a.o[.data]\n  VodType(Symbol[Address], Addend)\n"
+                       "    0x33(_main[0x"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("ex_vod_opt_Dump(tbl:0x"), std::string::npos) << r.out;
+  r = link("t.abs", with("-investigate=OPT_SETUP=411"));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"}) << r.err;
+  EXPECT_EQ(r.out.find("vod_offset   = 0x00000024"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("vod_offset   = 0x00000010"), std::string::npos) << r.out;
+
+  r = link("t.abs", with("-investigate=OPT_SETUP=3000"));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(deleted(r.err), std::vector<std::string>{}) << r.err;
+  LinkerRun off = link("off.abs", {"-nooptimize", "-entry=_main"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  EXPECT_EQ(readFile(dir + "/t.abs"), readFile(dir + "/off.abs"));
+}
+// -hide gives the local symbols cancel names. In an image form the information names them
+// anew, so the stack information still lists the hidden static function with its calls;
+// relocatable output, which would write the information with the old names, refuses it.
+TEST_F(SymbolDelete, HiddenLocalsAreRenamedInTheInformationOrRefused) {
+  writeFile(dir + "/a.o", delObject(delBasic, {{0x10, "_keep"}, {0x24, "_keep"}}, "_main"));
+  LinkerRun r = link("t.hex", {"-hide", "-stack", "-form=hexadecimal"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string sni = readFile(dir + "/t.sni");
+  ASSERT_GE(sni.size(), 36u + 6 * 12);
+  auto le4 = [&](size_t at) {
+    return uint32_t(uint8_t(sni[at])) | uint32_t(uint8_t(sni[at + 1])) << 8 |
+           uint32_t(uint8_t(sni[at + 2])) << 16 | uint32_t(uint8_t(sni[at + 3])) << 24;
+  };
+  uint32_t directory = le4(8);
+  uint32_t start = le4(directory + 24 + 4), size = le4(directory + 24 + 8);
+  uint32_t strings = le4(directory + 60 + 4);
+  // The function records in order: each names itself and counts its calls.
+  std::map<std::string, uint32_t> calls;
+  for (size_t f = start; f + 32 <= start + size; f += 32 + 28 * le4(f + 28))
+    calls[std::string(sni.c_str() + strings + le4(f))] = le4(f + 28);
+  EXPECT_EQ(calls, (std::map<std::string, uint32_t>{{"$CNCL_1", 1}, {"_keep", 0}, {"_main", 1}}));
+
+  r = link("t.rel", {"-hide", "-form=relocate"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("E0562212:\"hide\" cannot be specified for inter-module optimization "
+                       "information in \""),
+            std::string::npos)
+      << r.err;
+}
