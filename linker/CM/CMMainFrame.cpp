@@ -886,6 +886,11 @@ int CMMainFrame::phaseOptimize() {
       in_main(*mf_model, settings);
     }
   }
+  // Parts that -cpu=STRIDE divided from the VT BSS table's sections get their entries; the
+  // optimiser hands back absolute addresses. A missing entry is a warning.
+  const auto &cpu = static_cast<const CDCpuCommand &>(mf_commands[12]);
+  if ((form == 0 || (form >= 4 && form <= 7)) && cpu.isSpecified() && cpu.isStride())
+    mf_model->sections.followDivideBssInitial_Phase2(false);
   if (mf_model->startList.fillGapsAfterOptimize(form) < 0)
     return 0;
   mf_model->symbols.solveTopSymbolValues(mf_machine, form);

@@ -134,6 +134,11 @@ public:
   // -padding completes it: not absolute, and PROGBITS (QK500 also NOBITS); a RAM side
   // asks its ROM partner.
   bool isPaddable() const;
+  // One more piece like the section's own, appended in the module: `size` bytes of
+  // `data` (NOBITS when size is 0); a ROM side gets the RAM twin in its partner. False
+  // after message 3320.
+  bool createSameAtterSub(CMPosition module, uint32_t size, const uint8_t *data,
+                          CMPosition *piece, CMPosition *node);
   // A ROM side that grew: its RAM partner, pieces and start-group entry take the new size.
   void syncRamSideSize();
 

@@ -145,10 +145,19 @@ public:
   bool renameSectionAll(const char *from, const char *to, uint16_t machine);
   bool renameSectionFile(const char *from, const char *to, const char *file, uint16_t machine);
 
+  // The VT BSS initialisation table after -cpu=STRIDE divisions: the sections C$BSEC's
+  // relocations refer to before the division, then a table entry for every part of them
+  // that C$BSEC does not cover (W1192 where the table cannot grow). offsetForm: piece
+  // addresses are relative to their sections. False when an entry is missing.
+  void collectInitialBss();
+  bool followDivideBssInitial_Phase2(bool offsetForm);
+  void putL1192Message(const CMPtrList *list);
+
   uint32_t sl_totalRomData = 0;
   uint32_t sl_totalRamData = 0;
   uint32_t sl_totalProgram = 0;
-  CMList<OBSection> sl_initialBss;
+  // The sections the VT BSS initialisation table "C$BSEC" clears.
+  CMPtrList sl_initialBss;
 
 private:
   OBSection *makeSection(OBSectionParam *param, OBSectionSub *first) const;

@@ -102,6 +102,8 @@ int OBStartList::avoidReservedArea(const CDCpuCommand &cpu) {
     std::printf("--after Divide Sections  -----\n");
     dumpContinueList();
   }
+  // The VT BSS table's sections before anything is divided.
+  obModel().sections.collectInitialBss();
   markContiguousSections(obModel().sections);
   setCpuTypeWithStartAddr(cpu);
   // The map's messages (an older version, a map that cannot be read) let the link go on.

@@ -108,6 +108,19 @@ public:
   // top section's own.
   void adjustBaseMergine(int kind, const OBSection *top,
                          const std::function<uint8_t(const OBSection *)> &status) const;
+  // 1 when the continue head of the section can grow by `growth` bytes inside the -cpu range
+  // that holds its start (with room for its largest alignment, and for the RAM copy of a
+  // ROM side), else 0; 1 without -cpu.
+  int addSizeCheckWithCpuAttr(uint32_t growth, const OBSection *section) const;
+  uint32_t getGroupMaxAlign(const OBStartContinue *head) const;
+  // The optimiser's offset form around placing a head again: the pieces of absolute
+  // sections raised to absolute addresses, then every piece lowered to its section.
+  int chgSubOffsetSectToAbs(OBStartContinue *head);
+  int chgSubOffsetAbsToSect(OBStartContinue *head);
+  // The head placed again from its start (a section of it grew). offsetForm: piece
+  // addresses are relative to their sections; otherwise the symbols of every piece that
+  // moved move with it. 1 on success.
+  int placeHeadAgain(OBStartContinue *head, bool offsetForm);
   // Continue heads and groups ordered by their starts.
   void sortContinueList();
   // The fetch areas behind code (-overrun_fetch) or the prefetch areas

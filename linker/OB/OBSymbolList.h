@@ -7,6 +7,7 @@
 #include "OB/OBSymbol.h"
 
 #include <functional>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,9 @@ public:
   // Symbol values once pieces have addresses (form: the form option's value).
   int solveSymbolValue(int hashKind, int form);
   int restoreValuesForVod();
+  // After a head was placed again: the absolute values of the symbols on each moved piece
+  // move by the piece's distance.
+  void moveSymbolsWithPieces(const std::unordered_map<const OBSectionSub *, int64_t> &moved);
   int createErdefList();
   int solveERdefSymbol();
   int solveUndefSymbol(int form);

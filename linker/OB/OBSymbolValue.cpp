@@ -127,6 +127,27 @@ int OBSymbolList::solveSymbolValue(int hashKind, int form) {
   return 1;
 }
 
+void OBSymbolList::moveSymbolsWithPieces(
+    const std::unordered_map<const OBSectionSub *, int64_t> &moved) {
+  for (int k = OB_HASH_GLOBAL; k <= OB_HASH_SECTION; ++k) {
+    OBSymbolHash *h = hash(k);
+    if (!h)
+      continue;
+    uint32_t bucket = 0;
+    for (OBSymbolHash::Entry *g = h->getTopHashSub(&bucket); g; g = h->getNextHashSub(&bucket, g))
+      for (OBSymbolHash::Entry *e = g; e; e = e->nextSame) {
+        checkInterrupt();
+        OBSymbol *s = at(e->position);
+        if (s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_ABS || s->sy_shndx == SHN_COMMON ||
+            s->isDeleted() || s->sy_sectionKind > 1)
+          continue;
+        auto found = moved.find(placedPiece(s, pieceOf(s)));
+        if (found != moved.end())
+          add64(s, found->second);
+      }
+  }
+}
+
 int OBSymbolList::restoreValuesForVod() {
   if (!syl_relocatableValues)
     return 1;

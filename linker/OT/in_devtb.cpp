@@ -1195,7 +1195,9 @@ void in_main(OBModel &model, const OTSettings &settings) {
   model.symbols.syl_absoluteValues = 1;
   for (auto &entry : r.stack)
     info.stackSizes[entry.first] = entry.second.first;
-  obKeepMapRecords(r.tables, r.modules);
+  // Only the binary map reads them: the map option, or units that name a map.
+  if (settings.mapGiven || r.mapSeen)
+    obKeepMapRecords(r.tables, r.modules);
   if (settings.stack)
     in_SNI_All_Outp_Control(model, settings, info, &r.tables);
   oc_frtbl(model, r.tables, r.family, settings.keepRecords || r.mapSeen);

@@ -7,12 +7,53 @@
 #include "CM/CMList.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <deque>
+#include <forward_list>
 #include <list>
 #include <map>
 #include <memory>
 #include <variant>
 #include <vector>
+
+// A vector that costs one pointer while it is empty: most symbols never fill the lists of
+// their record, and a link keeps a record for each of hundreds of thousands of symbols.
+template <class T> class OTSparseVector {
+public:
+  OTSparseVector() = default;
+  OTSparseVector(const OTSparseVector &other)
+      : sv_items(other.sv_items ? new std::vector<T>(*other.sv_items) : nullptr) {}
+  OTSparseVector(OTSparseVector &&) noexcept = default;
+  OTSparseVector &operator=(const OTSparseVector &other) {
+    sv_items.reset(other.sv_items ? new std::vector<T>(*other.sv_items) : nullptr);
+    return *this;
+  }
+  OTSparseVector &operator=(OTSparseVector &&) noexcept = default;
+
+  bool empty() const { return !sv_items || sv_items->empty(); }
+  size_t size() const { return sv_items ? sv_items->size() : 0; }
+  T *begin() { return sv_items ? sv_items->data() : nullptr; }
+  T *end() { return sv_items ? sv_items->data() + sv_items->size() : nullptr; }
+  const T *begin() const { return sv_items ? sv_items->data() : nullptr; }
+  const T *end() const { return sv_items ? sv_items->data() + sv_items->size() : nullptr; }
+  T &operator[](size_t i) { return (*sv_items)[i]; }
+  const T &operator[](size_t i) const { return (*sv_items)[i]; }
+  void clear() { sv_items.reset(); }
+  void push_back(const T &value) { items().push_back(value); }
+  T *insert(T *place, const T &value) {
+    size_t at = place ? static_cast<size_t>(place - begin()) : 0;
+    std::vector<T> &v = items();
+    return &*v.insert(v.begin() + static_cast<std::ptrdiff_t>(at), value);
+  }
+
+private:
+  std::vector<T> &items() {
+    if (!sv_items)
+      sv_items.reset(new std::vector<T>);
+    return *sv_items;
+  }
+  std::unique_ptr<std::vector<T>> sv_items;
+};
 
 struct OBRelocation;
 class OBSection;
@@ -165,29 +206,29 @@ enum : uint8_t { OT_SHOW_DELETED = 0x01, OT_SHOW_CREATED = 0x02, OT_SHOW_CHANGED
 struct OTFuncOpt {
   int64_t stackSize = -1;
   uint32_t stackFlags = 0;
-  std::vector<uint32_t> recursion;     // the compiler's recursion values, in block order
+  OTSparseVector<uint32_t> recursion;  // the compiler's recursion values, in block order
   const OBSymbol *callDelete = nullptr; // the one callee whose call may be deleted
   struct StackAccess {
     uint32_t offset, size;
     uint8_t kind, extra;
   };
-  std::vector<StackAccess> stackAccesses; // by offset
+  OTSparseVector<StackAccess> stackAccesses; // by offset
   struct RegisterPair {
     uint16_t pair, second;
   };
-  // Lists, not deques: a deque allocates on construction, and every symbol has these.
-  std::list<RegisterPair> registerPairs; // last read first
-  std::list<uint16_t> fixedRegisters;    // last read first
+  // Singly linked lists: one pointer each while empty, and every symbol has these.
+  std::forward_list<RegisterPair> registerPairs; // last read first
+  std::forward_list<uint16_t> fixedRegisters;    // last read first
   struct ForbidRange {
     uint32_t start, size;
     uint16_t forbid;
   };
-  std::vector<ForbidRange> forbidRanges;
+  OTSparseVector<ForbidRange> forbidRanges;
   struct JumpTable {
     OTSubOpt *portion;
     uint32_t offset, value;
   };
-  std::list<JumpTable> jumpTables; // last read first
+  std::forward_list<JumpTable> jumpTables; // last read first
 };
 
 // Per symbol the optimiser handles.
@@ -203,7 +244,7 @@ struct OTSymOpt {
   bool hasPersonal = false; // a function or variable record exists
   OTFuncOpt function;
   OTOffInf *firstOffinf = nullptr; // a label's place
-  std::vector<OTConst> lconsts;
+  OTSparseVector<OTConst> lconsts;
 };
 
 // Per unit (the reader fills it from the Module block and the unit-level blocks).
