@@ -162,6 +162,16 @@ void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
   }
 }
 
+// A base or member class without a trivial copy constructor or copy assignment makes the
+// class's own non-trivial too; a virtual base (null) makes both non-trivial.
+void clear_trivial_copy_flags(a_class_type_supplement_ptr extra, a_class_type_supplement_ptr part) {
+  if (extra == nullptr)
+    return;
+  a_byte kept = part != nullptr ? part->property_flags[0] : 0;
+  extra->property_flags[0] &=
+      static_cast<a_byte>(~((CIP_TRIVIAL_COPY_ASSIGNMENT | CIP_TRIVIAL_COPY_CONSTRUCTOR) & ~kept));
+}
+
 void scan_base_clause(a_class_body_state *body) {
   a_type_ptr type = body->class_type;
   a_class_type_supplement_ptr extra = class_extra(type);
@@ -270,6 +280,7 @@ void scan_base_clause(a_class_body_state *body) {
           body->state_flags |= cbs_needs_construction;
         if (base_extra != nullptr && base_extra->destructor != nullptr)
           body->state_flags |= cbs_base_has_destructor;
+        clear_trivial_copy_flags(extra, is_virtual ? nullptr : base_extra);
         if (is_virtual || base->variant.class_struct_union.has_virtual_bases)
           type->variant.class_struct_union.has_virtual_bases = 1;
         if (base->variant.class_struct_union.is_polymorphic)
@@ -714,13 +725,16 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
     body->member_flags |= cbm_not_aggregate;
   if (!is_error_type(type)) {
     a_type_ptr plain = skip_typedefs(type);
-    if (is_reference_type(plain) || (get_type_qualifiers(type, false) & TQ_CONST))
+    if (is_reference_type(plain) || (get_type_qualifiers(type, false) & TQ_CONST)) {
       body->member_flags |= cbm_has_const_or_ref_member;
+      class_extra(body->class_type)->property_flags[0] &= static_cast<a_byte>(~CIP_TRIVIAL_COPY_ASSIGNMENT);
+    }
     while (plain->kind == tk_array)
       plain = skip_typedefs(plain->variant.array.element_type);
     if (is_class_kind(plain)) {
       a_class_type_supplement_ptr member_extra = plain->variant.class_struct_union.extra_info;
       if (member_extra != nullptr) {
+        clear_trivial_copy_flags(class_extra(body->class_type), member_extra);
         if (member_extra->has_user_constructor || plain->variant.class_struct_union.is_polymorphic)
           body->state_flags |= cbs_needs_construction;
         if (member_extra->destructor != nullptr)
