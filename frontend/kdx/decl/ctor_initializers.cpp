@@ -18,6 +18,7 @@
 #include "overload.h"
 #include "scope_stk.h"
 #include "symbol_tbl.h"
+#include "target.h"
 #include "operand_conv.h"
 #include "cpp_decls.h"
 #include "token_cache.h"
@@ -403,20 +404,33 @@ void destroy_bases_and_members(a_routine_ptr routine) {
         append_ctor_item(scope, make_ctor_item(*s, init, &position));
     }
   }
-  // A virtual destructor calls the class's usual operator delete when it deletes.
+  // A virtual destructor calls the class's usual operator delete when it deletes: the form
+  // with the object alone, else a member's form with the object and a size_t. Two of the
+  // same form, or a name that two bases declare, are ambiguous (769).
   // (The global one is always there: only a class's own placement forms can hide it.)
   if (routine->is_virtual && !microsoft) {
     a_locator locator;
     make_operator_locator(ctor_operator_delete_kind, &locator, &position);
-    a_symbol_ptr found = candidate_function_symbol(class_member_id_lookup(&locator, class_type, 0));
-    int usual = 0;
+    a_symbol_ptr looked_up = class_member_id_lookup(&locator, class_type, 0);
+    a_symbol_ptr found = candidate_function_symbol(looked_up);
+    a_boolean ambiguous = looked_up != nullptr && (looked_up->flags2 & SF2_IS_AMBIGUOUS) != 0;
+    int with_object = 0, with_size = 0;
+    a_symbol_ptr chosen = nullptr;
     auto consider = [&](a_symbol_ptr f) {
       if (f == nullptr || f->kind_data.routine == nullptr)
         return;
       a_param_type_ptr p = ctor_routine_extra(f->kind_data.routine)->param_type_list;
-      if (p != nullptr && (p->next == nullptr ||
-                           (p->next->next == nullptr && is_integral_type(p->next->type))))
-        ++usual;
+      if (p == nullptr || ctor_routine_extra(f->kind_data.routine)->has_ellipsis)
+        return;
+      if (p->next == nullptr) {
+        if (with_object++ == 0)
+          chosen = f;
+      } else if (p->next->next == nullptr && is_integral_type(p->next->type)) {
+        a_type_ptr size = f_skip_typerefs(p->next->type);
+        if (size->kind == tk_integer && size->variant.integer.int_kind == targ_size_t_int_kind &&
+            with_size++ == 0 && with_object == 0)
+          chosen = f;
+      }
     };
     if (found != nullptr && found->kind == sk_overloaded_function) {
       for (a_symbol_ptr f = found->kind_data.overload_first; f != nullptr; f = f->next)
@@ -424,7 +438,10 @@ void destroy_bases_and_members(a_routine_ptr routine) {
     } else if (found != nullptr && found->kind == sk_member_function) {
       consider(found);
     }
-    if (found != nullptr && usual == 0)
+    ambiguous = ambiguous || with_object > 1 || (with_object == 0 && with_size > 1);
+    if (ambiguous)
+      error_at_pos_with_syms(769, &position, chosen != nullptr ? chosen : found, routine->source_corresp.symbol);
+    else if (found != nullptr && with_object + with_size == 0)
       error_at_pos(1555, &position);
   }
 }
