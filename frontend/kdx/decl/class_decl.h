@@ -87,6 +87,10 @@ void scan_constructor_initializers(a_routine_ptr routine, a_boolean list_follows
 // At the end of a destructor definition: the destructions of its class's members and bases,
 // as a_ctor_init items of the routine scope.
 void destroy_bases_and_members(a_routine_ptr routine);
+// An object of the type (an array's elements) destroyed here: its destructor must be
+// accessible, and so must the destructors of the bases and members that a destructor the
+// compiler declared destroys (330 at the position).
+void check_destructor_use(a_type_ptr type, const a_source_position *position);
 // Declares "this" for a member function body of the routine (none for static members).
 void declare_this_parameter(a_routine_ptr routine);
 

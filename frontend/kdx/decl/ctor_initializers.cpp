@@ -21,6 +21,7 @@
 #include "target.h"
 #include "operand_conv.h"
 #include "cpp_decls.h"
+#include "access_check.h"
 #include "token_cache.h"
 #include "types.h"
 
@@ -373,6 +374,52 @@ void scan_constructor_initializers(a_routine_ptr routine, a_boolean list_follows
     if (scope != nullptr)
       append_ctor_item(scope, make_ctor_item(s, s.init, &s.position));
   }
+}
+
+namespace {
+
+// The destructors that the compiler-declared destructor of the class calls, each accessible
+// to the class; false after the first error.
+a_boolean implicit_destructor_parts_accessible(a_type_ptr class_type, const a_source_position *position) {
+  std::vector<a_ctor_subobject> parts = ctor_subobjects_of(class_type);
+  for (const a_ctor_subobject &s : parts) {
+    if (s.kind == 1 && static_cast<a_base_class_ptr>(s.entity)->is_virtual)
+      continue;
+    a_type_ptr element = f_skip_typerefs(s.type);
+    while (element->kind == tk_array)
+      element = f_skip_typerefs(element->variant.array.element_type);
+    a_routine_ptr destructor = is_class_struct_union_type(element) ? destructor_for_type(element) : nullptr;
+    if (destructor == nullptr || destructor->source_corresp.symbol == nullptr)
+      continue;
+    if (!member_is_accessible_from_class(destructor->source_corresp.symbol, class_type)) {
+      report_access_error_now(destructor->source_corresp.symbol, position);
+      return false;
+    }
+    if (destructor->compiler_generated && !implicit_destructor_parts_accessible(element, position))
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void check_destructor_use(a_type_ptr type, const a_source_position *position) {
+  if (language_mode != lm_cplusplus || type == nullptr)
+    return;
+  a_type_ptr element = f_skip_typerefs(type);
+  while (element->kind == tk_array)
+    element = f_skip_typerefs(element->variant.array.element_type);
+  if (!is_class_struct_union_type(element))
+    return;
+  a_routine_ptr destructor = destructor_for_type(element);
+  if (destructor == nullptr || destructor->source_corresp.symbol == nullptr)
+    return;
+  if (!member_is_accessible(destructor->source_corresp.symbol, nullptr)) {
+    report_access_error_now(destructor->source_corresp.symbol, position);
+    return;
+  }
+  if (destructor->compiler_generated)
+    implicit_destructor_parts_accessible(element, position);
 }
 
 void destroy_bases_and_members(a_routine_ptr routine) {

@@ -925,6 +925,7 @@ void register_variable_destruction(a_variable_ptr variable, a_boolean static_sto
     return;
   init->destructor = destructor;
   destructor->source_corresp.referenced = 1;
+  check_destructor_use(variable->type, &variable->source_corresp.decl_position);
   register_destruction_for_dynamic_init(init, static_storage, false);
 }
 
