@@ -1406,8 +1406,12 @@ void declare_implicit_members(a_class_body_state *body) {
     extra->property_flags[0] &= static_cast<a_byte>(~CIP_TRIVIAL_COPY_ASSIGNMENT);
     body->member_flags |= cbm_not_trivial;
   }
+  // A base or member that copies through a routine of its own makes copies of the class
+  // non-trivial too.
+  a_boolean copy_needs_constructor = !(extra->property_flags[0] & CIP_TRIVIAL_COPY_CONSTRUCTOR);
+  a_boolean assignment_needs_routine = !(extra->property_flags[0] & CIP_TRIVIAL_COPY_ASSIGNMENT);
   a_boolean had_constructor = info->constructor != nullptr;
-  if (!had_constructor && (body->member_flags & cbm_not_trivial))
+  if (!had_constructor && ((body->member_flags & cbm_not_trivial) || copy_needs_constructor))
     declare_implicit_member(body, 1, nullptr);
   a_boolean need_copy_constructor =
       info->constructor != nullptr && !(extra->property_flags[0] & CIP_HAS_COPY_CONSTRUCTOR);
@@ -1415,7 +1419,7 @@ void declare_implicit_members(a_class_body_state *body) {
       (body->state_flags & (cbs_member_has_destructor | cbs_base_has_destructor)) != 0 &&
       extra->destructor == nullptr;
   a_boolean need_copy_assignment = !declares_copy_assignment &&
-                                   (body->member_flags & cbm_not_trivial) &&
+                                   ((body->member_flags & cbm_not_trivial) || assignment_needs_routine) &&
                                    !((cfront_2_1 || cfront_3_0) && info->assignment_operators);
   if (need_copy_constructor)
     declare_implicit_member(body, 1,
@@ -1425,6 +1429,66 @@ void declare_implicit_members(a_class_body_state *body) {
   if (need_copy_assignment)
     declare_implicit_member(body, 4,
                             const_reference_to(class_type, implicit_copy_takes_const(class_type, true)));
+}
+
+std::vector<std::pair<a_type_ptr, a_boolean>> copy_assignments_checked;
+
+a_boolean implicit_copy_assignment_possible(a_type_ptr class_type) {
+  for (const auto &checked : copy_assignments_checked)
+    if (checked.first == class_type)
+      return checked.second;
+  copy_assignments_checked.push_back({class_type, true});
+  a_boolean possible = true;
+  a_boolean open = false;
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (is_error_type(f->type) || f->source_corresp.symbol == nullptr)
+      continue;
+    a_type_ptr plain = skip_typedefs(f->type);
+    a_boolean reference = is_reference_type(plain);
+    a_type_ptr element = plain;
+    while (element->kind == tk_array)
+      element = skip_typedefs(element->variant.array.element_type);
+    a_boolean is_const = !reference && (get_type_qualifiers(f->type, true) & TQ_CONST) != 0;
+    if (reference || is_const) {
+      if (!open) {
+        a_source_position where = class_type->source_corresp.decl_position;
+        start_diag_at_pos(es_error, 397, &where);
+        open = true;
+      }
+      add_diag_note_with_sym(reference ? 420 : 419, f->source_corresp.symbol);
+      possible = false;
+    }
+  }
+  if (open)
+    end_grouped_diag();
+  // Bases and members whose own implicit assignment cannot be made.
+  auto part_possible = [](a_type_ptr t) {
+    a_class_symbol_supplement *info = class_info_of(t);
+    a_boolean fine = true;
+    if (info != nullptr)
+      for_each_function(info->assignment_operators, [&](a_routine_ptr r) {
+        if (r->compiler_generated && r->operator_kind == 15 && !implicit_copy_assignment_possible(t))
+          fine = false;
+      });
+    return fine;
+  };
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
+    if (b->is_direct && !part_possible(skip_typedefs(b->type)))
+      possible = false;
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (is_error_type(f->type))
+      continue;
+    a_type_ptr element = skip_typedefs(f->type);
+    while (element->kind == tk_array)
+      element = skip_typedefs(element->variant.array.element_type);
+    if (is_class_kind(element) && !part_possible(element))
+      possible = false;
+  }
+  for (auto &checked : copy_assignments_checked)
+    if (checked.first == class_type)
+      checked.second = possible;
+  return possible;
 }
 
 // Virtual functions without a number get the class's next numbers, in member order.
@@ -1613,6 +1677,17 @@ struct a_class_nesting_guard {
 };
 
 } // namespace
+
+a_boolean check_implicit_copy_assignment(a_routine_ptr routine) {
+  if (routine == nullptr || !routine->compiler_generated || routine->special_kind != 4 ||
+      routine->operator_kind != 15 || !routine->source_corresp.is_class_member)
+    return true;
+  a_type_ptr class_type = skip_typedefs(static_cast<a_type_ptr>(routine->source_corresp.parent));
+  if (!is_class_kind(class_type))
+    return true;
+  return implicit_copy_assignment_possible(class_type);
+}
+
 
 a_boolean cpp_entities_declared = false;
 

@@ -72,6 +72,8 @@ a_type_ptr element_type_of(a_type_ptr type, a_targ_size_t *count) {
 
 an_expr_node_ptr call_of(a_routine_ptr routine, an_expr_node_ptr args) {
   lower_cpp_type(routine->type);
+  // A body that only the lowering calls (an inline member) is kept for the call.
+  set_routine_definition_needed(routine);
   return make_runtime_call(routine, args);
 }
 

@@ -1,5 +1,6 @@
-// Copies of class objects that no copy constructor can make: the messages and exit codes of
-// the front end, with g++ -std=c++98 rejecting and accepting the same rows.
+// Copies of class objects that no copy constructor can make, and assignments that the
+// compiler's copy assignment cannot make: the messages and exit codes of the front end, with
+// g++ -std=c++98 rejecting and accepting the same rows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +34,19 @@ const a_copy_message_case copy_message_cases[] = {
      "struct A { int v; A() : v(0) {} A(A &o) : v(o.v) {} };\n"
      "A give(const A &a) { return a; }\n",
      "t.cpp(2):E0520334:Class \"A\" has no suitable copy constructor\n", 2},
+    {"an assignment of a class with a const and a reference member, used twice: one error with "
+     "a note per member",
+     "struct A { const int c; int &r; int k; A(int &x) : c(1), r(x), k(0) {} };\n"
+     "void f(int &x) { A a(x), b(x); a = b; a = b; }\n",
+     "t.cpp(1):E0520397:Implicitly generated assignment operator cannot copy:\n"
+     "            Const member \"A::c\"\n"
+     "            Reference member \"A::r\"\n",
+     2},
+    {"an assignment of a class whose member's class has a const member",
+     "struct A { const int c; A() : c(1) {} };\nstruct B { A a; int k; };\nvoid f(B &x, B &y) { x = y; }\n",
+     "t.cpp(1):E0520397:Implicitly generated assignment operator cannot copy:\n"
+     "            Const member \"A::c\"\n",
+     2},
     {"copies through a user-written and a compiler-declared copy constructor",
      "struct A { int v; A() : v(0) {} A(const A &o) : v(o.v) {} };\n"
      "struct B : A { A m; };\n"

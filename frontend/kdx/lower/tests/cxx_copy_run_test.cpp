@@ -65,6 +65,14 @@ const a_copy_program copy_programs[] = {
      "int main() {\n  Derived d(1);\n  d.first.v = 7;\n  Derived f(2);\n  f = d;\n"
      "  printf(\"%d %d %d %d %s %d\\n\", f.b, f.plain, f.first.v, f.pair[1].v, f.tag, f.id());\n"
      "  More m;\n  Derived &part = m;\n  part = d;\n  printf(\"%d %d\\n\", m.plain, part.id());\n  return 0;\n}\n"},
+    {"a class without constructors of its own whose member copies through routines gets a copy "
+     "constructor and a copy assignment that call them; a class of plain members is still copied "
+     "as it is",
+     COPY_TRACE
+     "struct P { A a; int k; };\nstruct Q { int x, y; };\n"
+     "P give(P p) { return p; }\n"
+     "int main() {\n  P p;\n  p.k = 4;\n  P r = give(p);\n  P t;\n  t = r;\n  Q q = {1, 2};\n  Q s = q;\n"
+     "  printf(\"%d %d %d %d\\n\", r.a.v, r.k, t.a.v, s.y);\n  return 0;\n}\n"},
     {"a static object initialized from another static is copied at start-up by the copy "
      "constructor, and each copy is destroyed at the end",
      COPY_TRACE
