@@ -203,6 +203,8 @@ void ConvertStatement::convertFor(a_statement_ptr statement) {
   BasicBlock *conditionBlock = newBlock("bb");
   BasicBlock *exitBlock = newBlock("bb");
   a_for_loop_supplement_ptr supplement = statement->variant.for_loop.extra_info;
+  if (supplement != nullptr && supplement->init_scope != nullptr)
+    frame::zeroInitLocals(supplement->init_scope->local_variables);
   if (supplement != nullptr && supplement->init_statement != nullptr)
     convertStatement(supplement->init_statement, nullptr, false);
   branchTo(conditionBlock);

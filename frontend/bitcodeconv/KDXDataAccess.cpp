@@ -230,10 +230,15 @@ void KDXDataAccess::prescanStatement(a_statement *statement, std::vector<Variabl
     if (statement->variant.loop.body != nullptr)
       prescanStatement(statement->variant.loop.body, list);
     break;
-  case stmk_for:
+  case stmk_for: {
+    a_for_loop_supplement *extra = statement->variant.for_loop.extra_info;
+    an_il_scope *init_scope = extra != nullptr ? extra->init_scope : nullptr;
+    openScopeLocals(init_scope, list);
     if (statement->variant.for_loop.body != nullptr)
       prescanStatement(statement->variant.for_loop.body, list);
+    closeScopeLocals(init_scope);
     break;
+  }
   case stmk_return:
     module_.countReturn();
     break;
@@ -259,11 +264,20 @@ void KDXDataAccess::prescanBlock(a_statement *statement, std::vector<VariableCon
   CONV_CHECK(statement->kind == stmk_block, "kind不正");
   a_block_supplement *extra = statement->variant.block.extra_info;
   an_il_scope *scope = extra != nullptr ? extra->scope : nullptr;
+  openScopeLocals(scope, list);
+  for (a_statement *inner = statement->variant.block.statements; inner != nullptr; inner = inner->next)
+    prescanStatement(inner, list);
+  closeScopeLocals(scope);
+}
+
+// The locals of a block's scope (or of a C++ for-init scope) join the routine's list; with
+// array sharing, an array may take the slot of one whose scope has ended.
+void KDXDataAccess::openScopeLocals(an_il_scope *scope, std::vector<VariableConversionInfo> *list) {
+  if (scope == nullptr)
+    return;
   std::vector<VariableConversionInfo> block_locals;
-  if (scope != nullptr) {
-    blockScopes_.push_back(scope);
-    collectVariables(scope->local_variables, &block_locals);
-  }
+  blockScopes_.push_back(scope);
+  collectVariables(scope->local_variables, &block_locals);
   if (reuseArrays_) {
     for (VariableConversionInfo &info : block_locals) {
       std::vector<a_variable *> *free = findFreeArray(info.irType, info.variable);
@@ -274,8 +288,9 @@ void KDXDataAccess::prescanBlock(a_statement *statement, std::vector<VariableCon
     }
   }
   list->insert(list->end(), block_locals.begin(), block_locals.end());
-  for (a_statement *inner = statement->variant.block.statements; inner != nullptr; inner = inner->next)
-    prescanStatement(inner, list);
+}
+
+void KDXDataAccess::closeScopeLocals(an_il_scope *scope) {
   if (reuseArrays_ && scope != nullptr)
     for (a_variable *variable = scope->local_variables; variable != nullptr; variable = variable->next)
       releaseArray(variable);

@@ -40,6 +40,8 @@ private:
   void collectLocals(an_il_scope *scope, std::vector<VariableConversionInfo> *list);
   void prescanStatement(a_statement *statement, std::vector<VariableConversionInfo> *list);
   void prescanBlock(a_statement *statement, std::vector<VariableConversionInfo> *list);
+  void openScopeLocals(an_il_scope *scope, std::vector<VariableConversionInfo> *list);
+  void closeScopeLocals(an_il_scope *scope);
   std::vector<a_variable *> *findFreeArray(Type *type, a_variable *variable);
   void releaseArray(a_variable *variable);
   void convertBody(an_il_scope *scope);

@@ -193,9 +193,16 @@ void for_statement(void) {
     entry->misra_loop_phase = 1;
   if (curr_token == tok_semicolon)
     entry->misra_loop_flags |= MLF_INIT_EMPTY;
-  // C99 and C++: the init clause may declare; the loop's block is its scope.
+  // C99 and C++: the init clause may declare. C99 declares into the statement's own block;
+  // C++ (unless old_for_init) into a scope of its own that ends with the loop.
+  a_boolean init_scope = false;
   if ((c99 || language_mode == lm_cplusplus) &&
       token_can_start_declaration(dsh_type_id | dsh_named_declarators)) {
+    if (language_mode == lm_cplusplus && !c99 && !old_for_init) {
+      extra->init_scope = push_for_init_block_scope();
+      cf_block_begin(nullptr);
+      init_scope = true;
+    }
     block_scope_declaration();
   } else {
     if (curr_token != tok_semicolon) {
@@ -244,6 +251,7 @@ void for_statement(void) {
   entry->misra_loop_phase = 0;
   define_continue_label(entry);
   close_condition_scope(condition_scope);
+  close_condition_scope(init_scope);
   count_misra_loop_gotos(mark);
   close_statement();
 }

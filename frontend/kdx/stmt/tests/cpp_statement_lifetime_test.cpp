@@ -68,6 +68,8 @@ const a_stmt_lifetime_case stmt_lifetime_cases[] = {
     {"a try block keeps its lifetime; objects in it belong to its block",
      "void f() { try { A a; } catch (...) { A b; } }\n",
      "block(try(block[1] block[1]))"},
+    {"an object declared in a for-init clause belongs to the loop's own scope",
+     "void f(int n) { A a; for (A b; n > 0; --n) continue; }\n", "block[1](block[1])"},
 };
 
 TEST(CppStatementLifetimes, LabelsSwitchClausesAndTryBlocksOpenLifetimes) {
