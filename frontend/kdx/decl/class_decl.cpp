@@ -163,6 +163,16 @@ void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
   }
 }
 
+// A base or member class without a trivial copy constructor or copy assignment makes the
+// class's own non-trivial too; a virtual base (null) makes both non-trivial.
+void clear_trivial_copy_flags(a_class_type_supplement_ptr extra, a_class_type_supplement_ptr part) {
+  if (extra == nullptr)
+    return;
+  a_byte kept = part != nullptr ? part->property_flags[0] : 0;
+  extra->property_flags[0] &=
+      static_cast<a_byte>(~((CIP_TRIVIAL_COPY_ASSIGNMENT | CIP_TRIVIAL_COPY_CONSTRUCTOR) & ~kept));
+}
+
 void scan_base_clause(a_class_body_state *body) {
   a_type_ptr type = body->class_type;
   a_class_type_supplement_ptr extra = class_extra(type);
@@ -271,6 +281,7 @@ void scan_base_clause(a_class_body_state *body) {
           body->state_flags |= cbs_needs_construction;
         if (base_extra != nullptr && base_extra->destructor != nullptr)
           body->state_flags |= cbs_base_has_destructor;
+        clear_trivial_copy_flags(extra, is_virtual ? nullptr : base_extra);
         if (is_virtual || base->variant.class_struct_union.has_virtual_bases)
           type->variant.class_struct_union.has_virtual_bases = 1;
         if (base->variant.class_struct_union.is_polymorphic)
@@ -729,13 +740,16 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
     body->member_flags |= cbm_not_aggregate;
   if (!is_error_type(type)) {
     a_type_ptr plain = skip_typedefs(type);
-    if (is_reference_type(plain) || (get_type_qualifiers(type, false) & TQ_CONST))
+    if (is_reference_type(plain) || (get_type_qualifiers(type, false) & TQ_CONST)) {
       body->member_flags |= cbm_has_const_or_ref_member;
+      class_extra(body->class_type)->property_flags[0] &= static_cast<a_byte>(~CIP_TRIVIAL_COPY_ASSIGNMENT);
+    }
     while (plain->kind == tk_array)
       plain = skip_typedefs(plain->variant.array.element_type);
     if (is_class_kind(plain)) {
       a_class_type_supplement_ptr member_extra = plain->variant.class_struct_union.extra_info;
       if (member_extra != nullptr) {
+        clear_trivial_copy_flags(class_extra(body->class_type), member_extra);
         if (member_extra->has_user_constructor || plain->variant.class_struct_union.is_polymorphic)
           body->state_flags |= cbs_needs_construction;
         if (member_extra->destructor != nullptr)
@@ -1425,8 +1439,12 @@ void declare_implicit_members(a_class_body_state *body) {
     extra->property_flags[0] &= static_cast<a_byte>(~CIP_TRIVIAL_COPY_ASSIGNMENT);
     body->member_flags |= cbm_not_trivial;
   }
+  // A base or member that copies through a routine of its own makes copies of the class
+  // non-trivial too.
+  a_boolean copy_needs_constructor = !(extra->property_flags[0] & CIP_TRIVIAL_COPY_CONSTRUCTOR);
+  a_boolean assignment_needs_routine = !(extra->property_flags[0] & CIP_TRIVIAL_COPY_ASSIGNMENT);
   a_boolean had_constructor = info->constructor != nullptr;
-  if (!had_constructor && (body->member_flags & cbm_not_trivial))
+  if (!had_constructor && ((body->member_flags & cbm_not_trivial) || copy_needs_constructor))
     declare_implicit_member(body, 1, nullptr);
   a_boolean need_copy_constructor =
       info->constructor != nullptr && !(extra->property_flags[0] & CIP_HAS_COPY_CONSTRUCTOR);
@@ -1434,7 +1452,7 @@ void declare_implicit_members(a_class_body_state *body) {
       (body->state_flags & (cbs_member_has_destructor | cbs_base_has_destructor)) != 0 &&
       extra->destructor == nullptr;
   a_boolean need_copy_assignment = !declares_copy_assignment &&
-                                   (body->member_flags & cbm_not_trivial) &&
+                                   ((body->member_flags & cbm_not_trivial) || assignment_needs_routine) &&
                                    !((cfront_2_1 || cfront_3_0) && info->assignment_operators);
   if (need_copy_constructor)
     declare_implicit_member(body, 1,
@@ -1444,6 +1462,66 @@ void declare_implicit_members(a_class_body_state *body) {
   if (need_copy_assignment)
     declare_implicit_member(body, 4,
                             const_reference_to(class_type, implicit_copy_takes_const(class_type, true)));
+}
+
+std::vector<std::pair<a_type_ptr, a_boolean>> copy_assignments_checked;
+
+a_boolean implicit_copy_assignment_possible(a_type_ptr class_type) {
+  for (const auto &checked : copy_assignments_checked)
+    if (checked.first == class_type)
+      return checked.second;
+  copy_assignments_checked.push_back({class_type, true});
+  a_boolean possible = true;
+  a_boolean open = false;
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (is_error_type(f->type) || f->source_corresp.symbol == nullptr)
+      continue;
+    a_type_ptr plain = skip_typedefs(f->type);
+    a_boolean reference = is_reference_type(plain);
+    a_type_ptr element = plain;
+    while (element->kind == tk_array)
+      element = skip_typedefs(element->variant.array.element_type);
+    a_boolean is_const = !reference && (get_type_qualifiers(f->type, true) & TQ_CONST) != 0;
+    if (reference || is_const) {
+      if (!open) {
+        a_source_position where = class_type->source_corresp.decl_position;
+        start_diag_at_pos(es_error, 397, &where);
+        open = true;
+      }
+      add_diag_note_with_sym(reference ? 420 : 419, f->source_corresp.symbol);
+      possible = false;
+    }
+  }
+  if (open)
+    end_grouped_diag();
+  // Bases and members whose own implicit assignment cannot be made.
+  auto part_possible = [](a_type_ptr t) {
+    a_class_symbol_supplement *info = class_info_of(t);
+    a_boolean fine = true;
+    if (info != nullptr)
+      for_each_function(info->assignment_operators, [&](a_routine_ptr r) {
+        if (r->compiler_generated && r->operator_kind == 15 && !implicit_copy_assignment_possible(t))
+          fine = false;
+      });
+    return fine;
+  };
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
+    if (b->is_direct && !part_possible(skip_typedefs(b->type)))
+      possible = false;
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (is_error_type(f->type))
+      continue;
+    a_type_ptr element = skip_typedefs(f->type);
+    while (element->kind == tk_array)
+      element = skip_typedefs(element->variant.array.element_type);
+    if (is_class_kind(element) && !part_possible(element))
+      possible = false;
+  }
+  for (auto &checked : copy_assignments_checked)
+    if (checked.first == class_type)
+      checked.second = possible;
+  return possible;
 }
 
 // Virtual functions without a number get the class's next numbers, in member order.
@@ -1632,6 +1710,17 @@ struct a_class_nesting_guard {
 };
 
 } // namespace
+
+a_boolean check_implicit_copy_assignment(a_routine_ptr routine) {
+  if (routine == nullptr || !routine->compiler_generated || routine->special_kind != 4 ||
+      routine->operator_kind != 15 || !routine->source_corresp.is_class_member)
+    return true;
+  a_type_ptr class_type = skip_typedefs(static_cast<a_type_ptr>(routine->source_corresp.parent));
+  if (!is_class_kind(class_type))
+    return true;
+  return implicit_copy_assignment_possible(class_type);
+}
+
 
 a_boolean cpp_entities_declared = false;
 

@@ -87,6 +87,14 @@ void scan_constructor_initializers(a_routine_ptr routine, a_boolean list_follows
 // At the end of a destructor definition: the destructions of its class's members and bases,
 // as a_ctor_init items of the routine scope.
 void destroy_bases_and_members(a_routine_ptr routine);
+// An object of the type (an array's elements) destroyed here: its destructor must be
+// accessible, and so must the destructors of the bases and members that a destructor the
+// compiler declared destroys (330 at the position).
+void check_destructor_use(a_type_ptr type, const a_source_position *position);
+// A copy assignment operator the compiler declared, used: a reference or const member that
+// it cannot assign is error 397 with a note per member (420, 419) at the class, once per
+// class; a base or member class whose own such operator fails fails it too.
+a_boolean check_implicit_copy_assignment(a_routine_ptr routine);
 // Declares "this" for a member function body of the routine (none for static members).
 void declare_this_parameter(a_routine_ptr routine);
 

@@ -18,8 +18,10 @@
 #include "overload.h"
 #include "scope_stk.h"
 #include "symbol_tbl.h"
+#include "target.h"
 #include "operand_conv.h"
 #include "cpp_decls.h"
+#include "access_check.h"
 #include "token_cache.h"
 #include "types.h"
 
@@ -374,6 +376,52 @@ void scan_constructor_initializers(a_routine_ptr routine, a_boolean list_follows
   }
 }
 
+namespace {
+
+// The destructors that the compiler-declared destructor of the class calls, each accessible
+// to the class; false after the first error.
+a_boolean implicit_destructor_parts_accessible(a_type_ptr class_type, const a_source_position *position) {
+  std::vector<a_ctor_subobject> parts = ctor_subobjects_of(class_type);
+  for (const a_ctor_subobject &s : parts) {
+    if (s.kind == 1 && static_cast<a_base_class_ptr>(s.entity)->is_virtual)
+      continue;
+    a_type_ptr element = f_skip_typerefs(s.type);
+    while (element->kind == tk_array)
+      element = f_skip_typerefs(element->variant.array.element_type);
+    a_routine_ptr destructor = is_class_struct_union_type(element) ? destructor_for_type(element) : nullptr;
+    if (destructor == nullptr || destructor->source_corresp.symbol == nullptr)
+      continue;
+    if (!member_is_accessible_from_class(destructor->source_corresp.symbol, class_type)) {
+      report_access_error_now(destructor->source_corresp.symbol, position);
+      return false;
+    }
+    if (destructor->compiler_generated && !implicit_destructor_parts_accessible(element, position))
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void check_destructor_use(a_type_ptr type, const a_source_position *position) {
+  if (language_mode != lm_cplusplus || type == nullptr)
+    return;
+  a_type_ptr element = f_skip_typerefs(type);
+  while (element->kind == tk_array)
+    element = f_skip_typerefs(element->variant.array.element_type);
+  if (!is_class_struct_union_type(element))
+    return;
+  a_routine_ptr destructor = destructor_for_type(element);
+  if (destructor == nullptr || destructor->source_corresp.symbol == nullptr)
+    return;
+  if (!member_is_accessible(destructor->source_corresp.symbol, nullptr)) {
+    report_access_error_now(destructor->source_corresp.symbol, position);
+    return;
+  }
+  if (destructor->compiler_generated)
+    implicit_destructor_parts_accessible(element, position);
+}
+
 void destroy_bases_and_members(a_routine_ptr routine) {
   a_routine_type_supplement_ptr rx =
       routine != nullptr ? ctor_routine_extra(routine) : nullptr;
@@ -403,20 +451,33 @@ void destroy_bases_and_members(a_routine_ptr routine) {
         append_ctor_item(scope, make_ctor_item(*s, init, &position));
     }
   }
-  // A virtual destructor calls the class's usual operator delete when it deletes.
+  // A virtual destructor calls the class's usual operator delete when it deletes: the form
+  // with the object alone, else a member's form with the object and a size_t. Two of the
+  // same form, or a name that two bases declare, are ambiguous (769).
   // (The global one is always there: only a class's own placement forms can hide it.)
   if (routine->is_virtual && !microsoft) {
     a_locator locator;
     make_operator_locator(ctor_operator_delete_kind, &locator, &position);
-    a_symbol_ptr found = candidate_function_symbol(class_member_id_lookup(&locator, class_type, 0));
-    int usual = 0;
+    a_symbol_ptr looked_up = class_member_id_lookup(&locator, class_type, 0);
+    a_symbol_ptr found = candidate_function_symbol(looked_up);
+    a_boolean ambiguous = looked_up != nullptr && (looked_up->flags2 & SF2_IS_AMBIGUOUS) != 0;
+    int with_object = 0, with_size = 0;
+    a_symbol_ptr chosen = nullptr;
     auto consider = [&](a_symbol_ptr f) {
       if (f == nullptr || f->kind_data.routine == nullptr)
         return;
       a_param_type_ptr p = ctor_routine_extra(f->kind_data.routine)->param_type_list;
-      if (p != nullptr && (p->next == nullptr ||
-                           (p->next->next == nullptr && is_integral_type(p->next->type))))
-        ++usual;
+      if (p == nullptr || ctor_routine_extra(f->kind_data.routine)->has_ellipsis)
+        return;
+      if (p->next == nullptr) {
+        if (with_object++ == 0)
+          chosen = f;
+      } else if (p->next->next == nullptr && is_integral_type(p->next->type)) {
+        a_type_ptr size = f_skip_typerefs(p->next->type);
+        if (size->kind == tk_integer && size->variant.integer.int_kind == targ_size_t_int_kind &&
+            with_size++ == 0 && with_object == 0)
+          chosen = f;
+      }
     };
     if (found != nullptr && found->kind == sk_overloaded_function) {
       for (a_symbol_ptr f = found->kind_data.overload_first; f != nullptr; f = f->next)
@@ -424,7 +485,10 @@ void destroy_bases_and_members(a_routine_ptr routine) {
     } else if (found != nullptr && found->kind == sk_member_function) {
       consider(found);
     }
-    if (found != nullptr && usual == 0)
+    ambiguous = ambiguous || with_object > 1 || (with_object == 0 && with_size > 1);
+    if (ambiguous)
+      error_at_pos_with_syms(769, &position, chosen != nullptr ? chosen : found, routine->source_corresp.symbol);
+    else if (found != nullptr && with_object + with_size == 0)
       error_at_pos(1555, &position);
   }
 }

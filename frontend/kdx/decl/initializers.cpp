@@ -795,11 +795,14 @@ static a_dynamic_init_ptr record_static_dynamic_init(a_variable_ptr variable, a_
 }
 
 static a_dynamic_init_ptr record_static_dynamic_init(a_variable_ptr variable, an_expr_node_ptr expr) {
-  a_region_number saved = 0;
-  switch_to_file_scope_region(&saved);
-  a_dynamic_init_ptr init = alloc_dynamic_init(dik_expression);
-  init->variant.expr = expr;
-  restore_region(saved);
+  a_dynamic_init_ptr init = take_over_class_temporary(expr);
+  if (init == nullptr) {
+    a_region_number saved = 0;
+    switch_to_file_scope_region(&saved);
+    init = alloc_dynamic_init(dik_expression);
+    init->variant.expr = expr;
+    restore_region(saved);
+  }
   return record_static_dynamic_init(variable, init);
 }
 
@@ -925,6 +928,7 @@ void register_variable_destruction(a_variable_ptr variable, a_boolean static_sto
     return;
   init->destructor = destructor;
   destructor->source_corresp.referenced = 1;
+  check_destructor_use(variable->type, &variable->source_corresp.decl_position);
   register_destruction_for_dynamic_init(init, static_storage, false);
 }
 
@@ -996,8 +1000,12 @@ a_dynamic_init_ptr initializer_dynamic_init(const an_init_scan &scan, a_constant
     init = alloc_dynamic_init(dik_constant);
     init->variant.constant = constant;
   } else if (scan.whole_expr != nullptr) {
-    init = alloc_dynamic_init(dik_expression);
-    init->variant.expr = scan.whole_expr;
+    // A class temporary becomes the object itself: no copy is made.
+    init = take_over_class_temporary(scan.whole_expr);
+    if (init == nullptr) {
+      init = alloc_dynamic_init(dik_expression);
+      init->variant.expr = scan.whole_expr;
+    }
   }
   if (init != nullptr) {
     init->variable = variable;

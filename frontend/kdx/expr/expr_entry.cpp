@@ -320,6 +320,8 @@ an_expr_node_ptr scan_return_expression(a_type_ptr return_type, int message) {
     prep_return_operand(&operand, return_type, message);
   }
   an_expr_node_ptr node = finished_node(&operand);
+  // A class temporary returned is the caller's object: the routine does not destroy it.
+  take_over_class_temporary(node);
   pop_expr_stack();
   return node;
 }

@@ -527,6 +527,8 @@ void scan_delete_operator(an_operand *result) {
   }
   if (routine != nullptr)
     routine->source_corresp.referenced = 1;
+  if (destructor != nullptr)
+    check_destructor_use(pointed, &position);
   an_expr_node_ptr node = alloc_expr_node(enk_delete);
   node->type = void_type();
   a_delete_supplement_ptr supplement = node->variant.delete_supplement;

@@ -688,6 +688,26 @@ void make_call_result_temporary(an_operand *result) {
   result->value.expr = node;
 }
 
+a_dynamic_init_ptr take_over_class_temporary(an_expr_node_ptr value) {
+  if (language_mode != lm_cplusplus || value == nullptr)
+    return nullptr;
+  if (value->kind == enk_object_lifetime)
+    value = value->variant.object_lifetime.expr;
+  if (value == nullptr || value->kind != enk_dynamic_init || (value->variant.dynamic_init.flags & 0x1))
+    return nullptr;
+  a_dynamic_init_ptr init = value->variant.dynamic_init.dynamic_init;
+  if (init == nullptr || (init->kind != dik_constructor && init->kind != dik_nonconstant_aggregate) ||
+      init->variable != nullptr || !is_class_struct_union_type(value->type))
+    return nullptr;
+  remove_from_destruction_list(init);
+  init->destructor = nullptr;
+  init->is_conditional = 0;
+  // A call's result initializes the object as a value does.
+  if (init->kind == dik_nonconstant_aggregate)
+    init->kind = dik_expression;
+  return init;
+}
+
 void extend_temporary_lifetime(an_expr_node_ptr bound_value) {
   if (bound_value == nullptr || bound_value->kind != enk_dynamic_init)
     return;

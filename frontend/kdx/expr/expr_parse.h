@@ -202,6 +202,12 @@ void make_call_result_temporary(an_operand *result);
 // the reference: its destruction moves to the block (or, for a static reference, to the
 // statics' list).
 void extend_temporary_lifetime(an_expr_node_ptr bound_value);
+
+// C++: the class temporary that an initializer or a return value consists of (through the
+// lifetime of its full expression), taken over by the object it initializes: it leaves the
+// destructions of its full expression, and no copy is made. Null when the value is no such
+// temporary.
+a_dynamic_init_ptr take_over_class_temporary(an_expr_node_ptr value);
 void discard_unevaluated_scopes(void);
 a_boolean expression_scan_in_progress(void);
 inline a_boolean in_constant_context(void) {

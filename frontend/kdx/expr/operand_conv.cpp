@@ -46,16 +46,44 @@ void convert_lvalue_to_base_class(an_operand *operand, a_type_ptr base) {
   operand->references = references;
 }
 
+// Whether objects of the class are copied without a constructor.
+a_boolean copied_bitwise(a_type_ptr class_type) {
+  a_class_type_supplement_ptr extra = plain_type(class_type)->variant.class_struct_union.extra_info;
+  return extra == nullptr || (extra->property_flags[0] & CIP_TRIVIAL_COPY_CONSTRUCTOR) != 0;
+}
+
+// A class object copied into a new object of the class: the copy constructor makes a
+// temporary from it, which the new object takes over. A temporary of the class itself is
+// taken over as it is (the copy is elided). False after an error (290, 334).
+a_boolean copy_class_operand(an_operand *operand, a_type_ptr dest_type) {
+  if (copied_bitwise(dest_type) || operand->kind == opk_error)
+    return true;
+  if (operand->value_category != vcat_lvalue && same_plain_types(operand->type, dest_type))
+    return true;
+  a_user_conversion_result copy;
+  if (!find_constructor_conversion(operand, plain_type(dest_type), true, &copy) || copy.ambiguous) {
+    error_at_pos_with_type(copy.ambiguous ? 290 : 334, &operand->start_position, plain_type(dest_type));
+    change_to_error_operand(operand);
+    return false;
+  }
+  apply_user_conversion(operand, &copy, plain_type(dest_type));
+  return operand->kind != opk_error;
+}
+
 } // namespace
 
 // C++: values of class type take part in a conversion through their base classes and
-// the user-defined conversions; false when the operand became an error operand.
+// the user-defined conversions; false when the operand became an error operand. A class
+// object that initializes a new object (CVF_NEW_OBJECT) is copied by its copy constructor.
 static a_boolean convert_class_operand_for_cplusplus(an_operand *operand, a_type_ptr dest_type,
-                                                     int context_message) {
+                                                     int context_message, int conversion_flags) {
   a_type_ptr from = operand->type;
   if (is_class_struct_union_type(dest_type)) {
+    a_boolean new_object = (conversion_flags & CVF_NEW_OBJECT) != 0;
     if (same_plain_types(from, dest_type))
-      return true;
+      return !new_object || copy_class_operand(operand, dest_type);
+    if (is_base_class_of_type(dest_type, from) && new_object && !copied_bitwise(dest_type))
+      return copy_class_operand(operand, dest_type);
     if (is_base_class_of_type(dest_type, from) && operand->value_category == vcat_lvalue) {
       convert_lvalue_to_base_class(operand, dest_type);
       return true;
@@ -78,12 +106,11 @@ static a_boolean convert_class_operand_for_cplusplus(an_operand *operand, a_type
 int prep_conversion_operand(an_operand *operand, a_type_ptr dest_type, int conversion_flags,
                             a_boolean check, int context_message,
                             const a_source_position *position) {
-  (void)conversion_flags;
   (void)check;
   if (is_reference_type(dest_type))
     internal_error("prep_conversion_operand: dest_type is reference");
   if (language_mode == lm_cplusplus && operand->kind != opk_error && !is_error_type(dest_type) &&
-      !convert_class_operand_for_cplusplus(operand, dest_type, context_message))
+      !convert_class_operand_for_cplusplus(operand, dest_type, context_message, conversion_flags))
     return 0;
   if (operand->kind == opk_overloaded_function &&
       !resolve_overloaded_function_operand(operand, dest_type))
@@ -138,8 +165,8 @@ void prep_initializer_operand(an_operand *operand, a_type_ptr dest_type, int con
   }
   if (microsoft_bugs && (is_return_value || extends_lifetime))
     check = false;
-  prep_conversion_operand(operand, dest_type, conversion_flags, check, context_message,
-                          &operand->start_position);
+  prep_conversion_operand(operand, dest_type, conversion_flags | CVF_NEW_OBJECT, check,
+                          context_message, &operand->start_position);
 }
 
 // MISRA C:2012 rule 17.5: an argument for a parameter declared as an array of known size
@@ -168,8 +195,8 @@ void prep_argument_operand(an_operand *operand, a_param_type_ptr param, int cont
                                 context_message);
     return;
   }
-  prep_conversion_operand(operand, param->type, CVF_COPY_INIT, true, context_message,
-                          &operand->start_position);
+  prep_conversion_operand(operand, param->type, CVF_COPY_INIT | CVF_NEW_OBJECT, true,
+                          context_message, &operand->start_position);
 }
 
 void prep_assignment_operand(an_operand *operand, a_type_ptr dest_type, int context_message,

@@ -16,7 +16,8 @@ enum {
 
 // Conversion flags.
 enum {
-  CVF_COPY_INIT = 0x01 // copy-initialization (initializers, arguments, returns, assignments)
+  CVF_COPY_INIT = 0x01, // copy-initialization (initializers, arguments, returns, assignments)
+  CVF_NEW_OBJECT = 0x02 // C++: the value initializes a new object (a class is copied into it)
 };
 
 // Initialization of an object of dest_type by the operand: declaration initializers and

@@ -36,6 +36,7 @@ void lower_cpp_unit_init() {
   lower_name_init_for_unit();
   lower_classes_unit_init();
   lower_ctor_dtor_unit_init();
+  lower_implicit_copy_unit_init();
   lower_construct_unit_init();
   lower_ptr_to_member_unit_init();
   lower_type_info_unit_init();

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "il.h"
+#include "lower_il.h"
+#include "mem.h"
 
 // 1 while the full lowering works on the primary unit's file scope, 0 for a routine body.
 extern int lowering_whole_unit;
@@ -139,6 +141,21 @@ void lower_jump_destructions(a_statement_ptr statement);
 void note_label_passed(a_label_ptr label);
 void lower_ctor_dtor_unit_init();
 a_boolean lower_implicit_assignment_call(an_expr_node_ptr call);
+// The body of a member routine the compiler declared, made in a region of its own.
+struct an_implicit_body {
+  a_region_number saved_region = 0;
+  a_variable_ptr self = nullptr;
+  a_variable_ptr source = nullptr;     // a copy's source (the second parameter)
+  a_type_ptr class_type = nullptr;
+  an_expr_node_ptr result = nullptr;   // the value returned
+  an_insert_location location{};
+};
+void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit_body *body);
+void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body);
+// Copy constructors and copy assignments the compiler declared (lower_implicit_copy.cpp).
+void define_implicit_copy_operation_if_needed(a_routine_ptr routine);
+void lower_implicit_copy_unit_init();
+a_boolean is_lowering_field(a_field_ptr field);
 a_boolean class_is_dynamic(a_type_ptr type);
 a_type_ptr class_holding_vptr(a_type_ptr class_type, a_field_ptr *vptr);
 void lower_construct_unit_init();

@@ -508,8 +508,6 @@ a_boolean type_holds_vptr(a_type_ptr type) {
   return false;
 }
 
-namespace {
-
 // Fields the lowering adds for bases and table pointers; the members' own pointers are set
 // with the object's.
 a_boolean is_lowering_field(a_field_ptr f) {
@@ -517,6 +515,8 @@ a_boolean is_lowering_field(a_field_ptr f) {
   return name != nullptr && (std::strncmp(name, "__b_", 4) == 0 || std::strncmp(name, "__v_", 4) == 0 ||
                              std::strncmp(name, "__p_", 4) == 0 || std::strcmp(name, "__vptr") == 0);
 }
+
+namespace {
 
 an_expr_node_ptr make_store(an_expr_node_ptr address, long long offset, a_type_ptr type, an_expr_node_ptr value) {
   an_expr_node_ptr slot = offset_address(copy_expr_tree(address, 0), offset, make_pointer_type(type, 0));

@@ -106,7 +106,10 @@ void keep_called_routine(a_routine_ptr routine) {
 
 an_expr_node_ptr call_of(a_routine_ptr routine, an_expr_node_ptr args) {
   lower_cpp_type(routine->type);
+  // A body that only the lowering calls (an inline member) is kept for the call.
   keep_called_routine(routine);
+  if (!routine->trivial_default_constructor)
+    set_routine_definition_needed(routine);
   return make_runtime_call(routine, args);
 }
 
@@ -1452,77 +1455,26 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
 // ---------------------------------------------------------------------------------------
 // Implicit copy assignment.
 
-// A call of a copy-assignment operator that the compiler declared and no body defines
-// copies the object whole; the target keeps its own table pointer, which is that of the
-// object it is part of.
+// A call of a copy-assignment operator that the compiler declared: its body is made here.
 a_boolean lower_implicit_assignment_call(an_expr_node_ptr call) {
-  an_expr_node_ptr callee = call->variant.operation.operands;
-  an_expr_node_ptr target = callee;
+  an_expr_node_ptr target = call->variant.operation.operands;
   while (target != nullptr && target->kind == enk_operation)
     target = target->variant.operation.operands;
   if (target == nullptr || target->kind != enk_routine_address)
     return false;
-  a_routine_ptr routine = target->variant.routine;
-  const a_byte assignment_operator = 15;
-  if (!routine->compiler_generated || routine->special_kind != 4 || routine->operator_kind != assignment_operator ||
-      routine->memory_region != 0)
-    return false;
-  an_expr_node_ptr object = callee->next;
-  an_expr_node_ptr source = object != nullptr ? object->next : nullptr;
-  if (source == nullptr || source->next != nullptr)
-    internal_error("lower_class_assignment: implicit assignment without its two operands");
-  object->next = nullptr;
-  a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object->type));
-  a_type_ptr pointer = make_pointer_type(class_type, 0);
-  a_variable_ptr to = make_temporary(pointer);
-  a_variable_ptr from = make_temporary(pointer);
-  an_expr_node_ptr steps = make_comma_node(assign_variable(to, make_cast_node(object, pointer)),
-                                           assign_variable(from, make_cast_node(source, pointer)));
-  a_field_ptr vptr = nullptr;
-  a_type_ptr holder = type_holds_vptr(class_type) && class_is_dynamic(class_type) ? class_holding_vptr(class_type, &vptr)
-                                                                                    : nullptr;
-  a_variable_ptr saved = nullptr;
-  auto table_pointer = [&]() {
-    return make_field_lvalue(make_cast_node(make_variable_node(to), make_pointer_type(holder, 0)), vptr);
-  };
-  if (holder != nullptr) {
-    saved = make_temporary(vptr->type);
-    steps = make_comma_node(steps, assign_variable(saved, table_pointer()));
-  }
-  an_expr_node_ptr whole = dereference_address_expr(make_variable_node(to));
-  whole->type = class_type;
-  whole->next = dereference_address_expr(make_variable_node(from));
-  whole->next->type = class_type;
-  steps = make_comma_node(steps, make_operation_node(eok_struct_assign, class_type, whole));
-  if (holder != nullptr) {
-    an_expr_node_ptr field = table_pointer();
-    field->next = make_variable_node(saved);
-    steps = make_comma_node(steps, make_operation_node(eok_passign, vptr->type, field));
-  }
-  an_expr_node_ptr result = make_comma_node(steps, make_variable_node(to));
-  result->type = call->type;
-  overwrite_expr_node(call, result);
-  return true;
+  define_implicit_copy_operation_if_needed(target->variant.routine);
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------
 // Implicit destructors.
 
-namespace {
-
 // The body of a member routine the compiler declared: a new region with the object parameter
-// (and the destructor's flag), a block at whose start *location points. The region stays
-// current until finish_implicit_body.
-struct an_implicit_body {
-  a_region_number saved_region = 0;
-  a_variable_ptr self = nullptr;
-  a_type_ptr class_type = nullptr;
-  an_insert_location location{};
-};
-
+// (and the destructor's flag, or the source of a copy), a block at whose start *location
+// points. The region stays current until finish_implicit_body.
 void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit_body *body) {
-  a_type_ptr object_type =
-      f_skip_typerefs(routine->type)->variant.routine.extra_info->param_type_list->type;
+  a_param_type_ptr params = f_skip_typerefs(routine->type)->variant.routine.extra_info->param_type_list;
+  a_type_ptr object_type = params->type;
   body->class_type = f_skip_typerefs(type_pointed_to(object_type));
   switch_to_file_scope_region(&body->saved_region);
   an_il_scope_ptr scope = new_il_region(sck_function, 0, routine);
@@ -1536,8 +1488,12 @@ void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit
   };
   body->self = parameter(object_type);
   body->self->this_parameter = 1;
-  if (with_flag)
+  if (with_flag) {
     body->self->next = parameter(integer_type(ik_int));
+  } else if (params->next != nullptr) {
+    body->source = parameter(params->next->type);
+    body->self->next = body->source;
+  }
   scope->parameters = body->self;
   a_statement_ptr block = alloc_statement(stmk_block);
   block->variant.block.extra_info->scope = scope;
@@ -1546,16 +1502,17 @@ void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit
 }
 
 void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body) {
-  insert_statement(alloc_statement(stmk_return), &body->location);
+  a_statement_ptr done = alloc_statement(stmk_return);
+  done->expr = body->result;
+  insert_statement(done, &body->location);
+  if (an_il_scope_ptr scope = routine->memory_region != 0 ? region_il_scope_table[routine->memory_region] : nullptr)
+    scope->is_finished = 1;
   curr_il_region_number = file_scope_region_number;
   restore_region(body->saved_region);
   routine->has_definition = 1;
   routine->defined_in_this_unit = 1;
   mark_as_needed(routine, iek_routine);
 }
-
-} // namespace
-
 
 namespace {
 
@@ -1702,7 +1659,11 @@ void define_implicit_constructor_if_needed(a_routine_ptr constructor) {
       return;
   lower_cpp_type(constructor->type);
   a_routine_type_supplement_ptr extra = f_skip_typerefs(constructor->type)->variant.routine.extra_info;
-  if (extra == nullptr || extra->param_type_list == nullptr || extra->param_type_list->next != nullptr ||
+  if (extra != nullptr && extra->param_type_list != nullptr && extra->param_type_list->next != nullptr) {
+    define_implicit_copy_operation_if_needed(constructor);
+    return;
+  }
+  if (extra == nullptr || extra->param_type_list == nullptr ||
       has_virtual_bases(type_pointed_to(extra->param_type_list->type)))
     return;
   implicit_destructors_defined.push_back(constructor);

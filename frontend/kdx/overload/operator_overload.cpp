@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "class_decl.h"
 #include "error.h"
 #include "expr_internal.h"
 #include "expr_call.h"
@@ -161,6 +162,11 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   a_symbol_ptr chosen = list->function;
   free_candidate_list(list);
   a_routine_ptr routine = chosen->kind_data.routine;
+  if (!check_implicit_copy_assignment(routine)) {
+    make_error_operand(result);
+    result->start_position = left->start_position;
+    return true;
+  }
   a_type_ptr routine_type = f_skip_typerefs(routine->type);
   a_param_type_ptr param = routine_type->variant.routine.extra_info->param_type_list;
   a_boolean member = chosen->kind == sk_member_function && routine->storage_class != sc_static;

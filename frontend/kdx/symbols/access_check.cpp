@@ -208,6 +208,19 @@ a_boolean member_is_accessible(a_symbol *symbol, a_type_ptr naming_class) {
   return false;
 }
 
+a_boolean member_is_accessible_from_class(a_symbol *symbol, a_type_ptr class_type) {
+  if (language_mode != lm_cplusplus || symbol == nullptr || !(symbol->flags1 & SF1_IS_CLASS_MEMBER))
+    return true;
+  a_type_ptr owner = plain_class(resolved_member(symbol)->parent);
+  a_type_ptr cls = plain_class(class_type);
+  a_byte access = access_for_symbol(symbol);
+  if (access == 0 || owner == nullptr || cls == nullptr)
+    return true;
+  if (same_or_nested_in(cls, owner) || befriends_class(owner, cls))
+    return true;
+  return access == 1 && find_base_class_of(cls, owner) != nullptr;
+}
+
 void report_access_error_now(a_symbol *symbol, const a_source_position *position) {
   a_symbol *member = resolved_member(symbol);
   a_routine_ptr routine =

@@ -13,6 +13,10 @@ a_byte combine_access(a_byte member, a_byte derivation);
 // Whether the current context may name the class member (named through naming_class, or
 // its own class when null). Always true in C and for symbols that are no class members.
 a_boolean member_is_accessible(a_symbol *symbol, a_type_ptr naming_class);
+// Whether the member routines of a class may name the member: those of the member's own
+// class (or a nested one) or a friend class, and for a protected member those of a class
+// derived from its class. The compiler's implicit members of a class are seen so.
+a_boolean member_is_accessible_from_class(a_symbol *symbol, a_type_ptr class_type);
 // Error 330 for a constructor, destructor or conversion function, else 265.
 void report_access_error_now(a_symbol *symbol, const a_source_position *position);
 // The locator's symbol: an ambiguous one is error 266 (the locator becomes an error

@@ -163,6 +163,12 @@ const a_ctor_message_case ctor_message_cases[] = {
      false},  // g++ leaves such a base uninitialized
     {"an array member with a value", "struct A3 { int a[3]; A3() : a(1) {} };\n",
      "t.cpp(3):E0520773:Only \"()\" is allowed as initializer for array member \"A3::a\"\n", 2},
+    {"a virtual destructor whose operator delete two bases declare",
+     "struct D1 { void operator delete(void *); };\nstruct D2 { void operator delete(void *); };\n"
+     "struct D : D1, D2 { virtual ~D(); };\nD::~D() {}\n",
+     "t.cpp(6):E0520769:\"D1::operator delete\", implicitly called from function \"D::~D()\", is "
+     "ambiguous\n",
+     2},
     {"a correct list", "C::C() : B(1), x(2), r(x) {}\n", "", 0},
 };
 

@@ -1,0 +1,278 @@
+// The bodies of the copy constructors and copy assignment operators that the compiler
+// declared and no body defines. A copy constructor copies the object's bytes, then builds
+// each base and member whose class has a copy constructor of its own by that constructor,
+// bases first, then members in declaration order, and sets the target's table pointers and
+// virtual-base pointers after the bases. A copy assignment copies bases and then members in
+// order: those whose class has an assignment of its own through it, the others bytewise; the
+// target keeps its table pointers and virtual-base pointers.
+#include <vector>
+
+#include "error.h"
+#include "expr_nodes.h"
+#include "il_alloc.h"
+#include "lower_cpp.h"
+#include "lower_il.h"
+#include "symbol_tbl.h"
+#include "target.h"
+#include "types.h"
+#include "walk_entry.h"
+
+namespace {
+
+std::vector<a_routine_ptr> copies_defined;
+a_routine_ptr memcpy_routine;
+a_routine_ptr vec_cctor_routine;
+
+const a_byte copy_assignment_operator = 15;
+
+a_type_ptr copy_element_type(a_type_ptr type, a_targ_size_t *count) {
+  *count = 1;
+  type = f_skip_typerefs(type);
+  while (type->kind == tk_array) {
+    *count *= type->variant.array.number_of_elements;
+    type = f_skip_typerefs(type->variant.array.element_type);
+  }
+  return type;
+}
+
+// Whether objects of the type are copied (or assigned) without a routine of their class.
+a_boolean copies_bitwise(a_type_ptr type, a_boolean assignment) {
+  a_targ_size_t count = 0;
+  a_type_ptr element = copy_element_type(type, &count);
+  if (!is_class_struct_union_type(element))
+    return true;
+  a_class_type_supplement_ptr extra = element->variant.class_struct_union.extra_info;
+  a_byte flag = assignment ? CIP_TRIVIAL_COPY_ASSIGNMENT : CIP_TRIVIAL_COPY_CONSTRUCTOR;
+  return extra == nullptr || (extra->property_flags[0] & flag) != 0;
+}
+
+// The class's copy constructor or copy assignment operator for a source of the given
+// constness: the one whose parameter has exactly that constness, else one that binds it.
+a_routine_ptr copy_operation_of(a_type_ptr class_type, a_boolean assignment, a_boolean source_const) {
+  a_symbol_ptr cls = f_skip_typerefs(class_type)->source_corresp.symbol;
+  a_class_symbol_supplement *info = cls != nullptr ? cls->supplement.class_info : nullptr;
+  a_symbol_ptr functions = info == nullptr ? nullptr : assignment ? info->assignment_operators : info->constructor;
+  if (functions == nullptr)
+    return nullptr;
+  a_routine_ptr exact = nullptr, other = nullptr;
+  a_symbol_ptr first = functions->kind == sk_overloaded_function ? functions->kind_data.overload_first : functions;
+  for (a_symbol_ptr f = first; f != nullptr; f = functions->kind == sk_overloaded_function ? f->next : nullptr) {
+    a_routine_ptr r = f->kind_data.routine;
+    if (r == nullptr || (assignment && r->operator_kind != copy_assignment_operator))
+      continue;
+    lower_cpp_type(r->type);
+    a_param_type_ptr object = f_skip_typerefs(r->type)->variant.routine.extra_info->param_type_list;
+    a_param_type_ptr p = object != nullptr ? object->next : nullptr;
+    if (p == nullptr)
+      continue;
+    a_boolean defaults = true;
+    for (a_param_type_ptr q = p->next; q != nullptr; q = q->next)
+      defaults = defaults && q->has_default_arg;
+    a_type_ptr t = f_skip_typerefs(p->type);
+    if (!defaults || t->kind != tk_pointer)
+      continue;
+    a_type_ptr referred = type_pointed_to(t);
+    if (f_skip_typerefs(unqualified_type(f_skip_typerefs(referred))) != f_skip_typerefs(class_type))
+      continue;
+    a_boolean takes_const = (get_type_qualifiers(referred, true) & TQ_CONST) != 0;
+    if (takes_const == source_const && exact == nullptr)
+      exact = r;
+    else if (takes_const && other == nullptr)
+      other = r;
+  }
+  return exact != nullptr ? exact : other;
+}
+
+an_expr_node_ptr byte_address(an_expr_node_ptr address, a_targ_size_t offset) {
+  return offset_address(copy_expr_tree(address, 0), static_cast<long long>(offset),
+                        make_pointer_type(integer_type(ik_char), 0));
+}
+
+void insert_copy_expression(an_expr_node_ptr expr, an_insert_location *location) {
+  expr->flags2 |= ENF2_RESULT_NOT_USED;
+  insert_statement(make_expr_statement(expr), location);
+}
+
+// size bytes from the source to the target, both at the offset.
+void insert_byte_copy(an_expr_node_ptr to, an_expr_node_ptr from, a_targ_size_t offset, a_targ_size_t size,
+                      an_insert_location *location) {
+  if (size == 0)
+    return;
+  a_type_ptr vp = void_pointer_type();
+  a_routine_ptr routine = find_or_make_runtime_routine("memcpy", &memcpy_routine, vp, vp, vp,
+                                                       integer_type(targ_size_t_int_kind));
+  an_expr_node_ptr args = make_cast_node(byte_address(to, offset), vp);
+  args->next = make_cast_node(byte_address(from, offset), vp);
+  args->next->next = make_integer_value_node(static_cast<long long>(size), targ_size_t_int_kind);
+  insert_copy_expression(make_runtime_call(routine, args), location);
+}
+
+an_expr_node_ptr copy_call(a_routine_ptr routine, an_expr_node_ptr to, an_expr_node_ptr from) {
+  define_implicit_copy_operation_if_needed(routine);
+  routine->source_corresp.referenced = 1;
+  routine->called = 1;
+  mark_as_needed(routine, iek_routine);
+  set_routine_definition_needed(routine);
+  a_param_type_ptr params = f_skip_typerefs(routine->type)->variant.routine.extra_info->param_type_list;
+  an_expr_node_ptr args = add_cast_if_needed(to, params->type);
+  args->next = add_cast_if_needed(from, params->next->type);
+  return make_runtime_call(routine, args);
+}
+
+// A base or member of the type at the offset copied by its class's own copy operation: each
+// element of an array in turn (constructions of arrays through the runtime).
+void insert_subobject_copy(a_boolean assignment, a_type_ptr type, an_expr_node_ptr to, an_expr_node_ptr from,
+                           a_targ_size_t offset, a_boolean source_const, an_insert_location *location) {
+  a_targ_size_t count = 0;
+  a_type_ptr element = copy_element_type(type, &count);
+  a_routine_ptr routine = copy_operation_of(element, assignment, source_const);
+  if (routine == nullptr)
+    internal_error(assignment ? "define_implicit_member: no copy assignment of a base or member"
+                              : "define_implicit_member: no copy constructor of a base or member");
+  a_type_ptr pointer = make_pointer_type(element, 0);
+  if (!assignment && count > 1) {
+    define_implicit_copy_operation_if_needed(routine);
+    a_type_ptr vp = void_pointer_type();
+    a_routine_ptr vec = find_or_make_runtime_routine("__vec_cctor", &vec_cctor_routine, void_type(), vp,
+                                                     integer_type(targ_size_t_int_kind),
+                                                     integer_type(targ_size_t_int_kind));
+    routine->address_taken = 1;
+    routine->called = 1;
+    an_expr_node_ptr args = make_cast_node(byte_address(to, offset), vp);
+    args->next = make_integer_value_node(static_cast<long long>(count), targ_size_t_int_kind);
+    args->next->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
+    args->next->next->next = make_cast_node(make_routine_address_node(routine, false), vp);
+    args->next->next->next->next = make_cast_node(byte_address(from, offset), vp);
+    insert_copy_expression(make_runtime_call(vec, args), location);
+    return;
+  }
+  for (a_targ_size_t i = 0; i < count; ++i) {
+    a_targ_size_t at = offset + i * element->size;
+    insert_copy_expression(copy_call(routine, make_cast_node(byte_address(to, at), pointer),
+                                     make_cast_node(byte_address(from, at), pointer)),
+                           location);
+  }
+}
+
+// The source's constness: that of the class the copy's parameter refers to.
+a_boolean source_is_const(a_variable_ptr source) {
+  return (get_type_qualifiers(type_pointed_to(f_skip_typerefs(source->type)), true) & TQ_CONST) != 0;
+}
+
+void define_copy_constructor(a_routine_ptr constructor) {
+  an_implicit_body body;
+  begin_implicit_body(constructor, false, &body);
+  a_type_ptr class_type = body.class_type;
+  a_type_ptr pointer = make_pointer_type(class_type, 0);
+  an_expr_node_ptr to = make_cast_node(make_variable_node(body.self), pointer);
+  an_expr_node_ptr from = make_cast_node(make_variable_node(body.source), pointer);
+  a_boolean source_const = source_is_const(body.source);
+  insert_byte_copy(to, from, 0, class_type->size, &body.location);
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
+    if (b->is_direct && !b->is_virtual && !copies_bitwise(b->type, false))
+      insert_subobject_copy(false, b->type, to, from, b->offset, source_const, &body.location);
+  if (type_holds_vptr(class_type) || class_type->variant.class_struct_union.has_virtual_bases)
+    insert_vptr_initializations(copy_expr_tree(to, 0), class_type, &body.location);
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (f->type != nullptr && !is_lowering_field(f) && !f->is_bit_field && !copies_bitwise(f->type, false))
+      insert_subobject_copy(false, f->type, to, from, f->offset, source_const, &body.location);
+  finish_implicit_body(constructor, &body);
+}
+
+// The runs of bytes that a copy assignment copies as they are: everything but the table
+// pointers and virtual-base pointers of the object and the bases and members that have an
+// assignment of their own.
+struct a_byte_run {
+  a_targ_size_t start, end;
+};
+
+void add_byte_run(std::vector<a_byte_run> &runs, a_targ_size_t start, a_targ_size_t end) {
+  if (end <= start)
+    return;
+  if (!runs.empty() && runs.back().end >= start) {
+    if (end > runs.back().end)
+      runs.back().end = end;
+    return;
+  }
+  runs.push_back({start, end});
+}
+
+void flush_byte_runs(std::vector<a_byte_run> &runs, an_expr_node_ptr to, an_expr_node_ptr from,
+                     an_insert_location *location) {
+  for (const a_byte_run &r : runs)
+    insert_byte_copy(to, from, r.start, r.end - r.start, location);
+  runs.clear();
+}
+
+void define_copy_assignment(a_routine_ptr assignment) {
+  an_implicit_body body;
+  begin_implicit_body(assignment, false, &body);
+  a_type_ptr class_type = body.class_type;
+  a_type_ptr pointer = make_pointer_type(class_type, 0);
+  an_expr_node_ptr to = make_cast_node(make_variable_node(body.self), pointer);
+  an_expr_node_ptr from = make_cast_node(make_variable_node(body.source), pointer);
+  a_boolean source_const = source_is_const(body.source);
+  std::vector<a_byte_run> runs;
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  // Bases in order, then members: the lowering's own fields (base subobjects, table and
+  // virtual-base pointers) are left to the bases' assignments or kept.
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
+    if (!b->is_direct || b->is_virtual)
+      continue;
+    if (copies_bitwise(b->type, true)) {
+      add_byte_run(runs, b->offset, b->offset + f_skip_typerefs(b->type)->size);
+    } else {
+      flush_byte_runs(runs, to, from, &body.location);
+      insert_subobject_copy(true, b->type, to, from, b->offset, source_const, &body.location);
+    }
+  }
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (f->type == nullptr || is_lowering_field(f))
+      continue;
+    if (f->is_bit_field || copies_bitwise(f->type, true)) {
+      a_targ_size_t size = f_skip_typerefs(f->is_bit_field ? f->bit_field_base_type : f->type)->size;
+      if (f->is_bit_field) {
+        a_targ_size_t last = (f->bit_offset + f->bit_size + 7) / 8;
+        size = last > 0 ? last : 1;
+      }
+      add_byte_run(runs, f->offset, f->offset + size);
+    } else {
+      flush_byte_runs(runs, to, from, &body.location);
+      insert_subobject_copy(true, f->type, to, from, f->offset, source_const, &body.location);
+    }
+  }
+  flush_byte_runs(runs, to, from, &body.location);
+  a_type_ptr result_type = f_skip_typerefs(assignment->type)->variant.routine.return_type;
+  body.result = add_cast_if_needed(make_variable_node(body.self), result_type);
+  finish_implicit_body(assignment, &body);
+}
+
+} // namespace
+
+void lower_implicit_copy_unit_init() {
+  copies_defined.clear();
+  memcpy_routine = nullptr;
+  vec_cctor_routine = nullptr;
+}
+
+void define_implicit_copy_operation_if_needed(a_routine_ptr routine) {
+  if (routine == nullptr || !routine->compiler_generated || routine->memory_region != 0 ||
+      routine->has_definition)
+    return;
+  a_boolean assignment = routine->special_kind == 4 && routine->operator_kind == copy_assignment_operator;
+  if (!assignment && routine->special_kind != 1)
+    return;
+  for (a_routine_ptr r : copies_defined)
+    if (r == routine)
+      return;
+  lower_cpp_type(routine->type);
+  a_param_type_ptr params = f_skip_typerefs(routine->type)->variant.routine.extra_info->param_type_list;
+  if (params == nullptr || params->next == nullptr)
+    return;
+  copies_defined.push_back(routine);
+  if (assignment)
+    define_copy_assignment(routine);
+  else
+    define_copy_constructor(routine);
+}

@@ -1,0 +1,101 @@
+// Copies of class objects proved by running them: each program must print and exit as
+// g++'s build does. Copy-initialization, arguments passed by value and values returned
+// call the class's copy constructor; temporaries are taken over, not copied; copy
+// constructors and copy assignments the compiler declares copy bases and members in order
+// through their own copy operations and keep the target's table pointers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_copy_program {
+  const char *what;
+  const char *source;
+};
+
+#define COPY_TRACE                                                                                  \
+  "extern \"C\" int printf(const char *, ...);\n"                                                 \
+  "struct A {\n  int v;\n  A() : v(0) { printf(\"A()\\n\"); }\n"                                   \
+  "  A(int x) : v(x) { printf(\"A(%d)\\n\", v); }\n"                                                \
+  "  A(const A &o) : v(o.v + 1) { printf(\"copy A(%d)\\n\", v); }\n"                                \
+  "  A &operator=(const A &o) { v = o.v + 100; printf(\"assign A(%d)\\n\", v); return *this; }\n"  \
+  "  ~A() { printf(\"~A(%d)\\n\", v); }\n};\n"
+
+const a_copy_program copy_programs[] = {
+    {"copy-initialization, direct initialization from an object, by-value arguments and a "
+     "returned parameter call the copy constructor; a temporary or a call result initializes the "
+     "object without a copy; a by-value argument dies after the call",
+     COPY_TRACE
+     "void take(A a) { printf(\"take %d\\n\", a.v); }\n"
+     "A pass(A a) { return a; }\n"
+     "A fresh(int x) { return A(x); }\n"
+     "int main() {\n  A a(1);\n  A b = a;\n  A c(b);\n  take(c);\n  A d = A(10);\n"
+     "  A e = fresh(20);\n  A f = pass(e);\n  take(fresh(30));\n"
+     "  printf(\"%d %d %d %d %d %d\\n\", a.v, b.v, c.v, d.v, e.v, f.v);\n  return 0;\n}\n"},
+    {"a copy constructor the compiler declares builds the bases, then the members in order, each "
+     "by its own copy constructor (arrays element by element); other members are copied as they "
+     "are; the copy gets its own class's table pointer, also when a derived object is copied into "
+     "its base",
+     COPY_TRACE
+     "struct Base {\n  int b;\n  Base(int x) : b(x) {}\n"
+     "  Base(const Base &o) : b(o.b + 1) { printf(\"copy Base(%d)\\n\", b); }\n"
+     "  virtual int id() const { return 1; }\n  virtual ~Base() {}\n};\n"
+     "struct Derived : Base {\n  int plain;\n  A first;\n  A pair[2];\n  char tag[3];\n"
+     "  Derived(int x) : Base(x), plain(x * 2), first(x + 1) { tag[0] = 'a'; tag[1] = 'b'; tag[2] = 0; }\n"
+     "  int id() const { return 2; }\n};\n"
+     "struct Holder { Derived d; int k; Holder() : d(5), k(9) {} };\n"
+     "int show(Base b) { return b.id() * 100 + b.b; }\n"
+     "int main() {\n  Derived d(1);\n  Derived e = d;\n"
+     "  printf(\"%d %d %d %d %d %s\\n\", e.b, e.plain, e.first.v, e.pair[0].v, e.pair[1].v, e.tag);\n"
+     "  Base &r = e;\n  printf(\"virtual %d\\n\", r.id());\n  printf(\"show %d\\n\", show(d));\n"
+     "  Holder h;\n  Holder h2 = h;\n  printf(\"%d %d %d\\n\", h2.d.first.v, h2.d.id(), h2.k);\n  return 0;\n}\n"},
+    {"a copy assignment the compiler declares assigns the bases, then the members in order, "
+     "through their own assignments where they have one (arrays element by element) and bytewise "
+     "otherwise; the target keeps its table pointer",
+     COPY_TRACE
+     "struct Base {\n  int b;\n  Base() : b(0) {}\n"
+     "  Base &operator=(const Base &o) { b = o.b + 1; printf(\"assign Base(%d)\\n\", b); return *this; }\n"
+     "  virtual int id() const { return 1; }\n};\n"
+     "struct Derived : Base {\n  int plain;\n  A first;\n  A pair[2];\n  char tag[3];\n"
+     "  Derived(int x) : plain(x) { tag[0] = 'a' + x; tag[1] = 0; }\n  int id() const { return 2; }\n};\n"
+     "struct More : Derived {\n  More() : Derived(9) {}\n  int id() const { return 3; }\n};\n"
+     "int main() {\n  Derived d(1);\n  d.first.v = 7;\n  Derived f(2);\n  f = d;\n"
+     "  printf(\"%d %d %d %d %s %d\\n\", f.b, f.plain, f.first.v, f.pair[1].v, f.tag, f.id());\n"
+     "  More m;\n  Derived &part = m;\n  part = d;\n  printf(\"%d %d\\n\", m.plain, part.id());\n  return 0;\n}\n"},
+    {"a class without constructors of its own whose member copies through routines gets a copy "
+     "constructor and a copy assignment that call them; a class of plain members is still copied "
+     "as it is",
+     COPY_TRACE
+     "struct P { A a; int k; };\nstruct Q { int x, y; };\n"
+     "P give(P p) { return p; }\n"
+     "int main() {\n  P p;\n  p.k = 4;\n  P r = give(p);\n  P t;\n  t = r;\n  Q q = {1, 2};\n  Q s = q;\n"
+     "  printf(\"%d %d %d %d\\n\", r.a.v, r.k, t.a.v, s.y);\n  return 0;\n}\n"},
+    {"a static object initialized from another static is copied at start-up by the copy "
+     "constructor, and each copy is destroyed at the end",
+     COPY_TRACE
+     "A first(3);\nA second = first;\n"
+     "int main() {\n  printf(\"%d %d\\n\", first.v, second.v);\n  return 0;\n}\n"},
+};
+
+TEST(CxxCopyRuns, ProgramsRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const a_copy_program &c : copy_programs) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("p.cpp"), c.source);
+    int expected_status = 0, status = 0;
+    std::string expected = cpp_compile_and_run(
+        dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+        &expected_status);
+    ASSERT_EQ(read_file_text(dir.file("run.err")), "") << c.what << ": the reference build failed";
+    std::string ours = cpp_compile_and_run(
+        dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+    EXPECT_EQ(ours, expected) << c.what << "\n" << read_file_text(dir.file("run.err"));
+    EXPECT_EQ(status, expected_status) << c.what;
+  }
+}
+
+} // namespace
