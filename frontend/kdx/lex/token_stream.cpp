@@ -287,8 +287,11 @@ a_token_kind token_kind_of(const a_pp_token &t) {
     static const an_integer_kind *const kinds[] = {nullptr, &targ_wchar_t_int_kind,
                                                    &targ_char16_t_int_kind,
                                                    &targ_char32_t_int_kind};
+    // A plain literal of one character has type char in C++, int otherwise.
+    an_integer_kind plain_kind =
+        language_mode == lm_cplusplus && !pp_token_mode && lit.char_count < 2 ? ik_char : ik_int;
     make_integer_constant(&curr_token_constant, lit.value,
-                          lit.prefix != lpk_plain ? *kinds[lit.prefix] : an_integer_kind(ik_int));
+                          lit.prefix != lpk_plain ? *kinds[lit.prefix] : plain_kind);
     curr_token_constant.is_char_constant = 1;
     return tok_char_constant;
   }
