@@ -114,6 +114,33 @@ void add_unnamed_parameters(an_il_scope_ptr body, a_routine_ptr routine) {
   body->parameters = rebuilt.front();
 }
 
+// A loop whose for-init clause has a scope of its own becomes a block holding the init
+// statements and the loop: the block's frame destroys the clause's objects when the loop
+// ends, however it ends.
+a_boolean for_init_scope_becomes_block(a_statement_ptr s) {
+  a_for_loop_supplement_ptr extra = s->variant.for_loop.extra_info;
+  if (extra == nullptr || extra->init_scope == nullptr)
+    return false;
+  an_il_scope_ptr scope = extra->init_scope;
+  a_statement_ptr init = extra->init_statement;
+  extra->init_scope = nullptr;
+  extra->init_statement = nullptr;
+  a_statement_ptr loop = nullptr;
+  wrap_statement_in_block(s, &loop);
+  s->position = loop->position;
+  s->variant.block.extra_info->scope = scope;
+  s->variant.block.extra_info->compiler_made = 1;
+  scope->block_statement = s;
+  if (init != nullptr) {
+    a_statement_ptr last = init;
+    while (last->next != nullptr)
+      last = last->next;
+    last->next = loop;
+    s->variant.block.statements = init;
+  }
+  return true;
+}
+
 void lower_cpp_routine(a_routine_ptr r) {
   // "static" on a member routine says it takes no object; its linkage is the class's.
   if (r->source_corresp.is_class_member && r->storage_class == sc_static)
@@ -354,6 +381,10 @@ void lower_cpp_statement(a_statement_ptr s) {
     note_label_passed(s->variant.label_stmt.label);
     break;
   case stmk_for:
+    if (for_init_scope_becomes_block(s)) {
+      lower_cpp_statement(s);
+      break;
+    }
     if (a_for_loop_supplement_ptr extra = s->variant.for_loop.extra_info) {
       lower_cpp_statement_list(extra->init_statement);
       lower_cpp_expr(extra->increment, false);

@@ -45,20 +45,55 @@ const char *const for_init_scope_program =
     "  return i - 100;\n"
     "}\n";
 
-TEST(CppForInitScope, LoopsWithOwnNamesRunAsGppBuilds) {
-  if (!cpp_run_tools_installed())
-    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+// Objects of a for-init clause end with the loop: after its last round, a break, a
+// continue's rounds, a return and an exception, in the order g++'s build gives.
+const char *const for_init_object_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct A { int v; A(int x) : v(x) { printf(\"A(%d)\\n\", v); }\n"
+    "  ~A() { printf(\"~A(%d)\\n\", v); } };\n"
+    "struct V { virtual int get() const { return 1; } virtual ~V() {} };\n"
+    "struct W : V { int get() const { return 2; } };\n"
+    "int find(int n) {\n"
+    "  for (A a(n); a.v < 100; a.v += 10)\n"
+    "    if (a.v > 25) return a.v;\n"
+    "  return -1;\n"
+    "}\n"
+    "int main() {\n"
+    "  for (A a(1); a.v < 3; ++a.v) { A b(2); if (a.v == 2) break; printf(\"body %d\\n\", a.v); }\n"
+    "  for (A a(5); a.v < 7; ++a.v) { A inner(a.v * 10); if (a.v == 5) continue; printf(\"after\\n\"); }\n"
+    "  printf(\"find %d\\n\", find(3));\n"
+    "  int t = 0;\n"
+    "  for (W w; t < 1; ++t) printf(\"get %d\\n\", w.get());\n"
+    "  try {\n"
+    "    for (A a(40); ; ++a.v) if (a.v == 41) throw 7;\n"
+    "  } catch (int e) { printf(\"caught %d\\n\", e); }\n"
+    "  return 0;\n"
+    "}\n";
+
+void for_init_expect_run_as_gpp(const char *program, const std::string &words) {
   a_scratch_folder dir;
-  write_file_text(dir.file("p.cpp"), for_init_scope_program);
+  write_file_text(dir.file("p.cpp"), program);
   int expected_status = 0, status = 0;
   std::string expected = cpp_compile_and_run(
       dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
       &expected_status);
   ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
   std::string ours = cpp_compile_and_run(
-      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
-  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
+      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'" + words, &status);
+  EXPECT_EQ(ours, expected) << program << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, expected_status);
+}
+
+TEST(CppForInitScope, LoopsWithOwnNamesRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for_init_expect_run_as_gpp(for_init_scope_program, "");
+}
+
+TEST(CppForInitScope, ObjectsOfTheClauseAreDestroyedWhenTheLoopEnds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for_init_expect_run_as_gpp(for_init_object_program, " --exceptions");
 }
 
 } // namespace
