@@ -114,6 +114,17 @@ void add_unnamed_parameters(an_il_scope_ptr body, a_routine_ptr routine) {
   body->parameters = rebuilt.front();
 }
 
+// The statements of a for-init clause: several declarators are held in a block that the
+// parser made, which is no block of the source and must not end their objects.
+a_statement_ptr for_init_statements(a_statement_ptr init) {
+  if (init != nullptr && init->kind == stmk_block && init->next == nullptr) {
+    a_block_supplement_ptr block = init->variant.block.extra_info;
+    if (block != nullptr && block->compiler_made && block->scope == nullptr && block->lifetime == nullptr)
+      return init->variant.block.statements;
+  }
+  return init;
+}
+
 // A loop whose for-init clause has a scope of its own becomes a block holding the init
 // statements and the loop: the block's frame destroys the clause's objects when the loop
 // ends, however it ends.
@@ -122,7 +133,7 @@ a_boolean for_init_scope_becomes_block(a_statement_ptr s) {
   if (extra == nullptr || extra->init_scope == nullptr)
     return false;
   an_il_scope_ptr scope = extra->init_scope;
-  a_statement_ptr init = extra->init_statement;
+  a_statement_ptr init = for_init_statements(extra->init_statement);
   extra->init_scope = nullptr;
   extra->init_statement = nullptr;
   a_statement_ptr loop = nullptr;
@@ -386,7 +397,7 @@ void lower_cpp_statement(a_statement_ptr s) {
       break;
     }
     if (a_for_loop_supplement_ptr extra = s->variant.for_loop.extra_info) {
-      lower_cpp_statement_list(extra->init_statement);
+      lower_cpp_statement_list(for_init_statements(extra->init_statement));
       lower_cpp_expr(extra->increment, false);
     }
     lower_cpp_statement(s->variant.for_loop.body);

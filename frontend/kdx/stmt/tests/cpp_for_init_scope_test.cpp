@@ -60,6 +60,7 @@ const char *const for_init_object_program =
     "}\n"
     "int main() {\n"
     "  for (A a(1); a.v < 3; ++a.v) { A b(2); if (a.v == 2) break; printf(\"body %d\\n\", a.v); }\n"
+    "  for (A a(3), b(4); a.v < 5; ++a.v) printf(\"pair %d %d\\n\", a.v, b.v);\n"
     "  for (A a(5); a.v < 7; ++a.v) { A inner(a.v * 10); if (a.v == 5) continue; printf(\"after\\n\"); }\n"
     "  printf(\"find %d\\n\", find(3));\n"
     "  int t = 0;\n"
