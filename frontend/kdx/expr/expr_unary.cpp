@@ -182,6 +182,17 @@ static void conv_member_name_to_ptr_to_member(an_operand *operand) {
   operand->start_position = position;
 }
 
+// The class whose constructors the symbol names, as its class symbol, or null.
+static a_symbol_ptr class_of_constructors(a_symbol_ptr symbol) {
+  if (symbol->kind == sk_overloaded_function)
+    symbol = symbol->kind_data.overload_first;
+  if (symbol == nullptr || symbol->kind != sk_member_function || symbol->kind_data.routine == nullptr ||
+      symbol->kind_data.routine->special_kind != 1)
+    return nullptr;
+  a_type_ptr class_type = f_skip_typerefs(symbol->kind_data.routine->type)->variant.routine.extra_info->class_type;
+  return class_type != nullptr ? f_skip_typerefs(class_type)->source_corresp.symbol : nullptr;
+}
+
 void scan_identifier(an_operand *result, int flags) {
   a_locator locator = curr_token_locator;
   a_source_position position = curr_token_pos;
@@ -194,6 +205,11 @@ void scan_identifier(an_operand *result, int flags) {
   }
   a_boolean qualified = language_mode == lm_cplusplus && locator_is_qualified(&locator);
   a_symbol_ptr symbol = qualified ? qualified_id_lookup(&locator, 0) : id_lookup(&locator, 0);
+  // Inside its members a class's own name, unqualified, is the class, not its constructors:
+  // "Vec(a, b)" there builds a Vec.
+  if (!qualified && language_mode == lm_cplusplus && symbol != nullptr)
+    if (a_symbol_ptr class_symbol = class_of_constructors(symbol))
+      symbol = class_symbol;
   if (qualified) {
     if (symbol != nullptr && locator_qualifying_class(&locator) != nullptr) {
       locator.symbol = symbol;

@@ -1,0 +1,80 @@
+// Calls inside and of member functions: default arguments of members and constructors,
+// and a class's own name inside its members, run against g++'s build.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+const char *const member_default_argument_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Vec {\n"
+    "  int x, y;\n"
+    "  Vec(int a = 1, int b = later) : x(a), y(b) {}\n"
+    "  int sum(int k = 2) const { return (x + y) * k; }\n"
+    "  int scaled(int k, int d = -1);\n"
+    "  static int twice(int v = later + 1) { return 2 * v; }\n"
+    "  static const int later = 9;\n"
+    "};\n"
+    "int Vec::scaled(int k, int d) { return x * k + d; }\n"
+    "int main() {\n"
+    "  Vec a, b(4), c(5, 6);\n"
+    "  printf(\"%d %d %d %d %d %d\\n\", a.x, a.y, b.x, b.y, c.x, c.y);\n"
+    "  printf(\"%d %d %d %d %d\\n\", a.sum(), c.sum(3), b.scaled(2), c.scaled(2, 0), Vec::twice());\n"
+    "  return 0;\n"
+    "}\n";
+
+// Inside the members of a class its own name builds an object of it ("Vec(a, b)"), in
+// bodies inside and outside the class.
+const char *const own_class_name_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Vec {\n"
+    "  int x, y;\n"
+    "  Vec(int a = 0, int b = 0) : x(a), y(b) {}\n"
+    "  Vec operator+(const Vec &o) const { return Vec(x + o.x, y + o.y); }\n"
+    "  Vec scaled(int k) const;\n"
+    "};\n"
+    "Vec Vec::scaled(int k) const { Vec r = Vec(x * k, y * k); return (Vec(r.x + 1, r.y)); }\n"
+    "int main() {\n"
+    "  Vec a(1, 2), b(3, 4);\n"
+    "  Vec c = a + b;\n"
+    "  Vec d = c.scaled(3);\n"
+    "  printf(\"%d %d %d %d\\n\", c.x, c.y, d.x, d.y);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(CppMemberCalls, OwnClassNameInsideMembersBuildsAnObject) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"), own_class_name_program);
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  std::string ours = cpp_compile_and_run(
+      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+}
+
+TEST(CppMemberCalls, CallsThatLeaveArgumentsOutRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"), member_default_argument_program);
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  std::string ours = cpp_compile_and_run(
+      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+}
+
+} // namespace
