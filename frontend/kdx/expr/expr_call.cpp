@@ -349,6 +349,15 @@ void make_call_operand(an_operand *function, an_expr_node_ptr arguments, int cal
   finish_call_operand(node, routine_type, (function->flags_a & OPA_VIRTUAL_UNQUALIFIED) != 0,
                       (function->flags_a & OPA_QUALIFIED) != 0, call_attributes, position,
                       result, nullptr);
+  // A call that returns a reference designates the object referred to: an lvalue whose
+  // address the call yields.
+  a_type_ptr return_type = routine_type->kind == tk_routine ? routine_type->variant.routine.return_type : nullptr;
+  if (language_mode == lm_cplusplus && result->kind == opk_expression && return_type != nullptr &&
+      is_reference_type(return_type) && result->value_category != vcat_lvalue) {
+    result->value.expr->type = make_pointer_type(type_pointed_to(return_type), 0);
+    result->type = type_pointed_to(return_type);
+    result->value_category = vcat_lvalue;
+  }
 }
 
 // ---------------------------------------------------------------------------

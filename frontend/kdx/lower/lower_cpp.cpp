@@ -10,6 +10,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lower_il.h"
+#include "expr_internal.h"
 #include "expr_nodes.h"
 #include "mem.h"
 #include "diag_text.h"
@@ -214,6 +215,25 @@ void lower_cpp_type(a_type_ptr type) {
 // ---------------------------------------------------------------------------------------
 // Expressions and statements.
 
+// A reference bound to a value that is not an object (a scalar rvalue) refers to a
+// temporary that the value initialises: "&temp" becomes "(t = value, &t)". Class objects
+// already are their temporaries.
+void lower_address_of_value_temporary(an_expr_node_ptr node) {
+  an_expr_node_ptr value = node->variant.operation.operands;
+  if (value == nullptr || value->type == nullptr || is_class_struct_union_type(value->type) ||
+      is_array_type(value->type))
+    return;
+  a_type_ptr type = rvalue_type(value->type);
+  a_variable_ptr temporary = make_temporary(type);
+  an_expr_node_ptr target = make_variable_node(temporary);
+  target->next = value;
+  value->next = nullptr;
+  an_expr_node_ptr store = make_operation_node(which_binary_operator(tok_assign, type), type, target);
+  an_expr_node_ptr address = make_variable_address_node(temporary);
+  an_expr_node_ptr typed = add_cast_if_needed(address, node->type);
+  overwrite_expr_node(node, make_comma_node(store, typed));
+}
+
 void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
   if (expr == nullptr)
     return;
@@ -245,6 +265,9 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
       break;
     case eok_pm_call:
       lower_ptr_to_member_call(expr);
+      break;
+    case eok_address_of_temp:
+      lower_address_of_value_temporary(expr);
       break;
     default:
       break;

@@ -1,0 +1,59 @@
+// A const reference bound to a value that is not an object (a literal, an arithmetic
+// result, a converted value) refers to a temporary holding that value, for as long as the
+// reference lives; a call that returns a reference designates the object referred to.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+const char *const reference_temporary_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "int get(const int &v) { return v + 1; }\n"
+    "double twice(const double &v) { return v * 2; }\n"
+    "const char &first(const char &c) { return c; }\n"
+    "struct Stack {\n"
+    "  int items[8]; int n;\n"
+    "  Stack() : n(0) {}\n"
+    "  void push(const int &v) { items[n++] = v; }\n"
+    "  int pop() { return items[--n]; }\n"
+    "};\n"
+    "const long &global = 40000;\n"
+    "int counter = 5;\n"
+    "int &count() { return counter; }\n"
+    "int main() {\n"
+    "  int i = 6;\n"
+    "  const int &r = i * 2;\n"
+    "  const int &s = 7;\n"
+    "  i = 100;\n"
+    "  printf(\"%d %d %d %d %g\\n\", r, s, get(i * i), get(5), twice(i));\n"
+    "  Stack st;\n"
+    "  for (int k = 0; k < 4; ++k) st.push(k * k);\n"
+    "  int acc = 0;\n"
+    "  while (st.n > 0) acc = acc * 10 + st.pop();\n"
+    "  printf(\"%d %c %ld\\n\", acc, first('x'), global);\n"
+    "  count() = 9; ++count(); int *p = &count();\n"
+    "  char c = first('q');\n"
+    "  printf(\"%d %d %c\\n\", counter, *p, c);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(CxxReferenceTemporaries, ConstReferencesToValuesRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"), reference_temporary_program);
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  std::string ours = cpp_compile_and_run(
+      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+}
+
+} // namespace
