@@ -179,6 +179,29 @@ OTJsrInfVT *cfJsrVT(const OTOffInf &entry) {
   return record ? *record : nullptr;
 }
 
+// The portions a branch run visits, in placement order: those of a unit whose forbid word
+// lacks bit 0x10, without instruction alignment.
+template <class Visit> void cfForEachPortion(OTUdTree &tree, Visit visit) {
+  OTTables &tables = tree.context.tables;
+  for (const auto &group : tree.context.model.startList.groups())
+    for (const auto &e : group->entries) {
+      if (!e->section)
+        continue;
+      for (CMPosition q = e->section->getHeadPosition(); q; q = q->next) {
+        auto chain = tables.portions.find(static_cast<const OBSectionSub *>(q->data));
+        if (chain == tables.portions.end())
+          continue;
+        for (OTSubOpt &portion : chain->second) {
+          checkInterrupt();
+          if (portion.instructionAlignment || portion.unit < 0 ||
+              (tables.units[portion.unit].forbid & 0x10))
+            continue;
+          visit(portion);
+        }
+      }
+    }
+}
+
 // Hand-written code gets one temporary function symbol per piece, which takes all its
 // edits (its own symbols may cover parts of it, and nodes may not overlap).
 CMPosition cfChangeSymbol(OTUdTree &tree, OTCreatedSymbols &temporary,
@@ -230,24 +253,7 @@ private:
 };
 
 void OTCFOptVT::optimize(OTUdTree &tree) {
-  OTTables &tables = tree.context.tables;
-  for (const auto &group : tree.context.model.startList.groups())
-    for (const auto &e : group->entries) {
-      if (!e->section)
-        continue;
-      for (CMPosition q = e->section->getHeadPosition(); q; q = q->next) {
-        auto chain = tables.portions.find(static_cast<const OBSectionSub *>(q->data));
-        if (chain == tables.portions.end())
-          continue;
-        for (OTSubOpt &portion : chain->second) {
-          checkInterrupt();
-          if (portion.instructionAlignment || portion.unit < 0 ||
-              (tables.units[portion.unit].forbid & 0x10))
-            continue;
-          optimizePortion(tree, portion);
-        }
-      }
-    }
+  cfForEachPortion(tree, [&](OTSubOpt &portion) { optimizePortion(tree, portion); });
 }
 
 uint8_t OTCFOptVT::instId(const OTOffInf &entry) const {
@@ -625,24 +631,7 @@ private:
 };
 
 void OTCFOptZM::optimize(OTUdTree &tree) {
-  OTTables &tables = tree.context.tables;
-  for (const auto &group : tree.context.model.startList.groups())
-    for (const auto &e : group->entries) {
-      if (!e->section)
-        continue;
-      for (CMPosition q = e->section->getHeadPosition(); q; q = q->next) {
-        auto chain = tables.portions.find(static_cast<const OBSectionSub *>(q->data));
-        if (chain == tables.portions.end())
-          continue;
-        for (OTSubOpt &portion : chain->second) {
-          checkInterrupt();
-          if (portion.instructionAlignment || portion.unit < 0 ||
-              (tables.units[portion.unit].forbid & 0x10))
-            continue;
-          optimizePortion(tree, portion);
-        }
-      }
-    }
+  cfForEachPortion(tree, [&](OTSubOpt &portion) { optimizePortion(tree, portion); });
 }
 
 void OTCFOptZM::optimizePortion(OTUdTree &tree, OTSubOpt &portion) {

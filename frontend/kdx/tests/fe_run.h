@@ -142,6 +142,23 @@ inline std::string cpp_compile_and_run(const a_scratch_folder &dir, const std::s
   return read_file_text(dir.file("run.out"));
 }
 
+// Builds the C++ program with g++ (the reference) and through qkfront (`words` go to qkfront
+// after the source) and expects the same output and exit status; `what` names the case.
+inline void expect_cpp_program_runs_as_gpp(const std::string &program, const std::string &words = "",
+                                           const std::string &what = "") {
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"), program);
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << what << ": the reference build failed";
+  std::string ours = cpp_compile_and_run(
+      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'" + words, &status);
+  EXPECT_EQ(ours, expected) << what << "\n" << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status) << what;
+}
+
 // Whether g++ accepts the source; switches go before the file name.
 inline bool gpp_accepts(const std::string &source, const std::string &switches = "") {
   a_scratch_folder dir;

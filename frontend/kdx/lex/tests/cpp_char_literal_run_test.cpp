@@ -24,17 +24,7 @@ const char *const char_literal_program =
 TEST(CppCharLiterals, OneCharacterLiteralsAreCharAsGppBuildsThem) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  a_scratch_folder dir;
-  write_file_text(dir.file("p.cpp"), char_literal_program);
-  int expected_status = 0, status = 0;
-  std::string expected = cpp_compile_and_run(
-      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
-      &expected_status);
-  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
-  std::string ours = cpp_compile_and_run(
-      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
-  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
-  EXPECT_EQ(status, expected_status);
+  expect_cpp_program_runs_as_gpp(char_literal_program);
 }
 
 } // namespace

@@ -83,19 +83,8 @@ const a_copy_program copy_programs[] = {
 TEST(CxxCopyRuns, ProgramsRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  for (const a_copy_program &c : copy_programs) {
-    a_scratch_folder dir;
-    write_file_text(dir.file("p.cpp"), c.source);
-    int expected_status = 0, status = 0;
-    std::string expected = cpp_compile_and_run(
-        dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
-        &expected_status);
-    ASSERT_EQ(read_file_text(dir.file("run.err")), "") << c.what << ": the reference build failed";
-    std::string ours = cpp_compile_and_run(
-        dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
-    EXPECT_EQ(ours, expected) << c.what << "\n" << read_file_text(dir.file("run.err"));
-    EXPECT_EQ(status, expected_status) << c.what;
-  }
+  for (const a_copy_program &c : copy_programs)
+    expect_cpp_program_runs_as_gpp(c.source, "", c.what);
 }
 
 } // namespace

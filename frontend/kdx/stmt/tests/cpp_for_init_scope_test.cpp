@@ -71,30 +71,16 @@ const char *const for_init_object_program =
     "  return 0;\n"
     "}\n";
 
-void for_init_expect_run_as_gpp(const char *program, const std::string &words) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("p.cpp"), program);
-  int expected_status = 0, status = 0;
-  std::string expected = cpp_compile_and_run(
-      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
-      &expected_status);
-  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
-  std::string ours = cpp_compile_and_run(
-      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'" + words, &status);
-  EXPECT_EQ(ours, expected) << program << read_file_text(dir.file("run.err"));
-  EXPECT_EQ(status, expected_status);
-}
-
 TEST(CppForInitScope, LoopsWithOwnNamesRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  for_init_expect_run_as_gpp(for_init_scope_program, "");
+  expect_cpp_program_runs_as_gpp(for_init_scope_program, "");
 }
 
 TEST(CppForInitScope, ObjectsOfTheClauseAreDestroyedWhenTheLoopEnds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  for_init_expect_run_as_gpp(for_init_object_program, " --exceptions");
+  expect_cpp_program_runs_as_gpp(for_init_object_program, " --exceptions");
 }
 
 } // namespace
