@@ -10,6 +10,7 @@
 #include "cmd_line.h"
 #include "error.h"
 #include "fe_init.h"
+#include "precompiled_header.h"
 #include "fe_options.h"
 #include "filename.h"
 #include "host.h"
@@ -471,6 +472,8 @@ static void start_source_with_flag(int for_pch, int primary) {
   open_primary_source(copy_for_run(primary_source_file_name));
   if (curr_include != nullptr)
     curr_trans_unit->primary_source_file = curr_include->source_file;
+  if (!for_pch && primary && load_pch_replay())
+    pch_loaded = 1;
   if (!for_pch && !pch_loaded)
     start_preinclude_files();
   read_source_token(1, 0);

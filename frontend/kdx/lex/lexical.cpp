@@ -1,6 +1,7 @@
 // Logical source lines (splices, trigraphs, carriage returns, NUL characters) and the
 // scanner of preprocessing tokens with the white space and comments before them.
 #include "lexical.h"
+#include "precompiled_header.h"
 #include "diag_text.h"
 #include "token_cache.h"
 
@@ -215,6 +216,8 @@ bool read_source_line(bool at_end_change_file) {
       int c = read_char();
       if (c != -1) {
         std::ungetc(c, curr_include->stream);
+        if (pch_recording && include_depth == 0)
+          note_pch_primary_line(curr_include->stream, curr_include->lines_read, last_line_seq);
         break;
       }
     }
