@@ -1,7 +1,6 @@
 // Logical source lines (splices, trigraphs, carriage returns, NUL characters) and the
 // scanner of preprocessing tokens with the white space and comments before them.
 #include "lexical.h"
-#include "precompiled_header.h"
 #include "diag_text.h"
 #include "token_cache.h"
 
@@ -18,6 +17,7 @@
 #include "include_lookup.h"
 #include "misra.h"
 #include "pragma.h"
+#include "precompiled_header.h"
 #include "uploaddata/usage_record.h"
 
 a_token_kind curr_token = tok_error;

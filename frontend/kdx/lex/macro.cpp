@@ -1,7 +1,6 @@
 // The macro table: #define and #undef, command-line macros, the macro listing, and the
 // expansion of macro invocations with argument substitution, "#" and "##".
 #include "macro.h"
-#include "precompiled_header.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include "lexical.h"
 #include "misra.h"
 #include "misra_identifiers.h"
+#include "precompiled_header.h"
 #include "srcpos.h"
 #include "scope_stk.h"
 #include "symbol_tbl.h"

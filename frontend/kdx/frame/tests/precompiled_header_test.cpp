@@ -397,11 +397,15 @@ TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
     write_file_text(dir.file("h2.h"), c.h2);
     write_file_text(dir.file("t.c"), c.source);
     std::string words = std::string("--cpu=qk500 ") + (c.cplusplus ? "" : "-m ") +
-                        "-n --cif --init_data t.int --blk t.blk --filename t.fnm "
+                        "-n --cif --init_data t.int --blk t.blk --filename t.fnm --debug t.db1 "
                         "--src_full_path t.c --obj_full_path t.obj ";
     a_front_end_run plain = run_front_end(dir, words + "-o plain.bc t.c");
+    // The file-name and debug side files name the headers too.
+    std::string names = read_file_text(dir.file("t.fnm")), debug = read_file_text(dir.file("t.db1"));
     a_front_end_run create = run_front_end(dir, words + "--create_pch=t.pch -o create.bc t.c");
     a_front_end_run use = run_front_end(dir, words + "--use_pch=t.pch -o use.bc t.c");
+    EXPECT_EQ(read_file_text(dir.file("t.fnm")), names) << c.what;
+    EXPECT_EQ(read_file_text(dir.file("t.db1")), debug) << c.what;
     EXPECT_EQ(pch_without_line(create.err, "\"t.c\": creating precompiled header file \"t.pch\""),
               plain.err)
         << c.what;
