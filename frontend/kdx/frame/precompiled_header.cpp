@@ -183,7 +183,7 @@ struct a_pch_writer {
   FILE *f;
   bool failed = false;
   void bytes(const void *data, size_t n) {
-    if (n != 0 && std::fwrite(data, 1, n, f) != n)
+    if (n != 0 && fwrite_unlocked(data, 1, n, f) != n)
       failed = true;
   }
   void u32(uint32_t v) {
@@ -215,7 +215,8 @@ struct a_pch_reader {
   FILE *f;
   bool failed = false;
   bool bytes(void *data, size_t n) {
-    if (failed || (n != 0 && std::fread(data, 1, n, f) != n)) {
+    // The file is read by this run alone: no locking per field.
+    if (failed || (n != 0 && fread_unlocked(data, 1, n, f) != n)) {
       failed = true;
       std::memset(data, 0, n);
     }
