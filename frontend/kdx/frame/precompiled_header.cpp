@@ -214,7 +214,21 @@ struct a_pch_writer {
 struct a_pch_reader {
   FILE *f;
   bool failed = false;
+  // The rest of the file when it was read at once (the replay record).
+  std::string rest;
+  size_t rest_at = std::string::npos;
   bool bytes(void *data, size_t n) {
+    if (rest_at != std::string::npos) {
+      if (failed || n > rest.size() - rest_at) {
+        failed = true;
+        std::memset(data, 0, n);
+        return false;
+      }
+      if (n != 0)
+        std::memcpy(data, rest.data() + rest_at, n);
+      rest_at += n;
+      return true;
+    }
     // The file is read by this run alone: no locking per field.
     if (failed || (n != 0 && fread_unlocked(data, 1, n, f) != n)) {
       failed = true;
@@ -557,6 +571,18 @@ void apply_replay_record(a_loaded_replay *rec) {
   pch_replaying = !replay_tokens.empty();
 }
 
+// Reads the file from its position to its end into memory; later fields come from there.
+bool read_rest_of_file(a_pch_reader *r) {
+  char chunk[65536];
+  size_t n;
+  while ((n = fread_unlocked(chunk, 1, sizeof chunk, r->f)) != 0)
+    r->rest.append(chunk, n);
+  if (std::ferror(r->f) != 0)
+    return false;
+  r->rest_at = 0;
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // Directories and names
 // ---------------------------------------------------------------------------------------
@@ -847,7 +873,7 @@ int load_pch_file(a_pch_reader *r, const std::string &name, bool announce = true
   // The replay record ends the file: it must be whole too.
   a_loaded_replay record;
   if (announce && !r->failed &&
-      (std::fseek(r->f, static_cast<long>(end), SEEK_SET) != 0 ||
+      (std::fseek(r->f, static_cast<long>(end), SEEK_SET) != 0 || !read_rest_of_file(r) ||
        (!read_replay_record(r, &record) && r->failed)))
     r->failed = true;
   if (r->failed)
@@ -1256,7 +1282,7 @@ bool load_pch_replay() {
     a_loaded_replay rec;
     bool fits = check.refusal == 0 && load_pch_file(&r, name, false, &blocks_end) == 0 &&
                 std::fseek(f, static_cast<long>(blocks_end), SEEK_SET) == 0 &&
-                read_replay_record(&r, &rec) &&
+                read_rest_of_file(&r) && read_replay_record(&r, &rec) &&
                 primary_starts_with(curr_include->stream, rec.prefix);
     std::fclose(f);
     if (!fits)
