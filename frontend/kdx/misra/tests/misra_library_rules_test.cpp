@@ -96,10 +96,10 @@ const a_message_case library_rule_cases[] = {
     {"--misra2012_apply=21.2", "int _y;\n", "t.c(1):" L21_2, 1},
     {"--misra2012_apply=21.2", "static int _f(void) { return 0; }\nint g(void) { return _f(); }\n",
      "t.c(1):" L21_2, 1},
-    {"--misra2012_apply=21.2", "int g(int _p);\n", "t.c(1):" L21_2, 1},
+    {"--misra2012_apply=21.2", "int g(int _p) { return _p; }\n", "t.c(1):" L21_2, 1},
     {"--misra2012_apply=21.2", "struct _tag { int m; };\n", "t.c(1):" L21_2, 1},
     {"--misra2012_apply=21.2", "struct s {\n  int _m;\n};\n", "t.c(2):" L21_2, 1},
-    {"--misra2012_apply=21.2", "typedef unsigned int size_t;\n", "t.c(1):" L21_2, 1},
+    {"--misra2012_apply=21.2", "typedef unsigned long size_t;\n", "t.c(1):" L21_2, 1},
     {"--misra2012_apply=21.2", "int g(void) { int errno = 0; return errno; }\n", "t.c(1):" L21_2, 1},
     {"--misra2012_apply=21.2", "int y_;\nstruct s { int m_; };\ntypedef unsigned int my_size;\n"
                                "int g(int p) { int local = p; return local; }\n", "", 0},
