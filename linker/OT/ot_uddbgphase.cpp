@@ -255,8 +255,23 @@ void OTUdDbgPhase::updateFrames(OTUdTree &tree, DWMain &dw) {
       frames.deleteFde(int32_t(i));
       continue;
     }
-    if (code == 1 && end > start && end - start != range)
+    if (code != 1)
+      continue;
+    if (end > start && end - start != range)
       put32(fde.manager->dm_bytes, fde.offset + 12, end - start, big);
+    // The advances inside the function follow its code.
+    int32_t cie = frames.cieOf(int32_t(i));
+    uint32_t factor =
+        cie < 0 ? 0 : dwCieCodeAlignment(fde.manager->dm_bytes, frames.fl_records[size_t(cie)].offset, big);
+    std::vector<uint8_t> out;
+    auto moved = [&](uint32_t offset, uint32_t &to) {
+      return newOffset(tree, t.sub, offset, true, to) == 1;
+    };
+    if (dwReencodeAdvances(fde.manager->dm_bytes, fde.offset, fde.size, factor, big, t.at(), moved,
+                           out) &&
+        !std::equal(out.begin(), out.end(), fde.manager->dm_bytes.begin() + fde.offset,
+                    fde.manager->dm_bytes.begin() + fde.offset + fde.size))
+      fde.replacement = std::move(out);
   }
 }
 
