@@ -91,6 +91,7 @@ void OTUdDbgPhase::execute(OTUdTree &tree) {
     return;
   DWMain &dw = DWMain::instance();
   settled.clear();
+  sectionSymbols.clear();
   if (!prepareTables(tree, dw))
     return;
   walkInformation(tree, dw);
@@ -103,6 +104,9 @@ void OTUdDbgPhase::execute(OTUdTree &tree) {
   for (DWManager *piece : touched)
     if (sectionKind(piece->getName()) == KIND_ARANGES)
       updateAranges(tree, *piece);
+  for (DWManager *piece : touched)
+    if (sectionKind(piece->getName()) == KIND_RANGES)
+      updateRanges(tree, *piece);
   updateAddends(tree, dw);
   if (!touched.empty())
     dw.dm_codeMoved = true;
@@ -356,6 +360,68 @@ void OTUdDbgPhase::updateAranges(OTUdTree &tree, DWManager &piece) {
       r->items[i].offset = r->items[i].offset - from + uint32_t(found->second);
   }
   dwReplaceContents(&piece, out);
+}
+
+CMPosition OTUdDbgPhase::sectionSymbolOf(OTUdTree &tree, const OTUdSubNode &sub) {
+  auto found = sectionSymbols.find(&sub);
+  if (found != sectionSymbols.end())
+    return found->second;
+  CMPosition symbol = nullptr;
+  for (CMPosition p = tree.context.model.symbols.list().getHeadPosition(); p && !symbol; p = p->next) {
+    checkInterrupt();
+    const OBSymbol *s = OBSymbolList::at(p);
+    if (s && s->getType() == STT_SECTION && s->sy_sectionKind == 0 &&
+        s->sy_piece == sub.piecePosition && !(s->sy_status & (OB_SYM_DELETE | OB_SYM_OPT_DELETE)))
+      symbol = p;
+  }
+  return sectionSymbols[&sub] = symbol;
+}
+
+void OTUdDbgPhase::updateRanges(OTUdTree &tree, DWManager &piece) {
+  std::map<uint32_t, OBRelocation *> relocations;
+  for (OBRelocation *r : piece.dm_relocations)
+    if (!(r->status & 1) && r->items && r->chainLength() == 1)
+      relocations[r->offset()] = r;
+  for (auto &entry : relocations) {
+    checkInterrupt();
+    // An entry: a begin and an end address, each relocated, at an 8-byte boundary.
+    auto end = relocations.find(entry.first + 4);
+    if (entry.first % 8 || end == relocations.end() || settled.count(entry.second))
+      continue;
+    Target b = targetOf(tree, entry.second), e = targetOf(tree, end->second);
+    if (!b.sub || b.sub != e.sub)
+      continue;
+    int64_t s = b.at(), t = e.at();
+    const OTUdSymNode *first = nullptr, *last = nullptr;
+    for (const auto &node : b.sub->changes) {
+      if (node->oldStart >= t)
+        break;
+      if (node->oldStart >= s && !first)
+        first = node.get();
+      if (first)
+        last = node.get();
+    }
+    if (!first || t <= s)
+      continue;
+    int64_t newStart = s + (int64_t(first->newStart) - first->oldStart);
+    int64_t endReference = std::min<int64_t>(last->oldEnd(), t);
+    if (int64_t(last->newStart) + last->newSize + (t - endReference) - newStart != 0)
+      continue;
+    // Nothing of it is left: both ends name the place where its code was, through the
+    // piece's section symbol (a deleted symbol's relocations go with it).
+    CMPosition symbol = b.sectionSymbol ? b.symbol : sectionSymbolOf(tree, *b.sub);
+    if (!symbol)
+      continue;
+    int64_t addend = first->newStart;
+    // An entry of two zeros would end the list.
+    if (b.sub->section && b.sub->section->newAddress + b.sub->newOffset + first->newStart == 0)
+      continue;
+    for (OBRelocation *r : {entry.second, end->second}) {
+      r->items[0].symbol = symbol;
+      r->items[0].addend = int32_t(addend);
+      settled.insert(r);
+    }
+  }
 }
 
 bool OTUdDbgPhase::updateRange(OTUdTree &tree, const Target &t, OBRelocation &r,
