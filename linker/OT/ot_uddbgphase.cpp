@@ -105,6 +105,9 @@ void OTUdDbgPhase::execute(OTUdTree &tree) {
     if (sectionKind(piece->getName()) == KIND_ARANGES)
       updateAranges(tree, *piece);
   for (DWManager *piece : touched)
+    if (sectionKind(piece->getName()) == KIND_LOC)
+      updateLocations(tree, *piece);
+  for (DWManager *piece : touched)
     if (sectionKind(piece->getName()) == KIND_RANGES)
       updateRanges(tree, *piece);
   updateAddends(tree, dw);
@@ -407,20 +410,47 @@ void OTUdDbgPhase::updateRanges(OTUdTree &tree, DWManager &piece) {
     int64_t endReference = std::min<int64_t>(last->oldEnd(), t);
     if (int64_t(last->newStart) + last->newSize + (t - endReference) - newStart != 0)
       continue;
-    // Nothing of it is left: both ends name the place where its code was, through the
-    // piece's section symbol (a deleted symbol's relocations go with it).
-    CMPosition symbol = b.sectionSymbol ? b.symbol : sectionSymbolOf(tree, *b.sub);
-    if (!symbol)
+    // Nothing of it is left: both ends name the place where its code was.
+    emptyEntry(tree, *b.sub, first->newStart, *entry.second, *end->second);
+  }
+}
+
+bool OTUdDbgPhase::emptyEntry(OTUdTree &tree, OTUdSubNode &sub, uint32_t to, OBRelocation &begin,
+                              OBRelocation &end) {
+  // Through the section symbol: a deleted symbol's relocations go with it.
+  CMPosition symbol = sectionSymbolOf(tree, sub);
+  if (!symbol || (sub.section && sub.section->newAddress + sub.newOffset + to == 0))
+    return false;
+  for (OBRelocation *r : {&begin, &end}) {
+    r->items[0].symbol = symbol;
+    r->items[0].addend = int32_t(to);
+    settled.insert(r);
+  }
+  return true;
+}
+
+void OTUdDbgPhase::updateLocations(OTUdTree &tree, DWManager &piece) {
+  std::map<uint32_t, OBRelocation *> relocations;
+  for (OBRelocation *r : piece.dm_relocations)
+    if (!(r->status & 1) && r->items && r->chainLength() == 1)
+      relocations[r->offset()] = r;
+  for (auto &entry : relocations) {
+    checkInterrupt();
+    auto end = relocations.find(entry.first + 4);
+    if (end == relocations.end() || settled.count(entry.second) || settled.count(end->second))
       continue;
-    int64_t addend = first->newStart;
-    // An entry of two zeros would end the list.
-    if (b.sub->section && b.sub->section->newAddress + b.sub->newOffset + first->newStart == 0)
+    Target b = targetOf(tree, entry.second);
+    uint32_t to = 0;
+    if (!b.sub)
       continue;
-    for (OBRelocation *r : {entry.second, end->second}) {
-      r->items[0].symbol = symbol;
-      r->items[0].addend = int32_t(addend);
-      settled.insert(r);
-    }
+    // Code that is gone: the entry keeps its place in the list and covers nothing.
+    const OTUdSymNode *own = b.sectionSymbol ? nullptr : tree.findSymNode(*b.sub, b.symbol);
+    if (own && (own->flags & OT_NODE_DELETED))
+      to = own->newStart;
+    else if (newOffset(tree, b.sub, b.at(), false, to) != -1 ||
+             newOffset(tree, b.sub, b.at(), true, to) != 1)
+      continue;
+    emptyEntry(tree, *b.sub, to, *entry.second, *end->second);
   }
 }
 
