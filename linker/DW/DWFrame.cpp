@@ -1,5 +1,7 @@
 #include "DW/DWFrame.h"
 
+#include <algorithm>
+
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "DW/DWDefs.h"
@@ -79,6 +81,7 @@ bool dwReencodeAdvances(const std::vector<uint8_t> &bytes, uint32_t fde, uint32_
     return false;
   out.assign(bytes.begin() + fde, bytes.begin() + o);
   size_t used = out.size();
+  bool changed = false;
   auto skipUleb = [&](int count) {
     for (int i = 0; i < count; ++i) {
       uint32_t length = 0;
@@ -129,6 +132,7 @@ bool dwReencodeAdvances(const std::vector<uint8_t> &bytes, uint32_t fde, uint32_
         (newNext - newLocation) % codeAlignment)
       return false;
     uint32_t units = (newNext - newLocation) / codeAlignment;
+    size_t encoded = out.size();
     if (units < 0x40) {
       out.push_back(uint8_t(0x40 | units));
     } else if (units <= 0xFF) {
@@ -141,9 +145,16 @@ bool dwReencodeAdvances(const std::vector<uint8_t> &bytes, uint32_t fde, uint32_
       out.push_back(0x04);
       append32(out, units, big);
     }
+    changed = changed || !std::equal(out.begin() + long(encoded), out.end(), bytes.begin() + at,
+                                     bytes.begin() + o);
     used = out.size();
     location = uint32_t(next);
     newLocation = newNext;
+  }
+  // Nothing moved inside the function: the record stays byte for byte.
+  if (!changed) {
+    out.assign(bytes.begin() + fde, bytes.begin() + end);
+    return true;
   }
   // The old padding goes; the record is padded anew.
   out.resize(used);

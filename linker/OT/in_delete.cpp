@@ -22,6 +22,7 @@
 #include "OT/ot_udtree.h"
 #include "OT/ot_util.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -159,8 +160,15 @@ void OTUROpt::addJumpTableInDelFunc(OTUdTree &tree, const OTFuncOpt &function) {
     }
     if (table.value == 0 || (table.portion->inf & OT_SUB_FORBID))
       continue;
-    CMPosition symbol = temporary.make(table.portion->piecePosition,
-                                       table.portion->offset + table.offset, table.value,
+    // A table that a node already covers (another deleted function's, or a deleted
+    // symbol's) needs no second one: nodes may not overlap.
+    uint32_t start = table.portion->offset + table.offset;
+    const OTUdSubNode *sub = tree.findSubNode(table.portion->piece);
+    if (!sub || std::any_of(sub->changes.begin(), sub->changes.end(), [&](const auto &node) {
+          return node->oldStart < start + table.value && start < node->oldEnd();
+        }))
+      continue;
+    CMPosition symbol = temporary.make(table.portion->piecePosition, start, table.value,
                                        table.portion->unit);
     if (!symbol) {
       CM_INTERNAL_ERROR(8761, "Cannot create symbol ", "makeSymbolForEdit");

@@ -52,8 +52,11 @@ TEST(FrameAdvances, AdvancesTakeTheShortestFormForTheirNewDistance) {
        std::string("\x48\x03\x00\x80\x00\x00\x00\x00", 8), 0x100,
        std::string("\x48\x03\x01\x80", 4), true},
       {"expressions and state instructions are copied",
-       std::string("\x41\x0f\x02\x70\x00\x0a\x41\x0b", 8), 0,
-       std::string("\x41\x0f\x02\x70\x00\x0a\x41\x0b", 8)},
+       std::string("\x41\x0f\x02\x70\x00\x0a\x50\x0b", 8), 0x10,
+       std::string("\x41\x0f\x02\x70\x00\x0a\x60\x0b", 8)},
+      {"a record whose advances keep their distances stays byte for byte",
+       std::string("\x41\x0e\x08\x00\x00\x00\x00\x00\x00\x00\x00", 11), 0x10,
+       std::string("\x41\x0e\x08\x00\x00\x00\x00\x00\x00\x00\x00", 11)},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.title);
