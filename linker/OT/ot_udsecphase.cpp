@@ -55,6 +55,19 @@ void OTUdSecPhase::updatePortion(OTUdTree &tree, OTUdSubNode &sub) {
     if (r.inf & OT_SUB_FORBID)
       continue;
     uint32_t start = tree.getNewAddress(sub, r.offset);
+    // A basic block moves with the code; one whose code changed is compared no more.
+    for (OTBasicBlock &b : r.blocks) {
+      if (b.excluded)
+        continue;
+      uint32_t from = tree.getNewAddress(sub, r.offset + b.start);
+      uint32_t length = tree.getNewLength(sub, r.offset + b.start, b.end - b.start, from);
+      if (length != b.end - b.start || from < start) {
+        b.excluded = 1;
+        continue;
+      }
+      b.start = from - start;
+      b.end = b.start + length;
+    }
     if (r.size)
       r.size = tree.getNewLength(sub, r.offset, r.size, start);
     r.offset = start;
