@@ -204,6 +204,7 @@ private:
   std::map<const OBSectionSub *, size_t> pieceIndex;
   std::vector<CMPosition> pieceAt;
   std::map<const OBRelocation *, std::vector<std::pair<OTSymOpt *, size_t>>> lconstsOf;
+  uint32_t counter = 0; // of the "_com_opt" names (the pass runs once per link)
 };
 
 bool OTCCOptVT::usablePiece(const OBSectionSub *piece) const {
@@ -711,8 +712,6 @@ void OTCCOptVT::search() {
 }
 
 std::string OTCCOptVT::nextName() {
-  // The counter lives for the whole link.
-  static uint32_t counter = 0;
   std::string name;
   do {
     checkInterrupt();

@@ -1050,6 +1050,8 @@ void in_Dump_Opt_Tables(OBModel &model, OTTables &tables, const int (&numbers)[7
 // VT instructions take their short forms, then VT and ZM16 branches are pressed.
 void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
   OTOptContext context{model, r.tables, r.family, &r.info, {}};
+  context.entryKnown = settings.entryKnown;
+  context.entryAddress = settings.entryAddress;
   in_Dump_Opt_Tables(model, r.tables, {950, 880, 910, 810, 710, 840, 410});
   if (ex_investigate("OPT_SETUP", 3000))
     return;

@@ -87,6 +87,9 @@ struct OTOptContext {
   // Pieces that relocations reach through a section symbol: their offsets are fixed.
   std::map<const OBSectionSub *, bool> sectionReferenced;
   void indexRelocations();
+  // The program's entry address, when the entry option gave one.
+  bool entryKnown = false;
+  uint64_t entryAddress = 0;
 };
 
 // The tree utility of a run: the end-address switch and the current offset record.

@@ -131,10 +131,20 @@ void OTSFOptVT::optimize(OTUdTree &tree) {
     const OBSectionSub *piece = OBSectionSubList::at(p);
     if (!subCheck(tree, piece))
       continue;
-    for (OTSubOpt &portion : context.tables.portions[piece])
-      if (!(portion.inf & (0x01 | 0x04 | 0x20 | OT_SUB_OBJECT_COMPILER)) && portion.size &&
-          !created.make(p, portion.offset, portion.size, portion.unit))
+    for (OTSubOpt &portion : context.tables.portions[piece]) {
+      if ((portion.inf & (0x01 | 0x04 | 0x20 | OT_SUB_OBJECT_COMPILER)) || !portion.size)
+        continue;
+      // A portion that holds the entry address is walked from the entry on.
+      uint32_t skip = 0;
+      const OBSection *section = piece->getSection();
+      if ((portion.inf & OT_SUB_ENTRY) && context.entryKnown && section) {
+        uint64_t start = section->sb_address + piece->sb_address + portion.offset;
+        if (context.entryAddress > start && context.entryAddress - start < portion.size)
+          skip = static_cast<uint32_t>(context.entryAddress - start);
+      }
+      if (!created.make(p, portion.offset + skip, portion.size - skip, portion.unit))
         CM_INTERNAL_ERROR(8878, "Position is NULL", "SYM_AT");
+    }
     for (CMPosition q = context.model.symbols.list().getHeadPosition(); q; q = q->next) {
       checkInterrupt();
       const OBSymbol *s = OBSymbolList::at(q);

@@ -156,6 +156,24 @@ TEST_F(ShortFormatVT, CodeWrittenInAssemblyIsShortenedUnderAGeneratedSymbol) {
     EXPECT_EQ(s->word("Name").find("_sf_opt"), std::string::npos);
 }
 
+// Code written in assembly before the entry address is not walked: its generated symbol
+// starts at the entry.
+TEST_F(ShortFormatVT, AssemblyBeforeTheEntryAddressStaysAsWritten) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  writeFile(dir + "/v.o", sfObject(sfMainCode, {}, 0x33, sfMainRelocations, true));
+  LinkerRun on = link("on.abs", {"-optimize=short_format", "-entry=1006"});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_EQ(on.err.find("0563"), std::string::npos) << on.err;
+  // The first MOV.L keeps its six bytes, so what follows lies three bytes further on.
+  std::string expected = sfMainCode.substr(0, 6) + sfMainShortened.substr(3);
+  expected.replace(0x21, 2, sfBytes({0x24, 0x10}));   // MOV.L #_f:16, R1
+  expected.replace(0x25, 2, sfBytes({0xDC, 0xFF}));   // BRA.W _main
+  EXPECT_EQ(text("on.abs"), expected) << on.err;
+  Readobj elf = readobj(dir + "/on.abs");
+  EXPECT_EQ(elf.named("Symbol", "_f")->number("Value"), 0x1024);
+}
+
 // Without the short_format flag, or for a unit that forbids the pass, nothing changes;
 // an instruction outside the known rows ends the work on its function, with no message.
 TEST_F(ShortFormatVT, CodeThatMayNotOrCannotBeDecodedStaysAsWritten) {
