@@ -47,6 +47,7 @@ struct ScReloc {
 };
 struct ScModule {
   std::string unit = "v.c";
+  std::string section = ".text";
   std::vector<ScFunction> functions;
   std::vector<ScReloc> relocations; // R_VT_DIR32
   std::vector<std::string> undefined;
@@ -62,7 +63,7 @@ std::string scObject(const ScModule &m) {
   std::string code;
   for (const ScFunction &f : m.functions)
     code += f.code;
-  uint32_t t = b.add(".text", 1, 6, code, 1);
+  uint32_t t = b.add(m.section, 1, 6, code, 1);
   b.sym(m.unit, 0, 4, 0xFFF1);
   std::map<std::string, uint32_t> index;
   uint32_t at = 0;
@@ -88,7 +89,7 @@ std::string scObject(const ScModule &m) {
     b.rela(t, relocations);
   IopInfo info;
   info.module(0x1F, "TAG-0123456789", 0x85);
-  info.section(".text", 0x80);
+  info.section(m.section, 0x80);
   std::string block;
   at = 0;
   for (const ScFunction &f : m.functions) {
@@ -96,7 +97,7 @@ std::string scObject(const ScModule &m) {
     info.symbolFunction(f.name, 0);
     at += static_cast<uint32_t>(f.code.size());
     std::string e;
-    iopBe(e, info.name(".text"), 4);
+    iopBe(e, info.name(m.section), 4);
     iopBe(e, at - 1, 4);
     e.push_back(3); // return
     e.push_back(0);
@@ -109,7 +110,7 @@ std::string scObject(const ScModule &m) {
     m.more(info);
   IopUnitEntry unit;
   unit.unitName = iopStrtabOffset(b, m.unit);
-  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, static_cast<uint32_t>(code.size())}};
+  unit.sections = {{iopShstrtabOffset(b, m.section), 0, static_cast<uint32_t>(code.size())}};
   unit.info = info.bytes();
   b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
   return b.bytes();
@@ -122,8 +123,8 @@ std::string scLe4(uint32_t v) {
 struct SameCode : ::testing::Test {
   std::string dir = makeTempFolder();
   LinkerRun link(const std::string &out, const std::vector<std::string> &inputs,
-                 const std::vector<std::string> &words) {
-    std::vector<std::string> args{"-nologo", "-start=.text/1000", "-output=" + out};
+                 const std::vector<std::string> &words, const std::string &start = ".text/1000") {
+    std::vector<std::string> args{"-nologo", "-start=" + start, "-output=" + out};
     for (const std::string &i : inputs)
       args.push_back("-input=" + i);
     args.insert(args.end(), words.begin(), words.end());
@@ -198,6 +199,7 @@ TEST_F(SameCode, WhatIsNotUnified) {
   } cases[] = {
       {"sequences shorter than the default minimum",
        {"v.c",
+        ".text",
         {{"_main", scSequence().substr(0, 24) + scBytes({0x03, 0x03, 0x03, 0x03, 0x03, 0x02})},
          {"_f", scSequence().substr(0, 24) + scBytes({0x03, 0x03, 0x03, 0x03, 0x03, 0x02})}},
         {},
@@ -216,6 +218,7 @@ TEST_F(SameCode, WhatIsNotUnified) {
        {"-optimize=same_code"}},
       {"code the pattern table does not know",
        {"v.c",
+        ".text",
         {{"_main", std::string(32, '\x7E') + scBytes({0x02})},
          {"_f", std::string(32, '\x7E') + scBytes({0x02})}},
         {},
@@ -345,6 +348,30 @@ TEST_F(SameCode, CopiesInTwoModules) {
                                   scBytes({0x02}));
     EXPECT_EQ(symbol("on.abs", "_h"), h);
   }
+}
+
+// A BSR.A reaches 8 MB: copies farther apart stay as they are.
+TEST_F(SameCode, CopiesOutOfCallReachStayAsWritten) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  ScModule a, b;
+  a.unit = "a.c";
+  b.unit = "b.c";
+  b.section = ".text2";
+  a.functions = {{"_main", scSequence() + scBytes({0x02})}};
+  b.functions = {{"_h", scSequence() + scBytes({0x02})}};
+  writeFile(dir + "/a.o", scObject(a));
+  writeFile(dir + "/b.o", scObject(b));
+  LinkerRun near = link("near.abs", {"a.o", "b.o"}, {"-optimize=same_code", "-message"},
+                        ".text/1000,.text2/100000");
+  ASSERT_EQ(near.rc, 0) << near.err;
+  EXPECT_NE(near.err.find("\"_com_opt1\""), std::string::npos) << near.err;
+  EXPECT_EQ(symbol("near.abs", "_com_opt1"), 0x1004);
+  LinkerRun far = link("far.abs", {"a.o", "b.o"}, {"-optimize=same_code", "-message"},
+                       ".text/1000,.text2/1001000");
+  ASSERT_EQ(far.rc, 0) << far.err;
+  EXPECT_EQ(far.err.find("_com_opt"), std::string::npos) << far.err;
+  EXPECT_EQ(text("far.abs"), scSequence() + scBytes({0x02}));
 }
 
 } // namespace
