@@ -188,6 +188,7 @@ private:
   CMPosition holderOf(const CCBlock &block);
   void collectSpans();
   void makeFunction(CCEntry &entry);
+  int copySconst(const OBRelocation &from, OBRelocation &copy, int index);
   void makeFunctionCalls(CCEntry &entry);
   OBRelocation *newRelocation(const OBSectionSub *piece, CMPosition piecePosition,
                               CMPosition module, uint32_t offset, uint32_t count, bool indexed);
@@ -346,12 +347,6 @@ bool OTCCOptVT::sameRelocation(const CCReloc &a, const CCReloc &b) const {
   uint32_t n = x.chainLength();
   if (a.field != b.field || n != y.chainLength())
     return false;
-  // An address constant through a section symbol keeps its own record.
-  for (const OBRelocation *r : {&x, &y}) {
-    auto vod = context.tables.vodOpts.find(r);
-    if (vod != context.tables.vodOpts.end() && vod->second.sconst >= 0)
-      return false;
-  }
   for (uint32_t i = 0; i < n; ++i) {
     const OBRelocationItem &p = x.items[i], &q = y.items[i];
     if (p.type != q.type || p.addend != q.addend || p.offset - x.offset() != q.offset - y.offset() ||
@@ -748,6 +743,22 @@ OBRelocation *OTCCOptVT::newRelocation(const OBSectionSub *piece, CMPosition pie
   return OBRelocationList::at(p);
 }
 
+// The section-relative constant of a copied relocation: a copy of its record beside the
+// original, in the chain of the portion the section symbol names; its index, or -1.
+int OTCCOptVT::copySconst(const OBRelocation &from, OBRelocation &copy, int index) {
+  if (index < 0)
+    return -1;
+  for (auto &chain : context.tables.portions)
+    for (OTSubOpt &portion : chain.second)
+      if (size_t(index) < portion.sconsts.size() && portion.sconsts[size_t(index)].relocation == &from) {
+        OTConst c = portion.sconsts[size_t(index)];
+        c.relocation = &copy;
+        portion.sconsts.push_back(c);
+        return static_cast<int>(portion.sconsts.size() - 1);
+      }
+  return -1;
+}
+
 void OTCCOptVT::makeFunction(CCEntry &entry) {
   OTUdSubNode &sub = *entry.sub;
   OBSectionSub *piece = sub.piece;
@@ -810,8 +821,8 @@ void OTCCOptVT::makeFunction(CCEntry &entry) {
     if (vod != context.tables.vodOpts.end()) {
       OTVodOpt v = vod->second;
       v.accinf &= static_cast<uint8_t>(~CC_VOD_REMOVE);
-      v.sconst = -1;
       v.reported = false;
+      v.sconst = copySconst(from, *copy, v.sconst);
       context.tables.vodOpts[copy] = v;
     }
     // An address constant "function + offset" keeps following its function's code.

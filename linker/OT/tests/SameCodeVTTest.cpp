@@ -374,4 +374,51 @@ TEST_F(SameCode, CopiesOutOfCallReachStayAsWritten) {
   EXPECT_EQ(text("far.abs"), scSequence() + scBytes({0x02}));
 }
 
+// The pass's traces for the linker's maintainers go to standard output.
+TEST_F(SameCode, InvestigateNumbersTraceTheSearch) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  writeFile(dir + "/v.o", scObject(scTwoCopies()));
+  struct {
+    int number;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {2, {"CC:make_hashtbl base{sub_pos=00000000,start=00000000,end=00000020,size=00000020,noopt=0}\n",
+           "CC:Last of make_hashtbl sorted searching blocks\n"}},
+      {4, {"CC:----- Search phase Start!! -----\n", "CC:----- Search phase END  !! -----\n",
+           "offset=00000021,size=00000020}\n"}},
+      {5, {"CC:COMCODE ( Adr=00001000 )\n", "CC:COMCODE ( Adr=00001021 )\n",
+           "    cmn_secoffset=0x00000021\n"}},
+  };
+  for (const auto &c : cases) {
+    LinkerRun on = link("on.abs", {"v.o"},
+                        {"-optimize=same_code", "-investigate=OPT_SAME_CODE=" + std::to_string(c.number)});
+    ASSERT_EQ(on.rc, 0) << on.err;
+    for (const std::string &line : c.lines)
+      EXPECT_NE(on.out.find(line), std::string::npos) << c.number << ": " << line << on.out;
+  }
+  LinkerRun quiet = link("on.abs", {"v.o"}, {"-optimize=same_code"});
+  EXPECT_EQ(quiet.out.find("CC:"), std::string::npos) << quiet.out;
+}
+
+// Code that deletion moved is still found: the basic blocks follow it.
+TEST_F(SameCode, BlocksFollowTheCodeThatDeletionMoved) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  ScModule m;
+  m.functions = {{"_main", scSequence() + scBytes({0x02})},
+                 {"_dead", scBytes({0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x02}), true},
+                 {"_f", scSequence() + scBytes({0x02})}};
+  m.relocations = {{0x02, "_f"}, {0x2B, "_f"}}; // both copies load _f, which keeps it
+  writeFile(dir + "/v.o", scObject(m));
+  LinkerRun on = link("on.abs", {"v.o"},
+                      {"-optimize=symbol_delete,same_code", "-entry=_main", "-message",
+                       "-investigate=OPT_BRANCH=1000"});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_NE(on.err.find("\"_dead\" deleted by optimization"), std::string::npos) << on.err;
+  EXPECT_NE(on.err.find("\"_com_opt1\""), std::string::npos) << on.err;
+  EXPECT_EQ(text("on.abs"), scBytes({0x05, 0x0A, 0x00, 0x00, 0x02, 0x05, 0x05, 0x00, 0x00, 0x02}) +
+                                scSequence(0x1005) + scBytes({0x02}));
+}
+
 } // namespace
