@@ -16,6 +16,7 @@
 #include "OT/cf_main.h"
 #include "OT/ex_dump.h"
 #include "OT/in_cainf.h"
+#include "OT/in_devtb.h"
 #include "OT/in_tbl.h"
 #include "OT/oc_vtcodec.h"
 #include "OT/ot_udcodeedit.h"
@@ -772,6 +773,14 @@ void OTCCOptVT::makeFunction(CCEntry &entry) {
   OTSymOpt &o = context.tables.symOpt(OBSymbolList::at(entry.symbol));
   o.refCount = static_cast<uint32_t>(entry.occurrences.size());
   o.inf |= OT_OBJ_C;
+  // The stack information lists the function, with no stack of its own.
+  if (context.stack) {
+    OTSniOwn own;
+    own.symbol = OBSymbolList::at(entry.symbol);
+    own.unit = entry.portion->unit;
+    context.stack->functions.push_back(own);
+    context.stack->stackSizes[own.symbol] = 0;
+  }
   // A node without old bytes behind every node of the piece.
   auto node = std::make_unique<OTUdSymNode>();
   node->flags = OT_NODE_ADDED | OT_NODE_CODE_EDITED | CC_NODE_FUNCTION;
@@ -870,6 +879,23 @@ void OTCCOptVT::makeFunctionCalls(CCEntry &entry) {
     otAddCodeEdit(*tree, occ.holder, edit);
     if (OTSymOpt *o = context.tables.findSymOpt(OBSymbolList::at(occ.holder)))
       o->showinf |= OT_SHOW_CHANGED;
+    // The caller's stack information gets the call (its return address).
+    OBSymbol *holder = OBSymbolList::at(occ.holder);
+    if (context.stack)
+      for (OTSniOwn &own : context.stack->functions) {
+        if (own.symbol != holder)
+          continue;
+        OTSniChild child;
+        child.callee = OBSymbolList::at(entry.symbol);
+        child.unit = entry.portion->unit;
+        child.callAddress = block.offset - holder->sy_valueLow;
+        child.stackSize = 4;
+        auto at = std::find_if(own.calls.begin(), own.calls.end(), [&](const OTSniChild &c) {
+          return c.callAddress > child.callAddress;
+        });
+        own.calls.insert(at, child);
+        break;
+      }
     // The call is a branch item of its portion, so the branch runs that follow can shorten it.
     OTSubOpt &portion = *block.portion;
     OTJsrInfVT jsr;

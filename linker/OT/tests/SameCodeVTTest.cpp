@@ -421,4 +421,20 @@ TEST_F(SameCode, BlocksFollowTheCodeThatDeletionMoved) {
                                 scSequence(0x1005) + scBytes({0x02}));
 }
 
+// The stack information file lists the common function and the calls of it.
+TEST_F(SameCode, StackInformationListsTheFunctionAndItsCalls) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  writeFile(dir + "/v.o", scObject(scTwoCopies()));
+  LinkerRun plain = link("plain.abs", {"v.o"}, {"-optimize=branch", "-stack"});
+  ASSERT_EQ(plain.rc, 0) << plain.err;
+  LinkerRun on = link("on.abs", {"v.o"}, {"-optimize=same_code", "-stack"});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  std::string before = readFile(dir + "/plain.sni"), after = readFile(dir + "/on.sni");
+  EXPECT_EQ(before.find("_com_opt1"), std::string::npos);
+  EXPECT_NE(after.find(std::string("_com_opt1\0", 10)), std::string::npos);
+  // Two more calls (address, stack 4) and one more function than without the pass.
+  EXPECT_GT(after.size(), before.size());
+}
+
 } // namespace
