@@ -104,8 +104,16 @@ public:
   using OTCodeEditUdTree::OTCodeEditUdTree;
   int adjustInNode(OTUdSubNode *&pos, int &sign, uint32_t &delta, uint32_t offset,
                    OTUdSymNode &node) override {
-    if (!(node.flags & CC_NODE_FUNCTION))
+    if (!(node.flags & CC_NODE_FUNCTION)) {
+      // A place strictly inside a replaced copy has no new place.
+      for (const OTUdEditCode &e : node.edits)
+        if (offset < e.offset + e.oldSize) {
+          if (offset > e.offset && e.kind == 2)
+            return 0;
+          break;
+        }
       return OTCodeEditUdTree::adjustInNode(pos, sign, delta, offset, node);
+    }
     const OTUdSymNode *first = &node;
     while (const OTUdSymNode *before = node.piece->previous(first)) {
       if (!(before->flags & CC_NODE_FUNCTION))
@@ -116,6 +124,7 @@ public:
     return 1;
   }
   std::vector<CCBodyRelocation> bodies;
+  std::map<OBRelocation *, uint32_t> calls; // the call of each copy: the copy's offset
   std::vector<std::pair<CMPosition, uint32_t>> functions; // symbol, length
 };
 
@@ -123,6 +132,21 @@ public:
 // receiving portions get the functions' label and return.
 class OTCCUdSecPhase : public OTCodeEditUdSecPhase {
 public:
+  // The call that replaced a copy lies inside it: its field follows the copy's start. The
+  // other relocations of the copy go.
+  int resolveRelocation(OTUdTree &tree, OTUdSubNode *, OBRelocation &relocation) override {
+    auto &cc = static_cast<OTCCUdTree &>(tree);
+    auto call = cc.calls.find(&relocation);
+    OTUdSubNode *pos = tree.findSubNode(OBSectionSubList::at(relocation.piece));
+    int sign;
+    uint32_t delta;
+    if (call == cc.calls.end() || !pos || tree.translate(pos, sign, delta, call->second) != 1)
+      return -1;
+    uint32_t start = OTUdTree::applyDelta(call->second, sign, delta);
+    for (uint32_t i = 0, n = relocation.chainLength(); i < n; ++i)
+      relocation.items[i].offset = start + 1;
+    return 1;
+  }
   void execute(OTUdTree &tree) override {
     OTCodeEditUdSecPhase::execute(tree);
     auto &cc = static_cast<OTCCUdTree &>(tree);
@@ -870,6 +894,7 @@ void OTCCOptVT::makeFunctionCalls(CCEntry &entry) {
     call->items[0].offset = block.offset + 1;
     call->optimiserReference = block.offset - block.portion->offset;
     context.tables.vodOpts[call] = OTVodOpt{};
+    tree->calls[call] = block.offset;
     OTUdEditCode edit;
     edit.kind = 2;
     edit.offset = block.offset;
