@@ -357,7 +357,7 @@ void in_Check_Entry_Point(OBModel &model, OTTables &tables, uint64_t entry) {
           if (full && end <= entry)
             r.inf |= OT_SUB_FORBID;
           if (s < entry && entry < end)
-            r.inf |= 0x40;
+            r.inf |= OT_SUB_ENTRY;
         }
       }
     }

@@ -11,6 +11,8 @@
 #include "OB/OBStartList.h"
 #include "OT/in_tbl.h"
 
+#include <algorithm>
+
 void OTUdSecPhase::execute(OTUdTree &tree) {
   for (auto &s : tree.sections) {
     checkInterrupt();
@@ -48,6 +50,34 @@ void OTUdSecPhase::execute(OTUdTree &tree) {
   }
 }
 
+namespace {
+// The block's new place in its portion (which now starts at `newPortion`); false when a
+// change of the run lies inside it or it cannot be followed.
+bool moveBasicBlock(OTUdTree &tree, OTUdSubNode &sub, uint32_t oldPortion, uint32_t newPortion,
+                    OTBasicBlock &b) {
+  uint32_t s = oldPortion + b.start, e = oldPortion + b.end;
+  for (const auto &n : sub.changes) {
+    bool overlaps = n->oldStart < e && n->oldEnd() > s;
+    if (overlaps && (n->flags & (OT_NODE_DELETED | OT_NODE_FILL)))
+      return false;
+    for (const OTUdEditCode &edit : n->edits)
+      if (edit.offset < e && edit.offset + std::max<uint32_t>(edit.oldSize, 1) > s)
+        return false;
+  }
+  OTUdSubNode *pos = &sub;
+  int sign;
+  uint32_t delta;
+  int code = tree.translate(pos, sign, delta, s);
+  tree.resetContext();
+  uint32_t moved = OTUdTree::applyDelta(s, sign, delta);
+  if (code != 1 || moved < newPortion)
+    return false;
+  b.end = moved - newPortion + (b.end - b.start);
+  b.start = moved - newPortion;
+  return true;
+}
+} // namespace
+
 void OTUdSecPhase::updatePortion(OTUdTree &tree, OTUdSubNode &sub) {
   auto chain = tree.context.tables.portions.find(sub.piece);
   if (chain == tree.context.tables.portions.end())
@@ -56,6 +86,10 @@ void OTUdSecPhase::updatePortion(OTUdTree &tree, OTUdSubNode &sub) {
     if (r.inf & OT_SUB_FORBID)
       continue;
     uint32_t start = tree.getNewAddress(sub, r.offset);
+    // A basic block moves with the code; one whose code changed is compared no more.
+    for (OTBasicBlock &b : r.blocks)
+      if (!b.excluded && !moveBasicBlock(tree, sub, r.offset, start, b))
+        b.excluded = 1;
     if (r.size)
       r.size = tree.getNewLength(sub, r.offset, r.size, start);
     r.offset = start;

@@ -96,6 +96,9 @@ struct OTOptContext {
   bool sectionTargetIn(const OBSectionSub *piece, uint32_t start, uint32_t size,
                        const std::function<bool(const OBRelocation &)> &ignore = {}) const;
   void indexRelocations();
+  // The program's entry address, when the entry option gave one.
+  bool entryKnown = false;
+  uint64_t entryAddress = 0;
 };
 
 // The tree utility of a run: the end-address switch and the current offset record.
