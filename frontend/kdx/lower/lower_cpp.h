@@ -127,6 +127,13 @@ void open_cleanup_frame(a_statement_ptr block);
 void note_handler_block(a_statement_ptr block, a_variable_ptr parameter, a_statement_ptr constructed_at);
 a_routine_ptr user_copy_constructor(a_type_ptr class_type);
 void insert_parts_construction(a_type_ptr class_type, an_expr_node_ptr object, an_insert_location *location);
+a_routine_ptr make_element_constructor(a_type_ptr element,
+                                       const std::function<void(an_expr_node_ptr, an_insert_location *)> &build);
+an_expr_node_ptr element_loop_expr(an_expr_node_ptr address, a_type_ptr array_type,
+                                   const std::function<void(an_expr_node_ptr, an_insert_location *)> &each);
+void insert_element_loop(an_expr_node_ptr address, a_type_ptr array_type,
+                         const std::function<void(an_expr_node_ptr, an_insert_location *)> &each,
+                         an_insert_location *location);
 a_boolean copy_is_bitwise(a_type_ptr type);
 void insert_copy_construction(a_routine_ptr constructor, an_expr_node_ptr address, an_expr_node_ptr source,
                               an_insert_location *location);
