@@ -106,6 +106,7 @@ an_expr_node_ptr start_cleanup_region(a_routine_ptr routine, a_boolean deallocat
                                       a_type_ptr type, a_variable_ptr constructed, int *number,
                                       an_expr_node_ptr *flag_record);
 an_expr_node_ptr end_cleanup_region(int number);
+void with_own_cleanup_regions(an_il_scope_ptr body, const std::function<void()> &build);
 an_expr_node_ptr cleanup_state_expr(int number);
 
 // Type information of classes and dynamic_cast (lower_type_info.cpp).
@@ -156,6 +157,7 @@ struct an_implicit_body {
   a_type_ptr class_type = nullptr;
   an_expr_node_ptr result = nullptr;   // the value returned
   an_insert_location location{};
+  a_boolean returned = false;          // the return is in place
 };
 void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit_body *body);
 void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body);

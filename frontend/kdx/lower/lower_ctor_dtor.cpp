@@ -78,6 +78,8 @@ a_runtime_routines runtime;
 std::vector<a_routine_ptr> implicit_destructors_defined;
 a_routine_ptr array_new_routine;
 int element_constructors_made;
+// Whether the parts built in place get cleanup regions (in a body the lowering makes).
+a_boolean parts_get_cleanup_regions;
 
 a_type_ptr size_type() { return integer_type(targ_size_t_int_kind); }
 
@@ -1533,10 +1535,20 @@ void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit
   set_block_start_insert_location(block, &body->location);
 }
 
-void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body) {
+namespace {
+// The closing return of a made body, once.
+void finish_implicit_body_statements(an_implicit_body *body) {
+  if (body->returned)
+    return;
   a_statement_ptr done = alloc_statement(stmk_return);
   done->expr = body->result;
   insert_statement(done, &body->location);
+  body->returned = true;
+}
+} // namespace
+
+void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body) {
+  finish_implicit_body_statements(body);
   if (an_il_scope_ptr scope = routine->memory_region != 0 ? region_il_scope_table[routine->memory_region] : nullptr)
     scope->is_finished = 1;
   curr_il_region_number = file_scope_region_number;
@@ -1545,6 +1557,30 @@ void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body) {
   routine->defined_in_this_unit = 1;
   mark_as_needed(routine, iek_routine);
 }
+
+namespace {
+
+// The bases and members that a made body builds are destroyed when a later one throws.
+void build_parts_with_cleanup_regions(a_routine_ptr routine, an_implicit_body *body, const std::function<void()> &build) {
+  an_il_scope_ptr scope = exceptions && routine->memory_region != 0 ? region_il_scope_table[routine->memory_region]
+                                                                    : nullptr;
+  if (scope == nullptr) {
+    build();
+    return;
+  }
+  a_lowering_context context;
+  push_lowering_context(&context, scope);
+  with_own_cleanup_regions(scope, [&] {
+    parts_get_cleanup_regions = true;
+    build();
+    parts_get_cleanup_regions = false;
+    // The return restores the exception stack: it goes in before the tables are finished.
+    finish_implicit_body_statements(body);
+  });
+  pop_lowering_context();
+}
+
+} // namespace
 
 // A compiler-made routine that takes only an object of the element type and builds it as
 // `build` says: what the array runtime routines call for each element.
@@ -1566,7 +1602,7 @@ a_routine_ptr make_element_constructor(a_type_ptr element,
   restore_region(saved);
   an_implicit_body body;
   begin_implicit_body(routine, false, &body);
-  build(make_variable_node(body.self), &body.location);
+  build_parts_with_cleanup_regions(routine, &body, [&] { build(make_variable_node(body.self), &body.location); });
   finish_implicit_body(routine, &body);
   set_routine_definition_needed(routine);
   return routine;
@@ -1744,7 +1780,9 @@ void insert_default_construction(a_type_ptr type, an_expr_node_ptr address, an_i
 void define_implicit_default_constructor(a_routine_ptr constructor) {
   an_implicit_body body;
   begin_implicit_body(constructor, false, &body);
-  insert_parts_construction(body.class_type, make_variable_node(body.self), &body.location);
+  build_parts_with_cleanup_regions(constructor, &body, [&] {
+    insert_parts_construction(body.class_type, make_variable_node(body.self), &body.location);
+  });
   finish_implicit_body(constructor, &body);
 }
 
@@ -1760,18 +1798,28 @@ void insert_parts_construction(a_type_ptr class_type, an_expr_node_ptr object, a
     }, location);
     return;
   }
+  // Only the outermost object's parts get regions: a part's own parts die with it.
+  a_boolean regions = parts_get_cleanup_regions;
+  parts_get_cleanup_regions = false;
   a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
     if (b->is_virtual)
       internal_error("define_implicit_constructor: the construction of virtual bases is not built");
-    if (b->is_direct)
-      insert_default_construction(b->type, base_address(object, b), location);
+    if (!b->is_direct)
+      continue;
+    insert_default_construction(b->type, base_address(object, b), location);
+    if (regions)
+      insert_subobject_region(base_address(object, b), b->type, location);
   }
   if (type_holds_vptr(class_type))
     insert_vptr_initializations(copy_expr_tree(object, 0), class_type, location);
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
-    if (f->type != nullptr && (f->source_corresp.name == nullptr || std::strncmp(f->source_corresp.name, "__b_", 4) != 0))
+    if (f->type != nullptr && (f->source_corresp.name == nullptr || std::strncmp(f->source_corresp.name, "__b_", 4) != 0)) {
       insert_default_construction(f->type, member_address(object, f), location);
+      if (regions)
+        insert_subobject_region(member_address(object, f), f->type, location);
+    }
+  parts_get_cleanup_regions = regions;
 }
 
 void define_implicit_constructor_if_needed(a_routine_ptr constructor) {
