@@ -1689,8 +1689,10 @@ void define_implicit_destructor_if_needed(a_routine_ptr destructor) {
 
 namespace {
 
-// The constructor of the class that takes only its object.
-a_routine_ptr default_constructor_of(a_type_ptr class_type) {
+// The first constructor of the class, with its lowered type's parameters (the object
+// first), that `accept` takes.
+a_routine_ptr find_constructor(a_type_ptr class_type,
+                               const std::function<bool(a_routine_ptr, a_param_type_ptr)> &accept) {
   a_symbol_ptr cls = f_skip_typerefs(class_type)->source_corresp.symbol;
   a_symbol_ptr constructors =
       cls != nullptr && cls->supplement.class_info != nullptr ? cls->supplement.class_info->constructor : nullptr;
@@ -1704,44 +1706,38 @@ a_routine_ptr default_constructor_of(a_type_ptr class_type) {
       continue;
     lower_cpp_type(r->type);
     a_routine_type_supplement_ptr extra = f_skip_typerefs(r->type)->variant.routine.extra_info;
-    if (extra != nullptr && extra->param_type_list != nullptr && extra->param_type_list->next == nullptr)
+    if (extra != nullptr && extra->param_type_list != nullptr && accept(r, extra->param_type_list))
       return r;
   }
   return nullptr;
 }
 
+// The constructor of the class that takes only its object.
+a_routine_ptr default_constructor_of(a_type_ptr class_type) {
+  return find_constructor(class_type, [](a_routine_ptr, a_param_type_ptr params) { return params->next == nullptr; });
+}
+
 // A constructor of the class all of whose parameters have default arguments, with copies
 // of them in *args.
 a_routine_ptr constructor_with_default_arguments(a_type_ptr class_type, an_expr_node_ptr *args) {
-  a_symbol_ptr cls = f_skip_typerefs(class_type)->source_corresp.symbol;
-  a_symbol_ptr constructors =
-      cls != nullptr && cls->supplement.class_info != nullptr ? cls->supplement.class_info->constructor : nullptr;
-  if (constructors == nullptr)
+  a_routine_ptr found = find_constructor(class_type, [](a_routine_ptr, a_param_type_ptr params) {
+    if (params->next == nullptr)
+      return false;
+    for (a_param_type_ptr p = params->next; p != nullptr; p = p->next)
+      if (!p->has_default_arg || p->default_arg_expr == nullptr)
+        return false;
+    return true;
+  });
+  if (found == nullptr)
     return nullptr;
-  a_symbol_ptr first = constructors->kind == sk_overloaded_function ? constructors->kind_data.overload_first
-                                                                      : constructors;
-  for (a_symbol_ptr f = first; f != nullptr; f = constructors->kind == sk_overloaded_function ? f->next : nullptr) {
-    a_routine_ptr r = f->kind_data.routine;
-    if (r == nullptr)
-      continue;
-    lower_cpp_type(r->type);
-    a_routine_type_supplement_ptr extra = f_skip_typerefs(r->type)->variant.routine.extra_info;
-    if (extra == nullptr || extra->param_type_list == nullptr || extra->param_type_list->next == nullptr)
-      continue;
-    a_param_type_ptr p = extra->param_type_list->next;
-    while (p != nullptr && p->has_default_arg && p->default_arg_expr != nullptr)
-      p = p->next;
-    if (p != nullptr)
-      continue;
-    an_expr_node_ptr head = nullptr, *tail = &head;
-    for (p = extra->param_type_list->next; p != nullptr; p = p->next) {
-      *tail = copy_expr_tree(p->default_arg_expr, 0);
-      tail = &(*tail)->next;
-    }
-    *args = head;
-    return r;
+  an_expr_node_ptr head = nullptr, *tail = &head;
+  for (a_param_type_ptr p = f_skip_typerefs(found->type)->variant.routine.extra_info->param_type_list->next;
+       p != nullptr; p = p->next) {
+    *tail = copy_expr_tree(p->default_arg_expr, 0);
+    tail = &(*tail)->next;
   }
-  return nullptr;
+  *args = head;
+  return found;
 }
 
 // Builds one base or member by its default constructor; one whose construction is implicit
