@@ -114,6 +114,57 @@ int main() {
   return 0;
 }
 )"},
+    {"member arrays built by a user constructor, two-dimensional arrays whose elements take default "
+     "arguments (local, member and global), and new[] of classes holding such arrays",
+     "", R"(extern "C" int printf(const char *, ...);
+struct V { int k; virtual int get() { return k + 1; } };
+struct T { int v; T(int x = 3) { v = x; printf("T %d\n", v); } ~T() { printf("~T %d\n", v); } };
+struct U { int u; U(int a = 1, int b = 2) : u(a + b) {} };
+struct Holder { V vs[3]; T ts[2][2]; U us[2]; int n; Holder() : n(7) { vs[2].k = n; } };
+T globals[2][3];
+struct Empty { Empty() {} };
+int main() {
+  Holder h;
+  printf("%d %d %d\n", h.vs[2].get(), h.ts[1][1].v, h.us[1].u);
+  Holder *hp = new Holder[2];
+  printf("%d\n", hp[1].vs[0].get());
+  delete[] hp;
+  U *up = new U[3];
+  printf("%d\n", up[2].u);
+  delete[] up;
+  V *vp = new V[1];
+  vp[0].k = 41;
+  printf("%d %d\n", vp[0].get(), globals[1][2].v);
+  delete[] vp;
+  Empty e[4];
+  (void)e;
+  return 0;
+}
+)"},
+    {"arrays of classes that inherit their table pointers from a base with a constructor: local, "
+     "static, member and new[] arrays reach the most derived overriders",
+     "", R"(extern "C" int printf(const char *, ...);
+struct B { int b; B() : b(1) {} virtual ~B() { printf("~B %d\n", b); } virtual int f() { return b; } };
+struct D : B { int d; int f() { return b + 10; } };
+struct DD : D { int f() { return 100; } };
+struct WithArr { D ds[2]; };
+int main() {
+  D *p = new D[2];
+  delete[] p;
+  D ds[2];
+  printf("%d %d\n", ds[0].f(), ds[1].b);
+  DD *q = new DD;
+  B *bq = q;
+  printf("%d\n", bq->f());
+  delete bq;
+  WithArr w;
+  B *wb = &w.ds[1];
+  printf("%d\n", wb->f());
+  static D sd[3];
+  B *sb = &sd[2];
+  return sb->f();
+}
+)"},
 };
 
 TEST(CxxArrayConstructionRuns, ProgramsRunAsGppBuilds) {
