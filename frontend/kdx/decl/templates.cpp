@@ -124,6 +124,7 @@ struct a_function_instance {
   a_boolean explicitly_instantiated = false; // defined here whether called or not
   a_boolean not_here = false;                // defined elsewhere ("extern template")
   a_source_position first_explicit_position = null_source_position;
+  a_boolean specialized = false; // "template <>": its own definition, no instance
 };
 
 struct a_function_template_info {
@@ -2140,7 +2141,9 @@ a_boolean member_specialization(a_token_cache *tokens) {
       member_symbol->kind_data.routine != nullptr &&
       (member_symbol->kind_data.routine->called || member_symbol->kind_data.routine->address_taken))
     used = member_symbol->kind_data.routine;
-  if (member_symbol != nullptr && inst != nullptr && (inst->explicitly_instantiated || used != nullptr)) {
+  a_boolean declared_before = specialized_members.count({type, member}) != 0;
+  if (member_symbol != nullptr && inst != nullptr && !declared_before &&
+      (inst->explicitly_instantiated || used != nullptr)) {
     diag_at_pos_with_pos_and_sym(es_error, 1449, &t->position,
                                  inst->explicitly_instantiated ? &inst->first_explicit_position
                                                                : &null_source_position,
@@ -2148,6 +2151,13 @@ a_boolean member_specialization(a_token_cache *tokens) {
     return true;
   }
   specialized_members.insert({type, member});
+  // A declaration alone ("template <> int A<int>::get() const;") only keeps the template's
+  // definition from the member: the member is declared in its class already.
+  a_boolean defines = false;
+  for (a_cached_token *c = tokens->first; c != nullptr && !defines; c = c->next)
+    defines = c->code == tok_lbrace || c->code == tok_assign;
+  if (!defines)
+    return true;
   rescan_reusable_token_cache(tokens);
   parse_declaration(true, false, true, nullptr, nullptr);
   while (curr_token != tok_end_of_source)
@@ -2222,6 +2232,7 @@ void function_explicit_specialization(const a_source_position *position) {
     name->next = gt->next;
   }
   instance->defined = true; // never from the template
+  instance->specialized = true;
   rescan_reusable_token_cache(tokens);
   parse_declaration(true, false, true, nullptr, nullptr);
   while (curr_token != tok_end_of_source)
@@ -2776,4 +2787,47 @@ std::vector<a_template_instance_entry> unit_template_instance_entries() {
     }
   }
   return entries;
+}
+
+void give_instances_internal_linkage() {
+  // The routine that defines a function instance is found by the instance's name.
+  std::set<std::string> specialized_functions;
+  for (const auto &made : function_instances_in_order)
+    if (made.second->specialized && made.second->symbol != nullptr)
+      specialized_functions.insert(made.second->symbol->header->name);
+  std::vector<an_il_scope_ptr> scopes;
+  collect_namespace_scopes(il_header.file_scope, scopes);
+  auto specialized = [](a_class_instance *inst, const char *name) {
+    for (const auto &member : specialized_members)
+      if (member.first == inst->type && name != nullptr && std::strcmp(member.second->name, name) == 0)
+        return true;
+    return inst->explicit_specialization;
+  };
+  auto name_of = [](const a_source_correspondence &corresp) {
+    return corresp.source_name != nullptr ? corresp.source_name : corresp.name;
+  };
+  // A function instance may be declared by one routine and defined by another: every
+  // routine of a defined instance's name goes.
+  std::set<std::string> defined_functions;
+  for (an_il_scope_ptr scope : scopes)
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+      if (r->has_definition && function_instance_template_args(r) != nullptr &&
+          specialized_functions.count(name_of(r->source_corresp)) == 0)
+        defined_functions.insert(name_of(r->source_corresp));
+  for (an_il_scope_ptr scope : scopes) {
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
+      const char *name = name_of(r->source_corresp);
+      a_class_instance *inst = member_of_class_instance(r->source_corresp);
+      if (function_instance_template_args(r) != nullptr
+              ? defined_functions.count(name) != 0
+              : r->has_definition && inst != nullptr && !specialized(inst, name))
+        r->storage_class = sc_static;
+    }
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next) {
+      a_class_instance *inst = member_of_class_instance(v->source_corresp);
+      if (inst != nullptr && v->storage_class != sc_static && v->init_kind != initk_none &&
+          !specialized(inst, name_of(v->source_corresp)))
+        v->storage_class = sc_static;
+    }
+  }
 }

@@ -326,6 +326,13 @@ const a_class_template_case class_template_cases[] = {
      "template <> int twice<int>(int v) { return v; }\n",
      "t.cpp(3):E0521449:Explicit specialization of function \"twice<int>\" must precede its first use ()\n",
      2},
+    {"a member's explicit specialization declared before it is defined",
+     "template <class T> struct A { T v; T get() const; static int tag; };\n"
+     "template <class T> T A<T>::get() const { return v; }\n"
+     "template <> char A<char>::get() const;\ntemplate <> int A<char>::tag;\n"
+     "int use() { A<char> a; return a.get(); }\n"
+     "template <> char A<char>::get() const { return 'x'; }\n",
+     "", 0},
     {"an explicit specialization after an explicit instantiation names the directive's line",
      "template <class T> T twice(T v) { return v + v; }\ntemplate int twice<int>(int);\n"
      "template <> int twice<int>(int v) { return v; }\n"
