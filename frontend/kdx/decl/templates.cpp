@@ -2653,7 +2653,7 @@ void f_instantiate_template_class(a_type_ptr type) {
   rescan_reusable_token_cache(&source->body);
   if (curr_token != tok_colon && curr_token != tok_lbrace)
     internal_error("f_instantiate_template_class: bad 1st token in cache");
-  scan_class_body(type, inst->symbol);
+  scan_instance_class_body(type, inst->symbol);
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();

@@ -326,6 +326,18 @@ const a_class_template_case class_template_cases[] = {
      "template <> int twice<int>(int v) { return v; }\n",
      "t.cpp(3):E0521449:Explicit specialization of function \"twice<int>\" must precede its first use ()\n",
      2},
+    {"arrays of instances are instantiated, at file scope, in a class and in another instance",
+     "template <class T> struct Pair { T a; };\nPair<short> arr[3];\nstruct H { Pair<long> m[2]; };\n"
+     "template <class T, int N> struct Arr { T items[N]; };\nArr<Pair<char>, 3> x;\n"
+     "int f() { return sizeof arr + sizeof(H) + sizeof x; }\n",
+     "", 0},
+    {"the instance's own name after its constructor, and a default argument naming a parameter "
+     "of an instance made inside another class",
+     "template <class T> struct V { T x; V(T a = T()) : x(a) {}\n"
+     "  V twice() const { return V(x + x); } };\n"
+     "struct W { V<int> inner; int get() { return inner.twice().x; } };\n"
+     "int f() { V<int> a; return a.twice().x; }\n",
+     "", 0},
     {"a member's explicit specialization declared before it is defined",
      "template <class T> struct A { T v; T get() const; static int tag; };\n"
      "template <class T> T A<T>::get() const { return v; }\n"
