@@ -1830,6 +1830,23 @@ a_boolean class_is_abstract(a_type_ptr class_type) {
          skip_typedefs(class_type)->variant.class_struct_union.is_abstract;
 }
 
+a_boolean scan_instance_class_body(a_type_ptr type, a_symbol *tag) {
+  int saved_nesting = class_nesting;
+  a_deferred_member *saved_first = deferred_first, *saved_last = deferred_last;
+  a_deferred_default_argument *saved_args_first = default_args_first,
+                              *saved_args_last = default_args_last;
+  class_nesting = 0;
+  deferred_first = deferred_last = nullptr;
+  default_args_first = default_args_last = nullptr;
+  a_boolean result = scan_class_body(type, tag);
+  class_nesting = saved_nesting;
+  deferred_first = saved_first;
+  deferred_last = saved_last;
+  default_args_first = saved_args_first;
+  default_args_last = saved_args_last;
+  return result;
+}
+
 a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
   a_class_nesting_guard nesting;
   a_class_body_state body;

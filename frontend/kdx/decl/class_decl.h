@@ -59,6 +59,10 @@ void class_decl_unit_init();
 // the tag's type is completed and laid out. False when a base clause is not followed by a
 // body (message 243).
 a_boolean scan_class_body(a_type_ptr type, a_symbol *tag);
+// The same for a class template's instance, whose parameters are bound only while its body
+// is read: its default arguments and member bodies are read at its own end, also when it
+// is instantiated inside another class's body.
+a_boolean scan_instance_class_body(a_type_ptr type, a_symbol *tag);
 // Lays out a class with its bases, its virtual function information pointer and its
 // virtual bases (C++); C structs keep layout_struct_type.
 void layout_class_type(a_type_ptr type);

@@ -331,6 +331,10 @@ a_boolean finish_identifier_not_a_type(a_boolean misspelt, a_locator *locator,
 }
 
 a_boolean names_constructor(const a_locator *locator);
+} // namespace
+a_type_ptr instance_named_by_own_name(const a_locator *locator, a_symbol *found);
+namespace {
+
 
 a_boolean scan_cpp_specifier_identifier(a_decl_spec_options options, a_decl_parse_state *state,
                                         a_spec_scan *scan) {
@@ -376,6 +380,14 @@ a_boolean scan_cpp_specifier_identifier(a_decl_spec_options options, a_decl_pars
   }
   a_symbol *symbol =
       locator.header != nullptr ? resolve_projections(type_name_lookup(&locator)) : nullptr;
+  if (a_type_ptr own = instance_named_by_own_name(&locator, symbol)) {
+    // Inside a class template's instance its constructors hide the template's name.
+    scan->basic = bt_class;
+    *scan->slot = own;
+    scan->seen |= kind_type;
+    get_token();
+    return true;
+  }
   if (symbol != nullptr && symbol->kind == sk_class_template) {
     mark_symbol_referenced(symbol);
     if (!(options & dso_type_allowed)) {
@@ -654,6 +666,24 @@ void scan_vector_keyword(a_token_kind token, a_decl_spec_options options, a_spec
 }
 
 } // namespace
+
+// The class template instance being defined (innermost first) whose own name the
+// unqualified identifier is, when the lookup found its constructors or nothing.
+a_type_ptr instance_named_by_own_name(const a_locator *locator, a_symbol *found) {
+  if (locator->header == nullptr || locator_is_qualified(locator) ||
+      (found != nullptr && found->kind != sk_member_function && found->kind != sk_overloaded_function))
+    return nullptr;
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_stack_entry *entry = scope_entry(i);
+    if (entry->kind != ssk_class || entry->assoc_type == nullptr)
+      continue;
+    a_type_ptr cls = entry->assoc_type;
+    if (class_instance_template_name(cls) != nullptr && class_own_name(cls) != nullptr &&
+        std::strcmp(class_own_name(cls), locator->header->name) == 0)
+      return cls;
+  }
+  return nullptr;
+}
 
 a_boolean names_cpp_type(a_symbol *symbol) {
   return symbol != nullptr &&

@@ -743,6 +743,9 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
   case a_declarator_part::array: {
     if (part.error_bound)
       return error_type();
+    // An element of a class template's instance needs the instance's definition.
+    if (is_class_struct_union_type(plain))
+      (void)is_incomplete_type(plain);
     if (plain->kind == tk_routine) {
       error_at_pos(88, &part.position);
       return error_type();

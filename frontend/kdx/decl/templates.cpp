@@ -67,6 +67,7 @@ struct a_class_instance {
   a_boolean failed = false;
   a_boolean explicit_specialization = false; // its own class, never from the template
   a_boolean explicitly_instantiated = false;
+  a_source_position first_explicit_position = null_source_position;
   a_template_arg_ptr il_args = nullptr; // the arguments as an IL list, made on first need
   // The definition it was made from (the template or a partial specialization) and the
   // arguments of that definition's parameters.
@@ -122,6 +123,8 @@ struct a_function_instance {
   a_boolean defined = false;
   a_boolean explicitly_instantiated = false; // defined here whether called or not
   a_boolean not_here = false;                // defined elsewhere ("extern template")
+  a_source_position first_explicit_position = null_source_position;
+  a_boolean specialized = false; // "template <>": its own definition, no instance
 };
 
 struct a_function_template_info {
@@ -695,12 +698,28 @@ a_symbol *scan_template_template_arg() {
   return found;
 }
 
+// Defaults being read, nested (a default that names its own template reads it again):
+// one count for type defaults, one for non-type and template defaults.
+int type_default_nesting = 0;
+int other_default_nesting = 0;
+
 // The default of a parameter, read from its cached tokens with the earlier arguments bound.
+// At the nesting limit: 1020 and the error result.
 a_template_arg_value default_template_arg(a_class_template_info *templ, size_t index,
                                           const std::vector<a_template_arg_value> &earlier) {
   a_template_param_info &param = *templ->params[index];
   a_template_arg_value arg;
   arg.kind = param.kind;
+  int &nesting = param.kind == tpk_type ? type_default_nesting : other_default_nesting;
+  if (pending_instantiations > 0 && nesting >= pending_instantiations) {
+    error_at_curr_pos(1020);
+    if (param.kind == tpk_type)
+      arg.type = error_type();
+    else if (param.kind == tpk_nontype)
+      arg.constant = alloc_error_constant();
+    return arg;
+  }
+  ++nesting;
   push_template_param_bindings(templ, earlier);
   rescan_reusable_token_cache(&param.default_tokens);
   if (param.kind == tpk_type) {
@@ -713,6 +732,7 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
   }
   end_cached_replay();
   pop_template_param_bindings();
+  --nesting;
   return arg;
 }
 
@@ -799,7 +819,12 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
       error_at_pos_with_sym(442, position, symbol);
       return false;
     }
-    args.push_back(default_template_arg(templ, args.size(), args));
+    a_template_arg_value arg = default_template_arg(templ, args.size(), args);
+    if (arg.kind == tpk_type ? is_error_type(arg.type)
+        : arg.kind == tpk_template ? arg.templ == nullptr
+                                   : arg.constant->kind == ck_error)
+      return false;
+    args.push_back(arg);
   }
   *result = std::move(args);
   return true;
@@ -1925,6 +1950,8 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
     if (inst != nullptr && kind != rk_do_not_instantiate) {
       if (inst->explicitly_instantiated)
         error_at_pos_with_sym(760, position, inst->symbol);
+      else
+        inst->first_explicit_position = *position;
       inst->explicitly_instantiated = true;
       f_instantiate_template_class(type);
       if (f_skip_typerefs(type)->incomplete && !inst->failed)
@@ -1940,10 +1967,14 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
 
 // At a declaration of a function template instance ("int f<int>(int)", "int f(int)"):
 // the instance whose parameter types (and return type) are those written, read up to the
-// ")". Null after message 493 or 484.
-a_function_instance *scan_declared_function_instance(const a_source_position *position) {
+// ")". Null after a message: 493 or 484; for a name that declares nothing, 801; for a
+// function that is no template, 792 (a specialization) or 485.
+a_function_instance *scan_declared_function_instance(const a_source_position *position,
+                                                     a_boolean specialization) {
   // The name: the identifier before "(" or "<" that names a function template.
   a_symbol *templ = nullptr;
+  a_symbol *other = nullptr;           // a function of that name that is no template
+  a_symbol_header *unknown = nullptr;  // a name that declares nothing
   a_token_cache return_tokens;
   init_token_cache(&return_tokens, 1);
   while (curr_token != tok_semicolon && curr_token != tok_end_of_source &&
@@ -1954,6 +1985,10 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
         a_locator locator = curr_token_locator;
         locator.symbol = nullptr;
         a_symbol *found = id_lookup(&locator, 0);
+        if (found == nullptr && unknown == nullptr)
+          unknown = curr_token_locator.header;
+        else if (found != nullptr && (found->kind == sk_routine || found->kind == sk_overloaded_function))
+          other = found;
         if (found != nullptr && found->kind == sk_overloaded_function)
           for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
             if (f->kind == sk_function_template)
@@ -2043,6 +2078,10 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   if (instance == nullptr || instance->symbol == nullptr) {
     if (templ != nullptr && ok)
       error_at_pos_with_sym(493, position, templ);
+    else if (templ == nullptr && other != nullptr)
+      error_at_pos_with_sym(specialization ? 792 : 485, position, other);
+    else if (templ == nullptr && unknown != nullptr)
+      error_at_pos_with_str(801, position, unknown->name);
     else
       error_at_pos(484, position);
     return nullptr;
@@ -2077,17 +2116,48 @@ a_boolean member_specialization(a_token_cache *tokens) {
   rescan_reusable_token_cache(&tail);
   a_type_ptr type = scan_class_template_instance(symbol);
   a_symbol_header *member = nullptr;
+  a_symbol *member_symbol = nullptr;
   if (!is_error_type(type) && curr_token == tok_colon_colon) {
     get_token();
-    if (curr_token == tok_identifier)
+    if (curr_token == tok_identifier) {
       member = curr_token_locator.header;
+      if (!type->incomplete) {
+        a_locator locator = curr_token_locator;
+        locator.symbol = nullptr;
+        member_symbol = class_member_id_lookup(&locator, type, 0);
+      }
+    }
   }
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
   if (member == nullptr)
     return false;
+  // A member of an instance explicitly instantiated, or one already used, has the
+  // template's definition.
+  a_class_instance *inst = class_instance_of(type);
+  a_routine_ptr used = nullptr;
+  if (member_symbol != nullptr && member_symbol->kind == sk_member_function &&
+      member_symbol->kind_data.routine != nullptr &&
+      (member_symbol->kind_data.routine->called || member_symbol->kind_data.routine->address_taken))
+    used = member_symbol->kind_data.routine;
+  a_boolean declared_before = specialized_members.count({type, member}) != 0;
+  if (member_symbol != nullptr && inst != nullptr && !declared_before &&
+      (inst->explicitly_instantiated || used != nullptr)) {
+    diag_at_pos_with_pos_and_sym(es_error, 1449, &t->position,
+                                 inst->explicitly_instantiated ? &inst->first_explicit_position
+                                                               : &null_source_position,
+                                 member_symbol);
+    return true;
+  }
   specialized_members.insert({type, member});
+  // A declaration alone ("template <> int A<int>::get() const;") only keeps the template's
+  // definition from the member: the member is declared in its class already.
+  a_boolean defines = false;
+  for (a_cached_token *c = tokens->first; c != nullptr && !defines; c = c->next)
+    defines = c->code == tok_lbrace || c->code == tok_assign;
+  if (!defines)
+    return true;
   rescan_reusable_token_cache(tokens);
   parse_declaration(true, false, true, nullptr, nullptr);
   while (curr_token != tok_end_of_source)
@@ -2118,16 +2188,18 @@ void function_explicit_specialization(const a_source_position *position) {
   if (member_specialization(tokens))
     return;
   rescan_reusable_token_cache(tokens);
-  a_function_instance *instance = scan_declared_function_instance(position);
+  a_function_instance *instance = scan_declared_function_instance(position, true);
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
   if (instance == nullptr)
     return;
   a_routine_ptr routine = instance->symbol->kind_data.routine;
-  if (routine != nullptr && (routine->called || routine->address_taken)) {
-    // Used already: the template's definition is the instance's.
-    diag_at_pos_with_pos_and_sym(es_error, 1449, position, &null_source_position, instance->symbol);
+  if (instance->explicitly_instantiated ||
+      (routine != nullptr && (routine->called || routine->address_taken))) {
+    // Used or explicitly instantiated already: the template's definition is the instance's.
+    diag_at_pos_with_pos_and_sym(es_error, 1449, position, &instance->first_explicit_position,
+                                 instance->symbol);
     return;
   }
   // The declaration names the instance: its template's name, without the arguments.
@@ -2160,6 +2232,7 @@ void function_explicit_specialization(const a_source_position *position) {
     name->next = gt->next;
   }
   instance->defined = true; // never from the template
+  instance->specialized = true;
   rescan_reusable_token_cache(tokens);
   parse_declaration(true, false, true, nullptr, nullptr);
   while (curr_token != tok_end_of_source)
@@ -2169,10 +2242,12 @@ void function_explicit_specialization(const a_source_position *position) {
 
 // "template int f<int>(int);": the instance whose parameter types are those written.
 void function_explicit_instantiation(int kind, const a_source_position *position) {
-  a_function_instance *instance = scan_declared_function_instance(position);
+  a_function_instance *instance = scan_declared_function_instance(position, false);
   if (instance != nullptr && kind == rk_instantiate) {
     if (instance->explicitly_instantiated)
       error_at_pos_with_sym(760, position, instance->symbol);
+    else
+      instance->first_explicit_position = *position;
     instance->explicitly_instantiated = true;
     instance->not_here = false;
   } else if (instance != nullptr && kind == rk_do_not_instantiate) {
@@ -2377,6 +2452,8 @@ void carry_out_instantiation_pragma(an_instantiation_pragma *request) {
       if (kind == rk_can_instantiate) {
         can_instantiate_classes.push_back(inst);
       } else if (kind == rk_instantiate) {
+        if (!inst->explicitly_instantiated)
+          inst->first_explicit_position = position;
         inst->explicitly_instantiated = true;
         f_instantiate_template_class(inst->type);
         if (inst->type->incomplete && !inst->failed)
@@ -2576,7 +2653,7 @@ void f_instantiate_template_class(a_type_ptr type) {
   rescan_reusable_token_cache(&source->body);
   if (curr_token != tok_colon && curr_token != tok_lbrace)
     internal_error("f_instantiate_template_class: bad 1st token in cache");
-  scan_class_body(type, inst->symbol);
+  scan_instance_class_body(type, inst->symbol);
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
@@ -2710,4 +2787,47 @@ std::vector<a_template_instance_entry> unit_template_instance_entries() {
     }
   }
   return entries;
+}
+
+void give_instances_internal_linkage() {
+  // The routine that defines a function instance is found by the instance's name.
+  std::set<std::string> specialized_functions;
+  for (const auto &made : function_instances_in_order)
+    if (made.second->specialized && made.second->symbol != nullptr)
+      specialized_functions.insert(made.second->symbol->header->name);
+  std::vector<an_il_scope_ptr> scopes;
+  collect_namespace_scopes(il_header.file_scope, scopes);
+  auto specialized = [](a_class_instance *inst, const char *name) {
+    for (const auto &member : specialized_members)
+      if (member.first == inst->type && name != nullptr && std::strcmp(member.second->name, name) == 0)
+        return true;
+    return inst->explicit_specialization;
+  };
+  auto name_of = [](const a_source_correspondence &corresp) {
+    return corresp.source_name != nullptr ? corresp.source_name : corresp.name;
+  };
+  // A function instance may be declared by one routine and defined by another: every
+  // routine of a defined instance's name goes.
+  std::set<std::string> defined_functions;
+  for (an_il_scope_ptr scope : scopes)
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+      if (r->has_definition && function_instance_template_args(r) != nullptr &&
+          specialized_functions.count(name_of(r->source_corresp)) == 0)
+        defined_functions.insert(name_of(r->source_corresp));
+  for (an_il_scope_ptr scope : scopes) {
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
+      const char *name = name_of(r->source_corresp);
+      a_class_instance *inst = member_of_class_instance(r->source_corresp);
+      if (function_instance_template_args(r) != nullptr
+              ? defined_functions.count(name) != 0
+              : r->has_definition && inst != nullptr && !specialized(inst, name))
+        r->storage_class = sc_static;
+    }
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next) {
+      a_class_instance *inst = member_of_class_instance(v->source_corresp);
+      if (inst != nullptr && v->storage_class != sc_static && v->init_kind != initk_none &&
+          !specialized(inst, name_of(v->source_corresp)))
+        v->storage_class = sc_static;
+    }
+  }
 }

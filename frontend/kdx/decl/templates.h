@@ -80,4 +80,8 @@ struct a_template_instance_entry {
 // In the order the instances were made.
 std::vector<a_template_instance_entry> unit_template_instance_entries();
 
+// Mode "local": every instance that the unit defines gets internal linkage, so that each
+// unit keeps its own copy (explicit specializations keep theirs).
+void give_instances_internal_linkage();
+
 #endif

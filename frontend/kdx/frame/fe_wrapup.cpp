@@ -14,6 +14,7 @@
 #include "lower_il.h"
 #include "section_table.h"
 #include "stubs.h"
+#include "templates.h"
 #include "walk_entry.h"
 
 namespace {
@@ -198,6 +199,8 @@ void finish_unit() {
   if (no_error() && secondary_units_exist())
     order_file_scope_types();
   if (language_mode == lm_cplusplus) {
+    if (no_error() && instantiation_mode == 3)
+      give_instances_internal_linkage();
     if (no_error())
       write_template_information();
     wrapup_auto_instantiation_information();

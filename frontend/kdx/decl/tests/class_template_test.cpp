@@ -326,6 +326,67 @@ const a_class_template_case class_template_cases[] = {
      "template <> int twice<int>(int v) { return v; }\n",
      "t.cpp(3):E0521449:Explicit specialization of function \"twice<int>\" must precede its first use ()\n",
      2},
+    {"arrays of instances are instantiated, at file scope, in a class and in another instance",
+     "template <class T> struct Pair { T a; };\nPair<short> arr[3];\nstruct H { Pair<long> m[2]; };\n"
+     "template <class T, int N> struct Arr { T items[N]; };\nArr<Pair<char>, 3> x;\n"
+     "int f() { return sizeof arr + sizeof(H) + sizeof x; }\n",
+     "", 0},
+    {"the instance's own name after its constructor, and a default argument naming a parameter "
+     "of an instance made inside another class",
+     "template <class T> struct V { T x; V(T a = T()) : x(a) {}\n"
+     "  V twice() const { return V(x + x); } };\n"
+     "struct W { V<int> inner; int get() { return inner.twice().x; } };\n"
+     "int f() { V<int> a; return a.twice().x; }\n",
+     "", 0},
+    {"a member's explicit specialization declared before it is defined",
+     "template <class T> struct A { T v; T get() const; static int tag; };\n"
+     "template <class T> T A<T>::get() const { return v; }\n"
+     "template <> char A<char>::get() const;\ntemplate <> int A<char>::tag;\n"
+     "int use() { A<char> a; return a.get(); }\n"
+     "template <> char A<char>::get() const { return 'x'; }\n",
+     "", 0},
+    {"an explicit specialization after an explicit instantiation names the directive's line",
+     "template <class T> T twice(T v) { return v + v; }\ntemplate int twice<int>(int);\n"
+     "template <> int twice<int>(int v) { return v; }\n"
+     "template <class T> struct A { T get() const { return T(); } static int tag; };\n"
+     "template <class T> int A<T>::tag = 1;\ntemplate struct A<int>;\n"
+     "template <> int A<int>::get() const { return 3; }\ntemplate <> int A<int>::tag = 2;\n",
+     "t.cpp(3):E0521449:Explicit specialization of function \"twice<int>\" must precede its first "
+     "use (at line 2)\n"
+     "t.cpp(7):E0521449:Explicit specialization of function \"A<int>::get\" must precede its first "
+     "use (at line 6)\n"
+     "t.cpp(8):E0521449:Explicit specialization of member \"A<int>::tag\" must precede its first "
+     "use (at line 6)\n",
+     2},
+    {"an explicit specialization of a member already called, defined in or outside its class",
+     "template <class T> struct A { T get() const { return T(); } T put() const; };\n"
+     "template <class T> T A<T>::put() const { return T(); }\n"
+     "int use() { A<int> a; return a.get() + a.put(); }\n"
+     "template <> int A<int>::get() const { return 3; }\n"
+     "template <> int A<int>::put() const { return 3; }\n",
+     "t.cpp(4):E0521449:Explicit specialization of function \"A<int>::get\" must precede its first "
+     "use ()\n"
+     "t.cpp(5):E0521449:Explicit specialization of function \"A<int>::put\" must precede its first "
+     "use ()\n",
+     2},
+    {"explicit specializations and instantiations of names that are no templates",
+     "int plain(int v) { return v; }\ntemplate <> int plain(int v);\ntemplate int plain(int);\n"
+     "template void nowhere(int);\ntemplate <> void nothing(int);\n",
+     "t.cpp(2):E0520792:Function \"plain(int)\" is not an entity that can be explicitly "
+     "specialized\n"
+     "t.cpp(3):E0520485:Function \"plain(int)\" is not an entity that can be instantiated\n"
+     "t.cpp(4):E0520801:\"nowhere\" is not a class or function template name in the current "
+     "scope\n"
+     "t.cpp(5):E0520801:\"nothing\" is not a class or function template name in the current "
+     "scope\n",
+     2},
+    {"a default that names its own template stops once at the nesting limit",
+     "template <class T, class U = Deep<T> > struct Deep { };\nDeep<int> d;\n",
+     "t.cpp(1):E0521020:Recursive instantiation of template default argument\n", 2},
+    {"the default nesting limit follows the pending-instantiations option",
+     "template <int N, int M = sizeof(Deep<N>)> struct Deep { };\nDeep<1> d;\n",
+     "t.cpp(1):E0521020:Recursive instantiation of template default argument\n", 2,
+     "--pending_instantiations=3"},
     {"an explicit specialization of a member its class template does not declare",
      "template <class T> struct A { T v; T get() const; };\n"
      "template <> int A<int>::nope() const { return 1; }\n",
