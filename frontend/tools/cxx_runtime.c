@@ -573,15 +573,58 @@ struct a_table_entry {
   short i;
   void (*f)(void);
 };
+enum { MAX_CAST_BASES = 32 };
+
+/* The distinct accessible subobjects of type `target` in the object of type `type` at
+   `object` (a virtual base counts once). */
+static void collect_subobjects(const struct a_type_info *type, const struct a_type_info *target, char *object,
+                               char **found, int *count) {
+  const struct a_base_class_entry *entry;
+  int i;
+  if (same_type(type, target)) {
+    for (i = 0; i < *count; i++)
+      if (found[i] == object)
+        return;
+    if (*count < MAX_CAST_BASES)
+      found[(*count)++] = object;
+    return;
+  }
+  if (type == 0 || type->bc == 0)
+    return;
+  for (entry = type->bc;; entry++) {
+    if ((entry->flags & 4) == 0) {
+      char *base = entry->flags & 1 ? *(char **)(object + entry->offset) : object + entry->offset;
+      collect_subobjects(entry->tinfo, target, base, found, count);
+    }
+    if (entry->flags & 2)
+      break;
+  }
+}
+
+/* The one target subobject the cast reaches: the one holding the source subobject when
+   there are several (a down-cast), else the only one; null when none or ambiguous. */
 void *__dynamic_cast(void *complete, const struct a_table_entry *vptr, const struct a_type_info *target,
                      void *object, const struct a_type_info *source) {
-  long offset;
-  (void)object;
-  (void)source;
+  char *found[MAX_CAST_BASES];
+  char *holder = 0;
+  int count = 0, i;
   if (target == 0)
     return complete;
-  offset = base_offset((const struct a_type_info *)vptr[0].f, target, (char *)complete);
-  return offset < 0 ? 0 : (char *)complete + offset;
+  collect_subobjects((const struct a_type_info *)vptr[0].f, target, (char *)complete, found, &count);
+  if (count == 1)
+    return found[0];
+  for (i = 0; i < count && source != 0; i++) {
+    char *inner[MAX_CAST_BASES];
+    int inner_count = 0, j;
+    collect_subobjects(target, source, found[i], inner, &inner_count);
+    for (j = 0; j < inner_count; j++)
+      if (inner[j] == (char *)object) {
+        if (holder != 0 && holder != found[i])
+          return 0;
+        holder = found[i];
+      }
+  }
+  return holder;
 }
 
 /* dynamic_cast to a reference: no such base ends the program as an uncaught bad_cast. */

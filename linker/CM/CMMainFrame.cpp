@@ -16,6 +16,7 @@
 #include "CD/CDSymbolEditCommand.h"
 #include "CD/CDUnbuiltOptions.h"
 #include "CM/CMAbsUpdate.h"
+#include "OB/OBCodeDump.h"
 #include "OB/OBCfi.h"
 #include "CM/CMErrorList.h"
 #include "CM/CMInterrupt.h"
@@ -983,6 +984,8 @@ int CMMainFrame::phaseCheckSection() {
 int CMMainFrame::phaseRelocateObject() {
   if (!mf_model->relocations.solveRelocationList())
     return 0;
+  if (mf_machine == 173 && checkRegistrationItem("CODE_DMP_DEBUG", 1))
+    obDumpObjectCode(*mf_model);
   if (mf_process == PROC_ABS_UPDATE)
     cmCopyRelocatedUpdateBlocks();
   return !CMMessage::instance().hasError();

@@ -3,6 +3,7 @@
 #include "CM/CMMessage.h"
 
 const CMMessageEntry cmMessageTable[] = {
+    {2, "Symbol \"%s\" created by optimization \"%s\""},
     {4, "\"%s\"-\"%s\" deleted by optimization"},
     {5, "The offset value from the symbol location has been changed by optimization \"%s\"-\"%s\"-\"%s\""},
     {100, "No inter-module optimization information in \"%s\""},

@@ -73,18 +73,13 @@ OTJsrInfZM *cfJsrZM(const OTOffInf &entry) {
 
 bool cfLive(const OTOffInf &entry) { return !(entry.info & 1); }
 
-// A place of the layout: its start group, piece and address.
-struct CFPlace {
-  const OBStartManage *group = nullptr;
-  const OBSectionSub *piece = nullptr;
-  uint64_t address = 0;
-};
-
 const OBStartManage *cfGroupOf(OBModel &model, const OBSection *section) {
   OBStartManage *group = nullptr;
   size_t entry = 0;
   return section && model.startList.findSection(section, &group, &entry) ? group : nullptr;
 }
+
+} // namespace
 
 // The address of an offset of a piece (a ROM image stands for its RAM copy).
 CFPlace cfPlaceOf(OBModel &model, const OBSectionSub *piece, uint32_t offset) {
@@ -156,6 +151,8 @@ CMPosition cfSymbolHolding(OTUdTree &tree, const OTSubOpt &portion, uint32_t off
   }
   return nullptr;
 }
+
+namespace {
 
 
 // The VT form table: kind, template byte, length, size class (register forms carry no

@@ -3,11 +3,33 @@
 // change is a code edit that the update run applies.
 #pragma once
 
+#include "CM/CMList.h"
+
 #include <cstdint>
 
+struct OBModel;
+struct OBRelocation;
+class OBStartManage;
+class OBSectionSub;
+class OTUdTree;
 struct OTOptContext;
 struct OTOffInf;
 struct OTSubOpt;
+
+// A place of the layout: its start group, piece and address.
+struct CFPlace {
+  const OBStartManage *group = nullptr;
+  const OBSectionSub *piece = nullptr;
+  uint64_t address = 0;
+};
+// The address of an offset of a piece (a ROM image stands for its RAM copy).
+CFPlace cfPlaceOf(OBModel &model, const OBSectionSub *piece, uint32_t offset);
+// The largest alignment of the pieces that start between two places (at least 1).
+uint32_t cfBetweenAlign(OBModel &model, const CFPlace &a, const CFPlace &b);
+// The target of a branch relocation, through the definition of the symbol it names.
+bool cfGetTarget(OTUdTree &tree, const OBRelocation *r, CFPlace &target);
+// The function symbol whose range holds the portion offset.
+CMPosition cfSymbolHolding(OTUdTree &tree, const OTSubOpt &portion, uint32_t offset);
 
 // Mode 1 when `expand` is 1, then mode 2 when `press` is 1 (and mode 3 for VT).
 void cf_main(OTOptContext &context, uint16_t expand, uint16_t press);

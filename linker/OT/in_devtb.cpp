@@ -14,6 +14,7 @@
 #include "OT/in_cainf.h"
 #include "OT/cf_main.h"
 #include "OT/sf_main.h"
+#include "OT/cc_main.h"
 #include "OT/in_delete.h"
 #include "OT/in_rdctl.h"
 #include "OT/in_refan.h"
@@ -1045,10 +1046,12 @@ void in_Dump_Opt_Tables(OBModel &model, OTTables &tables, const int (&numbers)[7
 }
 
 // The passes: for QK500 only unreferenced-symbol deletion, which needs a known entry;
-// VT short branches are widened where needed, VT instructions take their short forms,
-// then VT and ZM16 branches are pressed.
+// VT short branches are widened where needed, repeated VT code becomes common functions,
+// VT instructions take their short forms, then VT and ZM16 branches are pressed.
 void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
   OTOptContext context{model, r.tables, r.family, &r.info, {}};
+  context.entryKnown = settings.entryKnown;
+  context.entryAddress = settings.entryAddress;
   in_Dump_Opt_Tables(model, r.tables, {950, 880, 910, 810, 710, 840, 410});
   if (ex_investigate("OPT_SETUP", 3000))
     return;
@@ -1062,6 +1065,8 @@ void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
   bool branch = (settings.flags & 0xFF) != 0;
   if (vt && branch)
     cf_main(context, 1, 0);
+  if (vt && (settings.flags & 0x40))
+    cc_main(context, settings.sameSize);
   if (vt && (settings.flags & 0x80))
     sf_main(context);
   if ((vt || r.family == OT_FAMILY_ZM16) && branch) {

@@ -74,6 +74,7 @@ struct OTSectOpt {
 enum : uint8_t {
   OT_SUB_OBJECT_COMPILER = 0x02,
   OT_SUB_FORBID = 0x20,
+  OT_SUB_ENTRY = 0x40, // the program's entry lies inside, after its start
   OT_SUB_FSYMBOL = 0x80,
 };
 

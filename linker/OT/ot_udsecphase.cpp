@@ -11,6 +11,8 @@
 #include "OB/OBStartList.h"
 #include "OT/in_tbl.h"
 
+#include <algorithm>
+
 void OTUdSecPhase::execute(OTUdTree &tree) {
   for (auto &s : tree.sections) {
     checkInterrupt();
@@ -26,6 +28,7 @@ void OTUdSecPhase::execute(OTUdTree &tree) {
       if (piece.ss_contents)
         contents += int64_t(sub.newSize) - piece.sb_size;
       piece.sb_size = sub.newSize;
+      updateSconst(tree, sub);
       updatePortion(tree, sub);
       updateRelocations(tree, sub);
     }
@@ -47,6 +50,34 @@ void OTUdSecPhase::execute(OTUdTree &tree) {
   }
 }
 
+namespace {
+// The block's new place in its portion (which now starts at `newPortion`); false when a
+// change of the run lies inside it or it cannot be followed.
+bool moveBasicBlock(OTUdTree &tree, OTUdSubNode &sub, uint32_t oldPortion, uint32_t newPortion,
+                    OTBasicBlock &b) {
+  uint32_t s = oldPortion + b.start, e = oldPortion + b.end;
+  for (const auto &n : sub.changes) {
+    bool overlaps = n->oldStart < e && n->oldEnd() > s;
+    if (overlaps && (n->flags & (OT_NODE_DELETED | OT_NODE_FILL)))
+      return false;
+    for (const OTUdEditCode &edit : n->edits)
+      if (edit.offset < e && edit.offset + std::max<uint32_t>(edit.oldSize, 1) > s)
+        return false;
+  }
+  OTUdSubNode *pos = &sub;
+  int sign;
+  uint32_t delta;
+  int code = tree.translate(pos, sign, delta, s);
+  tree.resetContext();
+  uint32_t moved = OTUdTree::applyDelta(s, sign, delta);
+  if (code != 1 || moved < newPortion)
+    return false;
+  b.end = moved - newPortion + (b.end - b.start);
+  b.start = moved - newPortion;
+  return true;
+}
+} // namespace
+
 void OTUdSecPhase::updatePortion(OTUdTree &tree, OTUdSubNode &sub) {
   auto chain = tree.context.tables.portions.find(sub.piece);
   if (chain == tree.context.tables.portions.end())
@@ -55,9 +86,42 @@ void OTUdSecPhase::updatePortion(OTUdTree &tree, OTUdSubNode &sub) {
     if (r.inf & OT_SUB_FORBID)
       continue;
     uint32_t start = tree.getNewAddress(sub, r.offset);
+    // A basic block moves with the code; one whose code changed is compared no more.
+    for (OTBasicBlock &b : r.blocks)
+      if (!b.excluded && !moveBasicBlock(tree, sub, r.offset, start, b))
+        b.excluded = 1;
     if (r.size)
       r.size = tree.getNewLength(sub, r.offset, r.size, start);
     r.offset = start;
+  }
+}
+
+void OTUdSecPhase::updateSconst(OTUdTree &tree, OTUdSubNode &sub) {
+  if (sub.changes.empty())
+    return;
+  auto chain = tree.context.tables.portions.find(sub.piece);
+  if (chain == tree.context.tables.portions.end())
+    return;
+  for (OTSubOpt &r : chain->second) {
+    if (r.inf & 0x01)
+      continue;
+    for (OTConst &c : r.sconsts) {
+      checkInterrupt();
+      if ((c.flags & 0x05) || !c.relocation || c.term >= c.relocation->chainLength())
+        continue;
+      int sign;
+      uint32_t delta;
+      OTUdSubNode *pos = &sub;
+      uint32_t target = uint32_t(c.addend);
+      int code = tree.translate(pos, sign, delta, target);
+      tree.resetContext();
+      if (code != 1) {
+        c.flags |= 0x04;
+        continue;
+      }
+      c.addend = int32_t(OTUdTree::applyDelta(target, sign, delta));
+      c.relocation->items[c.term].addend = c.addend;
+    }
   }
 }
 

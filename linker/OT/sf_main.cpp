@@ -11,6 +11,7 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
+#include "OT/ex_dump.h"
 #include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
 #include "OT/oc_vtcodec.h"
@@ -131,15 +132,29 @@ void OTSFOptVT::optimize(OTUdTree &tree) {
     const OBSectionSub *piece = OBSectionSubList::at(p);
     if (!subCheck(tree, piece))
       continue;
-    for (OTSubOpt &portion : context.tables.portions[piece])
-      if (!(portion.inf & (0x01 | 0x04 | 0x20 | OT_SUB_OBJECT_COMPILER)) && portion.size &&
-          !created.make(p, portion.offset, portion.size, portion.unit))
+    for (OTSubOpt &portion : context.tables.portions[piece]) {
+      if ((portion.inf & (0x01 | 0x04 | 0x20 | OT_SUB_OBJECT_COMPILER)) || !portion.size)
+        continue;
+      // A portion that holds the entry address is walked from the entry on.
+      uint32_t skip = 0;
+      const OBSection *section = piece->getSection();
+      if ((portion.inf & OT_SUB_ENTRY) && context.entryKnown && section) {
+        uint64_t start = section->sb_address + piece->sb_address + portion.offset;
+        if (context.entryAddress > start && context.entryAddress - start < portion.size)
+          skip = static_cast<uint32_t>(context.entryAddress - start);
+      }
+      if (!created.make(p, portion.offset + skip, portion.size - skip, portion.unit))
         CM_INTERNAL_ERROR(8878, "Position is NULL", "SYM_AT");
+    }
+    if (ex_investigate("OPT_SHORT_FORMAT", 0))
+      ex_OBSectionSub_1_Dump(piece, context.tables);
     for (CMPosition q = context.model.symbols.list().getHeadPosition(); q; q = q->next) {
       checkInterrupt();
       const OBSymbol *s = OBSymbolList::at(q);
       if (!symCheck(tree, s, piece))
         continue;
+      if (ex_investigate("OPT_SHORT_FORMAT", 1))
+        ex_OBSymbol_Dump(s, context.tables);
       OTSubOpt *r = otPortionAt(context.tables, piece, s->sy_valueLow);
       if ((r->inf & OT_SUB_FORBID) || (context.tables.units[r->unit].forbid & SF_UNIT_FORBID))
         continue;
@@ -439,6 +454,24 @@ bool OTSFOptVT::getVodValue(OTUdTree &tree, const OBRelocation *r, int64_t &valu
   (void)tree;
   return true;
 }
+
+// The relocations follow the code; under "OPT_SHORT_FORMAT" 40 every relocation of a changed
+// piece's module is printed after them.
+class OTSFUdSecPhase : public OTCodeEditUdSecPhase {
+public:
+  void updateRelocations(OTUdTree &tree, OTUdSubNode &sub) override {
+    if (sub.changes.empty())
+      return;
+    updateRelocation(tree, sub);
+    if (!ex_investigate("OPT_SHORT_FORMAT", 40))
+      return;
+    for (CMPosition p = tree.context.model.relocations.getHeadPosition(); p; p = p->next) {
+      const OBRelocation *r = OBRelocationList::at(p);
+      if (r && !(r->status & 1) && r->module == sub.piece->ss_module)
+        pVod(r, &tree.context.tables);
+    }
+  }
+};
 } // namespace
 
 void sf_main(OTOptContext &context) {
@@ -456,6 +489,6 @@ void sf_main(OTOptContext &context) {
   control.phases.push_back(std::make_unique<OTCodeEditUdPhase1>(0x03));
   control.phases.push_back(std::make_unique<OTUdDbgPhase>());
   control.phases.push_back(std::make_unique<OTCodeEditUdSymPhase>());
-  control.phases.push_back(std::make_unique<OTCodeEditUdSecPhase>());
+  control.phases.push_back(std::make_unique<OTSFUdSecPhase>());
   control.run();
 }

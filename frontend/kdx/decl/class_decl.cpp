@@ -96,6 +96,29 @@ const char *class_name(a_type_ptr type) {
   return class_own_name(type);
 }
 
+// Whether building an object of the complete class does something: a constructor of its
+// own, table or virtual-base pointers, or a base or member that needs it.
+a_boolean class_construction_does_something(a_type_ptr type) {
+  type = skip_typedefs(type);
+  while (type->kind == tk_array)
+    type = skip_typedefs(type->variant.array.element_type);
+  if (!is_class_kind(type))
+    return false;
+  a_class_type_supplement_ptr extra = class_extra(type);
+  if (extra == nullptr)
+    return false;
+  if (extra->has_user_constructor || type->variant.class_struct_union.is_polymorphic ||
+      type->variant.class_struct_union.has_virtual_bases)
+    return true;
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+    if (b->is_direct && class_construction_does_something(b->type))
+      return true;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (f->type != nullptr && class_construction_does_something(f->type))
+      return true;
+  return false;
+}
+
 // The symbols of the innermost class scope with the locator's name.
 a_symbol *member_in_class_scope(a_symbol_header *header, long number) {
   for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
@@ -277,7 +300,7 @@ void scan_base_clause(a_class_body_state *body) {
         ++direct_count;
         // What the base brings to the class.
         a_class_type_supplement_ptr base_extra = class_extra(base);
-        if (is_virtual || (base_extra != nullptr && base_extra->has_user_constructor))
+        if (is_virtual || class_construction_does_something(base))
           body->state_flags |= cbs_needs_construction;
         if (base_extra != nullptr && base_extra->destructor != nullptr)
           body->state_flags |= cbs_base_has_destructor;
@@ -750,7 +773,7 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
       a_class_type_supplement_ptr member_extra = plain->variant.class_struct_union.extra_info;
       if (member_extra != nullptr) {
         clear_trivial_copy_flags(class_extra(body->class_type), member_extra);
-        if (member_extra->has_user_constructor || plain->variant.class_struct_union.is_polymorphic)
+        if (class_construction_does_something(plain))
           body->state_flags |= cbs_needs_construction;
         if (member_extra->destructor != nullptr)
           body->state_flags |= cbs_member_has_destructor;

@@ -150,14 +150,8 @@ void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr
   } else if (init->kind == dik_none) {
     // No constructor of its own: the parts that need construction, and table pointers.
     if (!construction_is_implicit(variable->type)) {
-      if (f_skip_typerefs(variable->type)->kind == tk_array)
-        internal_error("make_static_initialization_routine: static arrays of objects of classes without "
-                       "constructors whose members need construction are not built");
       insert_parts_construction(variable->type, make_init_target_address(&target), location);
     } else if (type_holds_vptr(variable->type)) {
-      if (f_skip_typerefs(variable->type)->kind == tk_array)
-        internal_error("make_static_initialization_routine: static arrays of objects with virtual functions are "
-                       "not built");
       insert_vptr_initializations(make_init_target_address(&target), variable->type, location);
     }
   } else {

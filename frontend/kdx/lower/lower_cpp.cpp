@@ -359,10 +359,6 @@ void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope) {
                       !construction_is_implicit(v->type);
     if (!parts && !type_holds_vptr(v->type))
       continue;
-    if (f_skip_typerefs(v->type)->kind == tk_array)
-      internal_error(parts ? "lower_block: arrays of objects of classes without constructors whose members need "
-                             "construction are not built"
-                           : "lower_block: arrays of objects with virtual functions are not built");
     an_insert_location location;
     if (block->variant.block.statements != nullptr)
       insert_statement_before(block->variant.block.statements, &location);

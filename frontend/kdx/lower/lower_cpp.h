@@ -106,6 +106,7 @@ an_expr_node_ptr start_cleanup_region(a_routine_ptr routine, a_boolean deallocat
                                       a_type_ptr type, a_variable_ptr constructed, int *number,
                                       an_expr_node_ptr *flag_record);
 an_expr_node_ptr end_cleanup_region(int number);
+void with_own_cleanup_regions(an_il_scope_ptr body, const std::function<void()> &build);
 an_expr_node_ptr cleanup_state_expr(int number);
 
 // Type information of classes and dynamic_cast (lower_type_info.cpp).
@@ -127,6 +128,13 @@ void open_cleanup_frame(a_statement_ptr block);
 void note_handler_block(a_statement_ptr block, a_variable_ptr parameter, a_statement_ptr constructed_at);
 a_routine_ptr user_copy_constructor(a_type_ptr class_type);
 void insert_parts_construction(a_type_ptr class_type, an_expr_node_ptr object, an_insert_location *location);
+a_routine_ptr make_element_constructor(a_type_ptr element,
+                                       const std::function<void(an_expr_node_ptr, an_insert_location *)> &build);
+an_expr_node_ptr element_loop_expr(an_expr_node_ptr address, a_type_ptr array_type,
+                                   const std::function<void(an_expr_node_ptr, an_insert_location *)> &each);
+void insert_element_loop(an_expr_node_ptr address, a_type_ptr array_type,
+                         const std::function<void(an_expr_node_ptr, an_insert_location *)> &each,
+                         an_insert_location *location);
 a_boolean copy_is_bitwise(a_type_ptr type);
 void insert_copy_construction(a_routine_ptr constructor, an_expr_node_ptr address, an_expr_node_ptr source,
                               an_insert_location *location);
@@ -149,6 +157,7 @@ struct an_implicit_body {
   a_type_ptr class_type = nullptr;
   an_expr_node_ptr result = nullptr;   // the value returned
   an_insert_location location{};
+  a_boolean returned = false;          // the return is in place
 };
 void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit_body *body);
 void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body);

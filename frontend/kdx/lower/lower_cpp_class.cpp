@@ -549,11 +549,14 @@ void collect_vptr_stores(an_expr_node_ptr address, a_type_ptr class_type, std::v
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
     if (f->type == nullptr || is_lowering_field(f) || !type_holds_vptr(f->type))
       continue;
-    if (f_skip_typerefs(f->type)->kind == tk_array)
-      internal_error("insert_vptr_initializations: arrays of objects with virtual functions are not built");
     an_expr_node_ptr member = offset_address(copy_expr_tree(address, 0), (long long)f->offset,
                                              make_pointer_type(f->type, 0));
-    collect_vptr_stores(member, f->type, stores);
+    if (f_skip_typerefs(f->type)->kind == tk_array)
+      stores.push_back(element_loop_expr(member, f->type, [](an_expr_node_ptr element, an_insert_location *inside) {
+        insert_vptr_initializations(element, type_pointed_to(element->type), inside);
+      }));
+    else
+      collect_vptr_stores(member, f->type, stores);
   }
 }
 
@@ -563,6 +566,12 @@ void collect_vptr_stores(an_expr_node_ptr address, a_type_ptr class_type, std::v
 // class) at the tables of their classes, and its virtual-base pointers at its virtual bases,
 // inserted at location.
 void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type, an_insert_location *location) {
+  if (f_skip_typerefs(class_type)->kind == tk_array) {
+    insert_element_loop(address, class_type, [](an_expr_node_ptr element, an_insert_location *inside) {
+      insert_vptr_initializations(element, type_pointed_to(element->type), inside);
+    }, location);
+    return;
+  }
   std::vector<an_expr_node_ptr> stores;
   collect_vptr_stores(address, class_type, stores);
   for (an_expr_node_ptr store : stores)

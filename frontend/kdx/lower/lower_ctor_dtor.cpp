@@ -5,6 +5,7 @@
 // of class objects and arrays of them through the runtime's array routines.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -12,10 +13,12 @@
 #include "expr_internal.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
+#include "host.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lower_cpp.h"
 #include "lower_il.h"
+#include "mem.h"
 #include "object_lifetimes.h"
 #include "target.h"
 #include "types.h"
@@ -74,6 +77,9 @@ struct a_runtime_routines {
 a_runtime_routines runtime;
 std::vector<a_routine_ptr> implicit_destructors_defined;
 a_routine_ptr array_new_routine;
+int element_constructors_made;
+// Whether the parts built in place get cleanup regions (in a body the lowering makes).
+a_boolean parts_get_cleanup_regions;
 
 a_type_ptr size_type() { return integer_type(targ_size_t_int_kind); }
 
@@ -171,6 +177,7 @@ void lower_ctor_dtor_unit_init() {
   runtime = a_runtime_routines();
   implicit_destructors_defined.clear();
   array_new_routine = nullptr;
+  element_constructors_made = 0;
   cleanup_frames.clear();
   handler_blocks.clear();
   objects_at_label.clear();
@@ -263,6 +270,17 @@ an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value
 an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared);
 } // namespace
 
+namespace {
+// A routine that builds one element of an array of the type as the construction says.
+a_routine_ptr element_construction_routine(a_dynamic_init_ptr construction, a_type_ptr array_type) {
+  a_targ_size_t count = 0;
+  a_type_ptr element = element_type_of(array_type, &count);
+  return make_element_constructor(element, [construction](an_expr_node_ptr self, an_insert_location *location) {
+    insert_construction(construction, self, nullptr, location);
+  });
+}
+} // namespace
+
 // The construction of a dynamic initialization's object at the address, inserted at the
 // location. The source of an implicit copy is `source` (flag bit 0).
 void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_expr_node_ptr source,
@@ -309,12 +327,18 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
         c->variant.aggregate.first->kind == ck_init_repeat) {
       a_constant_ptr element = c->variant.aggregate.first->variant.init_repeat.constant;
       if (element != nullptr && element->kind == ck_dynamic_init &&
-          element->variant.dynamic_init->kind == dik_constructor &&
-          element->variant.dynamic_init->variant.constructor.args == nullptr) {
-        a_routine_ptr constructor = element->variant.dynamic_init->variant.constructor.constructor;
+          element->variant.dynamic_init->kind == dik_constructor) {
+        a_dynamic_init_ptr each = element->variant.dynamic_init;
+        a_routine_ptr constructor = each->variant.constructor.constructor;
+        if (each->variant.constructor.args != nullptr) {
+          // Default arguments: a routine taking only the object supplies them.
+          insert_expression(array_construction_call(element_construction_routine(each, type), address, type),
+                            location);
+          return;
+        }
         if (construction_is_only_table_pointers(constructor, type)) {
           if (type_holds_vptr(type))
-            internal_error("insert_construction: arrays of objects with virtual functions are not built");
+            insert_vptr_initializations(address, type, location);
           return;
         }
         insert_expression(array_construction_call(constructor, address, type), location);
@@ -326,11 +350,14 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
   case dik_constructor: {
     a_routine_ptr constructor = init->variant.constructor.constructor;
     if (f_skip_typerefs(type)->kind == tk_array) {
-      if (init->variant.constructor.args != nullptr)
-        internal_error("insert_construction: array construction with arguments");
+      if (init->variant.constructor.args != nullptr) {
+        insert_expression(array_construction_call(element_construction_routine(init, type), address, type),
+                          location);
+        return;
+      }
       if (construction_is_only_table_pointers(constructor, type)) {
         if (type_holds_vptr(type))
-          internal_error("insert_construction: arrays of objects with virtual functions are not built");
+          insert_vptr_initializations(address, type, location);
         return;
       }
       insert_expression(array_construction_call(constructor, address, type), location);
@@ -798,24 +825,36 @@ void lower_full_expression_lifetime(an_expr_node_ptr node, a_boolean value_used)
 a_boolean needs_array_runtime(a_type_ptr element) {
   element = f_skip_typerefs(element);
   return is_class_struct_union_type(element) &&
-         (destructor_for_type(element) != nullptr || !construction_is_implicit(element));
+         (destructor_for_type(element) != nullptr || !construction_is_implicit(element) || type_holds_vptr(element));
 }
 
-a_routine_ptr element_constructor(a_dynamic_init_ptr init) {
-  if (init == nullptr)
+// The routine that builds each element of an array new: the constructor, or a routine made
+// for default arguments, or for the parts and table pointers of a class without constructors.
+a_routine_ptr element_constructor(a_dynamic_init_ptr init, a_type_ptr element) {
+  if (init == nullptr || init->kind == dik_none) {
+    if (!is_class_struct_union_type(element))
+      return nullptr;
+    if (!construction_is_implicit(element))
+      return make_element_constructor(element, [](an_expr_node_ptr self, an_insert_location *location) {
+        insert_parts_construction(type_pointed_to(self->type), self, location);
+      });
+    if (type_holds_vptr(element))
+      return make_element_constructor(element, [](an_expr_node_ptr self, an_insert_location *location) {
+        insert_vptr_initializations(self, type_pointed_to(self->type), location);
+      });
     return nullptr;
+  }
   if (init->kind == dik_constructor)
-    return init->variant.constructor.constructor;
+    return init->variant.constructor.args != nullptr ? element_construction_routine(init, element)
+                                                      : init->variant.constructor.constructor;
   if ((init->kind == dik_nonconstant_constant) && init->variant.constant != nullptr &&
       init->variant.constant->kind == ck_aggregate) {
     a_constant_ptr first = init->variant.constant->variant.aggregate.first;
     if (first != nullptr && first->kind == ck_init_repeat)
       first = first->variant.init_repeat.constant;
     if (first != nullptr && first->kind == ck_dynamic_init)
-      return element_constructor(first->variant.dynamic_init);
+      return element_constructor(first->variant.dynamic_init, element);
   }
-  if (init->kind == dik_none)
-    return nullptr;
   internal_error("elem_dynamic_init: not ck_dynamic_init");
 }
 
@@ -831,12 +870,11 @@ void lower_new(an_expr_node_ptr node) {
       overwrite_expr_node(node, make_cast_node(call_of(s->routine, args), pointer_type));
       return;
     }
-    a_routine_ptr constructor = element_constructor(s->init);
-    if (constructor != nullptr && construction_is_only_table_pointers(constructor, element)) {
-      if (type_holds_vptr(element))
-        internal_error("lower_new: arrays of objects with virtual functions are not built");
+    a_routine_ptr constructor = element_constructor(s->init, element);
+    // Table pointers alone are set by the compiler-declared constructor, defined for the run.
+    if (constructor != nullptr && construction_is_only_table_pointers(constructor, element) &&
+        !type_holds_vptr(element))
       constructor = nullptr;
-    }
     an_expr_node_ptr count = args;
     an_expr_node_ptr rest = count->next;
     count->next = nullptr;
@@ -1059,13 +1097,8 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
     an_insert_location location;
     set_block_start_insert_location(block, &location);
     if (!construction_is_implicit(variable->type)) {
-      if (f_skip_typerefs(variable->type)->kind == tk_array)
-        internal_error("lower_object_init_statement: arrays of objects of classes without constructors whose "
-                       "members need construction are not built");
       insert_parts_construction(variable->type, make_variable_address_node(variable), &location);
     } else if (type_holds_vptr(variable->type)) {
-      if (f_skip_typerefs(variable->type)->kind == tk_array)
-        internal_error("lower_object_init_statement: arrays of objects with virtual functions are not built");
       insert_vptr_initializations(make_variable_address_node(variable), variable->type, &location);
     }
     a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
@@ -1078,10 +1111,11 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
   }
   if (init->kind != dik_constructor && init->kind != dik_nonconstant_constant)
     return false;
-  if (init->kind == dik_nonconstant_constant && !needs_array_runtime([&] {
+  if (init->kind == dik_nonconstant_constant && [&] {
         a_targ_size_t count = 0;
-        return element_type_of(variable->type, &count);
-      }()))
+        a_type_ptr element = element_type_of(variable->type, &count);
+        return !needs_array_runtime(element);
+      }())
     return false;
   a_statement_ptr block = alloc_statement(stmk_block);
   block->position = statement->position;
@@ -1501,10 +1535,20 @@ void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit
   set_block_start_insert_location(block, &body->location);
 }
 
-void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body) {
+namespace {
+// The closing return of a made body, once.
+void finish_implicit_body_statements(an_implicit_body *body) {
+  if (body->returned)
+    return;
   a_statement_ptr done = alloc_statement(stmk_return);
   done->expr = body->result;
   insert_statement(done, &body->location);
+  body->returned = true;
+}
+} // namespace
+
+void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body) {
+  finish_implicit_body_statements(body);
   if (an_il_scope_ptr scope = routine->memory_region != 0 ? region_il_scope_table[routine->memory_region] : nullptr)
     scope->is_finished = 1;
   curr_il_region_number = file_scope_region_number;
@@ -1512,6 +1556,71 @@ void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body) {
   routine->has_definition = 1;
   routine->defined_in_this_unit = 1;
   mark_as_needed(routine, iek_routine);
+}
+
+namespace {
+
+// The bases and members that a made body builds are destroyed when a later one throws.
+void build_parts_with_cleanup_regions(a_routine_ptr routine, an_implicit_body *body, const std::function<void()> &build) {
+  an_il_scope_ptr scope = exceptions && routine->memory_region != 0 ? region_il_scope_table[routine->memory_region]
+                                                                    : nullptr;
+  if (scope == nullptr) {
+    build();
+    return;
+  }
+  a_lowering_context context;
+  push_lowering_context(&context, scope);
+  with_own_cleanup_regions(scope, [&] {
+    parts_get_cleanup_regions = true;
+    build();
+    parts_get_cleanup_regions = false;
+    // The return restores the exception stack: it goes in before the tables are finished.
+    finish_implicit_body_statements(body);
+  });
+  pop_lowering_context();
+}
+
+} // namespace
+
+// A compiler-made routine that takes only an object of the element type and builds it as
+// `build` says: what the array runtime routines call for each element.
+a_routine_ptr make_element_constructor(a_type_ptr element,
+                                       const std::function<void(an_expr_node_ptr, an_insert_location *)> &build) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  std::string name = "__elem_ctor" + std::to_string(++element_constructors_made) + "__" +
+                     get_unique_translation_unit_id();
+  char *text = static_cast<char *>(alloc_in_region(file_scope_region_number, name.size() + 1));
+  name.copy(text, name.size());
+  text[name.size()] = '\0';
+  a_routine_ptr routine = alloc_routine();
+  routine->source_corresp.name = text;
+  routine->type = make_routine_type_with_params(void_type(), make_pointer_type(element, 0), nullptr, nullptr, nullptr);
+  routine->storage_class = sc_static;
+  routine->compiler_generated = 1;
+  add_to_routines_list_of_scope(routine, il_header.file_scope);
+  restore_region(saved);
+  an_implicit_body body;
+  begin_implicit_body(routine, false, &body);
+  build_parts_with_cleanup_regions(routine, &body, [&] { build(make_variable_node(body.self), &body.location); });
+  finish_implicit_body(routine, &body);
+  set_routine_definition_needed(routine);
+  return routine;
+}
+
+// Runs `each` on the address of every element of the array at address, through a routine
+// made for it and the array runtime (which destroys the elements built when one throws).
+an_expr_node_ptr element_loop_expr(an_expr_node_ptr address, a_type_ptr array_type,
+                                   const std::function<void(an_expr_node_ptr, an_insert_location *)> &each) {
+  a_targ_size_t count = 0;
+  a_type_ptr element = element_type_of(array_type, &count);
+  return array_construction_call(make_element_constructor(element, each), address, array_type);
+}
+
+void insert_element_loop(an_expr_node_ptr address, a_type_ptr array_type,
+                         const std::function<void(an_expr_node_ptr, an_insert_location *)> &each,
+                         an_insert_location *location) {
+  insert_expression(element_loop_expr(address, array_type, each), location);
 }
 
 namespace {
@@ -1580,8 +1689,10 @@ void define_implicit_destructor_if_needed(a_routine_ptr destructor) {
 
 namespace {
 
-// The constructor of the class that takes only its object.
-a_routine_ptr default_constructor_of(a_type_ptr class_type) {
+// The first constructor of the class, with its lowered type's parameters (the object
+// first), that `accept` takes.
+a_routine_ptr find_constructor(a_type_ptr class_type,
+                               const std::function<bool(a_routine_ptr, a_param_type_ptr)> &accept) {
   a_symbol_ptr cls = f_skip_typerefs(class_type)->source_corresp.symbol;
   a_symbol_ptr constructors =
       cls != nullptr && cls->supplement.class_info != nullptr ? cls->supplement.class_info->constructor : nullptr;
@@ -1595,10 +1706,38 @@ a_routine_ptr default_constructor_of(a_type_ptr class_type) {
       continue;
     lower_cpp_type(r->type);
     a_routine_type_supplement_ptr extra = f_skip_typerefs(r->type)->variant.routine.extra_info;
-    if (extra != nullptr && extra->param_type_list != nullptr && extra->param_type_list->next == nullptr)
+    if (extra != nullptr && extra->param_type_list != nullptr && accept(r, extra->param_type_list))
       return r;
   }
   return nullptr;
+}
+
+// The constructor of the class that takes only its object.
+a_routine_ptr default_constructor_of(a_type_ptr class_type) {
+  return find_constructor(class_type, [](a_routine_ptr, a_param_type_ptr params) { return params->next == nullptr; });
+}
+
+// A constructor of the class all of whose parameters have default arguments, with copies
+// of them in *args.
+a_routine_ptr constructor_with_default_arguments(a_type_ptr class_type, an_expr_node_ptr *args) {
+  a_routine_ptr found = find_constructor(class_type, [](a_routine_ptr, a_param_type_ptr params) {
+    if (params->next == nullptr)
+      return false;
+    for (a_param_type_ptr p = params->next; p != nullptr; p = p->next)
+      if (!p->has_default_arg || p->default_arg_expr == nullptr)
+        return false;
+    return true;
+  });
+  if (found == nullptr)
+    return nullptr;
+  an_expr_node_ptr head = nullptr, *tail = &head;
+  for (a_param_type_ptr p = f_skip_typerefs(found->type)->variant.routine.extra_info->param_type_list->next;
+       p != nullptr; p = p->next) {
+    *tail = copy_expr_tree(p->default_arg_expr, 0);
+    tail = &(*tail)->next;
+  }
+  *args = head;
+  return found;
 }
 
 // Builds one base or member by its default constructor; one whose construction is implicit
@@ -1610,24 +1749,36 @@ void insert_default_construction(a_type_ptr type, an_expr_node_ptr address, an_i
   a_targ_size_t count = 0;
   a_type_ptr element = element_type_of(type, &count);
   a_routine_ptr constructor = default_constructor_of(element);
+  an_expr_node_ptr defaults = nullptr;
+  if (constructor == nullptr)
+    constructor = constructor_with_default_arguments(element, &defaults);
   if (constructor == nullptr) {
     a_symbol_ptr cls = element->source_corresp.symbol;
-    if (count != 1 || cls == nullptr || cls->supplement.class_info == nullptr ||
-        cls->supplement.class_info->constructor != nullptr)
+    if (cls == nullptr || cls->supplement.class_info == nullptr || cls->supplement.class_info->constructor != nullptr)
       internal_error("define_implicit_constructor: no default constructor of a base or member");
-    insert_parts_construction(element, make_cast_node(address, make_pointer_type(element, 0)), location);
+    insert_parts_construction(type, make_cast_node(address, make_pointer_type(type, 0)), location);
     return;
   }
   a_dynamic_init construction{};
   construction.kind = dik_constructor;
   construction.variant.constructor.constructor = constructor;
+  construction.variant.constructor.args = defaults;
+  if (defaults != nullptr) {
+    // The element routine builds from the record later: it must outlive this call.
+    a_dynamic_init_ptr kept = alloc_dynamic_init(dik_constructor);
+    *kept = construction;
+    insert_construction(kept, address, nullptr, location);
+    return;
+  }
   insert_construction(&construction, address, nullptr, location);
 }
 
 void define_implicit_default_constructor(a_routine_ptr constructor) {
   an_implicit_body body;
   begin_implicit_body(constructor, false, &body);
-  insert_parts_construction(body.class_type, make_variable_node(body.self), &body.location);
+  build_parts_with_cleanup_regions(constructor, &body, [&] {
+    insert_parts_construction(body.class_type, make_variable_node(body.self), &body.location);
+  });
   finish_implicit_body(constructor, &body);
 }
 
@@ -1637,18 +1788,34 @@ void define_implicit_default_constructor(a_routine_ptr constructor) {
 // own, built in place at the location.
 void insert_parts_construction(a_type_ptr class_type, an_expr_node_ptr object, an_insert_location *location) {
   class_type = f_skip_typerefs(class_type);
+  if (class_type->kind == tk_array) {
+    insert_element_loop(object, class_type, [](an_expr_node_ptr element, an_insert_location *inside) {
+      insert_parts_construction(type_pointed_to(element->type), element, inside);
+    }, location);
+    return;
+  }
+  // Only the outermost object's parts get regions: a part's own parts die with it.
+  a_boolean regions = parts_get_cleanup_regions;
+  parts_get_cleanup_regions = false;
   a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
     if (b->is_virtual)
       internal_error("define_implicit_constructor: the construction of virtual bases is not built");
-    if (b->is_direct)
-      insert_default_construction(b->type, base_address(object, b), location);
+    if (!b->is_direct)
+      continue;
+    insert_default_construction(b->type, base_address(object, b), location);
+    if (regions)
+      insert_subobject_region(base_address(object, b), b->type, location);
   }
   if (type_holds_vptr(class_type))
     insert_vptr_initializations(copy_expr_tree(object, 0), class_type, location);
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
-    if (f->type != nullptr && (f->source_corresp.name == nullptr || std::strncmp(f->source_corresp.name, "__b_", 4) != 0))
+    if (f->type != nullptr && (f->source_corresp.name == nullptr || std::strncmp(f->source_corresp.name, "__b_", 4) != 0)) {
       insert_default_construction(f->type, member_address(object, f), location);
+      if (regions)
+        insert_subobject_region(member_address(object, f), f->type, location);
+    }
+  parts_get_cleanup_regions = regions;
 }
 
 void define_implicit_constructor_if_needed(a_routine_ptr constructor) {

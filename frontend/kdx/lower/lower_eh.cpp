@@ -948,6 +948,18 @@ void lower_eh_epilogue(an_il_scope_ptr body) {
   }
 }
 
+// A body the lowering makes while it lowers another routine keeps cleanup regions of its own.
+void with_own_cleanup_regions(an_il_scope_ptr body, const std::function<void()> &build) {
+  a_routine_cleanup_tables saved = cleanup;
+  a_boolean saved_try = routine_has_try;
+  routine_has_try = false;
+  begin_routine_cleanup_regions(body);
+  build();
+  lower_eh_epilogue(body);
+  cleanup = saved;
+  routine_has_try = saved_try;
+}
+
 // Routine bodies are lowered before the whole unit: what they made stays until the unit ends.
 void lower_eh_set_up_for_unit() {}
 

@@ -156,6 +156,43 @@ TEST_F(ShortFormatVT, CodeWrittenInAssemblyIsShortenedUnderAGeneratedSymbol) {
     EXPECT_EQ(s->word("Name").find("_sf_opt"), std::string::npos);
 }
 
+// Code written in assembly before the entry address is not walked: its generated symbol
+// starts at the entry.
+TEST_F(ShortFormatVT, AssemblyBeforeTheEntryAddressStaysAsWritten) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  writeFile(dir + "/v.o", sfObject(sfMainCode, {}, 0x33, sfMainRelocations, true));
+  LinkerRun on = link("on.abs", {"-optimize=short_format", "-entry=1006"});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_EQ(on.err.find("0563"), std::string::npos) << on.err;
+  // The first MOV.L keeps its six bytes, so what follows lies three bytes further on.
+  std::string expected = sfMainCode.substr(0, 6) + sfMainShortened.substr(3);
+  expected.replace(0x21, 2, sfBytes({0x24, 0x10}));   // MOV.L #_f:16, R1
+  expected.replace(0x25, 2, sfBytes({0xDC, 0xFF}));   // BRA.W _main
+  EXPECT_EQ(text("on.abs"), expected) << on.err;
+  Readobj elf = readobj(dir + "/on.abs");
+  EXPECT_EQ(elf.named("Symbol", "_f")->number("Value"), 0x1024);
+}
+
+// The pass's dumps for the linker's maintainers: the piece (0), each function (1), the
+// relocations of a changed piece's module after the run (40).
+TEST_F(ShortFormatVT, InvestigateNumbersDumpPiecesSymbolsAndRelocations) {
+  writeFile(dir + "/v.o", sfObject(sfMainCode));
+  LinkerRun quiet = link("on.abs", {"-optimize=short_format"});
+  ASSERT_EQ(quiet.rc, 0) << quiet.err;
+  for (int number : {0, 1, 40}) {
+    LinkerRun on = link("on.abs", {"-optimize=short_format", "-investigate=OPT_SHORT_FORMAT=" + std::to_string(number)});
+    ASSERT_EQ(on.rc, 0) << on.err;
+    EXPECT_GT(on.out.size(), quiet.out.size()) << number;
+  }
+  LinkerRun relocations = link("on.abs", {"-optimize=short_format", "-investigate=OPT_SHORT_FORMAT=40"});
+  size_t count = 0;
+  for (size_t at = relocations.out.find("pVod("); at != std::string::npos; at = relocations.out.find("pVod(", at + 1))
+    ++count;
+  // The displacement that became zero lost its relocation.
+  EXPECT_EQ(count, 2u) << relocations.out;
+}
+
 // Without the short_format flag, or for a unit that forbids the pass, nothing changes;
 // an instruction outside the known rows ends the work on its function, with no message.
 TEST_F(ShortFormatVT, CodeThatMayNotOrCannotBeDecodedStaysAsWritten) {

@@ -132,9 +132,9 @@ TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
     const char *source;
     const char *message;
   } cases[] = {
-      {"struct M { int v; M() { v = 1; } };\nstruct S { M m; int k; };\nint g() { S s[2]; return s[1].k; }\n",
-       "C0520000:Lower_block: arrays of objects of classes without constructors whose members need construction "
-       "are not built\n"},
+      {"struct A { int a; A() { a = 1; } };\nstruct B : virtual A { int b; B() { b = 2; } };\n"
+       "int g() { B b; return b.a; }\n",
+       "C0520000:Lower_ctor_initializers: the construction of virtual bases is not built\n"},
       {"struct Node { int v; virtual Node *self() { return this; } };\n"
        "struct Pad { int p; virtual int x() { return 0; } };\n"
        "struct Leaf : Pad, Node { Leaf *self() { return this; } };\nint g(Leaf &l) { return l.v; }\n",

@@ -245,6 +245,31 @@ const a_class_run_program class_run_programs[] = {
      "  return r;\n"
      "}\n",
      "--rtti"},
+    {"dynamic_cast with a base class twice in the object: a down-cast or cross-cast takes the subobject "
+     "holding the source, and a cast to a base that is ambiguous in the complete object gives null",
+     CXX_CLASS_RUN_PRINTF
+     "struct A { int a; virtual ~A() {} };\n"
+     "struct B : A { int b; };\n"
+     "struct C : A { int c; };\n"
+     "struct BB : B { };\n"
+     "struct G : BB, C { };\n"
+     "struct X { virtual ~X() {} };\n"
+     "struct F : X, B, C { };\n"
+     "int main() {\n"
+     "  G g;\n"
+     "  A *viaB = static_cast<B *>(&g);\n"
+     "  A *viaC = static_cast<C *>(&g);\n"
+     "  printf(\"%d %d\\n\", dynamic_cast<G *>(viaB) == &g, dynamic_cast<G *>(viaC) == &g);\n"
+     "  printf(\"%d %d\\n\", dynamic_cast<B *>(viaC) == static_cast<B *>(&g), dynamic_cast<C *>(viaB) == static_cast<C *>(&g));\n"
+     "  printf(\"%d\\n\", dynamic_cast<BB *>(viaB) == static_cast<BB *>(&g));\n"
+     "  F f;\n"
+     "  X *px = &f;\n"
+     "  A *fromB = static_cast<B *>(&f);\n"
+     "  printf(\"%d %d %d\\n\", dynamic_cast<A *>(px) == 0, dynamic_cast<B *>(px) == static_cast<B *>(&f),\n"
+     "         dynamic_cast<X *>(fromB) == px);\n"
+     "  return 0;\n"
+     "}\n",
+     "--rtti"},
 };
 
 TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {

@@ -135,6 +135,15 @@ const a_construction_program construction_programs[] = {
      "struct V {\n  int q;\n  virtual ~V() { printf(\"~V\\n\"); }\n};\n"
      "struct W : V {\n  M m;\n};\n"
      "int main() {\n  {\n    H h;\n  }\n  V *p = new W;\n  delete p;\n  {\n    W w;\n  }\n  return 0;\n}\n"},
+    {"a parenthesised expression that starts with a functional-notation temporary is an expression, "
+     "not a cast: its temporary dies at the end of the full expression",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct T {\n  int v;\n  T(int x) { v = x; printf(\"T(%d)\\n\", x); }\n  ~T() { printf(\"~T\\n\"); }\n"
+     "  int get() const { return v; }\n};\n"
+     "int f(int a) { return a * 2; }\n"
+     "int main() {\n  int x = 4;\n  int s = (T(2).get(), x);\n  int t = (T(3).get() + x);\n"
+     "  int u = (T(x)).get();\n  int w = (T(5).get(), f(x));\n  int y = (f(1), T(6).get());\n"
+     "  printf(\"%d %d %d %d %d\\n\", s, t, u, w, y);\n  return s;\n}\n"},
 };
 
 TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
