@@ -112,6 +112,29 @@ void layout_fields_right(a_type_ptr type, a_targ_size_t *size_io, a_byte *alignm
           unit_size = bytes;
           unit_bits_used = 0;
           in_unit = true;
+        } else if (bytewise_bit_order_family()) {
+          // The field stays at the next free bit when it fits in the bytes of its type
+          // counted from the last boundary of its alignment (lowered by the pack value);
+          // otherwise it starts at the next such boundary.
+          a_byte a = field_type_alignment(f);
+          if (pack != 0 && a > pack)
+            a = pack;
+          a_targ_size_t next = in_unit ? unit_start * targ_char_bit + unit_bits_used
+                                       : size * targ_char_bit;
+          a_targ_size_t byte = next / targ_char_bit;
+          a_targ_size_t room = (bytes - byte % a) * targ_char_bit - next % targ_char_bit;
+          if (room < f->bit_size) {
+            byte = align_up((next + targ_char_bit - 1) / targ_char_bit, a);
+            next = byte * targ_char_bit;
+          }
+          if (!in_unit || (next % targ_char_bit == 0 && byte % a == 0)) {
+            unit_start = byte;
+            unit_size = bytes;
+          } else if (bytes > unit_size) {
+            unit_size = bytes;
+          }
+          unit_bits_used = next - unit_start * targ_char_bit;
+          in_unit = true;
         } else if (!in_unit || unit_size != bytes || unit_bits_used + f->bit_size > bits) {
           // Start a new unit at the next free bit that lets the field fit.
           a_targ_size_t used_bits = in_unit ? unit_start * targ_char_bit + unit_bits_used

@@ -101,6 +101,7 @@ static a_diag_severity argument_compatibility_severity(an_operand *argument,
 
 static void default_argument_promotions(an_operand *argument) {
   do_operand_default_conversions(argument);
+  check_non_lvalue_array_use(argument);
   if (argument->kind == opk_error || is_error_type(argument->type))
     return;
   a_type_ptr promoted = type_after_argument_promotion(argument->type);

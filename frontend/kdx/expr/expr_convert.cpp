@@ -184,13 +184,61 @@ void dereference_operand(an_operand *operand) {
   operand->value_category = is_routine_type(pointee) ? vcat_function : vcat_lvalue;
 }
 
+// The address of a structure-valued node: a member selection of a value becomes the
+// selection through the address of its object, an indirection gives its pointer back, and any
+// other value (a call, an assignment, a conditional) is held in a temporary.
+static an_expr_node_ptr address_of_rvalue_node(an_expr_node_ptr node) {
+  if (node->kind == enk_operation && node->variant.operation.kind == eok_dot_field) {
+    an_expr_node_ptr object = node->variant.operation.operands;
+    an_expr_node_ptr field = object->next;
+    an_expr_node_ptr address = address_of_rvalue_node(object);
+    address->next = field;
+    return make_operation_node(eok_points_to_field, make_pointer_type(node->type, 0), address);
+  }
+  if (node->kind == enk_operation && node->variant.operation.kind == eok_indirect)
+    return node->variant.operation.operands;
+  if (!is_class_struct_union_type(node->type))
+    internal_error("conv_array_rvalue_to_lvalue: not a structure");
+  node->next = nullptr;
+  return make_operation_node(eok_address_of_temp, make_pointer_type(node->type, 0), node);
+}
+
+// A non-lvalue array (an array member of a structure value) is given an address so that it
+// can decay.
+static void conv_array_rvalue_to_lvalue(an_operand *operand) {
+  if (operand->kind != opk_expression)
+    internal_error("conv_array_rvalue_to_lvalue: not an expression");
+  an_operand saved = *operand;
+  a_type_ptr array = operand->type;
+  an_expr_node_ptr address = address_of_rvalue_node(operand->value.expr);
+  address->type = make_pointer_type(array, 0);
+  make_expression_operand(address, address->type, operand);
+  dereference_operand(operand);
+  copy_operand_attributes(operand, &saved);
+  operand->references = saved.references;
+}
+
+void check_non_lvalue_array_use(an_operand *operand) {
+  if (operand->kind == opk_error || operand->value_category == vcat_lvalue ||
+      !is_array_type(operand->type) || is_vector_type(operand->type))
+    return;
+  if (strict)
+    diag_at_pos(a_diag_severity(strict_severity), 296, &operand->start_position);
+  conv_array_rvalue_to_lvalue(operand);
+  conv_array_to_pointer(operand);
+}
+
 void conv_array_to_pointer(an_operand *operand) {
   if (!is_array_type(operand->type) || is_vector_type(operand->type))
     return;
   if (operand->kind == opk_error)
     return;
-  if (operand->value_category != vcat_lvalue)
-    return; // a non-lvalue array stays as it is in C
+  if (operand->value_category != vcat_lvalue) {
+    // A non-lvalue array decays in C99, C++ and Microsoft mode; in C90 it stays as it is.
+    if (!c99 && language_mode != lm_cplusplus && !microsoft)
+      return;
+    conv_array_rvalue_to_lvalue(operand);
+  }
   an_operand saved = *operand;
   a_type_ptr element = array_element_type(operand->type);
   a_type_qualifier_set q = get_type_qualifiers(operand->type, false);
@@ -391,6 +439,7 @@ a_boolean check_scalar_operand(an_operand *operand) {
 }
 
 a_boolean check_pointer_operand(an_operand *operand, int message) {
+  check_non_lvalue_array_use(operand);
   return type_check(operand, is_pointer_type(operand->type), message, message);
 }
 

@@ -42,6 +42,7 @@ void do_operand_conversions(an_operand *operand, int suppress);
 a_type_ptr promoted_operand_type(an_operand *operand);
 void promote_integral_operand(an_operand *operand);
 void conv_array_to_pointer(an_operand *operand);
+void check_non_lvalue_array_use(an_operand *operand);
 void conv_function_designator_to_ptr_to_function(an_operand *operand);
 void take_address_of_lvalue(an_operand *operand);
 void dereference_operand(an_operand *operand);

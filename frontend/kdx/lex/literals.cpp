@@ -66,6 +66,22 @@ uint32_t next_char_value(const std::string &text, size_t *i, size_t end, bool *e
       *error = true;
     return v;
   }
+  case 'u':
+  case 'U':
+    // A universal character name (C99 and C++): exactly 4 or 8 hexadecimal digits.
+    if (c99 || language_mode == lm_cplusplus) {
+      int wanted = e == 'u' ? 4 : 8, digits = 0;
+      uint32_t v = 0;
+      while (digits < wanted && *i < end && digit_value(text[*i]) < 16) {
+        v = v * 16 + digit_value(text[(*i)++]);
+        ++digits;
+      }
+      if (digits < wanted)
+        *error = true;
+      return v;
+    }
+    *error = true;
+    return static_cast<unsigned char>(e);
   default:
     if (e >= '0' && e <= '7') {
       uint32_t v = e - '0';

@@ -34,6 +34,14 @@ const char *const unsigned_long_source =
     "long g(void) { return (u + l) * (l * u) + (u < l) + (u & l) + (u == l) + (u << l); }\n"
     "long h(void) { return 1u + 1L; }\n";
 
+const char *const non_lvalue_array_source =
+    "struct row { int v[4]; }; struct row make(void); int f(const int *p, ...);\n"
+    "int g(void) {\n"
+    "  int x = make().v[1];\n"
+    "  x += *make().v;\n"
+    "  return f(&x, make().v);\n"
+    "}\n";
+
 const an_operator_message_case operator_message_cases[] = {
     {"PointlessComparisons",
      {"", pointless_comparison_source,
@@ -58,6 +66,16 @@ const an_operator_message_case operator_message_cases[] = {
       1}},
     {"UnsignedLongExtensionC99", {"--check=xqc --c99", unsigned_long_source, "", 0}},
     {"UnsignedLongExtensionWithoutCheck", {"", unsigned_long_source, "", 0}},
+    // An array member of a structure value: strict C90 names the use; C99 and plain C90
+    // let it decay.
+    {"NonLvalueArrayStrictC90",
+     {"--strict", non_lvalue_array_source,
+      "t.c(3):E0520296:Invalid use of non-lvalue array\n"
+      "t.c(4):E0520296:Invalid use of non-lvalue array\n"
+      "t.c(5):E0520296:Invalid use of non-lvalue array\n",
+      2}},
+    {"NonLvalueArrayC90", {"", non_lvalue_array_source, "", 0}},
+    {"NonLvalueArrayC99", {"--c99 --strict", non_lvalue_array_source, "", 0}},
 };
 
 class OperatorMessages : public ::testing::TestWithParam<an_operator_message_case> {};

@@ -114,6 +114,10 @@ TEST(AsmDeclarations, AreAcceptedOrRefusedWithTheirMessages) {
        "t.c(1):E0523040:Using \"__asm\" function at influence the code generation of \"J9\" compiler\n", 2},
       {"--cpu=vt600 --check=nz", "void f(int a) { asm(\"mov\", a, a + 1); }\n",
        "t.c(1):E0523039:Using \"asm\" function at influence the code generation of \"NZ\" compiler\n", 2},
+      // Microsoft mode keeps __asm a name where the family has no such keyword: the block
+      // is refused with the messages of a name, not dropped and not an internal error.
+      {"--cpu=qk500 --microsoft", "void f(void) { __asm { nop } }\n",
+       "t.c(1):E0520020:Identifier \"__asm\" is undefined\nt.c(1):E0520065:Expected a \";\"\n", 2},
       {"--cpu=vt200 --check=nz", "void f(int a) { asm(\"mov\", a, a + 1); }\n",
        "t.c(1):E0523039:Using \"asm\" function at influence the code generation of \"NZ\" compiler\n"
        "t.c(1):E0520018:Expected a \")\"\n", 2},
