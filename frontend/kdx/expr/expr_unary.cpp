@@ -787,6 +787,10 @@ static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
     result->start_position = left->start_position;
     return true;
   }
+  // A single function is checked here; one of an overload set once the call chose it.
+  if ((member->kind == sk_member_function || member->kind == sk_routine) &&
+      !member_is_accessible(found, class_type))
+    report_access_error_now(found, position);
   if (member->kind == sk_function_template && curr_token == tok_lt) {
     // A member template named with explicit arguments.
     member = scan_function_template_arguments(member);
