@@ -263,9 +263,10 @@ void scan_identifier(an_operand *result, int flags) {
     get_token();
     return;
   }
-  if (language_mode == lm_cplusplus && symbol->kind == sk_projection &&
-      symbol->kind_data.projection != nullptr && symbol->kind_data.projection->projected != nullptr)
-    symbol = symbol->kind_data.projection->projected;
+  // A member of a base, or an entity a using-declaration brought into the scope.
+  if (language_mode == lm_cplusplus &&
+      (symbol->kind == sk_projection || symbol->kind == sk_namespace_projection))
+    symbol = resolve_projections(symbol);
   a_reference_record *reference = make_reference_record(symbol, &position);
   if (qualified && (flags & SEF_ADDRESS_OPERAND) && locator_qualifying_class(&locator) != nullptr &&
       names_member_of_object(symbol) && operand_of_address_ends(flags, peek_next_token(nullptr))) {

@@ -47,6 +47,10 @@ const a_using_decl_case using_decl_cases[] = {
     {"a data member after a using-declaration of a function of its name",
      "struct A { int f(int); };\nstruct B : A { using A::f; int f; };\n",
      "t.cpp(2):E0520101:\"f\" has already been declared in the current scope\n", 2},
+    {"a namespace function that a using-declaration alone names is called",
+     "namespace N { struct S {}; int total(const S &); }\nusing N::total;\n"
+     "int t() { N::S s; return total(s); }\n",
+     "", 0},
     {"a namespace function declared after the using-declaration overloads it",
      "namespace N { int k(int); }\nusing N::k;\nint k(double);\n"
      "int t() { return k(1) + k(1.0); }\n",
