@@ -479,17 +479,51 @@ a_boolean has_copy_parameter_form(a_routine_ptr routine, a_type_ptr class_type,
   return false;
 }
 
-// Each function of a symbol (a function or an overload set) in turn.
+// Each function declared in the class by a symbol (a function or an overload set) in turn;
+// functions a using-declaration brings in are not the class's own.
 template <typename F> void for_each_function(a_symbol *s, F f) {
   if (s == nullptr)
     return;
   if (s->kind == sk_overloaded_function) {
     for (a_symbol *g = s->kind_data.overload_first; g != nullptr; g = g->next)
-      if (g->kind_data.routine != nullptr)
+      if (is_member_function_symbol(g) && g->kind_data.routine != nullptr)
         f(g->kind_data.routine);
   } else if (is_member_function_symbol(s) && s->kind_data.routine != nullptr) {
     f(s->kind_data.routine);
   }
+}
+
+// A using-declaration's projection of a member function into the class.
+a_boolean is_using_declared_function(const a_symbol *s) {
+  if (s->kind != sk_projection || !(s->flags4 & SF4_USING_DECLARATION))
+    return false;
+  const a_symbol *f = s->kind_data.projection->projected;
+  return f != nullptr && (is_member_function_symbol(f) || f->kind == sk_function_template);
+}
+
+// A member function declared in the class hides the function with the same parameters that
+// a using-declaration brought in: the projection leaves the scope or its overload set. The
+// class's symbol for the name is returned, or none when nothing is left.
+a_symbol *hide_using_declared_functions(a_symbol *earlier, a_type_ptr type) {
+  auto hidden = [&](a_symbol *s) {
+    if (!is_using_declared_function(s))
+      return false;
+    a_symbol *f = s->kind_data.projection->projected;
+    return f->kind != sk_function_template && f->kind_data.routine != nullptr &&
+           same_signature(f->kind_data.routine, type);
+  };
+  if (earlier->kind != sk_overloaded_function) {
+    if (!hidden(earlier))
+      return earlier;
+    remove_symbol(earlier);
+    return nullptr;
+  }
+  for (a_symbol *g = earlier->kind_data.overload_first, *next; g != nullptr; g = next) {
+    next = g->next;
+    if (hidden(g))
+      remove_function_from_overload_set(g, earlier);
+  }
+  return earlier;
 }
 
 struct a_member_function_request {
@@ -557,9 +591,12 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
   long number = scope_entry(depth)->number;
   a_symbol *earlier = special == 1 && info != nullptr ? info->constructor
                                                       : member_in_class_scope(name.header, number);
+  if (earlier != nullptr && special != 1)
+    earlier = hide_using_declared_functions(earlier, type);
   a_symbol *set = nullptr;
   if (earlier != nullptr) {
-    if (earlier->kind == sk_overloaded_function || is_member_function_symbol(earlier)) {
+    if (earlier->kind == sk_overloaded_function || is_member_function_symbol(earlier) ||
+        is_using_declared_function(earlier)) {
       a_routine_ptr same = nullptr;
       for_each_function(earlier, [&](a_routine_ptr r) {
         if (same == nullptr && same_signature(r, type))
@@ -1052,13 +1089,34 @@ void member_using_declaration(a_class_body_state *body, a_boolean access_declara
   a_symbol *member = found;
   while (member->kind == sk_projection && member->kind_data.projection->projected != nullptr)
     member = member->kind_data.projection->projected;
+  // The functions named: each joins the class's functions of the name as one overload set.
+  std::vector<a_symbol *> functions;
+  if (member->kind == sk_overloaded_function) {
+    for (a_symbol *f = member->kind_data.overload_first; f != nullptr; f = f->next)
+      functions.push_back(resolve_projections(f));
+  } else if (is_member_function_symbol(member) || member->kind == sk_function_template) {
+    functions.push_back(member);
+  }
+  auto projects = [](a_symbol *s, a_symbol *entity) {
+    return s->kind == sk_projection && s->kind_data.projection->projected == entity;
+  };
   long number = innermost_scope()->number;
+  a_symbol *existing = nullptr; // the class's functions of the name
   for (a_symbol *s = name.header->symbols; s != nullptr; s = s->next) {
     if (s->scope_number != number)
       continue;
-    if (s->kind == sk_projection && s->kind_data.projection->projected == member) {
+    a_boolean repeated = projects(s, member);
+    if (s->kind == sk_overloaded_function)
+      for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
+        repeated = repeated || (!functions.empty() && projects(f, functions.front()));
+    if (repeated) {
       diag_at_pos_with_sym(strict ? strict_severity : es_warning, 941, &name_position, member);
       return;
+    }
+    if (!functions.empty() && (s->kind == sk_overloaded_function || is_member_function_symbol(s) ||
+                               is_using_declared_function(s))) {
+      existing = s;
+      continue;
     }
     if (s->kind != sk_member_function && s->kind != sk_overloaded_function) {
       error_at_pos_with_str(101, &name_position, name.header->name);
@@ -1069,14 +1127,43 @@ void member_using_declaration(a_class_body_state *body, a_boolean access_declara
     report_access_error_now(member, &name_position);
     return;
   }
-  a_symbol *p = make_symbol(sk_projection, member->header, &name_position);
-  p->kind_data.projection->projected = member;
-  p->flags4 |= SF4_USING_DECLARATION;
-  set_class_membership(p, nullptr, body->class_type);
-  a_boolean quiet = false;
-  add_symbol_to_scope_list(p, scope_stk_top, &quiet);
-  link_symbol_into_symbol_table(p, scope_stk_top, quiet);
-  p->supplement.flag_byte = body->access;
+  auto make_projection = [&](a_symbol *entity) {
+    a_symbol *p = make_symbol(sk_projection, entity->header, &name_position);
+    p->kind_data.projection->projected = entity;
+    p->flags4 |= SF4_USING_DECLARATION;
+    p->supplement.flag_byte = body->access;
+    return p;
+  };
+  auto enter_projection = [&](a_symbol *p) {
+    set_class_membership(p, nullptr, body->class_type);
+    a_boolean quiet = false;
+    add_symbol_to_scope_list(p, scope_stk_top, &quiet);
+    link_symbol_into_symbol_table(p, scope_stk_top, quiet);
+  };
+  if (functions.empty()) {
+    enter_projection(make_projection(member));
+  } else {
+    for (a_symbol *f : functions) {
+      // A function the class declares with the same parameters hides the base's.
+      a_boolean hidden = false;
+      if (f->kind != sk_function_template && f->kind_data.routine != nullptr)
+        for_each_function(existing, [&](a_routine_ptr r) {
+          hidden = hidden || same_signature(r, f->kind_data.routine->type);
+        });
+      if (hidden)
+        continue;
+      a_symbol *p = make_projection(f);
+      if (existing == nullptr) {
+        enter_projection(p);
+        existing = p;
+        continue;
+      }
+      if (existing->kind != sk_overloaded_function)
+        existing = make_overload_set_in_scope(existing, scope_stk_top);
+      add_to_overload_set(existing, p);
+      set_class_membership(p, nullptr, body->class_type);
+    }
+  }
   record_reference_outputs(RFL_REFERENCE, member, &name_position);
   mark_symbol_referenced(member);
 }

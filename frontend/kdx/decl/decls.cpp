@@ -382,19 +382,28 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     overload_set = earlier;
     earlier = nullptr;
   }
+  // The routine of a function symbol, or of a using-declaration's projection of one.
+  auto routine_declared_by = [](a_symbol *f) -> a_routine_ptr {
+    if (f->kind == sk_namespace_projection && (f->flags4 & SF4_USING_DECLARATION) &&
+        f->kind_data.projected != nullptr)
+      f = f->kind_data.projected;
+    return f->kind == sk_routine ? f->kind_data.routine : nullptr;
+  };
   if (language_mode == lm_cplusplus && earlier != nullptr && !implicit &&
-      (earlier->kind == sk_routine || earlier->kind == sk_overloaded_function)) {
+      (earlier->kind == sk_routine || earlier->kind == sk_overloaded_function ||
+       (earlier->kind == sk_namespace_projection && routine_declared_by(earlier) != nullptr))) {
     a_symbol *same = nullptr;
-    if (earlier->kind == sk_routine) {
-      if (earlier->kind_data.routine != nullptr &&
-          same_parameter_types(earlier->kind_data.routine->type, routine_type))
+    if (earlier->kind != sk_overloaded_function) {
+      a_routine_ptr r = routine_declared_by(earlier);
+      if (r != nullptr && same_parameter_types(r->type, routine_type))
         same = earlier;
     } else {
       for (a_symbol *f = earlier->kind_data.overload_first; f != nullptr && same == nullptr;
-           f = f->next)
-        if (f->kind == sk_routine && f->kind_data.routine != nullptr &&
-            same_parameter_types(f->kind_data.routine->type, routine_type))
+           f = f->next) {
+        a_routine_ptr r = routine_declared_by(f);
+        if (r != nullptr && same_parameter_types(r->type, routine_type))
           same = f;
+      }
     }
     int message = 0;
     if (same != nullptr) {

@@ -7,6 +7,7 @@
 #include "const_ints.h"
 #include "constants.h"
 #include "error.h"
+#include "expr_internal.h"
 #include "fe_options.h"
 #include "folding.h"
 #include "il_alloc.h"
@@ -617,6 +618,45 @@ void conv_pointer_to_whatever(a_constant_ptr source, a_constant_ptr result,
   }
 }
 
+a_boolean check_ptr_to_member_route(a_type_ptr from, a_type_ptr to,
+                                    const a_source_position *position) {
+  from = skip(from);
+  to = skip(to);
+  if (from == to || f_identical_types(from, to, 0) || f_types_are_compatible(from, to, 0))
+    return true;
+  a_base_route down = find_base_route(to, from);
+  a_base_route up;
+  if (down.instances == 0)
+    up = find_base_route(from, to);
+  if (down.instances == 0 && up.instances == 0)
+    internal_error("conv_ptr_to_member_to_ptr_to_member: unrelated classes");
+  if (down.instances != 0) {
+    // A member of the base seen as a member of the derived class.
+    if (down.through_virtual) {
+      error_at_pos(916, position);
+      return false;
+    }
+    if (down.instances > 1) {
+      error_at_pos_with_type(286, position, from);
+      return false;
+    }
+    return true;
+  }
+  if (up.through_virtual) {
+    error_at_pos(804, position);
+    return false;
+  }
+  if (up.instances > 1) {
+    error_at_pos_with_types(287, position, from, to);
+    return false;
+  }
+  if (!base_is_accessible(from, to)) {
+    error_at_pos_with_type(1280, position, to);
+    return false;
+  }
+  return true;
+}
+
 void conv_ptr_to_member_to_ptr_to_member(a_constant_ptr source, a_constant_ptr result,
                                          a_boolean implicit_conversion,
                                          a_boolean explicit_conversion, a_boolean *not_folded,
@@ -627,42 +667,9 @@ void conv_ptr_to_member_to_ptr_to_member(a_constant_ptr source, a_constant_ptr r
   (void)severity;
   a_type_ptr type = result->type;
   a_type_ptr from = skip(pm_class_type(source->type)), to = skip(pm_class_type(type));
-  if (from != to && !f_identical_types(from, to, 0) && !f_types_are_compatible(from, to, 0)) {
-    a_base_route down = find_base_route(to, from);
-    a_base_route up;
-    if (down.instances == 0)
-      up = find_base_route(from, to);
-    if (down.instances == 0 && up.instances == 0)
-      internal_error("conv_ptr_to_member_to_ptr_to_member: unrelated classes");
-    if (down.instances != 0) {
-      // A member of the base seen as a member of the derived class.
-      if (down.through_virtual) {
-        error_at_pos(916, position);
-        set_error_constant(result);
-        return;
-      }
-      if (down.instances > 1) {
-        error_at_pos_with_type(286, position, from);
-        set_error_constant(result);
-        return;
-      }
-    } else {
-      if (up.through_virtual) {
-        error_at_pos(804, position);
-        set_error_constant(result);
-        return;
-      }
-      if (up.instances > 1) {
-        error_at_pos_with_types(287, position, from, to);
-        set_error_constant(result);
-        return;
-      }
-      if (!base_is_accessible(from, to)) {
-        error_at_pos_with_type(1280, position, to);
-        set_error_constant(result);
-        return;
-      }
-    }
+  if (!check_ptr_to_member_route(from, to, position)) {
+    set_error_constant(result);
+    return;
   }
   copy_constant(source, result);
   result->type = type;

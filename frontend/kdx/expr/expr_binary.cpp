@@ -320,27 +320,6 @@ void scan_shift_operator(an_operand *left, an_operand *result) {
   finish_binary(left, result, prec_shift);
 }
 
-// C++ "==" and "!=" with a pointer to member: the type both operands convert to (the null
-// pointer constant, or the pointer to member of the derived class); 42 when there is none.
-static a_boolean ptr_to_member_comparison_type(an_operand *left, an_operand *right,
-                                               const a_source_position *position,
-                                               a_type_ptr *type) {
-  for (an_operand *to : {left, right}) {
-    an_operand *from = to == left ? right : left;
-    if (!is_ptr_to_member_type(to->type))
-      continue;
-    an_implicit_conversion conversion;
-    a_constant_ptr constant = from->kind == opk_constant ? &from->value.constant : nullptr;
-    if (analyze_implicit_conversion(from->type, constant != nullptr, constant, to->type, false,
-                                    false, 0, &conversion)) {
-      *type = to->type;
-      return true;
-    }
-  }
-  error_at_pos_with_types(42, position, left->type, right->type);
-  return false;
-}
-
 // Relational (level 11) and equality (level 10) operators.
 static void scan_comparison(an_operand *left, an_operand *result, int level) {
   a_binary_frame frame;
@@ -358,7 +337,7 @@ static void scan_comparison(an_operand *left, an_operand *result, int level) {
       gkp_operator_refused(frame.token, left, right, &frame.position)) {
     ok = false;
   } else if (equality && (is_ptr_to_member_type(left->type) || is_ptr_to_member_type(right->type))) {
-    ok = ptr_to_member_comparison_type(left, right, &frame.position, &type);
+    ok = ptr_to_member_operand_composite_type(left, right, &frame.position, &type);
   } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, 41)) {
     ok = false;
   } else if (!equality && (is_complex_or_imaginary_type(left->type) ||
@@ -593,6 +572,10 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
       if (!is_pointer_type(third.type) || !f_identical_types(third.type, type, 0))
         cast_operand(type, &third, true);
     }
+  } else if (language_mode == lm_cplusplus &&
+             (is_ptr_to_member_type(second.type) || is_ptr_to_member_type(third.type))) {
+    if (ptr_to_member_operand_composite_type(&second, &third, &position, &type))
+      convert_operands_to_common_type(type, &second, &third);
   } else if (is_class_struct_union_type(second.type) &&
              f_types_are_compatible(second.type, third.type,
                                     TC_ERROR_COMPATIBLE | TC_IGNORE_TOP_QUALIFIERS)) {

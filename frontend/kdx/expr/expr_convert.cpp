@@ -556,6 +556,13 @@ void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_bo
       change_to_error_operand(operand);
       return;
     }
+    if (language_mode == lm_cplusplus && is_ptr_to_member_type(operand->type) &&
+        is_ptr_to_member_type(target) &&
+        !check_ptr_to_member_route(pm_class_type(operand->type), pm_class_type(target),
+                                   &saved.start_position)) {
+      change_to_error_operand(operand);
+      return;
+    }
     operand->value.expr = cast_node(operand->value.expr, target, implicit);
     if (operand->value.expr->kind == enk_error)
       change_to_error_operand(operand);

@@ -73,6 +73,14 @@ a_boolean pointer_operand_composite_type(an_operand *left, an_operand *right,
                                          a_boolean f2, a_boolean f3, a_boolean f4,
                                          a_type_ptr *result_type);
 a_type_ptr composite_pointee_type(a_type_ptr t1, a_type_ptr t2);
+// Whether a pointer to a member of class from may become one of class to, a class derived
+// from it or a base of it: 916/804 through a virtual base, 286/287 for a base held twice,
+// 1280 for an inaccessible base, each reported at the position.
+a_boolean check_ptr_to_member_route(a_type_ptr from, a_type_ptr to,
+                                    const a_source_position *position);
+a_boolean ptr_to_member_operand_composite_type(an_operand *left, an_operand *right,
+                                               const a_source_position *position,
+                                               a_type_ptr *result_type);
 a_type_ptr truth_value_result_type(void);
 void make_binary_operation_operand(an_expr_operator_kind op, an_operand *left, an_operand *right,
                                    a_type_ptr result_type, an_operand *result,

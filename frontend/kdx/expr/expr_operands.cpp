@@ -2,6 +2,7 @@
 // operand holders, the reference records and the expression-context stack.
 #include <cstring>
 
+#include "class_decl.h"
 #include "constants.h"
 #include "error.h"
 #include "expr_call.h"
@@ -666,6 +667,9 @@ void register_class_temporary(a_dynamic_init_ptr init, a_type_ptr class_type) {
   a_routine_ptr destructor = destructor_for_type(class_type);
   if (destructor == nullptr)
     return;
+  // The temporary's destructor must be accessible where it is made, even when an object
+  // takes the temporary over later.
+  check_destructor_use(class_type, &curr_token_pos);
   init->destructor = destructor;
   destructor->source_corresp.referenced = 1;
   if (entry->conditionally_evaluated)

@@ -1,6 +1,8 @@
 // The operator back end: usual arithmetic conversions, composite pointer types, the
 // operator table, truth-value tests and the builders of operation operands, which fold
 // constant operands in the target's arithmetic.
+#include <vector>
+
 #include "constants.h"
 #include "error.h"
 #include "expr_internal.h"
@@ -196,6 +198,51 @@ a_boolean pointer_operand_composite_type(an_operand *left, an_operand *right,
   if (conversion.message != 0 && (f1 || !conversion.null_or_void))
     warning_at_pos_with_types(conversion.message, position, left->type, right->type);
   return true;
+}
+
+// C++ pointers to members (and a null pointer constant): the composite type is the pointer
+// to member of the derived one of the two classes, its member type carrying the qualifiers
+// of both; failing that, the type of one operand that the other converts to.
+a_boolean ptr_to_member_operand_composite_type(an_operand *left, an_operand *right,
+                                               const a_source_position *position,
+                                               a_type_ptr *result_type) {
+  auto converts = [](an_operand *from, a_type_ptr to) {
+    if (f_identical_types(from->type, to, 0))
+      return true;
+    an_implicit_conversion conversion;
+    a_constant_ptr constant = from->kind == opk_constant ? &from->value.constant : nullptr;
+    return analyze_implicit_conversion(from->type, constant != nullptr, constant, to, false,
+                                       false, 0, &conversion) != 0;
+  };
+  std::vector<a_type_ptr> targets;
+  if (is_ptr_to_member_type(left->type) && is_ptr_to_member_type(right->type)) {
+    a_type_ptr l = f_skip_typerefs(left->type), r = f_skip_typerefs(right->type);
+    a_type_ptr lc = f_skip_typerefs(l->variant.ptr_to_member.class_type);
+    a_type_ptr rc = f_skip_typerefs(r->variant.ptr_to_member.class_type);
+    a_type_ptr lm = l->variant.ptr_to_member.member_type;
+    a_type_ptr rm = r->variant.ptr_to_member.member_type;
+    a_type_ptr cls = lc == rc || find_base_class_of(rc, lc) != nullptr   ? rc
+                     : find_base_class_of(lc, rc) != nullptr ? lc
+                                                             : nullptr;
+    if (cls != nullptr && lm != nullptr && rm != nullptr) {
+      if (is_routine_type(lm))
+        targets.push_back(make_ptr_to_member_type(lm, cls, 0));
+      else if (!is_routine_type(rm) &&
+               f_identical_types(unqualified_type(lm), unqualified_type(rm), 0))
+        targets.push_back(make_ptr_to_member_type(composite_pointee_type(lm, rm), cls, 0));
+    }
+  }
+  for (an_operand *operand : {left, right})
+    if (is_ptr_to_member_type(operand->type))
+      targets.push_back(operand->type);
+  for (a_type_ptr target : targets)
+    if (converts(left, target) && converts(right, target)) {
+      *result_type = target;
+      return true;
+    }
+  error_at_pos_with_types(42, position, left->type, right->type);
+  *result_type = error_type();
+  return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -273,7 +273,9 @@ void scan_identifier(an_operand *result, int flags) {
     get_token();
     return;
   }
-  if (language_mode == lm_cplusplus && (symbol->kind == sk_projection || symbol->kind == sk_namespace_projection))
+  // A member of a base, or an entity a using-declaration brought into the scope.
+  if (language_mode == lm_cplusplus &&
+      (symbol->kind == sk_projection || symbol->kind == sk_namespace_projection))
     symbol = resolve_projections(symbol);
   a_reference_record *reference = make_reference_record(symbol, &position);
   if (qualified && (flags & SEF_ADDRESS_OPERAND) && locator_qualifying_class(&locator) != nullptr &&
@@ -796,6 +798,10 @@ static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
     result->start_position = left->start_position;
     return true;
   }
+  // A single function is checked here; one of an overload set once the call chose it.
+  if ((member->kind == sk_member_function || member->kind == sk_routine) &&
+      !member_is_accessible(found, class_type))
+    report_access_error_now(found, position);
   if (member->kind == sk_function_template && curr_token == tok_lt) {
     // A member template named with explicit arguments.
     member = scan_function_template_arguments(member);

@@ -173,11 +173,17 @@ a_boolean analyze_implicit_conversion(a_type_ptr from_type, a_boolean has_consta
               to_member->variant.routine.extra_info->this_qualifiers ||
           !f_types_are_compatible(from_member, to_member, TC_SKIP_MEMBER_CHECKS))
         return false;
-    } else if (!f_types_are_compatible(from, to, TC_PM_MEMBER_ONLY)) {
-      return false;
+    } else {
+      // Data members of one type; the destination may add qualifiers.
+      a_type_qualifier_set fq = get_type_qualifiers(from->variant.ptr_to_member.member_type, false);
+      a_type_qualifier_set tq = get_type_qualifiers(to->variant.ptr_to_member.member_type, false);
+      if ((fq & ~tq) != 0 || !f_types_are_compatible(unqualified_type(from_member),
+                                                       unqualified_type(to_member), 0))
+        return false;
+      r->qualification = (tq & ~fq) != 0;
     }
     if (from_class == to_class) {
-      r->trivial = true;
+      r->trivial = !r->qualification;
       return true;
     }
     return find_base_class_of(to_class, from_class) != nullptr;

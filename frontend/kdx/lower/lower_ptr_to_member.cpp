@@ -24,6 +24,9 @@ namespace {
 std::unordered_map<a_type_ptr, a_type_ptr> ptr_to_member_originals;
 // Structure constants placed in static variables.
 unsigned long ptr_to_member_constant_count;
+// The static variable of each structure constant: expression nodes that share a constant
+// (one argument constant for two calls) all read the one variable.
+std::unordered_map<a_constant_ptr, a_variable_ptr> ptr_to_member_constant_variables;
 
 a_type_ptr ptr_to_member_data_type() {
   return integer_type(ik_int);
@@ -126,6 +129,7 @@ void lower_ptr_to_member_type(a_type_ptr type) {
 void lower_ptr_to_member_unit_init() {
   ptr_to_member_originals.clear();
   ptr_to_member_constant_count = 0;
+  ptr_to_member_constant_variables.clear();
 }
 
 // A pointer-to-member constant becomes its integer or its structure, in place.
@@ -389,7 +393,16 @@ a_constant_ptr ptr_to_member_structure_copy(a_constant_ptr c) {
 // variable that it initializes.
 void lower_ptr_to_member_constant_node(an_expr_node_ptr node) {
   a_constant_ptr c = node->variant.constant;
-  if (c == nullptr || c->kind != ck_ptr_to_member)
+  if (c == nullptr)
+    return;
+  auto made = ptr_to_member_constant_variables.find(c);
+  if (made != ptr_to_member_constant_variables.end()) {
+    a_type_ptr type = node->type;
+    replace_node(node, make_variable_node(made->second));
+    node->type = type;
+    return;
+  }
+  if (c->kind != ck_ptr_to_member)
     return;
   lower_ptr_to_member_constant(c);
   if (c->kind != ck_aggregate)
@@ -406,6 +419,7 @@ void lower_ptr_to_member_constant_node(an_expr_node_ptr node) {
   add_to_variables_list_of_scope(v, il_header.file_scope);
   restore_region(saved);
   mark_as_needed(v, iek_variable);
+  ptr_to_member_constant_variables[c] = v;
   a_type_ptr type = node->type;
   replace_node(node, make_variable_node(v));
   node->type = type;

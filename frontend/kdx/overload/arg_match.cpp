@@ -268,14 +268,14 @@ void determine_arg_match_level(an_operand *operand, a_type_ptr arg_type, a_type_
 
 void match_implicit_object_argument(a_type_ptr object_type, a_boolean object_is_lvalue,
                                     a_routine_ptr routine, an_arg_match *match,
-                                    a_boolean *cv_mismatch) {
+                                    a_boolean *cv_mismatch, a_type_ptr as_member_of) {
   (void)object_is_lvalue;
   std::memset(match, 0, sizeof *match);
   match->level = aml_no_match;
   match->is_implicit_object = 1;
   *cv_mismatch = false;
   a_routine_type_supplement_ptr extra = f_skip_typerefs(routine->type)->variant.routine.extra_info;
-  a_type_ptr class_type = extra->class_type;
+  a_type_ptr class_type = as_member_of != nullptr ? as_member_of : extra->class_type;
   if (class_type == nullptr)
     return;
   a_type_ptr this_class = extra->this_qualifiers != 0

@@ -100,10 +100,11 @@ void free_candidate_list(an_overload_candidate *list);
 void determine_arg_match_level(an_operand *operand, a_type_ptr arg_type, a_type_ptr param_type,
                                a_boolean allow_user_conversions, an_arg_match *match);
 // Matches the object of a member call against a member function's implicit object
-// parameter; *cv_mismatch tells a failure caused by the object's qualifiers.
+// parameter; *cv_mismatch tells a failure caused by the object's qualifiers. A function
+// that a using-declaration brought in takes as_member_of, the class that declares it so.
 void match_implicit_object_argument(a_type_ptr object_type, a_boolean object_is_lvalue,
                                     a_routine_ptr routine, an_arg_match *match,
-                                    a_boolean *cv_mismatch);
+                                    a_boolean *cv_mismatch, a_type_ptr as_member_of = nullptr);
 int compare_arg_matches(const an_arg_match *a, const an_arg_match *b, a_boolean skip_early);
 int compare_conversion_results(const a_conversion_result *a, const a_conversion_result *b,
                                a_boolean skip_rank_checks, a_boolean comparing_results);

@@ -2,6 +2,7 @@
 // member calls ("this", or the object of a member selection).
 #include <cstring>
 
+#include "access_check.h"
 #include "error.h"
 #include "expr_internal.h"
 #include "expr_nodes.h"
@@ -38,6 +39,38 @@ static a_boolean adds_other_functions(const a_symbol_list_entry *associated, a_s
   return false;
 }
 
+// The entry of the callee's symbol (itself, or a member of its overload set) that stands
+// for the chosen function: a using-declaration's projection gives the function its access.
+static a_symbol_ptr entry_for_chosen(a_symbol_ptr symbol, a_symbol_ptr chosen) {
+  if (symbol == nullptr)
+    return chosen;
+  if (symbol->kind == sk_overloaded_function) {
+    for (a_symbol_ptr f = symbol->kind_data.overload_first; f != nullptr; f = f->next)
+      if (candidate_function_symbol(f) == chosen)
+        return f;
+    return chosen;
+  }
+  if (symbol->kind == sk_projection && candidate_function_symbol(symbol) != symbol &&
+      candidate_function_symbol(symbol)->kind == sk_overloaded_function)
+    return entry_for_chosen(candidate_function_symbol(symbol), chosen);
+  return candidate_function_symbol(symbol) == chosen ? symbol : chosen;
+}
+
+// The access of a member function chosen from an overload set, in the class of the object
+// when called through one ("o.f()", "p->f()"): a single function was checked with its name.
+static void check_chosen_member_access(a_symbol_ptr symbol, a_symbol_ptr chosen,
+                                       const an_operand *object, const a_source_position *position) {
+  if (language_mode != lm_cplusplus || !(chosen->flags1 & SF1_IS_CLASS_MEMBER))
+    return;
+  a_symbol_ptr named = candidate_function_symbol(symbol);
+  if (named == nullptr || named->kind != sk_overloaded_function)
+    return;
+  a_symbol_ptr entry = entry_for_chosen(symbol, chosen);
+  a_type_ptr naming = object != nullptr ? f_skip_typerefs(object->type) : nullptr;
+  if (!member_is_accessible(entry, naming))
+    report_access_error_now(entry, position);
+}
+
 a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
                                a_symbol_list_entry *associated,
                                an_expr_node_ptr *object_argument) {
@@ -62,6 +95,7 @@ a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
   if (chosen.function == nullptr)
     return false;
   free_arg_match_list(chosen.matches);
+  check_chosen_member_access(symbol, chosen.function, args.object, &start);
   a_routine_ptr routine = chosen.function->kind_data.routine;
   a_boolean member = chosen.function->kind == sk_member_function &&
                      routine->storage_class != sc_static;

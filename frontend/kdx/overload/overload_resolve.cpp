@@ -53,7 +53,7 @@ a_boolean function_is_candidate(a_symbol_ptr function, const an_overload_args *a
 void determine_function_viability(a_symbol_ptr function, const an_overload_args *args,
                                   a_boolean conversion_candidate,
                                   an_overload_candidate **list, a_boolean *unrelated_object,
-                                  a_boolean *cv_prevented) {
+                                  a_boolean *cv_prevented, a_type_ptr object_class = nullptr) {
   a_routine_ptr routine = routine_of(function);
   a_routine_type_supplement_ptr extra = routine_type_extra(routine);
   an_arg_match *first = nullptr, **tail = &first;
@@ -68,7 +68,7 @@ void determine_function_viability(a_symbol_ptr function, const an_overload_args 
       a_type_ptr object_type = args->object != nullptr ? args->object->type
                                                         : type_pointed_to(args->this_type);
       a_boolean cv = false;
-      match_implicit_object_argument(object_type, true, routine, m, &cv);
+      match_implicit_object_argument(object_type, true, routine, m, &cv, object_class);
       if (m->level == aml_no_match) {
         if (cv)
           *cv_prevented = true;
@@ -171,6 +171,15 @@ void overload_unit_init() {
   // The free lists live in the general region, which outlives units.
 }
 
+// A member function that a using-declaration brings into a derived class counts as a
+// member of that class for its implicit object parameter; none for other symbols.
+a_type_ptr using_declaring_class(a_symbol_ptr symbol) {
+  if (symbol == nullptr || symbol->kind != sk_projection || !(symbol->flags4 & SF4_USING_DECLARATION) ||
+      !(symbol->flags1 & SF1_IS_CLASS_MEMBER))
+    return nullptr;
+  return static_cast<a_type_ptr>(symbol->parent);
+}
+
 a_symbol_ptr candidate_function_symbol(a_symbol_ptr symbol) {
   for (;;) {
     if (symbol != nullptr && symbol->kind == sk_projection && symbol->kind_data.projection != nullptr)
@@ -189,6 +198,7 @@ a_symbol_ptr candidate_function_symbol(a_symbol_ptr symbol) {
 void add_candidates_for_function(a_symbol_ptr symbol, const an_overload_args *args,
                                  a_boolean conversion_candidates, an_overload_candidate **list,
                                  a_boolean *unrelated_object, a_boolean *cv_prevented) {
+  a_type_ptr object_class = using_declaring_class(symbol);
   symbol = candidate_function_symbol(symbol);
   if (symbol == nullptr)
     return;
@@ -200,7 +210,7 @@ void add_candidates_for_function(a_symbol_ptr symbol, const an_overload_args *ar
                                     cv_prevented);
       else if (g != nullptr && function_is_candidate(g, args))
         determine_function_viability(g, args, conversion_candidates, list, unrelated_object,
-                                     cv_prevented);
+                                     cv_prevented, using_declaring_class(f));
     }
     return;
   }
@@ -216,7 +226,7 @@ void add_candidates_for_function(a_symbol_ptr symbol, const an_overload_args *ar
     internal_error("add_candidates_for_function: bad candidate symbol kind");
   if (function_is_candidate(symbol, args))
     determine_function_viability(symbol, args, conversion_candidates, list, unrelated_object,
-                                 cv_prevented);
+                                 cv_prevented, object_class);
 }
 
 // ---------------------------------------------------------------------------

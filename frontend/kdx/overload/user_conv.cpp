@@ -2,6 +2,7 @@
 // overload resolution, and the class object initialisation that applies them.
 #include <cstring>
 
+#include "access_check.h"
 #include "error.h"
 #include "expr_internal.h"
 #include "expr_call.h"
@@ -10,6 +11,7 @@
 #include "fe_options.h"
 #include "operand_conv.h"
 #include "overload.h"
+#include "scope_stk.h"
 #include "stubs.h"
 #include "types.h"
 
@@ -155,9 +157,28 @@ a_boolean find_conversion_function_to_type(an_operand *operand, a_type_ptr dest_
   return take_selected(list, ambiguous, result);
 }
 
+// The access of the constructor or conversion function that a construction or conversion
+// calls (330, 265), checked where the program names the construction; the compiler's own
+// member bodies are not checked here.
+static void check_special_function_access(a_routine_ptr routine, const a_source_position *position) {
+  if (language_mode != lm_cplusplus || routine == nullptr || routine->source_corresp.symbol == nullptr)
+    return;
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_stack_entry *e = scope_entry(i);
+    if (e->kind == ssk_routine) {
+      if (e->assoc_routine != nullptr && e->assoc_routine->compiler_generated)
+        return;
+      break;
+    }
+  }
+  if (!member_is_accessible(routine->source_corresp.symbol, nullptr))
+    report_access_error_now(routine->source_corresp.symbol, position);
+}
+
 void apply_user_conversion(an_operand *operand, const a_user_conversion_result *conversion,
                            a_type_ptr dest_type) {
   a_routine_ptr routine = conversion->routine;
+  check_special_function_access(routine, &operand->start_position);
   an_expr_node_ptr callee = make_routine_address_node(routine, true);
   a_source_position start = operand->start_position;
   a_reference_record *references = operand->references;
@@ -275,6 +296,7 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
     *failed = true;
     return nullptr;
   }
+  check_special_function_access(constructor, position);
   a_dynamic_init_ptr init = alloc_dynamic_init(dik_constructor);
   init->variant.constructor.constructor = constructor;
   init->variant.constructor.args = argument_nodes;

@@ -112,11 +112,24 @@ a_symbol *resolved_member(a_symbol *s) {
   return s;
 }
 
+// The symbol that gives a member its access: the first using-declaration on the way from
+// the symbol to the member (it makes the member one of its class), else the member.
+a_symbol *access_holder(a_symbol *s) {
+  while (s != nullptr && s->kind == sk_projection && s->kind_data.projection != nullptr &&
+         s->kind_data.projection->projected != nullptr) {
+    if (s->flags4 & SF4_USING_DECLARATION)
+      return s;
+    s = s->kind_data.projection->projected;
+  }
+  return s;
+}
+
 } // namespace
 
 a_byte access_for_symbol(a_symbol *symbol) {
   if (symbol == nullptr)
     return 0;
+  symbol = access_holder(symbol);
   if (symbol->kind == sk_projection && (symbol->flags4 & SF4_USING_DECLARATION))
     return symbol->supplement.flag_byte & 3;
   a_symbol *s = resolved_member(symbol);
@@ -165,13 +178,12 @@ a_boolean member_is_accessible(a_symbol *symbol, a_type_ptr naming_class) {
   if (language_mode != lm_cplusplus || symbol == nullptr ||
       !(symbol->flags1 & SF1_IS_CLASS_MEMBER))
     return true;
-  a_symbol *member = resolved_member(symbol);
-  a_type_ptr owner = plain_class(member->parent);
+  a_type_ptr owner = plain_class(access_holder(symbol)->parent);
   if (owner == nullptr)
     return true;
   a_byte access = access_for_symbol(symbol);
   a_type_ptr naming = naming_class != nullptr ? plain_class(naming_class) : plain_class(symbol->parent);
-  if (naming == nullptr || naming == owner || (symbol->flags4 & SF4_USING_DECLARATION))
+  if (naming == nullptr || naming == owner)
     return access_allowed(access, owner);
   // Named through a derived class: the chain of classes from the naming class down to the
   // owner, each with the derivation of the next.
@@ -211,7 +223,7 @@ a_boolean member_is_accessible(a_symbol *symbol, a_type_ptr naming_class) {
 a_boolean member_is_accessible_from_class(a_symbol *symbol, a_type_ptr class_type) {
   if (language_mode != lm_cplusplus || symbol == nullptr || !(symbol->flags1 & SF1_IS_CLASS_MEMBER))
     return true;
-  a_type_ptr owner = plain_class(resolved_member(symbol)->parent);
+  a_type_ptr owner = plain_class(access_holder(symbol)->parent);
   a_type_ptr cls = plain_class(class_type);
   a_byte access = access_for_symbol(symbol);
   if (access == 0 || owner == nullptr || cls == nullptr)

@@ -657,7 +657,9 @@ void find_progenitor_in_base_class(a_base_class_ptr base, a_locator *locator, un
   own.symbol = nullptr;
   a_symbol *s = class_member_id_lookup(&own, base_type, flags | 0x1000);
   if (s != nullptr) {
-    out->push_back(a_progenitor{resolved(s), base_type, root, base_path});
+    // A using-declaration stays: it gives the member its access in the base.
+    a_symbol *member = s->kind == sk_projection && (s->flags4 & SF4_USING_DECLARATION) ? s : resolved(s);
+    out->push_back(a_progenitor{member, base_type, root, base_path});
     return;
   }
   find_progenitors(base_type, locator, flags, root, base_path, out);
@@ -724,7 +726,7 @@ a_symbol *choose_progenitor(std::vector<a_progenitor> *candidates, a_boolean *am
   for (size_t i = 1; i < left.size(); ++i) {
     const a_progenitor &c = left[i];
     if (!equivalent_symbols(first.member, c.member) ||
-        (!same_subobject(first, c) && !member_is_subobject_independent(first.member)))
+        (!same_subobject(first, c) && !member_is_subobject_independent(resolved(first.member))))
       *ambiguous = true;
   }
   return first.member;

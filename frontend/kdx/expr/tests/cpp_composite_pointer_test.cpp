@@ -1,6 +1,7 @@
 // C++ composite pointer types of comparisons and the conditional operator, through qkfront
 // (no "-m"): pointers that neither converts to the other meet in the pointer that carries
-// both qualifier sets at every level; unrelated pointees give 42. The accepted and refused
+// both qualifier sets at every level, pointers to members in the pointer to a member of the
+// derived class; unrelated pointees give 42. The accepted and refused
 // rows are checked against g++ -std=c++98 too, and a program built from them prints what
 // g++'s build prints.
 #include <gtest/gtest.h>
@@ -48,6 +49,43 @@ const a_composite_pointer_case composite_pointer_cases[] = {
     {"pointers to pointers to unrelated classes have none either",
      "struct A {};\nstruct B {};\nint f(A **a, B **b) { return a == b; }\n",
      "t.cpp(3):E0520042:Operand types are incompatible (\"A **\" and \"B **\")\n", 2},
+    {"pointers to members of a base and of a derived class meet in the derived class's",
+     "struct A { int x; int f(); };\nstruct B : A { int y; int g(); };\n"
+     "int t(int c, int A::*pa, int B::*pb, int (A::*fa)(), int (B::*fb)()) {\n"
+     "  int B::*r = c ? pa : pb;\n  int (B::*q)() = c ? fa : fb;\n"
+     "  return r != 0 && q != 0 && pa == pb && fa != fb;\n}\n",
+     "", 0},
+    {"a pointer to member and a null pointer constant meet in the pointer to member",
+     "struct A { int x; };\nstruct B : A { int y; };\n"
+     "int t(int c, int A::*pa) { int B::*r = c ? pa : 0; return r == 0 || 0 != pa; }\n",
+     "", 0},
+    {"pointers to members whose member types differ in qualifiers meet in the qualified one",
+     "struct A { int x; };\nstruct B : A { int y; };\n"
+     "int t(int c, const int A::*pa, int B::*pb) {\n"
+     "  const int B::*r = c ? pa : pb;\n  return pa == pb && r != 0;\n}\n",
+     "", 0},
+    {"pointers to members of unrelated classes have no composite type",
+     "struct A { int x; };\nstruct B { int y; };\n"
+     "int t(int c, int A::*pa, int B::*pb) { return (c ? pa : pb) != 0; }\n",
+     "t.cpp(3):E0520042:Operand types are incompatible (\"int A::*\" and \"int B::*\")\n", 2},
+    {"pointers to members of different member types have none",
+     "struct A { int x; };\nstruct B : A { long y; };\n"
+     "int t(int c, int A::*pa, long B::*pb) { return (c ? pa : pb) != 0; }\n",
+     "t.cpp(3):E0520042:Operand types are incompatible (\"int A::*\" and \"long B::*\")\n", 2},
+    {"a pointer to member and a pointer have none",
+     "struct A { int x; };\nint t(int c, int A::*pa, int *p) { return (c ? pa : p) != 0; }\n",
+     "t.cpp(2):E0520042:Operand types are incompatible (\"int A::*\" and \"int *\")\n", 2},
+    {"a pointer to a member of a virtual base does not become one of the derived class",
+     "struct A { int x; };\nstruct B : virtual A { int y; };\n"
+     "int t(int c, int A::*pa, int B::*pb) { int B::*q = pa; return q && (c ? pa : pb) != 0; }\n"
+     "int u(int B::*pb) { return static_cast<int A::*>(pb) != 0; }\n",
+     "t.cpp(3):E0520916:Pointer to member of a virtual base class cannot be converted to a "
+     "pointer to member of a derived class\n"
+     "t.cpp(3):E0520916:Pointer to member of a virtual base class cannot be converted to a "
+     "pointer to member of a derived class\n"
+     "t.cpp(4):E0520804:Pointer to member cannot be converted to a pointer to member of a "
+     "virtual base class\n",
+     2},
 };
 
 // Integer pointees of one size pass the lenient second round with a warning (g++ refuses).
@@ -104,6 +142,34 @@ TEST(CppCompositePointerTypes, ProgramComparingThroughCompositesPrintsWhatGppBui
   EXPECT_EQ(status, 0) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(ours, expected);
   EXPECT_EQ(ours, "1 1 1 7 5\n");
+}
+
+// Pointers to members of a base at a nonzero offset in the derived class, chosen by the
+// conditional operator, reach the right member; one constant passed to two calls too.
+TEST(CppCompositePointerTypes, ProgramChoosingPointersToMembersPrintsWhatGppBuildPrints) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct Pad { int p0, p1; };\n"
+      "struct A { int x; int y; int f() { return x + 100; } int g() { return y + 200; } };\n"
+      "struct B : Pad, A { int z; int h() { return z + 300; } };\n"
+      "int pick(bool c, int A::*pa, int B::*pb, B &b) { return b.*(c ? pa : pb); }\n"
+      "int call(bool c, int (A::*fa)(), int (B::*fb)(), B &b) { return (b.*(c ? fa : fb))(); }\n"
+      "int main() {\n"
+      "  B b; b.p0 = 1; b.p1 = 2; b.x = 3; b.y = 4; b.z = 5;\n"
+      "  const int A::*cp = &A::y;\n"
+      "  const int B::*m = true ? cp : &B::z;\n"
+      "  const int B::*n = false ? cp : &B::z;\n"
+      "  int B::*zero = false ? &A::x : 0;\n"
+      "  printf(\"%d %d %d %d\\n\", pick(true, &A::x, &B::z, b), pick(false, &A::x, &B::z, b),\n"
+      "         b.*m, b.*n);\n"
+      "  printf(\"%d %d %d\\n\", call(true, &A::f, &B::h, b), call(false, &A::g, &B::h, b),\n"
+      "         zero == 0);\n"
+      "  int A::*py = &A::y;\n"
+      "  int B::*pz = &B::z;\n"
+      "  printf(\"%d %d %d\\n\", py == pz, py != &B::z, (int B::*)py == &A::y);\n"
+      "  return 0;\n}\n");
 }
 
 } // namespace
