@@ -221,18 +221,21 @@ def header_set(work, lines):
 
 def precompiled_headers(work):
     """One unit with a 20,000-line header set, compiled with a precompiled header made for
-    it (--use_pch) beside the same compile without one."""
+    it (--use_pch) beside the same compile without one, and the compile that makes the file
+    (--create_pch)."""
     lines = 20000
     folder, path = header_set(work, lines)
     words = [w if w != 'in.c' else path for w in CONVERT]
     table = Table('qkfront: a %d-line header set with and without a precompiled header'
-                  % lines, 'qkfront --use_pch', ['qkfront'])
+                  % lines, 'qkfront --use_pch', ['qkfront', 'qkfront --create_pch'])
     if not works(words + ['--create_pch=main.pch', path], cwd=folder):
         skipped(table.title, 'qkfront does not create the precompiled header')
         return
     table.add(lines, {'qkfront --use_pch': measure(words + ['--use_pch=main.pch', path],
                                                    cwd=folder),
-                      'qkfront': measure(words + [path], cwd=folder)})
+                      'qkfront': measure(words + [path], cwd=folder),
+                      'qkfront --create_pch': measure(words + ['--create_pch=main.pch', path],
+                                                      cwd=folder)})
     table.print()
 
 

@@ -1,5 +1,7 @@
 #include "DW/DWFrame.h"
 
+#include <algorithm>
+
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "DW/DWDefs.h"
@@ -44,6 +46,124 @@ int32_t DWFrameCieList::findFde(const DWManager *piece, const OBRelocation *relo
   return -1;
 }
 
+int32_t DWFrameCieList::cieOf(int32_t fde) const {
+  const DWManager *piece = fl_records[size_t(fde)].manager;
+  for (int32_t i = fde - 1; i >= 0 && i >= piece->dm_firstEntry; --i)
+    if (fl_records[size_t(i)].manager == piece && fl_records[size_t(i)].cie)
+      return i;
+  return -1;
+}
+
+uint32_t dwCieCodeAlignment(const std::vector<uint8_t> &bytes, uint32_t cie, bool big) {
+  Bytes b(bytes, big);
+  uint32_t o = cie + 8, length = 0;
+  uint32_t version = b.u8(o++);
+  const char *augmentation = b.str(o, &length);
+  if (!b.ok || !augmentation || length != 0 || version < 1 || version > 4)
+    return 0;
+  o += length + 1;
+  if (version == 4)
+    o += 2; // address and segment selector sizes
+  uint32_t factor = b.uleb(o, &length);
+  return b.ok ? factor : 0;
+}
+
+bool dwReencodeAdvances(const std::vector<uint8_t> &bytes, uint32_t fde, uint32_t size,
+                        uint32_t codeAlignment, bool big, uint32_t start,
+                        const std::function<bool(uint32_t, uint32_t &)> &moved,
+                        std::vector<uint8_t> &out) {
+  Bytes b(bytes, big);
+  if (codeAlignment == 0 || size < 16 || !b.has(fde, size))
+    return false;
+  uint32_t end = fde + size, o = fde + 16;
+  uint32_t location = start, newLocation = 0;
+  if (!moved(start, newLocation))
+    return false;
+  out.assign(bytes.begin() + fde, bytes.begin() + o);
+  size_t used = out.size();
+  bool changed = false;
+  auto skipUleb = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      uint32_t length = 0;
+      b.uleb(o, &length);
+      o += length;
+    }
+  };
+  while (o < end) {
+    checkInterrupt();
+    uint32_t at = o, op = b.u8(o++), delta = 0;
+    bool advance = true;
+    switch (op >> 6) {
+    case 1: delta = op & 0x3F; break;
+    case 2: skipUleb(1); advance = false; break;
+    case 3: advance = false; break;
+    default:
+      switch (op) {
+      case 0x02: delta = b.u8(o); o += 1; break;
+      case 0x03: delta = b.u16(o); o += 2; break;
+      case 0x04: delta = b.u32(o); o += 4; break;
+      case 0x00: case 0x0A: case 0x0B: advance = false; break;
+      case 0x06: case 0x07: case 0x08: case 0x0D: case 0x0E: case 0x13: case 0x2E:
+        skipUleb(1); advance = false; break;
+      case 0x05: case 0x09: case 0x0C: case 0x11: case 0x12: case 0x14: case 0x15: case 0x2F:
+        skipUleb(2); advance = false; break;
+      case 0x0F: case 0x10: case 0x16: {
+        if (op != 0x0F)
+          skipUleb(1);
+        uint32_t length = 0, block = b.uleb(o, &length);
+        o += length + block;
+        advance = false;
+        break;
+      }
+      default: return false; // DW_CFA_set_loc (relocated) or an opcode this walk does not know
+      }
+    }
+    if (!b.ok || o > end)
+      return false;
+    if (!advance) {
+      out.insert(out.end(), bytes.begin() + at, bytes.begin() + o);
+      if (op != 0x00)
+        used = out.size();
+      continue;
+    }
+    uint64_t next = uint64_t(location) + uint64_t(delta) * codeAlignment;
+    uint32_t newNext = 0;
+    if (next > 0xFFFFFFFFu || !moved(uint32_t(next), newNext) || newNext < newLocation ||
+        (newNext - newLocation) % codeAlignment)
+      return false;
+    uint32_t units = (newNext - newLocation) / codeAlignment;
+    size_t encoded = out.size();
+    if (units < 0x40) {
+      out.push_back(uint8_t(0x40 | units));
+    } else if (units <= 0xFF) {
+      out.push_back(0x02);
+      out.push_back(uint8_t(units));
+    } else if (units <= 0xFFFF) {
+      out.push_back(0x03);
+      append16(out, units, big);
+    } else {
+      out.push_back(0x04);
+      append32(out, units, big);
+    }
+    changed = changed || !std::equal(out.begin() + long(encoded), out.end(), bytes.begin() + at,
+                                     bytes.begin() + o);
+    used = out.size();
+    location = uint32_t(next);
+    newLocation = newNext;
+  }
+  // Nothing moved inside the function: the record stays byte for byte.
+  if (!changed) {
+    out.assign(bytes.begin() + fde, bytes.begin() + end);
+    return true;
+  }
+  // The old padding goes; the record is padded anew.
+  out.resize(used);
+  while (out.size() % 4)
+    out.push_back(0x00);
+  put32(out, 0, uint32_t(out.size() - 4), big);
+  return true;
+}
+
 void DWFrameCieList::deleteFde(int32_t fde) {
   if (fde < 0)
     CM_INTERNAL_ERROR(3702, "parameter p_FdePos is null.", "(DWFrameFdeList::deleteFde)");
@@ -63,8 +183,11 @@ int DWFrameCieList::writeFrame(DWManager *piece, std::vector<uint8_t> &out,
     r.newOffset = uint32_t(out.size());
     if (r.deleted)
       continue;
-    out.insert(out.end(), piece->dm_bytes.begin() + r.offset,
-               piece->dm_bytes.begin() + r.offset + r.size);
+    if (!r.replacement.empty())
+      out.insert(out.end(), r.replacement.begin(), r.replacement.end());
+    else
+      out.insert(out.end(), piece->dm_bytes.begin() + r.offset,
+                 piece->dm_bytes.begin() + r.offset + r.size);
   }
   for (OBRelocation *x : piece->dm_relocations) {
     if (x->status & 1)

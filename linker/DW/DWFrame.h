@@ -5,6 +5,7 @@
 #include "DW/DWManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,23 @@ struct DWFrameRecord {
   bool cie = false;
   bool deleted = false;
   uint32_t newOffset = 0;
+  std::vector<uint8_t> replacement; // the record's new bytes when its instructions changed
 };
+
+// The code alignment factor of a CIE (offset in the bytes); 0 when the CIE has an
+// augmentation or cannot be read.
+uint32_t dwCieCodeAlignment(const std::vector<uint8_t> &bytes, uint32_t cie, bool big);
+
+// The FDE at `fde` (32-bit format, 4-byte addresses) with its advance instructions re-encoded
+// after the code moved: `moved` gives the new place of an old code offset (false: it cannot
+// be given). The initial location's old offset is `start`. Each advance becomes the distance
+// between the new places in its shortest form, and the record is padded with DW_CFA_nop to
+// a multiple of 4. False when an instruction cannot be walked (DW_CFA_set_loc, an unknown
+// opcode, a distance that is no multiple of the factor): the record is left as it is.
+bool dwReencodeAdvances(const std::vector<uint8_t> &bytes, uint32_t fde, uint32_t size,
+                        uint32_t codeAlignment, bool big, uint32_t start,
+                        const std::function<bool(uint32_t, uint32_t &)> &moved,
+                        std::vector<uint8_t> &out);
 
 class DWFrameCieList {
 public:
@@ -26,6 +43,8 @@ public:
   int createCie(DWManager *piece);
   // The FDE whose initial location the relocation fills, -1 none.
   int32_t findFde(const DWManager *piece, const OBRelocation *relocation) const;
+  // The CIE an FDE uses: the last one before it in its piece, -1 none.
+  int32_t cieOf(int32_t fde) const;
   // The FDE goes with its relocations.
   void deleteFde(int32_t fde);
   // The new bytes of a piece and the new offsets of its relocations (-1 dropped).

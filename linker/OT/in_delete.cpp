@@ -18,9 +18,11 @@
 #include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
 #include "OT/ot_uddbgphase.h"
+#include "OT/ot_udcodeedit.h"
 #include "OT/ot_udtree.h"
 #include "OT/ot_util.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -36,9 +38,23 @@ bool hasRomRamPartner(const OBSectionSub *piece) {
          piece->sb_romPartner || piece->sb_ramPartner;
 }
 
+// The relocation lies in one of the function's jump tables (which go with it).
+bool inJumpTable(const OTSymOpt &o, const OBRelocation &r) {
+  const OBSectionSub *piece = OBSectionSubList::at(r.piece);
+  for (const OTFuncOpt::JumpTable &table : o.function.jumpTables) {
+    if (!table.portion || table.portion->piece != piece)
+      continue;
+    uint64_t start = uint64_t(table.portion->offset) + table.offset;
+    if (r.offset() >= start && r.offset() < start + table.value)
+      return true;
+  }
+  return false;
+}
+
 // The pass: the tree records the deleted symbols as nodes of new size 0.
 class OTUROpt : public OTOptBase {
 public:
+  explicit OTUROpt(OTOptContext &context) : temporary(context, "___$$_UROpt_$$___") {}
   void optimize(OTUdTree &tree) override {
     OBSymbolList &symbols = tree.context.model.symbols;
     for (CMPosition p = symbols.list().getHeadPosition(); p; p = p->next) {
@@ -52,6 +68,11 @@ private:
   void checkRemovable(OTUdTree &tree, CMPosition position);
   void releaseReferences(OTUdTree &tree, const OBSymbol &s);
   void releaseReference(OTUdTree &tree, CMPosition term);
+  void addJumpTableInDelFunc(OTUdTree &tree, const OTFuncOpt &function);
+
+  // The jump tables of deleted functions, deleted when the run ends.
+  OTCreatedSymbols temporary;
+  bool temporariesLeft = true;
 };
 
 bool OTUROpt::kept(OTUdTree &tree, CMPosition position) const {
@@ -90,10 +111,13 @@ bool OTUROpt::kept(OTUdTree &tree, CMPosition position) const {
   // compiled with that map rely on its address.
   if (!obMayRemoveSymbol(s->sy_info, s->getName()))
     return true;
-  // A ROM image and its RAM copy would have to shrink together; offsets reached through
-  // a section symbol are not revised after deletion yet.
+  // A ROM image and its RAM copy would have to shrink together. A section-symbol term
+  // that points into the symbol references it; one the section phase cannot revise fixes
+  // the whole piece.
   return hasRomRamPartner(piece) || !tree.findSubNode(piece) ||
-         tree.context.sectionReferenced.count(piece);
+         tree.context.sectionReferenced.count(piece) ||
+         tree.context.sectionTargetIn(piece, s->sy_valueLow, s->sy_size,
+                                      [o](const OBRelocation &r) { return inJumpTable(*o, r); });
 }
 
 void OTUROpt::checkRemovable(OTUdTree &tree, CMPosition position) {
@@ -118,7 +142,47 @@ void OTUROpt::checkRemovable(OTUdTree &tree, CMPosition position) {
         checkRemovable(tree, tree.context.model.symbols.list().findData(callee));
     }
   }
+  if (o.attr & OT_SYM_FUNCTION)
+    addJumpTableInDelFunc(tree, o.function);
   releaseReferences(tree, s);
+}
+
+// A jump table of a deleted function goes with it: a temporary symbol covers the table (its
+// offset is one in the unit's contribution) and takes a deleted node.
+void OTUROpt::addJumpTableInDelFunc(OTUdTree &tree, const OTFuncOpt &function) {
+  for (const OTFuncOpt::JumpTable &table : function.jumpTables) {
+    checkInterrupt();
+    if (!temporariesLeft)
+      return;
+    if (!table.portion) {
+      CM_INTERNAL_ERROR(8761, "JUMP_TABLE is not correct", "addJumpTableInDelFunc");
+      return;
+    }
+    if (table.value == 0 || (table.portion->inf & OT_SUB_FORBID))
+      continue;
+    // A table that a node already covers (another deleted function's, or a deleted
+    // symbol's) needs no second one: nodes may not overlap.
+    uint32_t start = table.portion->offset + table.offset;
+    const OTUdSubNode *sub = tree.findSubNode(table.portion->piece);
+    if (!sub || std::any_of(sub->changes.begin(), sub->changes.end(), [&](const auto &node) {
+          return node->oldStart < start + table.value && start < node->oldEnd();
+        }))
+      continue;
+    CMPosition symbol = temporary.make(table.portion->piecePosition, start, table.value,
+                                       table.portion->unit);
+    if (!symbol) {
+      CM_INTERNAL_ERROR(8761, "Cannot create symbol ", "makeSymbolForEdit");
+      temporariesLeft = false;
+      return;
+    }
+    OBSymbol *s = OBSymbolList::at(symbol);
+    s->sy_info = 0x10;
+    tree.context.tables.findSymOpt(s)->attr &= static_cast<uint16_t>(~OT_SYM_FUNCTION);
+    if (OTUdSymNode *node = tree.addSymNode(symbol)) {
+      node->flags |= OT_NODE_DELETED;
+      node->newSize = 0;
+    }
+  }
 }
 
 void OTUROpt::releaseReferences(OTUdTree &tree, const OBSymbol &s) {
@@ -226,7 +290,7 @@ void ur_main(OTOptContext &context) {
   OTUdControl control;
   control.tree = std::make_unique<OTURUdTree>(context, utility);
   control.tree->prepare();
-  control.passes.push_back(std::make_unique<OTUROpt>());
+  control.passes.push_back(std::make_unique<OTUROpt>(context));
   bool vt = (context.family & OT_FAMILY_VT) != 0;
   control.phases.push_back(std::make_unique<OTURUdPhase1>(vt ? 0x03 : 0x00, qk500 || vt));
   control.phases.push_back(std::make_unique<OTUdDbgPhase>());

@@ -91,6 +91,7 @@ void OTUdDbgPhase::execute(OTUdTree &tree) {
     return;
   DWMain &dw = DWMain::instance();
   settled.clear();
+  sectionSymbols.clear();
   if (!prepareTables(tree, dw))
     return;
   walkInformation(tree, dw);
@@ -103,6 +104,12 @@ void OTUdDbgPhase::execute(OTUdTree &tree) {
   for (DWManager *piece : touched)
     if (sectionKind(piece->getName()) == KIND_ARANGES)
       updateAranges(tree, *piece);
+  for (DWManager *piece : touched)
+    if (sectionKind(piece->getName()) == KIND_LOC)
+      updateLocations(tree, *piece);
+  for (DWManager *piece : touched)
+    if (sectionKind(piece->getName()) == KIND_RANGES)
+      updateRanges(tree, *piece);
   updateAddends(tree, dw);
   if (!touched.empty())
     dw.dm_codeMoved = true;
@@ -255,8 +262,23 @@ void OTUdDbgPhase::updateFrames(OTUdTree &tree, DWMain &dw) {
       frames.deleteFde(int32_t(i));
       continue;
     }
-    if (code == 1 && end > start && end - start != range)
+    if (code != 1)
+      continue;
+    if (end > start && end - start != range)
       put32(fde.manager->dm_bytes, fde.offset + 12, end - start, big);
+    // The advances inside the function follow its code.
+    int32_t cie = frames.cieOf(int32_t(i));
+    uint32_t factor =
+        cie < 0 ? 0 : dwCieCodeAlignment(fde.manager->dm_bytes, frames.fl_records[size_t(cie)].offset, big);
+    std::vector<uint8_t> out;
+    auto moved = [&](uint32_t offset, uint32_t &to) {
+      return newOffset(tree, t.sub, offset, true, to) == 1;
+    };
+    if (dwReencodeAdvances(fde.manager->dm_bytes, fde.offset, fde.size, factor, big, t.at(), moved,
+                           out) &&
+        !std::equal(out.begin(), out.end(), fde.manager->dm_bytes.begin() + fde.offset,
+                    fde.manager->dm_bytes.begin() + fde.offset + fde.size))
+      fde.replacement = std::move(out);
   }
 }
 
@@ -341,6 +363,95 @@ void OTUdDbgPhase::updateAranges(OTUdTree &tree, DWManager &piece) {
       r->items[i].offset = r->items[i].offset - from + uint32_t(found->second);
   }
   dwReplaceContents(&piece, out);
+}
+
+CMPosition OTUdDbgPhase::sectionSymbolOf(OTUdTree &tree, const OTUdSubNode &sub) {
+  auto found = sectionSymbols.find(&sub);
+  if (found != sectionSymbols.end())
+    return found->second;
+  CMPosition symbol = nullptr;
+  for (CMPosition p = tree.context.model.symbols.list().getHeadPosition(); p && !symbol; p = p->next) {
+    checkInterrupt();
+    const OBSymbol *s = OBSymbolList::at(p);
+    if (s && s->getType() == STT_SECTION && s->sy_sectionKind == 0 &&
+        s->sy_piece == sub.piecePosition && !(s->sy_status & (OB_SYM_DELETE | OB_SYM_OPT_DELETE)))
+      symbol = p;
+  }
+  return sectionSymbols[&sub] = symbol;
+}
+
+void OTUdDbgPhase::updateRanges(OTUdTree &tree, DWManager &piece) {
+  std::map<uint32_t, OBRelocation *> relocations;
+  for (OBRelocation *r : piece.dm_relocations)
+    if (!(r->status & 1) && r->items && r->chainLength() == 1)
+      relocations[r->offset()] = r;
+  for (auto &entry : relocations) {
+    checkInterrupt();
+    // An entry: a begin and an end address, each relocated, at an 8-byte boundary.
+    auto end = relocations.find(entry.first + 4);
+    if (entry.first % 8 || end == relocations.end() || settled.count(entry.second))
+      continue;
+    Target b = targetOf(tree, entry.second), e = targetOf(tree, end->second);
+    if (!b.sub || b.sub != e.sub)
+      continue;
+    int64_t s = b.at(), t = e.at();
+    const OTUdSymNode *first = nullptr, *last = nullptr;
+    for (const auto &node : b.sub->changes) {
+      if (node->oldStart >= t)
+        break;
+      if (node->oldStart >= s && !first)
+        first = node.get();
+      if (first)
+        last = node.get();
+    }
+    if (!first || t <= s)
+      continue;
+    int64_t newStart = s + (int64_t(first->newStart) - first->oldStart);
+    int64_t endReference = std::min<int64_t>(last->oldEnd(), t);
+    if (int64_t(last->newStart) + last->newSize + (t - endReference) - newStart != 0)
+      continue;
+    // Nothing of it is left: both ends name the place where its code was.
+    emptyEntry(tree, *b.sub, first->newStart, *entry.second, *end->second);
+  }
+}
+
+bool OTUdDbgPhase::emptyEntry(OTUdTree &tree, OTUdSubNode &sub, uint32_t to, OBRelocation &begin,
+                              OBRelocation &end) {
+  // Through the section symbol: a deleted symbol's relocations go with it.
+  CMPosition symbol = sectionSymbolOf(tree, sub);
+  if (!symbol || (sub.section && sub.section->newAddress + sub.newOffset + to == 0))
+    return false;
+  for (OBRelocation *r : {&begin, &end}) {
+    r->items[0].symbol = symbol;
+    r->items[0].addend = int32_t(to);
+    settled.insert(r);
+  }
+  return true;
+}
+
+void OTUdDbgPhase::updateLocations(OTUdTree &tree, DWManager &piece) {
+  std::map<uint32_t, OBRelocation *> relocations;
+  for (OBRelocation *r : piece.dm_relocations)
+    if (!(r->status & 1) && r->items && r->chainLength() == 1)
+      relocations[r->offset()] = r;
+  for (auto &entry : relocations) {
+    checkInterrupt();
+    auto end = relocations.find(entry.first + 4);
+    if (end == relocations.end() || settled.count(entry.second) || settled.count(end->second))
+      continue;
+    Target b = targetOf(tree, entry.second);
+    uint32_t to = 0;
+    if (!b.sub)
+      continue;
+    // Code that is gone: the entry keeps its place in the list and covers nothing.
+    const OTUdSymNode *own = b.sectionSymbol ? nullptr : tree.findSymNode(*b.sub, b.symbol);
+    if (own && (own->flags & OT_NODE_DELETED))
+      to = own->newStart;
+    else if (newOffset(tree, b.sub, b.at(), false, to) != -1 ||
+             newOffset(tree, b.sub, b.at(), true, to) != 1)
+      continue;
+    emptyEntry(tree, *b.sub, to, *entry.second, *end->second);
+  }
 }
 
 bool OTUdDbgPhase::updateRange(OTUdTree &tree, const Target &t, OBRelocation &r,

@@ -5,6 +5,7 @@
 
 #include "OT/ot_udtree.h"
 
+#include <map>
 #include <set>
 
 struct OBRelocation;
@@ -42,6 +43,17 @@ private:
   void walkInformation(OTUdTree &tree, DWMain &dw);
   void updateFrames(OTUdTree &tree, DWMain &dw);
   void updateAranges(OTUdTree &tree, DWManager &piece);
+  // ".debug_ranges" entries that covered only removed code become empty ranges (offsets
+  // into the section stay as they are).
+  void updateRanges(OTUdTree &tree, DWManager &piece);
+  // ".debug_loc" entries whose code was removed become empty at the place it was.
+  void updateLocations(OTUdTree &tree, DWManager &piece);
+  // Both addresses name the piece offset `to` through the piece's section symbol; false
+  // when the piece has none or the place is address 0 (two zeros end a list).
+  bool emptyEntry(OTUdTree &tree, OTUdSubNode &sub, uint32_t to, OBRelocation &begin,
+                  OBRelocation &end);
+  // The section symbol of the piece, null when it has none.
+  CMPosition sectionSymbolOf(OTUdTree &tree, const OTUdSubNode &sub);
   // A range [start, start + length) relative to the relocation's target after the
   // changes inside it; false when nothing of it is left.
   bool updateRange(OTUdTree &tree, const Target &t, OBRelocation &r, uint32_t start,
@@ -53,4 +65,5 @@ private:
 
   std::set<const OBRelocation *> settled; // addends already set by a table walk
   std::set<DWManager *> touched;          // debug pieces that describe changed code
+  std::map<const OTUdSubNode *, CMPosition> sectionSymbols;
 };

@@ -26,6 +26,7 @@ void OTUdSecPhase::execute(OTUdTree &tree) {
       if (piece.ss_contents)
         contents += int64_t(sub.newSize) - piece.sb_size;
       piece.sb_size = sub.newSize;
+      updateSconst(tree, sub);
       updatePortion(tree, sub);
       updateRelocations(tree, sub);
     }
@@ -58,6 +59,35 @@ void OTUdSecPhase::updatePortion(OTUdTree &tree, OTUdSubNode &sub) {
     if (r.size)
       r.size = tree.getNewLength(sub, r.offset, r.size, start);
     r.offset = start;
+  }
+}
+
+void OTUdSecPhase::updateSconst(OTUdTree &tree, OTUdSubNode &sub) {
+  if (sub.changes.empty())
+    return;
+  auto chain = tree.context.tables.portions.find(sub.piece);
+  if (chain == tree.context.tables.portions.end())
+    return;
+  for (OTSubOpt &r : chain->second) {
+    if (r.inf & 0x01)
+      continue;
+    for (OTConst &c : r.sconsts) {
+      checkInterrupt();
+      if ((c.flags & 0x05) || !c.relocation || c.term >= c.relocation->chainLength())
+        continue;
+      int sign;
+      uint32_t delta;
+      OTUdSubNode *pos = &sub;
+      uint32_t target = uint32_t(c.addend);
+      int code = tree.translate(pos, sign, delta, target);
+      tree.resetContext();
+      if (code != 1) {
+        c.flags |= 0x04;
+        continue;
+      }
+      c.addend = int32_t(OTUdTree::applyDelta(target, sign, delta));
+      c.relocation->items[c.term].addend = c.addend;
+    }
   }
 }
 

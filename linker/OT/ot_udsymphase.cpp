@@ -83,8 +83,8 @@ bool OTUdSymPhase::onDeletedNode(OTUdTree &, OTUdSymNode &node, OBSymbol &symbol
   if (!(node.flags & OT_NODE_DELETED))
     return false;
   symbol.sy_status |= OB_SYM_OPT_DELETE;
-  (void)symOpt;
-  {
+  // Symbols a pass made for its own edits are not reported.
+  if (!symOpt || !(symOpt->showinf & OT_SHOW_CREATED)) {
     OBModule *module = OBModuleList::at(symbol.sy_module);
     const char *moduleName = module && module->getName() ? module->getName() : "";
     const char *name = symbol.getName() ? symbol.getName() : "";

@@ -9,9 +9,11 @@
 #include "OB/OBStartList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
+#include "OT/in_tbl.h"
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 OTUdSymNode *OTUdSubNode::findFloor(uint32_t offset) const {
   auto after = std::upper_bound(changes.begin(), changes.end(), offset,
@@ -36,6 +38,14 @@ OTUdSymNode *OTUdSubNode::previous(const OTUdSymNode *node) const {
 void OTOptContext::indexRelocations() {
   relocationIndex.clear();
   sectionReferenced.clear();
+  sectionTargets.clear();
+  // The terms that the section phase revises: those its section-relative constants record.
+  std::set<std::pair<const OBRelocation *, uint32_t>> revisable;
+  for (const auto &chain : tables.portions)
+    for (const OTSubOpt &portion : chain.second)
+      for (const OTConst &c : portion.sconsts)
+        if (c.piece == chain.first)
+          revisable.emplace(c.relocation, c.term);
   for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     const OBRelocation *r = OBRelocationList::at(p);
@@ -45,15 +55,39 @@ void OTOptContext::indexRelocations() {
     uint32_t n = r->chainLength();
     for (uint32_t i = 0; i < n; ++i) {
       const OBSymbol *s = OBSymbolList::at(r->items[i].symbol);
-      if (s && s->getType() == STT_SECTION && s->sy_sectionKind == 0 && s->sy_piece)
-        sectionReferenced[OBSectionSubList::at(s->sy_piece)] = true;
+      if (!s || s->getType() != STT_SECTION || s->sy_sectionKind != 0 || !s->sy_piece)
+        continue;
+      const OBSectionSub *piece = OBSectionSubList::at(s->sy_piece);
+      int32_t addend = r->items[i].addend;
+      // The start of a piece stays its start; other offsets move only through a constant.
+      if (addend == 0 || (addend > 0 && revisable.count({r, i})))
+        sectionTargets[piece].emplace_back(uint32_t(addend), r);
+      else
+        sectionReferenced[piece] = true;
     }
   }
+  for (auto &entry : sectionTargets)
+    std::stable_sort(entry.second.begin(), entry.second.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
   // Each piece's relocations in offset order (the list keeps equal offsets in order).
   for (auto &entry : relocationIndex)
     std::stable_sort(entry.second.begin(), entry.second.end(), [](CMPosition a, CMPosition b) {
       return OBRelocationList::at(a)->offset() < OBRelocationList::at(b)->offset();
     });
+}
+
+bool OTOptContext::sectionTargetIn(const OBSectionSub *piece, uint32_t start, uint32_t size,
+                                   const std::function<bool(const OBRelocation &)> &ignore) const {
+  auto found = sectionTargets.find(piece);
+  if (found == sectionTargets.end())
+    return false;
+  const auto &targets = found->second;
+  auto at = std::lower_bound(targets.begin(), targets.end(), start,
+                             [](const auto &t, uint32_t offset) { return t.first < offset; });
+  for (; at != targets.end() && (at->first - start < size || at->first == start); ++at)
+    if (!ignore || !ignore(*at->second))
+      return true;
+  return false;
 }
 
 const std::vector<CMPosition> &OTOptContext::relocationsOf(const OBSectionSub *piece) {

@@ -8,6 +8,7 @@
 #include "CM/CMList.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -84,8 +85,16 @@ struct OTOptContext {
   // The relocations of each piece in offset order (built once per run).
   std::map<const OBSectionSub *, std::vector<CMPosition>> relocationIndex;
   const std::vector<CMPosition> &relocationsOf(const OBSectionSub *piece);
-  // Pieces that relocations reach through a section symbol: their offsets are fixed.
+  // Pieces that relocations reach through a section symbol in a way the section phase
+  // cannot revise (no section-relative constant records the term): their offsets are fixed.
   std::map<const OBSectionSub *, bool> sectionReferenced;
+  // The offsets that the revisable section-symbol terms point at, per piece, in order.
+  std::map<const OBSectionSub *, std::vector<std::pair<uint32_t, const OBRelocation *>>>
+      sectionTargets;
+  // A section-symbol term points into [start, start + size) of the piece from a relocation
+  // that `ignore` does not pass over.
+  bool sectionTargetIn(const OBSectionSub *piece, uint32_t start, uint32_t size,
+                       const std::function<bool(const OBRelocation &)> &ignore = {}) const;
   void indexRelocations();
 };
 
@@ -226,4 +235,6 @@ public:
   virtual void updateRelocations(OTUdTree &tree, OTUdSubNode &sub);
   void updateRelocation(OTUdTree &tree, OTUdSubNode &sub);
   void updatePortion(OTUdTree &tree, OTUdSubNode &sub);
+  // Section-symbol terms into the piece: their addends follow the code.
+  void updateSconst(OTUdTree &tree, OTUdSubNode &sub);
 };

@@ -52,6 +52,7 @@ struct a_spec_scan {
   a_boolean error = false;
   a_boolean invalid_combination = false;
   a_boolean tag_used = false;
+  a_boolean typename_used = false;
   a_boolean definition = false;
   a_boolean storage_first_possible = true;
   a_type_ptr *slot = nullptr;
@@ -472,6 +473,40 @@ a_boolean names_constructor(const a_locator *locator) {
                                                                      : nullptr;
   return cls != nullptr && class_own_name(cls) != nullptr &&
          std::strcmp(class_own_name(cls), locator->header->name) == 0;
+}
+
+// C++ "typename N::T": the qualified name that follows must name a type.
+static void scan_typename_specifier(a_decl_spec_options options, a_decl_parse_state *state,
+                                    a_spec_scan *scan) {
+  if (!(options & dso_type_allowed)) {
+    error_at_curr_pos(87);
+    scan->error = true;
+    get_token();
+    return;
+  }
+  if (scan->basic != bt_none || scan->sign != ts_none || scan->size != tsz_none) {
+    diag_at_curr_pos(microsoft ? es_warning : es_discretionary_error, 1554);
+    get_token();
+    return;
+  }
+  get_token();
+  a_boolean consumed = (curr_token == tok_identifier || curr_token == tok_colon_colon) &&
+                       scan_cpp_specifier_identifier(options, state, scan);
+  if (!consumed || scan->basic == bt_none) {
+    // Not a type name after all (a declarator name, or nothing): reported as such.
+    error_at_curr_pos(79);
+    scan->basic = bt_typedef_name;
+    *scan->slot = error_type();
+    scan->seen |= kind_type;
+    scan->error = true;
+    if (consumed || curr_token == tok_identifier)
+      get_token();
+    return;
+  }
+  if (scan->basic == bt_typedef_name || scan->basic == bt_class || scan->basic == bt_enum)
+    scan->basic = bt_typename;
+  scan->tag_used = true;
+  scan->typename_used = true;
 }
 
 // The identifier cases; true when the identifier was consumed as a specifier.
@@ -920,7 +955,17 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
       }
       get_token();
       break;
-    case kw_template: case kw_typename: case kw_decltype: case kw_overload:
+    case kw_typename:
+      if (cpp) {
+        scan_typename_specifier(options, state, &scan);
+        break;
+      }
+      if (microsoft)
+        internal_error("decl_specifiers: C++ and Microsoft specifiers are not built yet");
+      done = true;
+      consumed = false;
+      break;
+    case kw_template: case kw_decltype: case kw_overload:
       if (cpp || microsoft)
         internal_error("decl_specifiers: C++ and Microsoft specifiers are not built yet");
       done = true;
@@ -972,7 +1017,8 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
     state->specifier_flags |= dsf_void_alone;
   if (scan.tag_used && !scan.error && !scan.definition &&
       !(scan.seen & (kind_storage_class | kind_qualifier | kind_inline | kind_virtual)))
-    state->specifier_flags |= dsf_elaborated_type;
+    state->specifier_flags |= scan.typename_used ? dsf_elaborated_type | dsf_typename_specifier
+                                                 : dsf_elaborated_type;
   if ((options & dso_type_allowed) && !(options & dso_qualifiers_only)) {
     if ((scan.basic != bt_none && scan.basic != bt_no_type) || scan.sign != ts_none ||
         scan.size != tsz_none)

@@ -647,6 +647,9 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
     catastrophic_error_at_curr_pos(143);
   a_constant_ptr result = nullptr;
   a_type_ptr plain = plain_type(*type);
+  // A class template instance is instantiated before a list can tell its members.
+  if (language_mode == lm_cplusplus)
+    (void)is_incomplete_type(plain);
   a_boolean scanned_ahead = false;
   a_source_position start = curr_token_pos;
   if (scan->value_ahead == nullptr && value_may_initialize_whole(plain, top_level)) {

@@ -13,6 +13,7 @@
 #include "expr_internal.h"
 #include "keyword_tokens.h"
 #include "misra_library_calls.h"
+#include "operand_conv.h"
 #include "overload.h"
 #include "symbol_ref.h"
 #include "expr_nodes.h"
@@ -263,9 +264,17 @@ void scan_identifier(an_operand *result, int flags) {
     get_token();
     return;
   }
-  if (language_mode == lm_cplusplus && symbol->kind == sk_projection &&
-      symbol->kind_data.projection != nullptr && symbol->kind_data.projection->projected != nullptr)
-    symbol = symbol->kind_data.projection->projected;
+  if (language_mode == lm_cplusplus && symbol->kind == sk_namespace_projection &&
+      (symbol->flags2 & SF2_IS_AMBIGUOUS)) {
+    // One name brought in from two namespaces by using-directives or -declarations.
+    error_at_pos_with_sym(266, &position, symbol);
+    make_error_operand(result);
+    result->start_position = position;
+    get_token();
+    return;
+  }
+  if (language_mode == lm_cplusplus && (symbol->kind == sk_projection || symbol->kind == sk_namespace_projection))
+    symbol = resolve_projections(symbol);
   a_reference_record *reference = make_reference_record(symbol, &position);
   if (qualified && (flags & SEF_ADDRESS_OPERAND) && locator_qualifying_class(&locator) != nullptr &&
       names_member_of_object(symbol) && operand_of_address_ends(flags, peek_next_token(nullptr))) {
@@ -1389,6 +1398,14 @@ void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position 
       operand->references = references;
       mark_operand_used(OPU_USED, operand);
     }
+    return;
+  }
+  if (language_mode == lm_cplusplus && operand->kind != opk_error && !is_error_type(target) &&
+      !is_array_type(target) && !is_routine_type(target) &&
+      (is_class_struct_union_type(target) || is_class_struct_union_type(operand->type))) {
+    // A class on either side: the value initializes the target directly, through a
+    // constructor or a conversion function.
+    prep_initializer_operand(operand, target, 0, false, false, true, ocm_initializer);
     return;
   }
   do_operand_conversions(operand, DOC_NO_LVALUE_TO_RVALUE);

@@ -21,6 +21,7 @@
 #include "mem.h"
 #include "srcpos.h"
 #include "pp_text.h"
+#include "precompiled_header.h"
 #include "pragma.h"
 #include "pragma_target.h"
 #include "section_table.h"
@@ -471,6 +472,8 @@ static void start_source_with_flag(int for_pch, int primary) {
   open_primary_source(copy_for_run(primary_source_file_name));
   if (curr_include != nullptr)
     curr_trans_unit->primary_source_file = curr_include->source_file;
+  if (!for_pch && primary && load_pch_replay())
+    pch_loaded = 1;
   if (!for_pch && !pch_loaded)
     start_preinclude_files();
   read_source_token(1, 0);

@@ -5,8 +5,12 @@
 //
 // Much of the front end's state lives outside the fixed-address memory (in the
 // preprocessor's and the symbol tables' own containers), so the blocks cannot be mapped
-// back in place of reading the headers: a unit that uses a file checks it as a whole and
-// then reads its headers again, which the checks prove unchanged, to reach the same state.
+// back. The file ends with a replay record instead: the primary text before the stop point,
+// the macros defined and removed, the source files entered and left, and the tokens the
+// headers handed to the parsers. A unit whose text starts with the recorded text restores
+// that and reads on after the stop point; the declarations are parsed again from the
+// tokens. Any other unit the file fits reads its headers again, which the checks prove
+// unchanged, to reach the same state.
 #include "precompiled_header.h"
 
 #include <dirent.h>
@@ -17,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "diag_text.h"
@@ -25,9 +30,13 @@
 #include "fe_options.h"
 #include "filename.h"
 #include "host.h"
+#include "include_lookup.h"
 #include "lexical.h"
+#include "macro.h"
 #include "mem.h"
 #include "pch_memory.h"
+#include "preproc.h"
+#include "srcpos.h"
 #include "stubs.h"
 
 namespace {
@@ -69,6 +78,89 @@ std::string id_string;
 bool pch_disabled = false;
 a_source_position stop_position{0, 0};
 
+// ---------------------------------------------------------------------------------------
+// The replay record
+// ---------------------------------------------------------------------------------------
+
+enum a_replay_op_kind {
+  rop_file_added = 1,
+  rop_file_closed = 2,
+  rop_seq_lookup = 3,
+  rop_file_guarded = 4,
+  rop_macro_defined = 5,
+  rop_macro_removed = 6
+};
+
+// Files are numbered in the order they were added; -1 is the primary source file.
+struct a_replay_op {
+  a_replay_op_kind kind;
+  int file = -1;
+  int parent = -1;
+  a_seq_number seq = 0;
+  unsigned long line = 0;
+  // rop_file_added: 1 included, 2 excluded from MISRA, 4 system; rop_file_guarded: the
+  // guard record's flags (its macro in full_name)
+  int flags = 0;
+  std::string name, full_name;
+  std::shared_ptr<a_macro_definition> macro;
+};
+
+// The state at the start of a line of the primary source file.
+struct a_replay_checkpoint {
+  long offset;
+  unsigned long lines_read;
+  a_seq_number last_seq;
+  size_t ops, tokens;
+  unsigned long counter;
+  int comments;
+  int outside_directive, endif_last; // the preprocessor's flags there
+  bool sound;
+};
+
+struct a_replay_record {
+  std::vector<a_replay_op> ops;
+  std::vector<a_pp_token> tokens;
+  std::vector<a_source_file_ptr> files;
+  std::vector<a_replay_checkpoint> checkpoints;
+  unsigned long diagnostics_at_start = 0;
+  bool spoiled = false;
+};
+a_replay_record replay;
+// Tokens of a loaded record not yet handed out.
+std::vector<a_pp_token> replay_tokens;
+size_t replay_next = 0;
+// The preprocessor's flags where the recorded tokens end (the parsers' reading of them
+// changes the flags).
+int replay_end_flags[2];
+// The replay record of the file loaded by load_pch_replay, and its name.
+std::string replay_loaded_name;
+long replay_loaded_events = 0;
+// The source-file records made by the last restore, in the order of the record.
+std::vector<a_source_file_ptr> restored_files;
+
+unsigned long diagnostics_so_far() {
+  return remark_count + warning_count + error_count + catastrophe_count;
+}
+
+int replay_file_index(a_source_file_ptr file) {
+  if (file == nullptr)
+    return -2;
+  for (size_t i = replay.files.size(); i-- > 0;)
+    if (replay.files[i] == file)
+      return static_cast<int>(i);
+  return -1;
+}
+
+// Outputs that see each header as it is read, and checks that run on the raw text: a
+// prefix read under them is not recorded.
+bool replay_possible() {
+  return !misra2004_checking && !misra2012_checking && misra2012_info_file == nullptr &&
+         !dependencies && !trace_includes && !list_macros && raw_listing == nullptr &&
+         navigation_output == nullptr && dependency_output == nullptr &&
+         macrodebug_output == nullptr && xref_output == nullptr && makeud_file == nullptr &&
+         !preprocessing_only;
+}
+
 a_pch_event make_event(int kind, int value, int flag, const char *text,
                        const a_source_position *pos) {
   a_pch_event e;
@@ -91,7 +183,7 @@ struct a_pch_writer {
   FILE *f;
   bool failed = false;
   void bytes(const void *data, size_t n) {
-    if (n != 0 && std::fwrite(data, 1, n, f) != n)
+    if (n != 0 && fwrite_unlocked(data, 1, n, f) != n)
       failed = true;
   }
   void u32(uint32_t v) {
@@ -122,8 +214,23 @@ struct a_pch_writer {
 struct a_pch_reader {
   FILE *f;
   bool failed = false;
+  // The rest of the file when it was read at once (the replay record).
+  std::string rest;
+  size_t rest_at = std::string::npos;
   bool bytes(void *data, size_t n) {
-    if (failed || (n != 0 && std::fread(data, 1, n, f) != n)) {
+    if (rest_at != std::string::npos) {
+      if (failed || n > rest.size() - rest_at) {
+        failed = true;
+        std::memset(data, 0, n);
+        return false;
+      }
+      if (n != 0)
+        std::memcpy(data, rest.data() + rest_at, n);
+      rest_at += n;
+      return true;
+    }
+    // The file is read by this run alone: no locking per field.
+    if (failed || (n != 0 && fread_unlocked(data, 1, n, f) != n)) {
       failed = true;
       std::memset(data, 0, n);
     }
@@ -171,6 +278,310 @@ struct a_pch_reader {
       internal_error("check_file_section_id: incorrect file section encountered");
   }
 };
+
+// ---------------------------------------------------------------------------------------
+// The replay record in the file (section 6, after the memory blocks)
+// ---------------------------------------------------------------------------------------
+
+// The checkpoint at the start of the first primary line after the stop point, or null when
+// the prefix cannot be replayed.
+const a_replay_checkpoint *replay_stop_checkpoint() {
+  if (replay.spoiled || !replay_possible())
+    return nullptr;
+  for (const a_replay_checkpoint &c : replay.checkpoints)
+    if (c.last_seq >= stop_position.seq)
+      return c.sound ? &c : nullptr;
+  return nullptr;
+}
+
+struct a_text_table {
+  std::unordered_map<const char *, uint32_t> index;
+  std::vector<a_pp_text> texts;
+  uint32_t of(const a_pp_text &t) {
+    auto it = index.find(t.c_str());
+    if (it != index.end())
+      return it->second;
+    uint32_t n = static_cast<uint32_t>(texts.size());
+    index.emplace(t.c_str(), n);
+    texts.push_back(t);
+    return n;
+  }
+};
+
+void write_macro(a_pch_writer *w, const a_macro_definition &m) {
+  w->u32(static_cast<uint32_t>(m.flags));
+  w->u32(m.has_list ? 1 : 0);
+  w->u32(static_cast<uint32_t>(m.special));
+  w->position(m.pos);
+  w->u32(static_cast<uint32_t>(m.params.size()));
+  for (const std::string &p : m.params)
+    w->string(&p);
+  w->u32(static_cast<uint32_t>(m.items.size()));
+  for (const a_macro_item &item : m.items) {
+    w->u32(static_cast<uint32_t>(item.kind));
+    w->string(&item.text);
+    w->u32(static_cast<uint32_t>(item.param));
+    w->u32((item.ws_before ? 1 : 0) | (item.unparenthesized ? 2 : 0));
+  }
+}
+
+void write_replay_record(a_pch_writer *w) {
+  const a_replay_checkpoint *stop = replay_stop_checkpoint();
+  w->u32(6);
+  if (stop == nullptr || w->failed) {
+    w->u32(0);
+    return;
+  }
+  // The primary text up to the stop point: a unit whose text starts the same way reaches the
+  // same state there.
+  std::string prefix(static_cast<size_t>(stop->offset), '\0');
+  FILE *primary = std::fopen(primary_source_file_name, "rb");
+  bool read = primary != nullptr &&
+              std::fread(&prefix[0], 1, prefix.size(), primary) == prefix.size();
+  if (primary != nullptr)
+    std::fclose(primary);
+  if (!read) {
+    w->u32(0);
+    return;
+  }
+  w->u32(1);
+  w->string(&prefix);
+  w->u32(static_cast<uint32_t>(stop->lines_read));
+  w->u32(stop->last_seq);
+  w->u64(stop->counter);
+  w->u32(static_cast<uint32_t>(stop->comments));
+  w->u32(static_cast<uint32_t>(stop->outside_directive));
+  w->u32(static_cast<uint32_t>(stop->endif_last));
+  w->u32(static_cast<uint32_t>(stop->ops));
+  for (size_t i = 0; i < stop->ops; ++i) {
+    const a_replay_op &op = replay.ops[i];
+    w->u32(op.kind);
+    w->u32(static_cast<uint32_t>(op.file));
+    w->u32(static_cast<uint32_t>(op.parent));
+    w->u32(op.seq);
+    w->u32(static_cast<uint32_t>(op.line));
+    w->u32(static_cast<uint32_t>(op.flags));
+    w->string(&op.name);
+    w->string(op.full_name.empty() ? nullptr : &op.full_name);
+    if (op.kind == rop_macro_defined)
+      write_macro(w, *op.macro);
+  }
+  a_text_table table;
+  std::vector<uint32_t> text_of(stop->tokens), ws_of(stop->tokens);
+  for (size_t i = 0; i < stop->tokens; ++i) {
+    text_of[i] = table.of(replay.tokens[i].text);
+    ws_of[i] = table.of(replay.tokens[i].ws);
+  }
+  w->u32(static_cast<uint32_t>(table.texts.size()));
+  for (const a_pp_text &t : table.texts) {
+    w->u32(static_cast<uint32_t>(t.size()));
+    w->bytes(t.c_str(), t.size());
+  }
+  w->u32(static_cast<uint32_t>(stop->tokens));
+  for (size_t i = 0; i < stop->tokens; ++i) {
+    const a_pp_token &t = replay.tokens[i];
+    w->u32(static_cast<uint32_t>(t.kind));
+    w->u32(t.line_seq);
+    w->u32(text_of[i]);
+    w->u32(ws_of[i]);
+    w->position(t.pos);
+    unsigned char flags = (t.line_start ? 1 : 0) | (t.sep ? 2 : 0) | (t.no_expand ? 4 : 0) |
+                          (t.ms_comma ? 8 : 0);
+    w->bytes(&flags, 1);
+  }
+}
+
+bool read_macro(a_pch_reader *r, a_macro_definition *m) {
+  m->flags = static_cast<int>(r->u32());
+  m->has_list = r->u32() != 0;
+  m->special = static_cast<a_special_macro>(r->u32());
+  m->pos = r->position();
+  uint32_t params = r->u32();
+  if (r->failed || params > (1u << 16))
+    return false;
+  m->params.resize(params);
+  for (std::string &p : m->params)
+    r->string(&p);
+  uint32_t items = r->u32();
+  if (r->failed || items > (1u << 24))
+    return false;
+  m->items.resize(items);
+  for (a_macro_item &item : m->items) {
+    item.kind = static_cast<a_macro_item_kind>(r->u32());
+    r->string(&item.text);
+    item.param = static_cast<int>(r->u32());
+    uint32_t bits = r->u32();
+    item.ws_before = (bits & 1) != 0;
+    item.unparenthesized = (bits & 2) != 0;
+  }
+  return !r->failed;
+}
+
+// A replay record read from a file.
+struct a_loaded_replay {
+  std::string prefix;
+  unsigned long lines_read = 0;
+  a_seq_number last_seq = 0;
+  unsigned long counter = 0;
+  int comments = 0;
+  int outside_directive = 0, endif_last = 0;
+  std::vector<a_replay_op> ops;
+  std::vector<a_pp_token> tokens;
+};
+
+// False when the file has no record or it is damaged.
+bool read_replay_record(a_pch_reader *r, a_loaded_replay *out) {
+  r->section(6);
+  if (r->failed || r->u32() != 1)
+    return false;
+  r->string(&out->prefix);
+  out->lines_read = r->u32();
+  out->last_seq = r->u32();
+  out->counter = static_cast<unsigned long>(r->u64());
+  out->comments = static_cast<int>(r->u32());
+  out->outside_directive = static_cast<int>(r->u32());
+  out->endif_last = static_cast<int>(r->u32());
+  uint32_t ops = r->u32();
+  if (r->failed || ops > (1u << 26))
+    return false;
+  out->ops.resize(ops);
+  for (a_replay_op &op : out->ops) {
+    op.kind = static_cast<a_replay_op_kind>(r->u32());
+    op.file = static_cast<int>(r->u32());
+    op.parent = static_cast<int>(r->u32());
+    op.seq = r->u32();
+    op.line = r->u32();
+    op.flags = static_cast<int>(r->u32());
+    r->string(&op.name);
+    r->string(&op.full_name);
+    if (op.kind == rop_macro_defined) {
+      op.macro = std::make_shared<a_macro_definition>();
+      op.macro->name = op.name;
+      if (!read_macro(r, op.macro.get()))
+        return false;
+    }
+    if (r->failed || op.kind < rop_file_added || op.kind > rop_macro_removed)
+      return false;
+  }
+  uint32_t texts = r->u32();
+  if (r->failed || texts > (1u << 26))
+    return false;
+  std::vector<a_pp_text> table(texts);
+  std::string text;
+  for (a_pp_text &t : table) {
+    uint32_t n = r->u32();
+    if (r->failed || n > (1u << 24))
+      return false;
+    text.resize(n);
+    r->bytes(&text[0], n);
+    t = a_pp_text(text);
+  }
+  uint32_t tokens = r->u32();
+  if (r->failed || tokens > (1u << 28))
+    return false;
+  out->tokens.resize(tokens);
+  for (a_pp_token &t : out->tokens) {
+    t.kind = static_cast<a_token_kind>(r->u32());
+    t.line_seq = r->u32();
+    uint32_t text_index = r->u32(), ws_index = r->u32();
+    t.pos = r->position();
+    unsigned char flags = 0;
+    r->bytes(&flags, 1);
+    if (r->failed || text_index >= texts || ws_index >= texts)
+      return false;
+    t.text = table[text_index];
+    t.ws = table[ws_index];
+    t.line_start = (flags & 1) != 0;
+    t.sep = (flags & 2) != 0;
+    t.no_expand = (flags & 4) != 0;
+    t.ms_comma = (flags & 8) != 0;
+  }
+  return !r->failed;
+}
+
+// The primary source file starts with the recorded text.
+bool primary_starts_with(FILE *stream, const std::string &prefix) {
+  long at = std::ftell(stream);
+  if (at < 0 || std::fseek(stream, 0, SEEK_SET) != 0)
+    return false;
+  std::string text(prefix.size(), '\0');
+  bool same = std::fread(&text[0], 1, text.size(), stream) == text.size() && text == prefix;
+  if (!same)
+    std::fseek(stream, at, SEEK_SET);
+  return same;
+}
+
+// Puts the state of a record in place: the primary file continues after the stop point.
+void apply_replay_record(a_loaded_replay *rec) {
+  an_include_stack_entry *primary = curr_include;
+  std::vector<a_source_file_ptr> files;
+  auto file_at = [&](int index) {
+    if (index == -1)
+      return primary->source_file;
+    if (index < 0 || static_cast<size_t>(index) >= files.size())
+      catastrophic_error_at_pos(986, &stop_position);
+    return files[index];
+  };
+  for (a_replay_op &op : rec->ops) {
+    switch (op.kind) {
+    case rop_file_added: {
+      const char *name = copy_for_run(op.name.c_str());
+      const char *full = op.full_name.empty() ? nullptr : copy_for_run(op.full_name.c_str());
+      files.push_back(add_source_file(file_at(op.parent), op.seq, 1, name, full, nullptr, nullptr,
+                                      (op.flags & 1) != 0, (op.flags & 2) != 0, false, false,
+                                      false, (op.flags & 4) != 0));
+      break;
+    }
+    case rop_file_closed:
+      close_source_file(file_at(op.file), op.seq);
+      break;
+    case rop_seq_lookup:
+      add_seq_lookup_record(file_at(op.file), op.seq, op.line);
+      break;
+    case rop_file_guarded: {
+      a_guard_record *record = find_guard_record(op.name.c_str(), true);
+      record->flags = op.flags;
+      record->guard_name.reset(op.full_name.empty() ? nullptr : new std::string(op.full_name));
+      break;
+    }
+    case rop_macro_defined:
+      restore_pushed_macro(op.name, *op.macro);
+      break;
+    case rop_macro_removed: {
+      a_macro_definition none;
+      none.has_list = false;
+      restore_pushed_macro(op.name, none);
+      break;
+    }
+    }
+  }
+  restored_files = files;
+  primary->lines_read = rec->lines_read;
+  last_line_seq = curr_line_seq = rec->last_seq;
+  set_macro_counter(rec->counter);
+  comment_count = rec->comments;
+  replay_end_flags[0] = rec->outside_directive;
+  replay_end_flags[1] = rec->endif_last;
+  if (rec->tokens.empty()) {
+    token_outside_directive = replay_end_flags[0];
+    endif_was_last = replay_end_flags[1];
+  }
+  replay_tokens.swap(rec->tokens);
+  replay_next = 0;
+  pch_replaying = !replay_tokens.empty();
+}
+
+// Reads the file from its position to its end into memory; later fields come from there.
+bool read_rest_of_file(a_pch_reader *r) {
+  char chunk[65536];
+  size_t n;
+  while ((n = fread_unlocked(chunk, 1, sizeof chunk, r->f)) != 0)
+    r->rest.append(chunk, n);
+  if (std::ferror(r->f) != 0)
+    return false;
+  r->rest_at = 0;
+  return true;
+}
 
 // ---------------------------------------------------------------------------------------
 // Directories and names
@@ -323,7 +734,12 @@ long match_directive_events(const std::vector<a_pch_event> &file_events) {
 
 // Algorithm of the checks up to the source files (the memory blocks are checked when the
 // file is loaded). The stream is left after section 2.
-a_pch_check check_pch_file(a_pch_reader *r, bool automatic, const std::string &name) {
+// Without match_directives the directive events are read but not matched (the caller
+// proves them equal another way).
+a_pch_check check_pch_file(a_pch_reader *r, bool automatic, const std::string &name,
+                           bool match_directives = true,
+                           std::vector<a_pch_event> *directives_out = nullptr,
+                           std::vector<std::string> *files_out = nullptr) {
   a_pch_check result;
   std::string id(id_string.size() + 1, '\0');
   r->bytes(&id[0], id.size());
@@ -364,11 +780,14 @@ a_pch_check check_pch_file(a_pch_reader *r, bool automatic, const std::string &n
     result.refusal = 629;
     return result;
   }
-  result.end_index = match_directive_events(file_directives);
-  if (result.end_index < 0) {
+  result.end_index = match_directives ? match_directive_events(file_directives)
+                                      : static_cast<long>(file_directives.size()) - 1;
+  if (result.end_index < 0 && match_directives) {
     result.refusal = 630;
     return result;
   }
+  if (directives_out != nullptr)
+    *directives_out = file_directives;
   r->section(2);
   for (;;) {
     std::string file;
@@ -376,6 +795,8 @@ a_pch_check check_pch_file(a_pch_reader *r, bool automatic, const std::string &n
       break;
     int64_t recorded = static_cast<int64_t>(r->u64());
     int64_t now = 0;
+    if (files_out != nullptr)
+      files_out->push_back(file);
     if (!r->failed && (!is_regular_file_with_time(file.c_str(), &now) || now != recorded)) {
       result.refusal = 628;
       if (automatic) {
@@ -397,7 +818,10 @@ void report_refusal(int refusal, const std::string &name) {
 
 // Reads the rest of a checked file: the memory blocks must be the ones this run has (634);
 // the saved state is read through to its end (a short file is catastrophe 986).
-int load_pch_file(a_pch_reader *r, const std::string &name) {
+// Without announce message 632 is left to the caller; blocks_end receives the offset where
+// the memory blocks end.
+int load_pch_file(a_pch_reader *r, const std::string &name, bool announce = true,
+                  uint64_t *blocks_end = nullptr) {
   r->section(3);
   r->u32(); // the memory manager's region count
   uint32_t count = r->u32();
@@ -418,7 +842,8 @@ int load_pch_file(a_pch_reader *r, const std::string &name) {
     catastrophic_error_at_pos(986, &stop_position);
   if (conflict)
     return 634;
-  pch_message(632, reinterpret_cast<unsigned long>(name.c_str()));
+  if (announce)
+    pch_message(632, reinterpret_cast<unsigned long>(name.c_str()));
   // The saved variables and the blocks describe the state this run has reached again by
   // reading the headers; they are read to prove the file whole, not put back: pointers in
   // them that lead outside the fixed-address memory would not be valid in this run.
@@ -445,8 +870,16 @@ int load_pch_file(a_pch_reader *r, const std::string &name) {
   struct stat st;
   if (at < 0 || fstat(fileno(r->f), &st) != 0 || static_cast<uint64_t>(st.st_size) < end)
     r->failed = true;
+  // The replay record ends the file: it must be whole too.
+  a_loaded_replay record;
+  if (announce && !r->failed &&
+      (std::fseek(r->f, static_cast<long>(end), SEEK_SET) != 0 || !read_rest_of_file(r) ||
+       (!read_replay_record(r, &record) && r->failed)))
+    r->failed = true;
   if (r->failed)
     catastrophic_error_at_pos(986, &stop_position);
+  if (blocks_end != nullptr)
+    *blocks_end = end;
   return 0;
 }
 
@@ -572,6 +1005,7 @@ void write_pch_contents(a_pch_writer *w) {
       w->failed = true;
     w->bytes(b.address, b.size);
   }
+  write_replay_record(w);
 }
 
 void write_pch_file() {
@@ -612,6 +1046,8 @@ size_t found_next = 0;
 } // namespace
 
 int pch_collecting = 0;
+int pch_recording = 0;
+int pch_replaying = 0;
 
 void reset_pch_lists() {
   saved_variable_lists.clear();
@@ -640,6 +1076,13 @@ void init_pch_for_unit() {
   stop_position = null_source_position;
   pch_collecting = pch_mode != 0 && !preprocessing_only && primary_source_file_name != nullptr &&
                    std::strcmp(primary_source_file_name, "-") != 0;
+  replay = a_replay_record();
+  replay.diagnostics_at_start = diagnostics_so_far();
+  pch_recording = pch_collecting && (pch_mode == 1 || pch_mode == 3) && replay_possible();
+  replay_tokens.clear();
+  replay_next = 0;
+  pch_replaying = 0;
+  replay_loaded_name.clear();
 }
 
 int region_from_precompiled_header(long) {
@@ -671,14 +1114,22 @@ void discard_pch_regions() {}
 
 void decide_pch_use() {
   pch_collecting = 0;
+  pch_recording = 0;
   if (!find_pch_stop_point()) {
     discard_pch_regions();
+    replay = a_replay_record();
     return;
   }
   bool loaded = false;
   long end_index = -1;
   std::string loaded_name;
-  if (pch_mode == 2 || pch_mode == 3) {
+  if (!replay_loaded_name.empty()) {
+    // The state of a file was restored when the unit started: its events are the first of
+    // the current ones.
+    loaded = true;
+    loaded_name = replay_loaded_name;
+    end_index = replay_loaded_events - 1;
+  } else if (pch_mode == 2 || pch_mode == 3) {
     std::string name;
     if (pch_mode == 2)
       name = joined_to_pch_dir(pch_file_name);
@@ -703,6 +1154,168 @@ void decide_pch_use() {
     write_pch_file();
   else
     discard_pch_regions();
+  replay = a_replay_record();
+}
+
+void note_pch_token(const a_pp_token &token) {
+  if (token.kind == tok_newline || token.kind == tok_file_mark)
+    return;
+  replay.tokens.push_back(token);
+  replay.tokens.back().context = nullptr;
+}
+
+bool take_pch_replayed_token(a_pp_token *token) {
+  if (replay_next < replay_tokens.size()) {
+    *token = replay_tokens[replay_next++];
+    return true;
+  }
+  // The parsers have taken the last one: the source goes on after the stop point.
+  pch_replaying = 0;
+  token_outside_directive = replay_end_flags[0];
+  endif_was_last = replay_end_flags[1];
+  // What a new file would record: the tokens restored come first.
+  if (pch_recording)
+    replay.tokens.insert(replay.tokens.begin(), replay_tokens.begin(), replay_tokens.end());
+  std::vector<a_pp_token>().swap(replay_tokens);
+  replay_next = 0;
+  return false;
+}
+
+void note_pch_macro_defined(const a_macro_definition *macro) {
+  a_replay_op op{rop_macro_defined};
+  op.name = macro->name;
+  op.macro = std::make_shared<a_macro_definition>(*macro);
+  replay.ops.push_back(op);
+}
+
+void note_pch_macro_removed(const char *name) {
+  a_replay_op op{rop_macro_removed};
+  op.name = name;
+  replay.ops.push_back(op);
+}
+
+void note_pch_file_added(a_source_file_ptr parent, a_source_file_ptr file, a_seq_number first_seq,
+                         const char *name, const char *full_name, bool included,
+                         bool misra_excluded, bool system) {
+  a_replay_op op{rop_file_added};
+  op.parent = replay_file_index(parent);
+  op.seq = first_seq;
+  op.name = name;
+  op.full_name = full_name != nullptr ? full_name : "";
+  op.flags = (included ? 1 : 0) | (misra_excluded ? 2 : 0) | (system ? 4 : 0);
+  if (op.parent == -2)
+    replay.spoiled = true;
+  replay.files.push_back(file);
+  replay.ops.push_back(op);
+}
+
+void note_pch_file_closed(a_source_file_ptr file, a_seq_number last_seq) {
+  a_replay_op op{rop_file_closed};
+  op.file = replay_file_index(file);
+  op.seq = last_seq;
+  replay.ops.push_back(op);
+}
+
+void note_pch_seq_lookup(a_source_file_ptr file, a_seq_number first_seq, unsigned long line) {
+  a_replay_op op{rop_seq_lookup};
+  op.file = replay_file_index(file);
+  op.seq = first_seq;
+  op.line = line;
+  replay.ops.push_back(op);
+}
+
+void note_pch_file_guarded(const char *full_name) {
+  const a_guard_record *record = find_guard_record(full_name, false);
+  if (record == nullptr)
+    return;
+  a_replay_op op{rop_file_guarded};
+  op.name = full_name;
+  op.flags = record->flags;
+  if (record->guard_name != nullptr)
+    op.full_name = *record->guard_name;
+  replay.ops.push_back(op);
+}
+
+void spoil_pch_replay() {
+  replay.spoiled = true;
+}
+
+void note_pch_primary_line(FILE *stream, unsigned long lines_read, a_seq_number last_seq) {
+  a_replay_checkpoint c;
+  c.offset = std::ftell(stream);
+  c.lines_read = lines_read;
+  c.last_seq = last_seq;
+  c.ops = replay.ops.size();
+  c.tokens = replay.tokens.size() + (replay_tokens.size() - replay_next);
+  c.counter = macro_counter();
+  c.comments = comment_count;
+  c.outside_directive = token_outside_directive;
+  c.endif_last = endif_was_last;
+  // Nothing half read, no conditional open, nothing reported that a replay would not repeat.
+  c.sound = c.offset >= 0 && pp_source_stream_idle() && pp_cond_depth() == 0 &&
+            diagnostics_so_far() == replay.diagnostics_at_start && !pch_replaying;
+  replay.checkpoints.push_back(c);
+}
+
+bool load_pch_replay() {
+  if (!pch_collecting || (pch_mode != 2 && pch_mode != 3) || curr_include == nullptr ||
+      curr_include->stream == nullptr || !replay_possible())
+    return false;
+  std::vector<std::string> names;
+  if (pch_mode == 2) {
+    names.push_back(joined_to_pch_dir(pch_file_name));
+  } else {
+    for (const char *n = find_files_with_suffix(1, pch_dir, pch_suffix, startup_directory);
+         n != nullptr; n = find_files_with_suffix(0, pch_dir, pch_suffix, startup_directory))
+      names.push_back(joined_to_pch_dir(n));
+  }
+  // Every refusal is left to the check at the stop point, which reports it.
+  for (const std::string &name : names) {
+    FILE *f = std::fopen(name.c_str(), "rb");
+    if (f == nullptr)
+      continue;
+    a_pch_reader r{f};
+    std::vector<a_pch_event> events;
+    std::vector<std::string> files;
+    a_pch_check check = check_pch_file(&r, false, name, false, &events, &files);
+    uint64_t blocks_end = 0;
+    a_loaded_replay rec;
+    bool fits = check.refusal == 0 && load_pch_file(&r, name, false, &blocks_end) == 0 &&
+                std::fseek(f, static_cast<long>(blocks_end), SEEK_SET) == 0 &&
+                read_rest_of_file(&r) && read_replay_record(&r, &rec) &&
+                primary_starts_with(curr_include->stream, rec.prefix);
+    std::fclose(f);
+    if (!fits)
+      continue;
+    pch_message(632, reinterpret_cast<unsigned long>(name.c_str()));
+    apply_replay_record(&rec);
+    replay_loaded_name = name;
+    replay_loaded_events = static_cast<long>(events.size());
+    if (pch_mode == 2) {
+      pch_collecting = 0;
+      pch_recording = 0;
+      return true;
+    }
+    // Automatic mode goes on collecting: a longer prefix makes a new file, which records
+    // the restored state first.
+    directive_events = events;
+    files_read = files;
+    if (pch_recording) {
+      replay.ops = rec.ops;
+      for (const a_replay_op &op : rec.ops)
+        if (op.kind == rop_file_added)
+          replay.files.push_back(nullptr);
+      // The files restored are the records just made, in the same order.
+      size_t k = 0;
+      for (const a_source_file_ptr file : restored_files)
+        replay.files[k++] = file;
+    }
+    std::string stale = default_pch_file_name();
+    if (stale != name && is_regular_file(stale.c_str()))
+      remove_file(stale.c_str());
+    return true;
+  }
+  return false;
 }
 
 const char *find_files_with_suffix(int first, const char *directory, const char *suffix,

@@ -4,6 +4,7 @@
 #define KDX_FRAME_PRECOMPILED_HEADER_H
 
 #include <cstddef>
+#include <cstdio>
 
 #include "il.h"
 
@@ -46,5 +47,33 @@ const char *find_files_with_suffix(int first, const char *directory, const char 
 
 // The identification text written first in every file.
 const char *pch_id_string();
+
+// The replay record of a file: while a file may be written, what the header prefix leaves
+// behind (the tokens handed to the parsers, the macros defined and removed, the source
+// files entered and left) is recorded, with a checkpoint at the start of each line of the
+// primary source file. A file whose prefix is recorded lets a later unit with the same
+// primary text up to the stop point restore that state instead of reading the headers.
+struct a_pp_token;
+struct a_macro_definition;
+extern int pch_recording;  // the prefix is being recorded
+extern int pch_replaying;  // recorded tokens are handed out before the source
+void note_pch_token(const a_pp_token &token);
+// The next recorded token; false (and the source goes on) when they are all taken.
+bool take_pch_replayed_token(a_pp_token *token);
+void note_pch_macro_defined(const a_macro_definition *macro);
+void note_pch_macro_removed(const char *name);
+void note_pch_file_added(a_source_file_ptr parent, a_source_file_ptr file, a_seq_number first_seq,
+                         const char *name, const char *full_name, bool included,
+                         bool misra_excluded, bool system);
+void note_pch_file_closed(a_source_file_ptr file, a_seq_number last_seq);
+void note_pch_seq_lookup(a_source_file_ptr file, a_seq_number first_seq, unsigned long line);
+void note_pch_file_guarded(const char *full_name);
+// Something the record cannot restore happened in the prefix: no replay record is written.
+void spoil_pch_replay();
+// A line of the primary source file is about to be read from stream.
+void note_pch_primary_line(FILE *stream, unsigned long lines_read, a_seq_number last_seq);
+// Use and automatic modes, with the primary source just opened: restores the state of a
+// fitting file whose replay record matches the primary text; true when it did.
+bool load_pch_replay();
 
 #endif

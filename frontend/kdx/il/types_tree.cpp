@@ -1,4 +1,7 @@
 // Type-tree traversal and the derived type properties built on it.
+#include <algorithm>
+#include <vector>
+
 #include "corresp.h"
 #include "error.h"
 #include "fe_options.h"
@@ -14,6 +17,17 @@
 static a_boolean is_cplusplus(void) { return language_mode == lm_cplusplus; }
 
 static a_boolean walk(a_type_ptr type, a_type_tree_callback callback, int flags);
+
+// Classes whose members the current walk has entered: a class reached again through a
+// member (a list node's pointer to its own kind) has already been searched.
+static std::vector<a_type_ptr> *entered_classes;
+
+static a_boolean entered_before(a_type_ptr type) {
+  if (entered_classes == nullptr) return false;
+  if (std::find(entered_classes->begin(), entered_classes->end(), type) != entered_classes->end()) return true;
+  entered_classes->push_back(type);
+  return false;
+}
 
 // A type that is a class member continues at its enclosing class.
 static a_boolean continue_at_enclosing_class(a_type_ptr type, a_type_tree_callback callback,
@@ -69,7 +83,7 @@ static a_boolean walk(a_type_ptr type, a_type_tree_callback callback, int flags)
       }
       // Template arguments of instances belong to the walks that stay out of the
       // enclosing classes of members.
-      if (flags & TTT_CLASS_MEMBERS) {
+      if ((flags & TTT_CLASS_MEMBERS) && !entered_before(type)) {
         for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
           if (walk(f->type, callback, flags)) return true;
         for (a_base_class_ptr b = info != nullptr ? info->base_classes : nullptr; b != nullptr; b = b->next)
@@ -111,7 +125,13 @@ a_boolean traverse_type_tree(a_type_ptr type, a_type_tree_callback callback, int
     type = (flags & TTT_NOT_NAMED_TYPEDEFS) ? skip_nameless_typerefs(type) : f_skip_typerefs(type);
   else if (flags & TTT_SKIP_ROOT_TYPEDEFS)
     type = skip_typedefs(type);
-  return walk(type, callback, flags);
+  // A callback may start a walk of its own: each walk keeps its own set.
+  std::vector<a_type_ptr> entered;
+  std::vector<a_type_ptr> *outer = entered_classes;
+  entered_classes = &entered;
+  a_boolean found = walk(type, callback, flags);
+  entered_classes = outer;
+  return found;
 }
 
 a_type_ptr traverse_and_modify_type_tree(a_type_ptr type, a_type_modify_callback callback, int flags) {

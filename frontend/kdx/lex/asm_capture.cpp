@@ -11,6 +11,7 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "lexical.h"
+#include "precompiled_header.h"
 #include "pragma.h"
 #include "srcpos.h"
 #include "token_cache.h"
@@ -116,6 +117,8 @@ bool asm_pragma_block_ends_after_directive() {
 // Directives inside the block run as usual and leave no text; the block ends after the
 // directive that closes it (an endasm) or at the end of the source.
 void capture_asm_pragma_block() {
+  if (pch_recording)
+    spoil_pch_replay();
   a_pending_pragma *pragma = asm_pragma_awaiting_block;
   asm_pragma_awaiting_block = nullptr;
   reset_asm_func_buffer();
@@ -144,6 +147,8 @@ void capture_asm_pragma_block() {
 // The body of an inline_asm or asm function: the current token is its "{"; the text between
 // the braces is returned and the closing "}" is left as the current token.
 const char *scan_asm_function_body() {
+  if (pch_recording)
+    spoil_pch_replay();
   reset_asm_func_buffer();
   if (curr_token != tok_lbrace)
     error_at_curr_pos(130);
@@ -182,6 +187,8 @@ const char *scan_asm_function_body() {
 // Microsoft mode: the current token is "__asm" or "__naked_asm"; the block that follows
 // (braced, or the rest of the line) becomes the token's text.
 void collect_microsoft_asm_block() {
+  if (pch_recording)
+    spoil_pch_replay();
   a_token_kind keyword = curr_token;
   reset_asm_func_buffer();
   a_pp_token t;

@@ -17,6 +17,7 @@
 #include "include_lookup.h"
 #include "misra.h"
 #include "pragma.h"
+#include "precompiled_header.h"
 #include "uploaddata/usage_record.h"
 
 a_token_kind curr_token = tok_error;
@@ -215,6 +216,8 @@ bool read_source_line(bool at_end_change_file) {
       int c = read_char();
       if (c != -1) {
         std::ungetc(c, curr_include->stream);
+        if (pch_recording && include_depth == 0)
+          note_pch_primary_line(curr_include->stream, curr_include->lines_read, last_line_seq);
         break;
       }
     }

@@ -22,6 +22,7 @@
 #include "lexical.h"
 #include "misra.h"
 #include "misra_identifiers.h"
+#include "precompiled_header.h"
 #include "srcpos.h"
 #include "scope_stk.h"
 #include "symbol_tbl.h"
@@ -94,6 +95,8 @@ a_symbol *install_macro(a_macro_definition *m) {
   link_symbol_into_symbol_table(sym, depth, quiet);
   sym->kind_data.macro = m;
   definition_order.push_back(sym);
+  if (pch_recording && curr_include != nullptr)
+    note_pch_macro_defined(m);
   return sym;
 }
 
@@ -156,6 +159,8 @@ int special_name_kind(const std::string &name) {
 }
 
 void remove_macro(a_symbol *sym) {
+  if (pch_recording && curr_include != nullptr && definition_of(sym) != nullptr)
+    note_pch_macro_removed(definition_of(sym)->name.c_str());
   mark_symbol_referenced(sym);
   remove_symbol(sym);
 }
@@ -1812,6 +1817,14 @@ void restore_pushed_macro(const std::string &name, const a_macro_definition &sav
   a_macro_definition *m = new a_macro_definition(saved);
   m->name = name;
   install_macro(m);
+}
+
+unsigned long macro_counter() {
+  return counter_value;
+}
+
+void set_macro_counter(unsigned long value) {
+  counter_value = value;
 }
 
 void macro_unit_init() {

@@ -158,6 +158,10 @@ int macro_invocations_in_progress();
 // With check=xqc for QK500: warning 3042 when __STDC__ is tested while undefined.
 void check_undefined_stdc(const a_pp_token &name);
 
+// The value __COUNTER__ gives next.
+unsigned long macro_counter();
+void set_macro_counter(unsigned long value);
+
 void macro_one_time_init();
 void macro_init();
 void macro_unit_init();

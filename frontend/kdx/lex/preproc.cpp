@@ -782,6 +782,11 @@ void pp_directive(const a_pp_token &hash) {
   in_directive = 0;
   a_directive_code code = line.empty() ? dc_null : directive_code(line[0]);
   record_pch_directive(code, line, hash.pos);
+  // A replay restores macros, files and tokens: other directives leave state it lacks.
+  if (pch_recording && code != dc_if && code != dc_ifdef && code != dc_ifndef &&
+      code != dc_elif && code != dc_else && code != dc_endif && code != dc_include &&
+      code != dc_include_next && code != dc_define && code != dc_undef && code != dc_null)
+    spoil_pch_replay();
   if (strict && (code == dc_digits || code == dc_ident || code == dc_assert ||
                  code == dc_unassert || code == dc_include_next))
     diag_at_pos(es_discretionary_error, 518, &line[0].pos);
@@ -1014,6 +1019,11 @@ void process_push_pop_macro_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_sta
   push_or_pop_macro(pragma->description->kind == 22, operands, pragma->directive_position);
 }
 
+bool pp_source_stream_idle() {
+  return source_stream.queue.empty() && source_stream.list == nullptr && !in_directive &&
+         macro_invocations_in_progress() == 0;
+}
+
 int pp_cond_depth() {
   return static_cast<int>(cond_stack.size());
 }
@@ -1047,6 +1057,8 @@ bool next_preprocessed_token(a_pp_token *t) {
       a_macro_definition *m = find_macro(t->text);
       if (m != nullptr && m->special == sm_pragma_operator) {
         // A refused operator is dropped; the offending token is read next.
+        if (pch_recording)
+          spoil_pch_replay();
         do_pragma_operator(*t);
         // Only a directive opens an asm block.
         if (asm_pragma_awaiting_block != nullptr) {

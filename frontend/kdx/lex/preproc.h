@@ -13,6 +13,8 @@ void process_push_pop_macro_pragma(a_pending_pragma *pragma, a_symbol *symbol,
                                    a_statement *statement);
 
 int pp_cond_depth();
+// No token read ahead or half expanded, no directive being read.
+bool pp_source_stream_idle();
 void report_unclosed_conditionals(int base);
 // The next token of the unit after directives and macro expansion (line ends and file
 // marks included); false only when the source stream is exhausted.

@@ -158,6 +158,11 @@ static void push_source_file(FILE *stream, const char *opened_name, const char *
                                    misra_file_excluded(full_name, (e->flags & isf_system) != 0),
                                    false, false, false,
                                    (e->flags & isf_system) != 0);
+  if (pch_recording && include_depth > 0)
+    note_pch_file_added(parent, e->source_file, last_line_seq + 1, opened_name, full_name,
+                        (flags & isf_included) != 0,
+                        (e->source_file->flags & SFF_MISRA_EXCLUDED) != 0,
+                        (e->flags & isf_system) != 0);
   announce_file(e, include_depth == 0);
   gen_listing_file_line(include_depth == 0 ? " " : "1");
   record_source_file_entered(opened_name, (e->flags & isf_system) != 0);
@@ -176,11 +181,16 @@ void end_of_source_file() {
   if (e->flags & isf_included) {
     if (e->guard_state < 2 && token_outside_directive)
       e->guard_state = 2;
-    if (e->guard_state == 0 || e->guard_state == 1 || e->guard_state == 4)
+    if (e->guard_state == 0 || e->guard_state == 1 || e->guard_state == 4) {
       mark_file_guarded(e->full_name);
+      if (pch_recording)
+        note_pch_file_guarded(e->full_name);
+    }
   }
   token_outside_directive = e->saved_token_outside_directive;
   close_source_file(e->source_file, last_line_seq);
+  if (pch_recording && include_depth > 0)
+    note_pch_file_closed(e->source_file, last_line_seq);
   if (e->stream != nullptr)
     std::fclose(e->stream);
   e->stream = nullptr;
@@ -199,6 +209,8 @@ void end_of_source_file() {
         catastrophic_error_with_str(5, r->full_name);
     }
     add_seq_lookup_record(r->source_file, last_line_seq + 1, r->lines_read + 1);
+    if (pch_recording)
+      note_pch_seq_lookup(r->source_file, last_line_seq + 1, r->lines_read + 1);
     queue_file_mark(r->lines_read + 1 + r->line_adjust, r->curr_name, last_line_seq + 1);
     gen_listing_file_line("2");
   }

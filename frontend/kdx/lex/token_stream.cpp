@@ -16,6 +16,7 @@
 #include "macro.h"
 #include "misra.h"
 #include "pragma.h"
+#include "precompiled_header.h"
 #include "preproc.h"
 #include "symbol_tbl.h"
 #include "target.h"
@@ -63,7 +64,12 @@ bool next_source_token(a_pp_token *t) {
     token_held = false;
     return true;
   }
-  return next_preprocessed_token(t);
+  if (pch_replaying && take_pch_replayed_token(t))
+    return true;
+  bool more = next_preprocessed_token(t);
+  if (pch_recording && more)
+    note_pch_token(*t);
+  return more;
 }
 
 bool fits(uint64_t value, an_integer_kind kind) {

@@ -69,3 +69,6 @@ bool misra_file_excluded(const char *full_name, bool angle_brackets);
 // rules cover; the table's size for C90 or the C99 additions.
 bool is_reserved_library_name(const std::string &name);
 size_t reserved_library_name_count(bool c99_names);
+// MISRA C:2012 rule 21.2 at pos: a declared name that begins with "_" or is a reserved
+// library name.
+void check_reserved_identifier(const char *name, const a_source_position *pos);

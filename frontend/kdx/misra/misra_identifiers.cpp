@@ -297,5 +297,6 @@ void check_misra_scope_identifier(a_symbol *symbol, int depth, a_storage_class c
     report_misra2012_rule_at_pos(5, 5, report_position(symbol));
   if (symbol->kind == sk_keyword || symbol->kind == sk_macro)
     return;
+  check_reserved_identifier(symbol->header->name, report_position(symbol));
   check_misra_typedef_and_tag_names(symbol);
 }

@@ -158,6 +158,13 @@ size_t reserved_library_name_count(bool c99_names) {
   return n;
 }
 
+void check_reserved_identifier(const char *name, const a_source_position *pos) {
+  if (!misra2012_checking || name == nullptr || name[0] == '\0')
+    return;
+  if (name[0] == '_' || is_reserved_library_name(name))
+    report_misra2012_rule_at_pos(21, 2, pos);
+}
+
 bool is_reserved_library_name(const std::string &name) {
   static const std::set<std::string> c90_set = make_set(c90_library_names);
   static const std::set<std::string> c99_set = make_set(c99_library_names);

@@ -200,7 +200,9 @@ void determine_arg_match_level(an_operand *operand, a_type_ptr arg_type, a_type_
       qualification_added = true;
     }
   }
-  // Array and function arguments decay unless a reference binds to them directly.
+  // Array and function arguments decay unless a reference binds to them directly; a
+  // user conversion still starts from the argument itself.
+  an_operand *argument = operand;
   a_boolean binds_directly =
       is_ref && is_lvalue && (same_unqualified_types(type, target) || class_is_base_of(target, type));
   if (!binds_directly) {
@@ -233,13 +235,13 @@ void determine_arg_match_level(an_operand *operand, a_type_ptr arg_type, a_type_
     set_derivation(&match->conversion, type, target);
     if (is_ref)
       match->user_conversion.operand_is_lvalue = is_lvalue;
-  } else if (allow_user_conversions && operand != nullptr) {
+  } else if (allow_user_conversions && argument != nullptr) {
     a_user_conversion_result *uc = &match->user_conversion;
     a_boolean found = false;
     if (is_class_struct_union_type(type))
-      found = find_conversion_function_to_type(operand, target, is_ref, uc);
+      found = find_conversion_function_to_type(argument, target, is_ref, uc);
     if (!found && is_class_struct_union_type(target) && may_bind_rvalue)
-      found = find_constructor_conversion(operand, unqualified_base(target), true, uc);
+      found = find_constructor_conversion(argument, unqualified_base(target), true, uc);
     if (found) {
       level = aml_user_conversion;
       if (is_ref && !uc->result_is_reference)

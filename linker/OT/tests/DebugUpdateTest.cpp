@@ -21,15 +21,19 @@ namespace {
 // main (0x1000, 8 bytes) calls keep and reads table; unused (8 bytes, static) and spare
 // (the word after table) are referenced by nobody. With sectionRelative the line program
 // and the address range are relative to ".text", as the assembler writes them.
+// With ranges, a ".debug_ranges" section holds two lists: main, unused and keep through
+// their symbols; then unused (".text" + 8 to + 16) and the whole code through the section
+// symbol. A ".debug_loc" section holds a list of unused's and one of keep's.
 std::string dbgUpdateObject(bool sectionRelative,
-                            std::function<void(const std::string &, std::string &)> damage = {}) {
+                            std::function<void(const std::string &, std::string &)> damage = {},
+                            bool ranges = false) {
   DwarfModule m;
   m.damage = damage;
   m.types = {{"int"}};
   m.functions = {{"main", 8, 3}, {"unused", 8, 7, false}, {"keep", 8, 11}};
   m.variables = {{"table", "int"}, {"spare", "int"}};
   m.sectionRelative = sectionRelative;
-  m.finish = [](ElfBuilder &b) {
+  m.finish = [ranges](ElfBuilder &b) {
     auto index = [&](const std::string &name) {
       for (size_t i = 0; i < b.symbols.size(); ++i)
         if (b.symbols[i].name == name)
@@ -52,6 +56,25 @@ std::string dbgUpdateObject(bool sectionRelative,
     unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 24}, {iopShstrtabOffset(b, ".data"), 0, 8}};
     unit.info = info.bytes();
     b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+    if (!ranges)
+      return;
+    uint32_t r = b.add(".debug_ranges", 1, 0, std::string(56, '\0'), 1);
+    b.rela(r, {{0, 51, index("_main"), 0},   {4, 51, index("_main"), 8},
+               {8, 51, index("_unused"), 0}, {12, 51, index("_unused"), 8},
+               {16, 51, index("_keep"), 0},  {20, 51, index("_keep"), 8},
+               {32, 51, 1, 8},               {36, 51, 1, 16},
+               {40, 51, 1, 0},               {44, 51, 1, 24}});
+    // Location lists: unused's two entries, then keep's one (each: begin, end, a length
+    // of 1 and DW_OP_regN), each list ended by two zeros.
+    std::string loc(49, '\0');
+    for (auto at : {8, 19, 38}) {
+      loc[size_t(at)] = 1;
+      loc[size_t(at + 2)] = char(0x51 + (at == 19) + 2 * (at == 38));
+    }
+    uint32_t l = b.add(".debug_loc", 1, 0, loc, 1);
+    b.rela(l, {{0, 51, index("_unused"), 0},  {4, 51, index("_unused"), 4},
+               {11, 51, index("_unused"), 4}, {15, 51, index("_unused"), 8},
+               {30, 51, index("_keep"), 0},   {34, 51, index("_keep"), 8}});
   };
   return m.object();
 }
@@ -139,6 +162,37 @@ TEST_F(DebugUpdate, DeletedFunctionLeavesTheDebugTablesAndWhatFollowsMoves) {
       EXPECT_EQ(ranges.find("0x00001018"), std::string::npos) << ranges;
     }
   }
+}
+
+// A range or location entry that covered only deleted code becomes empty at the place the
+// code was; the others follow the code, and the lists keep their offsets.
+TEST_F(DebugUpdate, RangeAndLocationEntriesOfDeletedCodeBecomeEmpty) {
+  writeFile(dir + "/m.o", dbgUpdateObject(false, {}, true));
+  LinkerRun r = link("t.abs", {"-optimize=symbol_delete"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  ASSERT_NE(r.err.find("\"_unused\" deleted by optimization"), std::string::npos) << r.err;
+  std::string ranges = dump("--debug-ranges", "t.abs");
+  std::vector<std::string> rows;
+  std::regex row("[0-9a-f]{8} (<End of list>|[0-9a-f]{8} [0-9a-f]{8})");
+  for (std::sregex_iterator i(ranges.begin(), ranges.end(), row), e; i != e; ++i)
+    rows.push_back((*i)[0].str());
+  std::vector<std::string> expected{"00000000 00001000 00001008", "00000000 00001008 00001008",
+                                    "00000000 00001008 00001010", "00000000 <End of list>",
+                                    "00000020 00001008 00001008", "00000020 00001000 00001010",
+                                    "00000020 <End of list>"};
+  EXPECT_EQ(rows, expected) << ranges;
+  std::string loc = dump("--debug-loc", "t.abs");
+  std::vector<std::string> entries;
+  std::regex entry("(0x[0-9a-f]{8}): |\\((0x[0-9a-f]+), (0x[0-9a-f]+)\\): (DW_OP_reg[0-9])");
+  for (std::sregex_iterator i(loc.begin(), loc.end(), entry), e; i != e; ++i)
+    entries.push_back((*i)[1].matched ? (*i)[1].str()
+                                      : (*i)[2].str() + " " + (*i)[3].str() + " " + (*i)[4].str());
+  std::vector<std::string> lists{"0x00000000", "0x00001008 0x00001008 DW_OP_reg1",
+                                 "0x00001008 0x00001008 DW_OP_reg2", "0x0000001e",
+                                 "0x00001008 0x00001010 DW_OP_reg3"};
+  EXPECT_EQ(entries, lists) << loc;
+  EXPECT_NE(dump("--verify", "t.abs").find("No errors."), std::string::npos)
+      << dump("--verify", "t.abs");
 }
 
 // Without the optimiser the same object keeps all three functions where they were.

@@ -246,9 +246,9 @@ TEST_F(SymbolDelete, CascadesAndKeepRules) {
        {{"_main", 0, 0x10}, {"_ext", 0x10, 0x10}}, {}, "_main", {}, {"_ext"}},
       {"symbol_forbid keeps it",
        {{"_main", 0, 0x10}, {"_ext", 0x10, 0x10}}, {}, "_main", {"-symbol_forbid=_ext"}, {}},
-      {"code reached through its section symbol stays",
+      {"the section symbol naming the piece's start keeps only what lies there",
        {{"_main", 0, 0x10}, {"_unused", 0x10, 0x10, true}, {"_after", 0x20, 0x10, true}},
-       {{0x04, ".text"}}, "_main", {}, {}},
+       {{0x04, ".text"}}, "_main", {}, {"_unused", "_after"}},
       {"code before the entry stays",
        {{"_first", 0, 0x10}, {"_main", 0x10, 0x10}}, {}, "_main", {}, {}},
   };

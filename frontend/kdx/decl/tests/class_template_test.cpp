@@ -330,6 +330,25 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> struct A { T v; T get() const; };\n"
      "template <> int A<int>::nope() const { return 1; }\n",
      "t.cpp(2):E0520135:Class \"A<int>\" has no member \"nope\"\n", 2},
+    {"\"typename\" names member types of a parameter in returns, members, typedefs and loops",
+     "struct H { typedef int value_type; typedef double other; struct In { int z; }; };\n"
+     "template <class T> typename T::value_type first(const T &) { return 7; }\n"
+     "template <class T> struct W {\n  typedef typename T::value_type vt;\n  typename T::other o;\n"
+     "  typename T::In in;\n  vt get() const { typename T::other d = o; return (vt)d; }\n};\n"
+     "template <class T> int sum(const T *b, const T *e) {\n  int s = 0;\n"
+     "  for (typename W<H>::vt i = 0; b + i != e; ++i)\n    s += b[i];\n  return s;\n}\n"
+     "int g() { H h; W<H> w; w.o = 2.5; int a[2] = {1, 2}; return first(h) + w.get() + sum(a, a + 2); }\n",
+     "", 0},
+    {"\"typename\" after a type, and before a name that is no type",
+     "struct A { static int y; };\nint g() { int typename q = 0; return q; }\n"
+     "int h() { typename A::y k = 0; return k; }\n",
+     "t.cpp(2):E0521554:\"typename\" may not be specified here\n"
+     "t.cpp(3):E0520079:Expected a type specifier\n",
+     2},
+    {"an instance of a class template without constructors takes a brace list",
+     "template <class T> struct Node { T v; Node *next; };\n"
+     "Node<int> last = {3, 0};\nint g() { Node<int> first = {1, &last}; return first.next->v; }\n",
+     "", 0},
     {"\"extern\" before a template declaration, which is still declared",
      "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",
      "t.cpp(1):E0520481:Invalid storage class for a template declaration\n", 2},
@@ -683,6 +702,40 @@ TEST(ClassTemplates, MembersDefinedOutsideTheClassAndMemberTemplatesMatchGppBuil
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 12);
+}
+
+// Member types named through "typename", and instances initialized by brace lists.
+const char *const typename_and_brace_list_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> class Vec {\n"
+    "public:\n"
+    "  typedef const T *const_iterator;\n"
+    "  Vec() : n(0) {}\n"
+    "  void push_back(const T &v) { d[n++] = v; }\n"
+    "  const_iterator begin() const { return d; }\n"
+    "  const_iterator end() const { return d + n; }\n"
+    "private:\n"
+    "  T d[8];\n"
+    "  int n;\n"
+    "};\n"
+    "template <class T> T accumulate(const Vec<T> &v, T init) {\n"
+    "  for (typename Vec<T>::const_iterator i = v.begin(); i != v.end(); ++i) init = init + *i;\n"
+    "  return init;\n"
+    "}\n"
+    "template <class T> struct Node { T v; Node *next; };\n"
+    "template <class T> int len(Node<T> *n) { int c = 0; for (; n; n = n->next) ++c; return c; }\n"
+    "int main() {\n"
+    "  Vec<int> v; v.push_back(5); v.push_back(9);\n"
+    "  Vec<double> w; w.push_back(1.5); w.push_back(2.25);\n"
+    "  Node<int> n3 = { 3, 0 }, n2 = { 2, &n3 }, n1 = { 1, &n2 };\n"
+    "  printf(\"%d %.2f %d %d\\n\", accumulate(v, 100), accumulate(w, 0.0), len(&n1), n1.next->v);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(ClassTemplates, TypenameMemberTypesAndBraceListInstancesRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(typename_and_brace_list_program);
 }
 
 } // namespace

@@ -57,4 +57,26 @@ TEST(CppMemberCalls, CallsThatLeaveArgumentsOutRunAsGppBuilds) {
   expect_cpp_program_runs_as_gpp(member_default_argument_program);
 }
 
+// A member template of a class that holds a list of nodes pointing at their own kind
+// (the front end walked the node's members without end).
+const char *const member_template_over_list_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Node { int v; Node *next; };\n"
+    "class List {\n"
+    "  Node *head;\n"
+    "public:\n"
+    "  List() : head(0) {}\n"
+    "  ~List() { while (head) { Node *t = head; head = head->next; delete t; } }\n"
+    "  void push(int v) { Node *n = new Node; n->v = v; n->next = head; head = n; }\n"
+    "  template <class F> void each(F f) const { for (Node *p = head; p; p = p->next) f(p->v); }\n"
+    "};\n"
+    "void show(int v) { printf(\"%d\\n\", v); }\n"
+    "int main() { List l; l.push(1); l.push(2); l.push(3); l.each(show); return 0; }\n";
+
+TEST(CppMemberCalls, MemberTemplateOfAClassHoldingSelfReferringNodesRunsAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(member_template_over_list_program);
+}
+
 } // namespace

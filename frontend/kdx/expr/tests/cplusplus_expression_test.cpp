@@ -59,6 +59,18 @@ const a_cplusplus_form_case cplusplus_forms[] = {
      2},
     {"a reference to a reference named in sizeof", "int g() { return sizeof(int & &); }\n",
      "t.cpp(1):E0520249:Reference to reference is not allowed\n", 2},
+    {"casts of a class through its conversion function and to a class through its constructor",
+     "struct C {\n  C(int v) : v(v) {}\n  operator int() const { return v; }\n  int v;\n};\n"
+     "int g(C c) { return (int)c + int(c) + static_cast<int>(c) + (int)(long)c; }\n"
+     "int h() { C d = (C)7; return d.v; }\n",
+     "", 0},
+    {"a cast of a class that has no conversion",
+     "struct A { int x; };\nint g(A a) { return (int)a; }\n",
+     "t.cpp(2):E0520312:No suitable user-defined conversion from \"A\" to \"int\" exists\n", 2},
+    {"a class named by a using-declaration builds a temporary",
+     "namespace geo { struct V { V(int a) : x(a) {} int x; }; }\nusing geo::V;\n"
+     "int g() { return V(3).x; }\n",
+     "", 0},
     {"a declaration in a for loop", "int g() {\n  int s = 0;\n  for (int i = 0; i < 3; i++)\n"
                                     "    s += i;\n  return s;\n}\n",
      "", 0},
@@ -80,6 +92,29 @@ TEST(CplusplusForms, GppAcceptsAndRejectsTheSameRows) {
   for (const a_cplusplus_form_case &c : cplusplus_forms) {
     EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1) << c.what << "\n" << c.source;
   }
+}
+
+// The casts above give the values g++'s build gives.
+const char *const class_cast_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "namespace geo { struct Counter {\n"
+    "  Counter(int s) : v(s) {}\n"
+    "  operator int() const { return v; }\n"
+    "  int v;\n"
+    "}; }\n"
+    "using geo::Counter;\n"
+    "int main() {\n"
+    "  Counter z(3);\n"
+    "  Counter w = (Counter)7;\n"
+    "  double d = (double)z;\n"
+    "  printf(\"%d %d %d %d %.1f %d\\n\", (int)z, int(z), static_cast<int>(z), w.v, d, Counter(8).v);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(CplusplusForms, ClassCastsRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(class_cast_program);
 }
 
 } // namespace

@@ -58,6 +58,14 @@ size_t pch_first_block_offset(const std::string &bytes) {
   return at + 4 + 4 + 4 + 4; // end of list, section id 3, the region count, the block count
 }
 
+// The messages without one line, which must be there ("missing" when it is not).
+std::string pch_without_line(const std::string &err, const std::string &line) {
+  size_t at = err.find(line + "\n");
+  if (at == std::string::npos)
+    return "missing: " + line + "\n" + err;
+  return err.substr(0, at) + err.substr(at + line.size() + 1);
+}
+
 // The warning for a refused file, at the stop point (line 3 of t.c).
 std::string pch_refusal(int number, const std::string &text) {
   return "t.c(3):W0520" + std::to_string(number) + ":" + text + "\n";
@@ -309,6 +317,134 @@ TEST(PrecompiledHeader, MappedMemoryGivesTheSameBitcode) {
   std::string expected = read_file_text(dir.file("plain.bc"));
   EXPECT_FALSE(expected.empty());
   EXPECT_EQ(read_file_text(dir.file("mapped.bc")), expected);
+}
+
+// A unit that uses a file restores the state the headers left instead of reading them
+// again: a header rewritten behind the file's back (its time kept) is not seen. A unit
+// whose text before the stop point differs (a comment) still fits the file but reads its
+// headers.
+TEST(PrecompiledHeader, UsingTheFileSkipsTheHeaders) {
+  a_scratch_folder dir;
+  pch_write_headers(dir);
+  pch_set_time(dir.file("a.h"), 1000000000);
+  pch_set_time(dir.file("b.h"), 1000000000);
+  a_front_end_run create = pch_compile(dir, "--create_pch=t.pch", "create.bc");
+  ASSERT_EQ(create.exit_code, 0) << create.err;
+  std::string original = read_file_text(dir.file("create.bc"));
+
+  write_file_text(dir.file("a.h"), "#ifndef A_H\n#define A_H\ntypedef struct { int x; char n[8]; } A;\n"
+                                   "#define SCALE(v) ((v) * 5)\nextern int used(A *a);\n#endif\n");
+  pch_set_time(dir.file("a.h"), 1000000000);
+  a_front_end_run use = pch_compile(dir, "--use_pch=t.pch", "use.bc");
+  ASSERT_EQ(use.exit_code, 0) << use.err;
+  EXPECT_EQ(use.err, "\"t.c\": using precompiled header file \"t.pch\"\n");
+  EXPECT_TRUE(read_file_text(dir.file("use.bc")) == original);
+
+  std::string source = read_file_text(dir.file("t.c"));
+  write_file_text(dir.file("t.c"), "/* edited */\n" + source);
+  a_front_end_run reread = pch_compile(dir, "--use_pch=t.pch", "reread.bc");
+  ASSERT_EQ(reread.exit_code, 0) << reread.err;
+  EXPECT_EQ(reread.err, "\"t.c\": using precompiled header file \"t.pch\"\n");
+  EXPECT_FALSE(read_file_text(dir.file("reread.bc")) == original);
+}
+
+// Header sets whose state a unit restores: the bitcode and every message are the ones of
+// the compile without a file, in C and in C++.
+TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
+  struct a_header_set_case {
+    const char *what;
+    bool cplusplus;
+    const char *h1, *h2, *source;
+  };
+  const a_header_set_case cases[] = {
+      {"macros defined, redefined and removed", false,
+       "#define A 1\n#define F(x, y) ((x) + (y) * A)\n#define GONE 3\n#undef GONE\n"
+       "#define V(...) f2(__VA_ARGS__)\nint f2(int, int);\n",
+       "#include \"h1.h\"\n#undef A\n#define A 7\n#define CAT(a, b) a##b\n#define STR(a) #a\n",
+       "#include \"h1.h\"\n#include \"h2.h\"\n#undef F\n#define F(x, y) ((x) - (y))\n"
+       "#ifdef GONE\nint broken;\n#endif\n"
+       "int CAT(va, lue) = A;\nconst char *s = STR(A);\nint g(void) { return F(A, 2) + V(1, 2); }\n"},
+      {"guarded headers included again after the stop point", false,
+       "#ifndef H1\n#define H1\nstruct p { int x, y; };\n#endif\n",
+       "#ifndef H2\n#define H2\n#include \"h1.h\"\nstruct q { struct p a; };\n#endif\n",
+       "#include \"h2.h\"\n#include \"h1.h\"\nint z;\n#include \"h2.h\"\n"
+       "int size(void) { struct q v; v.a.x = z; return (int)sizeof v + v.a.x; }\n"},
+      {"positions of header lines in later messages", false,
+       "\n\nint shared(int);\n",
+       "#define LINE __LINE__\nstatic const char *where = __FILE__;\nstatic int line = LINE;\n",
+       "#include \"h1.h\"\n#include \"h2.h\"\n\nint shared(long);\n"
+       "int use(void) { return line + where[0]; }\n"},
+      {"conditionals around the includes, a removal after the stop point", false,
+       "static int c0 = 1;\n#define H1_SEEN\n",
+       "static int c1 = 2;\n#define LATE 5\n",
+       "#define WANT 2\n#if WANT > 1\n#include \"h1.h\"\n#else\n#include \"h2.h\"\n#endif\n"
+       "#include \"h2.h\"\n#undef LATE\n#ifndef LATE\nint k = c0 + c1;\n#endif\n"},
+      {"a header with a warning (read again, the warning given again)", false,
+       "int shadowed;\n#define TWICE 1\n#define TWICE 2\n",
+       "int other;\n",
+       "#include \"h1.h\"\n#include \"h2.h\"\nint t = TWICE + shadowed + other;\n"},
+      {"classes, inline members and overloads", true,
+       "class Shape {\npublic:\n  Shape(int s) : side(s) {}\n  int area() const { return side * side; }\n"
+       "  virtual ~Shape() {}\nprivate:\n  int side;\n};\n",
+       "inline int twice(int v) { return v * 2; }\n"
+       "inline long twice(long v) { return v * 2; }\nnamespace geo { const int unit = 3; }\n",
+       "#include \"h1.h\"\n#include \"h2.h\"\n"
+       "int area_of(int n) { Shape s(n + geo::unit); return s.area() + twice(n); }\n"},
+  };
+  for (const a_header_set_case &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("h1.h"), c.h1);
+    write_file_text(dir.file("h2.h"), c.h2);
+    write_file_text(dir.file("t.c"), c.source);
+    std::string words = std::string("--cpu=qk500 ") + (c.cplusplus ? "" : "-m ") +
+                        "-n --cif --init_data t.int --blk t.blk --filename t.fnm --debug t.db1 "
+                        "--src_full_path t.c --obj_full_path t.obj ";
+    a_front_end_run plain = run_front_end(dir, words + "-o plain.bc t.c");
+    // The file-name and debug side files name the headers too.
+    std::string names = read_file_text(dir.file("t.fnm")), debug = read_file_text(dir.file("t.db1"));
+    a_front_end_run create = run_front_end(dir, words + "--create_pch=t.pch -o create.bc t.c");
+    a_front_end_run use = run_front_end(dir, words + "--use_pch=t.pch -o use.bc t.c");
+    EXPECT_EQ(read_file_text(dir.file("t.fnm")), names) << c.what;
+    EXPECT_EQ(read_file_text(dir.file("t.db1")), debug) << c.what;
+    EXPECT_EQ(pch_without_line(create.err, "\"t.c\": creating precompiled header file \"t.pch\""),
+              plain.err)
+        << c.what;
+    EXPECT_EQ(pch_without_line(use.err, "\"t.c\": using precompiled header file \"t.pch\""),
+              plain.err)
+        << c.what;
+    EXPECT_EQ(create.exit_code, plain.exit_code) << c.what;
+    EXPECT_EQ(use.exit_code, plain.exit_code) << c.what;
+    if (plain.exit_code != 0)
+      continue;
+    std::string expected = read_file_text(dir.file("plain.bc"));
+    ASSERT_FALSE(expected.empty()) << c.what;
+    EXPECT_TRUE(read_file_text(dir.file("create.bc")) == expected) << c.what;
+    EXPECT_TRUE(read_file_text(dir.file("use.bc")) == expected) << c.what;
+  }
+}
+
+// Automatic mode with a file for the first headers of a longer prefix: the state is
+// restored, the rest read, and a new file records both.
+TEST(PrecompiledHeader, AutomaticModeExtendsARestoredFile) {
+  a_scratch_folder dir;
+  pch_write_headers(dir);
+  const std::string words = "--cpu=qk500 -m -n --cif --init_data t.int --blk t.blk --filename t.fnm "
+                            "--src_full_path s.c --obj_full_path t.obj --pch ";
+  write_file_text(dir.file("s.c"), "#include \"a.h\"\nint s;\n");
+  ASSERT_EQ(run_front_end(dir, words + "-o first.bc s.c").exit_code, 0);
+  write_file_text(dir.file("s.c"), "#include \"a.h\"\n#include \"b.h\"\n"
+                                   "int s(void) { return table_b[1].x + SCALE(green); }\n");
+  a_front_end_run longer = run_front_end(dir, words + "-o longer.bc s.c");
+  EXPECT_EQ(longer.err, "\"s.c\": using precompiled header file \"s.pch\"\n"
+                        "\"s.c\": creating precompiled header file \"s.pch\"\n");
+  a_front_end_run again = run_front_end(dir, words + "-o again.bc s.c");
+  EXPECT_EQ(again.err, "\"s.c\": using precompiled header file \"s.pch\"\n");
+  std::string expected = read_file_text(dir.file("longer.bc"));
+  EXPECT_FALSE(expected.empty());
+  EXPECT_TRUE(read_file_text(dir.file("again.bc")) == expected);
+  // The same unit without a file.
+  ASSERT_EQ(run_front_end(dir, words.substr(0, words.size() - 6) + " -o plain.bc s.c").exit_code, 0);
+  EXPECT_TRUE(read_file_text(dir.file("plain.bc")) == expected);
 }
 
 } // namespace

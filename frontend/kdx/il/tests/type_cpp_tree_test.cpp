@@ -110,6 +110,23 @@ TEST_F(TypeCppTreeTest, TemplateParametersAreFoundThroughMembersArgumentsAndThei
   EXPECT_FALSE(type_involves_template_constant(ptr(array_instance), four));
 }
 
+// A class reached again through its own members (a list node's pointer to its kind, two
+// classes pointing at each other) is searched once: the walks end.
+TEST_F(TypeCppTreeTest, WalksThroughSelfReferringClassesEnd) {
+  a_type_ptr node = cls("Node"), owner = cls("Owner"), other = cls("Other");
+  add_field(node, ptr(node));
+  add_field(owner, ptr(node));
+  add_field(owner, ptr(other));
+  add_field(other, ptr(owner));
+  a_type_ptr T = template_param(nullptr);
+  EXPECT_FALSE(is_dependent_type(ptr(owner)));
+  EXPECT_FALSE(contains_template_param_type(node));
+  EXPECT_FALSE(type_contains_error_type(other));
+  add_field(other, ptr(T));
+  EXPECT_TRUE(contains_template_param_type(owner));
+  EXPECT_FALSE(type_involves_template_param(ptr(node), T));
+}
+
 TEST_F(TypeCppTreeTest, DeductionStopsAtDependentMemberTypes) {
   a_type_ptr T = template_param(nullptr);
   a_type_ptr member_of_dependent = alloc_type(tk_typeref);

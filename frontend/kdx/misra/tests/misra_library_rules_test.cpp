@@ -22,6 +22,7 @@ const char *const library_rule_options = "--cpu=qk500 --no_code_gen -m ";
 #define L21_13 LIB_2012("21.13", "a value passed to a <ctype.h> function must be representable as unsigned char or be EOF")
 #define L21_15 LIB_2012("21.15", "the pointer arguments of memcpy, memmove and memcmp must point to compatible types")
 #define L21_16 LIB_2012("21.16", "the pointer arguments of memcmp must point to suitable types")
+#define L21_2 LIB_2012("21.2", "a reserved identifier must not be declared")
 #define L20_4 LIB_2004("20.4", "dynamic heap allocation must not be used")
 #define L20_11 LIB_2004("20.11", "abort, exit, getenv and system must not be used")
 
@@ -90,8 +91,24 @@ const a_message_case library_rule_cases[] = {
     {"--misra2012_apply=21.13", ISDIGIT_DECL "int f(int i) { return isdigit(i); }\n", "t.c(2):" L21_13, 1},
     {"--misra2012_apply=21.13", ISDIGIT_DECL "int f(unsigned char c) { return isdigit(c); }\n", "", 0},
 
+    // Declared names beginning with "_" or naming a library macro or type: variables,
+    // routines, parameters, tags, members and typedefs.
+    {"--misra2012_apply=21.2", "int _y;\n", "t.c(1):" L21_2, 1},
+    {"--misra2012_apply=21.2", "static int _f(void) { return 0; }\nint g(void) { return _f(); }\n",
+     "t.c(1):" L21_2, 1},
+    {"--misra2012_apply=21.2", "int g(int _p) { return _p; }\n", "t.c(1):" L21_2, 1},
+    {"--misra2012_apply=21.2", "struct _tag { int m; };\n", "t.c(1):" L21_2, 1},
+    {"--misra2012_apply=21.2", "struct s {\n  int _m;\n};\n", "t.c(2):" L21_2, 1},
+    {"--misra2012_apply=21.2", "typedef unsigned long size_t;\n", "t.c(1):" L21_2, 1},
+    {"--misra2012_apply=21.2", "int g(void) { int errno = 0; return errno; }\n", "t.c(1):" L21_2, 1},
+    {"--misra2012_apply=21.2", "int y_;\nstruct s { int m_; };\ntypedef unsigned int my_size;\n"
+                               "int g(int p) { int local = p; return local; }\n", "", 0},
+    // A C99 library name is reserved in C99 mode only.
+    {"--misra2012_apply=21.2", "int isblank;\n", "", 0},
+    {"--c99 --misra2012_apply=21.2", "int isblank;\n", "t.c(1):" L21_2, 1},
     // Without the options, nothing.
     {"", "void *malloc(unsigned n);\nvoid *f(void) { return malloc(4); }\n", "", 0},
+    {"", "int _y;\nstruct _t { int _m; };\n", "", 0},
 };
 INSTANTIATE_TEST_SUITE_P(LibraryRules, MisraLibraryRules, ::testing::ValuesIn(library_rule_cases));
 

@@ -37,6 +37,9 @@ const an_overload_case resolved_overloads[] = {
      "struct A { A(int); };\nstruct L {};\nA f(A); L f(long);\nL g() { return f(1); }\n", "", 0},
     {"a converting constructor is a user-defined conversion",
      "struct A { A(int); };\nvoid f(A); void f(char *);\nvoid g() { f(1); }\n", "", 0},
+    {"a string literal reaches a class through its converting constructor",
+     "struct S { S(const char *); };\nstruct I {};\nI f(const S &); void f(int, int);\n"
+     "struct H { I push(const S &); };\nI g(H h) { f(\"a\"); return h.push(\"b\"); }\n", "", 0},
     {"a conversion function is a user-defined conversion",
      "struct B { operator int() const; };\nvoid f(int); void f(char *);\nvoid g(B b) { f(b); }\n",
      "", 0},
