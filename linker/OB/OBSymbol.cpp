@@ -7,6 +7,7 @@
 #include "OB/OBString.h"
 #include "OB/OBSymbolList.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -65,6 +66,96 @@ uint32_t OBSymbolHash::calcHash(const char *name) {
   return sum % bucketCount;
 }
 
+uint64_t OBSymbolHash::GroupIndex::hashOf(const char *name, size_t *length) {
+  uint64_t h = 1469598103934665603ull;
+  const char *p = name;
+  for (; *p; ++p)
+    h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+  *length = static_cast<size_t>(p - name);
+  return h;
+}
+
+size_t OBSymbolHash::GroupIndex::slotOf(const char *name, uint64_t hash) const {
+  size_t mask = gi_slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot &s = gi_slots[i];
+    if (!s.group || (s.hash == hash && std::strcmp(s.name, name) == 0))
+      return i;
+  }
+}
+
+OBSymbolHash::Entry *OBSymbolHash::GroupIndex::find(const char *name) const {
+  if (gi_slots.empty())
+    return nullptr;
+  size_t length;
+  return gi_slots[slotOf(name, hashOf(name, &length))].group;
+}
+
+const char *OBSymbolHash::GroupIndex::keep(const char *name, size_t length) {
+  const size_t chunkBytes = 64 * 1024;
+  if (length + 1 > gi_chunkFree) {
+    size_t bytes = std::max(chunkBytes, length + 1);
+    gi_chunks.emplace_back(new char[bytes]);
+    gi_chunkNext = gi_chunks.back().get();
+    gi_chunkFree = bytes;
+  }
+  char *copy = gi_chunkNext;
+  std::memcpy(copy, name, length + 1);
+  gi_chunkNext += length + 1;
+  gi_chunkFree -= length + 1;
+  return copy;
+}
+
+void OBSymbolHash::GroupIndex::grow() {
+  std::vector<Slot> old;
+  old.swap(gi_slots);
+  gi_slots.resize(old.empty() ? 1024 : old.size() * 2);
+  size_t mask = gi_slots.size() - 1;
+  for (const Slot &s : old) {
+    if (!s.group)
+      continue;
+    size_t i = s.hash & mask;
+    while (gi_slots[i].group)
+      i = (i + 1) & mask;
+    gi_slots[i] = s;
+  }
+}
+
+void OBSymbolHash::GroupIndex::set(const char *name, Entry *group) {
+  if ((gi_used + 1) * 2 > gi_slots.size())
+    grow();
+  size_t length;
+  uint64_t hash = hashOf(name, &length);
+  Slot &s = gi_slots[slotOf(name, hash)];
+  if (!s.group) {
+    s.hash = hash;
+    s.name = keep(name, length);
+    ++gi_used;
+  }
+  s.group = group;
+}
+
+void OBSymbolHash::GroupIndex::erase(const char *name) {
+  if (gi_slots.empty())
+    return;
+  size_t length;
+  size_t hole = slotOf(name, hashOf(name, &length));
+  if (!gi_slots[hole].group)
+    return;
+  // Backward shift: each later slot of the probe run moves into the hole unless its own
+  // start lies after the hole.
+  size_t mask = gi_slots.size() - 1;
+  for (size_t j = (hole + 1) & mask; gi_slots[j].group; j = (j + 1) & mask) {
+    size_t home = gi_slots[j].hash & mask;
+    if (((j - home) & mask) >= ((j - hole) & mask)) {
+      gi_slots[hole] = gi_slots[j];
+      hole = j;
+    }
+  }
+  gi_slots[hole] = Slot();
+  --gi_used;
+}
+
 const char *OBSymbolHash::nameOf(const Entry *e) const {
   return hs_names->getStringPtr(e->stringIndex);
 }
@@ -72,9 +163,7 @@ const char *OBSymbolHash::nameOf(const Entry *e) const {
 OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t stringIndex,
                                           CMPosition position) {
   Entry *e = new Entry{stringIndex, position};
-  auto found = hs_groups.find(name);
-  if (found != hs_groups.end()) {
-    Entry *g = found->second;
+  if (Entry *g = hs_groups.find(name)) {
     Entry *last = g->lastEntry;
     if (!last)
       for (last = g; last->nextSame; last = last->nextSame) {
@@ -93,7 +182,7 @@ OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t stringIndex
   else
     hs_buckets[bucket] = e;
   hs_lastGroups[bucket] = e;
-  hs_groups.emplace(name, e);
+  hs_groups.set(name, e);
   return e;
 }
 
@@ -119,8 +208,7 @@ OBSymbolHash::Entry *OBSymbolHash::setSymbolFromLastBlock(uint32_t stringIndex,
 OBSymbolHash::Entry *OBSymbolHash::findSymbol(const char *name) const {
   if (!name)
     CM_INTERNAL_ERROR(7003, "name is null", "OBSymbolHash::findSymbol()");
-  auto found = hs_groups.find(name);
-  return found == hs_groups.end() ? nullptr : found->second;
+  return hs_groups.find(name);
 }
 
 CMPosition OBSymbolHash::findNext(Entry *&cursor) {
@@ -179,7 +267,7 @@ int OBSymbolHash::deleteHash(Entry *e) {
     const char *name = nameOf(e);
     uint32_t bucket = calcHash(name);
     if (next)
-      hs_groups[name] = next;
+      hs_groups.set(name, next);
     else
       hs_groups.erase(name);
     if (hs_lastGroups[bucket] == e)

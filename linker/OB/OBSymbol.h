@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class OBString;
 
@@ -119,10 +120,36 @@ private:
   Entry *insert(const char *name, uint32_t stringIndex, CMPosition position);
   const char *nameOf(const Entry *e) const;
 
+  // Each name's group: open addressing over a power-of-two table whose slots hold the
+  // name's hash and a copy of the name kept by the index, so a look-up allocates nothing.
+  class GroupIndex {
+  public:
+    Entry *find(const char *name) const;
+    void set(const char *name, Entry *group); // adds the name or replaces its group
+    void erase(const char *name);
+
+  private:
+    struct Slot {
+      uint64_t hash = 0;
+      const char *name = nullptr;
+      Entry *group = nullptr; // null: the slot is free
+    };
+    static uint64_t hashOf(const char *name, size_t *length);
+    size_t slotOf(const char *name, uint64_t hash) const; // its slot, or the free one ending the probe
+    const char *keep(const char *name, size_t length);
+    void grow();
+
+    std::vector<Slot> gi_slots;
+    size_t gi_used = 0;
+    std::vector<std::unique_ptr<char[]>> gi_chunks;
+    size_t gi_chunkFree = 0;
+    char *gi_chunkNext = nullptr;
+  };
+
   OBString *hs_names;
   Entry *hs_buckets[bucketCount] = {};
   // The last group of each bucket, and each name's group, so that neither an insertion nor
   // a look-up walks a bucket: the buckets keep their order for the walks above.
   Entry *hs_lastGroups[bucketCount] = {};
-  std::unordered_map<std::string, Entry *> hs_groups;
+  GroupIndex hs_groups;
 };

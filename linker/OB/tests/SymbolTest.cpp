@@ -113,6 +113,32 @@ TEST_F(Symbols, LookupsWithManyNames) {
   EXPECT_EQ(groups, 1700u);
 }
 
+TEST_F(Symbols, DeletedGroupsLeaveEveryOtherNameFindable) {
+  // Enough names to grow the name index several times; deleting every third group and
+  // adding names afterwards must keep every other group reachable by its name.
+  std::map<std::string, CMPosition> live;
+  for (int i = 0; i < 6000; ++i) {
+    std::string name = "g" + std::to_string(i * 7919);
+    live[name] = add(OB_HASH_GLOBAL, name.c_str(), 0x12);
+  }
+  OBSymbolHash *h = symbols().hash(OB_HASH_GLOBAL);
+  for (int i = 0; i < 6000; i += 3) {
+    std::string name = "g" + std::to_string(i * 7919);
+    CMPosition p = live[name];
+    ASSERT_EQ(h->deleteSymbol(OBSymbolList::at(p)->sy_name, p), 1) << name;
+    live.erase(name);
+    EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, name.c_str()), nullptr) << name;
+  }
+  for (int i = 0; i < 500; ++i) {
+    std::string name = "late" + std::to_string(i);
+    live[name] = add(OB_HASH_GLOBAL, name.c_str(), 0x12);
+  }
+  for (auto &kv : live)
+    ASSERT_EQ(group(OB_HASH_GLOBAL, kv.first.c_str()), (std::vector<CMPosition>{kv.second}))
+        << kv.first;
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "g0"), nullptr);
+}
+
 TEST_F(Symbols, HashClassesAndDeletedSymbols) {
   CMPosition local = symbols().insertAfterSymbol(nullptr, "x", 0x01, nullptr, nullptr);
   EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "x"), nullptr);

@@ -247,6 +247,8 @@ void ValueEnumerator::leaveFunction() {
     valueMap_.erase(block);
   values_.resize(moduleValueCount_);
   blocks_.clear();
+  // Instruction numbers start again in every function.
+  instructionMap_.clear();
 }
 
 void ValueEnumerator::dump(raw_ostream &out) const {

@@ -5,6 +5,8 @@
 #include "lib/Bitcode/ModuleSideTable.h"
 #include "lib/Bitcode/Writer/IRAccess.h"
 
+#include <llvm/ADT/DenseMap.h>
+
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -70,7 +72,7 @@ private:
   const IRAccess &ir_;
   std::unordered_map<const llvm::Type *, unsigned> typeMap_;
   TypeList types_;
-  std::unordered_map<const llvm::Value *, unsigned> valueMap_;
+  llvm::DenseMap<const llvm::Value *, unsigned> valueMap_;
   ValueList values_;
   std::vector<const llvm::Metadata *> metadataList_;
   std::unordered_map<const llvm::Metadata *, unsigned> metadataMap_;
@@ -78,7 +80,7 @@ private:
   bool hasLocationNode_ = false;
   std::map<AttributeSlots, unsigned> attributeMap_;
   std::vector<AttributeSlots> attributeLists_;
-  std::unordered_map<const llvm::Instruction *, unsigned> instructionMap_;
+  llvm::DenseMap<const llvm::Instruction *, unsigned> instructionMap_;
   unsigned instructionCount_ = 0;
   std::vector<const llvm::BasicBlock *> blocks_;
   unsigned moduleValueCount_ = 0;
