@@ -573,9 +573,10 @@ a_constant_ptr scalar_value(an_init_scan *scan, a_type_ptr type) {
       scan->aggregate_depth == 0) {
     // C++: a static object whose value is computed runs its initialization at start-up.
     scan->whole_expr = node;
-  } else if (not_constant && !scan->static_storage) {
+  } else if (not_constant && (!scan->static_storage || language_mode == lm_cplusplus)) {
     // An automatic object: a whole expression runs where the declaration stands; an
-    // element of an aggregate needs the element-wise initialization.
+    // element of an aggregate needs the element-wise initialization (in C++ that of a
+    // static object too, at start-up).
     if (scan->aggregate_depth == 0) {
       scan->whole_expr = node;
     } else {
@@ -586,8 +587,14 @@ a_constant_ptr scalar_value(an_init_scan *scan, a_type_ptr type) {
       if (node != nullptr) {
         a_constant_ptr element = alloc_constant(ck_dynamic_init);
         element->type = type;
-        a_dynamic_init_ptr init = alloc_dynamic_init(dik_expression);
-        init->variant.expr = node;
+        // A class element is built in place by the temporary's own construction.
+        a_dynamic_init_ptr init =
+            language_mode == lm_cplusplus && is_class_struct_union_type(type) ? take_over_class_temporary(node)
+                                                                              : nullptr;
+        if (init == nullptr) {
+          init = alloc_dynamic_init(dik_expression);
+          init->variant.expr = node;
+        }
         element->variant.dynamic_init = init;
         return element;
       }
@@ -971,6 +978,15 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
       return init;
   }
   if (static_storage || variable == nullptr) {
+    if (constant != nullptr && variable != nullptr && scan.element_not_constant &&
+        language_mode == lm_cplusplus) {
+      a_region_number region = 0;
+      switch_to_file_scope_region(&region);
+      a_dynamic_init_ptr elements = alloc_dynamic_init(dik_nonconstant_constant);
+      elements->variant.constant = constant;
+      restore_region(region);
+      return record_static_dynamic_init(variable, elements);
+    }
     if (constant != nullptr && variable != nullptr) {
       variable->init_kind = initk_constant;
       variable->initializer.constant = constant;

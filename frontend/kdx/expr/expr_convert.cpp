@@ -8,6 +8,7 @@
 #include "symbol_ref.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
+#include "il_alloc.h"
 #include "folding.h"
 #include "misra2004_operands.h"
 #include "misra_essential.h"
@@ -147,6 +148,17 @@ void take_address_of_lvalue(an_operand *operand) {
     return;
   // A class temporary (a member call on it, a reference bound to it) has the address of the
   // object it constructs.
+  if (language_mode == lm_cplusplus && operand->kind == opk_expression &&
+      operand->value_category != vcat_lvalue && operand->value.expr->kind != enk_dynamic_init &&
+      is_class_struct_union_type(operand->type)) {
+    // A class value (a call's result, "f().m()") is held in a temporary first.
+    a_dynamic_init_ptr init = alloc_dynamic_init(dik_nonconstant_aggregate);
+    init->variant.expr = operand->value.expr;
+    an_expr_node_ptr node = alloc_expr_node(enk_dynamic_init);
+    node->type = operand->type;
+    node->variant.dynamic_init.dynamic_init = init;
+    operand->value.expr = node;
+  }
   a_boolean temporary = operand->kind == opk_expression && operand->value.expr->kind == enk_dynamic_init &&
                         is_class_struct_union_type(operand->type);
   if (temporary)

@@ -265,6 +265,8 @@ a_boolean construction_is_only_table_pointers(a_routine_ptr constructor, a_type_
 } // namespace
 
 namespace {
+a_routine_ptr default_constructor_of(a_type_ptr class_type);
+a_routine_ptr constructor_with_default_arguments(a_type_ptr class_type, an_expr_node_ptr *args);
 an_expr_node_ptr conditional_void(an_expr_node_ptr condition, an_expr_node_ptr then);
 an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value);
 an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared);
@@ -344,6 +346,73 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
         insert_expression(array_construction_call(constructor, address, type), location);
         return;
       }
+    }
+    if (c != nullptr && c->kind == ck_aggregate && f_skip_typerefs(type)->kind == tk_array) {
+      // A list for an array of objects ("S a[3] = {"x", S(2)}"): each element in order, the
+      // elements the list leaves out by their default construction.
+      a_type_ptr element_type = f_skip_typerefs(type)->variant.array.element_type;
+      a_type_ptr element_pointer = make_pointer_type(element_type, 0);
+      long long index = 0;
+      auto element_address = [&](long long at) {
+        an_expr_node_ptr element = make_cast_node(copy_expr_tree(address, 0), element_pointer);
+        if (at == 0)
+          return element;
+        element->next = make_integer_value_node(at, an_integer_kind(targ_ptrdiff_t_int_kind));
+        return make_operation_node(eok_padd, element_pointer, element);
+      };
+      for (a_constant_ptr e = c->variant.aggregate.first; e != nullptr; e = e->next) {
+        a_constant_ptr value = e->kind == ck_init_repeat ? e->variant.init_repeat.constant : e;
+        long long count = e->kind == ck_init_repeat ? static_cast<long long>(e->variant.init_repeat.count) : 1;
+        if (value == nullptr) {
+          index += count;
+          continue;
+        }
+        if (count > 1 && value->kind == ck_dynamic_init) {
+          // A run of one construction: the array routine over the run.
+          a_type_ptr run = alloc_type(tk_array);
+          run->variant.array.element_type = element_type;
+          run->variant.array.number_of_elements = static_cast<a_targ_size_t>(count);
+          set_type_size(run);
+          an_expr_node_ptr run_address = make_cast_node(element_address(index), make_pointer_type(run, 0));
+          if (value->variant.dynamic_init->kind == dik_constructor) {
+            insert_construction(value->variant.dynamic_init, run_address, nullptr, location);
+          } else {
+            for (long long k = 0; k < count; ++k)
+              insert_construction(value->variant.dynamic_init, element_address(index + k), nullptr, location);
+          }
+          index += count;
+          continue;
+        }
+        for (long long k = 0; k < count; ++k, ++index) {
+          if (value->kind == ck_dynamic_init)
+            insert_construction(value->variant.dynamic_init, element_address(index), nullptr, location);
+          else
+            add_init_assignment(nullptr, value, element_address(index), location);
+        }
+      }
+      a_targ_size_t bound = f_skip_typerefs(type)->variant.array.number_of_elements;
+      if (index < static_cast<long long>(bound)) {
+        // The elements after the list: default construction, or zeros for a class without
+        // constructors.
+        a_type_ptr rest = alloc_type(tk_array);
+        rest->variant.array.element_type = element_type;
+        rest->variant.array.number_of_elements = bound - static_cast<a_targ_size_t>(index);
+        set_type_size(rest);
+        an_expr_node_ptr rest_address = make_cast_node(element_address(index), make_pointer_type(rest, 0));
+        an_expr_node_ptr args = nullptr;
+        a_routine_ptr constructor = default_constructor_of(element_type);
+        if (constructor == nullptr)
+          constructor = constructor_with_default_arguments(element_type, &args);
+        if (constructor != nullptr) {
+          a_dynamic_init_ptr each = alloc_dynamic_init(dik_constructor);
+          each->variant.constructor.constructor = constructor;
+          each->variant.constructor.args = args;
+          insert_construction(each, rest_address, nullptr, location);
+        } else {
+          zero_fill_memory(rest, rest_address, location);
+        }
+      }
+      return;
     }
     internal_error("insert_construction: this initialization of an array of objects is not built");
   }

@@ -165,6 +165,42 @@ int main() {
   return sb->f();
 }
 )"},
+    {"arrays of objects built from brace lists: converting constructors, explicit temporaries, "
+     "elements the list leaves to the default constructor, local and static",
+     "", R"(extern "C" int printf(const char *, ...);
+extern "C" unsigned strlen(const char *);
+extern "C" char *strcpy(char *, const char *);
+class Str {
+  char *p;
+public:
+  Str(const char *s = "-") { p = new char[strlen(s) + 1]; strcpy(p, s); printf("Str %s\n", p); }
+  Str(const Str &o) { p = new char[strlen(o.p) + 1]; strcpy(p, o.p); printf("copy %s\n", p); }
+  ~Str() { printf("~Str %s\n", p); delete[] p; }
+  const char *c_str() const { return p; }
+};
+struct P { int a, b; P(int x, int y = 7) : a(x), b(y) {} };
+int main() {
+  Str parts[4] = { "x", "yy", Str("zzz") };
+  for (int i = 0; i < 4; ++i) printf("%s\n", parts[i].c_str());
+  static P ps[3] = { P(1, 2), 3, P(4) };
+  printf("%d %d %d %d %d %d\n", ps[0].a, ps[0].b, ps[1].a, ps[1].b, ps[2].a, ps[2].b);
+  return 0;
+}
+)"},
+    {"static arrays of objects built from brace lists, at file scope and in a routine",
+     "", R"(extern "C" int printf(const char *, ...);
+struct P { int a, b; P(int x, int y = 7) : a(x), b(y) { printf("P %d\n", x); } ~P() { printf("~P %d\n", a); } };
+P g[3] = { P(1, 2), 3, P(4) };
+int f(int k) { static P s[2] = { k, P(k + 1) }; return s[0].a + s[1].b; }
+int main() {
+  P q = 3;
+  printf("%d %d\n", q.a, q.b);
+  printf("%d %d %d\n", g[0].b, g[1].a, g[2].b);
+  int first = f(5);
+  printf("%d %d\n", first, f(9));
+  return 0;
+}
+)"},
 };
 
 TEST(CxxArrayConstructionRuns, ProgramsRunAsGppBuilds) {

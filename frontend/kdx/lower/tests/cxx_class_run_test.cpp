@@ -270,6 +270,29 @@ const a_class_run_program class_run_programs[] = {
      "  return 0;\n"
      "}\n",
      "--rtti"},
+    {"classes in namespaces: their tables hold the overriders, nested classes too",
+     CXX_CLASS_RUN_PRINTF
+     "namespace sh {\n"
+     "  struct Shape { virtual int area() const { return 1; } virtual ~Shape() {} };\n"
+     "  struct Rect : Shape { int area() const { return 12; } };\n"
+     "  namespace in { struct Sq : Rect { int area() const { return 16; } struct N { virtual int k() { return 5; } }; }; }\n"
+     "}\n"
+     "int main() {\n"
+     "  sh::Shape b; sh::Rect r; sh::in::Sq q; sh::in::Sq::N n;\n"
+     "  sh::Shape *all[] = { &b, &r, &q };\n"
+     "  for (int i = 0; i < 3; ++i) printf(\"%d\\n\", all[i]->area());\n"
+     "  return n.k();\n"
+     "}\n",
+     ""},
+    {"member calls on class values that calls return",
+     CXX_CLASS_RUN_PRINTF
+     "struct V { int v; V(int a) : v(a) {} int get() const { return v; } V twice() const { return V(v * 2); } };\n"
+     "V make(int a) { return V(a); }\n"
+     "int main() {\n"
+     "  printf(\"%d %d %d\\n\", make(4).get(), make(3).twice().get(), V(5).twice().twice().get());\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
 };
 
 TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
