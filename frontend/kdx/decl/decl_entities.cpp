@@ -690,7 +690,7 @@ a_boolean check_function_return_type(a_type_ptr routine_type, const a_source_pos
     return true;
   }
   if (for_definition) {
-    if (plain->incomplete) {
+    if (is_incomplete_type(plain)) {
       if (symbol != nullptr)
         error_at_pos_with_sym_and_type(409, position, symbol, result);
       else

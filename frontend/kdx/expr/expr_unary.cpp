@@ -919,6 +919,19 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     return;
   }
   a_type_ptr struct_type;
+  // C++: "a->m" on a class object calls its operator->, again while that gives a class.
+  for (int depth = 0; arrow && language_mode == lm_cplusplus && depth < 64 &&
+                      is_class_struct_union_type(left->type);
+       ++depth) {
+    an_operand called;
+    if (!check_for_operator_overloading(40, left, nullptr, &position, &called))
+      break;
+    *left = called;
+    if (left->kind == opk_error) {
+      fail();
+      return;
+    }
+  }
   if (arrow) {
     do_operand_default_conversions(left);
     if (!check_pointer_operand(left, 132)) {

@@ -71,6 +71,13 @@ const a_cplusplus_form_case cplusplus_forms[] = {
      "namespace geo { struct V { V(int a) : x(a) {} int x; }; }\nusing geo::V;\n"
      "int g() { return V(3).x; }\n",
      "", 0},
+    {"operator-> of a class, also through a chain of classes",
+     "struct O { int v; };\nstruct S { O *p; O *operator->() const { return p; } };\n"
+     "struct T { S s; S operator->() { return s; } };\nint g(S s, T t) { return s->v + t->v; }\n",
+     "", 0},
+    {"-> on a class without operator->",
+     "struct O { int v; };\nint g(O o) { return o->v; }\n",
+     "t.cpp(2):E0520132:Expression must have pointer-to-struct-or-union type\n", 2},
     {"a declaration in a for loop", "int g() {\n  int s = 0;\n  for (int i = 0; i < 3; i++)\n"
                                     "    s += i;\n  return s;\n}\n",
      "", 0},

@@ -284,6 +284,35 @@ const a_class_run_program class_run_programs[] = {
      "  return n.k();\n"
      "}\n",
      ""},
+    {"a reference-counting pointer template: operator->, operator*, copies, and a function returning an instance "
+     "defined before any use of the instance",
+     CXX_CLASS_RUN_PRINTF
+     "template <class T> class Ptr {\n"
+     "  T *p; int *rc;\n"
+     "  void release() { if (--*rc == 0) { delete p; delete rc; } }\n"
+     "public:\n"
+     "  explicit Ptr(T *q = 0) : p(q), rc(new int(1)) {}\n"
+     "  Ptr(const Ptr &o) : p(o.p), rc(o.rc) { ++*rc; }\n"
+     "  Ptr &operator=(const Ptr &o) { if (rc != o.rc) { release(); p = o.p; rc = o.rc; ++*rc; } return *this; }\n"
+     "  ~Ptr() { release(); }\n"
+     "  T *operator->() const { return p; }\n"
+     "  T &operator*() const { return *p; }\n"
+     "  int count() const { return *rc; }\n"
+     "};\n"
+     "struct Obj { int v; Obj(int x) : v(x) { printf(\"Obj %d\\n\", v); } ~Obj() { printf(\"~Obj %d\\n\", v); } };\n"
+     "Ptr<Obj> make(int v) { return Ptr<Obj>(new Obj(v)); }\n"
+     "int main() {\n"
+     "  Ptr<Obj> a = make(1);\n"
+     "  {\n"
+     "    Ptr<Obj> b = a;\n"
+     "    printf(\"%d %d\\n\", a.count(), b->v);\n"
+     "    Ptr<Obj> c(new Obj(2));\n"
+     "    c = a;\n"
+     "    printf(\"%d %d\\n\", a.count(), (*c).v);\n"
+     "  }\n"
+     "  return a.count();\n"
+     "}\n",
+     ""},
     {"member calls on class values that calls return",
      CXX_CLASS_RUN_PRINTF
      "struct V { int v; V(int a) : v(a) {} int get() const { return v; } V twice() const { return V(v * 2); } };\n"
