@@ -56,11 +56,7 @@ const a_copy_message_case copy_message_cases[] = {
 
 TEST(CppCopyMessages, CopiesWithoutUsableCopyConstructorGiveTheirMessages) {
   for (const a_copy_message_case &c : copy_message_cases) {
-    a_scratch_folder dir;
-    write_file_text(dir.file("t.cpp"), c.source);
-    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
-    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
-    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
   }
 }
 

@@ -79,11 +79,7 @@ const a_using_decl_case using_decl_cases[] = {
 };
 
 void using_decl_expect(const a_using_decl_case &c) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("t.cpp"), c.source);
-  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
-  EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
-  EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
 }
 
 TEST(CppUsingDeclaration, FunctionsJoinTheOverloadSetOfTheirName) {

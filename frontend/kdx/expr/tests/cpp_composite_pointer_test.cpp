@@ -96,11 +96,7 @@ const a_composite_pointer_case lenient_composite_pointer_cases[] = {
 };
 
 void composite_pointer_expect(const a_composite_pointer_case &c) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("t.cpp"), c.source);
-  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
-  EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
-  EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
 }
 
 TEST(CppCompositePointerTypes, OperandsMeetInTheCompositePointerOrGive42) {

@@ -135,11 +135,7 @@ const a_qualname_case qualname_adl_cases[] = {
 void qualname_expect_rows(const a_qualname_case *rows, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const a_qualname_case &c = rows[i];
-    a_scratch_folder dir;
-    write_file_text(dir.file("t.cpp"), c.source);
-    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
-    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
-    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
   }
 }
 

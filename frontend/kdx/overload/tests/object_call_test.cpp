@@ -80,11 +80,7 @@ const an_object_call_case object_calls[] = {
 
 TEST(ObjectCalls, ResolveOrGiveTheirMessages) {
   for (const an_object_call_case &c : object_calls) {
-    a_scratch_folder dir;
-    write_file_text(dir.file("t.cpp"), c.source);
-    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
-    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
-    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
   }
 }
 
