@@ -353,6 +353,13 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
       a_type_ptr element_type = f_skip_typerefs(type)->variant.array.element_type;
       a_type_ptr element_pointer = make_pointer_type(element_type, 0);
       long long index = 0;
+      auto elements = [&](a_targ_size_t count) {
+        a_type_ptr run = alloc_type(tk_array);
+        run->variant.array.element_type = element_type;
+        run->variant.array.number_of_elements = count;
+        set_type_size(run);
+        return run;
+      };
       auto element_address = [&](long long at) {
         an_expr_node_ptr element = make_cast_node(copy_expr_tree(address, 0), element_pointer);
         if (at == 0)
@@ -367,19 +374,11 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
           index += count;
           continue;
         }
-        if (count > 1 && value->kind == ck_dynamic_init) {
+        if (count > 1 && value->kind == ck_dynamic_init && value->variant.dynamic_init->kind == dik_constructor) {
           // A run of one construction: the array routine over the run.
-          a_type_ptr run = alloc_type(tk_array);
-          run->variant.array.element_type = element_type;
-          run->variant.array.number_of_elements = static_cast<a_targ_size_t>(count);
-          set_type_size(run);
+          a_type_ptr run = elements(static_cast<a_targ_size_t>(count));
           an_expr_node_ptr run_address = make_cast_node(element_address(index), make_pointer_type(run, 0));
-          if (value->variant.dynamic_init->kind == dik_constructor) {
-            insert_construction(value->variant.dynamic_init, run_address, nullptr, location);
-          } else {
-            for (long long k = 0; k < count; ++k)
-              insert_construction(value->variant.dynamic_init, element_address(index + k), nullptr, location);
-          }
+          insert_construction(value->variant.dynamic_init, run_address, nullptr, location);
           index += count;
           continue;
         }
@@ -394,10 +393,7 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
       if (index < static_cast<long long>(bound)) {
         // The elements after the list: default construction, or zeros for a class without
         // constructors.
-        a_type_ptr rest = alloc_type(tk_array);
-        rest->variant.array.element_type = element_type;
-        rest->variant.array.number_of_elements = bound - static_cast<a_targ_size_t>(index);
-        set_type_size(rest);
+        a_type_ptr rest = elements(bound - static_cast<a_targ_size_t>(index));
         an_expr_node_ptr rest_address = make_cast_node(element_address(index), make_pointer_type(rest, 0));
         an_expr_node_ptr args = nullptr;
         a_routine_ptr constructor = default_constructor_of(element_type);
