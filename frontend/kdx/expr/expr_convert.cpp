@@ -427,15 +427,20 @@ a_boolean check_arithmetic_operand(an_operand *operand) {
   return type_check(operand, is_arithmetic_type(operand->type), 32, 848);
 }
 
+// Enumerations pass in C++ too, where they do not count as integral (hence 847's wording).
+static a_boolean is_integer_or_enum_type(a_type_ptr type) {
+  return f_skip_typerefs(type)->kind == tk_integer;
+}
+
 a_boolean check_integral_operand(an_operand *operand) {
-  return type_check(operand, is_integral_type(operand->type), 31, 847);
+  return type_check(operand, is_integer_or_enum_type(operand->type), 31, 847);
 }
 
 a_boolean check_integral_or_fixed_operand(an_operand *operand) {
   if (!fixed_point)
     return check_integral_operand(operand);
   return type_check(operand,
-                    is_integral_type(operand->type) || is_fixed_point_type(operand->type), 1304,
+                    is_integer_or_enum_type(operand->type) || is_fixed_point_type(operand->type), 1304,
                     1303);
 }
 

@@ -78,6 +78,13 @@ const a_cplusplus_form_case cplusplus_forms[] = {
     {"-> on a class without operator->",
      "struct O { int v; };\nint g(O o) { return o->v; }\n",
      "t.cpp(2):E0520132:Expression must have pointer-to-struct-or-union type\n", 2},
+    {"enumerations in switch conditions, integer operators and subscripts",
+     "enum E { A, B, C };\nint g(E e, int *a) {\n  switch (e) { case A: return 1; default: break; }\n"
+     "  return e % 2 + (e << 1) + (e & 1) + ~e + a[e] + (C >> 1);\n}\n",
+     "", 0},
+    {"an integer operator on a floating operand",
+     "int g(double d) { return d % 2; }\n",
+     "t.cpp(1):E0520847:Expression must have integral or enum type\n", 2},
     {"a declaration in a for loop", "int g() {\n  int s = 0;\n  for (int i = 0; i < 3; i++)\n"
                                     "    s += i;\n  return s;\n}\n",
      "", 0},
@@ -113,6 +120,28 @@ const char *const class_cast_program =
     "  printf(\"%d %d %d %d %.1f %d\\n\", (int)z, int(z), static_cast<int>(z), w.v, d, Counter(8).v);\n"
     "  return 0;\n"
     "}\n";
+
+// Enumerations as integer operands give the values g++'s build gives.
+const char *const enum_operand_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Outer { enum Color { RED, GREEN = 5, BLUE }; };\n"
+    "enum Top { X1, X2, X3 };\n"
+    "int main() {\n"
+    "  Top t = X3;\n"
+    "  int a[3] = {1, 2, 3};\n"
+    "  printf(\"%d %d %d %d %d\\n\", t % 2, X3 << 1, t & 1, ~t, a[t]);\n"
+    "  Outer::Color col = Outer::BLUE;\n"
+    "  switch (col) { case Outer::RED: printf(\"r\\n\"); break; case Outer::BLUE: printf(\"b\\n\"); break;\n"
+    "  default: printf(\"?\\n\"); }\n"
+    "  switch ((Top)1) { case X2: printf(\"x2\\n\"); break; default: printf(\"other\\n\"); }\n"
+    "  return t;\n"
+    "}\n";
+
+TEST(CplusplusForms, EnumerationOperandsRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(enum_operand_program);
+}
 
 TEST(CplusplusForms, ClassCastsRunAsGppBuild) {
   if (!cpp_run_tools_installed())
