@@ -285,6 +285,31 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
   }
 }
 
+namespace {
+
+// The computed elements of an aggregate (a brace list holding `new` or calls).
+void lower_cpp_constant_expressions(a_constant_ptr c) {
+  if (c == nullptr)
+    return;
+  switch (c->kind) {
+  case ck_aggregate:
+    for (a_constant_ptr e = c->variant.aggregate.first; e != nullptr; e = e->next)
+      lower_cpp_constant_expressions(e);
+    break;
+  case ck_init_repeat:
+    lower_cpp_constant_expressions(c->variant.init_repeat.constant);
+    break;
+  case ck_dynamic_init:
+    if (c->variant.dynamic_init != nullptr && c->variant.dynamic_init->kind == dik_expression)
+      lower_cpp_expr(c->variant.dynamic_init->variant.expr, true);
+    break;
+  default:
+    break;
+  }
+}
+
+} // namespace
+
 // The expressions of a dynamic initialization; constructor calls are the construction
 // lowering's.
 void lower_cpp_dynamic_init(a_dynamic_init_ptr init) {
@@ -294,6 +319,7 @@ void lower_cpp_dynamic_init(a_dynamic_init_ptr init) {
   case dik_constant:
   case dik_nonconstant_constant:
     lower_ptr_to_member_constant(init->variant.constant);
+    lower_cpp_constant_expressions(init->variant.constant);
     break;
   case dik_expression:
   case dik_nonconstant_aggregate:

@@ -283,6 +283,66 @@ a_routine_ptr element_construction_routine(a_dynamic_init_ptr construction, a_ty
 }
 } // namespace
 
+namespace {
+
+// One element of a brace list built at the address: its construction or its value.
+void insert_list_element(a_constant_ptr value, an_expr_node_ptr address, an_insert_location *location) {
+  if (value->kind == ck_dynamic_init) {
+    insert_construction(value->variant.dynamic_init, address, nullptr, location);
+  } else if (value->kind == ck_aggregate) {
+    a_dynamic_init_ptr nested = alloc_dynamic_init(dik_nonconstant_constant);
+    nested->variant.constant = value;
+    insert_construction(nested, address, nullptr, location);
+  } else {
+    add_init_assignment(nullptr, value, address, location);
+  }
+}
+
+// A brace list for a structure whose members need construction or computed values: each
+// member in order, then the members the list leaves out by their default construction (or
+// zeros).
+void insert_struct_list_construction(a_constant_ptr list, an_expr_node_ptr address, a_type_ptr type,
+                                     an_insert_location *location) {
+  a_type_ptr plain = f_skip_typerefs(type);
+  auto member = [&](a_field_ptr field) { return make_field_access_node(copy_expr_tree(address, 0), field); };
+  a_field_ptr field = next_named_field(plain->variant.class_struct_union.field_list);
+  for (a_constant_ptr e = list->variant.aggregate.first; e != nullptr; e = e->next) {
+    if (e->kind == ck_designator) {
+      field = e->variant.designator.field;
+      continue;
+    }
+    if (field == nullptr)
+      internal_error("insert_struct_list_construction: more elements than members");
+    insert_list_element(e, member(field), location);
+    field = plain->kind == tk_union ? nullptr : next_named_field(field->next);
+  }
+  for (; field != nullptr; field = next_named_field(field->next)) {
+    if (field->is_bit_field || field->type == nullptr)
+      continue;
+    a_targ_size_t count = 0;
+    a_type_ptr element = element_type_of(field->type, &count);
+    an_expr_node_ptr args = nullptr;
+    a_routine_ptr constructor = nullptr;
+    if (is_class_struct_union_type(element)) {
+      constructor = default_constructor_of(element);
+      if (constructor == nullptr)
+        constructor = constructor_with_default_arguments(element, &args);
+    }
+    if (constructor != nullptr) {
+      a_dynamic_init_ptr each = alloc_dynamic_init(dik_constructor);
+      each->variant.constructor.constructor = constructor;
+      each->variant.constructor.args = args;
+      insert_construction(each, member(field), nullptr, location);
+    } else if (!construction_is_implicit(field->type)) {
+      insert_parts_construction(field->type, member(field), location);
+    } else {
+      zero_fill_memory(field->type, member(field), location);
+    }
+  }
+}
+
+} // namespace
+
 // The construction of a dynamic initialization's object at the address, inserted at the
 // location. The source of an implicit copy is `source` (flag bit 0).
 void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_expr_node_ptr source,
@@ -382,12 +442,8 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
           index += count;
           continue;
         }
-        for (long long k = 0; k < count; ++k, ++index) {
-          if (value->kind == ck_dynamic_init)
-            insert_construction(value->variant.dynamic_init, element_address(index), nullptr, location);
-          else
-            add_init_assignment(nullptr, value, element_address(index), location);
-        }
+        for (long long k = 0; k < count; ++k, ++index)
+          insert_list_element(value, element_address(index), location);
       }
       a_targ_size_t bound = f_skip_typerefs(type)->variant.array.number_of_elements;
       if (index < static_cast<long long>(bound)) {
@@ -408,6 +464,10 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
           zero_fill_memory(rest, rest_address, location);
         }
       }
+      return;
+    }
+    if (c != nullptr && c->kind == ck_aggregate && is_class_struct_union_type(type)) {
+      insert_struct_list_construction(c, address, type, location);
       return;
     }
     internal_error("insert_construction: this initialization of an array of objects is not built");

@@ -30,12 +30,6 @@ a_boolean is_named_field(a_field_ptr f) {
   return !(f->is_bit_field && f->source_corresp.name == nullptr && !f->is_anonymous_member);
 }
 
-a_field_ptr next_named_field(a_field_ptr f) {
-  while (f != nullptr && !is_named_field(f))
-    f = f->next;
-  return f;
-}
-
 // An insert location of expression kind takes expressions, the others statements.
 void insert_at(an_expr_node_ptr expr, an_insert_location *location) {
   if (location->kind == ilk_before_expression || location->kind == ilk_after_expression ||
@@ -98,6 +92,12 @@ void overwrite_with_zero(a_constant_ptr element, a_type_ptr type) {
 }
 
 } // namespace
+
+a_field_ptr next_named_field(a_field_ptr f) {
+  while (f != nullptr && !is_named_field(f))
+    f = f->next;
+  return f;
+}
 
 void lower_dynamic_init_unit_init() {
   zero_fill_routine = nullptr;

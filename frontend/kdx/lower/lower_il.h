@@ -96,6 +96,8 @@ struct an_init_target {
 void make_init_target_for_variable(a_variable_ptr variable, an_init_target *target);
 a_type_ptr init_target_type(const an_init_target *target);
 an_expr_node_ptr make_init_target_address(const an_init_target *target);
+// The field itself or the next one that a brace list initializes (unnamed bit fields are skipped).
+a_field_ptr next_named_field(a_field_ptr f);
 a_boolean lower_dynamic_init(a_dynamic_init_ptr init, const an_init_target *target, int flags,
                              an_insert_location *location, a_boolean *keep_out, a_constant_ptr *constant_out);
 a_boolean lower_dynamic_init_aggregate_constant(a_constant_ptr aggregate, const an_init_target *target,
