@@ -110,8 +110,8 @@ void register_one_destruction(a_variable_ptr variable, long long index, a_type_p
   store.kind = dik_expression;
   store.variant.expr = make_cast_node(object, void_pointer);
   add_init_assignment(&store, nullptr, slot(1), location);
-  destructor->address_taken = 1;
-  store.variant.expr = make_cast_node(make_routine_address_node(destructor, false), void_pointer);
+  // Kept even when it is an inline member that nothing else calls (a local static).
+  store.variant.expr = routine_pointer_argument(destructor);
   add_init_assignment(&store, nullptr, slot(2), location);
   a_routine_ptr routine = find_or_make_runtime_routine("__record_needed_destruction", &record_destruction_routine,
                                                        void_type(), void_pointer);

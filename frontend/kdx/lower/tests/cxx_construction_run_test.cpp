@@ -144,6 +144,14 @@ const a_construction_program construction_programs[] = {
      "int main() {\n  int x = 4;\n  int s = (T(2).get(), x);\n  int t = (T(3).get() + x);\n"
      "  int u = (T(x)).get();\n  int w = (T(5).get(), f(x));\n  int y = (f(1), T(6).get());\n"
      "  printf(\"%d %d %d %d %d\\n\", s, t, u, w, y);\n  return s;\n}\n"},
+    {"a local static object whose class has only inline members is built on first use and "
+     "destroyed at exit, its inline destructor kept for the registration",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct Lazy {\n  int v;\n  Lazy() { v = 7; printf(\"built\\n\"); }\n  ~Lazy() { printf(\"gone %d\\n\", v); }\n};\n"
+     "Lazy &lazy() { static Lazy l; return l; }\n"
+     "int sum() { static Lazy pair[2]; return pair[0].v + pair[1].v; }\n"
+     "int main() {\n  printf(\"start\\n\");\n  printf(\"%d\\n\", lazy().v);\n  lazy().v = 9;\n"
+     "  printf(\"%d %d\\n\", lazy().v, sum());\n  return 0;\n}\n"},
 };
 
 TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
