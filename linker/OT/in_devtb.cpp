@@ -26,6 +26,7 @@
 #include "OT/ot_util.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -269,6 +270,8 @@ void readSections(Reader &r, int unitIndex, const OTBlockTable &t, uint8_t id,
   uint32_t entry = forbid ? 8 : 6;
   const uint8_t *p = unit.info.data() + t.offset[id];
   uint32_t size = t.size[id];
+  // With the reader's trace, a line per entry: the piece the section links to, or 0.
+  bool trace = ex_investigate("OPT_SETUP", forbid ? 2128 : 2103);
   for (uint32_t at = 0; at < size; at += entry) {
     checkInterrupt();
     if (size - at < entry)
@@ -277,6 +280,10 @@ void readSections(Reader &r, int unitIndex, const OTBlockTable &t, uint8_t id,
                   unit);
     const char *name = in_stringAt(unit, t, in_be4(p + at));
     int k = contributionOf(r, unitIndex, name);
+    if (trace)
+      std::printf("section %s obj file %s POSITION %#x\n", name ? name : "", unit.name.c_str(),
+                  static_cast<unsigned>(
+                      reinterpret_cast<uintptr_t>(k < 0 ? nullptr : r.pieces[unitIndex][k])));
     if (k < 0)
       continue;
     OBSectionSub *piece = r.pieces[unitIndex][k];

@@ -1406,6 +1406,30 @@ TEST_F(Optimiser, AllocationFiguresAddUpToTheirTotal) {
   EXPECT_EQ(plain.out.find("Total Used Size"), std::string::npos);
 }
 
+// The Section and Sub-Opt Forbid readers' traces add a line per entry with the piece the
+// unit's section links to, or 0 for a section the unit does not have.
+TEST_F(Optimiser, SectionReaderTracesNameTheLinkOfEachEntry) {
+  write(optObject([](IopInfo &i) {
+    i.section(".text", 0x80);
+    i.section(".nosuch", 0x80);
+    std::string forbid;
+    iopBe(forbid, i.name(".data"), 4);
+    forbid += std::string("\x25\0\0\0", 4);
+    i.block(0x31, forbid);
+  }));
+  for (const char *number : {"2103", "2128"}) {
+    LinkerRun r = link({"-output=a.abs", std::string("-investigate=OPT_SETUP=") + number});
+    ASSERT_EQ(r.rc, 0) << number << r.err;
+    std::string lines;
+    std::regex line("section (\\S+) obj file a\\.c POSITION (0|0x[0-9a-f]+)\n");
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), line);
+         it != std::sregex_iterator(); ++it)
+      lines += (*it)[1].str() + ((*it)[2].str() == "0" ? "=0 " : "=link ");
+    EXPECT_EQ(lines, std::string(number) == "2103" ? ".text=link .nosuch=0 " : ".data=link ")
+        << r.out;
+  }
+}
+
 // Damaged load-time blocks end the link with the reader's format error, at load time.
 TEST_F(Optimiser, DamagedLoadTimeBlocksAreFormatErrors) {
   struct Case {
