@@ -20,6 +20,8 @@
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
+#include "OB/OBModule.h"
+#include "OT/in_cainf.h"
 #include "OB/OBSymbolList.h"
 #include "OB/ob_map.h"
 #include "IO/IOOutputStage.h"
@@ -608,13 +610,32 @@ bool LBEditLibrary::handleRename() {
   return ok;
 }
 
+// A member with optimisation information (a unit of an optimise kind other than 0) would
+// keep the old names in it: 2212, and its names stay as they are. The assembler's units of
+// kind 0 name only their files.
 bool LBEditLibrary::handleHide() {
   el_option = "hide";
   bool ok = true;
   for (Member &m : el_members) {
     checkInterrupt();
-    if (!loadMember(*m) || obModel().symbols.renameLocalsToCancelNames() < 0 ||
-        !reemitMember(*m, false, true))
+    if (!loadMember(*m)) {
+      ok = false;
+      continue;
+    }
+    bool withInformation = false;
+    for (CMPosition p = obModel().modules.getHeadPosition(); p; p = p->next) {
+      const OBModule *module = OBModuleList::at(p);
+      if (module)
+        for (const OTUnit &unit : module->md_iopUnits)
+          withInformation |= unit.optimizeKind != IOP_NO_GOPTIMIZE;
+    }
+    if (withInformation)
+      CMMessage::putMessage(2212, "hide", m->mm_displayName.c_str());
+    else if (obModel().symbols.renameLocalsToCancelNames() < 0) {
+      ok = false;
+      continue;
+    }
+    if (!reemitMember(*m, false, true))
       ok = false;
   }
   return ok;

@@ -5,7 +5,10 @@
 #include "CM/CMMessage.h"
 #include "OB/OBSection.h"
 #include "OB/OBSectionCpuManage.h"
+#include "OT/ex_dump.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -105,6 +108,28 @@ bool in_splitUnits(const uint8_t *section, uint32_t size, int byteOrder,
 }
 
 namespace {
+// The trace of a load-time reader ("OPT_SETUP" 2141, 2143, 2149): its name, where its block
+// lies in the information, and the block's bytes. True when the trace is on.
+bool traceLoadBlock(const OTUnit &unit, const OTBlockTable &t, uint8_t id) {
+  int number = id == IOP_BASE_SYMBOL ? 2141 : id == IOP_RELOCATION_ATTRIBUTE ? 2143 : 2149;
+  if (!ex_investigate("OPT_SETUP", number))
+    return false;
+  const char *reader = id == IOP_BASE_SYMBOL ? "in_setBaseSymbolArrangeSectionInfo_0x36"
+                       : id == IOP_RELOCATION_ATTRIBUTE
+                           ? "in_setRelocationAttributeInformation_0x37"
+                           : "in_setCfiFunctionListInformation_0x4F";
+  std::printf("%s():IOP Dump\n", reader);
+  std::printf("IOP:Information_Offset = %#x Information_Size = %#x\n", t.offset[id], t.size[id]);
+  ex_Hex_Dump(unit.info.data() + t.offset[id], t.size[id]);
+  return true;
+}
+
+// The section line of a traced reader: the piece the unit's section links to, or 0.
+void traceSection(const char *name, const OTUnit &unit, const OBSectionSub *piece) {
+  std::printf("section %s obj file %s POSITION %#x\n", name ? name : "", unit.name.c_str(),
+              static_cast<unsigned>(reinterpret_cast<uintptr_t>(piece)));
+}
+
 // Byte-order regions of the unit's pieces; a section declared little- and big-endian as a
 // whole, or in ranges, stops the link (F3111).
 void in_setEndianInformation(const OTUnit &unit, const OTBlockTable &t, const char *display,
@@ -139,6 +164,7 @@ void in_setRelocationAttributeInformation(const OTUnit &unit, const OTBlockTable
                                           const OTLoadContext &context) {
   const uint8_t *p = unit.info.data() + t.offset[IOP_RELOCATION_ATTRIBUTE];
   uint32_t size = t.size[IOP_RELOCATION_ATTRIBUTE];
+  bool trace = traceLoadBlock(unit, t, IOP_RELOCATION_ATTRIBUTE);
   if (size % 12)
     directoryError("IOP: Illegal Relocation Attribute Information : Format!", unit);
   for (uint32_t at = 0; at < size; at += 12) {
@@ -148,8 +174,10 @@ void in_setRelocationAttributeInformation(const OTUnit &unit, const OTBlockTable
     if (!context.dspMemoryArea && (a == 18 || a == 19))
       a = 6;
     const char *name = in_stringAt(unit, t, in_be4(e));
-    auto *piece =
-        dynamic_cast<OBSectionSubZM16 *>(name && context.pieceOf ? context.pieceOf(name) : nullptr);
+    OBSectionSub *found = name && context.pieceOf ? context.pieceOf(name) : nullptr;
+    if (trace)
+      traceSection(name, unit, found);
+    auto *piece = dynamic_cast<OBSectionSubZM16 *>(found);
     if (!piece)
       continue;
     piece->sz_attributeKind = a;
@@ -164,14 +192,19 @@ void in_setRelocationAttributeInformation(const OTUnit &unit, const OTBlockTable
 void in_setBaseSymbolArrangeSectionInfo(const OTUnit &unit, const OTBlockTable &t,
                                         const OTLoadContext &context) {
   const uint8_t *p = unit.info.data() + t.offset[IOP_BASE_SYMBOL];
+  bool trace = traceLoadBlock(unit, t, IOP_BASE_SYMBOL);
+  if (t.size[IOP_BASE_SYMBOL] % 16)
+    directoryError("IOP: Illegal Base Symbol Information : Format!", unit);
   for (uint32_t at = 0; at + 16 <= t.size[IOP_BASE_SYMBOL]; at += 16) {
     checkInterrupt();
     const uint8_t *e = p + at;
     uint8_t c = e[5];
     uint8_t d = c <= 5 ? c : c == 0xFD ? 8 : c == 0xFE ? 6 : c == 0xFF ? 7 : 0;
     const char *name = in_stringAt(unit, t, in_be4(e));
-    auto *piece =
-        dynamic_cast<OBSectionSubQK500 *>(name && context.pieceOf ? context.pieceOf(name) : nullptr);
+    OBSectionSub *found = name && context.pieceOf ? context.pieceOf(name) : nullptr;
+    if (trace)
+      traceSection(name, unit, found);
+    auto *piece = dynamic_cast<OBSectionSubQK500 *>(found);
     if (!piece)
       continue;
     piece->sq_arrangementKind = e[4];
@@ -211,16 +244,17 @@ void checkLoadTimeFormats(const OTUnit &unit, const OTBlockTable &t) {
       at += 8 + in_be4(p + at + 4) * 12;
     }
   }
-  if (t.has(IOP_BASE_SYMBOL) && t.size[IOP_BASE_SYMBOL] % 16)
-    directoryError("IOP: Illegal Base Symbol Information : Format!", unit);
   if (t.has(IOP_DEVICE_FILE) && t.size[IOP_DEVICE_FILE] != 8)
     directoryError("IOP: Illegal Device File Information : Format!", unit);
-  if (t.has(IOP_CFI_FUNCTIONS)) {
-    uint32_t size = t.size[IOP_CFI_FUNCTIONS];
-    const uint8_t *p = unit.info.data() + t.offset[IOP_CFI_FUNCTIONS];
-    if (size < 4 || uint64_t(in_be4(p)) * 12 + 4 != size)
-      directoryError("IOP: Illegal CFI Function List Information : Format!", unit);
-  }
+}
+
+// The CFI list's form; the manager reads its items when the link asks for the table.
+void checkCfiFunctionList(const OTUnit &unit, const OTBlockTable &t) {
+  traceLoadBlock(unit, t, IOP_CFI_FUNCTIONS);
+  uint32_t size = t.size[IOP_CFI_FUNCTIONS];
+  const uint8_t *p = unit.info.data() + t.offset[IOP_CFI_FUNCTIONS];
+  if (size < 4 || uint64_t(in_be4(p)) * 12 + 4 != size)
+    directoryError("IOP: Illegal CFI Function List Information : Format!", unit);
 }
 } // namespace
 
@@ -266,6 +300,8 @@ int in_setIopAtLoadObject(const OTUnit &unit, const char *display, int libraryOu
     in_setRelocationAttributeInformation(unit, t, context);
   if (t.has(IOP_REGISTER_RANGE))
     in_setRangeInformation(unit, t, IOP_REGISTER_RANGE);
+  if (t.has(IOP_CFI_FUNCTIONS))
+    checkCfiFunctionList(unit, t);
   return language;
 }
 

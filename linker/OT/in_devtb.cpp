@@ -3,6 +3,7 @@
 
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
+#include "CM/CMUtility.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
 #include "OB/OBObject.h"
@@ -25,6 +26,7 @@
 #include "OT/ot_util.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -268,6 +270,8 @@ void readSections(Reader &r, int unitIndex, const OTBlockTable &t, uint8_t id,
   uint32_t entry = forbid ? 8 : 6;
   const uint8_t *p = unit.info.data() + t.offset[id];
   uint32_t size = t.size[id];
+  // With the reader's trace, a line per entry: the piece the section links to, or 0.
+  bool trace = ex_investigate("OPT_SETUP", forbid ? 2128 : 2103);
   for (uint32_t at = 0; at < size; at += entry) {
     checkInterrupt();
     if (size - at < entry)
@@ -276,6 +280,10 @@ void readSections(Reader &r, int unitIndex, const OTBlockTable &t, uint8_t id,
                   unit);
     const char *name = in_stringAt(unit, t, in_be4(p + at));
     int k = contributionOf(r, unitIndex, name);
+    if (trace)
+      std::printf("section %s obj file %s POSITION %#x\n", name ? name : "", unit.name.c_str(),
+                  static_cast<unsigned>(
+                      reinterpret_cast<uintptr_t>(k < 0 ? nullptr : r.pieces[unitIndex][k])));
     if (k < 0)
       continue;
     OBSectionSub *piece = r.pieces[unitIndex][k];
@@ -1045,10 +1053,54 @@ void in_Dump_Opt_Tables(OBModel &model, OTTables &tables, const int (&numbers)[7
   std::fflush(stdout);
 }
 
+// The traces of the control ("OPT_SETUP" 1002; the passes' also with "CM" 2): the routine,
+// the step just ended and the time.
+struct StepTrace {
+  const char *routine;
+  bool on;
+  void operator()(const char *label) const {
+    if (!on)
+      return;
+    std::printf("\t\t%s:[%s] ", routine, label);
+    printTimeStamp();
+    std::fflush(stdout);
+  }
+};
+
+// The allocation figures ("OPT_SETUP" 120): the bytes the tables grew by in set-up (IN) and
+// in each pass. Counted only when asked for.
+struct Figures {
+  bool on = false;
+  uint64_t counted = 0; // the tables' bytes when last counted
+  uint32_t in = 0, ur = 0, cc = 0, cf = 0, sf = 0;
+  void move(uint32_t &total, const OTTables &tables) {
+    if (!on)
+      return;
+    uint64_t now = in_Table_Bytes(tables);
+    if (now > counted)
+      total += static_cast<uint32_t>(now - counted);
+    counted = now;
+  }
+  void print() const {
+    if (!on)
+      return;
+    std::printf("    IN = Total Used Size = %#x\n", in);
+    std::printf("    UR = Total Used Size = %#x\n", ur);
+    std::printf("    CC = Total Used Size = %#x\n", cc);
+    std::printf("    CF = Total Used Size = %#x\n", cf);
+    std::printf("    SF = Total Used Size = %#x\n", sf);
+    std::printf("Optimize Total Used Size = %#x\n", in + ur + cc + cf + sf);
+    std::fflush(stdout);
+  }
+};
+
 // The passes: for QK500 only unreferenced-symbol deletion, which needs a known entry;
 // VT short branches are widened where needed, repeated VT code becomes common functions,
 // VT instructions take their short forms, then VT and ZM16 branches are pressed.
-void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
+void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings, Figures &figures) {
+  StepTrace trace{"in_Opt_Control",
+                  ex_investigate("OPT_SETUP", 1002) || ex_investigate("CM", 2)};
+  trace("START");
   OTOptContext context{model, r.tables, r.family, &r.info, {}};
   context.entryKnown = settings.entryKnown;
   context.entryAddress = settings.entryAddress;
@@ -1056,25 +1108,48 @@ void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
   if (ex_investigate("OPT_SETUP", 3000))
     return;
   if ((settings.flags & 0x04) && settings.entryKnown) {
+    trace("UR_START");
+    figures.move(figures.in, r.tables);
     ur_main(context);
+    figures.move(figures.ur, r.tables);
+    trace("UR_END  ");
     in_Dump_Opt_Tables(model, r.tables, {951, 881, 911, 811, 711, 841, 411});
+  }
+  bool vt = (r.family & OT_FAMILY_VT) != 0;
+  bool branch = (settings.flags & 0xFF) != 0;
+  auto branchRun = [&](int expand, int press) {
+    trace("CF_START");
+    figures.move(figures.in, r.tables);
+    cf_main(context, expand, press);
+    figures.move(figures.cf, r.tables);
+    trace("CF_END  ");
+    in_Dump_Opt_Tables(model, r.tables, {958, 888, 918, 818, 718, 848, 418});
+  };
+  if (vt && branch)
+    branchRun(1, 0);
+  if (vt && (settings.flags & 0x40)) {
+    trace("CC_START");
+    figures.move(figures.in, r.tables);
+    cc_main(context, settings.sameSize);
+    figures.move(figures.cc, r.tables);
+    trace("CC_END  ");
+    in_Dump_Opt_Tables(model, r.tables, {953, 883, 913, 813, 713, 843, 413});
+  }
+  if (vt && (settings.flags & 0x80)) {
+    trace("SF_START");
+    figures.move(figures.in, r.tables);
+    sf_main(context);
+    figures.move(figures.sf, r.tables);
+    trace("SF_END  ");
+    in_Dump_Opt_Tables(model, r.tables, {960, 890, 920, 820, 720, 850, 420});
   }
   if (ex_investigate("OPT_SETUP", 3010))
     return;
-  bool vt = (r.family & OT_FAMILY_VT) != 0;
-  bool branch = (settings.flags & 0xFF) != 0;
-  if (vt && branch)
-    cf_main(context, 1, 0);
-  if (vt && (settings.flags & 0x40))
-    cc_main(context, settings.sameSize);
-  if (vt && (settings.flags & 0x80))
-    sf_main(context);
-  if ((vt || r.family == OT_FAMILY_ZM16) && branch) {
-    cf_main(context, vt ? 0 : 1, 1);
-    in_Dump_Opt_Tables(model, r.tables, {958, 888, 918, 818, 718, 848, 418});
-  }
+  if ((vt || r.family == OT_FAMILY_ZM16) && branch)
+    branchRun(vt ? 0 : 1, 1);
   if (ex_investigate("OPT_SETUP", 5000))
     ex_OR_AL_GAP_INF_SizeChk(model, r.tables, r.family, 1, 1);
+  trace("END");
 }
 } // namespace
 
@@ -1084,8 +1159,20 @@ int64_t OTStackInfo::stackSizeOf(const OBSymbol *symbol) const {
 }
 
 void in_main(OBModel &model, const OTSettings &settings) {
-  if (settings.form == 1)
+  StepTrace trace{"in_main", ex_investigate("OPT_SETUP", 1002)};
+  trace("START");
+  if (ex_investigate("OPT_SETUP", 700)) {
+    std::printf("===== Symbol List Dump Start! =====\n");
+    model.symbols.dump(false, false);
+    std::printf("===== Symbol List Dump End! =====\n");
+    std::fflush(stdout);
+  }
+  if (settings.form == 1) {
+    trace("END:4");
     return;
+  }
+  Figures figures;
+  figures.on = ex_investigate("OPT_SETUP", 120);
   OTStackInfo info;
   Reader r(model, settings, info);
   std::vector<OBModule *> owners;
@@ -1109,23 +1196,33 @@ void in_main(OBModel &model, const OTSettings &settings) {
       CMMessage::putMessage(1302);
     else if (settings.flags)
       CMMessage::putMessage(1301);
+    trace("END:3");
     return;
   }
+  trace("Cmnd Check & Init");
   // The working tables, then the offset form: symbols against their pieces' absolute
   // addresses first, then the pieces against their sections.
   in_OBJFile_OBSec_OBSecSub_Process(model, places, r.tables, r.pieces);
+  trace("Maked sct_sub_opt");
   in_Copy_Sym_Original_Address(model, r.tables);
+  trace("Copy_Original_Sym_Address");
   in_Copy_Sec_Original_Address(model, r.tables);
+  trace("Copy_Original_Sec_Address");
   in_Change_Sym_Offset_Address(model, 0, nullptr, &r.tables);
+  trace("Changed Symbol Address1");
   in_Change_Sub_Offset_Address(model, 0);
+  trace("Changed Sub Offset Address1");
   model.symbols.syl_absoluteValues = 0;
   if (settings.flags) {
     in_Check_Forbid_Symbol(model, r.tables);
+    trace("Check Forbid Symbol");
     in_Set_Forbid_Information(model, r.tables, settings);
+    trace("Set Forbid Information");
   }
   for (size_t i = owners.size(); i-- > 0;)
     r.firstUnit[r.modules[i]] = static_cast<int>(i);
   in_Setup_OBJFILE_POS_to_SYMOPT(model, r.tables, r.firstUnit);
+  trace("Setup OBF_Pos sym_opt");
   // The units in load order; a unit that mixes up a function and a variable withdraws
   // its whole module, and reading goes on with the next module.
   CMPosition currentModule = nullptr;
@@ -1146,14 +1243,17 @@ void in_main(OBModel &model, const OTSettings &settings) {
         ++i;
     }
   }
+  trace("Setup IOP");
   if (settings.dumpFixedRegisters[0])
     ex_FastIntReg_Dump(r.registers.fastMask);
   if (settings.dumpFixedRegisters[1])
     ex_BaseReg_Dump(r.registers.base);
   if (settings.dumpFixedRegisters[2])
     ex_FixedReg_Dump(r.registers.fastMask, r.registers.base);
-  if (settings.flags)
+  if (settings.flags) {
     in_Define_Forbid(model, r.tables, settings.defineAddresses);
+    trace("DEFINE_FORBID");
+  }
   // Functions called with kind 7 are tasks of the operating system.
   for (const auto &call : r.kind7Calls) {
     const OBSymbol *callee = info.functions[call.first].calls[call.second].callee;
@@ -1161,27 +1261,42 @@ void in_main(OBModel &model, const OTSettings &settings) {
     if (own != r.ownRecord.end())
       info.functions[own->second].rtos = 7;
   }
+  trace("Max_Space Entry");
   in_Cmplinf_Inf_Check(r);
+  trace("Cmplinf_Inf Check");
   in_SNI_Asm_Edit(r);
+  trace("SNI_Asm_Edit");
   if (settings.flags) {
     in_Relocation_L_S(model, r.tables, r.family);
+    trace("Relocation_L_S:1");
     in_Relocation_L_S_Constants(model, r.tables, r.family);
+    trace("Relocation_L_S:2");
     in_Absolute_Forbid(model, r.tables, settings.absoluteForbids, settings.dumpAbsoluteSections,
                        settings.dumpAbsolutePieces);
+    trace("ABSOLUTE_FORBID");
     in_Fsymbol_Sec_Check(model, r.tables, settings.fsymbolSections);
+    trace("FSYMBOL_Sec_Check");
     in_Jump_Entries_For_Pic_Sec_Check(model, r.tables, settings.jumpEntrySections);
+    trace("JUMP_ENTRIES_FOR_PIC_Sec_Check");
     in_Symopt_Overlay(model, r.tables);
+    trace("SYMOPT_Overlay");
     in_Ctor_Dtor_Forbid(r.tables);
+    trace("ctor_dtor_forbid");
   }
   if (settings.entryKnown)
     in_Check_Entry_Point(model, r.tables, settings.entryAddress);
+  trace("Check_Entry_Point");
   in_Setup_Sym_Reference_Counts(model, r.tables);
-  if (settings.flags)
+  trace("Setup_Sym_Ref_Count");
+  if (settings.flags) {
     in_Make_Basictbl_Control(model, r.tables, r.family, settings.sameSize);
+    trace("Make_Basictbl_Control");
+  }
   in_RefInfo_to_DefInfo(model, r.tables);
   in_RefInfo_Function_Records(r);
   if (settings.flags)
     in_Merge_Label_Pair_Counts(r.tables);
+  trace("RefInfo_to_DefInfo");
   if (r.stackWanted())
     in_Stack_Size_Check(r);
   if (settings.dumpSymbolRecords)
@@ -1193,17 +1308,27 @@ void in_main(OBModel &model, const OTSettings &settings) {
     in_Vector_Section_Forbid(model, r.tables, settings.machine, settings.splitVect);
     in_Branch_Range_Forbid(model, r.tables, settings.machine);
     in_Continue_Group_Forbid(model, r.tables, settings.machine);
-    in_Opt_Control(model, r, settings);
+    in_Opt_Control(model, r, settings, figures);
+    trace("Optimize_Control");
   }
   in_Change_Sub_Offset_Address(model, 1);
+  trace("Changed Sub Offset Address2");
   in_Change_Sym_Offset_Address(model, 1, &info);
+  trace("Changed Symbol Address2");
   model.symbols.syl_absoluteValues = 1;
+  trace("Reset Abs flg2");
   for (auto &entry : r.stack)
     info.stackSizes[entry.first] = entry.second.first;
   // Only the binary map reads them: the map option, or units that name a map.
   if (settings.mapGiven || r.mapSeen)
     obKeepMapRecords(r.tables, r.modules);
-  if (settings.stack)
+  if (settings.stack) {
+    trace("SNI_All_Edit_Control");
     in_SNI_All_Outp_Control(model, settings, info, &r.tables);
+    trace("SNI_All_Output_Control");
+  }
+  figures.move(figures.in, r.tables);
   oc_frtbl(model, r.tables, r.family, settings.keepRecords || r.mapSeen);
+  figures.print();
+  trace("END:1");
 }

@@ -10,6 +10,7 @@
 #include "OT/in_devtb.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -194,4 +195,33 @@ void in_Change_Sub_Offset_Address(OBModel &model, int mode) {
     else
       piece->sb_address += section->sb_address;
   }
+}
+
+namespace {
+template <class List> uint64_t itemBytes(const List &list) {
+  return uint64_t(std::distance(list.begin(), list.end())) * sizeof(*list.begin());
+}
+} // namespace
+
+uint64_t in_Table_Bytes(const OTTables &tables) {
+  uint64_t bytes = tables.sections.size() * sizeof(OTSectOpt) +
+                   tables.units.size() * sizeof(OTUnitOpt) +
+                   tables.vodOpts.size() * sizeof(OTVodOpt) + itemBytes(tables.asmLabels);
+  for (const auto &piece : tables.portions)
+    for (const OTSubOpt &portion : piece.second) {
+      checkInterrupt();
+      bytes += sizeof(OTSubOpt) + itemBytes(portion.offinf) + itemBytes(portion.labels) +
+               itemBytes(portion.gaps) + itemBytes(portion.moves) + itemBytes(portion.jsrVT) +
+               itemBytes(portion.jsrZM) + itemBytes(portion.commonCode) +
+               itemBytes(portion.sconsts) + itemBytes(portion.blocks);
+    }
+  for (const auto &symbol : tables.symbols) {
+    checkInterrupt();
+    const OTSymOpt &o = symbol.second;
+    const OTFuncOpt &f = o.function;
+    bytes += sizeof(OTSymOpt) + itemBytes(o.lconsts) + itemBytes(f.recursion) +
+             itemBytes(f.stackAccesses) + itemBytes(f.registerPairs) +
+             itemBytes(f.fixedRegisters) + itemBytes(f.forbidRanges) + itemBytes(f.jumpTables);
+  }
+  return bytes;
 }

@@ -306,3 +306,7 @@ void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack,
 void in_Change_Sub_Offset_Address(OBModel &model, int mode);
 // True when a symbol keeps its value through the conversions.
 bool in_isTreatedAsAbsolute(const OBSymbol *s);
+
+// The bytes the tables hold: each record and each item of its lists. The optimiser's
+// allocation figures are the growth of this count over each stage.
+uint64_t in_Table_Bytes(const OTTables &tables);

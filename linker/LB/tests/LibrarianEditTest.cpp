@@ -132,6 +132,36 @@ TEST_F(LibrarianEdit, HideGivesLocalsNeutralNames) {
   EXPECT_NE(b.find("$CNCL_1 + 0"), std::string::npos) << b;
 }
 
+// A member with inter-module optimisation information would keep the old local names in
+// it: -hide refuses it with E0562212 and writes no library. With the message lowered to a
+// warning the library is written, that member keeps its names and the others are hidden.
+TEST_F(LibrarianEdit, HideRefusesMembersWithOptimisationInformation) {
+  writeFile(dir + "/c.s", "\t.section .text, text\n\t.public _fc\n_lc:\n\tjmp [lp]\n_fc:\n"
+                          "\tjmp [lp]\n\t.section .data, data\n\t.dw _lc\n");
+  std::string cmd = "cd '" + dir + "' && '" + binFolder() + "/qkasm' -goptimize c.s -oc.obj 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_EQ(run({"-library=x.lib", "-input=c.obj", "-form=library", "-output=y.lib"}).rc, 0);
+  LinkerRun r = run({"-library=y.lib", "-form=library", "-hide", "-output=h.lib"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("\nE0562212:\"hide\" cannot be specified for inter-module optimization "
+                       "information in \"y.lib(c)\"\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("Abort"), std::string::npos) << r.out;
+  EXPECT_FALSE(exists(dir + "/h.lib"));
+
+  r = run({"-library=y.lib", "-form=library", "-hide", "-output=h.lib",
+           "-change_message=warning=2212"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("W0562212:\"hide\""), std::string::npos) << r.err;
+  std::string c = member("h.lib", "c");
+  EXPECT_NE(c.find(" _lc"), std::string::npos) << c;
+  EXPECT_EQ(c.find("$CNCL_"), std::string::npos) << c;
+  std::string b = member("h.lib", "b");
+  EXPECT_EQ(b.find("_lb"), std::string::npos) << b;
+  EXPECT_NE(b.find("$CNCL_1"), std::string::npos) << b;
+}
+
 TEST_F(LibrarianEdit, StripDropsDebugSections) {
   ElfBuilder o;
   uint32_t text = o.text();

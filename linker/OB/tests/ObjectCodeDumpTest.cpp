@@ -2,10 +2,13 @@
 // its text and whether the pattern table encodes it back to the same bytes.
 #include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
+#include "OT/oc_vtcodec.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,56 @@ TEST(ObjectCodeDump, EveryInstructionOfTheCodeIsDecodedAndEncodedAgain) {
   ASSERT_NE(unknown, std::string::npos) << body;
   EXPECT_EQ(body.substr(body.find('\n', unknown) - 4, 4), "[NG]") << body;
   EXPECT_NE(body.find("OK=5 NG=1\n"), std::string::npos) << body;
+}
+
+// The whole code of a section through the dump: one instruction of every row the table
+// decodes (alternatives aside), operand bits set, placed back to back. Each comes out as
+// one instruction of its own length that encodes back to the same bytes.
+TEST(ObjectCodeDump, ASectionOfEveryRowDecodesAndEncodesWhole) {
+  const uint8_t fill[8] = {0x05, 0x33, 0x5A, 0xC3, 0x12, 0x34, 0x56, 0x78};
+  std::string code;
+  std::vector<uint32_t> starts;
+  for (const VTPatRow &row : vtPatternRows()) {
+    bool alternative = false;
+    for (const VTPatRow &other : vtPatternRows())
+      alternative |= other.alternative == row.index;
+    if (alternative)
+      continue;
+    OTOCChangeObjVT probe;
+    std::vector<uint8_t> bytes(row.bytes, row.bytes + row.opSize);
+    ASSERT_EQ(probe.searchPattbl(bytes.data(), row.opSize), row.opSize) << row.index;
+    const VTEaRow *ea = probe.ea();
+    for (uint8_t k = 0; k < ea->count; ++k)
+      for (const VTField &f : {ea->operands[k].data, ea->operands[k].disp})
+        if (f.byte)
+          for (uint32_t bit = (f.byte - 1u) * 8 + f.bit; bit < (f.byte - 1u) * 8 + f.bit + f.width;
+               ++bit)
+            bytes[bit / 8] =
+                static_cast<uint8_t>(bytes[bit / 8] | (fill[bit / 8] & (0x80u >> (bit % 8))));
+    starts.push_back(static_cast<uint32_t>(code.size()));
+    code.append(bytes.begin(), bytes.end());
+  }
+  ASSERT_GT(starts.size(), 50u);
+  ElfBuilder b;
+  b.machine = 173;
+  b.flags = 16;
+  uint32_t t = b.add(".text", 1, 6, code, 1);
+  b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0, static_cast<uint32_t>(code.size()));
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/w.o", b.bytes());
+  LinkerRun r = runLinker({"-nologo", "-input=w.o", "-start=.text/1000", "-output=w.abs",
+                           "-nooptimize", "-investigate=CODE_DMP_DEBUG=1"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("OK=" + std::to_string(starts.size()) + " NG=0\n"), std::string::npos)
+      << r.out;
+  // Every instruction starts where its row's bytes were put.
+  std::vector<uint32_t> listed;
+  std::regex line("\n([0-9a-f]{8})  [0-9A-F]{2}");
+  for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), line);
+       it != std::sregex_iterator(); ++it)
+    listed.push_back(static_cast<uint32_t>(std::stoul((*it)[1].str(), nullptr, 16) - 0x1000));
+  EXPECT_EQ(listed, starts);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <utility>
 
@@ -1238,6 +1239,220 @@ TEST_F(Optimiser, ReaderTracePrintsTheBlockWithItsPlaceAndBytes) {
       << "the second unit's block too";
   r = link({"-output=a.abs"});
   EXPECT_EQ(r.out.find("IOP Dump"), std::string::npos);
+}
+
+// The load-time readers of the Base Symbol, Relocation Attribute and CFI Function List
+// blocks trace their block as they take it, with a line per section they look up (0 where
+// the unit has no such section), whether or not the link optimises.
+TEST_F(Optimiser, LoadTimeReaderTracesPrintTheBlockAndItsSections) {
+  write(optObject([](IopInfo &i) {
+    std::string base;
+    iopBe(base, i.name(".text"), 4);
+    base += std::string("\x00\x00\x01", 3) + std::string(9, '\0');
+    iopBe(base, i.name(".nosuch"), 4);
+    base += std::string(12, '\0');
+    i.block(0x36, base);
+    std::string attribute;
+    iopBe(attribute, i.name(".data"), 4);
+    attribute += std::string("\x06\x01\x02\x02\x00", 5) + std::string(3, '\0');
+    i.block(0x37, attribute);
+    i.block(0x4F, std::string(4, '\0'));
+  }));
+  struct Case {
+    const char *number, *reader, *size;
+    std::vector<std::string> sections; // in the order looked up
+  } cases[] = {
+      {"2141", "in_setBaseSymbolArrangeSectionInfo_0x36", "0x20", {".text", ".nosuch"}},
+      {"2143", "in_setRelocationAttributeInformation_0x37", "0xc", {".data"}},
+      {"2149", "in_setCfiFunctionListInformation_0x4F", "0x4", {}},
+  };
+  for (const Case &c : cases)
+    for (const char *optimise : {"-optimize", "-nooptimize"}) {
+      LinkerRun r = link({"-output=a.abs", optimise, std::string("-investigate=OPT_SETUP=") + c.number});
+      ASSERT_EQ(r.rc, 0) << c.number << r.err;
+      std::string head = std::string(c.reader) + "():IOP Dump\nIOP:Information_Offset = 0x";
+      size_t at = r.out.find(head);
+      ASSERT_NE(at, std::string::npos) << c.number << optimise << r.out;
+      EXPECT_EQ(r.out.find(head, at + 1), std::string::npos) << "once, for a.c only" << r.out;
+      EXPECT_NE(r.out.find(std::string(" Information_Size = ") + c.size + "\n\n", at), std::string::npos)
+          << r.out;
+      EXPECT_NE(r.out.find("+0 +1 +2", at), std::string::npos) << "the hex dump" << r.out;
+      size_t line = at;
+      for (const std::string &section : c.sections) {
+        std::string text = "section " + section + " obj file a.c POSITION ";
+        line = r.out.find(text, line);
+        ASSERT_NE(line, std::string::npos) << c.number << r.out;
+        line += text.size();
+        if (section == ".nosuch")
+          EXPECT_EQ(r.out.substr(line, 2), "0\n") << r.out;
+        else
+          EXPECT_EQ(r.out.substr(line, 2), "0x") << r.out;
+      }
+      for (const char *other : {"_0x36()", "_0x37()", "_0x4F()"})
+        if (std::string(c.reader).find(std::string(other).substr(0, 5)) == std::string::npos)
+          EXPECT_EQ(r.out.find(other), std::string::npos) << c.number << r.out;
+    }
+  LinkerRun r = link({"-output=a.abs"});
+  EXPECT_EQ(r.out.find("IOP Dump"), std::string::npos) << r.out;
+}
+
+// The control's traces: the labels of in_main's steps and of the passes, each with a time.
+std::vector<std::string> optTraceLabels(const std::string &out) {
+  std::vector<std::string> labels;
+  std::regex line("\t\t(in_main|in_Opt_Control):\\[([^\\]]*)\\] [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]+\n");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+    labels.push_back((*it)[1].str() + ":" + (*it)[2].str());
+  return labels;
+}
+
+// "OPT_SETUP" 1002 traces each step of the optimiser's set-up and its passes; "CM" 2 the
+// passes alone. Links that do not optimise end early with their own label.
+TEST_F(Optimiser, StepTracesNameEachStepInOrder) {
+  write(optObject());
+  LinkerRun r = link({"-output=a.abs", "-optimize", "-entry=_main", "-investigate=OPT_SETUP=1002"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::vector<std::string> full = {
+      "in_main:START", "in_main:Cmnd Check & Init", "in_main:Maked sct_sub_opt",
+      "in_main:Copy_Original_Sym_Address", "in_main:Copy_Original_Sec_Address",
+      "in_main:Changed Symbol Address1", "in_main:Changed Sub Offset Address1",
+      "in_main:Check Forbid Symbol", "in_main:Set Forbid Information",
+      "in_main:Setup OBF_Pos sym_opt", "in_main:Setup IOP", "in_main:DEFINE_FORBID",
+      "in_main:Max_Space Entry", "in_main:Cmplinf_Inf Check", "in_main:SNI_Asm_Edit",
+      "in_main:Relocation_L_S:1", "in_main:Relocation_L_S:2", "in_main:ABSOLUTE_FORBID",
+      "in_main:FSYMBOL_Sec_Check", "in_main:JUMP_ENTRIES_FOR_PIC_Sec_Check",
+      "in_main:SYMOPT_Overlay", "in_main:ctor_dtor_forbid", "in_main:Check_Entry_Point",
+      "in_main:Setup_Sym_Ref_Count", "in_main:Make_Basictbl_Control",
+      "in_main:RefInfo_to_DefInfo", "in_Opt_Control:START", "in_Opt_Control:UR_START",
+      "in_Opt_Control:UR_END  ", "in_Opt_Control:END", "in_main:Optimize_Control",
+      "in_main:Changed Sub Offset Address2", "in_main:Changed Symbol Address2",
+      "in_main:Reset Abs flg2", "in_main:END:1"};
+  EXPECT_EQ(optTraceLabels(r.out), full) << r.out;
+
+  r = link({"-output=a.abs", "-optimize", "-entry=_main", "-investigate=CM=2"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::vector<std::string> passes = {"in_Opt_Control:START", "in_Opt_Control:UR_START",
+                                     "in_Opt_Control:UR_END  ", "in_Opt_Control:END"};
+  EXPECT_EQ(optTraceLabels(r.out), passes) << r.out;
+
+  // Without optimisation: no forbid steps and no passes; the stack file's steps with -stack.
+  r = link({"-output=a.abs", "-nooptimize", "-stack", "-investigate=OPT_SETUP=1002"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::vector<std::string> plain = {
+      "in_main:START", "in_main:Cmnd Check & Init", "in_main:Maked sct_sub_opt",
+      "in_main:Copy_Original_Sym_Address", "in_main:Copy_Original_Sec_Address",
+      "in_main:Changed Symbol Address1", "in_main:Changed Sub Offset Address1",
+      "in_main:Setup OBF_Pos sym_opt", "in_main:Setup IOP", "in_main:Max_Space Entry",
+      "in_main:Cmplinf_Inf Check", "in_main:SNI_Asm_Edit", "in_main:Check_Entry_Point",
+      "in_main:Setup_Sym_Ref_Count", "in_main:RefInfo_to_DefInfo",
+      "in_main:Changed Sub Offset Address2", "in_main:Changed Symbol Address2",
+      "in_main:Reset Abs flg2", "in_main:SNI_All_Edit_Control", "in_main:SNI_All_Output_Control",
+      "in_main:END:1"};
+  EXPECT_EQ(optTraceLabels(r.out), plain) << r.out;
+
+  // Objects without the information: nothing to optimise.
+  ElfBuilder bare;
+  uint32_t text = bare.text(".text", 0x10);
+  bare.sym("_main", 1, 2, static_cast<uint16_t>(text), 0, 0x10);
+  writeFile(dir + "/c.o", bare.bytes());
+  r = runLinker({"-nologo", "-input=c.o", "-output=c.abs", "-start=.text/1000", "-stack",
+                 "-investigate=OPT_SETUP=1002"},
+                dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("W0561302:No stack information in input files"), std::string::npos) << r.err;
+  EXPECT_EQ(optTraceLabels(r.out), (std::vector<std::string>{"in_main:START", "in_main:END:3"}))
+      << r.out;
+
+  r = link({"-output=a.abs", "-optimize", "-entry=_main"});
+  EXPECT_TRUE(optTraceLabels(r.out).empty()) << r.out;
+}
+
+// "OPT_SETUP" 700 prints the symbol list as the optimiser gets it, before anything changes.
+TEST_F(Optimiser, SymbolListDumpAtTheStart) {
+  write(optObject());
+  LinkerRun r = link({"-output=a.abs", "-investigate=OPT_SETUP=700"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  size_t start = r.out.find("===== Symbol List Dump Start! =====\n");
+  size_t end = r.out.find("===== Symbol List Dump End! =====\n");
+  ASSERT_NE(start, std::string::npos) << r.out;
+  ASSERT_NE(end, std::string::npos) << r.out;
+  for (const char *name : {"_main", "_sub", "_var", "_ext"})
+    EXPECT_NE(r.out.substr(start, end - start).find(name), std::string::npos) << name << r.out;
+}
+
+// "OPT_SETUP" 120 prints what the optimiser's tables took in set-up and in each pass, and
+// their sum, once the tables are released; nothing of it reaches the output.
+TEST_F(Optimiser, AllocationFiguresAddUpToTheirTotal) {
+  write(optObject());
+  LinkerRun plain = link({"-output=p.abs", "-optimize", "-entry=_main"});
+  ASSERT_EQ(plain.rc, 0) << plain.err;
+  LinkerRun r = link({"-output=a.abs", "-optimize", "-entry=_main", "-investigate=OPT_SETUP=120"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m,
+                                std::regex("    IN = Total Used Size = (0x[0-9a-f]+|0)\n"
+                                           "    UR = Total Used Size = (0x[0-9a-f]+|0)\n"
+                                           "    CC = Total Used Size = (0x[0-9a-f]+|0)\n"
+                                           "    CF = Total Used Size = (0x[0-9a-f]+|0)\n"
+                                           "    SF = Total Used Size = (0x[0-9a-f]+|0)\n"
+                                           "Optimize Total Used Size = (0x[0-9a-f]+|0)\n")))
+      << r.out;
+  auto value = [&m](int i) { return std::stoul(m[i].str(), nullptr, 16); };
+  EXPECT_GT(value(1), 0u) << "the set-up's tables";
+  EXPECT_EQ(value(3), 0u) << "no same-code pass for QK500";
+  EXPECT_EQ(value(4), 0u) << "no branch pass for QK500";
+  EXPECT_EQ(value(5), 0u) << "no short-format pass for QK500";
+  EXPECT_EQ(value(1) + value(2) + value(3) + value(4) + value(5), value(6));
+  EXPECT_EQ(readFile(dir + "/a.abs"), readFile(dir + "/p.abs"));
+  EXPECT_EQ(plain.out.find("Total Used Size"), std::string::npos);
+}
+
+// The Section and Sub-Opt Forbid readers' traces add a line per entry with the piece the
+// unit's section links to, or 0 for a section the unit does not have.
+TEST_F(Optimiser, SectionReaderTracesNameTheLinkOfEachEntry) {
+  write(optObject([](IopInfo &i) {
+    i.section(".text", 0x80);
+    i.section(".nosuch", 0x80);
+    std::string forbid;
+    iopBe(forbid, i.name(".data"), 4);
+    forbid += std::string("\x25\0\0\0", 4);
+    i.block(0x31, forbid);
+  }));
+  for (const char *number : {"2103", "2128"}) {
+    LinkerRun r = link({"-output=a.abs", std::string("-investigate=OPT_SETUP=") + number});
+    ASSERT_EQ(r.rc, 0) << number << r.err;
+    std::string lines;
+    std::regex line("section (\\S+) obj file a\\.c POSITION (0|0x[0-9a-f]+)\n");
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), line);
+         it != std::sregex_iterator(); ++it)
+      lines += (*it)[1].str() + ((*it)[2].str() == "0" ? "=0 " : "=link ");
+    EXPECT_EQ(lines, std::string(number) == "2103" ? ".text=link .nosuch=0 " : ".data=link ")
+        << r.out;
+  }
+}
+
+// Damaged load-time blocks end the link with the reader's format error, at load time.
+TEST_F(Optimiser, DamagedLoadTimeBlocksAreFormatErrors) {
+  struct Case {
+    uint8_t id;
+    std::string bytes;
+    const char *text;
+  } cases[] = {
+      {0x36, std::string(20, '\0'), "IOP: Illegal Base Symbol Information : Format!"},
+      {0x37, std::string(13, '\0'), "IOP: Illegal Relocation Attribute Information : Format!"},
+      {0x4F, std::string("\0\0\0\x01", 4), "IOP: Illegal CFI Function List Information : Format!"},
+      {0x4F, std::string(8, '\0'), "IOP: Illegal CFI Function List Information : Format!"},
+      {0x4F, std::string(2, '\0'), "IOP: Illegal CFI Function List Information : Format!"},
+  };
+  for (const Case &c : cases) {
+    write(optObject([&c](IopInfo &i) { i.block(c.id, c.bytes); }));
+    LinkerRun r = link({"-output=a.abs", "-nooptimize", "-investigate=OPT_SETUP=2141",
+                        "-investigate=OPT_SETUP=2143", "-investigate=OPT_SETUP=2149"});
+    EXPECT_EQ(r.rc, 1) << c.text;
+    EXPECT_NE(r.err.find("C0564000:Internal error : (8009) "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string(c.text) + "\" / \"a.c\""), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("():IOP Dump"), std::string::npos) << "traced before the check" << r.out;
+    EXPECT_FALSE(exists(dir + "/a.abs"));
+  }
 }
 
 // A function that compiled code calls and whose code a unit describes that the compiler did
