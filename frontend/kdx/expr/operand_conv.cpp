@@ -329,6 +329,19 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
     change_to_error_operand(operand);
     return;
   }
+  if (operand->value_category != vcat_lvalue && is_base_class_of_type(target, operand->type)) {
+    // A class rvalue binds through its base class subobject: its temporary stays whole.
+    a_reference_record *references = operand->references;
+    an_expr_node_ptr node = make_node_from_operand(operand);
+    if (extends_lifetime)
+      extend_temporary_lifetime(node);
+    node = make_operation_node(eok_address_of_temp, make_pointer_type(plain_type(operand->type), 0), node);
+    node = make_operation_node(eok_base_class_cast, reference_type, node);
+    make_expression_operand(node, reference_type, operand);
+    operand->start_position = start;
+    operand->references = references;
+    return;
+  }
   // A temporary of the referred type holds the converted value.
   prep_conversion_operand(operand, plain_type(target), CVF_COPY_INIT, true, context_message,
                           &start);

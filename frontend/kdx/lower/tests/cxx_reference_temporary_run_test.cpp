@@ -46,4 +46,34 @@ TEST(CxxReferenceTemporaries, ConstReferencesToValuesRunAsGppBuilds) {
   expect_cpp_program_runs_as_gpp(reference_temporary_program);
 }
 
+// A base class reference bound to a derived class rvalue keeps the whole derived temporary
+// (its destructor runs when the reference's scope ends), also through a second base.
+const char *const derived_temporary_program = R"(extern "C" int printf(const char *, ...);
+struct B { int b; B(int x) : b(x) {} virtual ~B() { printf("~B %d\n", b); } virtual int get() const { return b; } };
+struct M { int m; M() : m(5) {} };
+struct D : M, B { D(int x) : B(x) {} ~D() { printf("~D\n"); } int get() const { return b * 10 + m; } };
+D make(int k) { return D(k); }
+int show(const B &r) { return r.get(); }
+struct Holder { const B &ref; };
+int main() {
+  printf("%d\n", show(D(6)));
+  printf("%d\n", show(make(7)));
+  {
+    const B &s = make(4);
+    printf("in %d\n", s.get());
+  }
+  printf("after\n");
+  const M &m = D(8);
+  printf("%d\n", m.m);
+  return 0;
+}
+)";
+
+TEST(CxxReferenceTemporaries, BaseReferencesToDerivedValuesRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(derived_temporary_program);
+  expect_cpp_program_runs_as_gpp(derived_temporary_program, " --exceptions", "with exceptions");
+}
+
 } // namespace
