@@ -37,6 +37,7 @@ void lower_classes_unit_init();
 a_targ_size_t base_class_offset(a_type_ptr derived, a_type_ptr base);
 void lower_base_class_cast(an_expr_node_ptr cast);
 void lower_virtual_call(an_expr_node_ptr call);
+an_expr_node_ptr complete_object_address(an_expr_node_ptr object, a_routine_ptr destructor);
 a_boolean type_holds_vptr(a_type_ptr type);
 a_boolean class_is_dynamic(a_type_ptr type);
 struct an_insert_location;

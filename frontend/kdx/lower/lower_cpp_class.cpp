@@ -499,6 +499,32 @@ void lower_virtual_call(an_expr_node_ptr call) {
   call->variant.operation.kind = eok_call;
 }
 
+// The address of the complete object that a subobject belongs to, read before it is
+// destroyed: the adjustment in the table entry of its virtual destructor, which the
+// most-derived class overrides.
+an_expr_node_ptr complete_object_address(an_expr_node_ptr object, a_routine_ptr destructor) {
+  a_type_ptr own_class = f_skip_typerefs(static_cast<a_type_ptr>(destructor->source_corresp.parent));
+  a_type_ptr object_class = f_skip_typerefs(type_pointed_to(object->type));
+  if (own_class == nullptr || !class_is_dynamic(own_class) || !class_is_same_or_derived(object_class, own_class))
+    internal_error("complete_object_address: class is not dynamic");
+  prelower_class_type(own_class);
+  a_type_ptr own_pointer = make_pointer_type(own_class, 0);
+  long long vptr_offset = (long long)class_supplement(own_class)->virtual_function_info_offset;
+  an_expr_node_ptr reached =
+      base_subobject_address(make_cast_node(object, make_pointer_type(object_class, 0)), object_class, own_class);
+  a_variable_ptr t = reusable_temporary(own_pointer);
+  an_expr_node_ptr setup = make_operation_node(eok_passign, own_pointer, make_variable_node(t));
+  setup->variant.operation.operands->next = make_cast_node(reached, own_pointer);
+  an_expr_node_ptr slot = offset_address(make_variable_node(t), vptr_offset, make_pointer_type(vptr_type(), 0));
+  an_expr_node_ptr table = make_cast_node(dereference_address_expr(slot), vptr_type());
+  table->next = make_integer_constant_node((long long)destructor->virtual_function_index, ik_int);
+  an_expr_node_ptr delta = make_field_lvalue(make_operation_node(eok_padd, vptr_type(), table), mptr_fields[0]);
+  a_type_ptr byte_pointer = make_pointer_type(integer_type(ik_char), 0);
+  an_expr_node_ptr bytes = offset_address(make_variable_node(t), vptr_offset, byte_pointer);
+  bytes->next = delta;
+  return make_comma_node(setup, make_operation_node(eok_padd, byte_pointer, bytes));
+}
+
 a_boolean class_is_dynamic(a_type_ptr type) {
   type = f_skip_typerefs(type);
   if (type == nullptr || (type->kind != tk_class && type->kind != tk_struct && type->kind != tk_union))

@@ -1081,15 +1081,18 @@ void lower_delete(an_expr_node_ptr node) {
       return;
     }
   }
-  an_expr_node_ptr free_call = nullptr;
-  if (s->routine != nullptr) {
+  // The deallocation of the memory at the pointer.
+  auto deallocation = [&](an_expr_node_ptr pointer) -> an_expr_node_ptr {
+    if (s->routine == nullptr)
+      return nullptr;
     lower_cpp_type(s->routine->type);
     a_param_type_ptr params = f_skip_typerefs(s->routine->type)->variant.routine.extra_info->param_type_list;
-    an_expr_node_ptr a = add_cast_if_needed(make_variable_node(object), params->type);
+    an_expr_node_ptr a = add_cast_if_needed(pointer, params->type);
     if (params->next != nullptr)
       a->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
-    free_call = make_runtime_call(s->routine, a);
-  }
+    return make_runtime_call(s->routine, a);
+  };
+  an_expr_node_ptr free_call = nullptr;
   an_expr_node_ptr destroy = nullptr;
   if (init->destructor != nullptr && !(init->construction_flags & DSF_ARRAY_DELETE)) {
     a_routine_ptr destructor = init->destructor;
@@ -1103,10 +1106,21 @@ void lower_delete(an_expr_node_ptr node) {
       this_arg->next = make_integer_value_node(2, ik_int);
       destroy = make_operation_node(eok_call, void_type(), callee);
       lower_virtual_call(destroy);
+      if (s->routine != nullptr) {
+        // The memory goes back from the complete object, which a base's subobject may not
+        // start; its address is read before the destruction.
+        a_variable_ptr whole = make_temporary(void_pointer_type());
+        an_expr_node_ptr found = make_cast_node(complete_object_address(make_variable_node(object), destructor),
+                                                void_pointer_type());
+        destroy = make_comma_node(assign_variable(whole, found), destroy);
+        free_call = deallocation(make_variable_node(whole));
+      }
     } else {
       destroy = destruction_call(destructor, make_variable_node(object), element, 2);
     }
   }
+  if (free_call == nullptr)
+    free_call = deallocation(make_variable_node(object));
   an_expr_node_ptr work = destroy;
   if (free_call != nullptr)
     work = work != nullptr ? make_comma_node(work, free_call) : free_call;

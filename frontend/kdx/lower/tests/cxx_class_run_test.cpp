@@ -322,6 +322,28 @@ const a_class_run_program class_run_programs[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"delete through a base whose subobject does not start the object: the virtual destructor "
+     "runs and the memory goes back from the complete object",
+     CXX_CLASS_RUN_PRINTF
+     "struct A { int a; A() : a(1) {} virtual ~A() { printf(\"~A\\n\"); } };\n"
+     "struct B { int b; B() : b(2) {} virtual ~B() { printf(\"~B %d\\n\", b); } };\n"
+     "struct C : A, B { int c; C() : c(3) {} ~C() { printf(\"~C\\n\"); } };\n"
+     "struct E : A, B { int e[4]; };\n"
+     "struct F : C { int f; F() : f(9) {} };\n"
+     "static int live = 0;\n"
+     "struct P { int p; P() : p(0) { ++live; } virtual ~P() { --live; } };\n"
+     "struct Q : A, P { Q() {} };\n"
+     "int main() {\n"
+     "  B *b = new C; delete b;\n"
+     "  B *e = new E; delete e;\n"
+     "  B *f = new F; delete f;\n"
+     "  A *g = new F; delete g;\n"
+     "  for (int i = 0; i < 1000; ++i) { P *q = new Q; delete q; }\n"
+     "  printf(\"live %d\\n\", live);\n"
+     "  B *n = 0; delete n;\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
 };
 
 TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
