@@ -130,6 +130,8 @@ static a_boolean make_this_member_operand(a_symbol_ptr symbol, const a_source_po
   make_expression_operand(make_field_access_node(pointer, field), member_type, result);
   result->value_category = vcat_lvalue;
   result->start_position = *position;
+  if (is_reference_type(member_type))
+    add_reference_indirection(result);
   return true;
 }
 
@@ -1068,6 +1070,10 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   result->references = left->references;
   result->start_position = start;
   result->flags_b |= OPB_NOT_COMPOSITE;
+  if (language_mode == lm_cplusplus && result->kind == opk_expression && is_reference_type(result->type)) {
+    add_reference_indirection(result);
+    result->references = left->references;
+  }
   if (target_family == tf_vt) {
     std::string text(name->name, name->length);
     check_endian_address_warning(text.c_str(), member_type, &name_position, result,

@@ -76,4 +76,34 @@ TEST(CxxReferenceTemporaries, BaseReferencesToDerivedValuesRunAsGppBuilds) {
   expect_cpp_program_runs_as_gpp(derived_temporary_program, " --exceptions", "with exceptions");
 }
 
+// Reference members read, written and bound through the object, through a pointer and
+// inside member functions.
+const char *const reference_member_program = R"(extern "C" int printf(const char *, ...);
+struct Cfg {
+  int &counter;
+  const int &limit;
+  Cfg(int &c, const int &l) : counter(c), limit(l) { ++counter; counter++; counter += 2; }
+  void bump() { ++counter; int &r = counter; r--; if (counter < limit) counter = limit; }
+};
+int g;
+struct G { int &r; G() : r(g) {} };
+int main() {
+  int cnt = 0, lim = 9;
+  Cfg c(cnt, lim);
+  c.bump(); ++c.counter;
+  Cfg *p = &c; p->counter *= 2;
+  G gg; gg.r = 5; ++gg.r;
+  int &alias = c.counter;
+  alias -= 1;
+  printf("%d %d %d %d\n", cnt, g, c.limit, alias);
+  return 0;
+}
+)";
+
+TEST(CxxReferenceTemporaries, ReferenceMembersRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(reference_member_program);
+}
+
 } // namespace
