@@ -1056,22 +1056,38 @@ void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
   if (ex_investigate("OPT_SETUP", 3000))
     return;
   if ((settings.flags & 0x04) && settings.entryKnown) {
+    in_Compact_Chains(r.tables, r.family);
     ur_main(context);
     in_Dump_Opt_Tables(model, r.tables, {951, 881, 911, 811, 711, 841, 411});
   }
-  if (ex_investigate("OPT_SETUP", 3010))
-    return;
   bool vt = (r.family & OT_FAMILY_VT) != 0;
   bool branch = (settings.flags & 0xFF) != 0;
-  if (vt && branch)
+  const int afterBranch[7] = {958, 888, 918, 818, 718, 848, 418};
+  if (vt && branch) {
+    in_Compact_Chains(r.tables, r.family);
     cf_main(context, 1, 0);
-  if (vt && (settings.flags & 0x40))
+    in_Dump_Opt_Tables(model, r.tables, afterBranch);
+  }
+  if (vt && (settings.flags & 0x40)) {
+    in_Compact_Chains(r.tables, r.family);
     cc_main(context, settings.sameSize);
-  if (vt && (settings.flags & 0x80))
+    in_Dump_Opt_Tables(model, r.tables, {953, 883, 913, 813, 713, 843, 413});
+  }
+  // The basic blocks serve only the same-code pass.
+  for (auto &chain : r.tables.portions)
+    for (OTSubOpt &portion : chain.second)
+      std::vector<OTBasicBlock>().swap(portion.blocks);
+  if (vt && (settings.flags & 0x80)) {
+    in_Compact_Chains(r.tables, r.family);
     sf_main(context);
+    in_Dump_Opt_Tables(model, r.tables, {960, 890, 920, 820, 720, 850, 420});
+  }
+  if (ex_investigate("OPT_SETUP", 3010))
+    return;
   if ((vt || r.family == OT_FAMILY_ZM16) && branch) {
+    in_Compact_Chains(r.tables, r.family);
     cf_main(context, vt ? 0 : 1, 1);
-    in_Dump_Opt_Tables(model, r.tables, {958, 888, 918, 818, 718, 848, 418});
+    in_Dump_Opt_Tables(model, r.tables, afterBranch);
   }
   if (ex_investigate("OPT_SETUP", 5000))
     ex_OR_AL_GAP_INF_SizeChk(model, r.tables, r.family, 1, 1);
