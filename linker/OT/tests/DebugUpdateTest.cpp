@@ -240,6 +240,30 @@ TEST_F(DebugUpdate, DamagedDebugSectionsOfChangedCodeEndCleanly) {
   }
 }
 
+// A line row beyond its code's piece (the last advance made too long): deletion leaves the
+// rest of that line program as it is, or stops with internal error 8141 under the
+// maintainers' key "DW_ERROR_OUT" 0.
+TEST_F(DebugUpdate, ALineRowBeyondItsPieceEndsTheLineUpdate) {
+  writeFile(dir + "/m.o", dbgUpdateObject(true, [](const std::string &name, std::string &bytes) {
+              const std::string last("\x02\x08\x00\x01\x01", 5); // advance 8, end_sequence
+              size_t at = name == ".debug_line" ? bytes.rfind(last) : std::string::npos;
+              if (at != std::string::npos)
+                bytes[at + 1] = 0x7F;
+            }));
+  LinkerRun r = link("t.abs", {"-optimize=symbol_delete"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("\"_unused\" deleted by optimization"), std::string::npos) << r.err;
+  std::remove((dir + "/t.abs").c_str());
+  r = link("t.abs", {"-optimize=symbol_delete", "-investigate=DW_ERROR_OUT=0"});
+  EXPECT_EQ(r.rc, 1) << r.err;
+  EXPECT_NE(r.err.find("C0564000:Internal error : (8141) \"File:ot_uddbgphase"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("Illegal debug_line information\" / \"updateDebugLineOneObject\""),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(exists(dir + "/t.abs"));
+}
+
 // VT: a branch that the branch pass shortens moves the code behind it inside its function;
 // the frame entry's advance over that code is re-encoded for the new distance, and the
 // entry covers the function's new size.
