@@ -124,7 +124,7 @@ void OTCodeEditUdPhase1::sizeNode(OTUdTree &tree, OTUdSymNode &node) {
     int64_t phaseEnd = portion->instructionAlignment
                            ? int64_t(address - at + portion->offset + gap.endOffset)
                            : -1;
-    uint32_t old = item.skip, n = gapSize(gap, at, old, moved, address, phaseEnd);
+    uint32_t old = item.skip, n = gapSize(gap, item.offset, old, moved, address, phaseEnd);
     if (n == old)
       continue;
     OTUdEditCode e;
