@@ -500,8 +500,10 @@ OBRelocation *OTCFOptVT::copyLoadRelocation(OTUdTree &tree, OBRelocation &load, 
   std::copy(load.items, load.items + n, items);
   OBRelocation *copy = OBRelocationList::at(p);
   auto vod = tree.context.tables.vodOpts.find(&load);
-  if (vod != tree.context.tables.vodOpts.end())
+  if (vod != tree.context.tables.vodOpts.end()) {
     tree.context.tables.vodOpts[copy] = vod->second;
+    otCopyConstRecords(tree.context.tables, load, *copy);
+  }
   auto place = std::upper_bound(index.begin(), index.end(), offset,
                                 [](uint32_t o, CMPosition q) { return o < OBRelocationList::at(q)->offset(); });
   index.insert(place, p);

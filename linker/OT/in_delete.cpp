@@ -293,7 +293,9 @@ void ur_main(OTOptContext &context) {
   control.passes.push_back(std::make_unique<OTUROpt>(context));
   bool vt = (context.family & OT_FAMILY_VT) != 0;
   control.phases.push_back(std::make_unique<OTURUdPhase1>(vt ? 0x03 : 0x00, qk500 || vt));
-  control.phases.push_back(std::make_unique<OTUdDbgPhase>());
+  auto debug = std::make_unique<OTUdDbgPhase>();
+  debug->stopAtUntranslatableRow = true;
+  control.phases.push_back(std::move(debug));
   control.phases.push_back(std::make_unique<OTUdSymPhase>());
   control.phases.push_back(std::make_unique<OTURUdSecPhase>());
   control.run();

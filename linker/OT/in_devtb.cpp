@@ -1110,6 +1110,7 @@ void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings, Figur
   if ((settings.flags & 0x04) && settings.entryKnown) {
     trace("UR_START");
     figures.move(figures.in, r.tables);
+    in_Compact_Chains(r.tables, r.family);
     ur_main(context);
     figures.move(figures.ur, r.tables);
     trace("UR_END  ");
@@ -1120,6 +1121,7 @@ void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings, Figur
   auto branchRun = [&](int expand, int press) {
     trace("CF_START");
     figures.move(figures.in, r.tables);
+    in_Compact_Chains(r.tables, r.family);
     cf_main(context, expand, press);
     figures.move(figures.cf, r.tables);
     trace("CF_END  ");
@@ -1130,14 +1132,20 @@ void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings, Figur
   if (vt && (settings.flags & 0x40)) {
     trace("CC_START");
     figures.move(figures.in, r.tables);
+    in_Compact_Chains(r.tables, r.family);
     cc_main(context, settings.sameSize);
     figures.move(figures.cc, r.tables);
     trace("CC_END  ");
     in_Dump_Opt_Tables(model, r.tables, {953, 883, 913, 813, 713, 843, 413});
   }
+  // The basic blocks serve only the same-code pass.
+  for (auto &chain : r.tables.portions)
+    for (OTSubOpt &portion : chain.second)
+      std::vector<OTBasicBlock>().swap(portion.blocks);
   if (vt && (settings.flags & 0x80)) {
     trace("SF_START");
     figures.move(figures.in, r.tables);
+    in_Compact_Chains(r.tables, r.family);
     sf_main(context);
     figures.move(figures.sf, r.tables);
     trace("SF_END  ");

@@ -11,6 +11,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <list>
+#include <set>
+#include <type_traits>
+#include <variant>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -225,3 +229,77 @@ uint64_t in_Table_Bytes(const OTTables &tables) {
   }
   return bytes;
 }
+
+namespace {
+const void *kindRecordOf(const OTOffInf &item) {
+  return std::visit(
+      [](auto record) -> const void * {
+        if constexpr (std::is_pointer_v<decltype(record)>)
+          return record;
+        else
+          return nullptr;
+      },
+      item.record);
+}
+
+// The deleted kind records of one list that no remaining item names.
+template <typename Record>
+void compactKindRecords(std::list<Record> &records, const std::set<const void *> &named) {
+  for (auto it = records.begin(); it != records.end();) {
+    checkInterrupt();
+    if ((it->info & 1) && !named.count(&*it))
+      it = records.erase(it);
+    else
+      ++it;
+  }
+}
+} // namespace
+
+void in_Compact_Chains(OTTables &tables, uint32_t family) {
+  if (!(family & (OT_FAMILY_VT | OT_FAMILY_QK500 | OT_FAMILY_ZM16)))
+    return;
+  std::set<const OTOffInf *> erased;
+  for (auto &chain : tables.portions)
+    for (OTSubOpt &portion : chain.second) {
+      // Items that a live gap or branch still points at stay.
+      std::set<const OTOffInf *> named;
+      for (const OTGapInf &gap : portion.gaps)
+        if (!(gap.info & 1) && gap.item)
+          named.insert(gap.item);
+      for (const OTJsrInfVT &jsr : portion.jsrVT)
+        if (!(jsr.info & 1) && jsr.move)
+          named.insert(jsr.move);
+      std::set<const void *> records;
+      for (auto it = portion.offinf.begin(); it != portion.offinf.end();) {
+        checkInterrupt();
+        if ((it->info & 1) && !named.count(&*it)) {
+          erased.insert(&*it);
+          it = portion.offinf.erase(it);
+          continue;
+        }
+        if (const void *record = kindRecordOf(*it))
+          records.insert(record);
+        ++it;
+      }
+      for (OTGapInf &gap : portion.gaps)
+        if (erased.count(gap.item))
+          gap.item = nullptr;
+      for (OTJsrInfVT &jsr : portion.jsrVT)
+        if (erased.count(jsr.move))
+          jsr.move = nullptr;
+      compactKindRecords(portion.labels, records);
+      compactKindRecords(portion.gaps, records);
+      if (family & OT_FAMILY_VT) {
+        compactKindRecords(portion.moves, records);
+        compactKindRecords(portion.jsrVT, records);
+      }
+      if (family & OT_FAMILY_ZM16)
+        compactKindRecords(portion.jsrZM, records);
+    }
+  if (erased.empty())
+    return;
+  for (auto &symbol : tables.symbols)
+    if (erased.count(symbol.second.firstOffinf))
+      symbol.second.firstOffinf = nullptr;
+}
+

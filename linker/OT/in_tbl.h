@@ -304,6 +304,9 @@ void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack,
                                   OTTables *tables = nullptr);
 // Mode 0: piece addresses become offsets in their sections; mode 1: absolute again.
 void in_Change_Sub_Offset_Address(OBModel &model, int mode);
+// Before each pass: the code items and kind records marked deleted leave their portions'
+// chains (a record that a live item or record still names stays). Nothing without a family.
+void in_Compact_Chains(OTTables &tables, uint32_t family);
 // True when a symbol keeps its value through the conversions.
 bool in_isTreatedAsAbsolute(const OBSymbol *s);
 

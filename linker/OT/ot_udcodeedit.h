@@ -7,6 +7,8 @@
 
 #include <vector>
 
+struct OTGapInf;
+
 // Node flag of a symbol whose code a pass edited.
 constexpr uint32_t OT_NODE_CODE_EDITED = 0x2000;
 
@@ -23,11 +25,24 @@ public:
   std::map<OBRelocation *, uint32_t> fieldPlaces;
 };
 
+// Node sizes: the edits, and the alignment gaps of the compiler's layout inside the node
+// recomputed for the code that moved in front of them (each changed gap is an edit too).
 class OTCodeEditUdPhase1 : public OTUdPhase1 {
 public:
-  explicit OTCodeEditUdPhase1(uint8_t fill) : OTUdPhase1(fill) {}
-  void sizeNode(OTUdTree &, OTUdSymNode &node) override;
+  explicit OTCodeEditUdPhase1(uint8_t fill) : OTUdPhase1(fill), fill(fill) {}
+  void sizeNode(OTUdTree &tree, OTUdSymNode &node) override;
+  // The new length of a gap at portion offset `at` (old length `size`) when the code in
+  // front of it in its node moved by `moved`; `address` is the gap's old absolute address,
+  // `phaseEnd` the old absolute end of a gap that keeps its phase (else -1).
+  uint32_t gapSize(const OTGapInf &gap, uint32_t at, uint32_t size, int64_t moved,
+                   uint64_t address, int64_t phaseEnd) const;
+
+private:
+  uint8_t fill;
 };
+
+// VT filler of an instruction-alignment gap of 1 to 7 bytes (NOPs of that length).
+const uint8_t *otVTFillPattern(uint32_t length);
 
 // Symbols: a sized symbol whose range holds edited code without being a node itself (a
 // function written by hand, whose edits a temporary symbol holds) gets its new size too.
@@ -68,6 +83,10 @@ private:
   uint32_t counter = 0;
   std::vector<CMPosition> made;
 };
+
+// A copy of a relocation gets copies of the original's section-relative and address
+// constant records, naming the copy, so that later code moves revise its addends too.
+void otCopyConstRecords(OTTables &tables, const OBRelocation &from, OBRelocation &copy);
 
 // The edit goes into the symbol's node (made when missing), in offset order.
 void otAddCodeEdit(OTUdTree &tree, CMPosition symbol, const OTUdEditCode &edit);

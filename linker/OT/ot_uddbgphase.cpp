@@ -1,6 +1,7 @@
 #include "OT/ot_uddbgphase.h"
 
 #include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
 #include "DW/DWMain.h"
 #include "OB/OBModel.h"
 #include "OB/OBRelocationList.h"
@@ -8,6 +9,7 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
+#include "OT/ex_dump.h"
 
 #include <algorithm>
 #include <map>
@@ -222,6 +224,11 @@ void OTUdDbgPhase::updateLineList(OTUdTree &tree, DWLine &program) {
     bool end = (row.status & DW_ROW_END_SEQUENCE) != 0;
     uint32_t old = base.at() + row.address, to = 0;
     int code = newOffset(tree, base.sub, old, end, to);
+    if (code == 0 && stopAtUntranslatableRow) {
+      if (ex_investigate("DW_ERROR_OUT", 0))
+        CM_INTERNAL_ERROR(8141, "Illegal debug_line information", "updateDebugLineOneObject");
+      return;
+    }
     if (code == -1) {
       row.status |= DW_ROW_DELETED;
       if (row.setAddr)

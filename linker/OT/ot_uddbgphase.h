@@ -18,6 +18,10 @@ public:
   void execute(OTUdTree &tree) override;
   // The rows of one line program follow the code.
   virtual void updateLineList(OTUdTree &tree, DWLine &program);
+  // The deletion pass's rule: a row beyond its piece ends the update of its line program
+  // (internal error 8141 under the investigate key "DW_ERROR_OUT" 0); the other passes
+  // leave such a row as it is and go on.
+  bool stopAtUntranslatableRow = false;
 
 protected:
   // Where a relocation points: the piece node of its symbol (null when that piece did not

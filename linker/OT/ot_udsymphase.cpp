@@ -134,16 +134,32 @@ bool inDeletedCode(OTUdTree &tree, const OBRelocation &relocation) {
 }
 } // namespace
 
+namespace {
+// The symbol's start after the run: its node's, or its old place translated (a function
+// whose first instruction a pass removed has a node, and its old start no longer
+// translates).
+bool newStartOf(OTUdTree &tree, OTUdSubNode &sub, const OBSymbol &symbol, uint32_t &start) {
+  for (const auto &node : sub.changes)
+    if (OBSymbolList::at(node->symbol) == &symbol && !(node->flags & OT_NODE_DELETED)) {
+      start = node->newStart;
+      return true;
+    }
+  OTUdSubNode *pos = &sub;
+  int sign;
+  uint32_t delta;
+  if (tree.translate(pos, sign, delta, symbol.sy_valueLow) != 1)
+    return false;
+  start = OTUdTree::applyDelta(symbol.sy_valueLow, sign, delta);
+  return true;
+}
+} // namespace
+
 void OTUdSymPhase::updateLCONST(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symbol, OTSymOpt &o) {
   if (o.lconsts.empty())
     return;
-  uint32_t value = symbol.sy_valueLow;
-  OTUdSubNode *pos = &sub;
-  int s1;
-  uint32_t d1;
-  if (tree.translate(pos, s1, d1, value) != 1)
+  uint32_t value = symbol.sy_valueLow, newSymbol = 0;
+  if (!newStartOf(tree, sub, symbol, newSymbol))
     CM_INTERNAL_ERROR(8152, "OBSymbol Information is not Coreect", "updateLCONST-1");
-  uint32_t newSymbol = OTUdTree::applyDelta(value, s1, d1);
   for (OTConst &c : o.lconsts) {
     checkInterrupt();
     if ((c.flags & 0x1D) || !c.relocation || c.term >= c.relocation->chainLength() ||
@@ -158,12 +174,12 @@ void OTUdSymPhase::updateLCONST(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symb
       c.flags |= 0x04;
       continue;
     }
-    if (code == 1 && d1 == d2 && (d1 == 0 || s1 == s2))
-      continue;
-    oc_Put_LCONST_Message(tree.context.tables, c, symbol);
     // A target in deleted code goes to where that code was.
     uint32_t newTarget = OTUdTree::applyDelta(target, s2, d2);
     int32_t addend = static_cast<int32_t>(newTarget - newSymbol);
+    if (code == 1 && addend == c.addend)
+      continue;
+    oc_Put_LCONST_Message(tree.context.tables, c, symbol);
     if (addend != c.addend) {
       c.relocation->items[c.term].addend = addend;
       c.addend = addend;
@@ -173,13 +189,9 @@ void OTUdSymPhase::updateLCONST(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symb
 
 void OTUdSymPhase::updateFunctionTables(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symbol,
                                         OTSymOpt &o) {
-  uint32_t start = symbol.sy_valueLow;
-  OTUdSubNode *pos = &sub;
-  int sign;
-  uint32_t delta;
-  if (tree.translate(pos, sign, delta, start) != 1)
+  uint32_t start = symbol.sy_valueLow, newStart = 0;
+  if (!newStartOf(tree, sub, symbol, newStart))
     return;
-  uint32_t newStart = OTUdTree::applyDelta(start, sign, delta);
   // An offset from the function's start, moved; kept when its place does not translate.
   auto rebase = [&](uint32_t offset) {
     OTUdSubNode *at = &sub;

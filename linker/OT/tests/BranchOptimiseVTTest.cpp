@@ -27,7 +27,8 @@ struct VtBrBranch {
 struct VtBrLoad {
   uint32_t at;
   uint8_t length, field;
-  std::string target;
+  std::string target; // "$.text": the section symbol of ".text"
+  int32_t addend = 0;
 };
 
 std::string vtBrBytes(std::initializer_list<int> values) {
@@ -56,10 +57,12 @@ std::string vtBrObject(const std::string &code, uint32_t mainSize,
   index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0, mainSize);
   index["_f"] = b.sym("_f", 1, 2, static_cast<uint16_t>(t), mainSize,
                       static_cast<uint32_t>(code.size()) - mainSize);
+  if (std::any_of(loads.begin(), loads.end(), [](const VtBrLoad &l) { return l.target == "$.text"; }))
+    index["$.text"] = b.sym("", 0, 3, static_cast<uint16_t>(t), 0, 0);
   std::vector<ElfBuilder::Reloc> relocations;
   std::map<uint32_t, std::string> entries; // by offset: the reader needs a load before its users
   for (const VtBrLoad &l : loads)
-    relocations.push_back({l.at + l.field, 1, index[l.target], 0});
+    relocations.push_back({l.at + l.field, 1, index[l.target], l.addend});
   for (const VtBrBranch &br : branches)
     if (br.load < 0)
       relocations.push_back(
@@ -266,6 +269,113 @@ TEST_F(VtBranch, RegisterFormsBecomeDirectBranchesAndTheirLoadGoes) {
     EXPECT_EQ(on.err.find("0563"), std::string::npos) << c.title << on.err;
     EXPECT_EQ(text("on.abs"), c.after) << c.title << on.err;
   }
+}
+
+// The branch that replaces a register form names its target through its own copy of the
+// load's relocation. A target given as "section + offset" or "function + offset" behind the
+// removed load moves back with the code, and the copy's offset follows it.
+TEST_F(VtBranch, RegisterFormTargetsGivenAsOffsetsFollowTheMovedCode) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  // MOV.L #target, R5; JMP R5; eight NOPs; target: RTS; _f: RTS.
+  const std::string code = vtBrBytes({0xFB, 0x52, 0, 0, 0, 0, 0x7F, 0x05, 3, 3, 3, 3, 3, 3, 3, 3,
+                                      0x02, 0x02});
+  struct {
+    const char *title;
+    VtBrLoad load;
+  } cases[] = {
+      {"section + offset", {0, 6, 2, "$.text", 0x10}},
+      {"function + offset", {0, 6, 2, "_main", 0x10}},
+  };
+  for (const auto &c : cases) {
+    writeFile(dir + "/v.o", vtBrObject(code, 0x11, {{6, 17, 2, 0, "", 0}}, {}, {}, {c.load}));
+    LinkerRun off = link("off.abs", {"-nooptimize"});
+    ASSERT_EQ(off.rc, 0) << c.title << off.err;
+    EXPECT_EQ(text("off.abs").substr(2, 4), vtBrBytes({0x10, 0x10, 0, 0})) << c.title;
+    LinkerRun on = link("on.abs", {"-optimize=branch"});
+    ASSERT_EQ(on.rc, 0) << c.title << on.err;
+    EXPECT_EQ(on.err.find("0563"), std::string::npos) << c.title << on.err;
+    // The load goes and the JMP becomes BRA.S over the eight NOPs to the RTS, now at 9.
+    EXPECT_EQ(text("on.abs"), vtBrBytes({0x09, 3, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02})) << c.title << on.err;
+  }
+}
+
+// An alignment gap of the compiler's layout inside a function is recomputed when a branch
+// in front of it changes size: the code after it keeps its alignment (ALIGN) or its fixed
+// offset (ORG); the gap's filler is NOPs.
+TEST_F(VtBranch, AlignmentGapsBehindAChangedBranchAreRecomputed) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  // BRA.W L; NOP; NOP; gap of 3; L: RTS; _f: RTS.
+  const std::string code = vtBrBytes({0x38, 0, 0, 0x03, 0x03, 0x03, 0x03, 0x03, 0x02, 0x02});
+  // A gap entry (ALIGN 7, ORG 8) at 5 of 3 bytes with its value.
+  auto gap = [](uint8_t type, uint32_t value) {
+    return [type, value](IopInfo &info) {
+      std::string e;
+      iopBe(e, info.name(".text"), 4);
+      iopBe(e, 5, 4);
+      e.push_back(static_cast<char>(type));
+      iopBe(e, 5, 4);
+      iopBe(e, 3, 4);
+      if (type == 7)
+        e.push_back(static_cast<char>(value));
+      else
+        iopBe(e, value, 4);
+      e.resize(21, '\0');
+      info.entry(0xC3, e);
+    };
+  };
+  struct {
+    const char *title;
+    std::function<void(IopInfo &)> info;
+    std::string after;
+  } cases[] = {
+      // BRA.S over two NOPs and a gap grown to 5 bytes: L stays at 8.
+      {"ALIGN 8", gap(7, 8), vtBrBytes({0x08, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02})},
+      {"ORG 8", gap(8, 8), vtBrBytes({0x08, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02})},
+      // The gap shrinks to 1 byte: L at 4.
+      {"ALIGN 4", gap(7, 4), vtBrBytes({0x0C, 3, 3, 3, 0x02, 0x02})},
+      // Without a gap the code after the branch moves up by 2.
+      {"no gap", {}, vtBrBytes({0x0E, 3, 3, 3, 3, 3, 0x02, 0x02})},
+  };
+  for (const auto &c : cases) {
+    writeFile(dir + "/v.o", vtBrObject(code, 9, {{0, 15, 3, 10, "L"}}, {{"L", 8}}, c.info));
+    LinkerRun off = link("off.abs", {"-nooptimize"});
+    ASSERT_EQ(off.rc, 0) << c.title << off.err;
+    EXPECT_EQ(text("off.abs"), vtBrBytes({0x38, 8, 0, 3, 3, 3, 3, 3, 2, 2})) << c.title;
+    LinkerRun on = link("on.abs", {"-optimize=branch"});
+    ASSERT_EQ(on.rc, 0) << c.title << on.err;
+    EXPECT_EQ(on.err.find("0563"), std::string::npos) << c.title << on.err;
+    EXPECT_EQ(text("on.abs"), c.after) << c.title << on.err;
+    // The symbol after the code keeps its place relative to the moved code.
+    Readobj elf = readobj(dir + "/on.abs");
+    const ReadobjBlock *f = elf.named("Symbol", "_f");
+    ASSERT_NE(f, nullptr) << c.title;
+    EXPECT_EQ(f->number("Value"), static_cast<long long>(0x1000 + c.after.size() - 1)) << c.title;
+  }
+}
+
+// The code items of a function that deletion removed stay, marked deleted, in the tables
+// dumped after deletion, and are gone from the chains that the later passes see.
+TEST_F(VtBranch, ItemsOfDeletedCodeLeaveTheChainsBeforeTheNextPass) {
+  // _main: RTS; _f (referenced by nobody): BRA.W L; L: RTS.
+  const std::string code = vtBrBytes({0x02, 0x38, 0, 0, 0x02});
+  writeFile(dir + "/v.o", vtBrObject(code, 1, {{1, 15, 3, 10, "L"}}, {{"L", 4}}));
+  // The item counts of the portion in each dump of that number.
+  auto counts = [&](const std::string &number) {
+    LinkerRun r = link("t.abs", {"-entry=_main", "-message", "-investigate=OPT_SETUP=" + number});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.err.find("\"_f\" deleted by optimization"), std::string::npos) << r.err;
+    std::vector<std::string> found;
+    const std::string head = "offinftopp codchgtopp\n    ";
+    for (size_t at = r.out.find(head); at != std::string::npos; at = r.out.find(head, at + 1))
+      found.push_back(r.out.substr(at + head.size(), r.out.find(' ', at + head.size()) - at - head.size()));
+    return found;
+  };
+  EXPECT_EQ(counts("910"), std::vector<std::string>({"1"}));
+  EXPECT_EQ(counts("911"), std::vector<std::string>({"1"}));
+  // After each branch run: the first run's chains were compacted before it.
+  EXPECT_EQ(counts("918"), std::vector<std::string>({"0", "0"}));
 }
 
 } // namespace

@@ -293,6 +293,41 @@ TEST_F(ZmBranch, HandWrittenCodeIsChangedUnderATemporarySymbol) {
   }
 }
 
+// An alignment gap of the compiler's layout behind a shortened branch grows back, so the
+// code after it keeps its alignment and everything behind it its place.
+TEST_F(ZmBranch, AnAlignmentGapBehindAShortenedBranchKeepsWhatFollowsInPlace) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  // _main: BR !!L; a gap of 4 bytes (ALIGN 8) at 4; L (8): NOPs, RET at 0x0C.
+  auto gap = [](IopInfo &info) {
+    std::string e;
+    iopBe(e, info.name(".text"), 4);
+    iopBe(e, 4, 4);
+    e.push_back(9);
+    e.push_back(0);
+    iopBe(e, 4, 4);
+    iopBe(e, 4, 4);
+    iopBe(e, 8, 4);
+    e.append(4, '\0');
+    info.entry(0xC5, e);
+  };
+  writeFile(dir + "/z.o", zmBrObject({{0x00, zmBrBytes({0xEC, 0, 0, 0}), zmBrKindBR, 6, "_main", 8}}, gap));
+  LinkerRun off = link("off.abs", {"-nooptimize"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  LinkerRun on = link("on.abs", {});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_EQ(on.err.find("0563"), std::string::npos) << on.err;
+  Readobj a = readobj(dir + "/off.abs"), b = readobj(dir + "/on.abs");
+  std::string before = section(a, readFile(dir + "/off.abs"), ".text");
+  std::string after = section(b, readFile(dir + "/on.abs"), ".text");
+  EXPECT_EQ(before.substr(0, 4), zmBrBytes({0xEC, 0x08, 0x10, 0x00}));
+  // BR $L over a gap of 6 zero bytes; from L on the code is as it was.
+  EXPECT_EQ(after.substr(0, 2), zmBrBytes({0xEF, 0x06})) << on.err;
+  EXPECT_EQ(after.substr(2, 6), std::string(6, '\0')) << on.err;
+  EXPECT_EQ(after.substr(8), before.substr(8)) << on.err;
+  EXPECT_EQ(b.named("Symbol", "_f")->number("Value"), 0x1010);
+}
+
 } // namespace
 
 // "OPT_BRANCH" 9999 prints the table series before the pass and 9998 after it; "OPT_SETUP"

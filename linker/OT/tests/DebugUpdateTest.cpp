@@ -240,4 +240,93 @@ TEST_F(DebugUpdate, DamagedDebugSectionsOfChangedCodeEndCleanly) {
   }
 }
 
+// A line row beyond its code's piece (the last advance made too long): deletion leaves the
+// rest of that line program as it is, or stops with internal error 8141 under the
+// maintainers' key "DW_ERROR_OUT" 0.
+TEST_F(DebugUpdate, ALineRowBeyondItsPieceEndsTheLineUpdate) {
+  writeFile(dir + "/m.o", dbgUpdateObject(true, [](const std::string &name, std::string &bytes) {
+              const std::string last("\x02\x08\x00\x01\x01", 5); // advance 8, end_sequence
+              size_t at = name == ".debug_line" ? bytes.rfind(last) : std::string::npos;
+              if (at != std::string::npos)
+                bytes[at + 1] = 0x7F;
+            }));
+  LinkerRun r = link("t.abs", {"-optimize=symbol_delete"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("\"_unused\" deleted by optimization"), std::string::npos) << r.err;
+  std::remove((dir + "/t.abs").c_str());
+  r = link("t.abs", {"-optimize=symbol_delete", "-investigate=DW_ERROR_OUT=0"});
+  EXPECT_EQ(r.rc, 1) << r.err;
+  EXPECT_NE(r.err.find("C0564000:Internal error : (8141) \"File:ot_uddbgphase"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("Illegal debug_line information\" / \"updateDebugLineOneObject\""),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(exists(dir + "/t.abs"));
+}
+
+// VT: a branch that the branch pass shortens moves the code behind it inside its function;
+// the frame entry's advance over that code is re-encoded for the new distance, and the
+// entry covers the function's new size.
+TEST_F(DebugUpdate, FrameAdvancesFollowCodeThatABranchPassMoved) {
+  DwarfModule m;
+  m.types = {{"int"}};
+  m.functions = {{"main", 7, 3}};
+  // The frame moves after the second NOP (4), not after the first instruction.
+  m.damage = [](const std::string &name, std::string &bytes) {
+    if (name == ".debug_frame")
+      for (char &c : bytes)
+        if (c == 0x42)
+          c = 0x44;
+  };
+  m.finish = [](ElfBuilder &b) {
+    b.machine = 173;
+    b.flags = 16;
+    // BRA.W L (to .text + 6); NOP; NOP; NOP; L: RTS.
+    b.sections[0].data = std::string("\x38\x00\x00\x03\x03\x03\x02", 7);
+    for (ElfBuilder::Section &s : b.sections)
+      if (s.type == 4)
+        for (size_t at = 4; at < s.data.size(); at += 12)
+          if (uint8_t(s.data[at]) == 51)
+            s.data[at] = 1; // a 32-bit word: R_VT_DIR32
+    b.rela(1, {{1, 10, 1, 6}});
+    IopInfo info;
+    info.module(0x1F, "TAG-0123456789", 0x85);
+    info.section(".text", 0x80);
+    info.functionCalls("_main", 0, {});
+    info.symbolFunction("_main", 0);
+    std::string e;
+    iopBe(e, info.name(".text"), 4);
+    iopBe(e, 0, 4);
+    e += std::string("\x01\x0F\x03\x01", 4); // a BRA of 3 bytes, its field at 1
+    e.resize(21, '\0');
+    info.block(0xC3, e);
+    IopUnitEntry unit;
+    unit.unitName = iopStrtabOffset(b, "m.c");
+    unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 7}};
+    unit.info = info.bytes();
+    b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  };
+  writeFile(dir + "/m.o", m.object());
+  LinkerRun off = runLinker({"-nologo", "-input=m.o", "-start=.text,.data/1000", "-debug",
+                             "-output=off.abs", "-nooptimize"},
+                            dir);
+  ASSERT_EQ(off.rc, 0) << off.err;
+  EXPECT_NE(dump("--debug-frame", "off.abs").find("DW_CFA_advance_loc: 4"), std::string::npos)
+      << dump("--debug-frame", "off.abs");
+  LinkerRun r = runLinker({"-nologo", "-input=m.o", "-start=.text,.data/1000", "-debug",
+                           "-output=t.abs", "-optimize=branch"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  Readobj elf = readobj(dir + "/t.abs");
+  const ReadobjBlock *text = elf.named("Section", ".text");
+  ASSERT_NE(text, nullptr);
+  // BRA.S to L, now at 4.
+  EXPECT_EQ(readFile(dir + "/t.abs").substr(size_t(text->number("Offset")), 5),
+            std::string("\x0C\x03\x03\x03\x02", 5));
+  std::string frame = dump("--debug-frame", "t.abs");
+  EXPECT_NE(frame.find("DW_CFA_advance_loc: 2"), std::string::npos) << frame;
+  EXPECT_NE(frame.find("pc=00001000...00001005"), std::string::npos) << frame;
+  EXPECT_NE(dump("--verify", "t.abs").find("No errors."), std::string::npos) << dump("--verify", "t.abs");
+}
+
 } // namespace
