@@ -403,6 +403,8 @@ TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
     write_file_text(dir.file("h1.h"), c.h1);
     write_file_text(dir.file("h2.h"), c.h2);
     write_file_text(dir.file("t.c"), c.source);
+    pch_set_time(dir.file("h1.h"), 1000000000);
+    pch_set_time(dir.file("h2.h"), 1000000000);
     std::string words = std::string("--cpu=qk500 ") + (c.cplusplus ? "" : "-m ") +
                         (c.mode_words != nullptr ? c.mode_words : "") +
                         "-n --cif --init_data t.int --blk t.blk --filename t.fnm --debug t.db1 "
@@ -428,6 +430,17 @@ TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
     ASSERT_FALSE(expected.empty()) << c.what;
     EXPECT_TRUE(read_file_text(dir.file("create.bc")) == expected) << c.what;
     EXPECT_TRUE(read_file_text(dir.file("use.bc")) == expected) << c.what;
+    // The state came from the file: headers spoiled behind its back (times kept) are not read.
+    // (A prefix that drew a message is read again; those cases end above.)
+    write_file_text(dir.file("h1.h"), "#error h1.h read again\n");
+    write_file_text(dir.file("h2.h"), "#error h2.h read again\n");
+    pch_set_time(dir.file("h1.h"), 1000000000);
+    pch_set_time(dir.file("h2.h"), 1000000000);
+    a_front_end_run restored = run_front_end(dir, words + "--use_pch=t.pch -o restored.bc t.c");
+    EXPECT_EQ(pch_without_line(restored.err, "\"t.c\": using precompiled header file \"t.pch\""),
+              plain.err)
+        << c.what;
+    EXPECT_TRUE(read_file_text(dir.file("restored.bc")) == expected) << c.what;
   }
 }
 
