@@ -94,6 +94,8 @@ void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routin
   a_param_type_ptr param = routine_type != nullptr && routine_type->kind == tk_routine
                                ? routine_type->variant.routine.extra_info->param_type_list
                                : nullptr;
+  a_boolean prototyped = routine_type != nullptr && routine_type->kind == tk_routine &&
+                         routine_type->variant.routine.extra_info->prototyped;
   a_variable_ptr last = nullptr;
   for (a_param_entry *e = info->param_symbols; e != nullptr; e = e->next) {
     a_param_type_ptr this_param = param;
@@ -106,7 +108,7 @@ void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routin
     locator.position = e->symbol->decl_position.seq != 0 ? e->symbol->decl_position : e->position;
     a_boolean quiet = false;
     a_symbol *symbol = enter_symbol_for_locator(sk_variable, &locator, scope_stk_top, &quiet);
-    check_misra_scope_identifier(symbol, scope_stk_top, sc_auto, true, true, false);
+    check_misra_scope_identifier(symbol, scope_stk_top, sc_auto, true, true, false, !prototyped);
     a_variable_ptr variable = alloc_variable(sc_auto);
     variable->type = this_param != nullptr ? this_param->type
                      : e->type != nullptr  ? e->type

@@ -362,6 +362,7 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
       a_locator param_locator = name;
       param_locator.symbol = nullptr;
       enter_parameter_symbol(&param_locator, type, &position, 3, &info->param_symbols, &tail);
+      check_reserved_identifier(name.header->name, &position);
     }
     append_parameter(routine, type, declared, named ? name.header : nullptr, &position,
                      &last_param);

@@ -236,6 +236,16 @@ struct a_pch_reader {
     }
     return !failed;
   }
+  // n bytes of the buffered rest, or null (and failed) when they are not all there.
+  const unsigned char *take(size_t n) {
+    if (rest_at == std::string::npos || failed || n > rest.size() - rest_at) {
+      failed = true;
+      return nullptr;
+    }
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(rest.data()) + rest_at;
+    rest_at += n;
+    return p;
+  }
   uint32_t u32() {
     unsigned char b[4];
     bytes(b, 4);
@@ -463,38 +473,46 @@ bool read_replay_record(a_pch_reader *r, a_loaded_replay *out) {
     if (r->failed || op.kind < rop_file_added || op.kind > rop_macro_removed)
       return false;
   }
+  // The text table and the tokens are most of the record: they are decoded from the buffer
+  // directly, each length checked before it is used.
+  auto word = [](const unsigned char *p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  };
   uint32_t texts = r->u32();
   if (r->failed || texts > (1u << 26))
     return false;
   std::vector<a_pp_text> table(texts);
-  std::string text;
   for (a_pp_text &t : table) {
     uint32_t n = r->u32();
-    if (r->failed || n > (1u << 24))
+    const unsigned char *p = n <= (1u << 24) ? r->take(n) : nullptr;
+    if (p == nullptr)
       return false;
-    text.resize(n);
-    r->bytes(&text[0], n);
-    t = a_pp_text(text);
+    t = a_pp_text::intern(reinterpret_cast<const char *>(p), n);
   }
   uint32_t tokens = r->u32();
+  const size_t token_size = 6 * 4 + 1;
   if (r->failed || tokens > (1u << 28))
+    return false;
+  const unsigned char *p = r->take(tokens * token_size);
+  if (p == nullptr)
     return false;
   out->tokens.resize(tokens);
   for (a_pp_token &t : out->tokens) {
-    t.kind = static_cast<a_token_kind>(r->u32());
-    t.line_seq = r->u32();
-    uint32_t text_index = r->u32(), ws_index = r->u32();
-    t.pos = r->position();
-    unsigned char flags = 0;
-    r->bytes(&flags, 1);
-    if (r->failed || text_index >= texts || ws_index >= texts)
+    uint32_t text_index = word(p + 8), ws_index = word(p + 12);
+    if (text_index >= texts || ws_index >= texts)
       return false;
+    t.kind = static_cast<a_token_kind>(word(p));
+    t.line_seq = word(p + 4);
     t.text = table[text_index];
     t.ws = table[ws_index];
+    t.pos.seq = word(p + 16);
+    t.pos.column = static_cast<unsigned short>(word(p + 20));
+    unsigned char flags = p[24];
     t.line_start = (flags & 1) != 0;
     t.sep = (flags & 2) != 0;
     t.no_expand = (flags & 4) != 0;
     t.ms_comma = (flags & 8) != 0;
+    p += token_size;
   }
   return !r->failed;
 }
@@ -573,6 +591,14 @@ void apply_replay_record(a_loaded_replay *rec) {
 
 // Reads the file from its position to its end into memory; later fields come from there.
 bool read_rest_of_file(a_pch_reader *r) {
+  // Read at once into a buffer of the right size where the file's size is known.
+  struct stat st;
+  long at = std::ftell(r->f);
+  if (at >= 0 && fstat(fileno(r->f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= at) {
+    r->rest.resize(static_cast<size_t>(st.st_size - at));
+    size_t got = r->rest.empty() ? 0 : fread_unlocked(&r->rest[0], 1, r->rest.size(), r->f);
+    r->rest.resize(got);
+  }
   char chunk[65536];
   size_t n;
   while ((n = fread_unlocked(chunk, 1, sizeof chunk, r->f)) != 0)

@@ -275,7 +275,8 @@ a_boolean check_misra_linkage_identifier(a_symbol *symbol, a_symbol *next,
 }
 
 void check_misra_scope_identifier(a_symbol *symbol, int depth, a_storage_class code,
-                                  a_boolean record, a_boolean hide, a_boolean macro) {
+                                  a_boolean record, a_boolean hide, a_boolean macro,
+                                  a_boolean reserved) {
   if (!misra2012_checking || symbol == nullptr || symbol->header == nullptr ||
       symbol->header->length == 0)
     return;
@@ -297,6 +298,7 @@ void check_misra_scope_identifier(a_symbol *symbol, int depth, a_storage_class c
     report_misra2012_rule_at_pos(5, 5, report_position(symbol));
   if (symbol->kind == sk_keyword || symbol->kind == sk_macro)
     return;
-  check_reserved_identifier(symbol->header->name, report_position(symbol));
+  if (reserved)
+    check_reserved_identifier(symbol->header->name, report_position(symbol));
   check_misra_typedef_and_tag_names(symbol);
 }

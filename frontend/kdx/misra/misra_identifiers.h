@@ -11,10 +11,12 @@
 // The scope check of a newly entered symbol declared at scope-stack depth `depth` with the
 // storage-class code (0 extern, 1 static, 2 auto, 3 none, 4 typedef, 5 register). record:
 // enter it in the identifier table (5.2); hide: search the enclosing scopes (5.3); macro:
-// compare with the macro names (5.5); then the typedef and tag checks. Does nothing unless
-// MISRA C:2012 checking is on.
+// compare with the macro names (5.5); reserved: the reserved-name check (21.2), which a
+// prototype's parameters had in their list; then the typedef and tag checks. Does nothing
+// unless MISRA C:2012 checking is on.
 void check_misra_scope_identifier(a_symbol *symbol, int depth, a_storage_class code,
-                                  a_boolean record, a_boolean hide, a_boolean macro);
+                                  a_boolean record, a_boolean hide, a_boolean macro,
+                                  a_boolean reserved = true);
 // The linkage and reuse check of a newly entered symbol: `next` is the first of the other
 // symbols of its name (outer declarations), `code` its storage-class code (2 for entries
 // without one, 4 for typedefs). Runs when either MISRA checking is on; returns whether the

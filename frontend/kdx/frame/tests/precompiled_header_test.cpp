@@ -355,6 +355,7 @@ TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
     const char *what;
     bool cplusplus;
     const char *h1, *h2, *source;
+    const char *mode_words;
   };
   const a_header_set_case cases[] = {
       {"macros defined, redefined and removed", false,
@@ -390,13 +391,22 @@ TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
        "inline long twice(long v) { return v * 2; }\nnamespace geo { const int unit = 3; }\n",
        "#include \"h1.h\"\n#include \"h2.h\"\n"
        "int area_of(int n) { Shape s(n + geo::unit); return s.area() + twice(n); }\n"},
+      // __COUNTER__ is a Microsoft-mode macro: the unit counts on from the headers' value.
+      {"the counter taken in the headers and after them", false,
+       "static int c0 = __COUNTER__;\n#define NEXT __COUNTER__\n",
+       "static int c1 = NEXT;\nstatic int c2 = NEXT;\n",
+       "#include \"h1.h\"\n#include \"h2.h\"\nint sum(void) { return c0 + c1 + c2 * 10 + NEXT * 100; }\n",
+       "--microsoft "},
   };
   for (const a_header_set_case &c : cases) {
     a_scratch_folder dir;
     write_file_text(dir.file("h1.h"), c.h1);
     write_file_text(dir.file("h2.h"), c.h2);
     write_file_text(dir.file("t.c"), c.source);
+    pch_set_time(dir.file("h1.h"), 1000000000);
+    pch_set_time(dir.file("h2.h"), 1000000000);
     std::string words = std::string("--cpu=qk500 ") + (c.cplusplus ? "" : "-m ") +
+                        (c.mode_words != nullptr ? c.mode_words : "") +
                         "-n --cif --init_data t.int --blk t.blk --filename t.fnm --debug t.db1 "
                         "--src_full_path t.c --obj_full_path t.obj ";
     a_front_end_run plain = run_front_end(dir, words + "-o plain.bc t.c");
@@ -420,6 +430,17 @@ TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
     ASSERT_FALSE(expected.empty()) << c.what;
     EXPECT_TRUE(read_file_text(dir.file("create.bc")) == expected) << c.what;
     EXPECT_TRUE(read_file_text(dir.file("use.bc")) == expected) << c.what;
+    // The state came from the file: headers spoiled behind its back (times kept) are not read.
+    // (A prefix that drew a message is read again; those cases end above.)
+    write_file_text(dir.file("h1.h"), "#error h1.h read again\n");
+    write_file_text(dir.file("h2.h"), "#error h2.h read again\n");
+    pch_set_time(dir.file("h1.h"), 1000000000);
+    pch_set_time(dir.file("h2.h"), 1000000000);
+    a_front_end_run restored = run_front_end(dir, words + "--use_pch=t.pch -o restored.bc t.c");
+    EXPECT_EQ(pch_without_line(restored.err, "\"t.c\": using precompiled header file \"t.pch\""),
+              plain.err)
+        << c.what;
+    EXPECT_TRUE(read_file_text(dir.file("restored.bc")) == expected) << c.what;
   }
 }
 

@@ -97,6 +97,14 @@ const a_message_case library_rule_cases[] = {
     {"--misra2012_apply=21.2", "static int _f(void) { return 0; }\nint g(void) { return _f(); }\n",
      "t.c(1):" L21_2, 1},
     {"--misra2012_apply=21.2", "int g(int _p) { return _p; }\n", "t.c(1):" L21_2, 1},
+    // A parameter is checked in its list, once, with or without a body after it; nested
+    // lists too. An identifier list's parameter is checked where the body declares it.
+    {"--misra2012_apply=21.2", "int g(int _p);\n", "t.c(1):" L21_2, 1},
+    {"--misra2012_apply=21.2", "int g(int a,\n      int _q);\nint g(int a, int _q) { return a + _q; }\n",
+     "t.c(2):" L21_2 "t.c(3):" L21_2, 1},
+    {"--misra2012_apply=21.2", "void h(void (*cb)(int _x));\n", "t.c(1):" L21_2, 1},
+    {"--misra2012_apply=21.2", "int k(_r)\n  int _r;\n{ return _r; }\n", "t.c(1):" L21_2, 1},
+    {"--misra2012_apply=21.2", "int g(int p);\nvoid h(void (*cb)(int x));\n", "", 0},
     {"--misra2012_apply=21.2", "struct _tag { int m; };\n", "t.c(1):" L21_2, 1},
     {"--misra2012_apply=21.2", "struct s {\n  int _m;\n};\n", "t.c(2):" L21_2, 1},
     {"--misra2012_apply=21.2", "typedef unsigned long size_t;\n", "t.c(1):" L21_2, 1},
