@@ -289,6 +289,7 @@ void fe_wrapup() {
   close_output_file_checked(&macrodebug_output, "macro debug");
   close_output_file_checked(&inl_asm_output, "inline asm");
   close_inline_asm_file();
+  close_tentative_info_file();
   write_section_data_file();
   close_output_file_checked(&raw_listing, error_text(1514));
   close_output_file_checked(&xref_output, error_text(1515));

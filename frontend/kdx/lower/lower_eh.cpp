@@ -219,10 +219,8 @@ a_type_ptr type_info_record_type() {
   return eh.type_info;
 }
 
-namespace {
-
-// The type-information variable of a type that is not a class: a static record named by
-// the type's text.
+// The type-information variable of a type; one that is not a class gets a static record
+// named by the type's text.
 a_variable_ptr type_info_variable(a_type_ptr type) {
   a_type_ptr plain = f_skip_typerefs(type);
   if (plain->kind == tk_class || plain->kind == tk_struct || plain->kind == tk_union)
@@ -263,6 +261,8 @@ a_variable_ptr type_info_variable(a_type_ptr type) {
   eh.type_infos[text] = v;
   return v;
 }
+
+namespace {
 
 // The catch-entry description of a type: *described receives the type whose information
 // is referred to, the result the flags (8 reference, 1 pointer, 2 const, 4 volatile).
