@@ -131,8 +131,10 @@ void mark_needed_entities() {
     copy_corresponding_entities();
   for (a_trans_unit *u = first_secondary_unit(); u != nullptr; u = u->next) {
     switch_to_trans_unit(u);
-    if (no_error())
+    if (no_error()) {
       set_needed_flags_at_end_of_file_scope(il_header.file_scope);
+      mark_file_scope_variables_needed(il_header.file_scope);
+    }
   }
   for (a_trans_unit *u = first_secondary_unit(); u != nullptr; u = u->next) {
     switch_to_trans_unit(u);
@@ -190,6 +192,7 @@ void finish_unit() {
   if (no_error()) {
     keep_interrupt_hook_routines(file_scope);
     set_needed_flags_at_end_of_file_scope(file_scope);
+    mark_file_scope_variables_needed(file_scope);
     walk_for_needed_marks(file_scope);
   }
   finish_template_variables();
