@@ -95,6 +95,7 @@ void lower_function_try_block(a_statement_ptr statement, const std::function<voi
                               a_boolean rethrow);
 a_boolean lower_throw(an_expr_node_ptr expr);
 void lower_eh_end_of_unit();
+void lower_eh_unit_init();
 a_type_ptr type_info_record_type();
 a_variable_ptr type_info_variable(a_type_ptr type);
 // Cleanup regions of the routine being lowered (option "exceptions"): what the runtime

@@ -26,6 +26,7 @@
 #include "struct_body.h"
 #include "target.h"
 #include "types.h"
+#include "walk_entry.h"
 
 namespace {
 
@@ -257,6 +258,7 @@ a_variable_ptr type_info_variable(a_type_ptr type) {
   v->init_kind = initk_constant;
   v->initializer.constant = record;
   add_to_variables_list_of_scope(v, il_header.file_scope);
+  mark_as_needed(v, iek_variable);
   restore_region(saved);
   eh.type_infos[text] = v;
   return v;
@@ -963,8 +965,15 @@ void with_own_cleanup_regions(an_il_scope_ptr body, const std::function<void()> 
 // Routine bodies are lowered before the whole unit: what they made stays until the unit ends.
 void lower_eh_set_up_for_unit() {}
 
-void lower_eh_end_of_unit() {
+// The records, runtime entries and type-information variables serve the whole unit: the
+// routine bodies lowered after the file scope use those the file scope made.
+void lower_eh_unit_init() {
   eh = an_eh_records();
+  cleanup = a_routine_cleanup_tables();
+  routine_has_try = false;
+}
+
+void lower_eh_end_of_unit() {
   cleanup = a_routine_cleanup_tables();
   routine_has_try = false;
 }

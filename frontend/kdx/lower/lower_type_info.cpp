@@ -154,12 +154,27 @@ void note_tentative_identity(const std::string &name) {
 // The identity of a class with external linkage: the address of a const char variable
 // "__TID_" + encoding, which every unit that uses the class's information defines
 // tentatively, so that one object is left; null for a class without external linkage.
-a_constant_ptr class_identity(a_type_ptr class_type, a_type_ptr id_type) {
+a_boolean class_has_external_linkage(a_type_ptr class_type) {
   a_boolean unnamed = false, local = false;
-  if (class_type->source_corresp.name == nullptr ||
-      class_type->source_corresp.name_linkage == nlk_none ||
-      class_type->source_corresp.name_linkage == nlk_internal ||
-      type_involves_unnamed_or_local_type(class_type, &unnamed, &local))
+  if (class_type->source_corresp.name == nullptr || type_involves_unnamed_or_local_type(class_type, &unnamed, &local))
+    return false;
+  // A class of an unnamed namespace, or a member of a class that has no external linkage.
+  const a_source_correspondence *c = &class_type->source_corresp;
+  while (c->parent != nullptr) {
+    if (c->is_class_member) {
+      a_type_ptr outer = static_cast<a_type_ptr>(c->parent);
+      return class_has_external_linkage(f_skip_typerefs(outer));
+    }
+    a_namespace_ptr ns = static_cast<a_namespace_ptr>(c->parent);
+    if (ns->is_unnamed)
+      return false;
+    c = &ns->source_corresp;
+  }
+  return true;
+}
+
+a_constant_ptr class_identity(a_type_ptr class_type, a_type_ptr id_type) {
+  if (!class_has_external_linkage(class_type))
     return type_info_zero(id_type);
   std::string name = "__TID_" + mangled_type_encoding(class_type);
   a_variable_ptr id = nullptr;
