@@ -548,6 +548,7 @@ void promote_namespace_members(an_il_scope_ptr scope, std::vector<an_il_scope_pt
     a_scope_list_tails *from = list_tails_of_scope(inner);
     an_il_scope_ptr file = il_header.file_scope;
     a_scope_list_tails *to = list_tails_of_scope(file);
+    move_list_to_file_scope(inner->types, from->types, file->types, to->types);
     move_list_to_file_scope(inner->constants, from->constants, file->constants, to->constants);
     move_list_to_file_scope(inner->variables, from->variables, file->variables, to->variables);
     move_list_to_file_scope(inner->routines, from->routines, file->routines, to->routines);

@@ -72,6 +72,8 @@ a_type_ptr make_record(const char *name, a_type_kind kind,
   }
   layout_struct_type(record);
   add_to_types_list_of_scope(record, il_header.file_scope);
+  mark_as_needed(record, iek_type);
+  set_type_definition_needed(record);
   return record;
 }
 
@@ -83,6 +85,7 @@ a_variable_ptr runtime_variable(const char *name, a_type_ptr type) {
   v->source_corresp.name = name;
   v->type = type;
   add_to_variables_list_of_scope(v, il_header.file_scope);
+  mark_as_needed(v, iek_variable);
   return v;
 }
 
@@ -332,6 +335,7 @@ a_variable_ptr make_catch_table_of_types(const std::vector<a_type_ptr> &types) {
   v->init_kind = initk_constant;
   v->initializer.constant = table;
   add_to_variables_list_of_scope(v, il_header.file_scope);
+  mark_as_needed(v, iek_variable);
   restore_region(saved);
   return v;
 }

@@ -88,6 +88,18 @@ const an_rtti_run_program rtti_run_programs[] = {
      "  return 0;\n"
      "}\n",
      " --rtti --exceptions"},
+    {"typeid of an object of a class local to a routine",
+     "#include <typeinfo>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct A { virtual ~A() {} virtual int k() { return 1; } };\n"
+     "int f(A *p) {\n"
+     "  struct L : A { int k() { return 7; } };\n"
+     "  L l;\n"
+     "  A *q = &l;\n"
+     "  return (typeid(*q) == typeid(l)) * 10 + q->k() + (typeid(*p) == typeid(l));\n"
+     "}\n"
+     "int main() { A a; printf(\"%d\\n\", f(&a)); return 0; }\n",
+     " --rtti"},
     {"covariant results through a second base: the table of the second base converts the result, calls through "
      "the derived class and further derived overriders too",
      "extern \"C\" int printf(const char *, ...);\n"
@@ -202,57 +214,106 @@ TEST(CxxTypeIdentities, ClassesWithExternalLinkageAreListedAsTidLines) {
   EXPECT_FALSE(file_exists(failed.file("t.tid")));
 }
 
-// C++ units through the C-text back end: classes with member routines, namespaces, virtual
-// calls, built by gcc from the C text and run against g++'s build.
+// C++ units through the C-text back end: classes with member routines, namespaces and
+// their classes, virtual calls, covariant results and typeid, built by gcc from
+// the C text with the test runtime and run against g++'s build.
 TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  const char *programs[] = {
+  const struct {
+    const char *source;
+    const char *words;
+  } programs[] = {
+      {"extern \"C\" int printf(const char *, ...);\n"
+       "struct A { int v; int get() const { return v; } A(int x) : v(x) {} void add(int k) { v += k; } };\n"
+       "namespace N { int k = 3; int twice(int x) { return 2 * x; } namespace M { int three() { return 3; } }\n"
+       "  struct P { int p; P() : p(5) {} }; }\n"
+       "int main() { A a(4); a.add(N::M::three()); N::P q;\n"
+       "  printf(\"%d %d %d\\n\", a.get(), N::twice(N::k), q.p); return 0; }\n",
+       ""},
+      {
       "extern \"C\" int printf(const char *, ...);\n"
-      "struct A { int v; int get() const { return v; } A(int x) : v(x) {} void add(int k) { v += k; } };\n"
-      "namespace N { int k = 3; int twice(int x) { return 2 * x; } namespace M { int three() { return 3; } } }\n"
-      "int main() { A a(4); a.add(N::M::three()); printf(\"%d %d\\n\", a.get(), N::twice(N::k)); return 0; }\n",
-     "extern \"C\" int printf(const char *, ...);\n"
-     "struct B1 { virtual ~B1() {} int x; B1() : x(1) {} };\n"
-     "struct B2 { int y; B2() : y(2) {} virtual B2 *me() { printf(\"B2::me\\n\"); return this; } virtual int val() { return y; } };\n"
-     "struct D : B1, B2 {\n"
-     "  int z;\n"
-     "  D() : z(3) {}\n"
-     "  D *me() { printf(\"D::me\\n\"); return this; }\n"
-     "  int val() { return z * 10; }\n"
-     "};\n"
-     "struct E : D { E *me() { printf(\"E::me\\n\"); return this; } };\n"
-     "int main() {\n"
-     "  D d;\n"
-     "  B2 *p = &d;\n"
-     "  B2 *q = p->me();\n"
-     "  printf(\"%d %d\\n\", q == p, q->y);\n"
-     "  D *r = d.me();\n"
-     "  printf(\"%d %d\\n\", r == &d, r->z);\n"
-     "  B2 b;\n"
-     "  printf(\"%d\\n\", b.me() == &b);\n"
-     "  E e;\n"
-     "  B2 *pe = &e;\n"
-     "  printf(\"%d %d\\n\", pe->me() == pe, pe->me()->val());\n"
-     "  D *pd = &e;\n"
-     "  printf(\"%d\\n\", pd->me() == pd);\n"
-     "  return 0;\n"
-     "}\n",
+      "struct B1 { virtual ~B1() {} int x; B1() : x(1) {} };\n"
+      "struct B2 { int y; B2() : y(2) {} virtual B2 *me() { printf(\"B2::me\\n\"); return this; } virtual int val() { return y; } };\n"
+      "struct D : B1, B2 {\n"
+      "  int z;\n"
+      "  D() : z(3) {}\n"
+      "  D *me() { printf(\"D::me\\n\"); return this; }\n"
+      "  int val() { return z * 10; }\n"
+      "};\n"
+      "struct E : D { E *me() { printf(\"E::me\\n\"); return this; } };\n"
+      "int main() {\n"
+      "  D d;\n"
+      "  B2 *p = &d;\n"
+      "  B2 *q = p->me();\n"
+      "  printf(\"%d %d\\n\", q == p, q->y);\n"
+      "  D *r = d.me();\n"
+      "  printf(\"%d %d\\n\", r == &d, r->z);\n"
+      "  B2 b;\n"
+      "  printf(\"%d\\n\", b.me() == &b);\n"
+      "  E e;\n"
+      "  B2 *pe = &e;\n"
+      "  printf(\"%d %d\\n\", pe->me() == pe, pe->me()->val());\n"
+      "  D *pd = &e;\n"
+      "  printf(\"%d\\n\", pd->me() == pd);\n"
+      "  return 0;\n"
+      "}\n",
+       ""},
+      {
+      "#include <typeinfo>\n"
+      "extern \"C\" int printf(const char *, ...);\n"
+      "extern \"C\" int strcmp(const char *, const char *);\n"
+      "struct B { virtual ~B() {} int b; };\n"
+      "struct D : B { int d; };\n"
+      "struct E : D { };\n"
+      "struct X { int x; };\n"
+      "struct M1 { virtual void m() {} int a; };\n"
+      "struct M2 { virtual void n() {} int c; };\n"
+      "struct MM : M1, M2 { };\n"
+      "int main() {\n"
+      "  D d; E e; B b; X x; MM mm;\n"
+      "  B *p = &d;\n"
+      "  printf(\"%d\\n\", typeid(*p) == typeid(D));\n"
+      "  printf(\"%d\\n\", typeid(*p) == typeid(B));\n"
+      "  p = &e;\n"
+      "  printf(\"%d %d\\n\", typeid(*p) == typeid(E), typeid(*p) != typeid(D));\n"
+      "  p = &b;\n"
+      "  printf(\"%d\\n\", typeid(*p) == typeid(B));\n"
+      "  B &r = d;\n"
+      "  printf(\"%d\\n\", typeid(r) == typeid(D));\n"
+      "  printf(\"%d\\n\", typeid(x) == typeid(X));\n"
+      "  printf(\"%d %d\\n\", typeid(int) == typeid(int), typeid(int) == typeid(long));\n"
+      "  printf(\"%d\\n\", typeid(const int) == typeid(int));\n"
+      "  printf(\"%d\\n\", typeid(p) == typeid(B *));\n"
+      "  M2 *q = &mm;\n"
+      "  printf(\"%d %d\\n\", typeid(*q) == typeid(MM), typeid(*q) == typeid(M2));\n"
+      "  printf(\"%d\\n\", strcmp(typeid(*q).name(), typeid(MM).name()) == 0);\n"
+      "  printf(\"%d\\n\", typeid(int).before(typeid(long)) != typeid(long).before(typeid(int)));\n"
+      "  const std::type_info &ti = typeid(*p);\n"
+      "  printf(\"%d\\n\", &ti == &typeid(B));\n"
+      "  int n = 0;\n"
+      "  B *z = 0;\n"
+      "  (void)typeid(n++);\n"
+      "  printf(\"%d\\n\", n);\n"
+      "  return 0;\n"
+      "}\n",
+       " --rtti"},
   };
-  for (const char *program : programs) {
+  for (const auto &program : programs) {
     a_scratch_folder dir;
-    write_file_text(dir.file("p.cpp"), program);
-    int expected_status = 0, status = 0;
+    write_file_text(dir.file("p.cpp"), program.source);
+    int expected_status = 0;
     std::string expected = cpp_compile_and_run(
         dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
         &expected_status);
     std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/ctext_run.sh";
     std::string cmd = "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
-                      dir.file("ours") + "' >'" + dir.file("ours.out") + "' 2>'" + dir.file("ours.err") + "'";
+                      dir.file("ours") + "'" + program.words + " >'" + dir.file("ours.out") + "' 2>'" +
+                      dir.file("ours.err") + "'";
     int raw = std::system(cmd.c_str());
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    EXPECT_EQ(read_file_text(dir.file("ours.out")), expected) << program << read_file_text(dir.file("ours.err"));
-    EXPECT_EQ(status, expected_status) << program;
+    int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    EXPECT_EQ(read_file_text(dir.file("ours.out")), expected) << program.source << read_file_text(dir.file("ours.err"));
+    EXPECT_EQ(status, expected_status) << program.source;
   }
 }
 
