@@ -151,9 +151,8 @@ void note_tentative_identity(const std::string &name) {
     catastrophic_error_with_str(163, tentative_info_file);
 }
 
-// The identity of a class with external linkage: the address of a const char variable
-// "__TID_" + encoding, which every unit that uses the class's information defines
-// tentatively, so that one object is left; null for a class without external linkage.
+// Whether a class has external linkage: named, not local, not in an unnamed namespace, and
+// not a member of a class without it.
 a_boolean class_has_external_linkage(a_type_ptr class_type) {
   a_boolean unnamed = false, local = false;
   if (class_type->source_corresp.name == nullptr || type_involves_unnamed_or_local_type(class_type, &unnamed, &local))
@@ -173,6 +172,10 @@ a_boolean class_has_external_linkage(a_type_ptr class_type) {
   return true;
 }
 
+// The identity of a class with external linkage: the address of a const char variable
+// "__TID_" + encoding, which (with option "rtti") each unit that uses the class's information
+// defines without an initializer and lists as a "tid:" line; otherwise a static variable.
+// Null for a class without external linkage.
 a_constant_ptr class_identity(a_type_ptr class_type, a_type_ptr id_type) {
   if (!class_has_external_linkage(class_type))
     return type_info_zero(id_type);
