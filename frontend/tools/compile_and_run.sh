@@ -4,7 +4,8 @@
 # output is ours. Or, with --reference, builds the same source with gcc -m32 alone.
 # With --cplusplus the source is C++ (qkfront without "-m"; the reference is
 # g++-12 -m32 -std=c++98, linked with its C++ library; ours is linked with
-# the C++ runtime cxx_runtime.c, its static-initialization table made .init_array).
+# the C++ runtime cxx_runtime.c, its static-initialization table made .init_array, and
+# <typeinfo> comes from include/ beside this script).
 # Floating arithmetic is SSE2 in both builds: x87 excess precision would make them differ.
 #   compile_and_run.sh [--cplusplus] [--reference] BIN_DIR SOURCE WORK_DIR [qkfront words...]
 # Exit: the program's own exit code; 90+ when a stage fails (the stage is named on stderr);
@@ -15,8 +16,9 @@ if [ "$1" = "--reference" ]; then reference=1; shift; fi
 bin=$1 src=$2 work=$3
 shift 3
 stem=$(basename "$src"); stem=${stem%.*}
+tools=$(dirname "$0")
 language="-m --c99"
-if [ "$cplusplus" = 1 ]; then language=""; fi
+if [ "$cplusplus" = 1 ]; then language="-I $tools/include"; fi
 mkdir -p "$work" || exit 90
 fail() { echo "compile_and_run: $1 failed for $src" >&2; exit "$2"; }
 if [ "$reference" = 1 ] && [ "$cplusplus" = 1 ]; then
@@ -41,7 +43,6 @@ if [ $status -gt 1 ]; then cat "$work/$stem.fe.log" >&2; fail "qkfront (exit $st
 "$bin/qkbcdump" "$work/$stem.bc" >"$work/$stem.ll" 2>"$work/$stem.dump.log" || { cat "$work/$stem.dump.log" >&2; fail qkbcdump 92; }
 llvm-as-14 -o "$work/$stem.ll.bc" "$work/$stem.ll" 2>"$work/$stem.as.log" || { cat "$work/$stem.as.log" >&2; fail llvm-as-14 93; }
 llc-14 -mtriple=i386-linux-gnu -mattr=+sse2 -O1 -dwarf-directory=false -o "$work/$stem.s" "$work/$stem.ll.bc" 2>"$work/$stem.llc.log" || { cat "$work/$stem.llc.log" >&2; fail llc-14 94; }
-tools=$(dirname "$0")
 objects="$work/$stem.s"
 : >"$work/$stem.ld.log"
 if [ "$cplusplus" = 1 ]; then

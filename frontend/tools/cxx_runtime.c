@@ -558,21 +558,64 @@ void __suppress_optim_on_vars_in_try(void *first, ...) { (void)first; }
 
 void __vla_dealloc_eh(void *p) { free(p); }
 
-const struct a_type_info_base *__get_typeid(const void *vptr) {
-  (void)vptr;
-  terminate("typeid of a polymorphic object is not supported by this runtime");
+/* typeid. A polymorphic object's table holds its class's type information in entry 0; a
+   null pointer throws std::bad_typeid as the test <typeinfo> declares it: an object with one
+   table pointer, whose table holds {type information, destructor, what} as the lowering lays
+   out the table of a class with a virtual destructor and a virtual what(). */
+struct a_table_entry {
+  int d;
+  short i;
+  void (*f)(void);
+};
+static const struct a_type_info exception_info = {{0}, "exception", 0, 0};
+static const struct a_base_class_entry bad_typeid_bases[] = {{&exception_info, 0, 2}};
+static const struct a_type_info bad_typeid_info = {{0}, "bad_typeid", 0, bad_typeid_bases};
+struct a_bad_typeid {
+  const struct a_table_entry *vptr;
+};
+static void bad_typeid_destroy(void *object, int flags) {
+  (void)object;
+  (void)flags;
+}
+static const char *bad_typeid_what(const void *object) {
+  (void)object;
+  return "std::bad_typeid";
+}
+static const struct a_table_entry bad_typeid_table[] = {
+    {0, 0, (void (*)(void))&bad_typeid_info},
+    {0, 0, (void (*)(void))bad_typeid_destroy},
+    {0, 0, (void (*)(void))bad_typeid_what}};
+
+const struct a_type_info_base *__get_typeid(const struct a_table_entry *vptr) {
+  struct a_bad_typeid *thrown;
+  if (vptr != 0 && vptr[0].f != 0)
+    return (const struct a_type_info_base *)vptr[0].f;
+  if (vptr != 0)
+    terminate("typeid of an object whose class has no type information (compile it with --rtti)");
+  thrown = (struct a_bad_typeid *)__throw_setup_dtor(&bad_typeid_info, sizeof *thrown, 0, bad_typeid_destroy);
+  thrown->vptr = bad_typeid_table;
+  __throw();
   return 0;
+}
+
+/* std::type_info's members. */
+const char *__type_info_name(const void *info) {
+  return ((const struct a_type_info *)info)->name;
+}
+int __type_info_equal(const void *first, const void *second) {
+  return same_type((const struct a_type_info *)first, (const struct a_type_info *)second);
+}
+int __type_info_before(const void *first, const void *second) {
+  const struct a_type_info *a = (const struct a_type_info *)first, *b = (const struct a_type_info *)second;
+  if (same_type(a, b))
+    return 0;
+  return strcmp(a->name, b->name) < 0 || (strcmp(a->name, b->name) == 0 && a < b);
 }
 
 /* dynamic_cast: the dynamic type is the class whose table the object's table pointer
    points to (entry 0 holds its type information); the target is searched among its
    accessible bases. Null when the complete object has no such base; the complete object
    itself for a cast to void *. */
-struct a_table_entry {
-  int d;
-  short i;
-  void (*f)(void);
-};
 enum { MAX_CAST_BASES = 32 };
 
 /* The distinct accessible subobjects of type `target` in the object of type `type` at

@@ -131,8 +131,10 @@ void mark_needed_entities() {
     copy_corresponding_entities();
   for (a_trans_unit *u = first_secondary_unit(); u != nullptr; u = u->next) {
     switch_to_trans_unit(u);
-    if (no_error())
+    if (no_error()) {
       set_needed_flags_at_end_of_file_scope(il_header.file_scope);
+      mark_file_scope_variables_needed(il_header.file_scope);
+    }
   }
   for (a_trans_unit *u = first_secondary_unit(); u != nullptr; u = u->next) {
     switch_to_trans_unit(u);
@@ -190,6 +192,7 @@ void finish_unit() {
   if (no_error()) {
     keep_interrupt_hook_routines(file_scope);
     set_needed_flags_at_end_of_file_scope(file_scope);
+    mark_file_scope_variables_needed(file_scope);
     walk_for_needed_marks(file_scope);
   }
   finish_template_variables();
@@ -289,6 +292,7 @@ void fe_wrapup() {
   close_output_file_checked(&macrodebug_output, "macro debug");
   close_output_file_checked(&inl_asm_output, "inline asm");
   close_inline_asm_file();
+  close_tentative_info_file();
   write_section_data_file();
   close_output_file_checked(&raw_listing, error_text(1514));
   close_output_file_checked(&xref_output, error_text(1515));

@@ -94,6 +94,7 @@ void register_one_destruction(a_variable_ptr variable, long long index, a_type_p
   record->type = record_type;
   record->compiler_generated = 1;
   add_to_variables_list_of_scope(record, il_header.file_scope);
+  mark_as_needed(record, iek_variable);
   restore_region(saved);
   auto slot = [&](int number) {
     an_expr_node_ptr base = make_cast_node(make_variable_address_node(record), make_pointer_type(void_pointer, 0));
@@ -294,6 +295,7 @@ void make_local_static_guard(a_statement_ptr statement, a_dynamic_init_ptr init)
   guard->type = integer_type(ik_int);
   guard->compiler_generated = 1;
   add_to_variables_list_of_scope(guard, il_header.file_scope);
+  mark_as_needed(guard, iek_variable);
   restore_region(saved);
   a_statement_ptr block = alloc_statement(stmk_block);
   an_insert_location location;

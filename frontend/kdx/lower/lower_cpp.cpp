@@ -41,6 +41,7 @@ void lower_cpp_unit_init() {
   lower_construct_unit_init();
   lower_ptr_to_member_unit_init();
   lower_type_info_unit_init();
+  lower_eh_unit_init();
   waiting_body_regions.clear();
   file_scope_lowered = false;
   lowering_whole_unit = 0;
@@ -191,7 +192,10 @@ void lower_cpp_type(a_type_ptr type) {
       // A member routine takes its object's address first.
       if (extra->class_type != nullptr) {
         lower_cpp_type(extra->class_type);
-        a_param_type_ptr object = alloc_param_type(make_pointer_type(extra->class_type, 0));
+        a_type_ptr object_type = extra->class_type;
+        if (extra->this_qualifiers != 0)
+          object_type = f_make_qualified_type(object_type, extra->this_qualifiers);
+        a_param_type_ptr object = alloc_param_type(make_pointer_type(object_type, 0));
         object->next = extra->param_type_list;
         extra->param_type_list = object;
         extra->class_type = nullptr;
@@ -536,7 +540,58 @@ void lower_scope_contents(an_il_scope_ptr scope) {
 
 void promote_nested_types(an_il_scope_ptr) {}
 
-void do_all_namespace_member_promotion() {}
+namespace {
+
+// Moves one list of a namespace scope to the end of the file scope's list of the same kind.
+template <typename T> void move_list_to_file_scope(T *&from, T *&from_tail, T *&to, T *&to_tail) {
+  if (from == nullptr)
+    return;
+  if (to == nullptr) {
+    to = from;
+  } else {
+    if (to_tail == nullptr)
+      for (to_tail = to; to_tail->next != nullptr; to_tail = to_tail->next) {
+      }
+    to_tail->next = from;
+  }
+  T *last = from;
+  while (last->next != nullptr)
+    last = last->next;
+  to_tail = last;
+  from = nullptr;
+  from_tail = nullptr;
+}
+
+void promote_namespace_members(an_il_scope_ptr scope, std::vector<an_il_scope_ptr> &seen) {
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next) {
+    if (n->is_alias || n->variant.scope == nullptr)
+      continue;
+    an_il_scope_ptr inner = n->variant.scope;
+    for (an_il_scope_ptr s : seen)
+      if (s == inner)
+        internal_error("do_all_namespace_member_promotion: namespace reached twice");
+    seen.push_back(inner);
+    a_scope_list_tails *from = list_tails_of_scope(inner);
+    an_il_scope_ptr file = il_header.file_scope;
+    a_scope_list_tails *to = list_tails_of_scope(file);
+    move_list_to_file_scope(inner->types, from->types, file->types, to->types);
+    move_list_to_file_scope(inner->constants, from->constants, file->constants, to->constants);
+    move_list_to_file_scope(inner->variables, from->variables, file->variables, to->variables);
+    move_list_to_file_scope(inner->routines, from->routines, file->routines, to->routines);
+    move_list_to_file_scope(inner->asm_entries, from->asm_entries, file->asm_entries, to->asm_entries);
+    move_list_to_file_scope(inner->pragmas, from->pragmas, file->pragmas, to->pragmas);
+    promote_namespace_members(inner, seen);
+  }
+}
+
+} // namespace
+
+// The constants, variables, routines, asm entries and pragmas of every namespace join the
+// file scope's lists: the converter and the C text read those.
+void do_all_namespace_member_promotion() {
+  std::vector<an_il_scope_ptr> seen;
+  promote_namespace_members(il_header.file_scope, seen);
+}
 
 // ---------------------------------------------------------------------------------------
 // The driver.
@@ -605,10 +660,21 @@ void lower_cpp_region(long region) {
 
 } // namespace
 
+// The entities on the file scope's lists are the file scope's now: the marks that placed them
+// in a routine, a class or a namespace go (their external names are final by now).
 void clear_lowering_marks_at_end_of_unit() {
   an_il_scope_ptr file_scope = il_header.file_scope;
+  auto clear = [](a_source_correspondence &c) {
+    c.is_local = 0;
+    c.is_class_member = 0;
+    c.parent = nullptr;
+  };
+  for (a_constant_ptr c = file_scope->constants; c != nullptr; c = c->next)
+    clear(c->source_corresp);
   for (a_variable_ptr v = file_scope->variables; v != nullptr; v = v->next)
-    v->source_corresp.is_local = 0;
+    clear(v->source_corresp);
+  for (a_routine_ptr r = file_scope->routines; r != nullptr; r = r->next)
+    clear(r->source_corresp);
   for (a_type_ptr t = file_scope->types; t != nullptr; t = t->next)
     t->source_corresp.is_local = 0;
 }

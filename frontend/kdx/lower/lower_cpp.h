@@ -96,7 +96,9 @@ void lower_function_try_block(a_statement_ptr statement, const std::function<voi
                               a_boolean rethrow);
 a_boolean lower_throw(an_expr_node_ptr expr);
 void lower_eh_end_of_unit();
+void lower_eh_unit_init();
 a_type_ptr type_info_record_type();
+a_variable_ptr type_info_variable(a_type_ptr type);
 // Cleanup regions of the routine being lowered (option "exceptions"): what the runtime
 // destroys when an exception leaves it. Region numbers are -1 for none.
 void begin_routine_cleanup_regions(an_il_scope_ptr body);
@@ -113,6 +115,7 @@ an_expr_node_ptr cleanup_state_expr(int number);
 // Type information of classes and dynamic_cast (lower_type_info.cpp).
 a_variable_ptr class_type_info_variable(a_type_ptr class_type);
 void lower_dynamic_cast(an_expr_node_ptr cast);
+void lower_typeid(an_expr_node_ptr node);
 void lower_type_info_unit_init();
 
 // Construction and destruction (lower_ctor_dtor.cpp): constructor calls, the objects whose

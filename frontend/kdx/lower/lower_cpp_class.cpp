@@ -1,6 +1,7 @@
 // Classes as the converter reads them: plain structures with fields for their base-class
 // subobjects; conversions of pointers to a base class as address arithmetic.
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -170,6 +171,82 @@ a_boolean covariant_result_needs_no_adjustment(a_routine_ptr declared, a_routine
   return !base_path_is_virtual(derived, base) && base_class_offset(derived, base) == 0;
 }
 
+// A routine that stands for a covariant overrider called through the table of a base whose
+// result type is another base of the overrider's result: it takes the overrider's object
+// and arguments, calls it, and converts the result to the declared result type (a null
+// result stays null). One per pair of declared function and overrider.
+std::map<std::pair<a_routine_ptr, a_routine_ptr>, a_routine_ptr> covariant_thunks;
+unsigned long covariant_thunks_made;
+
+a_routine_ptr covariant_thunk(a_routine_ptr declared, a_routine_ptr overrider) {
+  a_routine_ptr &made = covariant_thunks[{declared, overrider}];
+  if (made != nullptr)
+    return made;
+  a_type_ptr own_class = f_skip_typerefs(static_cast<a_type_ptr>(overrider->source_corresp.parent));
+  a_type_ptr overrider_type = f_skip_typerefs(overrider->type);
+  a_routine_type_supplement_ptr overrider_extra = overrider_type->variant.routine.extra_info;
+  // The parameters after the object pointer (which a lowered member type holds first).
+  a_param_type_ptr params = overrider_extra->param_type_list;
+  if (overrider_extra->class_type == nullptr && params != nullptr)
+    params = params->next;
+  a_type_ptr result = routine_return_value_type(declared->type);
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr type = make_routine_type_with_params(result, make_pointer_type(own_class, 0), nullptr, nullptr, nullptr);
+  a_param_type_ptr *tail = &type->variant.routine.extra_info->param_type_list->next;
+  for (a_param_type_ptr p = params; p != nullptr; p = p->next) {
+    *tail = alloc_param_type(p->type);
+    tail = &(*tail)->next;
+  }
+  type->variant.routine.extra_info->has_ellipsis = overrider_extra->has_ellipsis;
+  std::string name = "__cov_thunk" + std::to_string(++covariant_thunks_made);
+  a_routine_ptr thunk = alloc_routine();
+  thunk->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
+  thunk->type = type;
+  thunk->storage_class = sc_static;
+  thunk->compiler_generated = 1;
+  thunk->is_virtual = overrider->is_virtual;
+  add_to_routines_list_of_scope(thunk, il_header.file_scope);
+  an_il_scope_ptr scope = new_il_region(sck_function, 0, thunk);
+  a_variable_ptr first = nullptr, *link = &first;
+  an_expr_node_ptr args = nullptr, *arg_link = &args;
+  for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr; p = p->next) {
+    a_variable_ptr v = alloc_variable(sc_auto);
+    v->type = p->type;
+    v->is_parameter = 1;
+    v->compiler_generated = 1;
+    v->source_corresp.is_local = 1;
+    *link = v;
+    link = &v->next;
+    *arg_link = make_variable_node(v);
+    arg_link = &(*arg_link)->next;
+  }
+  first->this_parameter = 1;
+  scope->parameters = first;
+  a_statement_ptr block = alloc_statement(stmk_block);
+  block->variant.block.extra_info->scope = scope;
+  scope->block_statement = block;
+  an_insert_location location;
+  set_block_start_insert_location(block, &location);
+  an_expr_node_ptr callee = make_routine_address_node(overrider, true);
+  callee->next = args;
+  an_expr_node_ptr call = make_operation_node(eok_call, routine_return_value_type(overrider->type), callee);
+  an_expr_node_ptr converted = make_cast_node(call, result);
+  lower_base_class_cast(converted);
+  a_statement_ptr done = alloc_statement(stmk_return);
+  done->expr = converted;
+  insert_statement(done, &location);
+  scope->is_finished = 1;
+  curr_il_region_number = file_scope_region_number;
+  restore_region(saved);
+  thunk->has_definition = 1;
+  thunk->defined_in_this_unit = 1;
+  mark_as_needed(thunk, iek_routine);
+  set_routine_definition_needed(thunk);
+  made = thunk;
+  return thunk;
+}
+
 // The tables of a class: one for each table pointer of a complete object. Entry 0 holds the
 // offset of the table pointer in the object; the others the final overrider of each index of
 // the subobject's class, with the distance from the table pointer to the object the overrider
@@ -200,8 +277,8 @@ void define_virtual_table(a_type_ptr class_type, const a_vptr_site &site) {
     if (r != nullptr) {
       a_routine_ptr declared = r;
       r = final_overrider(class_type, site, r, &taken_at);
-      if (r->covariant_return && !covariant_result_needs_no_adjustment(declared, r))
-        internal_error("prelower_class_type: covariant results that move to a base class are not built");
+      if (r->covariant_return && !r->is_pure_virtual && !covariant_result_needs_no_adjustment(declared, r))
+        r = covariant_thunk(declared, r);
     }
     if (r == nullptr || r->is_pure_virtual) {
       r = pure_virtual_called();
@@ -338,6 +415,8 @@ void lower_class_type(a_type_ptr class_type) {
 void lower_classes_unit_init() {
   prelowered_classes.clear();
   class_tables.clear();
+  covariant_thunks.clear();
+  covariant_thunks_made = 0;
   base_subobject_types.clear();
   mptr_structure = nullptr;
   pure_virtual_called_routine = nullptr;

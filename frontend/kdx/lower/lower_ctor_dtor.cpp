@@ -1186,7 +1186,8 @@ a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used) {
     lower_condition_declaration(expr);
     return true;
   case enk_typeid:
-    internal_error("lower_expr: the lowering of typeid is not built");
+    lower_typeid(expr);
+    return true;
   case enk_operation:
     if (expr->variant.operation.kind == eok_throw)
       return lower_throw(expr);

@@ -26,6 +26,7 @@
 #include "struct_body.h"
 #include "target.h"
 #include "types.h"
+#include "walk_entry.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ a_type_ptr make_record(const char *name, a_type_kind kind,
   }
   layout_struct_type(record);
   add_to_types_list_of_scope(record, il_header.file_scope);
+  mark_as_needed(record, iek_type);
+  set_type_definition_needed(record);
   return record;
 }
 
@@ -82,6 +85,7 @@ a_variable_ptr runtime_variable(const char *name, a_type_ptr type) {
   v->source_corresp.name = name;
   v->type = type;
   add_to_variables_list_of_scope(v, il_header.file_scope);
+  mark_as_needed(v, iek_variable);
   return v;
 }
 
@@ -219,10 +223,8 @@ a_type_ptr type_info_record_type() {
   return eh.type_info;
 }
 
-namespace {
-
-// The type-information variable of a type that is not a class: a static record named by
-// the type's text.
+// The type-information variable of a type; one that is not a class gets a static record
+// named by the type's text.
 a_variable_ptr type_info_variable(a_type_ptr type) {
   a_type_ptr plain = f_skip_typerefs(type);
   if (plain->kind == tk_class || plain->kind == tk_struct || plain->kind == tk_union)
@@ -259,10 +261,13 @@ a_variable_ptr type_info_variable(a_type_ptr type) {
   v->init_kind = initk_constant;
   v->initializer.constant = record;
   add_to_variables_list_of_scope(v, il_header.file_scope);
+  mark_as_needed(v, iek_variable);
   restore_region(saved);
   eh.type_infos[text] = v;
   return v;
 }
+
+namespace {
 
 // The catch-entry description of a type: *described receives the type whose information
 // is referred to, the result the flags (8 reference, 1 pointer, 2 const, 4 volatile).
@@ -330,6 +335,7 @@ a_variable_ptr make_catch_table_of_types(const std::vector<a_type_ptr> &types) {
   v->init_kind = initk_constant;
   v->initializer.constant = table;
   add_to_variables_list_of_scope(v, il_header.file_scope);
+  mark_as_needed(v, iek_variable);
   restore_region(saved);
   return v;
 }
@@ -963,8 +969,15 @@ void with_own_cleanup_regions(an_il_scope_ptr body, const std::function<void()> 
 // Routine bodies are lowered before the whole unit: what they made stays until the unit ends.
 void lower_eh_set_up_for_unit() {}
 
-void lower_eh_end_of_unit() {
+// The records, runtime entries and type-information variables serve the whole unit: the
+// routine bodies lowered after the file scope use those the file scope made.
+void lower_eh_unit_init() {
   eh = an_eh_records();
+  cleanup = a_routine_cleanup_tables();
+  routine_has_try = false;
+}
+
+void lower_eh_end_of_unit() {
   cleanup = a_routine_cleanup_tables();
   routine_has_try = false;
 }

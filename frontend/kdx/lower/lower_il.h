@@ -154,6 +154,8 @@ void lower_vector_unit_init();
 void lower_inline_asm_statement(a_statement_ptr statement);
 unsigned long write_inline_asm_body(const char *text);
 void close_inline_asm_file();
+// The "tid:" lines of the C++ type-information records (option "tentative_info_file").
+void close_tentative_info_file();
 void reset_inline_asm_routine();
 
 #endif

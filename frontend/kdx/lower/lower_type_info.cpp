@@ -9,10 +9,12 @@
 #include "constants.h"
 #include "error.h"
 #include "expr_nodes.h"
+#include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lower_cpp.h"
 #include "lower_il.h"
+#include "platform/AtomicOutputFile.h"
 #include "pragma_target.h"
 #include "struct_body.h"
 #include "walk_entry.h"
@@ -23,7 +25,7 @@ namespace {
 
 std::unordered_map<a_type_ptr, a_variable_ptr> class_type_infos;
 a_type_ptr base_class_entry_type;
-a_routine_ptr dynamic_cast_routine, dynamic_cast_ref_routine;
+a_routine_ptr dynamic_cast_routine, dynamic_cast_ref_routine, get_typeid_routine;
 
 const char *type_info_text(const std::string &text) {
   return copy_string_to_region(curr_trans_unit->file_scope_region, text.c_str());
@@ -131,9 +133,89 @@ a_variable_ptr make_base_class_array(a_type_ptr class_type) {
   return file_scope_static("__BC_" + mangled_type_encoding(class_type), array_type, array);
 }
 
+// The names written to the tentative information file (option "tentative_info_file"): one
+// "tid:" line per identity variable the unit defines for others to share. The file is put in
+// place when the run ends without errors.
+platform::AtomicOutputFile tentative_info;
+bool tentative_info_open;
+
+void note_tentative_identity(const std::string &name) {
+  if (tentative_info_file == nullptr)
+    return;
+  if (!tentative_info_open) {
+    if (!tentative_info.open(tentative_info_file))
+      catastrophic_error_with_str(163, tentative_info_file);
+    tentative_info_open = true;
+  }
+  if (!tentative_info.write("tid:" + name + "\n"))
+    catastrophic_error_with_str(163, tentative_info_file);
+}
+
+// Whether a class has external linkage: named, not local, not in an unnamed namespace, and
+// not a member of a class without it.
+a_boolean class_has_external_linkage(a_type_ptr class_type) {
+  a_boolean unnamed = false, local = false;
+  if (class_type->source_corresp.name == nullptr || type_involves_unnamed_or_local_type(class_type, &unnamed, &local))
+    return false;
+  // A class of an unnamed namespace, or a member of a class that has no external linkage.
+  const a_source_correspondence *c = &class_type->source_corresp;
+  while (c->parent != nullptr) {
+    if (c->is_class_member) {
+      a_type_ptr outer = static_cast<a_type_ptr>(c->parent);
+      return class_has_external_linkage(f_skip_typerefs(outer));
+    }
+    a_namespace_ptr ns = static_cast<a_namespace_ptr>(c->parent);
+    if (ns->is_unnamed)
+      return false;
+    c = &ns->source_corresp;
+  }
+  return true;
+}
+
+// The identity of a class with external linkage: the address of a const char variable
+// "__TID_" + encoding, which (with option "rtti") each unit that uses the class's information
+// defines without an initializer and lists as a "tid:" line; otherwise a static variable.
+// Null for a class without external linkage.
+a_constant_ptr class_identity(a_type_ptr class_type, a_type_ptr id_type) {
+  if (!class_has_external_linkage(class_type))
+    return type_info_zero(id_type);
+  std::string name = "__TID_" + mangled_type_encoding(class_type);
+  a_variable_ptr id = nullptr;
+  for (a_variable_ptr v = il_header.file_scope->variables; v != nullptr && id == nullptr; v = v->next)
+    if (v->source_corresp.name != nullptr && name == v->source_corresp.name)
+      id = v;
+  if (id == nullptr) {
+    a_boolean shared = rtti != 0;
+    id = alloc_variable(shared ? sc_unspecified : sc_static);
+    id->source_corresp.name = type_info_text(name);
+    id->type = f_make_qualified_type(integer_type(ik_char), TQ_CONST);
+    id->compiler_generated = 1;
+    id->init_kind = shared ? initk_none : initk_zero;
+    add_to_variables_list_of_scope(id, il_header.file_scope);
+    mark_as_needed(id, iek_variable);
+    if (shared)
+      note_tentative_identity(name);
+  }
+  return type_info_address_of(id, id_type);
+}
+
 } // namespace
 
-// The type-information variable of a class: { { 0 }, its name, 0, its bases }.
+// The end of the run: the tentative information file is put in place after an error-free
+// run and removed otherwise.
+void close_tentative_info_file() {
+  if (!tentative_info_open)
+    return;
+  tentative_info_open = false;
+  if (total_error_count() != 0) {
+    tentative_info.discard();
+    return;
+  }
+  if (!tentative_info.commit())
+    catastrophic_error_with_str(163, tentative_info_file);
+}
+
+// The type-information variable of a class: { { 0 }, its name, its identity, its bases }.
 a_variable_ptr class_type_info_variable(a_type_ptr class_type) {
   class_type = f_skip_typerefs(class_type);
   auto found = class_type_infos.find(class_type);
@@ -160,7 +242,7 @@ a_variable_ptr class_type_info_variable(a_type_ptr class_type) {
   record->type = record_type;
   type_info_append(record, base);
   type_info_append(record, name);
-  type_info_append(record, type_info_zero(id_field->type));
+  type_info_append(record, class_identity(class_type, id_field->type));
   type_info_append(record, bases != nullptr ? type_info_address_of(bases, bc_field->type) : type_info_zero(bc_field->type));
   a_variable_ptr v = file_scope_static("__T_" + mangled_type_encoding(class_type),
                                        f_make_qualified_type(record_type, TQ_CONST), record);
@@ -174,6 +256,7 @@ void lower_type_info_unit_init() {
   base_class_entry_type = nullptr;
   dynamic_cast_routine = nullptr;
   dynamic_cast_ref_routine = nullptr;
+  get_typeid_routine = nullptr;
 }
 
 // dynamic_cast<T *>(p): (t = p, t ? (T *) __dynamic_cast(complete, vptr, &T's information or
@@ -250,4 +333,59 @@ void lower_dynamic_cast(an_expr_node_ptr cast) {
   an_expr_node_ptr choice = make_operation_node(eok_question, cast->type, test);
   overwrite_expr_node(cast, make_comma_node(setup, choice));
   cast->next = next;
+}
+
+// typeid: the address of the type-information record of the type (its "base" part, which is
+// the type_info object). For an object of a polymorphic class the runtime reads the record
+// from the object's table: (t = &object, (const type_info *) __get_typeid(t ? t's table
+// pointer : 0)); a null pointer is the runtime's to report.
+void lower_typeid(an_expr_node_ptr node) {
+  a_type_ptr type = static_cast<a_type_ptr>(node->variant.raw.word1);
+  an_expr_node_ptr object = static_cast<an_expr_node_ptr>(node->variant.raw.word2);
+  a_type_ptr result_type = node->type;
+  lower_cpp_type(result_type);
+  a_type_ptr info_pointer = make_pointer_type(type_info_record_type()->variant.class_struct_union.field_list->type, 0);
+  an_expr_node_ptr next = node->next;
+  an_expr_node_ptr value = nullptr;
+  if (object == nullptr) {
+    lower_cpp_type(type);
+    value = make_cast_node(make_variable_address_node_marking(type_info_variable(type)), result_type);
+  } else {
+    // The node may be shared by copies of the typeid node: the lowering works on a copy.
+    // An lvalue node holds its object's address, typed with the object's type or a pointer
+    // (a reference) to it.
+    object = copy_expr_tree(object, 0);
+    a_type_ptr class_type = f_skip_typerefs(object->type);
+    if (class_type->kind == tk_pointer)
+      class_type = f_skip_typerefs(type_pointed_to(class_type));
+    if (!class_is_dynamic(class_type))
+      internal_error("lower_typeid: polymorphic operand is not a dynamic class");
+    prelower_class_type(class_type);
+    object->type = make_pointer_type(class_type, 0);
+    object->next = nullptr;
+    lower_cpp_expr(object, true);
+    if (object->kind == enk_operation && object->variant.operation.kind == eok_padd) {
+      an_expr_node_ptr offset = object->variant.operation.operands->next;
+      if (offset->kind == enk_constant && offset->variant.constant->kind == ck_integer &&
+          is_zero_constant(offset->variant.constant))
+        overwrite_expr_node(object, object->variant.operation.operands);
+    }
+    a_type_ptr table_type = make_pointer_type(f_make_qualified_type(make_mptr_type(), TQ_CONST), 0);
+    if (get_typeid_routine == nullptr)
+      find_or_make_runtime_routine("__get_typeid", &get_typeid_routine, info_pointer, table_type);
+    long long vptr_offset = (long long)class_type->variant.class_struct_union.extra_info->virtual_function_info_offset;
+    a_variable_ptr t = make_temporary(object->type);
+    an_expr_node_ptr setup = make_operation_node(eok_passign, object->type, make_variable_node(t));
+    setup->variant.operation.operands->next = object;
+    an_expr_node_ptr slot = offset_address(make_variable_node(t), vptr_offset, make_pointer_type(table_type, 0));
+    an_expr_node_ptr table = make_cast_node(dereference_address_expr(slot), table_type);
+    an_expr_node_ptr test = make_controlling_comparison(make_variable_node(t));
+    test->next = table;
+    table->next = make_cast_node(make_integer_constant_node(0, ik_int), table_type);
+    an_expr_node_ptr choice = make_operation_node(eok_question, table_type, test);
+    an_expr_node_ptr found = make_cast_node(make_runtime_call(get_typeid_routine, choice), result_type);
+    value = make_comma_node(setup, found);
+  }
+  overwrite_expr_node(node, value);
+  node->next = next;
 }

@@ -2,6 +2,7 @@
 // entries must survive the removal of unneeded IL at the end of a unit.
 #include <cstddef>
 #include <unordered_set>
+#include <vector>
 
 #include "error.h"
 #include "fe_options.h"
@@ -359,6 +360,30 @@ void walk_entity_for_needed_marks(void *entity, int kind_value) {
     walk_orphaned_lists();
   }
   restore_walk_state(saved);
+}
+
+// The end of the file scope: its variables (and those of its namespaces) are complete, so
+// the needed walk now follows their initializers too. A static routine or variable that only
+// an initializer names (a table of routine addresses) is needed through it.
+void mark_file_scope_variables_needed(an_il_scope_ptr scope) {
+  std::vector<a_variable_ptr> needed;
+  std::vector<an_il_scope_ptr> scopes(1, scope);
+  for (size_t i = 0; i < scopes.size(); ++i) {
+    for (a_namespace_ptr ns = scopes[i]->namespaces; ns != nullptr; ns = ns->next)
+      if (!ns->is_alias && ns->variant.scope != nullptr)
+        scopes.push_back(ns->variant.scope);
+    for (a_variable_ptr v = scopes[i]->variables; v != nullptr; v = v->next) {
+      if (v->source_corresp.scope_closed)
+        continue;
+      v->source_corresp.scope_closed = 1;
+      if (v->source_corresp.needed)
+        needed.push_back(v);
+    }
+  }
+  for (a_variable_ptr v : needed) {
+    v->source_corresp.needed = 0;
+    walk_for_needed_flags(v, iek_variable);
+  }
 }
 
 // A routine body is complete: its entities may now be walked into.

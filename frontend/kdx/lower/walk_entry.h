@@ -52,6 +52,7 @@ void set_routine_keep_definition_in_il(a_routine_ptr routine);
 void set_type_keep_definition_in_il(a_type_ptr type);
 void reapply_pending_definition_marks(a_routine_ptr routine);
 void mark_scope_entities_needed(an_il_scope_ptr scope);
+void mark_file_scope_variables_needed(an_il_scope_ptr scope);
 void mark_routine_variants_needed(a_routine_ptr routine);
 
 // The kept-in-IL mark of an entry (set by the keep walk).

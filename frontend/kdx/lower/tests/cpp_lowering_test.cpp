@@ -135,10 +135,6 @@ TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
       {"struct A { int a; A() { a = 1; } };\nstruct B : virtual A { int b; B() { b = 2; } };\n"
        "int g() { B b; return b.a; }\n",
        "C0520000:Lower_ctor_initializers: the construction of virtual bases is not built\n"},
-      {"struct Node { int v; virtual Node *self() { return this; } };\n"
-       "struct Pad { int p; virtual int x() { return 0; } };\n"
-       "struct Leaf : Pad, Node { Leaf *self() { return this; } };\nint g(Leaf &l) { return l.v; }\n",
-       "C0520000:Prelower_class_type: covariant results that move to a base class are not built\n"},
   };
   for (const auto &c : cases) {
     a_scratch_folder dir;

@@ -1,0 +1,320 @@
+// typeid and covariant results proved by running the programs against g++'s builds, the
+// identity variables of classes and their "tid:" lines, and C++ units written as C text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct an_rtti_run_program {
+  const char *what;
+  const char *source;
+  const char *words; // qkfront options, each after a space
+};
+
+const an_rtti_run_program rtti_run_programs[] = {
+    {"typeid of polymorphic objects through pointers and references (the class of the complete object, also "
+     "through a second base), of types and of non-polymorphic expressions (not evaluated); equality, name(), before()",
+     "#include <typeinfo>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "extern \"C\" int strcmp(const char *, const char *);\n"
+     "struct B { virtual ~B() {} int b; };\n"
+     "struct D : B { int d; };\n"
+     "struct E : D { };\n"
+     "struct X { int x; };\n"
+     "struct M1 { virtual void m() {} int a; };\n"
+     "struct M2 { virtual void n() {} int c; };\n"
+     "struct MM : M1, M2 { };\n"
+     "int main() {\n"
+     "  D d; E e; B b; X x; MM mm;\n"
+     "  B *p = &d;\n"
+     "  printf(\"%d\\n\", typeid(*p) == typeid(D));\n"
+     "  printf(\"%d\\n\", typeid(*p) == typeid(B));\n"
+     "  p = &e;\n"
+     "  printf(\"%d %d\\n\", typeid(*p) == typeid(E), typeid(*p) != typeid(D));\n"
+     "  p = &b;\n"
+     "  printf(\"%d\\n\", typeid(*p) == typeid(B));\n"
+     "  B &r = d;\n"
+     "  printf(\"%d\\n\", typeid(r) == typeid(D));\n"
+     "  printf(\"%d\\n\", typeid(x) == typeid(X));\n"
+     "  printf(\"%d %d\\n\", typeid(int) == typeid(int), typeid(int) == typeid(long));\n"
+     "  printf(\"%d\\n\", typeid(const int) == typeid(int));\n"
+     "  printf(\"%d\\n\", typeid(p) == typeid(B *));\n"
+     "  M2 *q = &mm;\n"
+     "  printf(\"%d %d\\n\", typeid(*q) == typeid(MM), typeid(*q) == typeid(M2));\n"
+     "  printf(\"%d\\n\", strcmp(typeid(*q).name(), typeid(MM).name()) == 0);\n"
+     "  printf(\"%d\\n\", typeid(int).before(typeid(long)) != typeid(long).before(typeid(int)));\n"
+     "  const std::type_info &ti = typeid(*p);\n"
+     "  printf(\"%d\\n\", &ti == &typeid(B));\n"
+     "  int n = 0;\n"
+     "  B *z = 0;\n"
+     "  (void)typeid(n++);\n"
+     "  printf(\"%d\\n\", n);\n"
+     "  return 0;\n"
+     "}\n",
+     " --rtti"},
+    {"typeid of *this and of objects, the operand evaluated once; typeid of a null pointer throws std::bad_typeid, "
+     "caught as itself and as std::exception",
+     "#include <typeinfo>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct B { virtual ~B() {} virtual bool is(const std::type_info &t) const { return typeid(*this) == t; } int b; };\n"
+     "struct D : B { int d; };\n"
+     "B *make(int k) { static B b; static D d; return k ? (B *)&d : &b; }\n"
+     "int calls;\n"
+     "B *counted(B *p) { ++calls; return p; }\n"
+     "int main() {\n"
+     "  D d;\n"
+     "  printf(\"%d %d\\n\", typeid(d) == typeid(D), typeid(d) == typeid(B));\n"
+     "  printf(\"%d %d\\n\", d.is(typeid(D)), make(0)->is(typeid(D)));\n"
+     "  printf(\"%d\\n\", typeid(*counted(&d)) == typeid(D));\n"
+     "  printf(\"calls %d\\n\", calls);\n"
+     "  const B &cr = *make(1);\n"
+     "  printf(\"%d\\n\", typeid(cr) == typeid(const D));\n"
+     "  B *null = 0;\n"
+     "  try {\n"
+     "    printf(\"%d\\n\", typeid(*null) == typeid(B));\n"
+     "  } catch (std::bad_typeid &e) {\n"
+     "    printf(\"caught bad_typeid: %s\\n\", e.what());\n"
+     "  }\n"
+     "  try {\n"
+     "    (void)typeid(*make(0));\n"
+     "    (void)typeid(*null);\n"
+     "  } catch (std::exception &e) {\n"
+     "    printf(\"caught exception: %s\\n\", e.what());\n"
+     "  }\n"
+     "  printf(\"done\\n\");\n"
+     "  return 0;\n"
+     "}\n",
+     " --rtti --exceptions"},
+    {"typeid of an object of a class local to a routine",
+     "#include <typeinfo>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct A { virtual ~A() {} virtual int k() { return 1; } };\n"
+     "int f(A *p) {\n"
+     "  struct L : A { int k() { return 7; } };\n"
+     "  L l;\n"
+     "  A *q = &l;\n"
+     "  return (typeid(*q) == typeid(l)) * 10 + q->k() + (typeid(*p) == typeid(l));\n"
+     "}\n"
+     "int main() { A a; printf(\"%d\\n\", f(&a)); return 0; }\n",
+     " --rtti"},
+    {"covariant results through a second base: the table of the second base converts the result, calls through "
+     "the derived class and further derived overriders too",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct B1 { virtual ~B1() {} int x; B1() : x(1) {} };\n"
+     "struct B2 { int y; B2() : y(2) {} virtual B2 *me() { printf(\"B2::me\\n\"); return this; } virtual int val() { return y; } };\n"
+     "struct D : B1, B2 {\n"
+     "  int z;\n"
+     "  D() : z(3) {}\n"
+     "  D *me() { printf(\"D::me\\n\"); return this; }\n"
+     "  int val() { return z * 10; }\n"
+     "};\n"
+     "struct E : D { E *me() { printf(\"E::me\\n\"); return this; } };\n"
+     "int main() {\n"
+     "  D d;\n"
+     "  B2 *p = &d;\n"
+     "  B2 *q = p->me();\n"
+     "  printf(\"%d %d\\n\", q == p, q->y);\n"
+     "  D *r = d.me();\n"
+     "  printf(\"%d %d\\n\", r == &d, r->z);\n"
+     "  B2 b;\n"
+     "  printf(\"%d\\n\", b.me() == &b);\n"
+     "  E e;\n"
+     "  B2 *pe = &e;\n"
+     "  printf(\"%d %d\\n\", pe->me() == pe, pe->me()->val());\n"
+     "  D *pd = &e;\n"
+     "  printf(\"%d\\n\", pd->me() == pd);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
+    {"a covariant result through a second base with arguments and a null result",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct P { int p; virtual ~P() {} };\n"
+     "struct Q { int q; virtual Q *pick(int k, Q *other) { return k ? this : other; } };\n"
+     "struct R : P, Q { int r; R *pick(int k, Q *other) { return k > 1 ? this : 0; } };\n"
+     "int main() {\n"
+     "  R r; r.q = 4; Q *via = &r;\n"
+     "  Q *a = via->pick(2, 0); Q *b = via->pick(1, via);\n"
+     "  printf(\"%d %d %d\\n\", a == via, b == 0, a->q);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
+};
+
+TEST(CxxRttiRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const an_rtti_run_program &p : rtti_run_programs)
+    expect_cpp_program_runs_as_gpp(p.source, p.words, p.what);
+}
+
+// typeid of a null pointer without a handler ends the program through terminate, as g++'s
+// build does (both abort).
+TEST(CxxRttiRuns, TypeidOfANullPointerWithoutAHandlerEndsTheProgram) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"), "#include <typeinfo>\n"
+                                     "extern \"C\" int printf(const char *, ...);\n"
+                                     "struct B { virtual ~B() {} };\n"
+                                     "int main() { B *p = 0; printf(\"before\\n\"); return typeid(*p) == typeid(B); }\n");
+  int expected_status = 0, status = 0;
+  cpp_compile_and_run(dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+                      &expected_status);
+  ASSERT_NE(read_file_text(dir.file("run.err")).find("bad_typeid"), std::string::npos);
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "' --rtti --exceptions",
+                      &status);
+  EXPECT_NE(read_file_text(dir.file("run.err")).find("terminate called"), std::string::npos)
+      << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+}
+
+// With option "rtti" a class with external linkage gets an identity variable "__TID_" + its
+// encoding, written as a "tid:" line; a class of an unnamed namespace has none. Without
+// option "tentative_info_file" nothing is written, and a unit with errors leaves no file.
+TEST(CxxTypeIdentities, ClassesWithExternalLinkageAreListedAsTidLines) {
+  const std::string source = "#include <typeinfo>\n"
+                             "struct A { virtual ~A() {} };\n"
+                             "namespace n { struct B : A { }; }\n"
+                             "namespace { struct U : A { }; }\n"
+                             "int f(A *p) { n::B b; U u; A *q = &b; A *r = &u;\n"
+                             "  return typeid(*p) == typeid(*q) || typeid(*r) == typeid(u); }\n";
+  const std::string options = "--rtti --cpu=qk500 -n --cif --little_endian --init_data t.int --blk t.blk "
+                              "--filename t.fnm --src_full_path t.cpp --obj_full_path t.obj -o t.bc -I '" +
+                              std::string(QK_SOURCE_DIR) + "/frontend/tools/include' ";
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  a_front_end_run run = run_front_end(dir, options + "--tentative_info_file t.tid t.cpp");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::string lines = read_file_text(dir.file("t.tid"));
+  std::string own; // the lines of the classes of this unit, not of <typeinfo>'s
+  for (size_t at = 0; at < lines.size();) {
+    size_t end = lines.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << lines;
+    std::string line = lines.substr(at, end - at);
+    EXPECT_EQ(line.compare(0, 10, "tid:__TID_"), 0) << lines;
+    if (line.find("3std") == std::string::npos)
+      own += line + "\n";
+    at = end + 1;
+  }
+  EXPECT_EQ(own, "tid:__TID_1A\ntid:__TID_Q2_1n1B\n");
+
+  a_scratch_folder plain;
+  write_file_text(plain.file("t.cpp"), source);
+  run = run_front_end(plain, options + "t.cpp");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_FALSE(file_exists(plain.file("t.tid")));
+
+  a_scratch_folder failed;
+  write_file_text(failed.file("t.cpp"), source + "int g() { return undeclared; }\n");
+  run = run_front_end(failed, options + "--tentative_info_file t.tid t.cpp");
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  EXPECT_FALSE(file_exists(failed.file("t.tid")));
+}
+
+// C++ units through the C-text back end: classes with member routines, namespaces and
+// their classes, virtual calls, covariant results and typeid, built by gcc from
+// the C text with the test runtime and run against g++'s build.
+TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const struct {
+    const char *source;
+    const char *words;
+  } programs[] = {
+      {"extern \"C\" int printf(const char *, ...);\n"
+       "struct A { int v; int get() const { return v; } A(int x) : v(x) {} void add(int k) { v += k; } };\n"
+       "namespace N { int k = 3; int twice(int x) { return 2 * x; } namespace M { int three() { return 3; } }\n"
+       "  struct P { int p; P() : p(5) {} }; }\n"
+       "int main() { A a(4); a.add(N::M::three()); N::P q;\n"
+       "  printf(\"%d %d %d\\n\", a.get(), N::twice(N::k), q.p); return 0; }\n",
+       ""},
+      {
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct B1 { virtual ~B1() {} int x; B1() : x(1) {} };\n"
+      "struct B2 { int y; B2() : y(2) {} virtual B2 *me() { printf(\"B2::me\\n\"); return this; } virtual int val() { return y; } };\n"
+      "struct D : B1, B2 {\n"
+      "  int z;\n"
+      "  D() : z(3) {}\n"
+      "  D *me() { printf(\"D::me\\n\"); return this; }\n"
+      "  int val() { return z * 10; }\n"
+      "};\n"
+      "struct E : D { E *me() { printf(\"E::me\\n\"); return this; } };\n"
+      "int main() {\n"
+      "  D d;\n"
+      "  B2 *p = &d;\n"
+      "  B2 *q = p->me();\n"
+      "  printf(\"%d %d\\n\", q == p, q->y);\n"
+      "  D *r = d.me();\n"
+      "  printf(\"%d %d\\n\", r == &d, r->z);\n"
+      "  B2 b;\n"
+      "  printf(\"%d\\n\", b.me() == &b);\n"
+      "  E e;\n"
+      "  B2 *pe = &e;\n"
+      "  printf(\"%d %d\\n\", pe->me() == pe, pe->me()->val());\n"
+      "  D *pd = &e;\n"
+      "  printf(\"%d\\n\", pd->me() == pd);\n"
+      "  return 0;\n"
+      "}\n",
+       ""},
+      {
+      "#include <typeinfo>\n"
+      "extern \"C\" int printf(const char *, ...);\n"
+      "extern \"C\" int strcmp(const char *, const char *);\n"
+      "struct B { virtual ~B() {} int b; };\n"
+      "struct D : B { int d; };\n"
+      "struct E : D { };\n"
+      "struct X { int x; };\n"
+      "struct M1 { virtual void m() {} int a; };\n"
+      "struct M2 { virtual void n() {} int c; };\n"
+      "struct MM : M1, M2 { };\n"
+      "int main() {\n"
+      "  D d; E e; B b; X x; MM mm;\n"
+      "  B *p = &d;\n"
+      "  printf(\"%d\\n\", typeid(*p) == typeid(D));\n"
+      "  printf(\"%d\\n\", typeid(*p) == typeid(B));\n"
+      "  p = &e;\n"
+      "  printf(\"%d %d\\n\", typeid(*p) == typeid(E), typeid(*p) != typeid(D));\n"
+      "  p = &b;\n"
+      "  printf(\"%d\\n\", typeid(*p) == typeid(B));\n"
+      "  B &r = d;\n"
+      "  printf(\"%d\\n\", typeid(r) == typeid(D));\n"
+      "  printf(\"%d\\n\", typeid(x) == typeid(X));\n"
+      "  printf(\"%d %d\\n\", typeid(int) == typeid(int), typeid(int) == typeid(long));\n"
+      "  printf(\"%d\\n\", typeid(const int) == typeid(int));\n"
+      "  printf(\"%d\\n\", typeid(p) == typeid(B *));\n"
+      "  M2 *q = &mm;\n"
+      "  printf(\"%d %d\\n\", typeid(*q) == typeid(MM), typeid(*q) == typeid(M2));\n"
+      "  printf(\"%d\\n\", strcmp(typeid(*q).name(), typeid(MM).name()) == 0);\n"
+      "  printf(\"%d\\n\", typeid(int).before(typeid(long)) != typeid(long).before(typeid(int)));\n"
+      "  const std::type_info &ti = typeid(*p);\n"
+      "  printf(\"%d\\n\", &ti == &typeid(B));\n"
+      "  int n = 0;\n"
+      "  B *z = 0;\n"
+      "  (void)typeid(n++);\n"
+      "  printf(\"%d\\n\", n);\n"
+      "  return 0;\n"
+      "}\n",
+       " --rtti"},
+  };
+  for (const auto &program : programs) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("p.cpp"), program.source);
+    int expected_status = 0;
+    std::string expected = cpp_compile_and_run(
+        dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+        &expected_status);
+    std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/ctext_run.sh";
+    std::string cmd = "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                      dir.file("ours") + "'" + program.words + " >'" + dir.file("ours.out") + "' 2>'" +
+                      dir.file("ours.err") + "'";
+    int raw = std::system(cmd.c_str());
+    int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    EXPECT_EQ(read_file_text(dir.file("ours.out")), expected) << program.source << read_file_text(dir.file("ours.err"));
+    EXPECT_EQ(status, expected_status) << program.source;
+  }
+}
+
+} // namespace
