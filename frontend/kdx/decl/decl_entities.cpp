@@ -408,7 +408,11 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
   // declarations of the name, names the variable with linkage declared before.
   a_variable_ptr linked = nullptr;
   a_symbol *linked_symbol = nullptr;
-  if (earlier == nullptr && (file_scope || storage_class == sc_extern)) {
+  // A declaration in a namespace names a variable of that namespace only.
+  a_boolean in_namespace = language_mode == lm_cplusplus && depth > 0 &&
+                           (scope_entry(depth)->kind == ssk_namespace ||
+                            scope_entry(depth)->kind == ssk_namespace_extension);
+  if (earlier == nullptr && (file_scope || storage_class == sc_extern) && !in_namespace) {
     int conflict = 147;
     linked_symbol = prior_declaration_with_linkage(name, depth, type, &conflict);
     if (linked_symbol != nullptr) {

@@ -633,6 +633,16 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
       scan->name->position = curr_token_pos;
     }
   }
+  // After a qualified name the parameters and array bounds are read in the scopes of the
+  // class or namespace that qualifies it.
+  int reopened = 0;
+  if (!nested && language_mode == lm_cplusplus && scan->name_seen &&
+      (scan->name->qual_flags & LQ_SCANNER_BIT) && !is_error_locator(scan->name)) {
+    if (a_type_ptr cls = locator_qualifying_class(scan->name))
+      reopened = reactivate_class_scopes(cls);
+    else if (a_namespace_ptr ns = locator_qualifying_namespace(scan->name))
+      reopened = reactivate_namespace_scopes(ns);
+  }
   // Suffixes, in the order written.
   std::vector<a_declarator_part> suffixes;
   for (;;) {
@@ -670,6 +680,7 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
       break;
     }
   }
+  pop_reactivated_class_scopes(reopened);
   // The order of application from the base: this level's pointers, then its suffixes from
   // the last written to the first, then what the nested declarator built.
   for (const a_declarator_part &p : pointers)

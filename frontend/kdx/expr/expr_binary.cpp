@@ -434,8 +434,30 @@ void scan_bit_operator(an_operand *left, an_operand *result) {
 void scan_logical_operator(an_operand *left, an_operand *result) {
   a_boolean is_and = curr_token == tok_and_and;
   int level = is_and ? prec_logical_and : prec_logical_or;
+  a_token_kind token = curr_token;
   a_source_position position = curr_token_pos;
   get_token();
+  an_operand right;
+  right.flags_c = 0;
+  // C++: a class operand may select an operator function; both operands are then read
+  // before the left one is converted.
+  a_boolean right_scanned = false;
+  if (language_mode == lm_cplusplus && left->kind != opk_error &&
+      is_class_struct_union_type(left->type)) {
+    an_expr_stack_entry *entry = curr_expr_stack_entry;
+    a_byte saved_conditional = entry != nullptr ? entry->conditionally_evaluated : 0;
+    if (entry != nullptr)
+      entry->conditionally_evaluated = 1;
+    scan_expr_full(&right, nullptr, level, 0);
+    if (entry != nullptr)
+      entry->conditionally_evaluated = saved_conditional;
+    right_scanned = true;
+    if (check_for_operator_overloading(operator_kind_of_token(token), left, &right, &position,
+                                       result)) {
+      finish_binary(left, result, level);
+      return;
+    }
+  }
   do_operand_default_conversions(left);
   check_essential_operand(is_and ? eok_land : eok_lor, left, false);
   a_boolean left_ok = check_boolean_controlling_expr(left);
@@ -450,9 +472,8 @@ void scan_logical_operator(an_operand *left, an_operand *result) {
     if (decided)
       entry->value_needed = 0;
   }
-  an_operand right;
-  right.flags_c = 0;
-  scan_expr_full(&right, nullptr, level, 0);
+  if (!right_scanned)
+    scan_expr_full(&right, nullptr, level, 0);
   check_misra2012_operand_precedence(level, left);
   check_misra2012_operand_precedence(level, &right);
   do_operand_default_conversions(&right);

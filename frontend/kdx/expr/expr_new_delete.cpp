@@ -52,7 +52,8 @@ a_symbol_ptr find_operator_new_or_delete(int kind, a_type_ptr allocated, a_boole
   if (found != nullptr && (found->flags1 & SF1_IS_CLASS_MEMBER))
     found = nullptr;
   if (found == nullptr || (found->kind != sk_routine && found->kind != sk_overloaded_function))
-    return global_operator_new_or_delete_symbol(kind);
+    // In the Microsoft modes the array forms are the plain forms' routines.
+    return global_operator_new_or_delete_symbol(microsoft && kind > opk_fn_delete ? kind - 2 : kind);
   return found;
 }
 

@@ -109,6 +109,17 @@ void scan_builtin_form(an_operand *result) {
   }
 }
 
+// A reference member selected: the operand becomes the object it refers to, whose address
+// is the reference's value.
+static void designate_referred_object(an_expr_node_ptr value, a_type_ptr reference_type,
+                                      an_operand *result) {
+  value->type = reference_type;
+  init_operand(opk_expression, result);
+  result->value.expr = value;
+  result->type = type_pointed_to(reference_type);
+  result->value_category = is_routine_type(result->type) ? vcat_function : vcat_lvalue;
+}
+
 // A non-static data member named in a member function body: the member of *this.
 static a_boolean make_this_member_operand(a_symbol_ptr symbol, const a_source_position *position,
                                           an_operand *result) {
@@ -125,10 +136,15 @@ static a_boolean make_this_member_operand(a_symbol_ptr symbol, const a_source_po
     object_type = owner;
   }
   a_type_qualifier_set q = get_type_qualifiers(object_type, false);
-  a_type_ptr member_type = q != 0 && !field->is_mutable ? f_make_qualified_type(field->type, q)
-                                                        : field->type;
-  make_expression_operand(make_field_access_node(pointer, field), member_type, result);
+  a_boolean reference_member = is_reference_type(field->type);
+  a_type_ptr member_type = q != 0 && !field->is_mutable && !reference_member
+                               ? f_make_qualified_type(field->type, q)
+                               : field->type;
+  an_expr_node_ptr selection = make_field_access_node(pointer, field);
+  make_expression_operand(selection, member_type, result);
   result->value_category = vcat_lvalue;
+  if (reference_member)
+    designate_referred_object(dereference_address_expr(selection), member_type, result);
   result->start_position = *position;
   if (is_reference_type(member_type))
     add_reference_indirection(result);
@@ -804,6 +820,8 @@ static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
   if ((member->kind == sk_member_function || member->kind == sk_routine) &&
       !member_is_accessible(found, class_type))
     report_access_error_now(found, position);
+  else if (member->kind == sk_member_function || member->kind == sk_routine)
+    check_protected_member_access(found, class_type, position);
   if (member->kind == sk_function_template && curr_token == tok_lt) {
     // A member template named with explicit arguments.
     member = scan_function_template_arguments(member);
@@ -982,6 +1000,8 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
       }
       if (!member_is_accessible(found, struct_type))
         report_access_error_now(found, &name_position);
+      else
+        check_protected_member_access(found, struct_type, &name_position);
       a_symbol_ptr member = resolve_projections(found);
       if (member->kind == sk_static_data_member) {
         make_variable_operand(member->kind_data.variable, result,
@@ -1013,9 +1033,13 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   }
   a_field_ptr field = path.back();
   a_type_qualifier_set q = get_type_qualifiers(struct_type, false);
-  a_type_ptr member_type = q != 0 ? f_make_qualified_type(field->type, q) : field->type;
+  // A reference member is not qualified by its object.
+  a_boolean reference_member = language_mode == lm_cplusplus && is_reference_type(field->type);
+  a_type_ptr member_type =
+      q != 0 && !reference_member ? f_make_qualified_type(field->type, q) : field->type;
   if (left->value_category == vcat_lvalue) {
-    if (left->kind == opk_constant && fold_to_constant() && !field->is_bit_field) {
+    if (left->kind == opk_constant && fold_to_constant() && !field->is_bit_field &&
+        !reference_member) {
       a_constant address = left->value.constant;
       address.type = make_pointer_type(struct_type, 0);
       a_constant folded;
@@ -1050,6 +1074,8 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
       selection = make_field_access_node(selection, step);
     make_expression_operand(selection, member_type, result);
     result->value_category = vcat_lvalue;
+    if (reference_member)
+      designate_referred_object(dereference_address_expr(selection), member_type, result);
   } else {
     an_expr_node_ptr object = make_node_from_operand(left);
     for (a_field_ptr step : path) {
@@ -1062,6 +1088,8 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
       object = make_operation_node(op, rvalue_type(step_type), object);
     }
     make_expression_operand(object, rvalue_type(member_type), result);
+    if (reference_member)
+      designate_referred_object(object, member_type, result);
     if (in_constant_context() && value_needed()) {
       error_at_pos(28, &position);
       change_to_error_operand(result);

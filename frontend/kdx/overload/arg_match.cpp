@@ -180,7 +180,9 @@ void determine_arg_match_level(an_operand *operand, a_type_ptr arg_type, a_type_
   if (arg_type != nullptr && allow_user_conversions)
     internal_error("determine_arg_match_level: arg_type != NULL && try_user_conversions");
   a_type_ptr type = arg_type != nullptr ? arg_type : operand->type;
-  a_boolean is_lvalue = operand != nullptr && operand->value_category == vcat_lvalue;
+  // A function designator is an lvalue that a reference to its type binds to.
+  a_boolean is_lvalue = operand != nullptr && (operand->value_category == vcat_lvalue ||
+                                               operand->value_category == vcat_function);
   a_boolean is_ref = is_reference_type(param_type);
   a_type_ptr target = is_ref ? type_pointed_to(param_type) : param_type;
   if (is_error_type(type) || is_error_type(target) ||

@@ -69,6 +69,8 @@ static void check_chosen_member_access(a_symbol_ptr symbol, a_symbol_ptr chosen,
   a_type_ptr naming = object != nullptr ? f_skip_typerefs(object->type) : nullptr;
   if (!member_is_accessible(entry, naming))
     report_access_error_now(entry, position);
+  else if (naming != nullptr)
+    check_protected_member_access(entry, naming, position);
 }
 
 a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,

@@ -233,6 +233,42 @@ a_boolean member_is_accessible_from_class(a_symbol *symbol, a_type_ptr class_typ
   return access == 1 && find_base_class_of(cls, owner) != nullptr;
 }
 
+a_boolean check_protected_member_access(a_symbol *symbol, a_type_ptr object_class,
+                                        const a_source_position *position) {
+  if (language_mode != lm_cplusplus || symbol == nullptr || !(symbol->flags1 & SF1_IS_CLASS_MEMBER))
+    return true;
+  a_symbol *member = resolved_member(symbol);
+  a_boolean non_static =
+      member->kind == sk_field ||
+      (member->kind == sk_member_function && member->kind_data.routine != nullptr &&
+       member->kind_data.routine->storage_class != sc_static);
+  a_type_ptr owner = plain_class(access_holder(symbol)->parent);
+  a_type_ptr cls = plain_class(object_class);
+  if (!non_static || owner == nullptr || cls == nullptr || access_for_symbol(symbol) != 1)
+    return true;
+  if (have_member_privilege(owner))
+    return true;
+  // Allowed through the privilege of a class on the way from the object's class to the
+  // member's class.
+  for (a_type_ptr c = cls; c != nullptr;) {
+    if (have_member_privilege(c))
+      return true;
+    if (c == owner)
+      break;
+    a_base_class_ptr base = find_base_class_of(c, owner);
+    if (base == nullptr)
+      break;
+    a_base_class_ptr direct = base->is_direct || base->inherited_from == nullptr ? base : base->inherited_from;
+    a_type_ptr next = plain_class(direct->type);
+    if (next == c)
+      break;
+    c = next;
+  }
+  if (position != nullptr)
+    error_at_pos_with_sym_and_type(410, position, member, cls);
+  return false;
+}
+
 void report_access_error_now(a_symbol *symbol, const a_source_position *position) {
   a_symbol *member = resolved_member(symbol);
   a_routine_ptr routine =

@@ -17,6 +17,11 @@ a_boolean member_is_accessible(a_symbol *symbol, a_type_ptr naming_class);
 // class (or a nested one) or a friend class, and for a protected member those of a class
 // derived from its class. The compiler's implicit members of a class are seen so.
 a_boolean member_is_accessible_from_class(a_symbol *symbol, a_type_ptr class_type);
+// A protected non-static member named through an object of object_class from a context
+// that has only the privilege of a derived class: the object must be of that derived class
+// or of one derived from it. Error 410 otherwise (true when allowed).
+a_boolean check_protected_member_access(a_symbol *symbol, a_type_ptr object_class,
+                                        const a_source_position *position);
 // Error 330 for a constructor, destructor or conversion function, else 265.
 void report_access_error_now(a_symbol *symbol, const a_source_position *position);
 // The locator's symbol: an ambiguous one is error 266 (the locator becomes an error

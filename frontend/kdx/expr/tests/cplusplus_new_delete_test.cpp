@@ -127,6 +127,21 @@ TEST(CplusplusNewDelete, ThrowNeedsExceptionsOn) {
   EXPECT_EQ(run.exit_code, 2);
 }
 
+// In the Microsoft modes (the J9 default) the array forms use the plain allocation and
+// deallocation functions (an internal error before).
+TEST(CplusplusNewDelete, MicrosoftArrayFormsUseThePlainFunctions) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "struct A { int v; };\nint *p = new int[3];\n"
+                  "void h(int n) { A *a = new A[n]; delete[] a; char *c = ::new char[4];\n"
+                  "  ::delete[] c; delete[] p; }\n");
+  for (const char *options : {"-n --microsoft t.cpp", "-n t.cpp"}) {
+    a_front_end_run run = run_front_end(dir, options);
+    EXPECT_EQ(run.err, "") << options;
+    EXPECT_EQ(run.exit_code, 0) << options;
+  }
+}
+
 TEST(CplusplusNewDelete, GppAcceptsAndRejectsTheSameRows) {
   if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";

@@ -122,4 +122,64 @@ TEST(CppGoto, JumpsBackAndOutDestroyWhatGppBuildDestroys) {
   EXPECT_EQ(ours, "+0 +1 -1 +2 -2 +3 +5 +6 -6 +6 +10 -10 +11 -11 -6 -5 +7 -7 \n-3 -0 ");
 }
 
+// Gotos out of try blocks and handlers, back to a label before the try statement and out of
+// loops, with exceptions on: the objects of every scope left are destroyed once.
+TEST(CppGoto, JumpsOutOfTryBlocksAndHandlersDestroyWhatGppBuildDestroys) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(R"(extern "C" int printf(const char*, ...);
+struct T {
+  int id;
+  T(int i) : id(i) { printf("+%d ", id); }
+  ~T() { printf("-%d ", id); }
+};
+void thrower(int k) { if (k) throw k; }
+int f(int n) {
+  int tries = 0;
+retry:
+  try {
+    T a(1);
+    {
+      T b(2);
+      thrower(tries < n);
+      goto ok;
+    }
+  } catch (int e) {
+    T h(3);
+    ++tries;
+    if (tries < 5) goto retry;
+  }
+  printf("gave up ");
+  return -1;
+ok:
+  printf("ok after %d ", tries);
+  return tries;
+}
+void g(int k) {
+  T outer(10);
+  while (k < 4) {
+    T w(20 + k);
+    try {
+      T in(30 + k);
+      if (k == 1) goto next;
+      if (k == 2) throw k;
+      if (k == 3) goto leave;
+    } catch (int) {
+      T c(40);
+      goto next;
+    }
+  next:
+    ++k;
+  }
+leave:
+  printf("left ");
+}
+int main() {
+  f(2); printf("\n");
+  g(0); printf("\n");
+  return 0;
+}
+)", " --exceptions");
+}
+
 } // namespace
