@@ -143,28 +143,6 @@ void conv_lvalue_to_rvalue(an_operand *operand) {
     mark_operand_used(OPU_USED | OPU_VALUE_FETCHED, operand);
 }
 
-// C++: an operand of reference type (a reference member) designates the referenced object.
-void add_reference_indirection(an_operand *operand) {
-  if (!is_reference_type(operand->type))
-    internal_error("add_reference_indirection: not reference type");
-  if (in_constant_context() && value_needed()) {
-    error_at_curr_pos(28);
-    change_to_error_operand(operand);
-    return;
-  }
-  a_source_position start = operand->start_position;
-  a_type_ptr reference = operand->type;
-  an_expr_node_ptr value = make_node_from_operand(operand);
-  if (operand->value_category == vcat_lvalue)
-    value = dereference_address_expr(value);
-  value->type = reference;
-  init_operand(opk_expression, operand);
-  operand->value.expr = value;
-  operand->type = type_pointed_to(reference);
-  operand->value_category = is_routine_type(operand->type) ? vcat_function : vcat_lvalue;
-  operand->start_position = start;
-}
-
 void take_address_of_lvalue(an_operand *operand) {
   if (operand->kind == opk_error)
     return;

@@ -45,7 +45,6 @@ void conv_array_to_pointer(an_operand *operand);
 void check_non_lvalue_array_use(an_operand *operand);
 void conv_function_designator_to_ptr_to_function(an_operand *operand);
 void take_address_of_lvalue(an_operand *operand);
-void add_reference_indirection(an_operand *operand);
 void dereference_operand(an_operand *operand);
 a_boolean check_modifiable_lvalue(an_operand *operand);
 void modifying_lvalue(an_operand *operand, a_boolean also_read);

@@ -146,8 +146,6 @@ static a_boolean make_this_member_operand(a_symbol_ptr symbol, const a_source_po
   if (reference_member)
     designate_referred_object(dereference_address_expr(selection), member_type, result);
   result->start_position = *position;
-  if (is_reference_type(member_type))
-    add_reference_indirection(result);
   return true;
 }
 
@@ -1098,10 +1096,6 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   result->references = left->references;
   result->start_position = start;
   result->flags_b |= OPB_NOT_COMPOSITE;
-  if (language_mode == lm_cplusplus && result->kind == opk_expression && is_reference_type(result->type)) {
-    add_reference_indirection(result);
-    result->references = left->references;
-  }
   if (target_family == tf_vt) {
     std::string text(name->name, name->length);
     check_endian_address_warning(text.c_str(), member_type, &name_position, result,
