@@ -86,6 +86,18 @@ const a_by_value_program by_value_programs[] = {
      "  Holder *ph = new Holder(Str(\"heap\"), 4);\n  printf(\"%s\\n\", ph->s.c());\n  delete ph;\n"
      "  return 0;\n}\n",
      ""},
+    {"member operators and a function-call operator taking objects by value: the object comes "
+     "first, the by-value operand after it",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct T {\n  int id;\n  T(int i) : id(i) { printf(\"T %d\\n\", id); }\n"
+     "  T(const T &o) : id(o.id + 100) { printf(\"copy %d\\n\", id); }\n"
+     "  ~T() { printf(\"~T %d\\n\", id); }\n"
+     "  T operator+(T o) const { o.id += id; return o; }\n"
+     "  bool operator==(T o) const { return o.id == id; }\n"
+     "  int operator()(T a) { return a.id * 2; }\n};\n"
+     "int main() {\n  T a(1), b(2);\n  T c = a + b;\n  printf(\"%d\\n\", c.id);\n"
+     "  printf(\"%d\\n\", a == b);\n  printf(\"%d\\n\", a(b));\n  return 0;\n}\n",
+     ""},
     {"exceptions thrown through routines that take objects by value: the argument copies are "
      "destroyed while unwinding the caller, a parameter can be thrown, and a copy constructor that "
      "throws leaves no copy to destroy",
