@@ -162,6 +162,7 @@ void finish_call_arguments(a_call_arg_state *state) {
     for (a_param_type_ptr p = state->next_param; p != nullptr; p = p->next) {
       an_expr_node_ptr node = copy_default_arg_expr(state->routine, p, false, false);
       node->next = nullptr;
+      register_copied_temporaries(node);
       if (state->last_node == nullptr)
         state->first_node = node;
       else

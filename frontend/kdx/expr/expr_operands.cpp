@@ -677,6 +677,37 @@ void register_class_temporary(a_dynamic_init_ptr init, a_type_ptr class_type) {
   register_destruction_for_dynamic_init(init, false, false);
 }
 
+void register_copied_temporaries(an_expr_node_ptr node) {
+  for (; node != nullptr; node = node->next) {
+    if (node->kind == enk_operation) {
+      register_copied_temporaries(node->variant.operation.operands);
+      continue;
+    }
+    if (node->kind != enk_dynamic_init)
+      continue;
+    a_dynamic_init_ptr init = node->variant.dynamic_init.dynamic_init;
+    if (init == nullptr)
+      continue;
+    if (init->kind == dik_constructor)
+      register_copied_temporaries(init->variant.constructor.args);
+    else if (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate)
+      register_copied_temporaries(init->variant.expr);
+    if (init->destructor == nullptr || init->variable != nullptr)
+      continue;
+    // The copy's registration is the original's (a default argument's, with no lifetime of
+    // its own): the call's full expression takes it.
+    init->destructor = nullptr;
+    init->lifetime = nullptr;
+    init->next_destruction = nullptr;
+    init->needs_destruction = 0;
+    init->is_conditional = 0;
+    a_type_ptr type = node->type;
+    if (node->variant.dynamic_init.flags & 0x1)
+      type = type_pointed_to(type);
+    register_class_temporary(init, type);
+  }
+}
+
 void make_call_result_temporary(an_operand *result) {
   if (language_mode != lm_cplusplus || result->kind != opk_expression)
     return;

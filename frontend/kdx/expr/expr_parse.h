@@ -194,6 +194,9 @@ void finish_dynamic_init_temporaries(a_dynamic_init_ptr init);
 // C++: a class temporary made by a construction in an evaluated context: its destructor
 // runs when the full expression ends (the destruction goes on the current lifetime).
 void register_class_temporary(a_dynamic_init_ptr init, a_type_ptr class_type);
+// C++: the class temporaries of a copied default argument, registered for destruction at
+// the end of the full expression that the copy is part of.
+void register_copied_temporaries(an_expr_node_ptr node);
 // C++: the value of a call returning an object whose class has a destructor becomes a
 // temporary (an enk_dynamic_init node over a dik_nonconstant_aggregate record holding the
 // call), registered like a construction's.

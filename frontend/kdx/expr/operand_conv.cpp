@@ -11,9 +11,11 @@
 #include "error.h"
 #include "expr_internal.h"
 #include "fe_options.h"
+#include "il_alloc.h"
 #include "implicit_conv.h"
 #include "misra.h"
 #include "expr_nodes.h"
+#include "object_lifetimes.h"
 #include "overload.h"
 #include "types.h"
 
@@ -243,6 +245,15 @@ static void check_array_parameter_argument(an_operand *operand, a_param_type_ptr
     report_misra2012_rule_at_pos(17, 5, &operand->start_position);
 }
 
+a_boolean class_passed_by_reference(a_type_ptr type) {
+  if (language_mode != lm_cplusplus || type == nullptr)
+    return false;
+  a_type_ptr plain = f_skip_typerefs(type);
+  if (!is_class_struct_union_type(plain) || plain->incomplete)
+    return false;
+  return !copied_bitwise(plain) || destructor_for_type(plain) != nullptr;
+}
+
 void prep_argument_operand(an_operand *operand, a_param_type_ptr param, int context_message) {
   if (misra2012_checking)
     check_array_parameter_argument(operand, param);
@@ -251,8 +262,26 @@ void prep_argument_operand(an_operand *operand, a_param_type_ptr param, int cont
                                 context_message);
     return;
   }
+  // An object copied bytewise but with a destructor: the callee gets a copy of its own,
+  // a temporary that the caller destroys after the call.
+  a_boolean copied_object = operand->kind != opk_error && operand->value_category == vcat_lvalue &&
+                            class_passed_by_reference(param->type) && copied_bitwise(param->type);
   prep_conversion_operand(operand, param->type, CVF_COPY_INIT | CVF_NEW_OBJECT, true,
                           context_message, &operand->start_position);
+  if (copied_object && operand->kind == opk_expression) {
+    a_type_ptr class_type = plain_type(param->type);
+    a_source_position start = operand->start_position;
+    a_reference_record *references = operand->references;
+    a_dynamic_init_ptr init = alloc_dynamic_init(dik_expression);
+    init->variant.expr = make_node_from_operand(operand);
+    an_expr_node_ptr node = alloc_expr_node(enk_dynamic_init);
+    node->type = class_type;
+    node->variant.dynamic_init.dynamic_init = init;
+    register_class_temporary(init, class_type);
+    make_expression_operand(node, class_type, operand);
+    operand->start_position = start;
+    operand->references = references;
+  }
 }
 
 void prep_assignment_operand(an_operand *operand, a_type_ptr dest_type, int context_message,

@@ -35,6 +35,11 @@ inline void prep_return_operand(an_operand *operand, a_type_ptr return_type,
                            context_message);
 }
 
+// C++: whether objects of the type travel to a routine by their address, the routine
+// working on the caller's copy (a class whose copy is not bytewise or that has a
+// destructor). The caller makes the copy and destroys it after the call.
+a_boolean class_passed_by_reference(a_type_ptr type);
+
 // One argument of a call converted to its parameter's type.
 void prep_argument_operand(an_operand *operand, a_param_type_ptr param, int context_message);
 

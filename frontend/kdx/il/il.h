@@ -628,6 +628,7 @@ struct a_param_type {
   an_attribute_ptr attributes;
   unsigned is_near : 1;
   unsigned is_far : 1;
+  unsigned passed_by_reference : 1;     // lowered: a class object passed by its address
 };
 
 // Every pointer, reference, pointer-to-member and qualified type made for a type

@@ -42,6 +42,7 @@ void lower_cpp_unit_init() {
   lower_ptr_to_member_unit_init();
   lower_type_info_unit_init();
   lower_eh_unit_init();
+  lower_class_parameters_unit_init();
   waiting_body_regions.clear();
   file_scope_lowered = false;
   lowering_whole_unit = 0;
@@ -189,6 +190,7 @@ void lower_cpp_type(a_type_ptr type) {
         return;
       for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
         lower_cpp_type(p->type);
+      pass_class_parameters_by_address(extra);
       // A member routine takes its object's address first.
       if (extra->class_type != nullptr) {
         lower_cpp_type(extra->class_type);
@@ -238,16 +240,31 @@ void lower_address_of_value_temporary(an_expr_node_ptr node) {
   overwrite_expr_node(node, make_comma_node(store, typed));
 }
 
+// The class objects that a call passes by address.
+static void pass_call_arguments_by_address(an_expr_node_ptr call) {
+  an_expr_operator_kind kind = call->variant.operation.kind;
+  if (kind != eok_call && kind != eok_virtual_call && kind != eok_pm_call)
+    return;
+  an_expr_node_ptr callee = call->variant.operation.operands;
+  if (callee == nullptr)
+    return;
+  a_type_ptr callee_type = callee->type;
+  if (a_type_ptr member = original_ptr_to_member_type(callee_type))
+    callee_type = f_skip_typerefs(member)->variant.ptr_to_member.member_type;
+  pass_class_arguments_by_address(callee_type, callee->next);
+}
+
 void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
   if (expr == nullptr)
     return;
   lower_cpp_type(expr->type);
-  if (lower_construction_expr(expr, value_used))
+  if (lower_construction_expr(expr, value_used) || lower_class_parameter_use(expr))
     return;
   switch (expr->kind) {
   case enk_operation:
     for (an_expr_node_ptr operand = expr->variant.operation.operands; operand != nullptr; operand = operand->next)
       lower_cpp_expr(operand, true);
+    pass_call_arguments_by_address(expr);
     if (lower_ptr_to_member_operation(expr))
       break;
     switch (expr->variant.operation.kind) {
@@ -505,6 +522,7 @@ void lower_scope_contents(an_il_scope_ptr scope) {
       scope->this_parameter = nullptr;
     }
     add_unnamed_parameters(scope, routine);
+    note_class_parameters(scope, routine);
     for (a_variable_ptr p = scope->parameters; p != nullptr; p = p->next)
       lower_cpp_variable(p);
   }

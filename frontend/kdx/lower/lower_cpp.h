@@ -82,6 +82,15 @@ a_boolean lower_ptr_to_member_call(an_expr_node_ptr call);
 a_routine_ptr final_overrider(a_type_ptr complete, const a_vptr_site &site, a_routine_ptr routine,
                               a_targ_size_t *offset);
 
+// Class objects passed by value that travel by address (lower_class_parameters.cpp): the
+// parameters of routine types, the parameters of a body and their uses, the arguments of a
+// call (each answers nothing or whether it rewrote the node).
+void lower_class_parameters_unit_init();
+void pass_class_parameters_by_address(a_routine_type_supplement_ptr extra);
+void note_class_parameters(an_il_scope_ptr body, a_routine_ptr routine);
+a_boolean lower_class_parameter_use(an_expr_node_ptr node);
+void pass_class_arguments_by_address(a_type_ptr callee_type, an_expr_node_ptr args);
+
 // Construction, destruction, static initialization and exception handling: what the walks
 // hand over. Each answers whether it took the construct.
 void lower_eh_set_up_for_unit();

@@ -116,6 +116,7 @@ an_expr_node_ptr call_of(a_routine_ptr routine, an_expr_node_ptr args) {
   keep_called_routine(routine);
   if (!routine->trivial_default_constructor)
     set_routine_definition_needed(routine);
+  pass_class_arguments_by_address(routine->type, args);
   return make_runtime_call(routine, args);
 }
 

@@ -195,8 +195,10 @@ void apply_user_conversion(an_operand *operand, const a_user_conversion_result *
     init->variant.constructor.constructor = routine;
     init->variant.constructor.args = make_node_from_operand(operand);
     // The parameters after the first take their default arguments.
-    if (param->next != nullptr)
+    if (param->next != nullptr) {
       init->variant.constructor.args->next = copy_default_arg_expr_list(routine, param->next, false, false);
+      register_copied_temporaries(init->variant.constructor.args->next);
+    }
     init->construction_flags |= 0x02;
     an_expr_node_ptr node = alloc_expr_node(enk_dynamic_init);
     node->type = class_type;
