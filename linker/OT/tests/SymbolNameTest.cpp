@@ -1,7 +1,5 @@
 // Names of the symbols the same-code and short-format passes make: the next free number
 // after the counter, and internal error 8899 once the counter has no number left.
-#include "../../tests/LinkerTestSupport.h"
-
 #include "OB/OBSymbolList.h"
 #include "OT/ot_util.h"
 
@@ -11,9 +9,7 @@
 
 namespace {
 
-struct SymbolNames : LinkerUnitTest {};
-
-TEST_F(SymbolNames, NextFreeNumberPassesOverTakenNames) {
+TEST(SymbolNames, NextFreeNumberPassesOverTakenNames) {
   OBSymbolList symbols;
   symbols.addSymbol(OB_HASH_GLOBAL, "_com_opt1");
   symbols.addSymbol(OB_HASH_GLOBAL, "_com_opt2");
@@ -27,21 +23,17 @@ TEST_F(SymbolNames, NextFreeNumberPassesOverTakenNames) {
   EXPECT_EQ(oc_mk_symname(symbols, "_sf_opt", counter), "_sf_opt4294967295");
 }
 
-TEST_F(SymbolNames, CounterAtTheLastNumberIsInternalError8899) {
+TEST(SymbolNamesDeathTest, CounterAtTheLastNumberIsInternalError8899) {
   OBSymbolList symbols;
   uint32_t counter = 0xFFFFFFFFu;
-  EXPECT_INTERNAL_ERROR(oc_mk_symname(symbols, "_com_opt", counter), "8899");
+  EXPECT_EXIT(oc_mk_symname(symbols, "_com_opt", counter), testing::ExitedWithCode(1),
+              "C0564000:Internal error : \\(8899\\) \"File:ot_util.* / oc_mk_symname\" / "
+              "\"\\*unique_no is 0xFFFFFFFF\"");
   // A taken last name runs into the limit too, instead of starting again from 0.
   symbols.addSymbol(OB_HASH_GLOBAL, "_sf_opt4294967295");
   counter = 0xFFFFFFFEu;
-  ::testing::internal::CaptureStderr();
-  try {
-    oc_mk_symname(symbols, "_sf_opt", counter);
-  } catch (const LinkerExit &) {
-  }
-  std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("C0564000:Internal error : (8899) \"File:ot_util"), std::string::npos) << err;
-  EXPECT_NE(err.find(" / oc_mk_symname\" / \"*unique_no is 0xFFFFFFFF\""), std::string::npos) << err;
+  EXPECT_EXIT(oc_mk_symname(symbols, "_sf_opt", counter), testing::ExitedWithCode(1),
+              "\\(8899\\).*unique_no is 0xFFFFFFFF");
 }
 
 } // namespace
