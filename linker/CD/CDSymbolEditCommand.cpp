@@ -9,6 +9,7 @@
 #include "OB/OBModule.h"
 #include "OB/OBSymbolList.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -158,16 +159,20 @@ bool cdParseRenameEntries(const std::vector<CMString> &values, std::vector<CDRen
 }
 
 namespace {
-// The local symbols get cancel names. A relocatable or library output would write the
-// modules' optimisation information with the old names, so there hide refuses each module
-// that carries information and hides nothing. The image forms rewrite the information
-// for the optimiser that reads it.
+// The local symbols get cancel names. A relocatable or library output keeps the modules'
+// optimisation information, so there hide refuses each module that carries it (a unit of
+// an optimise kind other than 0) and hides nothing. Elsewhere the units' information is
+// rewritten with the new names (the image forms for the optimiser that reads it; the
+// assembler's units of kind 0 for the output that keeps them).
 bool hideLocalSymbols(int form, OBSymbolList &symbols) {
   if (form == 1 || form == 3) {
     bool refused = false;
     for (CMPosition p = obModel().modules.getHeadPosition(); p; p = p->next) {
       const OBModule *module = OBModuleList::at(p);
-      if (!module || module->md_iopUnits.empty())
+      if (!module || std::none_of(module->md_iopUnits.begin(), module->md_iopUnits.end(),
+                                  [](const OTUnit &unit) {
+                                    return unit.optimizeKind != IOP_NO_GOPTIMIZE;
+                                  }))
         continue;
       CMString name;
       module->getFullName(name);

@@ -792,8 +792,8 @@ int CMMainFrame::phaseCheckDebugOption() {
   return DWMain::instance().expandDwarfTable();
 }
 
-// The optimiser reads the units' optimisation information and writes the stack
-// information; its passes are not built, so the model leaves the phase as it came.
+// The optimiser: it reads the units' optimisation information, runs the passes the
+// optimize option selects for the family and writes the stack information.
 int CMMainFrame::phaseOptimize() {
   int form = mf_commands.form().getValue();
   bool stack = mf_commands[CD_STACK].isSpecified();

@@ -611,8 +611,8 @@ bool LBEditLibrary::handleRename() {
 }
 
 // A member with optimisation information (a unit of an optimise kind other than 0) would
-// keep the old names in it: 2212, and its names stay as they are. The assembler's units of
-// kind 0 name only their files.
+// keep the old names in it: 2212, and its names stay as they are. Units of kind 0 get the
+// new names in their information.
 bool LBEditLibrary::handleHide() {
   el_option = "hide";
   bool ok = true;
@@ -631,7 +631,7 @@ bool LBEditLibrary::handleHide() {
     }
     if (withInformation)
       CMMessage::putMessage(2212, "hide", m->mm_displayName.c_str());
-    else if (obModel().symbols.renameLocalsToCancelNames() < 0) {
+    else if (obModel().symbols.renameLocalsToCancelNames(true) < 0) {
       ok = false;
       continue;
     }

@@ -22,6 +22,7 @@
 #include "OT/ot_udcodeedit.h"
 #include "OT/ot_uddbgphase.h"
 #include "OT/ot_udtree.h"
+#include "OT/ot_util.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -732,12 +733,7 @@ void OTCCOptVT::search() {
 }
 
 std::string OTCCOptVT::nextName() {
-  std::string name;
-  do {
-    checkInterrupt();
-    name = "_com_opt" + std::to_string(++counter);
-  } while (context.model.symbols.findSymbol(OB_HASH_GLOBAL, name.c_str()));
-  return name;
+  return oc_mk_symname(context.model.symbols, "_com_opt", counter);
 }
 
 OBRelocation *OTCCOptVT::newRelocation(const OBSectionSub *piece, CMPosition piecePosition,

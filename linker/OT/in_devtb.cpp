@@ -1335,6 +1335,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
     in_SNI_All_Outp_Control(model, settings, info, &r.tables);
     trace("SNI_All_Output_Control");
   }
+  in_Delete_Generated_Module(r);
   figures.move(figures.in, r.tables);
   oc_frtbl(model, r.tables, r.family, settings.keepRecords || r.mapSeen);
   figures.print();

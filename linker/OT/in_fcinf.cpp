@@ -231,8 +231,17 @@ void readFunctionCalls(Reader &r, OBModule *module, int unitIndex, const OTBlock
       if (calleeName && !(attribute & 0x8000)) {
         const char *name = in_stringAt(unit, t, calleeName);
         int searchClass = (attribute & 0x2000) ? 4 : (attribute & 0x1000) ? 1 : 2;
-        OBSymbol *callee = findSymbol(module, name, searchClass);
-        if (!callee) {
+        OBSymbol *callee;
+        if (kind == 1) {
+          // An operating-system function: not part of the link, it gets a symbol of its own.
+          callee = in_Make_Os_Call_Symbol(r, name);
+          if (!callee)
+            CM_INTERNAL_ERROR(8109,
+                              withName("IOP: Function-Call Addition Information 2 :", name)
+                                  .append("):Can't make Symbol")
+                                  .c_str(),
+                              unit.name.c_str());
+        } else if (!(callee = findSymbol(module, name, searchClass))) {
           forbidCurrentUnit(r, unitIndex);
           return;
         }
@@ -261,6 +270,8 @@ void readFunctionCalls(Reader &r, OBModule *module, int unitIndex, const OTBlock
                           child.callee && child.callee->getName() ? child.callee->getName() : "");
       child.attribute = a;
       child.callAddress = static_cast<uint32_t>(position - callerOffset);
+      if (kind == 1 && child.callee)
+        ++r.tables.symOpt(child.callee).refCount;
       auto &calls = r.info.functions[recordIndex].calls;
       calls.push_back(child);
       if (kind == 7)
@@ -278,6 +289,71 @@ void readFunctionCalls(Reader &r, OBModule *module, int unitIndex, const OTBlock
       }
   }
 }
+
+OBSymbol *in_Make_Os_Call_Symbol(Reader &r, const char *name) {
+  if (!r.osCallModule && !(r.osCallModule = r.model.modules.createGeneratedModule(r.model.symbols))) {
+    CMMessage::putMessage(3203);
+    return nullptr;
+  }
+  OBModule *module = OBModuleList::at(r.osCallModule);
+  CMPosition p = module->md_firstSymbol;
+  for (uint32_t i = 0; p && i < module->md_symbolCount; ++i, p = p->next) {
+    checkInterrupt();
+    OBSymbol *s = OBSymbolList::at(p);
+    if (s->getName() && std::strcmp(s->getName(), name) == 0)
+      return s;
+  }
+  p = r.model.symbols.addSymbolInModule(STB_GLOBAL << 4, name, r.osCallModule, nullptr, nullptr);
+  if (!p)
+    return nullptr;
+  OBSymbol *s = OBSymbolList::at(p);
+  s->sy_status |= OB_SYM_DELETE;
+  s->sy_shndx = SHN_ABS;
+  s->sy_sectionKind = 0;
+  OTSniOwn own;
+  own.symbol = s;
+  own.attribute = 0x10;
+  own.rtos = 1;
+  r.info.functions.push_back(own);
+  r.ownRecord[s] = r.info.functions.size() - 1;
+  r.stack[s] = std::make_pair(int64_t(0), uint8_t(1));
+  OTSymOpt &o = r.tables.symOpt(s);
+  o.forbid |= 0x03FF;
+  o.sizeinf = 0x0400;
+  o.attr = OT_SYM_FUNCTION | OT_SYM_STATIC;
+  o.unit = -1;
+  o.hasPersonal = true;
+  o.function.stackSize = 0;
+  return s;
+}
+
+void in_Delete_Generated_Module(Reader &r) {
+  if (!r.osCallModule)
+    return;
+  OBModule *module = OBModuleList::at(r.osCallModule);
+  OBSymbolList &symbols = r.model.symbols;
+  CMPosition p = module->md_firstSymbol;
+  for (uint32_t i = 0, n = module->md_symbolCount; p && i < n; ++i) {
+    checkInterrupt();
+    CMPosition next = p->next;
+    OBSymbol *s = OBSymbolList::at(p);
+    if (s->sy_module != r.osCallModule)
+      break;
+    r.tables.symbols.erase(s);
+    r.stack.erase(s);
+    r.ownRecord.erase(s);
+    for (int hash : {OB_HASH_STATIC, OB_HASH_GLOBAL, OB_HASH_ALL})
+      if (OBSymbolHash *h = symbols.hash(hash))
+        h->deleteSymbol(s->sy_name, p);
+    delete s;
+    symbols.list().removeAt(p);
+    p = next;
+  }
+  delete module;
+  r.model.modules.removeAt(r.osCallModule);
+  r.osCallModule = nullptr;
+}
+
 int readRecursiveCalls(Reader &r, OBModule *module, int unitIndex, const OTBlockTable &t) {
   const OTUnit &unit = *r.info.units[unitIndex].unit;
   const uint8_t *p = unit.info.data() + t.offset[IOP_RECURSIVE_CALL];

@@ -60,6 +60,9 @@ struct Reader {
   std::list<PendingCallDelete> pendingCallDeletes;
   // Calls of kind 7 (function record, call): their callees get RTOS information 7.
   std::vector<std::pair<size_t, size_t>> kind7Calls;
+  // The generated module of the operating-system functions that calls of kind 1 name
+  // (null until the first such call).
+  CMPosition osCallModule = nullptr;
   // The last relocation found by piece and offset.
   struct {
     const OBSectionSub *piece = nullptr;
@@ -106,6 +109,12 @@ int readForbidRanges(Reader &r, OBModule *module, int unitIndex, const OTBlockTa
 void readAsmLabels(Reader &r, OBModule *module, int unitIndex, const OTBlockTable &t);
 void readJumpTables(Reader &r, OBModule *module, int unitIndex, const OTBlockTable &t);
 void readCommonCode(Reader &r, int unitIndex, const OTBlockTable &t);
+// The absolute symbol of an operating-system function, made on first use in the generated
+// module; null when no generated module can be made (after F3203).
+OBSymbol *in_Make_Os_Call_Symbol(Reader &r, const char *name);
+// The generated module of the operating-system functions leaves the link with its symbols
+// and their records.
+void in_Delete_Generated_Module(Reader &r);
 
 // Code-layout blocks (in_offinf).
 void readCodeLayout(Reader &r, OBModule *module, int unitIndex, const OTBlockTable &t, uint8_t id);

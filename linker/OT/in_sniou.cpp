@@ -10,6 +10,7 @@
 #include "OB/OBSymbol.h"
 #include "OT/ex_dump.h"
 #include "OT/in_cainf.h"
+#include "OT/in_tbl.h"
 
 #include <cstdio>
 #include <cstring>
@@ -80,10 +81,18 @@ void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStack
   Strings strings;
   std::vector<uint32_t> ownNames(info.functions.size());
   std::vector<std::vector<uint32_t>> childNames(info.functions.size());
+  // A deleted function is left out, but an operating-system function is written while
+  // calls reach it.
+  auto isWritten = [tables](const OTSniOwn &own) {
+    if (!own.symbol->isDeleted())
+      return true;
+    const OTSymOpt *o = own.rtos == 1 && tables ? tables->findSymOpt(own.symbol) : nullptr;
+    return o && o->refCount != 0;
+  };
   for (size_t i = 0; i < info.functions.size(); ++i) {
     checkInterrupt();
     OTSniOwn &own = info.functions[i];
-    if (own.symbol->isDeleted())
+    if (!isWritten(own))
       continue;
     ownNames[i] = strings.enter(own.symbol->getName());
     if (own.unit >= 0)
@@ -165,7 +174,7 @@ void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStack
   for (size_t i = 0; i < info.functions.size(); ++i) {
     checkInterrupt();
     OTSniOwn &own = info.functions[i];
-    if (own.symbol->isDeleted())
+    if (!isWritten(own))
       continue;
     if (own.unit >= 0) {
       uint8_t language = info.units[own.unit].language;

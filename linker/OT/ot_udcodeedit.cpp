@@ -316,10 +316,13 @@ OTCreatedSymbols::~OTCreatedSymbols() {
 CMPosition OTCreatedSymbols::make(CMPosition piecePosition, uint32_t value, uint32_t size,
                                   int unit) {
   std::string name;
-  do {
-    checkInterrupt();
-    name = prefix + std::to_string(++counter);
-  } while (context.model.symbols.findSymbol(OB_HASH_GLOBAL, name.c_str()));
+  if (checked)
+    name = oc_mk_symname(context.model.symbols, prefix, counter);
+  else
+    do {
+      checkInterrupt();
+      name = prefix + std::to_string(++counter);
+    } while (context.model.symbols.findSymbol(OB_HASH_GLOBAL, name.c_str()));
   CMPosition p = otMakeCreatedSymbol(context, piecePosition, name.c_str(), value, size, unit);
   if (p)
     made.push_back(p);

@@ -67,10 +67,12 @@ CMPosition otMakeCreatedSymbol(OTOptContext &context, CMPosition piecePosition, 
                                uint32_t value, uint32_t size, int unit);
 
 // The symbols a pass made for code written by hand: named prefix + number, deleted when
-// the pass's run ends.
+// the pass's run ends. With `checked` the numbers come from oc_mk_symname, which stops at
+// the last one.
 class OTCreatedSymbols {
 public:
-  OTCreatedSymbols(OTOptContext &context, const char *prefix) : context(context), prefix(prefix) {}
+  OTCreatedSymbols(OTOptContext &context, const char *prefix, bool checked = false)
+      : context(context), prefix(prefix), checked(checked) {}
   ~OTCreatedSymbols();
   OTCreatedSymbols(const OTCreatedSymbols &) = delete;
   OTCreatedSymbols &operator=(const OTCreatedSymbols &) = delete;
@@ -80,6 +82,7 @@ public:
 private:
   OTOptContext &context;
   const char *prefix;
+  bool checked;
   uint32_t counter = 0;
   std::vector<CMPosition> made;
 };

@@ -1,6 +1,7 @@
 #include "OT/ot_util.h"
 
 #include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
 #include "OB/OBModule.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
@@ -41,4 +42,15 @@ const OBSymbol *otNextSymbol(OTOptContext &context, CMPosition module, uint32_t 
       best = s;
   }
   return best;
+}
+
+std::string oc_mk_symname(const OBSymbolList &symbols, const char *prefix, uint32_t &counter) {
+  std::string name;
+  do {
+    checkInterrupt();
+    if (counter == 0xFFFFFFFFu)
+      CM_INTERNAL_ERROR(8899, "oc_mk_symname", "*unique_no is 0xFFFFFFFF");
+    name = prefix + std::to_string(++counter);
+  } while (symbols.findSymbol(OB_HASH_GLOBAL, name.c_str()));
+  return name;
 }

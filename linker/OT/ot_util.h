@@ -4,9 +4,11 @@
 #include "CM/CMList.h"
 
 #include <cstdint>
+#include <string>
 
 class OBSectionSub;
 class OBSymbol;
+class OBSymbolList;
 struct OTOptContext;
 struct OTSubOpt;
 struct OTTables;
@@ -17,3 +19,7 @@ OTSubOpt *otPortionAt(OTTables &tables, const OBSectionSub *piece, uint32_t offs
 // (live, defined, sized, with a symbol record), or null.
 const OBSymbol *otNextSymbol(OTOptContext &context, CMPosition module, uint32_t offset,
                              const OBSectionSub *piece);
+// The name of the next symbol a pass makes (same code, short format): the prefix followed
+// by the number after `counter`, passing over names the global hash holds; `counter`
+// keeps the number used. A counter at 0xFFFFFFFF is internal error 8899.
+std::string oc_mk_symname(const OBSymbolList &symbols, const char *prefix, uint32_t &counter);

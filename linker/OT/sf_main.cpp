@@ -76,7 +76,7 @@ uint8_t sfShortDisplacementType(uint8_t type, bool chained) {
 
 class OTSFOptVT : public OTOptBase {
 public:
-  explicit OTSFOptVT(OTOptContext &context) : created(context, "_sf_opt") {}
+  explicit OTSFOptVT(OTOptContext &context) : created(context, "_sf_opt", true) {}
   void optimize(OTUdTree &tree) override;
 
 private:
