@@ -278,9 +278,10 @@ void output_icode(OutputState &, StatementRecord &r) {
     SymbolEntry *text = r.terms[0].kind == 4 ? r.terms[0].record() : nullptr;
     uint32_t length = r.word0;
     if (text && text->name) {
-      std::vector<uint8_t> bytes(length, 0);
-      std::memcpy(bytes.data(), text->name, std::min<uint32_t>(length, text->length));
-      put_bytes(bytes.data(), length);
+      // Straight from the text into the section: a packed data record can hold megabytes.
+      uint32_t held = std::min<uint32_t>(length, text->length);
+      put_bytes(text->name, held);
+      put_fill(0, length - held);
     }
     advance_location(length);
     return;

@@ -2,6 +2,7 @@
 #include "bitcodeconv/IntrinsicFunction.h"
 
 #include <sstream>
+#include <string_view>
 
 #include <llvm/IR/Constants.h>
 #include <llvm/IR/Instructions.h>
@@ -110,17 +111,21 @@ void BitcodeControlData::setDataLayout() {
 
 void BitcodeControlData::writeBitcode(const char *file_name) {
   if (module_ != nullptr && file_name != nullptr) {
-    std::ostringstream buffer;
+    // The bytes go to the file from the writer's own buffer: no further copy of a unit's
+    // bitcode is made, and the module is released before the file is written.
+    std::vector<uint8_t> buffer;
     try {
-      bitcode::writeBitcodeFile(*module_, side_, buffer);
+      buffer = bitcode::writeBitcodeBuffer(*module_, side_);
     } catch (const bitcode::BitcodeInternalError &error) {
       // The writer is the IR library's: its failure is the catalogue's internal error.
       reportInternalError(error.what(), error.file(), static_cast<unsigned>(error.line()));
     }
+    module_.reset();
     platform::AtomicOutputFile file;
     if (!file.open(file_name))
       ConvertCommonFunc::catastrophicError(920, 0, file_name, nullptr);
-    if (!file.write(buffer.str()) || !file.commit())
+    std::string_view bytes(reinterpret_cast<const char *>(buffer.data()), buffer.size());
+    if (!file.write(bytes) || !file.commit())
       ConvertCommonFunc::catastrophicError(189, 0, "bitcode", nullptr);
   }
   module_.reset();

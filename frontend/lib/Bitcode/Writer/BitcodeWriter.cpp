@@ -267,7 +267,7 @@ void writeModuleBlock(const IRAccess &ir, BitstreamWriter &stream) {
   writeTypeNamesBlock(enumerator, stream);
   std::vector<const Value *> named;
   for (const GlobalValue &global : ir.module().global_values())
-    if (!ir.valueName(global).empty())
+    if (ir.hasValueName(global))
       named.push_back(&global);
   writeValueNamesBlock(named, enumerator, stream);
   stream.exitBlock();

@@ -42,10 +42,9 @@ BitstreamWriter::~BitstreamWriter() noexcept(false) {
 }
 
 void BitstreamWriter::writeWord(uint32_t word) {
-  out_.push_back(static_cast<uint8_t>(word));
-  out_.push_back(static_cast<uint8_t>(word >> 8));
-  out_.push_back(static_cast<uint8_t>(word >> 16));
-  out_.push_back(static_cast<uint8_t>(word >> 24));
+  const uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                            static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+  out_.insert(out_.end(), bytes, bytes + 4);
 }
 
 void BitstreamWriter::emitFixed(uint32_t value, unsigned width) {

@@ -280,13 +280,13 @@ void writeFunctionBlock(const Function &function, ValueEnumerator &enumerator,
   std::vector<const Value *> named;
   const IRAccess &ir = enumerator.ir();
   for (const Argument &arg : function.args())
-    if (!ir.valueName(arg).empty())
+    if (ir.hasValueName(arg))
       named.push_back(&arg);
   for (const BasicBlock &block : function) {
-    if (!ir.valueName(block).empty())
+    if (ir.hasValueName(block))
       named.push_back(&block);
     for (const Instruction &inst : block)
-      if (!ir.valueName(inst).empty())
+      if (ir.hasValueName(inst))
         named.push_back(&inst);
   }
   writeValueNamesBlock(named, enumerator, stream);

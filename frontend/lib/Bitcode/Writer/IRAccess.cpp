@@ -104,6 +104,15 @@ std::string IRAccess::valueName(const Value &value) const {
   return value.getName().str();
 }
 
+bool IRAccess::hasValueName(const Value &value) const {
+  if (!side_.names.empty()) {
+    auto it = side_.names.find(&value);
+    if (it != side_.names.end())
+      return !it->second.empty();
+  }
+  return value.hasName();
+}
+
 Linkage IRAccess::linkage(const GlobalValue &global) const {
   auto it = side_.linkages.find(&global);
   if (it != side_.linkages.end())

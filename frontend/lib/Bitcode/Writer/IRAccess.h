@@ -42,6 +42,8 @@ public:
 
   // Name in the symbol tables (the side table's, else the IR's).
   std::string valueName(const llvm::Value &value) const;
+  // Whether valueName is not empty, without making the name.
+  bool hasValueName(const llvm::Value &value) const;
   Linkage linkage(const llvm::GlobalValue &global) const;
   unsigned structAlignment(const llvm::StructType &type) const;
   AccessFlags accessFlags(const llvm::Instruction &inst) const;

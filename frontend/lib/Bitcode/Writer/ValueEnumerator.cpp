@@ -39,7 +39,7 @@ ValueEnumerator::ValueEnumerator(const IRAccess &ir) : ir_(ir) {
   for (auto &[name, type] : ir.typeNames())
     addType(type);
   for (const GlobalValue &global : module.global_values())
-    if (!ir.valueName(global).empty())
+    if (ir.hasValueName(global))
       addValue(&global);
   for (const NamedMDNode &named : module.named_metadata())
     for (const MDNode *node : named.operands())
