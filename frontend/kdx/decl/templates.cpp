@@ -56,6 +56,7 @@ struct a_template_arg_value {
 
 struct a_class_template_info;
 struct a_member_definition;
+struct a_member_template_definition;
 void parse_template_param_list(a_class_template_info *info);
 
 struct a_class_instance {
@@ -94,8 +95,10 @@ struct a_class_template_info {
   // instance whose replayed body declared it (whose parameters its body sees).
   std::string scope_prefix;
   a_class_instance *enclosing_instance = nullptr;
-  // Its members defined outside the class.
+  // Its members defined outside the class, and its member function templates defined
+  // there ("template <class T> template <class U> void A<T>::f(U) {...}").
   std::vector<std::unique_ptr<a_member_definition>> member_definitions;
+  std::vector<std::unique_ptr<a_member_template_definition>> member_template_definitions;
   int instantiate_all_count = 0; // members defined only because of mode "all"
   // The declarations its instances see outside themselves: those made up to its definition.
   unsigned long definition_sequence = ~0UL;
@@ -112,6 +115,19 @@ struct a_member_definition {
   a_byte special = 0;                    // 1 constructor, 2 destructor, 4 operator
   a_boolean is_function = false;
   std::vector<a_class_instance *> defined_for;
+};
+
+// A member function template of a class template defined outside the class: the class
+// template's parameters and the member's as that definition names them, and the
+// definition without the class qualifier ("void f(U u) {...}"), read for each instance of
+// the member template that an instance of the class uses.
+struct a_member_template_definition {
+  a_class_template_info outer;
+  a_class_template_info inner;
+  a_token_cache tokens{};
+  a_cached_token *member_name = nullptr;
+  size_t param_count = 0;
+  a_boolean has_body = false;
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -141,9 +157,11 @@ struct a_function_template_info {
   std::vector<a_template_arg_value> holders;
   std::vector<a_type_ptr> pattern_types;
   a_boolean patterns_read = false;
-  // A member template: its class, and the access its instances get.
+  // A member template: its class, and the access its instances get; the definition
+  // outside the class that a member template of a class template instance takes.
   a_type_ptr member_of = nullptr;
   a_byte member_access = 0;
+  a_member_template_definition *outside = nullptr;
 };
 
 // A function template named with explicit arguments ("f<int>"): a symbol of its own, not
@@ -927,6 +945,7 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
 
 void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
                                       a_cached_token *qualifier, a_cached_token *member_name);
+void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer);
 
 // A function template's declaration at the token after its parameter list.
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
@@ -939,9 +958,16 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_token_cache *param_tokens = nullptr;
   int param_depth = 0, param_angles = 0;
   a_boolean initializer = false; // "= {...}" of a static data member is no body
+  a_token_kind previous = tok_end_of_source;
   while (curr_token != tok_end_of_source) {
     if (nesting.at_top() && curr_token == tok_semicolon)
       break;
+    // An operator function's name ("operator +", "operator ()") reads as one name; after
+    // "::" it names a member of a class template, read again for each instance.
+    if (paren == nullptr && nesting.at_top() && curr_token == kw_operator &&
+        previous != tok_colon_colon && operator_kind_of_token(peek_next_token(nullptr)) != 0)
+      coalesce_operator_name();
+    previous = curr_token;
     if (nesting.at_top() && curr_token == tok_assign)
       initializer = true;
     if (nesting.at_top() && curr_token == tok_lbrace && !initializer)
@@ -1529,6 +1555,10 @@ a_function_instance *function_instance(a_function_template_info *info,
   // Declared in the template's namespace (the file scope for one declared there).
   decl_scope_index = reopened_namespace_counts.back() > 0 ? scope_stk_top - 1 : 0;
   rescan_reusable_token_cache(&info->header);
+  // A member template of a class instance names the instance by the template's name alone.
+  a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
+  if (owner != nullptr)
+    instantiation_stack.push_back(owner);
   if (info->member_of != nullptr)
     declare_member_of_complete_class(info->member_of, info->member_access);
   else
@@ -1536,6 +1566,8 @@ a_function_instance *function_instance(a_function_template_info *info,
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
+  if (owner != nullptr)
+    instantiation_stack.pop_back();
   decl_scope_index = saved_decl_scope;
   pop_template_param_bindings();
   info->header_name_token->extra.locator.header = saved_header;
@@ -1547,7 +1579,8 @@ a_function_instance *function_instance(a_function_template_info *info,
     function_instances_in_order.push_back({info, inst.get()});
     instance_templates[inst->symbol] = info;
     record_instance_template_args(inst->symbol, inst->args);
-    if (info->has_body)
+    // A member template's definition may follow outside its class.
+    if (info->has_body || info->member_of != nullptr)
       pending_function_bodies.push_back({info, inst.get()});
   }
   info->instances.push_back(std::move(inst));
@@ -2259,6 +2292,135 @@ void function_explicit_instantiation(int kind, const a_source_position *position
   skip_past_semicolon();
 }
 
+// "template <...> template <...>" at namespace scope: a member function template of a class
+// template defined outside its class ("template <class T> template <class U> T A<T>::f(U)").
+// Each instance of the class takes it for its member template of that name and number of
+// parameters when one of the member template's instances is used.
+void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer) {
+  get_token(); // "template"
+  if (curr_token != tok_lt) {
+    error_at_curr_pos(707);
+    skip_past_semicolon();
+    return;
+  }
+  get_token();
+  if (curr_token == tok_gt)
+    internal_error("template_declaration: an explicit specialization of a member template is "
+                   "not built yet");
+  auto def = std::make_unique<a_member_template_definition>();
+  def->outer.params = std::move(outer->params);
+  parse_template_param_list(&def->inner);
+  a_token_cache whole;
+  init_token_cache(&whole, 1);
+  a_token_nesting nesting;
+  a_boolean initializer = false;
+  while (curr_token != tok_end_of_source) {
+    a_token_kind code = curr_token;
+    if (nesting.at_top() && code == tok_assign)
+      initializer = true;
+    if (nesting.at_top() && code == tok_lbrace && !initializer)
+      def->has_body = true;
+    nesting.note(code);
+    cache_curr_token(&whole);
+    get_token();
+    if (nesting.at_top() && (code == tok_semicolon || (def->has_body && code == tok_rbrace)))
+      break;
+  }
+  add_end_of_source_token_to_cache(&whole);
+  a_cached_token *member_name = nullptr;
+  a_cached_token *qualifier = member_qualifier_of(whole, &member_name);
+  if (qualifier == nullptr || member_name->code != tok_identifier ||
+      member_name->next == nullptr || member_name->next->code != tok_lparen)
+    internal_error("template_declaration: this member template defined outside its class is "
+                   "not built yet");
+  a_locator locator = qualifier->extra.locator;
+  locator.symbol = nullptr;
+  a_class_template_info *primary = template_info_of(id_lookup(&locator, 0));
+  // The class's argument list, read with the definition's own parameters as stand-ins,
+  // must name the template itself.
+  a_token_cache written;
+  init_token_cache(&written, 0);
+  for (a_cached_token *t = qualifier; t != nullptr && t->code != tok_colon_colon; t = t->next) {
+    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+    copy->extra_kind = t->extra_kind;
+    copy->extra = t->extra;
+    append_cached_token(&written, copy);
+  }
+  add_end_of_source_token_to_cache(&written);
+  make_param_holders(&def->outer, &def->outer.holders);
+  push_template_param_bindings(&def->outer, def->outer.holders);
+  rescan_token_cache(&written);
+  get_token(); // the template's name
+  std::vector<a_template_arg_value> pattern;
+  a_boolean ok = scan_template_arg_list(primary, primary->symbol, &qualifier->position, &pattern);
+  end_cached_replay();
+  pop_template_param_bindings();
+  if (!ok)
+    return;
+  if (!same_args(pattern, def->outer.holders))
+    internal_error("template_declaration: a member template of a partial specialization "
+                   "defined outside its class is not built yet");
+  // The definition without "A<T>::", its name kept.
+  init_token_cache(&def->tokens, 1);
+  a_boolean in_qualifier = false;
+  for (a_cached_token *t = whole.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (t == qualifier)
+      in_qualifier = true;
+    if (t == member_name)
+      in_qualifier = false;
+    if (in_qualifier)
+      continue;
+    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+    copy->extra_kind = t->extra_kind;
+    copy->extra = t->extra;
+    append_cached_token(&def->tokens, copy);
+    if (t == member_name)
+      def->member_name = copy;
+  }
+  add_end_of_source_token_to_cache(&def->tokens);
+  // The number of its parameters: "()" and "(void)" have none.
+  int depth = 0, angles = 0;
+  a_boolean any = false;
+  for (a_cached_token *t = member_name->next; t != nullptr && t->code != tok_end_of_source;
+       t = t->next) {
+    if (t->code == tok_lparen || t->code == tok_lbracket) {
+      if (++depth == 1)
+        continue;
+    } else if (t->code == tok_rparen || t->code == tok_rbracket) {
+      if (--depth == 0)
+        break;
+    }
+    if (depth == 1 && t->code == tok_lt)
+      ++angles;
+    else if (depth == 1 && t->code == tok_gt && angles > 0)
+      --angles;
+    if (!any && t->code == kw_void && t->next != nullptr && t->next->code == tok_rparen)
+      break;
+    any = true;
+    if (depth == 1 && angles == 0 && t->code == tok_comma)
+      ++def->param_count;
+  }
+  if (any)
+    ++def->param_count;
+  free_cached_token_list(whole.first);
+  primary->member_template_definitions.push_back(std::move(def));
+}
+
+// The definition outside its class that a member template of a class instance takes:
+// the member's name, and its number of parameters and template parameters.
+a_member_template_definition *outside_definition_of(a_function_template_info *info) {
+  a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
+  if (owner == nullptr || info->params.symbol == nullptr)
+    return nullptr;
+  a_class_template_info *source = owner->source != nullptr ? owner->source : owner->templ;
+  for (const auto &def : source->member_template_definitions)
+    if (def->member_name->extra.locator.header == info->params.symbol->header &&
+        def->param_count == info->param_types.size() &&
+        def->inner.params.size() == info->params.params.size())
+      return def.get();
+  return nullptr;
+}
+
 } // namespace
 
 a_symbol *scan_function_template_arguments(a_symbol *templ) {
@@ -2356,10 +2518,22 @@ void define_pending_function_instances() {
         !(routine->called || routine->address_taken ||
           inst->explicitly_instantiated))
       continue;
+    a_token_cache *definition = &info->definition;
+    a_cached_token *name_token = info->name_token;
+    a_member_template_definition *outside = nullptr;
+    if (!info->has_body) {
+      if (info->outside == nullptr)
+        info->outside = outside_definition_of(info);
+      outside = info->outside;
+      if (outside == nullptr || !outside->has_body)
+        continue;
+      definition = &outside->tokens;
+      name_token = outside->member_name;
+    }
     inst->defined = true;
     more = true;
-    a_locator saved_name = info->name_token->extra.locator;
-    a_locator &name = info->name_token->extra.locator;
+    a_locator saved_name = name_token->extra.locator;
+    a_locator &name = name_token->extra.locator;
     name.header = inst->symbol->header;
     if (info->member_of != nullptr) {
       // A member template's instance is defined as a member named through its class.
@@ -2371,15 +2545,27 @@ void define_pending_function_instances() {
     // read there with the parameters bound for its duration (a member template's with
     // those of the instances that declared it).
     std::vector<a_symbol *> bindings;
-    for (a_class_instance *outer = info->params.enclosing_instance; outer != nullptr && outer->source;
-         outer = outer->source->enclosing_instance) {
-      std::vector<a_symbol *> more = enter_template_param_bindings(outer->source, outer->source_args);
-      bindings.insert(bindings.end(), more.begin(), more.end());
+    if (outside != nullptr) {
+      // The names the definition outside the class gives the parameters.
+      a_class_instance *owner = class_instance_of(info->member_of);
+      bindings = enter_template_param_bindings(&outside->outer, owner->source_args);
+      std::vector<a_symbol *> own = enter_template_param_bindings(&outside->inner, inst->args);
+      bindings.insert(bindings.end(), own.begin(), own.end());
+    } else {
+      for (a_class_instance *outer = info->params.enclosing_instance;
+           outer != nullptr && outer->source; outer = outer->source->enclosing_instance) {
+        std::vector<a_symbol *> more =
+            enter_template_param_bindings(outer->source, outer->source_args);
+        bindings.insert(bindings.end(), more.begin(), more.end());
+      }
+      std::vector<a_symbol *> own = enter_template_param_bindings(&info->params, inst->args);
+      bindings.insert(bindings.end(), own.begin(), own.end());
     }
-    std::vector<a_symbol *> own = enter_template_param_bindings(&info->params, inst->args);
-    bindings.insert(bindings.end(), own.begin(), own.end());
     int reopened = reactivate_namespace_scopes(template_namespace(&info->params));
-    rescan_reusable_token_cache(&info->definition);
+    a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
+    if (owner != nullptr)
+      instantiation_stack.push_back(owner);
+    rescan_reusable_token_cache(definition);
     if (info->member_of != nullptr)
       while (curr_token == kw_static || curr_token == kw_inline || curr_token == kw_explicit ||
              curr_token == kw_virtual)
@@ -2388,10 +2574,12 @@ void define_pending_function_instances() {
     while (curr_token != tok_end_of_source)
       get_token();
     get_token();
+    if (owner != nullptr)
+      instantiation_stack.pop_back();
     pop_reactivated_class_scopes(reopened);
     for (a_symbol *binding : bindings)
       remove_symbol(binding);
-    info->name_token->extra.locator = saved_name;
+    name_token->extra.locator = saved_name;
    }
   }
   pending_function_bodies.clear();
@@ -2560,9 +2748,10 @@ void template_declaration() {
     skip_past_semicolon();
     return;
   }
-  if (curr_token == kw_template)
-    internal_error("template_declaration: members of class templates defined outside their "
-                   "class are not built yet");
+  if (curr_token == kw_template) {
+    member_template_outside_definition(std::move(info));
+    return;
+  }
   if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)) {
     unsigned long tsn;
     if (peek_next_token(&tsn) == tok_identifier) {
@@ -2605,6 +2794,11 @@ const char *class_instance_template_name(a_type_ptr type) {
     return nullptr;
   auto found = instance_of_type.find(type);
   return found == instance_of_type.end() ? nullptr : found->second->templ->symbol->header->name;
+}
+
+a_symbol *class_instance_template(a_type_ptr type) {
+  auto found = instance_of_type.find(f_skip_typerefs(type));
+  return found == instance_of_type.end() ? nullptr : found->second->templ->symbol;
 }
 
 a_boolean instantiation_failed(a_type_ptr type) {

@@ -48,6 +48,10 @@ void define_pending_function_instances();
 // for a class that is no instance.
 const char *class_instance_template_name(a_type_ptr type);
 
+// The class template that a class instance was made from, or null for a class that is no
+// instance.
+a_symbol *class_instance_template(a_type_ptr type);
+
 // Whether the class type is an instance whose instantiation ended in error 456: its users
 // give no message of their own.
 a_boolean instantiation_failed(a_type_ptr type);
