@@ -66,8 +66,16 @@ a_symbol *class_template_of_name(const a_locator *l, a_symbol *found) {
     return templ;
   if (l->header == nullptr || (found != nullptr && (found->flags2 & SF2_IS_AMBIGUOUS)))
     return nullptr;
-  if (a_type_ptr own = instance_named_by_own_name(l, found))
+  // Through a base, the name is a projection of the base's.
+  a_symbol *s = resolved_symbol(found);
+  if (a_type_ptr own = instance_named_by_own_name(l, s))
     return class_instance_template(own);
+  // The injected name of an instance (its own, or a base's).
+  if (s != nullptr && (s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag)) {
+    a_symbol *templ = class_instance_template(s->kind_data.type);
+    if (templ != nullptr && std::strcmp(templ->header->name, l->header->name) == 0)
+      return templ;
+  }
   for (int i = scope_stk_top; i >= 0; --i) {
     a_scope_stack_entry *entry = scope_entry(i);
     if (entry->kind != ssk_class || entry->assoc_type == nullptr)
@@ -391,6 +399,9 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
         }
         mark_symbol_referenced(resolved_symbol(s));
         record_reference_outputs(RFL_REFERENCE, resolved_symbol(s), &curr_token_pos);
+        // A class instance named through a typedef ("T::x" with T bound to one).
+        if (next_class != nullptr)
+          instantiate_class_for_type(next_class);
         in_class = next_class;
         in_namespace = next_namespace;
         qual |= LQ_QUALIFIED;

@@ -151,6 +151,7 @@ struct a_function_template_info {
   a_token_cache definition{};
   a_boolean has_body = false;
   std::vector<std::unique_ptr<a_token_cache>> param_types;
+  std::vector<a_boolean> param_has_default; // a call may leave these parameters out
   std::vector<std::unique_ptr<a_function_instance>> instances;
   a_function_template_info *next_overload = nullptr;
   // Stand-ins for the parameters, and the parameter types read with them (once).
@@ -1034,9 +1035,12 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     init_token_cache(&kept, 1);
     a_token_nesting inner;
     a_token_kind before = tok_end_of_source;
+    a_boolean has_default = false;
     for (a_cached_token *t = tokens->first; t != nullptr; t = t->next) {
-      if (inner.at_top() && t->code == tok_assign)
+      if (inner.at_top() && t->code == tok_assign) {
+        has_default = true;
         break;
+      }
       inner.note(t->code);
       // A name inside the declarator ("(*a)[N]", "(&a)[N]") is dropped.
       a_token_kind prior = before;
@@ -1065,6 +1069,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     add_end_of_source_token_to_cache(&kept);
     free_cached_token_list(tokens->first);
     *tokens = kept;
+    info->param_has_default.push_back(has_default);
   }
   a_locator locator = before_paren->extra.locator;
   locator.symbol = nullptr;
@@ -1102,6 +1107,9 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         o->definition = info->definition;
         o->has_body = true;
         o->param_types = std::move(info->param_types);
+        // The declaration's default arguments stay.
+        for (size_t i = 0; i < o->param_has_default.size() && i < info->param_has_default.size(); ++i)
+          o->param_has_default[i] = o->param_has_default[i] || info->param_has_default[i];
         o->params.definition_sequence = decl_seq_counter;
         unit_function_templates.push_back(std::move(info));
         return;
@@ -1297,6 +1305,11 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
     slot.type = value;
     return true;
   }
+  // Below a stand-in the qualifiers must agree; a qualification conversion may add some.
+  a_type_qualifier_set pq = get_type_qualifiers(p, true) & (TQ_CONST | TQ_VOLATILE);
+  a_type_qualifier_set aq = get_type_qualifiers(a, true) & (TQ_CONST | TQ_VOLATILE);
+  if (qualification_conversion ? (aq & ~pq) != 0 : pq != aq)
+    return false;
   if (!mentions_holder(plain_p, *d))
     return f_identical_types(plain_p, plain_a, 0);
   a_type_kind pk = plain_p->kind, ak = plain_a->kind;
@@ -1322,7 +1335,7 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
       return false;
     }
     return deduce_types(plain_p->variant.array.element_type, plain_a->variant.array.element_type,
-                        d);
+                        d, qualification_conversion);
   }
   case tk_routine: {
     if (!deduce_types(plain_p->variant.routine.return_type, plain_a->variant.routine.return_type, d))
@@ -1368,20 +1381,21 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
 
 // P (an instance written with stand-ins) deduced from the one base class of A that is an
 // instance of P's template; none or two such bases fail.
-a_boolean deduce_through_base_classes(a_type_ptr p, a_type_ptr a, a_deduction *d) {
+a_boolean deduce_through_base_classes(a_type_ptr p, a_type_ptr a, a_deduction *d,
+                                      a_boolean qualification_conversion) {
   a_class_type_supplement_ptr extra = a->variant.class_struct_union.extra_info;
   if (extra == nullptr)
     return false;
   a_type_ptr found = nullptr;
   for (a_base_class_ptr base = extra->base_classes; base != nullptr; base = base->next) {
     a_deduction trial = *d;
-    if (!deduce_types(p, base->type, &trial))
+    if (!deduce_types(p, base->type, &trial, qualification_conversion))
       continue;
     if (found != nullptr && f_skip_typerefs(found) != f_skip_typerefs(base->type))
       return false;
     found = base->type;
   }
-  return found != nullptr && deduce_types(p, found, d);
+  return found != nullptr && deduce_types(p, found, d, qualification_conversion);
 }
 
 // P deduced from A; a class derived from exactly one instance of P's template deduces
@@ -1392,14 +1406,14 @@ a_boolean deduce_class_or_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
       holder_index_of_type(*d, f_skip_typerefs(p)) >= 0)
     return deduce_types(p, a, d, qualification_conversion);
   a_deduction trial = *d;
-  if (deduce_types(p, a, &trial)) {
+  if (deduce_types(p, a, &trial, qualification_conversion)) {
     *d = std::move(trial);
     return true;
   }
   a_type_ptr plain = f_skip_typerefs(a);
   if (plain->incomplete)
     f_instantiate_template_class(plain);
-  return deduce_through_base_classes(p, plain, d);
+  return deduce_through_base_classes(p, plain, d, qualification_conversion);
 }
 
 // Deduction from one argument of a call: P is a parameter type, A the argument's type.
@@ -1498,8 +1512,12 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
                                 const std::vector<an_operand *> &operands,
                                 std::vector<a_template_arg_value> *result) {
   const std::vector<a_type_ptr> &patterns = pattern_types(info);
-  if (operands.size() != patterns.size())
+  if (operands.size() > patterns.size())
     return false;
+  // Parameters the call leaves out take their default arguments.
+  for (size_t i = operands.size(); i < patterns.size(); ++i)
+    if (i >= info->param_has_default.size() || !info->param_has_default[i])
+      return false;
   a_deduction d{&info->holders, std::vector<a_template_arg_value>(info->holders.size()), {}};
   d.given.assign(info->holders.size(), false);
   if (explicit_use != nullptr) {

@@ -144,6 +144,26 @@ const a_construction_program construction_programs[] = {
      "int main() {\n  int x = 4;\n  int s = (T(2).get(), x);\n  int t = (T(3).get() + x);\n"
      "  int u = (T(x)).get();\n  int w = (T(5).get(), f(x));\n  int y = (f(1), T(6).get());\n"
      "  printf(\"%d %d %d %d %d\\n\", s, t, u, w, y);\n  return s;\n}\n"},
+    {"a user constructor builds a member or base whose class has no constructor of its own but "
+     "members that need construction, also in arrays and when the list value-initialises it",
+    "extern \"C\" int printf(const char*, ...);\n"
+    "int made = 0, gone = 0;\n"
+    "struct D { int a; D(int x = 4) : a(x) { ++made; } ~D() { ++gone; } };\n"
+    "struct X2 { D d; int k; };\n"
+    "struct B { D bd; };\n"
+    "struct Z : B { X2 arr[3]; X2 one; Z() {} Z(int) : B(), one() {} };\n"
+    "struct V { virtual int f() { return 1; } D d; };\n"
+    "struct W { V v; W() {} };\n"
+    "int main() {\n"
+    "  {\n"
+    "    Z z; Z z2(1);\n"
+    "    W w;\n"
+    "    printf(\"%d %d %d %d %d %d\\n\", z.bd.a, z.arr[2].d.a, z.one.d.a, z2.one.d.a, z2.bd.a, w.v.f());\n"
+    "    printf(\"%d\\n\", made);\n"
+    "  }\n"
+    "  printf(\"%d %d\\n\", made, gone);\n"
+    "  return 0;\n"
+    "}\n"},
 };
 
 TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
