@@ -42,6 +42,10 @@ struct a_template_param_info {
   a_source_position position{};
   a_byte kind = tpk_type;
   a_type_ptr type = nullptr;       // of a non-type parameter
+  // A non-type parameter whose type names an earlier parameter ("class T, T v"): its type
+  // is read again with the earlier arguments bound.
+  a_boolean dependent_type = false;
+  a_token_cache type_tokens{};
   a_boolean has_default = false;
   a_token_cache default_tokens{};  // reusable, ends with an end-of-source token
   std::vector<a_symbol_header *> inner_names; // a template template parameter's own
@@ -313,7 +317,8 @@ void end_cached_replay() {
 
 // A non-type parameter: declaration specifiers and a declarator naming it, read from its
 // cached tokens (the name, when the last token is an identifier, taken off first).
-void declare_nontype_param(a_template_param_info *param) {
+void declare_nontype_param(a_template_param_info *param,
+                           const std::vector<std::unique_ptr<a_template_param_info>> &earlier) {
   a_token_cache tokens;
   init_token_cache(&tokens, 0);
   a_token_nesting nesting;
@@ -330,6 +335,25 @@ void declare_nontype_param(a_template_param_info *param) {
     remove_last_cached_token(&tokens);
   }
   add_end_of_source_token_to_cache(&tokens);
+  for (a_cached_token *t = tokens.first; t != nullptr && !param->dependent_type; t = t->next)
+    for (const auto &e : earlier)
+      if (e->kind == tpk_type && e->name != nullptr && t->code == tok_identifier &&
+          t->extra.locator.header == e->name)
+        param->dependent_type = true;
+  if (param->dependent_type) {
+    // Read for each argument list; an integer stands for it until then.
+    init_token_cache(&param->type_tokens, 1);
+    for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+      a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+      copy->extra_kind = t->extra_kind;
+      copy->extra = t->extra;
+      append_cached_token(&param->type_tokens, copy);
+    }
+    add_end_of_source_token_to_cache(&param->type_tokens);
+    free_cached_token_list(tokens.first);
+    param->type = integer_type(ik_int);
+    return;
+  }
   rescan_token_cache(&tokens);
   a_type_ptr type = error_type();
   scan_type_name(&type, nullptr, nullptr);
@@ -405,7 +429,7 @@ void parse_template_param_list(a_class_template_info *info) {
       declare_template_template_param(param.get());
     } else {
       param->kind = tpk_nontype;
-      declare_nontype_param(param.get());
+      declare_nontype_param(param.get(), info->params);
     }
     if (curr_token == tok_assign) {
       get_token();
@@ -717,6 +741,27 @@ a_symbol *scan_template_template_arg() {
   return found;
 }
 
+// The type of a non-type parameter, with the earlier arguments bound when it names them.
+a_type_ptr nontype_param_type(a_class_template_info *templ, size_t index,
+                              const std::vector<a_template_arg_value> &earlier) {
+  a_template_param_info &param = *templ->params[index];
+  if (!param.dependent_type)
+    return param.type;
+  push_template_param_bindings(templ, earlier);
+  rescan_reusable_token_cache(&param.type_tokens);
+  a_type_ptr type = error_type();
+  scan_type_name(&type, nullptr, nullptr);
+  end_cached_replay();
+  pop_template_param_bindings();
+  adjust_parameter_type(&type);
+  a_type_ptr plain = f_skip_typerefs(type);
+  if (is_void_type(plain) || is_class_struct_union_type(plain)) {
+    error_at_pos(is_void_type(plain) ? 598 : 952, &param.position);
+    type = error_type();
+  }
+  return type;
+}
+
 // Defaults being read, nested (a default that names its own template reads it again):
 // one count for type defaults, one for non-type and template defaults.
 int type_default_nesting = 0;
@@ -739,6 +784,7 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
     return arg;
   }
   ++nesting;
+  a_type_ptr nontype = param.kind == tpk_nontype ? nontype_param_type(templ, index, earlier) : nullptr;
   push_template_param_bindings(templ, earlier);
   rescan_reusable_token_cache(&param.default_tokens);
   if (param.kind == tpk_type) {
@@ -747,7 +793,7 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
   } else if (param.kind == tpk_template) {
     arg.templ = scan_template_template_arg();
   } else {
-    arg.constant = scan_nontype_template_arg(param.type);
+    arg.constant = scan_nontype_template_arg(nontype);
   }
   end_cached_replay();
   pop_template_param_bindings();
@@ -816,7 +862,9 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
       arg.templ = scan_template_template_arg();
       failed = failed || arg.templ == nullptr;
     } else {
-      arg.constant = scan_nontype_template_arg(param.type);
+      a_type_ptr type = nontype_param_type(templ, args.size(), args);
+      arg.constant = is_error_type(type) ? alloc_error_constant()
+                                         : scan_nontype_template_arg(type);
       failed = failed || arg.constant->kind == ck_error;
     }
     args.push_back(arg);
@@ -2812,6 +2860,11 @@ const char *class_instance_template_name(a_type_ptr type) {
     return nullptr;
   auto found = instance_of_type.find(type);
   return found == instance_of_type.end() ? nullptr : found->second->templ->symbol->header->name;
+}
+
+a_boolean instance_member_specialized(a_type_ptr class_type, a_symbol_header *name) {
+  return !specialized_members.empty() && instance_of_type.count(class_type) != 0 &&
+         specialized_members.count({class_type, name}) != 0;
 }
 
 a_symbol *class_instance_template(a_type_ptr type) {

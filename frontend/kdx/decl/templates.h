@@ -52,6 +52,10 @@ const char *class_instance_template_name(a_type_ptr type);
 // instance.
 a_symbol *class_instance_template(a_type_ptr type);
 
+// Whether an explicit specialization ("template <> int A<int>::get() const {...}") defines
+// the member of the class instance: the definition in the class body is not used for it.
+a_boolean instance_member_specialized(a_type_ptr class_type, a_symbol_header *name);
+
 // Whether the class type is an instance whose instantiation ended in error 456: its users
 // give no message of their own.
 a_boolean instantiation_failed(a_type_ptr type);

@@ -444,6 +444,38 @@ const a_template_program template_user_programs[] = {
     "  printf(\"%d %d %d\\n\", o.value_or(), o.value_or(9), p.value_or(1));\n"
     "  return 0;\n"
     "}\n"},
+    {"explicit specializations of members defined in the class body, explicit instantiations, enumeration and bool non-type parameters, a non-type parameter of an earlier parameter's type (\"class T, T Default\"), member class templates, defaults computed from earlier parameters",
+    "extern \"C\" int printf(const char*, ...);\n"
+    "enum Color { red, green, blue };\n"
+    "template <Color C> struct ColorName { static const char *get() { return \"other\"; } };\n"
+    "template <> struct ColorName<green> { static const char *get() { return \"green\"; } };\n"
+    "template <class T> struct Box {\n"
+    "  T v;\n"
+    "  Box(T x) : v(x) {}\n"
+    "  const char *describe() const { return \"box\"; }\n"
+    "  T twice() const { return v + v; }\n"
+    "};\n"
+    "template <> const char *Box<char>::describe() const { return \"char box\"; }\n"
+    "template <> int Box<int>::twice() const { return v * 100; }\n"
+    "template struct Box<long>;\n"
+    "template <class T> T identity(T v) { return v; }\n"
+    "template int identity<int>(int);\n"
+    "template <class T, T Default> struct WithDefault { T get(bool use) const { return use ? Default : T(); } };\n"
+    "template <class T> struct Outer { template <class U> struct Inner { T t; U u; int size() const { return sizeof(T) + sizeof(U); } }; };\n"
+    "template <bool B> struct Flag { static int value() { return B ? 1 : 2; } };\n"
+    "template <class T, int N = sizeof(T) * 2> struct Buf { char data[N]; int cap() const { return N; } };\n"
+    "int main() {\n"
+    "  printf(\"%s %s\\n\", ColorName<red>::get(), ColorName<green>::get());\n"
+    "  Box<char> bc('x'); Box<int> bi(3); Box<long> bl(4);\n"
+    "  printf(\"%s %s %d %ld\\n\", bc.describe(), bi.describe(), bi.twice(), bl.twice());\n"
+    "  WithDefault<int, 42> w; WithDefault<char, 'z'> wc;\n"
+    "  printf(\"%d %d %c\\n\", identity(9), w.get(true), wc.get(true));\n"
+    "  Outer<double>::Inner<char> in;\n"
+    "  printf(\"%d %d %d\\n\", in.size(), Flag<true>::value(), Flag<(3 > 4)>::value());\n"
+    "  Buf<int> b; Buf<char, 3> b3;\n"
+    "  printf(\"%d %d\\n\", b.cap(), b3.cap());\n"
+    "  return 0;\n"
+    "}\n"},
 };
 
 TEST(TemplatePrograms, ContainersDeductionAndSpecializationsRunAsGppBuild) {
