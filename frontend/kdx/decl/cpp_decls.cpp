@@ -500,6 +500,9 @@ a_boolean coalesce_qualified_name() {
 a_type_ptr conversion_type_of_locator(const a_locator *locator) {
   if (locator->header != nullptr && locator->header == last_conversion_header)
     return last_conversion_type;
+  // A name made for a conversion function template's instance carries its type.
+  if ((locator->qual_flags & LQ_CONVERSION_NAME) && locator->special != 0)
+    return reinterpret_cast<a_type_ptr>(locator->special);
   return error_type();
 }
 

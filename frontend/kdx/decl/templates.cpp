@@ -167,7 +167,14 @@ struct a_function_template_info {
   a_type_ptr member_of = nullptr;
   a_byte member_access = 0;
   a_member_template_definition *outside = nullptr;
+  // A conversion function template ("template <class U> operator U *() const"): the
+  // tokens of its conversion type, and that type read with the stand-ins.
+  a_token_cache conversion_tokens{};
+  a_type_ptr conversion_pattern = nullptr;
 };
+
+// The conversion function templates of each class.
+std::unordered_map<a_type_ptr, std::vector<a_function_template_info *>> conversion_templates;
 
 // A function template named with explicit arguments ("f<int>"): a symbol of its own, not
 // entered in any scope, that stands for the template's overloads with those arguments.
@@ -273,6 +280,7 @@ void release_unit_templates() {
   explicit_template_uses.clear();
   instance_templates.clear();
   instance_template_arg_lists.clear();
+  conversion_templates.clear();
   il_template_records.clear();
   unit_instances.clear();
   instance_of_type.clear();
@@ -1008,9 +1016,13 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   int param_depth = 0, param_angles = 0;
   a_boolean initializer = false; // "= {...}" of a static data member is no body
   a_token_kind previous = tok_end_of_source;
+  a_boolean conversion = false;
   while (curr_token != tok_end_of_source) {
     if (nesting.at_top() && curr_token == tok_semicolon)
       break;
+    if (paren == nullptr && nesting.at_top() && curr_token == kw_operator &&
+        previous != tok_colon_colon && operator_kind_of_token(peek_next_token(nullptr)) == 0)
+      conversion = true;
     // An operator function's name ("operator +", "operator ()") reads as one name; after
     // "::" it names a member of a class template, read again for each instance.
     if (paren == nullptr && nesting.at_top() && curr_token == kw_operator &&
@@ -1072,11 +1084,51 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     class_template_member_definition(&info->params, whole, qualifier, member_name);
     return;
   }
-  if (before_paren == nullptr || before_paren->code != tok_identifier ||
-      (before_paren->extra.locator.qual_flags & LQ_QUALIFIED))
-    internal_error("template_declaration: this function template is not built yet");
-  info->name_token = before_paren;
-  info->header_name_token = header_before_paren;
+  if (conversion) {
+    if (scope_entry(scope_stk_top)->kind != ssk_class)
+      internal_error("template_declaration: a conversion function template outside its class "
+                     "is not built yet");
+    // "operator" and the conversion type become one name, made for each instance.
+    for (a_token_cache *cache : {&info->definition, &info->header}) {
+      a_cached_token *op = cache->first;
+      while (op != nullptr && op->code != kw_operator)
+        op = op->next;
+      a_cached_token *lparen = op != nullptr ? op->next : nullptr;
+      a_token_nesting inner;
+      while (lparen != nullptr && !(inner.at_top() && lparen->code == tok_lparen)) {
+        if (cache == &info->definition && lparen->code != tok_end_of_source) {
+          if (info->conversion_tokens.first == nullptr)
+            init_token_cache(&info->conversion_tokens, 1);
+          a_cached_token *copy = make_cached_token(lparen->code, lparen->tsn, &lparen->position);
+          copy->extra_kind = lparen->extra_kind;
+          copy->extra = lparen->extra;
+          append_cached_token(&info->conversion_tokens, copy);
+        }
+        inner.note(lparen->code);
+        lparen = lparen->next;
+      }
+      if (op == nullptr || lparen == nullptr)
+        internal_error("template_declaration: conversion function template without its name");
+      op->code = tok_identifier;
+      op->extra_kind = ctk_locator;
+      op->extra.locator = empty_locator;
+      op->next = lparen;
+      (cache == &info->definition ? info->name_token : info->header_name_token) = op;
+    }
+    add_end_of_source_token_to_cache(&info->conversion_tokens);
+    a_locator locator = empty_locator;
+    static const char conversion_template_name[] = "operator <conversion template>";
+    find_symbol_header(conversion_template_name, sizeof conversion_template_name - 1, &locator);
+    locator.position = info->name_token->position;
+    info->name_token->extra.locator.header = locator.header;
+    info->header_name_token->extra.locator.header = locator.header;
+  } else {
+    if (before_paren == nullptr || before_paren->code != tok_identifier ||
+        (before_paren->extra.locator.qual_flags & LQ_QUALIFIED))
+      internal_error("template_declaration: this function template is not built yet");
+    info->name_token = before_paren;
+    info->header_name_token = header_before_paren;
+  }
   // Each parameter's type without its name and default.
   for (auto &tokens : info->param_types) {
     a_token_cache kept;
@@ -1119,7 +1171,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     *tokens = kept;
     info->param_has_default.push_back(has_default);
   }
-  a_locator locator = before_paren->extra.locator;
+  a_locator locator = info->name_token->extra.locator;
   locator.symbol = nullptr;
   a_symbol *existing = id_lookup(&locator, 0);
   int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
@@ -1192,6 +1244,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->params.symbol = symbol;
   }
   info->params.definition_sequence = decl_seq_counter;
+  if (conversion && info->member_of != nullptr)
+    conversion_templates[f_skip_typerefs(info->member_of)].push_back(info.get());
   unit_function_templates.push_back(std::move(info));
 }
 
@@ -1614,10 +1668,22 @@ a_function_instance *function_instance(a_function_template_info *info,
   inst->args = std::move(args);
   a_locator name = empty_locator;
   find_symbol_header(text.c_str(), text.size(), &name);
-  a_symbol_header *saved_header = info->header_name_token->extra.locator.header;
+  a_locator saved_name = info->header_name_token->extra.locator;
   info->header_name_token->extra.locator.header = name.header;
   int saved_decl_scope = decl_scope_index;
   push_template_param_bindings(&info->params, inst->args);
+  if (info->conversion_tokens.first != nullptr) {
+    // A conversion function's name is its type: "operator int *".
+    rescan_reusable_token_cache(&info->conversion_tokens);
+    a_type_ptr type = error_type();
+    scan_type_name(&type, nullptr, nullptr);
+    end_cached_replay();
+    a_source_position position = info->header_name_token->position;
+    make_conversion_function_locator(type, &name, &position);
+    name.qual_flags |= LQ_SCANNER_BIT;
+    info->header_name_token->extra.locator = name;
+    name.qual_flags &= static_cast<a_byte>(~LQ_SCANNER_BIT);
+  }
   // Declared in the template's namespace (the file scope for one declared there).
   decl_scope_index = reopened_namespace_counts.back() > 0 ? scope_stk_top - 1 : 0;
   rescan_reusable_token_cache(&info->header);
@@ -1636,7 +1702,7 @@ a_function_instance *function_instance(a_function_template_info *info,
     instantiation_stack.pop_back();
   decl_scope_index = saved_decl_scope;
   pop_template_param_bindings();
-  info->header_name_token->extra.locator.header = saved_header;
+  info->header_name_token->extra.locator = saved_name;
   name.symbol = nullptr;
   inst->symbol = info->member_of != nullptr ? class_member_id_lookup(&name, info->member_of, 0)
                                             : id_lookup(&name, 0);
@@ -2601,6 +2667,11 @@ void define_pending_function_instances() {
     a_locator saved_name = name_token->extra.locator;
     a_locator &name = name_token->extra.locator;
     name.header = inst->symbol->header;
+    if (info->conversion_tokens.first != nullptr) {
+      a_type_ptr routine_type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
+      a_source_position position = name_token->position;
+      make_conversion_function_locator(routine_type->variant.routine.return_type, &name, &position);
+    }
     if (info->member_of != nullptr) {
       // A member template's instance is defined as a member named through its class.
       name.qual_flags |= LQ_QUALIFIED | LQ_SCANNER_BIT;
@@ -2865,6 +2936,42 @@ const char *class_instance_template_name(a_type_ptr type) {
 a_boolean instance_member_specialized(a_type_ptr class_type, a_symbol_header *name) {
   return !specialized_members.empty() && instance_of_type.count(class_type) != 0 &&
          specialized_members.count({class_type, name}) != 0;
+}
+
+void declare_conversion_template_instances(a_type_ptr class_type, a_type_ptr target) {
+  auto found = conversion_templates.find(f_skip_typerefs(class_type));
+  if (found == conversion_templates.end() || target == nullptr || is_error_type(target))
+    return;
+  std::vector<a_function_template_info *> templates = found->second;
+  for (a_function_template_info *info : templates) {
+    if (info->conversion_pattern == nullptr) {
+      make_param_holders(&info->params, &info->holders);
+      push_template_param_bindings(&info->params, info->holders);
+      rescan_reusable_token_cache(&info->conversion_tokens);
+      info->conversion_pattern = error_type();
+      scan_type_name(&info->conversion_pattern, nullptr, nullptr);
+      end_cached_replay();
+      pop_template_param_bindings();
+    }
+    if (is_error_type(info->conversion_pattern))
+      continue;
+    // The conversion type deduced from the target: a reference result from what it refers
+    // to; the target's own qualifiers do not count.
+    a_type_ptr p = f_skip_typerefs(info->conversion_pattern);
+    if (is_reference_type(p))
+      p = type_pointed_to(p);
+    a_deduction d{&info->holders, std::vector<a_template_arg_value>(info->holders.size()), {}};
+    if (!deduce_types(p, f_skip_typerefs(target), &d, true))
+      continue;
+    a_boolean complete = true;
+    for (size_t i = 0; i < d.deduced.size(); ++i) {
+      d.deduced[i].kind = info->params.params[i]->kind;
+      complete = complete && (d.deduced[i].kind == tpk_type ? d.deduced[i].type != nullptr
+                                                            : d.deduced[i].constant != nullptr);
+    }
+    if (complete)
+      function_instance(info, std::move(d.deduced));
+  }
 }
 
 a_symbol *class_instance_template(a_type_ptr type) {

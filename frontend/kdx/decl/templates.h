@@ -48,6 +48,10 @@ void define_pending_function_instances();
 // for a class that is no instance.
 const char *class_instance_template_name(a_type_ptr type);
 
+// The instances of the class's conversion function templates whose conversion type the
+// target type deduces, declared as its conversion functions.
+void declare_conversion_template_instances(a_type_ptr class_type, a_type_ptr target);
+
 // The class template that a class instance was made from, or null for a class that is no
 // instance.
 a_symbol *class_instance_template(a_type_ptr type);

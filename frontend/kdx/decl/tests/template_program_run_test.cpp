@@ -222,6 +222,33 @@ const a_template_program template_name_programs[] = {
     "  printf(\"%d %d %d %g %g %g\\n\", a.copy().x, a.plus(5).x, i.v, e.v, f.v, d.same().v);\n"
     "  return i.v;\n"
     "}\n"},
+    {"conversion function templates: the conversion type deduced from the target (values, pointers), in a class and in a class template",
+    "extern \"C\" int printf(const char*, ...);\n"
+    "struct Any {\n"
+    "  int v;\n"
+    "  Any(int x) : v(x) {}\n"
+    "  template <class T> operator T() const { return (T)v * 2; }\n"
+    "};\n"
+    "struct Ptr {\n"
+    "  void *p;\n"
+    "  Ptr(void *q) : p(q) {}\n"
+    "  template <class T> operator T *() const { return static_cast<T *>(p); }\n"
+    "};\n"
+    "template <class V> struct Holder {\n"
+    "  V val;\n"
+    "  Holder(V x) : val(x) {}\n"
+    "  template <class T> operator T() const { return (T)val; }\n"
+    "};\n"
+    "int main() {\n"
+    "  Any a(21);\n"
+    "  int i = a; double d = a; long l = a;\n"
+    "  int x = 5; Ptr p(&x);\n"
+    "  int *ip = p;\n"
+    "  Holder<double> h(2.5);\n"
+    "  int hi = h; float hf = h;\n"
+    "  printf(\"%d %g %ld %d %d %g\\n\", i, d, l, *ip, hi, (double)hf);\n"
+    "  return 0;\n"
+    "}\n"},
 };
 
 // Template programs written as a user would, each run against g++'s build.
