@@ -176,6 +176,10 @@ struct a_function_template_info {
 // The conversion function templates of each class.
 std::unordered_map<a_type_ptr, std::vector<a_function_template_info *>> conversion_templates;
 
+// Function templates that classes declare friends ("template <class U> friend U peek(const
+// A<U> &);"): each instance of a namespace function template of that name is a friend.
+std::vector<std::pair<a_type_ptr, a_symbol_header *>> friend_templates;
+
 // A function template named with explicit arguments ("f<int>"): a symbol of its own, not
 // entered in any scope, that stands for the template's overloads with those arguments.
 struct an_explicit_template_use {
@@ -281,6 +285,7 @@ void release_unit_templates() {
   instance_templates.clear();
   instance_template_arg_lists.clear();
   conversion_templates.clear();
+  friend_templates.clear();
   il_template_records.clear();
   unit_instances.clear();
   instance_of_type.clear();
@@ -1171,6 +1176,17 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     *tokens = kept;
     info->param_has_default.push_back(has_default);
   }
+  a_cached_token *first_token = info->definition.first;
+  while (first_token != nullptr && first_token->code == tok_error)
+    first_token = first_token->next; // pragmas
+  if (first_token != nullptr && first_token->code == kw_friend && !info->has_body &&
+      scope_entry(scope_stk_top)->kind == ssk_class) {
+    // A friend declaration names the template; its instances become friends.
+    friend_templates.push_back({f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type),
+                                info->name_token->extra.locator.header});
+    unit_function_templates.push_back(std::move(info));
+    return;
+  }
   a_locator locator = info->name_token->extra.locator;
   locator.symbol = nullptr;
   a_symbol *existing = id_lookup(&locator, 0);
@@ -1707,6 +1723,24 @@ a_function_instance *function_instance(a_function_template_info *info,
   inst->symbol = info->member_of != nullptr ? class_member_id_lookup(&name, info->member_of, 0)
                                             : id_lookup(&name, 0);
 
+  if (inst->symbol != nullptr && info->member_of == nullptr && inst->symbol->kind == sk_routine &&
+      inst->symbol->kind_data.routine != nullptr) {
+    // The classes that befriend the template befriend the instance.
+    for (const auto &f : friend_templates) {
+      if (f.second == nullptr || std::strcmp(f.second->name, info->params.symbol->header->name) != 0)
+        continue;
+      a_class_type_supplement_ptr extra = f.first->variant.class_struct_union.extra_info;
+      if (extra == nullptr)
+        continue;
+      auto friend_entry =
+          static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
+      friend_entry->class_type = nullptr;
+      friend_entry->routine = inst->symbol->kind_data.routine;
+      friend_entry->position = inst->symbol->decl_position;
+      friend_entry->next = extra->friends;
+      extra->friends = friend_entry;
+    }
+  }
   if (inst->symbol != nullptr) {
     function_instances_in_order.push_back({info, inst.get()});
     instance_templates[inst->symbol] = info;
