@@ -750,6 +750,13 @@ void defer_member_body(a_symbol *symbol, a_decl_parse_state *state, a_decl_parse
                                            &last_tsn, &body_pos, &end_pos);
   if (unbalanced)
     error_at_curr_pos(67);
+  if (symbol != nullptr && symbol->kind_data.routine != nullptr &&
+      instance_member_specialized(class_type, symbol->header)) {
+    // An explicit specialization of the member defines it instead.
+    clear_token_cache(&d->body);
+    delete d;
+    return;
+  }
   if (symbol != nullptr && symbol->kind_data.routine != nullptr) {
     symbol->kind_data.routine->has_definition = 1;
     symbol->flags1 |= SF1_DEFINED;

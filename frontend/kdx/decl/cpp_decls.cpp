@@ -49,6 +49,47 @@ a_symbol *resolved_symbol(a_symbol *s) {
   return s;
 }
 
+// The class template a name found by lookup stands for (directly, or brought in by a
+// using-directive or using-declaration); null for other names and ambiguous ones.
+a_symbol *named_class_template(a_symbol *s) {
+  if (s == nullptr || (s->flags2 & SF2_IS_AMBIGUOUS))
+    return nullptr;
+  s = resolved_symbol(s);
+  return s != nullptr && s->kind == sk_class_template ? s : nullptr;
+}
+
+// The class template that a name followed by "<" names: one found by lookup, or inside a
+// class template's instance the template's own name (which reads as the instance's name,
+// found as its injected name or its constructors).
+a_symbol *class_template_of_name(const a_locator *l, a_symbol *found) {
+  if (a_symbol *templ = named_class_template(found))
+    return templ;
+  if (l->header == nullptr || (found != nullptr && (found->flags2 & SF2_IS_AMBIGUOUS)))
+    return nullptr;
+  // Through a base, the name is a projection of the base's.
+  a_symbol *s = resolved_symbol(found);
+  if (a_type_ptr own = instance_named_by_own_name(l, s))
+    return class_instance_template(own);
+  // The injected name of an instance (its own, or a base's).
+  if (s != nullptr && (s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag)) {
+    a_symbol *templ = class_instance_template(s->kind_data.type);
+    if (templ != nullptr && std::strcmp(templ->header->name, l->header->name) == 0)
+      return templ;
+  }
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_stack_entry *entry = scope_entry(i);
+    if (entry->kind != ssk_class || entry->assoc_type == nullptr)
+      continue;
+    a_symbol *templ = class_instance_template(entry->assoc_type);
+    a_symbol *own = entry->assoc_type->source_corresp.symbol;
+    if (templ != nullptr &&
+        (std::strcmp(templ->header->name, l->header->name) == 0 ||
+         (own != nullptr && std::strcmp(own->header->name, l->header->name) == 0)))
+      return templ;
+  }
+  return nullptr;
+}
+
 a_locator plain_locator_of_curr_token() {
   a_locator l = curr_token_locator;
   l.symbol = nullptr;
@@ -185,8 +226,7 @@ a_boolean qualified_name_follows() {
   if (next != tok_lt)
     return false;
   a_locator l = plain_locator_of_curr_token();
-  a_symbol *s = id_lookup(&l, LUF_SCOPE_WALK);
-  return s != nullptr && s->kind == sk_class_template;
+  return class_template_of_name(&l, id_lookup(&l, LUF_SCOPE_WALK)) != nullptr;
 }
 
 int scan_operator_token() {
@@ -289,7 +329,10 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
     if (next == tok_lt && !failed) {
       a_locator l = plain_locator_of_curr_token();
       a_symbol *s = lookup_qualifier_name(&l, qual, in_class, in_namespace);
-      if (s != nullptr && s->kind == sk_class_template) {
+      s = in_class == nullptr && in_namespace == nullptr && !(qual & LQ_GLOBAL_QUALIFIED)
+              ? class_template_of_name(&l, s)
+              : named_class_template(s);
+      if (s != nullptr) {
         a_source_position start = curr_token_pos;
         a_type_ptr instance = scan_class_template_instance(s);
         if (is_error_type(instance)) {
@@ -356,6 +399,9 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
         }
         mark_symbol_referenced(resolved_symbol(s));
         record_reference_outputs(RFL_REFERENCE, resolved_symbol(s), &curr_token_pos);
+        // A class instance named through a typedef ("T::x" with T bound to one).
+        if (next_class != nullptr)
+          instantiate_class_for_type(next_class);
         in_class = next_class;
         in_namespace = next_namespace;
         qual |= LQ_QUALIFIED;
@@ -454,6 +500,9 @@ a_boolean coalesce_qualified_name() {
 a_type_ptr conversion_type_of_locator(const a_locator *locator) {
   if (locator->header != nullptr && locator->header == last_conversion_header)
     return last_conversion_type;
+  // A name made for a conversion function template's instance carries its type.
+  if ((locator->qual_flags & LQ_CONVERSION_NAME) && locator->special != 0)
+    return reinterpret_cast<a_type_ptr>(locator->special);
   return error_type();
 }
 

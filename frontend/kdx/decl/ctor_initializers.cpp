@@ -14,6 +14,7 @@
 #include "il_scopes.h"
 #include "initializers.h"
 #include "lookup.h"
+#include "lower_cpp.h"
 #include "object_lifetimes.h"
 #include "overload.h"
 #include "scope_stk.h"
@@ -363,7 +364,9 @@ void scan_constructor_initializers(a_routine_ptr routine, a_boolean list_follows
       s.position = body;
     }
     a_routine_ptr destructor = destructor_for_type(s.type);
-    if (s.init == nullptr && destructor == nullptr)
+    // A class without constructors whose parts need construction still gets an item: its
+    // parts are built in place.
+    if (s.init == nullptr && destructor == nullptr && construction_is_implicit(s.type))
       continue;
     if (s.init == nullptr)
       s.init = alloc_dynamic_init(dik_none);

@@ -235,6 +235,9 @@ a_type_ptr scan_type_name(a_type_ptr *type, a_boolean *has_qualifiers, a_boolean
 // C++: whether the symbol names a type in a specifier (a class, enumeration, typedef or
 // class template name).
 a_boolean names_cpp_type(a_symbol *symbol);
+// Inside a member of a class template's instance, the template's own name (which lookup
+// may find as the constructors) names the instance: its class type, or null.
+a_type_ptr instance_named_by_own_name(const a_locator *locator, a_symbol *found);
 // The specifiers of a type name without a declarator (the type of a new expression).
 a_type_ptr scan_type_specifiers();
 // The label of the current identifier for goto (false) or a labelled statement (true).

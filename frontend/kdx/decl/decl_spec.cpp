@@ -673,13 +673,29 @@ a_type_ptr instance_named_by_own_name(const a_locator *locator, a_symbol *found)
   if (locator->header == nullptr || locator_is_qualified(locator) ||
       (found != nullptr && found->kind != sk_member_function && found->kind != sk_overloaded_function))
     return nullptr;
+  // Lookup found the constructors of an instance.
+  a_symbol *first = found != nullptr && found->kind == sk_overloaded_function
+                        ? found->kind_data.overload_first
+                        : found;
+  if (first != nullptr && first->kind == sk_member_function && first->kind_data.routine != nullptr &&
+      first->kind_data.routine->special_kind == 1) {
+    a_type_ptr cls = f_skip_typerefs(first->kind_data.routine->type)->variant.routine.extra_info->class_type;
+    if (cls != nullptr && class_instance_template_name(f_skip_typerefs(cls)) != nullptr)
+      return f_skip_typerefs(cls);
+  }
   for (int i = scope_stk_top; i >= 0; --i) {
     a_scope_stack_entry *entry = scope_entry(i);
     if (entry->kind != ssk_class || entry->assoc_type == nullptr)
       continue;
     a_type_ptr cls = entry->assoc_type;
-    if (class_instance_template_name(cls) != nullptr && class_own_name(cls) != nullptr &&
-        std::strcmp(class_own_name(cls), locator->header->name) == 0)
+    if (class_instance_template_name(cls) == nullptr)
+      continue;
+    // The template's name, or the instance's own ("A<int>") that a replayed body reads.
+    a_symbol *own = cls->source_corresp.symbol;
+    if ((class_own_name(cls) != nullptr &&
+         std::strcmp(class_own_name(cls), locator->header->name) == 0) ||
+        (own != nullptr && own->header != nullptr &&
+         std::strcmp(own->header->name, locator->header->name) == 0))
       return cls;
   }
   return nullptr;

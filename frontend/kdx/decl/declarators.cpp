@@ -1035,6 +1035,15 @@ a_boolean token_can_start_declaration(int flags) {
   return false;
 }
 
+// Whether lookup found a class's constructors: inside the class its own name, unqualified,
+// names the class.
+static a_boolean names_constructors(a_symbol *s) {
+  if (s != nullptr && s->kind == sk_overloaded_function)
+    s = s->kind_data.overload_first;
+  return s != nullptr && s->kind == sk_member_function && s->kind_data.routine != nullptr &&
+         s->kind_data.routine->special_kind == 1;
+}
+
 a_boolean cpp_declaration_starts_here() {
   switch (curr_token) {
   case kw_namespace: case kw_using: case kw_typedef: case kw_static: case kw_extern:
@@ -1052,7 +1061,8 @@ a_boolean cpp_declaration_starts_here() {
     a_locator l = curr_token_locator;
     l.symbol = nullptr;
     a_symbol *s = resolve_projections(type_name_lookup(&l));
-    type_name = names_cpp_type(s);
+    type_name = names_cpp_type(s) || instance_named_by_own_name(&l, s) != nullptr ||
+                names_constructors(s);
     if (!type_name)
       return false;
   } else if (!token_can_start_declaration(dsh_type_id | dsh_named_declarators)) {

@@ -36,7 +36,8 @@ a_boolean prescan_identifier_names_type() {
   if (l.header == nullptr)
     return false;
   a_symbol *s = type_name_lookup(&l);
-  return s != nullptr && (names_cpp_type(resolve_projections(s)) || s->kind == sk_class_template);
+  return s != nullptr && (names_cpp_type(resolve_projections(s)) || s->kind == sk_class_template ||
+                          instance_named_by_own_name(&l, resolve_projections(s)) != nullptr);
 }
 
 // Passes tokens, bracketed groups whole, up to the first of the stop tokens outside them

@@ -42,6 +42,10 @@ struct a_template_param_info {
   a_source_position position{};
   a_byte kind = tpk_type;
   a_type_ptr type = nullptr;       // of a non-type parameter
+  // A non-type parameter whose type names an earlier parameter ("class T, T v"): its type
+  // is read again with the earlier arguments bound.
+  a_boolean dependent_type = false;
+  a_token_cache type_tokens{};
   a_boolean has_default = false;
   a_token_cache default_tokens{};  // reusable, ends with an end-of-source token
   std::vector<a_symbol_header *> inner_names; // a template template parameter's own
@@ -56,6 +60,7 @@ struct a_template_arg_value {
 
 struct a_class_template_info;
 struct a_member_definition;
+struct a_member_template_definition;
 void parse_template_param_list(a_class_template_info *info);
 
 struct a_class_instance {
@@ -94,8 +99,10 @@ struct a_class_template_info {
   // instance whose replayed body declared it (whose parameters its body sees).
   std::string scope_prefix;
   a_class_instance *enclosing_instance = nullptr;
-  // Its members defined outside the class.
+  // Its members defined outside the class, and its member function templates defined
+  // there ("template <class T> template <class U> void A<T>::f(U) {...}").
   std::vector<std::unique_ptr<a_member_definition>> member_definitions;
+  std::vector<std::unique_ptr<a_member_template_definition>> member_template_definitions;
   int instantiate_all_count = 0; // members defined only because of mode "all"
   // The declarations its instances see outside themselves: those made up to its definition.
   unsigned long definition_sequence = ~0UL;
@@ -112,6 +119,19 @@ struct a_member_definition {
   a_byte special = 0;                    // 1 constructor, 2 destructor, 4 operator
   a_boolean is_function = false;
   std::vector<a_class_instance *> defined_for;
+};
+
+// A member function template of a class template defined outside the class: the class
+// template's parameters and the member's as that definition names them, and the
+// definition without the class qualifier ("void f(U u) {...}"), read for each instance of
+// the member template that an instance of the class uses.
+struct a_member_template_definition {
+  a_class_template_info outer;
+  a_class_template_info inner;
+  a_token_cache tokens{};
+  a_cached_token *member_name = nullptr;
+  size_t param_count = 0;
+  a_boolean has_body = false;
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -135,16 +155,30 @@ struct a_function_template_info {
   a_token_cache definition{};
   a_boolean has_body = false;
   std::vector<std::unique_ptr<a_token_cache>> param_types;
+  std::vector<a_boolean> param_has_default; // a call may leave these parameters out
   std::vector<std::unique_ptr<a_function_instance>> instances;
   a_function_template_info *next_overload = nullptr;
   // Stand-ins for the parameters, and the parameter types read with them (once).
   std::vector<a_template_arg_value> holders;
   std::vector<a_type_ptr> pattern_types;
   a_boolean patterns_read = false;
-  // A member template: its class, and the access its instances get.
+  // A member template: its class, and the access its instances get; the definition
+  // outside the class that a member template of a class template instance takes.
   a_type_ptr member_of = nullptr;
   a_byte member_access = 0;
+  a_member_template_definition *outside = nullptr;
+  // A conversion function template ("template <class U> operator U *() const"): the
+  // tokens of its conversion type, and that type read with the stand-ins.
+  a_token_cache conversion_tokens{};
+  a_type_ptr conversion_pattern = nullptr;
 };
+
+// The conversion function templates of each class.
+std::unordered_map<a_type_ptr, std::vector<a_function_template_info *>> conversion_templates;
+
+// Function templates that classes declare friends ("template <class U> friend U peek(const
+// A<U> &);"): each instance of a namespace function template of that name is a friend.
+std::vector<std::pair<a_type_ptr, a_symbol_header *>> friend_templates;
 
 // A function template named with explicit arguments ("f<int>"): a symbol of its own, not
 // entered in any scope, that stands for the template's overloads with those arguments.
@@ -250,6 +284,8 @@ void release_unit_templates() {
   explicit_template_uses.clear();
   instance_templates.clear();
   instance_template_arg_lists.clear();
+  conversion_templates.clear();
+  friend_templates.clear();
   il_template_records.clear();
   unit_instances.clear();
   instance_of_type.clear();
@@ -294,7 +330,8 @@ void end_cached_replay() {
 
 // A non-type parameter: declaration specifiers and a declarator naming it, read from its
 // cached tokens (the name, when the last token is an identifier, taken off first).
-void declare_nontype_param(a_template_param_info *param) {
+void declare_nontype_param(a_template_param_info *param,
+                           const std::vector<std::unique_ptr<a_template_param_info>> &earlier) {
   a_token_cache tokens;
   init_token_cache(&tokens, 0);
   a_token_nesting nesting;
@@ -311,6 +348,25 @@ void declare_nontype_param(a_template_param_info *param) {
     remove_last_cached_token(&tokens);
   }
   add_end_of_source_token_to_cache(&tokens);
+  for (a_cached_token *t = tokens.first; t != nullptr && !param->dependent_type; t = t->next)
+    for (const auto &e : earlier)
+      if (e->kind == tpk_type && e->name != nullptr && t->code == tok_identifier &&
+          t->extra.locator.header == e->name)
+        param->dependent_type = true;
+  if (param->dependent_type) {
+    // Read for each argument list; an integer stands for it until then.
+    init_token_cache(&param->type_tokens, 1);
+    for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+      a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+      copy->extra_kind = t->extra_kind;
+      copy->extra = t->extra;
+      append_cached_token(&param->type_tokens, copy);
+    }
+    add_end_of_source_token_to_cache(&param->type_tokens);
+    free_cached_token_list(tokens.first);
+    param->type = integer_type(ik_int);
+    return;
+  }
   rescan_token_cache(&tokens);
   a_type_ptr type = error_type();
   scan_type_name(&type, nullptr, nullptr);
@@ -386,7 +442,7 @@ void parse_template_param_list(a_class_template_info *info) {
       declare_template_template_param(param.get());
     } else {
       param->kind = tpk_nontype;
-      declare_nontype_param(param.get());
+      declare_nontype_param(param.get(), info->params);
     }
     if (curr_token == tok_assign) {
       get_token();
@@ -698,6 +754,27 @@ a_symbol *scan_template_template_arg() {
   return found;
 }
 
+// The type of a non-type parameter, with the earlier arguments bound when it names them.
+a_type_ptr nontype_param_type(a_class_template_info *templ, size_t index,
+                              const std::vector<a_template_arg_value> &earlier) {
+  a_template_param_info &param = *templ->params[index];
+  if (!param.dependent_type)
+    return param.type;
+  push_template_param_bindings(templ, earlier);
+  rescan_reusable_token_cache(&param.type_tokens);
+  a_type_ptr type = error_type();
+  scan_type_name(&type, nullptr, nullptr);
+  end_cached_replay();
+  pop_template_param_bindings();
+  adjust_parameter_type(&type);
+  a_type_ptr plain = f_skip_typerefs(type);
+  if (is_void_type(plain) || is_class_struct_union_type(plain)) {
+    error_at_pos(is_void_type(plain) ? 598 : 952, &param.position);
+    type = error_type();
+  }
+  return type;
+}
+
 // Defaults being read, nested (a default that names its own template reads it again):
 // one count for type defaults, one for non-type and template defaults.
 int type_default_nesting = 0;
@@ -720,6 +797,7 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
     return arg;
   }
   ++nesting;
+  a_type_ptr nontype = param.kind == tpk_nontype ? nontype_param_type(templ, index, earlier) : nullptr;
   push_template_param_bindings(templ, earlier);
   rescan_reusable_token_cache(&param.default_tokens);
   if (param.kind == tpk_type) {
@@ -728,7 +806,7 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
   } else if (param.kind == tpk_template) {
     arg.templ = scan_template_template_arg();
   } else {
-    arg.constant = scan_nontype_template_arg(param.type);
+    arg.constant = scan_nontype_template_arg(nontype);
   }
   end_cached_replay();
   pop_template_param_bindings();
@@ -797,7 +875,9 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
       arg.templ = scan_template_template_arg();
       failed = failed || arg.templ == nullptr;
     } else {
-      arg.constant = scan_nontype_template_arg(param.type);
+      a_type_ptr type = nontype_param_type(templ, args.size(), args);
+      arg.constant = is_error_type(type) ? alloc_error_constant()
+                                         : scan_nontype_template_arg(type);
       failed = failed || arg.constant->kind == ck_error;
     }
     args.push_back(arg);
@@ -927,6 +1007,7 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
 
 void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
                                       a_cached_token *qualifier, a_cached_token *member_name);
+void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer);
 
 // A function template's declaration at the token after its parameter list.
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
@@ -939,9 +1020,20 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_token_cache *param_tokens = nullptr;
   int param_depth = 0, param_angles = 0;
   a_boolean initializer = false; // "= {...}" of a static data member is no body
+  a_token_kind previous = tok_end_of_source;
+  a_boolean conversion = false;
   while (curr_token != tok_end_of_source) {
     if (nesting.at_top() && curr_token == tok_semicolon)
       break;
+    if (paren == nullptr && nesting.at_top() && curr_token == kw_operator &&
+        previous != tok_colon_colon && operator_kind_of_token(peek_next_token(nullptr)) == 0)
+      conversion = true;
+    // An operator function's name ("operator +", "operator ()") reads as one name; after
+    // "::" it names a member of a class template, read again for each instance.
+    if (paren == nullptr && nesting.at_top() && curr_token == kw_operator &&
+        previous != tok_colon_colon && operator_kind_of_token(peek_next_token(nullptr)) != 0)
+      coalesce_operator_name();
+    previous = curr_token;
     if (nesting.at_top() && curr_token == tok_assign)
       initializer = true;
     if (nesting.at_top() && curr_token == tok_lbrace && !initializer)
@@ -997,20 +1089,63 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     class_template_member_definition(&info->params, whole, qualifier, member_name);
     return;
   }
-  if (before_paren == nullptr || before_paren->code != tok_identifier ||
-      (before_paren->extra.locator.qual_flags & LQ_QUALIFIED))
-    internal_error("template_declaration: this function template is not built yet");
-  info->name_token = before_paren;
-  info->header_name_token = header_before_paren;
+  if (conversion) {
+    if (scope_entry(scope_stk_top)->kind != ssk_class)
+      internal_error("template_declaration: a conversion function template outside its class "
+                     "is not built yet");
+    // "operator" and the conversion type become one name, made for each instance.
+    for (a_token_cache *cache : {&info->definition, &info->header}) {
+      a_cached_token *op = cache->first;
+      while (op != nullptr && op->code != kw_operator)
+        op = op->next;
+      a_cached_token *lparen = op != nullptr ? op->next : nullptr;
+      a_token_nesting inner;
+      while (lparen != nullptr && !(inner.at_top() && lparen->code == tok_lparen)) {
+        if (cache == &info->definition && lparen->code != tok_end_of_source) {
+          if (info->conversion_tokens.first == nullptr)
+            init_token_cache(&info->conversion_tokens, 1);
+          a_cached_token *copy = make_cached_token(lparen->code, lparen->tsn, &lparen->position);
+          copy->extra_kind = lparen->extra_kind;
+          copy->extra = lparen->extra;
+          append_cached_token(&info->conversion_tokens, copy);
+        }
+        inner.note(lparen->code);
+        lparen = lparen->next;
+      }
+      if (op == nullptr || lparen == nullptr)
+        internal_error("template_declaration: conversion function template without its name");
+      op->code = tok_identifier;
+      op->extra_kind = ctk_locator;
+      op->extra.locator = empty_locator;
+      op->next = lparen;
+      (cache == &info->definition ? info->name_token : info->header_name_token) = op;
+    }
+    add_end_of_source_token_to_cache(&info->conversion_tokens);
+    a_locator locator = empty_locator;
+    static const char conversion_template_name[] = "operator <conversion template>";
+    find_symbol_header(conversion_template_name, sizeof conversion_template_name - 1, &locator);
+    locator.position = info->name_token->position;
+    info->name_token->extra.locator.header = locator.header;
+    info->header_name_token->extra.locator.header = locator.header;
+  } else {
+    if (before_paren == nullptr || before_paren->code != tok_identifier ||
+        (before_paren->extra.locator.qual_flags & LQ_QUALIFIED))
+      internal_error("template_declaration: this function template is not built yet");
+    info->name_token = before_paren;
+    info->header_name_token = header_before_paren;
+  }
   // Each parameter's type without its name and default.
   for (auto &tokens : info->param_types) {
     a_token_cache kept;
     init_token_cache(&kept, 1);
     a_token_nesting inner;
     a_token_kind before = tok_end_of_source;
+    a_boolean has_default = false;
     for (a_cached_token *t = tokens->first; t != nullptr; t = t->next) {
-      if (inner.at_top() && t->code == tok_assign)
+      if (inner.at_top() && t->code == tok_assign) {
+        has_default = true;
         break;
+      }
       inner.note(t->code);
       // A name inside the declarator ("(*a)[N]", "(&a)[N]") is dropped.
       a_token_kind prior = before;
@@ -1039,8 +1174,20 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     add_end_of_source_token_to_cache(&kept);
     free_cached_token_list(tokens->first);
     *tokens = kept;
+    info->param_has_default.push_back(has_default);
   }
-  a_locator locator = before_paren->extra.locator;
+  a_cached_token *first_token = info->definition.first;
+  while (first_token != nullptr && first_token->code == tok_error)
+    first_token = first_token->next; // pragmas
+  if (first_token != nullptr && first_token->code == kw_friend && !info->has_body &&
+      scope_entry(scope_stk_top)->kind == ssk_class) {
+    // A friend declaration names the template; its instances become friends.
+    friend_templates.push_back({f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type),
+                                info->name_token->extra.locator.header});
+    unit_function_templates.push_back(std::move(info));
+    return;
+  }
+  a_locator locator = info->name_token->extra.locator;
   locator.symbol = nullptr;
   a_symbol *existing = id_lookup(&locator, 0);
   int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
@@ -1076,6 +1223,9 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         o->definition = info->definition;
         o->has_body = true;
         o->param_types = std::move(info->param_types);
+        // The declaration's default arguments stay.
+        for (size_t i = 0; i < o->param_has_default.size() && i < info->param_has_default.size(); ++i)
+          o->param_has_default[i] = o->param_has_default[i] || info->param_has_default[i];
         o->params.definition_sequence = decl_seq_counter;
         unit_function_templates.push_back(std::move(info));
         return;
@@ -1110,6 +1260,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->params.symbol = symbol;
   }
   info->params.definition_sequence = decl_seq_counter;
+  if (conversion && info->member_of != nullptr)
+    conversion_templates[f_skip_typerefs(info->member_of)].push_back(info.get());
   unit_function_templates.push_back(std::move(info));
 }
 
@@ -1271,6 +1423,11 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
     slot.type = value;
     return true;
   }
+  // Below a stand-in the qualifiers must agree; a qualification conversion may add some.
+  a_type_qualifier_set pq = get_type_qualifiers(p, true) & (TQ_CONST | TQ_VOLATILE);
+  a_type_qualifier_set aq = get_type_qualifiers(a, true) & (TQ_CONST | TQ_VOLATILE);
+  if (qualification_conversion ? (aq & ~pq) != 0 : pq != aq)
+    return false;
   if (!mentions_holder(plain_p, *d))
     return f_identical_types(plain_p, plain_a, 0);
   a_type_kind pk = plain_p->kind, ak = plain_a->kind;
@@ -1296,7 +1453,7 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
       return false;
     }
     return deduce_types(plain_p->variant.array.element_type, plain_a->variant.array.element_type,
-                        d);
+                        d, qualification_conversion);
   }
   case tk_routine: {
     if (!deduce_types(plain_p->variant.routine.return_type, plain_a->variant.routine.return_type, d))
@@ -1342,20 +1499,21 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
 
 // P (an instance written with stand-ins) deduced from the one base class of A that is an
 // instance of P's template; none or two such bases fail.
-a_boolean deduce_through_base_classes(a_type_ptr p, a_type_ptr a, a_deduction *d) {
+a_boolean deduce_through_base_classes(a_type_ptr p, a_type_ptr a, a_deduction *d,
+                                      a_boolean qualification_conversion) {
   a_class_type_supplement_ptr extra = a->variant.class_struct_union.extra_info;
   if (extra == nullptr)
     return false;
   a_type_ptr found = nullptr;
   for (a_base_class_ptr base = extra->base_classes; base != nullptr; base = base->next) {
     a_deduction trial = *d;
-    if (!deduce_types(p, base->type, &trial))
+    if (!deduce_types(p, base->type, &trial, qualification_conversion))
       continue;
     if (found != nullptr && f_skip_typerefs(found) != f_skip_typerefs(base->type))
       return false;
     found = base->type;
   }
-  return found != nullptr && deduce_types(p, found, d);
+  return found != nullptr && deduce_types(p, found, d, qualification_conversion);
 }
 
 // P deduced from A; a class derived from exactly one instance of P's template deduces
@@ -1366,14 +1524,14 @@ a_boolean deduce_class_or_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
       holder_index_of_type(*d, f_skip_typerefs(p)) >= 0)
     return deduce_types(p, a, d, qualification_conversion);
   a_deduction trial = *d;
-  if (deduce_types(p, a, &trial)) {
+  if (deduce_types(p, a, &trial, qualification_conversion)) {
     *d = std::move(trial);
     return true;
   }
   a_type_ptr plain = f_skip_typerefs(a);
   if (plain->incomplete)
     f_instantiate_template_class(plain);
-  return deduce_through_base_classes(p, plain, d);
+  return deduce_through_base_classes(p, plain, d, qualification_conversion);
 }
 
 // Deduction from one argument of a call: P is a parameter type, A the argument's type.
@@ -1472,8 +1630,12 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
                                 const std::vector<an_operand *> &operands,
                                 std::vector<a_template_arg_value> *result) {
   const std::vector<a_type_ptr> &patterns = pattern_types(info);
-  if (operands.size() != patterns.size())
+  if (operands.size() > patterns.size())
     return false;
+  // Parameters the call leaves out take their default arguments.
+  for (size_t i = operands.size(); i < patterns.size(); ++i)
+    if (i >= info->param_has_default.size() || !info->param_has_default[i])
+      return false;
   a_deduction d{&info->holders, std::vector<a_template_arg_value>(info->holders.size()), {}};
   d.given.assign(info->holders.size(), false);
   if (explicit_use != nullptr) {
@@ -1522,13 +1684,29 @@ a_function_instance *function_instance(a_function_template_info *info,
   inst->args = std::move(args);
   a_locator name = empty_locator;
   find_symbol_header(text.c_str(), text.size(), &name);
-  a_symbol_header *saved_header = info->header_name_token->extra.locator.header;
+  a_locator saved_name = info->header_name_token->extra.locator;
   info->header_name_token->extra.locator.header = name.header;
   int saved_decl_scope = decl_scope_index;
   push_template_param_bindings(&info->params, inst->args);
+  if (info->conversion_tokens.first != nullptr) {
+    // A conversion function's name is its type: "operator int *".
+    rescan_reusable_token_cache(&info->conversion_tokens);
+    a_type_ptr type = error_type();
+    scan_type_name(&type, nullptr, nullptr);
+    end_cached_replay();
+    a_source_position position = info->header_name_token->position;
+    make_conversion_function_locator(type, &name, &position);
+    name.qual_flags |= LQ_SCANNER_BIT;
+    info->header_name_token->extra.locator = name;
+    name.qual_flags &= static_cast<a_byte>(~LQ_SCANNER_BIT);
+  }
   // Declared in the template's namespace (the file scope for one declared there).
   decl_scope_index = reopened_namespace_counts.back() > 0 ? scope_stk_top - 1 : 0;
   rescan_reusable_token_cache(&info->header);
+  // A member template of a class instance names the instance by the template's name alone.
+  a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
+  if (owner != nullptr)
+    instantiation_stack.push_back(owner);
   if (info->member_of != nullptr)
     declare_member_of_complete_class(info->member_of, info->member_access);
   else
@@ -1536,18 +1714,39 @@ a_function_instance *function_instance(a_function_template_info *info,
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
+  if (owner != nullptr)
+    instantiation_stack.pop_back();
   decl_scope_index = saved_decl_scope;
   pop_template_param_bindings();
-  info->header_name_token->extra.locator.header = saved_header;
+  info->header_name_token->extra.locator = saved_name;
   name.symbol = nullptr;
   inst->symbol = info->member_of != nullptr ? class_member_id_lookup(&name, info->member_of, 0)
                                             : id_lookup(&name, 0);
 
+  if (inst->symbol != nullptr && info->member_of == nullptr && inst->symbol->kind == sk_routine &&
+      inst->symbol->kind_data.routine != nullptr) {
+    // The classes that befriend the template befriend the instance.
+    for (const auto &f : friend_templates) {
+      if (f.second == nullptr || std::strcmp(f.second->name, info->params.symbol->header->name) != 0)
+        continue;
+      a_class_type_supplement_ptr extra = f.first->variant.class_struct_union.extra_info;
+      if (extra == nullptr)
+        continue;
+      auto friend_entry =
+          static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
+      friend_entry->class_type = nullptr;
+      friend_entry->routine = inst->symbol->kind_data.routine;
+      friend_entry->position = inst->symbol->decl_position;
+      friend_entry->next = extra->friends;
+      extra->friends = friend_entry;
+    }
+  }
   if (inst->symbol != nullptr) {
     function_instances_in_order.push_back({info, inst.get()});
     instance_templates[inst->symbol] = info;
     record_instance_template_args(inst->symbol, inst->args);
-    if (info->has_body)
+    // A member template's definition may follow outside its class.
+    if (info->has_body || info->member_of != nullptr)
       pending_function_bodies.push_back({info, inst.get()});
   }
   info->instances.push_back(std::move(inst));
@@ -2259,6 +2458,135 @@ void function_explicit_instantiation(int kind, const a_source_position *position
   skip_past_semicolon();
 }
 
+// "template <...> template <...>" at namespace scope: a member function template of a class
+// template defined outside its class ("template <class T> template <class U> T A<T>::f(U)").
+// Each instance of the class takes it for its member template of that name and number of
+// parameters when one of the member template's instances is used.
+void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer) {
+  get_token(); // "template"
+  if (curr_token != tok_lt) {
+    error_at_curr_pos(707);
+    skip_past_semicolon();
+    return;
+  }
+  get_token();
+  if (curr_token == tok_gt)
+    internal_error("template_declaration: an explicit specialization of a member template is "
+                   "not built yet");
+  auto def = std::make_unique<a_member_template_definition>();
+  def->outer.params = std::move(outer->params);
+  parse_template_param_list(&def->inner);
+  a_token_cache whole;
+  init_token_cache(&whole, 1);
+  a_token_nesting nesting;
+  a_boolean initializer = false;
+  while (curr_token != tok_end_of_source) {
+    a_token_kind code = curr_token;
+    if (nesting.at_top() && code == tok_assign)
+      initializer = true;
+    if (nesting.at_top() && code == tok_lbrace && !initializer)
+      def->has_body = true;
+    nesting.note(code);
+    cache_curr_token(&whole);
+    get_token();
+    if (nesting.at_top() && (code == tok_semicolon || (def->has_body && code == tok_rbrace)))
+      break;
+  }
+  add_end_of_source_token_to_cache(&whole);
+  a_cached_token *member_name = nullptr;
+  a_cached_token *qualifier = member_qualifier_of(whole, &member_name);
+  if (qualifier == nullptr || member_name->code != tok_identifier ||
+      member_name->next == nullptr || member_name->next->code != tok_lparen)
+    internal_error("template_declaration: this member template defined outside its class is "
+                   "not built yet");
+  a_locator locator = qualifier->extra.locator;
+  locator.symbol = nullptr;
+  a_class_template_info *primary = template_info_of(id_lookup(&locator, 0));
+  // The class's argument list, read with the definition's own parameters as stand-ins,
+  // must name the template itself.
+  a_token_cache written;
+  init_token_cache(&written, 0);
+  for (a_cached_token *t = qualifier; t != nullptr && t->code != tok_colon_colon; t = t->next) {
+    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+    copy->extra_kind = t->extra_kind;
+    copy->extra = t->extra;
+    append_cached_token(&written, copy);
+  }
+  add_end_of_source_token_to_cache(&written);
+  make_param_holders(&def->outer, &def->outer.holders);
+  push_template_param_bindings(&def->outer, def->outer.holders);
+  rescan_token_cache(&written);
+  get_token(); // the template's name
+  std::vector<a_template_arg_value> pattern;
+  a_boolean ok = scan_template_arg_list(primary, primary->symbol, &qualifier->position, &pattern);
+  end_cached_replay();
+  pop_template_param_bindings();
+  if (!ok)
+    return;
+  if (!same_args(pattern, def->outer.holders))
+    internal_error("template_declaration: a member template of a partial specialization "
+                   "defined outside its class is not built yet");
+  // The definition without "A<T>::", its name kept.
+  init_token_cache(&def->tokens, 1);
+  a_boolean in_qualifier = false;
+  for (a_cached_token *t = whole.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (t == qualifier)
+      in_qualifier = true;
+    if (t == member_name)
+      in_qualifier = false;
+    if (in_qualifier)
+      continue;
+    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+    copy->extra_kind = t->extra_kind;
+    copy->extra = t->extra;
+    append_cached_token(&def->tokens, copy);
+    if (t == member_name)
+      def->member_name = copy;
+  }
+  add_end_of_source_token_to_cache(&def->tokens);
+  // The number of its parameters: "()" and "(void)" have none.
+  int depth = 0, angles = 0;
+  a_boolean any = false;
+  for (a_cached_token *t = member_name->next; t != nullptr && t->code != tok_end_of_source;
+       t = t->next) {
+    if (t->code == tok_lparen || t->code == tok_lbracket) {
+      if (++depth == 1)
+        continue;
+    } else if (t->code == tok_rparen || t->code == tok_rbracket) {
+      if (--depth == 0)
+        break;
+    }
+    if (depth == 1 && t->code == tok_lt)
+      ++angles;
+    else if (depth == 1 && t->code == tok_gt && angles > 0)
+      --angles;
+    if (!any && t->code == kw_void && t->next != nullptr && t->next->code == tok_rparen)
+      break;
+    any = true;
+    if (depth == 1 && angles == 0 && t->code == tok_comma)
+      ++def->param_count;
+  }
+  if (any)
+    ++def->param_count;
+  free_cached_token_list(whole.first);
+  primary->member_template_definitions.push_back(std::move(def));
+}
+
+// The definition outside its class that a member template of a class instance takes:
+// the member's name, and its number of parameters and template parameters.
+a_member_template_definition *outside_definition_of(a_function_template_info *info) {
+  a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
+  if (owner == nullptr || info->params.symbol == nullptr)
+    return nullptr;
+  a_class_template_info *source = owner->source != nullptr ? owner->source : owner->templ;
+  for (const auto &def : source->member_template_definitions)
+    if (def->member_name->extra.locator.header == info->params.symbol->header &&
+        def->param_count == info->param_types.size() &&
+        def->inner.params.size() == info->params.params.size())
+      return def.get();
+  return nullptr;
+}
+
 } // namespace
 
 a_symbol *scan_function_template_arguments(a_symbol *templ) {
@@ -2356,11 +2684,28 @@ void define_pending_function_instances() {
         !(routine->called || routine->address_taken ||
           inst->explicitly_instantiated))
       continue;
+    a_token_cache *definition = &info->definition;
+    a_cached_token *name_token = info->name_token;
+    a_member_template_definition *outside = nullptr;
+    if (!info->has_body) {
+      if (info->outside == nullptr)
+        info->outside = outside_definition_of(info);
+      outside = info->outside;
+      if (outside == nullptr || !outside->has_body)
+        continue;
+      definition = &outside->tokens;
+      name_token = outside->member_name;
+    }
     inst->defined = true;
     more = true;
-    a_locator saved_name = info->name_token->extra.locator;
-    a_locator &name = info->name_token->extra.locator;
+    a_locator saved_name = name_token->extra.locator;
+    a_locator &name = name_token->extra.locator;
     name.header = inst->symbol->header;
+    if (info->conversion_tokens.first != nullptr) {
+      a_type_ptr routine_type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
+      a_source_position position = name_token->position;
+      make_conversion_function_locator(routine_type->variant.routine.return_type, &name, &position);
+    }
     if (info->member_of != nullptr) {
       // A member template's instance is defined as a member named through its class.
       name.qual_flags |= LQ_QUALIFIED | LQ_SCANNER_BIT;
@@ -2371,15 +2716,27 @@ void define_pending_function_instances() {
     // read there with the parameters bound for its duration (a member template's with
     // those of the instances that declared it).
     std::vector<a_symbol *> bindings;
-    for (a_class_instance *outer = info->params.enclosing_instance; outer != nullptr && outer->source;
-         outer = outer->source->enclosing_instance) {
-      std::vector<a_symbol *> more = enter_template_param_bindings(outer->source, outer->source_args);
-      bindings.insert(bindings.end(), more.begin(), more.end());
+    if (outside != nullptr) {
+      // The names the definition outside the class gives the parameters.
+      a_class_instance *owner = class_instance_of(info->member_of);
+      bindings = enter_template_param_bindings(&outside->outer, owner->source_args);
+      std::vector<a_symbol *> own = enter_template_param_bindings(&outside->inner, inst->args);
+      bindings.insert(bindings.end(), own.begin(), own.end());
+    } else {
+      for (a_class_instance *outer = info->params.enclosing_instance;
+           outer != nullptr && outer->source; outer = outer->source->enclosing_instance) {
+        std::vector<a_symbol *> more =
+            enter_template_param_bindings(outer->source, outer->source_args);
+        bindings.insert(bindings.end(), more.begin(), more.end());
+      }
+      std::vector<a_symbol *> own = enter_template_param_bindings(&info->params, inst->args);
+      bindings.insert(bindings.end(), own.begin(), own.end());
     }
-    std::vector<a_symbol *> own = enter_template_param_bindings(&info->params, inst->args);
-    bindings.insert(bindings.end(), own.begin(), own.end());
     int reopened = reactivate_namespace_scopes(template_namespace(&info->params));
-    rescan_reusable_token_cache(&info->definition);
+    a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
+    if (owner != nullptr)
+      instantiation_stack.push_back(owner);
+    rescan_reusable_token_cache(definition);
     if (info->member_of != nullptr)
       while (curr_token == kw_static || curr_token == kw_inline || curr_token == kw_explicit ||
              curr_token == kw_virtual)
@@ -2388,10 +2745,12 @@ void define_pending_function_instances() {
     while (curr_token != tok_end_of_source)
       get_token();
     get_token();
+    if (owner != nullptr)
+      instantiation_stack.pop_back();
     pop_reactivated_class_scopes(reopened);
     for (a_symbol *binding : bindings)
       remove_symbol(binding);
-    info->name_token->extra.locator = saved_name;
+    name_token->extra.locator = saved_name;
    }
   }
   pending_function_bodies.clear();
@@ -2560,9 +2919,10 @@ void template_declaration() {
     skip_past_semicolon();
     return;
   }
-  if (curr_token == kw_template)
-    internal_error("template_declaration: members of class templates defined outside their "
-                   "class are not built yet");
+  if (curr_token == kw_template) {
+    member_template_outside_definition(std::move(info));
+    return;
+  }
   if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)) {
     unsigned long tsn;
     if (peek_next_token(&tsn) == tok_identifier) {
@@ -2605,6 +2965,52 @@ const char *class_instance_template_name(a_type_ptr type) {
     return nullptr;
   auto found = instance_of_type.find(type);
   return found == instance_of_type.end() ? nullptr : found->second->templ->symbol->header->name;
+}
+
+a_boolean instance_member_specialized(a_type_ptr class_type, a_symbol_header *name) {
+  return !specialized_members.empty() && instance_of_type.count(class_type) != 0 &&
+         specialized_members.count({class_type, name}) != 0;
+}
+
+void declare_conversion_template_instances(a_type_ptr class_type, a_type_ptr target) {
+  auto found = conversion_templates.find(f_skip_typerefs(class_type));
+  if (found == conversion_templates.end() || target == nullptr || is_error_type(target))
+    return;
+  std::vector<a_function_template_info *> templates = found->second;
+  for (a_function_template_info *info : templates) {
+    if (info->conversion_pattern == nullptr) {
+      make_param_holders(&info->params, &info->holders);
+      push_template_param_bindings(&info->params, info->holders);
+      rescan_reusable_token_cache(&info->conversion_tokens);
+      info->conversion_pattern = error_type();
+      scan_type_name(&info->conversion_pattern, nullptr, nullptr);
+      end_cached_replay();
+      pop_template_param_bindings();
+    }
+    if (is_error_type(info->conversion_pattern))
+      continue;
+    // The conversion type deduced from the target: a reference result from what it refers
+    // to; the target's own qualifiers do not count.
+    a_type_ptr p = f_skip_typerefs(info->conversion_pattern);
+    if (is_reference_type(p))
+      p = type_pointed_to(p);
+    a_deduction d{&info->holders, std::vector<a_template_arg_value>(info->holders.size()), {}};
+    if (!deduce_types(p, f_skip_typerefs(target), &d, true))
+      continue;
+    a_boolean complete = true;
+    for (size_t i = 0; i < d.deduced.size(); ++i) {
+      d.deduced[i].kind = info->params.params[i]->kind;
+      complete = complete && (d.deduced[i].kind == tpk_type ? d.deduced[i].type != nullptr
+                                                            : d.deduced[i].constant != nullptr);
+    }
+    if (complete)
+      function_instance(info, std::move(d.deduced));
+  }
+}
+
+a_symbol *class_instance_template(a_type_ptr type) {
+  auto found = instance_of_type.find(f_skip_typerefs(type));
+  return found == instance_of_type.end() ? nullptr : found->second->templ->symbol;
 }
 
 a_boolean instantiation_failed(a_type_ptr type) {

@@ -48,6 +48,18 @@ void define_pending_function_instances();
 // for a class that is no instance.
 const char *class_instance_template_name(a_type_ptr type);
 
+// The instances of the class's conversion function templates whose conversion type the
+// target type deduces, declared as its conversion functions.
+void declare_conversion_template_instances(a_type_ptr class_type, a_type_ptr target);
+
+// The class template that a class instance was made from, or null for a class that is no
+// instance.
+a_symbol *class_instance_template(a_type_ptr type);
+
+// Whether an explicit specialization ("template <> int A<int>::get() const {...}") defines
+// the member of the class instance: the definition in the class body is not used for it.
+a_boolean instance_member_specialized(a_type_ptr class_type, a_symbol_header *name);
+
 // Whether the class type is an instance whose instantiation ended in error 456: its users
 // give no message of their own.
 a_boolean instantiation_failed(a_type_ptr type);

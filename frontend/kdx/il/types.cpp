@@ -697,7 +697,8 @@ a_boolean is_object_type(a_type_ptr t) {
 }
 
 a_boolean is_complete_object_type(a_type_ptr t) {
-  return is_object_type(t) && (!is_cplusplus() || !f_skip_typerefs(t)->incomplete);
+  // A class instance not yet instantiated is instantiated for the check.
+  return is_object_type(t) && (!is_cplusplus() || !is_incomplete_type(t));
 }
 
 a_boolean is_pointer_to_unqualified_void(a_type_ptr t) {

@@ -1377,6 +1377,14 @@ void insert_subobject_region(an_expr_node_ptr address, a_type_ptr type, an_inser
     insert_expression(start, location);
 }
 
+// Whether a base or member that the list leaves to its default construction, or value-
+// initialises ("m()", zero-filled first), is of a class without constructors whose parts
+// need construction: they are built in place.
+a_boolean builds_parts_in_place(a_dynamic_init_ptr init, a_type_ptr type, a_variable_ptr source) {
+  return source == nullptr && (init->kind == dik_none || init->kind == dik_zero) &&
+         !(init->construction_flags & 0x1) && !construction_is_implicit(type);
+}
+
 // Bases, then the class's own table pointers, then members: each in the order of the list.
 void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_variable_ptr object,
                              an_insert_location *location) {
@@ -1398,6 +1406,12 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
       continue;
     auto *base = static_cast<a_base_class_ptr>(c->entity);
     curr_lowering_position = c->position;
+    if (builds_parts_in_place(c->initializer, base->type, source)) {
+      insert_construction(c->initializer, base_address(self, base), nullptr, location);
+      insert_parts_construction(base->type, base_address(self, base), location);
+      insert_subobject_region(base_address(self, base), base->type, location);
+      continue;
+    }
     insert_construction(c->initializer, base_address(self, base),
                         source_address([](an_expr_node_ptr from, void *e) {
                           return base_address(from, static_cast<a_base_class_ptr>(e));
@@ -1412,6 +1426,12 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
       continue;
     auto *field = static_cast<a_field_ptr>(c->entity);
     curr_lowering_position = c->position;
+    if (builds_parts_in_place(c->initializer, field->type, source)) {
+      insert_construction(c->initializer, member_address(self, field), nullptr, location);
+      insert_parts_construction(field->type, member_address(self, field), location);
+      insert_subobject_region(member_address(self, field), field->type, location);
+      continue;
+    }
     insert_construction(c->initializer, member_address(self, field),
                         source_address([](an_expr_node_ptr from, void *e) {
                           return member_address(from, static_cast<a_field_ptr>(e));

@@ -155,7 +155,8 @@ void resolve_class_object_call(an_operand *object, an_operand_holder *arguments,
     make_operator_locator(41, &locator, position);
     call_operators = candidate_function_symbol(class_member_id_lookup(&locator, cls, 0));
     if (call_operators != nullptr && call_operators->kind != sk_member_function &&
-        call_operators->kind != sk_overloaded_function)
+        call_operators->kind != sk_overloaded_function &&
+        call_operators->kind != sk_function_template)
       call_operators = nullptr;
   }
   an_overload_args args;

@@ -31,7 +31,8 @@ a_symbol_ptr nonmember_operator_functions(int operator_kind, const a_source_posi
   found = candidate_function_symbol(found);
   if (found == nullptr || (found->flags1 & SF1_IS_CLASS_MEMBER))
     return nullptr;
-  if (found->kind != sk_routine && found->kind != sk_overloaded_function)
+  if (found->kind != sk_routine && found->kind != sk_overloaded_function &&
+      found->kind != sk_function_template)
     return nullptr;
   return found;
 }
@@ -45,7 +46,8 @@ a_symbol_ptr member_operator_functions(int operator_kind, a_type_ptr class_type,
   make_operator_locator(operator_kind, &locator, position);
   a_symbol_ptr found = candidate_function_symbol(class_member_id_lookup(&locator, cls, 0));
   if (found == nullptr ||
-      (found->kind != sk_member_function && found->kind != sk_overloaded_function))
+      (found->kind != sk_member_function && found->kind != sk_overloaded_function &&
+       found->kind != sk_function_template))
     return nullptr;
   return found;
 }

@@ -13,6 +13,7 @@
 #include "overload.h"
 #include "scope_stk.h"
 #include "stubs.h"
+#include "templates.h"
 #include "types.h"
 
 namespace {
@@ -42,6 +43,7 @@ void add_conversion_function_candidates(a_type_ptr class_type, an_operand *opera
   if (!is_class_struct_union_type(cls) || cls->variant.class_struct_union.extra_info == nullptr)
     return;
   a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+  declare_conversion_template_instances(cls, reference_target ? type_pointed_to(dest_type) : dest_type);
   for (a_routine_ptr r = extra->conversion_functions; r != nullptr; r = r->next) {
     if (r->special_kind != 3 || r->source_corresp.symbol == nullptr)
       continue;

@@ -4,6 +4,8 @@
 // and the access errors of names.
 #include "access_check.h"
 
+#include <cstring>
+
 #include "error.h"
 #include "fe_options.h"
 #include "scope_stk.h"
@@ -54,9 +56,21 @@ a_boolean befriends_routine(a_type_ptr owner, a_routine_ptr routine) {
   a_class_type_supplement_ptr extra = class_supplement(owner);
   if (extra == nullptr || routine == nullptr)
     return false;
-  for (a_class_friend_ptr f = extra->friends; f != nullptr; f = f->next)
+  for (a_class_friend_ptr f = extra->friends; f != nullptr; f = f->next) {
     if (f->routine == routine)
       return true;
+    // A function template instance may be declared and defined by two routines: the
+    // same name in the same scope with the same type is the same function.
+    const a_source_correspondence &a = f->routine != nullptr ? f->routine->source_corresp
+                                                             : routine->source_corresp;
+    const a_source_correspondence &b = routine->source_corresp;
+    const char *an = a.source_name != nullptr ? a.source_name : a.name;
+    const char *bn = b.source_name != nullptr ? b.source_name : b.name;
+    if (f->routine != nullptr && !a.is_class_member && !b.is_class_member && a.parent == b.parent &&
+        an != nullptr && bn != nullptr && std::strcmp(an, bn) == 0 &&
+        f_identical_types(f->routine->type, routine->type, 0))
+      return true;
+  }
   return false;
 }
 

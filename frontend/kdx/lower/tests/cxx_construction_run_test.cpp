@@ -152,6 +152,26 @@ const a_construction_program construction_programs[] = {
      "int sum() { static Lazy pair[2]; return pair[0].v + pair[1].v; }\n"
      "int main() {\n  printf(\"start\\n\");\n  printf(\"%d\\n\", lazy().v);\n  lazy().v = 9;\n"
      "  printf(\"%d %d\\n\", lazy().v, sum());\n  return 0;\n}\n"},
+    {"a user constructor builds a member or base whose class has no constructor of its own but "
+     "members that need construction, also in arrays and when the list value-initialises it",
+    "extern \"C\" int printf(const char*, ...);\n"
+    "int made = 0, gone = 0;\n"
+    "struct D { int a; D(int x = 4) : a(x) { ++made; } ~D() { ++gone; } };\n"
+    "struct X2 { D d; int k; };\n"
+    "struct B { D bd; };\n"
+    "struct Z : B { X2 arr[3]; X2 one; Z() {} Z(int) : B(), one() {} };\n"
+    "struct V { virtual int f() { return 1; } D d; };\n"
+    "struct W { V v; W() {} };\n"
+    "int main() {\n"
+    "  {\n"
+    "    Z z; Z z2(1);\n"
+    "    W w;\n"
+    "    printf(\"%d %d %d %d %d %d\\n\", z.bd.a, z.arr[2].d.a, z.one.d.a, z2.one.d.a, z2.bd.a, w.v.f());\n"
+    "    printf(\"%d\\n\", made);\n"
+    "  }\n"
+    "  printf(\"%d %d\\n\", made, gone);\n"
+    "  return 0;\n"
+    "}\n"},
 };
 
 TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
