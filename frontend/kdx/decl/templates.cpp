@@ -623,11 +623,13 @@ a_namespace_ptr template_namespace(const a_class_template_info *templ) {
 }
 
 void push_template_param_bindings(a_class_template_info *templ,
-                                  const std::vector<a_template_arg_value> &args) {
+                                  const std::vector<a_template_arg_value> &args, a_type_ptr member_class = nullptr) {
   push_scope_full(ssk_instantiation_boundary, -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
                   nullptr, nullptr, 0);
-  // Lookups pass from the instance to the template's namespaces, then the file scope.
-  reopened_namespace_counts.push_back(reactivate_namespace_scopes(template_namespace(templ)));
+  // Lookups pass from the instance to the template's namespaces (and a member template's
+  // class and its enclosing scopes), then the file scope.
+  reopened_namespace_counts.push_back(member_class != nullptr ? reactivate_class_scopes(member_class)
+                                                              : reactivate_namespace_scopes(template_namespace(templ)));
   push_scope_full(ssk_template_instantiation, new_scope_number(), nullptr, nullptr, nullptr,
                   templ->definition_sequence, templ->symbol, nullptr, templ, nullptr, 0);
   // A member template sees the parameters of the instance that declared it, and its own
@@ -1301,7 +1303,7 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
   info->patterns_read = true;
   make_param_holders(&info->params, &info->holders);
   for (auto &tokens : info->param_types) {
-    push_template_param_bindings(&info->params, info->holders);
+    push_template_param_bindings(&info->params, info->holders, info->member_of);
     rescan_reusable_token_cache(tokens.get());
     a_type_ptr p = error_type();
     scan_type_name(&p, nullptr, nullptr);
@@ -1687,7 +1689,7 @@ a_function_instance *function_instance(a_function_template_info *info,
   a_locator saved_name = info->header_name_token->extra.locator;
   info->header_name_token->extra.locator.header = name.header;
   int saved_decl_scope = decl_scope_index;
-  push_template_param_bindings(&info->params, inst->args);
+  push_template_param_bindings(&info->params, inst->args, info->member_of);
   if (info->conversion_tokens.first != nullptr) {
     // A conversion function's name is its type: "operator int *".
     rescan_reusable_token_cache(&info->conversion_tokens);
@@ -2732,7 +2734,8 @@ void define_pending_function_instances() {
       std::vector<a_symbol *> own = enter_template_param_bindings(&info->params, inst->args);
       bindings.insert(bindings.end(), own.begin(), own.end());
     }
-    int reopened = reactivate_namespace_scopes(template_namespace(&info->params));
+    int reopened = info->member_of != nullptr ? reactivate_class_scopes(info->member_of)
+                                              : reactivate_namespace_scopes(template_namespace(&info->params));
     a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
     if (owner != nullptr)
       instantiation_stack.push_back(owner);
@@ -2980,7 +2983,7 @@ void declare_conversion_template_instances(a_type_ptr class_type, a_type_ptr tar
   for (a_function_template_info *info : templates) {
     if (info->conversion_pattern == nullptr) {
       make_param_holders(&info->params, &info->holders);
-      push_template_param_bindings(&info->params, info->holders);
+      push_template_param_bindings(&info->params, info->holders, info->member_of);
       rescan_reusable_token_cache(&info->conversion_tokens);
       info->conversion_pattern = error_type();
       scan_type_name(&info->conversion_pattern, nullptr, nullptr);
