@@ -6,8 +6,23 @@
 
 #include "code_pages.h"
 #include "fe_options.h"
+#include "target.h"
+
+std::vector<a_literal_escape_diag> literal_escape_diags;
 
 namespace {
+
+void note_escape(int code, size_t offset) { literal_escape_diags.push_back({code, offset}); }
+
+// Bits of one element: plain literals take a byte, prefixed ones their character size.
+int element_width(int prefix, bool char_constant) {
+  if (prefix == lpk_plain)
+    return targ_char_bit > 0 ? targ_char_bit : 8;
+  if (prefix == lpk_char16 && char_constant)
+    return 32;
+  int size = static_cast<int>(char_kind_size[prefix]);
+  return size > 0 ? size * (targ_char_bit > 0 ? targ_char_bit : 8) : 32;
+}
 
 int digit_value(char c) {
   if (c >= '0' && c <= '9')
@@ -19,19 +34,45 @@ int digit_value(char c) {
   return 99;
 }
 
-// One escape or character at text[i]; advances i.
-uint32_t next_char_value(const std::string &text, size_t *i, size_t end, bool *error) {
+uint32_t escape_value(const std::string &text, size_t *i, size_t end, bool *error,
+                      bool *numeric, bool *overflow);
+
+// One escape or character at text[i]; advances i. A numeric escape whose value overflowed
+// or does not fit the element's width is reported (27) and masked.
+uint32_t next_char_value(const std::string &text, size_t *i, size_t end, int width,
+                         bool *error) {
   unsigned char c = static_cast<unsigned char>(text[*i]);
   if (c != '\\') {
     ++*i;
     return c;
   }
-  ++*i;
+  size_t backslash = *i;
+  bool numeric = false, overflow = false;
+  uint32_t v = escape_value(text, i, end, error, &numeric, &overflow);
+  if (numeric && width < 32) {
+    uint32_t mask = (1u << width) - 1;
+    if ((v & ~mask) != 0)
+      overflow = true;
+    v &= mask;
+  }
+  if (overflow)
+    note_escape(27, backslash);
+  return v;
+}
+
+// The value of the escape whose backslash is at text[i].
+uint32_t escape_value(const std::string &text, size_t *i, size_t end, bool *error,
+                      bool *numeric, bool *overflow) {
+  size_t backslash = (*i)++;
   if (*i >= end) {
     *error = true;
     return '\\';
   }
   char e = text[(*i)++];
+  if (e == 'a' && language_mode == lm_kr_c) {
+    note_escape(192, backslash);
+    return 'a';
+  }
   switch (e) {
   case 'n':
     return '\n';
@@ -59,11 +100,16 @@ uint32_t next_char_value(const std::string &text, size_t *i, size_t end, bool *e
     uint32_t v = 0;
     int digits = 0;
     while (*i < end && digit_value(text[*i]) < 16) {
+      if (v > 0x7FFFFFF)
+        *overflow = true;
       v = v * 16 + digit_value(text[(*i)++]);
       ++digits;
     }
-    if (digits == 0)
-      *error = true;
+    if (digits == 0) {
+      note_escape(22, *i);
+      return 'x';
+    }
+    *numeric = true;
     return v;
   }
   case 'u':
@@ -77,19 +123,20 @@ uint32_t next_char_value(const std::string &text, size_t *i, size_t end, bool *e
         ++digits;
       }
       if (digits < wanted)
-        *error = true;
+        note_escape(965, *i);
       return v;
     }
-    *error = true;
+    note_escape(192, backslash);
     return static_cast<unsigned char>(e);
   default:
     if (e >= '0' && e <= '7') {
       uint32_t v = e - '0';
       for (int n = 1; n < 3 && *i < end && text[*i] >= '0' && text[*i] <= '7'; ++n)
         v = v * 8 + (text[(*i)++] - '0');
+      *numeric = true;
       return v;
     }
-    *error = true;
+    note_escape(192, backslash);
     return static_cast<unsigned char>(e);
   }
 }
@@ -103,9 +150,9 @@ bool starts_multibyte_char(char c) {
 // The elements one character of the body gives: its translated bytes in a plain literal,
 // its value in a wide one; escapes and other characters give one element.
 void read_literal_elements(const std::string &text, size_t *i, size_t end, bool wide,
-                           std::vector<uint32_t> *out, bool *error) {
+                           int width, std::vector<uint32_t> *out, bool *error) {
   if (!starts_multibyte_char(text[*i])) {
-    out->push_back(next_char_value(text, i, end, error));
+    out->push_back(next_char_value(text, i, end, width, error));
     return;
   }
   bool invalid = false;
@@ -213,10 +260,12 @@ a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed
   uint32_t first = 0, last = 0;
   int units = 0;
   literal_had_invalid_multibyte = false;
+  literal_escape_diags.clear();
+  int width = element_width(r.prefix, true);
   std::vector<uint32_t> elements;
   while (i < end) {
     elements.clear();
-    read_literal_elements(text, &i, end, r.wide, &elements, &r.error);
+    read_literal_elements(text, &i, end, r.wide, width, &elements, &r.error);
     for (uint32_t element : elements) {
       last = element;
       if (r.char_count == 0)
@@ -282,8 +331,10 @@ std::vector<uint32_t> string_literal_chars(const std::string &text, bool *wide, 
   ++i;
   size_t end = text.size() - 1;
   literal_had_invalid_multibyte = false;
+  literal_escape_diags.clear();
+  int width = element_width(literal_prefix_kind(text), false);
   while (i < end)
-    read_literal_elements(text, &i, end, *wide, &out, error);
+    read_literal_elements(text, &i, end, *wide, width, &out, error);
   return out;
 }
 

@@ -46,3 +46,13 @@ std::vector<uint32_t> string_literal_elements(const std::string &text, int *pref
 // With multibyte characters on: set when the last character constant or string literal
 // converted held an invalid multibyte sequence (the caller reports it).
 extern bool literal_had_invalid_multibyte;
+
+// The escape diagnostics of the last character constant or string literal converted:
+// 22 (\x without digits), 192 (unknown escape), 27 (value out of range) and 965 (short
+// universal character name), each with its offset in the literal's text. The caller
+// reports them.
+struct a_literal_escape_diag {
+  int code;
+  size_t offset;
+};
+extern std::vector<a_literal_escape_diag> literal_escape_diags;

@@ -140,6 +140,25 @@ void make_float_literal_constant(const std::string &text, const a_source_positio
   curr_token_constant.variant.float_value = value;
 }
 
+// Reports the escape diagnostics of the literal just converted, each at its place in the
+// token.
+void report_escape_diags(const a_source_position &start) {
+  for (const a_literal_escape_diag &d : literal_escape_diags) {
+    a_source_position pos = start;
+    pos.column = static_cast<unsigned short>(pos.column + d.offset);
+    a_diag_severity severity = es_error;
+    if (d.code == 192)
+      severity = es_warning;
+    else if (d.code == 22 && (language_mode == lm_kr_c || svr4))
+      severity = es_warning;
+    else if (d.code == 27)
+      severity = strict && language_mode != lm_cplusplus ? strict_severity
+                                                         : es_warning;
+    diag_at_pos(severity, static_cast<an_error_code>(d.code), &pos);
+  }
+  literal_escape_diags.clear();
+}
+
 // Joins the string literals that follow the current one into it. The result is wide
 // when any piece is; each character then takes the target's wchar_t size.
 void concat_adjacent_string_literals() {
@@ -147,6 +166,7 @@ void concat_adjacent_string_literals() {
   int kind = lpk_plain;
   std::vector<std::vector<uint32_t>> pieces{
       string_literal_elements(current.text, &kind, &error, &invalid)};
+  report_escape_diags(current.pos);
   if (literal_had_invalid_multibyte)
     warning_at_pos(870, &current.pos);
   if (invalid)
@@ -166,6 +186,7 @@ void concat_adjacent_string_literals() {
     int next_kind = lpk_plain;
     bool next_invalid = false;
     pieces.push_back(string_literal_elements(next.text, &next_kind, &error, &next_invalid));
+    report_escape_diags(next.pos);
     if (literal_had_invalid_multibyte)
       warning_at_pos(870, &next.pos);
     if (next_invalid)
@@ -284,6 +305,8 @@ a_token_kind token_kind_of(const a_pp_token &t) {
     if (target_family == tf_gkp && !pp_token_mode && literal_prefix_kind(t.text) != lpk_plain)
       error_at_pos(3128, &t.pos);
     a_char_literal lit = scan_char_literal(t.text, targ_plain_char_is_signed);
+    if (!pp_token_mode)
+      report_escape_diags(t.pos);
     if (literal_had_invalid_multibyte)
       warning_at_pos(870, &t.pos);
     if (lit.invalid_char16)

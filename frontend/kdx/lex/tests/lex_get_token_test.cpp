@@ -267,7 +267,7 @@ TEST(LexUnicodeLiterals, PrefixesAreIdentifiersWhenTheOptionIsOff) {
 }
 
 TEST(LexUnicodeLiterals, Char16StringsAreUtf16) {
-  a_lexer_fixture lexer("u\"a\\x1F600\"\n", 1, with_unicode_literals);
+  a_lexer_fixture lexer("u\"a\\U0001F600\"\n", 1, with_unicode_literals);
   ASSERT_EQ(curr_token, tok_string_literal);
   EXPECT_EQ(curr_token_constant.string_char_kind, static_cast<unsigned>(lpk_char16));
   ASSERT_EQ(curr_token_constant.variant.string.length, 4 * char_kind_size[2]);

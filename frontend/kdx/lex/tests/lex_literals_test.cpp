@@ -91,7 +91,7 @@ const a_char_case char_cases[] = {
     {"'ab'", true, 0x6162, false, false},      {"L'a'", true, 'a', true, false},
     {"L'\\x1234'", true, 0x1234, true, false}, {"''", true, 0, false, true},
     {"L'ab'", true, 'a', true, false},
-    {"'\\q'", true, 'q', false, true},         {"'\\x'", true, 0, false, true},
+    {"'\\q'", true, 'q', false, false},        {"'\\x'", true, 'x', false, false},
 };
 
 TEST(CharacterConstants, EscapesSignednessAndWideForms) {
