@@ -408,6 +408,9 @@ void lower_class_type(a_type_ptr class_type) {
     if (extra->member_scope != nullptr)
       lower_scope_contents(extra->member_scope);
   }
+  // Members that no expression uses still take their lowered types (pointers to members).
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    lower_cpp_type(f->type);
   if (class_type->kind == tk_class)
     class_type->kind = tk_struct;
 }

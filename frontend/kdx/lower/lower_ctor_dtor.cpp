@@ -349,6 +349,9 @@ void insert_struct_list_construction(a_constant_ptr list, an_expr_node_ptr addre
 void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_expr_node_ptr source,
                          an_insert_location *location) {
   a_type_ptr type = type_pointed_to(address->type);
+  // A pointer to member (a member's initializer) is assigned in its lowered form.
+  if (f_skip_typerefs(type)->kind == tk_ptr_to_member)
+    lower_cpp_type(type);
   switch (init->kind) {
   case dik_none:
     return;

@@ -322,6 +322,40 @@ const a_class_run_program class_run_programs[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"pointers to members as class members: set by a constructor's initializer list, left unused, "
+     "and called through; tables of function pointers and member templates of defaults",
+     CXX_CLASS_RUN_PRINTF
+     "typedef int (*BinOp)(int, int);\n"
+     "int add(int a, int b) { return a + b; }\n"
+     "int mul(int a, int b) { return a * b; }\n"
+     "struct Op { const char *name; BinOp f; };\n"
+     "static const Op ops[] = { { \"add\", add }, { \"mul\", mul }, { \"sub\", 0 } };\n"
+     "struct Calc {\n"
+     "  typedef int value_type;\n"
+     "  static int calls;\n"
+     "  int (Calc::*mode)(int) const;\n"
+     "  int base;\n"
+     "  Calc(int b) : mode(&Calc::twice), base(b) {}\n"
+     "  int twice(int x) const { ++calls; return base + 2 * x; }\n"
+     "  int thrice(int x) const { ++calls; return base + 3 * x; }\n"
+     "  int run(int x) const { return (this->*mode)(x); }\n"
+     "};\n"
+     "int Calc::calls = 0;\n"
+     "template <class T, int N = 3> struct Arr { T v[N]; int size() const { return N; } };\n"
+     "template <class C> typename C::value_type apply(const C &c, int x) { return c.run(x); }\n"
+     "int main() {\n"
+     "  for (int i = 0; i < 3; ++i) if (ops[i].f) printf(\"%s %d\\n\", ops[i].name, ops[i].f(6, 7)); else printf(\"%s none\\n\", ops[i].name);\n"
+     "  Calc c(10);\n"
+     "  printf(\"%d \", c.run(1)); c.mode = &Calc::thrice; printf(\"%d %d\\n\", c.run(1), apply(c, 2));\n"
+     "  printf(\"calls %d\\n\", Calc::calls);\n"
+     "  Arr<double> a; Arr<char, 5> b;\n"
+     "  printf(\"%d %d %d\\n\", a.size(), b.size(), (int)sizeof(b));\n"
+     "  BinOp p = &add; p = mul; printf(\"%d\\n\", (*p)(3, 4));\n"
+     "  bool t = 3 > 2; int bi = t + true; printf(\"%d %d\\n\", bi, !t);\n"
+     "  char ch = 'a'; ch += 2; printf(\"%c %d\\n\", ch, ch - 'a');\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
     {"delete through a base whose subobject does not start the object: the virtual destructor "
      "runs and the memory goes back from the complete object",
      CXX_CLASS_RUN_PRINTF
