@@ -121,6 +121,9 @@ static void designate_referred_object(an_expr_node_ptr value, a_type_ptr referen
 }
 
 // A non-static data member named in a member function body: the member of *this.
+static a_boolean find_member_path(a_type_ptr struct_type, a_symbol_header *name,
+                                  std::vector<a_field_ptr> *path);
+
 static a_boolean make_this_member_operand(a_symbol_ptr symbol, const a_source_position *position,
                                           an_operand *result) {
   a_variable_ptr this_variable = current_this_variable();
@@ -140,7 +143,13 @@ static a_boolean make_this_member_operand(a_symbol_ptr symbol, const a_source_po
   a_type_ptr member_type = q != 0 && !field->is_mutable && !reference_member
                                ? f_make_qualified_type(field->type, q)
                                : field->type;
-  an_expr_node_ptr selection = make_field_access_node(pointer, field);
+  // A member of an anonymous union or struct member is reached through it.
+  std::vector<a_field_ptr> path;
+  if (!find_member_path(object_type, symbol->header, &path) || path.back() != field)
+    path.assign(1, field);
+  an_expr_node_ptr selection = pointer;
+  for (a_field_ptr step : path)
+    selection = make_field_access_node(selection, step);
   make_expression_operand(selection, member_type, result);
   result->value_category = vcat_lvalue;
   if (reference_member)

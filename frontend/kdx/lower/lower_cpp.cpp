@@ -379,6 +379,11 @@ a_boolean construction_is_implicit(a_type_ptr type) {
   for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
     if (f->type != nullptr && !construction_is_implicit(f->type))
       return false;
+  // A base with a constructor of its own is built by the derived class's construction.
+  if (a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info)
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+      if (b->type != nullptr && !construction_is_implicit(b->type))
+        return false;
   return true;
 }
 

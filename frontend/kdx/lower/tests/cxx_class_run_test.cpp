@@ -356,6 +356,40 @@ const a_class_run_program class_run_programs[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"a class without constructors builds its bases' constructors (local, static, global, arrays, new, "
+     "a template base counting its objects); members of an anonymous union read and written inside "
+     "member functions",
+     CXX_CLASS_RUN_PRINTF
+     "int made = 0, gone = 0;\n"
+     "struct C { int tag; C() : tag(7) { ++made; } ~C() { ++gone; } };\n"
+     "struct A : C {};\n"
+     "struct B : A { int extra; };\n"
+     "template <class T> struct Counter { static int count; Counter() { ++count; } };\n"
+     "template <class T> int Counter<T>::count = 0;\n"
+     "struct Widget : Counter<Widget> {};\n"
+     "struct Packet {\n"
+     "  int kind;\n"
+     "  union { int i; float f; char c[4]; };\n"
+     "  Packet(int k, int v) : kind(k) { i = v; }\n"
+     "  int low() const { return c[0]; }\n"
+     "};\n"
+     "A global_a;\n"
+     "int main() {\n"
+     "  {\n"
+     "    A a; B b; A arr[3];\n"
+     "    A *p = new A; B *q = new B[2];\n"
+     "    static A s;\n"
+     "    printf(\"%d %d %d %d\\n\", made, a.tag, b.tag, p->tag);\n"
+     "    delete p; delete[] q;\n"
+     "  }\n"
+     "  printf(\"%d %d\\n\", made, gone);\n"
+     "  Widget w1, w2, w3;\n"
+     "  printf(\"%d\\n\", Counter<Widget>::count);\n"
+     "  Packet pk(3, 0x41424344);\n"
+     "  printf(\"%d %d %c\\n\", pk.kind, pk.low(), pk.c[1]);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
     {"delete through a base whose subobject does not start the object: the virtual destructor "
      "runs and the memory goes back from the complete object",
      CXX_CLASS_RUN_PRINTF
