@@ -1944,17 +1944,11 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
   unit_templates.push_back(std::move(info));
 }
 
-void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
-                                      a_cached_token *qualifier, a_cached_token *member_name) {
-  auto def = std::make_unique<a_member_definition>();
-  def->params.params = std::move(params->params);
-  def->tokens = tokens;
-  def->member_name = member_name;
-  a_locator locator = qualifier->extra.locator;
-  locator.symbol = nullptr;
-  a_class_template_info *primary = template_info_of(id_lookup(&locator, 0));
-  // The argument list after the template's name, read with the definition's parameters as
-  // stand-ins, tells the template or partial specialization that the member belongs to.
+// The argument list written after the template's name in a definition's qualifier ("C<T>::"),
+// read with the definition's parameters bound to their stand-ins; false when it does not parse.
+a_boolean scan_qualifier_template_args(a_class_template_info *params, a_cached_token *qualifier,
+                                       a_class_template_info *primary,
+                                       std::vector<a_template_arg_value> *pattern) {
   a_token_cache written;
   init_token_cache(&written, 0);
   for (a_cached_token *t = qualifier; t != nullptr && t->code != tok_colon_colon; t = t->next) {
@@ -1964,14 +1958,29 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
     append_cached_token(&written, copy);
   }
   add_end_of_source_token_to_cache(&written);
-  make_param_holders(&def->params, &def->params.holders);
-  push_template_param_bindings(&def->params, def->params.holders);
+  make_param_holders(params, &params->holders);
+  push_template_param_bindings(params, params->holders);
   rescan_token_cache(&written);
   get_token(); // the template's name
-  std::vector<a_template_arg_value> pattern;
-  a_boolean ok = scan_template_arg_list(primary, primary->symbol, &qualifier->position, &pattern);
+  a_boolean ok = scan_template_arg_list(primary, primary->symbol, &qualifier->position, pattern);
   end_cached_replay();
   pop_template_param_bindings();
+  return ok;
+}
+
+void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
+                                      a_cached_token *qualifier, a_cached_token *member_name) {
+  auto def = std::make_unique<a_member_definition>();
+  def->params.params = std::move(params->params);
+  def->tokens = tokens;
+  def->member_name = member_name;
+  a_locator locator = qualifier->extra.locator;
+  locator.symbol = nullptr;
+  a_class_template_info *primary = template_info_of(id_lookup(&locator, 0));
+  // The argument list after the template's name tells the template or partial
+  // specialization that the member belongs to.
+  std::vector<a_template_arg_value> pattern;
+  a_boolean ok = scan_qualifier_template_args(&def->params, qualifier, primary, &pattern);
   a_class_template_info *owner = nullptr;
   if (ok && same_args(pattern, def->params.holders)) {
     owner = primary;
@@ -2504,25 +2513,10 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   a_locator locator = qualifier->extra.locator;
   locator.symbol = nullptr;
   a_class_template_info *primary = template_info_of(id_lookup(&locator, 0));
-  // The class's argument list, read with the definition's own parameters as stand-ins,
-  // must name the template itself.
-  a_token_cache written;
-  init_token_cache(&written, 0);
-  for (a_cached_token *t = qualifier; t != nullptr && t->code != tok_colon_colon; t = t->next) {
-    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
-    copy->extra_kind = t->extra_kind;
-    copy->extra = t->extra;
-    append_cached_token(&written, copy);
-  }
-  add_end_of_source_token_to_cache(&written);
-  make_param_holders(&def->outer, &def->outer.holders);
-  push_template_param_bindings(&def->outer, def->outer.holders);
-  rescan_token_cache(&written);
-  get_token(); // the template's name
+  // The class's argument list, read with the definition's own parameters, must name the
+  // template itself.
   std::vector<a_template_arg_value> pattern;
-  a_boolean ok = scan_template_arg_list(primary, primary->symbol, &qualifier->position, &pattern);
-  end_cached_replay();
-  pop_template_param_bindings();
+  a_boolean ok = scan_qualifier_template_args(&def->outer, qualifier, primary, &pattern);
   if (!ok)
     return;
   if (!same_args(pattern, def->outer.holders))

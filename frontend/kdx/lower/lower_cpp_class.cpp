@@ -536,6 +536,54 @@ a_type_ptr class_holding_vptr(a_type_ptr class_type, a_field_ptr *vptr) {
   internal_error("make_vptr_field_lvalue: class is not dynamic");
 }
 
+namespace {
+
+// The object's subobject of the class declaring a virtual routine, held in a temporary t
+// ("t = subobject" is the setup), and the routine's entry in that class's table.
+struct a_table_entry_reach {
+  an_expr_node_ptr setup;
+  a_variable_ptr t;
+  a_type_ptr own_pointer;
+  long long vptr_offset;
+  long long index;
+};
+
+a_table_entry_reach reach_table_entry(an_expr_node_ptr object, a_routine_ptr routine, const char *message) {
+  a_type_ptr own_class = f_skip_typerefs(static_cast<a_type_ptr>(routine->source_corresp.parent));
+  a_type_ptr object_class = f_skip_typerefs(type_pointed_to(object->type));
+  if (own_class == nullptr || !class_is_dynamic(own_class) || !class_is_same_or_derived(object_class, own_class))
+    internal_error(message);
+  prelower_class_type(own_class);
+  a_table_entry_reach reach;
+  reach.own_pointer = make_pointer_type(own_class, 0);
+  reach.vptr_offset = (long long)class_supplement(own_class)->virtual_function_info_offset;
+  reach.index = (long long)routine->virtual_function_index;
+  an_expr_node_ptr reached =
+      base_subobject_address(make_cast_node(object, make_pointer_type(object_class, 0)), object_class, own_class);
+  reach.t = reusable_temporary(reach.own_pointer);
+  reach.setup = make_operation_node(eok_passign, reach.own_pointer, make_variable_node(reach.t));
+  reach.setup->variant.operation.operands->next = make_cast_node(reached, reach.own_pointer);
+  return reach;
+}
+
+an_expr_node_ptr table_entry_field(const a_table_entry_reach &reach, a_field_ptr field) {
+  an_expr_node_ptr slot =
+      offset_address(make_variable_node(reach.t), reach.vptr_offset, make_pointer_type(vptr_type(), 0));
+  an_expr_node_ptr table = make_cast_node(dereference_address_expr(slot), vptr_type());
+  table->next = make_integer_constant_node(reach.index, ik_int);
+  return make_field_lvalue(make_operation_node(eok_padd, vptr_type(), table), field);
+}
+
+// (char *) t + the entry's adjustment.
+an_expr_node_ptr adjusted_by_table_entry(const a_table_entry_reach &reach) {
+  a_type_ptr byte_pointer = make_pointer_type(integer_type(ik_char), 0);
+  an_expr_node_ptr bytes = offset_address(make_variable_node(reach.t), reach.vptr_offset, byte_pointer);
+  bytes->next = table_entry_field(reach, mptr_fields[0]);
+  return make_operation_node(eok_padd, byte_pointer, bytes);
+}
+
+} // namespace
+
 // A call of a virtual function through an object: the object's address becomes that of the
 // class declaring the function; the routine and the distance from the table pointer to the
 // object the routine takes come from the entry at the function's index in that class's table.
@@ -548,33 +596,13 @@ void lower_virtual_call(an_expr_node_ptr call) {
   if (target == nullptr || target->kind != enk_routine_address || object == nullptr)
     internal_error("routine_from_node: func node not rout addr");
   a_routine_ptr routine = target->variant.routine;
-  a_type_ptr own_class = f_skip_typerefs(static_cast<a_type_ptr>(routine->source_corresp.parent));
   an_expr_node_ptr args = object->next;
   object->next = nullptr;
-  a_type_ptr object_class = f_skip_typerefs(type_pointed_to(object->type));
-  if (own_class == nullptr || !class_is_dynamic(own_class) || !class_is_same_or_derived(object_class, own_class))
-    internal_error("make_vptr_field_lvalue: class is not dynamic");
-  prelower_class_type(own_class);
-  a_type_ptr own_pointer = make_pointer_type(own_class, 0);
-  long long vptr_offset = (long long)class_supplement(own_class)->virtual_function_info_offset;
-  // t = the object's subobject of the declaring class, reused for the table pointer and the
-  // address the routine takes.
-  an_expr_node_ptr reached =
-      base_subobject_address(make_cast_node(object, make_pointer_type(object_class, 0)), object_class, own_class);
-  a_variable_ptr t = reusable_temporary(own_pointer);
-  an_expr_node_ptr setup = make_operation_node(eok_passign, own_pointer, make_variable_node(t));
-  setup->variant.operation.operands->next = make_cast_node(reached, own_pointer);
-  auto entry_field = [&](a_field_ptr field) {
-    an_expr_node_ptr slot = offset_address(make_variable_node(t), vptr_offset, make_pointer_type(vptr_type(), 0));
-    an_expr_node_ptr table = make_cast_node(dereference_address_expr(slot), vptr_type());
-    table->next = make_integer_constant_node((long long)routine->virtual_function_index, ik_int);
-    return make_field_lvalue(make_operation_node(eok_padd, vptr_type(), table), field);
-  };
-  a_type_ptr byte_pointer = make_pointer_type(integer_type(ik_char), 0);
-  an_expr_node_ptr bytes = offset_address(make_variable_node(t), vptr_offset, byte_pointer);
-  bytes->next = entry_field(mptr_fields[0]);
-  an_expr_node_ptr adjusted = make_cast_node(make_operation_node(eok_padd, byte_pointer, bytes), own_pointer);
-  an_expr_node_ptr new_callee = make_comma_node(setup, make_cast_node(entry_field(mptr_fields[2]), callee->type));
+  // t is reused for the table pointer and the address the routine takes.
+  a_table_entry_reach reach = reach_table_entry(object, routine, "make_vptr_field_lvalue: class is not dynamic");
+  an_expr_node_ptr adjusted = make_cast_node(adjusted_by_table_entry(reach), reach.own_pointer);
+  an_expr_node_ptr new_callee =
+      make_comma_node(reach.setup, make_cast_node(table_entry_field(reach, mptr_fields[2]), callee->type));
   new_callee->next = adjusted;
   adjusted->next = args;
   call->variant.operation.operands = new_callee;
@@ -585,26 +613,8 @@ void lower_virtual_call(an_expr_node_ptr call) {
 // destroyed: the adjustment in the table entry of its virtual destructor, which the
 // most-derived class overrides.
 an_expr_node_ptr complete_object_address(an_expr_node_ptr object, a_routine_ptr destructor) {
-  a_type_ptr own_class = f_skip_typerefs(static_cast<a_type_ptr>(destructor->source_corresp.parent));
-  a_type_ptr object_class = f_skip_typerefs(type_pointed_to(object->type));
-  if (own_class == nullptr || !class_is_dynamic(own_class) || !class_is_same_or_derived(object_class, own_class))
-    internal_error("complete_object_address: class is not dynamic");
-  prelower_class_type(own_class);
-  a_type_ptr own_pointer = make_pointer_type(own_class, 0);
-  long long vptr_offset = (long long)class_supplement(own_class)->virtual_function_info_offset;
-  an_expr_node_ptr reached =
-      base_subobject_address(make_cast_node(object, make_pointer_type(object_class, 0)), object_class, own_class);
-  a_variable_ptr t = reusable_temporary(own_pointer);
-  an_expr_node_ptr setup = make_operation_node(eok_passign, own_pointer, make_variable_node(t));
-  setup->variant.operation.operands->next = make_cast_node(reached, own_pointer);
-  an_expr_node_ptr slot = offset_address(make_variable_node(t), vptr_offset, make_pointer_type(vptr_type(), 0));
-  an_expr_node_ptr table = make_cast_node(dereference_address_expr(slot), vptr_type());
-  table->next = make_integer_constant_node((long long)destructor->virtual_function_index, ik_int);
-  an_expr_node_ptr delta = make_field_lvalue(make_operation_node(eok_padd, vptr_type(), table), mptr_fields[0]);
-  a_type_ptr byte_pointer = make_pointer_type(integer_type(ik_char), 0);
-  an_expr_node_ptr bytes = offset_address(make_variable_node(t), vptr_offset, byte_pointer);
-  bytes->next = delta;
-  return make_comma_node(setup, make_operation_node(eok_padd, byte_pointer, bytes));
+  a_table_entry_reach reach = reach_table_entry(object, destructor, "complete_object_address: class is not dynamic");
+  return make_comma_node(reach.setup, adjusted_by_table_entry(reach));
 }
 
 a_boolean class_is_dynamic(a_type_ptr type) {

@@ -231,73 +231,9 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
        "int main() { A a(4); a.add(N::M::three()); N::P q;\n"
        "  printf(\"%d %d %d\\n\", a.get(), N::twice(N::k), q.p); return 0; }\n",
        ""},
-      {
-      "extern \"C\" int printf(const char *, ...);\n"
-      "struct B1 { virtual ~B1() {} int x; B1() : x(1) {} };\n"
-      "struct B2 { int y; B2() : y(2) {} virtual B2 *me() { printf(\"B2::me\\n\"); return this; } virtual int val() { return y; } };\n"
-      "struct D : B1, B2 {\n"
-      "  int z;\n"
-      "  D() : z(3) {}\n"
-      "  D *me() { printf(\"D::me\\n\"); return this; }\n"
-      "  int val() { return z * 10; }\n"
-      "};\n"
-      "struct E : D { E *me() { printf(\"E::me\\n\"); return this; } };\n"
-      "int main() {\n"
-      "  D d;\n"
-      "  B2 *p = &d;\n"
-      "  B2 *q = p->me();\n"
-      "  printf(\"%d %d\\n\", q == p, q->y);\n"
-      "  D *r = d.me();\n"
-      "  printf(\"%d %d\\n\", r == &d, r->z);\n"
-      "  B2 b;\n"
-      "  printf(\"%d\\n\", b.me() == &b);\n"
-      "  E e;\n"
-      "  B2 *pe = &e;\n"
-      "  printf(\"%d %d\\n\", pe->me() == pe, pe->me()->val());\n"
-      "  D *pd = &e;\n"
-      "  printf(\"%d\\n\", pd->me() == pd);\n"
-      "  return 0;\n"
-      "}\n",
-       ""},
-      {
-      "#include <typeinfo>\n"
-      "extern \"C\" int printf(const char *, ...);\n"
-      "extern \"C\" int strcmp(const char *, const char *);\n"
-      "struct B { virtual ~B() {} int b; };\n"
-      "struct D : B { int d; };\n"
-      "struct E : D { };\n"
-      "struct X { int x; };\n"
-      "struct M1 { virtual void m() {} int a; };\n"
-      "struct M2 { virtual void n() {} int c; };\n"
-      "struct MM : M1, M2 { };\n"
-      "int main() {\n"
-      "  D d; E e; B b; X x; MM mm;\n"
-      "  B *p = &d;\n"
-      "  printf(\"%d\\n\", typeid(*p) == typeid(D));\n"
-      "  printf(\"%d\\n\", typeid(*p) == typeid(B));\n"
-      "  p = &e;\n"
-      "  printf(\"%d %d\\n\", typeid(*p) == typeid(E), typeid(*p) != typeid(D));\n"
-      "  p = &b;\n"
-      "  printf(\"%d\\n\", typeid(*p) == typeid(B));\n"
-      "  B &r = d;\n"
-      "  printf(\"%d\\n\", typeid(r) == typeid(D));\n"
-      "  printf(\"%d\\n\", typeid(x) == typeid(X));\n"
-      "  printf(\"%d %d\\n\", typeid(int) == typeid(int), typeid(int) == typeid(long));\n"
-      "  printf(\"%d\\n\", typeid(const int) == typeid(int));\n"
-      "  printf(\"%d\\n\", typeid(p) == typeid(B *));\n"
-      "  M2 *q = &mm;\n"
-      "  printf(\"%d %d\\n\", typeid(*q) == typeid(MM), typeid(*q) == typeid(M2));\n"
-      "  printf(\"%d\\n\", strcmp(typeid(*q).name(), typeid(MM).name()) == 0);\n"
-      "  printf(\"%d\\n\", typeid(int).before(typeid(long)) != typeid(long).before(typeid(int)));\n"
-      "  const std::type_info &ti = typeid(*p);\n"
-      "  printf(\"%d\\n\", &ti == &typeid(B));\n"
-      "  int n = 0;\n"
-      "  B *z = 0;\n"
-      "  (void)typeid(n++);\n"
-      "  printf(\"%d\\n\", n);\n"
-      "  return 0;\n"
-      "}\n",
-       " --rtti"},
+      // The covariant-result and typeid programs of the run table above.
+      {rtti_run_programs[3].source, rtti_run_programs[3].words},
+      {rtti_run_programs[0].source, rtti_run_programs[0].words},
   };
   for (const auto &program : programs) {
     a_scratch_folder dir;
