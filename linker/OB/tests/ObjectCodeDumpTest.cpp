@@ -2,6 +2,7 @@
 // its text and whether the pattern table encodes it back to the same bytes.
 #include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
+#include "../../OT/tests/VTRowSamples.h"
 #include "OT/oc_vtcodec.h"
 
 #include <gtest/gtest.h>
@@ -67,26 +68,15 @@ TEST(ObjectCodeDump, EveryInstructionOfTheCodeIsDecodedAndEncodedAgain) {
 // decodes (alternatives aside), operand bits set, placed back to back. Each comes out as
 // one instruction of its own length that encodes back to the same bytes.
 TEST(ObjectCodeDump, ASectionOfEveryRowDecodesAndEncodesWhole) {
-  const uint8_t fill[8] = {0x05, 0x33, 0x5A, 0xC3, 0x12, 0x34, 0x56, 0x78};
   std::string code;
   std::vector<uint32_t> starts;
   for (const VTPatRow &row : vtPatternRows()) {
-    bool alternative = false;
-    for (const VTPatRow &other : vtPatternRows())
-      alternative |= other.alternative == row.index;
-    if (alternative)
+    if (vtRowIsAlternative(row))
       continue;
     OTOCChangeObjVT probe;
-    std::vector<uint8_t> bytes(row.bytes, row.bytes + row.opSize);
-    ASSERT_EQ(probe.searchPattbl(bytes.data(), row.opSize), row.opSize) << row.index;
-    const VTEaRow *ea = probe.ea();
-    for (uint8_t k = 0; k < ea->count; ++k)
-      for (const VTField &f : {ea->operands[k].data, ea->operands[k].disp})
-        if (f.byte)
-          for (uint32_t bit = (f.byte - 1u) * 8 + f.bit; bit < (f.byte - 1u) * 8 + f.bit + f.width;
-               ++bit)
-            bytes[bit / 8] =
-                static_cast<uint8_t>(bytes[bit / 8] | (fill[bit / 8] & (0x80u >> (bit % 8))));
+    std::vector<uint8_t> zero(row.bytes, row.bytes + row.opSize);
+    ASSERT_EQ(probe.searchPattbl(zero.data(), row.opSize), row.opSize) << row.index;
+    std::vector<uint8_t> bytes = vtRowWithFilledOperands(row, probe.ea());
     starts.push_back(static_cast<uint32_t>(code.size()));
     code.append(bytes.begin(), bytes.end());
   }

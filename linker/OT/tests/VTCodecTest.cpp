@@ -1,6 +1,7 @@
 // The VT instruction codec: rows found from bytes, operands decoded by their types and set
 // patterns, and re-encoding that gives back the same bytes.
 #include "OT/oc_vtcodec.h"
+#include "VTRowSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -37,27 +38,15 @@ std::vector<uint8_t> vtCodecEncode(OTOCChangeObjVT &codec, const PSDTBL &record)
 // Every row decodes from its bytes with operand bits set, and encodes back to them.
 TEST(VTCodec, EveryRowDecodesAndReEncodesToTheSameBytes) {
   OTOCChangeObjVT codec;
-  const uint8_t fill[8] = {0x05, 0x33, 0x5A, 0xC3, 0x12, 0x34, 0x56, 0x78};
   size_t checked = 0;
   for (const VTPatRow &row : vtPatternRows()) {
-    bool alternative = false;
-    for (const VTPatRow &other : vtPatternRows())
-      alternative |= other.alternative == row.index;
-    if (alternative)
+    if (vtRowIsAlternative(row))
       continue;
     // The operand bits of the row take the fill pattern.
     OTOCChangeObjVT probe;
     std::vector<uint8_t> zero(row.bytes, row.bytes + row.opSize);
     ASSERT_EQ(probe.searchPattbl(zero.data(), row.opSize), row.opSize) << row.index;
-    const VTEaRow *ea = probe.ea();
-    std::vector<uint8_t> bytes = zero;
-    for (uint8_t k = 0; k < ea->count; ++k)
-      for (const VTField &f : {ea->operands[k].data, ea->operands[k].disp})
-        if (f.byte)
-          for (uint32_t bit = (f.byte - 1u) * 8 + f.bit; bit < (f.byte - 1u) * 8 + f.bit + f.width;
-               ++bit)
-            bytes[bit / 8] =
-                static_cast<uint8_t>(bytes[bit / 8] | (fill[bit / 8] & (0x80u >> (bit % 8))));
+    std::vector<uint8_t> bytes = vtRowWithFilledOperands(row, probe.ea());
     VTCodecDecoded d = vtCodecDecode(codec, bytes);
     ASSERT_EQ(d.length, row.opSize) << row.index;
     EXPECT_EQ(d.row, row.index);
