@@ -465,6 +465,9 @@ a_boolean check_boolean_controlling_expr(an_operand *operand) {
     }
     if (operand->kind == opk_error)
       return false;
+    // A conversion to a pointer to member is tested as such an operand is.
+    if (is_ptr_to_member_type(operand->type))
+      return true;
   }
   if (!check_arithmetic_or_pointer_operand(operand))
     return false;

@@ -68,7 +68,8 @@ a_boolean symbol_passes_lookup_filters(a_symbol *symbol, unsigned long flags) {
                    s->kind == sk_class_template ||
                    (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG)) ||
                    (s->kind == sk_type && (s->flags1 & SF1_TEMPLATE_PARAMETER));
-    if ((flags & LUF_QUALIFIER_NAMES) && s->kind == sk_namespace)
+    // Before "::" every type name counts, a typedef naming a class included.
+    if ((flags & LUF_QUALIFIER_NAMES) && (s->kind == sk_namespace || s->kind == sk_type))
       ok = true;
     if (!ok)
       return false;

@@ -85,6 +85,15 @@ const a_cplusplus_form_case cplusplus_forms[] = {
     {"an integer operator on a floating operand",
      "int g(double d) { return d % 2; }\n",
      "t.cpp(1):E0520847:Expression must have integral or enum type\n", 2},
+    {"a member typedef naming a class qualifies a name, also through a second typedef",
+     "template <int N> struct F { static int get() { return N; } };\n"
+     "struct G { static int get() { return 2; } };\n"
+     "struct U { typedef F<3> B; typedef G C; };\nstruct V { typedef U W; };\n"
+     "int g() { return U::B::get() + U::C::get() + V::W::C::get(); }\n",
+     "", 0},
+    {"a member typedef naming no class before ::",
+     "struct S { typedef int I; };\nint k = S::I::x;\n",
+     "t.cpp(2):E0520276:Name followed by \"::\" must be a class or namespace name\n", 2},
     {"a declaration in a for loop", "int g() {\n  int s = 0;\n  for (int i = 0; i < 3; i++)\n"
                                     "    s += i;\n  return s;\n}\n",
      "", 0},
@@ -121,6 +130,28 @@ const char *const class_cast_program =
     "  return 0;\n"
     "}\n";
 
+// A class converting to a pointer to member is tested wherever a condition is.
+const char *const pointer_to_member_condition_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct S {\n"
+    "  int v, w;\n"
+    "  typedef int S::*Bool;\n"
+    "  operator Bool() const { return v ? &S::w : 0; }\n"
+    "};\n"
+    "int main() {\n"
+    "  S s; s.v = 1; s.w = 0;\n"
+    "  for (int k = 0; k < 2; ++k) {\n"
+    "    int a = s ? 1 : 0;\n"
+    "    if (s) a += 2;\n"
+    "    int n = 0;\n"
+    "    while (s && n < 3) ++n;\n"
+    "    bool c = s;\n"
+    "    printf(\"%d %d %d %d %d\\n\", a, !s, c, n, s || a);\n"
+    "    s.v = 0;\n"
+    "  }\n"
+    "  return 0;\n"
+    "}\n";
+
 // Enumerations as integer operands give the values g++'s build gives.
 const char *const enum_operand_program =
     "extern \"C\" int printf(const char *, ...);\n"
@@ -147,6 +178,12 @@ TEST(CplusplusForms, ClassCastsRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(class_cast_program);
+}
+
+TEST(CplusplusForms, ClassesConvertingToPointersToMembersRunAsConditionsAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(pointer_to_member_condition_program);
 }
 
 } // namespace
