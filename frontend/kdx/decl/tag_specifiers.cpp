@@ -21,6 +21,7 @@
 #include "symbol_ref.h"
 #include "target.h"
 #include "token_cache.h"
+#include "templates.h"
 #include "types.h"
 
 namespace {
@@ -266,6 +267,12 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
     }
     if (tag != nullptr && tag->kind == sk_type)
       tag = skip_typedefs(tag->kind_data.type)->source_corresp.symbol;
+    // Inside an instance its template's name names the instance ("friend class List;").
+    if (tag != nullptr && tag->kind == sk_class_template && !definition && !declaration_only) {
+      a_type_ptr own = own_instance_of_template(tag);
+      if (own != nullptr && own->source_corresp.symbol != nullptr)
+        tag = own->source_corresp.symbol;
+    }
     if (tag != nullptr && !is_cpp_tag(tag)) {
       if (definition || declaration_only) {
         error_at_pos_with_str(101, &locator.position, locator.header->name);

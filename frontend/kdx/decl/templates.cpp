@@ -1626,6 +1626,36 @@ a_boolean explicit_arg_fits(const a_template_param_info &param, const a_template
   return true;
 }
 
+a_function_instance *function_instance(a_function_template_info *info,
+                                       std::vector<a_template_arg_value> args);
+
+// The one function a name designates: a plain function, or a template with explicit
+// arguments for all its parameters ("f<int>"); null for a set.
+a_symbol *single_named_function(a_symbol *symbol) {
+  if (symbol == nullptr)
+    return nullptr;
+  if (symbol->kind == sk_routine)
+    return symbol->kind_data.routine != nullptr ? symbol : nullptr;
+  if (symbol->kind != sk_function_template)
+    return nullptr;
+  auto use = explicit_template_uses.find(symbol);
+  a_function_template_info *info = function_template_info_of(symbol);
+  if (use == explicit_template_uses.end() || info == nullptr || info->next_overload != nullptr ||
+      info->member_of != nullptr || use->second->args.size() != info->params.params.size())
+    return nullptr;
+  make_param_holders(&info->params, &info->holders);
+  std::vector<a_template_arg_value> args(info->params.params.size());
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (!explicit_arg_fits(*info->params.params[i], use->second->args[i], &args[i]))
+      return nullptr;
+    args[i].kind = info->params.params[i]->kind;
+  }
+  a_function_instance *inst = function_instance(info, std::move(args));
+  return inst != nullptr && inst->symbol != nullptr && inst->symbol->kind_data.routine != nullptr
+             ? inst->symbol
+             : nullptr;
+}
+
 // The arguments of one template for a call (explicit ones first), or false.
 a_boolean deduce_call_arguments(a_function_template_info *info,
                                 const an_explicit_template_use *explicit_use,
@@ -1653,7 +1683,15 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
     if (operands[i]->kind == opk_error || operands[i]->type == nullptr ||
         is_error_type(patterns[i]))
       return false;
-    if (!deduce_from_call_argument(patterns[i], operands[i]->type, &d))
+    a_type_ptr argument = operands[i]->type;
+    if (operands[i]->kind == opk_overloaded_function) {
+      // A set of functions deduces only where it names one function.
+      a_symbol *one = single_named_function(operands[i]->value.symbol);
+      if (one == nullptr)
+        continue;
+      argument = one->kind_data.routine->type;
+    }
+    if (!deduce_from_call_argument(patterns[i], argument, &d))
       return false;
   }
   for (size_t i = 0; i < d.deduced.size(); ++i) {
@@ -2643,6 +2681,52 @@ std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
   return found;
 }
 
+a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routine_type) {
+  a_type_ptr target = f_skip_typerefs(routine_type);
+  if (target->kind != tk_routine || target->variant.routine.extra_info == nullptr)
+    return nullptr;
+  std::vector<a_type_ptr> declared;
+  for (a_param_type_ptr p = target->variant.routine.extra_info->param_type_list; p != nullptr;
+       p = p->next)
+    declared.push_back(p->type);
+  auto use = explicit_template_uses.find(templ);
+  const an_explicit_template_use *explicit_use =
+      use == explicit_template_uses.end() ? nullptr : use->second.get();
+  a_function_template_info *chosen = nullptr;
+  a_function_instance *instance = nullptr;
+  for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
+       info = info->next_overload) {
+    const std::vector<a_type_ptr> &patterns = pattern_types(info);
+    if (patterns.size() != declared.size())
+      continue;
+    a_deduction d{&info->holders, std::vector<a_template_arg_value>(info->holders.size()), {}};
+    a_boolean fits = true;
+    if (explicit_use != nullptr) {
+      fits = explicit_use->args.size() <= info->params.params.size();
+      for (size_t i = 0; fits && i < explicit_use->args.size(); ++i)
+        fits = explicit_arg_fits(*info->params.params[i], explicit_use->args[i], &d.deduced[i]);
+    }
+    for (size_t i = 0; fits && i < declared.size(); ++i)
+      fits = !is_error_type(patterns[i]) && deduce_types(patterns[i], declared[i], &d);
+    for (size_t i = 0; fits && i < d.deduced.size(); ++i) {
+      d.deduced[i].kind = info->params.params[i]->kind;
+      fits = d.deduced[i].kind == tpk_type ? d.deduced[i].type != nullptr
+                                           : d.deduced[i].constant != nullptr;
+    }
+    if (!fits || (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
+      continue;
+    a_function_instance *made = function_instance(info, std::move(d.deduced));
+    if (made == nullptr || made->symbol == nullptr || made->symbol->kind_data.routine == nullptr ||
+        !f_identical_types(f_skip_typerefs(made->symbol->kind_data.routine->type)
+                               ->variant.routine.return_type,
+                           target->variant.routine.return_type, 0))
+      continue;
+    chosen = info;
+    instance = made;
+  }
+  return instance != nullptr ? instance->symbol : nullptr;
+}
+
 int compare_template_instance_candidates(a_symbol *a, a_symbol *b) {
   auto ta = instance_templates.find(a), tb = instance_templates.find(b);
   a_boolean a_inst = ta != instance_templates.end(), b_inst = tb != instance_templates.end();
@@ -2933,6 +3017,16 @@ void template_declaration() {
       break;
     }
   function_template_declaration(std::move(info));
+}
+
+a_type_ptr own_instance_of_template(a_symbol *symbol) {
+  a_class_template_info *templ = template_info_of(symbol);
+  if (templ == nullptr)
+    return nullptr;
+  for (auto it = instantiation_stack.rbegin(); it != instantiation_stack.rend(); ++it)
+    if ((*it)->templ == templ)
+      return (*it)->type;
+  return nullptr;
 }
 
 a_type_ptr scan_class_template_instance(a_symbol *symbol) {

@@ -26,6 +26,9 @@ void explicit_instantiation_directive(a_boolean is_extern);
 // gives the instance's class type (made on first use, complete only once instantiated); the
 // name alone inside its own instance stands for that instance. Error type after a message.
 a_type_ptr scan_class_template_instance(a_symbol *templ);
+// The instance of the class template being built (also from a class nested in it), where
+// the template's own name stands for it; null elsewhere.
+a_type_ptr own_instance_of_template(a_symbol *templ);
 
 // A declaration at "template" of a function template is kept as tokens. At its name
 // followed by "<": reads the explicit arguments up to the ">" (left current) and gives a
@@ -37,6 +40,10 @@ a_symbol *scan_function_template_arguments(a_symbol *templ);
 struct an_operand_holder;
 std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
                                                            an_operand_holder *arguments);
+// The instance whose type is the given function type (the target of a function template's
+// address), deduced from its parameter types with the symbol's explicit arguments first;
+// null when no template of the name gives it.
+a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routine_type);
 // The tie-break of two equally good functions of a call: a function that is no template
 // instance beats one that is; of two instances, the more specialized template's wins.
 // 1 when A wins, -1 when B does, 0 otherwise.

@@ -418,6 +418,12 @@ static void resolve_undeclared_identifier(an_operand *operand) {
   if (operand->kind != opk_undeclared_identifier)
     return;
   a_symbol_ptr symbol = operand->value.symbol;
+  if (symbol != nullptr && symbol->kind == sk_function_template) {
+    // Not called: the target type its address is converted to picks the instance.
+    operand->kind = opk_overloaded_function;
+    operand->value_category = vcat_function;
+    return;
+  }
   std::string name = symbol != nullptr && symbol->header != nullptr
                          ? std::string(symbol->header->name, symbol->header->length)
                          : std::string();

@@ -11,6 +11,7 @@
 #include "mem.h"
 #include "scope_stk.h"
 #include "stubs.h"
+#include "templates.h"
 #include "types.h"
 #include "walk_entry_internal.h"
 
@@ -235,6 +236,10 @@ void mark_as_needed(void *entity, an_il_entry_kind kind) {
     if (language_mode != lm_cplusplus)
       definition = true;
     else if (!r->is_inline && !r->template_instance)
+      definition = true;
+    // An instance is made because it is used, and its calls name the routine that
+    // declared it: an inline one's body is written out as a non-inline one's is.
+    else if (r->has_definition && function_instance_template_args(r) != nullptr)
       definition = true;
     else
       definition = r->needs_out_of_line_copy || r->could_not_be_inlined;

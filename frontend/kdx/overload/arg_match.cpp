@@ -180,6 +180,16 @@ void determine_arg_match_level(an_operand *operand, a_type_ptr arg_type, a_type_
   if (arg_type != nullptr && allow_user_conversions)
     internal_error("determine_arg_match_level: arg_type != NULL && try_user_conversions");
   a_type_ptr type = arg_type != nullptr ? arg_type : operand->type;
+  // A set of functions (or a function template) stands for the one the parameter's type
+  // picks.
+  if (arg_type == nullptr && operand != nullptr && operand->kind == opk_overloaded_function &&
+      operand->value.symbol != nullptr) {
+    a_boolean ambiguous = false;
+    a_symbol_ptr chosen =
+        find_addr_of_overloaded_function_match(operand->value.symbol, param_type, &ambiguous);
+    if (chosen != nullptr && chosen->kind == sk_routine && chosen->kind_data.routine != nullptr)
+      type = chosen->kind_data.routine->type;
+  }
   // A function designator is an lvalue that a reference to its type binds to.
   a_boolean is_lvalue = operand != nullptr && (operand->value_category == vcat_lvalue ||
                                                operand->value_category == vcat_function);

@@ -5,6 +5,7 @@
 #include "error.h"
 #include "expr_internal.h"
 #include "overload.h"
+#include "templates.h"
 #include "types.h"
 
 namespace {
@@ -73,23 +74,41 @@ a_symbol_ptr find_addr_of_overloaded_function_match(a_symbol_ptr symbol, a_type_
   a_symbol_ptr set = candidate_function_symbol(symbol);
   if (set == nullptr)
     return nullptr;
-  a_symbol_ptr found = nullptr;
+  // A function that is no template instance beats the instances of templates.
+  a_symbol_ptr found = nullptr, found_instance = nullptr;
+  a_boolean ambiguous_instance = false;
+  a_type_ptr wanted_routine = f_skip_typerefs(target)->kind == tk_ptr_to_member
+                                 ? f_skip_typerefs(target)->variant.ptr_to_member.member_type
+                             : is_pointer_type(wanted) ? type_pointed_to(wanted)
+                                                       : wanted;
   auto consider = [&](a_symbol_ptr f) {
     a_symbol_ptr g = candidate_function_symbol(f);
+    a_boolean instance = false;
+    // A function template gives the instance the target's function type deduces.
+    if (g != nullptr && g->kind == sk_function_template && is_routine_type(wanted_routine)) {
+      g = function_template_instance_for_type(g, wanted_routine);
+      instance = true;
+    }
     if (g == nullptr || (g->kind != sk_routine && g->kind != sk_member_function))
       return;
     a_type_ptr type = function_address_type(g, target);
     if (type == nullptr || !f_identical_types(type, wanted, TC_IGNORE_TOP_QUALIFIERS))
       return;
-    if (found != nullptr && address_routine(found) != address_routine(g))
-      *ambiguous = true;
-    found = g;
+    a_symbol_ptr &slot = instance ? found_instance : found;
+    a_boolean &clash = instance ? ambiguous_instance : *ambiguous;
+    if (slot != nullptr && address_routine(slot) != address_routine(g))
+      clash = true;
+    slot = g;
   };
   if (set->kind == sk_overloaded_function) {
     for (a_symbol_ptr f = set->kind_data.overload_first; f != nullptr; f = f->next)
       consider(f);
   } else {
     consider(set);
+  }
+  if (found == nullptr) {
+    found = found_instance;
+    *ambiguous = ambiguous_instance;
   }
   return *ambiguous ? nullptr : found;
 }
@@ -120,9 +139,14 @@ a_boolean resolve_overloaded_function_operand(an_operand *operand, a_type_ptr ta
     a_constant pm;
     make_ptr_to_member_function_constant(routine, &pm);
     make_constant_operand(&pm, operand);
-    if (curr_expr_stack_entry != nullptr && curr_expr_stack_entry->evaluated)
+    if (curr_expr_stack_entry != nullptr && curr_expr_stack_entry->evaluated) {
       routine->source_corresp.referenced = 1;
+      routine->address_taken = 1;
+    }
   } else {
+    // A template instance named only so gets its body from this use.
+    if (curr_expr_stack_entry == nullptr || curr_expr_stack_entry->evaluated)
+      routine->address_taken = 1;
     make_function_designator_operand(chosen, qualified != 0, &position, references, operand);
     if (!is_reference_type(f_skip_typerefs(target)))
       conv_function_designator_to_ptr_to_function(operand);

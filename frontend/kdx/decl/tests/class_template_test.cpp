@@ -410,6 +410,15 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> struct Node { T v; Node *next; };\n"
      "Node<int> last = {3, 0};\nint g() { Node<int> first = {1, &last}; return first.next->v; }\n",
      "", 0},
+    {"the address of a function template instance that no target type gives",
+     "template <class T> T twice(T a) { return a + a; }\n"
+     "int (*p)(int) = &twice<long>;\n"
+     "template <class R, class A> R callp(R (*g)(A), A v) { return g(v); }\n"
+     "int g() { return callp(twice, 7); }\n",
+     "t.cpp(2):E0520386:No instance of function template \"twice\" matches the required type\n"
+     "t.cpp(4):E0520304:No instance of function template \"callp\" matches the argument list\n"
+     "            Argument types are: (<unknown-type>, int)\n",
+     2},
     {"\"extern\" before a template declaration, which is still declared",
      "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",
      "t.cpp(1):E0520481:Invalid storage class for a template declaration\n", 2},

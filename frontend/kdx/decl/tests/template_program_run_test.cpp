@@ -596,6 +596,128 @@ const a_template_program template_user_programs[] = {
     "}\n"},
 };
 
+// Inline function templates: called, called from another inline template, through their
+// address, and for several argument types.
+const char *const inline_function_template_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "template <class T> inline const T &max_of(const T &a, const T &b) { return a < b ? b : a; }\n"
+    "template <class T> inline T twice(T a) { return a + a; }\n"
+    "template <class T> inline T twice_max(T a, T b) { return twice(max_of(a, b)); }\n"
+    "template <class T> inline void swap_it(T &a, T &b) { T t(a); a = b; b = t; }\n"
+    "struct W { int v; bool operator<(const W &o) const { return v < o.v; } };\n"
+    "int main() {\n"
+    "  int x = 3, y = 8;\n"
+    "  swap_it(x, y);\n"
+    "  W a = {4}, b = {9};\n"
+    "  int (*f)(int) = &twice<int>;\n"
+    "  printf(\"%d %d %d %g %d %d\\n\", x, max_of(x, y), twice_max(2, 7), twice(1.25), max_of(a, b).v, f(21));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, InlineFunctionTemplatesHaveTheirInstancesWrittenOut) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(inline_function_template_program);
+}
+
+// Addresses of function templates: the target type deduces the instance, explicit
+// arguments name it, a plain function of the same name wins, and member templates give
+// pointers to static and non-static members.
+const char *const function_template_address_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "extern \"C\" void qsort(void *, unsigned, unsigned, int (*)(const void *, const void *));\n"
+    "template <class T> T twice(T a) { return a + a; }\n"
+    "template <class T> int cmp(const void *a, const void *b) { T x = *(const T *)a, y = *(const T *)b; return x < y ? -1 : x > y; }\n"
+    "int f(int a) { return a + 100; }\n"
+    "template <class T> T f(T a) { return a * 10; }\n"
+    "int apply(int (*g)(int), int v) { return g(v); }\n"
+    "double applyd(double (*g)(double), double v) { return g(v); }\n"
+    "template <class F> int call(F g, int v) { return g(v); }\n"
+    "struct Op { const char *name; int (*fn)(int); };\n"
+    "Op ops[] = { { \"twice\", twice<int> }, { \"f\", f }, { \"tw2\", &twice } };\n"
+    "struct S {\n"
+    "  int k;\n"
+    "  template <class T> static T st(T a) { return a * 3; }\n"
+    "  template <class T> T mem(T a) { return a + k; }\n"
+    "};\n"
+    "int main() {\n"
+    "  printf(\"%d %g %d\\n\", apply(twice, 4), applyd(twice, 1.5), apply(&twice<int>, 5));\n"
+    "  double (*pd)(double) = f; int (*pi)(int) = f;\n"
+    "  printf(\"%g %d %d\\n\", pd(2.5), pi(1), call(twice<int>, 7));\n"
+    "  for (int i = 0; i < 3; ++i) printf(\"%s %d\\n\", ops[i].name, ops[i].fn(i + 1));\n"
+    "  int a[5] = { 4, 1, 3, 5, 2 }; qsort(a, 5, sizeof(int), cmp<int>);\n"
+    "  double d[3] = { 2.5, -1, 0 }; qsort(d, 3, sizeof(double), &cmp<double>);\n"
+    "  printf(\"%d %d %d %d %d %g %g %g\\n\", a[0], a[1], a[2], a[3], a[4], d[0], d[1], d[2]);\n"
+    "  int (*p)(int) = &S::st<int>;\n"
+    "  double (*q)(double) = S::st;\n"
+    "  int (S::*m)(int) = &S::mem<int>;\n"
+    "  long (S::*m2)(long) = &S::mem;\n"
+    "  S s; s.k = 5;\n"
+    "  printf(\"%d %g %d %ld\\n\", p(2), q(1.5), (s.*m)(1), (s.*m2)(2));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, AddressesOfFunctionTemplatesRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(function_template_address_program);
+}
+
+// A list template whose nested iterator befriends its list by the template's own name
+// ("friend class List;"), with iterators, operator-> and a function object.
+const char *const nested_friend_list_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "template <class T> class List {\n"
+    "    struct Node { T val; Node *next; Node(const T &v, Node *n) : val(v), next(n) {} };\n"
+    "    Node *head_; unsigned n_;\n"
+    "    List(const List &); List &operator=(const List &);\n"
+    "public:\n"
+    "    class iterator {\n"
+    "        Node *p_;\n"
+    "        friend class List;\n"
+    "    public:\n"
+    "        explicit iterator(Node *p = 0) : p_(p) {}\n"
+    "        T &operator*() const { return p_->val; }\n"
+    "        T *operator->() const { return &p_->val; }\n"
+    "        iterator &operator++() { p_ = p_->next; return *this; }\n"
+    "        iterator operator++(int) { iterator t(*this); p_ = p_->next; return t; }\n"
+    "        bool operator==(const iterator &o) const { return p_ == o.p_; }\n"
+    "        bool operator!=(const iterator &o) const { return !(*this == o); }\n"
+    "    };\n"
+    "    typedef unsigned size_type;\n"
+    "    List() : head_(0), n_(0) {}\n"
+    "    ~List() { while (head_) { Node *n = head_->next; delete head_; head_ = n; } }\n"
+    "    void push_front(const T &v) { head_ = new Node(v, head_); ++n_; }\n"
+    "    iterator begin() { return iterator(head_); }\n"
+    "    iterator end() { return iterator(); }\n"
+    "    size_type size() const { return n_; }\n"
+    "    T &after(iterator it) { return it.p_->next->val; }\n"
+    "    void reverse() { Node *prev = 0; while (head_) { Node *n = head_->next; head_->next = prev; prev = head_; head_ = n; } head_ = prev; }\n"
+    "};\n"
+    "struct Pt { int x, y; Pt(int a, int b) : x(a), y(b) {} };\n"
+    "template <class It, class F> F for_each(It b, It e, F f) { for (; b != e; ++b) f(*b); return f; }\n"
+    "struct Sum { int s; Sum() : s(0) {} void operator()(const Pt &p) { s += p.x * p.y; } };\n"
+    "int main() {\n"
+    "    List<Pt> l;\n"
+    "    for (int i = 1; i <= 4; ++i) l.push_front(Pt(i, i + 1));\n"
+    "    for (List<Pt>::iterator it = l.begin(); it != l.end(); it++) printf(\"(%d,%d) \", it->x, (*it).y);\n"
+    "    printf(\"size %u\\n\", l.size());\n"
+    "    l.reverse();\n"
+    "    Sum s = for_each(l.begin(), l.end(), Sum());\n"
+    "    List<Pt>::iterator i2 = l.begin(); ++i2; i2->x = 99;\n"
+    "    for (List<Pt>::iterator it = l.begin(); it != l.end(); ++it) printf(\"%d \", it->x);\n"
+    "    printf(\"sum %d\\n\", s.s);\n"
+    "    List<List<int> *> ll; List<int> inner; inner.push_front(7); ll.push_front(&inner);\n"
+    "    printf(\"%d %d\\n\", *(*ll.begin())->begin(), l.after(l.begin()).y);\n"
+    "    return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, NestedClassesOfInstancesBefriendTheirInstanceByTheTemplatesName) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(nested_friend_list_program);
+}
+
 TEST(TemplatePrograms, ContainersDeductionAndSpecializationsRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
