@@ -2335,15 +2335,24 @@ void define_qualified_variable(a_decl_parse_state *state, a_symbol *symbol, a_lo
     variable->storage_class = sc_unspecified;
   record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &name->position);
   state->symbol = symbol;
+  int reopened = reactivate_class_scopes(locator_qualifying_class(name));
   if (curr_token == tok_assign) {
     a_source_position position = curr_token_pos;
     get_token();
-    int reopened = reactivate_class_scopes(locator_qualifying_class(name));
     a_type_ptr type = variable->type;
     decl_initializer(&type, variable, &position, true);
     variable->type = type;
-    pop_reactivated_class_scopes(reopened);
+  } else if (language_mode == lm_cplusplus &&
+             (state->declarator_flags & drf_direct_initializer)) {
+    // "C C::x(1, 2);"
+    state->declarator_flags &= ~static_cast<unsigned long>(drf_direct_initializer);
+    direct_initializer(variable, &name->position, true);
+  } else if (language_mode == lm_cplusplus) {
+    default_initialize_variable(variable, &name->position, true);
   }
+  pop_reactivated_class_scopes(reopened);
+  if (language_mode == lm_cplusplus)
+    register_variable_destruction(variable, true);
 }
 
 } // namespace

@@ -363,6 +363,11 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
       param_locator.symbol = nullptr;
       enter_parameter_symbol(&param_locator, type, &position, 3, &info->param_symbols, &tail);
       check_reserved_identifier(name.header->name, &position);
+    } else if (language_mode == lm_cplusplus) {
+      // An entry without a symbol keeps the later parameters' entries at their places.
+      a_locator unnamed = empty_locator;
+      make_error_locator(&unnamed);
+      enter_parameter_symbol(&unnamed, type, &position, 3, &info->param_symbols, &tail);
     }
     append_parameter(routine, type, declared, named ? name.header : nullptr, &position,
                      &last_param);

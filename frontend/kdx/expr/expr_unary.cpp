@@ -923,6 +923,37 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     }
     qualifier_class = locator_qualifying_class(&curr_token_locator);
   }
+  // "p->~T()": the destructor's name; T is looked up as a type.
+  a_type_ptr destructor_type = nullptr;
+  a_boolean destructor_name_failed = false;
+  if (language_mode == lm_cplusplus && !refused && curr_token == tok_tilde &&
+      peek_next_token(nullptr) == tok_identifier) {
+    a_source_position tilde = curr_token_pos;
+    get_token();
+    a_locator named = curr_token_locator;
+    named.symbol = nullptr;
+    a_symbol *type_symbol = id_lookup(&named, LUF_SCOPE_WALK);
+    if (type_symbol != nullptr && type_symbol->kind == sk_projection)
+      type_symbol = resolve_projections(type_symbol);
+    if (type_symbol != nullptr &&
+        (type_symbol->kind == sk_type || type_symbol->kind == sk_class_or_struct_tag ||
+         type_symbol->kind == sk_union_tag) &&
+        type_symbol->kind_data.type != nullptr) {
+      destructor_type = type_symbol->kind_data.type;
+    } else if (qualifier_class == nullptr) {
+      error_at_curr_pos_with_str(624, curr_token_locator.header->name);
+      destructor_name_failed = true;
+    }
+    a_locator l = curr_token_locator;
+    l.symbol = nullptr;
+    l.flags = 0;
+    l.qual_flags = 0;
+    make_destructor_name_locator(&l);
+    l.position = tilde;
+    l.qual_flags |= LQ_SCANNER_BIT;
+    curr_token_locator = l;
+    curr_token_pos = tilde;
+  }
   if (curr_token != tok_identifier) {
     // In an #if line the name has become a constant; the operator is reported already.
     if (refused && curr_token == tok_int_constant)
@@ -945,6 +976,26 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     fail();
     return;
   }
+  // A destructor call that destroys nothing: of a scalar ("p->~I()") or of a class that
+  // declares no destructor. Only the object expression is evaluated.
+  a_boolean destructor_name = language_mode == lm_cplusplus && name->name[0] == '~';
+  if (destructor_name_failed) {
+    fail();
+    return;
+  }
+  auto trivial_destruction = [&](an_operand *object) {
+    if (curr_token != tok_lparen || peek_next_token(nullptr) != tok_rparen) {
+      error_at_curr_pos(18);
+      fail();
+      return;
+    }
+    get_token();
+    get_token();
+    *result = *object;
+    do_operand_default_conversions(result);
+    cast_operand(void_type(), result, true);
+    result->start_position = start;
+  };
   a_type_ptr struct_type;
   // C++: "a->m" on a class object calls its operator->, again while that gives a class.
   for (int depth = 0; arrow && language_mode == lm_cplusplus && depth < 64 &&
@@ -969,6 +1020,30 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   } else {
     struct_type = left->type;
   }
+  // "p->B::~T()": T looked up as a type where it is not the class's own name.
+  if (destructor_name && destructor_type == nullptr && is_class_struct_union_type(struct_type)) {
+    a_symbol *own = f_skip_typerefs(struct_type)->source_corresp.symbol;
+    if (own == nullptr || own->header == nullptr || std::strcmp(own->header->name, name->name + 1) != 0) {
+      a_locator named = empty_locator;
+      find_symbol_header(name->name + 1, std::strlen(name->name + 1), &named);
+      named.position = name_position;
+      a_symbol *type_symbol = named.header != nullptr ? id_lookup(&named, LUF_SCOPE_WALK) : nullptr;
+      if (type_symbol != nullptr && type_symbol->kind == sk_type && type_symbol->kind_data.type != nullptr)
+        destructor_type = type_symbol->kind_data.type;
+    }
+  }
+  // The name after "~" must denote the object's own type.
+  if (destructor_type != nullptr && !is_error_type(struct_type) &&
+      !f_identical_types(f_skip_typerefs(destructor_type), f_skip_typerefs(struct_type),
+                         TC_IGNORE_TOP_QUALIFIERS)) {
+    error_at_pos_with_types(901, &name_position, destructor_type, struct_type);
+    fail();
+    return;
+  }
+  if (destructor_name && !is_class_struct_union_type(struct_type) && !is_error_type(struct_type)) {
+    trivial_destruction(left);
+    return;
+  }
   if (!is_class_struct_union_type(struct_type)) {
     error_operand_with_message(arrow ? 132 : 154, left);
     fail();
@@ -987,10 +1062,21 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     fail();
     return;
   }
+  // A typedef's name names the class's own destructor.
+  if (destructor_name && destructor_type != nullptr) {
+    a_symbol *own = f_skip_typerefs(struct_type)->source_corresp.symbol;
+    if (own != nullptr && (own->kind == sk_class_or_struct_tag || own->kind == sk_union_tag) &&
+        own->supplement.class_info != nullptr && own->supplement.class_info->destructor != nullptr)
+      name = own->supplement.class_info->destructor->header;
+  }
   if (language_mode == lm_cplusplus &&
       select_member_function(left, struct_type, name, &name_position, qualifier_class != nullptr,
                              result))
     return;
+  if (destructor_name) {
+    trivial_destruction(left);
+    return;
+  }
   if (language_mode == lm_cplusplus) {
     // The member that the class or its bases give the name: checked for ambiguity and
     // access; a static data member is that variable, a base's field is reached through

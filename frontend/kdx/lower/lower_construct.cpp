@@ -143,6 +143,8 @@ void register_needed_destruction(a_variable_ptr variable, a_routine_ptr destruct
 // then the registration of its destruction.
 void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr variable,
                                          an_insert_location *location) {
+  // Written at run time: a const object may not go to read-only storage.
+  variable->writable_storage = 1;
   an_init_target target;
   make_init_target_for_variable(variable, &target);
   if (init->kind == dik_expression) {

@@ -94,6 +94,19 @@ const a_cplusplus_form_case cplusplus_forms[] = {
     {"a member typedef naming no class before ::",
      "struct S { typedef int I; };\nint k = S::I::x;\n",
      "t.cpp(2):E0520276:Name followed by \"::\" must be a class or namespace name\n", 2},
+    {"a parameter named after an unnamed one has its own type",
+     "int k(char, double *p) { return sizeof(*p); }\n"
+     "void *place(unsigned, void *p) { return p; }\n",
+     "", 0},
+    {"destructor names that do not denote the object's type",
+     "struct M { int i; ~M() {} };\nstruct N { int j; };\n"
+     "void f(M *m, N *n) { m->~N(); n->~M(); }\n"
+     "typedef int I; void g(long *p) { p->~I(); p->~zz(); }\n",
+     "t.cpp(3):E0520901:Qualifier of destructor name \"N\" does not match type \"M\"\n"
+     "t.cpp(3):E0520901:Qualifier of destructor name \"M\" does not match type \"N\"\n"
+     "t.cpp(4):E0520901:Qualifier of destructor name \"I\" does not match type \"long\"\n"
+     "t.cpp(4):E0520624:\"zz\" is not a type name\n",
+     2},
     {"a declaration in a for loop", "int g() {\n  int s = 0;\n  for (int i = 0; i < 3; i++)\n"
                                     "    s += i;\n  return s;\n}\n",
      "", 0},
@@ -152,6 +165,50 @@ const char *const pointer_to_member_condition_program =
     "  return 0;\n"
     "}\n";
 
+// Explicit destructor calls: through a pointer, a reference, a typedef's name and a
+// qualifier; virtual ones; of classes without destructors and of scalars (nothing
+// happens but the object expression); in a class template over int and over a class.
+const char *const explicit_destructor_programs[] = {
+    "extern \"C\" int printf(const char *, ...);\n"
+    "inline void *operator new(unsigned, void *p) { return p; }\n"
+    "struct M { int i; M(int k) : i(k) {} ~M() { printf(\"~M %d\\n\", i); } };\n"
+    "struct N { int j; };\n"
+    "typedef M MM; typedef int I;\n"
+    "int calls = 0;\n"
+    "N *next_n(N *n) { ++calls; return n; }\n"
+    "int main() {\n"
+    "    char buf[sizeof(M) * 2];\n"
+    "    M *a = new (buf) M(1); M *b = new (buf + sizeof(M)) M(2);\n"
+    "    a->~M(); b->MM::~MM();\n"
+    "    M &r = *new (buf) M(3); r.~MM();\n"
+    "    N n; n.j = 4; next_n(&n)->~N();\n"
+    "    int x = 5; I *px = &x; px->~I(); x.~I();\n"
+    "    printf(\"%d %d %d\\n\", calls, n.j, x);\n"
+    "    return 0;\n"
+    "}\n",
+    "extern \"C\" int printf(const char *, ...);\n"
+    "inline void *operator new(unsigned, void *p) { return p; }\n"
+    "struct B { virtual ~B() { printf(\"~B\\n\"); } };\n"
+    "struct D : B { ~D() { printf(\"~D\\n\"); } };\n"
+    "template <class T> struct Slot {\n"
+    "    union { char raw[sizeof(T)]; double align; } u;\n"
+    "    bool full;\n"
+    "    Slot() : full(false) {}\n"
+    "    void put(const T &v) { new (u.raw) T(v); full = true; }\n"
+    "    T &get() { return *reinterpret_cast<T *>(u.raw); }\n"
+    "    void clear() { if (full) { get().~T(); full = false; } }\n"
+    "    ~Slot() { clear(); }\n"
+    "};\n"
+    "struct Noisy { int v; Noisy(int x) : v(x) {} Noisy(const Noisy &o) : v(o.v + 100) { printf(\"copy %d\\n\", v); } ~Noisy() { printf(\"~Noisy %d\\n\", v); } };\n"
+    "int main() {\n"
+    "    char buf[sizeof(D)];\n"
+    "    B *b = new (buf) D; b->~B();\n"
+    "    D *d = new (buf) D; d->B::~B();\n"
+    "    { Slot<int> si; si.put(4); printf(\"%d\\n\", si.get()); Slot<Noisy> sn; sn.put(Noisy(7)); printf(\"%d\\n\", sn.get().v); sn.clear(); sn.put(Noisy(8)); }\n"
+    "    return 0;\n"
+    "}\n",
+};
+
 // Enumerations as integer operands give the values g++'s build gives.
 const char *const enum_operand_program =
     "extern \"C\" int printf(const char *, ...);\n"
@@ -184,6 +241,13 @@ TEST(CplusplusForms, ClassesConvertingToPointersToMembersRunAsConditionsAsGppBui
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(pointer_to_member_condition_program);
+}
+
+TEST(CplusplusForms, ExplicitDestructorCallsRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const char *program : explicit_destructor_programs)
+    expect_cpp_program_runs_as_gpp(program);
 }
 
 } // namespace

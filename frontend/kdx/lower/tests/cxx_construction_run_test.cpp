@@ -172,6 +172,26 @@ const a_construction_program construction_programs[] = {
     "  printf(\"%d %d\\n\", made, gone);\n"
     "  return 0;\n"
     "}\n"},
+    {"static data members defined with a parenthesized initializer, with none (default "
+     "construction) and with \"=\", in a class and a namespace's class, destroyed at exit",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct C { int v; C(int a = 5) : v(a) { printf(\"C(%d)\\n\", v); } ~C() { printf(\"~C(%d)\\n\", v); } static const C X; static C Y; static C Z; static C W; static int n; static int m; };\n"
+     "const C C::X(1);\n"
+     "C C::Y;\n"
+     "C C::Z = C(3);\n"
+     "C C::W = 4;\n"
+     "int C::n(7);\n"
+     "int C::m;\n"
+     "namespace ns { struct D { static C c; static int k; }; C D::c(8); int D::k(C::n + 1); }\n"
+     "int main() { printf(\"%d %d %d %d %d %d %d %d\\n\", C::X.v, C::Y.v, C::Z.v, C::W.v, C::n, C::m, ns::D::c.v, ns::D::k); return 0; }\n"},
+    {"const objects built by constructors (file scope, arrays, a local static) are written at "
+     "run time, so they are not put in read-only storage",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct C { int v; C(int a = 5) : v(a) { printf(\"C(%d)\\n\", v); } };\n"
+     "const C arr[2] = { C(1), C(2) };\n"
+     "const C arr2[2];\n"
+     "int f() { static const C lc(9); return lc.v; }\n"
+     "int main() { printf(\"%d %d %d %d\\n\", arr[1].v, arr2[0].v, f(), f()); return 0; }\n"},
 };
 
 TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
