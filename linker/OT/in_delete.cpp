@@ -327,8 +327,8 @@ OTGapInf *functionAlignGap(OTOffInf &item) {
   return gap->kind == OT_GAP_FUNCTIONALIGN ? gap : nullptr;
 }
 
-// QK500 code the compiler wrote, whose functions it aligns by gaps in front of them, and
-// no wider alignment gap that a deleted run would have to keep.
+// QK500 code the compiler wrote, whose functions it aligns by gaps in front of them. Other
+// gaps are not recomputed: with one of them a deleted run keeps the alignment instead.
 bool OTURUdPhase1::usesGapRules(OTUdTree &tree, OTUdSubNode &sub) {
   if (!qk500 || !isExecutable(sub) || sub.changes.empty())
     return false;
@@ -339,11 +339,15 @@ bool OTURUdPhase1::usesGapRules(OTUdTree &tree, OTUdSubNode &sub) {
   for (OTSubOpt &portion : chain->second) {
     if (!(portion.inf & OT_SUB_OBJECT_COMPILER))
       return false;
-    for (OTOffInf &item : portion.offinf)
-      functionAligned = functionAligned || functionAlignGap(item);
+    for (OTOffInf &item : portion.offinf) {
+      if (!gapIsLive(item))
+        continue;
+      if (!functionAlignGap(item))
+        return false;
+      functionAligned = true;
+    }
   }
-  uint32_t a = sub.piece->sb_alignment ? sub.piece->sb_alignment : 4;
-  return functionAligned && runAlignment(tree, sub) <= std::max<uint32_t>(a, 4);
+  return functionAligned;
 }
 
 // The portion's live functions of non-zero size, by value.

@@ -351,7 +351,7 @@ TEST_F(SymbolDelete, FunctionAlignmentGapsAreRecomputedAroundDeletedCode) {
     GTEST_SKIP() << "llvm-readobj-14 is not installed";
   struct Gap {
     uint32_t at, skip;
-    std::string target;
+    std::string target; // none: an ALIGN gap to 4
   };
   auto gaps = [](std::vector<Gap> list) {
     return [=](IopInfo &info) {
@@ -360,12 +360,12 @@ TEST_F(SymbolDelete, FunctionAlignmentGapsAreRecomputedAroundDeletedCode) {
         std::string e;
         iopBe(e, info.name(".text"), 4);
         iopBe(e, g.at, 4);
-        e.push_back(4); // FUNCTIONALIGN
+        e.push_back(g.target.empty() ? 2 : 4); // ALIGN, FUNCTIONALIGN
         e.append(3, '\0');
         iopBe(e, g.at, 4);
         iopBe(e, g.skip, 4);
         iopBe(e, 4, 4);
-        iopBe(e, info.name(g.target), 4);
+        iopBe(e, g.target.empty() ? 0 : info.name(g.target), 4);
         info.entry(0xC6, e);
       }
     };
@@ -387,6 +387,9 @@ TEST_F(SymbolDelete, FunctionAlignmentGapsAreRecomputedAroundDeletedCode) {
       {"keep follows unused directly: last's gap shrinks from 2 bytes to none",
        {{"_main", 0, 0x10}, {"_unused", 0x10, 6, true}, {"_keep", 0x16, 8}, {"_last", 0x20, 4}},
        {{0x1E, 2, "_last"}}, 0x1010, 0x1018, 0x1C, ""},
+      {"an ALIGN gap inside keep, which is not recomputed: unused's last 2 bytes stay as fill",
+       {{"_main", 0, 0x10}, {"_unused", 0x10, 2, true}, {"_keep", 0x12, 6}, {"_last", 0x18, 4}},
+       {{0x14, 0, ""}, {0x18, 0, "_last"}}, 0x1012, 0x1018, 0x1C, std::string(2, '\0')},
   };
   for (auto &c : cases) {
     // main calls keep; last calls keep; _table holds last's address.
