@@ -398,12 +398,21 @@ void OTURUdPhase1::upNodeOfNextFuncHeadGapSizeChg(OTUdTree &tree, OTUdSubNode &s
       continue;
     }
     const OTPortionFunction &before = *std::prev(target);
-    before.symbol->sy_size += item->skip;
+    // The gap follows the function before (which takes it), or that function's size holds
+    // it already; a gap elsewhere is no head gap of the target.
+    uint32_t at = portion->offset + item->offset;
+    uint64_t beforeEnd = uint64_t(before.symbol->sy_valueLow) + before.symbol->sy_size;
+    uint32_t grows = beforeEnd == at ? item->skip : 0;
+    if (beforeEnd + grows != uint64_t(at) + item->skip) {
+      item = next;
+      continue;
+    }
+    before.symbol->sy_size += grows;
     OTUdSymNode *beforeNode = nodeOf(before), *targetNode = nodeOf(*target);
     if (beforeNode) {
-      beforeNode->oldSize += item->skip;
+      beforeNode->oldSize += grows;
       if (!(beforeNode->flags & OT_NODE_DELETED))
-        beforeNode->newSize += item->skip;
+        beforeNode->newSize += grows;
     }
     if (beforeNode && !targetNode) {
       // The last function before the target that stays takes the gap at its end.

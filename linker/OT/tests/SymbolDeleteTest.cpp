@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -387,6 +388,9 @@ TEST_F(SymbolDelete, FunctionAlignmentGapsAreRecomputedAroundDeletedCode) {
       {"keep follows unused directly: last's gap shrinks from 2 bytes to none",
        {{"_main", 0, 0x10}, {"_unused", 0x10, 6, true}, {"_keep", 0x16, 8}, {"_last", 0x20, 4}},
        {{0x1E, 2, "_last"}}, 0x1010, 0x1018, 0x1C, ""},
+      {"a gap that keep's size already holds is recomputed all the same",
+       {{"_main", 0, 0x10}, {"_unused", 0x10, 6, true}, {"_keep", 0x16, 10}, {"_last", 0x20, 4}},
+       {{0x1E, 2, "_last"}}, 0x1010, 0x1018, 0x1C, ""},
       {"the last function goes: its head gap at the end of last goes with it",
        {{"_main", 0, 0x12}, {"_unused", 0x20, 6, true}, {"_keep", 0x14, 4}, {"_last", 0x18, 6}},
        {{0x12, 2, "_keep"}, {0x1E, 2, "_unused"}}, 0x1014, 0x1018, 0x1E, "\x10\x11\x12\x13"},
@@ -416,7 +420,7 @@ TEST_F(SymbolDelete, FunctionAlignmentGapsAreRecomputedAroundDeletedCode) {
     // Keep's own bytes follow it (its first byte is its old offset); the recomputed gap
     // between keep and last is zero fill.
     EXPECT_EQ(uint8_t(text[size_t(c.newKeep - 0x1000)]), c.functions[2].offset) << c.title;
-    size_t keepEnd = size_t(c.newKeep - 0x1000) + c.functions[2].size;
+    size_t keepEnd = std::min(size_t(c.newKeep - 0x1000) + c.functions[2].size, size_t(c.newLast - 0x1000));
     EXPECT_EQ(text.substr(keepEnd, size_t(c.newLast - 0x1000) - keepEnd),
               std::string(size_t(c.newLast - 0x1000) - keepEnd, '\0'))
         << c.title;
