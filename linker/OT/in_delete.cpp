@@ -313,6 +313,8 @@ private:
   uint8_t fill;
   bool gapRulesHere = false;
   std::map<const OTSubOpt *, std::vector<OTPortionFunction>> functions;
+  std::map<const OBSectionSub *, std::vector<OTPortionFunction>> functionsByPiece;
+  bool piecesSorted = false;
 };
 
 bool gapIsLive(const OTOffInf &item) {
@@ -350,25 +352,32 @@ bool OTURUdPhase1::usesGapRules(OTUdTree &tree, OTUdSubNode &sub) {
   return functionAligned;
 }
 
-// The portion's live functions of non-zero size, by value.
+// The portion's live functions of non-zero size, by value. One walk of the symbol list
+// sorts the functions by piece for the whole run.
 const std::vector<OTPortionFunction> &OTURUdPhase1::functionsOf(OTUdTree &tree,
                                                                 const OTSubOpt &portion) {
   auto known = functions.find(&portion);
   if (known != functions.end())
     return known->second;
-  std::vector<OTPortionFunction> &list = functions[&portion];
-  for (CMPosition p = tree.context.model.symbols.list().getHeadPosition(); p; p = p->next) {
-    checkInterrupt();
-    OBSymbol *s = OBSymbolList::at(p);
-    if (!s || s->sy_sectionKind != 0 || OBSectionSubList::at(s->sy_piece) != portion.piece ||
-        s->sy_shndx == SHN_UNDEF || s->getType() != STT_FUNC || s->sy_size == 0 ||
-        (s->sy_status & (OB_SYM_DELETE | OB_SYM_OPT_DELETE)) || s->sy_valueLow < portion.offset ||
-        s->sy_valueLow >= uint64_t(portion.offset) + portion.size)
-      continue;
-    const OTSymOpt *o = tree.context.tables.findSymOpt(s);
-    if (o && (o->attr & OT_SYM_FUNCTION))
-      list.push_back({p, s});
+  if (!piecesSorted) {
+    piecesSorted = true;
+    for (CMPosition p = tree.context.model.symbols.list().getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      OBSymbol *s = OBSymbolList::at(p);
+      if (!s || s->sy_sectionKind != 0 || !s->sy_piece || s->sy_shndx == SHN_UNDEF ||
+          s->getType() != STT_FUNC || s->sy_size == 0 ||
+          (s->sy_status & (OB_SYM_DELETE | OB_SYM_OPT_DELETE)))
+        continue;
+      const OTSymOpt *o = tree.context.tables.findSymOpt(s);
+      if (o && (o->attr & OT_SYM_FUNCTION))
+        functionsByPiece[OBSectionSubList::at(s->sy_piece)].push_back({p, s});
+    }
   }
+  std::vector<OTPortionFunction> &list = functions[&portion];
+  for (const OTPortionFunction &f : functionsByPiece[portion.piece])
+    if (f.symbol->sy_valueLow >= portion.offset &&
+        f.symbol->sy_valueLow < uint64_t(portion.offset) + portion.size)
+      list.push_back(f);
   std::stable_sort(list.begin(), list.end(), [](const OTPortionFunction &a, const OTPortionFunction &b) {
     return a.symbol->sy_valueLow < b.symbol->sy_valueLow;
   });
