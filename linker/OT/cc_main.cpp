@@ -232,6 +232,13 @@ private:
   std::vector<CMPosition> pieceAt;
   std::map<const OBRelocation *, std::vector<std::pair<OTSymOpt *, size_t>>> lconstsOf;
   uint32_t counter = 0; // of the "_com_opt" names (the pass runs once per link)
+  // The start (in the piece) of the instruction that holds a relocation's field, where
+  // known: the branch and move records name theirs, the others are decoded once.
+  std::map<const OBRelocation *, uint32_t> instructionOf;
+  // The maintainers' walk over the whole relocation list: the piece asked for last and its
+  // first relocation in the list.
+  const OBSectionSub *walkPiece = nullptr;
+  CMPosition walkFirst = nullptr;
 };
 
 bool OTCCOptVT::usablePiece(const OBSectionSub *piece) const {
@@ -335,20 +342,55 @@ void OTCCOptVT::extract(const CCBlock &block, CCExtract &out) {
     at += uint32_t(length);
   }
   out.relocations.clear();
-  for (CMPosition p : context.relocationsOf(block.piece)) {
-    OBRelocation *r = OBRelocationList::at(p);
-    uint32_t at = r->offset();
-    if ((r->status & 1) || at < block.offset)
-      continue;
-    if (at >= block.offset + out.code.size())
-      break;
+  uint32_t end = block.offset + static_cast<uint32_t>(out.code.size());
+  auto take = [&](OBRelocation *r) {
     CCReloc reloc;
     reloc.relocation = r;
-    reloc.field = at - block.offset;
-    auto s = std::upper_bound(starts.begin(), starts.end(), reloc.field);
-    reloc.instruction = s == starts.begin() ? reloc.field : *std::prev(s);
+    reloc.field = r->offset() - block.offset;
+    auto known = instructionOf.find(r);
+    if (known != instructionOf.end() && known->second >= block.offset && known->second <= r->offset()) {
+      reloc.instruction = known->second - block.offset;
+    } else {
+      auto s = std::upper_bound(starts.begin(), starts.end(), reloc.field);
+      reloc.instruction = s == starts.begin() ? reloc.field : *std::prev(s);
+      if (s != starts.begin())
+        instructionOf.emplace(r, block.offset + reloc.instruction);
+    }
     out.relocations.push_back(reloc);
+  };
+  if (!ex_investigate("OPT_SAME_CODE", 7)) {
+    for (CMPosition p : context.relocationsOf(block.piece)) {
+      OBRelocation *r = OBRelocationList::at(p);
+      uint32_t at = r->offset();
+      if ((r->status & 1) || at < block.offset)
+        continue;
+      if (at >= end)
+        break;
+      take(r);
+    }
+    return;
   }
+  // The maintainers' walk: the whole relocation list, from the piece's first relocation
+  // when the same piece is asked for again. A relocation whose instruction is not known
+  // yet is decoded as above, so that no relocated field drops out of the comparison.
+  bool again = block.piece == walkPiece && walkFirst;
+  if (!again) {
+    walkPiece = block.piece;
+    walkFirst = nullptr;
+  }
+  for (CMPosition p = again ? walkFirst : context.model.relocations.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBRelocation *r = OBRelocationList::at(p);
+    if (!r || OBSectionSubList::at(r->piece) != block.piece)
+      continue;
+    if (!walkFirst)
+      walkFirst = p;
+    uint32_t at = r->offset();
+    if (!(r->status & 1) && at >= block.offset && at < end)
+      take(r);
+  }
+  std::stable_sort(out.relocations.begin(), out.relocations.end(),
+                   [](const CCReloc &a, const CCReloc &b) { return a.field < b.field; });
 }
 
 uint32_t OTCCOptVT::wholeInstructions(const std::vector<uint8_t> &code, uint32_t length) {
@@ -761,6 +803,9 @@ OBRelocation *OTCCOptVT::newRelocation(const OBSectionSub *piece, CMPosition pie
   }
   if (indexed)
     index.insert(place, p);
+  // The new relocation may come before the one the maintainers' walk starts at.
+  walkPiece = nullptr;
+  walkFirst = nullptr;
   return OBRelocationList::at(p);
 }
 
@@ -950,6 +995,19 @@ void OTCCOptVT::optimize(OTUdTree &base) {
     for (size_t i = 0; i < s.second.lconsts.size(); ++i)
       if (s.second.lconsts[i].relocation)
         lconstsOf[s.second.lconsts[i].relocation].push_back({&s.second, i});
+  // The branch and move records know the instructions of their relocations.
+  instructionOf.clear();
+  for (auto &chain : context.tables.portions)
+    for (OTSubOpt &portion : chain.second)
+      for (const OTOffInf &item : portion.offinf) {
+        OBRelocation *r = nullptr;
+        if (auto *const *jsr = std::get_if<OTJsrInfVT *>(&item.record))
+          r = *jsr ? (*jsr)->relocation : nullptr;
+        else if (auto *const *move = std::get_if<OTMovInf *>(&item.record))
+          r = *move ? (*move)->relocation : nullptr;
+        if (r && !(item.info & 1))
+          instructionOf[r] = portion.offset + item.offset;
+      }
   makeHashTable();
   collectSpans();
   search();

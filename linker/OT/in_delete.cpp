@@ -23,7 +23,11 @@
 #include "OT/ot_util.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <variant>
+#include <vector>
 
 namespace {
 constexpr uint32_t SHF_EXECINSTR_ = 0x4;
@@ -171,7 +175,9 @@ void OTUROpt::addJumpTableInDelFunc(OTUdTree &tree, const OTFuncOpt &function) {
     CMPosition symbol = temporary.make(table.portion->piecePosition, start, table.value,
                                        table.portion->unit);
     if (!symbol) {
-      CM_INTERNAL_ERROR(8761, "Cannot create symbol ", "makeSymbolForEdit");
+      // With the numbers used up, this table and those of later functions stay in place.
+      if (!temporary.exhausted())
+        CM_INTERNAL_ERROR(8761, "Cannot create symbol ", "makeSymbolForEdit");
       temporariesLeft = false;
       return;
     }
@@ -233,15 +239,35 @@ void OTUROpt::releaseReference(OTUdTree &tree, CMPosition term) {
   checkRemovable(tree, term);
 }
 
+// A function of a portion: its symbol and its place in the symbol list.
+struct OTPortionFunction {
+  CMPosition position;
+  OBSymbol *symbol;
+};
+
 // The code phase of the pass: deleted code leaves its piece; a run of deleted data keeps
-// the alignment of what follows it.
+// the alignment of what follows it. QK500 code whose functions the compiler aligns by
+// function-alignment gaps loses deleted functions whole, and the gaps in front of the
+// functions that follow are recomputed for their new places.
 class OTURUdPhase1 : public OTUdPhase1 {
 public:
-  OTURUdPhase1(uint8_t fill, bool sizesAfterwards) : OTUdPhase1(fill), sizesAfterwards(sizesAfterwards) {}
+  OTURUdPhase1(uint8_t fill, bool sizesAfterwards, bool qk500)
+      : OTUdPhase1(fill), sizesAfterwards(sizesAfterwards), qk500(qk500), fill(fill) {}
+  void beforeSizing(OTUdTree &tree, OTUdSubNode &sub) override {
+    gapRulesHere = usesGapRules(tree, sub);
+    if (!gapRulesHere)
+      return;
+    upNodeOfNextFuncHeadGapSizeChg(tree, sub);
+    addGapFunctionNodes(tree, sub);
+  }
   void sizeNode(OTUdTree &tree, OTUdSymNode &node) override {
-    // A run of deleted code or data keeps the alignment of what follows it.
-    if (!isExecutable(*node.piece) || (node.flags & OT_NODE_DELETED))
+    if (gapRulesHere && isExecutable(*node.piece)) {
+      if (node.flags & OT_NODE_DELETED)
+        deleteOffinfQK(tree, node);
+    } else if (!isExecutable(*node.piece) || (node.flags & OT_NODE_DELETED)) {
+      // A run of deleted code or data keeps the alignment of what follows it.
       mergeDeletedRun(tree, node);
+    }
     freeSymOpt(tree, node);
   }
   void afterSizing(OTUdTree &tree, OTUdSubNode &sub) override {
@@ -249,10 +275,13 @@ public:
       return;
     for (auto &node : sub.changes) {
       checkInterrupt();
-      if (!(node->flags & OT_NODE_DELETED))
-        continue;
-      totalOldBytes += node->oldSize;
-      tree.setNewStart(*node);
+      if (node->flags & OT_NODE_DELETED) {
+        totalOldBytes += node->oldSize;
+        tree.setNewStart(*node);
+      } else if (node->flags & OT_NODE_GAP_EDITS) {
+        node->newSize = calcNewSizeQK(tree, *node);
+        tree.setNewStart(*node);
+      }
     }
   }
 
@@ -269,8 +298,297 @@ private:
     o->function.forbidRanges.clear();
     o->function.jumpTables.clear();
   }
-  bool sizesAfterwards;
+
+  bool usesGapRules(OTUdTree &tree, OTUdSubNode &sub);
+  const std::vector<OTPortionFunction> &functionsOf(OTUdTree &tree, const OTSubOpt &portion);
+  void upNodeOfNextFuncHeadGapSizeChg(OTUdTree &tree, OTUdSubNode &sub);
+  void addGapFunctionNodes(OTUdTree &tree, OTUdSubNode &sub);
+  void deleteOffinfQK(OTUdTree &tree, OTUdSymNode &node);
+  uint32_t calcNewSizeQK(OTUdTree &tree, OTUdSymNode &node);
+  uint32_t calcInstAlignGapSizeQK(OTUdTree &tree, const OTUdSubNode &sub, const OTGapInf &gap,
+                                  uint32_t at, int64_t d);
+  static void dropTargetGap(OTUdTree &tree, OTOffInf &item, OTGapInf &gap);
+
+  bool sizesAfterwards, qk500;
+  uint8_t fill;
+  bool gapRulesHere = false;
+  std::map<const OTSubOpt *, std::vector<OTPortionFunction>> functions;
+  std::map<const OBSectionSub *, std::vector<OTPortionFunction>> functionsByPiece;
+  bool piecesSorted = false;
 };
+
+bool gapIsLive(const OTOffInf &item) {
+  auto *const *gap = std::get_if<OTGapInf *>(&item.record);
+  return (item.kind & OT_OFF_GAP) && !(item.info & 1) && gap && *gap && !((*gap)->info & 1);
+}
+
+OTGapInf *functionAlignGap(OTOffInf &item) {
+  if (!gapIsLive(item))
+    return nullptr;
+  OTGapInf *gap = std::get<OTGapInf *>(item.record);
+  return gap->kind == OT_GAP_FUNCTIONALIGN ? gap : nullptr;
+}
+
+// QK500 code the compiler wrote, whose functions it aligns by gaps in front of them. Other
+// gaps are not recomputed: with one of them a deleted run keeps the alignment instead.
+bool OTURUdPhase1::usesGapRules(OTUdTree &tree, OTUdSubNode &sub) {
+  if (!qk500 || !isExecutable(sub) || sub.changes.empty())
+    return false;
+  auto chain = tree.context.tables.portions.find(sub.piece);
+  if (chain == tree.context.tables.portions.end())
+    return false;
+  bool functionAligned = false;
+  for (OTSubOpt &portion : chain->second) {
+    if (!(portion.inf & OT_SUB_OBJECT_COMPILER))
+      return false;
+    for (OTOffInf &item : portion.offinf) {
+      if (!gapIsLive(item))
+        continue;
+      if (!functionAlignGap(item))
+        return false;
+      functionAligned = true;
+    }
+  }
+  return functionAligned;
+}
+
+// The portion's live functions of non-zero size, by value. One walk of the symbol list
+// sorts the functions by piece for the whole run.
+const std::vector<OTPortionFunction> &OTURUdPhase1::functionsOf(OTUdTree &tree,
+                                                                const OTSubOpt &portion) {
+  auto known = functions.find(&portion);
+  if (known != functions.end())
+    return known->second;
+  if (!piecesSorted) {
+    piecesSorted = true;
+    for (CMPosition p = tree.context.model.symbols.list().getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      OBSymbol *s = OBSymbolList::at(p);
+      if (!s || s->sy_sectionKind != 0 || !s->sy_piece || s->sy_shndx == SHN_UNDEF ||
+          s->getType() != STT_FUNC || s->sy_size == 0 ||
+          (s->sy_status & (OB_SYM_DELETE | OB_SYM_OPT_DELETE)))
+        continue;
+      const OTSymOpt *o = tree.context.tables.findSymOpt(s);
+      if (o && (o->attr & OT_SYM_FUNCTION))
+        functionsByPiece[OBSectionSubList::at(s->sy_piece)].push_back({p, s});
+    }
+  }
+  std::vector<OTPortionFunction> &list = functions[&portion];
+  for (const OTPortionFunction &f : functionsByPiece[portion.piece])
+    if (f.symbol->sy_valueLow >= portion.offset &&
+        f.symbol->sy_valueLow < uint64_t(portion.offset) + portion.size)
+      list.push_back(f);
+  std::stable_sort(list.begin(), list.end(), [](const OTPortionFunction &a, const OTPortionFunction &b) {
+    return a.symbol->sy_valueLow < b.symbol->sy_valueLow;
+  });
+  return list;
+}
+
+// The head gap of each function becomes the tail of the function before it; when that one
+// is deleted and the target stays, the gap moves to the end of the last function kept
+// before the target; when the target is deleted, the function before it recomputes (and
+// drops) the gap.
+void OTURUdPhase1::upNodeOfNextFuncHeadGapSizeChg(OTUdTree &tree, OTUdSubNode &sub) {
+  OTSubOpt *portion = otPortionAt(tree.context.tables, sub.piece, sub.changes.front()->oldStart);
+  if (!portion)
+    return;
+  const std::vector<OTPortionFunction> &list = functionsOf(tree, *portion);
+  auto nodeOf = [&](const OTPortionFunction &f) { return tree.findSymNode(sub, f.position); };
+  for (auto item = portion->offinf.begin(); item != portion->offinf.end();) {
+    checkInterrupt();
+    auto next = std::next(item);
+    OTGapInf *gap = functionAlignGap(*item);
+    auto target = gap && gap->target
+                      ? std::find_if(list.begin(), list.end(),
+                                     [&](const OTPortionFunction &f) { return f.symbol == gap->target; })
+                      : list.end();
+    if (target == list.end() || target == list.begin()) {
+      item = next;
+      continue;
+    }
+    const OTPortionFunction &before = *std::prev(target);
+    // The gap follows the function before (which takes it), or that function's size holds
+    // it already; a gap elsewhere is no head gap of the target.
+    uint32_t at = portion->offset + item->offset;
+    uint64_t beforeEnd = uint64_t(before.symbol->sy_valueLow) + before.symbol->sy_size;
+    uint32_t grows = beforeEnd == at ? item->skip : 0;
+    if (beforeEnd + grows != uint64_t(at) + item->skip) {
+      item = next;
+      continue;
+    }
+    before.symbol->sy_size += grows;
+    OTUdSymNode *beforeNode = nodeOf(before), *targetNode = nodeOf(*target);
+    if (beforeNode) {
+      beforeNode->oldSize += grows;
+      if (!(beforeNode->flags & OT_NODE_DELETED))
+        beforeNode->newSize += grows;
+    }
+    if (beforeNode && !targetNode) {
+      // The last function before the target that stays takes the gap at its end.
+      auto kept = std::make_reverse_iterator(target);
+      while (kept != list.rend() && nodeOf(*kept) && (nodeOf(*kept)->flags & OT_NODE_DELETED))
+        ++kept;
+      if (kept != list.rend()) {
+        if (!nodeOf(*kept))
+          if (OTUdSymNode *added = tree.addSymNode(kept->position))
+            added->flags |= OT_NODE_GAP_EDITS;
+        uint32_t end = kept->symbol->sy_valueLow + kept->symbol->sy_size - portion->offset;
+        item->offset = end;
+        item->skip = 0;
+        // The items stay in offset order: the gap goes behind the last item at or before it.
+        auto place = std::find_if(portion->offinf.begin(), portion->offinf.end(),
+                                  [&](const OTOffInf &i) { return i.offset > end; });
+        if (place != item && place != next)
+          portion->offinf.splice(place, portion->offinf, item);
+      }
+    } else if (!beforeNode && targetNode) {
+      if (OTUdSymNode *added = tree.addSymNode(before.position))
+        added->flags |= OT_NODE_GAP_EDITS;
+      gap->nextSize = 0;
+    }
+    item = next;
+  }
+}
+
+// Functions after the first changed one whose code holds a function-alignment gap get a
+// node, so that the gap is recomputed for the function's new place.
+void OTURUdPhase1::addGapFunctionNodes(OTUdTree &tree, OTUdSubNode &sub) {
+  const OBSectionSub *piece = sub.piece;
+  if (piece->sb_type != 1 || (piece->sb_flags & 6) != 6 || piece->sb_alignment == 2)
+    return;
+  OTSubOpt *portion = otPortionAt(tree.context.tables, piece, sub.changes.front()->oldStart);
+  if (!portion || !(portion->inf & OT_SUB_OBJECT_COMPILER))
+    return;
+  const std::vector<OTPortionFunction> &list = functionsOf(tree, *portion);
+  const OBSymbol *first = OBSymbolList::at(sub.changes.front()->symbol);
+  auto f = std::find_if(list.begin(), list.end(), [&](const OTPortionFunction &g) {
+    return g.symbol->sy_valueLow > first->sy_valueLow;
+  });
+  for (; f != list.end(); ++f) {
+    checkInterrupt();
+    if (tree.findSymNode(sub, f->position))
+      continue;
+    uint32_t start = f->symbol->sy_valueLow, end = start + f->symbol->sy_size;
+    for (OTOffInf &item : portion->offinf) {
+      uint32_t at = portion->offset + item.offset;
+      if (item.info & 1)
+        continue;
+      if (at > end)
+        break;
+      // The next function's label ends the scan; a gap of no length may share its place.
+      auto *const *label = std::get_if<OTLabInf *>(&item.record);
+      if (at > start && at < end && (item.kind & OT_OFF_LABEL) && label && *label && (*label)->label)
+        break;
+      // A gap of no length at the start belongs to the function before.
+      if (at < start || (item.skip == 0 && at == start) || (item.skip != 0 && at == end))
+        continue;
+      if (functionAlignGap(item)) {
+        if (OTUdSymNode *added = tree.addSymNode(f->position))
+          added->flags |= OT_NODE_GAP_EDITS;
+        break;
+      }
+    }
+  }
+}
+
+// The records of deleted code are deleted, except a function-alignment gap in front of a
+// function that stays and a gap of no length at the start.
+void OTURUdPhase1::deleteOffinfQK(OTUdTree &tree, OTUdSymNode &node) {
+  OTSubOpt *portion = otPortionAt(tree.context.tables, node.piece->piece, node.oldStart);
+  if (!portion)
+    return;
+  const OBSymbol *own = OBSymbolList::at(node.symbol);
+  for (OTOffInf &item : portion->offinf) {
+    uint32_t at = portion->offset + item.offset;
+    if (at < node.oldStart || (item.info & 1))
+      continue;
+    if (at >= node.oldEnd() && !(node.oldSize == 0 && at == node.oldStart))
+      break;
+    if (auto *const *label = std::get_if<OTLabInf *>(&item.record)) {
+      if (*label && (*label)->label && (*label)->label != own)
+        break;
+      item.info |= 1;
+      continue;
+    }
+    if (auto *const *gap = std::get_if<OTGapInf *>(&item.record)) {
+      if (*gap && (*gap)->kind == OT_GAP_FUNCTIONALIGN && (*gap)->target) {
+        const OTSymOpt *target = tree.context.tables.findSymOpt((*gap)->target);
+        if (target && !(target->attr & OT_SYM_NOREF))
+          continue;
+      }
+      if (item.skip == 0 && at == node.oldStart)
+        continue;
+      item.info |= 1;
+      if (*gap)
+        (*gap)->info |= 1;
+      continue;
+    }
+    item.info |= 1;
+  }
+}
+
+// A node whose function-alignment gaps are recomputed: each gap gets the length that puts
+// its target function on 4 bytes at its new place (none for a deleted target); the edits
+// replace the gaps' bytes.
+uint32_t OTURUdPhase1::calcNewSizeQK(OTUdTree &tree, OTUdSymNode &node) {
+  OTSubOpt *portion = otPortionAt(tree.context.tables, node.piece->piece, node.oldStart);
+  int64_t grow = 0, shrink = 0;
+  size_t insertAt = 0;
+  if (portion)
+    for (OTOffInf &item : portion->offinf) {
+      checkInterrupt();
+      uint32_t at = portion->offset + item.offset;
+      OTGapInf *gap = functionAlignGap(item);
+      if (!gap || at < node.oldStart || at + item.skip > node.oldEnd() ||
+          (item.skip == 0 && at == node.oldStart && node.oldSize != 0))
+        continue;
+      uint32_t old = item.skip;
+      uint32_t n = calcInstAlignGapSizeQK(tree, *node.piece, *gap, at, grow - shrink);
+      if (n != old) {
+        OTUdEditCode e;
+        e.flags = 1;
+        e.offset = at;
+        e.oldSize = old;
+        e.newSize = n;
+        e.kind = old == 0 ? 4 : n == 0 ? 1 : 2;
+        for (uint32_t i = 0; i < n && i < sizeof e.bytes; ++i)
+          e.bytes[i] = fill;
+        node.edits.insert(node.edits.begin() + static_cast<std::ptrdiff_t>(insertAt++), e);
+        grow += n;
+        shrink += old;
+        item.skip = n;
+      }
+      if (gap->target)
+        dropTargetGap(tree, item, *gap);
+    }
+  totalNewBytes += uint32_t(grow);
+  totalOldBytes += uint32_t(shrink);
+  return static_cast<uint32_t>(int64_t(node.oldSize) + grow - shrink);
+}
+
+uint32_t OTURUdPhase1::calcInstAlignGapSizeQK(OTUdTree &tree, const OTUdSubNode &sub,
+                                              const OTGapInf &gap, uint32_t at, int64_t d) {
+  if (!gap.target) {
+    CM_INTERNAL_ERROR(8878, "Position is NULL", "SYM_AT");
+    return 0;
+  }
+  const OTSymOpt *target = tree.context.tables.findSymOpt(gap.target);
+  if (!target || (target->attr & OT_SYM_NOREF) || gap.value != 4)
+    return 0;
+  const OBSection *section = sub.piece->getSection();
+  uint64_t p = (section ? section->sb_address : 0) + sub.piece->sb_address + at +
+               uint64_t(int64_t(totalNewBytes) - int64_t(totalOldBytes) + d);
+  return uint32_t((4 - p % 4) % 4);
+}
+
+// The gap in front of a deleted function goes with it.
+void OTURUdPhase1::dropTargetGap(OTUdTree &tree, OTOffInf &item, OTGapInf &gap) {
+  const OTSymOpt *target = tree.context.tables.findSymOpt(gap.target);
+  if (target && (target->attr & OT_SYM_NOREF)) {
+    item.info |= 1;
+    gap.info |= 1;
+  }
+}
 
 class OTURUdSecPhase : public OTUdSecPhase {};
 } // namespace
@@ -292,7 +610,7 @@ void ur_main(OTOptContext &context) {
   control.tree->prepare();
   control.passes.push_back(std::make_unique<OTUROpt>(context));
   bool vt = (context.family & OT_FAMILY_VT) != 0;
-  control.phases.push_back(std::make_unique<OTURUdPhase1>(vt ? 0x03 : 0x00, qk500 || vt));
+  control.phases.push_back(std::make_unique<OTURUdPhase1>(vt ? 0x03 : 0x00, qk500 || vt, qk500));
   auto debug = std::make_unique<OTUdDbgPhase>();
   debug->stopAtUntranslatableRow = true;
   control.phases.push_back(std::move(debug));

@@ -318,11 +318,10 @@ CMPosition OTCreatedSymbols::make(CMPosition piecePosition, uint32_t value, uint
   std::string name;
   if (checked)
     name = oc_mk_symname(context.model.symbols, prefix, counter);
-  else
-    do {
-      checkInterrupt();
-      name = prefix + std::to_string(++counter);
-    } while (context.model.symbols.findSymbol(OB_HASH_GLOBAL, name.c_str()));
+  else if (!otNextTemporaryName(context.model.symbols, prefix, counter, name)) {
+    numbersUsedUp = true;
+    return nullptr;
+  }
   CMPosition p = otMakeCreatedSymbol(context, piecePosition, name.c_str(), value, size, unit);
   if (p)
     made.push_back(p);

@@ -68,22 +68,26 @@ CMPosition otMakeCreatedSymbol(OTOptContext &context, CMPosition piecePosition, 
 
 // The symbols a pass made for code written by hand: named prefix + number, deleted when
 // the pass's run ends. With `checked` the numbers come from oc_mk_symname, which stops at
-// the last one.
+// the last one with internal error 8899; without it `make` gives null once the numbers
+// are used up (`exhausted`).
 class OTCreatedSymbols {
 public:
-  OTCreatedSymbols(OTOptContext &context, const char *prefix, bool checked = false)
-      : context(context), prefix(prefix), checked(checked) {}
+  OTCreatedSymbols(OTOptContext &context, const char *prefix, bool checked = false,
+                   uint32_t counter = 0)
+      : context(context), prefix(prefix), checked(checked), counter(counter) {}
   ~OTCreatedSymbols();
   OTCreatedSymbols(const OTCreatedSymbols &) = delete;
   OTCreatedSymbols &operator=(const OTCreatedSymbols &) = delete;
   // A new symbol with the next free name.
   CMPosition make(CMPosition piecePosition, uint32_t value, uint32_t size, int unit);
+  bool exhausted() const { return numbersUsedUp; }
 
 private:
   OTOptContext &context;
   const char *prefix;
   bool checked;
-  uint32_t counter = 0;
+  uint32_t counter;
+  bool numbersUsedUp = false;
   std::vector<CMPosition> made;
 };
 

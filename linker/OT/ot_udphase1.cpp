@@ -70,6 +70,7 @@ void OTUdPhase1::layOutSection(OTUdTree &tree, OTUdSectNode &sect) {
 void OTUdPhase1::layOutPiece(OTUdTree &tree, OTUdSubNode &sub, OTUdSubNode *next) {
   totalNewBytes = 0;
   totalOldBytes = 0;
+  beforeSizing(tree, sub);
   auto &changes = sub.changes;
   for (size_t i = 0; i < changes.size(); ++i) {
     checkInterrupt();

@@ -191,6 +191,8 @@ public:
   explicit OTUdPhase1(uint8_t fill) : fillByte(fill) {}
   void execute(OTUdTree &tree) override;
   virtual void sizeNode(OTUdTree &tree, OTUdSymNode &node) = 0;
+  // Before the nodes of a piece are sized: nodes whose alignment gaps must be recomputed.
+  virtual void beforeSizing(OTUdTree &, OTUdSubNode &) {}
   virtual void afterSizing(OTUdTree &, OTUdSubNode &) {}
   // The node's old bytes with its edits applied, written at w.
   virtual void writeNodeCode(OTUdSymNode &node, uint32_t &w, const class OBObject &old,

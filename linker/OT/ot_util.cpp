@@ -54,3 +54,14 @@ std::string oc_mk_symname(const OBSymbolList &symbols, const char *prefix, uint3
   } while (symbols.findSymbol(OB_HASH_GLOBAL, name.c_str()));
   return name;
 }
+
+bool otNextTemporaryName(const OBSymbolList &symbols, const char *prefix, uint32_t &counter,
+                         std::string &name) {
+  do {
+    checkInterrupt();
+    if (counter == 0xFFFFFFFFu)
+      return false;
+    name = prefix + std::to_string(++counter);
+  } while (symbols.findSymbol(OB_HASH_GLOBAL, name.c_str()));
+  return true;
+}

@@ -23,3 +23,7 @@ const OBSymbol *otNextSymbol(OTOptContext &context, CMPosition module, uint32_t 
 // by the number after `counter`, passing over names the global hash holds; `counter`
 // keeps the number used. A counter at 0xFFFFFFFF is internal error 8899.
 std::string oc_mk_symname(const OBSymbolList &symbols, const char *prefix, uint32_t &counter);
+// The same naming for the deletion pass's jump-table symbols, which simply stop: false,
+// with no name and no message, once the counter has no number left.
+bool otNextTemporaryName(const OBSymbolList &symbols, const char *prefix, uint32_t &counter,
+                         std::string &name);

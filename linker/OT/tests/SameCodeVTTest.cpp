@@ -287,6 +287,55 @@ TEST_F(SameCode, ACopyEndsAtTheFirstRelocationThatDiffers) {
                                 scBytes({0x02}) + head + scBytes({0x02}));
 }
 
+// The maintainers' walk (investigate OPT_SAME_CODE 7) reads each block's relocations from
+// the whole relocation list instead of the piece's index: the same relocations, so the same
+// image, also where a relocation that differs ends the copy and across two modules.
+TEST_F(SameCode, MaintainersRelocationWalkGivesTheSameImage) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  std::string head = scSequence().substr(6, 24) + scMovImm(1, 0) + scBytes({0x03, 0x03});
+  std::string body = head + scMovImm(6, 0) + scBytes({0x02});
+  uint32_t field = static_cast<uint32_t>(head.size()) + 2, size = static_cast<uint32_t>(body.size());
+  ScModule differing;
+  differing.functions = {{"_main", body}, {"_f", body}};
+  differing.relocations = {{field, "_f", 0}, {size + field, "_f", 4}};
+  ScModule a, b;
+  a.unit = "a.c";
+  b.unit = "b.c";
+  a.functions = {{"_main", scSequence() + scBytes({0x02})}, {"_s", scBytes({0x02})}};
+  a.relocations = {{0x02, "_s"}};
+  b.functions = {{"_h", scSequence() + scBytes({0x02})}};
+  b.undefined = {"_s"};
+  b.relocations = {{0x02, "_s"}};
+  struct {
+    const char *title;
+    std::vector<std::pair<std::string, ScModule>> modules;
+  } cases[] = {
+      {"two copies loading _f", {{"v.o", scTwoCopies()}}},
+      {"copies whose last loads differ", {{"v.o", differing}}},
+      {"copies in two modules", {{"a.o", a}, {"b.o", b}}},
+  };
+  for (auto &c : cases) {
+    std::vector<std::string> inputs;
+    for (auto &m : c.modules) {
+      writeFile(dir + "/" + m.first, scObject(m.second));
+      inputs.push_back(m.first);
+    }
+    LinkerRun indexed = link("indexed.abs", inputs,
+                             {"-optimize=same_code", "-message", "-investigate=OPT_BRANCH=1000"});
+    ASSERT_EQ(indexed.rc, 0) << c.title << "\n" << indexed.err;
+    ASSERT_NE(indexed.err.find("\"_com_opt1\""), std::string::npos) << c.title << "\n" << indexed.err;
+    LinkerRun walked = link("walked.abs", inputs,
+                            {"-optimize=same_code", "-message", "-investigate=OPT_BRANCH=1000",
+                             "-investigate=OPT_SAME_CODE=7"});
+    ASSERT_EQ(walked.rc, 0) << c.title << "\n" << walked.err;
+    EXPECT_EQ(walked.err, indexed.err) << c.title;
+    EXPECT_EQ(text("walked.abs"), text("indexed.abs")) << c.title;
+    EXPECT_EQ(symbol("walked.abs", "_com_opt1", "Size"), symbol("indexed.abs", "_com_opt1", "Size"))
+        << c.title;
+  }
+}
+
 TEST_F(SameCode, ThreeCopiesGiveOneFunctionAndThreeCalls) {
   if (!haveReadobj())
     GTEST_SKIP() << "llvm-readobj-14 is not installed";

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -340,6 +341,89 @@ TEST_F(SymbolDelete, CompilerGapsLimitWhatDeletionMoves) {
     DelImage b = image("t.abs");
     EXPECT_EQ(b.address("_keep"), c.newKeep) << c.title;
     EXPECT_EQ(word(b.contents(".text"), 4), uint32_t(c.newKeep)) << c.title;
+  }
+}
+
+// Functions the compiler aligns by function-alignment gaps (the gap in front of each
+// aligned function names it): deleted code goes whole, and each gap in front of a function
+// that stays is recomputed for its new place, at the end of the function before it.
+TEST_F(SymbolDelete, FunctionAlignmentGapsAreRecomputedAroundDeletedCode) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  struct Gap {
+    uint32_t at, skip;
+    std::string target; // none: an ALIGN gap to 4
+  };
+  auto gaps = [](std::vector<Gap> list) {
+    return [=](IopInfo &info) {
+      info.section(".text", 0x80); // code the compiler wrote
+      for (const Gap &g : list) {
+        std::string e;
+        iopBe(e, info.name(".text"), 4);
+        iopBe(e, g.at, 4);
+        e.push_back(g.target.empty() ? 2 : 4); // ALIGN, FUNCTIONALIGN
+        e.append(3, '\0');
+        iopBe(e, g.at, 4);
+        iopBe(e, g.skip, 4);
+        iopBe(e, 4, 4);
+        iopBe(e, g.target.empty() ? 0 : info.name(g.target), 4);
+        info.entry(0xC6, e);
+      }
+    };
+  };
+  struct {
+    const char *title;
+    std::vector<DelFunction> functions;
+    std::vector<Gap> gaps;
+    long long newKeep, newLast, newText;
+    std::string mainTail; // main's bytes from 0x10 to keep in the output
+  } cases[] = {
+      {"keep needs no alignment: nothing stays of unused, last's gap grows to 2 bytes",
+       {{"_main", 0, 0x10}, {"_unused", 0x10, 2, true}, {"_keep", 0x12, 6}, {"_last", 0x18, 4}},
+       {{0x18, 0, "_last"}}, 0x1010, 0x1018, 0x1C, ""},
+      {"unused's head gap goes with it; keep's gap moves behind main and is made anew",
+       {{"_main", 0, 0x12}, {"_unused", 0x14, 6, true}, {"_keep", 0x1C, 4}, {"_last", 0x20, 4}},
+       {{0x12, 2, "_unused"}, {0x1A, 2, "_keep"}}, 0x1014, 0x1018, 0x1C,
+       std::string("\x10\x11\0\0", 4)},
+      {"keep follows unused directly: last's gap shrinks from 2 bytes to none",
+       {{"_main", 0, 0x10}, {"_unused", 0x10, 6, true}, {"_keep", 0x16, 8}, {"_last", 0x20, 4}},
+       {{0x1E, 2, "_last"}}, 0x1010, 0x1018, 0x1C, ""},
+      {"a gap that keep's size already holds is recomputed all the same",
+       {{"_main", 0, 0x10}, {"_unused", 0x10, 6, true}, {"_keep", 0x16, 10}, {"_last", 0x20, 4}},
+       {{0x1E, 2, "_last"}}, 0x1010, 0x1018, 0x1C, ""},
+      {"the last function goes: its head gap at the end of last goes with it",
+       {{"_main", 0, 0x12}, {"_unused", 0x20, 6, true}, {"_keep", 0x14, 4}, {"_last", 0x18, 6}},
+       {{0x12, 2, "_keep"}, {0x1E, 2, "_unused"}}, 0x1014, 0x1018, 0x1E, "\x10\x11\x12\x13"},
+      {"an ALIGN gap inside keep, which is not recomputed: unused's last 2 bytes stay as fill",
+       {{"_main", 0, 0x10}, {"_unused", 0x10, 2, true}, {"_keep", 0x12, 6}, {"_last", 0x18, 4}},
+       {{0x14, 0, ""}, {0x18, 0, "_last"}}, 0x1012, 0x1018, 0x1C, std::string(2, '\0')},
+  };
+  for (auto &c : cases) {
+    // main calls keep; last calls keep; _table holds last's address.
+    uint32_t lastAt = c.functions[3].offset;
+    writeFile(dir + "/a.o", delObject(c.functions, {{4, "_keep"}, {lastAt, "_keep"}}, "_last", true,
+                                      DelFamily(), gaps(c.gaps)));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"}) << c.title;
+    DelImage b = image("t.abs");
+    EXPECT_EQ(b.address("_keep"), c.newKeep) << c.title;
+    EXPECT_EQ(b.address("_last"), c.newLast) << c.title;
+    EXPECT_EQ(b.size(".text"), c.newText) << c.title;
+    std::string text = b.contents(".text"), data = b.contents(".data");
+    ASSERT_EQ(text.size(), size_t(c.newText)) << c.title;
+    EXPECT_EQ(word(text, 4), uint32_t(c.newKeep)) << c.title << ": main's call follows keep";
+    EXPECT_EQ(word(text, size_t(c.newLast - 0x1000)), uint32_t(c.newKeep))
+        << c.title << ": last's call follows keep";
+    EXPECT_EQ(word(data, 0), uint32_t(c.newLast)) << c.title << ": the table follows last";
+    EXPECT_EQ(text.substr(0x10, size_t(c.newKeep - 0x1010)), c.mainTail) << c.title;
+    // Keep's own bytes follow it (its first byte is its old offset); the recomputed gap
+    // between keep and last is zero fill.
+    EXPECT_EQ(uint8_t(text[size_t(c.newKeep - 0x1000)]), c.functions[2].offset) << c.title;
+    size_t keepEnd = std::min(size_t(c.newKeep - 0x1000) + c.functions[2].size, size_t(c.newLast - 0x1000));
+    EXPECT_EQ(text.substr(keepEnd, size_t(c.newLast - 0x1000) - keepEnd),
+              std::string(size_t(c.newLast - 0x1000) - keepEnd, '\0'))
+        << c.title;
   }
 }
 
