@@ -321,6 +321,9 @@ a_token_kind token_kind_of(const a_pp_token &t) {
         language_mode == lm_cplusplus && !pp_token_mode && lit.char_count < 2 ? ik_char : ik_int;
     make_integer_constant(&curr_token_constant, lit.value,
                           lit.prefix != lpk_plain ? *kinds[lit.prefix] : plain_kind);
+    // In C++ a wide character literal has type wchar_t.
+    if (lit.prefix == lpk_wide && language_mode == lm_cplusplus && !pp_token_mode)
+      curr_token_constant.type = wchar_t_type();
     curr_token_constant.is_char_constant = 1;
     return tok_char_constant;
   }

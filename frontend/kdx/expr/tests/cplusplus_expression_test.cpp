@@ -209,6 +209,44 @@ const char *const explicit_destructor_programs[] = {
     "}\n",
 };
 
+// Overloads on bool, the character types, wchar_t (a wide character literal is one), the
+// integer and floating types, pointers and references; default arguments given by two
+// declarations.
+const char *const fundamental_overload_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "const char *kind(bool) { return \"bool\"; }\n"
+    "const char *kind(char) { return \"char\"; }\n"
+    "const char *kind(signed char) { return \"schar\"; }\n"
+    "const char *kind(unsigned char) { return \"uchar\"; }\n"
+    "const char *kind(int) { return \"int\"; }\n"
+    "const char *kind(unsigned) { return \"unsigned\"; }\n"
+    "const char *kind(long) { return \"long\"; }\n"
+    "const char *kind(double) { return \"double\"; }\n"
+    "const char *kind(float) { return \"float\"; }\n"
+    "const char *kind(wchar_t) { return \"wchar\"; }\n"
+    "const char *kind(const char *) { return \"cstr\"; }\n"
+    "const char *kind(void *) { return \"ptr\"; }\n"
+    "const char *ref(int &) { return \"int&\"; }\n"
+    "const char *ref(const int &) { return \"const int&\"; }\n"
+    "int area(int w, int h = 2);\n"
+    "int area(int w = 3, int h);\n"
+    "int area(int w, int h) { return w * h; }\n"
+    "struct B { bool flag : 1; bool other; char c; };\n"
+    "int main() {\n"
+    "    short s = 1; unsigned short us = 2; float f = 1; long double ld = 2;\n"
+    "    printf(\"%s %s %s %s %s %s\\n\", kind(true), kind('a'), kind((signed char)1), kind((unsigned char)1), kind(s), kind(us));\n"
+    "    printf(\"%s %s %s %s %s %s\\n\", kind(1u), kind(2L), kind(f), kind(1.0), kind(L'x'), kind(\"s\"));\n"
+    "    printf(\"%s %s %s\\n\", kind((void *)0), kind(1 == 1), kind('a' + 1));\n"
+    "    int i = 0; const int ci = 1;\n"
+    "    printf(\"%s %s %s\\n\", ref(i), ref(ci), ref(5));\n"
+    "    printf(\"%d %d %d\\n\", area(), area(5), area(5, 5));\n"
+    "    B b; b.flag = true; b.other = 7; b.c = 'z';\n"
+    "    printf(\"%d %d %d %d\\n\", (int)sizeof(bool), b.flag, b.other, (int)sizeof(B));\n"
+    "    bool x = 0.5; bool y = (void *)0; printf(\"%d %d %d\\n\", x, y, !x + true);\n"
+    "    wchar_t w = L'A'; printf(\"%d %s\\n\", w + 1, kind(w));\n"
+    "    return 0;\n"
+    "}\n";
+
 // Enumerations as integer operands give the values g++'s build gives.
 const char *const enum_operand_program =
     "extern \"C\" int printf(const char *, ...);\n"
@@ -248,6 +286,12 @@ TEST(CplusplusForms, ExplicitDestructorCallsRunAsGppBuilds) {
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const char *program : explicit_destructor_programs)
     expect_cpp_program_runs_as_gpp(program);
+}
+
+TEST(CplusplusForms, OverloadsOnFundamentalTypesPickAsGppBuildsPick) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(fundamental_overload_program);
 }
 
 } // namespace
