@@ -72,6 +72,7 @@ struct a_runtime_routines {
   a_routine_ptr vec_new = nullptr;
   a_routine_ptr vec_new_eh = nullptr;
   a_routine_ptr vec_delete = nullptr;
+  a_routine_ptr array_delete = nullptr;
   a_routine_ptr vec_cctor = nullptr;
 };
 a_runtime_routines runtime;
@@ -1073,6 +1074,25 @@ void lower_delete(an_expr_node_ptr node) {
       if (destructor != nullptr)
         add_destructor_flag(destructor);
       a_type_ptr vp = void_pointer_type();
+      a_routine_ptr dealloc = s->routine;
+      a_type_ptr dealloc_type = dealloc != nullptr ? f_skip_typerefs(dealloc->type) : nullptr;
+      if (dealloc_type != nullptr && dealloc_type->kind == tk_routine &&
+          dealloc->source_corresp.is_class_member) {
+        // A class's own operator delete[] frees the memory: "__array_delete" calls it.
+        a_routine_ptr routine = find_or_make_runtime_routine("__array_delete", &runtime.array_delete,
+                                                             void_type(), vp, integer_type(ik_int),
+                                                             size_type());
+        a_param_type_ptr params = dealloc_type->variant.routine.extra_info->param_type_list;
+        a_boolean sized = params != nullptr && params->next != nullptr;
+        an_expr_node_ptr a = make_cast_node(make_variable_node(object), vp);
+        a->next = make_integer_value_node(-1, ik_int);
+        a->next->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
+        a->next->next->next = routine_pointer_argument(destructor);
+        a->next->next->next->next = routine_pointer_argument(dealloc);
+        a->next->next->next->next->next = make_integer_value_node(sized ? 1 : 0, ik_int);
+        overwrite_expr_node(node, make_comma_node(result, make_runtime_call(routine, a)));
+        return;
+      }
       a_routine_ptr routine = find_or_make_runtime_routine("__vec_delete", &runtime.vec_delete, void_type(), vp,
                                                            integer_type(ik_int), size_type());
       an_expr_node_ptr a = make_cast_node(make_variable_node(object), vp);
