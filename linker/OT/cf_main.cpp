@@ -289,7 +289,7 @@ bool OTCFOptVT::checkForbid(OTUdTree &tree, const OTSubOpt &portion, const OTOff
   if (o->forbid & CF_SYM_BRA_FORBID)
     return false;
   uint32_t inside = portion.offset + entry.offset - s->sy_valueLow;
-  for (const auto &range : o->function.forbidRanges)
+  for (const auto &range : o->functionView().forbidRanges)
     if ((range.forbid & 0x10) && range.start <= inside && inside < range.start + range.size)
       return false;
   return true;
@@ -812,7 +812,7 @@ bool OTCFOptZM::checkForbid(OTUdTree &tree, const OTSubOpt &portion, const OTOff
   if (o->forbid & CF_SYM_BRA_FORBID)
     return false;
   uint32_t inside = portion.offset + entry.offset - s->sy_valueLow;
-  for (const auto &range : o->function.forbidRanges)
+  for (const auto &range : o->functionView().forbidRanges)
     if ((range.forbid & 0x10) && range.start <= inside && inside < range.start + range.size)
       return false;
   return true;

@@ -45,7 +45,7 @@ bool hasRomRamPartner(const OBSectionSub *piece) {
 // The relocation lies in one of the function's jump tables (which go with it).
 bool inJumpTable(const OTSymOpt &o, const OBRelocation &r) {
   const OBSectionSub *piece = OBSectionSubList::at(r.piece);
-  for (const OTFuncOpt::JumpTable &table : o.function.jumpTables) {
+  for (const OTFuncOpt::JumpTable &table : o.functionView().jumpTables) {
     if (!table.portion || table.portion->piece != piece)
       continue;
     uint64_t start = uint64_t(table.portion->offset) + table.offset;
@@ -136,9 +136,9 @@ void OTUROpt::checkRemovable(OTUdTree &tree, CMPosition position) {
   node->newSize = 0;
   o.attr |= OT_SYM_NOREF;
   obAddDeleteSymbolInfo(&s);
-  if ((o.attr & OT_SYM_FUNCTION) && o.function.callDelete) {
+  if ((o.attr & OT_SYM_FUNCTION) && o.functionView().callDelete) {
     // The call the compiler would drop with its caller.
-    const OBSymbol *callee = o.function.callDelete;
+    const OBSymbol *callee = o.functionView().callDelete;
     if (OTSymOpt *c = tree.context.tables.findSymOpt(callee)) {
       if (c->refCount)
         --c->refCount;
@@ -147,7 +147,7 @@ void OTUROpt::checkRemovable(OTUdTree &tree, CMPosition position) {
     }
   }
   if (o.attr & OT_SYM_FUNCTION)
-    addJumpTableInDelFunc(tree, o.function);
+    addJumpTableInDelFunc(tree, o.functionView());
   releaseReferences(tree, s);
 }
 
@@ -294,9 +294,11 @@ private:
     if (!o)
       return;
     o->lconsts.clear();
-    o->function.stackAccesses.clear();
-    o->function.forbidRanges.clear();
-    o->function.jumpTables.clear();
+    if (OTFuncOpt *f = o->functionRecord.get()) {
+      f->stackAccesses.clear();
+      f->forbidRanges.clear();
+      f->jumpTables.clear();
+    }
   }
 
   bool usesGapRules(OTUdTree &tree, OTUdSubNode &sub);

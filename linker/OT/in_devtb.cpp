@@ -896,7 +896,7 @@ void in_SNI_Asm_Edit(Reader &r) {
       if (!(o->attr & (OT_SYM_FUNCTION | OT_SYM_VARIABLE))) {
         if ((portion->sctinf & 0xF000) == 0x8000) {
           o->hasPersonal = true;
-          o->function.stackSize = -1;
+          o->forgetStackSize();
           o->attr |= OT_SYM_FUNCTION;
         } else {
           o->attr |= OT_SYM_VARIABLE;
@@ -963,7 +963,7 @@ void in_RefInfo_Function_Records(Reader &r) {
                      [d](const OTSubOpt &portion) { return portion.unit == d->unit; }))
       continue;
     d->hasPersonal = true;
-    d->function.stackSize = -1;
+    d->forgetStackSize();
     d->attr |= OT_SYM_FUNCTION;
     if (!r.stackWanted() || r.ownRecord.count(definition))
       continue;

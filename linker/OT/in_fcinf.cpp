@@ -58,7 +58,7 @@ OTSymOpt *arrangedFunction(Reader &r, OBSymbol *s, const char *name, const OTUni
 OTSymOpt &giveFunctionRecord(OTSymOpt &o) {
   if (!o.hasPersonal) {
     o.hasPersonal = true;
-    o.function.stackSize = -1;
+    o.forgetStackSize();
     o.attr |= OT_SYM_FUNCTION;
   }
   return o;
@@ -323,7 +323,7 @@ OBSymbol *in_Make_Os_Call_Symbol(Reader &r, const char *name) {
   o.attr = OT_SYM_FUNCTION | OT_SYM_STATIC;
   o.unit = -1;
   o.hasPersonal = true;
-  o.function.stackSize = 0;
+  o.function().stackSize = 0;
   return s;
 }
 
@@ -377,9 +377,9 @@ int readRecursiveCalls(Reader &r, OBModule *module, int unitIndex, const OTBlock
       internalError(8027, withName("IOP Recurcib-Call Symbol sym_opt or PFUNC_OPT table Not Found", name), unit);
     if (count == 0)
       continue;
-    o->function.recursion.clear();
+    o->function().recursion.clear();
     for (uint32_t i = 0; i < count; ++i)
-      o->function.recursion.push_back(in_be4(values + 4 * i));
+      o->function().recursion.push_back(in_be4(values + 4 * i));
   }
   return 0;
 }
@@ -407,7 +407,7 @@ int readCallDeletes(Reader &r, OBModule *module, int unitIndex, const OTBlockTab
       return -1;
     if (!callerOpt)
       internalError(8027, withName("IOP Call-Delete Symbol sym_opt or PFUNC_OPT table Not Found", callerName), unit);
-    callerOpt->function.callDelete = callee;
+    callerOpt->function().callDelete = callee;
     OTSymOpt &calleeOpt = giveFunctionRecord(r.tables.symOpt(callee));
     ++calleeOpt.refCount;
     calleeOpt.attr |= OT_SYM_FATH_ASM;
@@ -447,7 +447,7 @@ int readStackAccesses(Reader &r, OBModule *module, int unitIndex, const OTBlockT
       internalError(8027, withName("IOP Stack-Access Symbol sym_opt or PFUNC_OPT table Not Found", name), unit);
     OBSectionSub *piece = s->sy_piece ? OBSectionSubList::at(s->sy_piece) : nullptr;
     OTSubOpt *portion = piece ? sectionPortion(r, unitIndex, piece->getName()) : nullptr;
-    auto &chain = o->function.stackAccesses;
+    auto &chain = o->function().stackAccesses;
     for (uint32_t i = 0; i < count; ++i) {
       checkInterrupt();
       const uint8_t *e = items + 10 * i;
@@ -495,9 +495,9 @@ int readRegisterSettings(Reader &r, OBModule *module, int unitIndex, const OTBlo
       return forbidCurrentUnit(r, unitIndex);
     uint16_t value = static_cast<uint16_t>(in_be2(e + 5));
     if (pair)
-      o->function.registerPairs.push_front({value, e[7]});
+      o->function().registerPairs.push_front({value, e[7]});
     else
-      o->function.fixedRegisters.push_front(value);
+      o->function().fixedRegisters.push_front(value);
   }
   return 0;
 }
@@ -541,7 +541,7 @@ int readForbidRanges(Reader &r, OBModule *module, int unitIndex, const OTBlockTa
         internalError(8043, withName("Illigal Range Address:", name), unit);
       if (length > functionSize - start)
         internalError(8043, withName("Illigal Range Size:", name), unit);
-      o->function.forbidRanges.push_back({start, length, 0x03FE});
+      o->function().forbidRanges.push_back({start, length, 0x03FE});
     }
   }
   return 0;
@@ -605,7 +605,7 @@ void readJumpTables(Reader &r, OBModule *module, int unitIndex, const OTBlockTab
       const OBSectionSub *targetPiece = target->sy_piece ? OBSectionSubList::at(target->sy_piece) : nullptr;
       uint64_t start = target->sy_valueLow, end = start + target->sy_size;
       if (portion->piece != targetPiece || offset < start || offset >= end)
-        o->function.jumpTables.push_front({portion, offset, in_be4(item + 4)});
+        o->function().jumpTables.push_front({portion, offset, in_be4(item + 4)});
     }
   }
 }

@@ -138,7 +138,7 @@ void in_Setup_Sym_Reference_Counts(OBModel &model, OTTables &tables) {
         continue;
       if (OTSymOpt *o = tables.findSymOpt(s)) {
         // A call of a function to itself that its recursion information lists.
-        const auto &recursion = o->function.recursion;
+        const auto &recursion = o->functionView().recursion;
         bool recursive = (o->attr & OT_SYM_FUNCTION) && o->hasPersonal &&
                          relocation->optimiserReference != 0xFFFFFFFF &&
                          std::find(recursion.begin(), recursion.end(),
@@ -268,7 +268,7 @@ BlockFunction in_Find_Block_Function(OTTables &tables, const OTSubOpt &r, uint32
       continue;
     if ((o->cmplOption & 0x14) || (o->forbid & OT_SAM_FORBID))
       return {s, o, true};
-    if (!o->function.forbidRanges.empty())
+    if (!o->functionView().forbidRanges.empty())
       return {s, o, false};
     return {};
   }
@@ -278,7 +278,7 @@ BlockFunction in_Find_Block_Function(OTTables &tables, const OTSubOpt &r, uint32
 // Cuts the function's same-code forbidden ranges out of the blocks from `first` on.
 void in_Split_Basic_Blocks(const BlockFunction &f, const OTSubOpt &r,
                            std::vector<OTBasicBlock> &blocks, size_t first) {
-  for (const OTFuncOpt::ForbidRange &range : f.record->function.forbidRanges) {
+  for (const OTFuncOpt::ForbidRange &range : f.record->functionView().forbidRanges) {
     if (range.size == 0 || !(range.forbid & OT_SAM_FORBID))
       continue;
     // The range counts from the function's start; the blocks from the portion's.

@@ -222,8 +222,9 @@ uint64_t in_Table_Bytes(const OTTables &tables) {
   for (const auto &symbol : tables.symbols) {
     checkInterrupt();
     const OTSymOpt &o = symbol.second;
-    const OTFuncOpt &f = o.function;
-    bytes += sizeof(OTSymOpt) + itemBytes(o.lconsts) + itemBytes(f.recursion) +
+    const OTFuncOpt &f = o.functionView();
+    bytes += sizeof(OTSymOpt) + (o.functionRecord ? sizeof(OTFuncOpt) : 0) +
+             itemBytes(o.lconsts) + itemBytes(f.recursion) +
              itemBytes(f.stackAccesses) + itemBytes(f.registerPairs) +
              itemBytes(f.fixedRegisters) + itemBytes(f.forbidRanges) + itemBytes(f.jumpTables);
   }

@@ -239,11 +239,27 @@ struct OTSymOpt {
   uint8_t inf = 0, aligndata = 0, cmplOption = 0, access = 0, callinf = 0;
   uint8_t showinf = 0; // what the passes did to it, for the listings (OT_SHOW_...)
   uint8_t fsymbol = 0;  // 1: its section is named by the fsymbol option
+  bool hasPersonal = false; // a function or variable record exists
   uint32_t overlayno = 0; // the overlay number of its section's start group
   const char *typeName = nullptr, *baseName = nullptr;
   uint32_t refCount = 0, orgAddress = 0, orgSize = 0, state = 0;
-  bool hasPersonal = false; // a function or variable record exists
-  OTFuncOpt function;
+  // The function's lists and marks, made on the first write: most symbols never need one.
+  std::unique_ptr<OTFuncOpt> functionRecord;
+  OTFuncOpt &function() {
+    if (!functionRecord)
+      functionRecord = std::make_unique<OTFuncOpt>();
+    return *functionRecord;
+  }
+  // The record to read: an empty one where none was made.
+  const OTFuncOpt &functionView() const {
+    static const OTFuncOpt empty;
+    return functionRecord ? *functionRecord : empty;
+  }
+  // The stack size becomes unknown, as in a record not yet made.
+  void forgetStackSize() {
+    if (functionRecord)
+      functionRecord->stackSize = -1;
+  }
   OTOffInf *firstOffinf = nullptr; // a label's place
   OTSparseVector<OTConst> lconsts;
 };

@@ -201,7 +201,7 @@ void OTUdSymPhase::updateFunctionTables(OTUdTree &tree, OTUdSubNode &sub, OBSymb
       return offset;
     return OTUdTree::applyDelta(start + offset, s, d) - newStart;
   };
-  OTFuncOpt &f = o.function;
+  OTFuncOpt &f = o.function();
   for (OTFuncOpt::ForbidRange &range : f.forbidRanges)
     range.start = rebase(range.start);
   for (OTFuncOpt::StackAccess &access : f.stackAccesses) {

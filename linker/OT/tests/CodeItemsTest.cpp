@@ -177,7 +177,7 @@ TEST(CodeItems, BasicBlocksAreTheLongStretchesBetweenPlaces) {
   EXPECT_EQ(basicBlocksOf(places, 30, nullptr, OT_FAMILY_QK500), "") << "VT only";
   auto withRange = [](uint32_t start, uint32_t size, uint16_t bits) {
     return [=](OTTables &tables, OTSubOpt &, OBSymbol &f) {
-      tables.symOpt(&f).function.forbidRanges.push_back({start, size, bits});
+      tables.symOpt(&f).function().forbidRanges.push_back({start, size, bits});
     };
   };
   struct {
