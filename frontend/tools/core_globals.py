@@ -298,7 +298,10 @@ gdb.execute('kill')
 
 def mark_changed(rows, build, source):
     """Marks the rows whose bytes the headers of source change."""
+    import shutil
     import tempfile
+    if shutil.which('gdb') is None:
+        sys.exit('core_globals.py: --headers needs gdb')
     addresses = binary_addresses(build)
     located = []
     for r in rows:
