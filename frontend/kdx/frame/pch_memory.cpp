@@ -11,12 +11,15 @@
 
 #include "diag_text.h"
 #include "error.h"
-#include "host.h"
 
 namespace {
 
-FILE *pch_backing_file;
-size_t pch_backing_offset;
+// Blocks are anonymous private memory at their fixed addresses, taken from the address space
+// in reserves of whole large pages: a file-backed mapping, or one of 64 KB pieces, gets only
+// small pages, and the parse then ran two to three times slower than on the heap.
+const size_t pch_reserve_unit = size_t(2) << 20;
+size_t pch_backing_offset;   // offset of the next block from the base
+size_t pch_reserved_offset;  // end of the address space reserved so far
 std::vector<a_pch_memory_block> pch_blocks;
 // Views mapped from the input file.
 std::vector<a_pch_memory_block> pch_views;
@@ -51,19 +54,31 @@ size_t round_to_pch_granularity(size_t size) {
 
 void *alloc_pch_memory_block(size_t size) {
   size = round_to_pch_granularity(size == 0 ? 1 : size);
-  if (pch_backing_file == nullptr)
-    pch_backing_file = open_temp_file(1);
-  int fd = fileno(pch_backing_file);
-  if (ftruncate(fd, static_cast<off_t>(pch_backing_offset + size)) != 0)
-    catastrophic_error_no_pos(631);
-  void *address = reinterpret_cast<void *>(pch_memory_base + pch_backing_offset);
-  void *p = map_fixed(address, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd,
-                      static_cast<off_t>(pch_backing_offset));
-  if (p == nullptr)
-    catastrophic_error_no_pos(631);
+  if (pch_backing_offset + size > pch_reserved_offset) {
+    // Reserve up to the next large-page boundary past the block.
+    size_t end = (pch_backing_offset + size + pch_reserve_unit - 1) / pch_reserve_unit *
+                 pch_reserve_unit;
+    void *at = reinterpret_cast<void *>(pch_memory_base + pch_reserved_offset);
+    size_t length = end - pch_reserved_offset;
+    void *p = map_fixed(at, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == nullptr)
+      catastrophic_error_no_pos(631);
+    madvise(p, length, MADV_HUGEPAGE);
+    pch_reserved_offset = end;
+  }
+  void *p = reinterpret_cast<void *>(pch_memory_base + pch_backing_offset);
   pch_backing_offset += size;
   pch_blocks.push_back({p, size});
   return p;
+}
+
+// The reserve not yet handed out as blocks goes back, so that views of a file can be mapped
+// there.
+static void release_pch_reserve() {
+  if (pch_reserved_offset > pch_backing_offset)
+    munmap(reinterpret_cast<void *>(pch_memory_base + pch_backing_offset),
+           pch_reserved_offset - pch_backing_offset);
+  pch_reserved_offset = pch_backing_offset;
 }
 
 const std::vector<a_pch_memory_block> &pch_memory_blocks() {
@@ -99,6 +114,7 @@ void *map_pch_file_view(long offset, size_t size, void *address) {
   struct stat st;
   if (fstat(pch_input_fd, &st) != 0 || static_cast<uint64_t>(offset) + size > static_cast<uint64_t>(st.st_size))
     return nullptr;
+  release_pch_reserve();
   void *p = map_fixed(address, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, pch_input_fd, offset);
   if (p != nullptr)
     pch_views.push_back({p, size});
@@ -124,9 +140,8 @@ void release_pch_memory() {
       munmap(b.address, b.size);
     list->clear();
   }
+  release_pch_reserve();
   close_mapped_input_file();
-  if (pch_backing_file != nullptr)
-    close_temp_file(pch_backing_file);
-  pch_backing_file = nullptr;
   pch_backing_offset = 0;
+  pch_reserved_offset = 0;
 }

@@ -1,6 +1,6 @@
-// Fixed-address memory for precompiled headers: blocks mapped from one temporary backing
-// file at 0x2000000 plus their offset in it, so that a saved block can be mapped back from a
-// precompiled-header file at the address its pointers were made for.
+// Fixed-address memory for precompiled headers: blocks at 0x2000000 plus a running offset,
+// so that a saved block can be mapped back from a precompiled-header file at the address its
+// pointers were made for.
 #ifndef KDX_FRAME_PCH_MEMORY_H
 #define KDX_FRAME_PCH_MEMORY_H
 
@@ -17,8 +17,7 @@ struct a_pch_memory_block {
 };
 
 // A new writable block of size bytes (a multiple of the granularity) at the next fixed
-// address. The backing file is made on first use (163 when it cannot be); a mapping that
-// fails, or an address already in use, is catastrophe 631.
+// address. An address already in use, or a mapping that fails, is catastrophe 631.
 void *alloc_pch_memory_block(size_t size);
 // The blocks allocated so far, in order.
 const std::vector<a_pch_memory_block> &pch_memory_blocks();

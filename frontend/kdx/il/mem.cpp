@@ -453,10 +453,10 @@ void release_run_memory(void) {
 }
 
 void mem_manage_one_time_init(void) {
-  // A run that may write a precompiled header takes the regions' blocks from fixed-address
-  // mapped memory, which is kept whole: free blocks are then not merged. A run that only
-  // uses one reads its headers again (nothing is mapped from the file) and keeps the heap.
-  pch_mapped_memory = (pch_mode == 1 || pch_mode == 3) && primary_source_file_name != nullptr &&
+  // A run that writes or uses a precompiled header takes the regions' blocks from
+  // fixed-address mapped memory, which is kept whole: free blocks are then not merged. A
+  // file fits only where its blocks are the ones this run has allocated.
+  pch_mapped_memory = pch_mode != 0 && primary_source_file_name != nullptr &&
                       std::strcmp(primary_source_file_name, "-") != 0;
   merge_free_memory_blocks = !pch_mapped_memory;
 }

@@ -68,4 +68,23 @@ TEST(PchMemory, SavedBlockMapsBackAtItsAddressCopyOnWrite) {
   EXPECT_EQ(read_file_text(path).substr(65536 + 64, 4), "kept");
 }
 
+// Blocks are handed out from a larger reserve; a file's blocks that this run never allocated
+// still map at their addresses right after its own.
+TEST(PchMemory, ViewsMapRightAfterTheBlocksOfTheRun) {
+  a_pch_memory_guard guard;
+  a_scratch_folder dir;
+  const std::string path = dir.file("t.pch");
+  char *own = static_cast<char *>(alloc_pch_memory_block(65536));
+  std::strcpy(own, "own block");
+  std::string bytes(2 * 65536, '\0');
+  std::strcpy(&bytes[65536], "saved block");
+  write_file_text(path, bytes);
+  open_mapped_input_file(path.c_str());
+  char *view = static_cast<char *>(map_pch_file_view(65536, 65536, own + 65536));
+  close_mapped_input_file();
+  ASSERT_EQ(view, own + 65536);
+  EXPECT_STREQ(view, "saved block");
+  EXPECT_STREQ(own, "own block");
+}
+
 } // namespace

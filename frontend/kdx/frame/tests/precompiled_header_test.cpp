@@ -153,6 +153,13 @@ TEST(PrecompiledHeader, UseModeRefusesAnIncompatibleFileAndCompilesWithoutIt) {
       {"a touched header",
        [](const a_scratch_folder &dir) { pch_set_time(dir.file("b.h"), 1000000000); }, "", 628,
        "Header files used to generate precompiled header file \"t.pch\" have changed"},
+      {"memory blocks other than the ones this run allocates",
+       [](const a_scratch_folder &dir) {
+         std::string bytes = read_file_text(dir.file("t.pch"));
+         bytes[pch_first_block_offset(bytes) + 2] ^= 1;
+         write_file_text(dir.file("t.pch"), bytes);
+       },
+       "", 634, "Memory usage conflict with precompiled header file \"t.pch\""},
       {"other initial directives",
        [](const a_scratch_folder &dir) {
          write_file_text(dir.file("t.c"), "#include \"b.h\"\n#include \"a.h\"\n#define LOCAL 4\n"
