@@ -212,6 +212,17 @@ void prescan_declarator(a_decl_prescan_state *state, int flags, a_boolean direct
       }
     } else if (curr_token == tok_assign) {
       prescan_pass(state);
+      // A brace list is passed whole.
+      if (curr_token == tok_lbrace) {
+        int braces = 0;
+        do {
+          if (curr_token == tok_lbrace)
+            ++braces;
+          else if (curr_token == tok_rbrace)
+            --braces;
+          prescan_pass(state);
+        } while (braces > 0 && curr_token != tok_end_of_source);
+      }
       prescan_cache_until(state, tok_comma, tok_semicolon, tok_rparen);
       return;
     } else {

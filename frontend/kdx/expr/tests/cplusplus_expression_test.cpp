@@ -107,6 +107,11 @@ const a_cplusplus_form_case cplusplus_forms[] = {
      "t.cpp(4):E0520901:Qualifier of destructor name \"I\" does not match type \"long\"\n"
      "t.cpp(4):E0520624:\"zz\" is not a type name\n",
      2},
+    {"a block-scope declaration with a parenthesized declarator and a brace list",
+     "struct Calc { int a; int add(int x) { return a += x; } };\n"
+     "int f() {\n  int (Calc::*ops[2])(int) = { 0, &Calc::add }, k = 1;\n"
+     "  int (*fp[2])(int) = { 0, 0 };\n  return ops[0] == 0 && fp[1] == 0 && k;\n}\n",
+     "", 0},
     {"a declaration in a for loop", "int g() {\n  int s = 0;\n  for (int i = 0; i < 3; i++)\n"
                                     "    s += i;\n  return s;\n}\n",
      "", 0},
@@ -247,6 +252,33 @@ const char *const fundamental_overload_program =
     "    return 0;\n"
     "}\n";
 
+// Arrays of pointers to member functions initialized by brace lists in a block, references
+// to arrays returned by member functions and deduced by templates, arrays of objects.
+const char *const array_declarator_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Cell { int v; Cell() : v(-1) {} Cell(int x) : v(x) {} };\n"
+    "struct Grid {\n"
+    "    Cell cells[3][4];\n"
+    "    Cell (&row(int r))[4] { return cells[r]; }\n"
+    "    int sum() const { int s = 0; for (int i = 0; i < 3; ++i) for (int j = 0; j < 4; ++j) s += cells[i][j].v; return s; }\n"
+    "};\n"
+    "struct Calc { int a; int add(int x) { return a += x; } int mul(int x) { return a *= x; } int neg(int) { return a = -a; } };\n"
+    "template <class T, unsigned N> unsigned length(T (&)[N]) { return N; }\n"
+    "template <class T, unsigned N> T total(const T (&arr)[N]) { T s = T(); for (unsigned i = 0; i < N; ++i) s += arr[i]; return s; }\n"
+    "int main() {\n"
+    "    Grid g; printf(\"%d\\n\", g.sum());\n"
+    "    Cell (&r)[4] = g.row(1); r[2].v = 50; printf(\"%d %d\\n\", g.sum(), g.cells[1][2].v);\n"
+    "    int (Calc::*ops[3])(int) = { &Calc::add, &Calc::mul, &Calc::neg };\n"
+    "    Calc c = { 2 };\n"
+    "    for (int i = 0; i < 3; ++i) printf(\"%d \", (c.*ops[i])(5));\n"
+    "    printf(\"\\n\");\n"
+    "    int data[5] = { 1, 2, 3, 4, 5 }; int (*pa)[5] = &data;\n"
+    "    printf(\"%u %d %d\\n\", length(data), total(data), (*pa)[3]);\n"
+    "    double dd[] = { 0.5, 1.5 }; printf(\"%u %g\\n\", length(dd), total(dd));\n"
+    "    Cell *heap = new Cell[3]; printf(\"%d\\n\", heap[2].v); delete[] heap;\n"
+    "    return 0;\n"
+    "}\n";
+
 // Enumerations as integer operands give the values g++'s build gives.
 const char *const enum_operand_program =
     "extern \"C\" int printf(const char *, ...);\n"
@@ -292,6 +324,12 @@ TEST(CplusplusForms, OverloadsOnFundamentalTypesPickAsGppBuildsPick) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(fundamental_overload_program);
+}
+
+TEST(CplusplusForms, ArrayDeclaratorsWithBraceListsRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(array_declarator_program);
 }
 
 } // namespace
