@@ -2347,6 +2347,9 @@ void define_qualified_variable(a_decl_parse_state *state, a_symbol *symbol, a_lo
     // "C C::x(1, 2);"
     state->declarator_flags &= ~static_cast<unsigned long>(drf_direct_initializer);
     direct_initializer(variable, &name->position, true);
+  } else if (variable->init_kind == initk_none && variable->initializer.constant != nullptr) {
+    // "const int C::n;" after "static const int n = 4;" in the class: the class's value.
+    variable->init_kind = initk_constant;
   } else if (language_mode == lm_cplusplus) {
     default_initialize_variable(variable, &name->position, true);
   }
