@@ -188,15 +188,43 @@ a_variable_ptr copy_source_parameter() {
 
 } // namespace
 
+namespace {
+
+// The virtual bases of `top` met below class_type, depth first and left to right, each after
+// its own virtual bases.
+void collect_virtual_bases(a_type_ptr class_type, a_type_ptr top, std::vector<a_base_class_ptr> &bases) {
+  a_class_type_supplement_ptr extra = f_skip_typerefs(class_type)->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
+    if (!b->is_direct)
+      continue;
+    a_type_ptr base = f_skip_typerefs(b->type);
+    collect_virtual_bases(base, top, bases);
+    if (!b->is_virtual)
+      continue;
+    a_boolean seen = false;
+    for (a_base_class_ptr v : bases)
+      seen = seen || f_skip_typerefs(v->type) == base;
+    if (seen)
+      continue;
+    a_class_type_supplement_ptr top_extra = top->variant.class_struct_union.extra_info;
+    for (a_base_class_ptr v = top_extra->base_classes; v != nullptr; v = v->next)
+      if (v->is_virtual && f_skip_typerefs(v->type) == base) {
+        bases.push_back(v);
+        break;
+      }
+  }
+}
+
+} // namespace
+
+// In the order of their construction.
 std::vector<a_base_class_ptr> virtual_bases_of(a_type_ptr class_type) {
   std::vector<a_base_class_ptr> bases;
   class_type = f_skip_typerefs(class_type);
-  if (class_type == nullptr || !is_class_struct_union_type(class_type))
+  if (class_type == nullptr || !is_class_struct_union_type(class_type) ||
+      !class_type->variant.class_struct_union.has_virtual_bases)
     return bases;
-  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
-  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
-    if (b->is_virtual)
-      bases.push_back(b);
+  collect_virtual_bases(class_type, class_type, bases);
   return bases;
 }
 
@@ -1822,12 +1850,25 @@ std::vector<int> start_dtor_item_regions(an_il_scope_ptr scope, a_variable_ptr o
 void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_ptr object,
                                               const std::vector<int> &regions, an_insert_location *location) {
   an_expr_node_ptr self = make_variable_node(object);
-  // The virtual bases last, after every member and base.
-  for (int virtual_pass = 0; virtual_pass < 2; ++virtual_pass) {
-  size_t index = 0;
-  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next, ++index) {
+  // The virtual bases last, after every member and base, in reverse order of construction.
+  std::vector<std::pair<a_ctor_init_ptr, size_t>> items;
+  size_t position = 0;
+  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next, ++position)
+    if (c->kind != 0)
+      items.push_back({c, position});
+  std::vector<a_base_class_ptr> virtuals = virtual_bases_of(type_pointed_to(object->type));
+  for (size_t i = virtuals.size(); i > 0; --i) {
+    position = 0;
+    for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next, ++position)
+      if (c->kind == 0 &&
+          f_skip_typerefs(static_cast<a_base_class_ptr>(c->entity)->type) == f_skip_typerefs(virtuals[i - 1]->type))
+        items.push_back({c, position});
+  }
+  for (const auto &item : items) {
+    a_ctor_init_ptr c = item.first;
+    size_t index = item.second;
     a_routine_ptr destructor = c->initializer != nullptr ? c->initializer->destructor : nullptr;
-    if (destructor == nullptr || (c->kind == 0) != (virtual_pass == 1))
+    if (destructor == nullptr)
       continue;
     curr_lowering_position = c->position;
     if (index < regions.size())
@@ -1846,7 +1887,6 @@ void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_
       call = conditional_void(make_operation_node(eok_and, integer_type(ik_int), bit), call);
     }
     insert_expression(call, location);
-  }
   }
 }
 
