@@ -270,8 +270,20 @@ void define_copy_assignment(a_routine_ptr assignment) {
   // Bases in order, then members: the lowering's own fields (base subobjects, table and
   // virtual-base pointers) are left to the bases' assignments or kept.
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
-    if (!b->is_direct || b->is_virtual)
+    if (!b->is_direct)
       continue;
+    if (b->is_virtual) {
+      // Reached through the pointers of both objects; assigned once along each path.
+      flush_byte_runs(runs, to, from, &body.location);
+      a_type_ptr base = f_skip_typerefs(b->type);
+      an_expr_node_ptr target = base_subobject_address(copy_expr_tree(to, 0), class_type, base);
+      an_expr_node_ptr source = base_subobject_address(copy_expr_tree(from, 0), class_type, base);
+      if (copies_bitwise(base, true))
+        insert_byte_copy(target, source, 0, base->size, &body.location);
+      else
+        insert_subobject_copy(true, base, target, source, 0, source_const, &body.location);
+      continue;
+    }
     if (copies_bitwise(b->type, true)) {
       add_byte_run(runs, b->offset, b->offset + f_skip_typerefs(b->type)->size);
     } else {
