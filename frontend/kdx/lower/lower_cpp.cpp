@@ -553,8 +553,10 @@ void lower_scope_contents(an_il_scope_ptr scope) {
     if (nested->kind == sck_block)
       lower_scope_contents(nested);
   if (routine != nullptr) {
+    begin_named_return_value(routine, scope);
     if (!lower_constructor_or_destructor_body(routine, scope))
       lower_cpp_statement(scope->block_statement);
+    end_named_return_value();
     if (scope->block_statement != nullptr)
       set_vptrs_of_block_objects(scope->block_statement, scope);
     lower_eh_epilogue(scope);

@@ -165,6 +165,8 @@ void lower_jump_destructions(a_statement_ptr statement);
 // after it.
 void note_label_passed(a_label_ptr label);
 void lower_ctor_dtor_unit_init();
+void begin_named_return_value(a_routine_ptr routine, an_il_scope_ptr scope);
+void end_named_return_value();
 // Constructors of classes with virtual bases (lower_ctor_dtor.cpp): the most-derived test and
 // the pointers at the start, the virtual bases of a complete object, the table pointers.
 a_variable_ptr insert_virtual_base_prologue(a_type_ptr class_type, a_variable_ptr object,

@@ -77,6 +77,9 @@ struct a_runtime_routines {
   a_routine_ptr vec_cctor = nullptr;
 };
 a_runtime_routines runtime;
+// The local object that every return of the routine being lowered returns: it is the result
+// itself, returned without a copy and not destroyed by the returns.
+a_variable_ptr named_return_object;
 // Routines that destroy a base subobject with virtual bases (flag 0), by destructor.
 std::unordered_map<a_routine_ptr, a_routine_ptr> base_destructors;
 std::vector<a_routine_ptr> implicit_destructors_defined;
@@ -282,6 +285,7 @@ void lower_ctor_dtor_unit_init() {
   element_constructors_made = 0;
   cleanup_frames.clear();
   hidden_parameter_counts.clear();
+  named_return_object = nullptr;
   pending_virtual_base_arguments.clear();
   base_destructors.clear();
   handler_blocks.clear();
@@ -731,7 +735,7 @@ a_boolean statement_holds_label(a_statement_ptr s, a_label_ptr label) {
 // newest object first; then those of frame `stop` - 1 from its object `kept` on. A handler
 // left ends there, after its own objects.
 void insert_destructions(size_t stop, a_boolean leaving, an_insert_location *location,
-                         size_t kept = SIZE_MAX) {
+                         size_t kept = SIZE_MAX, a_boolean returning = false) {
   for (size_t i = cleanup_frames.size(); i > 0 && (i > stop || (i == stop && kept != SIZE_MAX));
        --i) {
     const a_cleanup_frame &frame = cleanup_frames[i - 1];
@@ -740,6 +744,10 @@ void insert_destructions(size_t stop, a_boolean leaving, an_insert_location *loc
       const a_constructed_object &object = frame.objects[j - 1];
       if (an_expr_node_ptr state = end_cleanup_region(object.region))
         insert_expression(state, location);
+      // The named return object becomes the result.
+      if (returning && named_return_object != nullptr && object.address->kind == enk_variable_address &&
+          object.address->variant.variable == named_return_object)
+        continue;
       an_expr_node_ptr call =
           destruction_call(object.init->destructor, copy_expr_tree(object.address, 0), object.type, 2);
       insert_expression(call, location);
@@ -938,11 +946,115 @@ void lower_jump_destructions(a_statement_ptr statement) {
   }
   // The code after the jump stands where the jump stood.
   int region = current_cleanup_region();
-  insert_destructions(stop, true, &location, kept);
+  insert_destructions(stop, true, &location, kept, statement->kind == stmk_return);
   set_current_cleanup_region(region);
   insert_statement(jump, &location);
   overwrite_statement(block, statement);
 }
+
+// ---------------------------------------------------------------------------------------
+// Named return values.
+
+namespace {
+
+// The local object of the class that a returned expression copies, or null.
+a_variable_ptr returned_local_object(an_expr_node_ptr expr, a_type_ptr class_type) {
+  while (expr != nullptr && expr->kind == enk_object_lifetime)
+    expr = expr->variant.object_lifetime.expr;
+  if (expr != nullptr && expr->kind == enk_dynamic_init) {
+    a_dynamic_init_ptr init = expr->variant.dynamic_init.dynamic_init;
+    if (init == nullptr || init->kind != dik_constructor || init->variant.constructor.args == nullptr ||
+        init->variant.constructor.args->next != nullptr)
+      return nullptr;
+    a_routine_ptr constructor = init->variant.constructor.constructor;
+    if (constructor == nullptr || user_copy_constructor(class_type) != constructor)
+      return nullptr;
+    expr = init->variant.constructor.args;
+    while (expr->kind == enk_operation && expr->variant.operation.operands != nullptr &&
+           expr->variant.operation.operands->next == nullptr &&
+           (expr->variant.operation.kind == eok_cast || expr->variant.operation.kind == eok_address_of_temp))
+      expr = expr->variant.operation.operands;
+    if (expr->kind != enk_variable_address)
+      return nullptr;
+  } else if (expr == nullptr || expr->kind != enk_variable) {
+    return nullptr;
+  }
+  a_variable_ptr v = expr->variant.variable;
+  if (v == nullptr || v->storage_class != sc_auto || v->is_parameter || v->is_temporary ||
+      !v->source_corresp.is_local || f_skip_typerefs(v->type) != class_type ||
+      (get_type_qualifiers(v->type, true) & TQ_VOLATILE) != 0)
+    return nullptr;
+  return v;
+}
+
+// Gathers the returns of a body; false when a try block makes the walk give up.
+a_boolean collect_returns(a_statement_ptr s, std::vector<a_statement_ptr> &returns) {
+  for (; s != nullptr; s = s->next) {
+    switch (s->kind) {
+    case stmk_return:
+      returns.push_back(s);
+      break;
+    case stmk_if:
+      if (!collect_returns(s->variant.if_stmt.then_statement, returns) ||
+          !collect_returns(s->variant.if_stmt.else_statement, returns))
+        return false;
+      break;
+    case stmk_while:
+    case stmk_do:
+      if (!collect_returns(s->variant.loop.body, returns))
+        return false;
+      break;
+    case stmk_for:
+      if (!collect_returns(s->variant.for_loop.body, returns))
+        return false;
+      break;
+    case stmk_block:
+      if (!collect_returns(s->variant.block.statements, returns))
+        return false;
+      break;
+    case stmk_switch:
+      for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next)
+        if (!collect_returns(c->statements, returns))
+          return false;
+      if (!collect_returns(s->variant.switch_stmt.body, returns))
+        return false;
+      break;
+    case stmk_try_block:
+      return false;
+    default:
+      break;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+// A routine returning a class object whose returns all return one local object of that class
+// returns that object itself: the copy into the result is elided.
+void begin_named_return_value(a_routine_ptr routine, an_il_scope_ptr scope) {
+  named_return_object = nullptr;
+  a_type_ptr result = routine != nullptr ? routine_return_value_type(routine->type) : nullptr;
+  result = result != nullptr ? f_skip_typerefs(result) : nullptr;
+  if (result == nullptr || !is_class_struct_union_type(result) || routine->special_kind != 0 ||
+      scope->block_statement == nullptr)
+    return;
+  std::vector<a_statement_ptr> returns;
+  if (!collect_returns(scope->block_statement, returns) || returns.empty())
+    return;
+  a_variable_ptr chosen = nullptr;
+  for (a_statement_ptr r : returns) {
+    a_variable_ptr v = returned_local_object(r->expr, result);
+    if (v == nullptr || (chosen != nullptr && v != chosen))
+      return;
+    chosen = v;
+  }
+  named_return_object = chosen;
+  for (a_statement_ptr r : returns)
+    r->expr = make_variable_node(chosen);
+}
+
+void end_named_return_value() { named_return_object = nullptr; }
 
 // ---------------------------------------------------------------------------------------
 // Temporaries and full expressions.
