@@ -155,7 +155,7 @@ TEST(CxxVirtualBaseRuns, ExceptionsDestroyTheVirtualBaseOnce) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_virtual_base_program &c : virtual_base_exception_programs)
-    expect_cpp_program_runs_as_gpp(c.source, "--exceptions", c.what);
+    expect_cpp_program_runs_as_gpp(c.source, " --exceptions", c.what);
 }
 
 } // namespace
