@@ -2367,8 +2367,8 @@ void define_implicit_destructor_if_needed(a_routine_ptr destructor) {
 
 namespace {
 
-// The first constructor of the class, with its lowered type's parameters (the object
-// first), that `accept` takes.
+// The first constructor of the class that `accept` takes, with the parameters declared after
+// its object and hidden parameters.
 a_routine_ptr find_constructor(a_type_ptr class_type,
                                const std::function<bool(a_routine_ptr, a_param_type_ptr)> &accept) {
   a_symbol_ptr cls = f_skip_typerefs(class_type)->source_corresp.symbol;
