@@ -2192,13 +2192,18 @@ void layout_class_type(a_type_ptr type) {
     for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
       if (!b->is_virtual)
         continue;
+      // A virtual base's own virtual bases are among this class's: its part without them.
       a_type_ptr base = skip_typedefs(b->type);
-      a_byte a = packed(base->alignment, pack);
+      a_class_type_supplement_ptr base_extra = class_extra(base);
+      a_boolean part = base_extra != nullptr && base->variant.class_struct_union.has_virtual_bases;
+      a_byte a = packed(part && base_extra->non_virtual_alignment != 0 ? base_extra->non_virtual_alignment
+                                                                       : base->alignment,
+                        pack);
       offset = align_up(offset, a);
       if (a > alignment)
         alignment = a;
       b->offset = offset;
-      offset += base->size;
+      offset += part ? base_extra->non_virtual_size : base->size;
     }
   } else {
     extra->non_virtual_size = offset;

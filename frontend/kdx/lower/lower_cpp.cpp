@@ -162,6 +162,8 @@ void lower_cpp_routine(a_routine_ptr r) {
   lower_cpp_type(r->type);
   if (r->special_kind == 2)
     add_destructor_flag(r);
+  if (r->special_kind == 1)
+    add_virtual_base_parameters(r);
 }
 
 } // namespace
@@ -363,6 +365,9 @@ a_boolean construction_is_implicit(a_type_ptr type) {
     type = f_skip_typerefs(type->variant.array.element_type);
   if (!is_class_struct_union_type(type))
     return true;
+  // Virtual bases: the constructor says whether the object is complete.
+  if (type->variant.class_struct_union.has_virtual_bases)
+    return false;
   a_symbol_ptr cls = type->source_corresp.symbol;
   a_symbol_ptr constructors =
       cls != nullptr && cls->supplement.class_info != nullptr ? cls->supplement.class_info->constructor
@@ -548,8 +553,10 @@ void lower_scope_contents(an_il_scope_ptr scope) {
     if (nested->kind == sck_block)
       lower_scope_contents(nested);
   if (routine != nullptr) {
+    begin_named_return_value(routine, scope);
     if (!lower_constructor_or_destructor_body(routine, scope))
       lower_cpp_statement(scope->block_statement);
+    end_named_return_value();
     if (scope->block_statement != nullptr)
       set_vptrs_of_block_objects(scope->block_statement, scope);
     lower_eh_epilogue(scope);

@@ -44,6 +44,10 @@ struct an_insert_location;
 void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type, an_insert_location *location);
 an_expr_node_ptr vptr_initialization_expr(an_expr_node_ptr address, a_type_ptr class_type);
 a_boolean construction_is_implicit(a_type_ptr type);
+// The table pointers of the class's own part only (not of its virtual bases), without the
+// virtual-base pointers: what a constructor or destructor of a base subobject may set.
+void insert_own_part_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type,
+                                          an_insert_location *location);
 
 // Paths to base-class subobjects (lower_class_paths.cpp).
 #include <string>
@@ -161,12 +165,31 @@ void lower_jump_destructions(a_statement_ptr statement);
 // after it.
 void note_label_passed(a_label_ptr label);
 void lower_ctor_dtor_unit_init();
+void begin_named_return_value(a_routine_ptr routine, an_il_scope_ptr scope);
+void end_named_return_value();
+// Constructors of classes with virtual bases (lower_ctor_dtor.cpp): the most-derived test and
+// the pointers at the start, the virtual bases of a complete object, the table pointers.
+a_variable_ptr insert_virtual_base_prologue(a_type_ptr class_type, a_variable_ptr object,
+                                            const std::vector<a_variable_ptr> &hidden, an_insert_location *location);
+void insert_constructor_vptr_initializations(an_expr_node_ptr self, a_type_ptr class_type, a_variable_ptr complete,
+                                             an_insert_location *location);
+std::vector<an_expr_node_ptr> virtual_base_arguments(a_type_ptr base, a_type_ptr class_type,
+                                                     const std::vector<a_variable_ptr> &hidden);
+// Classes with virtual bases: their constructors take, after the object, one pointer per
+// virtual base (null for the construction of a complete object).
+std::vector<a_base_class_ptr> virtual_bases_of(a_type_ptr class_type);
+void add_virtual_base_parameters(a_routine_ptr constructor);
+// The parameters of a lowered member routine type after the object and the hidden ones.
+a_param_type_ptr declared_parameters(a_routine_ptr routine);
 a_boolean lower_implicit_assignment_call(an_expr_node_ptr call);
 // The body of a member routine the compiler declared, made in a region of its own.
 struct an_implicit_body {
   a_region_number saved_region = 0;
   a_variable_ptr self = nullptr;
   a_variable_ptr source = nullptr;     // a copy's source (the second parameter)
+  std::vector<a_variable_ptr> virtual_bases; // a constructor's pointers to its virtual bases
+  a_lowering_context context{};        // its temporaries (a constructor with virtual bases)
+  a_boolean context_pushed = false;
   a_type_ptr class_type = nullptr;
   an_expr_node_ptr result = nullptr;   // the value returned
   an_insert_location location{};

@@ -661,10 +661,13 @@ an_expr_node_ptr make_store(an_expr_node_ptr address, long long offset, a_type_p
 
 // The stores that point the table pointers of the object at address (a pointer to the class)
 // at the tables of their classes, and its virtual-base pointers at its virtual bases.
-void collect_vptr_stores(an_expr_node_ptr address, a_type_ptr class_type, std::vector<an_expr_node_ptr> &stores) {
+void collect_vptr_stores(an_expr_node_ptr address, a_type_ptr class_type, std::vector<an_expr_node_ptr> &stores,
+                         a_boolean own_part = false) {
   class_type = f_skip_typerefs(class_type);
   prelower_class_type(class_type);
-  for (const a_vbase_pointer_site &site : vbase_pointer_sites(class_type)) {
+  a_targ_size_t own_size = class_supplement(class_type) != nullptr ? class_supplement(class_type)->non_virtual_size : 0;
+  for (const a_vbase_pointer_site &site : own_part ? std::vector<a_vbase_pointer_site>()
+                                                   : vbase_pointer_sites(class_type)) {
     a_type_ptr pointer = make_pointer_type(site.base, 0);
     stores.push_back(make_store(address, (long long)site.pointer_offset, pointer,
                                 offset_address(copy_expr_tree(address, 0), (long long)site.base_offset, pointer)));
@@ -676,6 +679,8 @@ void collect_vptr_stores(an_expr_node_ptr address, a_type_ptr class_type, std::v
       internal_error("insert_vptr_initializations: class without a table");
     for (size_t i = 0; i < count; ++i) {
       const auto &table = found->second[i];
+      if (own_part && table.first >= own_size)
+        continue;
       stores.push_back(make_store(address, (long long)table.first, vptr_type(),
                                   make_cast_node(make_variable_address_node(table.second), vptr_type())));
     }
@@ -694,6 +699,17 @@ void collect_vptr_stores(an_expr_node_ptr address, a_type_ptr class_type, std::v
   }
 }
 
+
+
+// A store as a statement, or in the expression an expression location collects.
+void insert_store(an_expr_node_ptr store, an_insert_location *location) {
+  if (location->kind == ilk_before_expression || location->kind == ilk_after_expression ||
+      location->kind == ilk_collect_expression)
+    insert_expr(store, location);
+  else
+    insert_statement(make_expr_statement(store), location);
+}
+
 } // namespace
 
 // Statements that point the table pointers of the object at address (a pointer to the
@@ -709,7 +725,15 @@ void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type
   std::vector<an_expr_node_ptr> stores;
   collect_vptr_stores(address, class_type, stores);
   for (an_expr_node_ptr store : stores)
-    insert_statement(make_expr_statement(store), location);
+    insert_store(store, location);
+}
+
+void insert_own_part_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type,
+                                          an_insert_location *location) {
+  std::vector<an_expr_node_ptr> stores;
+  collect_vptr_stores(address, class_type, stores, true);
+  for (an_expr_node_ptr store : stores)
+    insert_store(store, location);
 }
 
 // The same stores as one expression; null when the object has no such pointers.

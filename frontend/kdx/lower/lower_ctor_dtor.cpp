@@ -26,6 +26,8 @@
 #include "walk_entry.h"
 
 void define_implicit_destructor_if_needed(a_routine_ptr destructor);
+a_routine_ptr subobject_destructor(a_type_ptr type);
+a_routine_ptr element_constructor_taking_object(a_routine_ptr constructor, a_type_ptr element);
 void define_implicit_constructor_if_needed(a_routine_ptr constructor);
 
 namespace {
@@ -76,6 +78,11 @@ struct a_runtime_routines {
   a_routine_ptr vec_cctor = nullptr;
 };
 a_runtime_routines runtime;
+// The local object that every return of the routine being lowered returns: it is the result
+// itself, returned without a copy and not destroyed by the returns.
+a_variable_ptr named_return_object;
+// Routines that destroy a base subobject with virtual bases (flag 0), by destructor.
+std::unordered_map<a_routine_ptr, a_routine_ptr> base_destructors;
 std::vector<a_routine_ptr> implicit_destructors_defined;
 a_routine_ptr array_new_routine;
 int element_constructors_made;
@@ -154,15 +161,112 @@ an_expr_node_ptr lowered_arguments(an_expr_node_ptr args) {
   return args;
 }
 
+// For each lowered constructor type of a class with virtual bases: how many pointers to
+// virtual bases follow its object parameter.
+std::unordered_map<a_type_ptr, size_t> hidden_parameter_counts;
+
+size_t hidden_parameter_count(a_routine_ptr routine) {
+  if (routine == nullptr)
+    return 0;
+  auto found = hidden_parameter_counts.find(f_skip_typerefs(routine->type));
+  return found == hidden_parameter_counts.end() ? 0 : found->second;
+}
+
+// The arguments for the virtual-base pointers of the next base constructed: those of the
+// constructor building it (none for a complete object, whose pointers are null).
+std::vector<an_expr_node_ptr> pending_virtual_base_arguments;
+
 // The parameter of the copy constructor being lowered that holds its source.
 a_variable_ptr copy_source_parameter() {
   an_il_scope_ptr scope = curr_routine_scope();
   if (scope == nullptr || scope->parameters == nullptr || scope->parameters->next == nullptr)
     internal_error("var_for_copy_constructor_source: source param missing");
-  return scope->parameters->next;
+  a_variable_ptr source = scope->parameters->next;
+  for (size_t i = hidden_parameter_count(scope->assoc.routine); i > 0; --i) {
+    source = source->next;
+    if (source == nullptr)
+      internal_error("var_for_copy_constructor_source: source param missing (2)");
+  }
+  return source;
 }
 
 } // namespace
+
+namespace {
+
+// The virtual bases of `top` met below class_type, depth first and left to right, each after
+// its own virtual bases.
+void collect_virtual_bases(a_type_ptr class_type, a_type_ptr top, std::vector<a_base_class_ptr> &bases) {
+  a_class_type_supplement_ptr extra = f_skip_typerefs(class_type)->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
+    if (!b->is_direct)
+      continue;
+    a_type_ptr base = f_skip_typerefs(b->type);
+    collect_virtual_bases(base, top, bases);
+    if (!b->is_virtual)
+      continue;
+    a_boolean seen = false;
+    for (a_base_class_ptr v : bases)
+      seen = seen || f_skip_typerefs(v->type) == base;
+    if (seen)
+      continue;
+    a_class_type_supplement_ptr top_extra = top->variant.class_struct_union.extra_info;
+    for (a_base_class_ptr v = top_extra->base_classes; v != nullptr; v = v->next)
+      if (v->is_virtual && f_skip_typerefs(v->type) == base) {
+        bases.push_back(v);
+        break;
+      }
+  }
+}
+
+} // namespace
+
+// In the order of their construction.
+std::vector<a_base_class_ptr> virtual_bases_of(a_type_ptr class_type) {
+  std::vector<a_base_class_ptr> bases;
+  class_type = f_skip_typerefs(class_type);
+  if (class_type == nullptr || !is_class_struct_union_type(class_type) ||
+      !class_type->variant.class_struct_union.has_virtual_bases)
+    return bases;
+  collect_virtual_bases(class_type, class_type, bases);
+  return bases;
+}
+
+void add_virtual_base_parameters(a_routine_ptr constructor) {
+  if (constructor == nullptr || constructor->special_kind != 1)
+    return;
+  a_type_ptr class_type = static_cast<a_type_ptr>(constructor->source_corresp.parent);
+  if (class_type == nullptr || !f_skip_typerefs(class_type)->variant.class_struct_union.has_virtual_bases)
+    return;
+  lower_cpp_type(constructor->type);
+  a_type_ptr type = f_skip_typerefs(constructor->type);
+  if (hidden_parameter_counts.count(type) != 0)
+    return;
+  a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
+  if (extra == nullptr || extra->param_type_list == nullptr)
+    internal_error("add_virtual_base_parameters: constructor without its object parameter");
+  std::vector<a_base_class_ptr> bases = virtual_bases_of(class_type);
+  hidden_parameter_counts[type] = bases.size();
+  a_param_type_ptr after = extra->param_type_list;
+  for (a_base_class_ptr b : bases) {
+    a_param_type_ptr p = alloc_param_type(make_pointer_type(f_skip_typerefs(b->type), 0));
+    p->next = after->next;
+    after->next = p;
+    after = p;
+  }
+}
+
+a_param_type_ptr declared_parameters(a_routine_ptr routine) {
+  lower_cpp_type(routine->type);
+  add_virtual_base_parameters(routine);
+  a_routine_type_supplement_ptr extra = f_skip_typerefs(routine->type)->variant.routine.extra_info;
+  if (extra == nullptr || extra->param_type_list == nullptr)
+    return nullptr;
+  a_param_type_ptr p = extra->param_type_list->next;
+  for (size_t i = hidden_parameter_count(routine); i > 0 && p != nullptr; --i)
+    p = p->next;
+  return p;
+}
 
 // A routine passed to the runtime: its address as a void pointer, 0 for none.
 an_expr_node_ptr routine_pointer_argument(a_routine_ptr routine) {
@@ -181,6 +285,10 @@ void lower_ctor_dtor_unit_init() {
   array_new_routine = nullptr;
   element_constructors_made = 0;
   cleanup_frames.clear();
+  hidden_parameter_counts.clear();
+  named_return_object = nullptr;
+  pending_virtual_base_arguments.clear();
+  base_destructors.clear();
   handler_blocks.clear();
   objects_at_label.clear();
   temporaries_frames.clear();
@@ -225,6 +333,19 @@ an_expr_node_ptr destruction_call(a_routine_ptr destructor, an_expr_node_ptr add
   return call_of(destructor, args);
 }
 
+// The constructor that the array runtime may call with the object alone: a constructor of a
+// class with virtual bases gets a routine that builds each element as a complete object.
+a_routine_ptr element_constructor_taking_object(a_routine_ptr constructor, a_type_ptr element) {
+  add_virtual_base_parameters(constructor);
+  if (hidden_parameter_count(constructor) == 0)
+    return constructor;
+  return make_element_constructor(element, [constructor](an_expr_node_ptr self, an_insert_location *location) {
+    a_dynamic_init_ptr each = alloc_dynamic_init(dik_constructor);
+    each->variant.constructor.constructor = constructor;
+    insert_construction(each, self, nullptr, location);
+  });
+}
+
 namespace {
 
 // Arrays of objects built in place: __vec_new(array, count, element size, constructor); with
@@ -234,6 +355,7 @@ an_expr_node_ptr array_construction_call(a_routine_ptr constructor, an_expr_node
   define_implicit_constructor_if_needed(constructor);
   a_targ_size_t count = 0;
   a_type_ptr element = element_type_of(type, &count);
+  constructor = element_constructor_taking_object(constructor, element);
   a_type_ptr ctor_pointer = void_pointer_type();
   a_routine_ptr destructor = exceptions ? destructor_for_type(element) : nullptr;
   if (destructor != nullptr)
@@ -479,6 +601,10 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
   }
   case dik_constructor: {
     a_routine_ptr constructor = init->variant.constructor.constructor;
+    // A base subobject's virtual-base pointers come from its builder; a complete object's are null.
+    std::vector<an_expr_node_ptr> virtual_base_args;
+    virtual_base_args.swap(pending_virtual_base_arguments);
+    add_virtual_base_parameters(constructor);
     if (f_skip_typerefs(type)->kind == tk_array) {
       if (init->variant.constructor.args != nullptr) {
         insert_expression(array_construction_call(element_construction_routine(init, type), address, type),
@@ -513,6 +639,7 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
         same_class(only->variant.dynamic_init.dynamic_init->variant.constructor.constructor, constructor)) {
       // A copy of a temporary of its own class: the temporary is built in place instead, as
       // the copy may be elided.
+      pending_virtual_base_arguments = virtual_base_args;
       insert_construction(only->variant.dynamic_init.dynamic_init, address, source, location);
       return;
     }
@@ -520,6 +647,16 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
     define_implicit_constructor_if_needed(constructor);
     a_param_type_ptr params = f_skip_typerefs(constructor->type)->variant.routine.extra_info->param_type_list;
     an_expr_node_ptr args = add_cast_if_needed(address, params->type);
+    an_expr_node_ptr *args_tail = &args->next;
+    a_param_type_ptr hidden = params->next;
+    for (size_t i = 0, n = hidden_parameter_count(constructor); i < n && hidden != nullptr; ++i, hidden = hidden->next) {
+      an_expr_node_ptr pointer = i < virtual_base_args.size()
+                                     ? add_cast_if_needed(virtual_base_args[i], hidden->type)
+                                     : make_cast_node(make_integer_value_node(0, ik_int), hidden->type);
+      pointer->next = nullptr;
+      *args_tail = pointer;
+      args_tail = &pointer->next;
+    }
     // Temporaries of the arguments die after the construction unless a full expression
     // around it destroys them.
     a_boolean own_temporaries = temporaries_frames.empty();
@@ -529,12 +666,13 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
     if (init->construction_flags & 0x1) {
       if (source == nullptr)
         internal_error("add_constructor_call: implicit copy without a source");
-      a_type_ptr source_type = params->next != nullptr ? params->next->type : void_pointer_type();
+      a_param_type_ptr declared = declared_parameters(constructor);
+      a_type_ptr source_type = declared != nullptr ? declared->type : void_pointer_type();
       an_expr_node_ptr extra = add_cast_if_needed(source, source_type);
       extra->next = rest;
       rest = extra;
     }
-    args->next = rest;
+    *args_tail = rest;
     an_expr_node_ptr call = call_of(constructor, args);
     if (own_temporaries) {
       a_temporaries_frame frame = temporaries_frames.back();
@@ -598,7 +736,7 @@ a_boolean statement_holds_label(a_statement_ptr s, a_label_ptr label) {
 // newest object first; then those of frame `stop` - 1 from its object `kept` on. A handler
 // left ends there, after its own objects.
 void insert_destructions(size_t stop, a_boolean leaving, an_insert_location *location,
-                         size_t kept = SIZE_MAX) {
+                         size_t kept = SIZE_MAX, a_boolean returning = false) {
   for (size_t i = cleanup_frames.size(); i > 0 && (i > stop || (i == stop && kept != SIZE_MAX));
        --i) {
     const a_cleanup_frame &frame = cleanup_frames[i - 1];
@@ -607,6 +745,10 @@ void insert_destructions(size_t stop, a_boolean leaving, an_insert_location *loc
       const a_constructed_object &object = frame.objects[j - 1];
       if (an_expr_node_ptr state = end_cleanup_region(object.region))
         insert_expression(state, location);
+      // The named return object becomes the result.
+      if (returning && named_return_object != nullptr && object.address->kind == enk_variable_address &&
+          object.address->variant.variable == named_return_object)
+        continue;
       an_expr_node_ptr call =
           destruction_call(object.init->destructor, copy_expr_tree(object.address, 0), object.type, 2);
       insert_expression(call, location);
@@ -671,10 +813,7 @@ a_routine_ptr user_copy_constructor(a_type_ptr class_type) {
     a_routine_ptr r = f->kind_data.routine;
     if (r == nullptr || r->compiler_generated)
       continue;
-    lower_cpp_type(r->type);
-    a_routine_type_supplement_ptr extra = f_skip_typerefs(r->type)->variant.routine.extra_info;
-    a_param_type_ptr source = extra != nullptr && extra->param_type_list != nullptr ? extra->param_type_list->next
-                                                                                    : nullptr;
+    a_param_type_ptr source = declared_parameters(r);
     if (source == nullptr || (!is_pointer_type(source->type) && !is_reference_type(source->type)) ||
         f_skip_typerefs(type_pointed_to(source->type)) != class_type)
       continue;
@@ -808,11 +947,115 @@ void lower_jump_destructions(a_statement_ptr statement) {
   }
   // The code after the jump stands where the jump stood.
   int region = current_cleanup_region();
-  insert_destructions(stop, true, &location, kept);
+  insert_destructions(stop, true, &location, kept, statement->kind == stmk_return);
   set_current_cleanup_region(region);
   insert_statement(jump, &location);
   overwrite_statement(block, statement);
 }
+
+// ---------------------------------------------------------------------------------------
+// Named return values.
+
+namespace {
+
+// The local object of the class that a returned expression copies, or null.
+a_variable_ptr returned_local_object(an_expr_node_ptr expr, a_type_ptr class_type) {
+  while (expr != nullptr && expr->kind == enk_object_lifetime)
+    expr = expr->variant.object_lifetime.expr;
+  if (expr != nullptr && expr->kind == enk_dynamic_init) {
+    a_dynamic_init_ptr init = expr->variant.dynamic_init.dynamic_init;
+    if (init == nullptr || init->kind != dik_constructor || init->variant.constructor.args == nullptr ||
+        init->variant.constructor.args->next != nullptr)
+      return nullptr;
+    a_routine_ptr constructor = init->variant.constructor.constructor;
+    if (constructor == nullptr || user_copy_constructor(class_type) != constructor)
+      return nullptr;
+    expr = init->variant.constructor.args;
+    while (expr->kind == enk_operation && expr->variant.operation.operands != nullptr &&
+           expr->variant.operation.operands->next == nullptr &&
+           (expr->variant.operation.kind == eok_cast || expr->variant.operation.kind == eok_address_of_temp))
+      expr = expr->variant.operation.operands;
+    if (expr->kind != enk_variable_address)
+      return nullptr;
+  } else if (expr == nullptr || expr->kind != enk_variable) {
+    return nullptr;
+  }
+  a_variable_ptr v = expr->variant.variable;
+  if (v == nullptr || v->storage_class != sc_auto || v->is_parameter || v->is_temporary ||
+      !v->source_corresp.is_local || f_skip_typerefs(v->type) != class_type ||
+      (get_type_qualifiers(v->type, true) & TQ_VOLATILE) != 0)
+    return nullptr;
+  return v;
+}
+
+// Gathers the returns of a body; false when a try block makes the walk give up.
+a_boolean collect_returns(a_statement_ptr s, std::vector<a_statement_ptr> &returns) {
+  for (; s != nullptr; s = s->next) {
+    switch (s->kind) {
+    case stmk_return:
+      returns.push_back(s);
+      break;
+    case stmk_if:
+      if (!collect_returns(s->variant.if_stmt.then_statement, returns) ||
+          !collect_returns(s->variant.if_stmt.else_statement, returns))
+        return false;
+      break;
+    case stmk_while:
+    case stmk_do:
+      if (!collect_returns(s->variant.loop.body, returns))
+        return false;
+      break;
+    case stmk_for:
+      if (!collect_returns(s->variant.for_loop.body, returns))
+        return false;
+      break;
+    case stmk_block:
+      if (!collect_returns(s->variant.block.statements, returns))
+        return false;
+      break;
+    case stmk_switch:
+      for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next)
+        if (!collect_returns(c->statements, returns))
+          return false;
+      if (!collect_returns(s->variant.switch_stmt.body, returns))
+        return false;
+      break;
+    case stmk_try_block:
+      return false;
+    default:
+      break;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+// A routine returning a class object whose returns all return one local object of that class
+// returns that object itself: the copy into the result is elided.
+void begin_named_return_value(a_routine_ptr routine, an_il_scope_ptr scope) {
+  named_return_object = nullptr;
+  a_type_ptr result = routine != nullptr ? routine_return_value_type(routine->type) : nullptr;
+  result = result != nullptr ? f_skip_typerefs(result) : nullptr;
+  if (result == nullptr || !is_class_struct_union_type(result) || routine->special_kind != 0 ||
+      scope->block_statement == nullptr)
+    return;
+  std::vector<a_statement_ptr> returns;
+  if (!collect_returns(scope->block_statement, returns) || returns.empty())
+    return;
+  a_variable_ptr chosen = nullptr;
+  for (a_statement_ptr r : returns) {
+    a_variable_ptr v = returned_local_object(r->expr, result);
+    if (v == nullptr || (chosen != nullptr && v != chosen))
+      return;
+    chosen = v;
+  }
+  named_return_object = chosen;
+  for (a_statement_ptr r : returns)
+    r->expr = make_variable_node(chosen);
+}
+
+void end_named_return_value() { named_return_object = nullptr; }
 
 // ---------------------------------------------------------------------------------------
 // Temporaries and full expressions.
@@ -975,8 +1218,9 @@ a_routine_ptr element_constructor(a_dynamic_init_ptr init, a_type_ptr element) {
     return nullptr;
   }
   if (init->kind == dik_constructor)
-    return init->variant.constructor.args != nullptr ? element_construction_routine(init, element)
-                                                      : init->variant.constructor.constructor;
+    return init->variant.constructor.args != nullptr
+               ? element_construction_routine(init, element)
+               : element_constructor_taking_object(init->variant.constructor.constructor, element);
   if ((init->kind == dik_nonconstant_constant) && init->variant.constant != nullptr &&
       init->variant.constant->kind == ck_aggregate) {
     a_constant_ptr first = init->variant.constant->variant.aggregate.first;
@@ -1391,9 +1635,10 @@ an_expr_node_ptr member_address(an_expr_node_ptr object, a_field_ptr field) {
 
 // A base or member built by a constructor is destroyed when an exception leaves the
 // constructor later on.
-void insert_subobject_region(an_expr_node_ptr address, a_type_ptr type, an_insert_location *location) {
+void insert_subobject_region(an_expr_node_ptr address, a_type_ptr type, an_insert_location *location,
+                             a_boolean base = false) {
   int region = -1;
-  a_routine_ptr destructor = destructor_for_type(type);
+  a_routine_ptr destructor = base ? subobject_destructor(type) : destructor_for_type(type);
   if (destructor != nullptr)
     add_destructor_flag(destructor);
   if (an_expr_node_ptr start = start_cleanup_region(destructor, false, address, type, nullptr, &region, nullptr))
@@ -1408,10 +1653,183 @@ a_boolean builds_parts_in_place(a_dynamic_init_ptr init, a_type_ptr type, a_vari
          !(init->construction_flags & 0x1) && !construction_is_implicit(type);
 }
 
+void insert_default_construction(a_type_ptr type, an_expr_node_ptr address, an_insert_location *location);
+
+// The parameters of a constructor's body that hold its virtual-base pointers.
+std::vector<a_variable_ptr> virtual_base_parameters(an_il_scope_ptr scope) {
+  std::vector<a_variable_ptr> hidden;
+  a_variable_ptr p = scope->parameters != nullptr ? scope->parameters->next : nullptr;
+  for (size_t i = hidden_parameter_count(scope->assoc.routine); i > 0; --i, p = p->next) {
+    if (p == nullptr)
+      internal_error("implicit_virtual_base_parameter: param type not correct");
+    hidden.push_back(p);
+  }
+  return hidden;
+}
+
+// cond ? (void)yes : (void)no
+an_expr_node_ptr choose_void(an_expr_node_ptr condition, an_expr_node_ptr yes, an_expr_node_ptr no) {
+  if (no == nullptr)
+    return conditional_void(condition, yes);
+  condition = make_controlling_comparison(condition);
+  an_expr_node_ptr a = void_of(yes), b = void_of(no);
+  condition->next = a;
+  a->next = b;
+  b->next = nullptr;
+  return make_operation_node(eok_question, void_type(), condition);
+}
+
+} // namespace
+
+// A destructor of a base subobject with virtual bases leaves them to the complete object:
+// the cleanup region of such a base calls a routine that destroys it with flag 0.
+a_routine_ptr subobject_destructor(a_type_ptr type) {
+  a_routine_ptr destructor = destructor_for_type(type);
+  if (destructor == nullptr)
+    return nullptr;
+  add_destructor_flag(destructor);
+  a_type_ptr plain = f_skip_typerefs(type);
+  if (!is_class_struct_union_type(plain) || !plain->variant.class_struct_union.has_virtual_bases)
+    return destructor;
+  a_routine_ptr &made = base_destructors[destructor];
+  if (made != nullptr)
+    return made;
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  std::string name = "__base_dtor" + std::to_string(base_destructors.size()) + "__" + get_unique_translation_unit_id();
+  a_routine_ptr routine = alloc_routine();
+  routine->source_corresp.name = copy_string_to_region(file_scope_region_number, name.c_str());
+  routine->type = make_routine_type_with_params(void_type(), make_pointer_type(plain, 0), integer_type(ik_int), nullptr,
+                                                nullptr);
+  routine->storage_class = sc_static;
+  routine->compiler_generated = 1;
+  add_to_routines_list_of_scope(routine, il_header.file_scope);
+  restore_region(saved);
+  an_implicit_body body;
+  begin_implicit_body(routine, true, &body);
+  insert_expression(destruction_call(destructor, make_variable_node(body.self), plain, 0), &body.location);
+  finish_implicit_body(routine, &body);
+  set_routine_definition_needed(routine);
+  made = routine;
+  return routine;
+}
+
+// The pointers to the virtual bases of a base (or virtual base) of the class, taken from the
+// constructor's own.
+std::vector<an_expr_node_ptr> virtual_base_arguments(a_type_ptr base, a_type_ptr class_type,
+                                                     const std::vector<a_variable_ptr> &hidden) {
+  std::vector<a_base_class_ptr> mine = virtual_bases_of(class_type);
+  std::vector<an_expr_node_ptr> args;
+  for (a_base_class_ptr w : virtual_bases_of(base)) {
+    size_t j = 0;
+    while (j < mine.size() && f_skip_typerefs(mine[j]->type) != f_skip_typerefs(w->type))
+      ++j;
+    if (j >= mine.size() || j >= hidden.size())
+      internal_error("implicit_virtual_base_parameter: virtual base class not found");
+    args.push_back(make_variable_node(hidden[j]));
+  }
+  return args;
+}
+
+void set_base_construction_arguments(a_type_ptr base, a_type_ptr class_type, const std::vector<a_variable_ptr> &hidden) {
+  pending_virtual_base_arguments.clear();
+  if (!hidden.empty())
+    pending_virtual_base_arguments = virtual_base_arguments(base, class_type, hidden);
+}
+
+// The start of a constructor of a class with virtual bases: whether it builds a complete
+// object (its virtual-base pointers are null), the pointers of a complete object computed
+// from its address, and the virtual-base pointers of its own part stored from them.
+a_variable_ptr insert_virtual_base_prologue(a_type_ptr class_type, a_variable_ptr object,
+                                            const std::vector<a_variable_ptr> &hidden, an_insert_location *location) {
+  class_type = f_skip_typerefs(class_type);
+  std::vector<a_base_class_ptr> bases = virtual_bases_of(class_type);
+  if (bases.empty() || hidden.size() != bases.size())
+    internal_error("implicit_virtual_base_parameter: param type not correct");
+  a_variable_ptr complete = make_temporary(integer_type(ik_int));
+  an_expr_node_ptr test = make_controlling_comparison(make_variable_node(hidden[0]));
+  test->next = make_integer_value_node(0, ik_int);
+  test->next->next = make_integer_value_node(1, ik_int);
+  insert_expression(assign_variable(complete, make_operation_node(eok_question, integer_type(ik_int), test)),
+                    location);
+  an_expr_node_ptr pointers = nullptr;
+  for (size_t i = 0; i < bases.size(); ++i) {
+    an_expr_node_ptr set = assign_variable(
+        hidden[i], offset_address(make_variable_node(object), (long long)bases[i]->offset, hidden[i]->type));
+    pointers = pointers == nullptr ? set : make_comma_node(pointers, set);
+  }
+  insert_expression(conditional_void(make_variable_node(complete), pointers), location);
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  for (const a_vbase_pointer_site &site : vbase_pointer_sites(class_type)) {
+    if (site.pointer_offset >= extra->non_virtual_size)
+      continue;
+    size_t i = 0;
+    while (i < bases.size() && f_skip_typerefs(bases[i]->type) != site.base)
+      ++i;
+    if (i >= bases.size())
+      internal_error("implicit_virtual_base_parameter: virtual base class not found");
+    a_type_ptr pointer = make_pointer_type(site.base, 0);
+    an_expr_node_ptr slot =
+        offset_address(make_variable_node(object), (long long)site.pointer_offset, make_pointer_type(pointer, 0));
+    an_expr_node_ptr target = dereference_address_expr(slot);
+    target->next = add_cast_if_needed(make_variable_node(hidden[i]), pointer);
+    insert_expression(make_operation_node(eok_passign, pointer, target), location);
+  }
+  return complete;
+}
+
+// The virtual bases of a complete object, built once by its most derived class: `build`
+// builds one at the address; with exceptions each gets a cleanup region that only runs when
+// the object is complete.
+void insert_virtual_base_constructions(a_type_ptr class_type, a_variable_ptr complete,
+                                       const std::vector<a_variable_ptr> &hidden,
+                                       const std::function<void(a_base_class_ptr, an_expr_node_ptr, an_insert_location *)> &build,
+                                       an_insert_location *location) {
+  std::vector<a_base_class_ptr> bases = virtual_bases_of(class_type);
+  for (size_t i = 0; i < bases.size(); ++i) {
+    a_type_ptr base = f_skip_typerefs(bases[i]->type);
+    an_insert_location collect{ilk_collect_expression, nullptr};
+    build(bases[i], make_cast_node(make_variable_node(hidden[i]), make_pointer_type(base, 0)), &collect);
+    pending_virtual_base_arguments.clear();
+    if (an_expr_node_ptr built = collected_expression(collect))
+      insert_expression(conditional_void(make_variable_node(complete), built), location);
+    int region = -1;
+    an_expr_node_ptr flag_record = nullptr;
+    if (an_expr_node_ptr start = start_cleanup_region(subobject_destructor(base), false, make_variable_node(hidden[i]),
+                                                      base, complete, &region, &flag_record)) {
+      if (flag_record != nullptr)
+        insert_expression(flag_record, location);
+      insert_expression(start, location);
+    }
+  }
+}
+
+// The table pointers of an object being built: all of them for a complete object, else those
+// of its own part.
+void insert_constructor_vptr_initializations(an_expr_node_ptr self, a_type_ptr class_type, a_variable_ptr complete,
+                                             an_insert_location *location) {
+  if (complete == nullptr) {
+    insert_vptr_initializations(self, class_type, location);
+    return;
+  }
+  an_insert_location all{ilk_collect_expression, nullptr};
+  insert_vptr_initializations(copy_expr_tree(self, 0), class_type, &all);
+  an_insert_location own{ilk_collect_expression, nullptr};
+  insert_own_part_vptr_initializations(copy_expr_tree(self, 0), class_type, &own);
+  an_expr_node_ptr whole = collected_expression(all);
+  if (whole == nullptr)
+    return;
+  insert_expression(choose_void(make_variable_node(complete), whole, collected_expression(own)), location);
+}
+
+namespace {
+
 // Bases, then the class's own table pointers, then members: each in the order of the list.
+// A class with virtual bases builds them first when the object is complete.
 void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_variable_ptr object,
                              an_insert_location *location) {
   an_expr_node_ptr self = make_variable_node(object);
+  std::vector<a_variable_ptr> hidden = virtual_base_parameters(scope);
   a_variable_ptr source = nullptr;
   for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next)
     if (c->initializer != nullptr && (c->initializer->construction_flags & 0x1))
@@ -1422,28 +1840,72 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
     an_expr_node_ptr from = make_cast_node(make_variable_node(source), make_pointer_type(class_type, 0));
     return step(from, entity);
   };
+  a_variable_ptr complete = nullptr;
+  if (!hidden.empty()) {
+    complete = insert_virtual_base_prologue(class_type, object, hidden, location);
+    insert_virtual_base_constructions(
+        class_type, complete, hidden,
+        [&](a_base_class_ptr base, an_expr_node_ptr address, an_insert_location *inside) {
+          a_ctor_init_ptr item = nullptr;
+          for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr && item == nullptr; c = c->next)
+            if (c->kind == 0 && c->initializer != nullptr &&
+                f_skip_typerefs(static_cast<a_base_class_ptr>(c->entity)->type) == f_skip_typerefs(base->type))
+              item = c;
+          if (item == nullptr) {
+            set_base_construction_arguments(base->type, class_type, hidden);
+            insert_default_construction(base->type, address, inside);
+            return;
+          }
+          curr_lowering_position = item->position;
+          if (builds_parts_in_place(item->initializer, base->type, source)) {
+            insert_construction(item->initializer, copy_expr_tree(address, 0), nullptr, inside);
+            if (f_skip_typerefs(base->type)->variant.class_struct_union.has_virtual_bases) {
+              set_base_construction_arguments(base->type, class_type, hidden);
+              insert_default_construction(base->type, address, inside);
+            } else {
+              insert_parts_construction(base->type, address, inside);
+            }
+            return;
+          }
+          an_expr_node_ptr from = nullptr;
+          if (source != nullptr)
+            from = base_subobject_address(make_cast_node(make_variable_node(source), make_pointer_type(class_type, 0)),
+                                          class_type, base->type);
+          set_base_construction_arguments(base->type, class_type, hidden);
+          insert_construction(item->initializer, address, from, inside);
+        },
+        location);
+  }
   for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next) {
-    if (c->kind == 0)
-      internal_error("lower_ctor_initializers: the construction of virtual bases is not built");
     if (c->kind != 1 || c->initializer == nullptr)
       continue;
     auto *base = static_cast<a_base_class_ptr>(c->entity);
     curr_lowering_position = c->position;
+    if (f_skip_typerefs(base->type)->variant.class_struct_union.has_virtual_bases &&
+        builds_parts_in_place(c->initializer, base->type, source)) {
+      insert_construction(c->initializer, base_address(self, base), nullptr, location);
+      set_base_construction_arguments(base->type, class_type, hidden);
+      insert_default_construction(base->type, base_address(self, base), location);
+      insert_subobject_region(base_address(self, base), base->type, location, true);
+      continue;
+    }
     if (builds_parts_in_place(c->initializer, base->type, source)) {
       insert_construction(c->initializer, base_address(self, base), nullptr, location);
       insert_parts_construction(base->type, base_address(self, base), location);
-      insert_subobject_region(base_address(self, base), base->type, location);
+      insert_subobject_region(base_address(self, base), base->type, location, true);
       continue;
     }
+    set_base_construction_arguments(base->type, class_type, hidden);
     insert_construction(c->initializer, base_address(self, base),
                         source_address([](an_expr_node_ptr from, void *e) {
                           return base_address(from, static_cast<a_base_class_ptr>(e));
                         }, base),
                         location);
-    insert_subobject_region(base_address(self, base), base->type, location);
+    pending_virtual_base_arguments.clear();
+    insert_subobject_region(base_address(self, base), base->type, location, true);
   }
   if (type_holds_vptr(class_type))
-    insert_vptr_initializations(copy_expr_tree(self, 0), class_type, location);
+    insert_constructor_vptr_initializations(copy_expr_tree(self, 0), class_type, complete, location);
   for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next) {
     if (c->kind != 2 || c->initializer == nullptr)
       continue;
@@ -1478,6 +1940,13 @@ an_expr_node_ptr dtor_item_address(a_ctor_init_ptr c, an_expr_node_ptr self, a_t
     *type = base->type;
     return base_address(self, base);
   }
+  case 0: {
+    auto *base = static_cast<a_base_class_ptr>(c->entity);
+    *type = base->type;
+    a_type_ptr class_type = type_pointed_to(self->type);
+    return base_subobject_address(make_cast_node(self, make_pointer_type(f_skip_typerefs(class_type), 0)),
+                                  class_type, base->type);
+  }
   default:
     internal_error("gen_dtor_member_and_base_destructions: bad ctor_init item kind");
   }
@@ -1498,7 +1967,7 @@ std::vector<int> start_dtor_item_regions(an_il_scope_ptr scope, a_variable_ptr o
   for (size_t i = items.size(); i > 0; --i) {
     a_ctor_init_ptr c = items[i - 1];
     a_routine_ptr destructor = c->initializer != nullptr ? c->initializer->destructor : nullptr;
-    if (destructor == nullptr)
+    if (destructor == nullptr || c->kind == 0)
       continue;
     add_destructor_flag(destructor);
     a_type_ptr type = nullptr;
@@ -1513,8 +1982,23 @@ std::vector<int> start_dtor_item_regions(an_il_scope_ptr scope, a_variable_ptr o
 void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_ptr object,
                                               const std::vector<int> &regions, an_insert_location *location) {
   an_expr_node_ptr self = make_variable_node(object);
-  size_t index = 0;
-  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next, ++index) {
+  // The virtual bases last, after every member and base, in reverse order of construction.
+  std::vector<std::pair<a_ctor_init_ptr, size_t>> items;
+  size_t position = 0;
+  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next, ++position)
+    if (c->kind != 0)
+      items.push_back({c, position});
+  std::vector<a_base_class_ptr> virtuals = virtual_bases_of(type_pointed_to(object->type));
+  for (size_t i = virtuals.size(); i > 0; --i) {
+    position = 0;
+    for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next, ++position)
+      if (c->kind == 0 &&
+          f_skip_typerefs(static_cast<a_base_class_ptr>(c->entity)->type) == f_skip_typerefs(virtuals[i - 1]->type))
+        items.push_back({c, position});
+  }
+  for (const auto &item : items) {
+    a_ctor_init_ptr c = item.first;
+    size_t index = item.second;
     a_routine_ptr destructor = c->initializer != nullptr ? c->initializer->destructor : nullptr;
     if (destructor == nullptr)
       continue;
@@ -1524,7 +2008,17 @@ void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_
         insert_expression(state, location);
     a_type_ptr type = nullptr;
     an_expr_node_ptr address = dtor_item_address(c, self, &type);
-    insert_expression(destruction_call(destructor, address, type, c->kind == 2 ? 2 : 0), location);
+    an_expr_node_ptr call = destruction_call(destructor, address, type, c->kind == 2 ? 2 : 0);
+    if (c->kind == 0) {
+      // Virtual bases go with the complete object: flag bit 1.
+      a_variable_ptr flag = object->next;
+      if (flag == nullptr)
+        internal_error("gen_dtor_member_and_base_destructions: destructor without its flag");
+      an_expr_node_ptr bit = make_variable_node(flag);
+      bit->next = make_integer_value_node(2, ik_int);
+      call = conditional_void(make_operation_node(eok_and, integer_type(ik_int), bit), call);
+    }
+    insert_expression(call, location);
   }
 }
 
@@ -1665,7 +2159,10 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
   if (type_holds_vptr(class_type)) {
     an_insert_location start;
     set_block_start_insert_location(block, &start);
-    insert_vptr_initializations(make_variable_node(object), class_type, &start);
+    if (class_type->variant.class_struct_union.has_virtual_bases)
+      insert_own_part_vptr_initializations(make_variable_node(object), class_type, &start);
+    else
+      insert_vptr_initializations(make_variable_node(object), class_type, &start);
   }
   return true;
 }
@@ -1706,13 +2203,26 @@ void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit
   };
   body->self = parameter(object_type);
   body->self->this_parameter = 1;
+  a_variable_ptr *tail = &body->self->next;
+  add_virtual_base_parameters(routine);
+  a_param_type_ptr rest = params->next;
+  for (size_t i = hidden_parameter_count(routine); i > 0 && rest != nullptr; --i, rest = rest->next) {
+    a_variable_ptr hidden = parameter(rest->type);
+    body->virtual_bases.push_back(hidden);
+    *tail = hidden;
+    tail = &hidden->next;
+  }
   if (with_flag) {
-    body->self->next = parameter(integer_type(ik_int));
-  } else if (params->next != nullptr) {
-    body->source = parameter(params->next->type);
-    body->self->next = body->source;
+    *tail = parameter(integer_type(ik_int));
+  } else if (rest != nullptr) {
+    body->source = parameter(rest->type);
+    *tail = body->source;
   }
   scope->parameters = body->self;
+  if (!body->virtual_bases.empty()) {
+    push_lowering_context(&body->context, scope);
+    body->context_pushed = true;
+  }
   a_statement_ptr block = alloc_statement(stmk_block);
   block->variant.block.extra_info->scope = scope;
   scope->block_statement = block;
@@ -1733,6 +2243,10 @@ void finish_implicit_body_statements(an_implicit_body *body) {
 
 void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body) {
   finish_implicit_body_statements(body);
+  if (body->context_pushed) {
+    pop_lowering_context();
+    body->context_pushed = false;
+  }
   if (an_il_scope_ptr scope = routine->memory_region != 0 ? region_il_scope_table[routine->memory_region] : nullptr)
     scope->is_finished = 1;
   curr_il_region_number = file_scope_region_number;
@@ -1818,11 +2332,14 @@ void define_implicit_destructor(a_routine_ptr destructor) {
   a_type_ptr class_type = body.class_type;
   an_insert_location &location = body.location;
   an_expr_node_ptr object = make_variable_node(body.self);
-  if (type_holds_vptr(class_type) && class_is_dynamic(class_type))
+  a_boolean virtual_bases = class_type->variant.class_struct_union.has_virtual_bases;
+  if (type_holds_vptr(class_type) && virtual_bases)
+    insert_own_part_vptr_initializations(copy_expr_tree(object, 0), class_type, &location);
+  else if (type_holds_vptr(class_type) && class_is_dynamic(class_type))
     insert_vptr_initializations(copy_expr_tree(object, 0), class_type, &location);
   std::vector<a_field_ptr> members;
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
-    if (f->source_corresp.name == nullptr || std::strncmp(f->source_corresp.name, "__b_", 4) != 0)
+    if (!is_lowering_field(f))
       members.push_back(f);
   for (size_t i = members.size(); i > 0; --i)
     if (a_routine_ptr member_destructor = destructor_for_type(members[i - 1]->type))
@@ -1831,35 +2348,32 @@ void define_implicit_destructor(a_routine_ptr destructor) {
                         &location);
   std::vector<a_base_class_ptr> bases;
   a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
-  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
-    if (b->is_virtual)
-      internal_error("define_implicit_destructor: the destruction of virtual bases is not built");
-    if (b->is_direct)
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
+    if (b->is_direct && !b->is_virtual)
       bases.push_back(b);
-  }
   for (size_t i = bases.size(); i > 0; --i)
     if (a_routine_ptr base_destructor = destructor_for_type(bases[i - 1]->type))
       insert_expression(destruction_call(base_destructor, base_address(object, bases[i - 1]), bases[i - 1]->type, 0),
                         &location);
+  // The virtual bases, in reverse order of construction, when the object is complete (flag
+  // bit 1).
+  std::vector<a_base_class_ptr> virtuals = virtual_bases_of(class_type);
+  for (size_t i = virtuals.size(); i > 0; --i)
+    if (a_routine_ptr base_destructor = destructor_for_type(virtuals[i - 1]->type)) {
+      an_expr_node_ptr address = base_subobject_address(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type);
+      an_expr_node_ptr bit = make_variable_node(body.self->next);
+      bit->next = make_integer_value_node(2, ik_int);
+      insert_expression(conditional_void(make_operation_node(eok_and, integer_type(ik_int), bit),
+                                         destruction_call(base_destructor, address, virtuals[i - 1]->type, 0)),
+                        &location);
+    }
   finish_implicit_body(destructor, &body);
-}
-
-// Classes with virtual bases are left to the lowering of virtual bases.
-a_boolean has_virtual_bases(a_type_ptr class_type) {
-  a_class_type_supplement_ptr extra = f_skip_typerefs(class_type)->variant.class_struct_union.extra_info;
-  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
-    if (b->is_virtual)
-      return true;
-  return false;
 }
 
 } // namespace
 
 void define_implicit_destructor_if_needed(a_routine_ptr destructor) {
   if (!destructor->compiler_generated || destructor->memory_region != 0)
-    return;
-  a_type_ptr object_type = f_skip_typerefs(destructor->type)->variant.routine.extra_info->param_type_list->type;
-  if (has_virtual_bases(type_pointed_to(object_type)))
     return;
   for (a_routine_ptr d : implicit_destructors_defined)
     if (d == destructor)
@@ -1873,8 +2387,8 @@ void define_implicit_destructor_if_needed(a_routine_ptr destructor) {
 
 namespace {
 
-// The first constructor of the class, with its lowered type's parameters (the object
-// first), that `accept` takes.
+// The first constructor of the class that `accept` takes, with the parameters declared after
+// its object and hidden parameters.
 a_routine_ptr find_constructor(a_type_ptr class_type,
                                const std::function<bool(a_routine_ptr, a_param_type_ptr)> &accept) {
   a_symbol_ptr cls = f_skip_typerefs(class_type)->source_corresp.symbol;
@@ -1890,7 +2404,7 @@ a_routine_ptr find_constructor(a_type_ptr class_type,
       continue;
     lower_cpp_type(r->type);
     a_routine_type_supplement_ptr extra = f_skip_typerefs(r->type)->variant.routine.extra_info;
-    if (extra != nullptr && extra->param_type_list != nullptr && accept(r, extra->param_type_list))
+    if (extra != nullptr && extra->param_type_list != nullptr && accept(r, declared_parameters(r)))
       return r;
   }
   return nullptr;
@@ -1898,16 +2412,16 @@ a_routine_ptr find_constructor(a_type_ptr class_type,
 
 // The constructor of the class that takes only its object.
 a_routine_ptr default_constructor_of(a_type_ptr class_type) {
-  return find_constructor(class_type, [](a_routine_ptr, a_param_type_ptr params) { return params->next == nullptr; });
+  return find_constructor(class_type, [](a_routine_ptr, a_param_type_ptr params) { return params == nullptr; });
 }
 
 // A constructor of the class all of whose parameters have default arguments, with copies
 // of them in *args.
 a_routine_ptr constructor_with_default_arguments(a_type_ptr class_type, an_expr_node_ptr *args) {
   a_routine_ptr found = find_constructor(class_type, [](a_routine_ptr, a_param_type_ptr params) {
-    if (params->next == nullptr)
+    if (params == nullptr)
       return false;
-    for (a_param_type_ptr p = params->next; p != nullptr; p = p->next)
+    for (a_param_type_ptr p = params; p != nullptr; p = p->next)
       if (!p->has_default_arg || p->default_arg_expr == nullptr)
         return false;
     return true;
@@ -1915,8 +2429,7 @@ a_routine_ptr constructor_with_default_arguments(a_type_ptr class_type, an_expr_
   if (found == nullptr)
     return nullptr;
   an_expr_node_ptr head = nullptr, *tail = &head;
-  for (a_param_type_ptr p = f_skip_typerefs(found->type)->variant.routine.extra_info->param_type_list->next;
-       p != nullptr; p = p->next) {
+  for (a_param_type_ptr p = declared_parameters(found); p != nullptr; p = p->next) {
     *tail = copy_expr_tree(p->default_arg_expr, 0);
     tail = &(*tail)->next;
   }
@@ -1957,21 +2470,80 @@ void insert_default_construction(a_type_ptr type, an_expr_node_ptr address, an_i
   insert_construction(&construction, address, nullptr, location);
 }
 
+void insert_parts_of_base_construction(a_type_ptr class_type, a_variable_ptr self,
+                                       const std::vector<a_variable_ptr> &hidden, an_insert_location *location);
+
 void define_implicit_default_constructor(a_routine_ptr constructor) {
   an_implicit_body body;
   begin_implicit_body(constructor, false, &body);
   build_parts_with_cleanup_regions(constructor, &body, [&] {
-    insert_parts_construction(body.class_type, make_variable_node(body.self), &body.location);
+    insert_parts_of_base_construction(body.class_type, body.self, body.virtual_bases, &body.location);
   });
   finish_implicit_body(constructor, &body);
 }
 
 } // namespace
 
+namespace {
+
+// The parts of an object built by the compiler-declared default constructor of its class:
+// with virtual bases, those too when the object is complete (its pointers to them are null).
+void insert_parts_of_base_construction(a_type_ptr class_type, a_variable_ptr self,
+                                       const std::vector<a_variable_ptr> &hidden, an_insert_location *location) {
+  class_type = f_skip_typerefs(class_type);
+  if (hidden.empty()) {
+    insert_parts_construction(class_type, make_variable_node(self), location);
+    return;
+  }
+  a_boolean regions = parts_get_cleanup_regions;
+  parts_get_cleanup_regions = false;
+  an_expr_node_ptr object = make_variable_node(self);
+  a_variable_ptr complete = insert_virtual_base_prologue(class_type, self, hidden, location);
+  insert_virtual_base_constructions(
+      class_type, complete, hidden,
+      [&](a_base_class_ptr base, an_expr_node_ptr address, an_insert_location *inside) {
+        set_base_construction_arguments(base->type, class_type, hidden);
+        insert_default_construction(base->type, address, inside);
+      },
+      location);
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
+    if (!b->is_direct || b->is_virtual)
+      continue;
+    set_base_construction_arguments(b->type, class_type, hidden);
+    insert_default_construction(b->type, base_address(object, b), location);
+    pending_virtual_base_arguments.clear();
+    if (regions)
+      insert_subobject_region(base_address(object, b), b->type, location, true);
+  }
+  if (type_holds_vptr(class_type))
+    insert_constructor_vptr_initializations(copy_expr_tree(object, 0), class_type, complete, location);
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (f->type != nullptr && !is_lowering_field(f)) {
+      insert_default_construction(f->type, member_address(object, f), location);
+      if (regions)
+        insert_subobject_region(member_address(object, f), f->type, location);
+    }
+  parts_get_cleanup_regions = regions;
+}
+
+} // namespace
+
 // The bases, table pointers and members of an object whose class has no constructor of its
-// own, built in place at the location.
+// own, built in place at the location. A class with virtual bases is built as a complete
+// object by its compiler-declared default constructor.
 void insert_parts_construction(a_type_ptr class_type, an_expr_node_ptr object, an_insert_location *location) {
   class_type = f_skip_typerefs(class_type);
+  if (class_type->kind != tk_array && class_type->variant.class_struct_union.has_virtual_bases) {
+    a_routine_ptr constructor = default_constructor_of(class_type);
+    if (constructor == nullptr)
+      internal_error("define_implicit_constructor: class with virtual bases without a default constructor");
+    a_dynamic_init construction{};
+    construction.kind = dik_constructor;
+    construction.variant.constructor.constructor = constructor;
+    insert_construction(&construction, object, nullptr, location);
+    return;
+  }
   if (class_type->kind == tk_array) {
     insert_element_loop(object, class_type, [](an_expr_node_ptr element, an_insert_location *inside) {
       insert_parts_construction(type_pointed_to(element->type), element, inside);
@@ -1983,13 +2555,11 @@ void insert_parts_construction(a_type_ptr class_type, an_expr_node_ptr object, a
   parts_get_cleanup_regions = false;
   a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
-    if (b->is_virtual)
-      internal_error("define_implicit_constructor: the construction of virtual bases is not built");
-    if (!b->is_direct)
+    if (!b->is_direct || b->is_virtual)
       continue;
     insert_default_construction(b->type, base_address(object, b), location);
     if (regions)
-      insert_subobject_region(base_address(object, b), b->type, location);
+      insert_subobject_region(base_address(object, b), b->type, location, true);
   }
   if (type_holds_vptr(class_type))
     insert_vptr_initializations(copy_expr_tree(object, 0), class_type, location);
@@ -2010,12 +2580,11 @@ void define_implicit_constructor_if_needed(a_routine_ptr constructor) {
       return;
   lower_cpp_type(constructor->type);
   a_routine_type_supplement_ptr extra = f_skip_typerefs(constructor->type)->variant.routine.extra_info;
-  if (extra != nullptr && extra->param_type_list != nullptr && extra->param_type_list->next != nullptr) {
+  if (extra != nullptr && extra->param_type_list != nullptr && declared_parameters(constructor) != nullptr) {
     define_implicit_copy_operation_if_needed(constructor);
     return;
   }
-  if (extra == nullptr || extra->param_type_list == nullptr ||
-      has_virtual_bases(type_pointed_to(extra->param_type_list->type)))
+  if (extra == nullptr || extra->param_type_list == nullptr)
     return;
   implicit_destructors_defined.push_back(constructor);
   define_implicit_default_constructor(constructor);

@@ -62,7 +62,7 @@ a_routine_ptr copy_operation_of(a_type_ptr class_type, a_boolean assignment, a_b
       continue;
     lower_cpp_type(r->type);
     a_param_type_ptr object = f_skip_typerefs(r->type)->variant.routine.extra_info->param_type_list;
-    a_param_type_ptr p = object != nullptr ? object->next : nullptr;
+    a_param_type_ptr p = assignment ? (object != nullptr ? object->next : nullptr) : declared_parameters(r);
     if (p == nullptr)
       continue;
     a_boolean defaults = true;
@@ -89,6 +89,10 @@ an_expr_node_ptr byte_address(an_expr_node_ptr address, a_targ_size_t offset) {
 }
 
 void insert_copy_expression(an_expr_node_ptr expr, an_insert_location *location) {
+  if (location->kind == ilk_collect_expression) {
+    insert_expr(expr, location);
+    return;
+  }
   expr->flags2 |= ENF2_RESULT_NOT_USED;
   insert_statement(make_expr_statement(expr), location);
 }
@@ -107,22 +111,36 @@ void insert_byte_copy(an_expr_node_ptr to, an_expr_node_ptr from, a_targ_size_t 
   insert_copy_expression(make_runtime_call(routine, args), location);
 }
 
-an_expr_node_ptr copy_call(a_routine_ptr routine, an_expr_node_ptr to, an_expr_node_ptr from) {
+// A copy through the routine; a copy constructor of a class with virtual bases takes the
+// pointers to them after the target (`virtual_bases`; null ones for a complete object).
+an_expr_node_ptr copy_call(a_routine_ptr routine, an_expr_node_ptr to, an_expr_node_ptr from,
+                           const std::vector<an_expr_node_ptr> &virtual_bases = {}) {
   define_implicit_copy_operation_if_needed(routine);
   routine->source_corresp.referenced = 1;
   routine->called = 1;
   mark_as_needed(routine, iek_routine);
   set_routine_definition_needed(routine);
+  a_param_type_ptr source = declared_parameters(routine);
   a_param_type_ptr params = f_skip_typerefs(routine->type)->variant.routine.extra_info->param_type_list;
   an_expr_node_ptr args = add_cast_if_needed(to, params->type);
-  args->next = add_cast_if_needed(from, params->next->type);
+  an_expr_node_ptr *tail = &args->next;
+  size_t i = 0;
+  for (a_param_type_ptr p = params->next; p != source && p != nullptr; p = p->next, ++i) {
+    an_expr_node_ptr pointer = i < virtual_bases.size() ? add_cast_if_needed(virtual_bases[i], p->type)
+                                                        : make_cast_node(make_integer_value_node(0, ik_int), p->type);
+    pointer->next = nullptr;
+    *tail = pointer;
+    tail = &pointer->next;
+  }
+  *tail = add_cast_if_needed(from, source->type);
   return make_runtime_call(routine, args);
 }
 
 // A base or member of the type at the offset copied by its class's own copy operation: each
 // element of an array in turn (constructions of arrays through the runtime).
 void insert_subobject_copy(a_boolean assignment, a_type_ptr type, an_expr_node_ptr to, an_expr_node_ptr from,
-                           a_targ_size_t offset, a_boolean source_const, an_insert_location *location) {
+                           a_targ_size_t offset, a_boolean source_const, an_insert_location *location,
+                           const std::vector<an_expr_node_ptr> &virtual_bases = {}) {
   a_targ_size_t count = 0;
   a_type_ptr element = copy_element_type(type, &count);
   a_routine_ptr routine = copy_operation_of(element, assignment, source_const);
@@ -130,7 +148,10 @@ void insert_subobject_copy(a_boolean assignment, a_type_ptr type, an_expr_node_p
     internal_error(assignment ? "define_implicit_member: no copy assignment of a base or member"
                               : "define_implicit_member: no copy constructor of a base or member");
   a_type_ptr pointer = make_pointer_type(element, 0);
-  if (!assignment && count > 1) {
+  if (!assignment)
+    add_virtual_base_parameters(routine);
+  // The runtime passes two objects alone: elements with virtual bases are copied one by one.
+  if (!assignment && count > 1 && !f_skip_typerefs(element)->variant.class_struct_union.has_virtual_bases) {
     define_implicit_copy_operation_if_needed(routine);
     a_type_ptr vp = void_pointer_type();
     a_routine_ptr vec = find_or_make_runtime_routine("__vec_cctor", &vec_cctor_routine, void_type(), vp,
@@ -149,7 +170,7 @@ void insert_subobject_copy(a_boolean assignment, a_type_ptr type, an_expr_node_p
   for (a_targ_size_t i = 0; i < count; ++i) {
     a_targ_size_t at = offset + i * element->size;
     insert_copy_expression(copy_call(routine, make_cast_node(byte_address(to, at), pointer),
-                                     make_cast_node(byte_address(from, at), pointer)),
+                                     make_cast_node(byte_address(from, at), pointer), virtual_bases),
                            location);
   }
 }
@@ -167,13 +188,44 @@ void define_copy_constructor(a_routine_ptr constructor) {
   an_expr_node_ptr to = make_cast_node(make_variable_node(body.self), pointer);
   an_expr_node_ptr from = make_cast_node(make_variable_node(body.source), pointer);
   a_boolean source_const = source_is_const(body.source);
-  insert_byte_copy(to, from, 0, class_type->size, &body.location);
   a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  const std::vector<a_variable_ptr> &hidden = body.virtual_bases;
+  a_variable_ptr complete = nullptr;
+  if (hidden.empty()) {
+    insert_byte_copy(to, from, 0, class_type->size, &body.location);
+  } else {
+    // The class's own part; the virtual bases are copied once, by the complete object, each
+    // through its own copy constructor.
+    insert_byte_copy(to, from, 0, extra->non_virtual_size, &body.location);
+    complete = insert_virtual_base_prologue(class_type, body.self, hidden, &body.location);
+    std::vector<a_base_class_ptr> virtuals = virtual_bases_of(class_type);
+    for (size_t i = 0; i < virtuals.size(); ++i) {
+      a_type_ptr base = f_skip_typerefs(virtuals[i]->type);
+      a_type_ptr base_pointer = make_pointer_type(base, 0);
+      an_expr_node_ptr target = make_cast_node(make_variable_node(hidden[i]), base_pointer);
+      an_expr_node_ptr source = base_subobject_address(copy_expr_tree(from, 0), class_type, base);
+      an_insert_location collect{ilk_collect_expression, nullptr};
+      if (copies_bitwise(base, false)) {
+        insert_byte_copy(target, source, 0, base->size, &collect);
+      } else {
+        insert_subobject_copy(false, base, target, source, 0, source_const, &collect,
+                              virtual_base_arguments(base, class_type, hidden));
+      }
+      if (an_expr_node_ptr copy = static_cast<an_expr_node_ptr>(collect.target)) {
+        an_expr_node_ptr test = make_controlling_comparison(make_variable_node(complete));
+        an_expr_node_ptr yes = make_cast_node(copy, void_type());
+        test->next = yes;
+        yes->next = make_cast_node(make_integer_value_node(0, ik_int), void_type());
+        insert_copy_expression(make_operation_node(eok_question, void_type(), test), &body.location);
+      }
+    }
+  }
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
     if (b->is_direct && !b->is_virtual && !copies_bitwise(b->type, false))
-      insert_subobject_copy(false, b->type, to, from, b->offset, source_const, &body.location);
+      insert_subobject_copy(false, b->type, to, from, b->offset, source_const, &body.location,
+                            hidden.empty() ? std::vector<an_expr_node_ptr>() : virtual_base_arguments(b->type, class_type, hidden));
   if (type_holds_vptr(class_type) || class_type->variant.class_struct_union.has_virtual_bases)
-    insert_vptr_initializations(copy_expr_tree(to, 0), class_type, &body.location);
+    insert_constructor_vptr_initializations(copy_expr_tree(to, 0), class_type, complete, &body.location);
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
     if (f->type != nullptr && !is_lowering_field(f) && !f->is_bit_field && !copies_bitwise(f->type, false))
       insert_subobject_copy(false, f->type, to, from, f->offset, source_const, &body.location);
@@ -218,8 +270,20 @@ void define_copy_assignment(a_routine_ptr assignment) {
   // Bases in order, then members: the lowering's own fields (base subobjects, table and
   // virtual-base pointers) are left to the bases' assignments or kept.
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
-    if (!b->is_direct || b->is_virtual)
+    if (!b->is_direct)
       continue;
+    if (b->is_virtual) {
+      // Reached through the pointers of both objects; assigned once along each path.
+      flush_byte_runs(runs, to, from, &body.location);
+      a_type_ptr base = f_skip_typerefs(b->type);
+      an_expr_node_ptr target = base_subobject_address(copy_expr_tree(to, 0), class_type, base);
+      an_expr_node_ptr source = base_subobject_address(copy_expr_tree(from, 0), class_type, base);
+      if (copies_bitwise(base, true))
+        insert_byte_copy(target, source, 0, base->size, &body.location);
+      else
+        insert_subobject_copy(true, base, target, source, 0, source_const, &body.location);
+      continue;
+    }
     if (copies_bitwise(b->type, true)) {
       add_byte_run(runs, b->offset, b->offset + f_skip_typerefs(b->type)->size);
     } else {
@@ -267,8 +331,7 @@ void define_implicit_copy_operation_if_needed(a_routine_ptr routine) {
     if (r == routine)
       return;
   lower_cpp_type(routine->type);
-  a_param_type_ptr params = f_skip_typerefs(routine->type)->variant.routine.extra_info->param_type_list;
-  if (params == nullptr || params->next == nullptr)
+  if (declared_parameters(routine) == nullptr)
     return;
   copies_defined.push_back(routine);
   if (assignment)

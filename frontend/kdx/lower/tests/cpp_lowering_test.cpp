@@ -132,9 +132,9 @@ TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
     const char *source;
     const char *message;
   } cases[] = {
-      {"struct A { int a; A() { a = 1; } };\nstruct B : virtual A { int b; B() { b = 2; } };\n"
-       "int g() { B b; return b.a; }\n",
-       "C0520000:Lower_ctor_initializers: the construction of virtual bases is not built\n"},
+      {"struct S { int a; S(int x) : a(x) {} ~S() {} operator int() const { return a; } };\n"
+       "int g(int x) { if (S s = S(x)) return 1; return 0; }\n",
+       "C0520000:Lower_expr: condition declarations of objects with destructors are not built\n"},
   };
   for (const auto &c : cases) {
     a_scratch_folder dir;
