@@ -169,8 +169,9 @@ a_constant_ptr table_entry(long long delta, a_routine_ptr routine, a_variable_pt
 // Whether the overrider's class result, taken as the declared function's, is at the same
 // address.
 a_boolean covariant_result_needs_no_adjustment(a_routine_ptr declared, a_routine_ptr overrider) {
-  a_type_ptr want = f_skip_typerefs(routine_return_value_type(declared->type));
-  a_type_ptr got = f_skip_typerefs(routine_return_value_type(overrider->type));
+  // A reference result is a pointer here.
+  a_type_ptr want = f_skip_typerefs(routine_return_lowered_type(declared->type));
+  a_type_ptr got = f_skip_typerefs(routine_return_lowered_type(overrider->type));
   if (want == nullptr || got == nullptr || want->kind != tk_pointer || got->kind != tk_pointer)
     return true;
   a_type_ptr base = f_skip_typerefs(type_pointed_to(want)), derived = f_skip_typerefs(type_pointed_to(got));
@@ -197,7 +198,7 @@ a_routine_ptr covariant_thunk(a_routine_ptr declared, a_routine_ptr overrider) {
   a_param_type_ptr params = overrider_extra->param_type_list;
   if (overrider_extra->class_type == nullptr && params != nullptr)
     params = params->next;
-  a_type_ptr result = routine_return_value_type(declared->type);
+  a_type_ptr result = routine_return_lowered_type(declared->type);
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_type_ptr type = make_routine_type_with_params(result, make_pointer_type(own_class, 0), nullptr, nullptr, nullptr);
@@ -238,7 +239,7 @@ a_routine_ptr covariant_thunk(a_routine_ptr declared, a_routine_ptr overrider) {
   set_block_start_insert_location(block, &location);
   an_expr_node_ptr callee = make_routine_address_node(overrider, true);
   callee->next = args;
-  an_expr_node_ptr call = make_operation_node(eok_call, routine_return_value_type(overrider->type), callee);
+  an_expr_node_ptr call = make_operation_node(eok_call, routine_return_lowered_type(overrider->type), callee);
   an_expr_node_ptr converted = make_cast_node(call, result);
   lower_base_class_cast(converted);
   a_statement_ptr done = alloc_statement(stmk_return);

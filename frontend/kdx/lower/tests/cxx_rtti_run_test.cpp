@@ -141,6 +141,21 @@ const an_rtti_run_program rtti_run_programs[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"a covariant result by reference through a second base is moved to that base",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct A { int a; A() : a(1) {} virtual ~A() {} };\n"
+     "struct B { int b; B() : b(2) {} virtual ~B() {} virtual B &self() { printf(\"B::self\\n\"); return *this; } };\n"
+     "struct C : A, B { int c; C() : c(3) {} C &self() { printf(\"C::self\\n\"); return *this; } };\n"
+     "int main() {\n"
+     "  C c;\n"
+     "  B &r = c;\n"
+     "  B &s = r.self();\n"
+     "  printf(\"%d %d\\n\", s.b, &s == static_cast<B *>(&c));\n"
+     "  C &t = c.self();\n"
+     "  printf(\"%d\\n\", t.c);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
 };
 
 TEST(CxxRttiRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
