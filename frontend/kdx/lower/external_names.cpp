@@ -2,6 +2,7 @@
 // parameter types, a static member or namespace variable its class or namespace.
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lower_cpp.h"
+#include "mem.h"
 #include "trans_unit.h"
 #include "stubs.h"
 #include "types.h"
@@ -92,7 +94,60 @@ void encode_template_args(std::string &out, a_template_arg_ptr args) {
   append_length_prefixed(out, text);
 }
 
-// A class's own name: length-prefixed, a template instance with its arguments.
+std::string routine_encoding(a_routine_ptr routine);
+
+// Where each class declared in a routine body lies: the routine and the scope's position in
+// a depth-first count of the routine's scopes (its body is 1).
+struct a_local_class_place {
+  a_routine_ptr routine;
+  unsigned long scope_number;
+};
+std::unordered_map<a_type_ptr, a_local_class_place> local_class_places;
+
+void note_local_classes(an_il_scope_ptr scope, a_routine_ptr routine, unsigned long &count) {
+  unsigned long number = ++count;
+  for (a_type_ptr t = scope->types; t != nullptr; t = t->next)
+    if (t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union)
+      local_class_places.emplace(t, a_local_class_place{routine, number});
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    note_local_classes(nested, routine, count);
+}
+
+// The bodies are read again when a class is not found (a body parsed since the last look).
+const a_local_class_place *local_class_place(a_type_ptr class_type) {
+  auto found = local_class_places.find(class_type);
+  if (found != local_class_places.end())
+    return &found->second;
+  {
+    for (a_region_number region = 1; region < memory_region_table_size; ++region) {
+      an_il_scope_ptr body = region_il_scope_table[region];
+      if (body == nullptr || body->kind != sck_function || body->assoc.routine == nullptr)
+        continue;
+      unsigned long count = 0;
+      note_local_classes(body, body->assoc.routine, count);
+    }
+  }
+  found = local_class_places.find(class_type);
+  return found != local_class_places.end() ? &found->second : nullptr;
+}
+
+// A class's own name: length-prefixed, a template instance with its arguments; a class
+// declared in a routine body is followed by "__L", its scope's number, "__" and the encoded
+// name of the routine, so that the classes of two routines never share their members' names.
+std::string class_own_name(a_type_ptr class_type);
+
+std::string class_own_name_and_place(a_type_ptr class_type) {
+  std::string name = class_own_name(class_type);
+  a_class_type_supplement_ptr extra = class_type->kind == tk_integer ? nullptr
+                                                                      : class_type->variant.class_struct_union.extra_info;
+  if (extra == nullptr || !extra->is_local || class_type->source_corresp.is_class_member)
+    return name;
+  const a_local_class_place *place = local_class_place(class_type);
+  if (place == nullptr)
+    return name;
+  return name + "__L" + std::to_string(place->scope_number) + "__" + routine_encoding(place->routine);
+}
+
 std::string class_own_name(a_type_ptr class_type) {
   a_class_instance_name instance;
   if (class_instance_name_parts(class_type, &instance)) {
@@ -128,7 +183,7 @@ void collect_parents(const void *parent, a_boolean parent_is_class, std::vector<
   if (parent_is_class) {
     a_type_ptr parent_class = static_cast<a_type_ptr>(const_cast<void *>(parent));
     collect_class_parents(parent_class, levels);
-    levels.push_back(class_own_name(parent_class));
+    levels.push_back(class_own_name_and_place(parent_class));
   } else {
     const a_namespace *ns = static_cast<const a_namespace *>(parent);
     collect_parents(ns->source_corresp.parent, ns->source_corresp.is_class_member, levels);
@@ -153,7 +208,7 @@ void encode_parent_qualifier(std::string &out, const a_source_correspondence &co
 void encode_class_name(std::string &out, a_type_ptr class_type) {
   std::vector<std::string> levels;
   collect_class_parents(class_type, levels);
-  levels.push_back(class_own_name(class_type));
+  levels.push_back(class_own_name_and_place(class_type));
   encode_levels(out, levels);
 }
 
@@ -437,6 +492,7 @@ void lower_name_one_time_init() {}
 void lower_name_init() {}
 void lower_name_init_for_unit() {
   mangled_entities.clear();
+  local_class_places.clear();
 }
 void prepare_linkage_name_constants() {}
 

@@ -159,6 +159,10 @@ void lower_cpp_routine(a_routine_ptr r) {
   // "static" on a member routine says it takes no object; its linkage is the class's.
   if (r->source_corresp.is_class_member && r->storage_class == sc_static)
     r->storage_class = sc_unspecified;
+  // An inline routine, and a member the compiler declared, is defined in every unit that
+  // uses it: each unit keeps its own copy.
+  if ((r->is_inline || (r->compiler_declared && r->source_corresp.is_class_member)) && r->storage_class != sc_static)
+    r->storage_class = sc_static;
   lower_cpp_type(r->type);
   if (r->special_kind == 2)
     add_destructor_flag(r);

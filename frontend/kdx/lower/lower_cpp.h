@@ -127,6 +127,7 @@ an_expr_node_ptr cleanup_state_expr(int number);
 
 // Type information of classes and dynamic_cast (lower_type_info.cpp).
 a_variable_ptr class_type_info_variable(a_type_ptr class_type);
+a_boolean class_has_external_linkage(a_type_ptr class_type);
 void lower_dynamic_cast(an_expr_node_ptr cast);
 void lower_typeid(an_expr_node_ptr node);
 void lower_type_info_unit_init();

@@ -1,6 +1,7 @@
 // Classes as the converter reads them: plain structures with fields for their base-class
 // subobjects; conversions of pointers to a base class as address arithmetic.
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -90,19 +91,11 @@ a_type_ptr const_mptr_type() {
   return f_make_qualified_type(make_mptr_type(), TQ_CONST);
 }
 
-// The routine each virtual-function index of the class calls, index 0 unused: the class's
-// own virtual functions and those its primary bases give it.
-void collect_overriders(a_type_ptr class_type, std::vector<a_routine_ptr> &table) {
+// The routines of a class's member scope, then those of the scope of its namespace (where
+// member routines defined in the class are listed) and of the file scope; `take` picks the
+// class's own.
+void visit_member_routines(a_type_ptr class_type, const std::function<void(a_routine_ptr)> &take) {
   a_class_type_supplement_ptr extra = class_supplement(class_type);
-  if (extra->primary_base != nullptr)
-    collect_overriders(f_skip_typerefs(extra->primary_base->type), table);
-  if (table.size() < extra->virtual_function_count + 1)
-    table.resize(extra->virtual_function_count + 1, nullptr);
-  auto take = [&](a_routine_ptr r) {
-    if (r->is_virtual && r->source_corresp.parent == class_type && r->virtual_function_index != 0 &&
-        r->virtual_function_index < table.size())
-      table[r->virtual_function_index] = r;
-  };
   if (extra->member_scope != nullptr)
     for (a_routine_ptr r = extra->member_scope->routines; r != nullptr; r = r->next)
       take(r);
@@ -124,6 +117,21 @@ void collect_overriders(a_type_ptr class_type, std::vector<a_routine_ptr> &table
   if (enclosing != il_header.file_scope)
     for (a_routine_ptr r = il_header.file_scope->routines; r != nullptr; r = r->next)
       take(r);
+}
+
+// The routine each virtual-function index of the class calls, index 0 unused: the class's
+// own virtual functions and those its primary bases give it.
+void collect_overriders(a_type_ptr class_type, std::vector<a_routine_ptr> &table) {
+  a_class_type_supplement_ptr extra = class_supplement(class_type);
+  if (extra->primary_base != nullptr)
+    collect_overriders(f_skip_typerefs(extra->primary_base->type), table);
+  if (table.size() < extra->virtual_function_count + 1)
+    table.resize(extra->virtual_function_count + 1, nullptr);
+  visit_member_routines(class_type, [&](a_routine_ptr r) {
+    if (r->is_virtual && r->source_corresp.parent == class_type && r->virtual_function_index != 0 &&
+        r->virtual_function_index < table.size())
+      table[r->virtual_function_index] = r;
+  });
 }
 
 a_routine_ptr pure_virtual_called() {
@@ -161,8 +169,9 @@ a_constant_ptr table_entry(long long delta, a_routine_ptr routine, a_variable_pt
 // Whether the overrider's class result, taken as the declared function's, is at the same
 // address.
 a_boolean covariant_result_needs_no_adjustment(a_routine_ptr declared, a_routine_ptr overrider) {
-  a_type_ptr want = f_skip_typerefs(routine_return_value_type(declared->type));
-  a_type_ptr got = f_skip_typerefs(routine_return_value_type(overrider->type));
+  // A reference result is a pointer here.
+  a_type_ptr want = f_skip_typerefs(routine_return_lowered_type(declared->type));
+  a_type_ptr got = f_skip_typerefs(routine_return_lowered_type(overrider->type));
   if (want == nullptr || got == nullptr || want->kind != tk_pointer || got->kind != tk_pointer)
     return true;
   a_type_ptr base = f_skip_typerefs(type_pointed_to(want)), derived = f_skip_typerefs(type_pointed_to(got));
@@ -189,7 +198,7 @@ a_routine_ptr covariant_thunk(a_routine_ptr declared, a_routine_ptr overrider) {
   a_param_type_ptr params = overrider_extra->param_type_list;
   if (overrider_extra->class_type == nullptr && params != nullptr)
     params = params->next;
-  a_type_ptr result = routine_return_value_type(declared->type);
+  a_type_ptr result = routine_return_lowered_type(declared->type);
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_type_ptr type = make_routine_type_with_params(result, make_pointer_type(own_class, 0), nullptr, nullptr, nullptr);
@@ -230,7 +239,7 @@ a_routine_ptr covariant_thunk(a_routine_ptr declared, a_routine_ptr overrider) {
   set_block_start_insert_location(block, &location);
   an_expr_node_ptr callee = make_routine_address_node(overrider, true);
   callee->next = args;
-  an_expr_node_ptr call = make_operation_node(eok_call, routine_return_value_type(overrider->type), callee);
+  an_expr_node_ptr call = make_operation_node(eok_call, routine_return_lowered_type(overrider->type), callee);
   an_expr_node_ptr converted = make_cast_node(call, result);
   lower_base_class_cast(converted);
   a_statement_ptr done = alloc_statement(stmk_return);
@@ -253,7 +262,45 @@ a_routine_ptr covariant_thunk(a_routine_ptr declared, a_routine_ptr overrider) {
 // takes.
 std::unordered_map<a_type_ptr, std::vector<std::pair<a_targ_size_t, a_variable_ptr>>> class_tables;
 
+// The class's first virtual member function that is neither pure nor inline: the unit that
+// defines it defines the class's tables.
+a_routine_ptr key_routine_of_class(a_type_ptr class_type) {
+  a_routine_ptr key = nullptr;
+  visit_member_routines(class_type, [&](a_routine_ptr r) {
+    if (!r->is_virtual || r->is_pure_virtual || r->is_inline || r->compiler_generated ||
+        r->source_corresp.parent != class_type)
+      return;
+    const a_source_position &at = r->source_corresp.decl_position;
+    const a_source_position *first = key != nullptr ? &key->source_corresp.decl_position : nullptr;
+    if (first == nullptr || at.seq < first->seq || (at.seq == first->seq && at.column < first->column))
+      key = r;
+  });
+  return key;
+}
+
+enum a_table_placement { tp_external_definition, tp_static_definition, tp_reference };
+
+// Where the tables of a class go. A class without external linkage, or whose key routine is
+// static, has its own static tables in each unit; one with a key routine has them in the
+// unit that defines that routine and refers to them elsewhere. Without a key routine,
+// "force_vtbl" defines them for the other units, "suppress_vtbl" leaves them to another
+// unit, and otherwise each unit that needs them has its own static copy.
+a_table_placement virtual_table_placement(a_type_ptr class_type) {
+  if (!class_has_external_linkage(class_type))
+    return tp_static_definition;
+  a_routine_ptr key = key_routine_of_class(class_type);
+  if (key != nullptr) {
+    if (key->storage_class == sc_static)
+      return tp_static_definition;
+    return key->has_definition ? tp_external_definition : tp_reference;
+  }
+  if (vtbl_mode == 2)
+    return tp_external_definition;
+  return vtbl_mode == 1 ? tp_reference : tp_static_definition;
+}
+
 void define_virtual_table(a_type_ptr class_type, const a_vptr_site &site) {
+  a_table_placement placement = virtual_table_placement(class_type);
   std::vector<a_routine_ptr> overriders(1, nullptr);
   collect_overriders(site.subobject_class, overriders);
   a_region_number saved = 0;
@@ -262,12 +309,21 @@ void define_virtual_table(a_type_ptr class_type, const a_vptr_site &site) {
   array->variant.array.element_type = const_mptr_type();
   array->variant.array.number_of_elements = overriders.size();
   set_type_size(array);
-  a_variable_ptr table = alloc_variable(sc_unspecified);
+  a_variable_ptr table = alloc_variable(placement == tp_static_definition ? sc_static
+                                        : placement == tp_reference      ? sc_extern
+                                                                         : sc_unspecified);
   std::string name = "__vtbl__" + site.path + (site.path.empty() ? "" : "__") + mangled_type_encoding(class_type);
   table->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
   table->source_corresp.name_linkage = nlk_cpp;
   table->type = array;
   table->compiler_generated = 1;
+  if (placement == tp_reference) {
+    add_to_variables_list_of_scope(table, il_header.file_scope);
+    restore_region(saved);
+    mark_as_needed(table, iek_variable);
+    class_tables[class_type].push_back({site.vptr_offset, table});
+    return;
+  }
   // Entry 0 leads to the type information of the complete object's class.
   a_variable_ptr type_info = rtti ? class_type_info_variable(class_type) : nullptr;
   a_constant_ptr first = table_entry((long long)site.vptr_offset, nullptr, type_info), last = first;

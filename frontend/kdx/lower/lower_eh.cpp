@@ -919,6 +919,12 @@ void lower_eh_epilogue(an_il_scope_ptr body) {
   size_table(tables.regions, tables.enclosing.size());
   size_table(tables.objects, tables.object_count);
   size_table(tables.arrays, tables.array_count);
+  // The C text writes only the file-scope variables that are kept: the tables are (the
+  // converter makes them when the routine that names them is converted).
+  if (gen_c_file_name != nullptr && tables.regions != nullptr)
+    mark_as_needed(tables.regions, iek_variable);
+  if (gen_c_file_name != nullptr && tables.arrays != nullptr)
+    mark_as_needed(tables.arrays, iek_variable);
   a_variable_ptr entry = make_temporary(eh.stack_entry);
   a_type_ptr result_type = routine_return_value_type(body->assoc.routine->type);
   restore_before_returns(block->variant.block.statements, entry, result_type, true);

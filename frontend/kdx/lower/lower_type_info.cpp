@@ -151,6 +151,8 @@ void note_tentative_identity(const std::string &name) {
     catastrophic_error_with_str(163, tentative_info_file);
 }
 
+} // namespace
+
 // Whether a class has external linkage: named, not local, not in an unnamed namespace, and
 // not a member of a class without it.
 a_boolean class_has_external_linkage(a_type_ptr class_type) {
@@ -171,6 +173,8 @@ a_boolean class_has_external_linkage(a_type_ptr class_type) {
   }
   return true;
 }
+
+namespace {
 
 // The identity of a class with external linkage: the address of a const char variable
 // "__TID_" + encoding, which (with option "rtti") each unit that uses the class's information

@@ -243,8 +243,10 @@ void mark_as_needed(void *entity, an_il_entry_kind kind) {
       definition = true;
     else
       definition = r->needs_out_of_line_copy || r->could_not_be_inlined;
-  } else if (keep_static_func && r->storage_class == sc_static) {
-    definition = true;
+  } else if (r->storage_class == sc_static) {
+    // An inline routine is static in each unit that uses it: its body is written when a
+    // call could not be expanded or the lowering calls it.
+    definition = keep_static_func || r->needs_out_of_line_copy || r->could_not_be_inlined;
   }
   if (definition)
     set_routine_definition_needed(r);

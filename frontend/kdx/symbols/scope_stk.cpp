@@ -8,6 +8,7 @@
 
 #include "constants.h"
 #include "error.h"
+#include "expr_nodes.h"
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
@@ -915,7 +916,8 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
     // A constructor runs for it.
     if (init->kind == 5)
       return;
-    if (v->init_is_side_effect)
+    // An initializer that does something (constructors of elements, calls) makes it a remark.
+    if (v->init_is_side_effect || dynamic_init_has_side_effects(init, nullptr))
       hint = es_remark;
   }
   if (referenced) {

@@ -13,6 +13,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct a_front_end_run {
   int exit_code;
@@ -165,6 +167,31 @@ inline void expect_cpp_program_runs_as_gpp(const std::string &program, const std
   ASSERT_EQ(read_file_text(dir.file("run.err")), "") << what << ": the reference build failed";
   std::string ours = cpp_compile_and_run(
       dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'" + words, &status);
+  EXPECT_EQ(ours, expected) << what << "\n" << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status) << what;
+}
+
+// The same for a program of several units: the first file holds main, the others are
+// compiled on their own and linked with it (headers may be among the files: a name ending in
+// ".h" is written but not compiled).
+inline void expect_cpp_units_run_as_gpp(const std::vector<std::pair<std::string, std::string>> &files,
+                                        const std::string &words = "", const std::string &what = "") {
+  a_scratch_folder dir;
+  std::string units;
+  for (size_t i = 0; i < files.size(); ++i) {
+    write_file_text(dir.file(files[i].first), files[i].second);
+    const std::string &name = files[i].first;
+    if (i != 0 && name.substr(name.size() - 2) != ".h")
+      units += " --unit '" + dir.file(name) + "'";
+  }
+  std::string main_unit = "'" + dir.file(files.front().first) + "'";
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference" + units + " '" + qk_bin_dir() + "' " + main_unit + " '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << what << ": the reference build failed";
+  std::string ours = cpp_compile_and_run(
+      dir, units.substr(1) + " '" + qk_bin_dir() + "' " + main_unit + " '" + dir.file("ours") + "'" + words, &status);
   EXPECT_EQ(ours, expected) << what << "\n" << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, expected_status) << what;
 }

@@ -19,10 +19,11 @@ a_front_end_run template_names_compile(const a_scratch_folder &dir, const std::s
                                 options + " t.cpp");
 }
 
-// The names of the functions and variables the bitcode defines, one a line.
+// The names of the functions and variables the bitcode defines, one a line (a static
+// routine's name without the number the module adds to keep it apart).
 std::string template_names_defined(const a_scratch_folder &dir) {
   std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") +
-                    "' | sed -n -e 's/^define [^@]*@\\([^(]*\\)(.*/\\1/p' -e "
+                    "' | sed -n -e 's/^define [^@]*@\\([^(.]*\\)\\(\\.[0-9]*\\)\\{0,1\\}(.*/\\1/p' -e "
                     "'s/^@\\([A-Za-z_0-9]*\\) = \\(global\\|constant\\).*/\\1/p' >'" +
                     dir.file("names") + "'";
   if (std::system(cmd.c_str()) != 0)

@@ -40,13 +40,13 @@ const a_cpp_name_case cpp_name_cases[] = {
     {"a namespace function without parameters", "namespace N { int g() { return 0; } }\n", "g__1NFv"},
     {"three parameters of one type", "void h(int, int, int) {}\n", "h__FiN21"},
     {"a class parameter followed by two ints", "struct A { int x; };\nvoid k(A, int, int) {}\n", "k__F1AiT2"},
-    {"a member operator +=", "struct A { int x; void operator+=(int v) { x += v; } };\n"
+    {"a member operator +=", "struct A { int x; void operator+=(int v); };\nvoid A::operator+=(int v) { x += v; }\n"
                              "void use(A &a) { a += 1; }\n",
      "__apl__1AFi"},
-    {"a const member function", "struct A { int x; int get() const { return x; } };\n"
+    {"a const member function", "struct A { int x; int get() const; };\nint A::get() const { return x; }\n"
                                 "int use(const A &a) { return a.get(); }\n",
      "get__1ACFv"},
-    {"a static member function", "struct A { static int make(char) { return 1; } };\n"
+    {"a static member function", "struct A { static int make(char); };\nint A::make(char) { return 1; }\n"
                                 "int use() { return A::make('a'); }\n",
      "make__1ASFc"},
     {"nested namespaces", "namespace O { namespace I { void f(long) {} } }\n", "f__Q2_1O1IFl"},
@@ -60,11 +60,11 @@ const a_cpp_name_case cpp_name_cases[] = {
     {"main and an extern \"C\" routine keep their names", "extern \"C\" int c_side(int x) { return x; }\n",
      "c_side"},
     {"a class with virtual functions defines its table", "struct S { int k; virtual int f() { return k; } };\n"
-                                                        "struct T : S { int f() { return 2; } };\n",
+                                                        "struct T : S { int f(); };\nint T::f() { return 2; }\n",
      "__vtbl__1T"},
     {"the table of a second base in a class names the base first",
      "struct S { int k; virtual int f() { return k; } };\nstruct U { virtual int g() { return 1; } };\n"
-     "struct T : S, U { int g() { return 2; } };\n",
+     "struct T : S, U { int g(); };\nint T::g() { return 2; }\n",
      "__vtbl__1U__1T"},
     {"overloads differ by their parameters", "int over(int a) { return a; }\nint over(double) { return 1; }\n",
      "over__Fd"},
@@ -90,8 +90,10 @@ TEST(CppExternalNames, LongNamesAreCompressedOrCutToTheTargetsLimit) {
       "namespace Geometry { struct PolygonOutline { int n; }; struct PolygonVertex { int v; }; }\n"
       "struct Canvas {\n"
       "  int draw(Geometry::PolygonOutline *, int, Geometry::PolygonVertex &, const Geometry::PolygonOutline &,\n"
-      "           Geometry::PolygonVertex *) { return 1; }\n"
+      "           Geometry::PolygonVertex *);\n"
       "};\n"
+      "int Canvas::draw(Geometry::PolygonOutline *, int, Geometry::PolygonVertex &, const Geometry::PolygonOutline &,\n"
+      "                 Geometry::PolygonVertex *) { return 1; }\n"
       "int use(Canvas &c, Geometry::PolygonOutline *o, Geometry::PolygonVertex &v) { return c.draw(o, 1, v, *o, &v); }\n"
       "int main() { return 0; }\n";
   a_scratch_folder dir;

@@ -141,6 +141,21 @@ const an_rtti_run_program rtti_run_programs[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"a covariant result by reference through a second base is moved to that base",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct A { int a; A() : a(1) {} virtual ~A() {} };\n"
+     "struct B { int b; B() : b(2) {} virtual ~B() {} virtual B &self() { printf(\"B::self\\n\"); return *this; } };\n"
+     "struct C : A, B { int c; C() : c(3) {} C &self() { printf(\"C::self\\n\"); return *this; } };\n"
+     "int main() {\n"
+     "  C c;\n"
+     "  B &r = c;\n"
+     "  B &s = r.self();\n"
+     "  printf(\"%d %d\\n\", s.b, &s == static_cast<B *>(&c));\n"
+     "  C &t = c.self();\n"
+     "  printf(\"%d\\n\", t.c);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
 };
 
 TEST(CxxRttiRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
@@ -234,6 +249,44 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
       // The covariant-result and typeid programs of the run table above.
       {rtti_run_programs[3].source, rtti_run_programs[3].words},
       {rtti_run_programs[0].source, rtti_run_programs[0].words},
+      // Cleanup regions of routines, try blocks, rethrow and catch-all: the routines' region
+      // and array tables are written with them.
+      {
+       "extern \"C\" int printf(const char *, ...);\n"
+       "struct G { int n; G(int k = 0) : n(k) { printf(\"G%d\\n\", n); } ~G() { printf(\"~G%d\\n\", n); } };\n"
+       "struct B { virtual ~B() { printf(\"~B\\n\"); } virtual int v() { return 1; } };\n"
+       "struct D : B { G g; D() : g(4) {} ~D() { printf(\"~D\\n\"); } int v() { return 2; } };\n"
+       "struct Err { const char *m; Err(const char *s) : m(s) {} };\n"
+       "int risky(int k) {\n"
+       "  G a(k);\n"
+       "  G *arr = new G[2];\n"
+       "  B *p = new D;\n"
+       "  try {\n"
+       "    G inner(k + 10);\n"
+       "    if (k > 1) throw Err(\"deep\");\n"
+       "    if (k == 1) throw k;\n"
+       "  } catch (int x) {\n"
+       "    printf(\"int %d\\n\", x);\n"
+       "    delete p; delete[] arr;\n"
+       "    throw;\n"
+       "  }\n"
+       "  delete p; delete[] arr;\n"
+       "  return k;\n"
+       "}\n"
+       "int main() {\n"
+       "  for (int k = 0; k < 3; ++k) {\n"
+       "    try {\n"
+       "      printf(\"ret %d\\n\", risky(k));\n"
+       "    } catch (Err &e) {\n"
+       "      printf(\"err %s\\n\", e.m);\n"
+       "    } catch (...) {\n"
+       "      printf(\"other\\n\");\n"
+       "    }\n"
+       "  }\n"
+       "  G arr2[3] = {G(1), G(2), G(3)};\n"
+       "  return 0;\n"
+       "}\n",
+       " --exceptions"},
   };
   for (const auto &program : programs) {
     a_scratch_folder dir;

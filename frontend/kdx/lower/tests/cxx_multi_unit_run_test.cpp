@@ -1,0 +1,271 @@
+// C++ programs of several units sharing a header, proved by running them against g++'s
+// builds, and where each unit puts the virtual tables of a class.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+// Classes with and without a key function, inline members, static members, templates used in
+// both units (local instances) and objects made in one unit and used in the other.
+const char *const shapes_header =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Shape {\n"
+    "  Shape() { ++count; }\n"
+    "  virtual ~Shape() { --count; }\n"
+    "  virtual int area() const = 0;\n"
+    "  virtual const char *name() const { return \"shape\"; }\n"
+    "  static int count;\n"
+    "};\n"
+    "struct Square : Shape {\n"
+    "  int s;\n"
+    "  Square(int v) : s(v) {}\n"
+    "  int area() const;\n"
+    "  const char *name() const { return \"square\"; }\n"
+    "};\n"
+    "struct Rect : Shape {\n"
+    "  int w, h;\n"
+    "  Rect(int a, int b) : w(a), h(b) {}\n"
+    "  int area() const { return w * h; }\n"
+    "};\n"
+    "template <class T> struct Box {\n"
+    "  T v;\n"
+    "  Box(T x) : v(x) {}\n"
+    "  T get() const { return v; }\n"
+    "  virtual T twice() const { return v + v; }\n"
+    "};\n"
+    "template <class T> T biggest(T a, T b) { return a < b ? b : a; }\n"
+    "inline int helper(int x) { return x * 3; }\n"
+    "int use_b(Shape &s);\n"
+    "Shape *make_in_b(int k);\n"
+    "int box_in_b();\n";
+
+const char *const shapes_main =
+    "#include \"shape.h\"\n"
+    "int Shape::count = 0;\n"
+    "int Square::area() const { return s * s; }\n"
+    "int main() {\n"
+    "  Square q(3);\n"
+    "  Rect r(2, 5);\n"
+    "  printf(\"%d %d %s %s\\n\", q.area(), r.area(), q.name(), r.name());\n"
+    "  printf(\"%d %d\\n\", use_b(q), use_b(r));\n"
+    "  Shape *p = make_in_b(4);\n"
+    "  printf(\"%s %d count=%d\\n\", p->name(), p->area(), Shape::count);\n"
+    "  delete p;\n"
+    "  p = make_in_b(7);\n"
+    "  printf(\"%s %d count=%d\\n\", p->name(), p->area(), Shape::count);\n"
+    "  delete p;\n"
+    "  Box<int> b(21);\n"
+    "  printf(\"%d %d\\n\", b.twice(), box_in_b());\n"
+    "  printf(\"%d %d %d\\n\", biggest(3, 9), biggest<long>(5, 2), helper(4));\n"
+    "  printf(\"count=%d\\n\", Shape::count);\n"
+    "  return 0;\n"
+    "}\n";
+
+const char *const shapes_other =
+    "#include \"shape.h\"\n"
+    "int use_b(Shape &s) { return s.area() + helper(1) + biggest(1, 2); }\n"
+    "Shape *make_in_b(int k) { if (k & 1) return new Rect(k, 2); return new Square(k); }\n"
+    "int box_in_b() {\n"
+    "  Box<int> b(4);\n"
+    "  Box<double> d(1.5);\n"
+    "  Box<int> *p = &b;\n"
+    "  return p->twice() + b.get() + (int)d.twice();\n"
+    "}\n";
+
+TEST(CxxMultiUnitRuns, VirtualTablesInlineMembersAndTemplatesOfASharedHeaderLinkOnce) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  expect_cpp_units_run_as_gpp({{"a.cpp", shapes_main}, {"shape.h", shapes_header}, {"b.cpp", shapes_other}},
+                              " --instantiate local", "shapes over two units");
+}
+
+// typeid and dynamic_cast of objects whose class has its table in another unit (or one in
+// each), and an exception thrown two units away from its handler with destructors run on
+// the way.
+const char *const kinds_header =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "#include <typeinfo>\n"
+    "struct Base {\n"
+    "  virtual ~Base() {}\n"
+    "  virtual int id() const { return 1; }\n"
+    "};\n"
+    "struct Left : Base {\n"
+    "  int id() const;\n"
+    "};\n"
+    "struct Right : Base {\n"
+    "  int id() const { return 3; }\n"
+    "};\n"
+    "struct Error {\n"
+    "  int code;\n"
+    "  Error(int c) : code(c) { printf(\"Error(%d)\\n\", c); }\n"
+    "  Error(const Error &e) : code(e.code) {}\n"
+    "  ~Error() { printf(\"~Error(%d)\\n\", code); }\n"
+    "};\n"
+    "struct Guard {\n"
+    "  const char *n;\n"
+    "  Guard(const char *s) : n(s) { printf(\"enter %s\\n\", n); }\n"
+    "  ~Guard() { printf(\"leave %s\\n\", n); }\n"
+    "};\n"
+    "Base *make(int k);\n"
+    "const std::type_info &kind_of(Base *b);\n"
+    "void fail_in_c(int depth);\n";
+
+const char *const kinds_main =
+    "#include \"kinds.h\"\n"
+    "int main() {\n"
+    "  Base *l = make(1), *r = make(2), *b = make(0);\n"
+    "  printf(\"%d %d %d\\n\", l->id(), r->id(), b->id());\n"
+    "  printf(\"%d %d %d\\n\", typeid(*l) == typeid(Left), typeid(*r) == typeid(Right), typeid(*b) == typeid(Base));\n"
+    "  printf(\"%d %d\\n\", kind_of(l) == typeid(Left), kind_of(r) == typeid(Left));\n"
+    "  printf(\"%s\\n\", dynamic_cast<Right *>(r) ? \"right\" : \"none\");\n"
+    "  printf(\"%s\\n\", dynamic_cast<Left *>(r) ? \"left\" : \"none\");\n"
+    "  try {\n"
+    "    Guard g(\"main\");\n"
+    "    fail_in_c(2);\n"
+    "  } catch (Error &e) {\n"
+    "    printf(\"caught %d\\n\", e.code);\n"
+    "  }\n"
+    "  delete l;\n"
+    "  delete r;\n"
+    "  delete b;\n"
+    "  return 0;\n"
+    "}\n";
+
+const char *const kinds_made =
+    "#include \"kinds.h\"\n"
+    "int Left::id() const { return 2; }\n"
+    "Base *make(int k) { if (k == 1) return new Left; if (k == 2) return new Right; return new Base; }\n"
+    "const std::type_info &kind_of(Base *b) { return typeid(*b); }\n";
+
+const char *const kinds_thrown =
+    "#include \"kinds.h\"\n"
+    "void fail_in_c(int depth) {\n"
+    "  Guard g(depth ? \"deeper\" : \"bottom\");\n"
+    "  if (depth == 0) throw Error(7);\n"
+    "  fail_in_c(depth - 1);\n"
+    "}\n";
+
+TEST(CxxMultiUnitRuns, TypeIdentitiesAndExceptionsCrossUnits) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  expect_cpp_units_run_as_gpp(
+      {{"a.cpp", kinds_main}, {"kinds.h", kinds_header}, {"b.cpp", kinds_made}, {"c.cpp", kinds_thrown}},
+      " --rtti --exceptions", "typeid, dynamic_cast and exceptions over three units");
+}
+
+// Classes nested in a class, and classes local to two routines under one name, each with
+// virtual functions, constructors and static data: their members' names never meet.
+TEST(CxxLocalClassRuns, ClassesOfTheSameNameInTwoRoutinesKeepTheirOwnMembers) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  expect_cpp_program_runs_as_gpp(
+       "extern \"C\" int printf(const char *, ...);\n"
+       "struct Outer {\n"
+       "  struct Inner {\n"
+       "    int v;\n"
+       "    static int made;\n"
+       "    Inner(int x) : v(x) { ++made; }\n"
+       "    virtual int get() const { return v; }\n"
+       "    virtual ~Inner() {}\n"
+       "  };\n"
+       "  struct Deeper : Inner {\n"
+       "    Deeper(int x) : Inner(x * 10) {}\n"
+       "    int get() const { return v + 1; }\n"
+       "  };\n"
+       "  Inner *make(int k) const;\n"
+       "  enum Mode { A, B };\n"
+       "};\n"
+       "int Outer::Inner::made = 0;\n"
+       "Outer::Inner *Outer::make(int k) const { if (k) return new Deeper(k); return new Inner(k); }\n"
+       "int use(const Outer::Inner &i) { return i.get(); }\n"
+       "int counter() {\n"
+       "  struct Local {\n"
+       "    int n;\n"
+       "    Local() : n(5) {}\n"
+       "    virtual int twice() { return n * 2; }\n"
+       "    int add(int k) { return n + k; }\n"
+       "  };\n"
+       "  struct More : Local { int twice() { return n * 3; } };\n"
+       "  static int calls = 0;\n"
+       "  static Local kept;\n"
+       "  Local l;\n"
+       "  More m;\n"
+       "  Local *p = &m;\n"
+       "  ++calls;\n"
+       "  kept.n += 1;\n"
+       "  return l.twice() + p->twice() + l.add(calls) + kept.n;\n"
+       "}\n"
+       "int other() {\n"
+       "  struct Local { int n; Local() : n(7) {} virtual int twice() { return n + 100; } };\n"
+       "  Local l; Local *p = &l;\n"
+       "  return p->twice();\n"
+       "}\n"
+       "int main() {\n"
+       "  Outer o;\n"
+       "  Outer::Inner *a = o.make(0), *b = o.make(3);\n"
+       "  printf(\"%d %d %d %d\\n\", use(*a), use(*b), Outer::Inner::made, (int)Outer::B);\n"
+       "  printf(\"%d \", counter());\n"
+       "  printf(\"%d \", counter());\n"
+       "  printf(\"%d\\n\", other());\n"
+       "  delete a; delete b;\n"
+       "  return 0;\n"
+       "}\n",
+      "", "local and nested classes");
+}
+
+// The linkage line qkbcdump writes for the virtual table `name` of a unit compiled with
+// `words`: "internal constant", "constant" (an external definition) or "external constant"
+// (defined in another unit).
+std::string virtual_table_linkage(const std::string &source, const std::string &words, const std::string &name) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  a_front_end_run run = run_front_end(dir, "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk "
+                                           "--filename t.fnm --src_full_path t.cpp --obj_full_path t.obj -o t.bc " +
+                                               words + " t.cpp");
+  if (run.exit_code > 1)
+    return "qkfront failed: " + run.err;
+  std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") + "' | sed -n 's/^@" + name +
+                    "\\(\\.[0-9]*\\)\\? = \\([a-z ]*constant\\) .*/\\2/p' >'" + dir.file("linkage") + "'";
+  if (std::system(cmd.c_str()) != 0)
+    return "qkbcdump failed";
+  return read_file_text(dir.file("linkage"));
+}
+
+struct a_table_placement_case {
+  const char *what;
+  const char *source;
+  const char *words;
+  const char *linkage; // as virtual_table_linkage gives it, with its line feed
+};
+
+const char *const keyed_class = "struct K { virtual int f() const; virtual int g() const { return 1; } };\n";
+const char *const unkeyed_class = "struct N { virtual int f() const { return 2; } };\n";
+
+const a_table_placement_case table_placement_cases[] = {
+    {"the unit that defines the key function defines the table", "int K::f() const { return 0; }\n", "",
+     "constant\n"},
+    {"a unit without the key function refers to the table", "int use(K &k) { return k.f(); }\n", "",
+     "external constant\n"},
+    {"without a key function each unit has its own table", "int use(N &n) { return n.f(); }\n", "",
+     "internal constant\n"},
+    {"--force_vtbl defines the table of a class without a key function", "int use(N &n) { return n.f(); }\n",
+     "--force_vtbl", "constant\n"},
+    {"--suppress_vtbl leaves the table of a class without a key function to another unit",
+     "int use(N &n) { return n.f(); }\n", "--suppress_vtbl", "external constant\n"},
+    {"a key function declared inline in its definition is no key function",
+     "inline int K::f() const { return 0; }\nint use(K &k) { return k.f(); }\n", "", "internal constant\n"},
+};
+
+TEST(CxxVirtualTablePlacement, TheKeyFunctionOrTheOptionsChooseTheUnitThatDefinesATable) {
+  for (const a_table_placement_case &c : table_placement_cases) {
+    std::string source = std::string(keyed_class) + unkeyed_class + c.source;
+    const char *name = std::string(c.source).find("N &") != std::string::npos ? "__vtbl__1N" : "__vtbl__1K";
+    EXPECT_EQ(virtual_table_linkage(source, c.words, name), c.linkage) << c.what;
+  }
+}
+
+} // namespace
