@@ -1218,10 +1218,26 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     for (a_function_template_info *o = first; o != nullptr; o = o->next_overload)
       if (!o->has_body && info->has_body && o->instances.empty() &&
           o->param_types.size() == info->param_types.size()) {
+        // Default arguments given only on the declaration: its instances are declared from
+        // the declaration, read with the definition's parameter names.
+        a_boolean declared_defaults = false;
+        for (a_boolean d : o->param_has_default)
+          declared_defaults = declared_defaults || d;
+        if (declared_defaults && o->params.params.size() == info->params.params.size()) {
+          for (a_cached_token *t = o->header.first; t != nullptr; t = t->next)
+            for (size_t i = 0; t->code == tok_identifier && i < o->params.params.size(); ++i)
+              if (o->params.params[i]->name != nullptr &&
+                  t->extra.locator.header == o->params.params[i]->name) {
+                if (info->params.params[i]->name != nullptr)
+                  t->extra.locator.header = info->params.params[i]->name;
+                break;
+              }
+        } else {
+          o->header_name_token = info->header_name_token;
+          o->header = info->header;
+        }
         o->params.params = std::move(info->params.params);
         o->name_token = info->name_token;
-        o->header_name_token = info->header_name_token;
-        o->header = info->header;
         o->definition = info->definition;
         o->has_body = true;
         o->param_types = std::move(info->param_types);
@@ -1358,6 +1374,9 @@ a_boolean mentions_holder(a_type_ptr type, const a_deduction &d, a_boolean only_
   }
   case tk_pointer:
     return mentions_holder(type_pointed_to(type), d, only_open);
+  case tk_ptr_to_member:
+    return mentions_holder(type->variant.ptr_to_member.class_type, d, only_open) ||
+           mentions_holder(type->variant.ptr_to_member.member_type, d, only_open);
   case tk_array:
     return (type->variant.array.bound_not_constant &&
             open_constant_holder(d, type->variant.array.bound, only_open)) ||
@@ -1444,6 +1463,12 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
     if (is_reference_type(plain_p) != is_reference_type(plain_a))
       return false;
     return deduce_types(type_pointed_to(plain_p), type_pointed_to(plain_a), d);
+  case tk_ptr_to_member:
+    // "T C::*" and "R (C::*)(A)": the class and the member's type.
+    return deduce_types(plain_p->variant.ptr_to_member.class_type,
+                        plain_a->variant.ptr_to_member.class_type, d) &&
+           deduce_types(plain_p->variant.ptr_to_member.member_type,
+                        plain_a->variant.ptr_to_member.member_type, d);
   case tk_array: {
     if (plain_p->variant.array.bound_not_constant) {
       if (plain_a->variant.array.bound_not_constant || is_array_of_unknown_bound(plain_a) ||
