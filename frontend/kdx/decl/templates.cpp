@@ -1011,6 +1011,106 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
                                       a_cached_token *qualifier, a_cached_token *member_name);
 void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer);
 
+// The names of a declaration's template parameters in its tokens become those of another
+// declaration of the same template.
+void rename_template_params(a_token_cache *tokens, const a_class_template_info &from,
+                            const a_class_template_info &to) {
+  for (a_cached_token *t = tokens->first; t != nullptr; t = t->next)
+    for (size_t i = 0; t->code == tok_identifier && i < from.params.size(); ++i)
+      if (from.params[i]->name != nullptr && t->extra.locator.header == from.params[i]->name) {
+        if (i < to.params.size() && to.params[i]->name != nullptr)
+          t->extra.locator.header = to.params[i]->name;
+        break;
+      }
+}
+
+a_class_instance *class_instance_of(a_type_ptr type);
+
+// The class that the qualifier in front of a name token names ("C::" or "N::C::"), those
+// tokens taken out of the cache; null when the name has none or it names no class.
+a_type_ptr take_class_qualifier(a_token_cache *cache, a_cached_token *name) {
+  std::vector<a_cached_token *> tokens;
+  for (a_cached_token *t = cache->first; t != nullptr && t != name; t = t->next)
+    tokens.push_back(t);
+  size_t start = tokens.size();
+  while (start >= 2 && tokens[start - 1]->code == tok_colon_colon &&
+         tokens[start - 2]->code == tok_identifier)
+    start -= 2;
+  if (start == tokens.size())
+    return nullptr;
+  a_type_ptr cls = nullptr;
+  a_namespace_ptr ns = nullptr;
+  for (size_t i = start; i < tokens.size(); i += 2) {
+    a_locator locator = tokens[i]->extra.locator;
+    locator.symbol = nullptr;
+    a_symbol *s = cls != nullptr   ? class_member_id_lookup(&locator, cls, 0)
+                  : ns != nullptr  ? namespace_member_id_lookup(&locator, ns, 0)
+                  : i == start     ? id_lookup(&locator, 0)
+                                   : nullptr;
+    while (s != nullptr && s->kind == sk_namespace_projection)
+      s = s->kind_data.projected;
+    cls = nullptr;
+    if (s != nullptr && s->kind == sk_namespace)
+      ns = s->kind_data.name_space;
+    else if ((cls = class_type_of_symbol(s)) == nullptr)
+      return nullptr;
+  }
+  if (cls == nullptr || class_instance_of(cls) != nullptr)
+    return nullptr;
+  if (start == 0)
+    cache->first = name;
+  else
+    tokens[start - 1]->next = name;
+  return cls;
+}
+
+// "template <class T> int C::f(T) {...}": the definition of a member function template of
+// a class that is no template, which takes the place of its declaration in the class
+// (read with the declaration's default arguments and the definition's parameter names).
+// False for any other declaration.
+a_boolean member_template_defined_outside_class(a_function_template_info *info) {
+  if (!info->has_body)
+    return false;
+  a_source_position position = info->name_token->position;
+  a_type_ptr cls = take_class_qualifier(&info->definition, info->name_token);
+  if (cls == nullptr)
+    return false;
+  take_class_qualifier(&info->header, info->header_name_token);
+  a_locator locator = info->name_token->extra.locator;
+  locator.symbol = nullptr;
+  a_symbol *found = class_member_id_lookup(&locator, cls, 0);
+  a_symbol *templ = found != nullptr && found->kind == sk_function_template ? found : nullptr;
+  if (found != nullptr && found->kind == sk_overloaded_function)
+    for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
+      if (f->kind == sk_function_template && templ == nullptr)
+        templ = f;
+  a_function_template_info *o = function_template_info_of(templ);
+  for (; o != nullptr; o = o->next_overload)
+    if (!o->has_body && o->param_types.size() == info->param_types.size() &&
+        o->params.params.size() == info->params.params.size())
+      break;
+  if (o == nullptr) {
+    if (a_symbol *class_symbol = cls->source_corresp.symbol)
+      error_at_pos_with_str_and_sym(135, &position, locator.header->name, class_symbol);
+    else
+      error_at_pos_with_str(20, &position, locator.header->name);
+    return true;
+  }
+  // The declaration's own tokens stay for declaring instances and deduction; its
+  // parameters take the definition's names.
+  rename_template_params(&o->header, o->params, info->params);
+  if (!o->patterns_read)
+    for (auto &tokens : o->param_types)
+      rename_template_params(tokens.get(), o->params, info->params);
+  for (size_t i = 0; i < o->params.params.size(); ++i)
+    if (info->params.params[i]->name != nullptr)
+      o->params.params[i]->name = info->params.params[i]->name;
+  o->name_token = info->name_token;
+  o->definition = info->definition;
+  o->has_body = true;
+  return true;
+}
+
 // A function template's declaration at the token after its parameter list.
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
   auto info = std::make_unique<a_function_template_info>();
@@ -1022,7 +1122,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_token_cache *param_tokens = nullptr;
   int param_depth = 0, param_angles = 0;
   a_boolean initializer = false; // "= {...}" of a static data member is no body
-  a_token_kind previous = tok_end_of_source;
+  a_token_kind previous = tok_end_of_source, before_previous = tok_end_of_source;
   a_boolean conversion = false;
   while (curr_token != tok_end_of_source) {
     if (nesting.at_top() && curr_token == tok_semicolon)
@@ -1032,9 +1132,12 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       conversion = true;
     // An operator function's name ("operator +", "operator ()") reads as one name; after
     // "::" it names a member of a class template, read again for each instance.
+    // After "C::" of a class that is no template it is the member's name.
     if (paren == nullptr && nesting.at_top() && curr_token == kw_operator &&
-        previous != tok_colon_colon && operator_kind_of_token(peek_next_token(nullptr)) != 0)
+        (previous != tok_colon_colon || before_previous == tok_identifier) &&
+        operator_kind_of_token(peek_next_token(nullptr)) != 0)
       coalesce_operator_name();
+    before_previous = previous;
     previous = curr_token;
     if (nesting.at_top() && curr_token == tok_assign)
       initializer = true;
@@ -1136,6 +1239,10 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->name_token = before_paren;
     info->header_name_token = header_before_paren;
   }
+  if (!conversion && member_template_defined_outside_class(info.get())) {
+    unit_function_templates.push_back(std::move(info));
+    return;
+  }
   // Each parameter's type without its name and default.
   for (auto &tokens : info->param_types) {
     a_token_cache kept;
@@ -1224,14 +1331,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         for (a_boolean d : o->param_has_default)
           declared_defaults = declared_defaults || d;
         if (declared_defaults && o->params.params.size() == info->params.params.size()) {
-          for (a_cached_token *t = o->header.first; t != nullptr; t = t->next)
-            for (size_t i = 0; t->code == tok_identifier && i < o->params.params.size(); ++i)
-              if (o->params.params[i]->name != nullptr &&
-                  t->extra.locator.header == o->params.params[i]->name) {
-                if (info->params.params[i]->name != nullptr)
-                  t->extra.locator.header = info->params.params[i]->name;
-                break;
-              }
+          rename_template_params(&o->header, o->params, info->params);
         } else {
           o->header_name_token = info->header_name_token;
           o->header = info->header;
@@ -2516,8 +2616,15 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   init_token_cache(&whole, 1);
   a_token_nesting nesting;
   a_boolean initializer = false;
+  a_token_kind previous = tok_end_of_source, before_previous = tok_end_of_source;
   while (curr_token != tok_end_of_source) {
+    // An operator function's name after "A<T>::" reads as one name.
+    if (nesting.at_top() && curr_token == kw_operator && previous == tok_colon_colon &&
+        before_previous == tok_gt && operator_kind_of_token(peek_next_token(nullptr)) != 0)
+      coalesce_operator_name();
     a_token_kind code = curr_token;
+    before_previous = previous;
+    previous = code;
     if (nesting.at_top() && code == tok_assign)
       initializer = true;
     if (nesting.at_top() && code == tok_lbrace && !initializer)
@@ -2544,9 +2651,21 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   a_boolean ok = scan_qualifier_template_args(&def->outer, qualifier, primary, &pattern);
   if (!ok)
     return;
-  if (!same_args(pattern, def->outer.holders))
-    internal_error("template_declaration: a member template of a partial specialization "
-                   "defined outside its class is not built yet");
+  // The argument list tells the template or partial specialization it belongs to.
+  a_class_template_info *owner = nullptr;
+  if (same_args(pattern, def->outer.holders)) {
+    owner = primary;
+  } else {
+    def->outer.pattern = pattern;
+    for (a_class_template_info *spec : primary->partial_specs)
+      if (spec->params.size() == def->outer.params.size() && spec_matches(spec, pattern, nullptr) &&
+          spec_matches(&def->outer, spec->pattern, nullptr))
+        owner = spec;
+  }
+  if (owner == nullptr) {
+    error_at_pos_with_sym(147, &qualifier->position, primary->symbol);
+    return;
+  }
   // The definition without "A<T>::", its name kept.
   init_token_cache(&def->tokens, 1);
   a_boolean in_qualifier = false;
@@ -2590,7 +2709,7 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   if (any)
     ++def->param_count;
   free_cached_token_list(whole.first);
-  primary->member_template_definitions.push_back(std::move(def));
+  owner->member_template_definitions.push_back(std::move(def));
 }
 
 // The definition outside its class that a member template of a class instance takes:
