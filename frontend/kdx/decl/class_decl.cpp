@@ -596,7 +596,7 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
   a_symbol *set = nullptr;
   if (earlier != nullptr) {
     if (earlier->kind == sk_overloaded_function || is_member_function_symbol(earlier) ||
-        is_using_declared_function(earlier)) {
+        is_using_declared_function(earlier) || earlier->kind == sk_function_template) {
       a_routine_ptr same = nullptr;
       for_each_function(earlier, [&](a_routine_ptr r) {
         if (same == nullptr && same_signature(r, type))

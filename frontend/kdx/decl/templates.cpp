@@ -1311,7 +1311,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   }
   a_symbol *functions = nullptr; // the functions of the name in this scope
   if (existing != nullptr && existing->scope_number == scope_entry(depth)->number &&
-      (existing->kind == sk_routine || existing->kind == sk_overloaded_function)) {
+      (existing->kind == sk_routine || existing->kind == sk_overloaded_function ||
+       (existing->kind == sk_member_function && info->member_of != nullptr))) {
     functions = existing;
     existing = nullptr;
     if (functions->kind == sk_overloaded_function)
