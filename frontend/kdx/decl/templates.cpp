@@ -2494,6 +2494,20 @@ a_boolean member_specialization(a_token_cache *tokens) {
     defines = c->code == tok_lbrace || c->code == tok_assign;
   if (!defines)
     return true;
+  // A member the instance already defined from the class body, and no one used: the
+  // specialization's body takes the place of that one.
+  if (member_symbol != nullptr && member_symbol->kind == sk_member_function &&
+      member_symbol->kind_data.routine != nullptr) {
+    a_routine_ptr routine = member_symbol->kind_data.routine;
+    if (routine->has_definition && !routine->is_virtual && routine->memory_region != 0 &&
+        region_il_scope_table[routine->memory_region] != nullptr &&
+        region_il_scope_table[routine->memory_region]->assoc.routine == routine) {
+      region_il_scope_table[routine->memory_region] = nullptr;
+      routine->memory_region = 0;
+      routine->has_definition = 0;
+      member_symbol->flags1 &= ~SF1_DEFINED;
+    }
+  }
   rescan_reusable_token_cache(tokens);
   parse_declaration(true, false, true, nullptr, nullptr);
   while (curr_token != tok_end_of_source)
