@@ -5,7 +5,9 @@
 // counting instances, template template parameters, operators of instances and the class's
 // own name inside its instance; operator function templates, class templates named through
 // using-directives, member templates defined outside their class and the template's own
-// name with other arguments inside its instance.
+// name with other arguments inside its instance; deduction through pointers to members,
+// default arguments of a separate declaration, member templates of classes and partial
+// specializations defined outside them, and member specializations after instantiation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -596,6 +598,127 @@ const a_template_program template_user_programs[] = {
     "}\n"},
 };
 
+const a_template_program template_form_programs[] = {
+    {"deduction through pointers to member functions and data members",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct A { int v; int w; A():v(3),w(4){} int get() { return v; } int twice() { return 2*v; } };\n"
+     "template <class C, class R> R call(C *o, R (C::*f)()) { return (o->*f)(); }\n"
+     "template <class C, class T> T read(C &o, T C::*m) { return o.*m; }\n"
+     "int main() {\n"
+     "  A a;\n"
+     "  printf(\"%d %d\\n\", call(&a, &A::get), call(&a, &A::twice));\n"
+     "  printf(\"%d %d\\n\", read(a, &A::v), read(a, &A::w));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"pointers to const member functions, with arguments, through a class template and a base",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct A { int v; short s; A():v(3),s(7){} int get() const { return v; } int add(int k) { return v + k; } };\n"
+     "struct B : A { int own; B():own(11){} };\n"
+     "template <class C, class R> R callc(const C &o, R (C::*f)() const) { return (o.*f)(); }\n"
+     "template <class C, class R, class P> R call1(C *o, R (C::*f)(P), P p) { return (o->*f)(p); }\n"
+     "template <class T> int field(const A &a, T A::*m) { return (int)(a.*m); }\n"
+     "template <class C, class T> struct Member { T C::*m; Member(T C::*p) : m(p) {} T get(C &c) const { return c.*m; } };\n"
+     "template <class C, class T> Member<C, T> member(T C::*p) { return Member<C, T>(p); }\n"
+     "template <class T, class C> void set_all(C *arr, int n, T C::*m, T v) { for (int i = 0; i < n; ++i) arr[i].*m = v; }\n"
+     "int main() {\n"
+     "  A a; B b;\n"
+     "  printf(\"%d %d\\n\", callc(a, &A::get), call1(&a, &A::add, 5));\n"
+     "  printf(\"%d %d\\n\", field(a, &A::v), field(a, &A::s));\n"
+     "  printf(\"%d\\n\", member(&B::own).get(b));\n"
+     "  A arr[3]; set_all(arr, 3, &A::v, 9); set_all(arr, 3, &A::s, (short)2);\n"
+     "  printf(\"%d %d\\n\", arr[2].v, arr[1].s);\n"
+     "  return 0;\n"
+     "}\n"},
+    {"default arguments given only on a function template's separate declaration, other parameter names",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T> T add(T a, T b = T(5));\n"
+     "template <class U> U add(U x, U y) { return x + y; }\n"
+     "template <class T, int N> int fill(T *p, T v = T(), int n = N);\n"
+     "template <class V, int M> int fill(V *p, V v, int n) { for (int i = 0; i < n && i < M; ++i) p[i] = v; return n; }\n"
+     "int scale() { return 3; }\n"
+     "template <class T> T times(T a, int k = scale());\n"
+     "template <class T> T times(T a, int k) { return a * k; }\n"
+     "int main() {\n"
+     "  int a[4] = {1, 2, 3, 4};\n"
+     "  printf(\"%d %d %g\\n\", add(1), add(2, 3), add(0.5));\n"
+     "  printf(\"%d \", fill<int, 4>(a)); printf(\"%d %d\\n\", a[0], a[3]);\n"
+     "  printf(\"%d \", fill<int, 4>(a, 7, 2)); printf(\"%d %d\\n\", a[0], a[3]);\n"
+     "  printf(\"%d %d\\n\", times(4), times(4, 5));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"operator member templates defined outside a class and outside a class template",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct S { int v; S(int x):v(x){} template <class T> S operator+(T x) const; template <class T> bool operator==(const T &o) const; };\n"
+     "template <class T> S S::operator+(T x) const { return S(v + (int)x); }\n"
+     "template <class T> bool S::operator==(const T &o) const { return v == (int)o; }\n"
+     "template <class T> struct W { T t; W(T x):t(x){} template <class U> W<T> operator*(U u) const; };\n"
+     "template <class T> template <class U> W<T> W<T>::operator*(U u) const { return W<T>(t * (T)u); }\n"
+     "int main() { S s(3); S r = s + 4; W<int> w(5); W<int> w2 = w * 2L; printf(\"%d %d %d\\n\", r.v, (int)(r == 7), w2.t); return 0; }\n"},
+    {"member templates of a class in a namespace defined outside it, beside a plain overload",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "namespace N {\n"
+     "struct S {\n"
+     "  int v;\n"
+     "  S(int x) : v(x) {}\n"
+     "  template <class T> int f(T x, int k = 2) const;\n"
+     "  template <class T> static T make(int n);\n"
+     "  template <class F> int operator()(F f) const;\n"
+     "  int f(int) const { return -1; }\n"
+     "  template <class T> struct Q;\n"
+     "};\n"
+     "}\n"
+     "template <class U> int N::S::f(U x, int k) const { return v + (int)x * k; }\n"
+     "template <class T> T N::S::make(int n) { return T(n); }\n"
+     "template <class F> int N::S::operator()(F f) const { return f(v); }\n"
+     "int dbl(int x) { return 2 * x; }\n"
+     "int main() {\n"
+     "  N::S s(3);\n"
+     "  printf(\"%d %d %d\\n\", s.f(2.5), s.f(1L, 4), s.f(7));\n"
+     "  printf(\"%g %d\\n\", N::S::make<double>(4), s(dbl));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"a member template and a member function of one name, in either order",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct S {\n"
+     "  template <class T> int f(T x) const { return 1; }\n"
+     "  int f(int) const { return -1; }\n"
+     "  int g(int) const { return -2; }\n"
+     "  template <class T> int g(T x) const { return 2; }\n"
+     "};\n"
+     "template <class T> struct W {\n"
+     "  template <class U> int f(U) { return 1; }\n"
+     "  int f(int) { return -1; }\n"
+     "};\n"
+     "int main() { S s; W<char> w; printf(\"%d %d %d %d %d %d\\n\", s.f(1.0), s.f(1), s.g(1), s.g('c'), w.f(2), w.f(2.0)); return 0; }\n"},
+    {"member templates of partial specializations defined outside the class",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T, class U> struct P { template <class V> int h(V v) { return 1; } };\n"
+     "template <class T> struct P<T, int> { T base; P() : base(10) {} template <class V> int h(V v); template <class V> static V twice(V v); };\n"
+     "template <class T> template <class V> int P<T, int>::h(V v) { return (int)base + (int)v; }\n"
+     "template <class T> template <class V> V P<T, int>::twice(V v) { return v + v; }\n"
+     "template <class T> struct P<T*, T> { template <class V> V h(V v) const; };\n"
+     "template <class T> template <class V> V P<T*, T>::h(V v) const { return v * (V)sizeof(T); }\n"
+     "int main() {\n"
+     "  P<char, char> a; P<short, int> b; P<long*, long> c;\n"
+     "  printf(\"%d %d %d %g %ld\\n\", a.h(3), b.h(4.5), P<long, int>::twice(21), P<char, int>::twice(1.25), c.h(3L));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"explicit specializations of members after the class instance was made",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T> struct Counter { int next() { static int n = 0; return ++n; } int twice(int k) { return k * 2; } const char *name() const { return \"generic\"; } };\n"
+     "Counter<int> ci;\n"
+     "Counter<long> cl;\n"
+     "template <> int Counter<long>::next() { static int m = 100; return m += 10; }\n"
+     "template <> const char *Counter<long>::name() const { return \"long\"; }\n"
+     "int main() {\n"
+     "  int a = ci.next(); int b = ci.next();\n"
+     "  printf(\"%d %d %d\\n\", a, b, ci.twice(3));\n"
+     "  a = cl.next(); b = cl.next();\n"
+     "  printf(\"%d %d %d %s %s\\n\", a, b, cl.twice(4), cl.name(), ci.name());\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
 TEST(TemplatePrograms, ContainersDeductionAndSpecializationsRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
@@ -615,6 +738,13 @@ TEST(TemplatePrograms, ContainersTraitsRecursionAndDeductionRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_template_program &p : template_user_programs)
+    expect_cpp_program_runs_as_gpp(p.source, "", p.what);
+}
+
+TEST(TemplatePrograms, PointerToMemberDeductionOutsideMemberTemplatesAndLateSpecializationsRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const a_template_program &p : template_form_programs)
     expect_cpp_program_runs_as_gpp(p.source, "", p.what);
 }
 
