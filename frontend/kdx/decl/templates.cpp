@@ -196,6 +196,10 @@ std::vector<std::unique_ptr<a_token_cache>> specialization_tokens;
 // A<int>::get() const {...}"): the template's definition is not used for them.
 std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_members;
 
+// Class instances made while a class that is no instance was being defined, with the
+// member bodies they read once it is complete.
+std::vector<std::pair<a_class_instance *, a_deferred_member *>> postponed_instance_bodies;
+
 // Every function instance declared, in that order.
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> function_instances_in_order;
 // The template each function instance's symbol came from.
@@ -275,6 +279,7 @@ std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
 
 // The cached tokens go with the token caches at the end of the run.
 void release_unit_templates() {
+  postponed_instance_bodies.clear();
   unit_templates.clear();
   unit_function_templates.clear();
   pending_function_bodies.clear();
@@ -2817,6 +2822,7 @@ void carry_out_instantiation_pragma(an_instantiation_pragma *request);
 } // namespace
 
 void define_pending_function_instances() {
+  parse_postponed_instance_bodies();
   // In source order: a pragma after a template may reach us only when it is replayed.
   std::stable_sort(instantiation_pragmas.begin(), instantiation_pragmas.end(),
                    [](const std::unique_ptr<an_instantiation_pragma> &a,
@@ -3215,7 +3221,15 @@ void f_instantiate_template_class(a_type_ptr type) {
   rescan_reusable_token_cache(&source->body);
   if (curr_token != tok_colon && curr_token != tok_lbrace)
     internal_error("f_instantiate_template_class: bad 1st token in cache");
-  scan_instance_class_body(type, inst->symbol);
+  if (plain_class_definition_in_progress()) {
+    postponed_instance_bodies.push_back({inst, nullptr});
+    size_t index = postponed_instance_bodies.size() - 1;
+    a_deferred_member *bodies = nullptr;
+    scan_instance_class_body(type, inst->symbol, &bodies);
+    postponed_instance_bodies[index].second = bodies;
+  } else {
+    scan_instance_class_body(type, inst->symbol);
+  }
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
@@ -3223,6 +3237,22 @@ void f_instantiate_template_class(a_type_ptr type) {
   instantiation_stack.pop_back();
   inst->being_instantiated = false;
   --templ->instantiation_depth;
+}
+
+void parse_postponed_instance_bodies() {
+  for (size_t i = 0; i < postponed_instance_bodies.size(); ++i) {
+    a_class_instance *inst = postponed_instance_bodies[i].first;
+    a_deferred_member *bodies = postponed_instance_bodies[i].second;
+    postponed_instance_bodies[i].second = nullptr;
+    if (bodies == nullptr)
+      continue;
+    instantiation_stack.push_back(inst);
+    push_template_param_bindings(inst->source, inst->source_args);
+    parse_deferred_member_bodies(bodies);
+    pop_template_param_bindings();
+    instantiation_stack.pop_back();
+  }
+  postponed_instance_bodies.clear();
 }
 
 void templates_unit_init() {
