@@ -409,6 +409,10 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
     }
     get_token();
     get_token();
+    // "C::template f<...>": the keyword only says that a template's name follows.
+    if (curr_token == kw_template && language_mode == lm_cplusplus &&
+        peek_next_token(nullptr) == tok_identifier)
+      get_token();
   }
 }
 

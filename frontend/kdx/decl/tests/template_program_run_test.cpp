@@ -7,7 +7,8 @@
 // using-directives, member templates defined outside their class and the template's own
 // name with other arguments inside its instance; deduction through pointers to members,
 // default arguments of a separate declaration, member templates of classes and partial
-// specializations defined outside them, and member specializations after instantiation.
+// specializations defined outside them, and member specializations after instantiation;
+// traits, policy classes, CRTP bases and names after "::template".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -719,6 +720,74 @@ const a_template_program template_form_programs[] = {
      "}\n"},
 };
 
+const a_template_program embedded_template_programs[] = {
+    {"numeric traits, lock policies, recursive Log2 and AlignUp, explicit arguments, member templates of class templates, array references",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T> struct Limits { static T max() { return T(); } static const bool is_signed = false; };\n"
+     "template <> struct Limits<int> { static int max() { return 2147483647; } static const bool is_signed = true; };\n"
+     "template <> struct Limits<unsigned char> { static unsigned char max() { return 255; } static const bool is_signed = false; };\n"
+     "template <class T, class Lock> class Guarded {\n"
+     "  T value; Lock lock;\n"
+     "public:\n"
+     "  Guarded() : value() {}\n"
+     "  void set(const T &v) { lock.on(); value = v; lock.off(); }\n"
+     "  T get() const { return value; }\n"
+     "  int locks() const { return lock.count; }\n"
+     "};\n"
+     "struct NoLock { int count; NoLock() : count(0) {} void on() {} void off() {} };\n"
+     "struct IrqLock { int count; IrqLock() : count(0) {} void on() { ++count; } void off() {} };\n"
+     "template <int N> struct Log2 { enum { value = 1 + Log2<N / 2>::value }; };\n"
+     "template <> struct Log2<1> { enum { value = 0 }; };\n"
+     "template <unsigned N, unsigned A> struct AlignUp { enum { value = (N + A - 1) / A * A }; };\n"
+     "template <class T> T clamp(T v, T lo, T hi) { return v < lo ? lo : hi < v ? hi : v; }\n"
+     "template <class To, class From> To narrow(From f) { return f > From(Limits<To>::max()) ? Limits<To>::max() : To(f); }\n"
+     "template <class T> struct Outer { template <class U> struct Inner { T t; U u; Inner(T a, U b) : t(a), u(b) {} T sum() const { return t + T(u); } }; template <class U> static Inner<U> make(T a, U b) { return Inner<U>(a, b); } };\n"
+     "template <class T, int N> int count_if_pos(const T (&a)[N]) { int c = 0; for (int i = 0; i < N; ++i) if (a[i] > 0) ++c; return c; }\n"
+     "int main() {\n"
+     "  printf(\"%d %d %d %d\\n\", Limits<int>::max(), (int)Limits<unsigned char>::max(), (int)Limits<int>::is_signed, (int)Limits<long>::is_signed);\n"
+     "  Guarded<int, NoLock> g1; Guarded<short, IrqLock> g2;\n"
+     "  g1.set(4); g2.set(9); g2.set(10);\n"
+     "  printf(\"%d %d %d %d\\n\", g1.get(), g1.locks(), g2.get(), g2.locks());\n"
+     "  printf(\"%d %d %d %d\\n\", (int)Log2<1024>::value, (int)Log2<3>::value, (int)AlignUp<13, 8>::value, (int)AlignUp<16, 4>::value);\n"
+     "  printf(\"%d %g %d\\n\", clamp(15, 0, 10), clamp(-1.5, -1.0, 1.0), clamp<long>(5, 1, 9));\n"
+     "  printf(\"%d %d\\n\", (int)narrow<unsigned char>(300), (int)narrow<unsigned char>(42));\n"
+     "  Outer<int>::Inner<char> in = Outer<int>::make('a' - 90, 'b');\n"
+     "  printf(\"%d\\n\", in.sum());\n"
+     "  int arr[] = {1, -2, 3, 4, -5};\n"
+     "  printf(\"%d\\n\", count_if_pos(arr));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"CRTP: a base counting its derived class's objects and calling its members",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class D> struct Counted { static int made; Counted() { ++made; } int id() const { return static_cast<const D &>(*this).tag(); } };\n"
+     "template <class D> int Counted<D>::made = 0;\n"
+     "struct A : Counted<A> { int tag() const { return 1; } };\n"
+     "struct B : Counted<B> { int tag() const { return 2; } };\n"
+     "int main() { A a1, a2; B b; printf(\"%d %d %d %d\\n\", Counted<A>::made, Counted<B>::made, a1.id(), b.id()); return 0; }\n"},
+    {"CRTP shapes with static_cast to the derived class, a CRTP class nested in a class, static members of templates",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class D> struct Shape { int area() const { return static_cast<const D *>(this)->area_impl(); } const char *name() const { return D::kind(); } };\n"
+     "struct Sq : Shape<Sq> { int s; Sq(int x) : s(x) {} int area_impl() const { return s * s; } static const char *kind() { return \"square\"; } };\n"
+     "struct Rc : public Shape<Rc> { int w, h; Rc(int a, int b) : w(a), h(b) {} int area_impl() const { return w * h; } static const char *kind() { return \"rect\"; } };\n"
+     "template <class D> int twice_area(const Shape<D> &s) { return 2 * s.area(); }\n"
+     "template <class T> struct Registry { static int count; static T last; static void add(const T &v) { ++count; last = v; } };\n"
+     "template <class T> int Registry<T>::count = 0;\n"
+     "template <class T> T Registry<T>::last = T();\n"
+     "struct Device { struct Cfg : Shape<Cfg> { int area_impl() const { return 7; } static const char *kind() { return \"cfg\"; } }; Cfg cfg; int get() const { return cfg.area(); } };\n"
+     "int main() {\n"
+     "  Sq q(4); Rc rc(2, 5); Device d;\n"
+     "  printf(\"%s %d %s %d %d %d\\n\", q.name(), q.area(), rc.name(), rc.area(), twice_area(q), twice_area(rc));\n"
+     "  Registry<int>::add(5); Registry<int>::add(7); Registry<double>::add(2.5);\n"
+     "  printf(\"%d %d %d %g %d %s\\n\", Registry<int>::count, Registry<int>::last, Registry<double>::count, Registry<double>::last, d.get(), d.cfg.name());\n"
+     "  return 0;\n"
+     "}\n"},
+    {"members named through \"::template\" and \".template\"",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct P { template <class T, int N> static int f(T v) { return (int)v * N; } template <class T> T g(T v) const { return v + 1; } };\n"
+     "template <class Pol> struct User { static int run(int x) { return Pol::template f<int, 3>(x); } int go(const Pol &p) { return p.template g<int>(4); } };\n"
+     "int main() { User<P> u; P p; printf(\"%d %d\\n\", User<P>::run(5), u.go(p)); return 0; }\n"},
+};
+
 TEST(TemplatePrograms, ContainersDeductionAndSpecializationsRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
@@ -745,6 +814,13 @@ TEST(TemplatePrograms, PointerToMemberDeductionOutsideMemberTemplatesAndLateSpec
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_template_program &p : template_form_programs)
+    expect_cpp_program_runs_as_gpp(p.source, "", p.what);
+}
+
+TEST(TemplatePrograms, EmbeddedTraitsPoliciesAndCrtpRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const a_template_program &p : embedded_template_programs)
     expect_cpp_program_runs_as_gpp(p.source, "", p.what);
 }
 
