@@ -83,6 +83,10 @@ a_deferred_default_argument *default_args_first = nullptr;
 a_deferred_default_argument *default_args_last = nullptr;
 
 a_class_body_state *innermost_body = nullptr;
+// Where an instance's member bodies go when they are read later (null: read at its end).
+a_deferred_member **bodies_for_later = nullptr;
+// Classes being defined that are no template instances.
+int plain_class_depth = 0;
 
 a_class_type_supplement_ptr class_extra(a_type_ptr type) {
   return skip_typedefs(type)->variant.class_struct_union.extra_info;
@@ -596,7 +600,7 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
   a_symbol *set = nullptr;
   if (earlier != nullptr) {
     if (earlier->kind == sk_overloaded_function || is_member_function_symbol(earlier) ||
-        is_using_declared_function(earlier)) {
+        is_using_declared_function(earlier) || earlier->kind == sk_function_template) {
       a_routine_ptr same = nullptr;
       for_each_function(earlier, [&](a_routine_ptr r) {
         if (same == nullptr && same_signature(r, type))
@@ -1798,8 +1802,7 @@ void scan_deferred_default_argument(a_deferred_default_argument *d) {
   pop_reactivated_class_scopes(reopened);
 }
 
-// Default arguments first, so that the bodies see them all.
-void process_deferred_members() {
+void process_deferred_default_arguments() {
   while (default_args_first != nullptr) {
     a_deferred_default_argument *d = default_args_first;
     default_args_first = d->next;
@@ -1808,6 +1811,11 @@ void process_deferred_members() {
     scan_deferred_default_argument(d);
     delete d;
   }
+}
+
+// Default arguments first, so that the bodies see them all.
+void process_deferred_members() {
+  process_deferred_default_arguments();
   while (deferred_first != nullptr) {
     a_deferred_member *d = deferred_first;
     deferred_first = d->next;
@@ -1817,6 +1825,18 @@ void process_deferred_members() {
     delete d;
   }
 }
+
+struct a_plain_class_guard {
+  a_boolean counted;
+  explicit a_plain_class_guard(a_type_ptr type) : counted(class_instance_template(type) == nullptr) {
+    if (counted)
+      ++plain_class_depth;
+  }
+  ~a_plain_class_guard() {
+    if (counted)
+      --plain_class_depth;
+  }
+};
 
 struct a_class_nesting_guard {
   a_class_nesting_guard() {
@@ -1878,6 +1898,7 @@ void class_decl_unit_init() {
   cpp_entities_declared = false;
   class_nesting = 0;
   innermost_body = nullptr;
+  plain_class_depth = 0;
   while (deferred_first != nullptr) {
     a_deferred_member *d = deferred_first;
     deferred_first = d->next;
@@ -1924,15 +1945,22 @@ a_boolean class_is_abstract(a_type_ptr class_type) {
          skip_typedefs(class_type)->variant.class_struct_union.is_abstract;
 }
 
-a_boolean scan_instance_class_body(a_type_ptr type, a_symbol *tag) {
+a_boolean scan_instance_class_body(a_type_ptr type, a_symbol *tag, a_deferred_member **later) {
   int saved_nesting = class_nesting;
   a_deferred_member *saved_first = deferred_first, *saved_last = deferred_last;
   a_deferred_default_argument *saved_args_first = default_args_first,
                               *saved_args_last = default_args_last;
+  a_deferred_member **saved_later = bodies_for_later;
   class_nesting = 0;
   deferred_first = deferred_last = nullptr;
   default_args_first = default_args_last = nullptr;
+  bodies_for_later = later;
   a_boolean result = scan_class_body(type, tag);
+  if (later != nullptr) {
+    *later = deferred_first;
+    deferred_first = deferred_last = nullptr;
+  }
+  bodies_for_later = saved_later;
   class_nesting = saved_nesting;
   deferred_first = saved_first;
   deferred_last = saved_last;
@@ -1941,8 +1969,22 @@ a_boolean scan_instance_class_body(a_type_ptr type, a_symbol *tag) {
   return result;
 }
 
+void parse_deferred_member_bodies(a_deferred_member *first) {
+  while (first != nullptr) {
+    a_deferred_member *d = first;
+    first = d->next;
+    parse_deferred_member(d);
+    delete d;
+  }
+}
+
+a_boolean plain_class_definition_in_progress() {
+  return plain_class_depth > 0;
+}
+
 a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
   a_class_nesting_guard nesting;
+  a_plain_class_guard plain(type);
   a_class_body_state body;
   std::memset(static_cast<void *>(&body), 0, sizeof body);
   body.class_type = type;
@@ -2050,8 +2092,13 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
   innermost_body = body.enclosing;
   pop_scope();
   restore_pack_state(&saved_pack);
-  if (class_nesting == 1)
+  if (class_nesting == 1 && bodies_for_later != nullptr) {
+    process_deferred_default_arguments(); // the bodies go to the caller
+  } else if (class_nesting == 1) {
     process_deferred_members();
+  }
+  if (plain.counted && plain_class_depth == 1)
+    parse_postponed_instance_bodies();
   return true;
 }
 

@@ -409,6 +409,10 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
     }
     get_token();
     get_token();
+    // "C::template f<...>": the keyword only says that a template's name follows.
+    if (curr_token == kw_template && language_mode == lm_cplusplus &&
+        peek_next_token(nullptr) == tok_identifier)
+      get_token();
   }
 }
 
@@ -439,6 +443,17 @@ a_boolean ptr_to_member_follows() {
 
 a_type_ptr scan_ptr_to_member_class() {
   a_source_position position = curr_token_pos;
+  // A template's type parameter names the class ("T C::*" in a function template).
+  if (curr_token == tok_identifier && !(curr_token_locator.qual_flags & LQ_SCANNER_BIT)) {
+    a_locator l = plain_locator_of_curr_token();
+    a_symbol *s = resolved_symbol(id_lookup(&l, LUF_SCOPE_WALK));
+    if (s != nullptr && s->kind == sk_type && s->kind_data.type != nullptr &&
+        f_skip_typerefs(s->kind_data.type)->kind == tk_template_param) {
+      get_token();
+      get_token(); // past "::", at "*"
+      return s->kind_data.type;
+    }
+  }
   a_qualifier_chain chain;
   scan_qualifier_chain(&chain);
   if (chain.failed || chain.template_id_result >= 0)

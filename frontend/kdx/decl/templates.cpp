@@ -196,6 +196,10 @@ std::vector<std::unique_ptr<a_token_cache>> specialization_tokens;
 // A<int>::get() const {...}"): the template's definition is not used for them.
 std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_members;
 
+// Class instances made while a class that is no instance was being defined, with the
+// member bodies they read once it is complete.
+std::vector<std::pair<a_class_instance *, a_deferred_member *>> postponed_instance_bodies;
+
 // Every function instance declared, in that order.
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> function_instances_in_order;
 // The template each function instance's symbol came from.
@@ -275,6 +279,7 @@ std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
 
 // The cached tokens go with the token caches at the end of the run.
 void release_unit_templates() {
+  postponed_instance_bodies.clear();
   unit_templates.clear();
   unit_function_templates.clear();
   pending_function_bodies.clear();
@@ -1011,6 +1016,106 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
                                       a_cached_token *qualifier, a_cached_token *member_name);
 void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer);
 
+// The names of a declaration's template parameters in its tokens become those of another
+// declaration of the same template.
+void rename_template_params(a_token_cache *tokens, const a_class_template_info &from,
+                            const a_class_template_info &to) {
+  for (a_cached_token *t = tokens->first; t != nullptr; t = t->next)
+    for (size_t i = 0; t->code == tok_identifier && i < from.params.size(); ++i)
+      if (from.params[i]->name != nullptr && t->extra.locator.header == from.params[i]->name) {
+        if (i < to.params.size() && to.params[i]->name != nullptr)
+          t->extra.locator.header = to.params[i]->name;
+        break;
+      }
+}
+
+a_class_instance *class_instance_of(a_type_ptr type);
+
+// The class that the qualifier in front of a name token names ("C::" or "N::C::"), those
+// tokens taken out of the cache; null when the name has none or it names no class.
+a_type_ptr take_class_qualifier(a_token_cache *cache, a_cached_token *name) {
+  std::vector<a_cached_token *> tokens;
+  for (a_cached_token *t = cache->first; t != nullptr && t != name; t = t->next)
+    tokens.push_back(t);
+  size_t start = tokens.size();
+  while (start >= 2 && tokens[start - 1]->code == tok_colon_colon &&
+         tokens[start - 2]->code == tok_identifier)
+    start -= 2;
+  if (start == tokens.size())
+    return nullptr;
+  a_type_ptr cls = nullptr;
+  a_namespace_ptr ns = nullptr;
+  for (size_t i = start; i < tokens.size(); i += 2) {
+    a_locator locator = tokens[i]->extra.locator;
+    locator.symbol = nullptr;
+    a_symbol *s = cls != nullptr   ? class_member_id_lookup(&locator, cls, 0)
+                  : ns != nullptr  ? namespace_member_id_lookup(&locator, ns, 0)
+                  : i == start     ? id_lookup(&locator, 0)
+                                   : nullptr;
+    while (s != nullptr && s->kind == sk_namespace_projection)
+      s = s->kind_data.projected;
+    cls = nullptr;
+    if (s != nullptr && s->kind == sk_namespace)
+      ns = s->kind_data.name_space;
+    else if ((cls = class_type_of_symbol(s)) == nullptr)
+      return nullptr;
+  }
+  if (cls == nullptr || class_instance_of(cls) != nullptr)
+    return nullptr;
+  if (start == 0)
+    cache->first = name;
+  else
+    tokens[start - 1]->next = name;
+  return cls;
+}
+
+// "template <class T> int C::f(T) {...}": the definition of a member function template of
+// a class that is no template, which takes the place of its declaration in the class
+// (read with the declaration's default arguments and the definition's parameter names).
+// False for any other declaration.
+a_boolean member_template_defined_outside_class(a_function_template_info *info) {
+  if (!info->has_body)
+    return false;
+  a_source_position position = info->name_token->position;
+  a_type_ptr cls = take_class_qualifier(&info->definition, info->name_token);
+  if (cls == nullptr)
+    return false;
+  take_class_qualifier(&info->header, info->header_name_token);
+  a_locator locator = info->name_token->extra.locator;
+  locator.symbol = nullptr;
+  a_symbol *found = class_member_id_lookup(&locator, cls, 0);
+  a_symbol *templ = found != nullptr && found->kind == sk_function_template ? found : nullptr;
+  if (found != nullptr && found->kind == sk_overloaded_function)
+    for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
+      if (f->kind == sk_function_template && templ == nullptr)
+        templ = f;
+  a_function_template_info *o = function_template_info_of(templ);
+  for (; o != nullptr; o = o->next_overload)
+    if (!o->has_body && o->param_types.size() == info->param_types.size() &&
+        o->params.params.size() == info->params.params.size())
+      break;
+  if (o == nullptr) {
+    if (a_symbol *class_symbol = cls->source_corresp.symbol)
+      error_at_pos_with_str_and_sym(135, &position, locator.header->name, class_symbol);
+    else
+      error_at_pos_with_str(20, &position, locator.header->name);
+    return true;
+  }
+  // The declaration's own tokens stay for declaring instances and deduction; its
+  // parameters take the definition's names.
+  rename_template_params(&o->header, o->params, info->params);
+  if (!o->patterns_read)
+    for (auto &tokens : o->param_types)
+      rename_template_params(tokens.get(), o->params, info->params);
+  for (size_t i = 0; i < o->params.params.size(); ++i)
+    if (info->params.params[i]->name != nullptr)
+      o->params.params[i]->name = info->params.params[i]->name;
+  o->name_token = info->name_token;
+  o->definition = info->definition;
+  o->has_body = true;
+  return true;
+}
+
 // A function template's declaration at the token after its parameter list.
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
   auto info = std::make_unique<a_function_template_info>();
@@ -1022,7 +1127,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_token_cache *param_tokens = nullptr;
   int param_depth = 0, param_angles = 0;
   a_boolean initializer = false; // "= {...}" of a static data member is no body
-  a_token_kind previous = tok_end_of_source;
+  a_token_kind previous = tok_end_of_source, before_previous = tok_end_of_source;
   a_boolean conversion = false;
   while (curr_token != tok_end_of_source) {
     if (nesting.at_top() && curr_token == tok_semicolon)
@@ -1032,9 +1137,12 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       conversion = true;
     // An operator function's name ("operator +", "operator ()") reads as one name; after
     // "::" it names a member of a class template, read again for each instance.
+    // After "C::" of a class that is no template it is the member's name.
     if (paren == nullptr && nesting.at_top() && curr_token == kw_operator &&
-        previous != tok_colon_colon && operator_kind_of_token(peek_next_token(nullptr)) != 0)
+        (previous != tok_colon_colon || before_previous == tok_identifier) &&
+        operator_kind_of_token(peek_next_token(nullptr)) != 0)
       coalesce_operator_name();
+    before_previous = previous;
     previous = curr_token;
     if (nesting.at_top() && curr_token == tok_assign)
       initializer = true;
@@ -1136,6 +1244,10 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->name_token = before_paren;
     info->header_name_token = header_before_paren;
   }
+  if (!conversion && member_template_defined_outside_class(info.get())) {
+    unit_function_templates.push_back(std::move(info));
+    return;
+  }
   // Each parameter's type without its name and default.
   for (auto &tokens : info->param_types) {
     a_token_cache kept;
@@ -1204,7 +1316,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   }
   a_symbol *functions = nullptr; // the functions of the name in this scope
   if (existing != nullptr && existing->scope_number == scope_entry(depth)->number &&
-      (existing->kind == sk_routine || existing->kind == sk_overloaded_function)) {
+      (existing->kind == sk_routine || existing->kind == sk_overloaded_function ||
+       (existing->kind == sk_member_function && info->member_of != nullptr))) {
     functions = existing;
     existing = nullptr;
     if (functions->kind == sk_overloaded_function)
@@ -1218,10 +1331,19 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     for (a_function_template_info *o = first; o != nullptr; o = o->next_overload)
       if (!o->has_body && info->has_body && o->instances.empty() &&
           o->param_types.size() == info->param_types.size()) {
+        // Default arguments given only on the declaration: its instances are declared from
+        // the declaration, read with the definition's parameter names.
+        a_boolean declared_defaults = false;
+        for (a_boolean d : o->param_has_default)
+          declared_defaults = declared_defaults || d;
+        if (declared_defaults && o->params.params.size() == info->params.params.size()) {
+          rename_template_params(&o->header, o->params, info->params);
+        } else {
+          o->header_name_token = info->header_name_token;
+          o->header = info->header;
+        }
         o->params.params = std::move(info->params.params);
         o->name_token = info->name_token;
-        o->header_name_token = info->header_name_token;
-        o->header = info->header;
         o->definition = info->definition;
         o->has_body = true;
         o->param_types = std::move(info->param_types);
@@ -1358,6 +1480,9 @@ a_boolean mentions_holder(a_type_ptr type, const a_deduction &d, a_boolean only_
   }
   case tk_pointer:
     return mentions_holder(type_pointed_to(type), d, only_open);
+  case tk_ptr_to_member:
+    return mentions_holder(type->variant.ptr_to_member.class_type, d, only_open) ||
+           mentions_holder(type->variant.ptr_to_member.member_type, d, only_open);
   case tk_array:
     return (type->variant.array.bound_not_constant &&
             open_constant_holder(d, type->variant.array.bound, only_open)) ||
@@ -1444,6 +1569,12 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
     if (is_reference_type(plain_p) != is_reference_type(plain_a))
       return false;
     return deduce_types(type_pointed_to(plain_p), type_pointed_to(plain_a), d);
+  case tk_ptr_to_member:
+    // "T C::*" and "R (C::*)(A)": the class and the member's type.
+    return deduce_types(plain_p->variant.ptr_to_member.class_type,
+                        plain_a->variant.ptr_to_member.class_type, d) &&
+           deduce_types(plain_p->variant.ptr_to_member.member_type,
+                        plain_a->variant.ptr_to_member.member_type, d);
   case tk_array: {
     if (plain_p->variant.array.bound_not_constant) {
       if (plain_a->variant.array.bound_not_constant || is_array_of_unknown_bound(plain_a) ||
@@ -2406,6 +2537,20 @@ a_boolean member_specialization(a_token_cache *tokens) {
     defines = c->code == tok_lbrace || c->code == tok_assign;
   if (!defines)
     return true;
+  // A member the instance already defined from the class body, and no one used: the
+  // specialization's body takes the place of that one.
+  if (member_symbol != nullptr && member_symbol->kind == sk_member_function &&
+      member_symbol->kind_data.routine != nullptr) {
+    a_routine_ptr routine = member_symbol->kind_data.routine;
+    if (routine->has_definition && !routine->is_virtual && routine->memory_region != 0 &&
+        region_il_scope_table[routine->memory_region] != nullptr &&
+        region_il_scope_table[routine->memory_region]->assoc.routine == routine) {
+      region_il_scope_table[routine->memory_region] = nullptr;
+      routine->memory_region = 0;
+      routine->has_definition = 0;
+      member_symbol->flags1 &= ~SF1_DEFINED;
+    }
+  }
   rescan_reusable_token_cache(tokens);
   parse_declaration(true, false, true, nullptr, nullptr);
   while (curr_token != tok_end_of_source)
@@ -2529,8 +2674,15 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   init_token_cache(&whole, 1);
   a_token_nesting nesting;
   a_boolean initializer = false;
+  a_token_kind previous = tok_end_of_source, before_previous = tok_end_of_source;
   while (curr_token != tok_end_of_source) {
+    // An operator function's name after "A<T>::" reads as one name.
+    if (nesting.at_top() && curr_token == kw_operator && previous == tok_colon_colon &&
+        before_previous == tok_gt && operator_kind_of_token(peek_next_token(nullptr)) != 0)
+      coalesce_operator_name();
     a_token_kind code = curr_token;
+    before_previous = previous;
+    previous = code;
     if (nesting.at_top() && code == tok_assign)
       initializer = true;
     if (nesting.at_top() && code == tok_lbrace && !initializer)
@@ -2557,9 +2709,21 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   a_boolean ok = scan_qualifier_template_args(&def->outer, qualifier, primary, &pattern);
   if (!ok)
     return;
-  if (!same_args(pattern, def->outer.holders))
-    internal_error("template_declaration: a member template of a partial specialization "
-                   "defined outside its class is not built yet");
+  // The argument list tells the template or partial specialization it belongs to.
+  a_class_template_info *owner = nullptr;
+  if (same_args(pattern, def->outer.holders)) {
+    owner = primary;
+  } else {
+    def->outer.pattern = pattern;
+    for (a_class_template_info *spec : primary->partial_specs)
+      if (spec->params.size() == def->outer.params.size() && spec_matches(spec, pattern, nullptr) &&
+          spec_matches(&def->outer, spec->pattern, nullptr))
+        owner = spec;
+  }
+  if (owner == nullptr) {
+    error_at_pos_with_sym(147, &qualifier->position, primary->symbol);
+    return;
+  }
   // The definition without "A<T>::", its name kept.
   init_token_cache(&def->tokens, 1);
   a_boolean in_qualifier = false;
@@ -2603,7 +2767,7 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   if (any)
     ++def->param_count;
   free_cached_token_list(whole.first);
-  primary->member_template_definitions.push_back(std::move(def));
+  owner->member_template_definitions.push_back(std::move(def));
 }
 
 // The definition outside its class that a member template of a class instance takes:
@@ -2742,6 +2906,7 @@ void carry_out_instantiation_pragma(an_instantiation_pragma *request);
 } // namespace
 
 void define_pending_function_instances() {
+  parse_postponed_instance_bodies();
   // In source order: a pragma after a template may reach us only when it is replayed.
   std::stable_sort(instantiation_pragmas.begin(), instantiation_pragmas.end(),
                    [](const std::unique_ptr<an_instantiation_pragma> &a,
@@ -3150,7 +3315,15 @@ void f_instantiate_template_class(a_type_ptr type) {
   rescan_reusable_token_cache(&source->body);
   if (curr_token != tok_colon && curr_token != tok_lbrace)
     internal_error("f_instantiate_template_class: bad 1st token in cache");
-  scan_instance_class_body(type, inst->symbol);
+  if (plain_class_definition_in_progress()) {
+    postponed_instance_bodies.push_back({inst, nullptr});
+    size_t index = postponed_instance_bodies.size() - 1;
+    a_deferred_member *bodies = nullptr;
+    scan_instance_class_body(type, inst->symbol, &bodies);
+    postponed_instance_bodies[index].second = bodies;
+  } else {
+    scan_instance_class_body(type, inst->symbol);
+  }
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
@@ -3158,6 +3331,22 @@ void f_instantiate_template_class(a_type_ptr type) {
   instantiation_stack.pop_back();
   inst->being_instantiated = false;
   --templ->instantiation_depth;
+}
+
+void parse_postponed_instance_bodies() {
+  for (size_t i = 0; i < postponed_instance_bodies.size(); ++i) {
+    a_class_instance *inst = postponed_instance_bodies[i].first;
+    a_deferred_member *bodies = postponed_instance_bodies[i].second;
+    postponed_instance_bodies[i].second = nullptr;
+    if (bodies == nullptr)
+      continue;
+    instantiation_stack.push_back(inst);
+    push_template_param_bindings(inst->source, inst->source_args);
+    parse_deferred_member_bodies(bodies);
+    pop_template_param_bindings();
+    instantiation_stack.pop_back();
+  }
+  postponed_instance_bodies.clear();
 }
 
 void templates_unit_init() {

@@ -48,6 +48,9 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
 // instance beats one that is; of two instances, the more specialized template's wins.
 // 1 when A wins, -1 when B does, 0 otherwise.
 int compare_template_instance_candidates(a_symbol *a, a_symbol *b);
+// The member bodies of class instances made while a class that is no instance was being
+// defined ("struct A : Base<A>"), read now that it is complete, with their parameters bound.
+void parse_postponed_instance_bodies();
 // The bodies of the function template instances that the unit called.
 void define_pending_function_instances();
 

@@ -321,6 +321,16 @@ const a_class_template_case class_template_cases[] = {
     {"an explicit specialization of a function template with a type no instance has",
      "template <class T> T twice(T v) { return v + v; }\ntemplate <> int twice<int>(long);\n",
      "t.cpp(2):E0520493:No instance of function template \"twice\" matches the specified type\n", 2},
+    {"a member template defined outside a class that does not declare it",
+     "struct S { int v; template <class T> int f(T) const; };\n"
+     "template <class T> int S::g(T x) const { return 1; }\n",
+     "t.cpp(2):E0520135:Class \"S\" has no member \"g\"\n", 2},
+    {"a pointer to a member of another class deduces nothing",
+     "struct A { int x; }; struct B { int y; };\n"
+     "template <class C, class T> T rd(C *o, T C::*m) { return o->*m; }\n"
+     "int f() { A a; return rd(&a, &B::y); }\n",
+     "t.cpp(3):E0520304:No instance of function template \"rd\" matches the argument list\n"
+     "            Argument types are: (A *, int B::*)\n", 2},
     {"an explicit specialization of a function template instance after its first use",
      "template <class T> T twice(T v) { return v + v; }\nint g() { return twice(2); }\n"
      "template <> int twice<int>(int v) { return v; }\n",

@@ -67,6 +67,15 @@ const a_template_name_case template_name_cases[] = {
      "template <class T> struct W { T w; };\n"
      "int use(P<W<int> > &p) { return p.get().w; }\n",
      "get__22P__tm__13_10W__tm__2_iCFv\n"},
+    {"conversion template instances carry their arguments but no return type",
+     "struct H { int v; template <class T> operator T() const { return T(v); } };\n"
+     "long use(const H &h) { int i = h; long l = h; return i + l; }\n",
+     "__opi__tm__2_i__1HCFv\n__opl__tm__2_l__1HCFv\n"},
+    {"member templates of a class, defined inside and outside it, and operator templates",
+     "struct S { int v; template <class T> int f(T x) const; template <class T> S operator+(T) const { return *this; } };\n"
+     "template <class T> int S::f(T x) const { return v + (int)x; }\n"
+     "int use(const S &s) { S t = s + 'c'; return s.f(2.5) + t.v; }\n",
+     "f__tm__2_d__1SCFd_i\n__pl__tm__2_c__1SCFc_1S\n"},
     {"without distinct template signatures the list is \"__pt__\"",
      "template <class T, int K> struct S { T w; T scaled() const { return w * K; } };\n"
      "int use(S<int, 12> &a) { return a.scaled(); }\n",

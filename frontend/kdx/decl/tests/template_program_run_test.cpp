@@ -5,7 +5,10 @@
 // counting instances, template template parameters, operators of instances and the class's
 // own name inside its instance; operator function templates, class templates named through
 // using-directives, member templates defined outside their class and the template's own
-// name with other arguments inside its instance.
+// name with other arguments inside its instance; deduction through pointers to members,
+// default arguments of a separate declaration, member templates of classes and partial
+// specializations defined outside them, and member specializations after instantiation;
+// traits, policy classes, CRTP bases and names after "::template".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -596,6 +599,195 @@ const a_template_program template_user_programs[] = {
     "}\n"},
 };
 
+const a_template_program template_form_programs[] = {
+    {"deduction through pointers to member functions and data members",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct A { int v; int w; A():v(3),w(4){} int get() { return v; } int twice() { return 2*v; } };\n"
+     "template <class C, class R> R call(C *o, R (C::*f)()) { return (o->*f)(); }\n"
+     "template <class C, class T> T read(C &o, T C::*m) { return o.*m; }\n"
+     "int main() {\n"
+     "  A a;\n"
+     "  printf(\"%d %d\\n\", call(&a, &A::get), call(&a, &A::twice));\n"
+     "  printf(\"%d %d\\n\", read(a, &A::v), read(a, &A::w));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"pointers to const member functions, with arguments, through a class template and a base",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct A { int v; short s; A():v(3),s(7){} int get() const { return v; } int add(int k) { return v + k; } };\n"
+     "struct B : A { int own; B():own(11){} };\n"
+     "template <class C, class R> R callc(const C &o, R (C::*f)() const) { return (o.*f)(); }\n"
+     "template <class C, class R, class P> R call1(C *o, R (C::*f)(P), P p) { return (o->*f)(p); }\n"
+     "template <class T> int field(const A &a, T A::*m) { return (int)(a.*m); }\n"
+     "template <class C, class T> struct Member { T C::*m; Member(T C::*p) : m(p) {} T get(C &c) const { return c.*m; } };\n"
+     "template <class C, class T> Member<C, T> member(T C::*p) { return Member<C, T>(p); }\n"
+     "template <class T, class C> void set_all(C *arr, int n, T C::*m, T v) { for (int i = 0; i < n; ++i) arr[i].*m = v; }\n"
+     "int main() {\n"
+     "  A a; B b;\n"
+     "  printf(\"%d %d\\n\", callc(a, &A::get), call1(&a, &A::add, 5));\n"
+     "  printf(\"%d %d\\n\", field(a, &A::v), field(a, &A::s));\n"
+     "  printf(\"%d\\n\", member(&B::own).get(b));\n"
+     "  A arr[3]; set_all(arr, 3, &A::v, 9); set_all(arr, 3, &A::s, (short)2);\n"
+     "  printf(\"%d %d\\n\", arr[2].v, arr[1].s);\n"
+     "  return 0;\n"
+     "}\n"},
+    {"default arguments given only on a function template's separate declaration, other parameter names",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T> T add(T a, T b = T(5));\n"
+     "template <class U> U add(U x, U y) { return x + y; }\n"
+     "template <class T, int N> int fill(T *p, T v = T(), int n = N);\n"
+     "template <class V, int M> int fill(V *p, V v, int n) { for (int i = 0; i < n && i < M; ++i) p[i] = v; return n; }\n"
+     "int scale() { return 3; }\n"
+     "template <class T> T times(T a, int k = scale());\n"
+     "template <class T> T times(T a, int k) { return a * k; }\n"
+     "int main() {\n"
+     "  int a[4] = {1, 2, 3, 4};\n"
+     "  printf(\"%d %d %g\\n\", add(1), add(2, 3), add(0.5));\n"
+     "  printf(\"%d \", fill<int, 4>(a)); printf(\"%d %d\\n\", a[0], a[3]);\n"
+     "  printf(\"%d \", fill<int, 4>(a, 7, 2)); printf(\"%d %d\\n\", a[0], a[3]);\n"
+     "  printf(\"%d %d\\n\", times(4), times(4, 5));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"operator member templates defined outside a class and outside a class template",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct S { int v; S(int x):v(x){} template <class T> S operator+(T x) const; template <class T> bool operator==(const T &o) const; };\n"
+     "template <class T> S S::operator+(T x) const { return S(v + (int)x); }\n"
+     "template <class T> bool S::operator==(const T &o) const { return v == (int)o; }\n"
+     "template <class T> struct W { T t; W(T x):t(x){} template <class U> W<T> operator*(U u) const; };\n"
+     "template <class T> template <class U> W<T> W<T>::operator*(U u) const { return W<T>(t * (T)u); }\n"
+     "int main() { S s(3); S r = s + 4; W<int> w(5); W<int> w2 = w * 2L; printf(\"%d %d %d\\n\", r.v, (int)(r == 7), w2.t); return 0; }\n"},
+    {"member templates of a class in a namespace defined outside it, beside a plain overload",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "namespace N {\n"
+     "struct S {\n"
+     "  int v;\n"
+     "  S(int x) : v(x) {}\n"
+     "  template <class T> int f(T x, int k = 2) const;\n"
+     "  template <class T> static T make(int n);\n"
+     "  template <class F> int operator()(F f) const;\n"
+     "  int f(int) const { return -1; }\n"
+     "  template <class T> struct Q;\n"
+     "};\n"
+     "}\n"
+     "template <class U> int N::S::f(U x, int k) const { return v + (int)x * k; }\n"
+     "template <class T> T N::S::make(int n) { return T(n); }\n"
+     "template <class F> int N::S::operator()(F f) const { return f(v); }\n"
+     "int dbl(int x) { return 2 * x; }\n"
+     "int main() {\n"
+     "  N::S s(3);\n"
+     "  printf(\"%d %d %d\\n\", s.f(2.5), s.f(1L, 4), s.f(7));\n"
+     "  printf(\"%g %d\\n\", N::S::make<double>(4), s(dbl));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"a member template and a member function of one name, in either order",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct S {\n"
+     "  template <class T> int f(T x) const { return 1; }\n"
+     "  int f(int) const { return -1; }\n"
+     "  int g(int) const { return -2; }\n"
+     "  template <class T> int g(T x) const { return 2; }\n"
+     "};\n"
+     "template <class T> struct W {\n"
+     "  template <class U> int f(U) { return 1; }\n"
+     "  int f(int) { return -1; }\n"
+     "};\n"
+     "int main() { S s; W<char> w; printf(\"%d %d %d %d %d %d\\n\", s.f(1.0), s.f(1), s.g(1), s.g('c'), w.f(2), w.f(2.0)); return 0; }\n"},
+    {"member templates of partial specializations defined outside the class",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T, class U> struct P { template <class V> int h(V v) { return 1; } };\n"
+     "template <class T> struct P<T, int> { T base; P() : base(10) {} template <class V> int h(V v); template <class V> static V twice(V v); };\n"
+     "template <class T> template <class V> int P<T, int>::h(V v) { return (int)base + (int)v; }\n"
+     "template <class T> template <class V> V P<T, int>::twice(V v) { return v + v; }\n"
+     "template <class T> struct P<T*, T> { template <class V> V h(V v) const; };\n"
+     "template <class T> template <class V> V P<T*, T>::h(V v) const { return v * (V)sizeof(T); }\n"
+     "int main() {\n"
+     "  P<char, char> a; P<short, int> b; P<long*, long> c;\n"
+     "  printf(\"%d %d %d %g %ld\\n\", a.h(3), b.h(4.5), P<long, int>::twice(21), P<char, int>::twice(1.25), c.h(3L));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"explicit specializations of members after the class instance was made",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T> struct Counter { int next() { static int n = 0; return ++n; } int twice(int k) { return k * 2; } const char *name() const { return \"generic\"; } };\n"
+     "Counter<int> ci;\n"
+     "Counter<long> cl;\n"
+     "template <> int Counter<long>::next() { static int m = 100; return m += 10; }\n"
+     "template <> const char *Counter<long>::name() const { return \"long\"; }\n"
+     "int main() {\n"
+     "  int a = ci.next(); int b = ci.next();\n"
+     "  printf(\"%d %d %d\\n\", a, b, ci.twice(3));\n"
+     "  a = cl.next(); b = cl.next();\n"
+     "  printf(\"%d %d %d %s %s\\n\", a, b, cl.twice(4), cl.name(), ci.name());\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
+const a_template_program embedded_template_programs[] = {
+    {"numeric traits, lock policies, recursive Log2 and AlignUp, explicit arguments, member templates of class templates, array references",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T> struct Limits { static T max() { return T(); } static const bool is_signed = false; };\n"
+     "template <> struct Limits<int> { static int max() { return 2147483647; } static const bool is_signed = true; };\n"
+     "template <> struct Limits<unsigned char> { static unsigned char max() { return 255; } static const bool is_signed = false; };\n"
+     "template <class T, class Lock> class Guarded {\n"
+     "  T value; Lock lock;\n"
+     "public:\n"
+     "  Guarded() : value() {}\n"
+     "  void set(const T &v) { lock.on(); value = v; lock.off(); }\n"
+     "  T get() const { return value; }\n"
+     "  int locks() const { return lock.count; }\n"
+     "};\n"
+     "struct NoLock { int count; NoLock() : count(0) {} void on() {} void off() {} };\n"
+     "struct IrqLock { int count; IrqLock() : count(0) {} void on() { ++count; } void off() {} };\n"
+     "template <int N> struct Log2 { enum { value = 1 + Log2<N / 2>::value }; };\n"
+     "template <> struct Log2<1> { enum { value = 0 }; };\n"
+     "template <unsigned N, unsigned A> struct AlignUp { enum { value = (N + A - 1) / A * A }; };\n"
+     "template <class T> T clamp(T v, T lo, T hi) { return v < lo ? lo : hi < v ? hi : v; }\n"
+     "template <class To, class From> To narrow(From f) { return f > From(Limits<To>::max()) ? Limits<To>::max() : To(f); }\n"
+     "template <class T> struct Outer { template <class U> struct Inner { T t; U u; Inner(T a, U b) : t(a), u(b) {} T sum() const { return t + T(u); } }; template <class U> static Inner<U> make(T a, U b) { return Inner<U>(a, b); } };\n"
+     "template <class T, int N> int count_if_pos(const T (&a)[N]) { int c = 0; for (int i = 0; i < N; ++i) if (a[i] > 0) ++c; return c; }\n"
+     "int main() {\n"
+     "  printf(\"%d %d %d %d\\n\", Limits<int>::max(), (int)Limits<unsigned char>::max(), (int)Limits<int>::is_signed, (int)Limits<long>::is_signed);\n"
+     "  Guarded<int, NoLock> g1; Guarded<short, IrqLock> g2;\n"
+     "  g1.set(4); g2.set(9); g2.set(10);\n"
+     "  printf(\"%d %d %d %d\\n\", g1.get(), g1.locks(), g2.get(), g2.locks());\n"
+     "  printf(\"%d %d %d %d\\n\", (int)Log2<1024>::value, (int)Log2<3>::value, (int)AlignUp<13, 8>::value, (int)AlignUp<16, 4>::value);\n"
+     "  printf(\"%d %g %d\\n\", clamp(15, 0, 10), clamp(-1.5, -1.0, 1.0), clamp<long>(5, 1, 9));\n"
+     "  printf(\"%d %d\\n\", (int)narrow<unsigned char>(300), (int)narrow<unsigned char>(42));\n"
+     "  Outer<int>::Inner<char> in = Outer<int>::make('a' - 90, 'b');\n"
+     "  printf(\"%d\\n\", in.sum());\n"
+     "  int arr[] = {1, -2, 3, 4, -5};\n"
+     "  printf(\"%d\\n\", count_if_pos(arr));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"CRTP: a base counting its derived class's objects and calling its members",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class D> struct Counted { static int made; Counted() { ++made; } int id() const { return static_cast<const D &>(*this).tag(); } };\n"
+     "template <class D> int Counted<D>::made = 0;\n"
+     "struct A : Counted<A> { int tag() const { return 1; } };\n"
+     "struct B : Counted<B> { int tag() const { return 2; } };\n"
+     "int main() { A a1, a2; B b; printf(\"%d %d %d %d\\n\", Counted<A>::made, Counted<B>::made, a1.id(), b.id()); return 0; }\n"},
+    {"CRTP shapes with static_cast to the derived class, a CRTP class nested in a class, static members of templates",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class D> struct Shape { int area() const { return static_cast<const D *>(this)->area_impl(); } const char *name() const { return D::kind(); } };\n"
+     "struct Sq : Shape<Sq> { int s; Sq(int x) : s(x) {} int area_impl() const { return s * s; } static const char *kind() { return \"square\"; } };\n"
+     "struct Rc : public Shape<Rc> { int w, h; Rc(int a, int b) : w(a), h(b) {} int area_impl() const { return w * h; } static const char *kind() { return \"rect\"; } };\n"
+     "template <class D> int twice_area(const Shape<D> &s) { return 2 * s.area(); }\n"
+     "template <class T> struct Registry { static int count; static T last; static void add(const T &v) { ++count; last = v; } };\n"
+     "template <class T> int Registry<T>::count = 0;\n"
+     "template <class T> T Registry<T>::last = T();\n"
+     "struct Device { struct Cfg : Shape<Cfg> { int area_impl() const { return 7; } static const char *kind() { return \"cfg\"; } }; Cfg cfg; int get() const { return cfg.area(); } };\n"
+     "int main() {\n"
+     "  Sq q(4); Rc rc(2, 5); Device d;\n"
+     "  printf(\"%s %d %s %d %d %d\\n\", q.name(), q.area(), rc.name(), rc.area(), twice_area(q), twice_area(rc));\n"
+     "  Registry<int>::add(5); Registry<int>::add(7); Registry<double>::add(2.5);\n"
+     "  printf(\"%d %d %d %g %d %s\\n\", Registry<int>::count, Registry<int>::last, Registry<double>::count, Registry<double>::last, d.get(), d.cfg.name());\n"
+     "  return 0;\n"
+     "}\n"},
+    {"members named through \"::template\" and \".template\"",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct P { template <class T, int N> static int f(T v) { return (int)v * N; } template <class T> T g(T v) const { return v + 1; } };\n"
+     "template <class Pol> struct User { static int run(int x) { return Pol::template f<int, 3>(x); } int go(const Pol &p) { return p.template g<int>(4); } };\n"
+     "int main() { User<P> u; P p; printf(\"%d %d\\n\", User<P>::run(5), u.go(p)); return 0; }\n"},
+};
+
 // Inline function templates: called, called from another inline template, through their
 // address, and for several argument types.
 const char *const inline_function_template_program =
@@ -737,6 +929,20 @@ TEST(TemplatePrograms, ContainersTraitsRecursionAndDeductionRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_template_program &p : template_user_programs)
+    expect_cpp_program_runs_as_gpp(p.source, "", p.what);
+}
+
+TEST(TemplatePrograms, PointerToMemberDeductionOutsideMemberTemplatesAndLateSpecializationsRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const a_template_program &p : template_form_programs)
+    expect_cpp_program_runs_as_gpp(p.source, "", p.what);
+}
+
+TEST(TemplatePrograms, EmbeddedTraitsPoliciesAndCrtpRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const a_template_program &p : embedded_template_programs)
     expect_cpp_program_runs_as_gpp(p.source, "", p.what);
 }
 
