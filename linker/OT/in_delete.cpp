@@ -394,10 +394,10 @@ const std::vector<OTPortionFunction> &OTURUdPhase1::functionsOf(OTUdTree &tree,
   return list;
 }
 
-// The head gap of each function becomes the tail of the function before it (VT: whose size
-// holds it already); when that one is deleted and the target stays, the gap moves to the end of the last function kept
-// before the target; when the target is deleted, the function before it recomputes (and
-// drops) the gap.
+// The head gap of each function becomes the tail of the function before it (VT: whose
+// size holds it already); when that one is deleted and the target stays, the gap moves to
+// the end of the last function kept before the target; when the target is deleted, the
+// function before it recomputes (and drops) the gap.
 void OTURUdPhase1::upNodeOfNextFuncHeadGapSizeChg(OTUdTree &tree, OTUdSubNode &sub) {
   OTSubOpt *portion = otPortionAt(tree.context.tables, sub.piece, sub.changes.front()->oldStart);
   if (!portion)
@@ -701,7 +701,8 @@ void ur_main(OTOptContext &context) {
   control.tree->prepare();
   control.passes.push_back(std::make_unique<OTUROpt>(context));
   bool vt = (context.family & OT_FAMILY_VT) != 0;
-  control.phases.push_back(std::make_unique<OTURUdPhase1>(vt ? 0x03 : 0x00, qk500 || vt, qk500, vt));
+  control.phases.push_back(
+      std::make_unique<OTURUdPhase1>(vt ? 0x03 : 0x00, qk500 || vt, qk500, vt));
   auto debug = std::make_unique<OTUdDbgPhase>();
   debug->stopAtUntranslatableRow = true;
   control.phases.push_back(std::move(debug));

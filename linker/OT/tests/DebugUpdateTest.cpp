@@ -154,7 +154,8 @@ TEST_F(DebugUpdate, LineRowsFollowCodeWhoseAlignmentGapWasRecomputed) {
       info.entry(0xC6, e);
       IopUnitEntry unit;
       unit.unitName = iopStrtabOffset(b, "m.c");
-      unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x1C}, {iopShstrtabOffset(b, ".data"), 0, 4}};
+      unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x1C},
+                       {iopShstrtabOffset(b, ".data"), 0, 4}};
       unit.info = info.bytes();
       b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
     };
@@ -167,7 +168,8 @@ TEST_F(DebugUpdate, LineRowsFollowCodeWhoseAlignmentGapWasRecomputed) {
     ASSERT_TRUE(keep && last);
     EXPECT_EQ(keep->number("Value"), 0x1010);
     EXPECT_EQ(last->number("Value"), 0x1018);
-    EXPECT_NE(dump("--verify", "t.abs").find("No errors."), std::string::npos) << dump("--verify", "t.abs");
+    EXPECT_NE(dump("--verify", "t.abs").find("No errors."), std::string::npos)
+        << dump("--verify", "t.abs");
     std::vector<std::string> expected =
         sectionRelative
             ? std::vector<std::string>{"1000 line 3", "1010 line 11", "1018 line 15", "101c end"}

@@ -468,14 +468,30 @@ TEST_F(SymbolDelete, VTInstructionAlignmentGapsAreRecomputedAroundDeletedCode) {
   } cases[] = {
       {"keep's head gap moves behind main: a 2-byte NOP keeps keep and last in place",
        {{"_main", 0, 0x10}, {"_unused", 0x10, 2, true}, {"_keep", 0x12, 6}, {"_last", 0x18, 4}},
-       {{0x12, 0, 2, "_keep"}, {0x17, 1, 4, "_last"}}, 0x1012, 6, 0x1018, 0x1C,
-       std::string("\xEF\x00", 2), ""},
+       {{0x12, 0, 2, "_keep"}, {0x17, 1, 4, "_last"}},
+       0x1012,
+       6,
+       0x1018,
+       0x1C,
+       std::string("\xEF\x00", 2),
+       ""},
       {"keep has no head gap: it moves by 1 and its 3-byte gap in front of last goes",
        {{"_main", 0, 0x10}, {"_unused", 0x10, 1, true}, {"_keep", 0x11, 7}, {"_last", 0x18, 4}},
-       {{0x15, 3, 4, "_last"}}, 0x1010, 4, 0x1014, 0x18, "", ""},
+       {{0x15, 3, 4, "_last"}},
+       0x1010,
+       4,
+       0x1014,
+       0x18,
+       "",
+       ""},
       {"unused's head gap at the end of main goes with it; keep moves by 5, its gap grows to 3",
        {{"_main", 0, 0x14}, {"_unused", 0x14, 3, true}, {"_keep", 0x17, 5}, {"_last", 0x1C, 4}},
-       {{0x12, 2, 4, "_unused"}, {0x1A, 2, 4, "_last"}}, 0x1012, 6, 0x1018, 0x1C, "",
+       {{0x12, 2, 4, "_unused"}, {0x1A, 2, 4, "_last"}},
+       0x1012,
+       6,
+       0x1018,
+       0x1C,
+       "",
        "\x0B\x03\x03"},
   };
   for (auto &c : cases) {
@@ -509,7 +525,8 @@ TEST_F(SymbolDelete, VTInstructionAlignmentGapsAreRecomputedAroundDeletedCode) {
     EXPECT_EQ(text.substr(keepAt - c.mainTail.size(), c.mainTail.size()), c.mainTail) << c.title;
     size_t code = lastAt2 - keepAt - c.keepTail.size();
     for (size_t i = 0; i < code; ++i)
-      EXPECT_EQ(uint8_t(text[keepAt + i]), c.functions[2].offset + i) << c.title << ": keep's byte " << i;
+      EXPECT_EQ(uint8_t(text[keepAt + i]), c.functions[2].offset + i)
+          << c.title << ": keep's byte " << i;
     EXPECT_EQ(text.substr(keepAt + code, c.keepTail.size()), c.keepTail) << c.title;
   }
 }
