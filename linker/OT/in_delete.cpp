@@ -246,13 +246,15 @@ struct OTPortionFunction {
 };
 
 // The code phase of the pass: deleted code leaves its piece; a run of deleted data keeps
-// the alignment of what follows it. QK500 code whose functions the compiler aligns by
-// function-alignment gaps loses deleted functions whole, and the gaps in front of the
-// functions that follow are recomputed for their new places.
+// the alignment of what follows it. Code whose functions the compiler aligns by gaps in
+// front of them (QK500 function-alignment gaps, VT instruction-alignment gaps naming the
+// function) loses deleted functions whole, and the gaps in front of the functions that
+// follow are recomputed for their new places.
 class OTURUdPhase1 : public OTUdPhase1 {
 public:
-  OTURUdPhase1(uint8_t fill, bool sizesAfterwards, bool qk500)
-      : OTUdPhase1(fill), sizesAfterwards(sizesAfterwards), qk500(qk500), fill(fill) {}
+  OTURUdPhase1(uint8_t fill, bool sizesAfterwards, bool qk500, bool vt)
+      : OTUdPhase1(fill), sizesAfterwards(sizesAfterwards), qk500(qk500), vt(vt),
+        gapKind(qk500 ? OT_GAP_FUNCTIONALIGN : OT_GAP_INSTALIGN), fill(fill) {}
   void beforeSizing(OTUdTree &tree, OTUdSubNode &sub) override {
     gapRulesHere = usesGapRules(tree, sub);
     if (!gapRulesHere)
@@ -262,8 +264,12 @@ public:
   }
   void sizeNode(OTUdTree &tree, OTUdSymNode &node) override {
     if (gapRulesHere && isExecutable(*node.piece)) {
-      if (node.flags & OT_NODE_DELETED)
-        deleteOffinfQK(tree, node);
+      if (node.flags & OT_NODE_DELETED) {
+        if (qk500)
+          deleteOffinfQK(tree, node);
+        else
+          deleteOffinfVT(tree, node);
+      }
     } else if (!isExecutable(*node.piece) || (node.flags & OT_NODE_DELETED)) {
       // A run of deleted code or data keeps the alignment of what follows it.
       mergeDeletedRun(tree, node);
@@ -279,7 +285,7 @@ public:
         totalOldBytes += node->oldSize;
         tree.setNewStart(*node);
       } else if (node->flags & OT_NODE_GAP_EDITS) {
-        node->newSize = calcNewSizeQK(tree, *node);
+        node->newSize = qk500 ? calcNewSizeQK(tree, *node) : calcNewSizeVT(tree, *node);
         tree.setNewStart(*node);
       }
     }
@@ -306,12 +312,16 @@ private:
   void upNodeOfNextFuncHeadGapSizeChg(OTUdTree &tree, OTUdSubNode &sub);
   void addGapFunctionNodes(OTUdTree &tree, OTUdSubNode &sub);
   void deleteOffinfQK(OTUdTree &tree, OTUdSymNode &node);
+  void deleteOffinfVT(OTUdTree &tree, OTUdSymNode &node);
   uint32_t calcNewSizeQK(OTUdTree &tree, OTUdSymNode &node);
+  uint32_t calcNewSizeVT(OTUdTree &tree, OTUdSymNode &node);
+  OTGapInf *familyGap(OTOffInf &item) const;
   uint32_t calcInstAlignGapSizeQK(OTUdTree &tree, const OTUdSubNode &sub, const OTGapInf &gap,
                                   uint32_t at, int64_t d);
   static void dropTargetGap(OTUdTree &tree, OTOffInf &item, OTGapInf &gap);
 
-  bool sizesAfterwards, qk500;
+  bool sizesAfterwards, qk500, vt;
+  uint8_t gapKind; // the gaps in front of functions: FUNCTIONALIGN (QK500), INSTALIGN (VT)
   uint8_t fill;
   bool gapRulesHere = false;
   std::map<const OTSubOpt *, std::vector<OTPortionFunction>> functions;
@@ -324,17 +334,17 @@ bool gapIsLive(const OTOffInf &item) {
   return (item.kind & OT_OFF_GAP) && !(item.info & 1) && gap && *gap && !((*gap)->info & 1);
 }
 
-OTGapInf *functionAlignGap(OTOffInf &item) {
+OTGapInf *OTURUdPhase1::familyGap(OTOffInf &item) const {
   if (!gapIsLive(item))
     return nullptr;
   OTGapInf *gap = std::get<OTGapInf *>(item.record);
-  return gap->kind == OT_GAP_FUNCTIONALIGN ? gap : nullptr;
+  return gap->kind == gapKind ? gap : nullptr;
 }
 
-// QK500 code the compiler wrote, whose functions it aligns by gaps in front of them. Other
-// gaps are not recomputed: with one of them a deleted run keeps the alignment instead.
+// QK500 or VT code the compiler wrote, whose functions it aligns by gaps in front of them.
+// Other gaps are not recomputed: with one of them a deleted run keeps the alignment instead.
 bool OTURUdPhase1::usesGapRules(OTUdTree &tree, OTUdSubNode &sub) {
-  if (!qk500 || !isExecutable(sub) || sub.changes.empty())
+  if ((!qk500 && !vt) || !isExecutable(sub) || sub.changes.empty())
     return false;
   auto chain = tree.context.tables.portions.find(sub.piece);
   if (chain == tree.context.tables.portions.end())
@@ -346,7 +356,7 @@ bool OTURUdPhase1::usesGapRules(OTUdTree &tree, OTUdSubNode &sub) {
     for (OTOffInf &item : portion.offinf) {
       if (!gapIsLive(item))
         continue;
-      if (!functionAlignGap(item))
+      if (!familyGap(item))
         return false;
       functionAligned = true;
     }
@@ -354,7 +364,7 @@ bool OTURUdPhase1::usesGapRules(OTUdTree &tree, OTUdSubNode &sub) {
   return functionAligned;
 }
 
-// The portion's live functions of non-zero size, by value. One walk of the symbol list
+// The portion's live functions (QK500: of non-zero size), by value. One walk of the symbol list
 // sorts the functions by piece for the whole run.
 const std::vector<OTPortionFunction> &OTURUdPhase1::functionsOf(OTUdTree &tree,
                                                                 const OTSubOpt &portion) {
@@ -367,7 +377,7 @@ const std::vector<OTPortionFunction> &OTURUdPhase1::functionsOf(OTUdTree &tree,
       checkInterrupt();
       OBSymbol *s = OBSymbolList::at(p);
       if (!s || s->sy_sectionKind != 0 || !s->sy_piece || s->sy_shndx == SHN_UNDEF ||
-          s->getType() != STT_FUNC || s->sy_size == 0 ||
+          s->getType() != STT_FUNC || (qk500 && s->sy_size == 0) ||
           (s->sy_status & (OB_SYM_DELETE | OB_SYM_OPT_DELETE)))
         continue;
       const OTSymOpt *o = tree.context.tables.findSymOpt(s);
@@ -386,10 +396,10 @@ const std::vector<OTPortionFunction> &OTURUdPhase1::functionsOf(OTUdTree &tree,
   return list;
 }
 
-// The head gap of each function becomes the tail of the function before it; when that one
-// is deleted and the target stays, the gap moves to the end of the last function kept
-// before the target; when the target is deleted, the function before it recomputes (and
-// drops) the gap.
+// The head gap of each function becomes the tail of the function before it (VT: whose
+// size holds it already); when that one is deleted and the target stays, the gap moves to
+// the end of the last function kept before the target; when the target is deleted, the
+// function before it recomputes (and drops) the gap.
 void OTURUdPhase1::upNodeOfNextFuncHeadGapSizeChg(OTUdTree &tree, OTUdSubNode &sub) {
   OTSubOpt *portion = otPortionAt(tree.context.tables, sub.piece, sub.changes.front()->oldStart);
   if (!portion)
@@ -399,7 +409,7 @@ void OTURUdPhase1::upNodeOfNextFuncHeadGapSizeChg(OTUdTree &tree, OTUdSubNode &s
   for (auto item = portion->offinf.begin(); item != portion->offinf.end();) {
     checkInterrupt();
     auto next = std::next(item);
-    OTGapInf *gap = functionAlignGap(*item);
+    OTGapInf *gap = familyGap(*item);
     auto target = gap && gap->target
                       ? std::find_if(list.begin(), list.end(),
                                      [&](const OTPortionFunction &f) { return f.symbol == gap->target; })
@@ -413,7 +423,7 @@ void OTURUdPhase1::upNodeOfNextFuncHeadGapSizeChg(OTUdTree &tree, OTUdSubNode &s
     // it already; a gap elsewhere is no head gap of the target.
     uint32_t at = portion->offset + item->offset;
     uint64_t beforeEnd = uint64_t(before.symbol->sy_valueLow) + before.symbol->sy_size;
-    uint32_t grows = beforeEnd == at ? item->skip : 0;
+    uint32_t grows = qk500 && beforeEnd == at ? item->skip : 0;
     if (beforeEnd + grows != uint64_t(at) + item->skip) {
       item = next;
       continue;
@@ -456,7 +466,7 @@ void OTURUdPhase1::upNodeOfNextFuncHeadGapSizeChg(OTUdTree &tree, OTUdSubNode &s
 // node, so that the gap is recomputed for the function's new place.
 void OTURUdPhase1::addGapFunctionNodes(OTUdTree &tree, OTUdSubNode &sub) {
   const OBSectionSub *piece = sub.piece;
-  if (piece->sb_type != 1 || (piece->sb_flags & 6) != 6 || piece->sb_alignment == 2)
+  if (piece->sb_type != 1 || (piece->sb_flags & 6) != 6 || piece->sb_alignment == (qk500 ? 2u : 1u))
     return;
   OTSubOpt *portion = otPortionAt(tree.context.tables, piece, sub.changes.front()->oldStart);
   if (!portion || !(portion->inf & OT_SUB_OBJECT_COMPILER))
@@ -484,7 +494,7 @@ void OTURUdPhase1::addGapFunctionNodes(OTUdTree &tree, OTUdSubNode &sub) {
       // A gap of no length at the start belongs to the function before.
       if (at < start || (item.skip == 0 && at == start) || (item.skip != 0 && at == end))
         continue;
-      if (functionAlignGap(item)) {
+      if (familyGap(item)) {
         if (OTUdSymNode *added = tree.addSymNode(f->position))
           added->flags |= OT_NODE_GAP_EDITS;
         break;
@@ -540,7 +550,7 @@ uint32_t OTURUdPhase1::calcNewSizeQK(OTUdTree &tree, OTUdSymNode &node) {
     for (OTOffInf &item : portion->offinf) {
       checkInterrupt();
       uint32_t at = portion->offset + item.offset;
-      OTGapInf *gap = functionAlignGap(item);
+      OTGapInf *gap = familyGap(item);
       if (!gap || at < node.oldStart || at + item.skip > node.oldEnd() ||
           (item.skip == 0 && at == node.oldStart && node.oldSize != 0))
         continue;
@@ -555,6 +565,87 @@ uint32_t OTURUdPhase1::calcNewSizeQK(OTUdTree &tree, OTUdSymNode &node) {
         e.kind = old == 0 ? 4 : n == 0 ? 1 : 2;
         for (uint32_t i = 0; i < n && i < sizeof e.bytes; ++i)
           e.bytes[i] = fill;
+        node.edits.insert(node.edits.begin() + static_cast<std::ptrdiff_t>(insertAt++), e);
+        grow += n;
+        shrink += old;
+        item.skip = n;
+      }
+      if (gap->target)
+        dropTargetGap(tree, item, *gap);
+    }
+  totalNewBytes += uint32_t(grow);
+  totalOldBytes += uint32_t(shrink);
+  return static_cast<uint32_t>(int64_t(node.oldSize) + grow - shrink);
+}
+
+// VT: every record of the deleted code is deleted (again, when it already is), except an
+// instruction-alignment gap in front of a function that stays; a label of another symbol
+// ends the code.
+void OTURUdPhase1::deleteOffinfVT(OTUdTree &tree, OTUdSymNode &node) {
+  OTSubOpt *portion = otPortionAt(tree.context.tables, node.piece->piece, node.oldStart);
+  if (!portion)
+    return;
+  const OBSymbol *own = OBSymbolList::at(node.symbol);
+  for (OTOffInf &item : portion->offinf) {
+    uint32_t at = portion->offset + item.offset;
+    if (at < node.oldStart)
+      continue;
+    if (at >= node.oldEnd() && !(node.oldSize == 0 && at == node.oldStart))
+      break;
+    if (auto *const *label = std::get_if<OTLabInf *>(&item.record))
+      if (*label && (*label)->label && (*label)->label != own)
+        break;
+    if (auto *const *gap = std::get_if<OTGapInf *>(&item.record)) {
+      if (*gap && (*gap)->kind == OT_GAP_INSTALIGN && (*gap)->target) {
+        const OTSymOpt *target = tree.context.tables.findSymOpt((*gap)->target);
+        if (target && !(target->attr & OT_SYM_NOREF))
+          continue;
+      }
+      if (*gap)
+        (*gap)->info |= 1;
+    }
+    item.info |= 1;
+  }
+}
+
+// VT: each instruction-alignment gap of the node gets the length its rule gives at its new
+// place (the next instruction kept from straddling the boundary, or the old phase kept);
+// the edits replace the gaps' bytes with NOPs of that length.
+uint32_t OTURUdPhase1::calcNewSizeVT(OTUdTree &tree, OTUdSymNode &node) {
+  OTSubOpt *portion = otPortionAt(tree.context.tables, node.piece->piece, node.oldStart);
+  int64_t grow = 0, shrink = 0;
+  size_t insertAt = 0;
+  const OBSection *section = node.piece->piece->getSection();
+  uint64_t pieceAddress = (section ? section->sb_address : 0) + node.piece->piece->sb_address;
+  if (portion)
+    for (OTOffInf &item : portion->offinf) {
+      checkInterrupt();
+      uint32_t at = portion->offset + item.offset;
+      OTGapInf *gap = familyGap(item);
+      if (!gap || at < node.oldStart || at + item.skip > node.oldEnd() ||
+          (item.skip == 0 && at == node.oldStart && node.oldSize != 0))
+        continue;
+      uint32_t old = item.skip, n = 0;
+      if (gap->value != 4 && gap->value != 8) {
+        CM_INTERNAL_ERROR(8161, "Illegal Align value", "OTUdPhase1Utility::calcGapSize");
+        return node.oldSize;
+      }
+      uint64_t p = pieceAddress + at +
+                   uint64_t(int64_t(totalNewBytes) - int64_t(totalOldBytes) + grow - shrink);
+      int64_t phaseEnd = portion->instructionAlignment
+                             ? int64_t(pieceAddress + portion->offset + gap->endOffset)
+                             : -1;
+      n = otVTInstAlignGapSize(*gap, p, phaseEnd);
+      if (n != old) {
+        OTUdEditCode e;
+        e.flags = 1;
+        e.offset = at;
+        e.oldSize = old;
+        e.newSize = n;
+        e.kind = old == 0 ? 4 : n == 0 ? 1 : 2;
+        const uint8_t *pattern = otVTFillPattern(n);
+        for (uint32_t i = 0; i < n && i < sizeof e.bytes; ++i)
+          e.bytes[i] = pattern ? pattern[i] : fill;
         node.edits.insert(node.edits.begin() + static_cast<std::ptrdiff_t>(insertAt++), e);
         grow += n;
         shrink += old;
@@ -612,7 +703,8 @@ void ur_main(OTOptContext &context) {
   control.tree->prepare();
   control.passes.push_back(std::make_unique<OTUROpt>(context));
   bool vt = (context.family & OT_FAMILY_VT) != 0;
-  control.phases.push_back(std::make_unique<OTURUdPhase1>(vt ? 0x03 : 0x00, qk500 || vt, qk500));
+  control.phases.push_back(
+      std::make_unique<OTURUdPhase1>(vt ? 0x03 : 0x00, qk500 || vt, qk500, vt));
   auto debug = std::make_unique<OTUdDbgPhase>();
   debug->stopAtUntranslatableRow = true;
   control.phases.push_back(std::move(debug));

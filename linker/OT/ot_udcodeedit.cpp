@@ -49,6 +49,17 @@ const uint8_t *otVTFillPattern(uint32_t length) {
   return length >= 1 && length <= 7 ? patterns[length] : nullptr;
 }
 
+uint32_t otVTInstAlignGapSize(const OTGapInf &gap, uint64_t p, int64_t phaseEnd) {
+  if (gap.nextSize < 1 || gap.nextSize > 8 || (gap.value != 4 && gap.value != 8))
+    return 0;
+  uint32_t v = gap.value, r = uint32_t(p % v);
+  // Code with instruction alignment keeps the phase the gap's end had.
+  if (phaseEnd >= 0)
+    return uint32_t(((phaseEnd - int64_t(p)) % int64_t(v) + v) % v);
+  uint32_t b = v == 4 && gap.nextSize > 4 ? gap.nextSize - 4u : gap.nextSize;
+  return r + b > v ? v - r : 0;
+}
+
 uint32_t OTCodeEditUdPhase1::gapSize(const OTGapInf &gap, uint32_t at, uint32_t size,
                                      int64_t moved, uint64_t address, int64_t phaseEnd) const {
   int64_t place = int64_t(at) + moved;
@@ -72,15 +83,8 @@ uint32_t OTCodeEditUdPhase1::gapSize(const OTGapInf &gap, uint32_t at, uint32_t 
       CM_INTERNAL_ERROR(8161, "Illegal Align value", "OTUdPhase1Utility::calcGapSize");
       return size;
     }
-    if (gap.nextSize < 1 || gap.nextSize > 8)
-      return 0;
     uint64_t p = address + uint64_t(int64_t(totalNewBytes) - int64_t(totalOldBytes) + moved);
-    uint32_t v = gap.value, r = uint32_t(p % v);
-    // Code with instruction alignment keeps the phase the gap's end had.
-    if (phaseEnd >= 0)
-      return uint32_t(((phaseEnd - int64_t(p)) % int64_t(v) + v) % v);
-    uint32_t b = v == 4 && gap.nextSize > 4 ? gap.nextSize - 4u : gap.nextSize;
-    return r + b > v ? v - r : 0;
+    return otVTInstAlignGapSize(gap, p, phaseEnd);
   }
   default:
     return size;

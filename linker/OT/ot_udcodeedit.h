@@ -44,6 +44,11 @@ private:
 // VT filler of an instruction-alignment gap of 1 to 7 bytes (NOPs of that length).
 const uint8_t *otVTFillPattern(uint32_t length);
 
+// VT length of an instruction-alignment gap whose start is now at address `p`: the next
+// instruction does not straddle the gap's boundary, or, with `phaseEnd` (the old absolute
+// end of the gap) not -1, the code after the gap keeps its old phase.
+uint32_t otVTInstAlignGapSize(const OTGapInf &gap, uint64_t p, int64_t phaseEnd);
+
 // Symbols: a sized symbol whose range holds edited code without being a node itself (a
 // function written by hand, whose edits a temporary symbol holds) gets its new size too.
 class OTCodeEditUdSymPhase : public OTUdSymPhase {

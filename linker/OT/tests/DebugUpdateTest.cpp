@@ -109,6 +109,77 @@ struct DebugUpdate : ::testing::Test {
   }
 };
 
+// Functions the compiler aligns by function-alignment gaps: main (0x10 bytes), the static
+// unused (2), keep (6) and last (4), with a gap of no length at the end of keep in front of
+// last. Deleting unused moves keep to 0x1010, and keep's gap grows to 2 bytes to put last
+// on 4 (0x1018): the line rows of keep and last move with their code.
+TEST_F(DebugUpdate, LineRowsFollowCodeWhoseAlignmentGapWasRecomputed) {
+  for (bool sectionRelative : {false, true}) {
+    SCOPED_TRACE(sectionRelative ? "section-relative" : "symbol-relative");
+    DwarfModule m;
+    m.types = {{"int"}};
+    m.functions = {{"main", 0x10, 3}, {"unused", 2, 7, false}, {"keep", 6, 11}, {"last", 4, 15}};
+    m.variables = {{"table", "int"}};
+    m.sectionRelative = sectionRelative;
+    m.finish = [](ElfBuilder &b) {
+      auto index = [&](const std::string &name) {
+        for (size_t i = 0; i < b.symbols.size(); ++i)
+          if (b.symbols[i].name == name)
+            return uint32_t(i + 1);
+        return 0u;
+      };
+      for (ElfBuilder::Section &section : b.sections)
+        if (section.name == ".text")
+          section.align = 4; // functions aligned by gaps
+      b.rela(1, {{0, 51, index("_keep")}, {4, 51, index("_last")}, {8, 51, index("_table")}});
+      IopInfo info;
+      info.module();
+      info.section(".text", 0x80); // code the compiler wrote
+      info.functionCalls("_main", 8, {{"_keep", 0, 0}, {"_last", 4, 0}});
+      for (const char *f : {"_unused", "_keep", "_last"})
+        info.functionCalls(f, 8, {});
+      for (const char *f : {"_main", "_keep", "_last"})
+        info.symbolFunction(f, 0);
+      info.symbolFunction("_unused", 1);
+      info.variable("_table");
+      std::string e; // FUNCTIONALIGN gap of no length at 0x18, naming last
+      iopBe(e, info.name(".text"), 4);
+      iopBe(e, 0x18, 4);
+      e.push_back(4);
+      e.append(3, '\0');
+      iopBe(e, 0x18, 4);
+      iopBe(e, 0, 4);
+      iopBe(e, 4, 4);
+      iopBe(e, info.name("_last"), 4);
+      info.entry(0xC6, e);
+      IopUnitEntry unit;
+      unit.unitName = iopStrtabOffset(b, "m.c");
+      unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x1C},
+                       {iopShstrtabOffset(b, ".data"), 0, 4}};
+      unit.info = info.bytes();
+      b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+    };
+    writeFile(dir + "/m.o", m.object());
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.err.find("\"_unused\" deleted by optimization"), std::string::npos) << r.err;
+    Readobj elf = readobj(dir + "/t.abs");
+    const ReadobjBlock *keep = elf.named("Symbol", "_keep"), *last = elf.named("Symbol", "_last");
+    ASSERT_TRUE(keep && last);
+    EXPECT_EQ(keep->number("Value"), 0x1010);
+    EXPECT_EQ(last->number("Value"), 0x1018);
+    EXPECT_NE(dump("--verify", "t.abs").find("No errors."), std::string::npos)
+        << dump("--verify", "t.abs");
+    std::vector<std::string> expected =
+        sectionRelative
+            ? std::vector<std::string>{"1000 line 3", "1010 line 11", "1018 line 15", "101c end"}
+            : std::vector<std::string>{"1000 line 3",  "1002 line 4",  "1010 end",
+                                       "1010 line 11", "1012 line 12", "1018 end",
+                                       "1018 line 15", "101a line 16", "101c end"};
+    EXPECT_EQ(lineRows("t.abs"), expected) << dump("--debug-line", "t.abs");
+  }
+}
+
 TEST_F(DebugUpdate, DeletedFunctionLeavesTheDebugTablesAndWhatFollowsMoves) {
   for (bool sectionRelative : {false, true}) {
     SCOPED_TRACE(sectionRelative ? "section-relative" : "symbol-relative");

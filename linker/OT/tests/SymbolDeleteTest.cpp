@@ -427,6 +427,110 @@ TEST_F(SymbolDelete, FunctionAlignmentGapsAreRecomputedAroundDeletedCode) {
   }
 }
 
+// VT functions the compiler aligns by instruction-alignment gaps (the gap at the end of
+// the function before names the function): deleted code goes whole. With deletion on, each
+// gap keeps the phase its end had: the gap in front of the function after the deleted code
+// moves behind the last function kept and restores that function's phase; without one,
+// the gaps of the functions that follow are recomputed at their new places. The new
+// length of a gap is filled with a NOP of that length.
+TEST_F(SymbolDelete, VTInstructionAlignmentGapsAreRecomputedAroundDeletedCode) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  struct Gap {
+    uint32_t at;
+    uint8_t skip, nextSize;
+    std::string target;
+  };
+  auto gaps = [](std::vector<Gap> list) {
+    return [=](IopInfo &info) {
+      info.section(".text", 0x80); // code the compiler wrote
+      for (const Gap &g : list) {
+        std::string e;
+        iopBe(e, info.name(".text"), 4);
+        iopBe(e, g.at, 4);
+        e.push_back(9); // INSTALIGN
+        iopBe(e, g.at, 4);
+        e.push_back(static_cast<char>(g.skip));
+        e.push_back(static_cast<char>(g.nextSize));
+        e.push_back(4); // value
+        e.push_back(0);
+        iopBe(e, info.name(g.target), 4);
+        info.entry(0xC3, e);
+      }
+    };
+  };
+  struct {
+    const char *title;
+    std::vector<DelFunction> functions; // main, unused, keep, last
+    std::vector<Gap> gaps;
+    long long newKeep, keepSize, newLast, newText;
+    std::string mainTail, keepTail; // recomputed gaps at their ends
+  } cases[] = {
+      {"keep's head gap moves behind main: a 2-byte NOP keeps keep and last in place",
+       {{"_main", 0, 0x10}, {"_unused", 0x10, 2, true}, {"_keep", 0x12, 6}, {"_last", 0x18, 4}},
+       {{0x12, 0, 2, "_keep"}, {0x17, 1, 4, "_last"}},
+       0x1012,
+       6,
+       0x1018,
+       0x1C,
+       std::string("\xEF\x00", 2),
+       ""},
+      {"keep has no head gap: it moves by 1 and its 3-byte gap in front of last goes",
+       {{"_main", 0, 0x10}, {"_unused", 0x10, 1, true}, {"_keep", 0x11, 7}, {"_last", 0x18, 4}},
+       {{0x15, 3, 4, "_last"}},
+       0x1010,
+       4,
+       0x1014,
+       0x18,
+       "",
+       ""},
+      {"unused's head gap at the end of main goes with it; keep moves by 5, its gap grows to 3",
+       {{"_main", 0, 0x14}, {"_unused", 0x14, 3, true}, {"_keep", 0x17, 5}, {"_last", 0x1C, 4}},
+       {{0x12, 2, 4, "_unused"}, {0x1A, 2, 4, "_last"}},
+       0x1012,
+       6,
+       0x1018,
+       0x1C,
+       "",
+       "\x0B\x03\x03"},
+  };
+  for (auto &c : cases) {
+    // main calls keep; last calls keep; _table holds last's address.
+    uint32_t lastAt = c.functions[3].offset;
+    writeFile(dir + "/a.o", delObject(c.functions, {{4, "_keep"}, {lastAt, "_keep"}}, "_last", true,
+                                      delVT, gaps(c.gaps)));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"}) << c.title << "\n" << r.err;
+    DelImage b = image("t.abs");
+    EXPECT_EQ(b.address("_keep"), c.newKeep) << c.title;
+    EXPECT_EQ(b.address("_last"), c.newLast) << c.title;
+    const ReadobjBlock *keep = b.elf.named("Symbol", "_keep");
+    ASSERT_NE(keep, nullptr) << c.title;
+    EXPECT_EQ(keep->number("Size"), c.keepSize) << c.title;
+    EXPECT_EQ(b.size(".text"), c.newText) << c.title;
+    std::string text = b.contents(".text"), data = b.contents(".data");
+    ASSERT_EQ(text.size(), size_t(c.newText)) << c.title;
+    EXPECT_EQ(word(text, 4), uint32_t(c.newKeep)) << c.title << ": main's call follows keep";
+    EXPECT_EQ(word(text, size_t(c.newLast - 0x1000)), uint32_t(c.newKeep))
+        << c.title << ": last's call follows keep";
+    EXPECT_EQ(word(data, 0), uint32_t(c.newLast)) << c.title << ": the table follows last";
+    // Main's code is its own up to its recomputed gap; keep's code follows, then its gap.
+    size_t keepAt = size_t(c.newKeep - 0x1000), lastAt2 = size_t(c.newLast - 0x1000);
+    for (size_t i = 0; i < keepAt - c.mainTail.size(); ++i) {
+      if (i < 4 || i >= 16) {
+        EXPECT_EQ(uint8_t(text[i]), i) << c.title << ": main's byte " << i;
+      }
+    }
+    EXPECT_EQ(text.substr(keepAt - c.mainTail.size(), c.mainTail.size()), c.mainTail) << c.title;
+    size_t code = lastAt2 - keepAt - c.keepTail.size();
+    for (size_t i = 0; i < code; ++i)
+      EXPECT_EQ(uint8_t(text[keepAt + i]), c.functions[2].offset + i)
+          << c.title << ": keep's byte " << i;
+    EXPECT_EQ(text.substr(keepAt + code, c.keepTail.size()), c.keepTail) << c.title;
+  }
+}
+
 // VT code keeps its instructions' place modulo 8: a deleted run goes in multiples of 8
 // bytes (with the gap to the next function when that makes one), the rest becomes fill
 // (0x03).
