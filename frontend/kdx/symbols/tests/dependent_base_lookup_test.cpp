@@ -37,6 +37,11 @@ const a_dependent_base_case dependent_base_cases[] = {
      "  typename B<T>::X f() { return this->y + B<T>::y; }\n};\n"
      "int main() { D<int> d; return d.f(); }\n",
      "", 0},
+    {"members of a dependent base through the class's own name as a qualifier",
+     "template <class T> struct B { int y; };\n"
+     "template <class T> struct D : B<T> { int f() const { return D::y; } };\n"
+     "int g() { D<int> d; return d.f(); }\n",
+     "", 0},
     {"a base that names no template parameter",
      "struct N { int x; };\ntemplate <class T> struct D : N { int f() { return x; } };\n"
      "int g() { D<int> d; return d.f(); }\n",
