@@ -12,6 +12,7 @@
 #include "stubs.h"
 #include "types.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -283,24 +284,37 @@ a_boolean check_protected_member_access(a_symbol *symbol, a_type_ptr object_clas
   return false;
 }
 
+namespace {
+
+// Whether the class reaches the base through direct bases whose derivations the context
+// may use; each class is decided once (shared virtual bases would make the ways
+// exponential).
+a_boolean reaches_accessibly(a_type_ptr derived, a_type_ptr base,
+                             std::unordered_map<a_type_ptr, a_boolean> *decided) {
+  if (derived == base)
+    return true;
+  auto known = decided->find(derived);
+  if (known != decided->end())
+    return known->second;
+  (*decided)[derived] = false;
+  a_class_type_supplement_ptr extra = class_supplement(derived);
+  a_boolean result = false;
+  for (a_base_class_ptr step = extra != nullptr ? extra->base_classes : nullptr;
+       step != nullptr && !result; step = step->next)
+    result = step->is_direct && access_allowed(static_cast<a_byte>(step->access), derived) &&
+             reaches_accessibly(plain_class(step->type), base, decided);
+  (*decided)[derived] = result;
+  return result;
+}
+
+} // namespace
+
 a_boolean derivation_is_accessible(a_type_ptr derived, a_type_ptr base) {
   a_type_ptr d = plain_class(derived), b = plain_class(base);
   if (language_mode != lm_cplusplus || d == nullptr || b == nullptr || d == b)
     return true;
-  a_class_type_supplement_ptr extra = class_supplement(d);
-  if (extra == nullptr)
-    return true;
-  for (a_base_class_ptr step = extra->base_classes; step != nullptr; step = step->next) {
-    if (!step->is_direct)
-      continue;
-    a_type_ptr next = plain_class(step->type);
-    if (next != b && find_base_class_of(next, b) == nullptr)
-      continue;
-    if (access_allowed(static_cast<a_byte>(step->access), d) &&
-        (next == b || derivation_is_accessible(next, b)))
-      return true;
-  }
-  return false;
+  std::unordered_map<a_type_ptr, a_boolean> decided;
+  return reaches_accessibly(d, b, &decided);
 }
 
 namespace {
