@@ -34,6 +34,11 @@ const a_base_conversion_case base_conversion_cases[] = {
     {"an address constant through a private base",
      "D d;\nB *const p = &d;\n",
      "t.cpp(4):E0520269:Conversion to inaccessible base class \"B\" is not allowed\n", 2},
+    {"an aggregate base copied from an object of a public derived class",
+     "struct P : B { int n; };\nint h(P &p) { B b = p; return b.m; }\n", "", 0},
+    {"an aggregate base copied through a private base",
+     "int h(D &d) { B b = d; return b.m; }\n",
+     "t.cpp(3):E0520269:Conversion to inaccessible base class \"B\" is not allowed\n", 2},
     {"a class derived from the derived class through its private base",
      "struct E : D { B *f() { return this; } };\n",
      "t.cpp(3):E0520269:Conversion to inaccessible base class \"B\" is not allowed\n", 2},
@@ -70,6 +75,24 @@ TEST(BaseConversionAccess, GppAcceptsAndRejectsTheSameRows) {
   for (const a_base_conversion_case &c : base_conversion_cases)
     EXPECT_EQ(gpp_accepts(with_private_base(c.source)), c.exit_code <= 1) << c.what << "\n"
                                                                            << c.source;
+}
+
+// A base subobject copied out of a derived object holds the base's members.
+TEST(BaseConversionAccess, SlicedCopiesRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct B { int m; };\n"
+      "struct D : B { int n; };\n"
+      "struct W { B b; int k; };\n"
+      "int main() {\n"
+      "  D d; d.m = 4; d.n = 5;\n"
+      "  B b = d;\n"
+      "  W w = { d, 7 };\n"
+      "  printf(\"%d %d %d\\n\", b.m, w.b.m, w.k);\n"
+      "  return 0;\n"
+      "}\n");
 }
 
 } // namespace
