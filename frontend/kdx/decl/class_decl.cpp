@@ -210,7 +210,8 @@ void scan_base_clause(a_class_body_state *body) {
   ++stop_token_stack->stop_token_array[tok_lbrace];
   ++stop_token_stack->stop_token_array[tok_comma];
   int direct_count = 0;
-  for (;;) {
+  std::vector<a_boolean> dependent = dependent_base_specifiers(type);
+  for (size_t specifier = 0;; ++specifier) {
     a_boolean is_virtual = false, access_given = false;
     a_byte access = type->kind == tk_class ? 2 : 0;
     a_source_position position = curr_token_pos;
@@ -298,6 +299,8 @@ void scan_base_clause(a_class_body_state *body) {
         }
         cpp_entities_declared = true;
         record->is_direct = 1;
+        if (specifier < dependent.size() && dependent[specifier])
+          mark_dependent_base(record);
         record->inherited_from = nullptr;
         record->access = access;
         record->position = name_position;

@@ -103,6 +103,11 @@ void destroy_bases_and_members(a_routine_ptr routine);
 // accessible, and so must the destructors of the bases and members that a destructor the
 // compiler declared destroys (330 at the position).
 void check_destructor_use(a_type_ptr type, const a_source_position *position);
+// The default constructors that the compiler-declared default constructor of the class
+// calls (of its bases and members) exist and are accessible to the class: error 291 or
+// 330 at the position for the first that does not or is not (false then).
+a_boolean implicit_default_constructor_parts_usable(a_type_ptr class_type,
+                                                        const a_source_position *position);
 // A copy assignment operator the compiler declared, used: a reference or const member that
 // it cannot assign is error 397 with a note per member (420, 419) at the class, once per
 // class; a base or member class whose own such operator fails fails it too.

@@ -163,6 +163,21 @@ a_boolean qualifier_scope_of(a_symbol *symbol, a_type_ptr *class_type, a_namespa
     return *ns != nullptr;
   }
   *class_type = class_type_of_symbol(s);
+  if (*class_type == nullptr && s->kind == sk_class_template) {
+    // Inside an instance, its template's name without arguments names the instance.
+    for (int i = scope_stk_top; i >= 0; --i) {
+      a_scope_stack_entry *entry = scope_entry(i);
+      if ((entry->kind != ssk_class && entry->kind != ssk_class_reactivation) ||
+          entry->assoc_type == nullptr)
+        continue;
+      a_symbol *templ = class_instance_template(entry->assoc_type);
+      if (templ != nullptr && (templ == s || templ->kind_data.template_supplement ==
+                                                 s->kind_data.template_supplement)) {
+        *class_type = entry->assoc_type;
+        break;
+      }
+    }
+  }
   return *class_type != nullptr;
 }
 

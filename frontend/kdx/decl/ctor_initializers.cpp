@@ -404,7 +404,55 @@ a_boolean implicit_destructor_parts_accessible(a_type_ptr class_type, const a_so
   return true;
 }
 
+// The default constructor of a class: the one that takes no argument or has a default for
+// every parameter, or null.
+a_routine_ptr default_constructor_of(a_type_ptr class_type) {
+  a_symbol_ptr constructors = ctor_constructors_of(class_type);
+  a_symbol_ptr first = constructors;
+  if (constructors != nullptr && constructors->kind == sk_overloaded_function)
+    first = constructors->kind_data.overload_first;
+  for (a_symbol_ptr f = first; f != nullptr;
+       f = constructors->kind == sk_overloaded_function ? f->next : nullptr) {
+    if (f->kind_data.routine == nullptr)
+      continue;
+    a_param_type_ptr p =
+        f_skip_typerefs(f->kind_data.routine->type)->variant.routine.extra_info->param_type_list;
+    while (p != nullptr && (p->has_default_arg || p->default_arg_pending))
+      p = p->next;
+    if (p == nullptr)
+      return f->kind_data.routine;
+  }
+  return nullptr;
+}
+
 } // namespace
+
+a_boolean implicit_default_constructor_parts_usable(a_type_ptr class_type,
+                                                        const a_source_position *position) {
+  for (const a_ctor_subobject &s : ctor_subobjects_of(f_skip_typerefs(class_type))) {
+    a_type_ptr element = f_skip_typerefs(s.type);
+    while (element->kind == tk_array)
+      element = f_skip_typerefs(element->variant.array.element_type);
+    if (!is_class_struct_union_type(element) || is_incomplete_type(element))
+      continue;
+    a_routine_ptr constructor = default_constructor_of(element);
+    if (constructor == nullptr && ctor_constructors_of(element) != nullptr) {
+      error_at_pos_with_type(291, position, element);
+      return false;
+    }
+    if (constructor == nullptr || constructor->source_corresp.symbol == nullptr)
+      continue;
+    if (!constructor->compiler_generated) {
+      if (!member_is_accessible_from_class(constructor->source_corresp.symbol, class_type)) {
+        report_access_error_now(constructor->source_corresp.symbol, position);
+        return false;
+      }
+    } else if (!implicit_default_constructor_parts_usable(element, position)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 void check_destructor_use(a_type_ptr type, const a_source_position *position) {
   if (language_mode != lm_cplusplus || type == nullptr)

@@ -218,15 +218,56 @@ a_boolean has_const_member(a_type_ptr type) {
   return false;
 }
 
-// A declaration without initializer of an object that needs one (C rules).
+// C++: a class (an array's element class) whose compiler-declared default constructor
+// would leave a const or reference member uninitialized; a class with a constructor of its
+// own initializes its members itself.
+a_boolean has_uninitialized_const_or_reference_member(a_type_ptr type) {
+  a_type_ptr plain = skip_typedefs(type);
+  while (plain->kind == tk_array)
+    plain = skip_typedefs(plain->variant.array.element_type);
+  if (plain->kind != tk_struct && plain->kind != tk_class)
+    return false;
+  a_symbol *tag = plain->source_corresp.symbol;
+  a_symbol *constructors = tag != nullptr && tag->supplement.class_info != nullptr
+                               ? tag->supplement.class_info->constructor
+                               : nullptr;
+  a_symbol *first = constructors != nullptr && constructors->kind == sk_overloaded_function
+                        ? constructors->kind_data.overload_first
+                        : constructors;
+  for (a_symbol *c = first; c != nullptr; c = c == constructors ? nullptr : c->next)
+    if (c->kind_data.routine != nullptr && !c->kind_data.routine->compiler_generated)
+      return false;
+  a_class_type_supplement_ptr extra = plain->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr;
+       b = b->next)
+    if (b->is_direct && has_uninitialized_const_or_reference_member(b->type))
+      return true;
+  for (a_field_ptr f = plain->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (is_error_type(f->type))
+      continue;
+    if (is_reference_type(f->type) || (get_type_qualifiers(f->type, false) & TQ_CONST) ||
+        has_uninitialized_const_or_reference_member(f->type))
+      return true;
+  }
+  return false;
+}
+
+// A declaration without initializer of an object that needs one (C rules; C++ names
+// reference members too and makes it an error).
 void check_uninitialized_object(a_symbol *symbol, a_type_ptr type, a_boolean has_linkage,
                                 a_storage_class storage_class) {
   if (is_error_type(type))
     return;
   if (!has_linkage && (get_type_qualifiers(type, false) & TQ_CONST))
     warning_at_pos_with_sym(257, &symbol->decl_position, symbol);
-  else if (storage_class != sc_extern && has_const_member(type))
+  else if (storage_class == sc_extern)
+    return;
+  else if (language_mode == lm_cplusplus) {
+    if (has_uninitialized_const_or_reference_member(type))
+      error_at_pos_with_sym(369, &symbol->decl_position, symbol);
+  } else if (has_const_member(type)) {
     warning_at_pos_with_sym(370, &symbol->decl_position, symbol);
+  }
 }
 
 } // namespace

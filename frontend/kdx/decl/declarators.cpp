@@ -1085,6 +1085,9 @@ a_boolean declaration_starts_here(int flags) {
   int f = (flags & dsh_named_declarators) ? 3 : 1;
   if (language_mode != lm_cplusplus)
     return token_can_start_declaration(f);
+  // A qualified type name ("n::B") is one name: the lookup decides.
+  if (qualified_name_follows() && !coalesce_qualified_name())
+    return false;
   if (token_can_start_declaration(f))
     return prescan_declaration_or_expression(flags);
   return curr_token == kw_overload;

@@ -670,8 +670,12 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
       skip_to_curr_stop_token_past_commas();
   } else if (scan->value_ahead != nullptr && is_aggregate(plain)) {
     a_type_ptr value_type = scan->value_ahead->operand.type;
+    // C++: an object of the class, or of a class derived from it, is copied.
     if (scan->value_ahead->operand.kind == opk_error || is_error_type(value_type) ||
-        plain_type(value_type) == plain) {
+        plain_type(value_type) == plain ||
+        (language_mode == lm_cplusplus && is_class_struct_union_type(plain) &&
+         is_class_struct_union_type(plain_type(value_type)) &&
+         find_base_class_of(plain_type(value_type), plain) != nullptr)) {
       result = scalar_value(scan, *type);
     } else if (!top_level || report_missing_braces(scan, &start, type)) {
       scan->misra_unbraced_element |= !top_level;

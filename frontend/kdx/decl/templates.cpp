@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "class_decl.h"
@@ -211,6 +212,9 @@ std::unordered_map<std::string, a_template_arg_ptr> instance_template_arg_lists;
 // The IL record that names a class template in the argument lists of external names: its
 // name and parent (made once per template).
 std::unordered_map<a_symbol *, a_template_ptr> il_template_records;
+
+// The direct bases of class instances that their templates name with parameters.
+std::unordered_set<a_base_class_ptr> dependent_bases;
 
 a_template_ptr il_template_record(a_symbol *templ) {
   a_template_ptr &record = il_template_records[templ];
@@ -3351,6 +3355,7 @@ void parse_postponed_instance_bodies() {
 
 void templates_unit_init() {
   release_unit_templates();
+  dependent_bases.clear();
 }
 
 a_template_arg_ptr function_instance_template_args(a_routine_ptr routine) {
@@ -3516,4 +3521,57 @@ void give_instances_internal_linkage() {
         v->storage_class = sc_static;
     }
   }
+}
+
+void mark_dependent_base(a_base_class_ptr base) { dependent_bases.insert(base); }
+
+a_boolean is_dependent_base(a_base_class_ptr base) {
+  return !dependent_bases.empty() && dependent_bases.count(base) != 0;
+}
+
+std::vector<a_boolean> dependent_base_specifiers(a_type_ptr type) {
+  std::vector<a_boolean> result;
+  a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
+  if (inst == nullptr || inst->source == nullptr || inst->source->body.first == nullptr ||
+      inst->source->body.first->code != tok_colon)
+    return result;
+  // The parameter names the definition's base clause can name: its own and those of the
+  // instances that enclose a member template.
+  std::vector<a_symbol_header *> names;
+  for (const auto &p : inst->source->params)
+    if (p->name != nullptr)
+      names.push_back(p->name);
+  for (a_class_instance *outer = inst->source->enclosing_instance; outer != nullptr && outer->source;
+       outer = outer->source->enclosing_instance)
+    for (const auto &p : outer->source->params)
+      if (p->name != nullptr)
+        names.push_back(p->name);
+  int nesting = 0;
+  a_boolean dependent = false;
+  for (a_cached_token *t = inst->source->body.first->next; t != nullptr; t = t->next) {
+    if (t->code == tok_lbrace && nesting == 0)
+      break;
+    if (t->code == tok_end_of_source)
+      break;
+    switch (t->code) {
+    case tok_lt: case tok_lparen: ++nesting; break;
+    case tok_gt: case tok_rparen: --nesting; break;
+    case tok_shift_right: nesting -= 2; break;
+    case tok_comma:
+      if (nesting == 0) {
+        result.push_back(dependent);
+        dependent = false;
+      }
+      break;
+    case tok_identifier:
+      if (t->extra_kind == ctk_locator &&
+          std::find(names.begin(), names.end(), t->extra.locator.header) != names.end())
+        dependent = true;
+      break;
+    default:
+      break;
+    }
+  }
+  result.push_back(dependent);
+  return result;
 }

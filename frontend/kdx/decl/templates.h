@@ -62,6 +62,14 @@ const char *class_instance_template_name(a_type_ptr type);
 // target type deduces, declared as its conversion functions.
 void declare_conversion_template_instances(a_type_ptr class_type, a_type_ptr target);
 
+// For each base specifier of a class instance's definition, whether it names one of the
+// template's parameters (a dependent base: unqualified names in the instance do not look
+// into it); empty for a class that is no instance or has no base clause.
+std::vector<a_boolean> dependent_base_specifiers(a_type_ptr type);
+// The direct bases of class instances that their templates name with parameters.
+void mark_dependent_base(a_base_class_ptr base);
+a_boolean is_dependent_base(a_base_class_ptr base);
+
 // The class template that a class instance was made from, or null for a class that is no
 // instance.
 a_symbol *class_instance_template(a_type_ptr type);

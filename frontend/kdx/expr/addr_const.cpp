@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "access_check.h"
 #include "const_ints.h"
 #include "constants.h"
 #include "error.h"
@@ -161,22 +162,6 @@ a_boolean add_to_pointer_offset(a_constant_ptr pointer, long amount) {
   return !overflow && !error;
 }
 
-// Whether the conversion from a class to one of its bases is allowed here: checked along
-// the base's preferred derivation, else its first one.
-a_boolean base_is_accessible(a_type_ptr derived, a_type_ptr base) {
-  a_base_class_ptr record = find_base_class_of(derived, base);
-  if (record == nullptr || record->derivations == nullptr)
-    return true;
-  a_base_class_path_ptr path = record->derivations;
-  for (a_base_class_path_ptr p = record->derivations; p != nullptr; p = p->next) {
-    if (p->is_preferred) {
-      path = p;
-      break;
-    }
-  }
-  return base_path_is_accessible(path, derived);
-}
-
 enum a_class_conversion_outcome {
   cco_unrelated,
   cco_folded,
@@ -204,7 +189,7 @@ a_class_conversion_outcome convert_class_pointer(a_constant_ptr value, a_type_pt
       error_at_pos_with_type(286, position, to);
       return cco_error;
     }
-    if (!base_is_accessible(from, to)) {
+    if (!derivation_is_accessible(from, to)) {
       error_at_pos_with_type(269, position, to);
       return cco_error;
     }
@@ -650,7 +635,7 @@ a_boolean check_ptr_to_member_route(a_type_ptr from, a_type_ptr to,
     error_at_pos_with_types(287, position, from, to);
     return false;
   }
-  if (!base_is_accessible(from, to)) {
+  if (!derivation_is_accessible(from, to)) {
     error_at_pos_with_type(1280, position, to);
     return false;
   }

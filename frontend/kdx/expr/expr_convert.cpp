@@ -2,6 +2,7 @@
 // the operand type checks and the casts of operands and nodes.
 #include <cstring>
 
+#include "access_check.h"
 #include "constants.h"
 #include "error.h"
 #include "expr_internal.h"
@@ -553,6 +554,18 @@ static a_boolean pointer_to_ambiguous_base(a_type_ptr from, a_type_ptr to) {
   return entry != nullptr && entry->duplicate_indirect;
 }
 
+// A pointer to a derived class converted to a pointer to a base class that the context may
+// not convert it to.
+static a_boolean pointer_to_inaccessible_base(a_type_ptr from, a_type_ptr to) {
+  if (!is_pointer_type(from) || !is_pointer_type(to))
+    return false;
+  a_type_ptr derived = f_skip_typerefs(type_pointed_to(from));
+  a_type_ptr base = f_skip_typerefs(type_pointed_to(to));
+  if (derived == base || !is_class_struct_union_type(derived) || !is_class_struct_union_type(base))
+    return false;
+  return find_base_class_of(derived, base) != nullptr && !derivation_is_accessible(derived, base);
+}
+
 void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_boolean quiet) {
   if (operand->kind == opk_error)
     return;
@@ -563,6 +576,13 @@ void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_bo
   an_operand saved = *operand;
   a_type_ptr target = rvalue_type(type);
   if (is_error_type(target)) {
+    change_to_error_operand(operand);
+    return;
+  }
+  if (language_mode == lm_cplusplus && implicit &&
+      (operand->kind == opk_expression || operand->kind == opk_constant) &&
+      pointer_to_inaccessible_base(operand->type, target)) {
+    error_at_pos_with_type(269, &saved.start_position, type_pointed_to(target));
     change_to_error_operand(operand);
     return;
   }

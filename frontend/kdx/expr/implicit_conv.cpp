@@ -142,6 +142,16 @@ a_boolean analyze_implicit_conversion(a_type_ptr from_type, a_boolean has_consta
       return true;
     }
     if (is_arithmetic_type(from)) {
+      // C++: an enumeration takes only its own values implicitly (cfront 2.1 also takes an
+      // integer, with a warning).
+      if (language_mode == lm_cplusplus && !cast_context && to->kind == tk_integer &&
+          to->variant.integer.is_enum) {
+        if (!cfront_2_1 || from->kind != tk_integer || from->variant.integer.is_enum)
+          return false;
+        r->message = 188;
+        r->message_is_warning = true;
+        return true;
+      }
       if (c99 && (is_imaginary_type(from) != is_imaginary_type(to)) && !is_complex_type(from) &&
           !is_complex_type(to) && !(has_constant && constant != nullptr && is_zero_constant(constant))) {
         r->message = 1048;

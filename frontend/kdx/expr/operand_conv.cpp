@@ -36,8 +36,20 @@ a_boolean is_base_class_of_type(a_type_ptr base, a_type_ptr derived) {
          find_base_class_of(d, b) != nullptr;
 }
 
-// An lvalue of a derived class seen as its base class subobject.
-void convert_lvalue_to_base_class(an_operand *operand, a_type_ptr base) {
+// The derived class's conversion to its base is allowed here: error 269 otherwise (the
+// operand becomes an error operand).
+a_boolean check_base_conversion_access(an_operand *operand, a_type_ptr base) {
+  if (derivation_is_accessible(plain_type(operand->type), plain_type(base)))
+    return true;
+  error_at_pos_with_type(269, &operand->start_position, plain_type(base));
+  change_to_error_operand(operand);
+  return false;
+}
+
+// An lvalue of a derived class seen as its base class subobject; false after error 269.
+a_boolean convert_lvalue_to_base_class(an_operand *operand, a_type_ptr base) {
+  if (!check_base_conversion_access(operand, base))
+    return false;
   a_type_qualifier_set q = get_type_qualifiers(operand->type, false);
   a_type_ptr target = q != 0 ? f_make_qualified_type(plain_type(base), q) : plain_type(base);
   a_source_position start = operand->start_position;
@@ -49,6 +61,7 @@ void convert_lvalue_to_base_class(an_operand *operand, a_type_ptr base) {
   operand->value_category = vcat_lvalue;
   operand->start_position = start;
   operand->references = references;
+  return true;
 }
 
 // Whether objects of the class are copied without a constructor.
@@ -142,10 +155,8 @@ static a_boolean convert_class_operand_for_cplusplus(an_operand *operand, a_type
       return !new_object || copy_class_operand(operand, dest_type);
     if (is_base_class_of_type(dest_type, from) && new_object && !copied_bitwise(dest_type))
       return copy_class_operand(operand, dest_type);
-    if (is_base_class_of_type(dest_type, from) && operand->value_category == vcat_lvalue) {
-      convert_lvalue_to_base_class(operand, dest_type);
-      return true;
-    }
+    if (is_base_class_of_type(dest_type, from) && operand->value_category == vcat_lvalue)
+      return convert_lvalue_to_base_class(operand, dest_type);
     if (is_base_class_of_type(dest_type, from))
       return true;
     convert_to_class_by_user_conversion(operand, dest_type, context_message);
@@ -342,8 +353,8 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
       change_to_error_operand(operand);
       return;
     }
-    if (!same_plain_types(operand->type, target))
-      convert_lvalue_to_base_class(operand, target);
+    if (!same_plain_types(operand->type, target) && !convert_lvalue_to_base_class(operand, target))
+      return;
     a_reference_record *references = operand->references;
     take_address_of_lvalue(operand);
     an_expr_node_ptr node = make_node_from_operand(operand);
@@ -359,6 +370,8 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
     return;
   }
   if (operand->value_category != vcat_lvalue && is_base_class_of_type(target, operand->type)) {
+    if (!check_base_conversion_access(operand, target))
+      return;
     // A class rvalue binds through its base class subobject: its temporary stays whole.
     a_reference_record *references = operand->references;
     an_expr_node_ptr node = make_node_from_operand(operand);

@@ -6,9 +6,6 @@
 void cfront_class_wrapup() {}
 void purge_unused_using_entries() {}
 void visit_scope_object_lifetimes(an_il_scope_ptr) {}
-a_boolean base_path_is_accessible(a_base_class_path_ptr, a_type_ptr) {
-  return true;
-}
 void clear_pending_class_flags(an_il_scope_ptr) {}
 a_boolean equivalent_class_types(a_type_ptr, a_type_ptr, int) { return false; }
 void prepare_class_for_ptr_to_member(a_type_ptr) {}

@@ -132,9 +132,6 @@ void ConvertMain(const char *output_file, const char *init_data, const char *blk
                  unsigned *first_count, unsigned *second_count);
 
 // C++ class services used by the constant folding.
-// Whether the conversion from a class to a base along a derivation path is allowed in the
-// current context (access along every step).
-a_boolean base_path_is_accessible(a_base_class_path_ptr path, a_type_ptr class_type);
 // Instantiates the class template instance that a class type names.
 void instantiate_class_for_type(a_type_ptr type);
 // Correspondence checks across translation units: names, on-demand establishing and the

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "access_check.h"
 #include "class_decl.h"
 #include "error.h"
 #include "expr_internal.h"
@@ -172,6 +173,9 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   a_type_ptr routine_type = f_skip_typerefs(routine->type);
   a_param_type_ptr param = routine_type->variant.routine.extra_info->param_type_list;
   a_boolean member = chosen->kind == sk_member_function && routine->storage_class != sc_static;
+  // A member operator function is named through the left operand's class.
+  if (member && !member_is_accessible(chosen, f_skip_typerefs(left->type)))
+    report_access_error_now(chosen, position);
   a_source_position start = left->start_position;
   an_expr_node_ptr first = nullptr, *tail = &first;
   if (member) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "access_check.h"
+#include "class_decl.h"
 #include "error.h"
 #include "expr_internal.h"
 #include "expr_call.h"
@@ -318,8 +319,14 @@ a_dynamic_init_ptr make_default_construction(a_type_ptr class_type,
   a_symbol_ptr constructors = cls != nullptr && cls->supplement.class_info != nullptr
                                   ? cls->supplement.class_info->constructor
                                   : nullptr;
-  if (constructors == nullptr)
+  if (constructors == nullptr) {
+    // No constructor declared: the bases and members are built as a compiler-declared
+    // default constructor would build them.
+    if (language_mode == lm_cplusplus &&
+        !implicit_default_constructor_parts_usable(plain_class(class_type), position))
+      *failed = true;
     return nullptr;
+  }
   // A default constructor takes no argument, or has a default for every parameter.
   a_boolean found = false;
   auto consider = [&](a_symbol_ptr f) {
@@ -345,6 +352,12 @@ a_dynamic_init_ptr make_default_construction(a_type_ptr class_type,
     return nullptr;
   }
   a_dynamic_init_ptr init = make_class_construction(class_type, nullptr, false, position, failed);
+  if (init != nullptr && init->kind == dik_constructor &&
+      init->variant.constructor.constructor->compiler_generated &&
+      !implicit_default_constructor_parts_usable(plain_class(class_type), position)) {
+    *failed = true;
+    return nullptr;
+  }
   // A trivial default constructor does nothing: no call is made.
   if (init != nullptr && init->kind == dik_constructor &&
       init->variant.constructor.constructor->trivial_default_constructor)

@@ -12,6 +12,7 @@
 #include "stubs.h"
 #include "types.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -283,13 +284,81 @@ a_boolean check_protected_member_access(a_symbol *symbol, a_type_ptr object_clas
   return false;
 }
 
+namespace {
+
+// Whether the class reaches the base through direct bases whose derivations the context
+// may use; each class is decided once (shared virtual bases would make the ways
+// exponential).
+a_boolean reaches_accessibly(a_type_ptr derived, a_type_ptr base,
+                             std::unordered_map<a_type_ptr, a_boolean> *decided) {
+  if (derived == base)
+    return true;
+  auto known = decided->find(derived);
+  if (known != decided->end())
+    return known->second;
+  (*decided)[derived] = false;
+  a_class_type_supplement_ptr extra = class_supplement(derived);
+  a_boolean result = false;
+  for (a_base_class_ptr step = extra != nullptr ? extra->base_classes : nullptr;
+       step != nullptr && !result; step = step->next)
+    result = step->is_direct && access_allowed(static_cast<a_byte>(step->access), derived) &&
+             reaches_accessibly(plain_class(step->type), base, decided);
+  (*decided)[derived] = result;
+  return result;
+}
+
+} // namespace
+
+a_boolean derivation_is_accessible(a_type_ptr derived, a_type_ptr base) {
+  a_type_ptr d = plain_class(derived), b = plain_class(base);
+  if (language_mode != lm_cplusplus || d == nullptr || b == nullptr || d == b)
+    return true;
+  std::unordered_map<a_type_ptr, a_boolean> decided;
+  return reaches_accessibly(d, b, &decided);
+}
+
+namespace {
+
+// An assignment operator of a class taking an object of the class (by value or reference).
+a_boolean is_copy_assignment(a_routine_ptr routine) {
+  a_type_ptr cls = class_of_routine(routine);
+  a_symbol *tag = cls != nullptr ? cls->source_corresp.symbol : nullptr;
+  if (routine->special_kind != 4 || tag == nullptr ||
+      (tag->kind != sk_class_or_struct_tag && tag->kind != sk_union_tag) ||
+      tag->supplement.class_info == nullptr)
+    return false;
+  a_symbol *assignments = tag->supplement.class_info->assignment_operators;
+  a_boolean listed = false;
+  if (assignments != nullptr && assignments->kind == sk_overloaded_function) {
+    for (a_symbol *f = assignments->kind_data.overload_first; f != nullptr; f = f->next)
+      listed = listed || f->kind_data.routine == routine;
+  } else {
+    listed = assignments != nullptr && assignments->kind_data.routine == routine;
+  }
+  if (!listed)
+    return false;
+  a_type_ptr type = plain_class(routine->type);
+  a_param_type_ptr param = type != nullptr && type->kind == tk_routine
+                               ? type->variant.routine.extra_info->param_type_list
+                               : nullptr;
+  if (param == nullptr || param->next != nullptr)
+    return false;
+  a_type_ptr p = f_skip_typerefs(param->type);
+  if (is_reference_type(p))
+    p = f_skip_typerefs(type_pointed_to(p));
+  return plain_class(unqualified_type(p)) == cls;
+}
+
+} // namespace
+
 void report_access_error_now(a_symbol *symbol, const a_source_position *position) {
   a_symbol *member = resolved_member(symbol);
   a_routine_ptr routine =
       (member->kind == sk_member_function || member->kind == sk_routine)
           ? member->kind_data.routine
           : nullptr;
-  if (routine != nullptr && routine->special_kind != 0 && routine->special_kind != 4)
+  if (routine != nullptr && routine->special_kind != 0 &&
+      (routine->special_kind != 4 || is_copy_assignment(routine)))
     error_at_pos_with_sym(330, position, member);
   else
     error_at_pos_with_sym(265, position, member);

@@ -22,6 +22,11 @@ a_boolean member_is_accessible_from_class(a_symbol *symbol, a_type_ptr class_typ
 // or of one derived from it. Error 410 otherwise (true when allowed).
 a_boolean check_protected_member_access(a_symbol *symbol, a_type_ptr object_class,
                                         const a_source_position *position);
+// Whether the current context may convert the derived class to its base class: each step
+// of a derivation that reaches the base must be public, or made by a class whose members
+// and friends the context belongs to (for a protected step also those of a class derived
+// from it). Of a virtual base reached several ways, one accessible way is enough.
+a_boolean derivation_is_accessible(a_type_ptr derived, a_type_ptr base);
 // Error 330 for a constructor, destructor or conversion function, else 265.
 void report_access_error_now(a_symbol *symbol, const a_source_position *position);
 // The locator's symbol: an ambiguous one is error 266 (the locator becomes an error

@@ -19,6 +19,10 @@ a_symbol *(*redeclare_out_of_scope_extern_hook)(a_symbol *record, a_locator *loc
 
 namespace {
 
+// Set by the scope walk for the class member lookup of a class scope: an unqualified name
+// does not look into the bases that the class's template names with its parameters.
+a_boolean unqualified_member_lookup = false;
+
 a_boolean is_c_mode() {
   return language_mode != lm_cplusplus;
 }
@@ -531,6 +535,7 @@ a_symbol *lookup_in_scopes(a_locator *locator, a_lookup_options *options, int fr
     if (options->class_member_lookup) {
       options->class_member_lookup = false;
       locator->symbol = nullptr;
+      unqualified_member_lookup = true;
       result = class_member_id_lookup(locator, e->assoc_type, options->flags);
     }
     if (result != nullptr || options->error)
@@ -636,9 +641,11 @@ struct a_progenitor {
   std::vector<a_type_ptr> path;
 };
 
+// With skip_dependent, the bases that the class's template names with parameters are left
+// out.
 void find_progenitors(a_type_ptr cls, a_locator *locator, unsigned long flags,
                       a_type_ptr virtual_root, const std::vector<a_type_ptr> &path,
-                      std::vector<a_progenitor> *out);
+                      std::vector<a_progenitor> *out, a_boolean skip_dependent = false);
 
 // The base's own members first; only when it has none of the name, its bases.
 void find_progenitor_in_base_class(a_base_class_ptr base, a_locator *locator, unsigned long flags,
@@ -668,12 +675,12 @@ void find_progenitor_in_base_class(a_base_class_ptr base, a_locator *locator, un
 
 void find_progenitors(a_type_ptr cls, a_locator *locator, unsigned long flags,
                       a_type_ptr virtual_root, const std::vector<a_type_ptr> &path,
-                      std::vector<a_progenitor> *out) {
+                      std::vector<a_progenitor> *out, a_boolean skip_dependent) {
   if (cls->variant.class_struct_union.extra_info == nullptr)
     return;
   for (a_base_class_ptr b = cls->variant.class_struct_union.extra_info->base_classes; b != nullptr;
        b = b->next)
-    if (b->is_direct)
+    if (b->is_direct && !(skip_dependent && is_dependent_base(b)))
       find_progenitor_in_base_class(b, locator, flags, virtual_root, path, out);
 }
 
@@ -741,6 +748,8 @@ a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsi
     cls = cls->variant.typeref.type;
   if (cls == nullptr || is_error_locator(locator) || locator->header == nullptr)
     return nullptr;
+  a_boolean unqualified = unqualified_member_lookup;
+  unqualified_member_lookup = false;
   if (locator->symbol != nullptr)
     return finish(locator->symbol);
   a_lookup_options o;
@@ -795,7 +804,8 @@ a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsi
     // Base classes: one projection for the candidate that is left once dominated ones are
     // dropped, ambiguous when several denote different members or subobjects.
     std::vector<a_progenitor> progenitors;
-    find_progenitors(cls, locator, flags, nullptr, std::vector<a_type_ptr>(), &progenitors);
+    find_progenitors(cls, locator, flags, nullptr, std::vector<a_type_ptr>(), &progenitors,
+                     unqualified);
     a_boolean ambiguous = false;
     a_symbol *found = choose_progenitor(&progenitors, &ambiguous);
     if (found != nullptr) {
