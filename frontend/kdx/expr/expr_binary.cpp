@@ -578,6 +578,10 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
   a_type_ptr type = nullptr;
   if (second.kind == opk_error || third.kind == opk_error || !condition_ok) {
     type = error_type();
+  } else if (language_mode == lm_cplusplus && is_enum_type(second.type) &&
+             f_identical_types(second.type, third.type, TC_IGNORE_TOP_QUALIFIERS)) {
+    // Two operands of one enumeration type: the result has that type.
+    type = f_skip_typerefs(second.type);
   } else if (is_arithmetic_type(second.type) && is_arithmetic_type(third.type)) {
     type = usual_arithmetic_conversion_operand_type(&second, &third);
     check_implicit_conversion(type, ik_none, &second, false);

@@ -112,6 +112,10 @@ const a_cplusplus_form_case cplusplus_forms[] = {
      "int f() {\n  int (Calc::*ops[2])(int) = { 0, &Calc::add }, k = 1;\n"
      "  int (*fp[2])(int) = { 0, 0 };\n  return ops[0] == 0 && fp[1] == 0 && k;\n}\n",
      "", 0},
+    {"a conditional of two operands of one enumeration type has that type",
+     "enum Weekday { MON, TUE, SUN };\n"
+     "Weekday &next(Weekday &d) { d = d == SUN ? MON : Weekday(d + 1); return d; }\n",
+     "", 0},
     {"a declaration in a for loop", "int g() {\n  int s = 0;\n  for (int i = 0; i < 3; i++)\n"
                                     "    s += i;\n  return s;\n}\n",
      "", 0},
