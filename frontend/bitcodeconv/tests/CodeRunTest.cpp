@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"library_calls", ""}, a_program{"variadic_mixed", ""},
                                            a_program{"expression_values", ""}, a_program{"floating_values", ""},
                                            a_program{"address_constants", ""},
-                                           a_program{"unions_and_declarators", ""}),
+                                           a_program{"unions_and_declarators", ""}, a_program{"promotions", ""},
+                                           a_program{"file_scope_initializers", ""},
+                                           a_program{"macro_expansion", ""}),
                          [](const ::testing::TestParamInfo<a_program> &info) { return std::string(info.param.name); });
 
 } // namespace
