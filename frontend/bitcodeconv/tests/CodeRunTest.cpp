@@ -80,7 +80,17 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"universal_chars", "", "-fshort-wchar"},
                                            a_program{"language_core", "--extended_designators", "-fshort-wchar"},
                                            a_program{"intrinsics", "", "@runtime"},
-                                           a_program{"member_copies", "--cpu=vt600 --extended_designators"}),
+                                           a_program{"member_copies", "--cpu=vt600 --extended_designators"},
+                                           a_program{"designated_gaps", ""}, a_program{"static_tables", ""},
+                                           a_program{"odd_size_structs", ""}, a_program{"int64_limits", ""},
+                                           a_program{"const_tables", ""}, a_program{"bitfield_layouts", ""},
+                                           a_program{"compound_literals", ""}, a_program{"preprocessor", ""},
+                                           a_program{"library_calls", ""}, a_program{"variadic_mixed", ""},
+                                           a_program{"expression_values", ""}, a_program{"floating_values", ""},
+                                           a_program{"address_constants", ""},
+                                           a_program{"unions_and_declarators", ""}, a_program{"promotions", ""},
+                                           a_program{"file_scope_initializers", ""},
+                                           a_program{"macro_expansion", ""}),
                          [](const ::testing::TestParamInfo<a_program> &info) { return std::string(info.param.name); });
 
 } // namespace

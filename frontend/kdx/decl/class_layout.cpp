@@ -381,12 +381,35 @@ bool reversed_bit_order(a_type_ptr type) {
 
 } // namespace
 
+// The size of a struct or union whose members take no room. In Microsoft C mode a struct
+// that ends in an array of unknown bound (any member of a union) has the size of int.
+static a_targ_size_t zero_layout_size(a_type_ptr type) {
+  a_field_ptr first = type->variant.class_struct_union.field_list;
+  if (!microsoft || first == nullptr || first->is_bit_field || is_error_type(first->type))
+    return 1;
+  a_field_ptr last = first;
+  a_boolean flexible = false;
+  for (a_field_ptr f = first; f != nullptr; f = f->next) {
+    last = f;
+    if (type->kind == tk_union && is_array_of_unknown_bound(f->type))
+      flexible = true;
+  }
+  if (!flexible && !is_array_of_unknown_bound(last->type))
+    assertion_failed(__FILE__, __LINE__, "do_class_layout: unexpected field in zero-size",
+                     "struct (Microsoft C mode)");
+  return targ_int_size;
+}
+
 void layout_struct_type(a_type_ptr type) {
   set_class_bit_order(type);
   a_targ_size_t size = 0;
   a_byte alignment = 1;
   layout_fields(type, &size, &alignment);
   size = align_up(size, alignment);
+  if (size == 0)
+    size = zero_layout_size(type);
+  if (size < alignment)
+    size = alignment;
   type->size = size;
   type->alignment = alignment;
   type->incomplete = 0;

@@ -3,7 +3,7 @@
 // twice, runs may be repeat constants and left-out elements are missing.  The lowered list
 // is in member order, without designators (a union keeps one naming a member other than
 // its first), the later of two values of an element wins, and the elements left out before
-// the last one given are explicit zeros (a run of them one repeat constant).
+// the last one given are explicit zeros (in an array, a run of them one repeat constant).
 #include "lower_init.h"
 
 #include <unordered_map>
@@ -308,7 +308,13 @@ void lower_aggregate_designators(a_constant_ptr aggregate, a_constant_ptr earlie
       size_t gap = p;
       while (gap < used && slots[gap].value == nullptr)
         ++gap;
-      append(make_repeated_zero_constant(member_type(plain, fields, p), gap - p));
+      if (is_array) {
+        append(make_repeated_zero_constant(member_type(plain, fields, p), gap - p));
+      } else {
+        // Structure members differ in type: one zero for each.
+        for (size_t m = p; m < gap; ++m)
+          append(make_implicit_zero_constant(member_type(plain, fields, m)));
+      }
       p = gap;
       continue;
     }

@@ -81,6 +81,22 @@ const an_acceptance_case acceptance_cases[] = {
      "t.c(1):W0520108:Signed bit field of length 1\n",
      2},
     {"EmptyStruct", "", "struct S { };\n", "t.c(1):E0520169:Expected a declaration\n", 2},
+    // A struct whose members take no room has size 1, or its alignment when that is larger
+    // (a zero-width int bit field): arrays of it and sizeof work (an internal error before).
+    {"ArrayOfEmptyStruct", "", "struct S { };\nstruct S a[3];\nchar n[sizeof a == 3];\n",
+     "t.c(1):E0520169:Expected a declaration\n", 2},
+    {"ArrayOfEmptyStructAfterSyntaxErrors", "", "struct{}[3\n",
+     "t.c(1):E0520169:Expected a declaration\n"
+     "t.c(1):E0520040:Expected an identifier\n"
+     "t.c(1):E0520017:Expected a \"]\"\n"
+     "t.c(1):E0520065:Expected a \";\"\n",
+     2},
+    {"StructOfAZeroWidthBitFieldHasTheSizeOfItsAlignment", "",
+     "struct S { int : 0; };\nstruct S a[2];\nchar n[sizeof a == 2 * sizeof(int)];\n"
+     "union U { int : 0; } u[4];\nchar m[sizeof u == 4 * sizeof(int)];\n",
+     "t.c(1):W0520618:Struct or union declares no named members\n"
+     "t.c(4):W0520618:Struct or union declares no named members\n",
+     1},
     {"MissingSemicolonAfterLastMember", "", "struct S { int a };\n",
      "t.c(1):W0520065:Expected a \";\"\n", 1},
     {"MissingSemicolonAcceptedInOldC", "--old_c", "struct S { int a };\n", "", 0},

@@ -114,6 +114,11 @@ const a_designator_case designator_cases[] = {
     // Nested aggregates keep their own braces and are lowered too.
     {"struct T { int a[3]; int n; } v = { { [2] = 1 }, .n = 3 };", "{{[2]=1},.n=3}", "{{2*~0,1},3}", 0,
      0},
+    // Structure members left out before a designated one: a zero of each member's own type,
+    // never a repeat (the members differ in type).
+    {"struct S { unsigned a : 1; int d; int e; } v = { .e = 5 };", "{.e=5}", "{~0,~0,5}", 0, 0},
+    {"struct P { int x, y; }; struct S { struct P p; int a[2]; char c; int n; } v = { .n = 1 };", "{.n=1}",
+     "{~{~0},~{~0},~0,1}", 0, 0},
     // Without designators nothing changes.
     {"int v[3] = { 1, 2 };", "{1,2}", "{1,2}", 0, 0},
     // Designator chains: each further designator opens an unbraced level, and the
