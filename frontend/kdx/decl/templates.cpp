@@ -1121,6 +1121,8 @@ a_boolean member_template_defined_outside_class(a_function_template_info *info) 
 }
 
 // A function template's declaration at the token after its parameter list.
+a_symbol *namespace_qualified_template(a_function_template_info *info, a_locator *locator);
+
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
   auto info = std::make_unique<a_function_template_info>();
   info->params.params = std::move(params->params);
@@ -1309,6 +1311,9 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   locator.symbol = nullptr;
   a_symbol *existing = id_lookup(&locator, 0);
   int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+  // "template <...> R N::f(...) {...}": the definition of a template its namespace declared.
+  if (a_symbol *declared = namespace_qualified_template(info.get(), &locator))
+    existing = declared;
   if (scope_entry(scope_stk_top)->kind == ssk_class) {
     // A member template: its instances are members of the class.
     depth = scope_stk_top;
@@ -1766,6 +1771,64 @@ a_function_instance *function_instance(a_function_template_info *info,
 
 // The one function a name designates: a plain function, or a template with explicit
 // arguments for all its parameters ("f<int>"); null for a set.
+// The template a namespace declared when "N::" (or "A::B::") stands before the name of a
+// function template's definition; the qualifier's tokens then leave the cached
+// declaration, which is read inside that namespace. Null otherwise.
+a_symbol *namespace_qualified_template(a_function_template_info *info, a_locator *locator) {
+  if (!info->has_body || info->name_token == nullptr)
+    return nullptr;
+  // The tokens before the name: identifier "::" pairs.
+  std::vector<a_cached_token *> before;
+  for (a_cached_token *t = info->definition.first; t != nullptr && t != info->name_token; t = t->next)
+    before.push_back(t);
+  size_t end = before.size();
+  size_t start = end;
+  while (start >= 2 && before[start - 1]->code == tok_colon_colon &&
+         before[start - 2]->code == tok_identifier)
+    start -= 2;
+  if (start == end)
+    return nullptr;
+  a_namespace_ptr ns = nullptr;
+  for (size_t i = start; i < end; i += 2) {
+    a_locator l = before[i]->extra.locator;
+    l.symbol = nullptr;
+    a_symbol *s = ns == nullptr ? id_lookup(&l, LUF_NAMESPACES_ONLY | LUF_SCOPE_WALK)
+                                : lookup_in_namespace(ns, &l, LUF_NAMESPACES_ONLY);
+    while (s != nullptr && s->kind == sk_namespace_projection)
+      s = s->kind_data.projected;
+    if (s == nullptr || s->kind != sk_namespace)
+      return nullptr;
+    ns = s->kind_data.name_space;
+  }
+  a_locator l = *locator;
+  l.symbol = nullptr;
+  a_symbol *declared = lookup_in_namespace(ns, &l, 0);
+  if (declared != nullptr && declared->kind == sk_overloaded_function)
+    for (a_symbol *f = declared->kind_data.overload_first; f != nullptr; f = f->next)
+      if (f->kind == sk_function_template)
+        declared = f;
+  if (declared == nullptr || declared->kind != sk_function_template)
+    return nullptr;
+  // The qualifier leaves the definition and the header.
+  auto drop_qualifier = [](a_token_cache *cache, a_cached_token *name) {
+    std::vector<a_cached_token *> tokens;
+    for (a_cached_token *t = cache->first; t != nullptr && t != name; t = t->next)
+      tokens.push_back(t);
+    size_t from = tokens.size();
+    while (from >= 2 && tokens[from - 1]->code == tok_colon_colon &&
+           tokens[from - 2]->code == tok_identifier)
+      from -= 2;
+    if (from > 0)
+      tokens[from - 1]->next = name;
+    else
+      cache->first = name;
+  };
+  drop_qualifier(&info->definition, info->name_token);
+  if (info->header_name_token != nullptr)
+    drop_qualifier(&info->header, info->header_name_token);
+  return declared;
+}
+
 a_symbol *single_named_function(a_symbol *symbol) {
   if (symbol == nullptr)
     return nullptr;

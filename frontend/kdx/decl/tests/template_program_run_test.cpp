@@ -910,6 +910,39 @@ TEST(TemplatePrograms, NestedClassesOfInstancesBefriendTheirInstanceByTheTemplat
   expect_cpp_program_runs_as_gpp(nested_friend_list_program);
 }
 
+// Function templates declared in a namespace and defined outside it through the
+// namespace's name ("template <class T> T util::clamp(...)"), nested namespaces and
+// overloads included.
+const char *const namespace_qualified_template_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "namespace util {\n"
+    "    template <class T> T clamp(T v, T lo, T hi);\n"
+    "    template <class T> T twice(T v);\n"
+    "    template <class T> T twice(T *p);\n"
+    "    namespace detail { template <class T> int sign(T v); }\n"
+    "    struct Acc { int n; };\n"
+    "    template <class T> void add(Acc &a, T v);\n"
+    "    int user(int v);\n"
+    "}\n"
+    "template <class T> T util::clamp(T v, T lo, T hi) { return v < lo ? lo : hi < v ? hi : v; }\n"
+    "template <class T> T util::twice(T v) { return v + v; }\n"
+    "template <class T> T util::twice(T *p) { return *p * 2 + 1; }\n"
+    "template <class T> int util::detail::sign(T v) { return v < 0 ? -1 : v > 0; }\n"
+    "template <class T> void util::add(Acc &a, T v) { a.n += (int)v + detail::sign(v); }\n"
+    "int util::user(int v) { return clamp(v, 0, 10) + detail::sign(v); }\n"
+    "int main() {\n"
+    "    int k = 4; util::Acc acc = { 0 };\n"
+    "    util::add(acc, 2.5); util::add(acc, -3);\n"
+    "    printf(\"%d %g %d %d %d %d %d\\n\", util::clamp(15, 0, 10), util::clamp(0.5, 1.0, 2.0), util::twice(k), util::twice(&k), util::detail::sign(-7L), acc.n, util::user(-3));\n"
+    "    return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, FunctionTemplatesDefinedThroughTheirNamespacesNameRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(namespace_qualified_template_program);
+}
+
 TEST(TemplatePrograms, ContainersDeductionAndSpecializationsRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
