@@ -557,15 +557,8 @@ uint32_t OTURUdPhase1::calcNewSizeQK(OTUdTree &tree, OTUdSymNode &node) {
       uint32_t old = item.skip;
       uint32_t n = calcInstAlignGapSizeQK(tree, *node.piece, *gap, at, grow - shrink);
       if (n != old) {
-        OTUdEditCode e;
-        e.flags = 1;
-        e.offset = at;
-        e.oldSize = old;
-        e.newSize = n;
-        e.kind = old == 0 ? 4 : n == 0 ? 1 : 2;
-        for (uint32_t i = 0; i < n && i < sizeof e.bytes; ++i)
-          e.bytes[i] = fill;
-        node.edits.insert(node.edits.begin() + static_cast<std::ptrdiff_t>(insertAt++), e);
+        node.edits.insert(node.edits.begin() + static_cast<std::ptrdiff_t>(insertAt++),
+                          otGapEdit(at, old, n, nullptr, fill));
         grow += n;
         shrink += old;
         item.skip = n;
@@ -637,16 +630,8 @@ uint32_t OTURUdPhase1::calcNewSizeVT(OTUdTree &tree, OTUdSymNode &node) {
                              : -1;
       n = otVTInstAlignGapSize(*gap, p, phaseEnd);
       if (n != old) {
-        OTUdEditCode e;
-        e.flags = 1;
-        e.offset = at;
-        e.oldSize = old;
-        e.newSize = n;
-        e.kind = old == 0 ? 4 : n == 0 ? 1 : 2;
-        const uint8_t *pattern = otVTFillPattern(n);
-        for (uint32_t i = 0; i < n && i < sizeof e.bytes; ++i)
-          e.bytes[i] = pattern ? pattern[i] : fill;
-        node.edits.insert(node.edits.begin() + static_cast<std::ptrdiff_t>(insertAt++), e);
+        node.edits.insert(node.edits.begin() + static_cast<std::ptrdiff_t>(insertAt++),
+                          otGapEdit(at, old, n, otVTFillPattern(n), fill));
         grow += n;
         shrink += old;
         item.skip = n;

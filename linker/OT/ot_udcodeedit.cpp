@@ -37,6 +37,19 @@ int OTCodeEditUdTree::adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, u
   return mergeDelta(sign, delta, grow, shrink);
 }
 
+OTUdEditCode otGapEdit(uint32_t offset, uint32_t oldSize, uint32_t newSize,
+                       const uint8_t *pattern, uint8_t fill) {
+  OTUdEditCode e;
+  e.flags = 1;
+  e.offset = offset;
+  e.oldSize = oldSize;
+  e.newSize = newSize;
+  e.kind = oldSize == 0 ? 4 : newSize == 0 ? 1 : 2;
+  for (uint32_t i = 0; i < newSize && i < sizeof e.bytes; ++i)
+    e.bytes[i] = pattern ? pattern[i] : fill;
+  return e;
+}
+
 const uint8_t *otVTFillPattern(uint32_t length) {
   static const uint8_t patterns[8][7] = {{},
                                          {0x03},
@@ -131,15 +144,8 @@ void OTCodeEditUdPhase1::sizeNode(OTUdTree &tree, OTUdSymNode &node) {
     uint32_t old = item.skip, n = gapSize(gap, item.offset, old, moved, address, phaseEnd);
     if (n == old)
       continue;
-    OTUdEditCode e;
-    e.flags = 1;
-    e.offset = at;
-    e.oldSize = old;
-    e.newSize = n;
-    e.kind = old == 0 ? 4 : n == 0 ? 1 : 2;
-    const uint8_t *pattern = gap.kind == OT_GAP_INSTALIGN ? otVTFillPattern(n) : nullptr;
-    for (uint32_t i = 0; i < n && i < sizeof e.bytes; ++i)
-      e.bytes[i] = pattern ? pattern[i] : fill;
+    OTUdEditCode e =
+        otGapEdit(at, old, n, gap.kind == OT_GAP_INSTALIGN ? otVTFillPattern(n) : nullptr, fill);
     if (gap.kind != OT_GAP_INSTALIGN) {
       // Only the difference changes: the gap's first bytes stay where they are.
       e.kind = n < old ? 1 : 4;

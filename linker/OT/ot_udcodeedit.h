@@ -44,6 +44,11 @@ private:
 // VT filler of an instruction-alignment gap of 1 to 7 bytes (NOPs of that length).
 const uint8_t *otVTFillPattern(uint32_t length);
 
+// The edit that replaces a gap of `oldSize` bytes at `offset` by `newSize` bytes of
+// `pattern` (of `fill` where the pattern is null).
+OTUdEditCode otGapEdit(uint32_t offset, uint32_t oldSize, uint32_t newSize,
+                       const uint8_t *pattern, uint8_t fill);
+
 // VT length of an instruction-alignment gap whose start is now at address `p`: the next
 // instruction does not straddle the gap's boundary, or, with `phaseEnd` (the old absolute
 // end of the gap) not -1, the code after the gap keeps its old phase.

@@ -13,18 +13,15 @@
 #include <sstream>
 #include <string>
 
+#include "TestContext.h"
+
 #ifndef QK_BIN_DIR
 #define QK_BIN_DIR ""
 #endif
 
 namespace {
 
-struct ScratchFolder {
-  ScratchFolder() {
-    char templ[] = "/tmp/qkcc_multifile_XXXXXX";
-    path = mkdtemp(templ);
-  }
-  ~ScratchFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+struct ScratchFolder : TempFolder {
   bool exists(const std::string &name) const {
     struct stat st;
     return stat((path + "/" + name).c_str(), &st) == 0;
@@ -38,7 +35,6 @@ struct ScratchFolder {
     ss << in.rdbuf();
     return ss.str();
   }
-  std::string path;
 };
 
 std::string binDir() {

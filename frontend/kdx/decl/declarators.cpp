@@ -596,15 +596,7 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
     } else if (curr_token == tok_tilde && peek_next_token(nullptr) == tok_identifier) {
       a_source_position position = curr_token_pos;
       get_token();
-      a_locator l = curr_token_locator;
-      l.symbol = nullptr;
-      l.flags = 0;
-      l.qual_flags = 0;
-      make_destructor_name_locator(&l);
-      l.position = position;
-      l.qual_flags |= LQ_SCANNER_BIT;
-      curr_token_locator = l;
-      curr_token_pos = position;
+      make_current_token_destructor_name(&position);
     } else if (curr_token == kw_operator) {
       coalesce_operator_name();
     }

@@ -1769,6 +1769,36 @@ a_boolean explicit_arg_fits(const a_template_param_info &param, const a_template
 a_function_instance *function_instance(a_function_template_info *info,
                                        std::vector<a_template_arg_value> args);
 
+// The arguments of one template whose parameter types are the given types (explicit
+// arguments first), or false.
+a_boolean deduce_from_parameter_types(a_function_template_info *info,
+                                      const an_explicit_template_use *explicit_use,
+                                      const std::vector<a_type_ptr> &declared,
+                                      std::vector<a_template_arg_value> *result) {
+  const std::vector<a_type_ptr> &patterns = pattern_types(info);
+  if (patterns.size() != declared.size())
+    return false;
+  a_deduction d{&info->holders, std::vector<a_template_arg_value>(info->holders.size()), {}};
+  if (explicit_use != nullptr) {
+    if (explicit_use->args.size() > info->params.params.size())
+      return false;
+    for (size_t i = 0; i < explicit_use->args.size(); ++i)
+      if (!explicit_arg_fits(*info->params.params[i], explicit_use->args[i], &d.deduced[i]))
+        return false;
+  }
+  for (size_t i = 0; i < declared.size(); ++i)
+    if (is_error_type(patterns[i]) || !deduce_types(patterns[i], declared[i], &d))
+      return false;
+  for (size_t i = 0; i < d.deduced.size(); ++i) {
+    d.deduced[i].kind = info->params.params[i]->kind;
+    if (d.deduced[i].kind == tpk_type ? d.deduced[i].type == nullptr
+                                      : d.deduced[i].constant == nullptr)
+      return false;
+  }
+  *result = std::move(d.deduced);
+  return true;
+}
+
 // The one function a name designates: a plain function, or a template with explicit
 // arguments for all its parameters ("f<int>"); null for a set.
 // The template a namespace declared when "N::" (or "A::B::") stands before the name of a
@@ -2484,27 +2514,12 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
         use == explicit_template_uses.end() ? nullptr : use->second.get();
     for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
          info = info->next_overload) {
-      const std::vector<a_type_ptr> &patterns = pattern_types(info);
-      if (patterns.size() != declared.size())
-        continue;
-      a_deduction d{&info->holders, std::vector<a_template_arg_value>(info->holders.size()), {}};
-      a_boolean fits = true;
-      if (explicit_use != nullptr) {
-        fits = explicit_use->args.size() <= info->params.params.size();
-        for (size_t i = 0; fits && i < explicit_use->args.size(); ++i)
-          fits = explicit_arg_fits(*info->params.params[i], explicit_use->args[i], &d.deduced[i]);
-      }
-      for (size_t i = 0; fits && i < declared.size(); ++i)
-        fits = !is_error_type(patterns[i]) && deduce_types(patterns[i], declared[i], &d);
-      for (size_t i = 0; fits && i < d.deduced.size(); ++i) {
-        d.deduced[i].kind = info->params.params[i]->kind;
-        fits = d.deduced[i].kind == tpk_type ? d.deduced[i].type != nullptr
-                                             : d.deduced[i].constant != nullptr;
-      }
-      if (!fits || (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
+      std::vector<a_template_arg_value> args;
+      if (!deduce_from_parameter_types(info, explicit_use, declared, &args) ||
+          (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
         continue;
       chosen = info;
-      instance = function_instance(info, std::move(d.deduced));
+      instance = function_instance(info, std::move(args));
     }
   }
   if (instance != nullptr && instance->symbol != nullptr &&
@@ -2927,26 +2942,11 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
   a_function_instance *instance = nullptr;
   for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
        info = info->next_overload) {
-    const std::vector<a_type_ptr> &patterns = pattern_types(info);
-    if (patterns.size() != declared.size())
+    std::vector<a_template_arg_value> args;
+    if (!deduce_from_parameter_types(info, explicit_use, declared, &args) ||
+        (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
       continue;
-    a_deduction d{&info->holders, std::vector<a_template_arg_value>(info->holders.size()), {}};
-    a_boolean fits = true;
-    if (explicit_use != nullptr) {
-      fits = explicit_use->args.size() <= info->params.params.size();
-      for (size_t i = 0; fits && i < explicit_use->args.size(); ++i)
-        fits = explicit_arg_fits(*info->params.params[i], explicit_use->args[i], &d.deduced[i]);
-    }
-    for (size_t i = 0; fits && i < declared.size(); ++i)
-      fits = !is_error_type(patterns[i]) && deduce_types(patterns[i], declared[i], &d);
-    for (size_t i = 0; fits && i < d.deduced.size(); ++i) {
-      d.deduced[i].kind = info->params.params[i]->kind;
-      fits = d.deduced[i].kind == tpk_type ? d.deduced[i].type != nullptr
-                                           : d.deduced[i].constant != nullptr;
-    }
-    if (!fits || (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
-      continue;
-    a_function_instance *made = function_instance(info, std::move(d.deduced));
+    a_function_instance *made = function_instance(info, std::move(args));
     if (made == nullptr || made->symbol == nullptr || made->symbol->kind_data.routine == nullptr ||
         !f_identical_types(f_skip_typerefs(made->symbol->kind_data.routine->type)
                                ->variant.routine.return_type,

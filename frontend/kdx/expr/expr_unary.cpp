@@ -944,15 +944,7 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
       error_at_curr_pos_with_str(624, curr_token_locator.header->name);
       destructor_name_failed = true;
     }
-    a_locator l = curr_token_locator;
-    l.symbol = nullptr;
-    l.flags = 0;
-    l.qual_flags = 0;
-    make_destructor_name_locator(&l);
-    l.position = tilde;
-    l.qual_flags |= LQ_SCANNER_BIT;
-    curr_token_locator = l;
-    curr_token_pos = tilde;
+    make_current_token_destructor_name(&tilde);
   }
   if (curr_token != tok_identifier) {
     // In an #if line the name has become a constant; the operator is reported already.

@@ -958,6 +958,18 @@ a_symbol *make_destructor_name_locator(a_locator *locator) {
   return lookup_symbol_header(buffer, length + 1, locator);
 }
 
+void make_current_token_destructor_name(const a_source_position *tilde) {
+  a_locator l = curr_token_locator;
+  l.symbol = nullptr;
+  l.flags = 0;
+  l.qual_flags = 0;
+  make_destructor_name_locator(&l);
+  l.position = *tilde;
+  l.qual_flags |= LQ_SCANNER_BIT;
+  curr_token_locator = l;
+  curr_token_pos = *tilde;
+}
+
 void change_class_locator_into_constructor_locator(a_locator *locator,
                                                    const a_source_position *pos) {
   a_symbol *cls = locator->symbol;

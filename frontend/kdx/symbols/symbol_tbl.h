@@ -347,6 +347,9 @@ a_symbol_header *operator_name_header(int operator_kind);
 void make_operator_locator(int operator_kind, a_locator *locator, const a_source_position *pos);
 // "~" + the locator's name, looked up; the locator keeps only its position.
 a_symbol *make_destructor_name_locator(a_locator *locator);
+// At the identifier after "~" (at TILDE): the current token becomes the destructor's name,
+// placed at the "~".
+void make_current_token_destructor_name(const a_source_position *tilde);
 void change_class_locator_into_constructor_locator(a_locator *locator,
                                                    const a_source_position *pos);
 a_boolean locator_names_qualifying_class(const a_locator *locator);

@@ -16,26 +16,31 @@ struct a_virtual_base_program {
   const char *source;
 };
 
+// A diamond whose most derived class gives the virtual base's arguments, run with and
+// without exceptions.
+const char *const diamond_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "struct A { int a; A(int x) : a(x) { printf(\"A(%d)\\n\", x); } A() : a(1) { printf(\"A()\\n\"); } virtual ~A() { printf(\"~A %d\\n\", a); } virtual int who() { return 1; } };\n"
+    "struct B : virtual A { int b; B() : A(2), b(20) { printf(\"B %d\\n\", a); } ~B() { printf(\"~B\\n\"); } int who() { return 2; } };\n"
+    "struct C : virtual A { int c; C() : A(3), c(30) { printf(\"C %d\\n\", a); } ~C() { printf(\"~C\\n\"); } virtual int cc() { return c; } };\n"
+    "struct D : B, C { int d; D() : A(7), B(), C(), d(40) { printf(\"D %d %d %d %d\\n\", a, b, c, d); } ~D() { printf(\"~D\\n\"); } };\n"
+    "struct E : D { E() : A(9) { printf(\"E %d\\n\", a); } };\n"
+    "D gd;\n"
+    "int main() {\n"
+    "  { D d; A *pa = &d; printf(\"who %d a %d\\n\", pa->who(), pa->a); C *pc = &d; printf(\"cc %d a %d\\n\", pc->cc(), pc->a); B *pb = &d; printf(\"b.a %d\\n\", pb->a); }\n"
+    "  { B b; printf(\"B alone a %d who %d\\n\", b.a, b.who()); }\n"
+    "  { A *p = new D; printf(\"new who %d\\n\", p->who()); delete p; }\n"
+    "  { E e; printf(\"E a %d who %d\\n\", e.a, e.who()); }\n"
+    "  { D arr[2]; printf(\"arr %d %d\\n\", arr[0].a, arr[1].c); }\n"
+    "  { D *v = new D[2]; delete[] v; }\n"
+    "  static D sd;\n"
+    "  printf(\"gd %d sd %d\\n\", gd.a, sd.a);\n"
+    "  return 0;\n"
+    "}\n";
+
 const a_virtual_base_program virtual_base_programs[] = {
     {"a diamond whose most derived class gives the virtual base's arguments: the virtual base is built once, before the bases, with those arguments (the intermediate classes' are ignored), and destroyed once after them; conversions to the virtual base and virtual calls through it; alone, an intermediate class builds it itself; new and delete through the virtual base, arrays, new[] and static objects",
-     "extern \"C\" int printf(const char*, ...);\n"
-     "struct A { int a; A(int x) : a(x) { printf(\"A(%d)\\n\", x); } A() : a(1) { printf(\"A()\\n\"); } virtual ~A() { printf(\"~A %d\\n\", a); } virtual int who() { return 1; } };\n"
-     "struct B : virtual A { int b; B() : A(2), b(20) { printf(\"B %d\\n\", a); } ~B() { printf(\"~B\\n\"); } int who() { return 2; } };\n"
-     "struct C : virtual A { int c; C() : A(3), c(30) { printf(\"C %d\\n\", a); } ~C() { printf(\"~C\\n\"); } virtual int cc() { return c; } };\n"
-     "struct D : B, C { int d; D() : A(7), B(), C(), d(40) { printf(\"D %d %d %d %d\\n\", a, b, c, d); } ~D() { printf(\"~D\\n\"); } };\n"
-     "struct E : D { E() : A(9) { printf(\"E %d\\n\", a); } };\n"
-     "D gd;\n"
-     "int main() {\n"
-     "  { D d; A *pa = &d; printf(\"who %d a %d\\n\", pa->who(), pa->a); C *pc = &d; printf(\"cc %d a %d\\n\", pc->cc(), pc->a); B *pb = &d; printf(\"b.a %d\\n\", pb->a); }\n"
-     "  { B b; printf(\"B alone a %d who %d\\n\", b.a, b.who()); }\n"
-     "  { A *p = new D; printf(\"new who %d\\n\", p->who()); delete p; }\n"
-     "  { E e; printf(\"E a %d who %d\\n\", e.a, e.who()); }\n"
-     "  { D arr[2]; printf(\"arr %d %d\\n\", arr[0].a, arr[1].c); }\n"
-     "  { D *v = new D[2]; delete[] v; }\n"
-     "  static D sd;\n"
-     "  printf(\"gd %d sd %d\\n\", gd.a, sd.a);\n"
-     "  return 0;\n"
-     "}\n"},
+     diamond_program},
     {"a virtual base that has a virtual base of its own, beside a non-virtual base: the virtual bases are built depth first and destroyed in reverse; a class with virtual bases as a member of another; virtual calls through references to the innermost virtual base",
      "extern \"C\" int printf(const char*, ...);\n"
      "struct W { int w; W(int x = 1) : w(x) { printf(\"W(%d)\\n\", x); } virtual ~W() { printf(\"~W %d\\n\", w); } virtual int f() { return w; } };\n"
@@ -113,24 +118,7 @@ const a_virtual_base_program virtual_base_exception_programs[] = {
      "  return 0;\n"
      "}\n"},
     {"the diamond with exceptions enabled",
-     "extern \"C\" int printf(const char*, ...);\n"
-     "struct A { int a; A(int x) : a(x) { printf(\"A(%d)\\n\", x); } A() : a(1) { printf(\"A()\\n\"); } virtual ~A() { printf(\"~A %d\\n\", a); } virtual int who() { return 1; } };\n"
-     "struct B : virtual A { int b; B() : A(2), b(20) { printf(\"B %d\\n\", a); } ~B() { printf(\"~B\\n\"); } int who() { return 2; } };\n"
-     "struct C : virtual A { int c; C() : A(3), c(30) { printf(\"C %d\\n\", a); } ~C() { printf(\"~C\\n\"); } virtual int cc() { return c; } };\n"
-     "struct D : B, C { int d; D() : A(7), B(), C(), d(40) { printf(\"D %d %d %d %d\\n\", a, b, c, d); } ~D() { printf(\"~D\\n\"); } };\n"
-     "struct E : D { E() : A(9) { printf(\"E %d\\n\", a); } };\n"
-     "D gd;\n"
-     "int main() {\n"
-     "  { D d; A *pa = &d; printf(\"who %d a %d\\n\", pa->who(), pa->a); C *pc = &d; printf(\"cc %d a %d\\n\", pc->cc(), pc->a); B *pb = &d; printf(\"b.a %d\\n\", pb->a); }\n"
-     "  { B b; printf(\"B alone a %d who %d\\n\", b.a, b.who()); }\n"
-     "  { A *p = new D; printf(\"new who %d\\n\", p->who()); delete p; }\n"
-     "  { E e; printf(\"E a %d who %d\\n\", e.a, e.who()); }\n"
-     "  { D arr[2]; printf(\"arr %d %d\\n\", arr[0].a, arr[1].c); }\n"
-     "  { D *v = new D[2]; delete[] v; }\n"
-     "  static D sd;\n"
-     "  printf(\"gd %d sd %d\\n\", gd.a, sd.a);\n"
-     "  return 0;\n"
-     "}\n"},
+     diamond_program},
     {"a throw in a later base destroys the built base and the virtual base once",
      "extern \"C\" int printf(const char*, ...);\n"
      "struct A { int a; A(int x) : a(x) { printf(\"A(%d)\\n\", x); } ~A() { printf(\"~A\\n\"); } };\n"
