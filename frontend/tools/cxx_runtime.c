@@ -586,15 +586,31 @@ static const struct a_table_entry bad_typeid_table[] = {
     {0, 0, (void (*)(void))bad_typeid_destroy},
     {0, 0, (void (*)(void))bad_typeid_what}};
 
+/* std::bad_cast, laid out as std::bad_typeid. */
+static const struct a_base_class_entry bad_cast_bases[] = {{&exception_info, 0, 2}};
+static const struct a_type_info bad_cast_info = {{0}, "bad_cast", 0, bad_cast_bases};
+static const char *bad_cast_what(const void *object) {
+  (void)object;
+  return "std::bad_cast";
+}
+static const struct a_table_entry bad_cast_table[] = {
+    {0, 0, (void (*)(void))&bad_cast_info},
+    {0, 0, (void (*)(void))bad_typeid_destroy},
+    {0, 0, (void (*)(void))bad_cast_what}};
+
+static void throw_library_exception(const struct a_type_info *info, const struct a_table_entry *table) {
+  struct a_bad_typeid *thrown =
+      (struct a_bad_typeid *)__throw_setup_dtor(info, sizeof *thrown, 0, bad_typeid_destroy);
+  thrown->vptr = table;
+  __throw();
+}
+
 const struct a_type_info_base *__get_typeid(const struct a_table_entry *vptr) {
-  struct a_bad_typeid *thrown;
   if (vptr != 0 && vptr[0].f != 0)
     return (const struct a_type_info_base *)vptr[0].f;
   if (vptr != 0)
     terminate("typeid of an object whose class has no type information (compile it with --rtti)");
-  thrown = (struct a_bad_typeid *)__throw_setup_dtor(&bad_typeid_info, sizeof *thrown, 0, bad_typeid_destroy);
-  thrown->vptr = bad_typeid_table;
-  __throw();
+  throw_library_exception(&bad_typeid_info, bad_typeid_table);
   return 0;
 }
 
@@ -670,11 +686,11 @@ void *__dynamic_cast(void *complete, const struct a_table_entry *vptr, const str
   return holder;
 }
 
-/* dynamic_cast to a reference: no such base ends the program as an uncaught bad_cast. */
+/* dynamic_cast to a reference: no such base throws std::bad_cast. */
 void *__dynamic_cast_ref(void *complete, const struct a_table_entry *vptr, const struct a_type_info *target,
                          void *object, const struct a_type_info *source) {
   void *found = __dynamic_cast(complete, vptr, target, object, source);
   if (found == 0)
-    terminate("dynamic_cast to a reference found no such object");
+    throw_library_exception(&bad_cast_info, bad_cast_table);
   return found;
 }

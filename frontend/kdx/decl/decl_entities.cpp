@@ -2,6 +2,7 @@
 // earlier declarations of the name, the IL entries, initializers and function
 // definitions.
 #include "decl_entities.h"
+#include "access_check.h"
 #include "ms_modifiers.h"
 #include "class_decl.h"
 #include "pragma.h"
@@ -326,6 +327,7 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     a_symbol *symbol = state->symbol;
     if (symbol != nullptr && symbol->kind == sk_routine && symbol->kind_data.routine != nullptr) {
       a_routine_ptr routine = symbol->kind_data.routine;
+      perform_deferred_access_checks_for_routine(routine);
       // The target's declaration specifiers (modifier bits 13 to 29).
       if (state->modifiers != nullptr || routine_has_dll_attribute(routine))
         apply_routine_ms_modifiers(routine, symbol, state->modifiers, declared, &name->position,

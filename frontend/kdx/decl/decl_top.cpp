@@ -12,6 +12,7 @@
 #include "decl_spec.h"
 #include "decls.h"
 #include "templates.h"
+#include "access_check.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il_alloc.h"
@@ -395,7 +396,11 @@ int parse_declaration(a_boolean at_file_level, a_boolean kr_parameters, a_boolea
   // The pragmas before the declaration bind to the first entity it declares.
   if (!kr_parameters)
     select_curr_construct_pragmas(false);
+  // Access checks of a file-level declaration wait until it is known whether it declares a
+  // member (whose context may name the class's private types).
+  int deferring = at_file_level && language_mode == lm_cplusplus ? begin_deferred_access_checks() : -1;
   int special = parse_declaration_body(&state, at_file_level, kr_parameters);
+  end_deferred_access_checks(deferring);
   // The information file's stub union declares no symbol: its "file" line takes the type
   // (the file may have ended while the declaration's last token was read).
   if (!kr_parameters && curr_construct_pragmas_pending())

@@ -9,6 +9,7 @@
 #include "decl_parse.h"
 #include "decl_spec.h"
 #include "decls.h"
+#include "access_check.h"
 #include "disambig.h"
 #include "ms_attributes.h"
 #include "error.h"
@@ -635,9 +636,10 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
   int reopened = 0;
   if (!nested && language_mode == lm_cplusplus && scan->name_seen &&
       (scan->name->qual_flags & LQ_SCANNER_BIT) && !is_error_locator(scan->name)) {
-    if (a_type_ptr cls = locator_qualifying_class(scan->name))
+    if (a_type_ptr cls = locator_qualifying_class(scan->name)) {
       reopened = reactivate_class_scopes(cls);
-    else if (a_namespace_ptr ns = locator_qualifying_namespace(scan->name))
+      process_deferred_access_checks();
+    } else if (a_namespace_ptr ns = locator_qualifying_namespace(scan->name))
       reopened = reactivate_namespace_scopes(ns);
   }
   // Suffixes, in the order written.

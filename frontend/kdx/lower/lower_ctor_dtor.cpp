@@ -394,6 +394,7 @@ a_routine_ptr constructor_with_default_arguments(a_type_ptr class_type, an_expr_
 an_expr_node_ptr conditional_void(an_expr_node_ptr condition, an_expr_node_ptr then);
 an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value);
 an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared);
+an_expr_node_ptr collected_expression(const an_insert_location &location);
 } // namespace
 
 namespace {
@@ -471,6 +472,24 @@ void insert_struct_list_construction(a_constant_ptr list, an_expr_node_ptr addre
 // location. The source of an implicit copy is `source` (flag bit 0).
 void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_expr_node_ptr source,
                          an_insert_location *location) {
+  if (temporaries_frames.empty() && (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate ||
+                                     init->kind == dik_nonconstant_constant)) {
+    // The temporaries of an initializer (all elements of a brace list) die after it.
+    temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}, current_cleanup_region()});
+    an_insert_location inner{ilk_collect_expression, nullptr};
+    insert_construction(init, address, source, &inner);
+    an_expr_node_ptr construction = collected_expression(inner);
+    a_temporaries_frame frame = temporaries_frames.back();
+    temporaries_frames.pop_back();
+    an_expr_node_ptr flags_cleared = nullptr;
+    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared))
+      construction = construction != nullptr ? make_comma_node(construction, destructions) : destructions;
+    if (flags_cleared != nullptr && construction != nullptr)
+      construction = make_comma_node(flags_cleared, construction);
+    if (construction != nullptr)
+      insert_expression(construction, location);
+    return;
+  }
   a_type_ptr type = type_pointed_to(address->type);
   // A pointer to member (a member's initializer) is assigned in its lowered form.
   if (f_skip_typerefs(type)->kind == tk_ptr_to_member)

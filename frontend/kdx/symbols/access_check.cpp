@@ -75,6 +75,9 @@ a_boolean befriends_routine(a_type_ptr owner, a_routine_ptr routine) {
   return false;
 }
 
+// The routine in whose context deferred checks are decided, or null.
+a_routine_ptr deferred_checks_routine = nullptr;
+
 // The class of a member routine, or null.
 a_type_ptr class_of_routine(a_routine_ptr routine) {
   if (routine == nullptr || !routine->source_corresp.is_class_member)
@@ -85,6 +88,8 @@ a_type_ptr class_of_routine(a_routine_ptr routine) {
 // Whether the current context has the privileges of the class (member_test) or of a class
 // derived from it (derived_test), walking the classes and routines that enclose it.
 template <typename F> a_boolean context_has(F test) {
+  if (deferred_checks_routine != nullptr && test(class_of_routine(deferred_checks_routine), deferred_checks_routine))
+    return true;
   for (int i = scope_stk_top; i >= 0; --i) {
     a_scope_stack_entry *e = scope_entry(i);
     if (e->kind == ssk_class || e->kind == ssk_class_reactivation) {
@@ -364,6 +369,74 @@ void report_access_error_now(a_symbol *symbol, const a_source_position *position
     error_at_pos_with_sym(265, position, member);
 }
 
+namespace {
+
+struct a_deferred_access_check {
+  a_symbol *symbol;
+  a_type_ptr naming_class;
+  a_source_position position;
+};
+
+std::vector<a_deferred_access_check> deferred_access_checks;
+
+a_boolean access_checks_deferred() {
+  return access_check_scope_index >= 0 &&
+         (scope_entry(access_check_scope_index)->flags2 & SF2E_DEFERRING_ACCESS_CHECKS);
+}
+
+} // namespace
+
+int begin_deferred_access_checks() {
+  if (language_mode != lm_cplusplus || access_check_scope_index < 0)
+    return -1;
+  a_scope_stack_entry *entry = scope_entry(access_check_scope_index);
+  if (entry->flags2 & SF2E_DEFERRING_ACCESS_CHECKS)
+    return -1;
+  entry->flags2 |= SF2E_DEFERRING_ACCESS_CHECKS;
+  return access_check_scope_index;
+}
+
+void process_deferred_access_checks() {
+  if (deferred_access_checks.empty())
+    return;
+  a_boolean deferring = access_checks_deferred();
+  std::vector<a_deferred_access_check> failing;
+  for (const a_deferred_access_check &check : deferred_access_checks) {
+    if (member_is_accessible(check.symbol, check.naming_class))
+      continue;
+    a_boolean repeated = false;
+    for (const a_deferred_access_check &f : failing)
+      repeated = repeated || (f.symbol == check.symbol && f.position.seq == check.position.seq &&
+                              f.position.column == check.position.column);
+    if (!repeated)
+      failing.push_back(check);
+  }
+  deferred_access_checks.clear();
+  if (deferring) {
+    deferred_access_checks = failing;
+    return;
+  }
+  for (a_deferred_access_check &check : failing)
+    report_access_error_now(check.symbol, &check.position);
+}
+
+void perform_deferred_access_checks_for_routine(a_routine_ptr routine) {
+  if (!access_checks_deferred())
+    return;
+  scope_entry(access_check_scope_index)->flags2 &= static_cast<a_byte>(~SF2E_DEFERRING_ACCESS_CHECKS);
+  deferred_checks_routine = routine;
+  process_deferred_access_checks();
+  deferred_checks_routine = nullptr;
+}
+
+void end_deferred_access_checks(int index) {
+  if (index < 0)
+    return;
+  if (index <= scope_stk_top)
+    scope_entry(index)->flags2 &= static_cast<a_byte>(~SF2E_DEFERRING_ACCESS_CHECKS);
+  process_deferred_access_checks();
+}
+
 a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections) {
   a_symbol *symbol = locator->symbol;
   if (symbol == nullptr)
@@ -379,6 +452,12 @@ a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections)
       !member_is_accessible(symbol, static_cast<a_type_ptr>((locator->flags & LF_CLASS_QUALIFIER)
                                                                 ? locator->qualifier
                                                                 : nullptr))) {
+    if (access_checks_deferred()) {
+      a_type_ptr naming =
+          static_cast<a_type_ptr>((locator->flags & LF_CLASS_QUALIFIER) ? locator->qualifier : nullptr);
+      deferred_access_checks.push_back(a_deferred_access_check{symbol, naming, locator->position});
+      return symbol;
+    }
     report_access_error_now(symbol, &locator->position);
     locator->qual_flags |= LQ_ACCESS_ERROR_REPORTED;
   }

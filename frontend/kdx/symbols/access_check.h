@@ -33,4 +33,19 @@ void report_access_error_now(a_symbol *symbol, const a_source_position *position
 // locator), an inaccessible one an access error, reported once per locator.
 a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections);
 
+// Deferred access checks (the file-level declarations of C++): while the scope that
+// collects access checks defers them, an inaccessible locator's check is queued. A declarator
+// that reopens its class decides the queued checks in the class's context; the end of the
+// declaration reports those still failing.
+// Marks the collecting scope as deferring: its index, or -1 when nothing was marked.
+int begin_deferred_access_checks();
+// Checks the queued entries again in the current context: those that pass are dropped;
+// the others are reported unless the collecting scope still defers.
+void process_deferred_access_checks();
+// A routine declared by the declaration: the queued entries are decided in its context (a
+// friend of the class may name its private members), and checks are no longer deferred.
+void perform_deferred_access_checks_for_routine(a_routine_ptr routine);
+// Clears the mark that begin set (at the index it returned) and reports what still fails.
+void end_deferred_access_checks(int index);
+
 #endif

@@ -3,6 +3,7 @@
 #include "lookup.h"
 #include "access_check.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -421,10 +422,21 @@ a_symbol *search_using_directives(a_scope_stack_entry *scope, a_symbol *result, 
       start_empty ? find_lookup_projection(locator, options, scope->number) : nullptr;
   if (cached != nullptr)
     result = cached;
-  std::vector<a_using_directive_entry *> directives;
-  for_each_visible_directive(scope, [&](a_using_directive_entry *u) { directives.push_back(u); });
-  for (a_using_directive_entry *u : directives) {
-    a_namespace_ptr ns = unaliased(u->nominated);
+  // The nominated namespaces, and those their own using-directives nominate, transitively.
+  std::vector<a_namespace_ptr> nominated;
+  auto add_nominated = [&](a_namespace_ptr ns) {
+    ns = unaliased(ns);
+    if (ns != nullptr && std::find(nominated.begin(), nominated.end(), ns) == nominated.end())
+      nominated.push_back(ns);
+  };
+  for_each_visible_directive(scope, [&](a_using_directive_entry *u) { add_nominated(u->nominated); });
+  for (size_t i = 0; i < nominated.size(); ++i) {
+    a_namespace_ptr ns = nominated[i];
+    if (!ns->is_alias && ns->variant.scope != nullptr)
+      for (a_using_decl_ptr d = ns->variant.scope->using_directives; d != nullptr; d = d->next)
+        add_nominated(static_cast<a_namespace_ptr>(d->entity));
+  }
+  for (a_namespace_ptr ns : nominated) {
     for (a_symbol *list : {locator->header->inactive_symbols, locator->header->symbols})
       for (a_symbol *s = list; s != nullptr; s = s->next) {
         if (!is_namespace_member_of(s, ns) || !candidate_passes(s, options))

@@ -20,6 +20,18 @@ struct a_cpp_decl_case {
 };
 
 const a_cpp_decl_case valid_cpp_declarations[] = {
+    {"members defined outside their class name its private types before their qualified names, a friend "
+     "function's definition names them in its parameters",
+     "class A {\n  typedef int I;\n  struct N { int v; };\n  I f();\n  static I x;\n  static const I y[2];\n"
+     "  static N n;\n  N g() const;\n  friend int fr(I);\n};\n"
+     "A::I A::f() { return 0; }\nA::I A::x = 0;\nconst A::I A::y[2] = { 1, 2 };\nA::N A::n = { 3 };\n"
+     "A::N A::g() const { N r = { 4 }; return r; }\nint fr(A::I v) { return v + A::x; }\n",
+     "", 0},
+    {"names of a namespace nominated by a nominated namespace (also an unnamed one) found unqualified",
+     "namespace A { namespace B { int x = 3; } using namespace B; }\n"
+     "namespace C { namespace { int y = 4; } }\nnamespace D { using namespace A; }\n"
+     "using namespace C;\nint f() { using namespace D; return x + y; }\n",
+     "", 0},
     {"access specifiers, constructors, destructor, default argument, static member",
      "class A {\n  int x;\npublic:\n  int y;\n  A();\n  ~A();\n  void f(int a = 1);\n"
      "  static int s;\n};\nint A::s = 0;\nA::A() {}\nA::~A() {}\nvoid A::f(int) {}\n",
@@ -158,6 +170,17 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
 };
 
 const a_cpp_decl_case invalid_cpp_declarations[] = {
+    {"a private type or member named by declarations that are no members of the class",
+     "class A { typedef int I; static int x; friend int fr(I); };\nA::I g1();\nint z = A::x;\n"
+     "namespace N { A::I h(); }\nint fr(A::I v) { return v + A::x; }\n",
+     "t.cpp(2):E0520265:Type \"A::I\" (declared at line 1) is inaccessible\n"
+     "t.cpp(3):E0520265:Member \"A::x\" (declared at line 1) is inaccessible\n"
+     "t.cpp(4):E0520265:Type \"A::I\" (declared at line 1) is inaccessible\n",
+     2},
+    {"one name in two namespaces, one reached through a nominated namespace's directive",
+     "namespace A { int v; }\nnamespace B { using namespace A; }\nnamespace C { int v; }\n"
+     "using namespace B;\nusing namespace C;\nint f() { return v; }\n",
+     "t.cpp(6):E0520266:\"v\" is ambiguous\n", 2},
     {"a class defined twice", "struct S { int a; };\nstruct S { int b; };\n",
      "t.cpp(2):E0520247:Class \"S\" has already been defined\n", 2},
     {"a union as a base class", "union U { int a; };\nstruct D : U {};\n",

@@ -61,6 +61,27 @@ int main() {
   return 0;
 }
 )"},
+    {"temporaries made by the elements of a list live to the end of the whole initializer, in arrays and "
+     "structures, local, static and global", R"(extern "C" int printf(const char *, ...);
+struct S {
+  int v;
+  S(int x) : v(x) { printf("S(%d)\n", v); }
+  S(const S &o) : v(o.v + 100) { printf("copy %d\n", v); }
+  ~S() { printf("~S %d\n", v); }
+};
+S make(const S &a) { printf("make from %d\n", a.v); return S(a.v * 2); }
+struct P { S a; S b; };
+S g[2] = { make(1), make(S(2)) };
+P gp = { make(3), 4 };
+int main() {
+  printf("main\n");
+  S l[3] = { make(5), 6, make(make(7)) };
+  P lp = { make(8), make(9) };
+  static S st[1] = { make(10) };
+  printf("end %d %d %d %d\n", l[2].v, lp.b.v, st[0].v, g[1].v + gp.a.v);
+  return 0;
+}
+)"},
 };
 
 TEST(CxxBraceListRuns, ProgramsRunAsGppBuilds) {

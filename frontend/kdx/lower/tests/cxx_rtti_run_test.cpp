@@ -88,6 +88,24 @@ const an_rtti_run_program rtti_run_programs[] = {
      "  return 0;\n"
      "}\n",
      " --rtti --exceptions"},
+    {"dynamic_cast to a reference that finds no such object throws std::bad_cast, caught by its class, by "
+     "std::exception and by catch (...); a cast that succeeds returns the object",
+     "#include <typeinfo>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct B { virtual ~B() {} int b; B() : b(1) {} };\n"
+     "struct D : B { int d; D() : d(2) {} };\n"
+     "struct O : B { };\n"
+     "struct T { const char *n; T(const char *s) : n(s) {} ~T() { printf(\"~T %s\\n\", n); } };\n"
+     "int get(B &r) { T t(\"get\"); return dynamic_cast<D &>(r).d; }\n"
+     "int main() {\n"
+     "  D d; O o;\n"
+     "  printf(\"%d\\n\", get(d));\n"
+     "  try { get(o); } catch (std::bad_cast &e) { printf(\"bad_cast: %s\\n\", e.what()); }\n"
+     "  try { get(o); } catch (std::exception &e) { printf(\"exception: %s\\n\", e.what()); }\n"
+     "  try { (void)dynamic_cast<const D &>(static_cast<const B &>(o)); } catch (...) { printf(\"caught\\n\"); }\n"
+     "  return 0;\n"
+     "}\n",
+     " --rtti --exceptions"},
     {"typeid of an object of a class local to a routine",
      "#include <typeinfo>\n"
      "extern \"C\" int printf(const char *, ...);\n"
