@@ -90,7 +90,8 @@ std::vector<a_ctor_subobject> ctor_subobjects_of(a_type_ptr class_type) {
 // class given by a type name.  Reports 292 and 286; null after an error.
 a_ctor_subobject *find_named_subobject(std::vector<a_ctor_subobject> &subobjects,
                                        a_type_ptr class_type, a_locator *name,
-                                       const a_source_position *position) {
+                                       const a_source_position *position, a_field_ptr *union_member) {
+  *union_member = nullptr;
   a_symbol *member = locator_is_qualified(name)
                          ? nullptr
                          : class_member_id_lookup(name, class_type, 0x1000);
@@ -98,6 +99,19 @@ a_ctor_subobject *find_named_subobject(std::vector<a_ctor_subobject> &subobjects
     for (a_ctor_subobject &s : subobjects)
       if (s.kind == 2 && ctor_field_symbol(s) == member)
         return &s;
+  }
+  // A member of an anonymous union member: that union is initialized through it.
+  if (member != nullptr && member->kind == sk_field && member->kind_data.field != nullptr) {
+    a_field_ptr inner = member->kind_data.field;
+    a_type_ptr owner = inner->owner_type != nullptr ? skip_typedefs(inner->owner_type) : nullptr;
+    for (a_ctor_subobject &s : subobjects) {
+      a_field_ptr f = s.kind == 2 ? static_cast<a_field_ptr>(s.entity) : nullptr;
+      if (f != nullptr && f->is_anonymous_member && owner != nullptr && owner->kind == tk_union &&
+          skip_typedefs(f->type) == owner) {
+        *union_member = inner;
+        return &s;
+      }
+    }
   }
   name->symbol = nullptr;
   a_type_ptr base = class_type_of_symbol(type_name_lookup(name));
@@ -274,6 +288,7 @@ void scan_constructor_initializers(a_routine_ptr routine, a_boolean list_follows
     for (;;) {
       a_source_position position = curr_token_pos;
       a_ctor_subobject *target = nullptr;
+      a_field_ptr union_member = nullptr;
       a_boolean named = false;
       if (curr_token == tok_lparen) {
         // A list without a name: the only base, as an anachronism.
@@ -301,11 +316,14 @@ void scan_constructor_initializers(a_routine_ptr routine, a_boolean list_follows
         }
         a_locator name = curr_token_locator;
         name.symbol = nullptr;
-        target = find_named_subobject(subobjects, class_type, &name, &position);
+        target = find_named_subobject(subobjects, class_type, &name, &position, &union_member);
         named = true;
         get_token();
       }
-      if (target != nullptr && target->written) {
+      if (target != nullptr && target->written && union_member != nullptr) {
+        error_at_pos(827, &position);
+        target = nullptr;
+      } else if (target != nullptr && target->written) {
         if (target->kind == 2)
           error_at_pos_with_sym(359, &position, ctor_field_symbol(*target));
         else
@@ -330,7 +348,33 @@ void scan_constructor_initializers(a_routine_ptr routine, a_boolean list_follows
       an_operand_holder *arguments =
           curr_token == tok_rparen ? nullptr : scan_arguments_to_rparen();
       a_dynamic_init_ptr init = nullptr;
-      if (target != nullptr) {
+      if (target != nullptr && union_member != nullptr) {
+        // The union gets a list naming the member: {.member = value}.
+        a_ctor_subobject member = *target;
+        member.entity = union_member;
+        member.type = union_member->type;
+        a_boolean failed = false;
+        init = init_from_arguments(member, arguments, &position, &failed);
+        target->written = true;
+        target->position = position;
+        if (init != nullptr) {
+          a_constant_ptr list = alloc_constant(ck_aggregate);
+          list->type = target->type;
+          a_constant_ptr designator = alloc_constant(ck_designator);
+          designator->variant.designator.field = union_member;
+          a_constant_ptr value = alloc_constant(ck_dynamic_init);
+          value->type = union_member->type;
+          value->variant.dynamic_init = init;
+          designator->next = value;
+          list->variant.aggregate.first = designator;
+          list->variant.aggregate.last = value;
+          init = alloc_dynamic_init(dik_nonconstant_constant);
+          init->variant.constant = list;
+        } else if (!failed) {
+          init = alloc_dynamic_init(dik_none);
+        }
+        target->init = init;
+      } else if (target != nullptr) {
         a_boolean failed = false;
         init = init_from_arguments(*target, arguments, &position, &failed);
         target->written = true;

@@ -142,6 +142,9 @@ an_expr_node_ptr routine_pointer_argument(a_routine_ptr routine);
 an_expr_node_ptr destruction_call(a_routine_ptr destructor, an_expr_node_ptr address, a_type_ptr type, int flag);
 void add_destructor_flag(a_routine_ptr destructor);
 a_boolean lower_object_init_statement(a_statement_ptr statement);
+// The temporaries that the branches of a conditional make for a class value copied bitwise
+// into an object become that object: they are not destroyed.
+void elide_conditional_temporaries(an_expr_node_ptr expr);
 void open_cleanup_frame(a_statement_ptr block);
 void note_handler_block(a_statement_ptr block, a_variable_ptr parameter, a_statement_ptr constructed_at);
 a_routine_ptr user_copy_constructor(a_type_ptr class_type);

@@ -1455,6 +1455,29 @@ void lower_condition_declaration(an_expr_node_ptr node) {
 
 } // namespace
 
+// A class value chosen by a conditional from temporaries, copied bitwise into an object
+// (an initialization or a returned value whose copy is elided): the temporary a branch makes
+// becomes that object, so it is not destroyed at the end of the full expression.
+void elide_conditional_temporaries(an_expr_node_ptr expr) {
+  if (expr != nullptr && expr->kind == enk_object_lifetime)
+    expr = expr->variant.object_lifetime.expr;
+  if (expr == nullptr || expr->kind != enk_operation || expr->variant.operation.kind != eok_question ||
+      !is_class_struct_union_type(expr->type))
+    return;
+  an_expr_node_ptr test = expr->variant.operation.operands;
+  if (test == nullptr)
+    return;
+  for (an_expr_node_ptr branch = test->next; branch != nullptr; branch = branch->next) {
+    if (branch->kind == enk_dynamic_init && !(branch->variant.dynamic_init.flags & 0x1)) {
+      if (a_dynamic_init_ptr init = branch->variant.dynamic_init.dynamic_init)
+        if (init->lifetime == nullptr || init->lifetime->kind == olk_expr_temporary)
+          init->destructor = nullptr;
+    } else {
+      elide_conditional_temporaries(branch);
+    }
+  }
+}
+
 a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used) {
   switch (expr->kind) {
   case enk_new:
@@ -1493,6 +1516,8 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
     return false;
   a_variable_ptr variable = init->variable;
   if (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate) {
+    if (init->kind == dik_expression)
+      elide_conditional_temporaries(init->variant.expr);
     // Temporaries of the initializer die right after it.
     temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}, current_cleanup_region()});
     lower_cpp_expr(init->variant.expr, true);

@@ -170,6 +170,9 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
 };
 
 const a_cpp_decl_case invalid_cpp_declarations[] = {
+    {"two members of one anonymous union member in a constructor's initializer list",
+     "struct M {\n  union { int a; float f; };\n  M() : a(1), f(2) {}\n};\n",
+     "t.cpp(3):E0520827:Only one member of a union may be specified in a constructor initializer list\n", 2},
     {"a private type or member named by declarations that are no members of the class",
      "class A { typedef int I; static int x; friend int fr(I); };\nA::I g1();\nint z = A::x;\n"
      "namespace N { A::I h(); }\nint fr(A::I v) { return v + A::x; }\n",

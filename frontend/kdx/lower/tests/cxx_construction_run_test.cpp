@@ -270,6 +270,41 @@ const a_construction_program construction_programs[] = {
      "    printf(\"%d %d %d\\n\", dispatch(\"double\", 21), dispatch(\"square\", 9), dispatch(\"cube\", 2));\n"
      "    return 0;\n"
      "}\n"},
+    {"an object initialized or returned from a conditional of two temporaries is the temporary its branch "
+     "built: destroyed once, as the object",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "extern \"C\" void *malloc(unsigned);\nextern \"C\" void free(void *);\n"
+     "struct Buf {\n  int n; int *p;\n"
+     "  explicit Buf(int k = 0) : n(k), p((int *)malloc(4)) { printf(\"Buf(%d)\\n\", n); }\n"
+     "  Buf(const Buf &o) : n(o.n), p((int *)malloc(4)) { printf(\"copy(%d)\\n\", n); }\n"
+     "  ~Buf() { free(p); printf(\"~Buf(%d)\\n\", n); }\n"
+     "  Buf &operator=(Buf o) { int t = n; n = o.n; o.n = t; int *q = p; p = o.p; o.p = q; return *this; }\n"
+     "};\n"
+     "Buf pick(bool big) { return big ? Buf(5) : Buf(2); }\n"
+     "Buf nested(int k) { return k > 1 ? Buf(k) : k == 1 ? Buf(10) : Buf(20); }\n"
+     "int main(int argc, char **) {\n"
+     "  Buf a = argc > 1 ? Buf(7) : Buf(3);\n"
+     "  Buf b;\n  b = pick(false);\n"
+     "  Buf c = pick(true);\n  Buf d = nested(0);\n"
+     "  printf(\"%d %d %d %d\\n\", a.n, b.n, c.n, d.n);\n"
+     "  return 0;\n"
+     "}\n"},
+    {"a constructor's initializer list names a member of an anonymous union member: the union is "
+     "initialized through it (a value, a structure's and an array's value initialization)",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct Reg {\n"
+     "  union { unsigned int all; struct { unsigned short lo, hi; } half; unsigned char b[4]; };\n"
+     "  const char *name;\n"
+     "  Reg(const char *n, unsigned v) : all(v), name(n) {}\n"
+     "  Reg(const char *n) : b(), name(n) {}\n"
+     "  Reg() : half(), name(\"none\") { half.hi = 7; }\n"
+     "};\n"
+     "int main() {\n"
+     "  Reg a(\"a\", 0x11223344), z(\"z\"), d;\n"
+     "  printf(\"%s %x %x %x %d\\n\", a.name, a.all, a.half.lo, a.half.hi, a.b[0]);\n"
+     "  printf(\"%s %x %s %x\\n\", z.name, z.all, d.name, d.all);\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
