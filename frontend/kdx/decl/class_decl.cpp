@@ -723,8 +723,11 @@ void scan_pure_specifier(a_symbol *symbol, a_class_body_state *body) {
   a_routine_ptr routine = symbol != nullptr ? symbol->kind_data.routine : nullptr;
   if (routine != nullptr && !routine->is_virtual)
     error_at_pos(319, &position);
+  // The constant is spelled "0"; a token replayed from a cache (a template's body, checked
+  // when it was read) keeps no spelling.
+  a_boolean spelled_zero = curr_token_len == 1 || curr_token_start == nullptr;
   if (curr_token == tok_int_constant && curr_token_constant.kind == ck_integer &&
-      integer_constant_bits(&curr_token_constant) == 0 && curr_token_len == 1) {
+      integer_constant_bits(&curr_token_constant) == 0 && spelled_zero) {
     get_token();
     if (routine != nullptr && routine->is_virtual) {
       routine->is_pure_virtual = 1;

@@ -412,6 +412,31 @@ const a_class_run_program class_run_programs[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"pure virtual functions of class templates, overridden by templates and by classes, called through "
+     "references to the abstract instances",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "template <class T> class Source {\n"
+     "public:\n"
+     "  virtual ~Source() {}\n"
+     "  virtual bool next(T &out) = 0;\n"
+     "  virtual const char *name() const { return \"source\"; }\n"
+     "};\n"
+     "template <class T> class Range : public Source<T> {\n"
+     "  T cur, end, step;\n"
+     "public:\n"
+     "  Range(T b, T e, T s) : cur(b), end(e), step(s) {}\n"
+     "  bool next(T &out) { if (cur >= end) return false; out = cur; cur += step; return true; }\n"
+     "  const char *name() const { return \"range\"; }\n"
+     "};\n"
+     "struct Ones : Source<int> { int n; Ones() : n(3) {} bool next(int &o) { o = 1; return n-- > 0; } };\n"
+     "template <class T> T drain(Source<T> &s) { T v, sum = T(); while (s.next(v)) sum += v; return sum; }\n"
+     "int main() {\n"
+     "  Range<int> r(0, 10, 3); Range<double> d(0.5, 2.0, 0.5); Ones o;\n"
+     "  Source<int> &s = r;\n"
+     "  printf(\"%s %d %.2f %d\\n\", s.name(), drain(s), drain(d), drain<int>(o));\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
 };
 
 TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
