@@ -504,6 +504,8 @@ void cache_class_template_body(a_token_cache *cache) {
 
 void partial_specialization_declaration(std::unique_ptr<a_class_template_info> info,
                                         a_type_kind kind, a_locator *locator);
+void rename_template_params(a_token_cache *tokens, const a_class_template_info &from,
+                            const a_class_template_info &to);
 
 void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
@@ -563,6 +565,10 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
     } else {
       templ->class_kind = kind;
       cache_class_template_body(&templ->body);
+      // Defined after a declaration that named its parameters otherwise: the body's names
+      // become the declaration's.
+      if (info != nullptr && templ != info.get())
+        rename_template_params(&templ->body, *info, *templ);
       templ->defined = true;
       templ->definition_sequence = decl_seq_counter;
     }

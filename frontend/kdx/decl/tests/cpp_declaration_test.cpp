@@ -20,6 +20,12 @@ struct a_cpp_decl_case {
 };
 
 const a_cpp_decl_case valid_cpp_declarations[] = {
+    {"a class template defined after a declaration that named its parameters otherwise, used before and after "
+     "its definition",
+     "template <class T, int N> struct V;\nstruct Use { int f(V<int, 2> &v); };\n"
+     "template <class R, int K> struct V { R r[K]; virtual R get() const { return r[K - 1]; } };\n"
+     "V<int, 2> v;\nint Use::f(V<int, 2> &w) { return w.get() + v.get(); }\n",
+     "", 0},
     {"members defined outside their class name its private types before their qualified names, a friend "
      "function's definition names them in its parameters",
      "class A {\n  typedef int I;\n  struct N { int v; };\n  I f();\n  static I x;\n  static const I y[2];\n"
