@@ -2,6 +2,7 @@
 
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
+#include "CM/CMRecordPool.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
 #include "OB/OBString.h"
@@ -37,10 +38,31 @@ int OBSymbol::getHashKind() const {
   return OB_HASH_ALL;
 }
 
+static_assert(sizeof(OBSymbol) <= 80, "a symbol fills no more than 80 bytes");
+
+void *OBSymbol::operator new(std::size_t size) {
+  return size == sizeof(OBSymbol) ? CMRecordPool::ofSize(size).allocate() : ::operator new(size);
+}
+
+void OBSymbol::operator delete(void *symbol, std::size_t size) {
+  if (size == sizeof(OBSymbol))
+    CMRecordPool::ofSize(size).release(symbol);
+  else
+    ::operator delete(symbol);
+}
+
 uint8_t OBSymbol::getManglingKind() const {
   OBModule *m = OBModuleList::at(sy_module);
   return m ? m->md_manglingKind : 0;
 }
+
+namespace {
+// Hash entries come from the record pool of their size.
+void releaseEntry(OBSymbolHash::Entry *e) {
+  e->~Entry();
+  CMRecordPool::ofSize(sizeof(OBSymbolHash::Entry)).release(e);
+}
+} // namespace
 
 OBSymbolHash::~OBSymbolHash() {
   for (Entry *&head : hs_buckets) {
@@ -48,7 +70,7 @@ OBSymbolHash::~OBSymbolHash() {
       Entry *nextGroup = g->nextGroup;
       for (Entry *e = g; e;) {
         Entry *n = e->nextSame;
-        delete e;
+        releaseEntry(e);
         e = n;
       }
       g = nextGroup;
@@ -162,7 +184,7 @@ const char *OBSymbolHash::nameOf(const Entry *e) const {
 
 OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t stringIndex,
                                           CMPosition position) {
-  Entry *e = new Entry{stringIndex, position};
+  Entry *e = new (CMRecordPool::ofSize(sizeof(Entry)).allocate()) Entry{stringIndex, position};
   if (Entry *g = hs_groups.find(name)) {
     Entry *last = g->lastEntry;
     if (!last)
@@ -313,7 +335,7 @@ int OBSymbolHash::deleteHash(Entry *e) {
         e->nextGroup->prev = before;
     }
   }
-  delete e;
+  releaseEntry(e);
   return 1;
 }
 
