@@ -127,7 +127,8 @@ private:
   const char *nameOf(const Entry *e) const;
 
   // Each name's group: open addressing over a power-of-two table whose slots hold the
-  // name's hash and a copy of the name kept by the index, so a look-up allocates nothing.
+  // name's hash and the place of a copy of the name kept by the index, so a look-up
+  // allocates nothing. A slot takes 16 bytes.
   class GroupIndex {
   public:
     Entry *find(const char *name) const;
@@ -136,20 +137,18 @@ private:
 
   private:
     struct Slot {
-      uint64_t hash = 0;
-      const char *name = nullptr;
+      uint32_t hash = 0;
+      uint32_t name = 0;      // offset of the copy in gi_names
       Entry *group = nullptr; // null: the slot is free
     };
-    static uint64_t hashOf(const char *name, size_t *length);
-    size_t slotOf(const char *name, uint64_t hash) const; // its slot, or the free one ending the probe
-    const char *keep(const char *name, size_t length);
+    static uint32_t hashOf(const char *name, size_t *length);
+    size_t slotOf(const char *name, uint32_t hash) const; // its slot, or the free one ending the probe
+    uint32_t keep(const char *name, size_t length);
     void grow();
 
     std::vector<Slot> gi_slots;
     size_t gi_used = 0;
-    std::vector<std::unique_ptr<char[]>> gi_chunks;
-    size_t gi_chunkFree = 0;
-    char *gi_chunkNext = nullptr;
+    std::vector<char> gi_names; // the copies, each ended by a zero
   };
 
   OBString *hs_names;
