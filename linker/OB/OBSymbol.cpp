@@ -2,6 +2,7 @@
 
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
+#include "CM/CMRecordPool.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
 #include "OB/OBString.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 const char *OBSymbol::getName() const {
@@ -37,10 +39,31 @@ int OBSymbol::getHashKind() const {
   return OB_HASH_ALL;
 }
 
+static_assert(sizeof(OBSymbol) <= 80, "a symbol fills no more than 80 bytes");
+
+void *OBSymbol::operator new(std::size_t size) {
+  return size == sizeof(OBSymbol) ? CMRecordPool::ofSize(size).allocate() : ::operator new(size);
+}
+
+void OBSymbol::operator delete(void *symbol, std::size_t size) {
+  if (size == sizeof(OBSymbol))
+    CMRecordPool::ofSize(size).release(symbol);
+  else
+    ::operator delete(symbol);
+}
+
 uint8_t OBSymbol::getManglingKind() const {
   OBModule *m = OBModuleList::at(sy_module);
   return m ? m->md_manglingKind : 0;
 }
+
+namespace {
+// Hash entries come from the record pool of their size.
+void releaseEntry(OBSymbolHash::Entry *e) {
+  e->~Entry();
+  CMRecordPool::ofSize(sizeof(OBSymbolHash::Entry)).release(e);
+}
+} // namespace
 
 OBSymbolHash::~OBSymbolHash() {
   for (Entry *&head : hs_buckets) {
@@ -48,7 +71,7 @@ OBSymbolHash::~OBSymbolHash() {
       Entry *nextGroup = g->nextGroup;
       for (Entry *e = g; e;) {
         Entry *n = e->nextSame;
-        delete e;
+        releaseEntry(e);
         e = n;
       }
       g = nextGroup;
@@ -66,20 +89,20 @@ uint32_t OBSymbolHash::calcHash(const char *name) {
   return sum % bucketCount;
 }
 
-uint64_t OBSymbolHash::GroupIndex::hashOf(const char *name, size_t *length) {
+uint32_t OBSymbolHash::GroupIndex::hashOf(const char *name, size_t *length) {
   uint64_t h = 1469598103934665603ull;
   const char *p = name;
   for (; *p; ++p)
     h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
   *length = static_cast<size_t>(p - name);
-  return h;
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
-size_t OBSymbolHash::GroupIndex::slotOf(const char *name, uint64_t hash) const {
+size_t OBSymbolHash::GroupIndex::slotOf(const char *name, uint32_t hash) const {
   size_t mask = gi_slots.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot &s = gi_slots[i];
-    if (!s.group || (s.hash == hash && std::strcmp(s.name, name) == 0))
+    if (!s.group || (s.hash == hash && std::strcmp(gi_names.data() + s.name, name) == 0))
       return i;
   }
 }
@@ -91,19 +114,13 @@ OBSymbolHash::Entry *OBSymbolHash::GroupIndex::find(const char *name) const {
   return gi_slots[slotOf(name, hashOf(name, &length))].group;
 }
 
-const char *OBSymbolHash::GroupIndex::keep(const char *name, size_t length) {
-  const size_t chunkBytes = 64 * 1024;
-  if (length + 1 > gi_chunkFree) {
-    size_t bytes = std::max(chunkBytes, length + 1);
-    gi_chunks.emplace_back(new char[bytes]);
-    gi_chunkNext = gi_chunks.back().get();
-    gi_chunkFree = bytes;
-  }
-  char *copy = gi_chunkNext;
-  std::memcpy(copy, name, length + 1);
-  gi_chunkNext += length + 1;
-  gi_chunkFree -= length + 1;
-  return copy;
+uint32_t OBSymbolHash::GroupIndex::keep(const char *name, size_t length) {
+  size_t at = gi_names.size();
+  if (at + length + 1 > UINT32_MAX)
+    CM_INTERNAL_ERROR(7015, "the names of the symbol index exceed 4 GB",
+                      "OBSymbolHash::GroupIndex::keep()");
+  gi_names.insert(gi_names.end(), name, name + length + 1);
+  return static_cast<uint32_t>(at);
 }
 
 void OBSymbolHash::GroupIndex::grow() {
@@ -125,7 +142,7 @@ void OBSymbolHash::GroupIndex::set(const char *name, Entry *group) {
   if ((gi_used + 1) * 2 > gi_slots.size())
     grow();
   size_t length;
-  uint64_t hash = hashOf(name, &length);
+  uint32_t hash = hashOf(name, &length);
   Slot &s = gi_slots[slotOf(name, hash)];
   if (!s.group) {
     s.hash = hash;
@@ -162,7 +179,7 @@ const char *OBSymbolHash::nameOf(const Entry *e) const {
 
 OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t stringIndex,
                                           CMPosition position) {
-  Entry *e = new Entry{stringIndex, position};
+  Entry *e = new (CMRecordPool::ofSize(sizeof(Entry)).allocate()) Entry{stringIndex, position};
   if (Entry *g = hs_groups.find(name)) {
     Entry *last = g->lastEntry;
     if (!last)
@@ -313,7 +330,7 @@ int OBSymbolHash::deleteHash(Entry *e) {
         e->nextGroup->prev = before;
     }
   }
-  delete e;
+  releaseEntry(e);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include "CM/CMList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,6 +64,11 @@ public:
   class OBSectionSub *getPlacedPiece() const;
   uint8_t getManglingKind() const;
 
+  // A link holds hundreds of thousands of symbols: they come from a record pool, and the
+  // fields are ordered so that the record fills 80 bytes.
+  static void *operator new(std::size_t size);
+  static void operator delete(void *symbol, std::size_t size);
+
   uint32_t sy_name = 0;
   uint8_t sy_info = 0;
   uint8_t sy_status = 0;
@@ -70,19 +76,19 @@ public:
   uint32_t sy_valueLow = 0;
   uint32_t sy_valueHigh = 0;
   uint32_t sy_size = 0;
+  uint16_t sy_shndx = 0;
+  uint8_t sy_sectionKind = 0; // 0 program piece, 1 debug piece, other: other sections
+  uint8_t sy_other = 0;
   CMPosition sy_module = nullptr;
   CMPosition sy_piece = nullptr; // position in the piece list of sy_sectionKind
   CMPosition sy_chain = nullptr;
   std::unique_ptr<OBSymbolOptInfo> sy_optInfo;
-  uint16_t sy_shndx = 0;
-  uint8_t sy_sectionKind = 0; // 0 program piece, 1 debug piece, other: other sections
-  uint8_t sy_other = 0;
   // Fields of the optimiser and the output writers, cleared on creation.
+  CMPosition sy_outputRep = nullptr; // the symbol written in this one's place
+  uint32_t sy_outputIndex = 0;
+  uint32_t sy_outputName = 0; // st_name in the output's ".strtab"
   uint16_t sy_comdatDropped = 0;
   uint8_t sy_groupSignature = 0; // the symbol names a section group
-  uint32_t sy_outputIndex = 0;
-  CMPosition sy_outputRep = nullptr; // the symbol written in this one's place
-  uint32_t sy_outputName = 0;        // st_name in the output's ".strtab"
 };
 
 class OBSymbolHash {
@@ -121,7 +127,8 @@ private:
   const char *nameOf(const Entry *e) const;
 
   // Each name's group: open addressing over a power-of-two table whose slots hold the
-  // name's hash and a copy of the name kept by the index, so a look-up allocates nothing.
+  // name's hash and the place of a copy of the name kept by the index, so a look-up
+  // allocates nothing. A slot takes 16 bytes.
   class GroupIndex {
   public:
     Entry *find(const char *name) const;
@@ -130,20 +137,18 @@ private:
 
   private:
     struct Slot {
-      uint64_t hash = 0;
-      const char *name = nullptr;
+      uint32_t hash = 0;
+      uint32_t name = 0;      // offset of the copy in gi_names
       Entry *group = nullptr; // null: the slot is free
     };
-    static uint64_t hashOf(const char *name, size_t *length);
-    size_t slotOf(const char *name, uint64_t hash) const; // its slot, or the free one ending the probe
-    const char *keep(const char *name, size_t length);
+    static uint32_t hashOf(const char *name, size_t *length);
+    size_t slotOf(const char *name, uint32_t hash) const; // its slot, or the free one ending the probe
+    uint32_t keep(const char *name, size_t length);
     void grow();
 
     std::vector<Slot> gi_slots;
     size_t gi_used = 0;
-    std::vector<std::unique_ptr<char[]>> gi_chunks;
-    size_t gi_chunkFree = 0;
-    char *gi_chunkNext = nullptr;
+    std::vector<char> gi_names; // the copies, each ended by a zero
   };
 
   OBString *hs_names;

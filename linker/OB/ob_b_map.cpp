@@ -478,8 +478,8 @@ void obRegisterDivideNode(const OBSectionSub *piece, uint32_t value) {
 void obKeepMapRecords(const OTTables &tables, const std::vector<CMPosition> &unitModules) {
   for (const auto &entry : tables.symbols) {
     OBMapSymbolRecord &r = symbolRecords()[entry.first];
-    r.typeName = entry.second.typeName;
-    r.baseName = entry.second.baseName;
+    r.typeName = entry.second.typeName();
+    r.baseName = entry.second.baseName();
     r.access = entry.second.access;
     r.attr = entry.second.attr;
   }

@@ -584,9 +584,9 @@ void readVariables(Reader &r, OBModule *module, int unitIndex, const OTBlockTabl
       o.inf |= 0x02;
     o.cmplOption |= e[20];
     o.access = e[21] & 3;
-    o.typeName = fileName;
+    o.setNames().typeName = fileName;
     if (o.access == 2)
-      o.baseName = in_stringAt(unit, t, in_be4(e + 26));
+      o.setNames().baseName = in_stringAt(unit, t, in_be4(e + 26));
     OTSubOpt *portion = r.tables.portion(r.pieces[unitIndex][k], unitIndex, k);
     if (portion && (portion->sctinf & 0x4000) && !(o.sizeinf & 0x4FE0))
       o.sizeinf |= 0x1000;

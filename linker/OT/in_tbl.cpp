@@ -224,6 +224,7 @@ uint64_t in_Table_Bytes(const OTTables &tables) {
     const OTSymOpt &o = symbol.second;
     const OTFuncOpt &f = o.functionView();
     bytes += sizeof(OTSymOpt) + (o.functionRecord ? sizeof(OTFuncOpt) : 0) +
+             (o.names ? sizeof(OTSymOpt::Names) : 0) +
              itemBytes(o.lconsts) + itemBytes(f.recursion) +
              itemBytes(f.stackAccesses) + itemBytes(f.registerPairs) +
              itemBytes(f.fixedRegisters) + itemBytes(f.forbidRanges) + itemBytes(f.jumpTables);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CM/CMList.h"
+#include "CM/CMRecordPool.h"
 
 #include <cstdint>
 #include <cstddef>
@@ -241,7 +242,18 @@ struct OTSymOpt {
   uint8_t fsymbol = 0;  // 1: its section is named by the fsymbol option
   bool hasPersonal = false; // a function or variable record exists
   uint32_t overlayno = 0; // the overlay number of its section's start group
-  const char *typeName = nullptr, *baseName = nullptr;
+  // A variable's file name and base-type name, made when its record names them.
+  struct Names {
+    const char *typeName = nullptr, *baseName = nullptr;
+  };
+  std::unique_ptr<Names> names;
+  Names &setNames() {
+    if (!names)
+      names = std::make_unique<Names>();
+    return *names;
+  }
+  const char *typeName() const { return names ? names->typeName : nullptr; }
+  const char *baseName() const { return names ? names->baseName : nullptr; }
   uint32_t refCount = 0, orgAddress = 0, orgSize = 0, state = 0;
   // The function's lists and marks, made on the first write: most symbols never need one.
   std::unique_ptr<OTFuncOpt> functionRecord;
@@ -278,7 +290,11 @@ struct OTUnitOpt {
 struct OTTables {
   std::map<const OBSection *, OTSectOpt> sections;
   std::map<const OBSectionSub *, std::vector<OTSubOpt>> portions;
-  std::map<const OBSymbol *, OTSymOpt> symbols;
+  // One record per symbol, in the order of the symbols' addresses; the nodes come from a
+  // record pool (a link has hundreds of thousands).
+  std::map<const OBSymbol *, OTSymOpt, std::less<const OBSymbol *>,
+           CMPoolAllocator<std::pair<const OBSymbol *const, OTSymOpt>>>
+      symbols;
   std::vector<OTUnitOpt> units;
   uint32_t largestAlignment = 4;
   std::map<const OBRelocation *, OTVodOpt> vodOpts;
