@@ -12,6 +12,7 @@
 #include "diag_text.h"
 #include "error_msgs.h"
 #include "fe_options.h"
+#include "precompiled_header.h"
 #include "host.h"
 #include "srcpos.h"
 #include "stubs.h"
@@ -99,8 +100,11 @@ void reset_error_module_for_unit() {
 }
 
 void register_error_pch_variables() {
-  // Precompiled headers save the checkpoint list and the current position; they are
-  // not built yet, so there is nothing to register.
+  // The checkpoint list is empty between declarations: only the position is saved.
+  static const a_pch_saved_variable saved[] = {
+      {&current_diag_position, sizeof current_diag_position, false}, {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
 }
 
 const char *english_error_text(an_error_code number) {

@@ -74,7 +74,7 @@ void *alloc_pch_memory_block(size_t size) {
 
 // The reserve not yet handed out as blocks goes back, so that views of a file can be mapped
 // there.
-static void release_pch_reserve() {
+void release_unused_pch_reserve() {
   if (pch_reserved_offset > pch_backing_offset)
     munmap(reinterpret_cast<void *>(pch_memory_base + pch_backing_offset),
            pch_reserved_offset - pch_backing_offset);
@@ -114,7 +114,7 @@ void *map_pch_file_view(long offset, size_t size, void *address) {
   struct stat st;
   if (fstat(pch_input_fd, &st) != 0 || static_cast<uint64_t>(offset) + size > static_cast<uint64_t>(st.st_size))
     return nullptr;
-  release_pch_reserve();
+  release_unused_pch_reserve();
   void *p = map_fixed(address, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, pch_input_fd, offset);
   if (p != nullptr)
     pch_views.push_back({p, size});
@@ -140,7 +140,7 @@ void release_pch_memory() {
       munmap(b.address, b.size);
     list->clear();
   }
-  release_pch_reserve();
+  release_unused_pch_reserve();
   close_mapped_input_file();
   pch_backing_offset = 0;
   pch_reserved_offset = 0;

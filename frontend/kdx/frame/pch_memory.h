@@ -33,6 +33,9 @@ void close_mapped_input_file();
 void *map_pch_file_view(long offset, size_t size, void *address);
 // Releases a block or a view.
 void unmap_memory(void *address);
+// The address space reserved past the last block goes back (no more blocks will be
+// taken from it).
+void release_unused_pch_reserve();
 // Every block and view unmapped, the backing file closed (end of a run).
 void release_pch_memory();
 

@@ -1136,7 +1136,15 @@ void note_pch_source_file(const char *full_name) {
     files_read.push_back(name);
 }
 
-void discard_pch_regions() {}
+void discard_pch_regions() {
+  // No file will be written: the blocks taken so far hold the unit's state and stay where
+  // they are; later blocks come from the heap, and the address space reserved beyond the
+  // last block goes back.
+  if (!pch_mapped_memory)
+    return;
+  pch_mapped_memory = false;
+  release_unused_pch_reserve();
+}
 
 void decide_pch_use() {
   pch_collecting = 0;
@@ -1320,6 +1328,7 @@ bool load_pch_replay() {
     if (pch_mode == 2) {
       pch_collecting = 0;
       pch_recording = 0;
+      discard_pch_regions();
       return true;
     }
     // Automatic mode goes on collecting: a longer prefix makes a new file, which records

@@ -11,6 +11,7 @@
 #include "il_alloc.h"
 #include "il_copy.h"
 #include "object_lifetimes.h"
+#include "precompiled_header.h"
 #include "scope_stk.h"
 #include "srcpos.h"
 #include "trans_unit.h"
@@ -235,6 +236,14 @@ static void reset_routine_moves(void);
 #define REGISTER_UNIT_VARIABLE(v) f_register_trans_unit_variable(&(v), sizeof(v), 0)
 
 void register_il_unit_variables(void) {
+  // The IL header and the tails of the file scope's entity lists.
+  static const a_pch_saved_variable saved[] = {
+      {&il_header, sizeof il_header, false},
+      {&file_scope_list_tails, sizeof file_scope_list_tails, false},
+      {orphaned_entry_tails, sizeof orphaned_entry_tails, false},
+      {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
   REGISTER_UNIT_VARIABLE(curr_il_region_number);
   REGISTER_UNIT_VARIABLE(curr_file_scope);
   REGISTER_UNIT_VARIABLE(file_scope_list_tails);

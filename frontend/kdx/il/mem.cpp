@@ -445,7 +445,8 @@ void release_run_memory(void) {
   free_allocation_list(general);
   free_allocation_list(reallocatable);
   mem_manage_preinit();
-  if (pch_mapped_memory) {
+  // Blocks taken before the fixed-address memory was given up are released too.
+  if (pch_mapped_memory || !pch_memory_blocks().empty()) {
     release_pch_memory();
     pch_mapped_memory = false;
     merge_free_memory_blocks = true;

@@ -8,6 +8,7 @@
 #include "diag_text.h"
 #include "error.h"
 #include "fe_options.h"
+#include "precompiled_header.h"
 #include "il_alloc.h"
 #include "il_copy.h"
 #include "il_scopes.h"
@@ -431,6 +432,17 @@ unsigned long unique_number_for_entity(void *entity) {
 // Start-up.
 
 void register_seq_lookup_cache(void) {
+  // The source-file tree and the ends of the sequence lookup records (the array that
+  // indexes them is rebuilt from the records).
+  static const a_pch_saved_variable saved[] = {
+      {&source_file_list, sizeof source_file_list, false},
+      {&last_top_level_file, sizeof last_top_level_file, false},
+      {&seq_lookup_first, sizeof seq_lookup_first, false},
+      {&seq_lookup_last, sizeof seq_lookup_last, false},
+      {&seq_lookup_count, sizeof seq_lookup_count, false},
+      {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
   f_register_trans_unit_variable(&position_cache, sizeof position_cache, 0);
   f_register_trans_unit_variable(&cached_primary_file, sizeof cached_primary_file, 0);
 }

@@ -7,6 +7,7 @@
 #include "corresp.h"
 #include "error.h"
 #include "fe_options.h"
+#include "precompiled_header.h"
 #include "il_alloc.h"
 #include "il_copy.h"
 #include "il_scopes.h"
@@ -43,6 +44,10 @@ static a_builtin_type_cache builtin;
 void clear_builtin_type_caches(void) { std::memset(&builtin, 0, sizeof builtin); }
 
 void register_builtin_type_caches(void) {
+  static const a_pch_saved_variable saved[] = {{&builtin, sizeof builtin, false},
+                                               {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
   f_register_trans_unit_variable(&builtin, sizeof builtin, 0);
 }
 

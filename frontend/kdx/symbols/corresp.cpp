@@ -7,6 +7,7 @@
 
 #include "error.h"
 #include "fe_options.h"
+#include "precompiled_header.h"
 #include "il_alloc.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
@@ -645,6 +646,10 @@ void init_trans_corresp(void) {
 }
 
 void register_trans_corresp_variables(void) {
+  static const a_pch_saved_variable saved[] = {{&builtin_table, sizeof builtin_table, false},
+                                               {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
   f_register_trans_unit_variable(&in_correspondence_pass, sizeof in_correspondence_pass, 0);
   f_register_trans_unit_variable(&correspondence_established, sizeof correspondence_established, 0);
   f_register_trans_unit_variable(&correspondence_error_count, sizeof correspondence_error_count, 0);

@@ -11,6 +11,7 @@
 #include "diag_text.h"
 #include "error.h"
 #include "fe_options.h"
+#include "precompiled_header.h"
 #include "hash_tbl.h"
 #include "misra_identifiers.h"
 #include "il_alloc.h"
@@ -655,6 +656,18 @@ a_boolean symbol_is_referenced(const a_symbol *symbol) {
 // Module state
 // ---------------------------------------------------------------------------------------
 void sym_tbl_init(void) {
+  // The hash table's buckets and the counters; the headers and symbols they lead to are
+  // in region 0.
+  static const a_pch_saved_variable saved[] = {
+      {name_buckets, sizeof name_buckets, false},
+      {&name_buckets_used, sizeof name_buckets_used, false},
+      {&decl_seq_counter, sizeof decl_seq_counter, false},
+      {&scope_number_counter, sizeof scope_number_counter, false},
+      {&param_entry_free_list, sizeof param_entry_free_list, false},
+      {&curr_token_locator, sizeof curr_token_locator, false},
+      {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
   fill_name_space_classes();
   reset_misra_identifier_table();
   if (std::strcmp(symbol_kind_names[sk_last], "last") != 0)

@@ -7,6 +7,7 @@
 #include "error.h"
 #include "fe_init.h"
 #include "fe_options.h"
+#include "precompiled_header.h"
 #include "filename.h"
 #include "host.h"
 #include "il_alloc.h"
@@ -111,6 +112,13 @@ void reset_trans_unit_globals(void) {
 }
 
 void trans_unit_one_time_init(void) {
+  static const a_pch_saved_variable saved[] = {
+      {&curr_trans_unit, sizeof curr_trans_unit, false},
+      {&primary_trans_unit, sizeof primary_trans_unit, false},
+      {&last_trans_unit, sizeof last_trans_unit, false},
+      {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
   f_register_trans_unit_variable(&curr_unit_is_primary, sizeof curr_unit_is_primary, 0);
   f_register_trans_unit_variable(&curr_unit_file_name, sizeof curr_unit_file_name, 0);
   f_register_trans_unit_variable(&curr_unit_from_descriptor, sizeof curr_unit_from_descriptor, 0);

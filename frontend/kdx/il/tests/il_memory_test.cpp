@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "il_test_support.h"
+#include "pch_memory.h"
+#include "precompiled_header.h"
 
 namespace {
 
@@ -184,6 +186,36 @@ TEST_F(IlMemoryTest, ReleasingARunKeepsAFewLargeAllocationsForTheNext) {
   }
   release_run_memory();
   EXPECT_EQ(spare_allocations_kept(), 0);
+  mem_manage_init();
+}
+
+// Once no precompiled header will be written, the regions' later blocks come from the heap;
+// the fixed-address blocks taken before stay in use and are released with the run, so that
+// the next run finds the fixed addresses free.
+TEST_F(IlMemoryTest, DiscardedPchRegionsLeaveLaterBlocksOnTheHeap) {
+  auto fixed = [](const void *p) {
+    uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    return a >= pch_memory_base && a < pch_memory_base + (uintptr_t(1) << 32);
+  };
+  for (int run = 0; run < 2; ++run) {
+    release_run_memory();
+    pch_mapped_memory = true;
+    merge_free_memory_blocks = false;
+    mem_manage_init();
+    char *before = static_cast<char *>(alloc_in_region(0, 64));
+    EXPECT_TRUE(fixed(before));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(memory_region_table[0]), pch_memory_base);
+    std::memset(before, 0x5a, 64);
+    discard_pch_regions();
+    EXPECT_FALSE(pch_mapped_memory);
+    EXPECT_FALSE(fixed(alloc_in_region(new_memory_region(), 64)));
+    EXPECT_FALSE(fixed(alloc_in_region(0, 200000)));
+    EXPECT_EQ(before[63], 0x5a);
+    discard_pch_regions();  // a second call changes nothing
+    release_run_memory();
+    EXPECT_TRUE(pch_memory_blocks().empty());
+    EXPECT_EQ(memory_region_table, nullptr);
+  }
   mem_manage_init();
 }
 
