@@ -146,6 +146,8 @@ struct a_function_instance {
   a_boolean explicitly_instantiated = false; // defined here whether called or not
   a_boolean not_here = false;                // defined elsewhere ("extern template")
   a_source_position first_explicit_position = null_source_position;
+  a_source_position explicit_position = null_source_position; // of the latest request
+  a_boolean cannot_instantiate_reported = false;              // 489 given
   a_boolean specialized = false; // "template <>": its own definition, no instance
 };
 
@@ -2755,8 +2757,18 @@ void function_explicit_specialization(const a_source_position *position) {
 }
 
 // "template int f<int>(int);": the instance whose parameter types are those written.
-void function_explicit_instantiation(int kind, const a_source_position *position) {
+void function_explicit_instantiation(int kind, const a_source_position *position,
+                                     a_boolean from_pragma) {
   a_function_instance *instance = scan_declared_function_instance(position, false);
+  if (instance != nullptr && instance->specialized && kind != rk_do_not_instantiate) {
+    // An explicit specialization is no instance to define: a directive is ignored.
+    if (from_pragma)
+      diag_at_pos_with_sym(static_cast<a_diag_severity>(strict_severity), 490, position,
+                           instance->symbol);
+    instance = nullptr;
+  }
+  if (instance != nullptr)
+    instance->explicit_position = *position;
   if (instance != nullptr && kind == rk_instantiate) {
     if (instance->explicitly_instantiated)
       error_at_pos_with_sym(760, position, instance->symbol);
@@ -3133,6 +3145,17 @@ void define_pending_function_instances() {
   }
   pending_function_bodies.clear();
   name_exported_templates();
+  // An explicit instantiation of a function template that was never defined.
+  for (const auto &made : function_instances_in_order) {
+    a_function_template_info *info = made.first;
+    a_function_instance *inst = made.second;
+    if (inst->explicitly_instantiated && !inst->defined && !inst->specialized &&
+        !inst->cannot_instantiate_reported && !info->has_body && !info->exported &&
+        info->member_of == nullptr) {
+      inst->cannot_instantiate_reported = true;
+      diag_at_pos_with_sym(es_discretionary_error, 489, &inst->explicit_position, inst->symbol);
+    }
+  }
   // An instance the unit uses whose exported template is defined in another source that a
   // template directory names: that source would be compiled here as a further unit.
   for (const auto &made : function_instances_in_order) {
@@ -3227,7 +3250,7 @@ void carry_out_instantiation_pragma(an_instantiation_pragma *request) {
     }
     get_token();
   } else if (kind != rk_can_instantiate) {
-    function_explicit_instantiation(kind, &position);
+    function_explicit_instantiation(kind, &position, true);
   }
   end_pragma_token_scan(true);
 }
@@ -3243,17 +3266,23 @@ void explicit_instantiation_directive(a_boolean is_extern) {
   }
   a_source_position position = curr_token_pos;
   get_token(); // "template"
-  if (!decl_scope_is_namespace_level() &&
-      !(is_extern && scope_entry(decl_scope_index)->kind == ssk_class)) {
-    error_at_pos(758, &position);
-    skip_past_semicolon();
-    return;
+  // Class scope takes "extern template" silently, and in Microsoft mode the directive with
+  // a warning.
+  a_boolean in_class = !decl_scope_is_namespace_level() &&
+                       scope_entry(decl_scope_index)->kind == ssk_class;
+  if (!decl_scope_is_namespace_level() && !(is_extern && in_class)) {
+    if (!(in_class && microsoft)) {
+      error_at_pos(758, &position);
+      skip_past_semicolon();
+      return;
+    }
+    warning_at_pos(758, &position);
   }
   int kind = is_extern ? rk_do_not_instantiate : rk_instantiate;
   if (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)
     class_explicit_instantiation(kind, &position);
   else
-    function_explicit_instantiation(kind, &position);
+    function_explicit_instantiation(kind, &position, false);
 }
 
 void template_declaration() {
