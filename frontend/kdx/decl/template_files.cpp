@@ -107,6 +107,8 @@ void write_output_file(const char *name, const std::string &text, an_error_code 
     file_catastrophe(920, name);
   if (!file.write(text) || !file.commit())
     catastrophic_error_with_message_text(189, kind_text);
+  // A run that fails later leaves neither file behind.
+  remove_side_output_on_failure(name);
 }
 
 // An "export_info" line: a keyword ("include" or "sys_include") from the first column,

@@ -224,6 +224,27 @@ TEST(ExportedTemplateFile, NamesTheExportedTemplatesAndHowTheSourceIsCompiled) {
   EXPECT_EQ(read_file_text(dir.file("e.x.ti")), "flg:twice__tm__2_i__Fi_i:TC\n");
 }
 
+TEST(TemplateFileNames, NamesThatCannotBeWrittenEndTheCompilationWithoutOutputs) {
+  struct a_case {
+    const char *options;
+    const char *expected; // standard error
+  };
+  const a_case cases[] = {
+      {"--export --template_info_file=x.c", "F0520919:Invalid output file: \"x.c\"\n"},
+      {"--export --template_info_file=nodir/x.ti", "F0520920:Cannot open output file: \"nodir/x.ti\"\n"},
+      {"--export --exported_template_file=w.cpp", "F0520919:Invalid output file: \"w.cpp\"\n"},
+  };
+  for (const a_case &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("w.cpp"), template_files_exported);
+    a_front_end_run run = template_files_compile(dir, "w.cpp", c.options);
+    EXPECT_EQ(run.err, c.expected) << c.options;
+    EXPECT_EQ(run.exit_code, 3) << c.options;
+    EXPECT_FALSE(file_exists(dir.file("w.ti"))) << c.options;
+    EXPECT_FALSE(file_exists(dir.file("t.bc"))) << c.options;
+  }
+}
+
 TEST(TemplateDirectories, ExportedTemplateFilesAreReadWithExportedTemplatesOn) {
   struct a_case {
     const char *what;
