@@ -2052,6 +2052,11 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
       template_declaration();
       continue;
     }
+    if (curr_token == kw_extern && peek_next_token(nullptr) == kw_template) {
+      get_token();
+      explicit_instantiation_directive(true);
+      continue;
+    }
     if (qualified_name_follows()) {
       // "A::b;" names a base member: an access declaration.
       a_token_cache ahead;

@@ -1,11 +1,23 @@
-// The files of automatic instantiation in C++ mode: the template information file
-// ("<stem>.ti") that lists the unit's template instances with their flags for the
-// prelinker, the prelinker's instantiation request file ("<stem>.ii") kept or removed, and
-// the "export_info" files of the template directories read when exported templates are on.
+// The files of automatic instantiation in C++ mode, through which compilations and the
+// prelinker meet in the working folder:
+// - the template information file ("<stem>.ti") that lists the unit's template instances
+//   with their flags, and the exported templates it defines;
+// - the prelinker's instantiation request file ("<stem>.ii"), read, then kept or removed;
+// - the definition list file ("definition_list_file"), read and rewritten with the
+//   instances this unit adds;
+// - the exported template file ("<stem>.et") of a unit that defines exported templates;
+// - with exported templates on, the exported template files and the "export_info" file of
+//   each template directory.
+#include <dirent.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "error.h"
 #include "fe_options.h"
@@ -21,9 +33,37 @@ namespace {
 
 const char *template_info_file_name;
 const char *request_file_name;
-// The flag lines, written at the end of an error-free unit.
+const char *exported_file_name;
+a_boolean exported_file_is_fallback; // "default.et": written, then removed again
+a_boolean files_set_up;
+// Lines read from the request file or the definition list: the requests apply.
+a_boolean has_request_information;
+// The lines of the two files written at the end of an error-free unit.
 std::string template_info_text;
+std::string exported_text;
+// The unit has instances or exported templates: its files are kept.
 a_boolean unit_has_instances;
+
+// A name read from the request file or the definition list.
+struct a_request_name {
+  a_boolean requested = false; // the prelinker asks this compilation to define it
+  a_boolean listed = false;    // the definition list says it is defined elsewhere
+  a_boolean claimed = false;   // an instance of this name is defined here already
+};
+std::unordered_map<std::string, a_request_name> request_names;
+
+// One record of an exported template file of a template directory: the source that holds
+// exported template definitions, and how it is compiled.
+struct an_export_record {
+  std::string directory;
+  std::string source_name;
+  std::string unit_id;
+  std::vector<std::pair<std::string, a_boolean>> macros; // text, undefine
+};
+std::vector<std::unique_ptr<an_export_record>> export_records;
+// Exported template names with the record of the source that defines each (the first
+// record read wins).
+std::unordered_map<std::string, an_export_record *> exported_templates;
 
 // Files are written for the primary unit of a compilation that generates code.
 a_boolean generate_template_files() {
@@ -39,6 +79,10 @@ void set_template_file_names() {
   template_info_file_name = template_info_file != nullptr ? template_info_file
                             : source_is_named_file()     ? replace_file_suffix(source, ".ti")
                                                          : "default.ti";
+  exported_file_is_fallback = exported_template_file == nullptr && !source_is_named_file();
+  exported_file_name = exported_template_file != nullptr ? exported_template_file
+                       : source_is_named_file()         ? replace_file_suffix(source, ".et")
+                                                        : "default.et";
   request_file_name = ii_file != nullptr        ? ii_file
                       : source_is_named_file() ? replace_file_suffix(source, ".ii")
                                                : nullptr;
@@ -49,44 +93,22 @@ void remove_if_regular_file(const char *name) {
     remove_file(name);
 }
 
-// "flg:<name>:<letters>" for each instance that another unit could define and that has at
-// least one flag; the letters in the order T, D, C.
-void record_instantiation_information() {
-  std::vector<a_template_instance_entry> entries = unit_template_instance_entries();
-  unit_has_instances = !entries.empty();
-  if (!auto_instantiation || suppress_instantiation_flags)
-    return;
-  for (const a_template_instance_entry &e : entries) {
-    if (e.local)
-      continue;
-    std::string letters;
-    if (e.needed)
-      letters += 'T';
-    if (e.declared_elsewhere)
-      letters += 'D';
-    if (e.can_instantiate)
-      letters += 'C';
-    if (letters.empty())
-      continue;
-    // A name the lowering has already replaced is final (the lowering may have changed
-    // the routine's type since).
-    const a_source_correspondence &corresp =
-        e.routine != nullptr ? e.routine->source_corresp : e.variable->source_corresp;
-    std::string name = corresp.source_name != nullptr ? corresp.name
-                       : e.routine != nullptr        ? mangled_routine_name(e.routine)
-                                                     : mangled_variable_name(e.variable);
-    template_info_text += "flg:" + name + ":" + letters + "\n";
-  }
+// A catastrophe about a file, named in quotes.
+[[noreturn]] void file_catastrophe(an_error_code n, const char *name) {
+  catastrophic_error_at_pos_with_str(n, &null_source_position, name);
 }
 
-void write_template_info_file() {
-  if (!is_valid_output_file_name(template_info_file_name))
-    catastrophic_error_no_pos_with_str(919, template_info_file_name);
+// Writes a whole file; the name must be a valid output file (919) that can be created (920).
+void write_output_file(const char *name, const std::string &text, an_error_code kind_text) {
+  if (!is_valid_output_file_name(name))
+    file_catastrophe(919, name);
   platform::AtomicOutputFile file;
-  if (!file.open(template_info_file_name))
-    catastrophic_error_no_pos_with_str(920, template_info_file_name);
-  if (!file.write(template_info_text) || !file.commit())
-    catastrophic_error_with_message_text(189, 1526);
+  if (!file.open(name))
+    file_catastrophe(920, name);
+  if (!file.write(text) || !file.commit())
+    catastrophic_error_with_message_text(189, kind_text);
+  // A run that fails later leaves neither file behind.
+  remove_side_output_on_failure(name);
 }
 
 // An "export_info" line: a keyword ("include" or "sys_include") from the first column,
@@ -131,25 +153,233 @@ void read_export_info_file(const char *directory) {
   std::fclose(f);
 }
 
-} // namespace
-
-// At the end of the unit's instantiation: the template directories of exported templates.
-void wrapup_template_instantiations() {
-  if (!export_option)
-    return;
-  for (a_name_list_entry *d = template_directories.head; d != nullptr; d = d->next)
-    if (is_directory(d->text))
-      read_export_info_file(d->text);
+// One exported template file of a template directory: records of "fnm", "tnm", "mid",
+// "def" and "und" lines, each closed by an "end" line.
+void read_exported_template_file(const std::string &directory, const std::string &file_name) {
+  std::string path = directory + "/" + file_name;
+  FILE *f = open_existing_file_for_reading(path.c_str());
+  if (f == nullptr)
+    file_catastrophe(1074, path.c_str());
+  an_export_record *record = nullptr;
+  std::vector<std::pair<std::string, a_boolean>> macros;
+  for (char *text; (text = read_line_from_file(f)) != nullptr;) {
+    std::string line = text;
+    std::string kind = line.substr(0, 3);
+    std::string value = line.size() > 4 ? line.substr(4) : std::string();
+    a_boolean known = line.size() >= 4 && line[3] == ':' &&
+                      (kind == "fnm" || kind == "tnm" || kind == "mid" || kind == "def" ||
+                       kind == "und" || kind == "end");
+    if (known && kind == "fnm") {
+      export_records.push_back(std::make_unique<an_export_record>());
+      record = export_records.back().get();
+      record->directory = directory;
+      record->source_name = value;
+      continue;
+    }
+    // A line of no known kind is taken as corrupted as one outside a record.
+    if (!known || record == nullptr || record->source_name.empty()) {
+      std::fclose(f);
+      file_catastrophe(1083, path.c_str());
+    }
+    if (kind == "tnm") {
+      auto &entry = exported_templates[value];
+      if (entry == nullptr)
+        entry = record;
+    } else if (kind == "mid") {
+      record->unit_id = value;
+    } else if (kind == "def" || kind == "und") {
+      macros.push_back({value, kind == "und"});
+    } else {
+      record->macros = macros;
+      record = nullptr;
+    }
+  }
+  std::fclose(f);
 }
 
-void write_template_information() {
+// Each template directory in command-line order that exists: its "export_info" file, then
+// its exported template files.
+void read_template_directories() {
+  for (a_name_list_entry *d = template_directories.head; d != nullptr; d = d->next) {
+    if (!is_directory(d->text))
+      continue;
+    read_export_info_file(d->text);
+    DIR *dir = opendir(d->text);
+    if (dir == nullptr)
+      file_catastrophe(641, d->text);
+    std::vector<std::string> names;
+    while (dirent *entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name.size() >= 3 && name.compare(name.size() - 3, 3, ".et") == 0)
+        names.push_back(name);
+    }
+    closedir(dir);
+    for (const std::string &name : names)
+      read_exported_template_file(d->text, name);
+  }
+}
+
+// One name per line; whether any line was read.
+a_boolean read_request_names(FILE *f, a_boolean listed) {
+  a_boolean any = false;
+  for (char *text; (text = read_line_from_file(f)) != nullptr;) {
+    a_request_name &entry = request_names[text];
+    (listed ? entry.listed : entry.requested) = true;
+    any = true;
+  }
+  std::fclose(f);
+  return any;
+}
+
+a_boolean read_instantiation_request_file() {
+  if (!source_is_named_file() || request_file_name == nullptr)
+    return false;
+  FILE *f = open_existing_file_for_reading(request_file_name);
+  return f != nullptr && read_request_names(f, false);
+}
+
+a_boolean read_definition_list_file() {
+  if (definition_list_file == nullptr || !generate_template_files())
+    return false;
+  FILE *f = open_existing_file_for_reading(definition_list_file);
+  if (f == nullptr)
+    file_catastrophe(926, definition_list_file);
+  return read_request_names(f, true);
+}
+
+// The external name of an entry: a name the lowering has already replaced is final (the
+// lowering may have changed the routine's type since).
+std::string entry_name(const a_template_instance_entry &e) {
+  const a_source_correspondence &corresp =
+      e.routine != nullptr ? e.routine->source_corresp : e.variable->source_corresp;
+  return corresp.source_name != nullptr ? corresp.name
+         : e.routine != nullptr        ? mangled_routine_name(e.routine)
+                                       : mangled_variable_name(e.variable);
+}
+
+// Whether an instance that this unit needs and defines is one the definition list should
+// gain: a definition list is named, the prelinker did not request it, and the list does
+// not name it yet.
+a_boolean missing_from_definition_list(const std::string &name) {
+  if (!has_request_information || definition_list_file == nullptr)
+    return false;
+  auto found = request_names.find(name);
+  return found == request_names.end() || (!found->second.requested && !found->second.listed);
+}
+
+// ":add:" and the names this unit adds.
+void write_definition_list_file(const std::vector<std::string> &added) {
+  std::string text = ":add:\n";
+  for (const std::string &name : added)
+    text += name + "\n";
+  platform::AtomicOutputFile file;
+  if (!file.open(definition_list_file))
+    file_catastrophe(926, definition_list_file);
+  if (!file.write(text) || !file.commit())
+    catastrophic_error_with_message_text(189, 1529);
+}
+
+// A line of the exported template file; the first one starts it with the source's name
+// as the command line gave it.
+void add_exported_template_line(const char *kind, const std::string &text) {
+  if (exported_text.empty())
+    exported_text = std::string("fnm:") + primary_source_file_name + "\n";
+  exported_text += std::string(kind) + ":" + text + "\n";
+}
+
+// "flg:<name>:<letters>[:<template>]" for each instance another unit could define and that
+// has at least one flag; the letters in the order T, D, C. Then the definition list and
+// the exported templates.
+void record_instantiation_information() {
+  std::vector<a_template_instance_entry> entries = unit_template_instance_entries();
+  std::vector<std::string> exported = export_option ? exported_template_definitions()
+                                                    : std::vector<std::string>();
+  unit_has_instances = !entries.empty() || !exported.empty();
+  std::vector<std::string> added;
+  for (const a_template_instance_entry &e : entries) {
+    if (e.local)
+      continue;
+    std::string name = entry_name(e);
+    if (e.needed && e.instantiated && missing_from_definition_list(name))
+      added.push_back(name);
+    std::string letters;
+    if (e.needed)
+      letters += 'T';
+    if (e.declared_elsewhere)
+      letters += 'D';
+    if (e.can_instantiate)
+      letters += 'C';
+    if (letters.empty() || !auto_instantiation || suppress_instantiation_flags ||
+        !generate_template_files())
+      continue;
+    template_info_text += "flg:" + name + ":" + letters;
+    if (!e.exported_template.empty())
+      template_info_text += ":" + e.exported_template;
+    template_info_text += "\n";
+  }
+  if (!added.empty() && total_error_count() == 0 && generate_template_files())
+    write_definition_list_file(added);
+  if (!export_option || !generate_template_files())
+    return;
+  for (const std::string &name : exported) {
+    add_exported_template_line("tnm", name);
+    template_info_text += "tnm:" + name + "\n";
+  }
+  if (exported_text.empty())
+    return;
+  add_exported_template_line("mid", get_unique_translation_unit_id());
+  for (a_text_list_entry *m = macro_definitions.head; m != nullptr; m = m->next)
+    add_exported_template_line(m->flag ? "und" : "def", m->text);
+}
+
+} // namespace
+
+void setup_template_files() {
+  if (files_set_up || language_mode != lm_cplusplus || curr_trans_unit != primary_trans_unit)
+    return;
+  files_set_up = true;
+  request_names.clear();
+  export_records.clear();
+  exported_templates.clear();
+  has_request_information = false;
+  if (export_option)
+    read_template_directories();
   set_template_file_names();
+  if (auto_instantiation) {
+    a_boolean requests = read_instantiation_request_file();
+    a_boolean listed = read_definition_list_file();
+    has_request_information = requests || listed;
+  }
+}
+
+a_boolean instance_assigned_by_request(const std::string &name) {
+  if (!has_request_information)
+    return false;
+  auto found = request_names.find(name);
+  if (found == request_names.end() || !found->second.requested || found->second.claimed)
+    return false;
+  found->second.claimed = true;
+  return true;
+}
+
+a_boolean exported_definition_elsewhere(const std::string &template_name) {
+  return exported_templates.count(template_name) != 0;
+}
+
+// Before the units are closed: the template directories of a unit that instantiated
+// nothing are read too.
+void wrapup_template_instantiations() { setup_template_files(); }
+
+void write_template_information() {
+  setup_template_files();
   record_instantiation_information();
 }
 
 void wrapup_auto_instantiation_information() {
   if (preprocessing_only || (no_code_gen && !cif)) {
     template_info_text.clear();
+    exported_text.clear();
+    files_set_up = false;
     return;
   }
   if (template_info_file_name == nullptr)
@@ -161,11 +391,19 @@ void wrapup_auto_instantiation_information() {
   if (ok && request_file_name != nullptr && !keep)
     remove_if_regular_file(request_file_name);
   if (keep && generate_template_files())
-    write_template_info_file();
+    write_output_file(template_info_file_name, template_info_text, 1526);
   else
     remove_if_regular_file(template_info_file_name);
+  if (ok && !exported_file_is_fallback && !exported_text.empty() && generate_template_files())
+    write_output_file(exported_file_name, exported_text + "end:\n", 1527);
+  else
+    remove_if_regular_file(exported_file_name);
   template_info_text.clear();
+  exported_text.clear();
   template_info_file_name = nullptr;
   request_file_name = nullptr;
+  exported_file_name = nullptr;
   unit_has_instances = false;
+  files_set_up = false;
+  has_request_information = false;
 }

@@ -24,6 +24,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "il_to_str.h"
+#include "lower_cpp.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "pragma.h"
@@ -145,6 +146,8 @@ struct a_function_instance {
   a_boolean explicitly_instantiated = false; // defined here whether called or not
   a_boolean not_here = false;                // defined elsewhere ("extern template")
   a_source_position first_explicit_position = null_source_position;
+  a_source_position explicit_position = null_source_position; // of the latest request
+  a_boolean cannot_instantiate_reported = false;              // 489 given
   a_boolean specialized = false; // "template <>": its own definition, no instance
 };
 
@@ -172,6 +175,10 @@ struct a_function_template_info {
   // tokens of its conversion type, and that type read with the stand-ins.
   a_token_cache conversion_tokens{};
   a_type_ptr conversion_pattern = nullptr;
+  // Declared "export": its definition is listed for the compilations that use it; its
+  // external name, made at the end of the unit.
+  a_boolean exported = false;
+  std::string mangled_name;
 };
 
 // The conversion function templates of each class.
@@ -189,6 +196,10 @@ struct an_explicit_template_use {
 std::unordered_map<a_symbol *, std::unique_ptr<an_explicit_template_use>> explicit_template_uses;
 
 std::vector<std::unique_ptr<a_function_template_info>> unit_function_templates;
+// The exported function templates the unit defines, in the order of their definitions.
+std::vector<a_function_template_info *> exported_definitions;
+// Set while the declaration after "export template <...>" is read.
+a_boolean declaring_exported_template;
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> pending_function_bodies;
 // The declarations of explicit specializations of function templates, read twice.
 std::vector<std::unique_ptr<a_token_cache>> specialization_tokens;
@@ -286,6 +297,8 @@ void release_unit_templates() {
   postponed_instance_bodies.clear();
   unit_templates.clear();
   unit_function_templates.clear();
+  exported_definitions.clear();
+  declaring_exported_template = false;
   pending_function_bodies.clear();
   function_instances_in_order.clear();
   specialization_tokens.clear();
@@ -1129,8 +1142,27 @@ a_boolean member_template_defined_outside_class(a_function_template_info *info) 
 // A function template's declaration at the token after its parameter list.
 a_symbol *namespace_qualified_template(a_function_template_info *info, a_locator *locator);
 
+// Whether the declaration says "inline" before the template's name.
+a_boolean declared_inline(const a_function_template_info *info) {
+  for (a_cached_token *t = info->definition.first; t != nullptr && t != info->name_token; t = t->next)
+    if (t->code == kw_inline)
+      return true;
+  return false;
+}
+
+// An exported function template at namespace scope, once it has its definition (an inline
+// one is never exported).
+void note_exported_definition(a_function_template_info *info) {
+  if (!info->exported || !info->has_body || info->member_of != nullptr || declared_inline(info) ||
+      std::find(exported_definitions.begin(), exported_definitions.end(), info) !=
+          exported_definitions.end())
+    return;
+  exported_definitions.push_back(info);
+}
+
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
   auto info = std::make_unique<a_function_template_info>();
+  info->exported = declaring_exported_template;
   info->params.params = std::move(params->params);
   init_token_cache(&info->header, 1);
   init_token_cache(&info->definition, 1);
@@ -1366,6 +1398,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         for (size_t i = 0; i < o->param_has_default.size() && i < info->param_has_default.size(); ++i)
           o->param_has_default[i] = o->param_has_default[i] || info->param_has_default[i];
         o->params.definition_sequence = decl_seq_counter;
+        o->exported = o->exported || info->exported;
+        note_exported_definition(o);
         unit_function_templates.push_back(std::move(info));
         return;
       }
@@ -1401,6 +1435,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   info->params.definition_sequence = decl_seq_counter;
   if (conversion && info->member_of != nullptr)
     conversion_templates[f_skip_typerefs(info->member_of)].push_back(info.get());
+  note_exported_definition(info.get());
   unit_function_templates.push_back(std::move(info));
 }
 
@@ -1423,6 +1458,11 @@ void make_param_holders(const a_class_template_info *params,
       arg.type->alignment = 1;
       if (p->name != nullptr)
         arg.type->source_corresp.name = p->name->name;
+      // Its place in the parameter list names it in the template's external name (no
+      // parameter kind: stand-ins of two templates stay distinct types).
+      a_template_param_type_supplement_ptr extra = arg.type->variant.template_param.extra_info;
+      extra->position = static_cast<unsigned short>(holders->size() + 1);
+      extra->depth = 1;
     } else if (p->kind == tpk_nontype) {
       arg.constant = alloc_file_scope_constant(ck_template_param);
       arg.constant->type = p->type != nullptr ? p->type : integer_type(ik_int);
@@ -2309,7 +2349,8 @@ a_boolean member_definition_needed(const a_member_definition &def, a_class_insta
     a_routine_ptr r = f->kind == sk_member_function ? f->kind_data.routine : nullptr;
     needed = needed || (r != nullptr && !r->do_not_instantiate &&
                         (r->called || r->address_taken || r->is_virtual ||
-                         r->source_corresp.referenced || r->instantiation_requested));
+                         r->source_corresp.referenced || r->instantiation_requested ||
+                         instance_assigned_by_request(mangled_routine_name(r))));
   };
   if (found != nullptr && found->kind == sk_overloaded_function) {
     for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
@@ -2722,8 +2763,18 @@ void function_explicit_specialization(const a_source_position *position) {
 }
 
 // "template int f<int>(int);": the instance whose parameter types are those written.
-void function_explicit_instantiation(int kind, const a_source_position *position) {
+void function_explicit_instantiation(int kind, const a_source_position *position,
+                                     a_boolean from_pragma) {
   a_function_instance *instance = scan_declared_function_instance(position, false);
+  if (instance != nullptr && instance->specialized && kind != rk_do_not_instantiate) {
+    // An explicit specialization is no instance to define: a directive is ignored.
+    if (from_pragma)
+      diag_at_pos_with_sym(static_cast<a_diag_severity>(strict_severity), 490, position,
+                           instance->symbol);
+    instance = nullptr;
+  }
+  if (instance != nullptr)
+    instance->explicit_position = *position;
   if (instance != nullptr && kind == rk_instantiate) {
     if (instance->explicitly_instantiated)
       error_at_pos_with_sym(760, position, instance->symbol);
@@ -2978,7 +3029,33 @@ namespace {
 void carry_out_instantiation_pragma(an_instantiation_pragma *request);
 } // namespace
 
+namespace {
+
+// The external names of the exported function templates, while their parameter types can
+// still be read (an inline one is never exported).
+void name_exported_templates() {
+  for (const auto &info : unit_function_templates)
+    if (info->exported && info->mangled_name.empty() && info->member_of == nullptr &&
+        !declared_inline(info.get()) && info->name_token != nullptr)
+      info->mangled_name = mangled_function_template_name(
+          info->name_token->extra.locator.header->name, template_namespace(&info->params),
+          pattern_types(info.get()));
+}
+
+} // namespace
+
+std::vector<std::string> exported_template_definitions() {
+  std::vector<std::string> names;
+  for (a_function_template_info *info : exported_definitions)
+    if (!info->mangled_name.empty())
+      names.push_back(info->mangled_name);
+  return names;
+}
+
 void define_pending_function_instances() {
+  // The prelinker's requests decide, besides the unit's own uses, what it defines.
+  setup_template_files();
+  name_exported_templates();
   parse_postponed_instance_bodies();
   // In source order: a pragma after a template may reach us only when it is replayed.
   std::stable_sort(instantiation_pragmas.begin(), instantiation_pragmas.end(),
@@ -2999,8 +3076,8 @@ void define_pending_function_instances() {
     a_function_instance *inst = pending_function_bodies[i].second;
     a_routine_ptr routine = inst->symbol->kind_data.routine;
     if (inst->defined || routine == nullptr || inst->not_here ||
-        !(routine->called || routine->address_taken ||
-          inst->explicitly_instantiated))
+        !(routine->called || routine->address_taken || inst->explicitly_instantiated ||
+          instance_assigned_by_request(mangled_routine_name(routine))))
       continue;
     a_token_cache *definition = &info->definition;
     a_cached_token *name_token = info->name_token;
@@ -3073,6 +3150,34 @@ void define_pending_function_instances() {
    }
   }
   pending_function_bodies.clear();
+  name_exported_templates();
+  // An explicit instantiation of a function template that was never defined.
+  for (const auto &made : function_instances_in_order) {
+    a_function_template_info *info = made.first;
+    a_function_instance *inst = made.second;
+    if (inst->explicitly_instantiated && !inst->defined && !inst->specialized &&
+        !inst->cannot_instantiate_reported && !info->has_body && !info->exported &&
+        info->member_of == nullptr) {
+      inst->cannot_instantiate_reported = true;
+      diag_at_pos_with_sym(es_discretionary_error, 489, &inst->explicit_position, inst->symbol);
+    }
+  }
+  // An instance the unit uses whose exported template is defined in another source that a
+  // template directory names: that source would be compiled here as a further unit.
+  for (const auto &made : function_instances_in_order) {
+    a_function_template_info *info = made.first;
+    a_routine_ptr routine = made.second->symbol != nullptr &&
+                                    (made.second->symbol->kind == sk_routine ||
+                                     made.second->symbol->kind == sk_member_function)
+                                ? made.second->symbol->kind_data.routine
+                                : nullptr;
+    if (export_option && info->exported && !info->has_body && routine != nullptr &&
+        !made.second->not_here &&
+        (routine->called || routine->address_taken || made.second->explicitly_instantiated) &&
+        exported_definition_elsewhere(info->mangled_name))
+      internal_error("define_pending_function_instances: compiling the source of an exported "
+                     "template definition is not built yet");
+  }
 }
 
 void process_instantiation_pragma(a_pending_pragma *pragma, a_symbol *, a_statement_ptr) {
@@ -3151,7 +3256,7 @@ void carry_out_instantiation_pragma(an_instantiation_pragma *request) {
     }
     get_token();
   } else if (kind != rk_can_instantiate) {
-    function_explicit_instantiation(kind, &position);
+    function_explicit_instantiation(kind, &position, true);
   }
   end_pragma_token_scan(true);
 }
@@ -3167,17 +3272,23 @@ void explicit_instantiation_directive(a_boolean is_extern) {
   }
   a_source_position position = curr_token_pos;
   get_token(); // "template"
-  if (!decl_scope_is_namespace_level() &&
-      !(is_extern && scope_entry(decl_scope_index)->kind == ssk_class)) {
-    error_at_pos(758, &position);
-    skip_past_semicolon();
-    return;
+  // Class scope takes "extern template" silently, and in Microsoft mode the directive with
+  // a warning.
+  a_boolean in_class = !decl_scope_is_namespace_level() &&
+                       scope_entry(decl_scope_index)->kind == ssk_class;
+  if (!decl_scope_is_namespace_level() && !(is_extern && in_class)) {
+    if (!(in_class && microsoft)) {
+      error_at_pos(758, &position);
+      skip_past_semicolon();
+      return;
+    }
+    warning_at_pos(758, &position);
   }
   int kind = is_extern ? rk_do_not_instantiate : rk_instantiate;
   if (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)
     class_explicit_instantiation(kind, &position);
   else
-    function_explicit_instantiation(kind, &position);
+    function_explicit_instantiation(kind, &position, false);
 }
 
 void template_declaration() {
@@ -3254,7 +3365,9 @@ void template_declaration() {
       diag_at_pos(microsoft && microsoft_version < 1201 ? es_warning : es_error, 705, &param->position);
       break;
     }
+  declaring_exported_template = exported;
   function_template_declaration(std::move(info));
+  declaring_exported_template = false;
 }
 
 a_type_ptr own_instance_of_template(a_symbol *symbol) {
@@ -3509,6 +3622,8 @@ std::vector<a_template_instance_entry> unit_template_instance_entries() {
     entry.declared_elsewhere = inst->not_here || routine->do_not_instantiate;
     entry.needed = !inst->not_here && (routine_is_used(routine) || inst->explicitly_instantiated);
     entry.can_instantiate = inst->defined || (made.first->has_body && !entry.declared_elsewhere);
+    entry.instantiated = inst->defined;
+    entry.exported_template = made.first->mangled_name;
     entries.push_back(entry);
   }
   std::vector<an_il_scope_ptr> scopes;
@@ -3527,6 +3642,7 @@ std::vector<a_template_instance_entry> unit_template_instance_entries() {
       entry.declared_elsewhere = r->do_not_instantiate;
       entry.needed = !r->do_not_instantiate && routine_is_used(r);
       entry.can_instantiate = !r->do_not_instantiate && member_defined_outside(inst, name);
+      entry.instantiated = r->has_definition;
       entries.push_back(entry);
     }
     for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next) {
@@ -3543,6 +3659,8 @@ std::vector<a_template_instance_entry> unit_template_instance_entries() {
                      (v->read || v->modified || v->address_taken || v->source_corresp.referenced ||
                       (symbol != nullptr && symbol_is_referenced(symbol)));
       entry.can_instantiate = !v->do_not_instantiate && member_defined_outside(inst, name);
+      // Every instance of a member defined outside its class is defined with the class.
+      entry.instantiated = entry.can_instantiate;
       entries.push_back(entry);
     }
   }

@@ -5,6 +5,7 @@
 #ifndef KDX_TEMPLATES_H
 #define KDX_TEMPLATES_H
 
+#include <string>
 #include <vector>
 
 #include "il.h"
@@ -106,9 +107,25 @@ struct a_template_instance_entry {
   a_boolean needed;             // used here and not left to another unit
   a_boolean declared_elsewhere; // "extern template" or "do_not_instantiate"
   a_boolean can_instantiate;    // defined here, or its definition was seen
+  a_boolean instantiated;       // defined by this unit
+  std::string exported_template; // the external name of its template when that is exported
 };
 // In the order the instances were made.
 std::vector<a_template_instance_entry> unit_template_instance_entries();
+
+// The external names of the exported templates the unit defines, in definition order.
+std::vector<std::string> exported_template_definitions();
+
+// The files of automatic instantiation (template_files.cpp). Once per compilation, when the
+// primary unit's instances are about to be defined: the template directories, the
+// prelinker's request file and the definition list are read.
+void setup_template_files();
+// Whether the prelinker asks this compilation to define the instance of this external
+// name; only the first instance asking gets true.
+a_boolean instance_assigned_by_request(const std::string &name);
+// Whether an exported template file of a template directory names the source that defines
+// the exported template of this external name.
+a_boolean exported_definition_elsewhere(const std::string &template_name);
 
 // Mode "local": every instance that the unit defines gets internal linkage, so that each
 // unit keeps its own copy (explicit specializations keep theirs).

@@ -212,11 +212,8 @@ void encode_class_name(std::string &out, a_type_ptr class_type) {
   encode_levels(out, levels);
 }
 
-void encode_parameters(std::string &out, a_routine_type_supplement_ptr extra) {
-  std::vector<a_type_ptr> params;
-  for (a_param_type_ptr p = extra != nullptr ? extra->param_type_list : nullptr; p != nullptr; p = p->next)
-    params.push_back(p->type);
-  if (params.empty() && (extra == nullptr || !extra->has_ellipsis)) {
+void encode_parameter_types(std::string &out, const std::vector<a_type_ptr> &params, a_boolean has_ellipsis) {
+  if (params.empty() && !has_ellipsis) {
     out += "v";
     return;
   }
@@ -240,8 +237,15 @@ void encode_parameters(std::string &out, a_routine_type_supplement_ptr extra) {
       out += "N" + std::to_string(run) + std::to_string(earlier + 1);
     i += run;
   }
-  if (extra != nullptr && extra->has_ellipsis)
+  if (has_ellipsis)
     out += "e";
+}
+
+void encode_parameters(std::string &out, a_routine_type_supplement_ptr extra) {
+  std::vector<a_type_ptr> params;
+  for (a_param_type_ptr p = extra != nullptr ? extra->param_type_list : nullptr; p != nullptr; p = p->next)
+    params.push_back(p->type);
+  encode_parameter_types(out, params, extra != nullptr && extra->has_ellipsis);
 }
 
 void encode_qualifiers(std::string &out, a_type_qualifier_set qualifiers) {
@@ -322,6 +326,17 @@ void encode_type(std::string &out, a_type_ptr type) {
   case tk_union:
     encode_class_name(out, type);
     return;
+  case tk_template_param: {
+    // A template's own parameter: "Z", its place, its level when not 1, "Z".
+    a_template_param_type_supplement_ptr param = type->variant.template_param.extra_info;
+    if (!distinct_template_signatures || param == nullptr || param->position == 0)
+      internal_error("mangled_encoding_for_type: bad tk_template_param kind");
+    out += "Z" + std::to_string(param->position);
+    if (param->depth > 1)
+      out += "_" + std::to_string(param->depth);
+    out += "Z";
+    return;
+  }
   case tk_fixed_point:
     internal_error("mangling of fixed-point types unsupported");
   case tk_error:
@@ -480,6 +495,18 @@ std::string mangled_routine_name(a_routine_ptr routine) {
 std::string mangled_variable_name(a_variable_ptr variable) {
   return variable->source_corresp.parent != nullptr ? variable_encoding(variable)
                                                     : source_name_of(variable->source_corresp);
+}
+
+std::string mangled_function_template_name(const char *name, a_namespace_ptr parent,
+                                          const std::vector<a_type_ptr> &param_types) {
+  std::string out = name;
+  out += "__";
+  std::vector<std::string> levels;
+  collect_parents(parent, false, levels);
+  encode_levels(out, levels);
+  out += "F";
+  encode_parameter_types(out, param_types, false);
+  return finish_mangled_name(out);
 }
 
 std::string mangled_type_encoding(a_type_ptr type) {

@@ -214,6 +214,11 @@ void lower_construct_unit_init();
 std::string mangled_routine_name(a_routine_ptr routine);
 std::string mangled_variable_name(a_variable_ptr variable);
 std::string mangled_type_encoding(a_type_ptr type);
+// The external name of a function template at namespace scope: its parameter types name
+// the template's parameters by their places.
+#include <vector>
+std::string mangled_function_template_name(const char *name, a_namespace_ptr parent,
+                                          const std::vector<a_type_ptr> &param_types);
 // Compression of long names and shortening to the target's limit (name_finishing.cpp).
 std::string compress_mangled_name(const std::string &name);
 std::string shorten_mangled_name(const std::string &name);

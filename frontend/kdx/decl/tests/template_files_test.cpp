@@ -5,6 +5,8 @@
 // instantiation pragmas in Embedded C++.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "fe_run.h"
@@ -98,6 +100,193 @@ TEST(TemplateInformationFile, InstantiationRequestsAndOptionsDecideWhatIsWritten
       EXPECT_FALSE(file_exists(dir.file("prog.ti"))) << c.what;
     EXPECT_EQ(file_exists(dir.file("prog.ii")), c.ii_kept) << c.what;
   }
+}
+
+// The routines the unit's bitcode defines, as qkbcdump prints them, sorted.
+std::string defined_routines(const a_scratch_folder &dir) {
+  std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") +
+                    "' | sed -n 's/^define .*@\\([A-Za-z0-9_]*\\)(.*/\\1/p' | LC_ALL=C sort >'" + dir.file(".defs") + "'";
+  if (std::system(cmd.c_str()) != 0)
+    return "qkbcdump failed";
+  return read_file_text(dir.file(".defs"));
+}
+
+const char *const template_files_box =
+    "template <class T> T twice(T v) { return v + v; }\n"
+    "template <class T> struct Box { T v; T get() const; };\n"
+    "template <class T> T Box<T>::get() const { return v; }\n"
+    "Box<long> box;\n"
+    "long use() { return twice(3L); }\n";
+
+TEST(InstantiationRequestFile, RequestedInstancesAreDefinedHereThoughUnused) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("r.cpp"), template_files_box);
+  a_front_end_run run = template_files_compile(dir, "r.cpp", "");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(defined_routines(dir), "twice__tm__2_l__Fl_l\nuse__Fv\n");
+  EXPECT_EQ(read_file_text(dir.file("r.ti")), "flg:twice__tm__2_l__Fl_l:TC\n");
+
+  // The prelinker asks for Box<long>::get (and for an instance the unit never made).
+  write_file_text(dir.file("r.ii"), "twice__tm__2_i__Fi_i\nget__12Box__tm__2_lCFv\n");
+  run = template_files_compile(dir, "r.cpp", "");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(defined_routines(dir), "get__12Box__tm__2_lCFv\ntwice__tm__2_l__Fl_l\nuse__Fv\n");
+  EXPECT_EQ(read_file_text(dir.file("r.ii")), "twice__tm__2_i__Fi_i\nget__12Box__tm__2_lCFv\n");
+
+  // The same request under another name ("ii_file"); without automatic instantiation the
+  // request file is not read.
+  std::rename(dir.file("r.ii").c_str(), dir.file("asked").c_str());
+  run = template_files_compile(dir, "r.cpp", "--ii_file=asked");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(defined_routines(dir), "get__12Box__tm__2_lCFv\ntwice__tm__2_l__Fl_l\nuse__Fv\n");
+  write_file_text(dir.file("r.ii"), "get__12Box__tm__2_lCFv\n");
+  run = template_files_compile(dir, "r.cpp", "--no_auto_instantiation");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(defined_routines(dir), "twice__tm__2_l__Fl_l\nuse__Fv\n");
+  EXPECT_FALSE(file_exists(dir.file("r.ii")));
+}
+
+TEST(DefinitionListFile, GainsTheInstancesThisCompilationDefinesFirst) {
+  struct a_case {
+    const char *what;
+    const char *before; // null: no file
+    const char *extra_source;
+    const char *after;
+    const char *err;
+    int exit_code;
+  };
+  const a_case cases[] = {
+      {"an instance nobody defines yet is added", "start__Fv\n", "",
+       ":add:\ntwice__tm__2_l__Fl_l\n", "", 0},
+      {"an instance the list names is not added again; the file stays",
+       ":add:\ntwice__tm__2_l__Fl_l\n", "", ":add:\ntwice__tm__2_l__Fl_l\n", "", 0},
+      {"a list without lines carries no request: nothing is added", "", "", "", "", 0},
+      {"after an error the list is not rewritten", "start__Fv\n", "int bad = ;\n", "start__Fv\n",
+       "r.cpp(6):E0520029:Expected an expression\n", 2},
+      {"a list that cannot be read ends the compilation", nullptr, "", nullptr,
+       "F0520926:Cannot open definition list file: \"defs\"\n", 3},
+  };
+  for (const a_case &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("r.cpp"), std::string(template_files_box) + c.extra_source);
+    if (c.before != nullptr)
+      write_file_text(dir.file("defs"), c.before);
+    a_front_end_run run = template_files_compile(dir, "r.cpp", "--definition_list_file=defs");
+    EXPECT_EQ(run.err, c.err) << c.what;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+    if (c.after != nullptr)
+      EXPECT_EQ(read_file_text(dir.file("defs")), c.after) << c.what;
+    else
+      EXPECT_FALSE(file_exists(dir.file("defs"))) << c.what;
+  }
+}
+
+const char *const template_files_exported =
+    "export template <class T> T twice(T v) { return v + v; }\n"
+    "namespace io { export template <class T, class U> T put(T *p, U u, T w) { return *p = u + w; } }\n"
+    "export template <class T> inline T thrice(T v) { return v * 3; }\n"
+    "int use(long *p) { return twice(3) + thrice(2) + (int)io::put(p, 1, 2L); }\n";
+
+TEST(ExportedTemplateFile, NamesTheExportedTemplatesAndHowTheSourceIsCompiled) {
+  a_scratch_folder dir;
+  ASSERT_EQ(std::system(("mkdir '" + dir.file("src") + "'").c_str()), 0);
+  write_file_text(dir.file("src/e.x.cpp"), template_files_exported);
+  a_front_end_run run = template_files_compile(dir, "src/e.x.cpp", "--export -DSIZE=4 -UDEBUG");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  // An inline template is never exported; the instances of the others carry their
+  // template's name.
+  std::string ti = read_file_text(dir.file("e.x.ti"));
+  EXPECT_EQ(ti.substr(0, ti.find('\n') + 1), "flg:twice__tm__2_i__Fi_i:TC:twice__FZ1Z\n");
+  EXPECT_NE(ti.find(":TC:put__2ioFPZ1ZZ2ZZ1Z\ntnm:twice__FZ1Z\ntnm:put__2ioFPZ1ZZ2ZZ1Z\n"),
+            std::string::npos)
+      << ti;
+  EXPECT_EQ(std::count(ti.begin(), ti.end(), '\n'), 4) << ti;
+  std::string et = read_file_text(dir.file("e.x.et"));
+  size_t mid = et.find("mid:");
+  ASSERT_NE(mid, std::string::npos) << et;
+  EXPECT_EQ(et.substr(0, mid), "fnm:src/e.x.cpp\ntnm:twice__FZ1Z\ntnm:put__2ioFPZ1ZZ2ZZ1Z\n");
+  size_t mid_end = et.find('\n', mid);
+  EXPECT_GT(mid_end, mid + 4) << et;
+  EXPECT_EQ(et.substr(mid_end + 1), "def:SIZE=4\nund:DEBUG\nend:\n");
+
+  // An error removes the file; so does a compilation of the source without exported
+  // templates.
+  write_file_text(dir.file("src/e.x.cpp"), std::string(template_files_exported) + "int bad = ;\n");
+  EXPECT_EQ(template_files_compile(dir, "src/e.x.cpp", "--export").exit_code, 2);
+  EXPECT_FALSE(file_exists(dir.file("e.x.et")));
+  EXPECT_FALSE(file_exists(dir.file("e.x.ti")));
+  // (The working folder is a template directory: the file is read first.)
+  write_file_text(dir.file("e.x.et"), "fnm:src/e.x.cpp\ntnm:twice__FZ1Z\nmid:1\nend:\n");
+  write_file_text(dir.file("src/e.x.cpp"), "template <class T> T twice(T v) { return v + v; }\n"
+                                           "int use() { return twice(3); }\n");
+  ASSERT_EQ(template_files_compile(dir, "src/e.x.cpp", "--export").exit_code, 0);
+  EXPECT_FALSE(file_exists(dir.file("e.x.et")));
+  EXPECT_EQ(read_file_text(dir.file("e.x.ti")), "flg:twice__tm__2_i__Fi_i:TC\n");
+}
+
+TEST(TemplateFileNames, NamesThatCannotBeWrittenEndTheCompilationWithoutOutputs) {
+  struct a_case {
+    const char *options;
+    const char *expected; // standard error
+  };
+  const a_case cases[] = {
+      {"--export --template_info_file=x.c", "F0520919:Invalid output file: \"x.c\"\n"},
+      {"--export --template_info_file=nodir/x.ti", "F0520920:Cannot open output file: \"nodir/x.ti\"\n"},
+      {"--export --exported_template_file=w.cpp", "F0520919:Invalid output file: \"w.cpp\"\n"},
+  };
+  for (const a_case &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("w.cpp"), template_files_exported);
+    a_front_end_run run = template_files_compile(dir, "w.cpp", c.options);
+    EXPECT_EQ(run.err, c.expected) << c.options;
+    EXPECT_EQ(run.exit_code, 3) << c.options;
+    EXPECT_FALSE(file_exists(dir.file("w.ti"))) << c.options;
+    EXPECT_FALSE(file_exists(dir.file("t.bc"))) << c.options;
+  }
+}
+
+TEST(TemplateDirectories, ExportedTemplateFilesAreReadWithExportedTemplatesOn) {
+  struct a_case {
+    const char *what;
+    const char *et;
+    const char *expected; // standard error
+    int exit_code;
+  };
+  const a_case cases[] = {
+      {"a well-formed record", "fnm:lib.cpp\ntnm:scale__FZ1Z\nmid:abc\ndef:X=1\nend:\n", "", 0},
+      {"a line before the first \"fnm\" line", "tnm:scale__FZ1Z\n",
+       "F0521083:Exported template file \"tdir/lib.et\" is corrupted\n", 3},
+      {"a line of no known kind", "fnm:lib.cpp\nxyz:1\n",
+       "F0521083:Exported template file \"tdir/lib.et\" is corrupted\n", 3},
+  };
+  for (const a_case &c : cases) {
+    a_scratch_folder dir;
+    ASSERT_EQ(std::system(("mkdir '" + dir.file("tdir") + "'").c_str()), 0);
+    write_file_text(dir.file("tdir/lib.et"), c.et);
+    write_file_text(dir.file("t.cpp"),
+                    "template <class T> T twice(T v) { return v + v; }\nint use() { return twice(3); }\n");
+    a_front_end_run run = template_files_compile(dir, "t.cpp", "--export --template_directory=tdir");
+    EXPECT_EQ(run.err, c.expected) << c.what;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
+TEST(TemplateDirectories, AnExportedDefinitionInAnotherSourceIsNotCompiledYet) {
+  a_scratch_folder dir;
+  ASSERT_EQ(std::system(("mkdir '" + dir.file("tdir") + "'").c_str()), 0);
+  write_file_text(dir.file("t.cpp"), "export template <class T> T scale(T v);\n"
+                                     "int use() { return scale(3); }\n");
+  // No source names the definition: the instance is left to the prelinker.
+  a_front_end_run run = template_files_compile(dir, "t.cpp", "--export --template_directory=tdir");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(read_file_text(dir.file("t.ti")), "flg:scale__tm__2_i__Fi_i:T:scale__FZ1Z\n");
+  // A template directory names the source that defines it: compiling that source here is
+  // not built, and the run says so.
+  write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:scale__FZ1Z\nmid:abc\nend:\n");
+  run = template_files_compile(dir, "t.cpp", "--export --template_directory=tdir");
+  EXPECT_EQ(run.err, "t.cpp(2):C0520000:Define_pending_function_instances: compiling the source "
+                     "of an exported template definition is not built yet\n");
+  EXPECT_EQ(run.exit_code, 3);
 }
 
 TEST(TemplateDirectories, ExportInformationLinesMustBeWellFormed) {

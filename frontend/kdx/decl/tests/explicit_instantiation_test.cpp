@@ -1,0 +1,75 @@
+// Explicit instantiation directives and the instantiation pragmas where this front end's
+// rules are its own (g++ accepts an instantiation of an undefined template and refuses
+// "extern template" in a class): the scope rules of the directive, an instance that has no
+// definition to instantiate, and an explicit specialization named for instantiation.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+TEST(ExplicitInstantiation, DirectivesAndPragmasGiveTheirMessagesAndExitCodes) {
+  struct a_case {
+    const char *what;
+    const char *options;
+    const char *source;
+    const char *expected; // standard error
+    int exit_code;
+  };
+  const char *const specialized =
+      "template <class T> T g(T v) { return v; }\ntemplate <> int g<int>(int v) { return 1; }\n";
+  const std::string pragma_on_specialized = std::string(specialized) + "#pragma instantiate int g<int>(int)\n";
+  const std::string directive_on_specialized = std::string(specialized) + "template int g<int>(int);\n";
+  const a_case cases[] = {
+      {"\"extern template\" in a class is taken silently", "",
+       "template <class T> struct X { T v; };\nstruct S { extern template class X<int>; int n; };\n"
+       "int size() { return sizeof(S); }\n",
+       "", 0},
+      {"a directive in a class is an error", "",
+       "template <class T> struct X { T v; };\nstruct S { template class X<int>; };\n",
+       "t.cpp(2):E0520758:Explicit instantiation is not allowed in the current scope\n", 2},
+      {"a directive in a class is a warning in Microsoft mode, and is carried out", "--microsoft",
+       "template <class T> struct X { T v; };\nstruct S { template class X<int>; template class X<int>; };\n",
+       "t.cpp(2):W0520758:Explicit instantiation is not allowed in the current scope\n"
+       "t.cpp(2):W0520758:Explicit instantiation is not allowed in the current scope\n"
+       "t.cpp(2):E0520760:Class \"X<int>\" explicitly instantiated more than once\n",
+       2},
+      {"an instance of a template that was never defined", "",
+       "template <class T> T g(T v);\ntemplate int g<int>(int);\nint h() { return g(2) + g(3L); }\n",
+       "t.cpp(2):E0520489:Function \"g<int>\" cannot be instantiated -- no template definition was "
+       "supplied\n",
+       2},
+      {"the same from a pragma", "",
+       "template <class T> T g(T v);\n#pragma instantiate int g<int>(int)\n",
+       "t.cpp(2):E0520489:Function \"g<int>\" cannot be instantiated -- no template definition was "
+       "supplied\n",
+       2},
+      {"a pragma naming an explicit specialization: a warning by default", "",
+       pragma_on_specialized.c_str(),
+       "t.cpp(3):W0520490:Function \"g<int>\" cannot be instantiated -- it has been explicitly "
+       "specialized\n",
+       1},
+      {"the same under \"strict\" is an error", "--strict", pragma_on_specialized.c_str(),
+       "t.cpp(3):E0520490:Function \"g<int>\" cannot be instantiated -- it has been explicitly "
+       "specialized\n",
+       2},
+      {"the same under \"strict_warnings\" is a warning", "--strict_warnings",
+       pragma_on_specialized.c_str(),
+       "t.cpp(3):W0520490:Function \"g<int>\" cannot be instantiated -- it has been explicitly "
+       "specialized\n",
+       1},
+      {"a directive naming an explicit specialization is ignored", "--strict",
+       directive_on_specialized.c_str(), "", 0},
+  };
+  for (const a_case &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n ") + c.options + " t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
+} // namespace
