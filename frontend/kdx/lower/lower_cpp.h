@@ -46,6 +46,9 @@ an_expr_node_ptr vptr_initialization_expr(an_expr_node_ptr address, a_type_ptr c
 a_boolean construction_is_implicit(a_type_ptr type);
 // The table pointers of the class's own part only (not of its virtual bases), without the
 // virtual-base pointers: what a constructor or destructor of a base subobject may set.
+// The stores that point the table pointers of the virtual bases that a base of the class
+// shares with a complete object at the tables of the base's construction; null when none.
+an_expr_node_ptr construction_table_stores(an_expr_node_ptr address, a_type_ptr class_type, a_type_ptr base);
 void insert_own_part_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type,
                                           an_insert_location *location);
 
@@ -101,6 +104,7 @@ void lower_eh_set_up_for_unit();
 void lower_cpp_initialization_end_of_unit();
 a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used);
 a_boolean lower_construction_statement(a_statement_ptr statement);
+a_boolean condition_declaration_becomes_block(a_statement_ptr s);
 a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scope_ptr body);
 void lower_eh_epilogue(an_il_scope_ptr body);
 void lower_throw_list(an_il_scope_ptr body);

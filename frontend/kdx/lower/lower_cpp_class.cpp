@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -261,6 +262,8 @@ a_routine_ptr covariant_thunk(a_routine_ptr declared, a_routine_ptr overrider) {
 // the subobject's class, with the distance from the table pointer to the object the overrider
 // takes.
 std::unordered_map<a_type_ptr, std::vector<std::pair<a_targ_size_t, a_variable_ptr>>> class_tables;
+// Construction tables, by complete class, base under construction and table pointer.
+std::map<std::tuple<a_type_ptr, a_type_ptr, a_targ_size_t>, a_variable_ptr> construction_tables;
 
 // The class's first virtual member function that is neither pure nor inline: the unit that
 // defines it defines the class's tables.
@@ -472,6 +475,7 @@ void lower_class_type(a_type_ptr class_type) {
 }
 
 void lower_classes_unit_init() {
+  construction_tables.clear();
   prelowered_classes.clear();
   class_tables.clear();
   covariant_thunks.clear();
@@ -790,6 +794,116 @@ void insert_own_part_vptr_initializations(an_expr_node_ptr address, a_type_ptr c
   collect_vptr_stores(address, class_type, stores, true);
   for (an_expr_node_ptr store : stores)
     insert_store(store, location);
+}
+
+namespace {
+
+// The offset in a complete object of the class of the subobject whose address the overrider
+// takes, when the overrider was chosen for the base at base_offset; `offset` is what
+// final_overrider gave for the base.
+a_targ_size_t construction_overrider_offset(a_type_ptr complete, a_type_ptr base, a_targ_size_t base_offset,
+                                            const a_vptr_site &site, a_routine_ptr overrider, a_targ_size_t offset) {
+  a_type_ptr chosen = f_skip_typerefs(static_cast<a_type_ptr>(overrider->source_corresp.parent));
+  if (chosen == base)
+    return base_offset;
+  if (class_is_same_or_derived(site.subobject_class, chosen))
+    return offset;
+  a_base_class_ptr in_base = find_base_class(base, chosen);
+  if (in_base == nullptr || !in_base->is_virtual)
+    return base_offset + (in_base != nullptr ? in_base->offset : 0);
+  a_base_class_ptr in_complete = find_base_class(complete, chosen);
+  return in_complete != nullptr ? in_complete->offset : offset;
+}
+
+// The table that a virtual base's table pointer holds while the base at base_offset of a
+// complete object of the class is built or destroyed: the overriders as that base sees them,
+// each taking the subobject it has in the complete object. Static, one per unit.
+a_variable_ptr construction_table(a_type_ptr complete, a_type_ptr base, a_targ_size_t base_offset,
+                                  const a_vptr_site &site) {
+  auto key = std::make_tuple(complete, base, site.vptr_offset);
+  auto found = construction_tables.find(key);
+  if (found != construction_tables.end())
+    return found->second;
+  std::vector<a_routine_ptr> overriders(1, nullptr);
+  collect_overriders(site.subobject_class, overriders);
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = const_mptr_type();
+  array->variant.array.number_of_elements = overriders.size();
+  set_type_size(array);
+  a_variable_ptr table = alloc_variable(sc_static);
+  std::string name = "__ctbl__" + std::to_string(construction_tables.size() + 1) + "__" +
+                     mangled_type_encoding(complete) + "__" + mangled_type_encoding(base);
+  table->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
+  table->source_corresp.name_linkage = nlk_cpp;
+  table->type = array;
+  table->compiler_generated = 1;
+  a_variable_ptr type_info = rtti ? class_type_info_variable(base) : nullptr;
+  a_constant_ptr first = table_entry((long long)site.vptr_offset - (long long)base_offset, nullptr, type_info);
+  a_constant_ptr last = first;
+  for (size_t index = 1; index < overriders.size(); ++index) {
+    a_routine_ptr r = overriders[index];
+    a_targ_size_t taken_at = site.vptr_offset;
+    if (r != nullptr) {
+      a_routine_ptr declared = r;
+      a_targ_size_t offset = site.vptr_offset;
+      r = final_overrider(base, site, r, &offset);
+      taken_at = construction_overrider_offset(complete, base, base_offset, site, r, offset);
+      if (r->covariant_return && !r->is_pure_virtual && !covariant_result_needs_no_adjustment(declared, r))
+        r = covariant_thunk(declared, r);
+    }
+    if (r == nullptr || r->is_pure_virtual) {
+      r = pure_virtual_called();
+      taken_at = site.vptr_offset;
+    }
+    last->next = table_entry((long long)taken_at - (long long)site.vptr_offset, r);
+    last = last->next;
+  }
+  a_constant_ptr init = alloc_constant(ck_aggregate);
+  init->type = array;
+  init->variant.aggregate.first = first;
+  init->variant.aggregate.last = last;
+  table->init_kind = initk_constant;
+  table->initializer.constant = init;
+  add_to_variables_list_of_scope(table, il_header.file_scope);
+  restore_region(saved);
+  mark_as_needed(table, iek_variable);
+  construction_tables[key] = table;
+  return table;
+}
+
+} // namespace
+
+an_expr_node_ptr construction_table_stores(an_expr_node_ptr address, a_type_ptr class_type, a_type_ptr base) {
+  class_type = f_skip_typerefs(class_type);
+  base = f_skip_typerefs(base);
+  if (!base->variant.class_struct_union.has_virtual_bases)
+    return nullptr;
+  a_base_class_ptr entry = find_base_class(class_type, base);
+  if (entry == nullptr)
+    return nullptr;
+  prelower_class_type(class_type);
+  an_expr_node_ptr all = nullptr;
+  for (const a_vptr_site &site : vptr_sites(class_type)) {
+    // Only the table pointers of virtual bases the base shares with the complete object.
+    a_boolean shared = false;
+    for (a_base_class_ptr b = class_supplement(class_type)->base_classes; b != nullptr && !shared; b = b->next) {
+      if (!b->is_virtual || f_skip_typerefs(b->type) == base)
+        continue;
+      a_base_class_ptr in_base = find_base_class(base, b->type);
+      a_class_type_supplement_ptr vb = class_supplement(f_skip_typerefs(b->type));
+      shared = in_base != nullptr && in_base->is_virtual && vb != nullptr && site.vptr_offset >= b->offset &&
+               site.vptr_offset < b->offset + vb->non_virtual_size;
+    }
+    if (!shared)
+      continue;
+    a_variable_ptr table = construction_table(class_type, base, entry->offset, site);
+    an_expr_node_ptr store = make_store(address, (long long)site.vptr_offset, vptr_type(),
+                                        make_cast_node(make_variable_address_node(table), vptr_type()));
+    all = all == nullptr ? store : make_comma_node(all, store);
+  }
+  return all;
 }
 
 // The same stores as one expression; null when the object has no such pointers.
