@@ -614,10 +614,37 @@ a_table_entry_reach reach_table_entry(an_expr_node_ptr object, a_routine_ptr rou
   if (own_class == nullptr || !class_is_dynamic(own_class) || !class_is_same_or_derived(object_class, own_class))
     internal_error(message);
   prelower_class_type(own_class);
+  long long index = (long long)routine->virtual_function_index;
+  // An overrider of a function that a non-primary base (a virtual one among them) declares
+  // has no entry of its own in its class's table: the call goes through that base's.
+  std::vector<a_routine_ptr> own(1, nullptr);
+  collect_overriders(own_class, own);
+  if (index <= 0 || (size_t)index >= own.size() || own[(size_t)index] != routine) {
+    a_boolean found = false;
+    for (a_base_class_ptr b = class_supplement(own_class)->base_classes; b != nullptr && !found; b = b->next) {
+      a_type_ptr base = f_skip_typerefs(b->type);
+      if (!class_is_dynamic(base))
+        continue;
+      prelower_class_type(base);
+      std::vector<a_routine_ptr> entries(1, nullptr);
+      collect_overriders(base, entries);
+      for (size_t i = 1; i < entries.size() && !found; ++i) {
+        if (entries[i] == nullptr)
+          continue;
+        a_vptr_site site{base, 0, 0, ""};
+        a_targ_size_t unused = 0;
+        if (final_overrider(own_class, site, entries[i], &unused) == routine) {
+          own_class = base;
+          index = (long long)i;
+          found = true;
+        }
+      }
+    }
+  }
   a_table_entry_reach reach;
   reach.own_pointer = make_pointer_type(own_class, 0);
   reach.vptr_offset = (long long)class_supplement(own_class)->virtual_function_info_offset;
-  reach.index = (long long)routine->virtual_function_index;
+  reach.index = index;
   an_expr_node_ptr reached =
       base_subobject_address(make_cast_node(object, make_pointer_type(object_class, 0)), object_class, own_class);
   reach.t = reusable_temporary(reach.own_pointer);
