@@ -262,6 +262,8 @@ a_routine_ptr covariant_thunk(a_routine_ptr declared, a_routine_ptr overrider) {
 // the subobject's class, with the distance from the table pointer to the object the overrider
 // takes.
 std::unordered_map<a_type_ptr, std::vector<std::pair<a_targ_size_t, a_variable_ptr>>> class_tables;
+// The table of the type-information records' class.
+a_variable_ptr type_info_table;
 // Construction tables, by complete class, base under construction and table pointer.
 std::map<std::tuple<a_type_ptr, a_type_ptr, a_targ_size_t>, a_variable_ptr> construction_tables;
 
@@ -476,6 +478,7 @@ void lower_class_type(a_type_ptr class_type) {
 
 void lower_classes_unit_init() {
   construction_tables.clear();
+  type_info_table = nullptr;
   prelowered_classes.clear();
   class_tables.clear();
   covariant_thunks.clear();
@@ -902,6 +905,46 @@ a_variable_ptr construction_table(a_type_ptr complete, a_type_ptr base, a_targ_s
 
 } // namespace
 
+// The table that the table pointer of every type-information record holds: that of the
+// class of the records (named as the standard's type_info), made once per unit. The class has
+// no virtual function of its own: entry 0 alone.
+a_constant_ptr type_info_table_address(a_type_ptr pointer_type) {
+  if (type_info_table == nullptr) {
+    const char *name = "__vtbl__9type_info";
+    for (a_variable_ptr v = il_header.file_scope->variables; v != nullptr && type_info_table == nullptr; v = v->next)
+      if (v->source_corresp.name != nullptr && std::strcmp(v->source_corresp.name, name) == 0)
+        type_info_table = v;
+  }
+  if (type_info_table == nullptr) {
+    a_region_number saved = 0;
+    switch_to_file_scope_region(&saved);
+    a_type_ptr array = alloc_type(tk_array);
+    array->variant.array.element_type = const_mptr_type();
+    array->variant.array.number_of_elements = 1;
+    set_type_size(array);
+    a_variable_ptr table = alloc_variable(sc_static);
+    table->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, "__vtbl__9type_info");
+    table->source_corresp.name_linkage = nlk_cpp;
+    table->type = array;
+    table->compiler_generated = 1;
+    a_constant_ptr first = table_entry(0, nullptr);
+    a_constant_ptr init = alloc_constant(ck_aggregate);
+    init->type = array;
+    init->variant.aggregate.first = first;
+    init->variant.aggregate.last = first;
+    table->init_kind = initk_constant;
+    table->initializer.constant = init;
+    add_to_variables_list_of_scope(table, il_header.file_scope);
+    restore_region(saved);
+    type_info_table = table;
+  }
+  mark_as_needed(type_info_table, iek_variable);
+  a_constant_ptr address = alloc_constant(ck_address);
+  make_variable_address_constant(type_info_table, address, true);
+  address->type = pointer_type;
+  return address;
+}
+
 an_expr_node_ptr construction_table_stores(an_expr_node_ptr address, a_type_ptr class_type, a_type_ptr base) {
   class_type = f_skip_typerefs(class_type);
   base = f_skip_typerefs(base);
@@ -910,6 +953,11 @@ an_expr_node_ptr construction_table_stores(an_expr_node_ptr address, a_type_ptr 
   a_base_class_ptr entry = find_base_class(class_type, base);
   if (entry == nullptr)
     return nullptr;
+  // A base whose own non-virtual bases share virtual bases too would have them call its
+  // overriders before it is built: its construction keeps the tables the bases set.
+  for (a_base_class_ptr b = class_supplement(base)->base_classes; b != nullptr; b = b->next)
+    if (!b->is_virtual && f_skip_typerefs(b->type)->variant.class_struct_union.has_virtual_bases)
+      return nullptr;
   prelower_class_type(class_type);
   an_expr_node_ptr all = nullptr;
   for (const a_vptr_site &site : vptr_sites(class_type)) {

@@ -2579,21 +2579,30 @@ void define_implicit_destructor(a_routine_ptr destructor) {
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
     if (b->is_direct && !b->is_virtual)
       bases.push_back(b);
+  // A complete object (flag bit 1) points its virtual bases' table pointers at the tables
+  // of each base's destruction.
+  auto complete_object = [&]() -> an_expr_node_ptr {
+    an_expr_node_ptr bit = make_variable_node(body.self->next);
+    bit->next = make_integer_value_node(2, ik_int);
+    return make_operation_node(eok_and, integer_type(ik_int), bit);
+  };
   for (size_t i = bases.size(); i > 0; --i)
-    if (a_routine_ptr base_destructor = destructor_for_type(bases[i - 1]->type))
+    if (a_routine_ptr base_destructor = destructor_for_type(bases[i - 1]->type)) {
+      if (virtual_bases)
+        if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(object, 0), class_type, bases[i - 1]->type))
+          insert_expression(conditional_void(complete_object(), tables), &location);
       insert_expression(destruction_call(base_destructor, base_address(object, bases[i - 1]), bases[i - 1]->type, 0),
                         &location);
-  // The virtual bases, in reverse order of construction, when the object is complete (flag
-  // bit 1).
+    }
+  // The virtual bases, in reverse order of construction, when the object is complete.
   std::vector<a_base_class_ptr> virtuals = virtual_bases_of(class_type);
   for (size_t i = virtuals.size(); i > 0; --i)
     if (a_routine_ptr base_destructor = destructor_for_type(virtuals[i - 1]->type)) {
       an_expr_node_ptr address = base_subobject_address(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type);
-      an_expr_node_ptr bit = make_variable_node(body.self->next);
-      bit->next = make_integer_value_node(2, ik_int);
-      insert_expression(conditional_void(make_operation_node(eok_and, integer_type(ik_int), bit),
-                                         destruction_call(base_destructor, address, virtuals[i - 1]->type, 0)),
-                        &location);
+      an_expr_node_ptr call = destruction_call(base_destructor, address, virtuals[i - 1]->type, 0);
+      if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type))
+        call = make_comma_node(tables, call);
+      insert_expression(conditional_void(complete_object(), call), &location);
     }
   finish_implicit_body(destructor, &body);
 }
@@ -2730,6 +2739,8 @@ void insert_parts_of_base_construction(a_type_ptr class_type, a_variable_ptr sel
   insert_virtual_base_constructions(
       class_type, complete, hidden,
       [&](a_base_class_ptr base, an_expr_node_ptr address, an_insert_location *inside) {
+        if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(object, 0), class_type, base->type))
+          insert_expression(tables, inside);
         set_base_construction_arguments(base->type, class_type, hidden);
         insert_default_construction(base->type, address, inside);
       },
@@ -2738,6 +2749,8 @@ void insert_parts_of_base_construction(a_type_ptr class_type, a_variable_ptr sel
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
     if (!b->is_direct || b->is_virtual)
       continue;
+    if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(object, 0), class_type, b->type))
+      insert_expression(conditional_void(make_variable_node(complete), tables), location);
     set_base_construction_arguments(b->type, class_type, hidden);
     insert_default_construction(b->type, base_address(object, b), location);
     pending_virtual_base_arguments.clear();
