@@ -124,14 +124,26 @@ void visit_member_routines(a_type_ptr class_type, const std::function<void(a_rou
 // own virtual functions and those its primary bases give it.
 void collect_overriders(a_type_ptr class_type, std::vector<a_routine_ptr> &table) {
   a_class_type_supplement_ptr extra = class_supplement(class_type);
-  if (extra->primary_base != nullptr)
-    collect_overriders(f_skip_typerefs(extra->primary_base->type), table);
+  a_type_ptr primary = extra->primary_base != nullptr ? f_skip_typerefs(extra->primary_base->type) : nullptr;
+  if (primary != nullptr)
+    collect_overriders(primary, table);
+  size_t inherited = table.size();
   if (table.size() < extra->virtual_function_count + 1)
     table.resize(extra->virtual_function_count + 1, nullptr);
   visit_member_routines(class_type, [&](a_routine_ptr r) {
-    if (r->is_virtual && r->source_corresp.parent == class_type && r->virtual_function_index != 0 &&
-        r->virtual_function_index < table.size())
-      table[r->virtual_function_index] = r;
+    if (!r->is_virtual || r->source_corresp.parent != class_type || r->virtual_function_index == 0 ||
+        r->virtual_function_index >= table.size())
+      return;
+    // An overrider of a function of another base may carry that base's index, which the
+    // primary base gives to a function it does not override: that entry stays.
+    a_routine_ptr &entry = table[r->virtual_function_index];
+    if (r->virtual_function_index < inherited && entry != nullptr && primary != nullptr) {
+      a_vptr_site site{primary, 0, 0, ""};
+      a_targ_size_t unused = 0;
+      if (final_overrider(class_type, site, entry, &unused) != r)
+        return;
+    }
+    entry = r;
   });
 }
 

@@ -1573,7 +1573,7 @@ a_statement_ptr block_of(a_statement_ptr first, const a_source_position &positio
 
 // A condition that declares an object with a destructor: the statement becomes a block that
 // builds the object, tests it and destroys it when the statement ends. A loop builds it at
-// each test in a block of its own, which ends with the iteration (after the increment of a
+// each test in a block of its own, which ends with the iteration (before the increment of a
 // for loop) or by a jump past the loop when the test fails.
 a_boolean condition_declaration_becomes_block(a_statement_ptr s) {
   if (s->kind != stmk_if && s->kind != stmk_while && s->kind != stmk_for && s->kind != stmk_switch)
@@ -1594,7 +1594,7 @@ a_boolean condition_declaration_becomes_block(a_statement_ptr s) {
     s->variant.block.statements = init;
     return true;
   }
-  // A loop: "loop { T x = ...; if (test) { body; increment; } else goto exit; } exit:".
+  // A loop: "loop { T x = ...; if (test) body else goto exit; } exit:".
   a_label_ptr exit = alloc_label();
   exit->label_flags = 1;
   an_il_scope_ptr routine_scope = nullptr;
@@ -1608,20 +1608,6 @@ a_boolean condition_declaration_becomes_block(a_statement_ptr s) {
   a_statement_ptr leave = statement_of_kind(stmk_goto, position);
   leave->variant.goto_stmt.label = exit;
   a_statement_ptr body = s->kind == stmk_while ? s->variant.loop.body : s->variant.for_loop.body;
-  if (s->kind == stmk_for) {
-    a_for_loop_supplement_ptr extra = s->variant.for_loop.extra_info;
-    if (extra != nullptr && extra->increment != nullptr) {
-      a_statement_ptr step = statement_of_kind(stmk_expr, position);
-      step->expr = extra->increment;
-      extra->increment = nullptr;
-      if (body != nullptr) {
-        body->next = step;
-        body = block_of(body, position);
-      } else {
-        body = step;
-      }
-    }
-  }
   a_statement_ptr test_statement = statement_of_kind(stmk_if, position);
   test_statement->expr = test;
   test_statement->variant.if_stmt.then_statement = body;
