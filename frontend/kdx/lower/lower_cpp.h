@@ -44,13 +44,16 @@ struct an_insert_location;
 void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type, an_insert_location *location);
 an_expr_node_ptr vptr_initialization_expr(an_expr_node_ptr address, a_type_ptr class_type);
 a_boolean construction_is_implicit(a_type_ptr type);
-// The table pointers of the class's own part only (not of its virtual bases), without the
-// virtual-base pointers: what a constructor or destructor of a base subobject may set.
-// The stores that point the table pointers of the virtual bases that a base of the class
-// shares with a complete object at the tables of the base's construction; null when none.
 // The address of the table of the type-information records' class, of the pointer type.
 a_constant_ptr type_info_table_address(a_type_ptr pointer_type);
-an_expr_node_ptr construction_table_stores(an_expr_node_ptr address, a_type_ptr class_type, a_type_ptr base);
+// The stores that point the table pointers of the virtual bases that a base of the class
+// shares at the tables of the base's construction (a complete object of the class), or at the
+// virtual bases' own tables (an object that is not complete, or a base whose own bases share
+// virtual bases); null when none.
+an_expr_node_ptr construction_table_stores(an_expr_node_ptr address, a_type_ptr class_type, a_type_ptr base,
+                                           a_boolean complete);
+// The table pointers of the class's own part only (not of its virtual bases), without the
+// virtual-base pointers: what a constructor or destructor of a base subobject may set.
 void insert_own_part_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type,
                                           an_insert_location *location);
 

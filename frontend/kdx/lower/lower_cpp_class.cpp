@@ -957,7 +957,8 @@ a_constant_ptr type_info_table_address(a_type_ptr pointer_type) {
   return address;
 }
 
-an_expr_node_ptr construction_table_stores(an_expr_node_ptr address, a_type_ptr class_type, a_type_ptr base) {
+an_expr_node_ptr construction_table_stores(an_expr_node_ptr address, a_type_ptr class_type, a_type_ptr base,
+                                           a_boolean complete) {
   class_type = f_skip_typerefs(class_type);
   base = f_skip_typerefs(base);
   if (!base->variant.class_struct_union.has_virtual_bases)
@@ -966,28 +967,55 @@ an_expr_node_ptr construction_table_stores(an_expr_node_ptr address, a_type_ptr 
   if (entry == nullptr)
     return nullptr;
   // A base whose own non-virtual bases share virtual bases too would have them call its
-  // overriders before it is built: its construction keeps the tables the bases set.
+  // overriders before it is built: like a base of an object that is not complete (whose
+  // layout is not this class's), it gets the virtual bases' own tables.
+  a_boolean own_tables = !complete;
   for (a_base_class_ptr b = class_supplement(base)->base_classes; b != nullptr; b = b->next)
     if (!b->is_virtual && f_skip_typerefs(b->type)->variant.class_struct_union.has_virtual_bases)
-      return nullptr;
+      own_tables = true;
   prelower_class_type(class_type);
   an_expr_node_ptr all = nullptr;
   for (const a_vptr_site &site : vptr_sites(class_type)) {
     // Only the table pointers of virtual bases the base shares with the complete object.
-    a_boolean shared = false;
-    for (a_base_class_ptr b = class_supplement(class_type)->base_classes; b != nullptr && !shared; b = b->next) {
+    a_base_class_ptr shared = nullptr;
+    for (a_base_class_ptr b = class_supplement(class_type)->base_classes; b != nullptr && shared == nullptr;
+         b = b->next) {
       if (!b->is_virtual || f_skip_typerefs(b->type) == base)
         continue;
       a_base_class_ptr in_base = find_base_class(base, b->type);
       a_class_type_supplement_ptr vb = class_supplement(f_skip_typerefs(b->type));
-      shared = in_base != nullptr && in_base->is_virtual && vb != nullptr && site.vptr_offset >= b->offset &&
-               site.vptr_offset < b->offset + vb->non_virtual_size;
+      if (in_base != nullptr && in_base->is_virtual && vb != nullptr && site.vptr_offset >= b->offset &&
+          site.vptr_offset < b->offset + vb->non_virtual_size)
+        shared = b;
     }
-    if (!shared)
+    if (shared == nullptr)
       continue;
-    a_variable_ptr table = construction_table(class_type, base, entry->offset, site);
-    an_expr_node_ptr store = make_store(address, (long long)site.vptr_offset, vptr_type(),
-                                        make_cast_node(make_variable_address_node(table), vptr_type()));
+    an_expr_node_ptr store = nullptr;
+    if (own_tables) {
+      // The table of the virtual base's own class, reached through its pointer: right in any
+      // layout when that class has no virtual bases of its own.
+      a_type_ptr virtual_base = f_skip_typerefs(shared->type);
+      if (virtual_base->variant.class_struct_union.has_virtual_bases)
+        continue;
+      prelower_class_type(virtual_base);
+      auto found = class_tables.find(virtual_base);
+      if (found == class_tables.end())
+        continue;
+      a_targ_size_t within = site.vptr_offset - shared->offset;
+      a_variable_ptr table = nullptr;
+      for (const auto &t : found->second)
+        if (t.first == within)
+          table = t.second;
+      if (table == nullptr)
+        continue;
+      an_expr_node_ptr reached = base_subobject_address(copy_expr_tree(address, 0), class_type, virtual_base);
+      store = make_store(reached, (long long)within, vptr_type(),
+                         make_cast_node(make_variable_address_node(table), vptr_type()));
+    } else {
+      a_variable_ptr table = construction_table(class_type, base, entry->offset, site);
+      store = make_store(address, (long long)site.vptr_offset, vptr_type(),
+                         make_cast_node(make_variable_address_node(table), vptr_type()));
+    }
     all = all == nullptr ? store : make_comma_node(all, store);
   }
   return all;

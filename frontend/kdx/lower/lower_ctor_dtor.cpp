@@ -1876,6 +1876,19 @@ an_expr_node_ptr choose_void(an_expr_node_ptr condition, an_expr_node_ptr yes, a
   return make_operation_node(eok_question, void_type(), condition);
 }
 
+// The table stores for a base of a complete object or, when the condition is false, of one
+// that is not complete; null when neither has any.
+an_expr_node_ptr either_tables(an_expr_node_ptr condition, an_expr_node_ptr address, a_type_ptr class_type,
+                               a_type_ptr base) {
+  an_expr_node_ptr complete = construction_table_stores(copy_expr_tree(address, 0), class_type, base, true);
+  an_expr_node_ptr part = construction_table_stores(copy_expr_tree(address, 0), class_type, base, false);
+  if (complete == nullptr && part == nullptr)
+    return nullptr;
+  if (complete == nullptr)
+    complete = make_integer_value_node(0, ik_int);
+  return choose_void(condition, complete, part);
+}
+
 } // namespace
 
 // A destructor of a base subobject with virtual bases leaves them to the complete object:
@@ -2043,7 +2056,7 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
     insert_virtual_base_constructions(
         class_type, complete, hidden,
         [&](a_base_class_ptr base, an_expr_node_ptr address, an_insert_location *inside) {
-          if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(self, 0), class_type, base->type))
+          if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(self, 0), class_type, base->type, true))
             insert_expression(tables, inside);
           a_ctor_init_ptr item = nullptr;
           for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr && item == nullptr; c = c->next)
@@ -2082,8 +2095,8 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
     curr_lowering_position = c->position;
     // A complete object's virtual bases call this base's overriders while it is built.
     if (complete != nullptr)
-      if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(self, 0), class_type, base->type))
-        insert_expression(conditional_void(make_variable_node(complete), tables), location);
+      if (an_expr_node_ptr tables = either_tables(make_variable_node(complete), self, class_type, base->type))
+        insert_expression(tables, location);
     if (f_skip_typerefs(base->type)->variant.class_struct_union.has_virtual_bases &&
         builds_parts_in_place(c->initializer, base->type, source)) {
       insert_construction(c->initializer, base_address(self, base), nullptr, location);
@@ -2222,15 +2235,14 @@ void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_
       return make_operation_node(eok_and, integer_type(ik_int), bit);
     };
     // A complete object's virtual bases call a base's overriders while it is destroyed.
-    an_expr_node_ptr tables =
-        c->kind != 2 ? construction_table_stores(copy_expr_tree(self, 0), type_pointed_to(object->type), type)
-                     : nullptr;
+    a_type_ptr class_type = type_pointed_to(object->type);
     if (c->kind == 0) {
-      if (tables != nullptr)
+      if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(self, 0), class_type, type, true))
         call = make_comma_node(tables, call);
       call = conditional_void(complete_object(), call);
-    } else if (tables != nullptr) {
-      insert_expression(conditional_void(complete_object(), tables), location);
+    } else if (c->kind == 1 && f_skip_typerefs(class_type)->variant.class_struct_union.has_virtual_bases) {
+      if (an_expr_node_ptr tables = either_tables(complete_object(), self, class_type, type))
+        insert_expression(tables, location);
     }
     insert_expression(call, location);
   }
@@ -2575,8 +2587,8 @@ void define_implicit_destructor(a_routine_ptr destructor) {
   for (size_t i = bases.size(); i > 0; --i)
     if (a_routine_ptr base_destructor = destructor_for_type(bases[i - 1]->type)) {
       if (virtual_bases)
-        if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(object, 0), class_type, bases[i - 1]->type))
-          insert_expression(conditional_void(complete_object(), tables), &location);
+        if (an_expr_node_ptr tables = either_tables(complete_object(), object, class_type, bases[i - 1]->type))
+          insert_expression(tables, &location);
       insert_expression(destruction_call(base_destructor, base_address(object, bases[i - 1]), bases[i - 1]->type, 0),
                         &location);
     }
@@ -2586,7 +2598,8 @@ void define_implicit_destructor(a_routine_ptr destructor) {
     if (a_routine_ptr base_destructor = destructor_for_type(virtuals[i - 1]->type)) {
       an_expr_node_ptr address = base_subobject_address(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type);
       an_expr_node_ptr call = destruction_call(base_destructor, address, virtuals[i - 1]->type, 0);
-      if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type))
+      if (an_expr_node_ptr tables =
+              construction_table_stores(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type, true))
         call = make_comma_node(tables, call);
       insert_expression(conditional_void(complete_object(), call), &location);
     }
@@ -2725,7 +2738,7 @@ void insert_parts_of_base_construction(a_type_ptr class_type, a_variable_ptr sel
   insert_virtual_base_constructions(
       class_type, complete, hidden,
       [&](a_base_class_ptr base, an_expr_node_ptr address, an_insert_location *inside) {
-        if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(object, 0), class_type, base->type))
+        if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(object, 0), class_type, base->type, true))
           insert_expression(tables, inside);
         set_base_construction_arguments(base->type, class_type, hidden);
         insert_default_construction(base->type, address, inside);
@@ -2735,8 +2748,8 @@ void insert_parts_of_base_construction(a_type_ptr class_type, a_variable_ptr sel
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
     if (!b->is_direct || b->is_virtual)
       continue;
-    if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(object, 0), class_type, b->type))
-      insert_expression(conditional_void(make_variable_node(complete), tables), location);
+    if (an_expr_node_ptr tables = either_tables(make_variable_node(complete), object, class_type, b->type))
+      insert_expression(tables, location);
     set_base_construction_arguments(b->type, class_type, hidden);
     insert_default_construction(b->type, base_address(object, b), location);
     pending_virtual_base_arguments.clear();
