@@ -75,4 +75,18 @@ TEST(CxxConditionRuns, AnExceptionFromTheBodyDestroysTheConditionObject) {
   expect_cpp_program_runs_as_gpp(thrown, " --exceptions", "throws out of an if and a loop body");
 }
 
+// A switch on a class object converts it through its conversion function to an integral
+// type (g++ accepts the same); without one it is refused with 847.
+TEST(CxxConditionRuns, SwitchesOnClassObjectsGoThroughTheirConversionFunction) {
+  expect_cpp_snippet("a class without a conversion function",
+                     "struct N { int v; };\n"
+                     "int f(N n) { switch (n) { case 1: return 1; } return 0; }\n",
+                     "t.cpp(2):E0520847:Expression must have integral or enum type\n", 2);
+  const char *converted = "struct L { operator long() const { return 2; } };\n"
+                          "int g(L l) { switch (L k = l) { case 2: return 1; } switch (l) { default: return 0; } }\n";
+  expect_cpp_snippet("a conversion to long, in a declaration and an expression", converted, "", 0);
+  if (gpp_installed())
+    EXPECT_TRUE(gpp_accepts(converted));
+}
+
 } // namespace

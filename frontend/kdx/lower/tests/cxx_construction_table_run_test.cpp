@@ -90,4 +90,29 @@ TEST(CxxConstructionTableRuns, OverridersOfAFunctionOfAnotherBaseAreCalledThroug
   expect_cpp_program_runs_as_gpp(overriders, "", "overriders of functions of a virtual base beside a primary base's own");
 }
 
+// A class whose bases share a virtual base, itself a base of the complete object: the
+// virtual base's calls never reach a class already destroyed; a constructor that throws.
+TEST(CxxConstructionTableRuns, BasesWhoseOwnBasesShareVirtualBasesNeverReachDestroyedClasses) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *nested =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "struct Device { int addr; Device(int a) : addr(a) { printf(\"Device %d\\n\", a); } virtual ~Device() { printf(\"~Device %d\\n\", addr); } virtual int read() { return addr; } virtual const char *kind() const { return \"dev\"; } };\n"
+    "struct Readable : virtual Device { Readable() : Device(0) { printf(\"Readable sees %s\\n\", kind()); } ~Readable() { printf(\"~Readable sees %s\\n\", kind()); } int read() { return 10 + addr; } };\n"
+    "struct Writable : virtual Device { int written; Writable() : Device(0), written(0) { printf(\"Writable sees %s %d\\n\", kind(), read()); } ~Writable() { printf(\"~Writable sees %d\\n\", read()); } virtual void write(int v) { written += v; } const char *kind() const { return \"writable\"; } };\n"
+    "struct Port : Readable, Writable { Port(int a) : Device(a) { printf(\"Port %d\\n\", read()); } ~Port() { printf(\"~Port\\n\"); } const char *kind() const { return \"port\"; } int read() { return 100 + addr + written; } };\n"
+    "struct Busy { int n; };\n"
+    "struct Uart : Port { int baud; Uart(int a, int b) : Device(a), Port(a), baud(b) { if (b == 0) throw Busy(); printf(\"Uart %d\\n\", baud); } ~Uart() { printf(\"~Uart\\n\"); } };\n"
+    "int use(Device &d) { return d.read(); }\n"
+    "int main() {\n"
+    "  { Port p(3); p.write(4); printf(\"%d %s\\n\", use(p), p.kind()); Writable &w = p; w.write(1); printf(\"%d\\n\", w.read()); }\n"
+    "  printf(\"--\\n\");\n"
+    "  try { Uart u(5, 9600); printf(\"%d\\n\", use(u)); Uart v(6, 0); printf(\"unreached\\n\"); } catch (Busy &) { printf(\"busy\\n\"); }\n"
+    "  printf(\"--\\n\");\n"
+    "  Device *d = new Port(7); printf(\"%d %s\\n\", d->read(), d->kind()); delete d;\n"
+    "  return 0;\n"
+    "}\n";
+  expect_cpp_program_runs_as_gpp(nested, " --exceptions", "a port of two interfaces inside a UART");
+}
+
 } // namespace
