@@ -16,6 +16,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "struct_body.h"
+#include "symbol_tbl.h"
 #include "walk_entry.h"
 #include "lower_cpp.h"
 #include "trans_unit.h"
@@ -122,11 +123,18 @@ void visit_member_routines(a_type_ptr class_type, const std::function<void(a_rou
 
 // The routine each virtual-function index of the class calls, index 0 unused: the class's
 // own virtual functions and those its primary bases give it.
+// Whether two virtual functions have one name (destructors count as one).
+a_boolean same_function_name(a_routine_ptr a, a_routine_ptr b) {
+  if (a->special_kind == 2 || b->special_kind == 2)
+    return a->special_kind == b->special_kind;
+  a_symbol_ptr sa = a->source_corresp.symbol, sb = b->source_corresp.symbol;
+  return sa != nullptr && sb != nullptr && sa->header == sb->header;
+}
+
 void collect_overriders(a_type_ptr class_type, std::vector<a_routine_ptr> &table) {
   a_class_type_supplement_ptr extra = class_supplement(class_type);
-  a_type_ptr primary = extra->primary_base != nullptr ? f_skip_typerefs(extra->primary_base->type) : nullptr;
-  if (primary != nullptr)
-    collect_overriders(primary, table);
+  if (extra->primary_base != nullptr)
+    collect_overriders(f_skip_typerefs(extra->primary_base->type), table);
   size_t inherited = table.size();
   if (table.size() < extra->virtual_function_count + 1)
     table.resize(extra->virtual_function_count + 1, nullptr);
@@ -137,12 +145,8 @@ void collect_overriders(a_type_ptr class_type, std::vector<a_routine_ptr> &table
     // An overrider of a function of another base may carry that base's index, which the
     // primary base gives to a function it does not override: that entry stays.
     a_routine_ptr &entry = table[r->virtual_function_index];
-    if (r->virtual_function_index < inherited && entry != nullptr && primary != nullptr) {
-      a_vptr_site site{primary, 0, 0, ""};
-      a_targ_size_t unused = 0;
-      if (final_overrider(class_type, site, entry, &unused) != r)
-        return;
-    }
+    if (r->virtual_function_index < inherited && entry != nullptr && !same_function_name(entry, r))
+      return;
     entry = r;
   });
 }
