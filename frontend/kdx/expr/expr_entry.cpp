@@ -14,6 +14,7 @@
 #include "symbol_ref.h"
 #include "symbol_tbl.h"
 #include "operand_conv.h"
+#include "overload.h"
 #include "token_cache.h"
 #include "types.h"
 
@@ -213,6 +214,13 @@ an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_s
   return node;
 }
 
+// A switch on a class object goes through its conversion function to an integral type;
+// without one the integral check reports the operand.
+static void convert_class_switch_operand(an_operand *operand) {
+  if (language_mode == lm_cplusplus && operand->kind != opk_error && is_class_struct_union_type(operand->type))
+    convert_from_class_by_user_conversion(operand, integer_type(ik_int), true);
+}
+
 an_expr_node_ptr scan_switch_expression(a_boolean is_switch) {
   an_expr_stack_entry entry;
   push_expr_stack(eck_evaluated, &entry, false, false);
@@ -223,6 +231,8 @@ an_expr_node_ptr scan_switch_expression(a_boolean is_switch) {
   if (is_switch && operand.kind != opk_error)
     check_misra_boolean_switch_expression(&operand);
   do_operand_default_conversions(&operand);
+  if (is_switch)
+    convert_class_switch_operand(&operand);
   if (check_integral_operand(&operand))
     promote_integral_operand(&operand);
   check_misra2012_full_expression(&operand, false);
@@ -267,6 +277,7 @@ an_expr_node_ptr condition_variable_value(a_variable_ptr variable, a_boolean is_
   }
   do_operand_default_conversions(&operand);
   if (is_switch) {
+    convert_class_switch_operand(&operand);
     if (check_integral_operand(&operand))
       promote_integral_operand(&operand);
   } else {

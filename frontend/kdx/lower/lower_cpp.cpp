@@ -443,6 +443,10 @@ void lower_cpp_statement(a_statement_ptr s) {
   curr_lowering_position = s->position;
   if (lower_construction_statement(s))
     return;
+  if (condition_declaration_becomes_block(s)) {
+    lower_cpp_statement(s);
+    return;
+  }
   if (s->kind == stmk_return)
     elide_conditional_temporaries(s->expr);
   if (s->kind != stmk_switch)

@@ -44,6 +44,14 @@ struct an_insert_location;
 void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type, an_insert_location *location);
 an_expr_node_ptr vptr_initialization_expr(an_expr_node_ptr address, a_type_ptr class_type);
 a_boolean construction_is_implicit(a_type_ptr type);
+// The address of the table of the type-information records' class, of the pointer type.
+a_constant_ptr type_info_table_address(a_type_ptr pointer_type);
+// The stores that point the table pointers of the virtual bases that a base of the class
+// shares at the tables of the base's construction (a complete object of the class), or at the
+// virtual bases' own tables (an object that is not complete, or a base whose own bases share
+// virtual bases); null when none.
+an_expr_node_ptr construction_table_stores(an_expr_node_ptr address, a_type_ptr class_type, a_type_ptr base,
+                                           a_boolean complete);
 // The table pointers of the class's own part only (not of its virtual bases), without the
 // virtual-base pointers: what a constructor or destructor of a base subobject may set.
 void insert_own_part_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type,
@@ -101,6 +109,7 @@ void lower_eh_set_up_for_unit();
 void lower_cpp_initialization_end_of_unit();
 a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used);
 a_boolean lower_construction_statement(a_statement_ptr statement);
+a_boolean condition_declaration_becomes_block(a_statement_ptr s);
 a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scope_ptr body);
 void lower_eh_epilogue(an_il_scope_ptr body);
 void lower_throw_list(an_il_scope_ptr body);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "struct_body.h"
+#include "symbol_tbl.h"
 #include "walk_entry.h"
 #include "lower_cpp.h"
 #include "trans_unit.h"
@@ -121,16 +123,31 @@ void visit_member_routines(a_type_ptr class_type, const std::function<void(a_rou
 
 // The routine each virtual-function index of the class calls, index 0 unused: the class's
 // own virtual functions and those its primary bases give it.
+// Whether two virtual functions have one name (destructors count as one).
+a_boolean same_function_name(a_routine_ptr a, a_routine_ptr b) {
+  if (a->special_kind == 2 || b->special_kind == 2)
+    return a->special_kind == b->special_kind;
+  a_symbol_ptr sa = a->source_corresp.symbol, sb = b->source_corresp.symbol;
+  return sa != nullptr && sb != nullptr && sa->header == sb->header;
+}
+
 void collect_overriders(a_type_ptr class_type, std::vector<a_routine_ptr> &table) {
   a_class_type_supplement_ptr extra = class_supplement(class_type);
   if (extra->primary_base != nullptr)
     collect_overriders(f_skip_typerefs(extra->primary_base->type), table);
+  size_t inherited = table.size();
   if (table.size() < extra->virtual_function_count + 1)
     table.resize(extra->virtual_function_count + 1, nullptr);
   visit_member_routines(class_type, [&](a_routine_ptr r) {
-    if (r->is_virtual && r->source_corresp.parent == class_type && r->virtual_function_index != 0 &&
-        r->virtual_function_index < table.size())
-      table[r->virtual_function_index] = r;
+    if (!r->is_virtual || r->source_corresp.parent != class_type || r->virtual_function_index == 0 ||
+        r->virtual_function_index >= table.size())
+      return;
+    // An overrider of a function of another base may carry that base's index, which the
+    // primary base gives to a function it does not override: that entry stays.
+    a_routine_ptr &entry = table[r->virtual_function_index];
+    if (r->virtual_function_index < inherited && entry != nullptr && !same_function_name(entry, r))
+      return;
+    entry = r;
   });
 }
 
@@ -261,6 +278,10 @@ a_routine_ptr covariant_thunk(a_routine_ptr declared, a_routine_ptr overrider) {
 // the subobject's class, with the distance from the table pointer to the object the overrider
 // takes.
 std::unordered_map<a_type_ptr, std::vector<std::pair<a_targ_size_t, a_variable_ptr>>> class_tables;
+// The table of the type-information records' class.
+a_variable_ptr type_info_table;
+// Construction tables, by complete class, base under construction and table pointer.
+std::map<std::tuple<a_type_ptr, a_type_ptr, a_targ_size_t>, a_variable_ptr> construction_tables;
 
 // The class's first virtual member function that is neither pure nor inline: the unit that
 // defines it defines the class's tables.
@@ -472,6 +493,8 @@ void lower_class_type(a_type_ptr class_type) {
 }
 
 void lower_classes_unit_init() {
+  construction_tables.clear();
+  type_info_table = nullptr;
   prelowered_classes.clear();
   class_tables.clear();
   covariant_thunks.clear();
@@ -610,10 +633,37 @@ a_table_entry_reach reach_table_entry(an_expr_node_ptr object, a_routine_ptr rou
   if (own_class == nullptr || !class_is_dynamic(own_class) || !class_is_same_or_derived(object_class, own_class))
     internal_error(message);
   prelower_class_type(own_class);
+  long long index = (long long)routine->virtual_function_index;
+  // An overrider of a function that a non-primary base (a virtual one among them) declares
+  // has no entry of its own in its class's table: the call goes through that base's.
+  std::vector<a_routine_ptr> own(1, nullptr);
+  collect_overriders(own_class, own);
+  if (index <= 0 || (size_t)index >= own.size() || own[(size_t)index] != routine) {
+    a_boolean found = false;
+    for (a_base_class_ptr b = class_supplement(own_class)->base_classes; b != nullptr && !found; b = b->next) {
+      a_type_ptr base = f_skip_typerefs(b->type);
+      if (!class_is_dynamic(base))
+        continue;
+      prelower_class_type(base);
+      std::vector<a_routine_ptr> entries(1, nullptr);
+      collect_overriders(base, entries);
+      for (size_t i = 1; i < entries.size() && !found; ++i) {
+        if (entries[i] == nullptr)
+          continue;
+        a_vptr_site site{base, 0, 0, ""};
+        a_targ_size_t unused = 0;
+        if (final_overrider(own_class, site, entries[i], &unused) == routine) {
+          own_class = base;
+          index = (long long)i;
+          found = true;
+        }
+      }
+    }
+  }
   a_table_entry_reach reach;
   reach.own_pointer = make_pointer_type(own_class, 0);
   reach.vptr_offset = (long long)class_supplement(own_class)->virtual_function_info_offset;
-  reach.index = (long long)routine->virtual_function_index;
+  reach.index = index;
   an_expr_node_ptr reached =
       base_subobject_address(make_cast_node(object, make_pointer_type(object_class, 0)), object_class, own_class);
   reach.t = reusable_temporary(reach.own_pointer);
@@ -790,6 +840,189 @@ void insert_own_part_vptr_initializations(an_expr_node_ptr address, a_type_ptr c
   collect_vptr_stores(address, class_type, stores, true);
   for (an_expr_node_ptr store : stores)
     insert_store(store, location);
+}
+
+namespace {
+
+// The offset in a complete object of the class of the subobject whose address the overrider
+// takes, when the overrider was chosen for the base at base_offset; `offset` is what
+// final_overrider gave for the base.
+a_targ_size_t construction_overrider_offset(a_type_ptr complete, a_type_ptr base, a_targ_size_t base_offset,
+                                            const a_vptr_site &site, a_routine_ptr overrider, a_targ_size_t offset) {
+  a_type_ptr chosen = f_skip_typerefs(static_cast<a_type_ptr>(overrider->source_corresp.parent));
+  if (chosen == base)
+    return base_offset;
+  if (class_is_same_or_derived(site.subobject_class, chosen))
+    return offset;
+  a_base_class_ptr in_base = find_base_class(base, chosen);
+  if (in_base == nullptr || !in_base->is_virtual)
+    return base_offset + (in_base != nullptr ? in_base->offset : 0);
+  a_base_class_ptr in_complete = find_base_class(complete, chosen);
+  return in_complete != nullptr ? in_complete->offset : offset;
+}
+
+// The table that a virtual base's table pointer holds while the base at base_offset of a
+// complete object of the class is built or destroyed: the overriders as that base sees them,
+// each taking the subobject it has in the complete object. Static, one per unit.
+a_variable_ptr construction_table(a_type_ptr complete, a_type_ptr base, a_targ_size_t base_offset,
+                                  const a_vptr_site &site) {
+  auto key = std::make_tuple(complete, base, site.vptr_offset);
+  auto found = construction_tables.find(key);
+  if (found != construction_tables.end())
+    return found->second;
+  std::vector<a_routine_ptr> overriders(1, nullptr);
+  collect_overriders(site.subobject_class, overriders);
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = const_mptr_type();
+  array->variant.array.number_of_elements = overriders.size();
+  set_type_size(array);
+  a_variable_ptr table = alloc_variable(sc_static);
+  std::string name = "__ctbl__" + std::to_string(construction_tables.size() + 1) + "__" +
+                     mangled_type_encoding(complete) + "__" + mangled_type_encoding(base);
+  table->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
+  table->source_corresp.name_linkage = nlk_cpp;
+  table->type = array;
+  table->compiler_generated = 1;
+  a_variable_ptr type_info = rtti ? class_type_info_variable(base) : nullptr;
+  a_constant_ptr first = table_entry((long long)site.vptr_offset - (long long)base_offset, nullptr, type_info);
+  a_constant_ptr last = first;
+  for (size_t index = 1; index < overriders.size(); ++index) {
+    a_routine_ptr r = overriders[index];
+    a_targ_size_t taken_at = site.vptr_offset;
+    if (r != nullptr) {
+      a_routine_ptr declared = r;
+      a_targ_size_t offset = site.vptr_offset;
+      r = final_overrider(base, site, r, &offset);
+      taken_at = construction_overrider_offset(complete, base, base_offset, site, r, offset);
+      if (r->covariant_return && !r->is_pure_virtual && !covariant_result_needs_no_adjustment(declared, r))
+        r = covariant_thunk(declared, r);
+    }
+    if (r == nullptr || r->is_pure_virtual) {
+      r = pure_virtual_called();
+      taken_at = site.vptr_offset;
+    }
+    last->next = table_entry((long long)taken_at - (long long)site.vptr_offset, r);
+    last = last->next;
+  }
+  a_constant_ptr init = alloc_constant(ck_aggregate);
+  init->type = array;
+  init->variant.aggregate.first = first;
+  init->variant.aggregate.last = last;
+  table->init_kind = initk_constant;
+  table->initializer.constant = init;
+  add_to_variables_list_of_scope(table, il_header.file_scope);
+  restore_region(saved);
+  mark_as_needed(table, iek_variable);
+  construction_tables[key] = table;
+  return table;
+}
+
+} // namespace
+
+// The table that the table pointer of every type-information record holds: that of the
+// class of the records (named as the standard's type_info), made once per unit. The class has
+// no virtual function of its own: entry 0 alone.
+a_constant_ptr type_info_table_address(a_type_ptr pointer_type) {
+  if (type_info_table == nullptr) {
+    const char *name = "__vtbl__9type_info";
+    for (a_variable_ptr v = il_header.file_scope->variables; v != nullptr && type_info_table == nullptr; v = v->next)
+      if (v->source_corresp.name != nullptr && std::strcmp(v->source_corresp.name, name) == 0)
+        type_info_table = v;
+  }
+  if (type_info_table == nullptr) {
+    a_region_number saved = 0;
+    switch_to_file_scope_region(&saved);
+    a_type_ptr array = alloc_type(tk_array);
+    array->variant.array.element_type = const_mptr_type();
+    array->variant.array.number_of_elements = 1;
+    set_type_size(array);
+    a_variable_ptr table = alloc_variable(sc_static);
+    table->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, "__vtbl__9type_info");
+    table->source_corresp.name_linkage = nlk_cpp;
+    table->type = array;
+    table->compiler_generated = 1;
+    a_constant_ptr first = table_entry(0, nullptr);
+    a_constant_ptr init = alloc_constant(ck_aggregate);
+    init->type = array;
+    init->variant.aggregate.first = first;
+    init->variant.aggregate.last = first;
+    table->init_kind = initk_constant;
+    table->initializer.constant = init;
+    add_to_variables_list_of_scope(table, il_header.file_scope);
+    restore_region(saved);
+    type_info_table = table;
+  }
+  mark_as_needed(type_info_table, iek_variable);
+  a_constant_ptr address = alloc_constant(ck_address);
+  make_variable_address_constant(type_info_table, address, true);
+  address->type = pointer_type;
+  return address;
+}
+
+an_expr_node_ptr construction_table_stores(an_expr_node_ptr address, a_type_ptr class_type, a_type_ptr base,
+                                           a_boolean complete) {
+  class_type = f_skip_typerefs(class_type);
+  base = f_skip_typerefs(base);
+  if (!base->variant.class_struct_union.has_virtual_bases)
+    return nullptr;
+  a_base_class_ptr entry = find_base_class(class_type, base);
+  if (entry == nullptr)
+    return nullptr;
+  // A base whose own non-virtual bases share virtual bases too would have them call its
+  // overriders before it is built: like a base of an object that is not complete (whose
+  // layout is not this class's), it gets the virtual bases' own tables.
+  a_boolean own_tables = !complete;
+  for (a_base_class_ptr b = class_supplement(base)->base_classes; b != nullptr; b = b->next)
+    if (!b->is_virtual && f_skip_typerefs(b->type)->variant.class_struct_union.has_virtual_bases)
+      own_tables = true;
+  prelower_class_type(class_type);
+  an_expr_node_ptr all = nullptr;
+  for (const a_vptr_site &site : vptr_sites(class_type)) {
+    // Only the table pointers of virtual bases the base shares with the complete object.
+    a_base_class_ptr shared = nullptr;
+    for (a_base_class_ptr b = class_supplement(class_type)->base_classes; b != nullptr && shared == nullptr;
+         b = b->next) {
+      if (!b->is_virtual || f_skip_typerefs(b->type) == base)
+        continue;
+      a_base_class_ptr in_base = find_base_class(base, b->type);
+      a_class_type_supplement_ptr vb = class_supplement(f_skip_typerefs(b->type));
+      if (in_base != nullptr && in_base->is_virtual && vb != nullptr && site.vptr_offset >= b->offset &&
+          site.vptr_offset < b->offset + vb->non_virtual_size)
+        shared = b;
+    }
+    if (shared == nullptr)
+      continue;
+    an_expr_node_ptr store = nullptr;
+    if (own_tables) {
+      // The table of the virtual base's own class, reached through its pointer: right in any
+      // layout when that class has no virtual bases of its own.
+      a_type_ptr virtual_base = f_skip_typerefs(shared->type);
+      if (virtual_base->variant.class_struct_union.has_virtual_bases)
+        continue;
+      prelower_class_type(virtual_base);
+      auto found = class_tables.find(virtual_base);
+      if (found == class_tables.end())
+        continue;
+      a_targ_size_t within = site.vptr_offset - shared->offset;
+      a_variable_ptr table = nullptr;
+      for (const auto &t : found->second)
+        if (t.first == within)
+          table = t.second;
+      if (table == nullptr)
+        continue;
+      an_expr_node_ptr reached = base_subobject_address(copy_expr_tree(address, 0), class_type, virtual_base);
+      store = make_store(reached, (long long)within, vptr_type(),
+                         make_cast_node(make_variable_address_node(table), vptr_type()));
+    } else {
+      a_variable_ptr table = construction_table(class_type, base, entry->offset, site);
+      store = make_store(address, (long long)site.vptr_offset, vptr_type(),
+                         make_cast_node(make_variable_address_node(table), vptr_type()));
+    }
+    all = all == nullptr ? store : make_comma_node(all, store);
+  }
+  return all;
 }
 
 // The same stores as one expression; null when the object has no such pointers.

@@ -85,6 +85,9 @@ a_variable_ptr named_return_object;
 std::unordered_map<a_routine_ptr, a_routine_ptr> base_destructors;
 std::vector<a_routine_ptr> implicit_destructors_defined;
 a_routine_ptr array_new_routine;
+a_routine_ptr placement_array_new_routine;
+// "__array_new_prefix_size", the runtime's room for the element count in front of an array.
+a_variable_ptr array_new_prefix_size;
 int element_constructors_made;
 // Whether the parts built in place get cleanup regions (in a body the lowering makes).
 a_boolean parts_get_cleanup_regions;
@@ -283,6 +286,8 @@ void lower_ctor_dtor_unit_init() {
   runtime = a_runtime_routines();
   implicit_destructors_defined.clear();
   array_new_routine = nullptr;
+  placement_array_new_routine = nullptr;
+  array_new_prefix_size = nullptr;
   element_constructors_made = 0;
   cleanup_frames.clear();
   hidden_parameter_counts.clear();
@@ -977,6 +982,20 @@ void lower_jump_destructions(a_statement_ptr statement) {
 
 namespace {
 
+// Whether the routine is a copy constructor of the class, the user's or the compiler's.
+a_boolean is_copy_constructor_of(a_routine_ptr r, a_type_ptr class_type) {
+  if (r->special_kind != 1 || f_skip_typerefs(static_cast<a_type_ptr>(r->source_corresp.parent)) != class_type)
+    return false;
+  a_param_type_ptr source = declared_parameters(r);
+  if (source == nullptr || (!is_pointer_type(source->type) && !is_reference_type(source->type)) ||
+      f_skip_typerefs(type_pointed_to(source->type)) != class_type)
+    return false;
+  for (a_param_type_ptr rest = source->next; rest != nullptr; rest = rest->next)
+    if (!rest->has_default_arg)
+      return false;
+  return true;
+}
+
 // The local object of the class that a returned expression copies, or null.
 a_variable_ptr returned_local_object(an_expr_node_ptr expr, a_type_ptr class_type) {
   while (expr != nullptr && expr->kind == enk_object_lifetime)
@@ -987,7 +1006,7 @@ a_variable_ptr returned_local_object(an_expr_node_ptr expr, a_type_ptr class_typ
         init->variant.constructor.args->next != nullptr)
       return nullptr;
     a_routine_ptr constructor = init->variant.constructor.constructor;
-    if (constructor == nullptr || user_copy_constructor(class_type) != constructor)
+    if (constructor == nullptr || !is_copy_constructor_of(constructor, class_type))
       return nullptr;
     expr = init->variant.constructor.args;
     while (expr->kind == enk_operation && expr->variant.operation.operands != nullptr &&
@@ -1251,23 +1270,94 @@ a_routine_ptr element_constructor(a_dynamic_init_ptr init, a_type_ptr element) {
   internal_error("elem_dynamic_init: not ck_dynamic_init");
 }
 
+// The constructor the array runtime calls for each element of an array new, or null.
+a_routine_ptr array_new_element_constructor(a_new_supplement_ptr s, a_type_ptr element) {
+  a_routine_ptr constructor = element_constructor(s->init, element);
+  // Table pointers alone are set by the compiler-declared constructor, defined for the run.
+  if (constructor != nullptr && construction_is_only_table_pointers(constructor, element) &&
+      !type_holds_vptr(element))
+    constructor = nullptr;
+  define_implicit_constructor_if_needed(constructor);
+  return constructor;
+}
+
+// Placement new[] of objects: the allocation routine gets the size plus the runtime's prefix,
+// and "__placement_array_new" builds the elements after the prefix, where it keeps their count.
+// A null allocation gives a null result without construction.
+void lower_placement_array_new(an_expr_node_ptr node, an_expr_node_ptr args, a_type_ptr element) {
+  a_new_supplement_ptr s = node->variant.new_supplement;
+  a_type_ptr vp = void_pointer_type();
+  if (array_new_prefix_size == nullptr) {
+    a_region_number saved = 0;
+    switch_to_file_scope_region(&saved);
+    a_variable_ptr v = alloc_variable(sc_extern);
+    v->source_corresp.name = "__array_new_prefix_size";
+    v->type = f_make_qualified_type(size_type(), TQ_CONST);
+    add_to_variables_list_of_scope(v, il_header.file_scope);
+    restore_region(saved);
+    array_new_prefix_size = v;
+  }
+  mark_as_needed(array_new_prefix_size, iek_variable);
+  an_expr_node_ptr requested = args;
+  an_expr_node_ptr placement = requested->next;
+  requested->next = nullptr;
+  a_variable_ptr bytes = make_temporary(size_type());
+  an_expr_node_ptr result = assign_variable(bytes, make_cast_node(requested, size_type()));
+  an_expr_node_ptr prefix = make_variable_node(array_new_prefix_size);
+  prefix->type = size_type();
+  an_expr_node_ptr total = make_variable_node(bytes);
+  total->next = prefix;
+  total = make_operation_node(eok_add, size_type(), total);
+  total->next = placement;
+  a_variable_ptr block = make_temporary(vp);
+  result = make_comma_node(result, assign_variable(block, make_cast_node(call_of(s->routine, total), vp)));
+  // The elements start after the prefix.
+  a_type_ptr bytes_pointer = make_pointer_type(integer_type(ik_char), 0);
+  an_expr_node_ptr start = make_cast_node(make_variable_node(block), bytes_pointer);
+  an_expr_node_ptr advance = make_variable_node(array_new_prefix_size);
+  advance->type = size_type();
+  start->next = advance;
+  start = make_operation_node(eok_padd, bytes_pointer, start);
+  an_expr_node_ptr count = make_variable_node(bytes);
+  if (element->size > 1) {
+    count->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
+    count = make_operation_node(eok_divide, size_type(), count);
+  }
+  a_routine_ptr constructor = array_new_element_constructor(s, element);
+  a_routine_ptr destructor = destructor_for_type(element);
+  if (destructor != nullptr)
+    add_destructor_flag(destructor);
+  a_routine_ptr routine = find_or_make_runtime_routine("__placement_array_new", &placement_array_new_routine, vp,
+                                                       vp, integer_type(ik_int), size_type());
+  an_expr_node_ptr a = make_cast_node(start, vp);
+  a->next = make_cast_node(count, integer_type(ik_int));
+  a->next->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
+  a->next->next->next = routine_pointer_argument(constructor);
+  a->next->next->next->next = routine_pointer_argument(destructor);
+  an_expr_node_ptr built = make_cast_node(make_runtime_call(routine, a), node->type);
+  an_expr_node_ptr null_result = make_cast_node(make_integer_value_node(0, ik_int), node->type);
+  an_expr_node_ptr test = make_controlling_comparison(make_variable_node(block));
+  test->next = built;
+  built->next = null_result;
+  an_expr_node_ptr choice = make_operation_node(eok_question, node->type, test);
+  overwrite_expr_node(node, make_comma_node(result, choice));
+}
+
 void lower_new(an_expr_node_ptr node) {
   a_new_supplement_ptr s = node->variant.new_supplement;
   a_type_ptr pointer_type = node->type;
   an_expr_node_ptr args = lowered_arguments(s->placement_args);
   if (s->flags & NSF_ARRAY) {
     a_type_ptr element = f_skip_typerefs(s->type);
-    if (!needs_array_runtime(element) || (s->flags & NSF_PLACEMENT)) {
-      if (needs_array_runtime(element))
-        internal_error("lower_new: placement new of arrays of objects is not built");
+    if (!needs_array_runtime(element)) {
       overwrite_expr_node(node, make_cast_node(call_of(s->routine, args), pointer_type));
       return;
     }
-    a_routine_ptr constructor = element_constructor(s->init, element);
-    // Table pointers alone are set by the compiler-declared constructor, defined for the run.
-    if (constructor != nullptr && construction_is_only_table_pointers(constructor, element) &&
-        !type_holds_vptr(element))
-      constructor = nullptr;
+    if (s->flags & NSF_PLACEMENT) {
+      lower_placement_array_new(node, args, element);
+      return;
+    }
+    a_routine_ptr constructor = array_new_element_constructor(s, element);
     an_expr_node_ptr count = args;
     an_expr_node_ptr rest = count->next;
     count->next = nullptr;
@@ -1288,7 +1378,6 @@ void lower_new(an_expr_node_ptr node) {
     }
     an_expr_node_ptr a = make_cast_node(n, integer_type(ik_int));
     a->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
-    define_implicit_constructor_if_needed(constructor);
     a->next->next = routine_pointer_argument(constructor);
     a->next->next->next = routine_pointer_argument(destructor);
     a->next->next->next->next = routine_pointer_argument(s->routine);
@@ -1438,7 +1527,7 @@ void lower_condition_declaration(an_expr_node_ptr node) {
         }
     }
     if (destructor_for_type(variable->type) != nullptr)
-      internal_error("lower_expr: condition declarations of objects with destructors are not built");
+      internal_error("lower_expr: condition declaration left in an expression");
     an_insert_location location{ilk_collect_expression, nullptr};
     insert_construction(init, make_variable_address_node(variable), nullptr, &location);
     an_expr_node_ptr initialization = collected_expression(location);
@@ -1451,6 +1540,52 @@ void lower_condition_declaration(an_expr_node_ptr node) {
     lower_cpp_expr(test, true);
   }
   overwrite_expr_node(node, test);
+}
+
+// The declaration in the condition of an if, while, for or switch, when its object has a
+// destructor; else null.
+a_condition_supplement_ptr condition_declaration_with_destructor(an_expr_node_ptr expr) {
+  if (expr == nullptr || expr->kind != enk_condition)
+    return nullptr;
+  a_condition_supplement_ptr condition = expr->variant.condition_supplement;
+  a_dynamic_init_ptr init = condition != nullptr ? condition->init : nullptr;
+  if (init == nullptr || init->variable == nullptr || destructor_for_type(init->variable->type) == nullptr)
+    return nullptr;
+  return condition;
+}
+
+// The statement that initializes the condition's variable, as a declaration does; the
+// variable joins the locals of the scope being lowered.
+a_statement_ptr condition_variable_initialization(a_condition_supplement_ptr condition,
+                                                  const a_source_position &position) {
+  a_variable_ptr variable = condition->init->variable;
+  lower_cpp_type(variable->type);
+  if (an_il_scope_ptr own = condition->scope)
+    for (a_variable_ptr *link = &own->local_variables; *link != nullptr; link = &(*link)->next)
+      if (*link == variable) {
+        *link = variable->next;
+        variable->next = nullptr;
+        place_local_temporary(variable);
+        break;
+      }
+  variable->init_kind = initk_dynamic;
+  a_statement_ptr init = alloc_statement(stmk_init);
+  init->position = position;
+  init->variant.init.dynamic_init = condition->init;
+  return init;
+}
+
+a_statement_ptr statement_of_kind(a_statement_kind kind, const a_source_position &position) {
+  a_statement_ptr s = alloc_statement(kind);
+  s->position = position;
+  return s;
+}
+
+a_statement_ptr block_of(a_statement_ptr first, const a_source_position &position) {
+  a_statement_ptr block = statement_of_kind(stmk_block, position);
+  block->variant.block.statements = first;
+  block->variant.block.extra_info->compiler_made = 1;
+  return block;
 }
 
 } // namespace
@@ -1476,6 +1611,68 @@ void elide_conditional_temporaries(an_expr_node_ptr expr) {
       elide_conditional_temporaries(branch);
     }
   }
+}
+
+// A condition that declares an object with a destructor: the statement becomes a block that
+// builds the object, tests it and destroys it when the statement ends. A loop builds it at
+// each test in a block of its own, which ends with the iteration (before the increment of a
+// for loop) or by a jump past the loop when the test fails.
+a_boolean condition_declaration_becomes_block(a_statement_ptr s) {
+  if (s->kind != stmk_if && s->kind != stmk_while && s->kind != stmk_for && s->kind != stmk_switch)
+    return false;
+  a_condition_supplement_ptr condition = condition_declaration_with_destructor(s->expr);
+  if (condition == nullptr)
+    return false;
+  a_source_position position = s->position;
+  a_statement_ptr init = condition_variable_initialization(condition, position);
+  an_expr_node_ptr test = condition->expr;
+  if (s->kind == stmk_if || s->kind == stmk_switch) {
+    s->expr = test;
+    a_statement_ptr inner = nullptr;
+    wrap_statement_in_block(s, &inner);
+    s->position = position;
+    s->variant.block.extra_info->compiler_made = 1;
+    init->next = inner;
+    s->variant.block.statements = init;
+    return true;
+  }
+  // A loop: "loop { T x = ...; if (test) body else goto exit; } exit:".
+  a_label_ptr exit = alloc_label();
+  exit->label_flags = 1;
+  an_il_scope_ptr routine_scope = nullptr;
+  for (a_lowering_context *c = curr_lowering_context; c != nullptr; c = c->enclosing)
+    if (c->scope != nullptr && c->scope->kind == sck_function)
+      routine_scope = c->scope;
+  if (routine_scope != nullptr) {
+    exit->next = routine_scope->labels;
+    routine_scope->labels = exit;
+  }
+  a_statement_ptr leave = statement_of_kind(stmk_goto, position);
+  leave->variant.goto_stmt.label = exit;
+  a_statement_ptr body = s->kind == stmk_while ? s->variant.loop.body : s->variant.for_loop.body;
+  a_statement_ptr test_statement = statement_of_kind(stmk_if, position);
+  test_statement->expr = test;
+  test_statement->variant.if_stmt.then_statement = body;
+  test_statement->variant.if_stmt.else_statement = leave;
+  test_statement->flags |= SF_HAS_ELSE;
+  init->next = test_statement;
+  a_statement_ptr iteration = block_of(init, position);
+  if (s->kind == stmk_while) {
+    s->expr = make_integer_value_node(1, ik_int);
+    s->variant.loop.body = iteration;
+  } else {
+    s->expr = nullptr;
+    s->variant.for_loop.body = iteration;
+  }
+  a_statement_ptr loop = nullptr;
+  wrap_statement_in_block(s, &loop);
+  s->position = position;
+  s->variant.block.extra_info->compiler_made = 1;
+  a_statement_ptr landing = statement_of_kind(stmk_label, position);
+  landing->variant.label_stmt.label = exit;
+  exit->statement = landing;
+  loop->next = landing;
+  return true;
 }
 
 a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used) {
@@ -1723,6 +1920,19 @@ an_expr_node_ptr choose_void(an_expr_node_ptr condition, an_expr_node_ptr yes, a
   return make_operation_node(eok_question, void_type(), condition);
 }
 
+// The table stores for a base of a complete object or, when the condition is false, of one
+// that is not complete; null when neither has any.
+an_expr_node_ptr either_tables(an_expr_node_ptr condition, an_expr_node_ptr address, a_type_ptr class_type,
+                               a_type_ptr base) {
+  an_expr_node_ptr complete = construction_table_stores(copy_expr_tree(address, 0), class_type, base, true);
+  an_expr_node_ptr part = construction_table_stores(copy_expr_tree(address, 0), class_type, base, false);
+  if (complete == nullptr && part == nullptr)
+    return nullptr;
+  if (complete == nullptr)
+    complete = make_integer_value_node(0, ik_int);
+  return choose_void(condition, complete, part);
+}
+
 } // namespace
 
 // A destructor of a base subobject with virtual bases leaves them to the complete object:
@@ -1890,6 +2100,8 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
     insert_virtual_base_constructions(
         class_type, complete, hidden,
         [&](a_base_class_ptr base, an_expr_node_ptr address, an_insert_location *inside) {
+          if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(self, 0), class_type, base->type, true))
+            insert_expression(tables, inside);
           a_ctor_init_ptr item = nullptr;
           for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr && item == nullptr; c = c->next)
             if (c->kind == 0 && c->initializer != nullptr &&
@@ -1925,6 +2137,10 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
       continue;
     auto *base = static_cast<a_base_class_ptr>(c->entity);
     curr_lowering_position = c->position;
+    // A complete object's virtual bases call this base's overriders while it is built.
+    if (complete != nullptr)
+      if (an_expr_node_ptr tables = either_tables(make_variable_node(complete), self, class_type, base->type))
+        insert_expression(tables, location);
     if (f_skip_typerefs(base->type)->variant.class_struct_union.has_virtual_bases &&
         builds_parts_in_place(c->initializer, base->type, source)) {
       insert_construction(c->initializer, base_address(self, base), nullptr, location);
@@ -2053,14 +2269,24 @@ void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_
     a_type_ptr type = nullptr;
     an_expr_node_ptr address = dtor_item_address(c, self, &type);
     an_expr_node_ptr call = destruction_call(destructor, address, type, c->kind == 2 ? 2 : 0);
-    if (c->kind == 0) {
-      // Virtual bases go with the complete object: flag bit 1.
+    // Flag bit 1: a complete object, whose virtual bases go with it.
+    auto complete_object = [&]() -> an_expr_node_ptr {
       a_variable_ptr flag = object->next;
       if (flag == nullptr)
         internal_error("gen_dtor_member_and_base_destructions: destructor without its flag");
       an_expr_node_ptr bit = make_variable_node(flag);
       bit->next = make_integer_value_node(2, ik_int);
-      call = conditional_void(make_operation_node(eok_and, integer_type(ik_int), bit), call);
+      return make_operation_node(eok_and, integer_type(ik_int), bit);
+    };
+    // A complete object's virtual bases call a base's overriders while it is destroyed.
+    a_type_ptr class_type = type_pointed_to(object->type);
+    if (c->kind == 0) {
+      if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(self, 0), class_type, type, true))
+        call = make_comma_node(tables, call);
+      call = conditional_void(complete_object(), call);
+    } else if (c->kind == 1 && f_skip_typerefs(class_type)->variant.class_struct_union.has_virtual_bases) {
+      if (an_expr_node_ptr tables = either_tables(complete_object(), self, class_type, type))
+        insert_expression(tables, location);
     }
     insert_expression(call, location);
   }
@@ -2395,21 +2621,31 @@ void define_implicit_destructor(a_routine_ptr destructor) {
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
     if (b->is_direct && !b->is_virtual)
       bases.push_back(b);
+  // A complete object (flag bit 1) points its virtual bases' table pointers at the tables
+  // of each base's destruction.
+  auto complete_object = [&]() -> an_expr_node_ptr {
+    an_expr_node_ptr bit = make_variable_node(body.self->next);
+    bit->next = make_integer_value_node(2, ik_int);
+    return make_operation_node(eok_and, integer_type(ik_int), bit);
+  };
   for (size_t i = bases.size(); i > 0; --i)
-    if (a_routine_ptr base_destructor = destructor_for_type(bases[i - 1]->type))
+    if (a_routine_ptr base_destructor = destructor_for_type(bases[i - 1]->type)) {
+      if (virtual_bases)
+        if (an_expr_node_ptr tables = either_tables(complete_object(), object, class_type, bases[i - 1]->type))
+          insert_expression(tables, &location);
       insert_expression(destruction_call(base_destructor, base_address(object, bases[i - 1]), bases[i - 1]->type, 0),
                         &location);
-  // The virtual bases, in reverse order of construction, when the object is complete (flag
-  // bit 1).
+    }
+  // The virtual bases, in reverse order of construction, when the object is complete.
   std::vector<a_base_class_ptr> virtuals = virtual_bases_of(class_type);
   for (size_t i = virtuals.size(); i > 0; --i)
     if (a_routine_ptr base_destructor = destructor_for_type(virtuals[i - 1]->type)) {
       an_expr_node_ptr address = base_subobject_address(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type);
-      an_expr_node_ptr bit = make_variable_node(body.self->next);
-      bit->next = make_integer_value_node(2, ik_int);
-      insert_expression(conditional_void(make_operation_node(eok_and, integer_type(ik_int), bit),
-                                         destruction_call(base_destructor, address, virtuals[i - 1]->type, 0)),
-                        &location);
+      an_expr_node_ptr call = destruction_call(base_destructor, address, virtuals[i - 1]->type, 0);
+      if (an_expr_node_ptr tables =
+              construction_table_stores(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type, true))
+        call = make_comma_node(tables, call);
+      insert_expression(conditional_void(complete_object(), call), &location);
     }
   finish_implicit_body(destructor, &body);
 }
@@ -2546,6 +2782,8 @@ void insert_parts_of_base_construction(a_type_ptr class_type, a_variable_ptr sel
   insert_virtual_base_constructions(
       class_type, complete, hidden,
       [&](a_base_class_ptr base, an_expr_node_ptr address, an_insert_location *inside) {
+        if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(object, 0), class_type, base->type, true))
+          insert_expression(tables, inside);
         set_base_construction_arguments(base->type, class_type, hidden);
         insert_default_construction(base->type, address, inside);
       },
@@ -2554,6 +2792,8 @@ void insert_parts_of_base_construction(a_type_ptr class_type, a_variable_ptr sel
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
     if (!b->is_direct || b->is_virtual)
       continue;
+    if (an_expr_node_ptr tables = either_tables(make_variable_node(complete), object, class_type, b->type))
+      insert_expression(tables, location);
     set_base_construction_arguments(b->type, class_type, hidden);
     insert_default_construction(b->type, base_address(object, b), location);
     pending_virtual_base_arguments.clear();

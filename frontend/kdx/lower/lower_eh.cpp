@@ -240,7 +240,7 @@ a_variable_ptr type_info_variable(a_type_ptr type) {
   v->source_corresp.name = copy_to_file_scope("__T_" + std::to_string(eh.type_infos.size()));
   v->type = const_of(eh.type_info);
   v->compiler_generated = 1;
-  // {{0}, "text", 0, 0}: the name is what the runtime compares across units.
+  // {{table}, "text", 0, 0}: the name is what the runtime compares across units.
   a_type_ptr const_char_pointer = pointer_to(const_of(integer_type(ik_char)));
   a_constant_ptr literal = alloc_constant(ck_string);
   make_string_constant(literal, 0, copy_to_file_scope(text), text.size() + 1);
@@ -251,7 +251,7 @@ a_variable_ptr type_info_variable(a_type_ptr type) {
   a_field_ptr base_field = eh.type_info->variant.class_struct_union.field_list;
   a_constant_ptr base = alloc_constant(ck_aggregate);
   base->type = base_field->type;
-  append_element(base, zero_of(base_field->type->variant.class_struct_union.field_list->type));
+  append_element(base, type_info_table_address(base_field->type->variant.class_struct_union.field_list->type));
   a_constant_ptr record = alloc_constant(ck_aggregate);
   record->type = eh.type_info;
   append_element(record, base);

@@ -233,7 +233,7 @@ a_variable_ptr class_type_info_variable(a_type_ptr class_type) {
   a_variable_ptr bases = make_base_class_array(class_type);
   a_constant_ptr base = alloc_constant(ck_aggregate);
   base->type = base_field->type;
-  type_info_append(base, type_info_zero(base_field->type->variant.class_struct_union.field_list->type));
+  type_info_append(base, type_info_table_address(base_field->type->variant.class_struct_union.field_list->type));
   unsigned long length = 0;
   std::string text = form_type_text(class_type, &length);
   a_constant_ptr literal = alloc_constant(ck_string);

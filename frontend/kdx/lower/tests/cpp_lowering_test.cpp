@@ -134,9 +134,10 @@ TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
     const char *source;
     const char *message;
   } cases[] = {
-      {"struct S { int a; S(int x) : a(x) {} ~S() {} operator int() const { return a; } };\n"
-       "int g(int x) { if (S s = S(x)) return 1; return 0; }\n",
-       "C0520000:Lower_expr: condition declarations of objects with destructors are not built\n"},
+      {"struct S { int a; S(int x) : a(x) {} ~S() {} };\n"
+       "const S &r = S(1);\n"
+       "int main() { return r.a; }\n",
+       "C0520000:Lower_expr: temporaries whose lifetime is that of a static are not built\n"},
   };
   for (const auto &c : cases) {
     a_scratch_folder dir;

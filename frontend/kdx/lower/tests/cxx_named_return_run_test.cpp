@@ -56,4 +56,32 @@ TEST(CxxNamedReturnRuns, ExitsOtherThanTheReturnStillDestroyTheObject) {
                                  "other objects, a class copied bytewise with a destructor");
 }
 
+TEST(CxxNamedReturnRuns, ClassesWithCompilerDeclaredCopyConstructorsAreNotCopied) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *implicit_copies =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "static int copies;\n"
+    "struct M { int x; M() : x(0) {} M(const M &o) : x(o.x) { ++copies; printf(\"M copy %d\\n\", x); } ~M() { printf(\"~M %d\\n\", x); } };\n"
+    "struct Packet { M header; int len; };\n"
+    "struct Frame : M { int crc; };\n"
+    "struct Plain { int a[3]; ~Plain() { printf(\"~Plain %d\\n\", a[0]); } };\n"
+    "struct Virt { M m; virtual int f() { return m.x; } };\n"
+    "Packet make(int n) { Packet p; p.len = n; p.header.x = n * 2; return p; }\n"
+    "Frame frame(int c) { Frame f; f.crc = c; f.x = c + 1; if (c > 10) return f; f.crc++; return f; }\n"
+    "Plain plain(int v) { Plain p; p.a[0] = v; return p; }\n"
+    "Virt virt(int v) { Virt w; w.m.x = v; return w; }\n"
+    "Packet pick(int n) { Packet a; a.len = 1; Packet b; b.len = 2; if (n) return a; return b; }\n"
+    "int main() {\n"
+    "  { Packet p = make(3); printf(\"%d %d copies %d\\n\", p.len, p.header.x, copies); }\n"
+    "  { Frame f = frame(4); printf(\"%d %d copies %d\\n\", f.crc, f.x, copies); }\n"
+    "  { Frame f = frame(20); printf(\"%d copies %d\\n\", f.crc, copies); }\n"
+    "  { Plain p = plain(9); printf(\"%d\\n\", p.a[0]); }\n"
+    "  { Virt w = virt(6); printf(\"%d copies %d\\n\", w.f(), copies); }\n"
+    "  { Packet q = pick(1); printf(\"%d copies %d\\n\", q.len, copies); }\n"
+    "  return 0;\n"
+    "}\n";
+  expect_cpp_program_runs_as_gpp(implicit_copies, "", "members and bases with copy constructors of their own");
+}
+
 } // namespace

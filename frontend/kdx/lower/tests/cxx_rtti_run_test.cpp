@@ -324,4 +324,35 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
   }
 }
 
+// The type-information records of a unit compiled with --rtti --exceptions: each record's
+// table pointer holds the address of the unit's "__vtbl__9type_info", never null.
+TEST(CxxRttiRuns, TypeInformationRecordsPointAtTheTypeInfoTable) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "#include <typeinfo>\n"
+                  "struct A { virtual ~A() {} };\n"
+                  "struct B : A { };\n"
+                  "int f(A *p) { try { throw 2.5; } catch (double) { } return typeid(*p) == typeid(B); }\n");
+  a_front_end_run run = run_front_end(dir, "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk "
+                                           "--filename t.fnm --src_full_path t.cpp --obj_full_path t.obj -o t.bc "
+                                           "--rtti --exceptions -I '" + std::string(QK_SOURCE_DIR) +
+                                           "/frontend/tools/include' t.cpp");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") + "' >'" + dir.file("t.ll") + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string ir = read_file_text(dir.file("t.ll"));
+  EXPECT_NE(ir.find("\n@__vtbl__9type_info"), std::string::npos) << ir;
+  size_t records = 0;
+  for (size_t at = ir.find("\n@__T_"); at != std::string::npos; at = ir.find("\n@__T_", at + 1)) {
+    std::string line = ir.substr(at + 1, ir.find('\n', at + 1) - at - 1);
+    if (line.find("%struct.__type_info_record {") == std::string::npos)
+      continue;
+    ++records;
+    EXPECT_NE(line.find("%struct.__type_info { i8* bitcast ([1 x %struct.__mptr]* @__vtbl__9type_info"),
+              std::string::npos)
+        << line;
+  }
+  EXPECT_GE(records, 4u) << ir;
+}
+
 } // namespace
