@@ -121,8 +121,10 @@ void form_entity_name(void *entity, an_il_entry_kind kind, const a_source_corres
   }
   if (ocb->compilable_output)
     fail("form_name: doesn't handle compilable output");
-  if (sc->name != nullptr && sc->name[0] != '\0')
-    put(sc->name, ocb);
+  // Readable text names a type as declared, not by the name the lowering gave it.
+  const char *name = kind == iek_type && sc->source_name != nullptr ? sc->source_name : sc->name;
+  if (name != nullptr && name[0] != '\0')
+    put(name, ocb);
   else
     form_unnamed(ocb);
 }

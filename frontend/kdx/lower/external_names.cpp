@@ -471,16 +471,96 @@ void mangle_variable(a_variable_ptr variable) {
   mangled_entities.insert(variable);
 }
 
+a_boolean is_class_kind(a_type_ptr t) {
+  return t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union;
+}
+
+a_boolean is_enumeration(a_type_ptr t) {
+  return t->kind == tk_integer && t->variant.integer.is_enum;
+}
+
+// A type declared in a class or a namespace is named by its qualifier ("__Q2_5Outer5Inner",
+// "__Q2_1N1E"), so that it keeps its place when it joins the file scope's list; the
+// enumerators of such an enumeration carry their class or namespace as static members do.
+// A type of a template's own definition, or of a class instance whose arguments name
+// template parameters: never written out, and not encodable.
+a_boolean belongs_to_template(a_type_ptr type) {
+  for (a_type_ptr t = type; t != nullptr;) {
+    if (is_class_kind(t)) {
+      a_class_type_supplement_ptr extra = t->variant.class_struct_union.extra_info;
+      if ((extra != nullptr && extra->is_template_prototype) || is_dependent_type(t))
+        return true;
+      a_class_instance_name instance;
+      a_template_arg_ptr args = class_instance_name_parts(t, &instance) ? instance.args
+                                : extra != nullptr                     ? extra->template_args
+                                                                       : nullptr;
+      for (a_template_arg_ptr a = args; a != nullptr; a = a->next)
+        if ((a->kind == 0 && contains_template_param_type(a->variant.type)) ||
+            (a->kind == 1 && (a->variant.constant == nullptr || a->variant.constant->kind != ck_integer)))
+          return true;
+    }
+    if (!t->source_corresp.is_class_member)
+      return false;
+    t = static_cast<a_type_ptr>(t->source_corresp.parent);
+  }
+  return false;
+}
+
+void mangle_nested_type(a_type_ptr type) {
+  if (mangled_entities.count(type))
+    return;
+  if (!is_class_kind(type) && !is_enumeration(type) && type->kind != tk_typeref)
+    return;
+  if (belongs_to_template(type))
+    return;
+  if (type->source_corresp.parent == nullptr) {
+    // A class template instance at namespace level is named by its arguments
+    // ("List__tm__2_i").
+    a_class_instance_name instance;
+    a_class_type_supplement_ptr extra = is_class_kind(type) ? type->variant.class_struct_union.extra_info : nullptr;
+    if (type->source_corresp.name != nullptr && extra != nullptr &&
+        (extra->template_args != nullptr || class_instance_name_parts(type, &instance))) {
+      mangled_entities.insert(type);
+      store_name(type->source_corresp, class_own_name(type));
+    }
+    return;
+  }
+  mangled_entities.insert(type);
+  if (type->source_corresp.name != nullptr) {
+    std::vector<std::string> levels;
+    collect_parents(type->source_corresp.parent, type->source_corresp.is_class_member, levels);
+    levels.push_back(is_class_kind(type) ? class_own_name(type) : source_name_of(type->source_corresp));
+    std::string name;
+    encode_levels(name, levels);
+    store_name(type->source_corresp, "__" + name);
+  }
+  if (!is_enumeration(type))
+    return;
+  for (a_constant_ptr c = type->variant.integer.enum_constants; c != nullptr; c = c->next) {
+    if (c->source_corresp.name == nullptr || mangled_entities.count(c))
+      continue;
+    a_source_correspondence place = c->source_corresp.parent != nullptr ? c->source_corresp : type->source_corresp;
+    std::string name = source_name_of(c->source_corresp);
+    name += "__";
+    encode_parent_qualifier(name, place);
+    store_name(c->source_corresp, name);
+    mangled_entities.insert(c);
+  }
+}
+
 void mangle_names_of_scope(an_il_scope_ptr scope) {
   for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
     mangle_routine(r);
   for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
     mangle_variable(v);
-  for (a_type_ptr t = scope->types; t != nullptr; t = t->next)
-    if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) &&
-        t->variant.class_struct_union.extra_info != nullptr &&
-        t->variant.class_struct_union.extra_info->member_scope != nullptr)
-      mangle_names_of_scope(t->variant.class_struct_union.extra_info->member_scope);
+  for (a_type_ptr t = scope->types; t != nullptr; t = t->next) {
+    a_class_type_supplement_ptr extra = is_class_kind(t) ? t->variant.class_struct_union.extra_info : nullptr;
+    if (extra != nullptr && extra->is_template_prototype)
+      continue;
+    mangle_nested_type(t);
+    if (extra != nullptr && extra->member_scope != nullptr && extra->member_scope != scope)
+      mangle_names_of_scope(extra->member_scope);
+  }
   for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
     if (!n->is_alias && n->variant.scope != nullptr)
       mangle_names_of_scope(n->variant.scope);

@@ -578,7 +578,59 @@ void lower_scope_contents(an_il_scope_ptr scope) {
     pop_lowering_context();
 }
 
-void promote_nested_types(an_il_scope_ptr) {}
+namespace {
+
+an_il_scope_ptr class_member_scope(a_type_ptr t) {
+  if (!is_class_type(t))
+    return nullptr;
+  a_class_type_supplement_ptr extra = t->variant.class_struct_union.extra_info;
+  if (extra == nullptr || extra->is_template_prototype)
+    return nullptr;
+  return extra->member_scope;
+}
+
+// The types of each class's member scope follow their class in the scope's own list (the
+// spliced types are met again, so classes nested deeper follow theirs too).
+void promote_types_of_list(an_il_scope_ptr scope) {
+  a_boolean moved = false;
+  for (a_type_ptr t = scope->types; t != nullptr; t = t->next) {
+    an_il_scope_ptr members = class_member_scope(t);
+    if (members == nullptr || members == scope || members->types == nullptr)
+      continue;
+    a_type_ptr first = members->types;
+    a_type_ptr last = first;
+    while (last->next != nullptr)
+      last = last->next;
+    last->next = t->next;
+    t->next = first;
+    members->types = nullptr;
+    list_tails_of_scope(members)->types = nullptr;
+    moved = true;
+  }
+  if (!moved)
+    return;
+  a_type_ptr tail = scope->types;
+  while (tail->next != nullptr)
+    tail = tail->next;
+  list_tails_of_scope(scope)->types = tail;
+}
+
+void promote_nested_types_of_tree(an_il_scope_ptr scope) {
+  promote_types_of_list(scope);
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
+    if (!n->is_alias && n->variant.scope != nullptr)
+      promote_nested_types_of_tree(n->variant.scope);
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    promote_nested_types_of_tree(nested);
+}
+
+} // namespace
+
+// The member types of classes join the list of the scope that holds their class, right
+// after it: the converter and the C text read the file scope's and the routines' lists.
+void promote_nested_types(an_il_scope_ptr scope) {
+  promote_nested_types_of_tree(scope);
+}
 
 namespace {
 

@@ -234,6 +234,13 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
     if (kind == ssk_class && assoc_type != nullptr && !is_c_mode()) {
       e->il_scope = alloc_scope(sck_class, static_cast<unsigned long>(e->number), nullptr);
       e->il_scope->scope_stack_depth = d;
+      // The class's nested types and typedefs are listed in its member scope.
+      a_class_type_supplement_ptr extra =
+          assoc_type->kind >= tk_class && assoc_type->kind <= tk_union
+              ? assoc_type->variant.class_struct_union.extra_info
+              : nullptr;
+      if (extra != nullptr && extra->member_scope == nullptr)
+        extra->member_scope = e->il_scope;
     }
     break;
   case ssk_condition:
