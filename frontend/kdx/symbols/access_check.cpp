@@ -12,6 +12,8 @@
 #include "stubs.h"
 #include "types.h"
 
+#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -364,6 +366,15 @@ void report_access_error_now(a_symbol *symbol, const a_source_position *position
     error_at_pos_with_sym(265, position, member);
 }
 
+namespace {
+
+// The names already reported inaccessible, by symbol and token: a name that the
+// declaration/expression disambiguation looks up before the statement is parsed is
+// reported once.
+std::set<std::tuple<a_symbol *, a_seq_number, unsigned short>> names_reported_inaccessible;
+
+} // namespace
+
 a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections) {
   a_symbol *symbol = locator->symbol;
   if (symbol == nullptr)
@@ -379,7 +390,10 @@ a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections)
       !member_is_accessible(symbol, static_cast<a_type_ptr>((locator->flags & LF_CLASS_QUALIFIER)
                                                                 ? locator->qualifier
                                                                 : nullptr))) {
-    report_access_error_now(symbol, &locator->position);
+    if (names_reported_inaccessible
+            .insert(std::make_tuple(symbol, locator->position.seq, locator->position.column))
+            .second)
+      report_access_error_now(symbol, &locator->position);
     locator->qual_flags |= LQ_ACCESS_ERROR_REPORTED;
   }
   return symbol;
