@@ -275,9 +275,9 @@ void check_uninitialized_object(a_symbol *symbol, a_type_ptr type, a_boolean has
     return;
   a_boolean compatibility = cfront_2_1 || cfront_3_0 || anachronisms;
   if (is_const) {
-    a_type_ptr element = skip_typedefs(type);
+    a_type_ptr element = f_skip_typerefs(type);
     while (element->kind == tk_array)
-      element = skip_typedefs(element->variant.array.element_type);
+      element = f_skip_typerefs(element->variant.array.element_type);
     if (!is_class_struct_union_type(element)) {
       diag_at_pos_with_sym(compatibility ? es_warning : es_error, 257, &symbol->decl_position,
                            symbol);
@@ -286,7 +286,7 @@ void check_uninitialized_object(a_symbol *symbol, a_type_ptr type, a_boolean has
                 !element->variant.class_struct_union.extra_info->has_user_constructor)) {
       diag_at_pos_with_sym_and_type(strict ? static_cast<a_diag_severity>(strict_severity)
                                            : es_warning,
-                                    811, &symbol->decl_position, symbol, f_skip_typerefs(element));
+                                    811, &symbol->decl_position, symbol, element);
     }
   }
   if (has_uninitialized_const_or_reference_member(type))
