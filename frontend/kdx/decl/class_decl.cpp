@@ -424,7 +424,7 @@ a_boolean check_override(a_routine_ptr routine, a_symbol *symbol, a_class_body_s
                             is_same_or_derived_class_type(skip_typedefs(o->variant.pointer.type),
                                                           skip_typedefs(p->variant.pointer.type));
       if (!covariant) {
-        error_at_pos_with_type(317, &symbol->decl_position, base_return);
+        error_at_pos_with_sym_and_type(317, &symbol->decl_position, base_function, base_return);
         continue;
       }
       routine->covariant_return = 1;

@@ -1,7 +1,8 @@
 // Mistakes a C++ user makes that g++ refuses or warns about: casts along a derivation that
 // is private, virtual or doubled; class allocation functions that are private; const
-// objects and members left without a value; a private name reported once; a class nested
-// in a class template whose base depends on the template's parameters. Each row's whole
+// objects and members left without a value; a private name reported once; an overrider
+// with another return type; a class nested in a class template whose base depends on the
+// template's parameters. Each row's whole
 // standard error and exit code, and g++ -std=c++98 accepting or refusing it alike (rows that
 // g++ refuses only as a permissive error are compared under -fpermissive, where it warns).
 #include <gtest/gtest.h>
@@ -197,6 +198,13 @@ const a_user_error_case name_cases[] = {
     {"a private static member function called with its class name",
      "class C { static void g(); };\nvoid f() { C::g(); }\n",
      "t.cpp(2):E0520265:Function \"C::g\" (declared at line 1) is inaccessible\n", 2, ""},
+    {"an overrider whose return type differs from the overridden function's",
+     "struct A {};\nstruct B { virtual void f(); virtual A *h(); virtual int g(); };\n"
+     "struct C : A {};\nstruct D : B { int f(); C *h(); long g(); };\n",
+     "t.cpp(4):E0520317:Return type is not identical to nor covariant with return type "
+     "\"void\" of overridden virtual function \"B::f\"\n"
+     "t.cpp(4):E0520317:Return type is not identical to nor covariant with return type "
+     "\"int\" of overridden virtual function \"B::g\"\n", 2, ""},
     {"a class nested in a class template does not see its dependent base's members",
      "template <class T> struct B { int x; };\n"
      "template <class T> struct A {\n  struct N : B<T> { int f() { return x; } };\n};\n"
