@@ -424,7 +424,7 @@ a_boolean check_override(a_routine_ptr routine, a_symbol *symbol, a_class_body_s
                             is_same_or_derived_class_type(skip_typedefs(o->variant.pointer.type),
                                                           skip_typedefs(p->variant.pointer.type));
       if (!covariant) {
-        error_at_pos_with_type(317, &symbol->decl_position, base_return);
+        error_at_pos_with_sym_and_type(317, &symbol->decl_position, base_function, base_return);
         continue;
       }
       routine->covariant_return = 1;
@@ -792,7 +792,7 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
   if (!is_error_type(type) && width < 0) {
     a_type_ptr plain = skip_typedefs(type);
     instantiate_class_for_type(plain);
-    if (plain->kind == tk_void || (plain->incomplete && !is_reference_type(plain))) {
+    if (plain->kind == tk_void || (is_incomplete_type(plain) && !is_reference_type(plain))) {
       // An instance whose instantiation failed was reported there.
       if (!instantiation_failed(plain))
         error_at_pos(70, &position);
@@ -1728,6 +1728,42 @@ void determine_abstract(a_class_body_state *body) {
   class_type->variant.class_struct_union.is_abstract = extra->pure_virtuals != nullptr;
 }
 
+// A class without constructors whose const or reference members nothing initializes:
+// warning 368 at the class, with a note per member (a const member of a class that has a
+// constructor of its own initializes itself). Not for unions.
+void warn_uninitialized_const_members(a_symbol *class_symbol) {
+  a_type_ptr class_type = skip_typedefs(class_symbol->kind_data.type);
+  if (class_type->kind == tk_union)
+    return;
+  a_boolean open = false;
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (is_error_type(f->type) || f->source_corresp.symbol == nullptr ||
+        (microsoft && f->ms_words[0] != nullptr))
+      continue;
+    a_type_ptr plain = skip_typedefs(f->type);
+    a_boolean reference = is_reference_type(plain);
+    if (!reference) {
+      if (!(get_type_qualifiers(f->type, false) & TQ_CONST))
+        continue;
+      a_type_ptr element = f_skip_typerefs(plain);
+      while (element->kind == tk_array)
+        element = f_skip_typerefs(element->variant.array.element_type);
+      a_class_type_supplement_ptr element_extra =
+          is_class_kind(element) ? element->variant.class_struct_union.extra_info : nullptr;
+      if (element_extra != nullptr && element_extra->has_user_constructor &&
+          element_extra->has_default_constructor)
+        continue;
+    }
+    if (!open) {
+      start_diag_at_pos_with_sym(es_warning, 368, &class_symbol->decl_position, class_symbol);
+      open = true;
+    }
+    add_diag_note_with_sym(reference ? 420 : 419, f->source_corresp.symbol);
+  }
+  if (open)
+    end_grouped_diag();
+}
+
 void complete_class_type(a_class_body_state *body) {
   a_type_ptr class_type = body->class_type;
   a_class_type_supplement_ptr extra = class_extra(class_type);
@@ -1736,9 +1772,8 @@ void complete_class_type(a_class_body_state *body) {
     extra->property_flags[1] |= CIP2_AGGREGATE;
   if (body->member_flags & cbm_has_const_or_ref_member) {
     a_class_symbol_supplement *info = class_info_of(class_type);
-    if (info != nullptr && info->constructor == nullptr && body->tag != nullptr &&
-        !(extra->property_flags[1] & CIP2_AGGREGATE))
-      diag_at_pos_with_sym(es_warning, 369, &body->tag->decl_position, body->tag);
+    if (info != nullptr && info->constructor == nullptr && body->tag != nullptr)
+      warn_uninitialized_const_members(body->tag);
   }
   declare_implicit_members(body);
   if ((extra->property_flags[1] & CIP2_AGGREGATE) && !(body->member_flags & cbm_not_trivial))

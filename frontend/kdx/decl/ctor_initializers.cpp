@@ -425,9 +425,61 @@ void scan_constructor_initializers(a_routine_ptr routine, a_boolean list_follows
 
 namespace {
 
+// The operator delete that a virtual destructor of the class calls when it deletes: the
+// usual form with the object alone, else a member's form with the object and a size_t.
+// Null with *found set when the class declares only placement forms (the global one is
+// always there: only a class's own forms can hide it); two of one form, or a name that two
+// bases declare, set *ambiguous.
+a_symbol_ptr virtual_destructor_operator_delete(a_type_ptr class_type, const a_source_position *position,
+                                                a_symbol_ptr *found, a_boolean *ambiguous) {
+  a_locator locator;
+  make_operator_locator(ctor_operator_delete_kind, &locator, position);
+  a_symbol_ptr looked_up = class_member_id_lookup(&locator, class_type, 0);
+  *found = candidate_function_symbol(looked_up);
+  *ambiguous = looked_up != nullptr && (looked_up->flags2 & SF2_IS_AMBIGUOUS) != 0;
+  int with_object = 0, with_size = 0;
+  a_symbol_ptr chosen = nullptr;
+  auto consider = [&](a_symbol_ptr f) {
+    if (f == nullptr || f->kind_data.routine == nullptr)
+      return;
+    a_param_type_ptr p = ctor_routine_extra(f->kind_data.routine)->param_type_list;
+    if (p == nullptr || ctor_routine_extra(f->kind_data.routine)->has_ellipsis)
+      return;
+    if (p->next == nullptr) {
+      if (with_object++ == 0)
+        chosen = f;
+    } else if (p->next->next == nullptr && is_integral_type(p->next->type)) {
+      a_type_ptr size = f_skip_typerefs(p->next->type);
+      if (size->kind == tk_integer && size->variant.integer.int_kind == targ_size_t_int_kind &&
+          with_size++ == 0 && with_object == 0)
+        chosen = f;
+    }
+  };
+  if (*found != nullptr && (*found)->kind == sk_overloaded_function) {
+    for (a_symbol_ptr f = (*found)->kind_data.overload_first; f != nullptr; f = f->next)
+      consider(f);
+  } else if (*found != nullptr && (*found)->kind == sk_member_function) {
+    consider(*found);
+  }
+  *ambiguous = *ambiguous || with_object > 1 || (with_object == 0 && with_size > 1);
+  return chosen;
+}
+
 // The destructors that the compiler-declared destructor of the class calls, each accessible
 // to the class; false after the first error.
 a_boolean implicit_destructor_parts_accessible(a_type_ptr class_type, const a_source_position *position) {
+  // A virtual one also calls the class's operator delete.
+  a_routine_ptr own = destructor_for_type(class_type);
+  if (own != nullptr && own->is_virtual && !microsoft) {
+    a_boolean ambiguous = false;
+    a_symbol_ptr found = nullptr;
+    a_symbol_ptr chosen = virtual_destructor_operator_delete(class_type, position, &found, &ambiguous);
+    if (!ambiguous && chosen != nullptr && chosen->kind == sk_member_function &&
+        !member_is_accessible_from_class(chosen, class_type)) {
+      report_access_error_now(chosen, position);
+      return false;
+    }
+  }
   std::vector<a_ctor_subobject> parts = ctor_subobjects_of(class_type);
   for (const a_ctor_subobject &s : parts) {
     if (s.kind == 1 && static_cast<a_base_class_ptr>(s.entity)->is_virtual)
@@ -546,44 +598,17 @@ void destroy_bases_and_members(a_routine_ptr routine) {
         append_ctor_item(scope, make_ctor_item(*s, init, &position));
     }
   }
-  // A virtual destructor calls the class's usual operator delete when it deletes: the form
-  // with the object alone, else a member's form with the object and a size_t. Two of the
-  // same form, or a name that two bases declare, are ambiguous (769).
-  // (The global one is always there: only a class's own placement forms can hide it.)
+  // A virtual destructor calls the class's operator delete when it deletes: it must be
+  // unambiguous (769), not only a placement form (1555) and accessible.
   if (routine->is_virtual && !microsoft) {
-    a_locator locator;
-    make_operator_locator(ctor_operator_delete_kind, &locator, &position);
-    a_symbol_ptr looked_up = class_member_id_lookup(&locator, class_type, 0);
-    a_symbol_ptr found = candidate_function_symbol(looked_up);
-    a_boolean ambiguous = looked_up != nullptr && (looked_up->flags2 & SF2_IS_AMBIGUOUS) != 0;
-    int with_object = 0, with_size = 0;
-    a_symbol_ptr chosen = nullptr;
-    auto consider = [&](a_symbol_ptr f) {
-      if (f == nullptr || f->kind_data.routine == nullptr)
-        return;
-      a_param_type_ptr p = ctor_routine_extra(f->kind_data.routine)->param_type_list;
-      if (p == nullptr || ctor_routine_extra(f->kind_data.routine)->has_ellipsis)
-        return;
-      if (p->next == nullptr) {
-        if (with_object++ == 0)
-          chosen = f;
-      } else if (p->next->next == nullptr && is_integral_type(p->next->type)) {
-        a_type_ptr size = f_skip_typerefs(p->next->type);
-        if (size->kind == tk_integer && size->variant.integer.int_kind == targ_size_t_int_kind &&
-            with_size++ == 0 && with_object == 0)
-          chosen = f;
-      }
-    };
-    if (found != nullptr && found->kind == sk_overloaded_function) {
-      for (a_symbol_ptr f = found->kind_data.overload_first; f != nullptr; f = f->next)
-        consider(f);
-    } else if (found != nullptr && found->kind == sk_member_function) {
-      consider(found);
-    }
-    ambiguous = ambiguous || with_object > 1 || (with_object == 0 && with_size > 1);
+    a_boolean ambiguous = false;
+    a_symbol_ptr found = nullptr;
+    a_symbol_ptr chosen = virtual_destructor_operator_delete(class_type, &position, &found, &ambiguous);
     if (ambiguous)
       error_at_pos_with_syms(769, &position, chosen != nullptr ? chosen : found, routine->source_corresp.symbol);
-    else if (found != nullptr && with_object + with_size == 0)
+    else if (found != nullptr && chosen == nullptr)
       error_at_pos(1555, &position);
+    else if (chosen != nullptr && !member_is_accessible(chosen, class_type))
+      report_access_error_now(chosen, &position);
   }
 }

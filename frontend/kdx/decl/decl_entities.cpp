@@ -253,22 +253,45 @@ a_boolean has_uninitialized_const_or_reference_member(a_type_ptr type) {
   return false;
 }
 
-// A declaration without initializer of an object that needs one (C rules; C++ names
-// reference members too and makes it an error).
+// A declaration without initializer of an object that needs one. C warns about const
+// objects without linkage and structures with const members. C++ asks an initializer of
+// every const object that is not extern: an error for a scalar (a warning in the cfront
+// modes and with anachronisms), a warning for a class without a constructor of its own
+// (none in the compatibility modes, the strict severity under strict); a class whose
+// compiler-declared constructor leaves a const or reference member uninitialized is an
+// error.
 void check_uninitialized_object(a_symbol *symbol, a_type_ptr type, a_boolean has_linkage,
                                 a_storage_class storage_class) {
   if (is_error_type(type))
     return;
-  if (!has_linkage && (get_type_qualifiers(type, false) & TQ_CONST))
-    warning_at_pos_with_sym(257, &symbol->decl_position, symbol);
-  else if (storage_class == sc_extern)
+  a_boolean is_const = (get_type_qualifiers(type, false) & TQ_CONST) != 0;
+  if (language_mode != lm_cplusplus) {
+    if (!has_linkage && is_const)
+      warning_at_pos_with_sym(257, &symbol->decl_position, symbol);
+    else if (storage_class != sc_extern && has_const_member(type))
+      warning_at_pos_with_sym(370, &symbol->decl_position, symbol);
     return;
-  else if (language_mode == lm_cplusplus) {
-    if (has_uninitialized_const_or_reference_member(type))
-      error_at_pos_with_sym(369, &symbol->decl_position, symbol);
-  } else if (has_const_member(type)) {
-    warning_at_pos_with_sym(370, &symbol->decl_position, symbol);
   }
+  if (storage_class == sc_extern)
+    return;
+  a_boolean compatibility = cfront_2_1 || cfront_3_0 || anachronisms;
+  if (is_const) {
+    a_type_ptr element = f_skip_typerefs(type);
+    while (element->kind == tk_array)
+      element = f_skip_typerefs(element->variant.array.element_type);
+    if (!is_class_struct_union_type(element)) {
+      diag_at_pos_with_sym(compatibility ? es_warning : es_error, 257, &symbol->decl_position,
+                           symbol);
+    } else if (!compatibility && !is_incomplete_type(element) &&
+               (element->variant.class_struct_union.extra_info == nullptr ||
+                !element->variant.class_struct_union.extra_info->has_user_constructor)) {
+      diag_at_pos_with_sym_and_type(strict ? static_cast<a_diag_severity>(strict_severity)
+                                           : es_warning,
+                                    811, &symbol->decl_position, symbol, element);
+    }
+  }
+  if (has_uninitialized_const_or_reference_member(type))
+    error_at_pos_with_sym(369, &symbol->decl_position, symbol);
 }
 
 } // namespace

@@ -3716,26 +3716,26 @@ a_boolean is_dependent_base(a_base_class_ptr base) {
   return !dependent_bases.empty() && dependent_bases.count(base) != 0;
 }
 
-std::vector<a_boolean> dependent_base_specifiers(a_type_ptr type) {
-  std::vector<a_boolean> result;
-  a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
-  if (inst == nullptr || inst->source == nullptr || inst->source->body.first == nullptr ||
-      inst->source->body.first->code != tok_colon)
-    return result;
-  // The parameter names the definition's base clause can name: its own and those of the
-  // instances that enclose a member template.
-  std::vector<a_symbol_header *> names;
-  for (const auto &p : inst->source->params)
-    if (p->name != nullptr)
-      names.push_back(p->name);
-  for (a_class_instance *outer = inst->source->enclosing_instance; outer != nullptr && outer->source;
-       outer = outer->source->enclosing_instance)
-    for (const auto &p : outer->source->params)
+namespace {
+
+// The parameter names that the definition of an instance, and of the instances that
+// enclose a member template, can name.
+void add_parameter_names(a_class_instance *inst, std::vector<a_symbol_header *> *names) {
+  for (a_class_instance *i = inst; i != nullptr && i->source != nullptr;
+       i = i->source->enclosing_instance)
+    for (const auto &p : i->source->params)
       if (p->name != nullptr)
-        names.push_back(p->name);
+        names->push_back(p->name);
+}
+
+// For each base specifier of the base clause that starts after colon (up to the body's
+// "{"), whether it names one of the names.
+std::vector<a_boolean> base_specifiers_naming(a_cached_token *colon,
+                                              const std::vector<a_symbol_header *> &names) {
+  std::vector<a_boolean> result;
   int nesting = 0;
   a_boolean dependent = false;
-  for (a_cached_token *t = inst->source->body.first->next; t != nullptr; t = t->next) {
+  for (a_cached_token *t = colon->next; t != nullptr; t = t->next) {
     if (t->code == tok_lbrace && nesting == 0)
       break;
     if (t->code == tok_end_of_source)
@@ -3761,4 +3761,39 @@ std::vector<a_boolean> dependent_base_specifiers(a_type_ptr type) {
   }
   result.push_back(dependent);
   return result;
+}
+
+} // namespace
+
+std::vector<a_boolean> dependent_base_specifiers(a_type_ptr type) {
+  a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
+  if (inst != nullptr) {
+    if (inst->source == nullptr || inst->source->body.first == nullptr ||
+        inst->source->body.first->code != tok_colon)
+      return std::vector<a_boolean>();
+    std::vector<a_symbol_header *> names;
+    add_parameter_names(inst, &names);
+    return base_specifiers_naming(inst->source->body.first, names);
+  }
+  // A class defined in the body of an instance (a nested class of a class template): its
+  // base clause, whose ":" was just read, is among the tokens of the enclosing definition, and
+  // may name the parameters of every instance that encloses it.
+  std::vector<a_symbol_header *> names;
+  a_cached_token *colon = nullptr;
+  for (a_type_ptr outer = f_skip_typerefs(type);;) {
+    if (!outer->source_corresp.is_class_member || outer->source_corresp.parent == nullptr)
+      break;
+    outer = f_skip_typerefs(static_cast<a_type_ptr>(outer->source_corresp.parent));
+    a_class_instance *enclosing = class_instance_of(outer);
+    if (enclosing == nullptr || enclosing->source == nullptr)
+      continue;
+    add_parameter_names(enclosing, &names);
+    for (a_cached_token *t = enclosing->source->body.first; colon == nullptr && t != nullptr;
+         t = t->next)
+      if (t->code == tok_colon && t->next != nullptr && t->next->tsn == curr_tsn)
+        colon = t;
+  }
+  if (colon == nullptr || names.empty())
+    return std::vector<a_boolean>();
+  return base_specifiers_naming(colon, names);
 }

@@ -603,6 +603,43 @@ void conv_pointer_to_whatever(a_constant_ptr source, a_constant_ptr result,
   }
 }
 
+a_boolean check_cast_class_route(a_type_ptr from, a_type_ptr to, a_boolean check_access,
+                                 const a_source_position *position) {
+  from = skip(from);
+  to = skip(to);
+  if (from == to || !is_class_struct_union_type(from) || !is_class_struct_union_type(to) ||
+      f_identical_types(from, to, 0))
+    return true;
+  a_base_route up = find_base_route(from, to);
+  if (up.instances != 0) {
+    if (up.instances > 1) {
+      error_at_pos_with_type(286, position, to);
+      return false;
+    }
+    if (check_access && !derivation_is_accessible(from, to)) {
+      error_at_pos_with_type(269, position, to);
+      return false;
+    }
+    return true;
+  }
+  a_base_route down = find_base_route(to, from);
+  if (down.instances == 0)
+    return true;
+  if (down.instances > 1) {
+    error_at_pos_with_types(287, position, to, from);
+    return false;
+  }
+  if (down.through_virtual) {
+    error_at_pos_with_types(288, position, to, from);
+    return false;
+  }
+  if (check_access && !derivation_is_accessible(to, from)) {
+    error_at_pos_with_type(1280, position, from);
+    return false;
+  }
+  return true;
+}
+
 a_boolean check_ptr_to_member_route(a_type_ptr from, a_type_ptr to,
                                     const a_source_position *position) {
   from = skip(from);

@@ -99,6 +99,23 @@ static a_boolean static_cast_reference_allowed(a_type_ptr reference_type, an_ope
          (get_type_qualifiers(referred, false) & TQ_CV) == TQ_CONST;
 }
 
+void check_cast_operand_class_route(a_type_ptr target, an_operand *operand,
+                                    a_boolean check_access, const a_source_position *position) {
+  if (language_mode != lm_cplusplus || operand->kind == opk_error || is_error_type(target))
+    return;
+  a_type_ptr from = nullptr, to = nullptr;
+  if (is_reference_type(target)) {
+    from = operand->type;
+    to = type_pointed_to(target);
+  } else if (is_pointer_type(target) && is_pointer_type(operand->type) &&
+             !is_reference_type(operand->type)) {
+    from = type_pointed_to(operand->type);
+    to = type_pointed_to(target);
+  }
+  if (from != nullptr && !check_cast_class_route(from, to, check_access, position))
+    change_to_error_operand(operand);
+}
+
 void scan_named_cast(an_operand *result) {
   a_token_kind kind = curr_token;
   a_source_position position = curr_token_pos;
@@ -147,6 +164,10 @@ void scan_named_cast(an_operand *result) {
       change_to_error_operand(&operand);
     }
   }
+  // Between classes related by derivation the route must be unique, accessible and, towards
+  // the derived class, free of virtual bases; dynamic_cast checks its own way at run time.
+  if (kind == kw_static_cast)
+    check_cast_operand_class_route(target, &operand, true, &position);
   if (operand.kind != opk_error && !is_error_type(target)) {
     if (is_reference_type(target)) {
       if (kind == kw_static_cast && !static_cast_reference_allowed(target, &operand))
@@ -265,6 +286,7 @@ void scan_functional_cast(a_type_ptr type, const a_source_position *type_positio
   if (curr_token == tok_rparen)
     get_token();
   --stop_token_stack->stop_token_array[tok_rparen];
+  check_cast_operand_class_route(type, &operand, false, &position);
   if (failed || operand.kind == opk_error) {
     make_error_operand(result);
   } else if (is_reference_type(type)) {

@@ -78,6 +78,16 @@ a_type_ptr composite_pointee_type(a_type_ptr t1, a_type_ptr t2);
 // 1280 for an inaccessible base, each reported at the position.
 a_boolean check_ptr_to_member_route(a_type_ptr from, a_type_ptr to,
                                     const a_source_position *position);
+// Whether a cast may take class from to class to (pointers or references): towards a base
+// 286 for a base held twice and, with check_access, 269 for an inaccessible one; towards a
+// derived class 287, 288 through a virtual base and, with check_access, 1280 for an
+// inaccessible base. Unrelated classes pass.
+a_boolean check_cast_class_route(a_type_ptr from, a_type_ptr to, a_boolean check_access,
+                                 const a_source_position *position);
+// The same for the operand of a cast to target (pointer to pointer, or to a reference);
+// the operand becomes the error operand when the route is refused.
+void check_cast_operand_class_route(a_type_ptr target, an_operand *operand,
+                                    a_boolean check_access, const a_source_position *position);
 a_boolean ptr_to_member_operand_composite_type(an_operand *left, an_operand *right,
                                                const a_source_position *position,
                                                a_type_ptr *result_type);

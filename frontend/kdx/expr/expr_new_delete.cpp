@@ -1,6 +1,7 @@
 // C++ operators new, delete, throw and typeid.
 #include <cstring>
 
+#include "access_check.h"
 #include "class_decl.h"
 #include "constants.h"
 #include "decl_parse.h"
@@ -195,8 +196,18 @@ a_dynamic_init_ptr scan_new_initializer(a_type_ptr type, a_boolean array,
       *failed = true;
       return nullptr;
     }
-  if (is_class_struct_union_type(type))
+  if (is_class_struct_union_type(type)) {
+    // A const object needs a constructor of the class's own to initialize it.
+    a_type_ptr cls = plain_type(type);
+    if (!has_initializer && (get_type_qualifiers(type, false) & TQ_CONST) && !cfront_2_1 &&
+        !cfront_3_0 && !microsoft && cls->variant.class_struct_union.extra_info != nullptr &&
+        !cls->variant.class_struct_union.extra_info->has_user_constructor) {
+      error_at_pos_with_type(812, position, cls);
+      *failed = true;
+      return nullptr;
+    }
     return make_class_construction(type, arguments, has_initializer, position, failed);
+  }
   if (!has_initializer) {
     if (get_type_qualifiers(type, false) & TQ_CONST) {
       error_at_pos(516, position);
@@ -269,6 +280,21 @@ a_boolean scan_new_or_delete_keyword(a_token_kind keyword, const char *internal_
     internal_error(internal_message);
   get_token();
   return global;
+}
+
+// A member allocation or deallocation function that new or delete of an object of the
+// class calls must be accessible where the expression stands (265 otherwise).
+a_boolean allocation_function_accessible(a_routine_ptr routine, a_type_ptr allocated,
+                                         const a_source_position *position) {
+  a_symbol_ptr symbol = routine != nullptr ? routine->source_corresp.symbol : nullptr;
+  a_type_ptr element = f_skip_typerefs(allocated);
+  while (element->kind == tk_array)
+    element = f_skip_typerefs(element->variant.array.element_type);
+  if (symbol == nullptr || !is_class_struct_union_type(element) ||
+      member_is_accessible(symbol, plain_type(element)))
+    return true;
+  report_access_error_now(symbol, position);
+  return false;
 }
 
 } // namespace
@@ -384,7 +410,7 @@ void scan_new_operator(an_operand *result) {
   // The size first, then the placement arguments.
   a_routine_ptr routine =
       resolve_call_and_convert_arguments(functions, size, 304, 308, &position, &arguments);
-  if (routine == nullptr) {
+  if (routine == nullptr || !allocation_function_accessible(routine, type, &position)) {
     finish_with_error(result, &position);
     return;
   }
@@ -394,6 +420,10 @@ void scan_new_operator(an_operand *result) {
     dealloc = corresponding_deallocation_function(
         routine, array_form ? opk_fn_delete_array : opk_fn_delete, type,
         global || (has_dimension && !array_new_and_delete), &position);
+    if (dealloc != nullptr && !allocation_function_accessible(dealloc, type, &position)) {
+      finish_with_error(result, &position);
+      return;
+    }
     if (dealloc != nullptr) {
       dealloc->source_corresp.referenced = 1;
     } else if (initialization_can_throw(init)) {
@@ -523,6 +553,10 @@ void scan_delete_operator(an_operand *result) {
   }
   if (routine == nullptr && functions != nullptr) {
     error_at_pos(832, &position);
+    finish_with_error(result, &position);
+    return;
+  }
+  if (routine != nullptr && !allocation_function_accessible(routine, pointed, &position)) {
     finish_with_error(result, &position);
     return;
   }

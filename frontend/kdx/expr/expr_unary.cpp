@@ -1713,6 +1713,8 @@ void scan_parenthesized_expression_or_cast(an_operand *result, int flags) {
     an_operand operand;
     operand.flags_c = 0;
     scan_cast_operand(target, &operand);
+    // A C cast ignores access but not a base held twice or a virtual base on the way down.
+    check_cast_operand_class_route(target, &operand, false, &type_position);
     a_reference_record *references = operand.references;
     if (language_mode == lm_cplusplus && is_reference_type(target) && operand.kind != opk_error)
       cast_to_reference(target, &operand, &lparen);

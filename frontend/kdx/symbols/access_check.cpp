@@ -12,6 +12,8 @@
 #include "stubs.h"
 #include "types.h"
 
+#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -371,6 +373,17 @@ void report_access_error_now(a_symbol *symbol, const a_source_position *position
 
 namespace {
 
+// The names already reported inaccessible, by symbol and token: a name that the
+// declaration/expression disambiguation looks up before the statement is parsed is
+// reported once.
+std::set<std::tuple<a_symbol *, a_seq_number, unsigned short>> names_reported_inaccessible;
+
+// Reports the access error of a name once per symbol and token.
+void report_access_error_once(a_symbol *symbol, const a_source_position *position) {
+  if (names_reported_inaccessible.insert(std::make_tuple(symbol, position->seq, position->column)).second)
+    report_access_error_now(symbol, position);
+}
+
 struct a_deferred_access_check {
   a_symbol *symbol;
   a_type_ptr naming_class;
@@ -417,7 +430,7 @@ void process_deferred_access_checks() {
     return;
   }
   for (a_deferred_access_check &check : failing)
-    report_access_error_now(check.symbol, &check.position);
+    report_access_error_once(check.symbol, &check.position);
 }
 
 void perform_deferred_access_checks_for_routine(a_routine_ptr routine) {
@@ -458,7 +471,7 @@ a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections)
       deferred_access_checks.push_back(a_deferred_access_check{symbol, naming, locator->position});
       return symbol;
     }
-    report_access_error_now(symbol, &locator->position);
+    report_access_error_once(symbol, &locator->position);
     locator->qual_flags |= LQ_ACCESS_ERROR_REPORTED;
   }
   return symbol;

@@ -156,9 +156,13 @@ const a_ctor_message_case ctor_message_cases[] = {
      "t.cpp(3):E0520808:Default-initialization of reference is not allowed\n", 2},
     {"a member whose class leaves a const member uninitialized",
      "struct K { const int k; };\nstruct F { K k; F() {} };\n",
+     "t.cpp(3):W0520368:Class \"K\" defines no constructor to initialize the following:\n"
+     "            Const member \"K::k\"\n"
      "t.cpp(4):E0520809:Uninitialized member \"F::k\" has a const member\n", 2},
     {"a base whose class leaves a const member uninitialized",
      "struct K { const int k; };\nstruct G : K { G() {} };\n",
+     "t.cpp(3):W0520368:Class \"K\" defines no constructor to initialize the following:\n"
+     "            Const member \"K::k\"\n"
      "t.cpp(4):E0520810:Uninitialized base class \"K\" has a const member\n", 2,
      false},  // g++ leaves such a base uninitialized
     {"an array member with a value", "struct A3 { int a[3]; A3() : a(1) {} };\n",

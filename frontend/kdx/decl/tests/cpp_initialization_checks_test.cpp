@@ -1,6 +1,7 @@
 // Declarations that C++ refuses where C accepts or warns: an enumeration initialized,
 // assigned or passed an integer without a cast, and an object of a class without a
-// constructor of its own left with an uninitialized const or reference member (369).
+// constructor of its own left with an uninitialized const or reference member (369, after
+// the class's warning 368).
 // Qualified type names are type operands of sizeof and casts. Every row is checked
 // against g++ -std=c++98 too.
 #include <gtest/gtest.h>
@@ -34,16 +35,23 @@ const an_initialization_case initialization_cases[] = {
      "", 0},
     {"an object whose class leaves a reference member uninitialized",
      "struct S { int &r; };\nvoid f() { S s; (void)s; }\n",
+     "t.cpp(1):W0520368:Class \"S\" defines no constructor to initialize the following:\n"
+     "            Reference member \"S::r\"\n"
      "t.cpp(2):E0520369:Variable \"s\" has an uninitialized const or reference member\n", 2},
     {"an object whose class leaves a const member uninitialized",
      "struct S { const int c; };\nvoid f() { S s; (void)s; }\n",
+     "t.cpp(1):W0520368:Class \"S\" defines no constructor to initialize the following:\n"
+     "            Const member \"S::c\"\n"
      "t.cpp(2):E0520369:Variable \"s\" has an uninitialized const or reference member\n", 2},
     {"an object whose base leaves a const member uninitialized",
      "struct B { const int c; };\nstruct D : B {};\nD d;\n",
+     "t.cpp(1):W0520368:Class \"B\" defines no constructor to initialize the following:\n"
+     "            Const member \"B::c\"\n"
      "t.cpp(3):E0520369:Variable \"d\" has an uninitialized const or reference member\n", 2},
     {"const and reference members given by an initializer list, an extern declaration",
      "struct S { const int c; int &r; };\nint i;\nS s = { 1, i };\nextern S t;\n",
-     "", 0},
+     "t.cpp(1):W0520368:Class \"S\" defines no constructor to initialize the following:\n"
+     "            Const member \"S::c\"\n            Reference member \"S::r\"\n", 1},
     {"a const member that the class's constructor initializes",
      "struct S { const int c; S() : c(1) {} };\nS s;\n",
      "", 0},

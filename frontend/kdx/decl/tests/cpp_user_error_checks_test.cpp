@@ -1,0 +1,284 @@
+// Mistakes a C++ user makes that g++ refuses or warns about: casts along a derivation that
+// is private, virtual or doubled; class allocation functions that are private; const
+// objects and members left without a value; a private name reported once; an overrider
+// with another return type; a class nested in a class template whose base depends on the
+// template's parameters. Each row's whole
+// standard error and exit code, and g++ -std=c++98 accepting or refusing it alike (rows that
+// g++ refuses only as a permissive error are compared under -fpermissive, where it warns).
+#include <gtest/gtest.h>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_user_error_case {
+  const char *what;
+  const char *source;        // t.cpp
+  const char *expected;      // standard error
+  int exit_code;
+  const char *gpp_switches;  // for the agreement check
+};
+
+const char size_t_typedef[] = "#ifdef __GNUC__\ntypedef __SIZE_TYPE__ size_t;\n#else\n"
+                              "typedef unsigned long size_t;\n#endif\n";
+
+const a_user_error_case cast_cases[] = {
+    {"static_cast down through a private base",
+     "struct B { int x; };\nstruct D : private B {};\n"
+     "void f(B *b) { D *d = static_cast<D *>(b); (void)d; }\n",
+     "t.cpp(3):E0521280:Conversion from inaccessible base class \"B\" is not allowed\n", 2, ""},
+    {"static_cast of a reference down through a private base",
+     "struct B { int x; };\nstruct D : private B {};\n"
+     "void f(B &b) { D &d = static_cast<D &>(b); (void)d; }\n",
+     "t.cpp(3):E0521280:Conversion from inaccessible base class \"B\" is not allowed\n", 2, ""},
+    {"static_cast up to a private base",
+     "struct B { int x; };\nstruct D : private B {};\n"
+     "void f(D *d) { B *b = static_cast<B *>(d); (void)b; }\n",
+     "t.cpp(3):E0520269:Conversion to inaccessible base class \"B\" is not allowed\n", 2, ""},
+    {"static_cast down from a virtual base, pointer and reference",
+     "struct B { int x; };\nstruct D : virtual B {};\n"
+     "void f(B *b, B &r) {\n  D *d = static_cast<D *>(b);\n  D &e = static_cast<D &>(r);\n"
+     "  (void)d; (void)e;\n}\n",
+     "t.cpp(4):E0520288:Cannot convert pointer to base class \"B\" to pointer to derived class "
+     "\"D\" -- base class is virtual\n"
+     "t.cpp(5):E0520288:Cannot convert pointer to base class \"B\" to pointer to derived class "
+     "\"D\" -- base class is virtual\n", 2, ""},
+    {"a C cast down from a virtual base",
+     "struct B { int x; };\nstruct D : virtual B {};\nvoid f(B *b) { D *d = (D *)b; (void)d; }\n",
+     "t.cpp(3):E0520288:Cannot convert pointer to base class \"B\" to pointer to derived class "
+     "\"D\" -- base class is virtual\n", 2, ""},
+    {"static_cast to and from a base held twice",
+     "struct A { int a; };\nstruct B1 : A {};\nstruct B2 : A {};\nstruct D : B1, B2 {};\n"
+     "void f(A *a, D *d) {\n  D *p = static_cast<D *>(a);\n  A *q = static_cast<A *>(d);\n"
+     "  (void)p; (void)q;\n}\n",
+     "t.cpp(6):E0520287:Derived class \"D\" contains more than one instance of class \"A\"\n"
+     "t.cpp(7):E0520286:Base class \"A\" is ambiguous\n", 2, ""},
+    {"private and protected bases where the class, a friend or a C cast may convert",
+     "struct B { int x; };\n"
+     "struct D : private B {\n  D *down(B *b) { return static_cast<D *>(b); }\n"
+     "  B &up() { return static_cast<B &>(*this); }\n};\n"
+     "struct P : protected B { friend void g(B *); };\n"
+     "void g(B *b) { P *p = static_cast<P *>(b); (void)p; }\n"
+     "void h(B *b) { D *d = (D *)b; B *c = (B *)d; (void)c; }\n",
+     "", 0, ""},
+    {"static_cast may not drop const on the way down",
+     "struct B { int x; };\nstruct D : B {};\n"
+     "void g(const B *b) { D *d = static_cast<D *>(b); (void)d; }\n",
+     "t.cpp(3):E0520694:Static_cast cannot cast away const or other type qualifiers\n", 2, ""},
+};
+
+TEST(CppUserErrorChecks, CastsAlongDerivationsGiveTheirMessages) {
+  for (const a_user_error_case &c : cast_cases)
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+}
+
+TEST(CppUserErrorChecks, GppJudgesTheCastRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_user_error_case &c : cast_cases)
+    EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+std::string with_size_t(const char *source) { return std::string(size_t_typedef) + source; }
+
+// Line numbers count the five lines of the size_t typedef.
+const a_user_error_case allocation_cases[] = {
+    {"new and delete of a class whose allocation functions are private",
+     "struct A { private: void *operator new(size_t); void operator delete(void *); };\n"
+     "void f() { A *a = new A; delete a; }\n",
+     "t.cpp(7):E0520265:Function \"A::operator new\" (declared at line 6) is inaccessible\n"
+     "t.cpp(7):E0520265:Function \"A::operator delete\" (declared at line 6) is inaccessible\n",
+     2, ""},
+    {"delete through a class with a virtual destructor and a private operator delete",
+     "struct A { virtual ~A() {} private: void operator delete(void *); };\n"
+     "void f(A *a) { delete a; }\n",
+     "t.cpp(7):E0520265:Function \"A::operator delete\" (declared at line 6) is inaccessible\n",
+     2, ""},
+    {"a derived class's virtual destructor that cannot reach its base's operator delete",
+     "struct A { virtual ~A() {} private: void operator delete(void *); };\n"
+     "struct B : A { ~B() {} };\n",
+     "t.cpp(7):E0520265:Function \"A::operator delete\" (declared at line 6) is inaccessible\n",
+     2, ""},
+    {"the same through a compiler-declared destructor, once an object is made",
+     "struct A { virtual ~A() {} private: void operator delete(void *); };\n"
+     "struct B : A {};\nB b;\n",
+     "t.cpp(8):E0520265:Function \"A::operator delete\" (declared at line 6) is inaccessible\n",
+     2, ""},
+    {"a friend deletes, the class's own destructor calls its private operator delete",
+     "struct A { virtual ~A(); private: void operator delete(void *); friend void f(A *); };\n"
+     "A::~A() {}\nvoid f(A *a) { delete a; }\nstruct C : A {};\n",
+     "", 0, ""},
+};
+
+TEST(CppUserErrorChecks, PrivateAllocationFunctionsAreInaccessible) {
+  for (const a_user_error_case &c : allocation_cases)
+    expect_cpp_snippet(c.what, with_size_t(c.source).c_str(), c.expected, c.exit_code);
+}
+
+TEST(CppUserErrorChecks, GppJudgesTheAllocationRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_user_error_case &c : allocation_cases)
+    EXPECT_EQ(gpp_accepts(with_size_t(c.source), c.gpp_switches), c.exit_code <= 1)
+        << c.what << "\n" << c.source;
+}
+
+TEST(CppUserErrorChecks, NewChecksTheCorrespondingOperatorDeleteWithExceptions) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  with_size_t("struct A { void *operator new(size_t); private: void operator "
+                              "delete(void *); };\nvoid f() { A *a = new A; (void)a; }\n"));
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --exceptions -n t.cpp");
+  EXPECT_EQ(run.err,
+            "t.cpp(7):E0520265:Function \"A::operator delete\" (declared at line 6) is inaccessible\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+const a_user_error_case object_cases[] = {
+    {"const scalars without initializer, at file scope and in a block",
+     "const int ci;\nvoid f() { const int k; (void)k; }\n",
+     "t.cpp(1):E0520257:Const variable \"ci\" requires an initializer\n"
+     "t.cpp(2):E0520257:Const variable \"k\" requires an initializer\n", 2, ""},
+    {"const objects of classes without a constructor of their own",
+     "struct B { int x; };\nconst B b;\ntypedef const B CB;\nCB arr[2];\n",
+     "t.cpp(2):W0520811:Const variable \"b\" requires an initializer -- class \"B\" has no "
+     "explicitly declared default constructor\n"
+     "t.cpp(4):W0520811:Const variable \"arr\" requires an initializer -- class \"B\" has no "
+     "explicitly declared default constructor\n", 1, "-fpermissive"},
+    {"a const object whose class's compiler-declared constructor calls its base's",
+     "struct C { C() {} int x; };\nstruct D : C {};\nconst D d;\n",
+     "t.cpp(3):W0520811:Const variable \"d\" requires an initializer -- class \"D\" has no "
+     "explicitly declared default constructor\n", 1, ""},
+    {"const objects that need no initializer: extern, a class with a constructor, members",
+     "extern const int e;\nstruct E { E(); int x; };\nconst E ce;\nstruct B { int x; };\n"
+     "extern const B eb;\nclass K { static const int n; };\n"
+     "void f() { const E local; (void)local; }\n",
+     "", 0, ""},
+    {"new of a const class without a constructor of its own, and of a const int",
+     "struct B { int x; };\nstruct C { C(); int x; };\n"
+     "void f() {\n  const B *p = new const B;\n  const C *q = new const C;\n"
+     "  const int *r = new const int;\n  (void)p; (void)q; (void)r;\n}\n",
+     "t.cpp(4):E0520812:Const object requires an initializer -- class \"B\" has no explicitly "
+     "declared default constructor\n"
+     "t.cpp(6):E0520516:Const object requires an initializer\n", 2, ""},
+    {"a class without constructors leaves const and reference members to its users",
+     "struct S { const int c; int &r; S *p; };\nstruct E { E(); };\n"
+     "struct T { const E e; const int a[2]; };\nunion U { const int c; };\n"
+     "struct W { W() : c(0) {} const int c; };\n",
+     "t.cpp(1):W0520368:Class \"S\" defines no constructor to initialize the following:\n"
+     "            Const member \"S::c\"\n            Reference member \"S::r\"\n"
+     "t.cpp(3):W0520368:Class \"T\" defines no constructor to initialize the following:\n"
+     "            Const member \"T::a\"\n", 1, ""},
+    {"an object of such a class without initializer",
+     "struct S { const int c; };\nS s;\n",
+     "t.cpp(1):W0520368:Class \"S\" defines no constructor to initialize the following:\n"
+     "            Const member \"S::c\"\n"
+     "t.cpp(2):E0520369:Variable \"s\" has an uninitialized const or reference member\n", 2, ""},
+};
+
+TEST(CppUserErrorChecks, ObjectsThatNeedAValueGiveTheirMessages) {
+  for (const a_user_error_case &c : object_cases)
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+}
+
+TEST(CppUserErrorChecks, GppJudgesTheObjectRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_user_error_case &c : object_cases)
+    EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+const a_user_error_case name_cases[] = {
+    {"private static members named with their class at the start of a statement",
+     "class C { static void g(); static void g(int); static int v; typedef int T; };\n"
+     "void f() {\n  C::g();\n  C::v;\n  C::T x;\n  (void)x;\n}\n",
+     "t.cpp(3):E0520265:Function \"C::g\" (declared at line 1) is inaccessible\n"
+     "t.cpp(4):E0520265:Member \"C::v\" (declared at line 1) is inaccessible\n"
+     "t.cpp(5):E0520265:Type \"C::T\" (declared at line 1) is inaccessible\n", 2, ""},
+    {"a private static member function called with its class name",
+     "class C { static void g(); };\nvoid f() { C::g(); }\n",
+     "t.cpp(2):E0520265:Function \"C::g\" (declared at line 1) is inaccessible\n", 2, ""},
+    {"an overrider whose return type differs from the overridden function's",
+     "struct A {};\nstruct B { virtual void f(); virtual A *h(); virtual int g(); };\n"
+     "struct C : A {};\nstruct D : B { int f(); C *h(); long g(); };\n",
+     "t.cpp(4):E0520317:Return type is not identical to nor covariant with return type "
+     "\"void\" of overridden virtual function \"B::f\"\n"
+     "t.cpp(4):E0520317:Return type is not identical to nor covariant with return type "
+     "\"int\" of overridden virtual function \"B::g\"\n", 2, ""},
+    {"a class nested in a class template does not see its dependent base's members",
+     "template <class T> struct B { int x; };\n"
+     "template <class T> struct A {\n  struct N : B<T> { int f() { return x; } };\n};\n"
+     "int x;\nA<int>::N n;\n",
+     "t.cpp(3):E0520020:Identifier \"x\" is undefined\n", 2, ""},
+};
+
+TEST(CppUserErrorChecks, NamesGiveTheirMessagesOnce) {
+  for (const a_user_error_case &c : name_cases)
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+}
+
+TEST(CppUserErrorChecks, GppJudgesTheNameRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_user_error_case &c : name_cases)
+    EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+TEST(CppUserErrorChecks, NestedClassesOfTemplatesFindNamesAsGppBuildsDo) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(
+      "extern \"C\" int printf(const char *, ...);\n"
+      "template <class T> struct B { T x; B() : x(7) {} int getb() const { return int(x) + 1; } };\n"
+      "struct P { int p; P() : p(11) {} };\n"
+      "int x = 3;\nint getb() { return -1; }\n"
+      "template <class T> struct A {\n"
+      "  struct K { int k; K() : k(5) {} };\n"
+      "  struct N : B<T>, P { int f() { return x + p + getb() + this->getb(); } };\n"
+      "  struct M : K { int g() { return this->k; } };\n"
+      "  struct O : A<T>::K { int h() { return this->k; } };\n"
+      "  struct Deep { struct D2 : B<T> { int d() { return x; } }; };\n"
+      "};\n"
+      "int main() {\n"
+      "  A<int>::N n; A<int>::M m; A<long>::O o; A<char>::Deep::D2 d;\n"
+      "  printf(\"%d %d %d %d\\n\", n.f(), m.g(), o.h(), d.d());\n"
+      "  return 0;\n}\n");
+}
+
+TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct A { int a; A() : a(1) {} };\n"
+      "struct B { int b; B() : b(2) {} };\n"
+      "class D : A, private B {\n"
+      "public:\n  int d;\n  D() : d(3) {}\n"
+      "  static D *from(B *b) { return static_cast<D *>(b); }\n"
+      "  B *base() { return static_cast<B *>(this); }\n"
+      "  B &ref() { return static_cast<B &>(*this); }\n"
+      "};\n"
+      "int main() {\n"
+      "  D d; B *b = d.base();\n"
+      "  printf(\"%d %d %d %d\\n\", b->b, d.ref().b, D::from(b)->d, D::from(b) == &d);\n"
+      "  return 0;\n}\n");
+}
+
+// Jumps out of blocks, back over a declaration and out of a switch destroy what they leave.
+TEST(CppUserErrorChecks, JumpsDestroyTheObjectsTheyLeaveAsGppBuildsDo) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  const char program[] =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct D { int n; D(int k) : n(k) { printf(\"ctor %d\\n\", n); }\n"
+      "  ~D() { printf(\"dtor %d\\n\", n); } };\n"
+      "int main() {\n  int i = 0;\nagain:\n  D d(i);\n  if (++i < 3) goto again;\n"
+      "  {\n    D e(100);\n    { D f(200); if (i == 3) { i = 4; goto inner; } }\n"
+      "  inner:\n    printf(\"inner %d\\n\", i);\n  }\n"
+      "  switch (i) { case 4: { D g(7); goto out; } default: break; }\n"
+      "out:\n  return 0;\n}\n";
+  expect_cpp_program_runs_as_gpp(program, "", "without exceptions");
+  expect_cpp_program_runs_as_gpp(program, " --exceptions", "with exceptions");
+}
+
+} // namespace
