@@ -48,10 +48,9 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
 // instance beats one that is; of two instances, the more specialized template's wins.
 // 1 when A wins, -1 when B does, 0 otherwise.
 int compare_template_instance_candidates(a_symbol *a, a_symbol *b);
-// The member bodies of class instances made while a class that is no instance was being
-// defined ("struct A : Base<A>"), read now that it is complete, with their parameters bound.
-void parse_postponed_instance_bodies();
-// The bodies of the function template instances that the unit called.
+// After the unit's last declaration: the bodies of the function template instances that the
+// unit called, and of the members of class instances that it needs (a member's body is
+// read from its class's definition only then, so that one never needed is never read).
 void define_pending_function_instances();
 
 // The name of the template that a class instance was made from ("A" for "A<int>"), or null
