@@ -206,6 +206,8 @@ struct a_held_member_body {
 std::vector<a_held_member_body> held_member_bodies;
 // Members whose held bodies an explicit specialization after the instance replaced.
 std::unordered_set<a_routine_ptr> specialized_member_routines;
+// The static data members of classes that expressions named.
+std::unordered_set<a_variable_ptr> named_static_members;
 
 // Every function instance declared, in that order.
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> function_instances_in_order;
@@ -291,6 +293,7 @@ std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
 void release_unit_templates() {
   held_member_bodies.clear();
   specialized_member_routines.clear();
+  named_static_members.clear();
   unit_templates.clear();
   unit_function_templates.clear();
   pending_function_bodies.clear();
@@ -2299,12 +2302,18 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
 // a constructor, destructor or operator, a virtual function, or a function that is used or
 // named by an "instantiate" pragma (and by no "do_not_instantiate" pragma).
 a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst) {
-  if (!def.is_function || def.special != 0 || inst->explicitly_instantiated)
+  if (def.special != 0 || inst->explicitly_instantiated)
     return true;
   a_locator locator = empty_locator;
   locator.header = def.member_name->extra.locator.header;
   locator.position = def.member_name->position;
   a_symbol *found = class_member_id_lookup(&locator, inst->type, 0);
+  // A static data member (also one initialized in parentheses, "A<T>::r(1)"): once an
+  // expression names it.
+  if (found != nullptr && found->kind == sk_static_data_member && found->kind_data.variable != nullptr)
+    return named_static_members.count(found->kind_data.variable) != 0;
+  if (!def.is_function)
+    return true;
   a_boolean needed = false;
   auto consider = [&](a_symbol *f) {
     a_routine_ptr r = f->kind == sk_member_function ? f->kind_data.routine : nullptr;
@@ -3503,6 +3512,11 @@ void f_instantiate_template_class(a_type_ptr type) {
   instantiation_stack.pop_back();
   inst->being_instantiated = false;
   --templ->instantiation_depth;
+}
+
+void note_static_data_member_use(a_variable_ptr variable) {
+  if (variable->source_corresp.is_class_member)
+    named_static_members.insert(variable);
 }
 
 void templates_unit_init() {

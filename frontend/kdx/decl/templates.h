@@ -53,6 +53,10 @@ int compare_template_instance_candidates(a_symbol *a, a_symbol *b);
 // read from its class's definition only then, so that one never needed is never read).
 void define_pending_function_instances();
 
+// An expression names the variable: a static data member of a class instance is then
+// defined from its class template's definition outside the class (one never named is not).
+void note_static_data_member_use(a_variable_ptr variable);
+
 // The name of the template that a class instance was made from ("A" for "A<int>"), or null
 // for a class that is no instance.
 const char *class_instance_template_name(a_type_ptr type);

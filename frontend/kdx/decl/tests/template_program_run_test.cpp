@@ -8,8 +8,8 @@
 // name with other arguments inside its instance; deduction through pointers to members,
 // default arguments of a separate declaration, member templates of classes and partial
 // specializations defined outside them, and member specializations after instantiation;
-// traits, policy classes, CRTP bases and names after "::template"; instance members read
-// only when used.
+// traits, policy classes, CRTP bases and names after "::template"; instance members and
+// static data members read only when used.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -1011,6 +1011,39 @@ TEST(TemplatePrograms, InstanceMembersAreReadWhenUsedAndSpecializableUntilThenAs
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(lazy_member_body_program);
+}
+
+// Static data members of class templates defined outside the class, one initialized in
+// parentheses by a constructor that prints: each instance defines only those that an
+// expression names (an unused one whose initializer does not compile is never read).
+const char *const static_member_use_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "struct Reg { int id; Reg(int i) : id(i) { printf(\"reg %d\\n\", i); } };\n"
+    "template <class T> struct Plugin {\n"
+    "  static Reg reg;\n"
+    "  static int count;\n"
+    "  static int limit;\n"
+    "  static int *where;\n"
+    "  static T bad;\n"
+    "  int get() const { return count; }\n"
+    "};\n"
+    "template <class T> Reg Plugin<T>::reg(sizeof(T));\n"
+    "template <class T> int Plugin<T>::count = 5;\n"
+    "template <class T> int Plugin<T>::limit = 9;\n"
+    "template <class T> int *Plugin<T>::where = &Plugin<T>::limit;\n"
+    "template <class T> T Plugin<T>::bad = T(1, 2);\n"
+    "int touch() { return Plugin<double>::reg.id; }\n"
+    "int main() {\n"
+    "  Plugin<char> pc; Plugin<short> ps;\n"
+    "  Plugin<short>::count += 2;\n"
+    "  printf(\"%d %d %d %d\\n\", pc.get(), ps.get(), *Plugin<int>::where, touch());\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, StaticDataMembersOfInstancesAreDefinedOnlyWhenNamedAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(static_member_use_program);
 }
 
 TEST(TemplatePrograms, ContainersDeductionAndSpecializationsRunAsGppBuild) {
