@@ -2319,7 +2319,7 @@ a_boolean member_definition_needed(const a_member_definition &def, a_class_insta
     a_routine_ptr r = f->kind == sk_member_function ? f->kind_data.routine : nullptr;
     needed = needed || (r != nullptr && !r->do_not_instantiate &&
                         (r->called || r->address_taken || r->is_virtual ||
-                         r->source_corresp.referenced || r->instantiation_requested));
+                         r->instantiation_requested));
   };
   if (found != nullptr && found->kind == sk_overloaded_function) {
     for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)

@@ -439,6 +439,12 @@ const a_class_template_case class_template_cases[] = {
      "};\n"
      "int g() { Counter<NoLock> c; return c.zero(); }\n",
      "", 0},
+    {"a member defined outside its class template is read for an instance only when used",
+     "struct NoLock { };\n"
+     "template <class L> struct Counter : L { int locks() const; int zero() const { return 0; } };\n"
+     "template <class L> int Counter<L>::locks() const { return static_cast<const L *>(this)->n; }\n"
+     "int g() { Counter<NoLock> c; return c.zero(); }\n",
+     "", 0},
     {"a member of an instance that does not compile for its arguments, once called",
      "struct NoLock { };\n"
      "template <class L> struct Counter : L {\n"
