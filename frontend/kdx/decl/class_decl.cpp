@@ -83,10 +83,9 @@ a_deferred_default_argument *default_args_first = nullptr;
 a_deferred_default_argument *default_args_last = nullptr;
 
 a_class_body_state *innermost_body = nullptr;
-// Where an instance's member bodies go when they are read later (null: read at its end).
+// Where an instance's member bodies go: they are read when the members are needed (null:
+// read at the end of the outermost class).
 a_deferred_member **bodies_for_later = nullptr;
-// Classes being defined that are no template instances.
-int plain_class_depth = 0;
 
 a_class_type_supplement_ptr class_extra(a_type_ptr type) {
   return skip_typedefs(type)->variant.class_struct_union.extra_info;
@@ -1867,18 +1866,6 @@ void process_deferred_members() {
   }
 }
 
-struct a_plain_class_guard {
-  a_boolean counted;
-  explicit a_plain_class_guard(a_type_ptr type) : counted(class_instance_template(type) == nullptr) {
-    if (counted)
-      ++plain_class_depth;
-  }
-  ~a_plain_class_guard() {
-    if (counted)
-      --plain_class_depth;
-  }
-};
-
 struct a_class_nesting_guard {
   a_class_nesting_guard() {
     if (++class_nesting > max_class_nesting)
@@ -1939,7 +1926,6 @@ void class_decl_unit_init() {
   cpp_entities_declared = false;
   class_nesting = 0;
   innermost_body = nullptr;
-  plain_class_depth = 0;
   while (deferred_first != nullptr) {
     a_deferred_member *d = deferred_first;
     deferred_first = d->next;
@@ -1987,6 +1973,7 @@ a_boolean class_is_abstract(a_type_ptr class_type) {
 }
 
 a_boolean scan_instance_class_body(a_type_ptr type, a_symbol *tag, a_deferred_member **later) {
+  *later = nullptr;
   int saved_nesting = class_nesting;
   a_deferred_member *saved_first = deferred_first, *saved_last = deferred_last;
   a_deferred_default_argument *saved_args_first = default_args_first,
@@ -1997,10 +1984,8 @@ a_boolean scan_instance_class_body(a_type_ptr type, a_symbol *tag, a_deferred_me
   default_args_first = default_args_last = nullptr;
   bodies_for_later = later;
   a_boolean result = scan_class_body(type, tag);
-  if (later != nullptr) {
-    *later = deferred_first;
-    deferred_first = deferred_last = nullptr;
-  }
+  *later = deferred_first;
+  deferred_first = deferred_last = nullptr;
   bodies_for_later = saved_later;
   class_nesting = saved_nesting;
   deferred_first = saved_first;
@@ -2019,13 +2004,14 @@ void parse_deferred_member_bodies(a_deferred_member *first) {
   }
 }
 
-a_boolean plain_class_definition_in_progress() {
-  return plain_class_depth > 0;
+void discard_deferred_member_body(a_deferred_member *d) {
+  clear_token_cache(&d->body);
+  free_symbol_list(d->param_symbols);
+  delete d;
 }
 
 a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
   a_class_nesting_guard nesting;
-  a_plain_class_guard plain(type);
   a_class_body_state body;
   std::memset(static_cast<void *>(&body), 0, sizeof body);
   body.class_type = type;
@@ -2143,8 +2129,6 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
   } else if (class_nesting == 1) {
     process_deferred_members();
   }
-  if (plain.counted && plain_class_depth == 1)
-    parse_postponed_instance_bodies();
   return true;
 }
 

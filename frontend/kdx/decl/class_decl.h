@@ -60,17 +60,13 @@ void class_decl_unit_init();
 // body (message 243).
 a_boolean scan_class_body(a_type_ptr type, a_symbol *tag);
 // The same for a class template's instance, whose parameters are bound only while its body
-// is read: its default arguments and member bodies are read at its own end, also when it
-// is instantiated inside another class's body. With later set, the member bodies are
-// handed back there instead (read with parse_deferred_member_bodies once the parameters
-// are bound again).
-a_boolean scan_instance_class_body(a_type_ptr type, a_symbol *tag,
-                                   a_deferred_member **later = nullptr);
+// is read: its default arguments are read at its own end, also when it is instantiated
+// inside another class's body; its member bodies are handed back (read with
+// parse_deferred_member_bodies when a member is needed, with the parameters bound again).
+a_boolean scan_instance_class_body(a_type_ptr type, a_symbol *tag, a_deferred_member **later);
 void parse_deferred_member_bodies(a_deferred_member *first);
-// Whether a class that is no template instance is being defined (its body or base clause
-// is being read): an instance made there ("struct A : Base<A>") reads its member bodies
-// only once that class is complete.
-a_boolean plain_class_definition_in_progress();
+// A member body that is never read: its tokens and parameters are freed.
+void discard_deferred_member_body(a_deferred_member *d);
 // Lays out a class with its bases, its virtual function information pointer and its
 // virtual bases (C++); C structs keep layout_struct_type.
 void layout_class_type(a_type_ptr type);

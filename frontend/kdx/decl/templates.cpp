@@ -208,9 +208,17 @@ std::vector<std::unique_ptr<a_token_cache>> specialization_tokens;
 // A<int>::get() const {...}"): the template's definition is not used for them.
 std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_members;
 
-// Class instances made while a class that is no instance was being defined, with the
-// member bodies they read once it is complete.
-std::vector<std::pair<a_class_instance *, a_deferred_member *>> postponed_instance_bodies;
+// The member bodies of class instances, one each, read from the class body and kept until
+// the member is needed (null once read or dropped).
+struct a_held_member_body {
+  a_class_instance *inst;
+  a_deferred_member *body;
+};
+std::vector<a_held_member_body> held_member_bodies;
+// Members whose held bodies an explicit specialization after the instance replaced.
+std::unordered_set<a_routine_ptr> specialized_member_routines;
+// The static data members of classes that expressions named.
+std::unordered_set<a_variable_ptr> named_static_members;
 
 // Every function instance declared, in that order.
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> function_instances_in_order;
@@ -294,7 +302,9 @@ std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
 
 // The cached tokens go with the token caches at the end of the run.
 void release_unit_templates() {
-  postponed_instance_bodies.clear();
+  held_member_bodies.clear();
+  specialized_member_routines.clear();
+  named_static_members.clear();
   unit_templates.clear();
   unit_function_templates.clear();
   exported_definitions.clear();
@@ -2338,18 +2348,24 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
 // a constructor, destructor or operator, a virtual function, or a function that is used or
 // named by an "instantiate" pragma (and by no "do_not_instantiate" pragma).
 a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst) {
-  if (!def.is_function || def.special != 0 || inst->explicitly_instantiated)
+  if (def.special != 0 || inst->explicitly_instantiated)
     return true;
   a_locator locator = empty_locator;
   locator.header = def.member_name->extra.locator.header;
   locator.position = def.member_name->position;
   a_symbol *found = class_member_id_lookup(&locator, inst->type, 0);
+  // A static data member (also one initialized in parentheses, "A<T>::r(1)"): once an
+  // expression names it.
+  if (found != nullptr && found->kind == sk_static_data_member && found->kind_data.variable != nullptr)
+    return named_static_members.count(found->kind_data.variable) != 0;
+  if (!def.is_function)
+    return true;
   a_boolean needed = false;
   auto consider = [&](a_symbol *f) {
     a_routine_ptr r = f->kind == sk_member_function ? f->kind_data.routine : nullptr;
     needed = needed || (r != nullptr && !r->do_not_instantiate &&
                         (r->called || r->address_taken || r->is_virtual ||
-                         r->source_corresp.referenced || r->instantiation_requested ||
+                         r->instantiation_requested ||
                          instance_assigned_by_request(mangled_routine_name(r))));
   };
   if (found != nullptr && found->kind == sk_overloaded_function) {
@@ -2597,6 +2613,100 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   return instance;
 }
 
+namespace {
+
+// Whether a member whose body an instance holds is needed: called or its address taken,
+// or one that the instance's objects or its virtual table use (constructors, destructor,
+// copy assignment, the class's own new and delete, virtual functions), or every member of
+// an explicitly instantiated class or in mode "all".
+a_boolean held_member_needed(const a_held_member_body &held) {
+  a_routine_ptr r = held.body->symbol != nullptr ? held.body->symbol->kind_data.routine : nullptr;
+  if (r == nullptr)
+    return true;
+  if (instantiation_mode == 1 || held.inst->explicitly_instantiated || r->called ||
+      r->address_taken || r->instantiation_requested || r->is_virtual)
+    return true;
+  if (r->special_kind == 1 || r->special_kind == 2)
+    return true;
+  return r->special_kind == 4 && (r->operator_kind <= 4 || r->operator_kind == 15);
+}
+
+a_boolean held_member_dropped(const a_held_member_body &held) {
+  a_symbol *symbol = held.body->symbol;
+  return symbol == nullptr || symbol->kind_data.routine == nullptr ||
+         specialized_member_routines.count(symbol->kind_data.routine) != 0;
+}
+
+// The held bodies of the members now needed, each read with its instance's parameters
+// bound; false when there was none.
+a_boolean parse_needed_member_bodies() {
+  a_boolean parsed = false;
+  for (size_t i = 0; i < held_member_bodies.size(); ++i) {
+    a_held_member_body held = held_member_bodies[i];
+    if (held.body == nullptr)
+      continue;
+    if (held_member_dropped(held)) {
+      discard_deferred_member_body(held.body);
+      held_member_bodies[i].body = nullptr;
+      continue;
+    }
+    if (!held_member_needed(held))
+      continue;
+    held_member_bodies[i].body = nullptr;
+    parsed = true;
+    instantiation_stack.push_back(held.inst);
+    push_template_param_bindings(held.inst->source, held.inst->source_args);
+    parse_deferred_member_bodies(held.body);
+    pop_template_param_bindings();
+    instantiation_stack.pop_back();
+  }
+  return parsed;
+}
+
+// The bodies no one needed: their members stay declared only.
+void discard_held_member_bodies() {
+  for (a_held_member_body &held : held_member_bodies) {
+    if (held.body == nullptr)
+      continue;
+    a_symbol *symbol = held.body->symbol;
+    if (symbol != nullptr && symbol->kind_data.routine != nullptr &&
+        symbol->kind_data.routine->memory_region == 0) {
+      symbol->kind_data.routine->has_definition = 0;
+      symbol->flags1 &= ~SF1_DEFINED;
+    }
+    discard_deferred_member_body(held.body);
+    held.body = nullptr;
+  }
+  held_member_bodies.clear();
+}
+
+// The held bodies of the functions of a class instance's member (one, or each of an
+// overload set): their routines, whose definitions they stand for until read.
+std::vector<a_routine_ptr> routines_with_held_bodies(a_symbol *member) {
+  std::vector<a_routine_ptr> routines;
+  if (member == nullptr)
+    return routines;
+  std::vector<a_symbol *> functions;
+  if (member->kind == sk_overloaded_function) {
+    for (a_symbol *f = member->kind_data.overload_first; f != nullptr; f = f->next)
+      functions.push_back(f);
+  } else {
+    functions.push_back(member);
+  }
+  for (a_symbol *f : functions) {
+    if (f->kind != sk_member_function || f->kind_data.routine == nullptr)
+      continue;
+    for (const a_held_member_body &held : held_member_bodies)
+      if (held.body != nullptr && held.body->symbol == f) {
+        routines.push_back(f->kind_data.routine);
+        break;
+      }
+  }
+  return routines;
+}
+
+} // namespace
+
 // A declaration "A<args>::name ..." after "template <>": declared as the member of the
 // instance that it names, which the template then does not define. False for others.
 a_boolean member_specialization(a_token_cache *tokens) {
@@ -2658,33 +2768,37 @@ a_boolean member_specialization(a_token_cache *tokens) {
                                  member_symbol);
     return true;
   }
-  specialized_members.insert({type, member});
-  // A declaration alone ("template <> int A<int>::get() const;") only keeps the template's
-  // definition from the member: the member is declared in its class already.
+  // The member's body from the class, held until the member is needed, is not read: a
+  // declaration alone ("template <> int A<int>::get() const;") leaves the definition to
+  // another unit; a definition takes its place (for an overload set, the function whose
+  // definition it becomes).
+  std::vector<a_routine_ptr> held = routines_with_held_bodies(member_symbol);
   a_boolean defines = false;
   for (a_cached_token *c = tokens->first; c != nullptr && !defines; c = c->next)
     defines = c->code == tok_lbrace || c->code == tok_assign;
-  if (!defines)
+  specialized_members.insert({type, member});
+  if (!defines) {
+    if (held.size() == 1)
+      specialized_member_routines.insert(held[0]);
     return true;
-  // A member the instance already defined from the class body, and no one used: the
-  // specialization's body takes the place of that one.
-  if (member_symbol != nullptr && member_symbol->kind == sk_member_function &&
-      member_symbol->kind_data.routine != nullptr) {
-    a_routine_ptr routine = member_symbol->kind_data.routine;
-    if (routine->has_definition && !routine->is_virtual && routine->memory_region != 0 &&
-        region_il_scope_table[routine->memory_region] != nullptr &&
-        region_il_scope_table[routine->memory_region]->assoc.routine == routine) {
-      region_il_scope_table[routine->memory_region] = nullptr;
-      routine->memory_region = 0;
-      routine->has_definition = 0;
-      member_symbol->flags1 &= ~SF1_DEFINED;
-    }
+  }
+  for (a_routine_ptr routine : held) {
+    routine->has_definition = 0;
+    routine->source_corresp.symbol->flags1 &= ~SF1_DEFINED;
   }
   rescan_reusable_token_cache(tokens);
   parse_declaration(true, false, true, nullptr, nullptr);
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
+  for (a_routine_ptr routine : held) {
+    if (routine->memory_region != 0) {
+      specialized_member_routines.insert(routine);
+    } else {
+      routine->has_definition = 1;
+      routine->source_corresp.symbol->flags1 |= SF1_DEFINED;
+    }
+  }
   return true;
 }
 
@@ -3056,7 +3170,6 @@ void define_pending_function_instances() {
   // The prelinker's requests decide, besides the unit's own uses, what it defines.
   setup_template_files();
   name_exported_templates();
-  parse_postponed_instance_bodies();
   // In source order: a pragma after a template may reach us only when it is replayed.
   std::stable_sort(instantiation_pragmas.begin(), instantiation_pragmas.end(),
                    [](const std::unique_ptr<an_instantiation_pragma> &a,
@@ -3071,6 +3184,7 @@ void define_pending_function_instances() {
   // A body may call more instances: repeat until no called instance is left undefined.
   for (a_boolean more = true; more;) {
    more = define_class_template_members();
+   more = parse_needed_member_bodies() || more;
    for (size_t i = 0; i < pending_function_bodies.size(); ++i) {
     a_function_template_info *info = pending_function_bodies[i].first;
     a_function_instance *inst = pending_function_bodies[i].second;
@@ -3178,6 +3292,7 @@ void define_pending_function_instances() {
       internal_error("define_pending_function_instances: compiling the source of an exported "
                      "template definition is not built yet");
   }
+  discard_held_member_bodies();
 }
 
 void process_instantiation_pragma(a_pending_pragma *pragma, a_symbol *, a_statement_ptr) {
@@ -3501,14 +3616,13 @@ void f_instantiate_template_class(a_type_ptr type) {
   rescan_reusable_token_cache(&source->body);
   if (curr_token != tok_colon && curr_token != tok_lbrace)
     internal_error("f_instantiate_template_class: bad 1st token in cache");
-  if (plain_class_definition_in_progress()) {
-    postponed_instance_bodies.push_back({inst, nullptr});
-    size_t index = postponed_instance_bodies.size() - 1;
-    a_deferred_member *bodies = nullptr;
-    scan_instance_class_body(type, inst->symbol, &bodies);
-    postponed_instance_bodies[index].second = bodies;
-  } else {
-    scan_instance_class_body(type, inst->symbol);
+  a_deferred_member *bodies = nullptr;
+  scan_instance_class_body(type, inst->symbol, &bodies);
+  while (bodies != nullptr) {
+    a_deferred_member *d = bodies;
+    bodies = d->next;
+    d->next = nullptr;
+    held_member_bodies.push_back({inst, d});
   }
   while (curr_token != tok_end_of_source)
     get_token();
@@ -3519,20 +3633,9 @@ void f_instantiate_template_class(a_type_ptr type) {
   --templ->instantiation_depth;
 }
 
-void parse_postponed_instance_bodies() {
-  for (size_t i = 0; i < postponed_instance_bodies.size(); ++i) {
-    a_class_instance *inst = postponed_instance_bodies[i].first;
-    a_deferred_member *bodies = postponed_instance_bodies[i].second;
-    postponed_instance_bodies[i].second = nullptr;
-    if (bodies == nullptr)
-      continue;
-    instantiation_stack.push_back(inst);
-    push_template_param_bindings(inst->source, inst->source_args);
-    parse_deferred_member_bodies(bodies);
-    pop_template_param_bindings();
-    instantiation_stack.pop_back();
-  }
-  postponed_instance_bodies.clear();
+void note_static_data_member_use(a_variable_ptr variable) {
+  if (variable->source_corresp.is_class_member)
+    named_static_members.insert(variable);
 }
 
 void templates_unit_init() {

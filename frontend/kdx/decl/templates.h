@@ -49,11 +49,14 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
 // instance beats one that is; of two instances, the more specialized template's wins.
 // 1 when A wins, -1 when B does, 0 otherwise.
 int compare_template_instance_candidates(a_symbol *a, a_symbol *b);
-// The member bodies of class instances made while a class that is no instance was being
-// defined ("struct A : Base<A>"), read now that it is complete, with their parameters bound.
-void parse_postponed_instance_bodies();
-// The bodies of the function template instances that the unit called.
+// After the unit's last declaration: the bodies of the function template instances that the
+// unit called, and of the members of class instances that it needs (a member's body is
+// read from its class's definition only then, so that one never needed is never read).
 void define_pending_function_instances();
+
+// An expression names the variable: a static data member of a class instance is then
+// defined from its class template's definition outside the class (one never named is not).
+void note_static_data_member_use(a_variable_ptr variable);
 
 // The name of the template that a class instance was made from ("A" for "A<int>"), or null
 // for a class that is no instance.

@@ -20,6 +20,7 @@
 #include "pragma_target.h"
 #include "symbol_ref.h"
 #include "symbol_tbl.h"
+#include "templates.h"
 #include "trans_unit.h"
 #include "types.h"
 
@@ -216,6 +217,7 @@ a_boolean variable_address_is_constant(a_variable_ptr variable, a_boolean templa
 void make_variable_operand(a_variable_ptr variable, an_operand *operand,
                            a_reference_record *references) {
   a_source_position start = curr_token_pos;
+  note_static_data_member_use(variable);
   if (variable_address_is_constant(variable, false)) {
     a_constant c;
     make_variable_address_constant(variable, &c, false);

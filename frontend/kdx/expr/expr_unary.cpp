@@ -199,8 +199,10 @@ static void conv_member_name_to_ptr_to_member(an_operand *operand) {
   } else {
     a_routine_ptr routine = symbol->kind_data.routine;
     make_ptr_to_member_function_constant(routine, &pm);
-    if (curr_expr_stack_entry != nullptr && curr_expr_stack_entry->evaluated)
+    if (curr_expr_stack_entry != nullptr && curr_expr_stack_entry->evaluated) {
       routine->source_corresp.referenced = 1;
+      routine->address_taken = 1;
+    }
   }
   cpp_entities_declared = true;
   make_constant_operand(&pm, operand);

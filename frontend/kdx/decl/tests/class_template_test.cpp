@@ -1,6 +1,7 @@
 // C++ templates through qkfront (no "-m"): template headers and parameters, class instances
 // named with argument lists and defaults, instantiation from the cached definition with its
-// recursion limit, explicit specializations, function templates deduced from calls;
+// recursion limit, explicit specializations, function templates deduced from calls, member
+// bodies of instances read only when the members are used;
 // g++ -std=c++98 accepts or rejects every row alike, and programs whose layout and calls
 // depend on the instances return what g++'s builds of them return.
 #include <gtest/gtest.h>
@@ -428,6 +429,69 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(2):E0520386:No instance of function template \"twice\" matches the required type\n"
      "t.cpp(4):E0520304:No instance of function template \"callp\" matches the argument list\n"
      "            Argument types are: (<unknown-type>, int)\n",
+     2},
+    {"members of an instance are read only when used: an unused one need not compile",
+     "struct NoLock { };\n"
+     "template <class L> struct Counter : L {\n"
+     "  int locks() const { return static_cast<const L *>(this)->n; }\n"
+     "  int zero() const { return 0; }\n"
+     "  bool less(const Counter &o) const { return *this < o; }\n"
+     "};\n"
+     "int g() { Counter<NoLock> c; return c.zero(); }\n",
+     "", 0},
+    {"a member defined outside its class template is read for an instance only when used",
+     "struct NoLock { };\n"
+     "template <class L> struct Counter : L { int locks() const; int zero() const { return 0; } };\n"
+     "template <class L> int Counter<L>::locks() const { return static_cast<const L *>(this)->n; }\n"
+     "int g() { Counter<NoLock> c; return c.zero(); }\n",
+     "", 0},
+    {"a member of an instance that does not compile for its arguments, once called",
+     "struct NoLock { };\n"
+     "template <class L> struct Counter : L {\n"
+     "  int locks() const { return static_cast<const L *>(this)->n; }\n"
+     "  int zero() const { return 0; }\n"
+     "};\n"
+     "int g() { Counter<NoLock> c; return c.zero() + c.locks(); }\n",
+     "t.cpp(3):E0520136:Class \"NoLock\" has no field \"n\"\n", 2},
+    {"a member whose address a used member takes is read too",
+     "template <class T> struct Box {\n"
+     "  T v;\n"
+     "  int get() const { return v.missing; }\n"
+     "  int (Box::*pick())() const { return &Box::get; }\n"
+     "};\n"
+     "int g() { Box<int> b; b.v = 1; return (b.*b.pick())(); }\n",
+     "t.cpp(3):E0520154:Expression must have struct or union type\n", 2},
+    {"members specialized after their instance that only unread bodies call, virtual ones too",
+     "template <class T> struct A {\n"
+     "  int f() { return g() + 1; }\n"
+     "  int g() { return 1; }\n"
+     "  virtual int v() { return 5; }\n"
+     "};\n"
+     "A<int> a;\n"
+     "int use() { return a.f(); }\n"
+     "template <> int A<int>::g() { return 10; }\n"
+     "template <> int A<int>::v() { return 50; }\n",
+     "", 0},
+    {"a member specialized after a call of it",
+     "template <class T> struct A {\n"
+     "  int f() { return g() + 1; }\n"
+     "  int g() { return 1; }\n"
+     "};\n"
+     "A<int> a;\n"
+     "int use() { return a.g(); }\n"
+     "template <> int A<int>::g() { return 10; }\n",
+     "t.cpp(7):E0521449:Explicit specialization of function \"A<int>::g\" must precede its "
+     "first use ()\n",
+     2},
+    {"a virtual member specialized after a call of it",
+     "template <class T> struct A {\n"
+     "  virtual int v() { return 5; }\n"
+     "};\n"
+     "A<int> a;\n"
+     "int use() { return a.v(); }\n"
+     "template <> int A<int>::v() { return 50; }\n",
+     "t.cpp(6):E0521449:Explicit specialization of function \"A<int>::v\" must precede its "
+     "first use ()\n",
      2},
     {"\"extern\" before a template declaration, which is still declared",
      "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",

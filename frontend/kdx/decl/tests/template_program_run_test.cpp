@@ -8,7 +8,8 @@
 // name with other arguments inside its instance; deduction through pointers to members,
 // default arguments of a separate declaration, member templates of classes and partial
 // specializations defined outside them, and member specializations after instantiation;
-// traits, policy classes, CRTP bases and names after "::template".
+// traits, policy classes, CRTP bases and names after "::template"; instance members and
+// static data members read only when used.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -941,6 +942,108 @@ TEST(TemplatePrograms, FunctionTemplatesDefinedThroughTheirNamespacesNameRunAsGp
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(namespace_qualified_template_program);
+}
+
+// Member bodies of class instances are read only when the members are used: a policy
+// member and a sort that do not compile for some arguments, operators, conversions and
+// friends used through instances, members specialized after their instance (a virtual one
+// too, and one that only another member's body calls), and members used through pointers
+// to members.
+const char *const lazy_member_body_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "struct NoLock { };\n"
+    "struct CountLock { int n; CountLock() : n(3) {} };\n"
+    "template <class L> struct Counter : L {\n"
+    "  int v;\n"
+    "  Counter() : v(0) {}\n"
+    "  void inc() { ++v; }\n"
+    "  int locks() const { return static_cast<const L *>(this)->n; }\n"
+    "};\n"
+    "template <class T> class Vec {\n"
+    "  T a[4]; int n;\n"
+    "public:\n"
+    "  Vec() : n(0) {}\n"
+    "  void push(const T &x) { a[n++] = x; }\n"
+    "  void sort() { for (int i = 0; i < n; ++i) for (int j = i + 1; j < n; ++j) if (a[j] < a[i]) { T t = a[i]; a[i] = a[j]; a[j] = t; } }\n"
+    "  T sum() const { T s = T(); for (int i = 0; i < n; ++i) s += a[i]; return s; }\n"
+    "  bool operator<(const Vec &o) const { return a[0] < o.a[0]; }\n"
+    "  Vec operator+(const T &x) const { Vec r(*this); r.push(x); return r; }\n"
+    "  operator int() const { return n; }\n"
+    "  int size() const { return n; }\n"
+    "  const T &at(int i) const { return a[i]; }\n"
+    "  friend int count_of(const Vec &v) { return v.n; }\n"
+    "};\n"
+    "struct P { int x; };\n"
+    "template <class T> struct Shape {\n"
+    "  virtual ~Shape() {}\n"
+    "  virtual int area() const { return side * side; }\n"
+    "  virtual const char *name() const { return \"shape\"; }\n"
+    "  int twice() const { return area() * 2; }\n"
+    "  int helper() const { return 1; }\n"
+    "  int via() const { return helper() + 100; }\n"
+    "  T side;\n"
+    "};\n"
+    "Shape<int> early;\n"
+    "int use_via() { return early.via(); }\n"
+    "template <> int Shape<int>::helper() const { return 7; }\n"
+    "template <> const char *Shape<int>::name() const { return \"square\"; }\n"
+    "template <class T> struct Sel {\n"
+    "  int one() const { return 1; }\n"
+    "  int two() const { return 2; }\n"
+    "  int pick(bool first) const { int (Sel::*m)() const = first ? &Sel::one : &Sel::two; return (this->*m)(); }\n"
+    "};\n"
+    "int main() {\n"
+    "  Counter<NoLock> c; c.inc(); c.inc();\n"
+    "  Counter<CountLock> d; d.inc();\n"
+    "  Vec<P> vp; P p = {1}; vp.push(p);\n"
+    "  Vec<int> vi; vi.push(3); vi.push(1); vi.sort();\n"
+    "  Vec<int> vj = vi + 9;\n"
+    "  int n = vj;\n"
+    "  Shape<int> *s = &early; early.side = 4;\n"
+    "  Sel<P> sel;\n"
+    "  printf(\"%d %d %d %d %d %d\\n\", c.v, d.v, d.locks(), vp.size(), vi.at(0), vp.at(0).x);\n"
+    "  printf(\"%d %d %d %d %d\\n\", n, count_of(vj), vj.sum(), (int)(vi < vj), use_via());\n"
+    "  printf(\"%s %d %d %d %d\\n\", s->name(), s->area(), early.twice(), sel.pick(true), sel.pick(false));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, InstanceMembersAreReadWhenUsedAndSpecializableUntilThenAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(lazy_member_body_program);
+}
+
+// Static data members of class templates defined outside the class, one initialized in
+// parentheses by a constructor that prints: each instance defines only those that an
+// expression names (an unused one whose initializer does not compile is never read).
+const char *const static_member_use_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "struct Reg { int id; Reg(int i) : id(i) { printf(\"reg %d\\n\", i); } };\n"
+    "template <class T> struct Plugin {\n"
+    "  static Reg reg;\n"
+    "  static int count;\n"
+    "  static int limit;\n"
+    "  static int *where;\n"
+    "  static T bad;\n"
+    "  int get() const { return count; }\n"
+    "};\n"
+    "template <class T> Reg Plugin<T>::reg(sizeof(T));\n"
+    "template <class T> int Plugin<T>::count = 5;\n"
+    "template <class T> int Plugin<T>::limit = 9;\n"
+    "template <class T> int *Plugin<T>::where = &Plugin<T>::limit;\n"
+    "template <class T> T Plugin<T>::bad = T(1, 2);\n"
+    "int touch() { return Plugin<double>::reg.id; }\n"
+    "int main() {\n"
+    "  Plugin<char> pc; Plugin<short> ps;\n"
+    "  Plugin<short>::count += 2;\n"
+    "  printf(\"%d %d %d %d\\n\", pc.get(), ps.get(), *Plugin<int>::where, touch());\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, StaticDataMembersOfInstancesAreDefinedOnlyWhenNamedAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(static_member_use_program);
 }
 
 TEST(TemplatePrograms, ContainersDeductionAndSpecializationsRunAsGppBuild) {
