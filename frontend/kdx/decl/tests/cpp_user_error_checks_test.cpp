@@ -208,7 +208,7 @@ const a_user_error_case name_cases[] = {
     {"a class nested in a class template does not see its dependent base's members",
      "template <class T> struct B { int x; };\n"
      "template <class T> struct A {\n  struct N : B<T> { int f() { return x; } };\n};\n"
-     "int x;\nA<int>::N n;\n",
+     "A<int>::N n;\nint g() { return n.f(); }\n",
      "t.cpp(3):E0520020:Identifier \"x\" is undefined\n", 2, ""},
 };
 
