@@ -26,6 +26,7 @@
 #include "il_to_str.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "operand_conv.h"
 #include "pragma.h"
 #include "scope_stk.h"
 #include "stubs.h"
@@ -355,6 +356,27 @@ void declare_nontype_param(a_template_param_info *param,
     param->name = tokens.last->extra.locator.header;
     param->position = tokens.last->position;
     remove_last_cached_token(&tokens);
+  } else {
+    // A name inside a nested declarator: "void (*F)()", "int (&A)[4]", "int (C::*M)()".
+    a_cached_token *before = nullptr;
+    for (a_cached_token *t = tokens.first; t != nullptr; before = t, t = t->next) {
+      if (t->code != tok_identifier || before == nullptr)
+        continue;
+      a_token_kind next = t->next != nullptr ? t->next->code : tok_end_of_source;
+      a_boolean after_operator = before->code == tok_star || before->code == tok_and ||
+                                 before->code == tok_lparen || before->code == kw_const ||
+                                 before->code == kw_volatile;
+      if (!after_operator || (next != tok_rparen && next != tok_lbracket))
+        continue;
+      param->name = t->extra.locator.header;
+      param->position = t->position;
+      before->next = t->next;
+      if (tokens.last == t)
+        tokens.last = before;
+      a_cached_token *rest = nullptr;
+      free_cached_token(t, &rest, &tokens);
+      break;
+    }
   }
   add_end_of_source_token_to_cache(&tokens);
   for (a_cached_token *t = tokens.first; t != nullptr && !param->dependent_type; t = t->next)
@@ -573,6 +595,40 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
     error_at_curr_pos(65);
 }
 
+// The qualified source name of an entity: "N::C::x".
+std::string qualified_entity_name(const a_source_correspondence &corresp) {
+  const char *own = corresp.source_name != nullptr ? corresp.source_name : corresp.name;
+  std::string text = own != nullptr ? own : "";
+  if (corresp.parent == nullptr)
+    return text;
+  if (corresp.is_class_member) {
+    std::string type_text;
+    form_type(static_cast<a_type_ptr>(corresp.parent), &type_text);
+    return type_text + "::" + text;
+  }
+  const a_namespace *ns = static_cast<const a_namespace *>(corresp.parent);
+  return qualified_entity_name(ns->source_corresp) + "::" + text;
+}
+
+// An address argument as written: "&gpio", "gpio" (a reference), "&C::m".
+std::string address_argument_text(const a_constant &c) {
+  if (c.kind == ck_ptr_to_member && c.variant.ptr_to_member.member != nullptr) {
+    const a_source_correspondence &corresp =
+        (c.variant.ptr_to_member.flags & 0x2)
+            ? static_cast<a_routine_ptr>(c.variant.ptr_to_member.member)->source_corresp
+            : static_cast<a_field_ptr>(c.variant.ptr_to_member.member)->source_corresp;
+    return "&" + qualified_entity_name(corresp);
+  }
+  if (c.kind != ck_address || c.variant.address.entity.ptr == nullptr)
+    return "";
+  std::string prefix = c.type != nullptr && is_reference_type(c.type) ? "" : "&";
+  if (c.variant.address.kind == abk_variable)
+    return prefix + qualified_entity_name(c.variant.address.entity.variable->source_corresp);
+  if (c.variant.address.kind == abk_routine)
+    return prefix + qualified_entity_name(c.variant.address.entity.routine->source_corresp);
+  return "";
+}
+
 // Text of an argument list: "<int, 3>".
 std::string argument_list_text(const std::vector<a_template_arg_value> &args) {
   std::string text = "<";
@@ -588,6 +644,8 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args) {
         text += args[i].templ->header->name;
     } else if (args[i].constant != nullptr && args[i].constant->kind == ck_integer) {
       text += std::to_string(integer_constant_value(args[i].constant));
+    } else if (args[i].constant != nullptr) {
+      text += address_argument_text(*args[i].constant);
     }
   }
   if (text.back() == '>')
@@ -607,6 +665,11 @@ a_boolean same_args(const std::vector<a_template_arg_value> &a,
         return false;
     } else if (a[i].kind == tpk_template) {
       if (a[i].templ != b[i].templ)
+        return false;
+    } else if ((a[i].constant->kind == ck_address || a[i].constant->kind == ck_ptr_to_member) &&
+               a[i].constant->kind == b[i].constant->kind) {
+      // Addresses of one entity, members of one class.
+      if (!compare_constants_exact(a[i].constant, b[i].constant))
         return false;
     } else if (a[i].constant->kind != ck_integer || b[i].constant->kind != ck_integer) {
       if (a[i].constant != b[i].constant)
@@ -694,8 +757,120 @@ void pop_template_param_bindings() {
   pop_scope();
 }
 
+// Whether an address constant names an entity with external linkage.
+a_boolean address_names_external_entity(const a_constant &c) {
+  if (c.kind == ck_ptr_to_member)
+    return c.variant.ptr_to_member.member != nullptr;
+  if (c.kind != ck_address || c.variant.address.entity.ptr == nullptr)
+    return false;
+  if (c.variant.address.kind == abk_variable) {
+    a_variable_ptr v = c.variant.address.entity.variable;
+    return !v->block_local && v->storage_class != sc_static && v->storage_class != sc_auto &&
+           v->storage_class != sc_register && v->source_corresp.name_linkage != nlk_internal;
+  }
+  if (c.variant.address.kind == abk_routine) {
+    a_routine_ptr r = c.variant.address.entity.routine;
+    return r->storage_class != sc_static && r->source_corresp.name_linkage != nlk_internal;
+  }
+  return false;
+}
+
+// A non-type argument of a pointer, reference or pointer-to-member parameter: the address
+// of an object or function with external linkage ("&gpio", an array, a function), an
+// lvalue naming one for a reference, "&C::m" for a pointer to member. Without a parameter
+// type (explicit arguments of a function template) an lvalue is kept as a reference
+// constant and anything else as its own value. The error constant after a message.
+a_constant_ptr scan_address_template_arg(a_type_ptr param_type) {
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_general_constant, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  a_source_position position = curr_token_pos;
+  scan_expr_full(&operand, nullptr, prec_shift, 0);
+  a_constant_ptr value = alloc_file_scope_constant(ck_error);
+  value->type = error_type();
+  a_type_ptr plain = param_type != nullptr ? f_skip_typerefs(param_type) : nullptr;
+  a_boolean reference = plain != nullptr ? is_reference_type(plain)
+                                         : operand.value_category == vcat_lvalue ||
+                                               operand.value_category == vcat_function;
+  if (operand.kind == opk_error) {
+    pop_expr_stack();
+    return value;
+  }
+  if (reference) {
+    // The operand itself is the object: its address is the argument.
+    a_boolean ok = operand.kind == opk_constant && operand.value.constant.kind == ck_address &&
+                   operand.value.constant.variant.address.offset == 0 &&
+                   (operand.value_category == vcat_lvalue || operand.value_category == vcat_function);
+    if (ok && plain != nullptr) {
+      a_type_ptr wanted = f_skip_typerefs(type_pointed_to(plain));
+      a_type_ptr have = f_skip_typerefs(operand.type);
+      ok = f_identical_types(wanted, have, 0) != 0;
+      if (!ok) {
+        // Qualifiers may be added: "const int &" takes an int.
+        a_type_ptr unqualified = f_skip_typerefs(unqualified_type(type_pointed_to(plain)));
+        ok = f_identical_types(unqualified, have, 0) != 0;
+      }
+    }
+    if (!ok) {
+      error_at_pos(28, &position);
+      pop_expr_stack();
+      return value;
+    }
+    copy_constant(&operand.value.constant, value);
+    value->type = plain != nullptr ? param_type : make_reference_type(operand.type);
+  } else {
+    if (plain != nullptr)
+      prep_initializer_operand(&operand, param_type, CVF_COPY_INIT, false, false, true, ocm_initializer);
+    else
+      do_operand_default_conversions(&operand);
+    if (operand.kind == opk_error) {
+      pop_expr_stack();
+      return value;
+    }
+    a_boolean ok = operand.kind == opk_constant &&
+                   ((operand.value.constant.kind == ck_address &&
+                     operand.value.constant.variant.address.offset == 0 &&
+                     (operand.value.constant.variant.address.kind == abk_variable ||
+                      operand.value.constant.variant.address.kind == abk_routine)) ||
+                    operand.value.constant.kind == ck_ptr_to_member ||
+                    (plain == nullptr && operand.value.constant.kind == ck_integer));
+    if (!ok) {
+      error_at_pos(28, &position);
+      pop_expr_stack();
+      return value;
+    }
+    copy_constant(&operand.value.constant, value);
+    if (value->kind == ck_address) {
+      // A plain address of the entity, typed as the parameter (an array's first element).
+      a_type_ptr type = value->type;
+      if (value->variant.address.kind == abk_variable)
+        make_variable_address_constant(value->variant.address.entity.variable, value, true);
+      else
+        make_routine_address_constant(value->variant.address.entity.routine, value, true);
+      value->type = type;
+    }
+    if (plain != nullptr)
+      value->type = param_type;
+  }
+  pop_expr_stack();
+  if (value->kind != ck_integer && !address_names_external_entity(*value)) {
+    error_at_pos(475, &position);
+    set_error_constant(value);
+  }
+  return value;
+}
+
+// Whether a parameter of the type takes an address as its argument.
+a_boolean is_address_param_type(a_type_ptr type) {
+  a_type_ptr plain = type != nullptr ? f_skip_typerefs(type) : nullptr;
+  return plain != nullptr && (plain->kind == tk_pointer || plain->kind == tk_ptr_to_member);
+}
+
 // A non-type argument: a constant expression that ends at ">" or ",".
 a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
+  if (is_address_param_type(param_type))
+    return scan_address_template_arg(param_type);
   an_expr_stack_entry entry;
   push_expr_stack(eck_integral_constant, &entry, false, false);
   an_operand operand;
@@ -1745,12 +1920,50 @@ int compare_function_templates(a_function_template_info *f1, a_function_template
 
 // An explicit argument for a parameter: its kind must be the parameter's, a constant takes
 // the parameter's type.
+// Whether an explicit address argument suits a parameter type: a reference to the object's
+// type (qualifiers may be added), a pointer to it (an array or function gives its first
+// element or itself), a pointer to a member of the same type.
+a_boolean address_arg_fits(a_type_ptr param_type, const a_constant &c) {
+  a_type_ptr param = f_skip_typerefs(param_type);
+  a_type_ptr arg = f_skip_typerefs(c.type);
+  if (param == nullptr || arg == nullptr)
+    return false;
+  if (c.kind == ck_ptr_to_member)
+    return param->kind == tk_ptr_to_member && f_identical_types(param, arg, 0);
+  if (param->kind != tk_pointer || arg->kind != tk_pointer)
+    return false;
+  a_type_ptr wanted = f_skip_typerefs(type_pointed_to(param));
+  a_type_ptr object = f_skip_typerefs(type_pointed_to(arg));
+  if (param->variant.pointer.is_reference) {
+    if (!arg->variant.pointer.is_reference)
+      return false;
+    return f_identical_types(wanted, object, 0) ||
+           f_identical_types(f_skip_typerefs(unqualified_type(type_pointed_to(param))), object, 0);
+  }
+  if (arg->variant.pointer.is_reference) {
+    // An array or a function named without "&".
+    if (object->kind == tk_array)
+      object = f_skip_typerefs(object->variant.array.element_type);
+    else if (object->kind != tk_routine)
+      return false;
+  }
+  return f_identical_types(wanted, object, 0) ||
+         f_identical_types(f_skip_typerefs(unqualified_type(type_pointed_to(param))), object, 0);
+}
+
 a_boolean explicit_arg_fits(const a_template_param_info &param, const a_template_arg_value &arg,
                             a_template_arg_value *slot) {
   if (param.kind != arg.kind)
     return false;
   if (arg.kind == tpk_type) {
     slot->type = arg.type;
+  } else if (arg.constant != nullptr && param.type != nullptr &&
+             (arg.constant->kind == ck_address || arg.constant->kind == ck_ptr_to_member)) {
+    if (!address_arg_fits(param.type, *arg.constant))
+      return false;
+    slot->constant = alloc_file_scope_constant(ck_error);
+    copy_constant(arg.constant, slot->constant);
+    slot->constant->type = param.type;
   } else {
     if (arg.constant == nullptr || arg.constant->kind != ck_integer)
       return false;
@@ -2869,6 +3082,30 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
 
 } // namespace
 
+// Whether an explicit non-type argument of a function template is an address: "&x", or
+// the name of a function or of an object that is no integer.
+a_boolean explicit_arg_is_address() {
+  if (curr_token == tok_and)
+    return true;
+  if (curr_token != tok_identifier)
+    return false;
+  a_token_kind next = peek_next_token(nullptr);
+  if (next != tok_gt && next != tok_comma)
+    return false;
+  a_locator locator = curr_token_locator;
+  locator.symbol = nullptr;
+  a_symbol *symbol = id_lookup(&locator, 0);
+  if (symbol == nullptr)
+    return false;
+  if (symbol->kind == sk_routine || symbol->kind == sk_overloaded_function)
+    return true;
+  if (symbol->kind == sk_variable || symbol->kind == sk_static_data_member) {
+    a_type_ptr type = f_skip_typerefs(symbol->kind_data.variable->type);
+    return type != nullptr && type->kind != tk_integer;
+  }
+  return false;
+}
+
 a_symbol *scan_function_template_arguments(a_symbol *templ) {
   get_token(); // "<"
   auto use = std::make_unique<an_explicit_template_use>();
@@ -2881,7 +3118,8 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
       failed = failed || is_error_type(arg.type);
     } else {
       arg.kind = tpk_nontype;
-      arg.constant = scan_nontype_template_arg(integer_type(ik_long_long));
+      arg.constant = explicit_arg_is_address() ? scan_address_template_arg(nullptr)
+                                               : scan_nontype_template_arg(integer_type(ik_long_long));
       failed = failed || arg.constant->kind == ck_error;
     }
     use->args.push_back(arg);
