@@ -2148,6 +2148,22 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
 
 // The routine of the instance with the given arguments: declared from the cached
 // declaration up to its body, under the instance's name ("f<int>").
+// Declarations made while the namespace scope reopened at the index (and the scopes above
+// it) is innermost belong to that namespace: an instance of a namespace's function template
+// is the namespace's member ("N::f<int>"), distinct from another namespace's instance of the
+// same name. Leaving those scopes restores the enclosing namespace.
+void declare_in_reactivated_namespace(int index) {
+  a_scope_stack_entry *reopened = scope_entry(index);
+  if (reopened->il_scope == nullptr && reopened->assoc_namespace != nullptr)
+    reopened->il_scope = reopened->assoc_namespace->variant.scope;
+  for (int i = index; i <= scope_stk_top; ++i) {
+    scope_entry(i)->namespace_scope_in_effect = index;
+    scope_entry(i)->decl_scope_in_effect = index;
+  }
+  namespace_scope_index = index;
+  decl_scope_index = index;
+}
+
 a_function_instance *function_instance(a_function_template_info *info,
                                        std::vector<a_template_arg_value> args) {
   for (auto &inst : info->instances)
@@ -2183,6 +2199,8 @@ a_function_instance *function_instance(a_function_template_info *info,
   }
   // Declared in the template's namespace (the file scope for one declared there).
   decl_scope_index = reopened_namespace_counts.back() > 0 ? scope_stk_top - 1 : 0;
+  if (info->member_of == nullptr && reopened_namespace_counts.back() > 0)
+    declare_in_reactivated_namespace(scope_stk_top - 1);
   rescan_reusable_token_cache(&info->header);
   // A member template of a class instance names the instance by the template's name alone.
   a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
@@ -2198,11 +2216,16 @@ a_function_instance *function_instance(a_function_template_info *info,
   if (owner != nullptr)
     instantiation_stack.pop_back();
   decl_scope_index = saved_decl_scope;
+  // Looked up while the template's namespace is open: the instance is its member.
+  name.symbol = nullptr;
+  if (info->member_of == nullptr)
+    inst->symbol = reopened_namespace_counts.back() > 0
+                       ? ordinary_symbol_in_scope(name.header, scope_stk_top - 1)
+                       : id_lookup(&name, 0);
   pop_template_param_bindings();
   info->header_name_token->extra.locator = saved_name;
-  name.symbol = nullptr;
-  inst->symbol = info->member_of != nullptr ? class_member_id_lookup(&name, info->member_of, 0)
-                                            : id_lookup(&name, 0);
+  if (info->member_of != nullptr)
+    inst->symbol = class_member_id_lookup(&name, info->member_of, 0);
 
   if (inst->symbol != nullptr && info->member_of == nullptr && inst->symbol->kind == sk_routine &&
       inst->symbol->kind_data.routine != nullptr) {
@@ -3284,6 +3307,8 @@ void define_pending_function_instances() {
     }
     int reopened = info->member_of != nullptr ? reactivate_class_scopes(info->member_of)
                                               : reactivate_namespace_scopes(template_namespace(&info->params));
+    if (info->member_of == nullptr && reopened > 0)
+      declare_in_reactivated_namespace(scope_stk_top);
     a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
     if (owner != nullptr)
       instantiation_stack.push_back(owner);
