@@ -394,6 +394,10 @@ void declare_nontype_param(a_template_param_info *param,
       append_cached_token(&param->type_tokens, copy);
     }
     add_end_of_source_token_to_cache(&param->type_tokens);
+    // The copies own the constants of the tokens copied.
+    for (a_cached_token *t = tokens.first; t != nullptr; t = t->next)
+      if (t->extra_kind == ctk_constant)
+        t->extra_kind = ctk_none;
     free_cached_token_list(tokens.first);
     param->type = integer_type(ik_int);
     return;
@@ -1283,6 +1287,8 @@ a_boolean member_template_defined_outside_class(a_function_template_info *info) 
   // The declaration's own tokens stay for declaring instances and deduction; its
   // parameters take the definition's names.
   rename_template_params(&o->header, o->params, info->params);
+  if (o->conversion_tokens.first != nullptr)
+    rename_template_params(&o->conversion_tokens, o->params, info->params);
   if (!o->patterns_read)
     for (auto &tokens : o->param_types)
       rename_template_params(tokens.get(), o->params, info->params);
@@ -1309,13 +1315,18 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   int param_depth = 0, param_angles = 0;
   a_boolean initializer = false; // "= {...}" of a static data member is no body
   a_token_kind previous = tok_end_of_source, before_previous = tok_end_of_source;
-  a_boolean conversion = false;
+  a_boolean conversion = false, qualified_conversion = false;
+  int declarator_parens = 0;
   while (curr_token != tok_end_of_source) {
     if (nesting.at_top() && curr_token == tok_semicolon)
       break;
     if (paren == nullptr && nesting.at_top() && curr_token == kw_operator &&
-        previous != tok_colon_colon && operator_kind_of_token(peek_next_token(nullptr)) == 0)
-      conversion = true;
+        operator_kind_of_token(peek_next_token(nullptr)) == 0) {
+      if (previous != tok_colon_colon)
+        conversion = true;
+      else if (before_previous == tok_identifier)
+        conversion = qualified_conversion = true; // "C::operator U", defined outside C
+    }
     // An operator function's name ("operator +", "operator ()") reads as one name; after
     // "::" it names a member of a class template, read again for each instance.
     // After "C::" of a class that is no template it is the member's name.
@@ -1329,7 +1340,20 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       initializer = true;
     if (nesting.at_top() && curr_token == tok_lbrace && !initializer)
       info->has_body = true;
-    if (paren == nullptr && nesting.at_top() && curr_token == tok_lparen) {
+    // "char (&count_of(T (&)[N]))[N]": the name and its parameter list inside a nested
+    // declarator.
+    a_boolean in_nested_declarator = declarator_parens > 0 && nesting.parens == declarator_parens &&
+                                     nesting.brackets == 0 && nesting.braces == 0 &&
+                                     before_previous == tok_identifier;
+    if (paren == nullptr && declarator_parens == 0 && nesting.at_top() && curr_token == tok_lparen &&
+        before_previous != tok_end_of_source && before_previous != kw_operator) {
+      a_token_kind next = peek_next_token(nullptr);
+      if (next == tok_and || next == tok_star)
+        declarator_parens = 1;
+    }
+    if (paren == nullptr && curr_token == tok_lparen && declarator_parens > 0 && !in_nested_declarator) {
+      // The nested declarator's own parenthesis.
+    } else if (paren == nullptr && (nesting.at_top() || in_nested_declarator) && curr_token == tok_lparen) {
       before_paren = info->definition.last;
       header_before_paren = info->header.last;
       param_depth = 1;
@@ -1381,7 +1405,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     return;
   }
   if (conversion) {
-    if (scope_entry(scope_stk_top)->kind != ssk_class)
+    if (scope_entry(scope_stk_top)->kind != ssk_class && !qualified_conversion)
       internal_error("template_declaration: a conversion function template outside its class "
                      "is not built yet");
     // "operator" and the conversion type become one name, made for each instance.
@@ -1425,7 +1449,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->name_token = before_paren;
     info->header_name_token = header_before_paren;
   }
-  if (!conversion && member_template_defined_outside_class(info.get())) {
+  if ((!conversion || qualified_conversion) && member_template_defined_outside_class(info.get())) {
     unit_function_templates.push_back(std::move(info));
     return;
   }
@@ -2218,14 +2242,14 @@ a_function_instance *function_instance(a_function_template_info *info,
   decl_scope_index = saved_decl_scope;
   // Looked up while the template's namespace is open: the instance is its member.
   name.symbol = nullptr;
-  if (info->member_of == nullptr)
-    inst->symbol = reopened_namespace_counts.back() > 0
-                       ? ordinary_symbol_in_scope(name.header, scope_stk_top - 1)
-                       : id_lookup(&name, 0);
+  a_boolean in_namespace = info->member_of == nullptr && reopened_namespace_counts.back() > 0;
+  if (in_namespace)
+    inst->symbol = ordinary_symbol_in_scope(name.header, scope_stk_top - 1);
   pop_template_param_bindings();
   info->header_name_token->extra.locator = saved_name;
-  if (info->member_of != nullptr)
-    inst->symbol = class_member_id_lookup(&name, info->member_of, 0);
+  if (!in_namespace)
+    inst->symbol = info->member_of != nullptr ? class_member_id_lookup(&name, info->member_of, 0)
+                                              : id_lookup(&name, 0);
 
   if (inst->symbol != nullptr && info->member_of == nullptr && inst->symbol->kind == sk_routine &&
       inst->symbol->kind_data.routine != nullptr) {
@@ -3014,6 +3038,29 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   add_end_of_source_token_to_cache(&whole);
   a_cached_token *member_name = nullptr;
   a_cached_token *qualifier = member_qualifier_of(whole, &member_name);
+  if (qualifier != nullptr && member_name->code == kw_operator && member_name->next != nullptr &&
+      operator_kind_of_token(member_name->next->code) == 0) {
+    // "A<T>::operator U()": "operator" and the conversion type read as the conversion
+    // template's one name; each instance names its own conversion.
+    a_cached_token *lparen = member_name->next;
+    a_token_nesting inner;
+    while (lparen != nullptr && lparen->code != tok_end_of_source &&
+           !(inner.at_top() && lparen->code == tok_lparen)) {
+      inner.note(lparen->code);
+      a_cached_token *next = lparen->next;
+      a_cached_token *ignored = nullptr;
+      free_cached_token(lparen, &ignored, &whole);
+      lparen = next;
+    }
+    member_name->next = lparen;
+    member_name->code = tok_identifier;
+    member_name->extra_kind = ctk_locator;
+    member_name->extra.locator = empty_locator;
+    static const char conversion_template_name[] = "operator <conversion template>";
+    find_symbol_header(conversion_template_name, sizeof conversion_template_name - 1,
+                       &member_name->extra.locator);
+    member_name->extra.locator.position = member_name->position;
+  }
   if (qualifier == nullptr || member_name->code != tok_identifier ||
       member_name->next == nullptr || member_name->next->code != tok_lparen)
     internal_error("template_declaration: this member template defined outside its class is "
@@ -3060,6 +3107,10 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
       def->member_name = copy;
   }
   add_end_of_source_token_to_cache(&def->tokens);
+  // The copies own the constants of the tokens copied.
+  for (a_cached_token *t = whole.first; t != nullptr; t = t->next)
+    if (t->extra_kind == ctk_constant)
+      t->extra_kind = ctk_none;
   // The number of its parameters: "()" and "(void)" have none.
   int depth = 0, angles = 0;
   a_boolean any = false;
