@@ -2172,20 +2172,59 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
 
 // The routine of the instance with the given arguments: declared from the cached
 // declaration up to its body, under the instance's name ("f<int>").
-// Declarations made while the namespace scope reopened at the index (and the scopes above
-// it) is innermost belong to that namespace: an instance of a namespace's function template
-// is the namespace's member ("N::f<int>"), distinct from another namespace's instance of the
-// same name. Leaving those scopes restores the enclosing namespace.
-void declare_in_reactivated_namespace(int index) {
-  a_scope_stack_entry *reopened = scope_entry(index);
-  if (reopened->il_scope == nullptr && reopened->assoc_namespace != nullptr)
-    reopened->il_scope = reopened->assoc_namespace->variant.scope;
-  for (int i = index; i <= scope_stk_top; ++i) {
-    scope_entry(i)->namespace_scope_in_effect = index;
-    scope_entry(i)->decl_scope_in_effect = index;
+// Declarations made while the namespace scope at the index (and the scopes above it) is
+// innermost belong to that namespace: an instance of a namespace's function template is the
+// namespace's member ("N::f<int>"), distinct from another namespace's instance of the same
+// name. `restore` puts back what the scopes had.
+struct a_namespace_declaration_scope {
+  struct a_saved_entry {
+    an_il_scope_ptr il_scope;
+    int namespace_in_effect, decl_in_effect;
+  };
+  int index = -1;
+  int saved_namespace_index = -1;
+  std::vector<a_saved_entry> saved;
+
+  explicit a_namespace_declaration_scope(int at) : index(at) {
+    if (index < 0)
+      return;
+    saved_namespace_index = namespace_scope_index;
+    for (int i = index; i <= scope_stk_top; ++i) {
+      a_scope_stack_entry *e = scope_entry(i);
+      saved.push_back({e->il_scope, e->namespace_scope_in_effect, e->decl_scope_in_effect});
+      e->namespace_scope_in_effect = index;
+      e->decl_scope_in_effect = index;
+    }
+    a_scope_stack_entry *ns = scope_entry(index);
+    if (ns->il_scope == nullptr && ns->assoc_namespace != nullptr)
+      ns->il_scope = ns->assoc_namespace->variant.scope;
+    namespace_scope_index = index;
+    decl_scope_index = index;
   }
-  namespace_scope_index = index;
-  decl_scope_index = index;
+  void restore() {
+    if (index < 0)
+      return;
+    for (size_t i = 0; i < saved.size() && index + int(i) <= scope_stk_top; ++i) {
+      a_scope_stack_entry *e = scope_entry(index + int(i));
+      e->il_scope = saved[i].il_scope;
+      e->namespace_scope_in_effect = saved[i].namespace_in_effect;
+      e->decl_scope_in_effect = saved[i].decl_in_effect;
+    }
+    namespace_scope_index = saved_namespace_index;
+    index = -1;
+  }
+};
+
+// The innermost open scope of the namespace (a definition, extension or reopening), or -1.
+int open_namespace_scope_index(a_namespace_ptr ns) {
+  for (int i = scope_stk_top; ns != nullptr && i > 0; --i) {
+    a_scope_stack_entry *e = scope_entry(i);
+    if ((e->kind == ssk_namespace || e->kind == ssk_namespace_extension ||
+         e->kind == ssk_namespace_reactivation) &&
+        e->assoc_namespace == ns)
+      return i;
+  }
+  return -1;
 }
 
 a_function_instance *function_instance(a_function_template_info *info,
@@ -2223,8 +2262,12 @@ a_function_instance *function_instance(a_function_template_info *info,
   }
   // Declared in the template's namespace (the file scope for one declared there).
   decl_scope_index = reopened_namespace_counts.back() > 0 ? scope_stk_top - 1 : 0;
-  if (info->member_of == nullptr && reopened_namespace_counts.back() > 0)
-    declare_in_reactivated_namespace(scope_stk_top - 1);
+  int namespace_index = -1;
+  if (info->member_of == nullptr)
+    namespace_index = reopened_namespace_counts.back() > 0
+                          ? scope_stk_top - 1
+                          : open_namespace_scope_index(template_namespace(&info->params));
+  a_namespace_declaration_scope in_namespace(namespace_index);
   rescan_reusable_token_cache(&info->header);
   // A member template of a class instance names the instance by the template's name alone.
   a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
@@ -2240,14 +2283,14 @@ a_function_instance *function_instance(a_function_template_info *info,
   if (owner != nullptr)
     instantiation_stack.pop_back();
   decl_scope_index = saved_decl_scope;
-  // Looked up while the template's namespace is open: the instance is its member.
+  // The instance is the namespace's member.
   name.symbol = nullptr;
-  a_boolean in_namespace = info->member_of == nullptr && reopened_namespace_counts.back() > 0;
-  if (in_namespace)
-    inst->symbol = ordinary_symbol_in_scope(name.header, scope_stk_top - 1);
+  if (namespace_index >= 0)
+    inst->symbol = ordinary_symbol_in_scope(name.header, namespace_index);
+  in_namespace.restore();
   pop_template_param_bindings();
   info->header_name_token->extra.locator = saved_name;
-  if (!in_namespace)
+  if (namespace_index < 0)
     inst->symbol = info->member_of != nullptr ? class_member_id_lookup(&name, info->member_of, 0)
                                               : id_lookup(&name, 0);
 
@@ -3358,8 +3401,8 @@ void define_pending_function_instances() {
     }
     int reopened = info->member_of != nullptr ? reactivate_class_scopes(info->member_of)
                                               : reactivate_namespace_scopes(template_namespace(&info->params));
-    if (info->member_of == nullptr && reopened > 0)
-      declare_in_reactivated_namespace(scope_stk_top);
+    a_namespace_declaration_scope in_namespace(info->member_of == nullptr && reopened > 0 ? scope_stk_top
+                                                                                         : -1);
     a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
     if (owner != nullptr)
       instantiation_stack.push_back(owner);
@@ -3374,6 +3417,7 @@ void define_pending_function_instances() {
     get_token();
     if (owner != nullptr)
       instantiation_stack.pop_back();
+    in_namespace.restore();
     pop_reactivated_class_scopes(reopened);
     for (a_symbol *binding : bindings)
       remove_symbol(binding);
