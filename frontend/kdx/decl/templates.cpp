@@ -807,14 +807,12 @@ a_constant_ptr scan_address_template_arg(a_type_ptr param_type) {
                    operand.value.constant.variant.address.offset == 0 &&
                    (operand.value_category == vcat_lvalue || operand.value_category == vcat_function);
     if (ok && plain != nullptr) {
-      a_type_ptr wanted = f_skip_typerefs(type_pointed_to(plain));
-      a_type_ptr have = f_skip_typerefs(operand.type);
-      ok = f_identical_types(wanted, have, 0) != 0;
-      if (!ok) {
-        // Qualifiers may be added: "const int &" takes an int.
-        a_type_ptr unqualified = f_skip_typerefs(unqualified_type(type_pointed_to(plain)));
-        ok = f_identical_types(unqualified, have, 0) != 0;
-      }
+      // The same type; qualifiers may be added ("const int &" takes an int), not dropped.
+      a_type_qualifier_set wanted_q = get_type_qualifiers(type_pointed_to(plain), false);
+      a_type_qualifier_set have_q = get_type_qualifiers(operand.type, false);
+      ok = (have_q & ~wanted_q) == 0 &&
+           f_identical_types(f_skip_typerefs(unqualified_type(type_pointed_to(plain))),
+                             f_skip_typerefs(unqualified_type(operand.type)), 0);
     }
     if (!ok) {
       error_at_pos(28, &position);
