@@ -791,6 +791,12 @@ a_constant_ptr scan_address_template_arg(a_type_ptr param_type) {
   operand.flags_c = 0;
   a_source_position position = curr_token_pos;
   scan_expr_full(&operand, nullptr, prec_shift, 0);
+  if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
+      operand.value.constant.variant.templ_param.words[0] != nullptr) {
+    // A parameter's stand-in while a function template's parameter types are read.
+    pop_expr_stack();
+    return static_cast<a_constant_ptr>(operand.value.constant.variant.templ_param.words[0]);
+  }
   a_constant_ptr value = alloc_file_scope_constant(ck_error);
   value->type = error_type();
   a_type_ptr plain = param_type != nullptr ? f_skip_typerefs(param_type) : nullptr;
@@ -1734,6 +1740,8 @@ a_boolean deduce_constant(a_constant_ptr p, long long value, a_deduction *d) {
   return true;
 }
 
+a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d);
+
 // Makes P (written with the deduction's stand-ins) the type A, below the top level of a
 // parameter. With qualification_conversion, P's outermost qualifiers may exceed A's.
 a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
@@ -1823,7 +1831,10 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
           return false;
         continue;
       }
+      a_boolean address = pa.kind == tpk_nontype && (aa.constant->kind == ck_address ||
+                                                     aa.constant->kind == ck_ptr_to_member);
       if (pa.kind == tpk_type ? !deduce_types(pa.type, aa.type, d)
+          : address           ? !deduce_constant_arg(pa.constant, aa.constant, d)
                               : aa.constant->kind != ck_integer ||
                                     !deduce_constant(pa.constant,
                                                      integer_constant_value(aa.constant), d))
@@ -2326,12 +2337,17 @@ a_function_instance *function_instance(a_function_template_info *info,
 a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d) {
   if (a->kind == ck_integer)
     return deduce_constant(p, integer_constant_value(a), d);
+  // Addresses are the same when they name one entity.
+  auto same = [](a_constant_ptr x, a_constant_ptr y) {
+    return x == y || (x->kind == y->kind && (x->kind == ck_address || x->kind == ck_ptr_to_member) &&
+                      compare_constants_exact(x, y));
+  };
   int index = holder_index_of_constant(*d, p);
   if (index < 0)
-    return p == a;
+    return same(p, a);
   a_template_arg_value &slot = d->deduced[index];
   if (slot.constant != nullptr)
-    return slot.constant == a;
+    return same(slot.constant, a);
   slot.constant = a;
   return true;
 }

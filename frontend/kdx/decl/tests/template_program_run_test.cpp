@@ -1114,6 +1114,27 @@ const a_template_program address_and_namespace_programs[] = {
      "  printf(\"%ld %d %d %d %u %u\\n\", l, (int)d, i, (int)sh, (unsigned)sizeof(buf), size_of(arr));\n"
      "  return 0;\n"
      "}\n"},
+    {"address defaults, deduction of an address through an instance, typed by an earlier parameter, specialised for one address",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "int gpio = 3, other = 4;\n"
+     "template <int *P = &gpio> struct Reg { static int get() { return *P; } };\n"
+     "template <int *P> int read(Reg<P>) { return *P + 100; }\n"
+     "template <class T, T *P> struct Typed { static T get() { return *P; } };\n"
+     "template <int *P> struct Spec { static int id() { return 1; } };\n"
+     "template <> struct Spec<&other> { static int id() { return 2; } };\n"
+     "struct Dev { int a, b; };\n"
+     "Dev dev = { 5, 6 };\n"
+     "template <Dev *D, int Dev::*F> struct Field { static int get() { return D->*F; } };\n"
+     "template <class T> struct Holder { static int count; };\n"
+     "template <class T> int Holder<T>::count = sizeof(T);\n"
+     "int main() {\n"
+     "  Reg<> r; Reg<&other> o;\n"
+     "  printf(\"%d %d %d %d\\n\", Reg<>::get(), Reg<&other>::get(), read(r), read(o));\n"
+     "  printf(\"%d %d\\n\", Typed<int, &gpio>::get(), Spec<&gpio>::id() + Spec<&other>::id());\n"
+     "  printf(\"%d %d\\n\", Field<&dev, &Dev::a>::get(), Field<&dev, &Dev::b>::get());\n"
+     "  printf(\"%d %d\\n\", Holder<char>::count, Holder<double>::count);\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 TEST(TemplatePrograms, AddressArgumentsNamespacesAndConversionTemplatesRunAsGppBuild) {
