@@ -546,7 +546,8 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     }
     if (language_mode == lm_cplusplus && !(decl_kind & SRK_FRIEND) &&
         (scope_entry(depth)->kind == ssk_namespace ||
-         scope_entry(depth)->kind == ssk_namespace_extension))
+         scope_entry(depth)->kind == ssk_namespace_extension ||
+         scope_entry(depth)->kind == ssk_namespace_reactivation))
       set_namespace_membership(symbol, &routine->source_corresp, scope_entry(depth)->assoc_namespace);
     if (depth > 0 && !erroneous && !implicit && language_mode != lm_cplusplus)
       make_block_extern_record(locator, sk_extern_routine, routine, routine_type);

@@ -27,6 +27,7 @@
 #include "lower_cpp.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "operand_conv.h"
 #include "pragma.h"
 #include "scope_stk.h"
 #include "stubs.h"
@@ -378,6 +379,27 @@ void declare_nontype_param(a_template_param_info *param,
     param->name = tokens.last->extra.locator.header;
     param->position = tokens.last->position;
     remove_last_cached_token(&tokens);
+  } else {
+    // A name inside a nested declarator: "void (*F)()", "int (&A)[4]", "int (C::*M)()".
+    a_cached_token *before = nullptr;
+    for (a_cached_token *t = tokens.first; t != nullptr; before = t, t = t->next) {
+      if (t->code != tok_identifier || before == nullptr)
+        continue;
+      a_token_kind next = t->next != nullptr ? t->next->code : tok_end_of_source;
+      a_boolean after_operator = before->code == tok_star || before->code == tok_and ||
+                                 before->code == tok_lparen || before->code == kw_const ||
+                                 before->code == kw_volatile;
+      if (!after_operator || (next != tok_rparen && next != tok_lbracket))
+        continue;
+      param->name = t->extra.locator.header;
+      param->position = t->position;
+      before->next = t->next;
+      if (tokens.last == t)
+        tokens.last = before;
+      a_cached_token *rest = nullptr;
+      free_cached_token(t, &rest, &tokens);
+      break;
+    }
   }
   add_end_of_source_token_to_cache(&tokens);
   for (a_cached_token *t = tokens.first; t != nullptr && !param->dependent_type; t = t->next)
@@ -395,6 +417,10 @@ void declare_nontype_param(a_template_param_info *param,
       append_cached_token(&param->type_tokens, copy);
     }
     add_end_of_source_token_to_cache(&param->type_tokens);
+    // The copies own the constants of the tokens copied.
+    for (a_cached_token *t = tokens.first; t != nullptr; t = t->next)
+      if (t->extra_kind == ctk_constant)
+        t->extra_kind = ctk_none;
     free_cached_token_list(tokens.first);
     param->type = integer_type(ik_int);
     return;
@@ -602,6 +628,40 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
     error_at_curr_pos(65);
 }
 
+// The qualified source name of an entity: "N::C::x".
+std::string qualified_entity_name(const a_source_correspondence &corresp) {
+  const char *own = corresp.source_name != nullptr ? corresp.source_name : corresp.name;
+  std::string text = own != nullptr ? own : "";
+  if (corresp.parent == nullptr)
+    return text;
+  if (corresp.is_class_member) {
+    std::string type_text;
+    form_type(static_cast<a_type_ptr>(corresp.parent), &type_text);
+    return type_text + "::" + text;
+  }
+  const a_namespace *ns = static_cast<const a_namespace *>(corresp.parent);
+  return qualified_entity_name(ns->source_corresp) + "::" + text;
+}
+
+// An address argument as written: "&gpio", "gpio" (a reference), "&C::m".
+std::string address_argument_text(const a_constant &c) {
+  if (c.kind == ck_ptr_to_member && c.variant.ptr_to_member.member != nullptr) {
+    const a_source_correspondence &corresp =
+        (c.variant.ptr_to_member.flags & 0x2)
+            ? static_cast<a_routine_ptr>(c.variant.ptr_to_member.member)->source_corresp
+            : static_cast<a_field_ptr>(c.variant.ptr_to_member.member)->source_corresp;
+    return "&" + qualified_entity_name(corresp);
+  }
+  if (c.kind != ck_address || c.variant.address.entity.ptr == nullptr)
+    return "";
+  std::string prefix = c.type != nullptr && is_reference_type(c.type) ? "" : "&";
+  if (c.variant.address.kind == abk_variable)
+    return prefix + qualified_entity_name(c.variant.address.entity.variable->source_corresp);
+  if (c.variant.address.kind == abk_routine)
+    return prefix + qualified_entity_name(c.variant.address.entity.routine->source_corresp);
+  return "";
+}
+
 // Text of an argument list: "<int, 3>".
 std::string argument_list_text(const std::vector<a_template_arg_value> &args) {
   std::string text = "<";
@@ -617,6 +677,8 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args) {
         text += args[i].templ->header->name;
     } else if (args[i].constant != nullptr && args[i].constant->kind == ck_integer) {
       text += std::to_string(integer_constant_value(args[i].constant));
+    } else if (args[i].constant != nullptr) {
+      text += address_argument_text(*args[i].constant);
     }
   }
   if (text.back() == '>')
@@ -636,6 +698,11 @@ a_boolean same_args(const std::vector<a_template_arg_value> &a,
         return false;
     } else if (a[i].kind == tpk_template) {
       if (a[i].templ != b[i].templ)
+        return false;
+    } else if ((a[i].constant->kind == ck_address || a[i].constant->kind == ck_ptr_to_member) &&
+               a[i].constant->kind == b[i].constant->kind) {
+      // Addresses of one entity, members of one class.
+      if (!compare_constants_exact(a[i].constant, b[i].constant))
         return false;
     } else if (a[i].constant->kind != ck_integer || b[i].constant->kind != ck_integer) {
       if (a[i].constant != b[i].constant)
@@ -723,8 +790,124 @@ void pop_template_param_bindings() {
   pop_scope();
 }
 
+// Whether an address constant names an entity with external linkage.
+a_boolean address_names_external_entity(const a_constant &c) {
+  if (c.kind == ck_ptr_to_member)
+    return c.variant.ptr_to_member.member != nullptr;
+  if (c.kind != ck_address || c.variant.address.entity.ptr == nullptr)
+    return false;
+  if (c.variant.address.kind == abk_variable) {
+    a_variable_ptr v = c.variant.address.entity.variable;
+    return !v->block_local && v->storage_class != sc_static && v->storage_class != sc_auto &&
+           v->storage_class != sc_register && v->source_corresp.name_linkage != nlk_internal;
+  }
+  if (c.variant.address.kind == abk_routine) {
+    a_routine_ptr r = c.variant.address.entity.routine;
+    return r->storage_class != sc_static && r->source_corresp.name_linkage != nlk_internal;
+  }
+  return false;
+}
+
+// A non-type argument of a pointer, reference or pointer-to-member parameter: the address
+// of an object or function with external linkage ("&gpio", an array, a function), an
+// lvalue naming one for a reference, "&C::m" for a pointer to member. Without a parameter
+// type (explicit arguments of a function template) an lvalue is kept as a reference
+// constant and anything else as its own value. The error constant after a message.
+a_constant_ptr scan_address_template_arg(a_type_ptr param_type) {
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_general_constant, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  a_source_position position = curr_token_pos;
+  scan_expr_full(&operand, nullptr, prec_shift, 0);
+  if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
+      operand.value.constant.variant.templ_param.words[0] != nullptr) {
+    // A parameter's stand-in while a function template's parameter types are read.
+    pop_expr_stack();
+    return static_cast<a_constant_ptr>(operand.value.constant.variant.templ_param.words[0]);
+  }
+  a_constant_ptr value = alloc_file_scope_constant(ck_error);
+  value->type = error_type();
+  a_type_ptr plain = param_type != nullptr ? f_skip_typerefs(param_type) : nullptr;
+  a_boolean reference = plain != nullptr ? is_reference_type(plain)
+                                         : operand.value_category == vcat_lvalue ||
+                                               operand.value_category == vcat_function;
+  if (operand.kind == opk_error) {
+    pop_expr_stack();
+    return value;
+  }
+  if (reference) {
+    // The operand itself is the object: its address is the argument.
+    a_boolean ok = operand.kind == opk_constant && operand.value.constant.kind == ck_address &&
+                   operand.value.constant.variant.address.offset == 0 &&
+                   (operand.value_category == vcat_lvalue || operand.value_category == vcat_function);
+    if (ok && plain != nullptr) {
+      // The same type; qualifiers may be added ("const int &" takes an int), not dropped.
+      a_type_qualifier_set wanted_q = get_type_qualifiers(type_pointed_to(plain), false);
+      a_type_qualifier_set have_q = get_type_qualifiers(operand.type, false);
+      ok = (have_q & ~wanted_q) == 0 &&
+           f_identical_types(f_skip_typerefs(unqualified_type(type_pointed_to(plain))),
+                             f_skip_typerefs(unqualified_type(operand.type)), 0);
+    }
+    if (!ok) {
+      error_at_pos(28, &position);
+      pop_expr_stack();
+      return value;
+    }
+    copy_constant(&operand.value.constant, value);
+    value->type = plain != nullptr ? param_type : make_reference_type(operand.type);
+  } else {
+    if (plain != nullptr)
+      prep_initializer_operand(&operand, param_type, CVF_COPY_INIT, false, false, true, ocm_initializer);
+    else
+      do_operand_default_conversions(&operand);
+    if (operand.kind == opk_error) {
+      pop_expr_stack();
+      return value;
+    }
+    a_boolean ok = operand.kind == opk_constant &&
+                   ((operand.value.constant.kind == ck_address &&
+                     operand.value.constant.variant.address.offset == 0 &&
+                     (operand.value.constant.variant.address.kind == abk_variable ||
+                      operand.value.constant.variant.address.kind == abk_routine)) ||
+                    operand.value.constant.kind == ck_ptr_to_member ||
+                    (plain == nullptr && operand.value.constant.kind == ck_integer));
+    if (!ok) {
+      error_at_pos(28, &position);
+      pop_expr_stack();
+      return value;
+    }
+    copy_constant(&operand.value.constant, value);
+    if (value->kind == ck_address) {
+      // A plain address of the entity, typed as the parameter (an array's first element).
+      a_type_ptr type = value->type;
+      if (value->variant.address.kind == abk_variable)
+        make_variable_address_constant(value->variant.address.entity.variable, value, true);
+      else
+        make_routine_address_constant(value->variant.address.entity.routine, value, true);
+      value->type = type;
+    }
+    if (plain != nullptr)
+      value->type = param_type;
+  }
+  pop_expr_stack();
+  if (value->kind != ck_integer && !address_names_external_entity(*value)) {
+    error_at_pos(475, &position);
+    set_error_constant(value);
+  }
+  return value;
+}
+
+// Whether a parameter of the type takes an address as its argument.
+a_boolean is_address_param_type(a_type_ptr type) {
+  a_type_ptr plain = type != nullptr ? f_skip_typerefs(type) : nullptr;
+  return plain != nullptr && (plain->kind == tk_pointer || plain->kind == tk_ptr_to_member);
+}
+
 // A non-type argument: a constant expression that ends at ">" or ",".
 a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
+  if (is_address_param_type(param_type))
+    return scan_address_template_arg(param_type);
   an_expr_stack_entry entry;
   push_expr_stack(eck_integral_constant, &entry, false, false);
   an_operand operand;
@@ -1137,6 +1320,8 @@ a_boolean member_template_defined_outside_class(a_function_template_info *info) 
   // The declaration's own tokens stay for declaring instances and deduction; its
   // parameters take the definition's names.
   rename_template_params(&o->header, o->params, info->params);
+  if (o->conversion_tokens.first != nullptr)
+    rename_template_params(&o->conversion_tokens, o->params, info->params);
   if (!o->patterns_read)
     for (auto &tokens : o->param_types)
       rename_template_params(tokens.get(), o->params, info->params);
@@ -1182,13 +1367,18 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   int param_depth = 0, param_angles = 0;
   a_boolean initializer = false; // "= {...}" of a static data member is no body
   a_token_kind previous = tok_end_of_source, before_previous = tok_end_of_source;
-  a_boolean conversion = false;
+  a_boolean conversion = false, qualified_conversion = false;
+  int declarator_parens = 0;
   while (curr_token != tok_end_of_source) {
     if (nesting.at_top() && curr_token == tok_semicolon)
       break;
     if (paren == nullptr && nesting.at_top() && curr_token == kw_operator &&
-        previous != tok_colon_colon && operator_kind_of_token(peek_next_token(nullptr)) == 0)
-      conversion = true;
+        operator_kind_of_token(peek_next_token(nullptr)) == 0) {
+      if (previous != tok_colon_colon)
+        conversion = true;
+      else if (before_previous == tok_identifier)
+        conversion = qualified_conversion = true; // "C::operator U", defined outside C
+    }
     // An operator function's name ("operator +", "operator ()") reads as one name; after
     // "::" it names a member of a class template, read again for each instance.
     // After "C::" of a class that is no template it is the member's name.
@@ -1202,7 +1392,20 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       initializer = true;
     if (nesting.at_top() && curr_token == tok_lbrace && !initializer)
       info->has_body = true;
-    if (paren == nullptr && nesting.at_top() && curr_token == tok_lparen) {
+    // "char (&count_of(T (&)[N]))[N]": the name and its parameter list inside a nested
+    // declarator.
+    a_boolean in_nested_declarator = declarator_parens > 0 && nesting.parens == declarator_parens &&
+                                     nesting.brackets == 0 && nesting.braces == 0 &&
+                                     before_previous == tok_identifier;
+    if (paren == nullptr && declarator_parens == 0 && nesting.at_top() && curr_token == tok_lparen &&
+        before_previous != tok_end_of_source && before_previous != kw_operator) {
+      a_token_kind next = peek_next_token(nullptr);
+      if (next == tok_and || next == tok_star)
+        declarator_parens = 1;
+    }
+    if (paren == nullptr && curr_token == tok_lparen && declarator_parens > 0 && !in_nested_declarator) {
+      // The nested declarator's own parenthesis.
+    } else if (paren == nullptr && (nesting.at_top() || in_nested_declarator) && curr_token == tok_lparen) {
       before_paren = info->definition.last;
       header_before_paren = info->header.last;
       param_depth = 1;
@@ -1254,7 +1457,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     return;
   }
   if (conversion) {
-    if (scope_entry(scope_stk_top)->kind != ssk_class)
+    if (scope_entry(scope_stk_top)->kind != ssk_class && !qualified_conversion)
       internal_error("template_declaration: a conversion function template outside its class "
                      "is not built yet");
     // "operator" and the conversion type become one name, made for each instance.
@@ -1298,7 +1501,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->name_token = before_paren;
     info->header_name_token = header_before_paren;
   }
-  if (!conversion && member_template_defined_outside_class(info.get())) {
+  if ((!conversion || qualified_conversion) && member_template_defined_outside_class(info.get())) {
     unit_function_templates.push_back(std::move(info));
     return;
   }
@@ -1593,6 +1796,8 @@ a_boolean deduce_constant(a_constant_ptr p, long long value, a_deduction *d) {
   return true;
 }
 
+a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d);
+
 // Makes P (written with the deduction's stand-ins) the type A, below the top level of a
 // parameter. With qualification_conversion, P's outermost qualifiers may exceed A's.
 a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
@@ -1682,7 +1887,10 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
           return false;
         continue;
       }
+      a_boolean address = pa.kind == tpk_nontype && (aa.constant->kind == ck_address ||
+                                                     aa.constant->kind == ck_ptr_to_member);
       if (pa.kind == tpk_type ? !deduce_types(pa.type, aa.type, d)
+          : address           ? !deduce_constant_arg(pa.constant, aa.constant, d)
                               : aa.constant->kind != ck_integer ||
                                     !deduce_constant(pa.constant,
                                                      integer_constant_value(aa.constant), d))
@@ -1801,12 +2009,50 @@ int compare_function_templates(a_function_template_info *f1, a_function_template
 
 // An explicit argument for a parameter: its kind must be the parameter's, a constant takes
 // the parameter's type.
+// Whether an explicit address argument suits a parameter type: a reference to the object's
+// type (qualifiers may be added), a pointer to it (an array or function gives its first
+// element or itself), a pointer to a member of the same type.
+a_boolean address_arg_fits(a_type_ptr param_type, const a_constant &c) {
+  a_type_ptr param = f_skip_typerefs(param_type);
+  a_type_ptr arg = f_skip_typerefs(c.type);
+  if (param == nullptr || arg == nullptr)
+    return false;
+  if (c.kind == ck_ptr_to_member)
+    return param->kind == tk_ptr_to_member && f_identical_types(param, arg, 0);
+  if (param->kind != tk_pointer || arg->kind != tk_pointer)
+    return false;
+  a_type_ptr wanted = f_skip_typerefs(type_pointed_to(param));
+  a_type_ptr object = f_skip_typerefs(type_pointed_to(arg));
+  if (param->variant.pointer.is_reference) {
+    if (!arg->variant.pointer.is_reference)
+      return false;
+    return f_identical_types(wanted, object, 0) ||
+           f_identical_types(f_skip_typerefs(unqualified_type(type_pointed_to(param))), object, 0);
+  }
+  if (arg->variant.pointer.is_reference) {
+    // An array or a function named without "&".
+    if (object->kind == tk_array)
+      object = f_skip_typerefs(object->variant.array.element_type);
+    else if (object->kind != tk_routine)
+      return false;
+  }
+  return f_identical_types(wanted, object, 0) ||
+         f_identical_types(f_skip_typerefs(unqualified_type(type_pointed_to(param))), object, 0);
+}
+
 a_boolean explicit_arg_fits(const a_template_param_info &param, const a_template_arg_value &arg,
                             a_template_arg_value *slot) {
   if (param.kind != arg.kind)
     return false;
   if (arg.kind == tpk_type) {
     slot->type = arg.type;
+  } else if (arg.constant != nullptr && param.type != nullptr &&
+             (arg.constant->kind == ck_address || arg.constant->kind == ck_ptr_to_member)) {
+    if (!address_arg_fits(param.type, *arg.constant))
+      return false;
+    slot->constant = alloc_file_scope_constant(ck_error);
+    copy_constant(arg.constant, slot->constant);
+    slot->constant->type = param.type;
   } else {
     if (arg.constant == nullptr || arg.constant->kind != ck_integer)
       return false;
@@ -1991,6 +2237,61 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
 
 // The routine of the instance with the given arguments: declared from the cached
 // declaration up to its body, under the instance's name ("f<int>").
+// Declarations made while the namespace scope at the index (and the scopes above it) is
+// innermost belong to that namespace: an instance of a namespace's function template is the
+// namespace's member ("N::f<int>"), distinct from another namespace's instance of the same
+// name. `restore` puts back what the scopes had.
+struct a_namespace_declaration_scope {
+  struct a_saved_entry {
+    an_il_scope_ptr il_scope;
+    int namespace_in_effect, decl_in_effect;
+  };
+  int index = -1;
+  int saved_namespace_index = -1;
+  std::vector<a_saved_entry> saved;
+
+  explicit a_namespace_declaration_scope(int at) : index(at) {
+    if (index < 0)
+      return;
+    saved_namespace_index = namespace_scope_index;
+    for (int i = index; i <= scope_stk_top; ++i) {
+      a_scope_stack_entry *e = scope_entry(i);
+      saved.push_back({e->il_scope, e->namespace_scope_in_effect, e->decl_scope_in_effect});
+      e->namespace_scope_in_effect = index;
+      e->decl_scope_in_effect = index;
+    }
+    a_scope_stack_entry *ns = scope_entry(index);
+    if (ns->il_scope == nullptr && ns->assoc_namespace != nullptr)
+      ns->il_scope = ns->assoc_namespace->variant.scope;
+    namespace_scope_index = index;
+    decl_scope_index = index;
+  }
+  void restore() {
+    if (index < 0)
+      return;
+    for (size_t i = 0; i < saved.size() && index + int(i) <= scope_stk_top; ++i) {
+      a_scope_stack_entry *e = scope_entry(index + int(i));
+      e->il_scope = saved[i].il_scope;
+      e->namespace_scope_in_effect = saved[i].namespace_in_effect;
+      e->decl_scope_in_effect = saved[i].decl_in_effect;
+    }
+    namespace_scope_index = saved_namespace_index;
+    index = -1;
+  }
+};
+
+// The innermost open scope of the namespace (a definition, extension or reopening), or -1.
+int open_namespace_scope_index(a_namespace_ptr ns) {
+  for (int i = scope_stk_top; ns != nullptr && i > 0; --i) {
+    a_scope_stack_entry *e = scope_entry(i);
+    if ((e->kind == ssk_namespace || e->kind == ssk_namespace_extension ||
+         e->kind == ssk_namespace_reactivation) &&
+        e->assoc_namespace == ns)
+      return i;
+  }
+  return -1;
+}
+
 a_function_instance *function_instance(a_function_template_info *info,
                                        std::vector<a_template_arg_value> args) {
   for (auto &inst : info->instances)
@@ -2026,6 +2327,12 @@ a_function_instance *function_instance(a_function_template_info *info,
   }
   // Declared in the template's namespace (the file scope for one declared there).
   decl_scope_index = reopened_namespace_counts.back() > 0 ? scope_stk_top - 1 : 0;
+  int namespace_index = -1;
+  if (info->member_of == nullptr)
+    namespace_index = reopened_namespace_counts.back() > 0
+                          ? scope_stk_top - 1
+                          : open_namespace_scope_index(template_namespace(&info->params));
+  a_namespace_declaration_scope in_namespace(namespace_index);
   rescan_reusable_token_cache(&info->header);
   // A member template of a class instance names the instance by the template's name alone.
   a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
@@ -2041,11 +2348,16 @@ a_function_instance *function_instance(a_function_template_info *info,
   if (owner != nullptr)
     instantiation_stack.pop_back();
   decl_scope_index = saved_decl_scope;
+  // The instance is the namespace's member.
+  name.symbol = nullptr;
+  if (namespace_index >= 0)
+    inst->symbol = ordinary_symbol_in_scope(name.header, namespace_index);
+  in_namespace.restore();
   pop_template_param_bindings();
   info->header_name_token->extra.locator = saved_name;
-  name.symbol = nullptr;
-  inst->symbol = info->member_of != nullptr ? class_member_id_lookup(&name, info->member_of, 0)
-                                            : id_lookup(&name, 0);
+  if (namespace_index < 0)
+    inst->symbol = info->member_of != nullptr ? class_member_id_lookup(&name, info->member_of, 0)
+                                              : id_lookup(&name, 0);
 
   if (inst->symbol != nullptr && info->member_of == nullptr && inst->symbol->kind == sk_routine &&
       inst->symbol->kind_data.routine != nullptr) {
@@ -2081,12 +2393,17 @@ a_function_instance *function_instance(a_function_template_info *info,
 a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d) {
   if (a->kind == ck_integer)
     return deduce_constant(p, integer_constant_value(a), d);
+  // Addresses are the same when they name one entity.
+  auto same = [](a_constant_ptr x, a_constant_ptr y) {
+    return x == y || (x->kind == y->kind && (x->kind == ck_address || x->kind == ck_ptr_to_member) &&
+                      compare_constants_exact(x, y));
+  };
   int index = holder_index_of_constant(*d, p);
   if (index < 0)
-    return p == a;
+    return same(p, a);
   a_template_arg_value &slot = d->deduced[index];
   if (slot.constant != nullptr)
-    return slot.constant == a;
+    return same(slot.constant, a);
   slot.constant = a;
   return true;
 }
@@ -2949,6 +3266,29 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   add_end_of_source_token_to_cache(&whole);
   a_cached_token *member_name = nullptr;
   a_cached_token *qualifier = member_qualifier_of(whole, &member_name);
+  if (qualifier != nullptr && member_name->code == kw_operator && member_name->next != nullptr &&
+      operator_kind_of_token(member_name->next->code) == 0) {
+    // "A<T>::operator U()": "operator" and the conversion type read as the conversion
+    // template's one name; each instance names its own conversion.
+    a_cached_token *lparen = member_name->next;
+    a_token_nesting inner;
+    while (lparen != nullptr && lparen->code != tok_end_of_source &&
+           !(inner.at_top() && lparen->code == tok_lparen)) {
+      inner.note(lparen->code);
+      a_cached_token *next = lparen->next;
+      a_cached_token *ignored = nullptr;
+      free_cached_token(lparen, &ignored, &whole);
+      lparen = next;
+    }
+    member_name->next = lparen;
+    member_name->code = tok_identifier;
+    member_name->extra_kind = ctk_locator;
+    member_name->extra.locator = empty_locator;
+    static const char conversion_template_name[] = "operator <conversion template>";
+    find_symbol_header(conversion_template_name, sizeof conversion_template_name - 1,
+                       &member_name->extra.locator);
+    member_name->extra.locator.position = member_name->position;
+  }
   if (qualifier == nullptr || member_name->code != tok_identifier ||
       member_name->next == nullptr || member_name->next->code != tok_lparen)
     internal_error("template_declaration: this member template defined outside its class is "
@@ -2995,6 +3335,10 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
       def->member_name = copy;
   }
   add_end_of_source_token_to_cache(&def->tokens);
+  // The copies own the constants of the tokens copied.
+  for (a_cached_token *t = whole.first; t != nullptr; t = t->next)
+    if (t->extra_kind == ctk_constant)
+      t->extra_kind = ctk_none;
   // The number of its parameters: "()" and "(void)" have none.
   int depth = 0, angles = 0;
   a_boolean any = false;
@@ -3040,6 +3384,30 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
 
 } // namespace
 
+// Whether an explicit non-type argument of a function template is an address: "&x", or
+// the name of a function or of an object that is no integer.
+a_boolean explicit_arg_is_address() {
+  if (curr_token == tok_and)
+    return true;
+  if (curr_token != tok_identifier)
+    return false;
+  a_token_kind next = peek_next_token(nullptr);
+  if (next != tok_gt && next != tok_comma)
+    return false;
+  a_locator locator = curr_token_locator;
+  locator.symbol = nullptr;
+  a_symbol *symbol = id_lookup(&locator, 0);
+  if (symbol == nullptr)
+    return false;
+  if (symbol->kind == sk_routine || symbol->kind == sk_overloaded_function)
+    return true;
+  if (symbol->kind == sk_variable || symbol->kind == sk_static_data_member) {
+    a_type_ptr type = f_skip_typerefs(symbol->kind_data.variable->type);
+    return type != nullptr && type->kind != tk_integer;
+  }
+  return false;
+}
+
 a_symbol *scan_function_template_arguments(a_symbol *templ) {
   get_token(); // "<"
   auto use = std::make_unique<an_explicit_template_use>();
@@ -3052,7 +3420,8 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
       failed = failed || is_error_type(arg.type);
     } else {
       arg.kind = tpk_nontype;
-      arg.constant = scan_nontype_template_arg(integer_type(ik_long_long));
+      arg.constant = explicit_arg_is_address() ? scan_address_template_arg(nullptr)
+                                               : scan_nontype_template_arg(integer_type(ik_long_long));
       failed = failed || arg.constant->kind == ck_error;
     }
     use->args.push_back(arg);
@@ -3243,6 +3612,8 @@ void define_pending_function_instances() {
     }
     int reopened = info->member_of != nullptr ? reactivate_class_scopes(info->member_of)
                                               : reactivate_namespace_scopes(template_namespace(&info->params));
+    a_namespace_declaration_scope in_namespace(info->member_of == nullptr && reopened > 0 ? scope_stk_top
+                                                                                         : -1);
     a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
     if (owner != nullptr)
       instantiation_stack.push_back(owner);
@@ -3257,6 +3628,7 @@ void define_pending_function_instances() {
     get_token();
     if (owner != nullptr)
       instantiation_stack.pop_back();
+    in_namespace.restore();
     pop_reactivated_class_scopes(reopened);
     for (a_symbol *binding : bindings)
       remove_symbol(binding);

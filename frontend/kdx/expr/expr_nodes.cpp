@@ -150,7 +150,9 @@ void overwrite_expr_node(an_expr_node_ptr n, an_expr_node_ptr from) {
 an_expr_node_ptr dereference_address_expr(an_expr_node_ptr e) {
   if (e->kind == enk_error) return e;
   a_boolean rewritten = false;
-  if (e->kind == enk_variable_address) {
+  if (e->kind == enk_variable_address &&
+      !(is_array_type(e->variant.variable->type) && !is_error_type(e->type) &&
+        !is_template_param_type(e->type) && !is_array_type(type_pointed_to(e->type)))) {
     e->kind = enk_variable;
     rewritten = true;
   } else if (e->kind == enk_dynamic_init && (e->variant.dynamic_init.flags & 0x1)) {
@@ -187,7 +189,10 @@ an_expr_node_ptr dereference_address_expr(an_expr_node_ptr e) {
     }
   } else if (e->kind == enk_constant) {
     a_variable_ptr v;
-    if (constant_is_variable_address(e->variant.constant, &v, false)) {
+    // "*arr" of an array variable reads its first element, not the array.
+    if (constant_is_variable_address(e->variant.constant, &v, false) &&
+        !(is_array_type(v->type) && !is_error_type(e->type) && !is_template_param_type(e->type) &&
+          !is_array_type(type_pointed_to(e->type)))) {
       set_expr_node_kind(e, enk_variable);
       e->variant.variable = v;
       rewritten = true;

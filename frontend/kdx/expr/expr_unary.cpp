@@ -334,6 +334,12 @@ void scan_identifier(an_operand *result, int flags) {
     break;
   case sk_constant:
     make_constant_operand(symbol->kind_data.constant, result);
+    if (symbol->kind_data.constant->kind == ck_address && is_reference_type(symbol->kind_data.constant->type)) {
+      // A reference template parameter: the object or function its argument names.
+      result->type = type_pointed_to(symbol->kind_data.constant->type);
+      result->value.constant.type = make_pointer_type(result->type, 0);
+      result->value_category = is_routine_type(result->type) ? vcat_function : vcat_lvalue;
+    }
     result->references = reference;
     break;
   case sk_routine:

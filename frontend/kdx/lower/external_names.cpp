@@ -56,6 +56,16 @@ void encode_levels(std::string &out, const std::vector<std::string> &levels);
 // With distinct template signatures (the default) the list is "__tm__" and every literal
 // length is enclosed in "_"; without them it is "__pt__" with the digits then "_" for
 // lengths of two or more digits.
+std::string literal_length(const std::string &literal) {
+  std::string length = std::to_string(literal.size());
+  if (distinct_template_signatures)
+    return "_" + length + "_";
+  return length.size() >= 2 ? length + "_" : length;
+}
+
+void encode_base_name(std::string &out, a_routine_ptr routine);
+std::string routine_encoding(a_routine_ptr routine);
+
 void encode_template_args(std::string &out, a_template_arg_ptr args) {
   std::string text = "_";
   for (a_template_arg_ptr a = args; a != nullptr; a = a->next) {
@@ -70,13 +80,37 @@ void encode_template_args(std::string &out, a_template_arg_ptr args) {
         std::string digits = large_int_to_string(&c->variant.integer_value, true);
         if (!digits.empty() && digits[0] == '-')
           digits[0] = 'n';
-        text += "L";
-        std::string length = std::to_string(digits.size());
-        if (distinct_template_signatures)
-          text += "_" + length + "_";
-        else
-          text += length.size() >= 2 ? length + "_" : length;
-        text += digits;
+        text += "L" + literal_length(digits) + digits;
+      } else if (c != nullptr && c->kind == ck_address && c->variant.address.entity.ptr != nullptr &&
+                 (c->variant.address.kind == abk_routine || c->variant.address.kind == abk_variable)) {
+        // An address: the entity's name, with its class or namespace.
+        const a_source_correspondence &corresp =
+            c->variant.address.kind == abk_routine ? c->variant.address.entity.routine->source_corresp
+                                                   : c->variant.address.entity.variable->source_corresp;
+        if (c->variant.address.kind == abk_routine) {
+          encode_base_name(text, c->variant.address.entity.routine);
+        } else {
+          const char *name = corresp.source_name != nullptr ? corresp.source_name : corresp.name;
+          text += name != nullptr ? name : "";
+        }
+        if (corresp.parent != nullptr) {
+          text += "__";
+          encode_parent_qualifier(text, corresp);
+        }
+      } else if (c != nullptr && c->kind == ck_ptr_to_member && c->variant.ptr_to_member.member != nullptr) {
+        text += "C";
+        encode_type(text, c->type);
+        if (c->variant.ptr_to_member.flags & 0x2) {
+          // A member function: the this-adjustment, the table index and the routine.
+          a_routine_ptr routine = static_cast<a_routine_ptr>(c->variant.ptr_to_member.member);
+          std::string index = std::to_string(routine->is_virtual ? routine->virtual_function_index : 0);
+          text += "LM0_L" + literal_length(index) + index + "_" + routine_encoding(routine);
+        } else {
+          a_field_ptr field = static_cast<a_field_ptr>(c->variant.ptr_to_member.member);
+          append_length_prefixed(text, std::to_string(field->offset));
+        }
+      } else if (c != nullptr && c->kind == ck_error && total_error_count() != 0) {
+        text += "?";
       } else {
         internal_error("literal_representation: bad constant kind");
       }

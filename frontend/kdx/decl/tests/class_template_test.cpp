@@ -493,6 +493,30 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(6):E0521449:Explicit specialization of function \"A<int>::v\" must precede its "
      "first use ()\n",
      2},
+    {"address arguments of pointer, reference and pointer-to-member parameters, one instance each",
+     "int reg_a, reg_b[2];\nvoid isr();\nstruct S { int a; int m(); };\n"
+     "template <int *P> struct R { enum { k = 1 }; };\n"
+     "template <const int &Q> struct C { };\n"
+     "template <void (*F)()> struct V { };\n"
+     "template <int S::*M, int (S::*G)()> struct W { };\n"
+     "R<&reg_a> r1;\nR<reg_b> r2;\nC<reg_a> c1;\nV<isr> v1;\nV<&isr> *v2 = &v1;\n"
+     "W<&S::a, &S::m> w1;\nR<&reg_a> *same = &r1;\n",
+     "", 0},
+    {"an address argument naming an object without external linkage",
+     "static int hidden;\nstatic void quiet() {}\n"
+     "template <int *P> struct R { };\ntemplate <void (*F)()> struct V { };\n"
+     "R<&hidden> r;\nV<quiet> v;\nint after;\n",
+     "t.cpp(5):E0520475:A template argument may not reference a non-external entity\n"
+     "t.cpp(6):E0520475:A template argument may not reference a non-external entity\n",
+     2},
+    {"an argument of a pointer or reference parameter that is no address of an object",
+     "int x;\nconst volatile int cv = 0;\n"
+     "template <int *P> struct R { };\ntemplate <int &Q> struct Ref { };\n"
+     "R<0> a;\nR<&x + 1> b;\nRef<cv> c;\nint after;\n",
+     "t.cpp(5):E0520028:Expression must have a constant value\n"
+     "t.cpp(6):E0520028:Expression must have a constant value\n"
+     "t.cpp(7):E0520028:Expression must have a constant value\n",
+     2},
     {"\"extern\" before a template declaration, which is still declared",
      "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",
      "t.cpp(1):E0520481:Invalid storage class for a template declaration\n", 2},

@@ -76,6 +76,28 @@ const a_template_name_case template_name_cases[] = {
      "template <class T> int S::f(T x) const { return v + (int)x; }\n"
      "int use(const S &s) { S t = s + 'c'; return s.f(2.5) + t.v; }\n",
      "f__tm__2_d__1SCFd_i\n__pl__tm__2_c__1SCFc_1S\n"},
+    {"an address argument is its entity's name, with its namespace or class",
+     "int gpio;\nnamespace hw { int port; }\nstruct Dev { static int reg; };\nint Dev::reg;\n"
+     "void isr() {}\n"
+     "template <int *R> struct Reg { static int get() { return *R; } };\n"
+     "template <int &R> struct Ref { static int get() { return R; } };\n"
+     "template <void (*F)()> struct Vec { static void fire() { F(); } };\n"
+     "int use() { Vec<isr>::fire(); return Reg<&gpio>::get() + Reg<&hw::port>::get() + Ref<Dev::reg>::get(); }\n",
+     "get__16Reg__tm__6_XgpioSFv\nget__22Reg__tm__11_Xport__2hwSFv\nget__22Ref__tm__11_Xreg__3DevSFv\n"
+     "fire__15Vec__tm__5_XisrSFv\n"},
+    {"a pointer to a data member is its offset, to a member function its name",
+     "struct S { int a; int b; int m() { return a; } };\n"
+     "template <int S::*M> struct Get { static int of(S &s) { return s.*M; } };\n"
+     "template <int (S::*F)()> struct Call { static int of(S &s) { return (s.*F)(); } };\n"
+     "int use(S &s) { return Get<&S::a>::of(s) + Get<&S::b>::of(s) + Call<&S::m>::of(s); }\n",
+     "of__19Get__tm__9_XCM1Si10SFR1S\nof__19Get__tm__9_XCM1Si14SFR1S\n"
+     "of__39Call__tm__27_XCM1SFv_iLM0_L_1_0_m__1SFvSFR1S\n"},
+    {"instances of one function template in two namespaces carry their namespace",
+     "namespace N { template <class T> T f(T x) { return x + 1; } }\n"
+     "namespace M { template <class T> T f(T x) { return x * 2; } }\n"
+     "namespace A { namespace B { template <class T> T g(T x) { return x; } } }\n"
+     "int use() { return N::f(1) + M::f(2) + A::B::g(3); }\n",
+     "f__tm__2_i__1NFi_i\nf__tm__2_i__1MFi_i\ng__tm__2_i__Q2_1A1BFi_i\n"},
     {"without distinct template signatures the list is \"__pt__\"",
      "template <class T, int K> struct S { T w; T scaled() const { return w * K; } };\n"
      "int use(S<int, 12> &a) { return a.scaled(); }\n",
