@@ -17,6 +17,9 @@ void reset_source_text();
 // Reads the whole input into memory; reports 50503 when it cannot.
 void load_source_text(AssemblyOptions &options);
 void release_source_text();
+// Frees the source text once pass 1 is done, unless the listing or the relocation trace
+// still reads the records' lines.
+void release_source_text_after_parse();
 void reset_macro_state();
 void release_macro_state();
 void reset_line_reader();

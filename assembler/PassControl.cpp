@@ -96,6 +96,7 @@ int32_t assemble_source(AssemblyOptions &options) {
         pass1_parse();
         stop_on_errors();
       });
+      release_source_text_after_parse();
     } catch (const std::bad_alloc &) {
       put_message_arg(50506, 0, "icode(parse)");
     }

@@ -82,6 +82,18 @@ void release_source_text() {
   release_pass_state();
 }
 
+void release_source_text_after_parse() {
+  // Only the listing and the relocation trace read a record's source line after pass 1.
+  const AssemblySettings &settings = assembly_settings();
+  if (settings.listing || settings.relocationTrace)
+    return;
+  forget_line_texts();
+  source_reader().releaseLoadedTexts();
+  if (lexer())
+    lexer()->clearScanPositions();
+  token_container().clear();
+}
+
 void reset_line_reader() {
   token_container().clear();
 }

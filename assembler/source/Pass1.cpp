@@ -320,6 +320,13 @@ void clear_file_flags() {
   g_state.regModeSeen = false;
 }
 
+void forget_line_texts() {
+  g_lineText = nullptr;
+  g_state.labelRecord.lineText = nullptr;
+  for (StatementRecord *r = intermediate_code().head(); r; r = r->next)
+    r->lineText = nullptr;
+}
+
 void release_pass_state() {
   intermediate_code().clear();
   release_deferred_lists();

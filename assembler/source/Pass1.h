@@ -31,6 +31,8 @@ Pass1State &pass1_state();
 
 void init_pass_state();
 void clear_file_flags();
+// Clears every record's pointer into the source text (before the text is freed).
+void forget_line_texts();
 void release_pass_state();
 
 void pass1();

@@ -25,6 +25,32 @@ TEST(Listing, MatchesTheGoldenFile) {
   EXPECT_EQ(read_file(dir / "listing.prn"), expected);
 }
 
+// Without a listing the source text is freed after parsing: the object must not change.
+TEST(Listing, TheObjectIsTheSameWithAndWithoutAListing) {
+  ScratchFolder dir;
+  write_file(dir / "listing.s", read_file(kGolden + "listing.s"));
+  write_file(dir / "listing-inc.s", read_file(kGolden + "listing-inc.s"));
+  // The object records when it was made: that stamp is left out of the comparison.
+  auto without_stamp = [](std::string bytes) {
+    for (size_t i = 0; i + 14 <= bytes.size(); ++i) {
+      if (bytes.compare(i, 2, "20") == 0 && bytes.find_first_not_of("0123456789", i) >= i + 14) {
+        bytes.replace(i, 14, "TIME");
+        break;
+      }
+    }
+    return bytes;
+  };
+  RunResult plain = run_qkasm({"listing.s"}, dir.path());
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  std::string object = without_stamp(read_file(dir / "listing.obj"));
+  RunResult listed = run_qkasm({"-Xprn_path=.", "listing.s"}, dir.path());
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(without_stamp(read_file(dir / "listing.obj")), object);
+  EXPECT_NE(read_file(dir / "listing.prn")
+                .find("00000080 0000                   1  \t.ds 2 ; included\n"),
+            std::string::npos);
+}
+
 TEST(Listing, CommandTextsOfTheTrailer) {
   ScratchFolder dir;
   write_file(dir / "t.s", "\t.ds 1\n");
