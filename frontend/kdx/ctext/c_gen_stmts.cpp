@@ -3,6 +3,7 @@
 // member selections through pointers with "->", and every clause of a switch ends in a
 // break (falling into the next clause is a goto in the IL).
 #include <cstdio>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -105,7 +106,22 @@ void write_lvalue(an_expr_node_ptr e) {
   switch (e->variant.operation.kind) {
   case eok_indirect: {
     an_expr_node_ptr p = e->variant.operation.operands;
+    int element_levels = 0;
     if (p->kind == enk_variable_address) {
+      // The address of an array's first element ("*arr", "**matrix"): one "*" per array
+      // level between the variable and the object designated.
+      a_type_ptr object = f_skip_typerefs(e->type);
+      for (a_type_ptr t = f_skip_typerefs(p->variant.variable->type);
+           t->kind == tk_array && !f_identical_types(t, object, 0);
+           t = f_skip_typerefs(t->variant.array.element_type))
+        ++element_levels;
+    }
+    if (element_levels > 0) {
+      write_text("(");
+      write_text(std::string(static_cast<size_t>(element_levels), '*').c_str());
+      write_entity_name(p->variant.variable, iek_variable);
+      write_text(")");
+    } else if (p->kind == enk_variable_address) {
       write_entity_name(p->variant.variable, iek_variable);
     } else if (p->kind == enk_dynamic_init && (p->variant.dynamic_init.flags & 0x1)) {
       write_compound_literal(p, true);

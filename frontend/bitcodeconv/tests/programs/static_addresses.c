@@ -27,6 +27,8 @@ static int two(void) { return 2; }
 static struct callback last = {two, 0};
 static struct callback first = {one, &last};
 struct callback *head = &first;
+int exported_table[3] = {11, 22, 33};
+static int grid[2][2] = {{1, 2}, {3, 4}};
 
 /* Named by nothing that is used: may go. */
 static int unused_helper(int x) { return x + 1; }
@@ -42,5 +44,9 @@ int main(void) {
   printf("%d %s\n", counter, *pick);
   for (p = head; p != 0; p = p->next)
     printf("%d\n", p->f());
+  /* An array's name read through "*": its first element. */
+  printf("%s %s\n", *names, (*ops).name);
+  printf("%d %d\n", *exported_table, *(exported_table + 1));
+  printf("%d %d\n", **grid, *grid[1]);
   return 0;
 }
