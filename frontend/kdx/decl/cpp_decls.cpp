@@ -433,23 +433,66 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
 
 } // namespace
 
+namespace {
+
+// Whether the current identifier names a class template, so that "<" after it opens its
+// argument list.
+a_boolean curr_token_names_class_template() {
+  if (curr_token != tok_identifier || (curr_token_locator.qual_flags & LQ_SCANNER_BIT))
+    return false;
+  a_locator l = plain_locator_of_curr_token();
+  return named_class_template(id_lookup(&l, LUF_SCOPE_WALK)) != nullptr;
+}
+
+} // namespace
+
 a_boolean ptr_to_member_follows() {
   if (language_mode != lm_cplusplus ||
       !(curr_token == tok_colon_colon ||
         (curr_token == tok_identifier && !(curr_token_locator.qual_flags & LQ_SCANNER_BIT) &&
-         peek_next_token(nullptr) == tok_colon_colon)))
+         (peek_next_token(nullptr) == tok_colon_colon ||
+          (peek_next_token(nullptr) == tok_lt && curr_token_names_class_template())))))
     return false;
   a_token_cache ahead;
   init_token_cache(&ahead, 0);
-  if (curr_token == tok_colon_colon) {
+  auto take = [&] {
     cache_curr_token(&ahead);
     get_token();
-  }
-  while (curr_token == tok_identifier && peek_next_token(nullptr) == tok_colon_colon) {
-    cache_curr_token(&ahead);
-    get_token();
-    cache_curr_token(&ahead);
-    get_token();
+  };
+  if (curr_token == tok_colon_colon)
+    take();
+  for (;;) {
+    if (curr_token != tok_identifier)
+      break;
+    a_token_kind next = peek_next_token(nullptr);
+    if (next == tok_lt && curr_token_names_class_template()) {
+      // A class template's argument list ("Box<int>::*"), nested lists and parentheses
+      // counted.
+      take();
+      take();
+      int angles = 1, parens = 0;
+      while (angles > 0 && curr_token != tok_end_of_source && curr_token != tok_semicolon) {
+        if (curr_token == tok_lparen)
+          ++parens;
+        else if (curr_token == tok_rparen && parens > 0)
+          --parens;
+        else if (parens == 0 && curr_token == tok_lt)
+          ++angles;
+        else if (parens == 0 && curr_token == tok_gt)
+          --angles;
+        else if (parens == 0 && curr_token == tok_shift_right)
+          angles -= 2;
+        take();
+      }
+      if (angles != 0 || curr_token != tok_colon_colon)
+        break;
+      take();
+    } else if (next == tok_colon_colon) {
+      take();
+      take();
+    } else {
+      break;
+    }
   }
   a_boolean follows = curr_token == tok_star;
   rescan_token_cache(&ahead);

@@ -437,6 +437,31 @@ const a_class_run_program class_run_programs[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"pointers to members of class template instances declared with the instance as their class: "
+     "typedefs, namespace-scope and local variables, a function template's parameter",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "template <class T> struct Box {\n"
+     "    T v;\n"
+     "    T get() const { return v; }\n"
+     "    T twice() const { return v + v; }\n"
+     "};\n"
+     "template <class A, class B> struct Pair { A a; B b; int sum() const { return a + b; } };\n"
+     "typedef int (Box<int>::*Getter)() const;\n"
+     "int (Box<int>::*chosen)() const = &Box<int>::get;\n"
+     "int Pair<int, char>::*first = &Pair<int, char>::a;\n"
+     "template <class T> T call(const Box<T> &b, T (Box<T>::*f)() const) { return (b.*f)(); }\n"
+     "int main() {\n"
+     "    Box<int> b;\n"
+     "    b.v = 21;\n"
+     "    Getter gs[2] = { &Box<int>::get, &Box<int>::twice };\n"
+     "    printf(\"%d %d %d\\n\", (b.*chosen)(), (b.*gs[1])(), call(b, &Box<int>::twice));\n"
+     "    int (Pair<int, char>::*s)() const = &Pair<int, char>::sum;\n"
+     "    Pair<int, char> p;\n"
+     "    p.*first = 5; p.b = 2;\n"
+     "    printf(\"%d %d\\n\", (p.*s)(), p.a);\n"
+     "    return 0;\n"
+     "}\n",
+     ""},
 };
 
 TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
