@@ -425,7 +425,7 @@ a_type_ptr base_subobject_type(a_type_ptr class_type) {
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_type_ptr s = alloc_type(tk_struct);
-  std::string name = mangled_type_encoding(class_type) + "__base";
+  std::string name = "__base_" + mangled_type_encoding(class_type);
   s->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
   a_field_ptr *slot = &s->variant.class_struct_union.field_list;
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {

@@ -305,6 +305,15 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
        "  return 0;\n"
        "}\n",
        " --exceptions"},
+      // Virtual bases: the structure of a class used as a base has a name of its own.
+      {"extern \"C\" int printf(const char *, ...);\n"
+       "struct A { int a; A(int x) : a(x) { printf(\"A %d\\n\", a); } virtual ~A() { printf(\"~A\\n\"); }\n"
+       "  virtual int f() { return a; } };\n"
+       "struct B : virtual A { B() : A(1) { printf(\"B\\n\"); } int f() { return 10 + a; } };\n"
+       "struct C : virtual A { C() : A(2) { printf(\"C\\n\"); } };\n"
+       "struct D : B, C { D() : A(7) { printf(\"D\\n\"); } };\n"
+       "int main() { D d; A *p = &d; C *c = &d; printf(\"%d %d\\n\", p->f(), c->a); return 0; }\n",
+       ""},
   };
   for (const auto &program : programs) {
     a_scratch_folder dir;
