@@ -458,7 +458,7 @@ void scan_logical_operator(an_operand *left, an_operand *result) {
       return;
     }
   }
-  do_operand_default_conversions(left);
+  do_condition_default_conversions(left);
   check_essential_operand(is_and ? eok_land : eok_lor, left, false);
   a_boolean left_ok = check_boolean_controlling_expr(left);
   a_boolean decided = left_ok && left->kind == opk_constant &&
@@ -476,7 +476,7 @@ void scan_logical_operator(an_operand *left, an_operand *result) {
     scan_expr_full(&right, nullptr, level, 0);
   check_misra2012_operand_precedence(level, left);
   check_misra2012_operand_precedence(level, &right);
-  do_operand_default_conversions(&right);
+  do_condition_default_conversions(&right);
   check_essential_operand(is_and ? eok_land : eok_lor, &right, true);
   a_boolean right_ok = check_boolean_controlling_expr(&right);
   if (entry != nullptr) {
@@ -520,7 +520,7 @@ void scan_logical_operator(an_operand *left, an_operand *result) {
 void scan_conditional_operator(an_operand *left, an_operand *result) {
   a_source_position position = curr_token_pos;
   get_token();
-  do_operand_default_conversions(left);
+  do_condition_default_conversions(left);
   check_essential_operand(eok_question, left, false);
   a_boolean condition_ok = check_boolean_controlling_expr(left);
   a_boolean known = condition_ok && left->kind == opk_constant;

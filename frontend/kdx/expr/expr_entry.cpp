@@ -230,7 +230,7 @@ an_expr_node_ptr scan_switch_expression(a_boolean is_switch) {
   scan_expr_full(&operand, nullptr, 0, 0);
   if (is_switch && operand.kind != opk_error)
     check_misra_boolean_switch_expression(&operand);
-  do_operand_default_conversions(&operand);
+  do_condition_default_conversions(&operand);
   if (is_switch)
     convert_class_switch_operand(&operand);
   if (check_integral_operand(&operand))
@@ -254,7 +254,7 @@ an_expr_node_ptr scan_controlling_expression(a_boolean is_for) {
     report_misra2004_rule_at_pos(13, 4, &operand.start_position);
   check_misra2012_full_expression(&operand, false);
   check_misra2012_boolean_condition(&operand);
-  do_operand_default_conversions(&operand);
+  do_condition_default_conversions(&operand);
   check_boolean_controlling_expr(&operand);
   an_expr_node_ptr node = finished_node(&operand);
   pop_expr_stack();
@@ -275,7 +275,7 @@ an_expr_node_ptr condition_variable_value(a_variable_ptr variable, a_boolean is_
     mark_symbol_referenced(variable->source_corresp.symbol);
     record_variable_use(variable->source_corresp.symbol, RFL_REFERENCE | RFL_READ, position);
   }
-  do_operand_default_conversions(&operand);
+  do_condition_default_conversions(&operand);
   if (is_switch) {
     convert_class_switch_operand(&operand);
     if (check_integral_operand(&operand))

@@ -67,6 +67,9 @@ a_type_ptr usual_arithmetic_conversion_operand_type(an_operand *left, an_operand
 void convert_operands_to_common_type(a_type_ptr type, an_operand *left, an_operand *right);
 an_expr_operator_kind which_binary_operator(a_token_kind token, a_type_ptr type);
 an_expr_node_ptr make_truth_value_test(an_expr_node_ptr node);
+// The default conversions of a condition's operand: a class object keeps its place, as its
+// conversion function takes its address.
+void do_condition_default_conversions(an_operand *operand);
 a_boolean check_boolean_controlling_expr(an_operand *operand);
 a_boolean pointer_operand_composite_type(an_operand *left, an_operand *right,
                                          const a_source_position *position, a_boolean f1,

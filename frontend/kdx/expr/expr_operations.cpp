@@ -445,6 +445,12 @@ static a_boolean is_simple_assignment(an_expr_operator_kind op) {
   return op == eok_iassign || op == eok_fixed_assign || op == eok_fassign || op == eok_passign;
 }
 
+void do_condition_default_conversions(an_operand *operand) {
+  if (language_mode == lm_cplusplus && operand->kind != opk_error && is_class_struct_union_type(operand->type))
+    return;
+  do_operand_default_conversions(operand);
+}
+
 a_boolean check_boolean_controlling_expr(an_operand *operand) {
   an_operand original = *operand;
   if (operand->kind == opk_expression && operand->value.expr->kind == enk_operation &&

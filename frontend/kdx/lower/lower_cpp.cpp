@@ -246,6 +246,23 @@ void lower_address_of_value_temporary(an_expr_node_ptr node) {
   overwrite_expr_node(node, make_comma_node(store, typed));
 }
 
+// A destructor called by name ("p->~T()", "a[i].T::~T()") gets the flag the lowered
+// destructor takes: the object is destroyed whole (its virtual bases too), not freed.
+static void add_explicit_destructor_flag(an_expr_node_ptr call) {
+  an_expr_operator_kind kind = call->variant.operation.kind;
+  if (kind != eok_call && kind != eok_virtual_call)
+    return;
+  an_expr_node_ptr callee = call->variant.operation.operands;
+  an_expr_node_ptr object = callee != nullptr ? callee->next : nullptr;
+  an_expr_node_ptr target = callee;
+  while (target != nullptr && target->kind == enk_operation)
+    target = target->variant.operation.operands;
+  if (object == nullptr || object->next != nullptr || target == nullptr || target->kind != enk_routine_address ||
+      target->variant.routine == nullptr || target->variant.routine->special_kind != 2)
+    return;
+  object->next = make_integer_value_node(2, ik_int);
+}
+
 // The class objects that a call passes by address.
 static void pass_call_arguments_by_address(an_expr_node_ptr call) {
   an_expr_operator_kind kind = call->variant.operation.kind;
@@ -270,6 +287,7 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
   case enk_operation:
     for (an_expr_node_ptr operand = expr->variant.operation.operands; operand != nullptr; operand = operand->next)
       lower_cpp_expr(operand, true);
+    add_explicit_destructor_flag(expr);
     pass_call_arguments_by_address(expr);
     if (lower_ptr_to_member_operation(expr))
       break;

@@ -314,6 +314,47 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
        "struct D : B, C { D() : A(7) { printf(\"D\\n\"); } };\n"
        "int main() { D d; A *p = &d; C *c = &d; printf(\"%d %d\\n\", p->f(), c->a); return 0; }\n",
        ""},
+      // Class objects tested as conditions (if, loops, switch, ?:, && and ||, condition
+      // declarations) pass their address to the conversion function; destructors called by
+      // name take the flag the lowered destructor has.
+      {
+       "extern \"C\" int printf(const char *, ...);\n"
+       "inline void *operator new(unsigned, void *p) throw() { return p; }\n"
+       "struct H { int fd; H(int f) : fd(f) {} operator bool() const { return fd >= 0; } };\n"
+       "H open_it(int k) { return H(k); }\n"
+       "struct Msg { int n; Msg() : n(3) {} virtual ~Msg() { printf(\"~Msg %d\\n\", n); } };\n"
+       "int main() {\n"
+       "    if (H h = open_it(4)) printf(\"open %d\\n\", h.fd);\n"
+       "    if (H h = open_it(-1)) printf(\"no\\n\"); else printf(\"closed %d\\n\", h.fd);\n"
+       "    double buf[4];\n"
+       "    Msg *m = new (buf) Msg;\n"
+       "    m->~Msg();\n"
+       "    Msg arr[2];\n"
+       "    arr[1].~Msg();\n"
+       "    arr[1].n = 9;\n"
+       "    return 0;\n"
+       "}\n",
+       ""},
+      {
+       "extern \"C\" int printf(const char *, ...);\n"
+       "struct H { int fd; H(int f) : fd(f) {} operator bool() const { return fd >= 0; } };\n"
+       "struct S { int v; S(int x) : v(x) {} operator int() const { return v; } };\n"
+       "int more(H a, H b);\n"
+       "int main() {\n"
+       "    H h(3), bad(-1);\n"
+       "    S s(2);\n"
+       "    int n = 0;\n"
+       "    if (h && !bad) ++n;\n"
+       "    if (bad || h) ++n;\n"
+       "    n += h ? 10 : 20;\n"
+       "    for (int i = 0; h && i < 2; ++i) ++n;\n"
+       "    do { ++n; } while (bad);\n"
+       "    switch (s) { case 2: n += 100; break; default: break; }\n"
+       "    printf(\"%d %d\\n\", n, more(h, bad));\n"
+       "    return 0;\n"
+       "}\n"
+       "int more(H a, H b) { return (a && b) + (b || a) * 2 + (!a ? 4 : 8); }\n",
+       ""},
   };
   for (const auto &program : programs) {
     a_scratch_folder dir;
