@@ -10,6 +10,7 @@
 #include "error.h"
 #include "templates.h"
 #include "fe_options.h"
+#include "host.h"
 #include "const_ints.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
@@ -221,7 +222,18 @@ void collect_parents(const void *parent, a_boolean parent_is_class, std::vector<
   } else {
     const a_namespace *ns = static_cast<const a_namespace *>(parent);
     collect_parents(ns->source_corresp.parent, ns->source_corresp.is_class_member, levels);
-    levels.push_back(ns->source_corresp.name != nullptr ? ns->source_corresp.name : "__N");
+    const char *name = ns->source_corresp.name;
+    if (name != nullptr && std::strcmp(name, "<unnamed>") != 0) {
+      levels.push_back(name);
+    } else {
+      // An unnamed namespace: "__N" and the unit's identifier, or "__N" alone inside another
+      // unnamed namespace.
+      const a_namespace *outer = !ns->source_corresp.is_class_member
+                                     ? static_cast<const a_namespace *>(ns->source_corresp.parent)
+                                     : nullptr;
+      levels.push_back(outer != nullptr && outer->is_unnamed ? std::string("__N")
+                                                             : "__N" + std::string(get_unique_translation_unit_id()));
+    }
   }
 }
 

@@ -355,6 +355,21 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
        "}\n"
        "int more(H a, H b) { return (a && b) + (b || a) * 2 + (!a ? 4 : 8); }\n",
        ""},
+      // Members of unnamed namespaces are named with "__N" and the unit's identifier.
+      {
+       "extern \"C\" int printf(const char *, ...);\n"
+       "namespace hw {\n"
+       "  namespace { int ports[2]; int counter = 0; namespace { int inner = 5; } }\n"
+       "  int *port(int i) { ++counter; return &ports[i]; }\n"
+       "}\n"
+       "namespace { int file_local = 7; int bump() { return ++file_local; } }\n"
+       "int main() {\n"
+       "  *hw::port(1) = 3;\n"
+       "  hw::port(0);\n"
+       "  printf(\"%d %d %d %d %d\\n\", hw::ports[1], hw::counter, hw::inner, bump(), file_local);\n"
+       "  return 0;\n"
+       "}\n",
+       ""},
   };
   for (const auto &program : programs) {
     a_scratch_folder dir;
