@@ -232,8 +232,7 @@ void lower_cpp_type(a_type_ptr type) {
 // already are their temporaries.
 void lower_address_of_value_temporary(an_expr_node_ptr node) {
   an_expr_node_ptr value = node->variant.operation.operands;
-  if (value == nullptr || value->type == nullptr || is_class_struct_union_type(value->type) ||
-      is_array_type(value->type))
+  if (value == nullptr || value->type == nullptr || is_array_type(value->type))
     return;
   a_type_ptr type = rvalue_type(value->type);
   a_variable_ptr temporary = make_temporary(type);
@@ -263,6 +262,34 @@ static void add_explicit_destructor_flag(an_expr_node_ptr call) {
   object->next = make_integer_value_node(2, ik_int);
 }
 
+// A member function called on a class value that is no object (a call's result, "f().g()"):
+// the value goes to a temporary whose address the function takes.
+static void materialize_class_value_object(an_expr_node_ptr call) {
+  an_expr_operator_kind kind = call->variant.operation.kind;
+  if (kind != eok_call && kind != eok_virtual_call)
+    return;
+  an_expr_node_ptr callee = call->variant.operation.operands;
+  an_expr_node_ptr object = callee != nullptr ? callee->next : nullptr;
+  an_expr_node_ptr target = callee;
+  while (target != nullptr && target->kind == enk_operation)
+    target = target->variant.operation.operands;
+  if (object == nullptr || target == nullptr || target->kind != enk_routine_address ||
+      target->variant.routine == nullptr || !target->variant.routine->source_corresp.is_class_member ||
+      object->type == nullptr || !is_class_struct_union_type(object->type))
+    return;
+  an_expr_node_ptr rest = object->next;
+  a_type_ptr type = rvalue_type(object->type);
+  a_variable_ptr temporary = make_temporary(type);
+  an_expr_node_ptr value = copy_expr_node(object);
+  value->next = nullptr;
+  an_expr_node_ptr store_target = make_variable_node(temporary);
+  store_target->next = value;
+  an_expr_node_ptr store = make_operation_node(which_binary_operator(tok_assign, type), type, store_target);
+  an_expr_node_ptr address = make_comma_node(store, make_variable_address_node(temporary));
+  overwrite_expr_node(object, address);
+  object->next = rest;
+}
+
 // The class objects that a call passes by address.
 static void pass_call_arguments_by_address(an_expr_node_ptr call) {
   an_expr_operator_kind kind = call->variant.operation.kind;
@@ -288,6 +315,7 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
     for (an_expr_node_ptr operand = expr->variant.operation.operands; operand != nullptr; operand = operand->next)
       lower_cpp_expr(operand, true);
     add_explicit_destructor_flag(expr);
+    materialize_class_value_object(expr);
     pass_call_arguments_by_address(expr);
     if (lower_ptr_to_member_operation(expr))
       break;

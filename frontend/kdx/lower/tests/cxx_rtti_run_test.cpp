@@ -370,6 +370,29 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
        "  return 0;\n"
        "}\n",
        ""},
+      // A member function called on a call's class result, and references bound to class
+      // values: the values go to temporaries whose addresses are taken.
+      {
+       "extern \"C\" int printf(const char *, ...);\n"
+       "struct S {\n"
+       "    int v;\n"
+       "    S(int x) : v(x) {}\n"
+       "    S(const S &o) : v(o.v + 100) { printf(\"copy\\n\"); }\n"
+       "    ~S() { printf(\"~S %d\\n\", v); }\n"
+       "};\n"
+       "S operator+(S a, const S &b) { a.v += b.v; return a; }\n"
+       "struct R { int *p; R(int *q) : p(q) {} R &operator=(int x) { *p = x; return *this; } };\n"
+       "R at(int *q) { return R(q); }\n"
+       "int main() {\n"
+       "    S a(1), b(2);\n"
+       "    S c = a + b;\n"
+       "    int k = 0;\n"
+       "    at(&k) = 5;\n"
+       "    int *q = &(at(&k) = 6).p[0];\n"
+       "    printf(\"%d %d %d\\n\", c.v, k, *q);\n"
+       "    return 0;\n"
+       "}\n",
+       ""},
   };
   for (const auto &program : programs) {
     a_scratch_folder dir;
