@@ -541,14 +541,21 @@ an_expr_node_ptr cast_node(an_expr_node_ptr node, a_type_ptr type, a_boolean imp
   return make_conversion_node(node, target, implicit);
 }
 
+// The classes of a conversion between pointers to two different classes: false for other
+// conversions.
+static a_boolean pointed_to_classes(a_type_ptr from, a_type_ptr to, a_type_ptr *derived, a_type_ptr *base) {
+  if (!is_pointer_type(from) || !is_pointer_type(to))
+    return false;
+  *derived = f_skip_typerefs(type_pointed_to(from));
+  *base = f_skip_typerefs(type_pointed_to(to));
+  return *derived != *base && is_class_struct_union_type(*derived) && is_class_struct_union_type(*base);
+}
+
 // A pointer to a derived class converted to a pointer to a base class that it holds more
 // than once.
 static a_boolean pointer_to_ambiguous_base(a_type_ptr from, a_type_ptr to) {
-  if (!is_pointer_type(from) || !is_pointer_type(to))
-    return false;
-  a_type_ptr derived = f_skip_typerefs(type_pointed_to(from));
-  a_type_ptr base = f_skip_typerefs(type_pointed_to(to));
-  if (derived == base || !is_class_struct_union_type(derived) || !is_class_struct_union_type(base))
+  a_type_ptr derived = nullptr, base = nullptr;
+  if (!pointed_to_classes(from, to, &derived, &base))
     return false;
   a_base_class_ptr entry = find_base_class_of(derived, base);
   return entry != nullptr && entry->duplicate_indirect;
@@ -557,13 +564,9 @@ static a_boolean pointer_to_ambiguous_base(a_type_ptr from, a_type_ptr to) {
 // A pointer to a derived class converted to a pointer to a base class that the context may
 // not convert it to.
 static a_boolean pointer_to_inaccessible_base(a_type_ptr from, a_type_ptr to) {
-  if (!is_pointer_type(from) || !is_pointer_type(to))
-    return false;
-  a_type_ptr derived = f_skip_typerefs(type_pointed_to(from));
-  a_type_ptr base = f_skip_typerefs(type_pointed_to(to));
-  if (derived == base || !is_class_struct_union_type(derived) || !is_class_struct_union_type(base))
-    return false;
-  return find_base_class_of(derived, base) != nullptr && !derivation_is_accessible(derived, base);
+  a_type_ptr derived = nullptr, base = nullptr;
+  return pointed_to_classes(from, to, &derived, &base) && find_base_class_of(derived, base) != nullptr &&
+         !derivation_is_accessible(derived, base);
 }
 
 void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_boolean quiet) {

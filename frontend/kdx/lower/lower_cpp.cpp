@@ -227,66 +227,61 @@ void lower_cpp_type(a_type_ptr type) {
 // ---------------------------------------------------------------------------------------
 // Expressions and statements.
 
-// A reference bound to a value that is not an object (a scalar rvalue) refers to a
-// temporary that the value initialises: "&temp" becomes "(t = value, &t)". Class objects
-// already are their temporaries.
-void lower_address_of_value_temporary(an_expr_node_ptr node) {
-  an_expr_node_ptr value = node->variant.operation.operands;
-  if (value == nullptr || value->type == nullptr || is_array_type(value->type))
-    return;
+// "(t = value, &t)": a temporary of the value's type that the value initialises, and its
+// address.
+static an_expr_node_ptr value_in_temporary(an_expr_node_ptr value) {
   a_type_ptr type = rvalue_type(value->type);
   a_variable_ptr temporary = make_temporary(type);
   an_expr_node_ptr target = make_variable_node(temporary);
   target->next = value;
   value->next = nullptr;
   an_expr_node_ptr store = make_operation_node(which_binary_operator(tok_assign, type), type, target);
-  an_expr_node_ptr address = make_variable_address_node(temporary);
-  an_expr_node_ptr typed = add_cast_if_needed(address, node->type);
-  overwrite_expr_node(node, make_comma_node(store, typed));
+  return make_comma_node(store, make_variable_address_node(temporary));
+}
+
+// A reference bound to a value that is not an object (a scalar rvalue, a class value such
+// as a call's result) refers to a temporary that the value initialises: "&temp" becomes
+// "(t = value, &t)".
+void lower_address_of_value_temporary(an_expr_node_ptr node) {
+  an_expr_node_ptr value = node->variant.operation.operands;
+  if (value == nullptr || value->type == nullptr || is_array_type(value->type))
+    return;
+  overwrite_expr_node(node, add_cast_if_needed(value_in_temporary(value), node->type));
+}
+
+// The routine that a call (not through a pointer to member) names, seen through casts, and
+// the call's first argument, the object of a member call; null for other calls.
+static a_routine_ptr called_routine(an_expr_node_ptr call, an_expr_node_ptr *object) {
+  an_expr_operator_kind kind = call->variant.operation.kind;
+  if (kind != eok_call && kind != eok_virtual_call)
+    return nullptr;
+  an_expr_node_ptr callee = call->variant.operation.operands;
+  *object = callee != nullptr ? callee->next : nullptr;
+  an_expr_node_ptr target = callee;
+  while (target != nullptr && target->kind == enk_operation)
+    target = target->variant.operation.operands;
+  return target != nullptr && target->kind == enk_routine_address ? target->variant.routine : nullptr;
 }
 
 // A destructor called by name ("p->~T()", "a[i].T::~T()") gets the flag the lowered
 // destructor takes: the object is destroyed whole (its virtual bases too), not freed.
 static void add_explicit_destructor_flag(an_expr_node_ptr call) {
-  an_expr_operator_kind kind = call->variant.operation.kind;
-  if (kind != eok_call && kind != eok_virtual_call)
-    return;
-  an_expr_node_ptr callee = call->variant.operation.operands;
-  an_expr_node_ptr object = callee != nullptr ? callee->next : nullptr;
-  an_expr_node_ptr target = callee;
-  while (target != nullptr && target->kind == enk_operation)
-    target = target->variant.operation.operands;
-  if (object == nullptr || object->next != nullptr || target == nullptr || target->kind != enk_routine_address ||
-      target->variant.routine == nullptr || target->variant.routine->special_kind != 2)
-    return;
-  object->next = make_integer_value_node(2, ik_int);
+  an_expr_node_ptr object = nullptr;
+  a_routine_ptr routine = called_routine(call, &object);
+  if (routine != nullptr && routine->special_kind == 2 && object != nullptr && object->next == nullptr)
+    object->next = make_integer_value_node(2, ik_int);
 }
 
 // A member function called on a class value that is no object (a call's result, "f().g()"):
 // the value goes to a temporary whose address the function takes.
 static void materialize_class_value_object(an_expr_node_ptr call) {
-  an_expr_operator_kind kind = call->variant.operation.kind;
-  if (kind != eok_call && kind != eok_virtual_call)
-    return;
-  an_expr_node_ptr callee = call->variant.operation.operands;
-  an_expr_node_ptr object = callee != nullptr ? callee->next : nullptr;
-  an_expr_node_ptr target = callee;
-  while (target != nullptr && target->kind == enk_operation)
-    target = target->variant.operation.operands;
-  if (object == nullptr || target == nullptr || target->kind != enk_routine_address ||
-      target->variant.routine == nullptr || !target->variant.routine->source_corresp.is_class_member ||
+  an_expr_node_ptr object = nullptr;
+  a_routine_ptr routine = called_routine(call, &object);
+  if (routine == nullptr || !routine->source_corresp.is_class_member || object == nullptr ||
       object->type == nullptr || !is_class_struct_union_type(object->type))
     return;
   an_expr_node_ptr rest = object->next;
-  a_type_ptr type = rvalue_type(object->type);
-  a_variable_ptr temporary = make_temporary(type);
-  an_expr_node_ptr value = copy_expr_node(object);
-  value->next = nullptr;
-  an_expr_node_ptr store_target = make_variable_node(temporary);
-  store_target->next = value;
-  an_expr_node_ptr store = make_operation_node(which_binary_operator(tok_assign, type), type, store_target);
-  an_expr_node_ptr address = make_comma_node(store, make_variable_address_node(temporary));
-  overwrite_expr_node(object, address);
+  overwrite_expr_node(object, value_in_temporary(copy_expr_node(object)));
   object->next = rest;
 }
 

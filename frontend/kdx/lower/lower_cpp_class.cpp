@@ -320,40 +320,34 @@ a_table_placement virtual_table_placement(a_type_ptr class_type) {
   return vtbl_mode == 1 ? tp_reference : tp_static_definition;
 }
 
-void define_virtual_table(a_type_ptr class_type, const a_vptr_site &site) {
-  a_table_placement placement = virtual_table_placement(class_type);
-  std::vector<a_routine_ptr> overriders(1, nullptr);
-  collect_overriders(site.subobject_class, overriders);
-  a_region_number saved = 0;
-  switch_to_file_scope_region(&saved);
+// A table variable of the file scope holding one entry per overrider (entry 0 included).
+a_variable_ptr new_table_variable(a_storage_class storage, const std::string &name, size_t entries) {
   a_type_ptr array = alloc_type(tk_array);
   array->variant.array.element_type = const_mptr_type();
-  array->variant.array.number_of_elements = overriders.size();
+  array->variant.array.number_of_elements = entries;
   set_type_size(array);
-  a_variable_ptr table = alloc_variable(placement == tp_static_definition ? sc_static
-                                        : placement == tp_reference      ? sc_extern
-                                                                         : sc_unspecified);
-  std::string name = "__vtbl__" + site.path + (site.path.empty() ? "" : "__") + mangled_type_encoding(class_type);
+  a_variable_ptr table = alloc_variable(storage);
   table->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
   table->source_corresp.name_linkage = nlk_cpp;
   table->type = array;
   table->compiler_generated = 1;
-  if (placement == tp_reference) {
-    add_to_variables_list_of_scope(table, il_header.file_scope);
-    restore_region(saved);
-    mark_as_needed(table, iek_variable);
-    class_tables[class_type].push_back({site.vptr_offset, table});
-    return;
-  }
-  // Entry 0 leads to the type information of the complete object's class.
-  a_variable_ptr type_info = rtti ? class_type_info_variable(class_type) : nullptr;
-  a_constant_ptr first = table_entry((long long)site.vptr_offset, nullptr, type_info), last = first;
+  return table;
+}
+
+// The table's initializer, entry 0 then one entry per overrider of the site: each routine as
+// `resolve` gives it (the routine called and the offset of the subobject it takes), a
+// covariant one through its thunk, a pure one (or none) as the pure-virtual routine. The
+// table joins the file scope's variables.
+template <typename F>
+void define_table_entries(a_variable_ptr table, a_constant_ptr first, const std::vector<a_routine_ptr> &overriders,
+                          const a_vptr_site &site, F resolve) {
+  a_constant_ptr last = first;
   for (size_t index = 1; index < overriders.size(); ++index) {
     a_routine_ptr r = overriders[index];
     a_targ_size_t taken_at = site.vptr_offset;
     if (r != nullptr) {
       a_routine_ptr declared = r;
-      r = final_overrider(class_type, site, r, &taken_at);
+      r = resolve(r, &taken_at);
       if (r->covariant_return && !r->is_pure_virtual && !covariant_result_needs_no_adjustment(declared, r))
         r = covariant_thunk(declared, r);
     }
@@ -365,12 +359,35 @@ void define_virtual_table(a_type_ptr class_type, const a_vptr_site &site) {
     last = last->next;
   }
   a_constant_ptr init = alloc_constant(ck_aggregate);
-  init->type = array;
+  init->type = table->type;
   init->variant.aggregate.first = first;
   init->variant.aggregate.last = last;
   table->init_kind = initk_constant;
   table->initializer.constant = init;
   add_to_variables_list_of_scope(table, il_header.file_scope);
+}
+
+void define_virtual_table(a_type_ptr class_type, const a_vptr_site &site) {
+  a_table_placement placement = virtual_table_placement(class_type);
+  std::vector<a_routine_ptr> overriders(1, nullptr);
+  collect_overriders(site.subobject_class, overriders);
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  std::string name = "__vtbl__" + site.path + (site.path.empty() ? "" : "__") + mangled_type_encoding(class_type);
+  a_variable_ptr table = new_table_variable(placement == tp_static_definition ? sc_static
+                                            : placement == tp_reference      ? sc_extern
+                                                                             : sc_unspecified,
+                                            name, overriders.size());
+  if (placement == tp_reference) {
+    add_to_variables_list_of_scope(table, il_header.file_scope);
+  } else {
+    // Entry 0 leads to the type information of the complete object's class.
+    a_variable_ptr type_info = rtti ? class_type_info_variable(class_type) : nullptr;
+    define_table_entries(table, table_entry((long long)site.vptr_offset, nullptr, type_info), overriders, site,
+                         [&](a_routine_ptr r, a_targ_size_t *taken_at) {
+                           return final_overrider(class_type, site, r, taken_at);
+                         });
+  }
   restore_region(saved);
   mark_as_needed(table, iek_variable);
   class_tables[class_type].push_back({site.vptr_offset, table});
@@ -874,45 +891,17 @@ a_variable_ptr construction_table(a_type_ptr complete, a_type_ptr base, a_targ_s
   collect_overriders(site.subobject_class, overriders);
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
-  a_type_ptr array = alloc_type(tk_array);
-  array->variant.array.element_type = const_mptr_type();
-  array->variant.array.number_of_elements = overriders.size();
-  set_type_size(array);
-  a_variable_ptr table = alloc_variable(sc_static);
   std::string name = "__ctbl__" + std::to_string(construction_tables.size() + 1) + "__" +
                      mangled_type_encoding(complete) + "__" + mangled_type_encoding(base);
-  table->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
-  table->source_corresp.name_linkage = nlk_cpp;
-  table->type = array;
-  table->compiler_generated = 1;
+  a_variable_ptr table = new_table_variable(sc_static, name, overriders.size());
   a_variable_ptr type_info = rtti ? class_type_info_variable(base) : nullptr;
-  a_constant_ptr first = table_entry((long long)site.vptr_offset - (long long)base_offset, nullptr, type_info);
-  a_constant_ptr last = first;
-  for (size_t index = 1; index < overriders.size(); ++index) {
-    a_routine_ptr r = overriders[index];
-    a_targ_size_t taken_at = site.vptr_offset;
-    if (r != nullptr) {
-      a_routine_ptr declared = r;
-      a_targ_size_t offset = site.vptr_offset;
-      r = final_overrider(base, site, r, &offset);
-      taken_at = construction_overrider_offset(complete, base, base_offset, site, r, offset);
-      if (r->covariant_return && !r->is_pure_virtual && !covariant_result_needs_no_adjustment(declared, r))
-        r = covariant_thunk(declared, r);
-    }
-    if (r == nullptr || r->is_pure_virtual) {
-      r = pure_virtual_called();
-      taken_at = site.vptr_offset;
-    }
-    last->next = table_entry((long long)taken_at - (long long)site.vptr_offset, r);
-    last = last->next;
-  }
-  a_constant_ptr init = alloc_constant(ck_aggregate);
-  init->type = array;
-  init->variant.aggregate.first = first;
-  init->variant.aggregate.last = last;
-  table->init_kind = initk_constant;
-  table->initializer.constant = init;
-  add_to_variables_list_of_scope(table, il_header.file_scope);
+  define_table_entries(table, table_entry((long long)site.vptr_offset - (long long)base_offset, nullptr, type_info),
+                       overriders, site, [&](a_routine_ptr r, a_targ_size_t *taken_at) {
+                         a_targ_size_t offset = site.vptr_offset;
+                         a_routine_ptr chosen = final_overrider(base, site, r, &offset);
+                         *taken_at = construction_overrider_offset(complete, base, base_offset, site, chosen, offset);
+                         return chosen;
+                       });
   restore_region(saved);
   mark_as_needed(table, iek_variable);
   construction_tables[key] = table;

@@ -23,6 +23,17 @@ a_front_end_run template_files_compile(const a_scratch_folder &dir, const std::s
                                 " " + options + " " + source);
 }
 
+// t.cpp, calling a function template, compiled with exported templates on and "tdir" as a
+// template directory that holds the file given.
+a_front_end_run compile_with_template_directory_file(const a_scratch_folder &dir, const char *name,
+                                                     const std::string &text) {
+  EXPECT_EQ(std::system(("mkdir '" + dir.file("tdir") + "'").c_str()), 0);
+  write_file_text(dir.file(std::string("tdir/") + name), text);
+  write_file_text(dir.file("t.cpp"),
+                  "template <class T> T twice(T v) { return v + v; }\nint use() { return twice(3); }\n");
+  return template_files_compile(dir, "t.cpp", "--export --template_directory=tdir");
+}
+
 const char *const template_files_twice =
     "template <class T> T twice(T v) { return v + v; }\n"
     "template <class T> inline T thrice(T v) { return v * 3; }\n"
@@ -261,11 +272,7 @@ TEST(TemplateDirectories, ExportedTemplateFilesAreReadWithExportedTemplatesOn) {
   };
   for (const a_case &c : cases) {
     a_scratch_folder dir;
-    ASSERT_EQ(std::system(("mkdir '" + dir.file("tdir") + "'").c_str()), 0);
-    write_file_text(dir.file("tdir/lib.et"), c.et);
-    write_file_text(dir.file("t.cpp"),
-                    "template <class T> T twice(T v) { return v + v; }\nint use() { return twice(3); }\n");
-    a_front_end_run run = template_files_compile(dir, "t.cpp", "--export --template_directory=tdir");
+    a_front_end_run run = compile_with_template_directory_file(dir, "lib.et", c.et);
     EXPECT_EQ(run.err, c.expected) << c.what;
     EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
   }
@@ -308,11 +315,7 @@ TEST(TemplateDirectories, ExportInformationLinesMustBeWellFormed) {
   };
   for (const a_case &c : cases) {
     a_scratch_folder dir;
-    ASSERT_EQ(std::system(("mkdir '" + dir.file("tdir") + "'").c_str()), 0);
-    write_file_text(dir.file("tdir/export_info"), c.export_info);
-    write_file_text(dir.file("t.cpp"),
-                    "template <class T> T twice(T v) { return v + v; }\nint use() { return twice(3); }\n");
-    a_front_end_run run = template_files_compile(dir, "t.cpp", "--export --template_directory=tdir");
+    a_front_end_run run = compile_with_template_directory_file(dir, "export_info", c.export_info);
     EXPECT_EQ(run.err, c.expected) << c.export_info;
     EXPECT_EQ(run.exit_code, c.exit_code) << c.export_info;
   }
