@@ -609,7 +609,8 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
           same = r;
       });
       if (same != nullptr) {
-        error_at_pos_with_sym(403, &position, same->source_corresp.symbol);
+        if (!declaring_constructor_template_instance)
+          error_at_pos_with_sym(403, &position, same->source_corresp.symbol);
         return nullptr;
       }
       int message = 0;
@@ -1918,6 +1919,8 @@ const char *class_own_name(a_type_ptr type) {
   const char *templ = class_instance_template_name(type);
   return templ != nullptr ? templ : type->source_corresp.name;
 }
+
+a_boolean declaring_constructor_template_instance = false;
 
 void class_decl_one_time_init() {}
 void class_decl_init() {}

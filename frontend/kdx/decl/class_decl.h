@@ -79,6 +79,10 @@ void declare_member_of_complete_class(a_type_ptr class_type, a_byte access);
 const char *class_own_name(a_type_ptr type);
 // The class information of a class type's tag symbol, or null.
 a_class_symbol_supplement *class_info_of(a_type_ptr class_type);
+// While set, a constructor declared with the signature of one the class already has is
+// dropped without a message (an instance of a constructor template that a non-template
+// constructor hides).
+extern a_boolean declaring_constructor_template_instance;
 
 // Default arguments of a parameter at "=" in a prototype: scanned (deferred inside a class
 // body) and stored with the parameter.

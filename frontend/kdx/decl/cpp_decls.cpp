@@ -633,8 +633,13 @@ a_symbol *type_name_lookup(a_locator *locator) {
     l = *locator;
     l.symbol = nullptr;
     a_symbol *t = cpp_id_lookup(&l, LUF_QUALIFIER_NAMES);
-    if (t != nullptr && class_type_of_symbol(t) != nullptr)
+    if (t != nullptr && class_type_of_symbol(t) != nullptr) {
       s = t;
+    } else if (a_type_ptr own = instance_named_by_own_name(locator, r)) {
+      // From a class nested in an instance, the enclosing template's own name.
+      if (own->source_corresp.symbol != nullptr)
+        s = own->source_corresp.symbol;
+    }
   }
   locator->symbol = s;
   if (s != nullptr && locator_qualifying_class(locator) != nullptr)

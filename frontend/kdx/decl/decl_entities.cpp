@@ -236,7 +236,8 @@ a_boolean has_uninitialized_const_or_reference_member(a_type_ptr type) {
                         ? constructors->kind_data.overload_first
                         : constructors;
   for (a_symbol *c = first; c != nullptr; c = c == constructors ? nullptr : c->next)
-    if (c->kind_data.routine != nullptr && !c->kind_data.routine->compiler_generated)
+    if (c->kind == sk_function_template ||
+        (c->kind_data.routine != nullptr && !c->kind_data.routine->compiler_generated))
       return false;
   a_class_type_supplement_ptr extra = plain->variant.class_struct_union.extra_info;
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr;

@@ -180,6 +180,8 @@ struct a_function_template_info {
   // external name, made at the end of the unit.
   a_boolean exported = false;
   std::string mangled_name;
+  // A constructor template: its instances are constructors of member_of.
+  a_boolean is_constructor = false;
 };
 
 // The conversion function templates of each class.
@@ -228,6 +230,8 @@ std::unordered_map<a_symbol *, a_function_template_info *> instance_templates;
 // The template arguments of each function instance by its name ("f<int>"), as IL lists:
 // the routine of the instance's definition is not always the one its declaration made.
 std::unordered_map<std::string, a_template_arg_ptr> instance_template_arg_lists;
+// Constructor instances, which all take their class's name, by their routine.
+std::unordered_map<a_routine_ptr, a_template_arg_ptr> constructor_instance_arg_lists;
 
 // The IL record that names a class template in the argument lists of external names: its
 // name and parent (made once per template).
@@ -317,6 +321,7 @@ void release_unit_templates() {
   explicit_template_uses.clear();
   instance_templates.clear();
   instance_template_arg_lists.clear();
+  constructor_instance_arg_lists.clear();
   conversion_templates.clear();
   friend_templates.clear();
   il_template_records.clear();
@@ -1175,6 +1180,22 @@ void class_explicit_specialization() {
     error_at_curr_pos(65);
 }
 
+// The class whose body is being read when a member template declared there is named like
+// the class (its own name, or an instance's template name): a constructor template.
+a_type_ptr constructor_template_class(const a_symbol_header *name) {
+  if (name == nullptr || scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
+    return nullptr;
+  a_type_ptr cls = scope_entry(scope_stk_top)->assoc_type;
+  if (cls == nullptr || class_info_of(cls) == nullptr)
+    return nullptr;
+  const char *own = class_own_name(cls);
+  a_symbol *tag = cls->source_corresp.symbol;
+  if ((own != nullptr && std::strcmp(own, name->name) == 0) ||
+      (tag != nullptr && tag->header != nullptr && std::strcmp(tag->header->name, name->name) == 0))
+    return cls;
+  return nullptr;
+}
+
 a_function_template_info *function_template_info_of(a_symbol *symbol) {
   if (symbol == nullptr || symbol->kind != sk_function_template ||
       symbol->kind_data.template_supplement == nullptr)
@@ -1369,6 +1390,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_token_kind previous = tok_end_of_source, before_previous = tok_end_of_source;
   a_boolean conversion = false, qualified_conversion = false;
   int declarator_parens = 0;
+  a_boolean ctor_initializers = false;
   while (curr_token != tok_end_of_source) {
     if (nesting.at_top() && curr_token == tok_semicolon)
       break;
@@ -1429,8 +1451,11 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         cache_curr_token(param_tokens);
       }
     }
+    // A constructor's initializers belong to its body, not to the declaration.
+    if (paren != nullptr && param_depth == 0 && nesting.at_top() && curr_token == tok_colon)
+      ctor_initializers = true;
     nesting.note(curr_token);
-    if (!info->has_body)
+    if (!info->has_body && !ctor_initializers)
       cache_curr_token(&info->header);
     cache_curr_token(&info->definition);
     if (paren == nullptr && before_paren != nullptr)
@@ -1560,7 +1585,19 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   }
   a_locator locator = info->name_token->extra.locator;
   locator.symbol = nullptr;
-  a_symbol *existing = id_lookup(&locator, 0);
+  a_type_ptr constructor_of = constructor_template_class(locator.header);
+  a_symbol *existing = nullptr;
+  if (constructor_of != nullptr) {
+    // Named like its class: a constructor template, kept with the class's constructors.
+    info->is_constructor = true;
+    a_locator l = locator;
+    l.symbol = constructor_of->source_corresp.symbol;
+    change_class_locator_into_constructor_locator(&l, &locator.position);
+    locator = l;
+    existing = class_info_of(constructor_of)->constructor;
+  } else {
+    existing = id_lookup(&locator, 0);
+  }
   int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
   // "template <...> R N::f(...) {...}": the definition of a template its namespace declared.
   if (a_symbol *declared = namespace_qualified_template(info.get(), &locator))
@@ -1632,6 +1669,15 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       add_to_overload_set(functions, symbol);
     } else {
       symbol = enter_symbol_for_locator(sk_function_template, &locator, depth, &quiet);
+    }
+    if (constructor_of != nullptr) {
+      // The class has a constructor of its own: no default constructor is declared for it,
+      // and it is no aggregate.
+      class_info_of(constructor_of)->constructor = functions != nullptr ? functions : symbol;
+      if (a_class_type_supplement_ptr extra = f_skip_typerefs(constructor_of)->variant.class_struct_union.extra_info)
+        extra->has_user_constructor = 1;
+      if (auto *body = static_cast<a_class_body_state *>(scope_entry(depth)->class_body_state))
+        body->member_flags |= cbm_not_aggregate | cbm_not_trivial;
     }
     if (scope_entry(depth)->assoc_namespace != nullptr)
       symbol->parent = scope_entry(depth)->assoc_namespace;
@@ -2292,6 +2338,21 @@ int open_namespace_scope_index(a_namespace_ptr ns) {
   return -1;
 }
 
+// The constructors (not constructor templates) of a class.
+std::set<a_symbol *> constructor_symbols(a_type_ptr class_type) {
+  std::set<a_symbol *> found;
+  a_class_symbol_supplement *info = class_info_of(class_type);
+  a_symbol *ctors = info != nullptr ? info->constructor : nullptr;
+  if (ctors != nullptr && ctors->kind == sk_overloaded_function) {
+    for (a_symbol *f = ctors->kind_data.overload_first; f != nullptr; f = f->next)
+      if (f->kind == sk_member_function)
+        found.insert(f);
+  } else if (ctors != nullptr && ctors->kind == sk_member_function) {
+    found.insert(ctors);
+  }
+  return found;
+}
+
 a_function_instance *function_instance(a_function_template_info *info,
                                        std::vector<a_template_arg_value> args) {
   for (auto &inst : info->instances)
@@ -2310,7 +2371,11 @@ a_function_instance *function_instance(a_function_template_info *info,
   a_locator name = empty_locator;
   find_symbol_header(text.c_str(), text.size(), &name);
   a_locator saved_name = info->header_name_token->extra.locator;
-  info->header_name_token->extra.locator.header = name.header;
+  if (!info->is_constructor)
+    info->header_name_token->extra.locator.header = name.header;
+  std::set<a_symbol *> earlier_constructors;
+  if (info->is_constructor)
+    earlier_constructors = constructor_symbols(info->member_of);
   int saved_decl_scope = decl_scope_index;
   push_template_param_bindings(&info->params, inst->args, info->member_of);
   if (info->conversion_tokens.first != nullptr) {
@@ -2338,10 +2403,13 @@ a_function_instance *function_instance(a_function_template_info *info,
   a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
   if (owner != nullptr)
     instantiation_stack.push_back(owner);
-  if (info->member_of != nullptr)
+  if (info->member_of != nullptr) {
+    declaring_constructor_template_instance = info->is_constructor;
     declare_member_of_complete_class(info->member_of, info->member_access);
-  else
+    declaring_constructor_template_instance = false;
+  } else {
     parse_declaration(true, false, true, nullptr, nullptr);
+  }
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
@@ -2355,9 +2423,16 @@ a_function_instance *function_instance(a_function_template_info *info,
   in_namespace.restore();
   pop_template_param_bindings();
   info->header_name_token->extra.locator = saved_name;
-  if (namespace_index < 0)
+  if (info->is_constructor) {
+    // The constructor the instance's declaration added (none when a non-template
+    // constructor of that signature hides it).
+    for (a_symbol *ctor : constructor_symbols(info->member_of))
+      if (!earlier_constructors.count(ctor))
+        inst->symbol = ctor;
+  } else if (namespace_index < 0) {
     inst->symbol = info->member_of != nullptr ? class_member_id_lookup(&name, info->member_of, 0)
                                               : id_lookup(&name, 0);
+  }
 
   if (inst->symbol != nullptr && info->member_of == nullptr && inst->symbol->kind == sk_routine &&
       inst->symbol->kind_data.routine != nullptr) {
@@ -2380,7 +2455,10 @@ a_function_instance *function_instance(a_function_template_info *info,
   if (inst->symbol != nullptr) {
     function_instances_in_order.push_back({info, inst.get()});
     instance_templates[inst->symbol] = info;
-    record_instance_template_args(inst->symbol, inst->args);
+    if (info->is_constructor)
+      constructor_instance_arg_lists[inst->symbol->kind_data.routine] = il_template_arg_list(inst->args);
+    else
+      record_instance_template_args(inst->symbol, inst->args);
     // A member template's definition may follow outside its class.
     if (info->has_body || info->member_of != nullptr)
       pending_function_bodies.push_back({info, inst.get()});
@@ -3369,17 +3447,110 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
 
 // The definition outside its class that a member template of a class instance takes:
 // the member's name, and its number of parameters and template parameters.
+// One token of a parameter type list, with template parameters named by their place
+// ("#I0" the member template's first, "#O1" the class template's second).
+std::string normalized_token(const a_cached_token *t, const a_class_template_info &inner,
+                             const a_class_template_info &outer) {
+  if (t->code != tok_identifier || t->extra_kind != ctk_locator || t->extra.locator.header == nullptr)
+    return std::to_string(static_cast<int>(t->code));
+  const a_symbol_header *h = t->extra.locator.header;
+  for (size_t i = 0; i < inner.params.size(); ++i)
+    if (inner.params[i]->name == h)
+      return "#I" + std::to_string(i);
+  for (size_t i = 0; i < outer.params.size(); ++i)
+    if (outer.params[i]->name == h)
+      return "#O" + std::to_string(i);
+  return std::string(h->name, h->length);
+}
+
+// The parameter types a definition outside the class writes (names and defaults dropped),
+// normalized.
+std::vector<std::string> outside_parameter_types(const a_member_template_definition &def) {
+  std::vector<std::string> types;
+  std::vector<const a_cached_token *> param;
+  auto finish = [&]() {
+    // The last identifier is the parameter's name unless it is a type's only token.
+    if (param.size() > 1 && param.back()->code == tok_identifier &&
+        param[param.size() - 2]->code != tok_colon_colon)
+      param.pop_back();
+    std::string text;
+    for (const a_cached_token *t : param)
+      text += normalized_token(t, def.inner, def.outer) + " ";
+    if (!param.empty())
+      types.push_back(text);
+    param.clear();
+  };
+  int depth = 0, angles = 0;
+  a_boolean in_default = false;
+  for (const a_cached_token *t = def.member_name->next; t != nullptr && t->code != tok_end_of_source;
+       t = t->next) {
+    if (t->code == tok_lparen || t->code == tok_lbracket) {
+      if (++depth == 1)
+        continue;
+    } else if (t->code == tok_rparen || t->code == tok_rbracket) {
+      if (--depth == 0)
+        break;
+    }
+    if (depth == 1 && t->code == tok_lt)
+      ++angles;
+    else if (depth == 1 && t->code == tok_gt && angles > 0)
+      --angles;
+    if (depth == 1 && angles == 0 && t->code == tok_comma) {
+      finish();
+      in_default = false;
+      continue;
+    }
+    if (depth == 1 && angles == 0 && t->code == tok_assign)
+      in_default = true;
+    if (!in_default)
+      param.push_back(t);
+  }
+  finish();
+  if (types.size() == 1 && types[0] == std::to_string(static_cast<int>(kw_void)) + " ")
+    types.clear();
+  return types;
+}
+
+// The parameter types of a member template as its declaration writes them, normalized.
+std::vector<std::string> declared_parameter_types(a_function_template_info *info,
+                                                  const a_class_template_info &outer) {
+  std::vector<std::string> types;
+  for (const auto &tokens : info->param_types) {
+    std::string text;
+    for (const a_cached_token *t = tokens->first; t != nullptr && t->code != tok_end_of_source;
+         t = t->next)
+      text += normalized_token(t, info->params, outer) + " ";
+    types.push_back(text);
+  }
+  return types;
+}
+
 a_member_template_definition *outside_definition_of(a_function_template_info *info) {
   a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
   if (owner == nullptr || info->params.symbol == nullptr)
     return nullptr;
   a_class_template_info *source = owner->source != nullptr ? owner->source : owner->templ;
+  // A constructor template's name is its class's; others by their symbol's name.
+  auto named = [&](const a_member_template_definition &def) {
+    const a_symbol_header *h = def.member_name->extra.locator.header;
+    if (info->is_constructor)
+      return h != nullptr && std::strcmp(h->name, class_own_name(info->member_of)) == 0;
+    return h == info->params.symbol->header;
+  };
+  std::vector<a_member_template_definition *> candidates;
   for (const auto &def : source->member_template_definitions)
-    if (def->member_name->extra.locator.header == info->params.symbol->header &&
-        def->param_count == info->param_types.size() &&
+    if (named(*def) && def->param_count == info->param_types.size() &&
         def->inner.params.size() == info->params.params.size())
-      return def.get();
-  return nullptr;
+      candidates.push_back(def.get());
+  // Among overloads of one name and shape, the one whose parameter types are written the
+  // same way.
+  if (candidates.size() > 1) {
+    std::vector<std::string> declared = declared_parameter_types(info, *source);
+    for (a_member_template_definition *def : candidates)
+      if (outside_parameter_types(*def) == declared)
+        return def;
+  }
+  return candidates.empty() ? nullptr : candidates.front();
 }
 
 } // namespace
@@ -4016,6 +4187,10 @@ void templates_unit_init() {
 }
 
 a_template_arg_ptr function_instance_template_args(a_routine_ptr routine) {
+  if (routine != nullptr && routine->special_kind == 1) {
+    auto found = constructor_instance_arg_lists.find(routine);
+    return found != constructor_instance_arg_lists.end() ? found->second : nullptr;
+  }
   if (routine == nullptr || instance_template_arg_lists.empty())
     return nullptr;
   const char *name = routine->source_corresp.source_name != nullptr ? routine->source_corresp.source_name

@@ -104,7 +104,7 @@ void check_copy_constructor_for_eliminated_copy(an_operand *operand, a_type_ptr 
     a_symbol *first = constructors;
     if (constructors != nullptr && constructors->kind == sk_overloaded_function)
       for (first = constructors->kind_data.overload_first; first != nullptr; first = first->next) {
-        a_routine_ptr r = first->kind_data.routine;
+        a_routine_ptr r = first->kind == sk_member_function ? first->kind_data.routine : nullptr;
         a_param_type_ptr p = r != nullptr ? f_skip_typerefs(r->type)->variant.routine.extra_info
                                                 ->param_type_list
                                           : nullptr;

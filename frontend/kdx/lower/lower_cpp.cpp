@@ -423,7 +423,8 @@ a_boolean construction_is_implicit(a_type_ptr type) {
                              : constructors;
     for (a_symbol_ptr f = first; f != nullptr;
          f = constructors->kind == sk_overloaded_function ? f->next : nullptr)
-      if (f->kind_data.routine == nullptr || !f->kind_data.routine->compiler_generated)
+      if (f->kind != sk_member_function || f->kind_data.routine == nullptr ||
+          !f->kind_data.routine->compiler_generated)
         return false;
   }
   for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)

@@ -834,7 +834,7 @@ a_routine_ptr user_copy_constructor(a_type_ptr class_type) {
   a_symbol_ptr first = constructors->kind == sk_overloaded_function ? constructors->kind_data.overload_first
                                                                       : constructors;
   for (a_symbol_ptr f = first; f != nullptr; f = constructors->kind == sk_overloaded_function ? f->next : nullptr) {
-    a_routine_ptr r = f->kind_data.routine;
+    a_routine_ptr r = f->kind == sk_member_function ? f->kind_data.routine : nullptr;
     if (r == nullptr || r->compiler_generated)
       continue;
     a_param_type_ptr source = declared_parameters(r);
@@ -2679,7 +2679,7 @@ a_routine_ptr find_constructor(a_type_ptr class_type,
   a_symbol_ptr first = constructors->kind == sk_overloaded_function ? constructors->kind_data.overload_first
                                                                       : constructors;
   for (a_symbol_ptr f = first; f != nullptr; f = constructors->kind == sk_overloaded_function ? f->next : nullptr) {
-    a_routine_ptr r = f->kind_data.routine;
+    a_routine_ptr r = f->kind == sk_member_function ? f->kind_data.routine : nullptr;
     if (r == nullptr)
       continue;
     lower_cpp_type(r->type);

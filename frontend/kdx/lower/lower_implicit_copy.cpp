@@ -57,7 +57,7 @@ a_routine_ptr copy_operation_of(a_type_ptr class_type, a_boolean assignment, a_b
   a_routine_ptr exact = nullptr, other = nullptr;
   a_symbol_ptr first = functions->kind == sk_overloaded_function ? functions->kind_data.overload_first : functions;
   for (a_symbol_ptr f = first; f != nullptr; f = functions->kind == sk_overloaded_function ? f->next : nullptr) {
-    a_routine_ptr r = f->kind_data.routine;
+    a_routine_ptr r = f->kind == sk_member_function ? f->kind_data.routine : nullptr;
     if (r == nullptr || (assignment && r->operator_kind != copy_assignment_operator))
       continue;
     lower_cpp_type(r->type);

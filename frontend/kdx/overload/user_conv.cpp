@@ -196,6 +196,7 @@ void apply_user_conversion(an_operand *operand, const a_user_conversion_result *
     a_type_ptr class_type = plain_class(dest_type);
     a_dynamic_init_ptr init = alloc_dynamic_init(dik_constructor);
     init->variant.constructor.constructor = routine;
+    routine->called = 1;
     init->variant.constructor.args = make_node_from_operand(operand);
     // The parameters after the first take their default arguments.
     if (param->next != nullptr) {
@@ -305,6 +306,7 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
     return nullptr;
   }
   check_special_function_access(constructor, position);
+  constructor->called = 1;
   a_dynamic_init_ptr init = alloc_dynamic_init(dik_constructor);
   init->variant.constructor.constructor = constructor;
   init->variant.constructor.args = argument_nodes;
@@ -330,7 +332,7 @@ a_dynamic_init_ptr make_default_construction(a_type_ptr class_type,
   // A default constructor takes no argument, or has a default for every parameter.
   a_boolean found = false;
   auto consider = [&](a_symbol_ptr f) {
-    if (f == nullptr || f->kind_data.routine == nullptr)
+    if (f == nullptr || f->kind != sk_member_function || f->kind_data.routine == nullptr)
       return;
     a_routine_type_supplement_ptr extra =
         f_skip_typerefs(f->kind_data.routine->type)->variant.routine.extra_info;

@@ -379,7 +379,7 @@ void expect_cpp_declaration(const a_cpp_decl_case &c) {
 // g++ accepts the snippet exactly when qkfront ends without an error (exception handling
 // off in both unless the row turns it on).
 void expect_gpp_agrees(const a_cpp_decl_case &c) {
-  a_boolean exceptions = c.options != nullptr && std::string(c.options).find("-x") != std::string::npos;
+  bool exceptions = c.options != nullptr && std::string(c.options).find("-x") != std::string::npos;
   EXPECT_EQ(gpp_accepts(c.source, exceptions ? "" : "-fno-exceptions"), c.exit_code <= 1)
       << c.what << "\n" << c.source;
 }
