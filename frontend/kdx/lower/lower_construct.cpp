@@ -17,6 +17,7 @@
 #include "mem.h"
 #include "object_lifetimes.h"
 #include "section_table.h"
+#include "stubs.h"
 #include "types.h"
 #include "walk_entry.h"
 
@@ -288,12 +289,18 @@ void make_local_static_guard(a_statement_ptr statement, a_dynamic_init_ptr init)
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_variable_ptr guard = alloc_variable(sc_static);
-  std::string name = std::string("__LSG__") +
-                     (variable->source_corresp.name != nullptr ? variable->source_corresp.name : "");
-  char *text = static_cast<char *>(alloc_in_region(file_scope_region_number, name.size() + 1));
-  name.copy(text, name.size());
-  text[name.size()] = '\0';
-  guard->source_corresp.name = text;
+  // Named after the variable only where the routine's local statics become external (so
+  // units share it); otherwise unnamed, so the guards of two routines' statics of one name
+  // stay apart.
+  if (routine_scope->assoc.routine != nullptr &&
+      is_static_routine_to_externalize(routine_scope->assoc.routine)) {
+    std::string name = std::string("__LSG__") +
+                       (variable->source_corresp.name != nullptr ? variable->source_corresp.name : "");
+    char *text = static_cast<char *>(alloc_in_region(file_scope_region_number, name.size() + 1));
+    name.copy(text, name.size());
+    text[name.size()] = '\0';
+    guard->source_corresp.name = text;
+  }
   guard->type = integer_type(ik_int);
   guard->compiler_generated = 1;
   add_to_variables_list_of_scope(guard, il_header.file_scope);

@@ -393,6 +393,21 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
        "    return 0;\n"
        "}\n",
        ""},
+      // Singletons: local statics of one name in several routines, each built on its
+      // routine's first call (each guard its own variable).
+      {"extern \"C\" int printf(const char *, ...);\n"
+       "struct State { const char *n; State(const char *s) : n(s) { printf(\"make %s\\n\", n); }\n"
+       "  virtual const char *name() const { return n; } };\n"
+       "struct Idle : State { Idle() : State(\"idle\") {} static Idle &get() { static Idle s; return s; } };\n"
+       "struct Run : State { Run() : State(\"run\") {} const char *name() const { return \"running\"; }\n"
+       "  static Run &get() { static Run s; return s; } };\n"
+       "int counter() { static int s = 0; return ++s; }\n"
+       "State &pick(int k) { static State s(\"fault\"); return k == 0 ? (State &)Idle::get() : k == 1 ? (State &)Run::get() : s; }\n"
+       "int main() {\n"
+       "  for (int k = 0; k < 4; ++k) printf(\"%s %d\\n\", pick(k % 3).name(), counter());\n"
+       "  return 0;\n"
+       "}\n",
+       ""},
   };
   for (const auto &program : programs) {
     a_scratch_folder dir;
