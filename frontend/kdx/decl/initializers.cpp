@@ -696,10 +696,14 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
         result = string_into_array(scan, type, plain);
         if (result != nullptr)
           result->brace_enclosed = 1;
-      } else if (curr_token == tok_rbrace) {
+      } else if (curr_token == tok_rbrace &&
+                 (language_mode != lm_cplusplus || is_array_of_unknown_bound(plain))) {
         error_at_curr_pos(29);
         if (is_array_of_unknown_bound(plain))
           error_at_pos(1345, &open);
+      } else if (curr_token == tok_rbrace) {
+        // C++: "{}" gives every element its zero.
+        result = new_aggregate(*type, true);
       } else {
         result = new_aggregate(*type, true);
         if (curr_token == tok_int_constant && curr_token_constant.kind == ck_integer &&

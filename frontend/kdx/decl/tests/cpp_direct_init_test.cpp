@@ -69,6 +69,10 @@ const a_direct_init_case direct_inits[] = {
      "struct A { A(int); };\nvoid f() { A b = {1, {2}}; (void)b; }\n",
      "t.cpp(2):E0520285:Initialization with \"{...}\" is not allowed for object of type \"A\"\n",
      2},
+    {"empty braces give an aggregate, its members and an array of known bound their zeros",
+     "struct S { int a[2]; struct { int q; } s; int z; };\nS v = { {}, {}, 3 };\nS w = {};\n"
+     "int f() { int arr[3] = {}; S l = {}; return arr[1] + l.z; }\n",
+     "", 0},
     {"two values for a scalar", "int f() { int x(1, 2); return x; }\n",
      "t.cpp(1):E0520146:Too many initializer values\n", 2},
     {"a value that does not convert", "int f(int *p) { int x(p); return x; }\n",
@@ -117,6 +121,23 @@ TEST(CppDirectInit, ProgramPrintsWhatGppBuildPrints) {
 } // namespace
 
 namespace {
+
+// Local aggregates initialized with empty braces are zero, whatever the stack held.
+TEST(CppDirectInit, EmptyBracesZeroLocalAggregatesAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct S { int a[4]; struct { int q; char c; } s; int z; };\n"
+      "struct T { S s; double d; T *next; };\n"
+      "void dirty() { volatile int junk[64]; for (int i = 0; i < 64; ++i) junk[i] = 0x5a5a5a5a + i; }\n"
+      "int check() {\n"
+      "  S w = {};\n  T t = { {}, 2.5 };\n  int arr[5] = {};\n  S v = { {}, {}, 3 };\n"
+      "  int s = w.z + w.s.q + w.s.c + t.s.a[3] + (t.next != 0) + v.a[1] + v.s.q;\n"
+      "  for (int i = 0; i < 4; ++i) s += w.a[i] + arr[i];\n"
+      "  return s * 10 + v.z + (int)t.d;\n}\n"
+      "int main() { dirty(); printf(\"%d\\n\", check()); dirty(); printf(\"%d\\n\", check()); return 0; }\n");
+}
 
 // A static object initialized at run time is written (its initialization runs at start-up).
 TEST(CppDirectInit, StaticObjectInitializedAtRunTimeIsWritten) {
