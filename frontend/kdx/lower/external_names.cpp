@@ -131,6 +131,18 @@ void encode_template_args(std::string &out, a_template_arg_ptr args) {
 
 std::string routine_encoding(a_routine_ptr routine);
 
+// The number of a scope of a routine body: its position in a depth-first count of the
+// body's scopes (the body is 1); 0 when the scope is not in the body.
+unsigned long count_to_local_scope(an_il_scope_ptr scope, an_il_scope_ptr wanted, unsigned long &count) {
+  unsigned long number = ++count;
+  if (scope == wanted)
+    return number;
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    if (unsigned long found = count_to_local_scope(nested, wanted, count))
+      return found;
+  return 0;
+}
+
 // Where each class declared in a routine body lies: the routine and the scope's position in
 // a depth-first count of the routine's scopes (its body is 1).
 struct a_local_class_place {
@@ -180,7 +192,7 @@ std::string class_own_name_and_place(a_type_ptr class_type) {
   const a_local_class_place *place = local_class_place(class_type);
   if (place == nullptr)
     return name;
-  return name + "__L" + std::to_string(place->scope_number) + "__" + routine_encoding(place->routine);
+  return promoted_entity_name(name, place->scope_number, routine_encoding(place->routine));
 }
 
 std::string class_own_name(a_type_ptr class_type) {
@@ -613,6 +625,20 @@ void mangle_names_of_scope(an_il_scope_ptr scope) {
 }
 
 } // namespace
+
+std::string promoted_entity_name(const std::string &name, unsigned long scope_number,
+                                 const std::string &routine_name) {
+  return name + "__L" + std::to_string(scope_number) + "__" + routine_name;
+}
+
+std::string external_routine_name(a_routine_ptr routine) {
+  return mangled_entities.count(routine) ? std::string(routine->source_corresp.name) : mangled_routine_name(routine);
+}
+
+unsigned long local_scope_number(an_il_scope_ptr body, an_il_scope_ptr scope) {
+  unsigned long count = 0;
+  return body != nullptr && scope != nullptr ? count_to_local_scope(body, scope, count) : 0;
+}
 
 std::string mangled_routine_name(a_routine_ptr routine) {
   return routine_needs_mangled_name(routine) ? routine_encoding(routine) : source_name_of(routine->source_corresp);

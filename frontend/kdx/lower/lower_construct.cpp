@@ -266,6 +266,17 @@ a_local_static_init_ptr find_local_static_init(an_il_scope_ptr scope, a_variable
   return nullptr;
 }
 
+// The scope of the routine that declares the variable; null when none does.
+an_il_scope_ptr scope_declaring(an_il_scope_ptr scope, a_variable_ptr variable) {
+  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+    if (v == variable)
+      return scope;
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    if (an_il_scope_ptr found = scope_declaring(nested, variable))
+      return found;
+  return nullptr;
+}
+
 // value := the expression, assigned to the variable at the location.
 void add_variable_assignment(a_variable_ptr variable, an_expr_node_ptr value, an_insert_location *location) {
   a_dynamic_init assignment{};
@@ -277,7 +288,9 @@ void add_variable_assignment(a_variable_ptr variable, an_expr_node_ptr value, an
 }
 
 // A local static initialized at run time: the initialization statement becomes
-// "if (guard == 0) { guard = 1; initialization }", the guard a static int.
+// "if (guard == 0) { guard = 1; initialization }", the guard a static int named "__LSG__" and
+// the static's name at file level, so that the statics of one name in two routines or two
+// blocks keep their own guards.
 void make_local_static_guard(a_statement_ptr statement, a_dynamic_init_ptr init) {
   a_variable_ptr variable = init->variable;
   an_il_scope_ptr routine_scope = curr_routine_scope();
@@ -289,7 +302,9 @@ void make_local_static_guard(a_statement_ptr statement, a_dynamic_init_ptr init)
   switch_to_file_scope_region(&saved);
   a_variable_ptr guard = alloc_variable(sc_static);
   std::string name = std::string("__LSG__") +
-                     (variable->source_corresp.name != nullptr ? variable->source_corresp.name : "");
+                     promoted_entity_name(variable->source_corresp.name != nullptr ? variable->source_corresp.name : "",
+                                          local_scope_number(routine_scope, scope_declaring(routine_scope, variable)),
+                                          external_routine_name(routine_scope->assoc.routine));
   char *text = static_cast<char *>(alloc_in_region(file_scope_region_number, name.size() + 1));
   name.copy(text, name.size());
   text[name.size()] = '\0';

@@ -223,6 +223,16 @@ void lower_construct_unit_init();
 std::string mangled_routine_name(a_routine_ptr routine);
 std::string mangled_variable_name(a_variable_ptr variable);
 std::string mangled_type_encoding(a_type_ptr type);
+// The name of an entity of a routine's local scope at file level: the name, "__L", the scope's
+// number (`local_scope_number`) and "__", then the routine's encoded name.
+std::string promoted_entity_name(const std::string &name, unsigned long scope_number,
+                                 const std::string &routine_name);
+// A routine's external name: the one stored when its name was mangled (the lowering changes
+// its type afterwards), else the one it gets.
+std::string external_routine_name(a_routine_ptr routine);
+// The position of a scope in a depth-first count of a routine body's scopes (the body is 1);
+// 0 when the scope is not in the body.
+unsigned long local_scope_number(an_il_scope_ptr body, an_il_scope_ptr scope);
 // The external name of a function template at namespace scope: its parameter types name
 // the template's parameters by their places.
 #include <vector>
