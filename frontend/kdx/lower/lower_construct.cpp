@@ -301,10 +301,12 @@ void make_local_static_guard(a_statement_ptr statement, a_dynamic_init_ptr init)
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_variable_ptr guard = alloc_variable(sc_static);
-  std::string name = std::string("__LSG__") +
-                     promoted_entity_name(variable->source_corresp.name != nullptr ? variable->source_corresp.name : "",
-                                          local_scope_number(routine_scope, scope_declaring(routine_scope, variable)),
-                                          external_routine_name(routine_scope->assoc.routine));
+  // Cut to the target's limit of external names as the routine's own name is.
+  std::string name = shorten_mangled_name(
+      std::string("__LSG__") +
+      promoted_entity_name(variable->source_corresp.name != nullptr ? variable->source_corresp.name : "",
+                           local_scope_number(routine_scope, scope_declaring(routine_scope, variable)),
+                           external_routine_name(routine_scope->assoc.routine)));
   char *text = static_cast<char *>(alloc_in_region(file_scope_region_number, name.size() + 1));
   name.copy(text, name.size());
   text[name.size()] = '\0';

@@ -1,12 +1,13 @@
-// Nested classes, enumerations and typedefs of classes, classes of namespaces and local
-// classes that share their names: each is defined in the C text under a name of its own, and
-// the programs run as g++ builds them through the bitcode route, the C-text route and, split
-// into units, through several objects.
+// Nested classes, enumerations and typedefs of classes, classes of namespaces, local classes
+// and local statics that share their names: each is defined in the C text under a name of its
+// own (a local static's guard too), and the programs run as g++ builds them through the
+// bitcode route, the C-text route and, split into units, through several objects.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "fe_run.h"
@@ -301,6 +302,28 @@ TEST(CxxCText, GuardsOfLocalStaticsCarryTheirScopeAndRoutine) {
                                "__LSG__k__L2__g__Fv", "__LSG__n__L2__blocks__Fi", "__LSG__n__L3__blocks__Fi",
                                "__LSG__n__L1__read__5MeterFv"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+// In the near/far pointer model the guard's name is cut to the limit of external names with a
+// checksum, as routine names are: the statics of two overloads keep guards of their own.
+TEST(CxxCText, GuardsOfLocalStaticsKeepToTheNameLimit) {
+  const std::string routine(230, 'r');
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"), "int twice(int x) { return x * 2; }\n"
+                                     "int " + routine + "(int k) { static int n = twice(k); return ++n; }\n"
+                                     "int " + routine + "(long k) { static int n = twice((int)k); return ++n; }\n");
+  std::string cmd = "'" + qk_bin_dir() + "/qkfront' --cpu=zm16_s1 --gen_c_file_name '" + dir.file("p.int.c") + "' '" +
+                    dir.file("p.cpp") + "' >'" + dir.file("fe.log") + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("fe.log"));
+  std::string text = read_file_text(dir.file("p.int.c"));
+  std::set<std::string> guards;
+  for (size_t at = text.find("__LSG__"); at != std::string::npos; at = text.find("__LSG__", at + 1)) {
+    size_t end = text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", at);
+    guards.insert(text.substr(at, end - at));
+  }
+  ASSERT_EQ(guards.size(), 2u) << text;
+  for (const std::string &guard : guards)
+    EXPECT_EQ(guard.size(), 240u) << guard;
 }
 
 // Local classes of inline functions and function templates that both units use, and local
