@@ -1,12 +1,13 @@
-// Nested classes, enumerations and typedefs of classes, classes of namespaces and local
-// classes that share their names: each is defined in the C text under a name of its own, and
-// the programs run as g++ builds them through the bitcode route, the C-text route and, split
-// into units, through several objects.
+// Nested classes, enumerations and typedefs of classes, classes of namespaces, local classes
+// and local statics that share their names: each is defined in the C text under a name of its
+// own (a local static's guard too), and the programs run as g++ builds them through the
+// bitcode route, the C-text route and, split into units, through several objects.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "fe_run.h"
@@ -237,6 +238,110 @@ TEST(CxxMultiUnitRuns, NestedAndLocalClassesSharedByUnitsRunAsGppBuilds) {
       {"main.cpp", units_main}, {"shapes.h", units_header}, {"other.cpp", units_other}};
   expect_cpp_units_run_as_gpp(files, "", "nested and local classes");
   expect_cpp_units_run_as_gpp(files, " --rtti --exceptions", "nested and local classes, --rtti --exceptions");
+}
+
+// Local statics of one name in two routines, two blocks of one routine, two instances of a
+// function template, a local class's member and a member function: each is initialized once,
+// on its first pass, by the guard of its own.
+const char *const local_statics_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Noisy {\n"
+    "  int v;\n"
+    "  Noisy(int x) : v(x) { printf(\"Noisy(%d)\\n\", x); }\n"
+    "  ~Noisy() { printf(\"~Noisy(%d)\\n\", v); }\n"
+    "};\n"
+    "int twice(int x) { return x * 2; }\n"
+    "int f() { static int n = twice(3); static Noisy k(1); return ++n + k.v++; }\n"
+    "int g() { static int n = twice(10); { static Noisy k(2); return ++n + k.v++; } }\n"
+    "int blocks(int which) {\n"
+    "  if (which) { static int n = twice(50); return ++n; }\n"
+    "  else { static int n = twice(70); return ++n; }\n"
+    "}\n"
+    "template <class T> T tick(T step) { static T total = T(twice(1)); total += step; return total; }\n"
+    "int local_class(int x) {\n"
+    "  struct Acc { static int add(int v) { static int sum = twice(1); sum += v; return sum; } };\n"
+    "  return Acc::add(x);\n"
+    "}\n"
+    "struct Meter { int read() { static int n = twice(4); return ++n; } };\n"
+    "int main() {\n"
+    "  int a = f(); int b = f(); int c = g(); int d = g();\n"
+    "  printf(\"%d %d %d %d\\n\", a, b, c, d);\n"
+    "  int e = blocks(1); int e2 = blocks(0); int e3 = blocks(1);\n"
+    "  printf(\"%d %d %d\\n\", e, e2, e3);\n"
+    "  int t1 = tick(3); long t2 = tick(4L); int t3 = tick(5);\n"
+    "  printf(\"%d %ld %d\\n\", t1, t2, t3);\n"
+    "  int l1 = local_class(2); int l2 = local_class(7);\n"
+    "  Meter m; int m1 = m.read(); int m2 = m.read();\n"
+    "  printf(\"%d %d %d %d\\n\", l1, l2, m1, m2);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(CxxLocalStaticRuns, StaticsOfOneNameInRoutinesBlocksAndInstancesKeepTheirOwnGuards) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(local_statics_program, "", "local statics");
+}
+
+TEST(CxxCText, StaticsOfOneNameInRoutinesBlocksAndInstancesKeepTheirOwnGuards) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_c_text_runs_as_gpp(local_statics_program, "", "local statics");
+  expect_c_text_runs_as_gpp(local_statics_program, " --exceptions", "local statics, --exceptions");
+}
+
+// The guards of local statics are unnamed (each its own variable): no routine's statics
+// become external here.
+TEST(CxxCText, GuardsOfLocalStaticsAreUnnamed) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"), local_statics_program);
+  std::string cmd = "'" + qk_bin_dir() + "/qkfront' --little_endian --cpu=qk500 --gen_c_file_name '" +
+                    dir.file("p.int.c") + "' '" + dir.file("p.cpp") + "' >'" + dir.file("fe.log") + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("fe.log"));
+  EXPECT_EQ(read_file_text(dir.file("p.int.c")).find("__LSG__"), std::string::npos);
+}
+
+// Local classes of inline functions and function templates that both units use, and local
+// statics of one name in a routine of each unit.
+const char *const locals_header =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "int twice(int x);\n"
+    "inline int scaled(int x) {\n"
+    "  struct Scale { int k; Scale(int v) : k(v * 3) {} int apply(int y) const { return y * k; } };\n"
+    "  Scale s(2);\n"
+    "  return s.apply(x);\n"
+    "}\n"
+    "template <class T> T summed(T a, T b) {\n"
+    "  struct Pair { T x, y; T sum() const { return x + y; } };\n"
+    "  Pair p = { a, b };\n"
+    "  return p.sum();\n"
+    "}\n"
+    "template <class T> T first_seen(T v) { static T seen = v; return seen; }\n"
+    "int in_other(int k);\n";
+
+const char *const locals_main =
+    "#include \"locals.h\"\n"
+    "int twice(int x) { return x * 2; }\n"
+    "int count() { static int n = twice(5); return ++n; }\n"
+    "int main() {\n"
+    "  int a = scaled(2); int b = summed(3, 4); double c = summed(1.5, 2.0);\n"
+    "  printf(\"%d %d %.1f\\n\", a, b, c);\n"
+    "  int d = count(); int e = in_other(1); int f = count(); int g = in_other(2);\n"
+    "  printf(\"%d %d %d %d\\n\", d, e, f, g);\n"
+    "  int h = first_seen(7); int i = first_seen(9);\n"
+    "  printf(\"%d %d\\n\", h, i);\n"
+    "  return 0;\n"
+    "}\n";
+
+const char *const locals_other =
+    "#include \"locals.h\"\n"
+    "static int count() { static int n = twice(50); return ++n; }\n"
+    "int in_other(int k) { return count() * 10 + scaled(k) + summed(k, 1) + (int)summed(0.5, 0.5); }\n";
+
+TEST(CxxMultiUnitRuns, LocalClassesOfInlineRoutinesAndTemplatesAndLocalStaticsRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_units_run_as_gpp({{"main.cpp", locals_main}, {"locals.h", locals_header}, {"other.cpp", locals_other}},
+                              " --instantiate local", "local entities over two units");
 }
 
 } // namespace
