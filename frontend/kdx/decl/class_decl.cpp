@@ -1926,6 +1926,7 @@ void class_decl_one_time_init() {}
 void class_decl_init() {}
 
 void class_decl_unit_init() {
+  forget_anonymous_union_objects();
   cpp_entities_declared = false;
   class_nesting = 0;
   innermost_body = nullptr;

@@ -238,6 +238,11 @@ a_boolean names_cpp_type(a_symbol *symbol);
 // Inside a member of a class template's instance, the template's own name (which lookup
 // may find as the constructors) names the instance: its class type, or null.
 a_type_ptr instance_named_by_own_name(const a_locator *locator, a_symbol *found);
+// The object (its variable symbol) of an anonymous union at namespace or block scope whose
+// member a symbol names,
+// or null; forgotten at the start of each unit.
+a_symbol *anonymous_union_object(const a_symbol *member);
+void forget_anonymous_union_objects();
 // The specifiers of a type name without a declarator (the type of a new expression).
 a_type_ptr scan_type_specifiers();
 // The label of the current identifier for goto (false) or a labelled statement (true).

@@ -2,6 +2,8 @@
 // specifiers and declarators, the special forms before the specifiers, declarations
 // without declarators, and the routine, variable and typedef steps of each declarator.
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "class_decl.h"
 #include "cpp_decls.h"
@@ -162,6 +164,69 @@ a_decl_spec_options decl_specifier_options(a_decl_parse_state *state) {
 int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level,
                            a_boolean kr_parameters);
 
+// The objects of anonymous unions at namespace or block scope, by the symbols of their
+// members.
+std::unordered_map<const a_symbol *, a_symbol *> anonymous_union_objects;
+unsigned long anonymous_union_count = 0;
+
+// The members of an anonymous union object become names of the declaration scope for
+// the union's parts (nested anonymous members' names too).
+void enter_anonymous_union_members(a_type_ptr union_type, a_symbol *object, int depth,
+                                   const a_source_position *position) {
+  for (a_field_ptr f = f_skip_typerefs(union_type)->variant.class_struct_union.field_list; f != nullptr;
+       f = f->next) {
+    if (f->source_corresp.name == nullptr) {
+      if (is_class_struct_union_type(f->type))
+        enter_anonymous_union_members(f->type, object, depth, position);
+      continue;
+    }
+    a_locator locator = empty_locator;
+    find_symbol_header(f->source_corresp.name, std::strlen(f->source_corresp.name), &locator);
+    locator.position = f->position;
+    if (ordinary_symbol_in_scope(locator.header, depth) != nullptr) {
+      error_at_pos_with_str(101, position, f->source_corresp.name);
+      continue;
+    }
+    a_boolean quiet = false;
+    a_symbol *symbol = enter_symbol_for_locator(sk_field, &locator, depth, &quiet);
+    symbol->kind_data.field = f;
+    if (scope_entry(depth)->kind == ssk_namespace || scope_entry(depth)->kind == ssk_namespace_extension)
+      set_namespace_membership(symbol, nullptr, scope_entry(depth)->assoc_namespace);
+    anonymous_union_objects[symbol] = object;
+  }
+}
+
+// "static union { ... };" at namespace scope, "union { ... };" in a block: an unnamed
+// object of the union whose members are named directly.
+void make_anonymous_union_variable(a_decl_parse_state *state, a_type_ptr union_type) {
+  a_boolean file_scope = decl_scope_is_namespace_level();
+  if (file_scope) {
+    if (state->storage_class == sc_unspecified || state->storage_class == sc_extern)
+      error_at_pos(365, &state->start_position);
+    else if (state->storage_class != sc_static)
+      error_at_pos(149, &state->storage_class_position);
+    state->storage_class = sc_static;
+  } else if (state->storage_class == sc_unspecified || state->storage_class == sc_extern) {
+    state->storage_class = sc_auto;
+  }
+  std::string name = "__anonymous_union_" + std::to_string(++anonymous_union_count);
+  a_locator locator = empty_locator;
+  find_symbol_header(name.c_str(), name.size(), &locator);
+  locator.position = state->start_position;
+  a_type_ptr saved = state->declared_type;
+  state->declared_type = union_type;
+  decl_variable(state, &locator);
+  state->declared_type = saved;
+  int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+  a_symbol *object = ordinary_symbol_in_scope(locator.header, depth);
+  if (object == nullptr || object->kind != sk_variable || object->kind_data.variable == nullptr)
+    return;
+  object->kind_data.variable->compiler_generated = 1;
+  // Its name is the program's own: never reported as unused.
+  mark_symbol_referenced(object);
+  enter_anonymous_union_members(union_type, object, depth, &state->start_position);
+}
+
 // A declaration that ends after its specifiers.
 void declaration_without_declarator(a_decl_parse_state *state) {
   a_boolean tag = (state->specifier_flags & (dsf_elaborated_type | dsf_definition)) != 0;
@@ -177,6 +242,14 @@ void declaration_without_declarator(a_decl_parse_state *state) {
     return;
   }
   check_modifiers_without_declaration(state->modifiers, &state->start_position);
+  if (language_mode == lm_cplusplus && state->storage_class != sc_typedef && plain != nullptr &&
+      plain->kind == tk_union && (state->specifier_flags & dsf_definition) &&
+      plain->source_corresp.name == nullptr) {
+    if (state->qualifiers & TQ_CV)
+      diag_at_pos(es_remark, 1565, &state->qualifier_position);
+    make_anonymous_union_variable(state, type);
+    return;
+  }
   switch (state->storage_class) {
   case sc_typedef: {
     a_boolean enum_definition = plain != nullptr && plain->kind == tk_integer &&
@@ -554,4 +627,14 @@ a_label_ptr scan_label_name(a_boolean is_definition) {
   }
   current_diag_position = saved_construct;
   return symbol->kind_data.label;
+}
+
+a_symbol *anonymous_union_object(const a_symbol *member) {
+  auto found = anonymous_union_objects.find(member);
+  return found != anonymous_union_objects.end() ? found->second : nullptr;
+}
+
+void forget_anonymous_union_objects() {
+  anonymous_union_objects.clear();
+  anonymous_union_count = 0;
 }

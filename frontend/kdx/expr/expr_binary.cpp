@@ -802,6 +802,15 @@ void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
   an_operand right;
   right.flags_c = 0;
   scan_expr_full(&right, nullptr, prec_comma, 0);
+  // C++: an operand of class or enumeration type may select an operator function.
+  if (!refused && language_mode == lm_cplusplus && left->kind != opk_error && right.kind != opk_error &&
+      check_for_operator_overloading(operator_kind_of_token(tok_comma), left, &right, &position,
+                                     result)) {
+    a_source_position start = left->start_position;
+    finish_binary(left, result, prec_comma);
+    result->start_position = start;
+    return;
+  }
   do_operand_default_conversions(left);
   if (!refused)
     check_discarded_value(left);

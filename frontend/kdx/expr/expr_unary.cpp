@@ -158,6 +158,30 @@ static a_boolean make_this_member_operand(a_symbol_ptr symbol, const a_source_po
   return true;
 }
 
+// A member of an anonymous union object at namespace or block scope: that member of the
+// object.
+static a_boolean make_anonymous_union_member_operand(a_symbol_ptr symbol, const a_source_position *position,
+                                                     an_operand *result) {
+  a_symbol_ptr holder = anonymous_union_object(symbol);
+  a_variable_ptr object = holder != nullptr ? holder->kind_data.variable : nullptr;
+  if (object == nullptr || symbol->kind_data.field == nullptr)
+    return false;
+  mark_symbol_referenced(holder);
+  an_expr_node_ptr selection = make_variable_address_node(object);
+  std::vector<a_field_ptr> path;
+  if (!find_member_path(object->type, symbol->header, &path))
+    path.assign(1, symbol->kind_data.field);
+  for (a_field_ptr step : path)
+    selection = make_field_access_node(selection, step);
+  a_type_qualifier_set q = get_type_qualifiers(object->type, false);
+  a_type_ptr member_type = q != 0 ? f_make_qualified_type(symbol->kind_data.field->type, q)
+                                  : symbol->kind_data.field->type;
+  make_expression_operand(selection, member_type, result);
+  result->value_category = vcat_lvalue;
+  result->start_position = *position;
+  return true;
+}
+
 // Whether the token after an operand of unary & ends that operand (no postfix operator
 // follows): the designated object's address is taken.
 static a_boolean operand_of_address_ends(int flags, a_token_kind next) {
@@ -406,6 +430,10 @@ void scan_identifier(an_operand *result, int flags) {
     result->references = reference;
     break;
   case sk_field:
+    if (language_mode == lm_cplusplus && make_anonymous_union_member_operand(symbol, &position, result)) {
+      result->references = reference;
+      break;
+    }
     if (language_mode == lm_cplusplus && make_this_member_operand(symbol, &position, result)) {
       result->references = reference;
       break;

@@ -28,4 +28,28 @@ int main() {
 )");
 }
 
+// The comma operator of a class (member or not) is called for each comma, left to right;
+// operands of other types keep the built-in comma.
+TEST(CppCommaOperator, ClassOperandsCallTheOperatorFunction) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(R"(
+extern "C" int printf(const char*, ...);
+struct Counter { int n; Counter() : n(0) {} Counter &operator,(int k) { n = n * 10 + k; return *this; } };
+struct V { int s; };
+V &operator,(V &v, int k) { v.s += k; return v; }
+enum E { A = 1, B = 2 };
+int main() {
+  Counter c; c, 1, 2, 3; (c, 7);
+  V v = {0}; v, 4, 5;
+  int i, j;
+  for (i = 0, j = 10; i < j; ++i, --j) {}
+  E e = (i, B);
+  int k = (e, 7);
+  printf("%d %d %d %d %d %d\n", c.n, v.s, i, j, e, k);
+  return 0;
+}
+)");
+}
+
 } // namespace
