@@ -419,6 +419,34 @@ a_routine_ptr element_construction_routine(a_dynamic_init_ptr construction, a_ty
 
 namespace {
 
+// The elements or members of a brace list built so far: with exceptions, each with a
+// destructor is a cleanup region from its construction until the whole object is built, so
+// that a later element's constructor that throws destroys them.
+struct a_list_regions {
+  int first = -1;
+  void built(an_expr_node_ptr address, a_type_ptr type, an_insert_location *location) {
+    if (!cleanup_regions_active())
+      return;
+    a_targ_size_t count = 0;
+    a_routine_ptr destructor = destructor_for_type(element_type_of(type, &count));
+    if (destructor == nullptr)
+      return;
+    add_destructor_flag(destructor);
+    int region = -1;
+    if (an_expr_node_ptr start = start_cleanup_region(destructor, false, copy_expr_tree(address, 0), type, nullptr,
+                                                      &region, nullptr))
+      insert_expression(start, location);
+    if (first < 0)
+      first = region;
+  }
+  // The object is built: its elements' regions end, the object's own follows.
+  void done(an_insert_location *location) {
+    if (first >= 0)
+      if (an_expr_node_ptr state = end_cleanup_region(first))
+        insert_expression(state, location);
+  }
+};
+
 // One element of a brace list built at the address: its construction or its value.
 void insert_list_element(a_constant_ptr value, an_expr_node_ptr address, an_insert_location *location) {
   if (value->kind == ck_dynamic_init) {
@@ -440,6 +468,7 @@ void insert_struct_list_construction(a_constant_ptr list, an_expr_node_ptr addre
   a_type_ptr plain = f_skip_typerefs(type);
   auto member = [&](a_field_ptr field) { return make_field_access_node(copy_expr_tree(address, 0), field); };
   a_field_ptr field = next_named_field(plain->variant.class_struct_union.field_list);
+  a_list_regions regions;
   for (a_constant_ptr e = list->variant.aggregate.first; e != nullptr; e = e->next) {
     if (e->kind == ck_designator) {
       field = e->variant.designator.field;
@@ -448,6 +477,7 @@ void insert_struct_list_construction(a_constant_ptr list, an_expr_node_ptr addre
     if (field == nullptr)
       internal_error("insert_struct_list_construction: more elements than members");
     insert_list_element(e, member(field), location);
+    regions.built(member(field), field->type, location);
     field = plain->kind == tk_union ? nullptr : next_named_field(field->next);
   }
   for (; field != nullptr; field = next_named_field(field->next)) {
@@ -467,12 +497,15 @@ void insert_struct_list_construction(a_constant_ptr list, an_expr_node_ptr addre
       each->variant.constructor.constructor = constructor;
       each->variant.constructor.args = args;
       insert_construction(each, member(field), nullptr, location);
+      regions.built(member(field), field->type, location);
     } else if (!construction_is_implicit(field->type)) {
       insert_parts_construction(field->type, member(field), location);
+      regions.built(member(field), field->type, location);
     } else {
       zero_fill_memory(field->type, member(field), location);
     }
   }
+  regions.done(location);
 }
 
 } // namespace
@@ -582,6 +615,7 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
         element->next = make_integer_value_node(at, an_integer_kind(targ_ptrdiff_t_int_kind));
         return make_operation_node(eok_padd, element_pointer, element);
       };
+      a_list_regions regions;
       for (a_constant_ptr e = c->variant.aggregate.first; e != nullptr; e = e->next) {
         a_constant_ptr value = e->kind == ck_init_repeat ? e->variant.init_repeat.constant : e;
         long long count = e->kind == ck_init_repeat ? static_cast<long long>(e->variant.init_repeat.count) : 1;
@@ -594,11 +628,14 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
           a_type_ptr run = elements(static_cast<a_targ_size_t>(count));
           an_expr_node_ptr run_address = make_cast_node(element_address(index), make_pointer_type(run, 0));
           insert_construction(value->variant.dynamic_init, run_address, nullptr, location);
+          regions.built(run_address, run, location);
           index += count;
           continue;
         }
-        for (long long k = 0; k < count; ++k, ++index)
+        for (long long k = 0; k < count; ++k, ++index) {
           insert_list_element(value, element_address(index), location);
+          regions.built(element_address(index), element_type, location);
+        }
       }
       a_targ_size_t bound = f_skip_typerefs(type)->variant.array.number_of_elements;
       if (index < static_cast<long long>(bound)) {
@@ -619,6 +656,7 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
           zero_fill_memory(rest, rest_address, location);
         }
       }
+      regions.done(location);
       return;
     }
     if (c != nullptr && c->kind == ck_aggregate && is_class_struct_union_type(type)) {
