@@ -219,4 +219,41 @@ TEST(CxxConstructionTableRuns, CompilerDeclaredCopyConstructorsHandTheirBasesThe
   expect_cpp_c_text_runs_as_gpp(copies_program, " --exceptions", "copies, C text");
 }
 
+// Peripherals sharing a virtual base in a diamond, one derived further: a global object,
+// members and member arrays, new[] whose fourth element's constructor throws, and a board
+// whose second member throws.
+const char *const peripherals_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "struct Fault { int at; };\n"
+    "static int budget = 100;\n"
+    "struct Periph { int base; Periph() : base(0x40) { printf(\"Periph %s\\n\", kind()); } virtual ~Periph() { printf(\"~Periph %s\\n\", kind()); } virtual const char *kind() const { return \"periph\"; } virtual int irq() const { return -1; } };\n"
+    "struct Clocked : virtual Periph { int hz; Clocked() : hz(8) { printf(\"Clocked %s %d\\n\", kind(), irq()); } ~Clocked() { printf(\"~Clocked %s\\n\", kind()); } int irq() const { return 3; } };\n"
+    "struct Dma : virtual Periph { int ch; Dma() : ch(1) { if (--budget < 0) throw Fault(); printf(\"Dma %s\\n\", kind()); } ~Dma() { printf(\"~Dma %s %d\\n\", kind(), irq()); } const char *kind() const { return \"dma\"; } };\n"
+    "struct Spi : Clocked, Dma { int mode; Spi() : mode(0) { printf(\"Spi %s %d\\n\", kind(), irq()); } ~Spi() { printf(\"~Spi %s\\n\", kind()); } const char *kind() const { return \"spi\"; } };\n"
+    "struct Flash : Spi { int pages; Flash() : pages(4) { printf(\"Flash %s\\n\", kind()); } ~Flash() { printf(\"~Flash\\n\"); } int irq() const { return 9; } };\n"
+    "struct Board { Flash f; Spi s[2]; Board() { printf(\"Board %d %d\\n\", f.irq(), s[1].irq()); } };\n"
+    "Flash global_flash;\n"
+    "int main() {\n"
+    "  printf(\"main %s %d\\n\", global_flash.kind(), global_flash.irq());\n"
+    "  { Board b; }\n"
+    "  printf(\"--\\n\");\n"
+    "  budget = 3;\n"
+    "  try { Spi *many = new Spi[5]; delete[] many; } catch (Fault &) { printf(\"out of budget\\n\"); }\n"
+    "  printf(\"--\\n\");\n"
+    "  budget = 100;\n"
+    "  { Spi *two = new Spi[2]; Periph *p = &two[1]; printf(\"%s %d\\n\", p->kind(), p->irq()); delete[] two; }\n"
+    "  printf(\"--\\n\");\n"
+    "  budget = 1;\n"
+    "  try { Board b; } catch (Fault &) { printf(\"board fault\\n\"); }\n"
+    "  budget = 100;\n"
+    "  printf(\"--\\n\");\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(CxxConstructionTableRuns, PeripheralsOnADiamondRunAsGppBuildWhenConstructorsThrow) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(peripherals_program, " --exceptions", "peripherals");
+}
+
 } // namespace
