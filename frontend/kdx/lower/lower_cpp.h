@@ -46,12 +46,25 @@ an_expr_node_ptr vptr_initialization_expr(an_expr_node_ptr address, a_type_ptr c
 a_boolean construction_is_implicit(a_type_ptr type);
 // The address of the table of the type-information records' class, of the pointer type.
 a_constant_ptr type_info_table_address(a_type_ptr pointer_type);
-// The stores that point the table pointers of the virtual bases that a base of the class
-// shares at the tables of the base's construction (a complete object of the class), or at the
-// virtual bases' own tables (an object that is not complete, or a base whose own bases share
-// virtual bases); null when none.
-an_expr_node_ptr construction_table_stores(an_expr_node_ptr address, a_type_ptr class_type, a_type_ptr base,
-                                           a_boolean complete);
+// Virtual-base tables: while a base with virtual bases is built or destroyed, the tables of
+// its virtual bases (those of its construction in the complete object) come from its part of
+// the complete object's virtual-base table, whose address its builder stores in the base's
+// table pointer (the transfer field) before calling its constructor or destructor.
+size_t virtual_base_table_part_size(a_type_ptr class_type);
+a_type_ptr virtual_base_table_pointer_type();
+a_variable_ptr virtual_base_table(a_type_ptr class_type);
+long long virtual_base_table_index(a_type_ptr class_type, a_type_ptr base);
+an_expr_node_ptr transfer_field_lvalue(an_expr_node_ptr address, a_type_ptr class_type);
+an_expr_node_ptr virtual_base_vptr_stores(an_expr_node_ptr address, a_type_ptr class_type, a_variable_ptr table);
+// In a constructor or destructor (lower_ctor_dtor.cpp): the table pointer temporary (`t`,
+// or a new one) set from the class's table when `complete` is not zero, else from the
+// transfer field; a base's part of it; the store of that part into the base's transfer field.
+a_variable_ptr insert_virtual_base_table_pointer(a_type_ptr class_type, an_expr_node_ptr self,
+                                                 an_expr_node_ptr complete, an_insert_location *location,
+                                                 a_variable_ptr t = nullptr);
+an_expr_node_ptr virtual_base_table_part(a_variable_ptr table, a_type_ptr class_type, a_type_ptr base);
+an_expr_node_ptr virtual_base_table_transfer(an_expr_node_ptr base_address, a_type_ptr class_type, a_type_ptr base,
+                                             a_variable_ptr table);
 // The table pointers of the class's own part only (not of its virtual bases), without the
 // virtual-base pointers: what a constructor or destructor of a base subobject may set.
 void insert_own_part_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type,
@@ -185,6 +198,7 @@ void end_named_return_value();
 a_variable_ptr insert_virtual_base_prologue(a_type_ptr class_type, a_variable_ptr object,
                                             const std::vector<a_variable_ptr> &hidden, an_insert_location *location);
 void insert_constructor_vptr_initializations(an_expr_node_ptr self, a_type_ptr class_type, a_variable_ptr complete,
+                                             a_variable_ptr table,
                                              an_insert_location *location);
 std::vector<an_expr_node_ptr> virtual_base_arguments(a_type_ptr base, a_type_ptr class_type,
                                                      const std::vector<a_variable_ptr> &hidden);

@@ -281,7 +281,10 @@ std::unordered_map<a_type_ptr, std::vector<std::pair<a_targ_size_t, a_variable_p
 // The table of the type-information records' class.
 a_variable_ptr type_info_table;
 // Construction tables, by complete class, base under construction and table pointer.
-std::map<std::tuple<a_type_ptr, a_type_ptr, a_targ_size_t>, a_variable_ptr> construction_tables;
+std::map<std::tuple<a_type_ptr, a_type_ptr, a_targ_size_t, a_targ_size_t>, a_variable_ptr> construction_tables;
+// Virtual-base tables: the entries of each class's part, and each class's table.
+std::unordered_map<a_type_ptr, size_t> portion_sizes;
+std::unordered_map<a_type_ptr, a_variable_ptr> virtual_base_tables;
 
 // The class's first virtual member function that is neither pure nor inline: the unit that
 // defines it defines the class's tables.
@@ -511,6 +514,8 @@ void lower_class_type(a_type_ptr class_type) {
 
 void lower_classes_unit_init() {
   construction_tables.clear();
+  portion_sizes.clear();
+  virtual_base_tables.clear();
   type_info_table = nullptr;
   prelowered_classes.clear();
   class_tables.clear();
@@ -883,7 +888,7 @@ a_targ_size_t construction_overrider_offset(a_type_ptr complete, a_type_ptr base
 // each taking the subobject it has in the complete object. Static, one per unit.
 a_variable_ptr construction_table(a_type_ptr complete, a_type_ptr base, a_targ_size_t base_offset,
                                   const a_vptr_site &site) {
-  auto key = std::make_tuple(complete, base, site.vptr_offset);
+  auto key = std::make_tuple(complete, base, base_offset, site.vptr_offset);
   auto found = construction_tables.find(key);
   if (found != construction_tables.end())
     return found->second;
@@ -950,65 +955,202 @@ a_constant_ptr type_info_table_address(a_type_ptr pointer_type) {
   return address;
 }
 
-an_expr_node_ptr construction_table_stores(an_expr_node_ptr address, a_type_ptr class_type, a_type_ptr base,
-                                           a_boolean complete) {
+namespace {
+
+// A table pointer of a class's virtual base: the base and where the pointer lies in it.
+struct a_virtual_base_site {
+  a_type_ptr base;
+  a_targ_size_t within;
+};
+
+// The table pointers of the class's virtual bases, in the order of its table pointers.
+std::vector<a_virtual_base_site> virtual_base_sites(a_type_ptr class_type) {
+  std::vector<a_virtual_base_site> sites;
+  a_class_type_supplement_ptr extra = class_supplement(class_type);
+  if (extra == nullptr || !class_type->variant.class_struct_union.has_virtual_bases)
+    return sites;
+  prelower_class_type(class_type);
+  for (const a_vptr_site &site : vptr_sites(class_type)) {
+    if (site.vptr_offset < extra->non_virtual_size)
+      continue;
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+      a_class_type_supplement_ptr vb = class_supplement(f_skip_typerefs(b->type));
+      if (b->is_virtual && vb != nullptr && site.vptr_offset >= b->offset &&
+          site.vptr_offset < b->offset + vb->non_virtual_size) {
+        sites.push_back({f_skip_typerefs(b->type), site.vptr_offset - b->offset});
+        break;
+      }
+    }
+  }
+  return sites;
+}
+
+// Where a class's table pointer lies in its own part, the field through which its builder
+// hands it its virtual-base table; -1 when it has none.
+long long transfer_field_offset(a_type_ptr class_type) {
+  a_class_type_supplement_ptr extra = class_supplement(class_type);
+  if (extra == nullptr || !class_is_dynamic(class_type))
+    return -1;
+  a_field_ptr vptr = nullptr;
+  class_holding_vptr(class_type, &vptr);
+  a_targ_size_t offset = extra->virtual_function_info_offset;
+  return offset + vptr_type()->size <= extra->non_virtual_size ? (long long)offset : -1;
+}
+
+std::vector<a_base_class_ptr> direct_bases(a_type_ptr class_type) {
+  std::vector<a_base_class_ptr> bases;
+  for (a_base_class_ptr b = class_supplement(class_type)->base_classes; b != nullptr; b = b->next)
+    if (b->is_direct && !b->is_virtual)
+      bases.push_back(b);
+  return bases;
+}
+
+// The table of the class's part after its virtual bases' entries: its direct bases' parts.
+size_t portion_size(a_type_ptr class_type) {
+  class_type = f_skip_typerefs(class_type);
+  if (!class_type->variant.class_struct_union.has_virtual_bases || transfer_field_offset(class_type) < 0)
+    return 0;
+  auto found = portion_sizes.find(class_type);
+  if (found != portion_sizes.end())
+    return found->second;
+  size_t size = virtual_base_sites(class_type).size();
+  for (a_base_class_ptr b : direct_bases(class_type))
+    size += portion_size(b->type);
+  portion_sizes[class_type] = size;
+  return size;
+}
+
+// The entries of the part of `part` at `offset` in a complete object of `complete`: the
+// tables of its virtual bases while it is built, then its direct bases' parts.
+void append_portion(a_type_ptr complete, a_type_ptr part, a_targ_size_t offset, std::vector<a_variable_ptr> &tables) {
+  part = f_skip_typerefs(part);
+  if (portion_size(part) == 0)
+    return;
+  std::vector<a_vptr_site> sites = vptr_sites(complete);
+  for (const a_virtual_base_site &s : virtual_base_sites(part)) {
+    a_base_class_ptr in_complete = find_base_class(complete, s.base);
+    if (in_complete == nullptr)
+      internal_error("make_virtual_base_table: virtual base class not found");
+    a_targ_size_t at = in_complete->offset + s.within;
+    a_variable_ptr table = nullptr;
+    if (part == complete) {
+      for (const auto &t : class_tables[complete])
+        if (t.first == at)
+          table = t.second;
+    } else {
+      for (const a_vptr_site &site : sites)
+        if (site.vptr_offset == at)
+          table = construction_table(complete, part, offset, site);
+    }
+    if (table == nullptr)
+      internal_error("make_virtual_base_table: table pointer not found");
+    tables.push_back(table);
+  }
+  for (a_base_class_ptr b : direct_bases(part))
+    append_portion(complete, b->type, offset + b->offset, tables);
+}
+
+} // namespace
+
+size_t virtual_base_table_part_size(a_type_ptr class_type) { return portion_size(class_type); }
+
+a_type_ptr virtual_base_table_pointer_type() { return make_pointer_type(vptr_type(), 0); }
+
+// The class's virtual-base table (static, one per unit): its own part, where the entries of
+// its virtual bases are its own tables, then the parts of its virtual bases as they are
+// built in it. Null when it would be empty.
+a_variable_ptr virtual_base_table(a_type_ptr class_type) {
+  class_type = f_skip_typerefs(class_type);
+  auto found = virtual_base_tables.find(class_type);
+  if (found != virtual_base_tables.end())
+    return found->second;
+  prelower_class_type(class_type);
+  std::vector<a_variable_ptr> tables;
+  append_portion(class_type, class_type, 0, tables);
+  for (a_base_class_ptr v : virtual_bases_of(class_type))
+    append_portion(class_type, v->type, v->offset, tables);
+  a_variable_ptr table = nullptr;
+  if (!tables.empty()) {
+    a_region_number saved = 0;
+    switch_to_file_scope_region(&saved);
+    a_type_ptr array = alloc_type(tk_array);
+    array->variant.array.element_type = vptr_type();
+    array->variant.array.number_of_elements = tables.size();
+    set_type_size(array);
+    std::string name = "__vbtbl__" + mangled_type_encoding(class_type);
+    table = alloc_variable(sc_static);
+    table->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
+    table->source_corresp.name_linkage = nlk_cpp;
+    table->type = array;
+    table->compiler_generated = 1;
+    a_constant_ptr first = nullptr, last = nullptr;
+    for (a_variable_ptr t : tables) {
+      a_constant_ptr entry = alloc_constant(ck_address);
+      make_variable_address_constant(t, entry, true);
+      entry->type = vptr_type();
+      if (first == nullptr)
+        first = entry;
+      else
+        last->next = entry;
+      last = entry;
+    }
+    a_constant_ptr init = alloc_constant(ck_aggregate);
+    init->type = array;
+    init->variant.aggregate.first = first;
+    init->variant.aggregate.last = last;
+    table->init_kind = initk_constant;
+    table->initializer.constant = init;
+    add_to_variables_list_of_scope(table, il_header.file_scope);
+    restore_region(saved);
+    mark_as_needed(table, iek_variable);
+  }
+  virtual_base_tables[class_type] = table;
+  return table;
+}
+
+// Where the part of a base starts in the class's virtual-base table: a direct non-virtual
+// base in the class's own part, a virtual base after it; -1 when the base has no part.
+long long virtual_base_table_index(a_type_ptr class_type, a_type_ptr base) {
   class_type = f_skip_typerefs(class_type);
   base = f_skip_typerefs(base);
-  if (!base->variant.class_struct_union.has_virtual_bases)
-    return nullptr;
-  a_base_class_ptr entry = find_base_class(class_type, base);
-  if (entry == nullptr)
-    return nullptr;
-  // A base whose own non-virtual bases share virtual bases too would have them call its
-  // overriders before it is built: like a base of an object that is not complete (whose
-  // layout is not this class's), it gets the virtual bases' own tables.
-  a_boolean own_tables = !complete;
-  for (a_base_class_ptr b = class_supplement(base)->base_classes; b != nullptr; b = b->next)
-    if (!b->is_virtual && f_skip_typerefs(b->type)->variant.class_struct_union.has_virtual_bases)
-      own_tables = true;
-  prelower_class_type(class_type);
+  if (portion_size(base) == 0)
+    return -1;
+  size_t index = virtual_base_sites(class_type).size();
+  for (a_base_class_ptr b : direct_bases(class_type)) {
+    if (f_skip_typerefs(b->type) == base)
+      return (long long)index;
+    index += portion_size(b->type);
+  }
+  index = portion_size(class_type);
+  for (a_base_class_ptr v : virtual_bases_of(class_type)) {
+    if (f_skip_typerefs(v->type) == base)
+      return (long long)index;
+    index += portion_size(v->type);
+  }
+  return -1;
+}
+
+// The table pointer of the class's object at address, where its virtual-base table travels.
+an_expr_node_ptr transfer_field_lvalue(an_expr_node_ptr address, a_type_ptr class_type) {
+  long long offset = transfer_field_offset(f_skip_typerefs(class_type));
+  if (offset < 0)
+    internal_error("make_construction_vtbl_transfer_pointer_lvalue: did not find usable pointer");
+  return dereference_address_expr(offset_address(address, offset, make_pointer_type(vptr_type(), 0)));
+}
+
+// The stores that point the table pointers of the class's virtual bases at the entries of
+// its part of a virtual-base table (`table`, a pointer to its first entry).
+an_expr_node_ptr virtual_base_vptr_stores(an_expr_node_ptr address, a_type_ptr class_type, a_variable_ptr table) {
+  class_type = f_skip_typerefs(class_type);
   an_expr_node_ptr all = nullptr;
-  for (const a_vptr_site &site : vptr_sites(class_type)) {
-    // Only the table pointers of virtual bases the base shares with the complete object.
-    a_base_class_ptr shared = nullptr;
-    for (a_base_class_ptr b = class_supplement(class_type)->base_classes; b != nullptr && shared == nullptr;
-         b = b->next) {
-      if (!b->is_virtual || f_skip_typerefs(b->type) == base)
-        continue;
-      a_base_class_ptr in_base = find_base_class(base, b->type);
-      a_class_type_supplement_ptr vb = class_supplement(f_skip_typerefs(b->type));
-      if (in_base != nullptr && in_base->is_virtual && vb != nullptr && site.vptr_offset >= b->offset &&
-          site.vptr_offset < b->offset + vb->non_virtual_size)
-        shared = b;
-    }
-    if (shared == nullptr)
-      continue;
-    an_expr_node_ptr store = nullptr;
-    if (own_tables) {
-      // The table of the virtual base's own class, reached through its pointer: right in any
-      // layout when that class has no virtual bases of its own.
-      a_type_ptr virtual_base = f_skip_typerefs(shared->type);
-      if (virtual_base->variant.class_struct_union.has_virtual_bases)
-        continue;
-      prelower_class_type(virtual_base);
-      auto found = class_tables.find(virtual_base);
-      if (found == class_tables.end())
-        continue;
-      a_targ_size_t within = site.vptr_offset - shared->offset;
-      a_variable_ptr table = nullptr;
-      for (const auto &t : found->second)
-        if (t.first == within)
-          table = t.second;
-      if (table == nullptr)
-        continue;
-      an_expr_node_ptr reached = base_subobject_address(copy_expr_tree(address, 0), class_type, virtual_base);
-      store = make_store(reached, (long long)within, vptr_type(),
-                         make_cast_node(make_variable_address_node(table), vptr_type()));
-    } else {
-      a_variable_ptr table = construction_table(class_type, base, entry->offset, site);
-      store = make_store(address, (long long)site.vptr_offset, vptr_type(),
-                         make_cast_node(make_variable_address_node(table), vptr_type()));
-    }
+  long long index = 0;
+  for (const a_virtual_base_site &s : virtual_base_sites(class_type)) {
+    an_expr_node_ptr reached = base_subobject_address(copy_expr_tree(address, 0), class_type, s.base);
+    an_expr_node_ptr entry = make_variable_node(table);
+    entry->next = make_integer_constant_node(index++, ik_int);
+    an_expr_node_ptr value =
+        dereference_address_expr(make_operation_node(eok_padd, make_pointer_type(vptr_type(), 0), entry));
+    an_expr_node_ptr store = make_store(reached, (long long)s.within, vptr_type(), value);
     all = all == nullptr ? store : make_comma_node(all, store);
   }
   return all;

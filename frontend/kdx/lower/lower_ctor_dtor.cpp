@@ -83,6 +83,9 @@ a_runtime_routines runtime;
 a_variable_ptr named_return_object;
 // Routines that destroy a base subobject with virtual bases (flag 0), by destructor.
 std::unordered_map<a_routine_ptr, a_routine_ptr> base_destructors;
+// Routines that destroy a base subobject handed its part of a virtual-base table, by
+// destructor.
+std::unordered_map<a_routine_ptr, a_routine_ptr> base_cleanups;
 std::vector<a_routine_ptr> implicit_destructors_defined;
 a_routine_ptr array_new_routine;
 a_routine_ptr placement_array_new_routine;
@@ -294,6 +297,7 @@ void lower_ctor_dtor_unit_init() {
   named_return_object = nullptr;
   pending_virtual_base_arguments.clear();
   base_destructors.clear();
+  base_cleanups.clear();
   handler_blocks.clear();
   objects_at_label.clear();
   temporaries_frames.clear();
@@ -415,6 +419,34 @@ a_routine_ptr element_construction_routine(a_dynamic_init_ptr construction, a_ty
 
 namespace {
 
+// The elements or members of a brace list built so far: with exceptions, each with a
+// destructor is a cleanup region from its construction until the whole object is built, so
+// that a later element's constructor that throws destroys them.
+struct a_list_regions {
+  int first = -1;
+  void built(an_expr_node_ptr address, a_type_ptr type, an_insert_location *location) {
+    if (!cleanup_regions_active())
+      return;
+    a_targ_size_t count = 0;
+    a_routine_ptr destructor = destructor_for_type(element_type_of(type, &count));
+    if (destructor == nullptr)
+      return;
+    add_destructor_flag(destructor);
+    int region = -1;
+    if (an_expr_node_ptr start = start_cleanup_region(destructor, false, copy_expr_tree(address, 0), type, nullptr,
+                                                      &region, nullptr))
+      insert_expression(start, location);
+    if (first < 0)
+      first = region;
+  }
+  // The object is built: its elements' regions end, the object's own follows.
+  void done(an_insert_location *location) {
+    if (first >= 0)
+      if (an_expr_node_ptr state = end_cleanup_region(first))
+        insert_expression(state, location);
+  }
+};
+
 // One element of a brace list built at the address: its construction or its value.
 void insert_list_element(a_constant_ptr value, an_expr_node_ptr address, an_insert_location *location) {
   if (value->kind == ck_dynamic_init) {
@@ -436,6 +468,7 @@ void insert_struct_list_construction(a_constant_ptr list, an_expr_node_ptr addre
   a_type_ptr plain = f_skip_typerefs(type);
   auto member = [&](a_field_ptr field) { return make_field_access_node(copy_expr_tree(address, 0), field); };
   a_field_ptr field = next_named_field(plain->variant.class_struct_union.field_list);
+  a_list_regions regions;
   for (a_constant_ptr e = list->variant.aggregate.first; e != nullptr; e = e->next) {
     if (e->kind == ck_designator) {
       field = e->variant.designator.field;
@@ -444,6 +477,7 @@ void insert_struct_list_construction(a_constant_ptr list, an_expr_node_ptr addre
     if (field == nullptr)
       internal_error("insert_struct_list_construction: more elements than members");
     insert_list_element(e, member(field), location);
+    regions.built(member(field), field->type, location);
     field = plain->kind == tk_union ? nullptr : next_named_field(field->next);
   }
   for (; field != nullptr; field = next_named_field(field->next)) {
@@ -463,12 +497,15 @@ void insert_struct_list_construction(a_constant_ptr list, an_expr_node_ptr addre
       each->variant.constructor.constructor = constructor;
       each->variant.constructor.args = args;
       insert_construction(each, member(field), nullptr, location);
+      regions.built(member(field), field->type, location);
     } else if (!construction_is_implicit(field->type)) {
       insert_parts_construction(field->type, member(field), location);
+      regions.built(member(field), field->type, location);
     } else {
       zero_fill_memory(field->type, member(field), location);
     }
   }
+  regions.done(location);
 }
 
 } // namespace
@@ -578,6 +615,7 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
         element->next = make_integer_value_node(at, an_integer_kind(targ_ptrdiff_t_int_kind));
         return make_operation_node(eok_padd, element_pointer, element);
       };
+      a_list_regions regions;
       for (a_constant_ptr e = c->variant.aggregate.first; e != nullptr; e = e->next) {
         a_constant_ptr value = e->kind == ck_init_repeat ? e->variant.init_repeat.constant : e;
         long long count = e->kind == ck_init_repeat ? static_cast<long long>(e->variant.init_repeat.count) : 1;
@@ -590,11 +628,14 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
           a_type_ptr run = elements(static_cast<a_targ_size_t>(count));
           an_expr_node_ptr run_address = make_cast_node(element_address(index), make_pointer_type(run, 0));
           insert_construction(value->variant.dynamic_init, run_address, nullptr, location);
+          regions.built(run_address, run, location);
           index += count;
           continue;
         }
-        for (long long k = 0; k < count; ++k, ++index)
+        for (long long k = 0; k < count; ++k, ++index) {
           insert_list_element(value, element_address(index), location);
+          regions.built(element_address(index), element_type, location);
+        }
       }
       a_targ_size_t bound = f_skip_typerefs(type)->variant.array.number_of_elements;
       if (index < static_cast<long long>(bound)) {
@@ -615,6 +656,7 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
           zero_fill_memory(rest, rest_address, location);
         }
       }
+      regions.done(location);
       return;
     }
     if (c != nullptr && c->kind == ck_aggregate && is_class_struct_union_type(type)) {
@@ -1876,8 +1918,16 @@ an_expr_node_ptr member_address(an_expr_node_ptr object, a_field_ptr field) {
 
 // A base or member built by a constructor is destroyed when an exception leaves the
 // constructor later on.
+void insert_base_region_with_part(an_expr_node_ptr address, a_type_ptr type, an_expr_node_ptr part,
+                                  a_variable_ptr when, an_insert_location *location);
+
+// A base with a part of a virtual-base table (`part`) is handed it before its destruction.
 void insert_subobject_region(an_expr_node_ptr address, a_type_ptr type, an_insert_location *location,
-                             a_boolean base = false) {
+                             a_boolean base = false, an_expr_node_ptr part = nullptr) {
+  if (part != nullptr) {
+    insert_base_region_with_part(address, type, part, nullptr, location);
+    return;
+  }
   int region = -1;
   a_routine_ptr destructor = base ? subobject_destructor(type) : destructor_for_type(type);
   if (destructor != nullptr)
@@ -1920,18 +1970,65 @@ an_expr_node_ptr choose_void(an_expr_node_ptr condition, an_expr_node_ptr yes, a
   return make_operation_node(eok_question, void_type(), condition);
 }
 
-// The table stores for a base of a complete object or, when the condition is false, of one
-// that is not complete; null when neither has any.
-an_expr_node_ptr either_tables(an_expr_node_ptr condition, an_expr_node_ptr address, a_type_ptr class_type,
-                               a_type_ptr base) {
-  an_expr_node_ptr complete = construction_table_stores(copy_expr_tree(address, 0), class_type, base, true);
-  an_expr_node_ptr part = construction_table_stores(copy_expr_tree(address, 0), class_type, base, false);
-  if (complete == nullptr && part == nullptr)
+} // namespace
+
+// The virtual-base table of the constructor or destructor being lowered, held in a
+// temporary: the class's own when `complete` (an int) is not zero, else the part that the
+// builder stored in the object's transfer field. Null when the class has none.
+a_variable_ptr insert_virtual_base_table_pointer(a_type_ptr class_type, an_expr_node_ptr self,
+                                                 an_expr_node_ptr complete, an_insert_location *location,
+                                                 a_variable_ptr t) {
+  a_variable_ptr table = virtual_base_table(class_type);
+  if (table == nullptr)
     return nullptr;
-  if (complete == nullptr)
-    complete = make_integer_value_node(0, ik_int);
-  return choose_void(condition, complete, part);
+  a_type_ptr pointer = virtual_base_table_pointer_type();
+  if (t == nullptr)
+    t = make_temporary(pointer);
+  an_expr_node_ptr own = make_cast_node(make_variable_address_node(table), pointer);
+  an_expr_node_ptr part = virtual_base_table_part_size(class_type) != 0
+                              ? make_cast_node(transfer_field_lvalue(copy_expr_tree(self, 0), class_type), pointer)
+                              : make_cast_node(make_integer_value_node(0, ik_int), pointer);
+  an_expr_node_ptr test = make_controlling_comparison(complete);
+  test->next = own;
+  own->next = part;
+  part->next = nullptr;
+  insert_expression(assign_variable(t, make_operation_node(eok_question, pointer, test)), location);
+  return t;
 }
+
+// Bit 1 of a destructor's flag: the object is complete.
+an_expr_node_ptr complete_object_flag(a_variable_ptr object) {
+  a_variable_ptr flag = object->next;
+  if (flag == nullptr)
+    internal_error("gen_dtor_member_and_base_destructions: destructor without its flag");
+  an_expr_node_ptr bit = make_variable_node(flag);
+  bit->next = make_integer_value_node(2, ik_int);
+  return make_operation_node(eok_and, integer_type(ik_int), bit);
+}
+
+// The address of a base's part of the virtual-base table, or null when it has none.
+an_expr_node_ptr virtual_base_table_part(a_variable_ptr table, a_type_ptr class_type, a_type_ptr base) {
+  long long index = table != nullptr ? virtual_base_table_index(class_type, base) : -1;
+  if (index < 0)
+    return nullptr;
+  an_expr_node_ptr entry = make_variable_node(table);
+  entry->next = make_integer_constant_node(index, ik_int);
+  return make_operation_node(eok_padd, virtual_base_table_pointer_type(), entry);
+}
+
+// Before a base is built or destroyed: its part of the table goes to its transfer field.
+an_expr_node_ptr virtual_base_table_transfer(an_expr_node_ptr base_address, a_type_ptr class_type, a_type_ptr base,
+                                             a_variable_ptr table) {
+  an_expr_node_ptr part = virtual_base_table_part(table, class_type, base);
+  if (part == nullptr)
+    return nullptr;
+  an_expr_node_ptr field = transfer_field_lvalue(make_cast_node(base_address, make_pointer_type(f_skip_typerefs(base), 0)), base);
+  a_type_ptr vptr = field->type;
+  field->next = make_cast_node(part, vptr);
+  return make_operation_node(eok_passign, vptr, field);
+}
+
+namespace {
 
 } // namespace
 
@@ -1967,6 +2064,92 @@ a_routine_ptr subobject_destructor(a_type_ptr type) {
   made = routine;
   return routine;
 }
+
+namespace {
+
+a_type_ptr void_pointer_pointer() { return make_pointer_type(make_pointer_type(void_type(), 0), 0); }
+
+// Element i of an array of void pointers at address.
+an_expr_node_ptr pointer_slot(an_expr_node_ptr address, long long i) {
+  an_expr_node_ptr first = make_cast_node(address, void_pointer_pointer());
+  first->next = make_integer_constant_node(i, ik_int);
+  return dereference_address_expr(make_operation_node(eok_padd, void_pointer_pointer(), first));
+}
+
+an_expr_node_ptr assign_to(an_expr_node_ptr target, an_expr_node_ptr value) {
+  value = add_cast_if_needed(value, target->type);
+  target->next = value;
+  value->next = nullptr;
+  return make_operation_node(eok_passign, target->type, target);
+}
+
+// The cleanup of a base with a part in a virtual-base table: the region's object is a record
+// of the base's address and its part, and this routine hands the base its part before
+// destroying it with flag 0.
+a_routine_ptr base_cleanup_routine(a_type_ptr type) {
+  a_routine_ptr destructor = destructor_for_type(type);
+  if (destructor == nullptr)
+    return nullptr;
+  add_destructor_flag(destructor);
+  a_routine_ptr &made = base_cleanups[destructor];
+  if (made != nullptr)
+    return made;
+  a_type_ptr plain = f_skip_typerefs(type);
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  std::string name = "__base_cleanup" + std::to_string(base_cleanups.size()) + "__" + get_unique_translation_unit_id();
+  a_routine_ptr routine = alloc_routine();
+  routine->source_corresp.name = copy_string_to_region(file_scope_region_number, name.c_str());
+  routine->type = make_routine_type_with_params(void_type(), make_pointer_type(plain, 0), integer_type(ik_int), nullptr,
+                                                nullptr);
+  routine->storage_class = sc_static;
+  routine->compiler_generated = 1;
+  add_to_routines_list_of_scope(routine, il_header.file_scope);
+  restore_region(saved);
+  an_implicit_body body;
+  begin_implicit_body(routine, true, &body);
+  a_type_ptr base_pointer = make_pointer_type(plain, 0);
+  an_expr_node_ptr object = make_cast_node(pointer_slot(make_variable_node(body.self), 0), base_pointer);
+  insert_expression(assign_to(transfer_field_lvalue(copy_expr_tree(object, 0), plain),
+                              pointer_slot(make_variable_node(body.self), 1)),
+                    &body.location);
+  insert_expression(destruction_call(destructor, object, plain, 0), &body.location);
+  finish_implicit_body(routine, &body);
+  set_routine_definition_needed(routine);
+  made = routine;
+  return routine;
+}
+
+// The cleanup region of a base handed `part` of a virtual-base table: the record of its
+// address and part is filled (when `when`, an int, is not zero, if given), then the region
+// starts.
+void insert_base_region_with_part(an_expr_node_ptr address, a_type_ptr type, an_expr_node_ptr part,
+                                  a_variable_ptr when, an_insert_location *location) {
+  if (!cleanup_regions_active())
+    return;
+  a_routine_ptr routine = base_cleanup_routine(type);
+  if (routine == nullptr)
+    return;
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = make_pointer_type(void_type(), 0);
+  array->variant.array.number_of_elements = 2;
+  set_type_size(array);
+  a_variable_ptr record = make_temporary(array);
+  an_expr_node_ptr fill = make_comma_node(assign_to(pointer_slot(make_variable_address_node(record), 0), address),
+                                          assign_to(pointer_slot(make_variable_address_node(record), 1), part));
+  insert_expression(when != nullptr ? conditional_void(make_variable_node(when), fill) : fill, location);
+  int region = -1;
+  an_expr_node_ptr flag_record = nullptr;
+  if (an_expr_node_ptr start =
+          start_cleanup_region(routine, false, make_cast_node(make_variable_address_node(record), make_pointer_type(f_skip_typerefs(type), 0)),
+                               type, when, &region, when != nullptr ? &flag_record : nullptr)) {
+    if (flag_record != nullptr)
+      insert_expression(flag_record, location);
+    insert_expression(start, location);
+  }
+}
+
+} // namespace
 
 // The pointers to the virtual bases of a base (or virtual base) of the class, taken from the
 // constructor's own.
@@ -2036,17 +2219,25 @@ a_variable_ptr insert_virtual_base_prologue(a_type_ptr class_type, a_variable_pt
 // builds one at the address; with exceptions each gets a cleanup region that only runs when
 // the object is complete.
 void insert_virtual_base_constructions(a_type_ptr class_type, a_variable_ptr complete,
-                                       const std::vector<a_variable_ptr> &hidden,
+                                       const std::vector<a_variable_ptr> &hidden, a_variable_ptr table,
                                        const std::function<void(a_base_class_ptr, an_expr_node_ptr, an_insert_location *)> &build,
                                        an_insert_location *location) {
   std::vector<a_base_class_ptr> bases = virtual_bases_of(class_type);
   for (size_t i = 0; i < bases.size(); ++i) {
     a_type_ptr base = f_skip_typerefs(bases[i]->type);
     an_insert_location collect{ilk_collect_expression, nullptr};
-    build(bases[i], make_cast_node(make_variable_node(hidden[i]), make_pointer_type(base, 0)), &collect);
+    // A virtual base with virtual bases of its own gets its part of the class's table.
+    an_expr_node_ptr address = make_cast_node(make_variable_node(hidden[i]), make_pointer_type(base, 0));
+    if (an_expr_node_ptr transfer = virtual_base_table_transfer(copy_expr_tree(address, 0), class_type, base, table))
+      insert_expression(transfer, &collect);
+    build(bases[i], address, &collect);
     pending_virtual_base_arguments.clear();
     if (an_expr_node_ptr built = collected_expression(collect))
       insert_expression(conditional_void(make_variable_node(complete), built), location);
+    if (an_expr_node_ptr part = virtual_base_table_part(table, class_type, base)) {
+      insert_base_region_with_part(make_variable_node(hidden[i]), base, part, complete, location);
+      continue;
+    }
     int region = -1;
     an_expr_node_ptr flag_record = nullptr;
     if (an_expr_node_ptr start = start_cleanup_region(subobject_destructor(base), false, make_variable_node(hidden[i]),
@@ -2061,7 +2252,7 @@ void insert_virtual_base_constructions(a_type_ptr class_type, a_variable_ptr com
 // The table pointers of an object being built: all of them for a complete object, else those
 // of its own part.
 void insert_constructor_vptr_initializations(an_expr_node_ptr self, a_type_ptr class_type, a_variable_ptr complete,
-                                             an_insert_location *location) {
+                                             a_variable_ptr table, an_insert_location *location) {
   if (complete == nullptr) {
     insert_vptr_initializations(self, class_type, location);
     return;
@@ -2070,6 +2261,10 @@ void insert_constructor_vptr_initializations(an_expr_node_ptr self, a_type_ptr c
   insert_vptr_initializations(copy_expr_tree(self, 0), class_type, &all);
   an_insert_location own{ilk_collect_expression, nullptr};
   insert_own_part_vptr_initializations(copy_expr_tree(self, 0), class_type, &own);
+  // A base's virtual bases take the tables of its part.
+  if (table != nullptr && virtual_base_table_part_size(class_type) != 0)
+    if (an_expr_node_ptr stores = virtual_base_vptr_stores(copy_expr_tree(self, 0), class_type, table))
+      insert_expression(stores, &own);
   an_expr_node_ptr whole = collected_expression(all);
   if (whole == nullptr)
     return;
@@ -2095,13 +2290,13 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
     return step(from, entity);
   };
   a_variable_ptr complete = nullptr;
+  a_variable_ptr table = nullptr;
   if (!hidden.empty()) {
     complete = insert_virtual_base_prologue(class_type, object, hidden, location);
+    table = insert_virtual_base_table_pointer(class_type, self, make_variable_node(complete), location);
     insert_virtual_base_constructions(
-        class_type, complete, hidden,
+        class_type, complete, hidden, table,
         [&](a_base_class_ptr base, an_expr_node_ptr address, an_insert_location *inside) {
-          if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(self, 0), class_type, base->type, true))
-            insert_expression(tables, inside);
           a_ctor_init_ptr item = nullptr;
           for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr && item == nullptr; c = c->next)
             if (c->kind == 0 && c->initializer != nullptr &&
@@ -2137,16 +2332,20 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
       continue;
     auto *base = static_cast<a_base_class_ptr>(c->entity);
     curr_lowering_position = c->position;
-    // A complete object's virtual bases call this base's overriders while it is built.
-    if (complete != nullptr)
-      if (an_expr_node_ptr tables = either_tables(make_variable_node(complete), self, class_type, base->type))
-        insert_expression(tables, location);
+    // A base with virtual bases gets its part of the virtual-base table: the tables its
+    // virtual bases take while it is built.
+    auto transfer = [&]() {
+      if (an_expr_node_ptr store = virtual_base_table_transfer(base_address(self, base), class_type, base->type, table))
+        insert_expression(store, location);
+    };
+    an_expr_node_ptr part = virtual_base_table_part(table, class_type, base->type);
     if (f_skip_typerefs(base->type)->variant.class_struct_union.has_virtual_bases &&
         builds_parts_in_place(c->initializer, base->type, source)) {
       insert_construction(c->initializer, base_address(self, base), nullptr, location);
       set_base_construction_arguments(base->type, class_type, hidden);
+      transfer();
       insert_default_construction(base->type, base_address(self, base), location);
-      insert_subobject_region(base_address(self, base), base->type, location, true);
+      insert_subobject_region(base_address(self, base), base->type, location, true, part);
       continue;
     }
     if (builds_parts_in_place(c->initializer, base->type, source)) {
@@ -2156,16 +2355,17 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
       continue;
     }
     set_base_construction_arguments(base->type, class_type, hidden);
+    transfer();
     insert_construction(c->initializer, base_address(self, base),
                         source_address([](an_expr_node_ptr from, void *e) {
                           return base_address(from, static_cast<a_base_class_ptr>(e));
                         }, base),
                         location);
     pending_virtual_base_arguments.clear();
-    insert_subobject_region(base_address(self, base), base->type, location, true);
+    insert_subobject_region(base_address(self, base), base->type, location, true, part);
   }
   if (type_holds_vptr(class_type))
-    insert_constructor_vptr_initializations(copy_expr_tree(self, 0), class_type, complete, location);
+    insert_constructor_vptr_initializations(copy_expr_tree(self, 0), class_type, complete, table, location);
   for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next) {
     if (c->kind != 2 || c->initializer == nullptr)
       continue;
@@ -2216,7 +2416,8 @@ an_expr_node_ptr dtor_item_address(a_ctor_init_ptr c, an_expr_node_ptr self, a_t
 // from its start (in construction order, the reverse of the list), so that an exception
 // from the body or from one of their destructors still destroys the others. The regions
 // are returned in the list's order.
-std::vector<int> start_dtor_item_regions(an_il_scope_ptr scope, a_variable_ptr object, an_insert_location *location) {
+std::vector<int> start_dtor_item_regions(an_il_scope_ptr scope, a_variable_ptr object, a_variable_ptr table,
+                                        an_insert_location *location) {
   std::vector<a_ctor_init_ptr> items;
   for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next)
     items.push_back(c);
@@ -2232,6 +2433,13 @@ std::vector<int> start_dtor_item_regions(an_il_scope_ptr scope, a_variable_ptr o
     add_destructor_flag(destructor);
     a_type_ptr type = nullptr;
     an_expr_node_ptr address = dtor_item_address(c, self, &type);
+    // A base with virtual bases is destroyed as a base, handed its part of the table.
+    if (c->kind == 1)
+      if (an_expr_node_ptr part = virtual_base_table_part(table, type_pointed_to(object->type), type)) {
+        insert_base_region_with_part(address, type, part, nullptr, location);
+        regions[i - 1] = current_cleanup_region();
+        continue;
+      }
     if (an_expr_node_ptr start = start_cleanup_region(destructor, false, address, type, nullptr, &regions[i - 1], nullptr))
       insert_expression(start, location);
   }
@@ -2239,7 +2447,7 @@ std::vector<int> start_dtor_item_regions(an_il_scope_ptr scope, a_variable_ptr o
 }
 
 // Members in reverse declaration order, then bases: the list holds them in that order.
-void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_ptr object,
+void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_ptr object, a_variable_ptr table,
                                               const std::vector<int> &regions, an_insert_location *location) {
   an_expr_node_ptr self = make_variable_node(object);
   // The virtual bases last, after every member and base, in reverse order of construction.
@@ -2278,16 +2486,14 @@ void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_
       bit->next = make_integer_value_node(2, ik_int);
       return make_operation_node(eok_and, integer_type(ik_int), bit);
     };
-    // A complete object's virtual bases call a base's overriders while it is destroyed.
+    // A base with virtual bases is handed its part of the virtual-base table first.
     a_type_ptr class_type = type_pointed_to(object->type);
-    if (c->kind == 0) {
-      if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(self, 0), class_type, type, true))
-        call = make_comma_node(tables, call);
+    if (c->kind == 0 || c->kind == 1)
+      if (an_expr_node_ptr transfer =
+              virtual_base_table_transfer(dtor_item_address(c, make_variable_node(object), &type), class_type, type, table))
+        call = make_comma_node(transfer, call);
+    if (c->kind == 0)
       call = conditional_void(complete_object(), call);
-    } else if (c->kind == 1 && f_skip_typerefs(class_type)->variant.class_struct_union.has_virtual_bases) {
-      if (an_expr_node_ptr tables = either_tables(complete_object(), self, class_type, type))
-        insert_expression(tables, location);
-    }
     insert_expression(call, location);
   }
 }
@@ -2328,7 +2534,7 @@ void lower_constructor_block(an_il_scope_ptr scope, a_type_ptr class_type, a_var
 
 // A destructor's block: returns jump to the epilogue after the body, where the members and
 // bases are destroyed; a trailing return stays last.
-void lower_destructor_block(an_il_scope_ptr scope, a_variable_ptr object, a_statement_ptr block) {
+void lower_destructor_block(an_il_scope_ptr scope, a_variable_ptr object, a_variable_ptr table, a_statement_ptr block) {
   a_statement_ptr last = block->variant.block.statements;
   a_statement_ptr before_last = nullptr;
   while (last != nullptr && last->next != nullptr) {
@@ -2360,7 +2566,7 @@ void lower_destructor_block(an_il_scope_ptr scope, a_variable_ptr object, a_stat
   block->variant.block.statements = body;
   an_insert_location start;
   set_block_start_insert_location(block, &start);
-  std::vector<int> regions = start_dtor_item_regions(scope, object, &start);
+  std::vector<int> regions = start_dtor_item_regions(scope, object, table, &start);
   lower_cpp_statement(body);
   an_insert_location location;
   set_insert_location(body, &location);
@@ -2371,7 +2577,7 @@ void lower_destructor_block(an_il_scope_ptr scope, a_variable_ptr object, a_stat
     epilogue->statement = label;
     insert_statement(label, &location);
   }
-  insert_dtor_member_and_base_destructions(scope, object, regions, &location);
+  insert_dtor_member_and_base_destructions(scope, object, table, regions, &location);
   if (trailing_return != nullptr) {
     a_statement_ptr tail = block->variant.block.statements;
     while (tail->next != nullptr)
@@ -2413,14 +2619,18 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
     return true;
   }
   // A destructor: its own table pointers first, so that virtual calls in the body are its
-  // class's.
+  // class's. A base with virtual bases takes its virtual bases' tables from its part of the
+  // virtual-base table, which the complete object's destructor (flag bit 1) holds itself.
+  a_variable_ptr table = nullptr;
+  if (class_type->variant.class_struct_union.has_virtual_bases && virtual_base_table(class_type) != nullptr)
+    table = make_temporary(virtual_base_table_pointer_type());
   if (function_try == nullptr) {
-    lower_destructor_block(scope, object, block);
+    lower_destructor_block(scope, object, table, block);
   } else {
     open_cleanup_frame(block);
     lower_function_try_block(function_try,
                              [&](a_statement_ptr protected_block) {
-                               lower_destructor_block(scope, object, protected_block);
+                               lower_destructor_block(scope, object, table, protected_block);
                                set_vptrs_of_block_objects(protected_block, nullptr);
                              },
                              true);
@@ -2433,6 +2643,15 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
       insert_own_part_vptr_initializations(make_variable_node(object), class_type, &start);
     else
       insert_vptr_initializations(make_variable_node(object), class_type, &start);
+    if (table != nullptr && virtual_base_table_part_size(class_type) != 0)
+      if (an_expr_node_ptr stores = virtual_base_vptr_stores(make_variable_node(object), class_type, table))
+        insert_expression(stores, &start);
+  }
+  if (table != nullptr) {
+    an_insert_location start;
+    set_block_start_insert_location(block, &start);
+    insert_virtual_base_table_pointer(class_type, make_variable_node(object), complete_object_flag(object), &start,
+                                      table);
   }
   return true;
 }
@@ -2489,7 +2708,8 @@ void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit
     *tail = body->source;
   }
   scope->parameters = body->self;
-  if (!body->virtual_bases.empty()) {
+  if (!body->virtual_bases.empty() || (with_flag && body->class_type != nullptr && is_class_struct_union_type(body->class_type) &&
+                                        body->class_type->variant.class_struct_union.has_virtual_bases)) {
     push_lowering_context(&body->context, scope);
     body->context_pushed = true;
   }
@@ -2603,9 +2823,15 @@ void define_implicit_destructor(a_routine_ptr destructor) {
   an_insert_location &location = body.location;
   an_expr_node_ptr object = make_variable_node(body.self);
   a_boolean virtual_bases = class_type->variant.class_struct_union.has_virtual_bases;
-  if (type_holds_vptr(class_type) && virtual_bases)
+  a_variable_ptr table = virtual_bases ? insert_virtual_base_table_pointer(class_type, copy_expr_tree(object, 0),
+                                                                           complete_object_flag(body.self), &location)
+                                       : nullptr;
+  if (type_holds_vptr(class_type) && virtual_bases) {
     insert_own_part_vptr_initializations(copy_expr_tree(object, 0), class_type, &location);
-  else if (type_holds_vptr(class_type) && class_is_dynamic(class_type))
+    if (table != nullptr && virtual_base_table_part_size(class_type) != 0)
+      if (an_expr_node_ptr stores = virtual_base_vptr_stores(copy_expr_tree(object, 0), class_type, table))
+        insert_expression(stores, &location);
+  } else if (type_holds_vptr(class_type) && class_is_dynamic(class_type))
     insert_vptr_initializations(copy_expr_tree(object, 0), class_type, &location);
   std::vector<a_field_ptr> members;
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
@@ -2621,18 +2847,13 @@ void define_implicit_destructor(a_routine_ptr destructor) {
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
     if (b->is_direct && !b->is_virtual)
       bases.push_back(b);
-  // A complete object (flag bit 1) points its virtual bases' table pointers at the tables
-  // of each base's destruction.
-  auto complete_object = [&]() -> an_expr_node_ptr {
-    an_expr_node_ptr bit = make_variable_node(body.self->next);
-    bit->next = make_integer_value_node(2, ik_int);
-    return make_operation_node(eok_and, integer_type(ik_int), bit);
-  };
+  // Each base with virtual bases is handed its part of the virtual-base table first.
+  auto complete_object = [&]() -> an_expr_node_ptr { return complete_object_flag(body.self); };
   for (size_t i = bases.size(); i > 0; --i)
     if (a_routine_ptr base_destructor = destructor_for_type(bases[i - 1]->type)) {
-      if (virtual_bases)
-        if (an_expr_node_ptr tables = either_tables(complete_object(), object, class_type, bases[i - 1]->type))
-          insert_expression(tables, &location);
+      if (an_expr_node_ptr transfer =
+              virtual_base_table_transfer(base_address(object, bases[i - 1]), class_type, bases[i - 1]->type, table))
+        insert_expression(transfer, &location);
       insert_expression(destruction_call(base_destructor, base_address(object, bases[i - 1]), bases[i - 1]->type, 0),
                         &location);
     }
@@ -2642,9 +2863,10 @@ void define_implicit_destructor(a_routine_ptr destructor) {
     if (a_routine_ptr base_destructor = destructor_for_type(virtuals[i - 1]->type)) {
       an_expr_node_ptr address = base_subobject_address(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type);
       an_expr_node_ptr call = destruction_call(base_destructor, address, virtuals[i - 1]->type, 0);
-      if (an_expr_node_ptr tables =
-              construction_table_stores(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type, true))
-        call = make_comma_node(tables, call);
+      if (an_expr_node_ptr transfer = virtual_base_table_transfer(
+              base_subobject_address(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type), class_type,
+              virtuals[i - 1]->type, table))
+        call = make_comma_node(transfer, call);
       insert_expression(conditional_void(complete_object(), call), &location);
     }
   finish_implicit_body(destructor, &body);
@@ -2779,11 +3001,11 @@ void insert_parts_of_base_construction(a_type_ptr class_type, a_variable_ptr sel
   parts_get_cleanup_regions = false;
   an_expr_node_ptr object = make_variable_node(self);
   a_variable_ptr complete = insert_virtual_base_prologue(class_type, self, hidden, location);
+  a_variable_ptr table =
+      insert_virtual_base_table_pointer(class_type, copy_expr_tree(object, 0), make_variable_node(complete), location);
   insert_virtual_base_constructions(
-      class_type, complete, hidden,
+      class_type, complete, hidden, table,
       [&](a_base_class_ptr base, an_expr_node_ptr address, an_insert_location *inside) {
-        if (an_expr_node_ptr tables = construction_table_stores(copy_expr_tree(object, 0), class_type, base->type, true))
-          insert_expression(tables, inside);
         set_base_construction_arguments(base->type, class_type, hidden);
         insert_default_construction(base->type, address, inside);
       },
@@ -2792,16 +3014,17 @@ void insert_parts_of_base_construction(a_type_ptr class_type, a_variable_ptr sel
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
     if (!b->is_direct || b->is_virtual)
       continue;
-    if (an_expr_node_ptr tables = either_tables(make_variable_node(complete), object, class_type, b->type))
-      insert_expression(tables, location);
     set_base_construction_arguments(b->type, class_type, hidden);
+    if (an_expr_node_ptr transfer = virtual_base_table_transfer(base_address(object, b), class_type, b->type, table))
+      insert_expression(transfer, location);
     insert_default_construction(b->type, base_address(object, b), location);
     pending_virtual_base_arguments.clear();
     if (regions)
-      insert_subobject_region(base_address(object, b), b->type, location, true);
+      insert_subobject_region(base_address(object, b), b->type, location, true,
+                              virtual_base_table_part(table, class_type, b->type));
   }
   if (type_holds_vptr(class_type))
-    insert_constructor_vptr_initializations(copy_expr_tree(object, 0), class_type, complete, location);
+    insert_constructor_vptr_initializations(copy_expr_tree(object, 0), class_type, complete, table, location);
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
     if (f->type != nullptr && !is_lowering_field(f)) {
       insert_default_construction(f->type, member_address(object, f), location);

@@ -191,9 +191,18 @@ void define_copy_constructor(a_routine_ptr constructor) {
   a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
   const std::vector<a_variable_ptr> &hidden = body.virtual_bases;
   a_variable_ptr complete = nullptr;
+  a_variable_ptr table = nullptr;
   if (hidden.empty()) {
     insert_byte_copy(to, from, 0, class_type->size, &body.location);
   } else {
+    // The virtual-base table comes first: the copy of the class's own part overwrites the
+    // transfer field. A complete object's pointers to its virtual bases are null.
+    an_expr_node_ptr test = make_controlling_comparison(make_variable_node(hidden[0]));
+    test->next = make_integer_value_node(0, ik_int);
+    test->next->next = make_integer_value_node(1, ik_int);
+    table = insert_virtual_base_table_pointer(class_type, copy_expr_tree(to, 0),
+                                              make_operation_node(eok_question, integer_type(ik_int), test),
+                                              &body.location);
     // The class's own part; the virtual bases are copied once, by the complete object, each
     // through its own copy constructor.
     insert_byte_copy(to, from, 0, extra->non_virtual_size, &body.location);
@@ -205,6 +214,8 @@ void define_copy_constructor(a_routine_ptr constructor) {
       an_expr_node_ptr target = make_cast_node(make_variable_node(hidden[i]), base_pointer);
       an_expr_node_ptr source = base_subobject_address(copy_expr_tree(from, 0), class_type, base);
       an_insert_location collect{ilk_collect_expression, nullptr};
+      if (an_expr_node_ptr transfer = virtual_base_table_transfer(copy_expr_tree(target, 0), class_type, base, table))
+        insert_copy_expression(transfer, &collect);
       if (copies_bitwise(base, false)) {
         insert_byte_copy(target, source, 0, base->size, &collect);
       } else {
@@ -221,11 +232,16 @@ void define_copy_constructor(a_routine_ptr constructor) {
     }
   }
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
-    if (b->is_direct && !b->is_virtual && !copies_bitwise(b->type, false))
+    if (b->is_direct && !b->is_virtual && !copies_bitwise(b->type, false)) {
+      if (an_expr_node_ptr transfer = virtual_base_table_transfer(
+              offset_address(copy_expr_tree(to, 0), (long long)b->offset, make_pointer_type(f_skip_typerefs(b->type), 0)),
+              class_type, b->type, table))
+        insert_copy_expression(transfer, &body.location);
       insert_subobject_copy(false, b->type, to, from, b->offset, source_const, &body.location,
                             hidden.empty() ? std::vector<an_expr_node_ptr>() : virtual_base_arguments(b->type, class_type, hidden));
+    }
   if (type_holds_vptr(class_type) || class_type->variant.class_struct_union.has_virtual_bases)
-    insert_constructor_vptr_initializations(copy_expr_tree(to, 0), class_type, complete, &body.location);
+    insert_constructor_vptr_initializations(copy_expr_tree(to, 0), class_type, complete, table, &body.location);
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
     if (f->type != nullptr && !is_lowering_field(f) && !f->is_bit_field && !copies_bitwise(f->type, false))
       insert_subobject_copy(false, f->type, to, from, f->offset, source_const, &body.location);

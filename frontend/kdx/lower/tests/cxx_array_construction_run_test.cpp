@@ -201,6 +201,21 @@ int main() {
   return 0;
 }
 )"},
+    {"brace lists of arrays whose third element's constructor throws: the first two are destroyed, in a "
+     "local, a member's list and a run of one construction",
+     "--exceptions", R"(extern "C" int printf(const char*, ...);
+struct Fault {};
+struct P { int v; P(int x) : v(x) { printf("P %d\n", v); if (x == 99) throw Fault(); } P(const P &o) : v(o.v) { printf("copy %d\n", v); } ~P() { printf("~P %d\n", v); } };
+struct Q { int v; Q(int x = 5) : v(x) { printf("Q %d\n", v); if (x == 99) throw Fault(); } ~Q() { printf("~Q %d\n", v); } };
+struct Pins { Q q[2]; P p; };
+int main() {
+  try { P arr[3] = { P(1), P(2), P(99) }; } catch (Fault &) { printf("fault\n"); }
+  try { Q arr[4] = { 1, 2, 99 }; } catch (Fault &) { printf("fault\n"); }
+  try { Pins pins = { { Q(3), Q(4) }, P(99) }; } catch (Fault &) { printf("fault\n"); }
+  try { Q arr[5] = { Q(7), Q(8) }; printf("%d\n", arr[4].v); } catch (Fault &) { printf("fault\n"); }
+  return 0;
+}
+)"},
 };
 
 TEST(CxxArrayConstructionRuns, ProgramsRunAsGppBuilds) {
