@@ -1607,7 +1607,8 @@ a_boolean implicit_copy_assignment_possible(a_type_ptr class_type) {
     a_type_ptr element = plain;
     while (element->kind == tk_array)
       element = skip_typedefs(element->variant.array.element_type);
-    a_boolean is_const = !reference && (get_type_qualifiers(f->type, true) & TQ_CONST) != 0;
+    // An array is const when its elements are.
+    a_boolean is_const = !reference && (get_type_qualifiers(f->type, false) & TQ_CONST) != 0;
     if (reference || is_const) {
       if (!open) {
         a_source_position where = class_type->source_corresp.decl_position;
