@@ -354,6 +354,9 @@ static void integral_conversion_types(a_type_ptr class_type, std::vector<a_type_
   for (a_routine_ptr r = extra->conversion_functions; r != nullptr; r = r->next) {
     if (r->special_kind != 3 || r->source_corresp.symbol == nullptr)
       continue;
+    a_routine_type_supplement_ptr rx = f_skip_typerefs(r->type)->variant.routine.extra_info;
+    if (rx->class_type == nullptr || plain_class(rx->class_type) != cls)
+      continue;
     a_type_ptr result = routine_return_type(r);
     if (is_reference_type(result))
       result = type_pointed_to(result);
