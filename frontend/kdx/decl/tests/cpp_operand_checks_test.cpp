@@ -53,7 +53,8 @@ const an_operand_case operand_cases[] = {
      "struct T { T(int); T(double); };\nvoid h(long v) { T t = v; (void)t; }\n",
      "t.cpp(2):E0520416:More than one constructor applies to convert from \"long\" to \"T\":\n"
      "            Function \"T::T(double)\"\n"
-     "            Function \"T::T(int)\"\n",
+     "            Function \"T::T(int)\"\n"
+     "t.cpp(2):W0520550:Parameter \"v\" was set but never used\n",
      2},
     {"two conversion functions fit a condition",
      "struct S { operator int(); operator double(); };\nint g(S s) { if (s) return 1; return 0; }\n",
