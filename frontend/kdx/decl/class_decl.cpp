@@ -1550,6 +1550,152 @@ a_boolean implicit_copy_takes_const(a_type_ptr class_type, a_boolean assignment)
   return true;
 }
 
+// The copy operation of a class (its copy assignment operators, or its copy constructors)
+// that copying a const or non-const object of it calls: *ambiguous when two fit equally
+// well; null when none fits.
+a_routine_ptr copy_operation_for(a_type_ptr class_type, a_boolean assignment, a_boolean from_const,
+                                 a_boolean *ambiguous) {
+  *ambiguous = false;
+  a_class_symbol_supplement *info = class_info_of(class_type);
+  if (info == nullptr)
+    return nullptr;
+  // Rank: 0 a reference that adds no qualifier, 1 one that adds const, 2 by value (as good
+  // as either reference).
+  a_routine_ptr best = nullptr;
+  int best_rank = 3;
+  int tied = 0;
+  for_each_function(assignment ? info->assignment_operators : info->constructor, [&](a_routine_ptr r) {
+    a_boolean takes_const = false;
+    if (!has_copy_parameter_form(r, class_type, &takes_const))
+      return;
+    if (!assignment && !is_copy_constructor(r, class_type, nullptr, false))
+      return;
+    a_type_ptr param = routine_extra(r->type)->param_type_list->type;
+    a_boolean by_value = !is_reference_type(skip_typedefs(param));
+    if (from_const && !takes_const)
+      return;
+    int rank = by_value ? 2 : (takes_const && !from_const ? 1 : 0);
+    if (best == nullptr) {
+      best = r;
+      best_rank = rank;
+      tied = 1;
+    } else if (rank == 2 || best_rank == 2 || rank == best_rank) {
+      ++tied;
+    } else if (rank < best_rank) {
+      best = r;
+      best_rank = rank;
+      tied = 1;
+    }
+  });
+  *ambiguous = tied > 1;
+  return best;
+}
+
+a_boolean routine_accessible_from(a_routine_ptr routine, a_type_ptr class_type) {
+  return routine == nullptr || routine->source_corresp.symbol == nullptr ||
+         member_is_accessible_from_class(routine->source_corresp.symbol, class_type);
+}
+
+struct an_implicit_member_needs {
+  a_boolean assignment, copy_constructor, destructor;       // still to be reported
+  a_boolean assignment_const;                               // the copy assignment's parameter
+  a_boolean copy_constructor_const;                         // the copy constructor's parameter
+  a_boolean assignment_out, copy_constructor_out, destructor_out; // suppressed
+};
+
+// Microsoft mode: what a base or member class M stops the class from getting implicitly.
+// Each remark is given once per class; after it the finding only suppresses.
+void check_member_special_functions(a_type_ptr class_type, a_type_ptr member_class,
+                                    an_implicit_member_needs *n) {
+  a_class_type_supplement_ptr m = class_extra(member_class);
+  if (m == nullptr)
+    return;
+  const a_source_position *where = &class_type->source_corresp.decl_position;
+  auto suppress = [&](a_boolean *need, a_boolean *out, an_error_code number) {
+    *out = true;
+    if (*need) {
+      diag_at_pos_with_types(es_remark, number, where, class_type, member_class);
+      *need = false;
+    }
+  };
+  a_boolean ambiguous = false;
+  if (m->copy_assignment_suppressed) {
+    suppress(&n->assignment, &n->assignment_out, 1637);
+  } else if (microsoft_version < 1400) {
+    a_routine_ptr r = copy_operation_for(member_class, true, n->assignment_const, &ambiguous);
+    if (ambiguous)
+      suppress(&n->assignment, &n->assignment_out, 1638);
+    else if (!routine_accessible_from(r, class_type))
+      suppress(&n->assignment, &n->assignment_out, 1639);
+  }
+  if (microsoft_version < 1400) {
+    if (m->copy_constructor_suppressed) {
+      suppress(&n->copy_constructor, &n->copy_constructor_out, 1640);
+    } else {
+      a_routine_ptr r =
+          copy_operation_for(member_class, false, n->copy_constructor_const, &ambiguous);
+      if (ambiguous)
+        suppress(&n->copy_constructor, &n->copy_constructor_out, 1641);
+      else if (!routine_accessible_from(r, class_type))
+        suppress(&n->copy_constructor, &n->copy_constructor_out, 1642);
+    }
+  }
+  if (m->destructor != nullptr && !routine_accessible_from(m->destructor, class_type)) {
+    n->destructor_out = true;
+    if (n->destructor) {
+      warning_at_pos_with_types(1623, where, class_type, member_class);
+      n->destructor = false;
+    }
+  }
+}
+
+// Whether a virtual base is also a virtual base of another of the class's bases.
+a_boolean virtual_base_of_another_base(a_type_ptr class_type, a_base_class_ptr base) {
+  for (a_base_class_ptr b = class_extra(class_type)->base_classes; b != nullptr; b = b->next) {
+    if (b == base || !b->is_direct)
+      continue;
+    a_class_type_supplement_ptr e = class_extra(skip_typedefs(b->type));
+    for (a_base_class_ptr v = e != nullptr ? e->base_classes : nullptr; v != nullptr; v = v->next)
+      if (v->is_virtual && skip_typedefs(v->type) == skip_typedefs(base->type))
+        return true;
+  }
+  return false;
+}
+
+void check_implicit_member_suppression(a_type_ptr class_type, an_implicit_member_needs *n) {
+  const a_source_position *where = &class_type->source_corresp.decl_position;
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (is_error_type(f->type) || f->source_corresp.symbol == nullptr || f->ms_words[0] != nullptr)
+      continue;
+    a_type_ptr t = skip_typedefs(f->type);
+    if (is_reference_type(t)) {
+      n->assignment_out = true;
+      if (n->assignment) {
+        diag_at_pos_with_sym_and_type(es_remark, 1636, where, f->source_corresp.symbol, class_type);
+        n->assignment = false;
+      }
+      continue;
+    }
+    if (get_type_qualifiers(f->type, false) & TQ_CONST) {
+      n->assignment_out = true;
+      if (n->assignment) {
+        diag_at_pos_with_sym_and_type(es_remark, 1635, where, f->source_corresp.symbol, class_type);
+        n->assignment = false;
+      }
+    }
+    a_type_ptr element = f_skip_typerefs(t);
+    while (element->kind == tk_array)
+      element = f_skip_typerefs(element->variant.array.element_type);
+    if (is_class_kind(element))
+      check_member_special_functions(class_type, element, n);
+  }
+  for (a_base_class_ptr b = class_extra(class_type)->base_classes; b != nullptr; b = b->next) {
+    if (!b->is_direct || (b->is_virtual && virtual_base_of_another_base(class_type, b)))
+      continue;
+    check_member_special_functions(class_type, skip_typedefs(b->type), n);
+  }
+}
+
 void declare_implicit_members(a_class_body_state *body) {
   a_type_ptr class_type = body->class_type;
   a_class_type_supplement_ptr extra = class_extra(class_type);
@@ -1581,14 +1727,33 @@ void declare_implicit_members(a_class_body_state *body) {
   a_boolean need_copy_assignment = !declares_copy_assignment &&
                                    ((body->member_flags & cbm_not_trivial) || assignment_needs_routine) &&
                                    !((cfront_2_1 || cfront_3_0) && info->assignment_operators);
+  a_boolean copy_constructor_const = implicit_copy_takes_const(class_type, false);
+  a_boolean assignment_const = implicit_copy_takes_const(class_type, true);
+  // Microsoft mode leaves out the implicit members that could not be defined.
+  if (microsoft && !extra->is_template_prototype &&
+      (need_copy_constructor || need_destructor || need_copy_assignment)) {
+    an_implicit_member_needs n = {need_copy_assignment, need_copy_constructor, need_destructor,
+                                  assignment_const, copy_constructor_const, false, false, false};
+    check_implicit_member_suppression(class_type, &n);
+    if (n.assignment_out) {
+      extra->copy_assignment_suppressed = 1;
+      need_copy_assignment = false;
+    }
+    if (n.copy_constructor_out) {
+      extra->copy_constructor_suppressed = 1;
+      need_copy_constructor = false;
+    }
+    if (n.destructor_out) {
+      extra->destructor_suppressed = 1;
+      need_destructor = false;
+    }
+  }
   if (need_copy_constructor)
-    declare_implicit_member(body, 1,
-                            const_reference_to(class_type, implicit_copy_takes_const(class_type, false)));
+    declare_implicit_member(body, 1, const_reference_to(class_type, copy_constructor_const));
   if (need_destructor)
     declare_implicit_member(body, 2, nullptr);
   if (need_copy_assignment)
-    declare_implicit_member(body, 4,
-                            const_reference_to(class_type, implicit_copy_takes_const(class_type, true)));
+    declare_implicit_member(body, 4, const_reference_to(class_type, assignment_const));
 }
 
 std::vector<std::pair<a_type_ptr, a_boolean>> copy_assignments_checked;
@@ -1608,7 +1773,8 @@ a_boolean implicit_copy_assignment_possible(a_type_ptr class_type) {
     a_type_ptr element = plain;
     while (element->kind == tk_array)
       element = skip_typedefs(element->variant.array.element_type);
-    a_boolean is_const = !reference && (get_type_qualifiers(f->type, true) & TQ_CONST) != 0;
+    // An array is const when its elements are.
+    a_boolean is_const = !reference && (get_type_qualifiers(f->type, false) & TQ_CONST) != 0;
     if (reference || is_const) {
       if (!open) {
         a_source_position where = class_type->source_corresp.decl_position;

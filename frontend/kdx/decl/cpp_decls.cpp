@@ -218,7 +218,9 @@ a_type_ptr class_type_of_symbol(a_symbol *symbol) {
     type = s->kind_data.type;
   if (type == nullptr)
     return nullptr;
-  type = skip_typedefs(type);
+  // A typedef of a qualified class ("const H", or a far "H" deduced for a template's
+  // parameter) names the class too.
+  type = f_skip_typerefs(type);
   if (type->kind != tk_class && type->kind != tk_struct && type->kind != tk_union)
     return nullptr;
   return type;
@@ -302,7 +304,7 @@ a_boolean coalesce_operator_name() {
       curr_token_pos = position;
       return true;
     }
-    error_at_curr_pos(344);
+    error_at_curr_pos(297);
     return false;
   }
   a_locator l = empty_locator;

@@ -646,6 +646,8 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
     return;
   }
   do_operand_conversions(left, DOC_NO_ARRAY_TO_POINTER | DOC_NO_LVALUE_TO_RVALUE);
+  if (compound && left->kind != opk_error)
+    check_enum_modified_in_place(left, &left->start_position);
   if (!check_modifiable_lvalue(left)) {
     do_operand_default_conversions(&right);
     make_error_operand(result);

@@ -375,6 +375,15 @@ void promote_integral_operand(an_operand *operand) {
   operand->underlying_int_kind = kept;
 }
 
+void check_enum_modified_in_place(const an_operand *operand, const a_source_position *position) {
+  if (language_mode != lm_cplusplus || !is_enum_type(operand->type))
+    return;
+  if (anachronisms)
+    diag_at_pos(static_cast<a_diag_severity>(anachronism_severity), 428, position);
+  else
+    error_at_pos(511, position);
+}
+
 a_boolean check_modifiable_lvalue(an_operand *operand) {
   if (operand->kind == opk_error)
     return false;

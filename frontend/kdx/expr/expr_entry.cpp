@@ -214,11 +214,11 @@ an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_s
   return node;
 }
 
-// A switch on a class object goes through its conversion function to an integral type;
-// without one the integral check reports the operand.
+// A switch on a class object goes through its conversion function to an integral or
+// enumeration type; without one the integral check reports the operand.
 static void convert_class_switch_operand(an_operand *operand) {
   if (language_mode == lm_cplusplus && operand->kind != opk_error && is_class_struct_union_type(operand->type))
-    convert_from_class_by_user_conversion(operand, integer_type(ik_int), true);
+    convert_class_operand_to_integral(operand);
 }
 
 an_expr_node_ptr scan_switch_expression(a_boolean is_switch) {

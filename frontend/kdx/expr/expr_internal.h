@@ -47,6 +47,9 @@ void conv_function_designator_to_ptr_to_function(an_operand *operand);
 void take_address_of_lvalue(an_operand *operand);
 void dereference_operand(an_operand *operand);
 a_boolean check_modifiable_lvalue(an_operand *operand);
+// C++: an enumeration changed in place by "++", "--" or a compound assignment: 428 (an
+// anachronism) when anachronisms are allowed, else error 511.
+void check_enum_modified_in_place(const an_operand *operand, const a_source_position *position);
 void modifying_lvalue(an_operand *operand, a_boolean also_read);
 a_boolean check_arithmetic_operand(an_operand *operand);
 a_boolean check_integral_operand(an_operand *operand);

@@ -608,13 +608,16 @@ void open_temporaries_lifetime(an_expr_stack_entry *entry, a_boolean keep_tempor
   an_object_lifetime_ptr current = curr_object_lifetime;
   if (current == nullptr)
     return;
-  if ((long_lifetime_temps && !keep_temporaries) || entry->kind <= eck_general_constant ||
-      current->kind == olk_expr_temporary) {
+  a_boolean file_region = curr_il_region_number == file_scope_region_number;
+  // Long-lived temporaries live in the enclosing block, except those of a static object's
+  // initializer inside a routine, which is built in file-scope memory.
+  a_boolean long_lived = long_lifetime_temps && !keep_temporaries &&
+                         file_region == il_entry_in_file_scope(current);
+  if (long_lived || entry->kind <= eck_general_constant || current->kind == olk_expr_temporary) {
     entry->lifetime_for_temporaries = current;
     return;
   }
   entry->lifetime_before = current;
-  a_boolean file_region = curr_il_region_number == file_scope_region_number;
   if (file_region != il_entry_in_file_scope(current)) {
     // An initializer of a static object inside a routine is built in file-scope memory:
     // its temporaries hang under the global lifetime.

@@ -500,6 +500,17 @@ static void finish_incr_decr(an_operand *operand, a_boolean prefix, a_boolean in
     return;
   }
   do_operand_conversions(operand, DOC_NO_ARRAY_TO_POINTER | DOC_NO_LVALUE_TO_RVALUE);
+  if (operand->kind != opk_error && language_mode == lm_cplusplus) {
+    check_enum_modified_in_place(operand, position);
+    if (is_bool_type(operand->type)) {
+      if (!increment) {
+        error_at_pos(709, position);
+        make_error_operand(result);
+        return;
+      }
+      warning_at_pos(708, position);
+    }
+  }
   if (operand->kind == opk_error || !check_modifiable_lvalue(operand)) {
     make_error_operand(result);
     return;
@@ -557,7 +568,7 @@ void scan_postfix_incr_decr(an_operand *operand, an_operand *result) {
   a_source_position position = curr_token_pos;
   get_token();
   if (language_mode == lm_cplusplus && operand->kind != opk_error &&
-      is_class_struct_union_type(operand->type)) {
+      (is_class_struct_union_type(operand->type) || is_enum_type(operand->type))) {
     // The postfix form is the binary operator with an int 0 second operand.
     an_operand zero;
     make_int_constant_operand(0, &zero);

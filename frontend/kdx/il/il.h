@@ -473,6 +473,10 @@ struct a_class_type_supplement {
   unsigned has_default_constructor : 1;
   unsigned has_assignment_operator : 1;
   unsigned is_local : 1;                // defined inside a routine body
+  // Microsoft mode: implicit members left undeclared because they could not be defined.
+  unsigned copy_assignment_suppressed : 1;
+  unsigned copy_constructor_suppressed : 1;
+  unsigned destructor_suppressed : 1;
 };
 struct a_pure_virtual_entry {
   a_pure_virtual_entry *next;

@@ -199,6 +199,10 @@ void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_ty
 // A value of class type converted to a non-class type through a conversion function;
 // false when the class has none that yields the type.  Several that fit give 348, or 418
 // when the value is wanted as a built-in type of the operator's choosing (a condition).
+// A class value used where an integral value is wanted (a switch): converted through its
+// class's conversion function to an integral or enumeration type.  Functions to more than one
+// such type give 418; false when the class has none.
+a_boolean convert_class_operand_to_integral(an_operand *operand);
 a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,
                                                 a_boolean to_builtin);
 // The initialization of a class object by a list of constructor arguments (direct

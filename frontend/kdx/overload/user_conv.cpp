@@ -1,6 +1,7 @@
 // User-defined conversions: converting constructors and conversion functions, chosen by
 // overload resolution, and the class object initialisation that applies them.
 #include <cstring>
+#include <vector>
 
 #include "access_check.h"
 #include "class_decl.h"
@@ -94,16 +95,20 @@ void add_conversion_function_candidates(a_type_ptr class_type, an_operand *opera
       add_conversion_function_candidates(b->type, operand, dest_type, reference_target, list);
 }
 
-// The single candidate left by the selection, copied into the result.
+// The single candidate left by the selection, copied into the result.  The candidates
+// tied in an ambiguity go to *tied when it is given (for the notes), else are freed.
 a_boolean take_selected(an_overload_candidate *list, a_boolean ambiguous,
-                        a_user_conversion_result *result) {
+                        a_user_conversion_result *result, an_overload_candidate **tied = nullptr) {
   if (list == nullptr)
     return false;
   if (ambiguous) {
     result->ambiguous = 1;
     result->routine_symbol = list->function;
     result->routine = list->function->kind_data.routine;
-    free_candidate_list(list);
+    if (tied != nullptr)
+      *tied = list;
+    else
+      free_candidate_list(list);
     return true;
   }
   a_conversion_result second = list->conversion.second;
@@ -119,9 +124,32 @@ a_boolean take_selected(an_overload_candidate *list, a_boolean ambiguous,
 
 } // namespace
 
+static a_boolean find_constructor_conversion_keeping(an_operand *operand, a_type_ptr class_type,
+                                                     a_boolean copy_initialization,
+                                                     a_user_conversion_result *result,
+                                                     an_overload_candidate **tied);
+static a_boolean find_conversion_function_keeping(an_operand *operand, a_type_ptr dest_type,
+                                                  a_boolean reference_target,
+                                                  a_user_conversion_result *result,
+                                                  an_overload_candidate **tied);
+
 a_boolean find_constructor_conversion(an_operand *operand, a_type_ptr class_type,
                                       a_boolean copy_initialization,
                                       a_user_conversion_result *result) {
+  return find_constructor_conversion_keeping(operand, class_type, copy_initialization, result,
+                                             nullptr);
+}
+
+a_boolean find_conversion_function_to_type(an_operand *operand, a_type_ptr dest_type,
+                                           a_boolean reference_target,
+                                           a_user_conversion_result *result) {
+  return find_conversion_function_keeping(operand, dest_type, reference_target, result, nullptr);
+}
+
+static a_boolean find_constructor_conversion_keeping(an_operand *operand, a_type_ptr class_type,
+                                                     a_boolean copy_initialization,
+                                                     a_user_conversion_result *result,
+                                                     an_overload_candidate **tied) {
   std::memset(result, 0, sizeof *result);
   a_symbol_ptr cls = class_symbol_of(class_type);
   if (cls == nullptr || cls->supplement.class_info == nullptr ||
@@ -140,15 +168,16 @@ a_boolean find_constructor_conversion(an_operand *operand, a_type_ptr class_type
                               &unrelated, &cv);
   a_boolean quiet = false, ambiguous = false;
   select_best_viable_function(&list, &quiet, &ambiguous);
-  if (!take_selected(list, ambiguous, result))
+  if (!take_selected(list, ambiguous, result, tied))
     return false;
   result->is_constructor = 1;
   return true;
 }
 
-a_boolean find_conversion_function_to_type(an_operand *operand, a_type_ptr dest_type,
-                                           a_boolean reference_target,
-                                           a_user_conversion_result *result) {
+static a_boolean find_conversion_function_keeping(an_operand *operand, a_type_ptr dest_type,
+                                                  a_boolean reference_target,
+                                                  a_user_conversion_result *result,
+                                                  an_overload_candidate **tied) {
   std::memset(result, 0, sizeof *result);
   if (!is_class_struct_union_type(operand->type))
     return false;
@@ -157,7 +186,49 @@ a_boolean find_conversion_function_to_type(an_operand *operand, a_type_ptr dest_
   add_conversion_function_candidates(operand->type, operand, dest, reference_target, &list);
   a_boolean quiet = false, ambiguous = false;
   select_best_viable_function(&list, &quiet, &ambiguous);
-  return take_selected(list, ambiguous, result);
+  return take_selected(list, ambiguous, result, tied);
+}
+
+// The grouped error of an ambiguous user-defined conversion: one note per candidate that
+// applies (the tied candidates of each list, or the winners of both lists).
+static void report_ambiguous_conversion(an_error_code number, const a_source_position *position,
+                                        a_type_ptr from, a_type_ptr to,
+                                        an_overload_candidate *first,
+                                        an_overload_candidate *second) {
+  if (to != nullptr)
+    start_error_at_pos_with_types(number, position, from, to);
+  else
+    start_error_at_pos_with_type(number, position, from);
+  an_overload_candidate **tail = &first;
+  while (*tail != nullptr)
+    tail = &(*tail)->next;
+  *tail = second;
+  add_candidate_notes(first, nullptr, 0, nullptr, nullptr);
+  free_candidate_list(first);
+}
+
+// The winner of a conversion search as a one-candidate list, for the notes.
+static an_overload_candidate *candidate_for_notes(an_operand *operand, a_type_ptr dest_type,
+                                                  a_boolean constructors) {
+  an_overload_candidate *list = nullptr;
+  if (constructors) {
+    a_symbol_ptr cls = class_symbol_of(dest_type);
+    an_operand_holder holder;
+    holder.next = nullptr;
+    holder.operand = *operand;
+    an_overload_args args;
+    std::memset(&args, 0, sizeof args);
+    args.arguments = &holder;
+    args.copy_initialization = true;
+    a_boolean unrelated = false, cv = false;
+    add_candidates_for_function(cls->supplement.class_info->constructor, &args, true, &list,
+                                &unrelated, &cv);
+  } else {
+    add_conversion_function_candidates(operand->type, operand, dest_type, false, &list);
+  }
+  a_boolean quiet = false, ambiguous = false;
+  select_best_viable_function(&list, &quiet, &ambiguous);
+  return list;
 }
 
 // The access of the constructor or conversion function that a construction or conversion
@@ -233,10 +304,20 @@ void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_ty
                                          int context_message) {
   (void)context_message;
   a_user_conversion_result by_constructor, by_function;
-  a_boolean ctor = find_constructor_conversion(operand, dest_type, true, &by_constructor);
-  a_boolean func = find_conversion_function_to_type(operand, dest_type, false, &by_function);
+  an_overload_candidate *ctor_tied = nullptr, *func_tied = nullptr;
+  a_boolean ctor =
+      find_constructor_conversion_keeping(operand, dest_type, true, &by_constructor, &ctor_tied);
+  a_boolean func =
+      find_conversion_function_keeping(operand, dest_type, false, &by_function, &func_tied);
   if ((ctor && func) || (ctor && by_constructor.ambiguous) || (func && by_function.ambiguous)) {
-    error_at_pos_with_types(348, &operand->start_position, operand->type, dest_type);
+    if (ctor && ctor_tied == nullptr && func)
+      ctor_tied = candidate_for_notes(operand, dest_type, true);
+    if (func && func_tied == nullptr && ctor)
+      func_tied = candidate_for_notes(operand, dest_type, false);
+    // From a value of a non-class type only constructors apply.
+    an_error_code number = is_class_struct_union_type(operand->type) ? 348 : 416;
+    report_ambiguous_conversion(number, &operand->start_position, operand->type, dest_type,
+                                ctor_tied, func_tied);
     change_to_error_operand(operand);
     return;
   }
@@ -251,17 +332,70 @@ void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_ty
 a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,
                                                 a_boolean to_builtin) {
   a_user_conversion_result found;
-  if (!find_conversion_function_to_type(operand, dest_type, false, &found))
+  an_overload_candidate *tied = nullptr;
+  if (!find_conversion_function_keeping(operand, dest_type, false, &found, &tied))
     return false;
   if (found.ambiguous) {
-    if (to_builtin)
-      error_at_pos_with_type(418, &operand->start_position, operand->type);
-    else
-      error_at_pos_with_types(348, &operand->start_position, operand->type, dest_type);
+    report_ambiguous_conversion(to_builtin ? 418 : 348, &operand->start_position, operand->type,
+                                to_builtin ? nullptr : dest_type, tied, nullptr);
     change_to_error_operand(operand);
     return true;
   }
   apply_user_conversion(operand, &found, dest_type);
+  return true;
+}
+
+// The integral and enumeration result types of the class's conversion functions and of
+// its bases', each type once.
+static void integral_conversion_types(a_type_ptr class_type, std::vector<a_type_ptr> *types) {
+  a_type_ptr cls = plain_class(class_type);
+  if (!is_class_struct_union_type(cls) || cls->variant.class_struct_union.extra_info == nullptr)
+    return;
+  a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+  for (a_routine_ptr r = extra->conversion_functions; r != nullptr; r = r->next) {
+    if (r->special_kind != 3 || r->source_corresp.symbol == nullptr)
+      continue;
+    a_routine_type_supplement_ptr rx = f_skip_typerefs(r->type)->variant.routine.extra_info;
+    if (rx->class_type == nullptr || plain_class(rx->class_type) != cls)
+      continue;
+    a_type_ptr result = routine_return_type(r);
+    if (is_reference_type(result))
+      result = type_pointed_to(result);
+    result = f_skip_typerefs(result);
+    if (!is_integral_type(result) && !is_enum_type(result))
+      continue;
+    a_boolean known = false;
+    for (a_type_ptr t : *types)
+      if (t == result)
+        known = true;
+    if (!known)
+      types->push_back(result);
+  }
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+    if (b->is_direct)
+      integral_conversion_types(b->type, types);
+}
+
+a_boolean convert_class_operand_to_integral(an_operand *operand) {
+  std::vector<a_type_ptr> types;
+  integral_conversion_types(operand->type, &types);
+  if (types.empty())
+    return false;
+  if (types.size() == 1)
+    return convert_from_class_by_user_conversion(operand, types.front(), true);
+  an_overload_candidate *list = nullptr;
+  for (a_type_ptr t : types) {
+    an_overload_candidate *found = nullptr;
+    add_conversion_function_candidates(operand->type, operand, t, false, &found);
+    a_boolean quiet = false, ambiguous = false;
+    select_best_viable_function(&found, &quiet, &ambiguous);
+    an_overload_candidate **tail = &list;
+    while (*tail != nullptr)
+      tail = &(*tail)->next;
+    *tail = found;
+  }
+  report_ambiguous_conversion(418, &operand->start_position, operand->type, nullptr, list, nullptr);
+  change_to_error_operand(operand);
   return true;
 }
 

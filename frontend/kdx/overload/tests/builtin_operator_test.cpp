@@ -60,7 +60,9 @@ const a_builtin_operator_case builtin_operator_cases[] = {
     {"two conversion functions fit a condition",
      "struct S { operator int(); operator double(); };\nint g(S s) { if (s) return 1; return 0; }\n",
      "t.cpp(2):E0520418:More than one conversion function from \"S\" to a built-in type "
-     "applies:\n",
+     "applies:\n"
+     "            Function \"S::operator double()\"\n"
+     "            Function \"S::operator int()\"\n",
      2},
     {"a subscript of a class without operator[]", "struct N { };\nint g(N n) { return n[1]; }\n",
      "t.cpp(2):E0520349:No operator \"[]\" matches these operands\n"

@@ -1,0 +1,98 @@
+// Microsoft mode (no CPU given, so the default family keeps it on): implicit copy operations
+// and destructors that could not be defined are left out of a class with a remark or a
+// warning that says why; before version 1400 ambiguous and inaccessible copy operations of
+// bases and members count too. Ordinary C++ compiles in the mode. Each row's whole
+// standard error (remarks on) and exit code.
+#include <gtest/gtest.h>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_mode_case {
+  const char *what;
+  const char *options;  // before the file name
+  const char *source;   // t.cpp
+  const char *expected; // standard error
+  int exit_code;
+};
+
+const a_mode_case suppression_cases[] = {
+    {"const members: the remark once, and a derived class's in turn", "--microsoft",
+     "struct A { const int c; const int e; A(int x) : c(x), e(x) {} };\n"
+     "struct B : public A { B() : A(1) {} };\n",
+     "t.cpp(1):M0521635:The declaration of the copy assignment operator for \"A\" has been "
+     "suppressed because member \"A::c\" is const\n"
+     "t.cpp(2):M0521637:The declaration of the copy assignment operator for \"B\" has been "
+     "suppressed because that of \"A\" was suppressed\n",
+     0},
+    {"a reference member", "--microsoft",
+     "struct R { int &r; R(int &x) : r(x) {} };\n",
+     "t.cpp(1):M0521636:The declaration of the copy assignment operator for \"R\" has been "
+     "suppressed because member \"R::r\" has reference type\n",
+     0},
+    {"a const array member", "--microsoft",
+     "struct K { const int a[2]; K(); };\n",
+     "t.cpp(1):M0521635:The declaration of the copy assignment operator for \"K\" has been "
+     "suppressed because member \"K::a\" is const\n",
+     0},
+    {"a base's private copy assignment and a member's ambiguous one", "--microsoft",
+     "class P { P &operator=(const P &); public: P(); };\nstruct Q : public P { };\n"
+     "struct S { S &operator=(S); S &operator=(const S &); };\nstruct T { S s; T(); };\n",
+     "t.cpp(2):M0521639:The declaration of the copy assignment operator for \"Q\" has been "
+     "suppressed because that of \"P\" is inaccessible\n"
+     "t.cpp(4):M0521638:The declaration of the copy assignment operator for \"T\" has been "
+     "suppressed because that of \"S\" is ambiguous\n",
+     0},
+    {"a base's private copy constructor, and a class derived from the class left without",
+     "--microsoft",
+     "class P { P(const P &); public: P(); };\nstruct Q : public P { Q(); };\n"
+     "struct U : public Q { U(); };\n",
+     "t.cpp(2):M0521642:The declaration of the copy constructor for \"Q\" has been suppressed "
+     "because that of \"P\" is inaccessible\n"
+     "t.cpp(3):M0521640:The declaration of the copy constructor for \"U\" has been suppressed "
+     "because that of \"Q\" was suppressed\n",
+     0},
+    {"a base's private destructor", "--microsoft",
+     "class X { ~X(); public: X(); };\nstruct Y : public X { Y(); };\n",
+     "t.cpp(2):W0521623:The destructor for \"Y\" has been suppressed because the destructor "
+     "for \"X\" is inaccessible\n",
+     1},
+    {"version 1400: inaccessible and ambiguous copy operations no longer count",
+     "--microsoft --microsoft_version=1400",
+     "class P { P &operator=(const P &); P(const P &); public: P(); };\n"
+     "struct Q : public P { Q(); };\n"
+     "struct S { S &operator=(S); S &operator=(const S &); };\nstruct T { S s; T(); };\n"
+     "struct A { const int c; A(int x) : c(x) {} };\nstruct B : public A { B() : A(1) {} };\n"
+     "class X { ~X(); public: X(); };\nstruct Y : public X { Y(); };\n",
+     "t.cpp(5):M0521635:The declaration of the copy assignment operator for \"A\" has been "
+     "suppressed because member \"A::c\" is const\n"
+     "t.cpp(6):M0521637:The declaration of the copy assignment operator for \"B\" has been "
+     "suppressed because that of \"A\" was suppressed\n"
+     "t.cpp(8):W0521623:The destructor for \"Y\" has been suppressed because the destructor "
+     "for \"X\" is inaccessible\n",
+     1},
+    {"outside Microsoft mode (a CPU switches it off) nothing is left out", "--cpu=qk500",
+     "struct A { const int c; A(int x) : c(x) {} };\nclass X { ~X(); public: X(); };\n"
+     "struct Y : public X { Y(); };\n",
+     "", 0},
+    {"ordinary C++: a template's parameter deduced as a const or far class qualifies names",
+     "--microsoft",
+     "struct H { typedef int value_type; };\n"
+     "template <class T> typename T::value_type first(const T &) { return 7; }\n"
+     "template <class T> int second(T *) { typename T::value_type v = 2; return v; }\n"
+     "int g() { H h; const H k = H(); return first(h) + second(&h) + second(&k); }\n",
+     "", 0},
+};
+
+TEST(CppMicrosoftMode, LeftOutImplicitMembersSayWhy) {
+  for (const a_mode_case &c : suppression_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, std::string("-n --remarks ") + c.options + " t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
+} // namespace
