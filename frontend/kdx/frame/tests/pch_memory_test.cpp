@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "kdx/tests/fe_run.h"
 #include "pch_memory.h"
+#include "pch_state_check.h"
 
 namespace {
 
@@ -85,6 +88,58 @@ TEST(PchMemory, ViewsMapRightAfterTheBlocksOfTheRun) {
   ASSERT_EQ(view, own + 65536);
   EXPECT_STREQ(view, "saved block");
   EXPECT_STREQ(own, "own block");
+}
+
+// Globals of the program that the state check watches (volatile: the stores must happen).
+volatile long watched_counter;
+volatile long saved_counter;
+int program_constant = 7;
+
+// A block may point into itself or another block; a pointer to the heap or into the program
+// would be wrong in a later run. A changed global that no saved list covers refuses the
+// state too. Each check follows its snapshot at once: the test framework's own globals
+// change between assertions.
+TEST(PchStateCheck, FindsPointersOutOfTheBlocksAndUnsavedGlobals) {
+  a_pch_memory_guard guard;
+  char *first = static_cast<char *>(alloc_pch_memory_block(65536));
+  char *second = static_cast<char *>(alloc_pch_memory_block(65536));
+  std::vector<a_pch_memory_range> blocks = {{first, 65536}, {second, 65536}};
+  std::vector<a_pch_memory_range> saved = {
+      {const_cast<long *>(&saved_counter), sizeof saved_counter}};
+  void **words = reinterpret_cast<void **>(first);
+  std::unique_ptr<int> heap(new int(3));
+
+  snapshot_pch_globals();
+  words[0] = second + 8;
+  words[1] = first + 100;
+  reinterpret_cast<uintptr_t *>(first)[2] = 12345; // a number, not a pointer
+  ++saved_counter;
+  a_pch_state_check clean = check_pch_state(blocks, saved);
+  EXPECT_TRUE(clean.checked);
+  EXPECT_EQ(clean.outside_pointers, 0u);
+  EXPECT_EQ(clean.changed_global_bytes, 0u);
+  EXPECT_TRUE(clean.restorable());
+
+  snapshot_pch_globals();
+  words[3] = heap.get();
+  words[4] = &program_constant;
+  a_pch_state_check outside = check_pch_state(blocks, saved);
+  EXPECT_EQ(outside.outside_pointers, 2u);
+  EXPECT_EQ(outside.changed_global_bytes, 0u);
+  EXPECT_FALSE(outside.restorable());
+  words[3] = words[4] = nullptr;
+
+  snapshot_pch_globals();
+  watched_counter = 0x10203;
+  a_pch_state_check changed = check_pch_state(blocks, saved);
+  EXPECT_EQ(changed.outside_pointers, 0u);
+  EXPECT_EQ(changed.changed_global_bytes, 3u);
+  EXPECT_FALSE(changed.restorable());
+  watched_counter = 0;
+
+  // Without a snapshot nothing is proved.
+  drop_pch_globals_snapshot();
+  EXPECT_FALSE(check_pch_state(blocks, saved).restorable());
 }
 
 } // namespace
