@@ -88,31 +88,33 @@ bool in_spans(const std::vector<a_span> &spans, uintptr_t value, bool at_end = f
   return it != spans.begin() && (value < (it - 1)->end || (at_end && value == (it - 1)->end));
 }
 
-} // namespace
-
-void snapshot_pch_globals() {
-  globals_snapshot.clear();
-  a_program_segments segments = program_writable_segments();
-  linkage_slots = segments.linkage_slots;
-  for (const a_span &s : segments.writable) {
-    a_global_copy copy{s, {}};
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(s.begin);
-    copy.bytes.assign(p, p + (s.end - s.begin));
-    globals_snapshot.push_back(std::move(copy));
+// The first changed byte of the program's globals since the snapshot that no range of
+// left_out covers; false when there is none.
+bool unsaved_global_changed(const std::vector<a_pch_memory_range> &left_out) {
+  for (const a_global_copy &copy : globals_snapshot) {
+    const unsigned char *now = reinterpret_cast<const unsigned char *>(copy.span.begin);
+    for (size_t i = 0; i < copy.bytes.size(); ++i) {
+      if (now[i] == copy.bytes[i])
+        continue;
+      uintptr_t at = copy.span.begin + i;
+      bool covered = false;
+      for (const a_pch_memory_range &r : left_out) {
+        uintptr_t begin = reinterpret_cast<uintptr_t>(r.address);
+        if (at >= begin && at < begin + r.size) {
+          covered = true;
+          break;
+        }
+      }
+      if (!covered)
+        return true;
+    }
   }
+  return false;
 }
 
-void drop_pch_globals_snapshot() {
-  std::vector<a_global_copy>().swap(globals_snapshot);
-}
-
-a_pch_state_check check_pch_state(const std::vector<a_pch_memory_range> &blocks,
-                                  const std::vector<a_pch_memory_range> &saved) {
-  a_pch_state_check result;
-  std::vector<a_span> mappings;
-  if (globals_snapshot.empty() || !run_mappings(&mappings))
-    return result;
-  result.checked = true;
+// A word of the blocks that points at another mapping of the run.
+bool pointer_leaves_blocks(const std::vector<a_pch_memory_range> &blocks,
+                           const std::vector<a_span> &mappings) {
   std::vector<a_span> block_spans;
   for (const a_pch_memory_range &b : blocks) {
     uintptr_t at = reinterpret_cast<uintptr_t>(b.address);
@@ -136,30 +138,43 @@ a_pch_state_check check_pch_state(const std::vector<a_pch_memory_range> &blocks,
       if (value < lowest || value - first_run.begin <= first_run.end - first_run.begin)
         continue;
       if (!in_spans(runs, value, true) && in_spans(mappings, value))
-        ++result.outside_pointers;
+        return true;
     }
-  // The snapshot's bytes that differ now, less the saved ranges and the snapshot's own list.
+  return false;
+}
+
+} // namespace
+
+void snapshot_pch_globals() {
+  globals_snapshot.clear();
+  a_program_segments segments = program_writable_segments();
+  linkage_slots = segments.linkage_slots;
+  for (const a_span &s : segments.writable) {
+    a_global_copy copy{s, {}};
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(s.begin);
+    copy.bytes.assign(p, p + (s.end - s.begin));
+    globals_snapshot.push_back(std::move(copy));
+  }
+}
+
+void drop_pch_globals_snapshot() {
+  std::vector<a_global_copy>().swap(globals_snapshot);
+}
+
+// The globals first: they are few, and a refusal needs no scan of the blocks.
+a_pch_state_check check_pch_state(const std::vector<a_pch_memory_range> &blocks,
+                                  const std::vector<a_pch_memory_range> &saved) {
+  a_pch_state_check result;
+  std::vector<a_span> mappings;
+  if (globals_snapshot.empty() || !run_mappings(&mappings))
+    return result;
+  result.checked = true;
   std::vector<a_pch_memory_range> left_out = saved;
   left_out.push_back({&globals_snapshot, sizeof globals_snapshot});
   left_out.push_back({reinterpret_cast<const void *>(linkage_slots.begin),
                       linkage_slots.end - linkage_slots.begin});
-  for (const a_global_copy &copy : globals_snapshot) {
-    const unsigned char *now = reinterpret_cast<const unsigned char *>(copy.span.begin);
-    for (size_t i = 0; i < copy.bytes.size(); ++i) {
-      if (now[i] == copy.bytes[i])
-        continue;
-      uintptr_t at = copy.span.begin + i;
-      bool covered = false;
-      for (const a_pch_memory_range &r : left_out) {
-        uintptr_t begin = reinterpret_cast<uintptr_t>(r.address);
-        if (at >= begin && at < begin + r.size) {
-          covered = true;
-          break;
-        }
-      }
-      if (!covered)
-        ++result.changed_global_bytes;
-    }
-  }
+  result.global_changed = unsaved_global_changed(left_out);
+  if (!result.global_changed)
+    result.pointer_out = pointer_leaves_blocks(blocks, mappings);
   return result;
 }

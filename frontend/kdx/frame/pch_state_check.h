@@ -19,14 +19,14 @@ void snapshot_pch_globals();
 void drop_pch_globals_snapshot();
 
 struct a_pch_state_check {
-  bool checked = false;            // the run's memory map could be read
-  size_t outside_pointers = 0;     // words in the blocks pointing at other memory of the run
-  size_t changed_global_bytes = 0; // bytes of unsaved globals changed since the snapshot
-  bool restorable() const { return checked && outside_pointers == 0 && changed_global_bytes == 0; }
+  bool checked = false;        // the run's memory map could be read
+  bool global_changed = false; // a global no saved-variable list covers changed
+  bool pointer_out = false;    // a word in the blocks points at other memory of the run
+  bool restorable() const { return checked && !global_changed && !pointer_out; }
 };
 
-// Scans blocks for outside pointers and compares the globals with the snapshot, leaving out
-// the saved ranges.
+// Compares the globals with the snapshot, leaving out the saved ranges, then scans the blocks
+// for pointers out of them; each stops at its first finding.
 a_pch_state_check check_pch_state(const std::vector<a_pch_memory_range> &blocks,
                                   const std::vector<a_pch_memory_range> &saved);
 

@@ -116,24 +116,32 @@ TEST(PchStateCheck, FindsPointersOutOfTheBlocksAndUnsavedGlobals) {
   ++saved_counter;
   a_pch_state_check clean = check_pch_state(blocks, saved);
   EXPECT_TRUE(clean.checked);
-  EXPECT_EQ(clean.outside_pointers, 0u);
-  EXPECT_EQ(clean.changed_global_bytes, 0u);
+  EXPECT_FALSE(clean.global_changed);
+  EXPECT_FALSE(clean.pointer_out);
   EXPECT_TRUE(clean.restorable());
 
   snapshot_pch_globals();
   words[3] = heap.get();
+  a_pch_state_check to_heap = check_pch_state(blocks, saved);
+  EXPECT_TRUE(to_heap.pointer_out);
+  EXPECT_FALSE(to_heap.global_changed);
+  EXPECT_FALSE(to_heap.restorable());
+  words[3] = nullptr;
+
+  snapshot_pch_globals();
   words[4] = &program_constant;
-  a_pch_state_check outside = check_pch_state(blocks, saved);
-  EXPECT_EQ(outside.outside_pointers, 2u);
-  EXPECT_EQ(outside.changed_global_bytes, 0u);
-  EXPECT_FALSE(outside.restorable());
-  words[3] = words[4] = nullptr;
+  EXPECT_TRUE(check_pch_state(blocks, saved).pointer_out);
+  words[4] = nullptr;
+  // The end of the last block is still its own.
+  words[5] = second + 65536;
+  snapshot_pch_globals();
+  EXPECT_TRUE(check_pch_state(blocks, saved).restorable());
+  words[5] = nullptr;
 
   snapshot_pch_globals();
   watched_counter = 0x10203;
   a_pch_state_check changed = check_pch_state(blocks, saved);
-  EXPECT_EQ(changed.outside_pointers, 0u);
-  EXPECT_EQ(changed.changed_global_bytes, 3u);
+  EXPECT_TRUE(changed.global_changed);
   EXPECT_FALSE(changed.restorable());
   watched_counter = 0;
 
