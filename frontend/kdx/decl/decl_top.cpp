@@ -25,6 +25,7 @@
 #include "misra_identifiers.h"
 #include "misra_info.h"
 #include "pragma.h"
+#include "precompiled_header.h"
 #include "scope_stk.h"
 #include "stdc_pragma.h"
 #include "symbol_ref.h"
@@ -486,15 +487,22 @@ int parse_declaration(a_boolean at_file_level, a_boolean kr_parameters, a_boolea
 
 void translation_unit() {
   get_token();
+  // Headers followed by nothing: the file is written at the end of the source.
+  if (pch_write_pending)
+    write_pending_pch_file();
   if (curr_token == tok_end_of_source) {
     if (language_mode != lm_cplusplus && strict)
       diag_at_curr_pos(strict_severity, 96);
   } else {
     while (curr_token != tok_end_of_source) {
+      if (pch_write_pending)
+        write_pending_pch_file();
       if (c99 || fixed_point)
         process_stdc_pragmas();
       parse_declaration(true, false, true, nullptr, nullptr);
     }
+    if (pch_write_pending)
+      write_pending_pch_file();
     // The bodies of the function template instances that the unit called, after the
     // pragmas that follow the last declaration (instantiation requests among them).
     if (language_mode == lm_cplusplus) {

@@ -11,6 +11,7 @@
 
 #include "diag_text.h"
 #include "error.h"
+#include "pch_state_check.h"
 
 namespace {
 
@@ -142,6 +143,8 @@ void release_pch_memory() {
   }
   release_unused_pch_reserve();
   close_mapped_input_file();
+  // A run that ended before its file was written leaves the copy of the globals.
+  drop_pch_globals_snapshot();
   pch_backing_offset = 0;
   pch_reserved_offset = 0;
 }

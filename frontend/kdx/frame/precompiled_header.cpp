@@ -35,6 +35,7 @@
 #include "macro.h"
 #include "mem.h"
 #include "pch_memory.h"
+#include "pch_state_check.h"
 #include "preproc.h"
 #include "srcpos.h"
 #include "stubs.h"
@@ -335,9 +336,42 @@ void write_macro(a_pch_writer *w, const a_macro_definition &m) {
   }
 }
 
-void write_replay_record(a_pch_writer *w) {
+// The ranges of globals that a file holds: the saved variables and the memory manager's
+// globals of section 5.
+std::vector<a_pch_memory_range> saved_global_ranges() {
+  std::vector<a_pch_memory_range> ranges;
+  for (const a_pch_saved_variable *list : saved_variable_lists)
+    for (const a_pch_saved_variable *v = list; v->address != nullptr; ++v)
+      if (!v->indirect)
+        ranges.push_back({v->address, v->size});
+  ranges.push_back({&highest_used_region_number, sizeof highest_used_region_number});
+  ranges.push_back({&free_memory_blocks, sizeof free_memory_blocks});
+  // What this module keeps of the unit: a unit that uses a file builds its own.
+  ranges.push_back({&replay, sizeof replay});
+  ranges.push_back({&directive_events, sizeof directive_events});
+  ranges.push_back({&files_read, sizeof files_read});
+  ranges.push_back({&stop_position, sizeof stop_position});
+  ranges.push_back({&pch_collecting, sizeof pch_collecting});
+  ranges.push_back({&pch_recording, sizeof pch_recording});
+  ranges.push_back({&pch_write_pending, sizeof pch_write_pending});
+  return ranges;
+}
+
+// Whether the state at the stop point could be mapped back as it is: written between
+// declarations, with no pointer out of the blocks and no unsaved global changed.
+bool pch_state_restorable() {
+  std::vector<a_pch_memory_range> blocks;
+  for (const a_pch_memory_block &b : pch_memory_blocks())
+    blocks.push_back({b.address, b.size});
+  a_pch_state_check check = check_pch_state(blocks, saved_global_ranges());
+  drop_pch_globals_snapshot();
+  return check.restorable();
+}
+
+void write_replay_record(a_pch_writer *w, bool restorable) {
   const a_replay_checkpoint *stop = replay_stop_checkpoint();
   w->u32(6);
+  w->u32(restorable ? 1 : 0);
   if (stop == nullptr || w->failed) {
     w->u32(0);
     return;
@@ -429,6 +463,7 @@ bool read_macro(a_pch_reader *r, a_macro_definition *m) {
 
 // A replay record read from a file.
 struct a_loaded_replay {
+  bool restorable = false; // the blocks and saved variables hold the whole state
   std::string prefix;
   unsigned long lines_read = 0;
   a_seq_number last_seq = 0;
@@ -442,6 +477,7 @@ struct a_loaded_replay {
 // False when the file has no record or it is damaged.
 bool read_replay_record(a_pch_reader *r, a_loaded_replay *out) {
   r->section(6);
+  out->restorable = r->u32() == 1;
   if (r->failed || r->u32() != 1)
     return false;
   r->string(&out->prefix);
@@ -978,7 +1014,7 @@ void write_events(a_pch_writer *w, const std::vector<a_pch_event> &events, bool 
   w->u32(0);
 }
 
-void write_pch_contents(a_pch_writer *w) {
+void write_pch_contents(a_pch_writer *w, bool restorable) {
   w->bytes(id_string.c_str(), id_string.size() + 1);
   w->u32(0);
   std::string startup = startup_directory != nullptr ? startup_directory : "";
@@ -1031,7 +1067,7 @@ void write_pch_contents(a_pch_writer *w) {
       w->failed = true;
     w->bytes(b.address, b.size);
   }
-  write_replay_record(w);
+  write_replay_record(w, restorable);
 }
 
 void write_pch_file() {
@@ -1040,6 +1076,8 @@ void write_pch_file() {
     return;
   std::string name =
       pch_mode == 1 ? joined_to_pch_dir(pch_file_name) : default_pch_file_name();
+  // Checked before the file is opened: opening it changes the run's own bookkeeping.
+  bool restorable = pch_state_restorable();
   if (is_regular_file(name.c_str()))
     remove_file(name.c_str());
   int open_failed = 0, bad_name = 0;
@@ -1051,7 +1089,7 @@ void write_pch_file() {
   }
   pch_message(633, reinterpret_cast<unsigned long>(name.c_str()));
   a_pch_writer w{f};
-  write_pch_contents(&w);
+  write_pch_contents(&w, restorable);
   // Complete: the flag after the identification text.
   if (!w.failed && std::fseek(f, static_cast<long>(id_string.size() + 1), SEEK_SET) != 0)
     w.failed = true;
@@ -1072,6 +1110,7 @@ size_t found_next = 0;
 } // namespace
 
 int pch_collecting = 0;
+int pch_write_pending = 0;
 int pch_recording = 0;
 int pch_replaying = 0;
 
@@ -1100,6 +1139,7 @@ void init_pch_for_unit() {
   files_read.clear();
   pch_disabled = false;
   stop_position = null_source_position;
+  pch_write_pending = 0;
   pch_collecting = pch_mode != 0 && !preprocessing_only && primary_source_file_name != nullptr &&
                    std::strcmp(primary_source_file_name, "-") != 0;
   replay = a_replay_record();
@@ -1150,6 +1190,7 @@ void decide_pch_use() {
   pch_collecting = 0;
   pch_recording = 0;
   if (!find_pch_stop_point()) {
+    drop_pch_globals_snapshot();
     discard_pch_regions();
     replay = a_replay_record();
     return;
@@ -1184,10 +1225,23 @@ void decide_pch_use() {
       remove_file(name.c_str());
   }
   bool ends_before_stop = end_index + 1 < static_cast<long>(directive_events.size());
-  if ((pch_mode == 1 || pch_mode == 3) && (!loaded || ends_before_stop))
-    write_pch_file();
-  else
-    discard_pch_regions();
+  if ((pch_mode == 1 || pch_mode == 3) && (!loaded || ends_before_stop)) {
+    // The token that ended the initial directives may finish a declaration the headers
+    // began: the file is written when the parser is back between declarations.
+    pch_write_pending = 1;
+    return;
+  }
+  drop_pch_globals_snapshot();
+  discard_pch_regions();
+  replay = a_replay_record();
+}
+
+void write_pending_pch_file() {
+  if (!pch_write_pending)
+    return;
+  pch_write_pending = 0;
+  write_pch_file();
+  drop_pch_globals_snapshot();
   replay = a_replay_record();
 }
 
@@ -1292,6 +1346,9 @@ void note_pch_primary_line(FILE *stream, unsigned long lines_read, a_seq_number 
 }
 
 bool load_pch_replay() {
+  // What a unit that restores a file starts from, for the check when a file is written.
+  if (pch_recording)
+    snapshot_pch_globals();
   if (!pch_collecting || (pch_mode != 2 && pch_mode != 3) || curr_include == nullptr ||
       curr_include->stream == nullptr || !replay_possible())
     return false;

@@ -38,6 +38,9 @@ void note_pch_source_file(const char *full_name);
 // The initial directives are over (first token or end of the primary file): finds the
 // header stop point, checks and uses a file, and writes one where the mode asks for it.
 void decide_pch_use();
+// Set when decide_pch_use scheduled a file; the parser writes it between declarations.
+extern int pch_write_pending;
+void write_pending_pch_file();
 void discard_pch_regions();
 
 // The next name of a file in directory (or the current one) ending in suffix; null at the

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "kdx/tests/fe_run.h"
 #include "pch_memory.h"
+#include "pch_state_check.h"
 
 namespace {
 
@@ -85,6 +88,66 @@ TEST(PchMemory, ViewsMapRightAfterTheBlocksOfTheRun) {
   ASSERT_EQ(view, own + 65536);
   EXPECT_STREQ(view, "saved block");
   EXPECT_STREQ(own, "own block");
+}
+
+// Globals of the program that the state check watches (volatile: the stores must happen).
+volatile long watched_counter;
+volatile long saved_counter;
+int program_constant = 7;
+
+// A block may point into itself or another block; a pointer to the heap or into the program
+// would be wrong in a later run. A changed global that no saved list covers refuses the
+// state too. Each check follows its snapshot at once: the test framework's own globals
+// change between assertions.
+TEST(PchStateCheck, FindsPointersOutOfTheBlocksAndUnsavedGlobals) {
+  a_pch_memory_guard guard;
+  char *first = static_cast<char *>(alloc_pch_memory_block(65536));
+  char *second = static_cast<char *>(alloc_pch_memory_block(65536));
+  std::vector<a_pch_memory_range> blocks = {{first, 65536}, {second, 65536}};
+  std::vector<a_pch_memory_range> saved = {
+      {const_cast<long *>(&saved_counter), sizeof saved_counter}};
+  void **words = reinterpret_cast<void **>(first);
+  std::unique_ptr<int> heap(new int(3));
+
+  snapshot_pch_globals();
+  words[0] = second + 8;
+  words[1] = first + 100;
+  reinterpret_cast<uintptr_t *>(first)[2] = 12345; // a number, not a pointer
+  ++saved_counter;
+  a_pch_state_check clean = check_pch_state(blocks, saved);
+  EXPECT_TRUE(clean.checked);
+  EXPECT_FALSE(clean.global_changed);
+  EXPECT_FALSE(clean.pointer_out);
+  EXPECT_TRUE(clean.restorable());
+
+  snapshot_pch_globals();
+  words[3] = heap.get();
+  a_pch_state_check to_heap = check_pch_state(blocks, saved);
+  EXPECT_TRUE(to_heap.pointer_out);
+  EXPECT_FALSE(to_heap.global_changed);
+  EXPECT_FALSE(to_heap.restorable());
+  words[3] = nullptr;
+
+  snapshot_pch_globals();
+  words[4] = &program_constant;
+  EXPECT_TRUE(check_pch_state(blocks, saved).pointer_out);
+  words[4] = nullptr;
+  // The end of the last block is still its own.
+  words[5] = second + 65536;
+  snapshot_pch_globals();
+  EXPECT_TRUE(check_pch_state(blocks, saved).restorable());
+  words[5] = nullptr;
+
+  snapshot_pch_globals();
+  watched_counter = 0x10203;
+  a_pch_state_check changed = check_pch_state(blocks, saved);
+  EXPECT_TRUE(changed.global_changed);
+  EXPECT_FALSE(changed.restorable());
+  watched_counter = 0;
+
+  // Without a snapshot nothing is proved.
+  drop_pch_globals_snapshot();
+  EXPECT_FALSE(check_pch_state(blocks, saved).restorable());
 }
 
 } // namespace

@@ -277,11 +277,15 @@ TEST(PrecompiledHeader, NoStopPointNoPchPragmaOrErrorsMeanNoFile) {
       "#pragma no_pch\n#include \"a.h\"\nint x;\n",         // the unit opts out
       "#include \"a.h\"\n#endif\nint x;\n",                 // unbalanced conditional
       "#include \"a.h\"\n#include \"broken.h\"\nint x;\n",    // an error before the stop point
+      // The headers' last declaration ends after the stop point, with an error: the file is
+      // written only between declarations.
+      "#include \"a.h\"\n#include \"open.h\"\nundefined_name;\nint x;\n",
   };
   for (const char *source : sources) {
     a_scratch_folder dir;
     pch_write_headers(dir);
     write_file_text(dir.file("broken.h"), "int = 3;\n");
+    write_file_text(dir.file("open.h"), "int opened =\n");
     write_file_text(dir.file("t.c"), source);
     a_front_end_run run = run_front_end(dir, "--cpu=qk500 -m -n --create_pch=t.pch t.c");
     EXPECT_EQ(run.err.find("precompiled header"), std::string::npos) << source << run.err;
@@ -391,6 +395,9 @@ TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
        "int shadowed;\n#define TWICE 1\n#define TWICE 2\n",
        "int other;\n",
        "#include \"h1.h\"\n#include \"h2.h\"\nint t = TWICE + shadowed + other;\n"},
+      {"the headers' last declaration ended after the stop point", false,
+       "struct S { int a; }\n", "",
+       "#include \"h1.h\"\n#include \"h2.h\"\ns1;\nint get(void) { return s1.a; }\n"},
       {"classes, inline members and overloads", true,
        "class Shape {\npublic:\n  Shape(int s) : side(s) {}\n  int area() const { return side * side; }\n"
        "  virtual ~Shape() {}\nprivate:\n  int side;\n};\n",

@@ -1,0 +1,180 @@
+// The restorability check of a precompiled header's state, on Linux: the run's mappings come
+// from /proc/self/maps and the program's writable segments from its program headers.
+#include "pch_state_check.h"
+
+#include <link.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct a_span {
+  uintptr_t begin, end;
+};
+
+struct a_global_copy {
+  a_span span;
+  std::vector<unsigned char> bytes;
+};
+std::vector<a_global_copy> globals_snapshot;
+
+struct a_program_segments {
+  std::vector<a_span> writable;
+  // The dynamic linker fills the procedure linkage table's slots on first call.
+  a_span linkage_slots{0, 0};
+};
+
+// The writable loaded segments of the program itself (its data and zero-filled data).
+a_program_segments program_writable_segments() {
+  a_program_segments segments;
+  dl_iterate_phdr(
+      [](dl_phdr_info *info, size_t, void *out) {
+        // The first object is the program.
+        auto *found = static_cast<a_program_segments *>(out);
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr) &ph = info->dlpi_phdr[i];
+          uintptr_t at = info->dlpi_addr + ph.p_vaddr;
+          if (ph.p_type == PT_LOAD && (ph.p_flags & PF_W) != 0 && ph.p_memsz != 0)
+            found->writable.push_back({at, at + ph.p_memsz});
+          if (ph.p_type != PT_DYNAMIC)
+            continue;
+          uintptr_t slots = 0, relocations = 0;
+          for (auto *d = reinterpret_cast<const ElfW(Dyn) *>(at); d->d_tag != DT_NULL; ++d)
+            if (d->d_tag == DT_PLTGOT)
+              slots = d->d_un.d_ptr;
+            else if (d->d_tag == DT_PLTRELSZ)
+              relocations = d->d_un.d_val;
+          // The dynamic linker relocates the entry in place; unrelocated, it is relative to
+          // the load address.
+          if (slots != 0 && slots < info->dlpi_addr)
+            slots += info->dlpi_addr;
+          // Three reserved slots, then one per linkage relocation.
+          size_t count = 3 + relocations / sizeof(ElfW(Rela));
+          if (slots != 0)
+            found->linkage_slots = {slots, slots + count * sizeof(void *)};
+        }
+        return 1;
+      },
+      &segments);
+  return segments;
+}
+// Left out of the comparison with the snapshot.
+a_span linkage_slots;
+
+// Every mapping of the run, sorted; false when the map cannot be read.
+bool run_mappings(std::vector<a_span> *spans) {
+  FILE *maps = std::fopen("/proc/self/maps", "r");
+  if (maps == nullptr)
+    return false;
+  char line[4096];
+  while (std::fgets(line, sizeof line, maps) != nullptr) {
+    unsigned long begin = 0, end = 0;
+    if (std::sscanf(line, "%lx-%lx", &begin, &end) == 2)
+      spans->push_back({begin, end});
+  }
+  std::fclose(maps);
+  std::sort(spans->begin(), spans->end(),
+            [](const a_span &a, const a_span &b) { return a.begin < b.begin; });
+  return true;
+}
+
+// With at_end, the address just past a span counts as in it (the end of a block).
+bool in_spans(const std::vector<a_span> &spans, uintptr_t value, bool at_end = false) {
+  auto it = std::upper_bound(spans.begin(), spans.end(), value,
+                             [](uintptr_t v, const a_span &s) { return v < s.begin; });
+  return it != spans.begin() && (value < (it - 1)->end || (at_end && value == (it - 1)->end));
+}
+
+// The first changed byte of the program's globals since the snapshot that no range of
+// left_out covers; false when there is none.
+bool unsaved_global_changed(const std::vector<a_pch_memory_range> &left_out) {
+  for (const a_global_copy &copy : globals_snapshot) {
+    const unsigned char *now = reinterpret_cast<const unsigned char *>(copy.span.begin);
+    for (size_t i = 0; i < copy.bytes.size(); ++i) {
+      if (now[i] == copy.bytes[i])
+        continue;
+      uintptr_t at = copy.span.begin + i;
+      bool covered = false;
+      for (const a_pch_memory_range &r : left_out) {
+        uintptr_t begin = reinterpret_cast<uintptr_t>(r.address);
+        if (at >= begin && at < begin + r.size) {
+          covered = true;
+          break;
+        }
+      }
+      if (!covered)
+        return true;
+    }
+  }
+  return false;
+}
+
+// A word of the blocks that points at another mapping of the run.
+bool pointer_leaves_blocks(const std::vector<a_pch_memory_range> &blocks,
+                           const std::vector<a_span> &mappings) {
+  std::vector<a_span> block_spans;
+  for (const a_pch_memory_range &b : blocks) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(b.address);
+    block_spans.push_back({at, at + b.size});
+  }
+  std::sort(block_spans.begin(), block_spans.end(),
+            [](const a_span &a, const a_span &b) { return a.begin < b.begin; });
+  // Blocks follow each other: most pointers fall in the first run of them.
+  std::vector<a_span> runs;
+  for (const a_span &b : block_spans)
+    if (!runs.empty() && runs.back().end == b.begin)
+      runs.back().end = b.end;
+    else
+      runs.push_back(b);
+  a_span first_run = runs.empty() ? a_span{0, 0} : runs.front();
+  uintptr_t lowest = mappings.empty() ? 0 : mappings.front().begin;
+  for (const a_span &b : block_spans)
+    for (uintptr_t at = b.begin; at + sizeof(uintptr_t) <= b.end; at += sizeof(uintptr_t)) {
+      uintptr_t value;
+      std::memcpy(&value, reinterpret_cast<const void *>(at), sizeof value);
+      if (value < lowest || value - first_run.begin <= first_run.end - first_run.begin)
+        continue;
+      if (!in_spans(runs, value, true) && in_spans(mappings, value))
+        return true;
+    }
+  return false;
+}
+
+} // namespace
+
+void snapshot_pch_globals() {
+  globals_snapshot.clear();
+  a_program_segments segments = program_writable_segments();
+  linkage_slots = segments.linkage_slots;
+  for (const a_span &s : segments.writable) {
+    a_global_copy copy{s, {}};
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(s.begin);
+    copy.bytes.assign(p, p + (s.end - s.begin));
+    globals_snapshot.push_back(std::move(copy));
+  }
+}
+
+void drop_pch_globals_snapshot() {
+  std::vector<a_global_copy>().swap(globals_snapshot);
+}
+
+// The globals first: they are few, and a refusal needs no scan of the blocks.
+a_pch_state_check check_pch_state(const std::vector<a_pch_memory_range> &blocks,
+                                  const std::vector<a_pch_memory_range> &saved) {
+  a_pch_state_check result;
+  std::vector<a_span> mappings;
+  if (globals_snapshot.empty() || !run_mappings(&mappings))
+    return result;
+  result.checked = true;
+  std::vector<a_pch_memory_range> left_out = saved;
+  left_out.push_back({&globals_snapshot, sizeof globals_snapshot});
+  left_out.push_back({reinterpret_cast<const void *>(linkage_slots.begin),
+                      linkage_slots.end - linkage_slots.begin});
+  result.global_changed = unsaved_global_changed(left_out);
+  if (!result.global_changed)
+    result.pointer_out = pointer_leaves_blocks(blocks, mappings);
+  return result;
+}
