@@ -266,8 +266,8 @@ TEST(CxxLocalStaticRuns, StaticsOfOneNameInRoutinesBlocksAndInstancesKeepTheirOw
 TEST(CxxCText, StaticsOfOneNameInRoutinesBlocksAndInstancesKeepTheirOwnGuards) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  expect_c_text_runs_as_gpp(local_statics_program, "", "local statics");
-  expect_c_text_runs_as_gpp(local_statics_program, " --exceptions", "local statics, --exceptions");
+  expect_cpp_c_text_runs_as_gpp(local_statics_program, "", "local statics");
+  expect_cpp_c_text_runs_as_gpp(local_statics_program, " --exceptions", "local statics, --exceptions");
 }
 
 // The guards of local statics are unnamed (each its own variable): no routine's statics
