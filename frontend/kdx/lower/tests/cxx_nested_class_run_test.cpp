@@ -96,25 +96,6 @@ const char *const deeper_program =
     "  return 0;\n"
     "}\n";
 
-// Builds the program's C text with qkfront, gcc and the C++ runtime, runs it and expects
-// g++'s output and exit status.
-void expect_c_text_runs_as_gpp(const std::string &program, const std::string &words, const std::string &what) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("p.cpp"), program);
-  int expected_status = 0;
-  std::string expected = cpp_compile_and_run(
-      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
-      &expected_status);
-  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << what << ": the reference build failed";
-  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/ctext_run.sh";
-  std::string cmd = "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
-                    dir.file("ours") + "'" + words + " >'" + dir.file("ours.out") + "' 2>'" + dir.file("ours.err") + "'";
-  int raw = std::system(cmd.c_str());
-  int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  EXPECT_EQ(read_file_text(dir.file("ours.out")), expected) << what << "\n" << read_file_text(dir.file("ours.err"));
-  EXPECT_EQ(status, expected_status) << what;
-}
-
 TEST(CxxNestedClassRuns, ClassesOfOneNameInClassesNamespacesAndRoutinesRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
