@@ -25,7 +25,7 @@ if [ $status -gt 1 ]; then cat "$work/$stem.fe.log" >&2; fail "qkfront (exit $st
 gcc_words="-m32 -std=c99 -w -msse2 -mfpmath=sse -fno-strict-aliasing -fwrapv"
 objects="$work/$stem.int.c"
 if [ "$cplusplus" = 1 ]; then
-  gcc $gcc_words -c -o "$work/$stem.int.o" "$work/$stem.int.c" >"$work/$stem.gcc.log" 2>&1 &&
+  gcc $gcc_words -fdata-sections -c -o "$work/$stem.int.o" "$work/$stem.int.c" >"$work/$stem.gcc.log" 2>&1 &&
     "$tools/cxx_init_sections.sh" "$work/$stem.int.o" >>"$work/$stem.gcc.log" 2>&1 ||
     { cat "$work/$stem.gcc.log" >&2; fail "gcc -m32 -std=c99" 95; }
   objects="$work/$stem.int.o $tools/cxx_runtime.c"

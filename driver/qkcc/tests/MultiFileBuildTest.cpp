@@ -109,6 +109,38 @@ TEST(MultiFileBuild, SourcesAndALibraryLinkToOneAbsoluteFile) {
     EXPECT_NE(symbols.find(name), std::string::npos) << name << " missing from\n" << symbols;
 }
 
+// Linking keeps the object of each compiled source beside the user's files (in the current
+// folder, or where -Xobj_path says), also after a two-pass map build; every other
+// intermediate file and the work folder are removed.
+TEST(MultiFileBuild, LinkingKeepsTheSourcesObjectsAndRemovesTheWorkFiles) {
+  const struct {
+    const char *args;
+    const char *object;
+  } cases[] = {
+      {"-oprog.abs main.c util.lib", "main.obj"},
+      {"-Omap -oprog.abs main.c util.lib", "main.obj"},
+      {"-Xobj_path=objs -oprog.abs main.c util.lib", "objs/main.obj"},
+  };
+  for (const auto &c : cases) {
+    ScratchFolder dir;
+    writeProgram(dir);
+    ASSERT_EQ(runIn(dir, "qkcc", "-c add.c scale.c").code, 0);
+    ASSERT_EQ(runIn(dir, "qklink", "-nologo -form=library -input=add.obj,scale.obj -output=util.lib").code, 0);
+    ASSERT_EQ(std::system(("mkdir '" + dir.path + "/objs'").c_str()), 0);
+    Outcome linked = runIn(dir, "qkcc", c.args);
+    ASSERT_EQ(linked.code, 0) << c.args << "\n" << linked.err;
+    EXPECT_TRUE(dir.exists("prog.abs")) << c.args;
+    EXPECT_TRUE(dir.exists(c.object)) << c.args;
+    std::string cmd = "cd '" + dir.path + "' && LC_ALL=C ls -A . objs >.files";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string expected = std::string(".:\n.err\n.files\n.out\nadd.c\nadd.obj\nmain.c\n") +
+                           (std::string(c.object) == "main.obj" ? "main.obj\n" : "") +
+                           "objs\nprog.abs\nscale.c\nscale.obj\nutil.h\nutil.lib\n\nobjs:\n" +
+                           (std::string(c.object) == "main.obj" ? "" : "main.obj\n");
+    EXPECT_EQ(dir.read(".files"), expected) << c.args;
+  }
+}
+
 TEST(MultiFileBuild, CommonMistakesAreReportedWithTheirExitCodes) {
   const struct {
     const char *what;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "c_gen.h"
+#include "constants.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il_scopes.h"
@@ -94,6 +95,23 @@ void write_object(an_expr_node_ptr e) {
     dump_expr(e, true);
 }
 
+// The address of a class object typed as a pointer to its first member designates that
+// member: it is written as an address constant of the pointer's type, so that the member's
+// path is spelled ("&p.a", not "&p").
+a_boolean addresses_first_member(an_expr_node_ptr e) {
+  if (e->kind != enk_variable_address || !is_pointer_type(e->type))
+    return false;
+  a_type_ptr object = f_skip_typerefs(e->variant.variable->type);
+  return is_class_struct_union_type(object) && !f_identical_types(object, f_skip_typerefs(type_pointed_to(e->type)), 0);
+}
+
+void write_first_member_address(an_expr_node_ptr e, a_boolean parenthesize) {
+  a_constant address;
+  make_variable_address_constant(e->variant.variable, &address, false);
+  address.type = e->type;
+  write_constant(&address, parenthesize);
+}
+
 void write_lvalue(an_expr_node_ptr e) {
   if (e->kind == enk_variable) {
     write_entity_name(e->variant.variable, iek_variable);
@@ -116,7 +134,11 @@ void write_lvalue(an_expr_node_ptr e) {
            t = f_skip_typerefs(t->variant.array.element_type))
         ++element_levels;
     }
-    if (element_levels > 0) {
+    if (element_levels == 0 && addresses_first_member(p)) {
+      write_text("(*");
+      write_first_member_address(p, true);
+      write_text(")");
+    } else if (element_levels > 0) {
       write_text("(");
       write_text(std::string(static_cast<size_t>(element_levels), '*').c_str());
       write_entity_name(p->variant.variable, iek_variable);
@@ -265,6 +287,14 @@ void dump_cast(an_expr_node_ptr e) {
     return;
   }
   a_type_ptr source = f_skip_typerefs(x->type);
+  // A class object converted to a pointer is its address (a temporary that the lowering
+  // names by the object, as the bitcode converter reads it).
+  if (target->kind == tk_pointer && is_class_struct_union_type(source) &&
+      (x->kind == enk_variable || is_lvalue_form(x))) {
+    write_text("&");
+    write_lvalue(x);
+    return;
+  }
   if (source->kind == tk_pointer && target->kind == tk_integer && target->size < source->size) {
     write_text("((unsigned long)");
     dump_expr(x, true);

@@ -117,7 +117,12 @@ void conv_lvalue_to_rvalue(an_operand *operand) {
   } else {
     an_expr_node_ptr node;
     if (operand->kind == opk_constant) {
-      node = make_node_for_constant(&operand->value.constant);
+      // An lvalue constant holds its object's address under the object's type: the node
+      // is that address, typed as a pointer to the object.
+      a_constant address = operand->value.constant;
+      if (address.kind == ck_address)
+        address.type = make_pointer_type(operand->type, 0);
+      node = make_node_for_constant(&address);
       node->type = make_pointer_type(operand->type, 0);
     } else if (operand->kind == opk_expression) {
       node = operand->value.expr;

@@ -147,12 +147,23 @@ void overwrite_expr_node(an_expr_node_ptr n, an_expr_node_ptr from) {
   if (not_used) propagate_result_not_used(n);
 }
 
+// Whether an address of class object `v` typed `pointer` designates another object at the
+// same address (its first member): reading through it is not reading `v`.
+static a_boolean addresses_first_member(a_variable_ptr v, a_type_ptr pointer) {
+  if (!is_class_struct_union_type(v->type) || !is_pointer_type(pointer) || is_template_param_type(pointer))
+    return false;
+  a_type_ptr pointed = type_pointed_to(pointer);
+  return !is_error_type(pointed) && !is_template_param_type(pointed) &&
+         !f_identical_types(f_skip_typerefs(v->type), f_skip_typerefs(pointed), 0);
+}
+
 an_expr_node_ptr dereference_address_expr(an_expr_node_ptr e) {
   if (e->kind == enk_error) return e;
   a_boolean rewritten = false;
   if (e->kind == enk_variable_address &&
       !(is_array_type(e->variant.variable->type) && !is_error_type(e->type) &&
-        !is_template_param_type(e->type) && !is_array_type(type_pointed_to(e->type)))) {
+        !is_template_param_type(e->type) && !is_array_type(type_pointed_to(e->type))) &&
+      !addresses_first_member(e->variant.variable, e->type)) {
     e->kind = enk_variable;
     rewritten = true;
   } else if (e->kind == enk_dynamic_init && (e->variant.dynamic_init.flags & 0x1)) {
@@ -192,7 +203,8 @@ an_expr_node_ptr dereference_address_expr(an_expr_node_ptr e) {
     // "*arr" of an array variable reads its first element, not the array.
     if (constant_is_variable_address(e->variant.constant, &v, false) &&
         !(is_array_type(v->type) && !is_error_type(e->type) && !is_template_param_type(e->type) &&
-          !is_array_type(type_pointed_to(e->type)))) {
+          !is_array_type(type_pointed_to(e->type))) &&
+        !addresses_first_member(v, e->type)) {
       set_expr_node_kind(e, enk_variable);
       e->variant.variable = v;
       rewritten = true;

@@ -257,12 +257,15 @@ void process_trans_unit(const char *file_name, int primary, void *descriptor) {
     push_on_name_list(lookup_or_add_directory_name(file_name, 1), &include_directories);
   fe_init_per_unit(primary);
   unit->file_scope_region = file_scope_region_number;
-  // Until the lexer opens the source itself, a missing source ends the run here.
-  int not_found = 0, not_a_file = 0, bad_name = 0;
-  FILE *f = open_source_file(file_name, &not_found, &not_a_file, &bad_name);
-  if (f == nullptr)
-    catastrophic_error_with_str(5, file_name);
-  std::fclose(f);
+  // A missing source ends the run before any unit state is built; "-" is standard input,
+  // which the lexer reads as it is.
+  if (std::strcmp(file_name, "-") != 0) {
+    int not_found = 0, not_a_file = 0, bad_name = 0;
+    FILE *f = open_source_file(file_name, &not_found, &not_a_file, &bad_name);
+    if (f == nullptr)
+      catastrophic_error_with_str(5, file_name);
+    std::fclose(f);
+  }
   if (preprocessing_only) {
     start_source(primary);
     preprocess_only_unit();

@@ -247,3 +247,53 @@ TEST(FrontEndMisraOptions, RuleFilesAndLists) {
 }
 
 } // namespace
+
+namespace {
+
+// "-" as the source name reads the unit from standard input.
+TEST(FrontEndStandardInput, SourceNamedDashIsReadFromStandardInput) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("in.c"), "int x = 3;\nint f(void) { return x; }\n");
+  write_file_text(dir.file("bad.c"), "int f(void) { return y; }\n");
+  const std::string bitcode = "-n --cif -m --cpu=qk500 --init_data o.int --blk o.blk --filename o.fnm "
+                              "--src_full_path in.c --obj_full_path o.obj -o o.bc ";
+  a_front_end_run run = run_front_end(dir, bitcode + "- <in.c");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(read_file_text(dir.file("o.bc")).substr(0, 2), "BC");
+  // Diagnostics name the source "-".
+  run = run_front_end(dir, "-n -m --cpu=qk500 - <bad.c");
+  EXPECT_EQ(run.err, "-(1):E0520020:Identifier \"y\" is undefined\n");
+  EXPECT_EQ(run.exit_code, 2);
+  // Preprocessing and C text go to standard output.
+  run = run_front_end(dir, "-m --cpu=qk500 -E - <in.c");
+  EXPECT_EQ(run.out, "#line 1 \"-\"\nint x = 3;\nint f(void) { return x; }\n");
+  EXPECT_EQ(run.exit_code, 0);
+  run = run_front_end(dir, "-m --cpu=qk500 --gen_c_file_name x.int.c - <in.c");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("int x = 3;"), std::string::npos) << run.out;
+  EXPECT_FALSE(file_exists(dir.file("x.int.c")));
+  // An empty standard input is an empty unit.
+  run = run_front_end(dir, "-n -m --cpu=qk500 - </dev/null");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+// C++ from standard input keeps its template information in "default.ti"; "default.et" is
+// removed at the end and no instantiation request file is read or written.
+TEST(FrontEndStandardInput, TemplateFilesTakeTheDefaultNames) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("in.cpp"), "template <class T> T twice(T x) { return x + x; }\n"
+                                      "int f() { return twice(2); }\n");
+  write_file_text(dir.file("default.ii"), "stale\n");
+  a_front_end_run run = run_front_end(dir, "-n --cif --cpu=qk500 --init_data o.int --blk o.blk --filename o.fnm "
+                                           "--src_full_path in.cpp --obj_full_path o.obj -o o.bc - <in.cpp");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(read_file_text(dir.file("default.ti")), "flg:twice__tm__2_i__Fi_i:TC\n");
+  EXPECT_FALSE(file_exists(dir.file("default.et")));
+  EXPECT_EQ(read_file_text(dir.file("default.ii")), "stale\n");
+  EXPECT_FALSE(file_exists(dir.file("-.ti")));
+}
+
+} // namespace
