@@ -348,14 +348,24 @@ void cache_template_param_tokens(a_token_cache *cache, a_boolean angles_nest) {
   init_token_cache(cache, 1);
   a_token_nesting nesting;
   int angles = 0;
+  a_boolean after_template_name = false;
   while (curr_token != tok_end_of_source && curr_token != tok_semicolon) {
     if (nesting.at_top() && angles == 0 && (curr_token == tok_comma || curr_token == tok_gt))
       break;
-    if (angles_nest && nesting.at_top()) {
+    // In a constant, "<" opens an argument list only after a template's name ("P<3>::v").
+    if ((angles_nest || after_template_name || angles > 0) && nesting.at_top()) {
       if (curr_token == tok_lt)
         ++angles;
       else if (curr_token == tok_gt)
         --angles;
+    }
+    after_template_name = false;
+    if (!angles_nest && curr_token == tok_identifier) {
+      a_locator locator = curr_token_locator;
+      locator.symbol = nullptr;
+      a_symbol *named = id_lookup(&locator, 0);
+      after_template_name = named != nullptr && (named->kind == sk_class_template ||
+                                                 named->kind == sk_function_template);
     }
     nesting.note(curr_token);
     cache_curr_token(cache);

@@ -318,6 +318,12 @@ const a_class_template_case class_template_cases[] = {
      "int main() { return g<3>(); }\n",
      "t.cpp(1):E0520456:Excessive recursion at instantiation of function \"g<-2>\"\n", 2,
      "--pending_instantiations=5"},
+    {"non-type defaults that name a member of a class template instance",
+     "template <int N> struct P { enum { value = N * 2 }; };\n"
+     "template <class T, int Size = P<3>::value> struct Pool { T s[Size]; };\n"
+     "template <int M = P<P<1>::value>::value, int K = (1 > 0)> struct Q { char c[M + K]; };\n"
+     "Pool<char> p;\nQ<> q;\nint f() { return sizeof p + sizeof q; }\n",
+     "", 0},
     {"the limit follows the pending-instantiations option",
      "template <int N> struct F { F<N - 1> prev; };\nF<3> f;\n",
      "t.cpp(1):E0520456:Excessive recursion at instantiation of class \"F<-2>\"\n", 2,
