@@ -608,6 +608,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       error_at_pos_with_str(3073, &name->position, "CC-QK");
   }
   if (symbol != nullptr) {
+    if (storage_class == sc_extern && file_scope)
+      variable->declared_extern = 1;
     if (state->modifiers != nullptr || variable_has_dll_attribute(variable))
       apply_variable_ms_modifiers(variable, symbol, state->modifiers, &name->position,
                                   (earlier != nullptr && symbol == earlier) || linked != nullptr,

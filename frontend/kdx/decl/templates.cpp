@@ -66,8 +66,20 @@ struct a_member_definition;
 struct a_member_template_definition;
 void parse_template_param_list(a_class_template_info *info);
 
+// Where an instance whose bodies are read after the unit's last declaration came from: its
+// template, and the body being read when it was made (none for the unit's own
+// declarations). A chain that passes through one template "pending_instantiations" times
+// is a recursion without end.
+struct an_instance_origin {
+  const void *templ = nullptr;
+  const an_instance_origin *parent = nullptr;
+};
+// The origin of the instance whose body is being read after the last declaration.
+const an_instance_origin *reading_origin = nullptr;
+
 struct a_class_instance {
   a_class_template_info *templ = nullptr;
+  an_instance_origin origin;
   std::vector<a_template_arg_value> args;
   a_type_ptr type = nullptr;
   a_symbol *symbol = nullptr;
@@ -142,6 +154,7 @@ struct a_member_template_definition {
 // deduction reads.
 struct a_function_instance {
   std::vector<a_template_arg_value> args;
+  an_instance_origin origin;
   a_symbol *symbol = nullptr;
   a_boolean defined = false;
   a_boolean explicitly_instantiated = false; // defined here whether called or not
@@ -340,14 +353,24 @@ void cache_template_param_tokens(a_token_cache *cache, a_boolean angles_nest) {
   init_token_cache(cache, 1);
   a_token_nesting nesting;
   int angles = 0;
+  a_boolean after_template_name = false;
   while (curr_token != tok_end_of_source && curr_token != tok_semicolon) {
     if (nesting.at_top() && angles == 0 && (curr_token == tok_comma || curr_token == tok_gt))
       break;
-    if (angles_nest && nesting.at_top()) {
+    // In a constant, "<" opens an argument list only after a template's name ("P<3>::v").
+    if ((angles_nest || after_template_name || angles > 0) && nesting.at_top()) {
       if (curr_token == tok_lt)
         ++angles;
       else if (curr_token == tok_gt)
         --angles;
+    }
+    after_template_name = false;
+    if (!angles_nest && curr_token == tok_identifier) {
+      a_locator locator = curr_token_locator;
+      locator.symbol = nullptr;
+      a_symbol *named = id_lookup(&locator, 0);
+      after_template_name = named != nullptr && (named->kind == sk_class_template ||
+                                                 named->kind == sk_function_template);
     }
     nesting.note(curr_token);
     cache_curr_token(cache);
@@ -803,8 +826,12 @@ a_boolean address_names_external_entity(const a_constant &c) {
     return false;
   if (c.variant.address.kind == abk_variable) {
     a_variable_ptr v = c.variant.address.entity.variable;
-    return !v->block_local && v->storage_class != sc_static && v->storage_class != sc_auto &&
-           v->storage_class != sc_register && v->source_corresp.name_linkage != nlk_internal;
+    if (v->block_local || v->storage_class == sc_static || v->storage_class == sc_auto ||
+        v->storage_class == sc_register || v->source_corresp.name_linkage == nlk_internal)
+      return false;
+    // A const object at namespace scope not declared "extern" has internal linkage.
+    return v->declared_extern || v->source_corresp.is_class_member ||
+           (get_type_qualifiers(v->type, false) & TQ_CONST) == 0;
   }
   if (c.variant.address.kind == abk_routine) {
     a_routine_ptr r = c.variant.address.entity.routine;
@@ -1050,6 +1077,7 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
       return inst;
   auto inst = std::make_unique<a_class_instance>();
   inst->templ = templ;
+  inst->origin = {templ, reading_origin};
   std::string text =
       templ->scope_prefix + templ->symbol->header->name + argument_list_text(args);
   inst->args = std::move(args);
@@ -2359,6 +2387,7 @@ a_function_instance *function_instance(a_function_template_info *info,
     if (same_args(inst->args, args))
       return inst.get();
   auto inst = std::make_unique<a_function_instance>();
+  inst->origin = {info, reading_origin};
   std::string text = std::string(info->params.symbol->header->name) + argument_list_text(args);
   // Instances of two overloaded templates with the same arguments are different functions.
   int ordinal = 1;
@@ -2776,12 +2805,27 @@ a_boolean member_definition_needed(const a_member_definition &def, a_class_insta
 // one template: the 200th is taken for a recursion (599, once) and none is defined after it.
 const int instantiate_all_limit = 200;
 
-a_boolean defined_in_mode_all(a_class_template_info *templ, const a_member_definition *def) {
+a_boolean defined_in_mode_all(a_class_template_info *templ, const a_source_position *position) {
   if (instantiation_mode != 1 || templ->instantiate_all_count >= instantiate_all_limit)
     return false;
   if (++templ->instantiate_all_count < instantiate_all_limit)
     return true;
-  error_at_pos_with_sym(599, &def->member_name->position, templ->symbol);
+  error_at_pos_with_sym(599, position, templ->symbol);
+  return false;
+}
+
+// Whether reading a body of the instance of this origin would pass its template more often
+// than "pending_instantiations" allows: 456 naming the instance, and the body is not read.
+a_boolean instance_recursion_too_deep(const an_instance_origin *origin, a_symbol *instance,
+                                      const a_source_position *position) {
+  if (pending_instantiations <= 0)
+    return false;
+  int depth = 0;
+  for (const an_instance_origin *o = origin; o != nullptr; o = o->parent)
+    if (o->templ == origin->templ && ++depth > pending_instantiations) {
+      error_at_pos_with_sym(456, position, instance);
+      return true;
+    }
   return false;
 }
 
@@ -2800,11 +2844,19 @@ a_boolean define_class_template_members() {
             inst->explicit_specialization ||
             std::find(def->defined_for.begin(), def->defined_for.end(), inst) !=
                 def->defined_for.end() ||
-            specialized_members.count({inst->type, def->member_name->extra.locator.header}) != 0 ||
-            !(member_definition_needed(*def, inst) || defined_in_mode_all(templ, def)))
+            specialized_members.count({inst->type, def->member_name->extra.locator.header}) != 0)
+          continue;
+        // One that only mode "all" asks for is read after the others: a chain starts there.
+        a_boolean needed = member_definition_needed(*def, inst);
+        if (!needed && !defined_in_mode_all(templ, &def->member_name->position))
           continue;
         def->defined_for.push_back(inst);
         defined = true;
+        if (needed &&
+            instance_recursion_too_deep(&inst->origin, inst->symbol, &def->member_name->position))
+          continue;
+        const an_instance_origin *saved_origin = reading_origin;
+        reading_origin = needed ? &inst->origin : nullptr;
         instantiation_stack.push_back(inst);
         std::vector<a_symbol *> bindings = enter_template_param_bindings(&def->params, inst->source_args);
         int reopened = reactivate_namespace_scopes(template_namespace(templ));
@@ -2817,6 +2869,7 @@ a_boolean define_class_template_members() {
         for (a_symbol *binding : bindings)
           remove_symbol(binding);
         instantiation_stack.pop_back();
+        reading_origin = saved_origin;
       }
     }
   }
@@ -3014,16 +3067,23 @@ namespace {
 // or one that the instance's objects or its virtual table use (constructors, destructor,
 // copy assignment, the class's own new and delete, virtual functions), or every member of
 // an explicitly instantiated class or in mode "all".
-a_boolean held_member_needed(const a_held_member_body &held) {
+a_boolean held_member_needed(const a_held_member_body &held, a_boolean *only_mode_all) {
+  *only_mode_all = false;
   a_routine_ptr r = held.body->symbol != nullptr ? held.body->symbol->kind_data.routine : nullptr;
   if (r == nullptr)
     return true;
-  if (instantiation_mode == 1 || held.inst->explicitly_instantiated || r->called ||
-      r->address_taken || r->instantiation_requested || r->is_virtual)
+  if (held.inst->explicitly_instantiated || r->called || r->address_taken ||
+      r->instantiation_requested || r->is_virtual)
     return true;
   if (r->special_kind == 1 || r->special_kind == 2)
     return true;
-  return r->special_kind == 4 && (r->operator_kind <= 4 || r->operator_kind == 15);
+  if (r->special_kind == 4 && (r->operator_kind <= 4 || r->operator_kind == 15))
+    return true;
+  // Needed only because mode "all" defines every member: counted against the template.
+  a_class_template_info *templ =
+      held.inst->source->primary != nullptr ? held.inst->source->primary : held.inst->source;
+  *only_mode_all = true;
+  return defined_in_mode_all(templ, &held.body->symbol->decl_position);
 }
 
 a_boolean held_member_dropped(const a_held_member_body &held) {
@@ -3045,15 +3105,24 @@ a_boolean parse_needed_member_bodies() {
       held_member_bodies[i].body = nullptr;
       continue;
     }
-    if (!held_member_needed(held))
+    a_boolean only_mode_all = false;
+    if (!held_member_needed(held, &only_mode_all))
       continue;
     held_member_bodies[i].body = nullptr;
     parsed = true;
+    if (!only_mode_all && instance_recursion_too_deep(&held.inst->origin, held.body->symbol,
+                                    &held.body->symbol->decl_position)) {
+      discard_deferred_member_body(held.body);
+      continue;
+    }
+    const an_instance_origin *saved_origin = reading_origin;
+    reading_origin = only_mode_all ? nullptr : &held.inst->origin;
     instantiation_stack.push_back(held.inst);
     push_template_param_bindings(held.inst->source, held.inst->source_args);
     parse_deferred_member_bodies(held.body);
     pop_template_param_bindings();
     instantiation_stack.pop_back();
+    reading_origin = saved_origin;
   }
   return parsed;
 }
@@ -3154,9 +3223,13 @@ a_boolean member_specialization(a_token_cache *tokens) {
       member_symbol->kind_data.routine != nullptr &&
       (member_symbol->kind_data.routine->called || member_symbol->kind_data.routine->address_taken))
     used = member_symbol->kind_data.routine;
+  a_boolean variable_used = member_symbol != nullptr &&
+                            member_symbol->kind == sk_static_data_member &&
+                            member_symbol->kind_data.variable != nullptr &&
+                            named_static_members.count(member_symbol->kind_data.variable) != 0;
   a_boolean declared_before = specialized_members.count({type, member}) != 0;
   if (member_symbol != nullptr && inst != nullptr && !declared_before &&
-      (inst->explicitly_instantiated || used != nullptr)) {
+      (inst->explicitly_instantiated || used != nullptr || variable_used)) {
     diag_at_pos_with_pos_and_sym(es_error, 1449, &t->position,
                                  inst->explicitly_instantiated ? &inst->first_explicit_position
                                                                : &null_source_position,
@@ -3747,6 +3820,10 @@ void define_pending_function_instances() {
     }
     inst->defined = true;
     more = true;
+    if (instance_recursion_too_deep(&inst->origin, inst->symbol, &name_token->position))
+      continue;
+    const an_instance_origin *saved_origin = reading_origin;
+    reading_origin = &inst->origin;
     a_locator saved_name = name_token->extra.locator;
     a_locator &name = name_token->extra.locator;
     name.header = inst->symbol->header;
@@ -3804,6 +3881,7 @@ void define_pending_function_instances() {
     for (a_symbol *binding : bindings)
       remove_symbol(binding);
     name_token->extra.locator = saved_name;
+    reading_origin = saved_origin;
    }
   }
   pending_function_bodies.clear();

@@ -477,8 +477,15 @@ void scan_call_operator(an_operand *left, an_operand *result) {
       left->kind = opk_overloaded_function;
     } else {
       associated = functions_found_through_arguments(left, arguments);
-      if (associated != nullptr && left->kind == opk_undeclared_identifier)
-        make_function_designator_operand(associated->symbol, false, &start, nullptr, left);
+      if (associated != nullptr && left->kind == opk_undeclared_identifier) {
+        if (associated->symbol->kind == sk_function_template) {
+          // The instances that the arguments deduce, with the other functions found.
+          left->value.symbol = associated->symbol;
+          left->kind = opk_overloaded_function;
+        } else {
+          make_function_designator_operand(associated->symbol, false, &start, nullptr, left);
+        }
+      }
     }
   }
   if (left->kind == opk_undeclared_identifier)

@@ -786,6 +786,7 @@ struct a_variable {
   unsigned v7_flag : 1;
   unsigned is_explicit_specialization : 1;
   unsigned compound_literal : 1;        // a compound literal's object, not yet placed by the lowering
+  unsigned declared_extern : 1;         // a file-scope declaration said "extern" (C++: a const object keeps external linkage)
   a_byte misra_flags;                   // 0x20 pointer to non-const, 0x40 array of non-const
   an_init_kind init_kind;
   union {

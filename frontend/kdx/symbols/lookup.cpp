@@ -1098,6 +1098,13 @@ void push_pair(a_pair_entry **list, void *pointer) {
 // The namespace that encloses a class or enumeration (through enclosing classes); null for
 // the global namespace.
 a_namespace_ptr enclosing_namespace_of_type(a_type_ptr type) {
+  // A class template instance belongs where its template is declared.
+  a_class_instance_name instance;
+  if (class_instance_name_parts(type, &instance)) {
+    if (!instance.parent_is_class)
+      return static_cast<a_namespace_ptr>(instance.parent);
+    type = static_cast<a_type_ptr>(instance.parent);
+  }
   const a_source_correspondence *entry = &type->source_corresp;
   while (entry->is_class_member && entry->parent != nullptr)
     entry = &static_cast<a_type_ptr>(entry->parent)->source_corresp;
@@ -1111,7 +1118,15 @@ a_boolean symbol_list_holds_routine(const a_symbol_list_entry *list, a_routine_p
   return false;
 }
 
-// The functions of a lookup result (a function or an overload set) join the list.
+a_boolean symbol_list_holds_symbol(const a_symbol_list_entry *list, a_symbol *symbol) {
+  for (; list != nullptr; list = list->next)
+    if (list->symbol == symbol)
+      return true;
+  return false;
+}
+
+// The functions and function templates of a lookup result (one, or an overload set) join
+// the list; a call deduces the templates' instances from its arguments.
 void add_functions_to_list(a_symbol *found, a_symbol_list_entry **list) {
   found = resolved(found);
   if (found == nullptr)
@@ -1121,6 +1136,13 @@ void add_functions_to_list(a_symbol *found, a_symbol_list_entry **list) {
     a_symbol *g = resolved(f);
     if (g != nullptr && g->kind == sk_routine && g->kind_data.routine != nullptr &&
         !symbol_list_holds_routine(*list, g->kind_data.routine)) {
+      a_symbol_list_entry *e = alloc_symbol_list_entry();
+      e->symbol = g;
+      e->flags = 0;
+      e->next = *list;
+      *list = e;
+    } else if (g != nullptr && g->kind == sk_function_template &&
+               !symbol_list_holds_symbol(*list, g)) {
       a_symbol_list_entry *e = alloc_symbol_list_entry();
       e->symbol = g;
       e->flags = 0;

@@ -301,6 +301,29 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(1):E0520456:Excessive recursion at instantiation of class "
      "\"S<int ****************************************************************>\"\n",
      2},
+    {"member bodies that call the member of the next instance without end stop at the limit",
+     "template <int N> struct R {\n  int f() { R<N + 1> r; return r.f(); }\n};\n"
+     "int main() { R<0> r0; return r0.f(); }\n",
+     "t.cpp(2):E0520456:Excessive recursion at instantiation of function \"R<64>::f\"\n", 2},
+    {"members defined outside the class that call the next instance's stop at the limit",
+     "template <int N> struct R { int f(); };\n"
+     "template <int N> int R<N>::f() { R<N + 1> r; return r.f(); }\n"
+     "int main() { R<0> r0; return r0.f(); }\n",
+     "t.cpp(2):E0520456:Excessive recursion at instantiation of class \"R<64>\"\n", 2},
+    {"a function template that calls its next instance without end stops at the limit",
+     "template <int N> int g() { return g<N + 1>(); }\nint main() { return g<0>(); }\n",
+     "t.cpp(1):E0520456:Excessive recursion at instantiation of function \"g<64>\"\n", 2},
+    {"recursion through called bodies follows the pending-instantiations option",
+     "template <int N> int g() { return N > 0 ? g<N - 1>() : 0; }\n"
+     "int main() { return g<3>(); }\n",
+     "t.cpp(1):E0520456:Excessive recursion at instantiation of function \"g<-2>\"\n", 2,
+     "--pending_instantiations=5"},
+    {"non-type defaults that name a member of a class template instance",
+     "template <int N> struct P { enum { value = N * 2 }; };\n"
+     "template <class T, int Size = P<3>::value> struct Pool { T s[Size]; };\n"
+     "template <int M = P<P<1>::value>::value, int K = (1 > 0)> struct Q { char c[M + K]; };\n"
+     "Pool<char> p;\nQ<> q;\nint f() { return sizeof p + sizeof q; }\n",
+     "", 0},
     {"the limit follows the pending-instantiations option",
      "template <int N> struct F { F<N - 1> prev; };\nF<3> f;\n",
      "t.cpp(1):E0520456:Excessive recursion at instantiation of class \"F<-2>\"\n", 2,
@@ -368,6 +391,13 @@ const a_class_template_case class_template_cases[] = {
      "use (at line 6)\n"
      "t.cpp(8):E0521449:Explicit specialization of member \"A<int>::tag\" must precede its first "
      "use (at line 6)\n",
+     2},
+    {"an explicit specialization of a static data member after an expression named it",
+     "template <class T> struct A { static int n; };\ntemplate <class T> int A<T>::n = 1;\n"
+     "int f() { return A<int>::n; }\ntemplate <> int A<int>::n = 7;\n"
+     "template <> int A<char>::n = 8;\nint g() { return A<char>::n; }\n",
+     "t.cpp(4):E0521449:Explicit specialization of member \"A<int>::n\" must precede its first "
+     "use ()\n",
      2},
     {"an explicit specialization of a member already called, defined in or outside its class",
      "template <class T> struct A { T get() const { return T(); } T put() const; };\n"
@@ -508,6 +538,16 @@ const a_class_template_case class_template_cases[] = {
      "R<&hidden> r;\nV<quiet> v;\nint after;\n",
      "t.cpp(5):E0520475:A template argument may not reference a non-external entity\n"
      "t.cpp(6):E0520475:A template argument may not reference a non-external entity\n",
+     2},
+    {"a const object at namespace scope has internal linkage unless declared extern",
+     "const int limit = 5;\nconst int table[2] = {1, 2};\nnamespace N { const int k = 1; }\n"
+     "extern const int e = 3;\nextern const int e2;\nconst int e2 = 4;\n"
+     "struct S { static const int n; };\nconst int S::n = 4;\n"
+     "template <const int *P> struct R { };\n"
+     "R<&limit> r1;\nR<table> r2;\nR<&N::k> r3;\nR<&e> r4;\nR<&e2> r5;\nR<&S::n> r6;\n",
+     "t.cpp(10):E0520475:A template argument may not reference a non-external entity\n"
+     "t.cpp(11):E0520475:A template argument may not reference a non-external entity\n"
+     "t.cpp(12):E0520475:A template argument may not reference a non-external entity\n",
      2},
     {"an argument of a pointer or reference parameter that is no address of an object",
      "int x;\nconst volatile int cv = 0;\n"

@@ -160,6 +160,13 @@ TEST(TemplateInstantiationModes, ModeAllStopsARecursionThroughMembersOnce) {
   run = template_names_compile(dir, source, "");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
+  // The same member defined in its class counts alike.
+  const char *in_class = "template <int N> struct R { int v[N]; void f() { R<N + 1> r; r.v[0] = N; } };\n"
+                         "R<1> x;\nint main() { return x.v[0]; }\n";
+  run = template_names_compile(dir, in_class, "--instantiate=all");
+  EXPECT_EQ(run.err, "t.cpp(1):E0520599:Excessive recursive instantiation of class template \"R\" due to "
+                     "instantiate-all mode\n");
+  EXPECT_EQ(run.exit_code, 2);
 }
 
 TEST(TemplateExternalNames, InstancesOfOneClassTemplatesMembersLinkAndRunAsGppBuildsThem) {
