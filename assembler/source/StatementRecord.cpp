@@ -213,29 +213,39 @@ IntermediateCode &intermediate_code() {
 }
 
 namespace {
-// Bytes a stored record takes; records stay 8-byte aligned.
-const size_t kBareRecordBytes = (offsetof(StatementRecord, terms) + 7) & ~size_t(7);
+// Bytes a stored record of `slots` operand slots takes; records stay 8-byte aligned.
+constexpr size_t bytes_with_slots(size_t slots) {
+  return (offsetof(StatementRecord, slots) + slots * sizeof(OperandSlot) + 7) & ~size_t(7);
+}
 
 size_t record_bytes(const StatementRecord *record) {
-  return record->bare ? kBareRecordBytes : sizeof(StatementRecord);
+  return bytes_with_slots(record->slotCapacity);
 }
 
-// A record of code 0 without operands reads neither terms nor slots.
-bool stored_bare(const StatementRecord &record) {
-  return record.code() == kCodeNothing && record.operandCount == 0;
+// The slots a record is stored with: a record of code 0 without operands reads none.
+uint8_t stored_slots(const StatementRecord &record) {
+  if (record.code() == kCodeNothing && record.operandCount == 0)
+    return 0;
+  return record.slotCapacity < record.operandCount ? 4 : record.slotCapacity;
 }
 } // namespace
+
+const OperandSlot &StatementRecord::operand(int i) const {
+  static const OperandSlot none;
+  return i >= 0 && i < slotCapacity ? slots[i] : none;
+}
 
 IntermediateCode::~IntermediateCode() {
   for (const Chunk &chunk : chunks_)
     mark_used(chunk.bytes.get(), kChunkBytes);
 }
 
-StatementRecord *IntermediateCode::store(const StatementRecord &record, bool bare) {
+StatementRecord *IntermediateCode::store(const StatementRecord &record, uint8_t slots) {
   static_assert(std::is_trivially_copyable<StatementRecord>::value,
                 "records are copied in place, never destroyed");
-  static_assert(std::is_standard_layout<StatementRecord>::value, "bare records end at terms");
-  size_t size = bare ? kBareRecordBytes : sizeof(StatementRecord);
+  static_assert(std::is_standard_layout<StatementRecord>::value, "records end at a slot");
+  static_assert(sizeof(StatementRecord) == bytes_with_slots(4), "no tail padding");
+  size_t size = bytes_with_slots(slots);
   if (chunks_.empty() || chunks_[active_].used + size > kChunkBytes) {
     if (!chunks_.empty())
       ++active_;
@@ -251,14 +261,14 @@ StatementRecord *IntermediateCode::store(const StatementRecord &record, bool bar
   chunk.used += size;
   mark_used(added, size);
   std::memcpy(static_cast<void *>(added), &record, size);
-  added->bare = bare ? 1 : 0;
+  added->slotCapacity = slots;
   return added;
 }
 
 StatementRecord *IntermediateCode::append(const StatementRecord &record) {
   if (count_ >= kMaxRecordsPerFile)
     put_message(50534);
-  StatementRecord *added = store(record, stored_bare(record));
+  StatementRecord *added = store(record, stored_slots(record));
   ++count_;
   added->previous = tail_;
   added->next = nullptr;
@@ -297,7 +307,8 @@ void IntermediateCode::clear() {
     chunk.used = 0;
   }
   active_ = 0;
-  removed_.clear();
+  for (std::vector<StatementRecord *> &removed : removed_)
+    removed.clear();
   head_ = tail_ = nullptr;
   count_ = 0;
 }
@@ -305,16 +316,22 @@ void IntermediateCode::clear() {
 StatementRecord *IntermediateCode::insertAfter(StatementRecord *at, const StatementRecord &record) {
   if (count_ >= kMaxRecordsPerFile)
     put_message(50534);
-  StatementRecord *added;
-  if (removed_.empty()) {
-    added = store(record, false);
-  } else {
-    added = removed_.back();
-    removed_.pop_back();
-    mark_used(added, sizeof *added);
-    std::memcpy(static_cast<void *>(added), &record, sizeof record);
-    added->bare = 0;
+  // An expansion record has the slots of its operands; the storage of a removed record with
+  // at least as many is taken first.
+  uint8_t slots = record.operandCount < 1 ? 1 : record.operandCount > 4 ? 4 : record.operandCount;
+  StatementRecord *added = nullptr;
+  for (uint8_t c = slots; c <= 4 && !added; ++c) {
+    if (removed_[c].empty())
+      continue;
+    added = removed_[c].back();
+    removed_[c].pop_back();
+    size_t size = bytes_with_slots(c);
+    mark_used(added, size);
+    std::memcpy(static_cast<void *>(added), &record, size);
+    added->slotCapacity = c;
   }
+  if (!added)
+    added = store(record, slots);
   ++count_;
   added->previous = at;
   added->next = at->next;
@@ -337,15 +354,15 @@ void IntermediateCode::remove(StatementRecord *record) {
     tail_ = record->previous;
   record->previous = record->next = nullptr;
   --count_;
-  bool bare = record->bare;
+  uint8_t slots = record->slotCapacity;
   mark_unused(record, record_bytes(record));
-  if (!bare)
-    removed_.push_back(record);
+  if (slots > 0)
+    removed_[slots].push_back(record);
 }
 
-void init_operand_slots(StatementRecord &record) {
-  for (OperandSlot &slot : record.slots)
-    slot = OperandSlot();
+uint8_t operand_slots_needed(int token, int operandCount) {
+  int slots = operandCount + (takes_condition_operand(token) ? 1 : 0);
+  return static_cast<uint8_t>(slots < 1 ? 1 : slots > 4 ? 4 : slots);
 }
 
 } // namespace LibAsm
