@@ -50,7 +50,6 @@ void set_slot(StatementRecord &r, int a, const OperandTerm &term, uint8_t cls, u
   s.first = term;
   s.operandClass = cls;
   s.kind = kind;
-  r.deferred[a].clear();
   r.slots[a].term = OperandTerm();
 }
 
@@ -67,7 +66,6 @@ void number_operand(StatementRecord &r, int a, uint8_t cls, uint8_t kind, int32_
 
 void copy_operand(StatementRecord &r, int a, const StatementRecord &p, int b) {
   r.slots[a] = p.operand(b);
-  r.deferred[a] = p.deferred[b];
   r.slots[a].term = OperandTerm();
 }
 
@@ -80,7 +78,7 @@ bool symbols_both_labels(const OperandTerm &term) {
 // expression with the operator deferred for the relocation.
 void wrapped_operand(StatementRecord &r, int a, const StatementRecord &p, int b, uint8_t cls,
                      uint8_t kind, uint32_t op, bool built) {
-  if (!p.deferred[b].empty())
+  if (!p.operand(b).deferred.empty())
     put_message_arg(50808, line_of(p), "expand operand");
   int64_t v = 0;
   int c = classify_term(p.operand(b).first, code_of(p), v);
@@ -109,7 +107,7 @@ void wrapped_operand(StatementRecord &r, int a, const StatementRecord &p, int b,
     SymbolEntry *s = e ? (e->first ? e->first : e->second) : nullptr;
     operand.kind = s ? s->attributes : 7;
     operand.symbol = s;
-    r.deferred[a] = DeferredList{opItem, operand};
+    r.slots[a].deferred = DeferredList{opItem, operand};
   }
   if (built)
     r.slots[a].flags |= 1;
@@ -154,11 +152,8 @@ void init_record(StatementRecord &r, uint32_t value, uint32_t tokenWord, bool re
   r.word0 = value;
   r.word1 = 0;
   r.token = tokenWord;
-  for (int i = 0; i < 4; ++i) {
-    r.deferred[i].clear();
-    if (i < r.slotCapacity)
-      r.slots[i] = OperandSlot();
-  }
+  for (int i = 0; i < r.slotCapacity; ++i)
+    r.slots[i] = OperandSlot();
   if (reset || (tokenWord & 0xFFFF) == 757)
     r.opcode = &emptyOpcodeRecord;
 }
@@ -675,7 +670,7 @@ void ExpandInstr::runStep(ExpansionStep step, StatementRecord &n, StatementRecor
   case S::JumpThroughBase:
     start(n, p, 109, 1);
     set_slot(n, 0, p.operand(0).second, 2, 74);
-    n.deferred[0] = p.deferred[0];
+    n.slots[0].deferred = p.operand(0).deferred;
     break;
   case S::JumpRelative:
     start(n, p, 158, 1);
@@ -686,7 +681,7 @@ void ExpandInstr::runStep(ExpansionStep step, StatementRecord &n, StatementRecor
         put_message_arg(50808, p.line, "pending value");
       set_slot(n, 0, number_term(value - (token == 102 ? 4 : 2)), 8, 98);
     } else {
-      if (!p.deferred[0].empty())
+      if (!p.operand(0).deferred.empty())
         put_message_arg(50808, p.line, "pending value");
       set_slot(n, 0, p.operand(0).first, 8, 98);
       n.slots[0].second = p.operand(0).second;

@@ -87,7 +87,7 @@ void QK500RELA::emitForTerms(StatementRecord &record) {
     currentTerm_ = &record.slots[i].term;
     pending_ = 1;
     operatorHandled_ = 0;
-    const DeferredList &list = record.deferred[i];
+    const DeferredList &list = record.slots[i].deferred;
     uint32_t op = 0;
     for (const ParserItem &item : list)
       if (is_named_operator(item.kind & 0xFFFF)) {

@@ -169,7 +169,7 @@ int do_set(int token, SymbolEntry *name) {
                                                                           : 0x9;
     r.token |= static_cast<uint32_t>(marker) << 16;
     r.slots[0].term = term;
-    r.deferred[0] = parser().takeDeferredList();
+    r.slots[0].deferred = parser().takeDeferredList();
     name->setKind(3);
   } else {
     put_message(50202);

@@ -389,7 +389,7 @@ int Mnemonic::makeRecordTemplate(StatementRecord &statement, int token) {
   for (int i = 0; i < 4; ++i) {
     statement.slots[i] = slots[i];
     statement.slots[i].term = i < operandCount ? slots[i].first : OperandTerm();
-    statement.deferred[i] = i < operandCount ? deferredLists[i] : DeferredList();
+    statement.slots[i].deferred = i < operandCount ? deferredLists[i] : DeferredList();
   }
   return 1;
 }

@@ -292,7 +292,6 @@ void reorder_pushm_popm() {
     StatementRecord &b = *elements[j];
     for (int k = 0; k < a.slotCapacity && k < b.slotCapacity; ++k)
       std::swap(a.slots[k], b.slots[k]);
-    std::swap(a.deferred, b.deferred);
     std::swap(a.operandCount, b.operandCount);
   }
 }

@@ -157,12 +157,9 @@ bool implies_base(const OperandSlot &slot, uint32_t word, int token) {
 
 // Makes room for a first operand; the last of four is dropped.
 void shift_operands(StatementRecord &r) {
-  for (int i = 3; i > 0; --i) {
-    if (i < r.slotCapacity)
-      r.slots[i] = r.slots[i - 1];
-    r.deferred[i] = std::move(r.deferred[i - 1]);
-  }
-  r.deferred[0].clear();
+  for (int i = r.slotCapacity - 1; i > 0; --i)
+    r.slots[i] = r.slots[i - 1];
+  r.slots[0].deferred.clear();
 }
 
 void rewrite_memory_operand(StatementRecord &r, int token) {

@@ -41,14 +41,18 @@ void release_deferred_lists() {
 }
 
 namespace {
-// Bytes of a packed record while pass 1 repeats parts of them: a run of bytes, or a run of
-// pieces repeated `times` times, so that nested repetitions cost no copy per level.
+// Bytes of a packed record while pass 1 repeats parts of them or they grow large: a run of
+// bytes, or a run of pieces repeated `times` times, so that nested repetitions cost no copy per
+// level.
 struct PackedPiece {
   std::string bytes;
   std::shared_ptr<std::vector<PackedPiece>> body;
   uint64_t times = 0;
   uint64_t size = 0;
 };
+
+// Bytes of a run past which more bytes start a new piece.
+const size_t kPieceBytes = size_t(1) << 20;
 
 struct PackedText {
   SymbolEntry *text = nullptr;
@@ -80,15 +84,14 @@ void point_at_bytes(PackedText &packed) {
   packed.text->length = static_cast<uint32_t>(packed.bytes.size());
 }
 
-void flatten(const std::vector<PackedPiece> &pieces, std::string &out) {
-  for (const PackedPiece &piece : pieces) {
-    if (!piece.body) {
-      out += piece.bytes;
-      continue;
-    }
-    for (uint64_t i = 0; i < piece.times; ++i)
-      flatten(*piece.body, out);
+void flatten(const PackedPiece &piece, std::string &out) {
+  if (!piece.body) {
+    out += piece.bytes;
+    return;
   }
+  for (uint64_t i = 0; i < piece.times; ++i)
+    for (const PackedPiece &part : *piece.body)
+      flatten(part, out);
 }
 } // namespace
 
@@ -116,18 +119,32 @@ bool is_open_packed_record(const StatementRecord *record) {
          record->slots[0].first.pointer == data.open;
 }
 
+// Whether `bytes` more would make a run of bytes of a piece's size move to larger storage.
+bool run_is_full(const std::string &run, size_t bytes) {
+  return run.size() >= kPieceBytes && run.size() + bytes > run.capacity();
+}
+
 void append_packed_bytes(const std::string &bytes) {
   PackedText &packed = packed_data().texts.back();
   check_packed_size(packed.size + bytes.size());
   packed.size += bytes.size();
+  if (packed.pieces.empty() && run_is_full(packed.bytes, bytes.size())) {
+    // Large data grows by pieces, not by copying all of its bytes each time it doubles.
+    packed.pieces.push_back({std::move(packed.bytes), nullptr, 0, 0});
+    packed.pieces.back().size = packed.pieces.back().bytes.size();
+    packed.bytes = std::string();
+    packed.text->name = nullptr;
+    packed.text->length = 0;
+  }
   if (packed.pieces.empty()) {
     packed.bytes += bytes;
     point_at_bytes(packed);
-  } else if (!packed.pieces.back().body) {
+  } else if (!packed.pieces.back().body && !run_is_full(packed.pieces.back().bytes, bytes.size())) {
     packed.pieces.back().bytes += bytes;
     packed.pieces.back().size += bytes.size();
   } else {
     packed.pieces.push_back({bytes, nullptr, 0, bytes.size()});
+    packed.pieces.back().bytes.reserve(kPieceBytes);
   }
 }
 
@@ -190,7 +207,11 @@ void finish_packed_data() {
     if (packed.pieces.empty())
       continue;
     packed.bytes.reserve(static_cast<size_t>(packed.size));
-    flatten(packed.pieces, packed.bytes);
+    // Each piece is given back once written out.
+    for (PackedPiece &piece : packed.pieces) {
+      flatten(piece, packed.bytes);
+      piece = PackedPiece();
+    }
     std::vector<PackedPiece>().swap(packed.pieces);
     point_at_bytes(packed);
   }

@@ -24,25 +24,10 @@ const uint8_t Expression = 25, Based = 27, NoOperand = 42, GeneralRegister = 68,
               Disp32Based = 115, Condition = 122, List12 = 126;
 } // namespace OperandKind
 
-// One operand of a statement.
-//  - first: the main value: a register keyword (kind 1), a value record or symbol (kind 2),
-//    an expression entry (kind 3) or a `.db` string (kind 4);
-//  - second: a second value: the base register of `disp[reg]`, the bit number of `[reg].n`;
-//  - term: the operand's term as the statement wrote it (pass 3 reads its expression entry);
-//    directives keep their value terms here.
-// Packed, as the terms are: a record holds up to four.
-struct __attribute__((packed)) OperandSlot {
-  OperandTerm first, second;
-  uint16_t namedOperator = 0; // first named operator of the expression (912-924), 0 none
-  uint8_t flags = 0;          // bit 0: built by an expansion step (no range test)
-  uint8_t operandClass = 0;   // OperandClass
-  uint8_t kind = 0;           // OperandKind
-  OperandTerm term;
-};
-
 // A record's deferred-item list: none, or a list kept with the input file's records (most
-// operands have none, so a record holds the list's number and not a list).
-class DeferredRef {
+// operands have none, so a slot holds the list's number and not a list). Packed, as the slots
+// that hold it are.
+class __attribute__((packed)) DeferredRef {
 public:
   DeferredRef() = default;
   DeferredRef &operator=(const DeferredList &list) { return *this = DeferredList(list); }
@@ -54,6 +39,24 @@ public:
 
 private:
   uint32_t list_ = 0; // 1 + the kept list's index, 0 none
+};
+
+// One operand of a statement.
+//  - first: the main value: a register keyword (kind 1), a value record or symbol (kind 2),
+//    an expression entry (kind 3) or a `.db` string (kind 4);
+//  - second: a second value: the base register of `disp[reg]`, the bit number of `[reg].n`;
+//  - term: the operand's term as the statement wrote it (pass 3 reads its expression entry);
+//    directives keep their value terms here;
+//  - deferred: the named operators of its expression that the later passes apply.
+// Packed, as the terms are: a record holds up to four.
+struct __attribute__((packed)) OperandSlot {
+  OperandTerm first, second;
+  uint16_t namedOperator = 0; // first named operator of the expression (912-924), 0 none
+  uint8_t flags = 0;          // bit 0: built by an expansion step (no range test)
+  uint8_t operandClass = 0;   // OperandClass
+  uint8_t kind = 0;           // OperandKind
+  OperandTerm term;
+  DeferredRef deferred;
 };
 
 // Forgets every kept list (with the records of an input file).
@@ -85,7 +88,6 @@ struct StatementRecord {
   uint32_t token = 0; // bits 0-15 statement code, 16-31 flags
   int line = 0;
   uint32_t location = 0;
-  DeferredRef deferred[4];
   // `pushm`/`popm` element records: the register's place in its statement (in the order
   // of the records) and the statement's register count.
   uint16_t listIndex = 0, listCount = 0;

@@ -29,7 +29,7 @@ TEST(KeptStoragePoison, ClearedAndTruncatedRecordSlotsAreUnaddressableUntilReuse
     LibAsm::StatementRecord r;
     r.word0 = i;
     r.operandCount = 1;
-    r.deferred[0] = LibAsm::DeferredList(2);
+    r.slots[0].deferred = LibAsm::DeferredList(2);
     made.push_back(code.append(r));
   }
   const size_t size = sizeof(LibAsm::StatementRecord);
