@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """qkasm on generated assembly of growing size: CPU time per statement and how it grows
-(it must stay linear), and beside `as --32` on the same number of x86 instructions and data
-words (100k and 1M statements). Usage: qkasm_bench.py BIN_DIR"""
+(it must stay linear), each table beside `as --32` on the same number of x86 instructions and
+data words (the -D table beside as's --defsym). Usage: qkasm_bench.py BIN_DIR"""
 import os
 import subprocess
 import tempfile
@@ -30,6 +30,31 @@ def assembly(statements):
             out.append('\tcmp r%d, r%d' % (i % 30 + 1, (i + 1) % 30 + 1))
     out += ['\tjmp [r31]', '\t.data', 'table:']
     out += ['\t.dw %d' % i for i in range(statements // 10)]
+    return '\n'.join(out) + '\n'
+
+
+def x86_assembly(statements):
+    """The shape of `assembly` for `as --32`: the same labels, instructions and data words."""
+    regs = ['eax', 'ebx', 'ecx', 'edx', 'esi', 'edi']
+    out = ['\t.text', '\t.globl start', 'start:']
+    for i in range(statements):
+        k = i % 6
+        a, b = regs[i % 6], regs[(i + 1) % 6]
+        if k == 0:
+            out.append('L%d:' % i)
+            out.append('\tmovl %%%s, %%%s' % (a, b))
+        elif k == 1:
+            out.append('\taddl $%d, %%%s' % (i % 15, a))
+        elif k == 2:
+            out.append('\tleal %d(%%%s), %%%s' % (i % 30000, a, b))
+        elif k == 3:
+            out.append('\tjmp L%d' % (i - 3))
+        elif k == 4:
+            out.append('\tcall L%d' % (i - 4))
+        else:
+            out.append('\tcmpl %%%s, %%%s' % (a, b))
+    out += ['\tjmp *%eax', '\t.data', 'table:']
+    out += ['\t.long %d' % i for i in range(statements // 10)]
     return '\n'.join(out) + '\n'
 
 
@@ -108,17 +133,23 @@ if __name__ == '__main__':
                 text_size(os.path.join(work, 'probe.obj')) == 0:
             skipped('qkasm (statements)', 'qkasm does not yet assemble instructions to an object')
         else:
-            table = Table('qkasm (statements)', 'qkasm', [])
+            peers = ['as --32'] if have('as') else []
+            table = Table('qkasm (statements)', 'qkasm', peers)
             for n in (1000, 10000, 100000):
-                name = 'a%d.s' % n
+                name, peer_name = 'a%d.s' % n, 'ax%d.s' % n
                 with open(os.path.join(work, name), 'w') as f:
                     f.write(assembly(n))
+                with open(os.path.join(work, peer_name), 'w') as f:
+                    f.write(x86_assembly(n))
                 result = measure([QKASM, name], cwd=work)
-                table.add(n, {'qkasm': result})
+                results = {'qkasm': result}
+                if peers:
+                    results['as --32'] = measure(['as', '--32', '-o', 'x.o', peer_name], cwd=work)
+                table.add(n, results)
                 if result:
                     print('%d statements: %.2f us per statement' % (n, result[0] * 1e6 / n))
             table.print()
-            if not have('as'):
+            if not peers:
                 skipped('qkasm beside as --32', 'as is not installed')
             else:
                 sizes = [int(v) for v in os.environ.get('QKASM_BENCH_SIZES',
@@ -129,9 +160,18 @@ if __name__ == '__main__':
                            lambda n: data_words(n, '.dw'), lambda n: data_words(n, '.long'),
                            sizes)
             # -D options as a driver passes a project's definitions: each is looked up
-            # among the earlier ones, so the time must stay linear in their number.
-            table = Table('qkasm (-D options)', 'qkasm', [])
+            # among the earlier ones, so the time must stay linear in their number. The peer
+            # takes the same definitions as --defsym options on the probe's x86 shape.
+            with open(os.path.join(work, 'xprobe.s'), 'w') as f:
+                f.write(x86_assembly(12))
+            table = Table('qkasm (-D options)', 'qkasm', peers)
             for n in (1000, 10000, 40000):
-                table.add(n, {'qkasm': measure([QKASM] + ['-DD%d=%d' % (i, i) for i in range(n)]
-                                               + ['probe.s'], cwd=work)})
+                results = {'qkasm': measure([QKASM] + ['-DD%d=%d' % (i, i) for i in range(n)]
+                                            + ['probe.s'], cwd=work)}
+                if peers:
+                    results['as --32'] = measure(
+                        ['as', '--32', '-o', 'x.o'] +
+                        [w for i in range(n) for w in ('--defsym', 'D%d=%d' % (i, i))] +
+                        ['xprobe.s'], cwd=work)
+                table.add(n, results)
             table.print()

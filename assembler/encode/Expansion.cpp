@@ -50,8 +50,7 @@ void set_slot(StatementRecord &r, int a, const OperandTerm &term, uint8_t cls, u
   s.first = term;
   s.operandClass = cls;
   s.kind = kind;
-  r.deferred[a].clear();
-  r.terms[a] = OperandTerm();
+  r.slots[a].term = OperandTerm();
 }
 
 void register_operand(StatementRecord &r, int a, const char *name, bool built = true) {
@@ -66,9 +65,8 @@ void number_operand(StatementRecord &r, int a, uint8_t cls, uint8_t kind, int32_
 }
 
 void copy_operand(StatementRecord &r, int a, const StatementRecord &p, int b) {
-  r.slots[a] = p.slots[b];
-  r.deferred[a] = p.deferred[b];
-  r.terms[a] = OperandTerm();
+  r.slots[a] = p.operand(b);
+  r.slots[a].term = OperandTerm();
 }
 
 bool symbols_both_labels(const OperandTerm &term) {
@@ -80,10 +78,10 @@ bool symbols_both_labels(const OperandTerm &term) {
 // expression with the operator deferred for the relocation.
 void wrapped_operand(StatementRecord &r, int a, const StatementRecord &p, int b, uint8_t cls,
                      uint8_t kind, uint32_t op, bool built) {
-  if (!p.deferred[b].empty())
+  if (!p.operand(b).deferred.empty())
     put_message_arg(50808, line_of(p), "expand operand");
   int64_t v = 0;
-  int c = classify_term(p.slots[b].first, code_of(p), v);
+  int c = classify_term(p.operand(b).first, code_of(p), v);
   if (c == ValueAbsolute || c == ValueDifference) {
     uint32_t u = static_cast<uint32_t>(v), w;
     switch (op) {
@@ -99,27 +97,27 @@ void wrapped_operand(StatementRecord &r, int a, const StatementRecord &p, int b,
     }
     set_slot(r, a, number_term(static_cast<int32_t>(w)), cls, kind);
   } else {
-    set_slot(r, a, p.slots[b].first, cls, kind);
+    set_slot(r, a, p.operand(b).first, cls, kind);
     r.slots[a].namedOperator = static_cast<uint16_t>(op);
     ParserItem opItem;
     opItem.kind = op;
     opItem.deferred = true;
     ParserItem operand;
-    const ExpressionEntry *e = term_expression(p.slots[b].first);
+    const ExpressionEntry *e = term_expression(p.operand(b).first);
     SymbolEntry *s = e ? (e->first ? e->first : e->second) : nullptr;
     operand.kind = s ? s->attributes : 7;
     operand.symbol = s;
-    r.deferred[a] = DeferredList{opItem, operand};
+    r.slots[a].deferred = DeferredList{opItem, operand};
   }
   if (built)
     r.slots[a].flags |= 1;
 }
 
 bool is_r0(const StatementRecord &p, int b) {
-  return p.operandCount > b && term_register(p.slots[b].first) == 0;
+  return p.operandCount > b && term_register(p.operand(b).first) == 0;
 }
 bool same_registers(const StatementRecord &p, int a, int b) {
-  const OperandTerm &x = p.slots[a].first, &y = p.slots[b].first;
+  const OperandTerm &x = p.operand(a).first, &y = p.operand(b).first;
   return is_general_register_term(x) && is_general_register_term(y) && x.token() == y.token() &&
          term_register(x) == term_register(y);
 }
@@ -154,11 +152,8 @@ void init_record(StatementRecord &r, uint32_t value, uint32_t tokenWord, bool re
   r.word0 = value;
   r.word1 = 0;
   r.token = tokenWord;
-  for (int i = 0; i < 4; ++i) {
-    r.terms[i] = OperandTerm();
-    r.deferred[i].clear();
+  for (int i = 0; i < r.slotCapacity; ++i)
     r.slots[i] = OperandSlot();
-  }
   if (reset || (tokenWord & 0xFFFF) == 757)
     r.opcode = &emptyOpcodeRecord;
 }
@@ -195,6 +190,10 @@ int ExpandInstr::operandValueClass(StatementRecord &r, int type, int64_t &v) {
     return 0;
   default:
     break;
+  }
+  if (index >= r.slotCapacity) {
+    put_message_arg(50808, line_of(r), "operandValueClass");
+    return 0;
   }
   slot = &r.slots[index];
   const OperandTerm &term = slot->first;
@@ -670,22 +669,22 @@ void ExpandInstr::runStep(ExpansionStep step, StatementRecord &n, StatementRecor
     break;
   case S::JumpThroughBase:
     start(n, p, 109, 1);
-    set_slot(n, 0, p.slots[0].second, 2, 74);
-    n.deferred[0] = p.deferred[0];
+    set_slot(n, 0, p.operand(0).second, 2, 74);
+    n.slots[0].deferred = p.operand(0).deferred;
     break;
   case S::JumpRelative:
     start(n, p, 158, 1);
     if (token == 94) {
       copy_operand(n, 0, p, 0);
     } else if (known) {
-      if (symbols_both_labels(p.slots[0].first))
+      if (symbols_both_labels(p.operand(0).first))
         put_message_arg(50808, p.line, "pending value");
       set_slot(n, 0, number_term(value - (token == 102 ? 4 : 2)), 8, 98);
     } else {
-      if (!p.deferred[0].empty())
+      if (!p.operand(0).deferred.empty())
         put_message_arg(50808, p.line, "pending value");
-      set_slot(n, 0, p.slots[0].first, 8, 98);
-      n.slots[0].second = p.slots[0].second;
+      set_slot(n, 0, p.operand(0).first, 8, 98);
+      n.slots[0].second = p.operand(0).second;
     }
     break;
   case S::LoadWordFromStack:
@@ -693,11 +692,11 @@ void ExpandInstr::runStep(ExpansionStep step, StatementRecord &n, StatementRecor
     set_slot(n, 0, number_term(4 * g_elementIndex), 9, 108);
     n.slots[0].second = register_term("sp");
     n.slots[0].flags |= 1;
-    set_slot(n, 1, p.slots[0].first, 1, 68);
+    set_slot(n, 1, p.operand(0).first, 1, 68);
     break;
   case S::StoreWordToStack:
     start(n, p, 66, 2);
-    set_slot(n, 0, p.slots[0].first, 1, 68);
+    set_slot(n, 0, p.operand(0).first, 1, 68);
     set_slot(n, 1, number_term(4 * (g_elementCount - g_elementIndex) - 4), 9, 108);
     n.slots[1].second = register_term("sp");
     n.slots[1].flags |= 1;
@@ -706,7 +705,7 @@ void ExpandInstr::runStep(ExpansionStep step, StatementRecord &n, StatementRecor
     start(n, p, token, 2);
     int b = is_store_or_bit(token) ? 1 : 0;
     copy_operand(n, 1 - b, p, 1 - b);
-    wrapped_operand(n, b, p, b, p.slots[b].operandClass, p.slots[b].kind, Tok::LowW, true);
+    wrapped_operand(n, b, p, b, p.operand(b).operandClass, p.operand(b).kind, Tok::LowW, true);
     n.slots[b].second = register_term("r1");
     break;
   }
@@ -794,13 +793,13 @@ void ExpandInstr::runStep(ExpansionStep step, StatementRecord &n, StatementRecor
     start(n, p, 188, 3);
     int b = is_store_or_bit(token) ? 1 : 0;
     wrapped_operand(n, 0, p, b, 8, 91, Tok::HighW1, false);
-    set_slot(n, 1, p.slots[b].second, 1, 68);
+    set_slot(n, 1, p.operand(b).second, 1, 68);
     register_operand(n, 2, "r1");
     break;
   }
   case S::MovhiHighOfOp0ToOp1:
     start(n, p, 188, 3);
-    if (symbols_both_labels(p.slots[0].first))
+    if (symbols_both_labels(p.operand(0).first))
       put_message_arg(50808, p.line, "high operand");
     wrapped_operand(n, 0, p, 0, 8, 92, Tok::HighW, false);
     register_operand(n, 1, "zero");

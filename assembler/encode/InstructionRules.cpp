@@ -16,14 +16,14 @@ int line_of(const StatementRecord &r) {
 }
 
 int register_number(const StatementRecord &r, int i) {
-  const OperandTerm &t = r.slots[i].first;
+  const OperandTerm &t = r.operand(i).first;
   if (t.kind != 1 || t.token() < 35 || t.token() > 50)
     put_message_arg(50808, line_of(r), "register operand");
   return t.kind == 1 && t.row() ? t.row()->value : 0;
 }
 
 int vector_number(const StatementRecord &r, int i) {
-  const OperandTerm &t = r.slots[i].first;
+  const OperandTerm &t = r.operand(i).first;
   if (t.kind != 1 || t.token() < 51 || t.token() > 55)
     put_message_arg(50808, line_of(r), "vector register operand");
   return t.kind == 1 && t.row() ? t.row()->value : 0;

@@ -158,8 +158,8 @@ void commit_step(StatementRecord &r) {
     // Its expansion carries the code and the relocations: the statement becomes its header.
     r.token &= 0xFFFE0000u;
     r.opcode = &emptyOpcodeRecord;
-    for (OperandTerm &term : r.terms)
-      term = OperandTerm();
+    for (int i = 0; i < r.slotCapacity; ++i)
+      r.slots[i].term = OperandTerm();
   }
   if (!r.opcode) {
     internal_error(r, "commit_step");

@@ -73,7 +73,7 @@ void finish_set(StatementRecord &r, ExpressionEntry *operand) {
   }
   r.token &= ~kTokenDeferred;
   r.word0 = static_cast<uint32_t>(operand->value);
-  r.terms[0] = OperandTerm();
+  r.slots[0].term = OperandTerm();
   if (r.symbol) {
     r.symbol->value = static_cast<uint32_t>(operand->value);
     r.symbol->attributes = 11;
@@ -150,7 +150,7 @@ void change_section(StatementRecord &r) {
 }
 
 const char *file_name_operand(const StatementRecord &r) {
-  const OperandTerm &t = r.terms[0];
+  const OperandTerm &t = r.slots[0].term;
   const SymbolEntry *s = t.kind == 2 || t.kind == 4 ? t.record() : nullptr;
   return s ? s->name : nullptr;
 }
@@ -435,7 +435,7 @@ void encoding_walk() {
     int code = code_of(*r);
     ExpressionEntry operand;
     ExpressionEntry *directiveOperand = nullptr;
-    const OperandTerm first = r->bare ? OperandTerm() : r->terms[0];
+    const OperandTerm first = r->operand(0).term;
     if (first.kind == 2) {
       operand.first = first.record();
       directiveOperand = &operand;

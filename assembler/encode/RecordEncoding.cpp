@@ -204,7 +204,7 @@ Evaluation evaluate_operands(StatementRecord &r, bool instruction, uint32_t widt
     for (int j = 0; j < 2; ++j) {
       OperandTerm &term = j == 0 ? slot.first : slot.second;
       if (j == 0 && term.kind != 2 && term.kind != 3)
-        r.terms[i] = OperandTerm(); // only values can need a relocation
+        r.slots[i].term = OperandTerm(); // only values can need a relocation
       if (term.kind == 0)
         continue;
       int64_t v = 0;
@@ -222,7 +222,7 @@ Evaluation evaluate_operands(StatementRecord &r, bool instruction, uint32_t widt
             break;
           }
           if (j == 0) {
-            r.terms[i] = term;
+            r.slots[i].term = term;
             ev.relocated[i] = true;
           }
           v = 0;
@@ -232,7 +232,7 @@ Evaluation evaluate_operands(StatementRecord &r, bool instruction, uint32_t widt
         } else {
           known = true;
           if (j == 0)
-            r.terms[i] = OperandTerm();
+            r.slots[i].term = OperandTerm();
         }
         if (j == 0)
           ev.value[i] = v;
@@ -285,7 +285,7 @@ EncoderInput encoder_input(const StatementRecord &r, const Evaluation &ev) {
 
 uint32_t finish_record(StatementRecord &r, const uint8_t saved[4], bool restore) {
   if (restore)
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < r.slotCapacity; ++i)
       r.slots[i].kind = saved[i];
   r.location = g_sweep.location;
   uint32_t length = encoded_length(r);
@@ -300,7 +300,7 @@ uint32_t finish_record(StatementRecord &r, const uint8_t saved[4], bool restore)
 bool encode_instruction(StatementRecord &r) {
   uint8_t saved[4];
   for (int i = 0; i < 4; ++i)
-    saved[i] = r.slots[i].kind;
+    saved[i] = r.operand(i).kind;
   int code = static_cast<int>(r.token & 0xFFFF);
   as_error().savedErrorCount = as_error().errorCount;
   Evaluation ev = evaluate_operands(r, true, 0);
@@ -355,7 +355,7 @@ bool encode_instruction(StatementRecord &r) {
     }
   } else if (info.role == EncoderRole::Expanding) {
     if ((code == 126 || code == 127 || code == 128) && r.operandCount > 0) {
-      const ExpressionEntry *e = term_expression(r.slots[code == 126 ? 0 : 1].first);
+      const ExpressionEntry *e = term_expression(r.operand(code == 126 ? 0 : 1).first);
       if (e && e->first && e->second) {
         put_message_at(50221, message_line(r));
         return true;
@@ -397,7 +397,7 @@ bool encode_string(StatementRecord &r) {
   }
   r.token = (r.token & 0xF8000000u) | Tok::String826;
   r.word0 = text->length ? text->length : static_cast<uint32_t>(std::strlen(text->name));
-  r.terms[0] = OperandTerm::text(text);
+  r.slots[0].term = OperandTerm::text(text);
   r.opcode = &emptyOpcodeRecord;
   return true;
 }
@@ -405,7 +405,7 @@ bool encode_string(StatementRecord &r) {
 bool encode_data(StatementRecord &r, uint32_t widthCode) {
   uint8_t saved[4];
   for (int i = 0; i < 4; ++i)
-    saved[i] = r.slots[i].kind;
+    saved[i] = r.operand(i).kind;
   int code = static_cast<int>(r.token & 0xFFFF);
   as_error().savedErrorCount = as_error().errorCount;
   if (code == Tok::Db && r.slots[0].operandClass == 12) {
@@ -562,7 +562,7 @@ std::string encoded_bytes(const StatementRecord &r) {
   char buffer[3];
   uint32_t length = encoded_length(r);
   if ((r.token & 0xFFFF) == Tok::String826) {
-    const SymbolEntry *text = r.terms[0].record();
+    const SymbolEntry *text = r.slots[0].term.record();
     for (uint32_t i = 0; text && i < length; ++i) {
       std::snprintf(buffer, sizeof buffer, "%02x", static_cast<unsigned char>(text->name[i]));
       hex += buffer;

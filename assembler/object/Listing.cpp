@@ -184,7 +184,7 @@ void write_listing_statement(const StatementRecord &r, uint32_t location) {
       write_other(r, location);
       return;
     }
-    SymbolEntry *s = r.terms[0].kind == 4 ? r.terms[0].record() : nullptr;
+    SymbolEntry *s = r.slots[0].term.kind == 4 ? r.slots[0].term.record() : nullptr;
     uint32_t length = r.word0;
     if (!s || length == 0)
       return;

@@ -44,10 +44,8 @@ bool is_code_or_data(uint32_t c) {
 }
 
 bool has_relocation_terms(const StatementRecord &r) {
-  if (r.bare)
-    return false;
-  for (const OperandTerm &t : r.terms)
-    if (t.kind == 3)
+  for (int i = 0; i < r.slotCapacity; ++i)
+    if (r.slots[i].term.kind == 3)
       return true;
   return false;
 }
@@ -59,7 +57,7 @@ const char *section_name_of(const StatementRecord &r) {
 uint8_t fill_byte(const StatementRecord &r) {
   if (r.code() == Tok::Align)
     return r.operandCount >= 2 ? static_cast<uint8_t>(r.word1) : 0;
-  SymbolEntry *text = r.terms[0].kind == 4 ? r.terms[0].record() : nullptr;
+  SymbolEntry *text = r.slots[0].term.kind == 4 ? r.slots[0].term.record() : nullptr;
   return text && text->name && text->length ? static_cast<uint8_t>(text->name[0]) : 0;
 }
 
@@ -89,7 +87,7 @@ uint32_t term_value(const OperandTerm &t) {
 }
 
 void binclude(StatementRecord &r) {
-  SymbolEntry *path = r.terms[0].kind == 4 ? r.terms[0].record() : nullptr;
+  SymbolEntry *path = r.slots[0].term.kind == 4 ? r.slots[0].term.record() : nullptr;
   std::string name = path && path->name ? std::string(path->name, path->length) : "";
   std::FILE *file = std::fopen(name.c_str(), "rb");
   if (!file) {
@@ -112,7 +110,7 @@ void add_debug_rows(const StatementRecord &r, uint32_t start, const std::string 
   const DebugInput &input = debug_input();
   if (input.present) {
     if (r.code() == Tok::Line) {
-      SymbolEntry *name = r.terms[0].kind == 4 ? r.terms[0].record() : nullptr;
+      SymbolEntry *name = r.slots[0].term.kind == 4 ? r.slots[0].term.record() : nullptr;
       std::string text = name && name->name ? std::string(name->name, name->length) : file;
       dwarf.addRow(start, static_cast<int>(r.word0), &text);
     } else if (r.label && r.label->type() == 2 && record_has_address(r)) {
@@ -211,12 +209,10 @@ void expr_icode(StatementRecord &r) {
       internal("pass3 expr_icode() .db4_resolve");
     return;
   }
-  if (r.bare)
-    return;
   uint32_t v;
-  if (r.terms[0].kind == 2 || r.terms[0].kind == 3)
-    v = term_value(r.terms[0]);
-  else if (r.terms[1].kind == 2 || r.terms[1].kind == 3)
+  if (r.operand(0).term.kind == 2 || r.operand(0).term.kind == 3)
+    v = term_value(r.slots[0].term);
+  else if (r.operand(1).term.kind == 2 || r.operand(1).term.kind == 3)
     v = 0;
   else
     return;
@@ -275,7 +271,7 @@ void output_icode(OutputState &, StatementRecord &r) {
     return;
   }
   case Tok::String826: {
-    SymbolEntry *text = r.terms[0].kind == 4 ? r.terms[0].record() : nullptr;
+    SymbolEntry *text = r.slots[0].term.kind == 4 ? r.slots[0].term.record() : nullptr;
     uint32_t length = r.word0;
     if (text && text->name) {
       // Straight from the text into the section: a packed data record can hold megabytes.
@@ -306,14 +302,14 @@ void output_icode(OutputState &, StatementRecord &r) {
     }
     return;
   case Tok::Include: {
-    SymbolEntry *name = r.terms[0].kind == 4 ? r.terms[0].record() : nullptr;
+    SymbolEntry *name = r.slots[0].term.kind == 4 ? r.slots[0].term.record() : nullptr;
     if (!name)
       internal(".include");
     push_include(std::string(name->name, name->length));
     return;
   }
   case Tok::IncludeEnd:
-    if (r.terms[0].kind != 4)
+    if (r.slots[0].term.kind != 4)
       internal(".include");
     pop_include();
     return;
@@ -398,9 +394,9 @@ void output_statements(OutputState &out) {
           dwarf.enterSection(nullptr);
       }
     }
-    if (debug && (c == Tok::Include || c == Tok::IncludeEnd) && r->terms[0].kind == 4 &&
-        r->terms[0].record() && r->terms[0].record()->name)
-      rowFile.assign(r->terms[0].record()->name, r->terms[0].record()->length);
+    if (debug && (c == Tok::Include || c == Tok::IncludeEnd) && r->slots[0].term.kind == 4 &&
+        r->slots[0].term.record() && r->slots[0].term.record()->name)
+      rowFile.assign(r->slots[0].term.record()->name, r->slots[0].term.record()->length);
     // A section that was not numbered has no output: bytes or relocations in it would be lost.
     bool reserves = (c == Tok::String826 || c == Tok::Size840 || c == Tok::Binclude ||
                      (c == Tok::Ds && !(r->token & (1u << 22)))) &&

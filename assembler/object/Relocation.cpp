@@ -82,12 +82,12 @@ void QK500RELA::emit(StatementRecord &record, SymbolEntry *symbol, uint32_t type
 
 void QK500RELA::emitForTerms(StatementRecord &record) {
   for (int i = 0; i < record.operandCount && i < 4; ++i) {
-    if (record.terms[i].kind != 3)
+    if (record.slots[i].term.kind != 3)
       continue;
-    currentTerm_ = &record.terms[i];
+    currentTerm_ = &record.slots[i].term;
     pending_ = 1;
     operatorHandled_ = 0;
-    const DeferredList &list = record.deferred[i];
+    const DeferredList &list = record.slots[i].deferred;
     uint32_t op = 0;
     for (const ParserItem &item : list)
       if (is_named_operator(item.kind & 0xFFFF)) {

@@ -168,8 +168,8 @@ int do_set(int token, SymbolEntry *name) {
                  : parser().prefixKind() == 5                             ? 0x3
                                                                           : 0x9;
     r.token |= static_cast<uint32_t>(marker) << 16;
-    r.terms[0] = term;
-    r.deferred[0] = parser().takeDeferredList();
+    r.slots[0].term = term;
+    r.slots[0].deferred = parser().takeDeferredList();
     name->setKind(3);
   } else {
     put_message(50202);
@@ -194,7 +194,7 @@ int do_line(int token) {
     SymbolEntry *text = new_symbol_entry();
     text->name = arena_string(name.c_str(), static_cast<uint32_t>(name.size()));
     text->length = static_cast<uint32_t>(name.size());
-    r.terms[0] = OperandTerm::text(text);
+    r.slots[0].term = OperandTerm::text(text);
     if (!terms.expect(Tok::Comma, false)) {
       put_message(50249);
       return kStatementFailed;
@@ -209,7 +209,7 @@ int do_line(int token) {
       put_message(50249);
     return kStatementFailed;
   }
-  r.terms[1] = value;
+  r.slots[1].term = value;
   r.word0 = static_cast<uint32_t>(number);
   r.operandCount = 2;
   r.setCode(Tok::Line);
@@ -323,7 +323,7 @@ int do_type(int token) {
   StatementRecord &r = stmt_record();
   r.setCode(static_cast<uint32_t>(token));
   r.symbol = symbol;
-  r.terms[0] = size;
+  r.slots[0].term = size;
   r.word0 = static_cast<uint32_t>(value);
   return record_count();
 }
@@ -449,7 +449,7 @@ int do_file() {
   pass1_state().fileSeen = true;
   StatementRecord &r = stmt_record();
   r.setCode(Tok::File);
-  r.terms[0] = term;
+  r.slots[0].term = term;
   return record_count();
 }
 
@@ -526,7 +526,7 @@ int do_binclude() {
   SymbolEntry *path = new_symbol_entry();
   path->name = arena_string(found.path.c_str(), static_cast<uint32_t>(found.path.size()));
   path->length = static_cast<uint32_t>(found.path.size());
-  r.terms[0] = OperandTerm::text(path);
+  r.slots[0].term = OperandTerm::text(path);
   r.symbol = current_section();
   current_section()->location += static_cast<uint32_t>(size);
   skip_rest_of_line();

@@ -69,7 +69,7 @@ int do_include() {
   SymbolEntry *path = new_symbol_entry();
   path->name = arena_string(found.path.c_str(), static_cast<uint32_t>(found.path.size()));
   path->length = static_cast<uint32_t>(found.path.size());
-  start.terms[0] = OperandTerm::text(path);
+  start.slots[0].term = OperandTerm::text(path);
   put_icode(record_count());
 
   if (!found.path.empty()) {
@@ -118,7 +118,7 @@ int do_include() {
   const std::string &fileName = saved.name;
   file->name = arena_string(fileName.c_str(), static_cast<uint32_t>(fileName.size()));
   file->length = static_cast<uint32_t>(fileName.size());
-  closing.terms[0] = OperandTerm::text(file);
+  closing.slots[0].term = OperandTerm::text(file);
   // The reader is back behind the $include line.
   state.lineSkipped = true;
   return 1;

@@ -383,12 +383,13 @@ bool Mnemonic::parseOperand(int token, OperandSlot &slot, const char *&position)
   return false;
 }
 
-int Mnemonic::makeRecordTemplate(StatementRecord &statement, int) {
+int Mnemonic::makeRecordTemplate(StatementRecord &statement, int token) {
   statement.operandCount = operandCount;
+  statement.slotCapacity = operand_slots_needed(token, operandCount);
   for (int i = 0; i < 4; ++i) {
     statement.slots[i] = slots[i];
-    statement.terms[i] = i < operandCount ? slots[i].first : OperandTerm();
-    statement.deferred[i] = i < operandCount ? deferredLists[i] : DeferredList();
+    statement.slots[i].term = i < operandCount ? slots[i].first : OperandTerm();
+    statement.slots[i].deferred = i < operandCount ? deferredLists[i] : DeferredList();
   }
   return 1;
 }

@@ -157,7 +157,7 @@ void put_version_info() {
     string->name = arena_string(text.c_str(), static_cast<uint32_t>(text.size()));
     string->length = static_cast<uint32_t>(text.size());
     string->setKind(Tok::String);
-    r.terms[0] = OperandTerm::text(string);
+    r.slots[0].term = OperandTerm::text(string);
     r.word0 = static_cast<uint32_t>(text.size() + 1);
     r.symbol = version;
     version->location += r.word0;
@@ -290,9 +290,8 @@ void reorder_pushm_popm() {
   for (size_t i = 0, j = elements.size() - 1; i < j; ++i, --j) {
     StatementRecord &a = *elements[i];
     StatementRecord &b = *elements[j];
-    std::swap(a.slots, b.slots);
-    std::swap(a.terms, b.terms);
-    std::swap(a.deferred, b.deferred);
+    for (int k = 0; k < a.slotCapacity && k < b.slotCapacity; ++k)
+      std::swap(a.slots[k], b.slots[k]);
     std::swap(a.operandCount, b.operandCount);
   }
 }

@@ -63,6 +63,15 @@ std::map<int, ConditionForm> condition_forms() {
   return forms;
 }
 
+} // namespace
+
+bool takes_condition_operand(int token) {
+  static const std::map<int, ConditionForm> forms = condition_forms();
+  return forms.count(token) != 0;
+}
+
+namespace {
+
 OperandTerm number_term(int32_t value) {
   SymbolEntry *record = new_symbol_entry();
   std::string text = std::to_string(value);
@@ -146,13 +155,11 @@ bool implies_base(const OperandSlot &slot, uint32_t word, int token) {
   return a == Address::Absolute && !is_bit_instruction(token);
 }
 
+// Makes room for a first operand; the last of four is dropped.
 void shift_operands(StatementRecord &r) {
-  for (int i = 3; i > 0; --i) {
+  for (int i = r.slotCapacity - 1; i > 0; --i)
     r.slots[i] = r.slots[i - 1];
-    r.terms[i] = r.terms[i - 1];
-    r.deferred[i] = std::move(r.deferred[i - 1]);
-  }
-  r.deferred[0].clear();
+  r.slots[0].deferred.clear();
 }
 
 void rewrite_memory_operand(StatementRecord &r, int token) {
@@ -173,7 +180,7 @@ void rewrite_memory_operand(StatementRecord &r, int token) {
   } else if (slot.kind == OperandKind::Bracket && slot.operandClass == OperandClass::Bracket) {
     slot.second = slot.first;
     slot.first = number_term(0);
-    r.terms[index] = slot.first;
+    r.slots[index].term = slot.first;
     slot.operandClass = OperandClass::Based;
     slot.kind = OperandKind::Based;
   }
@@ -191,7 +198,7 @@ void rewrite_jump(StatementRecord &r, int token) {
              slot.operandClass == OperandClass::Bracket) {
     slot.second = slot.first;
     slot.first = number_term(0);
-    r.terms[0] = slot.first;
+    r.slots[0].term = slot.first;
     slot.operandClass = OperandClass::Based;
     slot.kind = OperandKind::Disp32Based;
   }
@@ -253,7 +260,7 @@ bool rewrite_small_data(StatementRecord &r) {
     words.firstConstant = constant;
     words.second = base;
     slot.first = {3, exprent(words)};
-    r.terms[i] = slot.first;
+    r.slots[i].term = slot.first;
     uint32_t bit = (r.token & kPrefixDollar) ? kPrefixDollar : kPrefixPercent;
     r.token = (r.token & ~bit) | kPrefixHash;
   }
@@ -279,7 +286,7 @@ void QK500AsmContext::rewriteRecords(StatementRecord *first) {
         condition.operandClass = OperandClass::Expression;
         condition.kind = OperandKind::Condition;
         r->slots[0] = condition;
-        r->terms[0] = condition.first;
+        r->slots[0].term = condition.first;
         if (r->operandCount < 4)
           ++r->operandCount;
         r->setCode(static_cast<uint32_t>(form->second.base));

@@ -41,14 +41,18 @@ void release_deferred_lists() {
 }
 
 namespace {
-// Bytes of a packed record while pass 1 repeats parts of them: a run of bytes, or a run of
-// pieces repeated `times` times, so that nested repetitions cost no copy per level.
+// Bytes of a packed record while pass 1 repeats parts of them or they grow large: a run of
+// bytes, or a run of pieces repeated `times` times, so that nested repetitions cost no copy per
+// level.
 struct PackedPiece {
   std::string bytes;
   std::shared_ptr<std::vector<PackedPiece>> body;
   uint64_t times = 0;
   uint64_t size = 0;
 };
+
+// Bytes of a run past which more bytes start a new piece.
+const size_t kPieceBytes = size_t(1) << 20;
 
 struct PackedText {
   SymbolEntry *text = nullptr;
@@ -80,15 +84,14 @@ void point_at_bytes(PackedText &packed) {
   packed.text->length = static_cast<uint32_t>(packed.bytes.size());
 }
 
-void flatten(const std::vector<PackedPiece> &pieces, std::string &out) {
-  for (const PackedPiece &piece : pieces) {
-    if (!piece.body) {
-      out += piece.bytes;
-      continue;
-    }
-    for (uint64_t i = 0; i < piece.times; ++i)
-      flatten(*piece.body, out);
+void flatten(const PackedPiece &piece, std::string &out) {
+  if (!piece.body) {
+    out += piece.bytes;
+    return;
   }
+  for (uint64_t i = 0; i < piece.times; ++i)
+    for (const PackedPiece &part : *piece.body)
+      flatten(part, out);
 }
 } // namespace
 
@@ -116,18 +119,32 @@ bool is_open_packed_record(const StatementRecord *record) {
          record->slots[0].first.pointer == data.open;
 }
 
+// Whether `bytes` more would make a run of bytes of a piece's size move to larger storage.
+bool run_is_full(const std::string &run, size_t bytes) {
+  return run.size() >= kPieceBytes && run.size() + bytes > run.capacity();
+}
+
 void append_packed_bytes(const std::string &bytes) {
   PackedText &packed = packed_data().texts.back();
   check_packed_size(packed.size + bytes.size());
   packed.size += bytes.size();
+  if (packed.pieces.empty() && run_is_full(packed.bytes, bytes.size())) {
+    // Large data grows by pieces, not by copying all of its bytes each time it doubles.
+    packed.pieces.push_back({std::move(packed.bytes), nullptr, 0, 0});
+    packed.pieces.back().size = packed.pieces.back().bytes.size();
+    packed.bytes = std::string();
+    packed.text->name = nullptr;
+    packed.text->length = 0;
+  }
   if (packed.pieces.empty()) {
     packed.bytes += bytes;
     point_at_bytes(packed);
-  } else if (!packed.pieces.back().body) {
+  } else if (!packed.pieces.back().body && !run_is_full(packed.pieces.back().bytes, bytes.size())) {
     packed.pieces.back().bytes += bytes;
     packed.pieces.back().size += bytes.size();
   } else {
     packed.pieces.push_back({bytes, nullptr, 0, bytes.size()});
+    packed.pieces.back().bytes.reserve(kPieceBytes);
   }
 }
 
@@ -190,7 +207,11 @@ void finish_packed_data() {
     if (packed.pieces.empty())
       continue;
     packed.bytes.reserve(static_cast<size_t>(packed.size));
-    flatten(packed.pieces, packed.bytes);
+    // Each piece is given back once written out.
+    for (PackedPiece &piece : packed.pieces) {
+      flatten(piece, packed.bytes);
+      piece = PackedPiece();
+    }
     std::vector<PackedPiece>().swap(packed.pieces);
     point_at_bytes(packed);
   }
@@ -213,29 +234,39 @@ IntermediateCode &intermediate_code() {
 }
 
 namespace {
-// Bytes a stored record takes; records stay 8-byte aligned.
-const size_t kBareRecordBytes = (offsetof(StatementRecord, terms) + 7) & ~size_t(7);
+// Bytes a stored record of `slots` operand slots takes; records stay 8-byte aligned.
+constexpr size_t bytes_with_slots(size_t slots) {
+  return (offsetof(StatementRecord, slots) + slots * sizeof(OperandSlot) + 7) & ~size_t(7);
+}
 
 size_t record_bytes(const StatementRecord *record) {
-  return record->bare ? kBareRecordBytes : sizeof(StatementRecord);
+  return bytes_with_slots(record->slotCapacity);
 }
 
-// A record of code 0 without operands reads neither terms nor slots.
-bool stored_bare(const StatementRecord &record) {
-  return record.code() == kCodeNothing && record.operandCount == 0;
+// The slots a record is stored with: a record of code 0 without operands reads none.
+uint8_t stored_slots(const StatementRecord &record) {
+  if (record.code() == kCodeNothing && record.operandCount == 0)
+    return 0;
+  return record.slotCapacity < record.operandCount ? 4 : record.slotCapacity;
 }
 } // namespace
+
+const OperandSlot &StatementRecord::operand(int i) const {
+  static const OperandSlot none;
+  return i >= 0 && i < slotCapacity ? slots[i] : none;
+}
 
 IntermediateCode::~IntermediateCode() {
   for (const Chunk &chunk : chunks_)
     mark_used(chunk.bytes.get(), kChunkBytes);
 }
 
-StatementRecord *IntermediateCode::store(const StatementRecord &record, bool bare) {
+StatementRecord *IntermediateCode::store(const StatementRecord &record, uint8_t slots) {
   static_assert(std::is_trivially_copyable<StatementRecord>::value,
                 "records are copied in place, never destroyed");
-  static_assert(std::is_standard_layout<StatementRecord>::value, "bare records end at terms");
-  size_t size = bare ? kBareRecordBytes : sizeof(StatementRecord);
+  static_assert(std::is_standard_layout<StatementRecord>::value, "records end at a slot");
+  static_assert(sizeof(StatementRecord) == bytes_with_slots(4), "no tail padding");
+  size_t size = bytes_with_slots(slots);
   if (chunks_.empty() || chunks_[active_].used + size > kChunkBytes) {
     if (!chunks_.empty())
       ++active_;
@@ -251,14 +282,14 @@ StatementRecord *IntermediateCode::store(const StatementRecord &record, bool bar
   chunk.used += size;
   mark_used(added, size);
   std::memcpy(static_cast<void *>(added), &record, size);
-  added->bare = bare ? 1 : 0;
+  added->slotCapacity = slots;
   return added;
 }
 
 StatementRecord *IntermediateCode::append(const StatementRecord &record) {
   if (count_ >= kMaxRecordsPerFile)
     put_message(50534);
-  StatementRecord *added = store(record, stored_bare(record));
+  StatementRecord *added = store(record, stored_slots(record));
   ++count_;
   added->previous = tail_;
   added->next = nullptr;
@@ -297,7 +328,8 @@ void IntermediateCode::clear() {
     chunk.used = 0;
   }
   active_ = 0;
-  removed_.clear();
+  for (std::vector<StatementRecord *> &removed : removed_)
+    removed.clear();
   head_ = tail_ = nullptr;
   count_ = 0;
 }
@@ -305,16 +337,22 @@ void IntermediateCode::clear() {
 StatementRecord *IntermediateCode::insertAfter(StatementRecord *at, const StatementRecord &record) {
   if (count_ >= kMaxRecordsPerFile)
     put_message(50534);
-  StatementRecord *added;
-  if (removed_.empty()) {
-    added = store(record, false);
-  } else {
-    added = removed_.back();
-    removed_.pop_back();
-    mark_used(added, sizeof *added);
-    std::memcpy(static_cast<void *>(added), &record, sizeof record);
-    added->bare = 0;
+  // An expansion record has the slots of its operands; the storage of a removed record with
+  // at least as many is taken first.
+  uint8_t slots = record.operandCount < 1 ? 1 : record.operandCount > 4 ? 4 : record.operandCount;
+  StatementRecord *added = nullptr;
+  for (uint8_t c = slots; c <= 4 && !added; ++c) {
+    if (removed_[c].empty())
+      continue;
+    added = removed_[c].back();
+    removed_[c].pop_back();
+    size_t size = bytes_with_slots(c);
+    mark_used(added, size);
+    std::memcpy(static_cast<void *>(added), &record, size);
+    added->slotCapacity = c;
   }
+  if (!added)
+    added = store(record, slots);
   ++count_;
   added->previous = at;
   added->next = at->next;
@@ -337,15 +375,15 @@ void IntermediateCode::remove(StatementRecord *record) {
     tail_ = record->previous;
   record->previous = record->next = nullptr;
   --count_;
-  bool bare = record->bare;
+  uint8_t slots = record->slotCapacity;
   mark_unused(record, record_bytes(record));
-  if (!bare)
-    removed_.push_back(record);
+  if (slots > 0)
+    removed_[slots].push_back(record);
 }
 
-void init_operand_slots(StatementRecord &record) {
-  for (OperandSlot &slot : record.slots)
-    slot = OperandSlot();
+uint8_t operand_slots_needed(int token, int operandCount) {
+  int slots = operandCount + (takes_condition_operand(token) ? 1 : 0);
+  return static_cast<uint8_t>(slots < 1 ? 1 : slots > 4 ? 4 : slots);
 }
 
 } // namespace LibAsm

@@ -24,22 +24,10 @@ const uint8_t Expression = 25, Based = 27, NoOperand = 42, GeneralRegister = 68,
               Disp32Based = 115, Condition = 122, List12 = 126;
 } // namespace OperandKind
 
-// One operand of a statement.
-//  - first: the main value: a register keyword (kind 1), a value record or symbol (kind 2),
-//    an expression entry (kind 3) or a `.db` string (kind 4);
-//  - second: a second value: the base register of `disp[reg]`, the bit number of `[reg].n`.
-// Packed, as the terms are: a record holds four.
-struct __attribute__((packed)) OperandSlot {
-  OperandTerm first, second;
-  uint16_t namedOperator = 0; // first named operator of the expression (912-924), 0 none
-  uint8_t flags = 0;          // bit 0: built by an expansion step (no range test)
-  uint8_t operandClass = 0;   // OperandClass
-  uint8_t kind = 0;           // OperandKind
-};
-
 // A record's deferred-item list: none, or a list kept with the input file's records (most
-// operands have none, so a record holds the list's number and not a list).
-class DeferredRef {
+// operands have none, so a slot holds the list's number and not a list). Packed, as the slots
+// that hold it are.
+class __attribute__((packed)) DeferredRef {
 public:
   DeferredRef() = default;
   DeferredRef &operator=(const DeferredList &list) { return *this = DeferredList(list); }
@@ -51,6 +39,24 @@ public:
 
 private:
   uint32_t list_ = 0; // 1 + the kept list's index, 0 none
+};
+
+// One operand of a statement.
+//  - first: the main value: a register keyword (kind 1), a value record or symbol (kind 2),
+//    an expression entry (kind 3) or a `.db` string (kind 4);
+//  - second: a second value: the base register of `disp[reg]`, the bit number of `[reg].n`;
+//  - term: the operand's term as the statement wrote it (pass 3 reads its expression entry);
+//    directives keep their value terms here;
+//  - deferred: the named operators of its expression that the later passes apply.
+// Packed, as the terms are: a record holds up to four.
+struct __attribute__((packed)) OperandSlot {
+  OperandTerm first, second;
+  uint16_t namedOperator = 0; // first named operator of the expression (912-924), 0 none
+  uint8_t flags = 0;          // bit 0: built by an expansion step (no range test)
+  uint8_t operandClass = 0;   // OperandClass
+  uint8_t kind = 0;           // OperandKind
+  OperandTerm term;
+  DeferredRef deferred;
 };
 
 // Forgets every kept list (with the records of an input file).
@@ -82,20 +88,22 @@ struct StatementRecord {
   uint32_t token = 0; // bits 0-15 statement code, 16-31 flags
   int line = 0;
   uint32_t location = 0;
-  DeferredRef deferred[4];
   // `pushm`/`popm` element records: the register's place in its statement (in the order
   // of the records) and the statement's register count.
   uint16_t listIndex = 0, listCount = 0;
   uint8_t operandCount = 0;
   uint8_t expanded = 0;
-  // Stored without `terms` and `slots` (a record of code 0 without operands: a label alone or
-  // a line for the listing); its storage ends before them.
-  uint8_t bare = 0;
-  OperandTerm terms[4];
+  // The operand slots a stored record has: its storage ends behind `slots[slotCapacity - 1]`.
+  // An instruction or data record has its operands' (with room for the condition operand
+  // that the rewriting puts first; one at least), a record of code 0 without operands none (a
+  // label alone, a line for the listing), every other record four.
+  uint8_t slotCapacity = 4;
   OperandSlot slots[4];
 
   uint16_t code() const { return static_cast<uint16_t>(token & 0xFFFF); }
   void setCode(uint32_t c) { token = (token & 0xFFFF0000u) | (c & 0xFFFF); }
+  // Slot `i` for reading; an empty slot past the record's storage.
+  const OperandSlot &operand(int i) const;
 };
 
 // Statement codes made only by pass 1.
@@ -115,7 +123,7 @@ public:
   // list is in the order of appending.
   void truncate(StatementRecord *last);
   void clear();
-  // Links a new record directly behind `at` (expansion steps).
+  // Links a new record directly behind `at` (expansion steps), with the slots of its operands.
   StatementRecord *insertAfter(StatementRecord *at, const StatementRecord &record);
   // Unlinks `record` from the list (cut expansions); `insertAfter` reuses its storage.
   void remove(StatementRecord *record);
@@ -135,10 +143,10 @@ private:
     std::unique_ptr<char, FreeChunk> bytes;
     size_t used = 0;
   };
-  StatementRecord *store(const StatementRecord &record, bool bare);
+  StatementRecord *store(const StatementRecord &record, uint8_t slots);
   std::vector<Chunk> chunks_;
   size_t active_ = 0; // the chunk being filled
-  std::vector<StatementRecord *> removed_; // full records removed, for `insertAfter`
+  std::vector<StatementRecord *> removed_[5]; // removed records by their slots, for `insertAfter`
   StatementRecord *head_ = nullptr;
   StatementRecord *tail_ = nullptr;
   size_t count_ = 0;
@@ -172,7 +180,10 @@ void finish_packed_data();
 uint64_t &joined_statements();
 const uint32_t kMaxRecordsPerFile = 10000000;
 
-// Clears the operand slots of a record (records made by expansion steps).
-void init_operand_slots(StatementRecord &record);
+// The slots a record made from a statement of `token` with `operandCount` operands needs.
+uint8_t operand_slots_needed(int token, int operandCount);
+// Whether the record rewriting puts a condition operand before the operands of `token`
+// (`RecordRewriting.cpp`).
+bool takes_condition_operand(int token);
 
 } // namespace LibAsm

@@ -37,7 +37,7 @@ int do_equ(SymbolEntry *symbol) {
   }
   r.setCode(Tok::EquStatement);
   r.symbol = symbol;
-  r.terms[0] = term;
+  r.slots[0].term = term;
   r.word0 = static_cast<uint32_t>(symbol->value);
   return 1;
 }

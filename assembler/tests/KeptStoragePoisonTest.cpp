@@ -29,7 +29,7 @@ TEST(KeptStoragePoison, ClearedAndTruncatedRecordSlotsAreUnaddressableUntilReuse
     LibAsm::StatementRecord r;
     r.word0 = i;
     r.operandCount = 1;
-    r.deferred[0] = LibAsm::DeferredList(2);
+    r.slots[0].deferred = LibAsm::DeferredList(2);
     made.push_back(code.append(r));
   }
   const size_t size = sizeof(LibAsm::StatementRecord);
@@ -56,7 +56,7 @@ TEST(KeptStoragePoison, ClearedAndTruncatedRecordSlotsAreUnaddressableUntilReuse
 #endif
 }
 
-TEST(KeptStoragePoison, ALabelAloneIsStoredWithoutOperandsAndTruncatesBackToItsStart) {
+TEST(KeptStoragePoison, RecordsEndBehindTheirOperandSlotsAndTruncateBackToTheirStart) {
 #ifndef QK_ASM_POISONING
   GTEST_SKIP() << "not built with AddressSanitizer";
 #else
@@ -64,23 +64,34 @@ TEST(KeptStoragePoison, ALabelAloneIsStoredWithoutOperandsAndTruncatesBackToItsS
   LibAsm::StatementRecord label; // code 0, no operands: a label alone
   label.line = 7;
   LibAsm::StatementRecord *bare = code.append(label);
-  EXPECT_EQ(bare->bare, 1);
-  EXPECT_FALSE(slot_unaddressable(bare, offsetof(LibAsm::StatementRecord, terms)));
+  EXPECT_EQ(bare->slotCapacity, 0);
+  EXPECT_FALSE(slot_unaddressable(bare, offsetof(LibAsm::StatementRecord, slots)));
   EXPECT_TRUE(slot_unaddressable(&bare->slots[0], sizeof bare->slots[0]));
 
+  // An instruction of two operands: two slots.
   LibAsm::StatementRecord statement;
   statement.setCode(100);
   statement.operandCount = 2;
-  LibAsm::StatementRecord *full = code.append(statement);
-  EXPECT_EQ(full->bare, 0);
-  EXPECT_GT(reinterpret_cast<char *>(full), reinterpret_cast<char *>(bare));
-  EXPECT_LT(reinterpret_cast<char *>(full) - reinterpret_cast<char *>(bare),
+  statement.slotCapacity = 2;
+  LibAsm::StatementRecord *two = code.append(statement);
+  EXPECT_EQ(two->slotCapacity, 2);
+  EXPECT_GT(reinterpret_cast<char *>(two), reinterpret_cast<char *>(bare));
+  EXPECT_LT(reinterpret_cast<char *>(two) - reinterpret_cast<char *>(bare),
             static_cast<std::ptrdiff_t>(sizeof(LibAsm::StatementRecord)));
+  EXPECT_FALSE(slot_unaddressable(two, offsetof(LibAsm::StatementRecord, slots[2])));
+  EXPECT_TRUE(slot_unaddressable(&two->slots[2], sizeof two->slots[2]));
+  EXPECT_EQ(two->operand(3).kind, 0); // read past its slots: an empty operand
+
+  // A directive keeps four.
+  LibAsm::StatementRecord directive;
+  directive.setCode(800);
+  LibAsm::StatementRecord *full = code.append(directive);
+  EXPECT_EQ(full->slotCapacity, 4);
   EXPECT_FALSE(slot_unaddressable(full, sizeof *full));
 
   code.truncate(bare);
-  EXPECT_TRUE(slot_unaddressable(full, sizeof *full));
-  EXPECT_EQ(code.append(statement), full);
+  EXPECT_TRUE(slot_unaddressable(two, offsetof(LibAsm::StatementRecord, slots[2])));
+  EXPECT_EQ(code.append(statement), two);
   EXPECT_EQ(code.count(), 2u);
 #endif
 }

@@ -51,9 +51,9 @@ TEST_F(Pass1Records, EmptySourceMakesTheStartUpRecords) {
   EXPECT_STREQ(records[42]->symbol->name, ".version");
   for (int i = 43; i < 46; ++i)
     EXPECT_EQ(records[i]->code(), Tok::String826);
-  EXPECT_EQ(std::string(records[43]->terms[0].record()->name), "AS-QK V2.05.00.04");
+  EXPECT_EQ(std::string(records[43]->slots[0].term.record()->name), "AS-QK V2.05.00.04");
   EXPECT_EQ(records[43]->word0, 18u);
-  EXPECT_EQ(std::string(records[44]->terms[0].record()->name), "NONE");
+  EXPECT_EQ(std::string(records[44]->slots[0].term.record()->name), "NONE");
   EXPECT_EQ(records[46]->code(), Tok::ChSect);
   EXPECT_EQ(records[47]->code(), 0);
   EXPECT_EQ(records[47]->symbol, nullptr);

@@ -171,8 +171,10 @@ TEST(RepeatedAssembly, RecordStoreReusedAfterTruncateAndClear) {
   auto make = [](uint32_t word, bool withDeferred) {
     LibAsm::StatementRecord r;
     r.word0 = word;
+    r.operandCount = 2;
+    r.slotCapacity = 2;
     if (withDeferred)
-      r.deferred[1] = LibAsm::DeferredList(3);
+      r.slots[1].deferred = LibAsm::DeferredList(3);
     return r;
   };
   std::vector<LibAsm::StatementRecord *> first;
@@ -193,7 +195,7 @@ TEST(RepeatedAssembly, RecordStoreReusedAfterTruncateAndClear) {
   uint32_t expected = 500, seen = 0;
   for (LibAsm::StatementRecord *r = code.head(); r; r = r->next, ++expected, ++seen) {
     EXPECT_EQ(r->word0, expected);
-    EXPECT_TRUE(r->deferred[1].empty());
+    EXPECT_TRUE(r->slots[1].deferred.empty());
   }
   EXPECT_EQ(seen, 150u);
   EXPECT_EQ(code.tail(), first[149]);

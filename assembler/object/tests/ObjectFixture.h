@@ -86,7 +86,7 @@ protected:
     r.setCode(code);
     r.token |= prefix;
     r.operandCount = 1;
-    r.terms[0] = OperandTerm{3, e};
+    r.slots[0].term = OperandTerm{3, e};
     r.opcode = &opcode_;
     return r;
   }

@@ -23,7 +23,7 @@ protected:
   }
   StatementRecord encoded(uint32_t code, uint32_t size, uint32_t word0, uint32_t word1) {
     StatementRecord r = record(code, 0x200000, 65, size, nullptr);
-    r.terms[0] = OperandTerm();
+    r.slots[0].term = OperandTerm();
     r.operandCount = 0;
     r.word0 = word0;
     r.word1 = word1;

@@ -42,7 +42,7 @@ TEST_F(Relocations, SizeofNamesTheSectionSymbolThenStores) {
   StatementRecord r = record(Tok::Db4, kPlain, 65, 4, &e);
   ParserItem op;
   op.kind = Tok::SizeOf;
-  r.deferred[0] = DeferredList{op};
+  r.slots[0].deferred = DeferredList{op};
   EXPECT_EQ(emit(".data", 4, r),
             (std::vector<RelocationRow>{{4, 227, index(".data"), 0}, {4, 160, 0, 0}}));
 }
@@ -68,7 +68,7 @@ TEST_F(Relocations, PrefixAndOperatorChooseTheColumn) {
   StatementRecord hashHigh = record(90, kHash, 91, 0x04, &e);
   ParserItem op;
   op.kind = Tok::HighW;
-  hashHigh.deferred[0] = DeferredList{op};
+  hashHigh.slots[0].deferred = DeferredList{op};
   EXPECT_EQ(emit(".text", 0, hashHigh), (std::vector<RelocationRow>{{0, 53, index("sym"), 0}}));
 
   // "#" without an operator: the field cannot take the symbol itself.
@@ -89,7 +89,7 @@ TEST_F(Relocations, RefusalsReportAndEmitNothing) {
   ParserItem a, b;
   a.kind = Tok::HighW;
   b.kind = Tok::LowW;
-  twice.deferred[0] = {a, b};
+  twice.slots[0].deferred = {a, b};
   EXPECT_TRUE(emit(".data", 0, twice).empty());
   EXPECT_NE(messages.find("E0551207:\"#symbol\" is not allowed."), std::string::npos) << messages;
   EXPECT_NE(messages.find("E0551214:Illegal operation(\"highw\")."), std::string::npos) << messages;
