@@ -214,6 +214,7 @@ Value *ConvertConstant::convertAddress(Context *, a_constant *constant, bool con
       Constant *value = convertString(string, string->type);
       global = util.stringLiteralGlobal(value, string, false);
       ObjectManage::stringGlobals.set(string, global);
+      ObjectManage::routineStringKeys.push_back(string);
     }
     Constant *indices[] = {ConstantInt::get(i32, 0), ConstantInt::get(i32, static_cast<uint64_t>(offset), true)};
     address = ConstantExpr::getInBoundsGetElementPtr(global->getValueType(), global, indices);

@@ -17,6 +17,7 @@
 #include "fe_options.h"
 #include "il_scopes.h"
 #include "srcpos.h"
+#include "trans_unit.h"
 
 namespace llvm {
 
@@ -91,11 +92,14 @@ void KDXDataAccess::convertRoutines() {
   CONV_CHECK(header_ != nullptr, "*** p = NULL ***");
   bool active = blocks_ != nullptr && blocks_->isActive();
   setTheLexicalBlocks(active ? blocks_ : nullptr);
+  bool release = routineRegionsReleasable();
   // Routine scopes are found through the table of IL scopes by memory region, from 2 up.
   for (a_region_number number = 2; number <= highest_used_region_number; ++number) {
     an_il_scope *scope = region_il_scope_table[number];
     if (scope == nullptr || scope->kind != sck_function)
       continue;
+    size_t firstScope = blockScopes_.size();
+    ObjectManage::routineStringKeys.clear();
     convertRoutinePrologue(scope);
     registerStaticVariables(scope->variables);
     if (active) {
@@ -110,6 +114,8 @@ void KDXDataAccess::convertRoutines() {
     if (active)
       blocks_->closeRoutine(1);
     module_.finishFunction();
+    if (release)
+      releaseRoutineRegion(number, firstScope);
   }
   for (an_il_scope *scope : blockScopes_) {
     CONV_CHECK(scope != nullptr, "*** p = NULL ***");
@@ -121,6 +127,39 @@ void KDXDataAccess::convertRoutines() {
     labels_->reportUnreached();
   maps_.releaseStructMemberTypeInfos();
   maps_.releaseStructTypeInfos();
+}
+
+// The conversion is the last reader of the routine bodies of a C unit, so each body's
+// memory region can go as soon as its routine is converted: the module then grows into the
+// memory the bodies held. A C++ unit keeps them: the member functions of a local class,
+// converted later, may read the enumerators of the routine that encloses the class; so do
+// the units of a multi-unit compilation, whose entities correspond to one another.
+bool KDXDataAccess::routineRegionsReleasable() const {
+  bool one_unit = primary_trans_unit == nullptr || primary_trans_unit->next == nullptr;
+  return language_mode != lm_cplusplus && one_unit && !pch_mapped_memory;
+}
+
+// Gives back the memory region of the routine just converted, whose scopes are those of
+// blockScopes_ from first on, unless one of them has local statics, whose initializers are
+// completed after the last routine. The converter's maps forget what they hold under the
+// routine's entities, so that no entity made later at the same address finds it.
+void KDXDataAccess::releaseRoutineRegion(a_region_number region, size_t first) {
+  for (size_t i = first; i < blockScopes_.size(); ++i)
+    if (blockScopes_[i]->local_static_inits != nullptr)
+      return;
+  for (size_t i = first; i < blockScopes_.size(); ++i) {
+    an_il_scope *scope = blockScopes_[i];
+    for (a_variable *variable = scope->local_variables; variable != nullptr; variable = variable->next)
+      ObjectManage::variableNames.erase(variable);
+    for (a_variable *variable = scope->parameters; variable != nullptr; variable = variable->next)
+      ObjectManage::variableNames.erase(variable);
+  }
+  for (a_constant *string : ObjectManage::routineStringKeys)
+    if (address_in_region(region, string))
+      ObjectManage::stringGlobals.erase(string);
+  ObjectManage::routineStringKeys.clear();
+  blockScopes_.resize(first);
+  free_memory_region(region);
 }
 
 void KDXDataAccess::convertRoutinePrologue(an_il_scope *scope) {

@@ -13,6 +13,7 @@
 #include "bitcodeconv/ConversionInfo.h"
 #include "bitcodeconv/ObjectManage.h"
 #include "il.h"
+#include "mem.h"
 
 namespace llvm {
 class SoftwareTrace;
@@ -45,6 +46,8 @@ private:
   std::vector<a_variable *> *findFreeArray(Type *type, a_variable *variable);
   void releaseArray(a_variable *variable);
   void convertBody(an_il_scope *scope);
+  bool routineRegionsReleasable() const;
+  void releaseRoutineRegion(a_region_number region, size_t first);
 
   an_il_header *header_;
   BitcodeControlData module_;

@@ -29,6 +29,7 @@ public:
       add(key, value);
   }
   void clear() { map_.clear(); }
+  void erase(K key) { map_.erase(key); }
   std::unordered_map<K, V> &entries() { return map_; }
 
 private:

@@ -28,6 +28,7 @@ OwnedObjectDataHashMap<a_field *, StructMemberTypeInfo> ObjectManage::memberType
 ObjectDataHashMap<a_routine *, std::string> ObjectManage::routineNames;
 ObjectDataHashMap<a_variable *, std::string> ObjectManage::variableNames;
 ObjectDataHashMap<a_constant *, GlobalVariable *> ObjectManage::stringGlobals;
+std::vector<a_constant *> ObjectManage::routineStringKeys;
 ObjectDataHashMap<a_routine *, Constant *> ObjectManage::routineConstants;
 ObjectDataHashMap<Value *, Value *> ObjectManage::farPointerPages;
 std::map<std::string, GlobalVariable *> ObjectManage::sectionOperatorGlobals;
@@ -45,6 +46,7 @@ void ObjectManage::resetAll() {
   routineNames.clear();
   variableNames.clear();
   stringGlobals.clear();
+  routineStringKeys.clear();
   routineConstants.clear();
   farPointerPages.clear();
   sectionOperatorGlobals.clear();

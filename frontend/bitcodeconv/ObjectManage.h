@@ -54,6 +54,8 @@ public:
   static ObjectDataHashMap<a_routine *, std::string> routineNames;
   static ObjectDataHashMap<a_variable *, std::string> variableNames;
   static ObjectDataHashMap<a_constant *, GlobalVariable *> stringGlobals;
+  // The string constants entered in stringGlobals while the current routine is converted.
+  static std::vector<a_constant *> routineStringKeys;
   static ObjectDataHashMap<a_routine *, Constant *> routineConstants;
   static ObjectDataHashMap<Value *, Value *> farPointerPages;
   static std::map<std::string, GlobalVariable *> sectionOperatorGlobals;
