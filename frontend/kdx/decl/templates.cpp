@@ -3377,6 +3377,70 @@ void function_explicit_instantiation(int kind, const a_source_position *position
 // template defined outside its class ("template <class T> template <class U> T A<T>::f(U)").
 // Each instance of the class takes it for its member template of that name and number of
 // parameters when one of the member template's instances is used.
+// One token of a parameter type list, with template parameters named by their place
+// ("#I0" the member template's first, "#O1" the class template's second).
+std::string normalized_token(const a_cached_token *t, const a_class_template_info &inner,
+                             const a_class_template_info &outer) {
+  if (t->code != tok_identifier || t->extra_kind != ctk_locator || t->extra.locator.header == nullptr)
+    return std::to_string(static_cast<int>(t->code));
+  const a_symbol_header *h = t->extra.locator.header;
+  for (size_t i = 0; i < inner.params.size(); ++i)
+    if (inner.params[i]->name == h)
+      return "#I" + std::to_string(i);
+  for (size_t i = 0; i < outer.params.size(); ++i)
+    if (outer.params[i]->name == h)
+      return "#O" + std::to_string(i);
+  return std::string(h->name, h->length);
+}
+
+// The parameter types a definition outside the class writes (names and defaults dropped),
+// normalized.
+std::vector<std::string> outside_parameter_types(const a_member_template_definition &def) {
+  std::vector<std::string> types;
+  std::vector<const a_cached_token *> param;
+  auto finish = [&]() {
+    // The last identifier is the parameter's name unless it is a type's only token.
+    if (param.size() > 1 && param.back()->code == tok_identifier &&
+        param[param.size() - 2]->code != tok_colon_colon)
+      param.pop_back();
+    std::string text;
+    for (const a_cached_token *t : param)
+      text += normalized_token(t, def.inner, def.outer) + " ";
+    if (!param.empty())
+      types.push_back(text);
+    param.clear();
+  };
+  int depth = 0, angles = 0;
+  a_boolean in_default = false;
+  for (const a_cached_token *t = def.member_name->next; t != nullptr && t->code != tok_end_of_source;
+       t = t->next) {
+    if (t->code == tok_lparen || t->code == tok_lbracket) {
+      if (++depth == 1)
+        continue;
+    } else if (t->code == tok_rparen || t->code == tok_rbracket) {
+      if (--depth == 0)
+        break;
+    }
+    if (depth == 1 && t->code == tok_lt)
+      ++angles;
+    else if (depth == 1 && t->code == tok_gt && angles > 0)
+      --angles;
+    if (depth == 1 && angles == 0 && t->code == tok_comma) {
+      finish();
+      in_default = false;
+      continue;
+    }
+    if (depth == 1 && angles == 0 && t->code == tok_assign)
+      in_default = true;
+    if (!in_default)
+      param.push_back(t);
+  }
+  finish();
+  if (types.size() == 1 && types[0] == std::to_string(static_cast<int>(kw_void)) + " ")
+    types.clear();
+  return types;
+}
+
 void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer) {
   get_token(); // "template"
   if (curr_token != tok_lt) {
@@ -3491,97 +3555,9 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
     if (t->extra_kind == ctk_constant)
       t->extra_kind = ctk_none;
   // The number of its parameters: "()" and "(void)" have none.
-  int depth = 0, angles = 0;
-  a_boolean any = false;
-  for (a_cached_token *t = member_name->next; t != nullptr && t->code != tok_end_of_source;
-       t = t->next) {
-    if (t->code == tok_lparen || t->code == tok_lbracket) {
-      if (++depth == 1)
-        continue;
-    } else if (t->code == tok_rparen || t->code == tok_rbracket) {
-      if (--depth == 0)
-        break;
-    }
-    if (depth == 1 && t->code == tok_lt)
-      ++angles;
-    else if (depth == 1 && t->code == tok_gt && angles > 0)
-      --angles;
-    if (!any && t->code == kw_void && t->next != nullptr && t->next->code == tok_rparen)
-      break;
-    any = true;
-    if (depth == 1 && angles == 0 && t->code == tok_comma)
-      ++def->param_count;
-  }
-  if (any)
-    ++def->param_count;
+  def->param_count = outside_parameter_types(*def).size();
   free_cached_token_list(whole.first);
   owner->member_template_definitions.push_back(std::move(def));
-}
-
-// The definition outside its class that a member template of a class instance takes:
-// the member's name, and its number of parameters and template parameters.
-// One token of a parameter type list, with template parameters named by their place
-// ("#I0" the member template's first, "#O1" the class template's second).
-std::string normalized_token(const a_cached_token *t, const a_class_template_info &inner,
-                             const a_class_template_info &outer) {
-  if (t->code != tok_identifier || t->extra_kind != ctk_locator || t->extra.locator.header == nullptr)
-    return std::to_string(static_cast<int>(t->code));
-  const a_symbol_header *h = t->extra.locator.header;
-  for (size_t i = 0; i < inner.params.size(); ++i)
-    if (inner.params[i]->name == h)
-      return "#I" + std::to_string(i);
-  for (size_t i = 0; i < outer.params.size(); ++i)
-    if (outer.params[i]->name == h)
-      return "#O" + std::to_string(i);
-  return std::string(h->name, h->length);
-}
-
-// The parameter types a definition outside the class writes (names and defaults dropped),
-// normalized.
-std::vector<std::string> outside_parameter_types(const a_member_template_definition &def) {
-  std::vector<std::string> types;
-  std::vector<const a_cached_token *> param;
-  auto finish = [&]() {
-    // The last identifier is the parameter's name unless it is a type's only token.
-    if (param.size() > 1 && param.back()->code == tok_identifier &&
-        param[param.size() - 2]->code != tok_colon_colon)
-      param.pop_back();
-    std::string text;
-    for (const a_cached_token *t : param)
-      text += normalized_token(t, def.inner, def.outer) + " ";
-    if (!param.empty())
-      types.push_back(text);
-    param.clear();
-  };
-  int depth = 0, angles = 0;
-  a_boolean in_default = false;
-  for (const a_cached_token *t = def.member_name->next; t != nullptr && t->code != tok_end_of_source;
-       t = t->next) {
-    if (t->code == tok_lparen || t->code == tok_lbracket) {
-      if (++depth == 1)
-        continue;
-    } else if (t->code == tok_rparen || t->code == tok_rbracket) {
-      if (--depth == 0)
-        break;
-    }
-    if (depth == 1 && t->code == tok_lt)
-      ++angles;
-    else if (depth == 1 && t->code == tok_gt && angles > 0)
-      --angles;
-    if (depth == 1 && angles == 0 && t->code == tok_comma) {
-      finish();
-      in_default = false;
-      continue;
-    }
-    if (depth == 1 && angles == 0 && t->code == tok_assign)
-      in_default = true;
-    if (!in_default)
-      param.push_back(t);
-  }
-  finish();
-  if (types.size() == 1 && types[0] == std::to_string(static_cast<int>(kw_void)) + " ")
-    types.clear();
-  return types;
 }
 
 // The parameter types of a member template as its declaration writes them, normalized.
@@ -3598,6 +3574,9 @@ std::vector<std::string> declared_parameter_types(a_function_template_info *info
   return types;
 }
 
+// The definition outside its class that a member template of a class instance takes:
+// the member's name, and its number of parameters and template parameters (and among
+// several such, the one whose parameter types are written as the declaration's).
 a_member_template_definition *outside_definition_of(a_function_template_info *info) {
   a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
   if (owner == nullptr || info->params.symbol == nullptr)

@@ -2030,6 +2030,23 @@ an_expr_node_ptr virtual_base_table_transfer(an_expr_node_ptr base_address, a_ty
 
 namespace {
 
+// A static routine of the unit that a cleanup region calls with an object's address and an
+// int: the name given, "__" and the unit's identifier.
+a_routine_ptr new_cleanup_routine(const std::string &stem, a_type_ptr plain) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  std::string name = stem + "__" + get_unique_translation_unit_id();
+  a_routine_ptr routine = alloc_routine();
+  routine->source_corresp.name = copy_string_to_region(file_scope_region_number, name.c_str());
+  routine->type = make_routine_type_with_params(void_type(), make_pointer_type(plain, 0), integer_type(ik_int), nullptr,
+                                                nullptr);
+  routine->storage_class = sc_static;
+  routine->compiler_generated = 1;
+  add_to_routines_list_of_scope(routine, il_header.file_scope);
+  restore_region(saved);
+  return routine;
+}
+
 } // namespace
 
 // A destructor of a base subobject with virtual bases leaves them to the complete object:
@@ -2045,17 +2062,7 @@ a_routine_ptr subobject_destructor(a_type_ptr type) {
   a_routine_ptr &made = base_destructors[destructor];
   if (made != nullptr)
     return made;
-  a_region_number saved = 0;
-  switch_to_file_scope_region(&saved);
-  std::string name = "__base_dtor" + std::to_string(base_destructors.size()) + "__" + get_unique_translation_unit_id();
-  a_routine_ptr routine = alloc_routine();
-  routine->source_corresp.name = copy_string_to_region(file_scope_region_number, name.c_str());
-  routine->type = make_routine_type_with_params(void_type(), make_pointer_type(plain, 0), integer_type(ik_int), nullptr,
-                                                nullptr);
-  routine->storage_class = sc_static;
-  routine->compiler_generated = 1;
-  add_to_routines_list_of_scope(routine, il_header.file_scope);
-  restore_region(saved);
+  a_routine_ptr routine = new_cleanup_routine("__base_dtor" + std::to_string(base_destructors.size()), plain);
   an_implicit_body body;
   begin_implicit_body(routine, true, &body);
   insert_expression(destruction_call(destructor, make_variable_node(body.self), plain, 0), &body.location);
@@ -2095,17 +2102,7 @@ a_routine_ptr base_cleanup_routine(a_type_ptr type) {
   if (made != nullptr)
     return made;
   a_type_ptr plain = f_skip_typerefs(type);
-  a_region_number saved = 0;
-  switch_to_file_scope_region(&saved);
-  std::string name = "__base_cleanup" + std::to_string(base_cleanups.size()) + "__" + get_unique_translation_unit_id();
-  a_routine_ptr routine = alloc_routine();
-  routine->source_corresp.name = copy_string_to_region(file_scope_region_number, name.c_str());
-  routine->type = make_routine_type_with_params(void_type(), make_pointer_type(plain, 0), integer_type(ik_int), nullptr,
-                                                nullptr);
-  routine->storage_class = sc_static;
-  routine->compiler_generated = 1;
-  add_to_routines_list_of_scope(routine, il_header.file_scope);
-  restore_region(saved);
+  a_routine_ptr routine = new_cleanup_routine("__base_cleanup" + std::to_string(base_cleanups.size()), plain);
   an_implicit_body body;
   begin_implicit_body(routine, true, &body);
   a_type_ptr base_pointer = make_pointer_type(plain, 0);

@@ -146,15 +146,9 @@ a_boolean find_conversion_function_to_type(an_operand *operand, a_type_ptr dest_
   return find_conversion_function_keeping(operand, dest_type, reference_target, result, nullptr);
 }
 
-static a_boolean find_constructor_conversion_keeping(an_operand *operand, a_type_ptr class_type,
-                                                     a_boolean copy_initialization,
-                                                     a_user_conversion_result *result,
-                                                     an_overload_candidate **tied) {
-  std::memset(result, 0, sizeof *result);
-  a_symbol_ptr cls = class_symbol_of(class_type);
-  if (cls == nullptr || cls->supplement.class_info == nullptr ||
-      cls->supplement.class_info->constructor == nullptr)
-    return false;
+// The constructors of a class as candidates for converting one operand.
+static an_overload_candidate *constructor_candidates_for(a_symbol_ptr cls, an_operand *operand,
+                                                         a_boolean copy_initialization) {
   an_operand_holder holder;
   holder.next = nullptr;
   holder.operand = *operand;
@@ -166,6 +160,19 @@ static a_boolean find_constructor_conversion_keeping(an_operand *operand, a_type
   a_boolean unrelated = false, cv = false;
   add_candidates_for_function(cls->supplement.class_info->constructor, &args, true, &list,
                               &unrelated, &cv);
+  return list;
+}
+
+static a_boolean find_constructor_conversion_keeping(an_operand *operand, a_type_ptr class_type,
+                                                     a_boolean copy_initialization,
+                                                     a_user_conversion_result *result,
+                                                     an_overload_candidate **tied) {
+  std::memset(result, 0, sizeof *result);
+  a_symbol_ptr cls = class_symbol_of(class_type);
+  if (cls == nullptr || cls->supplement.class_info == nullptr ||
+      cls->supplement.class_info->constructor == nullptr)
+    return false;
+  an_overload_candidate *list = constructor_candidates_for(cls, operand, copy_initialization);
   a_boolean quiet = false, ambiguous = false;
   select_best_viable_function(&list, &quiet, &ambiguous);
   if (!take_selected(list, ambiguous, result, tied))
@@ -212,17 +219,7 @@ static an_overload_candidate *candidate_for_notes(an_operand *operand, a_type_pt
                                                   a_boolean constructors) {
   an_overload_candidate *list = nullptr;
   if (constructors) {
-    a_symbol_ptr cls = class_symbol_of(dest_type);
-    an_operand_holder holder;
-    holder.next = nullptr;
-    holder.operand = *operand;
-    an_overload_args args;
-    std::memset(&args, 0, sizeof args);
-    args.arguments = &holder;
-    args.copy_initialization = true;
-    a_boolean unrelated = false, cv = false;
-    add_candidates_for_function(cls->supplement.class_info->constructor, &args, true, &list,
-                                &unrelated, &cv);
+    list = constructor_candidates_for(class_symbol_of(dest_type), operand, true);
   } else {
     add_conversion_function_candidates(operand->type, operand, dest_type, false, &list);
   }
