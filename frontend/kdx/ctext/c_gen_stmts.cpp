@@ -87,6 +87,21 @@ void write_pointer_cast(a_type_ptr type) {
   write_text(")");
 }
 
+// The object pointer of "p->f": for a mutable member of a const object, cast to a pointer
+// to the unqualified class, so that C lets the member change.
+void write_selected_object_pointer(an_expr_node_ptr pointer, an_expr_node_ptr field_node) {
+  a_type_ptr object = is_pointer_type(pointer->type) ? type_pointed_to(pointer->type) : nullptr;
+  if (object != nullptr && field_node->kind == enk_field && field_node->variant.field->is_mutable &&
+      (get_type_qualifiers(object, true) & TQ_CONST)) {
+    write_text("(");
+    write_pointer_cast(unqualified_type(object));
+    dump_expr(pointer, true);
+    write_text(")");
+    return;
+  }
+  dump_expr(pointer, true);
+}
+
 // An object operand: an lvalue as such, anything else as a parenthesised value.
 void write_object(an_expr_node_ptr e) {
   if (is_lvalue_form(e))
@@ -155,7 +170,7 @@ void write_lvalue(an_expr_node_ptr e) {
       write_text("])");
     } else if (is_operation(p, eok_points_to_field)) {
       write_text("(");
-      dump_expr(operand(p, 0), true);
+      write_selected_object_pointer(operand(p, 0), operand(p, 1));
       write_text("->");
       write_field_name(operand(p, 1));
       write_text(")");
@@ -548,7 +563,7 @@ void dump_operation(an_expr_node_ptr e) {
   }
   case eok_points_to_field:
     write_text("&");
-    dump_expr(operand(e, 0), true);
+    write_selected_object_pointer(operand(e, 0), operand(e, 1));
     write_text("->");
     write_field_name(operand(e, 1));
     break;

@@ -393,6 +393,15 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
        "    return 0;\n"
        "}\n",
        ""},
+      // A mutable member changed by a const member function and read through a const
+      // reference.
+      {"extern \"C\" int printf(const char *, ...);\n"
+       "struct Cache { int key; mutable int hits; mutable int last; Cache(int k) : key(k), hits(0), last(-1) {}\n"
+       "  int lookup(int k) const { ++hits; last = k; return k == key; } };\n"
+       "int probe(const Cache &c) { return c.lookup(3) + c.lookup(4); }\n"
+       "int main() { Cache c(4); int found = probe(c); const Cache *p = &c; p->lookup(9);\n"
+       "  printf(\"%d %d %d\\n\", found, c.hits, p->last); return 0; }\n",
+       ""},
       // Singletons: local statics of one name in several routines, each built on its
       // routine's first call (each guard its own variable).
       {"extern \"C\" int printf(const char *, ...);\n"
