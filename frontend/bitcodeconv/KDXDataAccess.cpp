@@ -17,7 +17,7 @@
 #include "fe_options.h"
 #include "il_scopes.h"
 #include "srcpos.h"
-#include "trans_unit.h"
+#include "corresp.h"
 
 namespace llvm {
 
@@ -135,8 +135,8 @@ void KDXDataAccess::convertRoutines() {
 // converted later, may read the enumerators of the routine that encloses the class; so do
 // the units of a multi-unit compilation, whose entities correspond to one another.
 bool KDXDataAccess::routineRegionsReleasable() const {
-  bool one_unit = primary_trans_unit == nullptr || primary_trans_unit->next == nullptr;
-  return language_mode != lm_cplusplus && one_unit && !pch_mapped_memory;
+  // The unit records are gone by now (they lived in the general region): the flag says it.
+  return language_mode != lm_cplusplus && !secondary_units_exist && !pch_mapped_memory;
 }
 
 // Gives back the memory region of the routine just converted, whose scopes are those of
