@@ -11,6 +11,26 @@
 
 namespace {
 
+// The check reads the program's memory whole, the guard zones of an instrumented build
+// included: these reads are left out of the instrumentation, and go through volatile
+// pointers so that no library copy (which the instrumentation would check) replaces them.
+#if defined(__clang__) || defined(__GNUC__)
+#define RAW_MEMORY_READ __attribute__((no_sanitize("address")))
+#else
+#define RAW_MEMORY_READ
+#endif
+
+RAW_MEMORY_READ unsigned char raw_byte(uintptr_t at) {
+  return *reinterpret_cast<const volatile unsigned char *>(at);
+}
+
+RAW_MEMORY_READ uintptr_t raw_word(uintptr_t at) {
+  uintptr_t value = 0;
+  for (size_t i = 0; i < sizeof value; ++i)
+    value |= static_cast<uintptr_t>(*reinterpret_cast<const volatile unsigned char *>(at + i)) << (8 * i);
+  return value;
+}
+
 struct a_span {
   uintptr_t begin, end;
 };
@@ -92,9 +112,8 @@ bool in_spans(const std::vector<a_span> &spans, uintptr_t value, bool at_end = f
 // left_out covers; false when there is none.
 bool unsaved_global_changed(const std::vector<a_pch_memory_range> &left_out) {
   for (const a_global_copy &copy : globals_snapshot) {
-    const unsigned char *now = reinterpret_cast<const unsigned char *>(copy.span.begin);
     for (size_t i = 0; i < copy.bytes.size(); ++i) {
-      if (now[i] == copy.bytes[i])
+      if (raw_byte(copy.span.begin + i) == copy.bytes[i])
         continue;
       uintptr_t at = copy.span.begin + i;
       bool covered = false;
@@ -133,8 +152,7 @@ bool pointer_leaves_blocks(const std::vector<a_pch_memory_range> &blocks,
   uintptr_t lowest = mappings.empty() ? 0 : mappings.front().begin;
   for (const a_span &b : block_spans)
     for (uintptr_t at = b.begin; at + sizeof(uintptr_t) <= b.end; at += sizeof(uintptr_t)) {
-      uintptr_t value;
-      std::memcpy(&value, reinterpret_cast<const void *>(at), sizeof value);
+      uintptr_t value = raw_word(at);
       if (value < lowest || value - first_run.begin <= first_run.end - first_run.begin)
         continue;
       if (!in_spans(runs, value, true) && in_spans(mappings, value))
@@ -151,8 +169,9 @@ void snapshot_pch_globals() {
   linkage_slots = segments.linkage_slots;
   for (const a_span &s : segments.writable) {
     a_global_copy copy{s, {}};
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(s.begin);
-    copy.bytes.assign(p, p + (s.end - s.begin));
+    copy.bytes.resize(s.end - s.begin);
+    for (uintptr_t at = s.begin; at < s.end; ++at)
+      copy.bytes[at - s.begin] = raw_byte(at);
     globals_snapshot.push_back(std::move(copy));
   }
 }
