@@ -95,11 +95,22 @@ volatile long watched_counter;
 volatile long saved_counter;
 int program_constant = 7;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PCH_CHECK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PCH_CHECK_SANITIZED 1
+#endif
+#endif
+
 // A block may point into itself or another block; a pointer to the heap or into the program
 // would be wrong in a later run. A changed global that no saved list covers refuses the
 // state too. Each check follows its snapshot at once: the test framework's own globals
 // change between assertions.
 TEST(PchStateCheck, FindsPointersOutOfTheBlocksAndUnsavedGlobals) {
+#ifdef PCH_CHECK_SANITIZED
+  GTEST_SKIP() << "the address sanitizer's runtime, linked into the program, changes its globals";
+#endif
   a_pch_memory_guard guard;
   char *first = static_cast<char *>(alloc_pch_memory_block(65536));
   char *second = static_cast<char *>(alloc_pch_memory_block(65536));
