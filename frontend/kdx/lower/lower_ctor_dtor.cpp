@@ -2475,14 +2475,7 @@ void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_
     an_expr_node_ptr address = dtor_item_address(c, self, &type);
     an_expr_node_ptr call = destruction_call(destructor, address, type, c->kind == 2 ? 2 : 0);
     // Flag bit 1: a complete object, whose virtual bases go with it.
-    auto complete_object = [&]() -> an_expr_node_ptr {
-      a_variable_ptr flag = object->next;
-      if (flag == nullptr)
-        internal_error("gen_dtor_member_and_base_destructions: destructor without its flag");
-      an_expr_node_ptr bit = make_variable_node(flag);
-      bit->next = make_integer_value_node(2, ik_int);
-      return make_operation_node(eok_and, integer_type(ik_int), bit);
-    };
+    auto complete_object = [&]() { return complete_object_flag(object); };
     // A base with virtual bases is handed its part of the virtual-base table first.
     a_type_ptr class_type = type_pointed_to(object->type);
     if (c->kind == 0 || c->kind == 1)
