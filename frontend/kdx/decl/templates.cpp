@@ -697,8 +697,10 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args) {
     if (i != 0)
       text += ", ";
     if (args[i].kind == tpk_type) {
+      // Typedefs spelled out: the text names the instance, and two typedefs of one name
+      // ("iterator" of two classes) may stand for different types.
       std::string type_text;
-      form_type(args[i].type, &type_text);
+      form_type_without_typedefs(args[i].type, &type_text);
       text += type_text;
     } else if (args[i].kind == tpk_template) {
       if (args[i].templ != nullptr)

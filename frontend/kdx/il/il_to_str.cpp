@@ -1166,6 +1166,12 @@ void form_type(a_type_ptr type, std::string *out) {
   form_type(type, &ocb);
 }
 
+void form_type_without_typedefs(a_type_ptr type, std::string *out) {
+  an_output_control_block ocb = string_block(out);
+  ocb.expand_all_typedefs = true;
+  form_type(type, &ocb);
+}
+
 void form_type_first_part(a_type_ptr type, a_boolean in_declarator, a_boolean trailing_blank,
                           a_type_qualifier_set extra_qualifiers, std::string *out) {
   an_output_control_block ocb = string_block(out);

@@ -70,6 +70,8 @@ long long integer_constant_value(a_constant_ptr constant);
 
 // The same forms appended to a string, for diagnostics and side files.
 void form_type(a_type_ptr type, std::string *out);
+// With every typedef spelled out.
+void form_type_without_typedefs(a_type_ptr type, std::string *out);
 void form_type_first_part(a_type_ptr type, a_boolean in_declarator, a_boolean trailing_blank,
                           a_type_qualifier_set extra_qualifiers, std::string *out);
 void form_type_last_part(a_type_ptr type, a_boolean in_declarator, std::string *out);

@@ -1406,4 +1406,36 @@ TEST(TemplatePrograms, TemplatesFoundThroughArgumentNamespacesAndPoliciesRunAsGp
     expect_cpp_program_runs_as_gpp(p.source, "", p.what);
 }
 
+
+// Typedefs of one name in two class instances ("iterator" of FV<int> and of FV<char>)
+// stand for different types: the instances they name are different too.
+const char *const same_typedef_name_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "template <class T> struct FV { T d[2]; typedef T *iterator; iterator begin() { return d; } };\n"
+    "template <class P> struct Box { P p; int sz() const { return (int)sizeof(*p); } };\n"
+    "template <class It> int dist(It a, It b) { return (int)(b - a); }\n"
+    "template <class It> void sort_(It b, It e) {\n"
+    "  for (It i = b; i != e; ++i) for (It j = i + 1; j != e; ++j)\n"
+    "    if (*j < *i) { typename FV<int>::iterator n = 0; (void)n; char t = (char)*i; *i = *j; *j = t; }\n"
+    "}\n"
+    "typedef int Int;\n"
+    "int main() {\n"
+    "  Box<FV<int>::iterator> a; Box<FV<char>::iterator> b; Box<FV<double>::iterator> c;\n"
+    "  FV<int> fi; FV<double> fd; FV<char> fc;\n"
+    "  fi.d[0] = 7; fi.d[1] = 2; fc.d[0] = 'z'; fc.d[1] = 'a';\n"
+    "  sort_(fi.begin(), fi.begin() + 2); sort_(fc.begin(), fc.begin() + 2);\n"
+    "  a.p = fi.begin(); b.p = fc.begin(); c.p = fd.begin();\n"
+    "  printf(\"%d %d %d\\n\", a.sz(), b.sz(), c.sz());\n"
+    "  printf(\"%d %d %c%c\\n\", fi.d[0], fi.d[1], fc.d[0], fc.d[1]);\n"
+    "  Box<Int*> d; Box<int*> e; d.p = e.p = 0;\n"
+    "  printf(\"%d %d\\n\", dist(fd.begin(), fd.begin() + 2), dist(fc.begin(), fc.begin() + 1));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, TypedefsOfOneNameInTwoInstancesNameDifferentInstances) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(same_typedef_name_program);
+}
+
 } // namespace
