@@ -1832,6 +1832,10 @@ a_boolean mentions_holder(a_type_ptr type, const a_deduction &d, a_boolean only_
             open_constant_holder(d, type->variant.array.bound, only_open)) ||
            mentions_holder(type->variant.array.element_type, d, only_open);
   case tk_routine: {
+    // A member routine's class: "void (T::*)(int)".
+    a_type_ptr member_of = type->variant.routine.extra_info->class_type;
+    if (member_of != nullptr && mentions_holder(member_of, d, only_open))
+      return true;
     if (mentions_holder(type->variant.routine.return_type, d, only_open))
       return true;
     for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr;
@@ -1939,8 +1943,9 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
       return false;
     a_routine_type_supplement_ptr pe = plain_p->variant.routine.extra_info;
     a_routine_type_supplement_ptr ae = plain_a->variant.routine.extra_info;
-    if (pe->has_ellipsis != ae->has_ellipsis)
+    if (pe->has_ellipsis != ae->has_ellipsis || pe->this_qualifiers != ae->this_qualifiers)
       return false;
+    // The class of a member routine comes from the pointer to member that holds it.
     a_param_type_ptr pp = pe->param_type_list, ap = ae->param_type_list;
     for (; pp != nullptr && ap != nullptr; pp = pp->next, ap = ap->next)
       if (!deduce_types(pp->type, ap->type, d))

@@ -110,6 +110,28 @@ a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
   return accepted;
 }
 
+a_boolean ptr_to_member_types_convert(a_type_ptr from, a_type_ptr to, a_boolean *adds_qualifiers) {
+  from = f_skip_typerefs(from);
+  to = f_skip_typerefs(to);
+  a_type_ptr from_member = f_skip_typerefs(from->variant.ptr_to_member.member_type);
+  a_type_ptr to_member = f_skip_typerefs(to->variant.ptr_to_member.member_type);
+  *adds_qualifiers = false;
+  if (from_member->kind == tk_routine && to_member->kind == tk_routine) {
+    // Member functions of the two classes: the same type apart from the class.
+    return from_member->variant.routine.extra_info->this_qualifiers ==
+               to_member->variant.routine.extra_info->this_qualifiers &&
+           f_types_are_compatible(from_member, to_member, TC_SKIP_MEMBER_CHECKS);
+  }
+  // Data members of one type; the destination may add qualifiers.
+  a_type_qualifier_set fq = get_type_qualifiers(from->variant.ptr_to_member.member_type, false);
+  a_type_qualifier_set tq = get_type_qualifiers(to->variant.ptr_to_member.member_type, false);
+  if ((fq & ~tq) != 0 ||
+      !f_types_are_compatible(unqualified_type(from_member), unqualified_type(to_member), 0))
+    return false;
+  *adds_qualifiers = (tq & ~fq) != 0;
+  return true;
+}
+
 a_boolean analyze_implicit_conversion(a_type_ptr from_type, a_boolean has_constant,
                                       a_constant_ptr constant, a_type_ptr to_type,
                                       a_boolean cast_context, a_boolean no_nonstandard,
@@ -175,23 +197,8 @@ a_boolean analyze_implicit_conversion(a_type_ptr from_type, a_boolean has_consta
       return is_integer_type(from) && is_null_constant(has_constant, constant);
     a_type_ptr from_class = f_skip_typerefs(from->variant.ptr_to_member.class_type);
     a_type_ptr to_class = f_skip_typerefs(to->variant.ptr_to_member.class_type);
-    a_type_ptr from_member = f_skip_typerefs(from->variant.ptr_to_member.member_type);
-    a_type_ptr to_member = f_skip_typerefs(to->variant.ptr_to_member.member_type);
-    if (from_member->kind == tk_routine && to_member->kind == tk_routine) {
-      // Member functions of the two classes: the same type apart from the class.
-      if (from_member->variant.routine.extra_info->this_qualifiers !=
-              to_member->variant.routine.extra_info->this_qualifiers ||
-          !f_types_are_compatible(from_member, to_member, TC_SKIP_MEMBER_CHECKS))
-        return false;
-    } else {
-      // Data members of one type; the destination may add qualifiers.
-      a_type_qualifier_set fq = get_type_qualifiers(from->variant.ptr_to_member.member_type, false);
-      a_type_qualifier_set tq = get_type_qualifiers(to->variant.ptr_to_member.member_type, false);
-      if ((fq & ~tq) != 0 || !f_types_are_compatible(unqualified_type(from_member),
-                                                       unqualified_type(to_member), 0))
-        return false;
-      r->qualification = (tq & ~fq) != 0;
-    }
+    if (!ptr_to_member_types_convert(from, to, &r->qualification))
+      return false;
     if (from_class == to_class) {
       r->trivial = !r->qualification;
       return true;

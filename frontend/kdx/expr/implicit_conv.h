@@ -19,6 +19,10 @@ a_boolean analyze_implicit_conversion(a_type_ptr from_type, a_boolean has_consta
                                       a_constant_ptr constant, a_type_ptr to_type,
                                       a_boolean cast_context, a_boolean no_nonstandard,
                                       int message, an_implicit_conversion *result);
+// Whether a pointer to a member of type from's member type converts to one of to's: member
+// functions of one type apart from their class, or data members of one type where to may
+// add qualifiers (*adds_qualifiers).
+a_boolean ptr_to_member_types_convert(a_type_ptr from, a_type_ptr to, a_boolean *adds_qualifiers);
 a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
                                   a_constant_ptr constant, a_type_ptr to_type,
                                   a_boolean cast_context, a_boolean no_nonstandard, int message,

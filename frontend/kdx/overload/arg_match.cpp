@@ -6,6 +6,7 @@
 #include "error.h"
 #include "expr_internal.h"
 #include "fe_options.h"
+#include "implicit_conv.h"
 #include "folding.h"
 #include "overload.h"
 #include "templates.h"
@@ -167,6 +168,26 @@ a_boolean analyze_standard_conversion(a_type_ptr from_type, const an_operand *op
   }
   if (is_ptr_to_member_type(to) && operand_is_null_pointer_constant(operand, from)) {
     result->void_or_null_pointer = 1;
+    return true;
+  }
+  if (is_ptr_to_member_type(to) && is_ptr_to_member_type(from)) {
+    // "M B::*" to "M D::*": a member of a base is a member of the derived class.
+    a_type_ptr fc = f_skip_typerefs(from->variant.ptr_to_member.class_type);
+    a_type_ptr tc = f_skip_typerefs(to->variant.ptr_to_member.class_type);
+    a_boolean adds_qualifiers = false;
+    if (!ptr_to_member_types_convert(from, to, &adds_qualifiers))
+      return false;
+    result->qualification_added = adds_qualifiers;
+    if (fc == tc) {
+      // A qualification conversion only.
+      *level = aml_exact;
+      result->non_identity = 0;
+      return true;
+    }
+    if (!class_is_base_of(fc, tc))
+      return false;
+    set_derivation(result, tc, fc);
+    result->pm_derivation = 1;
     return true;
   }
   return false;

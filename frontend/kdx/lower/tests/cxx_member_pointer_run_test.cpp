@@ -1,0 +1,95 @@
+// Pointers to members proved by running them: those of a base that is not at offset 0,
+// converted to pointers to members of the derived class and back (the this-adjustment of
+// a pointer to member function points from the derived object to the base subobject), and
+// function templates that deduce a class from a pointer to member function, and overloads
+// chosen by converting a pointer to a member of a base into one to a member of a derived
+// class (the nearest derived class wins).
+#include <gtest/gtest.h>
+
+#include "fe_run.h"
+
+namespace {
+
+const char *const second_base_member_pointers =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "struct A { int a; A() : a(1) {} virtual int fa() { return a; } };\n"
+    "struct B { int b; B() : b(2) {} virtual int fb() { return b * 10; } int nb() { return b + 5; } };\n"
+    "struct C : A, B { int c; C() : c(3) {} int fb() { return 200 + c; } };\n"
+    "struct D : C { int d; D() : d(4) {} int fb() { return 400 + d; } };\n"
+    "int main() {\n"
+    "  C obj; C *pc = &obj; D dd;\n"
+    "  int C::*pd = &B::b; printf(\"%d\\n\", pc->*pd);\n"
+    "  int (C::*pn)() = &B::nb; printf(\"%d\\n\", (pc->*pn)());\n"
+    "  int (C::*pv)() = &B::fb; printf(\"%d\\n\", (pc->*pv)());\n"
+    "  int (D::*pdv)() = pv; int (D::*pdn)() = &B::nb; printf(\"%d %d\\n\", (dd.*pdv)(), (dd.*pdn)());\n"
+    "  int (B::*back)() = static_cast<int (B::*)()>(pv); B *pb = pc; printf(\"%d\\n\", (pb->*back)());\n"
+    "  int (B::*bn)() = static_cast<int (B::*)()>(pn); printf(\"%d\\n\", (pb->*bn)());\n"
+    "  int (C::*table[3])() = { &B::nb, &B::fb, &C::fb };\n"
+    "  for (int i = 0; i < 3; ++i) printf(\"%d \", (obj.*table[i])());\n"
+    "  printf(\"%d %d\\n\", table[1] == pv, table[0] == pv);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(CxxMemberPointerRuns, PointersToMembersOfASecondBaseCallThroughTheDerivedClass) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(second_base_member_pointers);
+  expect_cpp_c_text_runs_as_gpp(second_base_member_pointers);
+}
+
+const char *const member_function_pointer_deduction =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "template <class T> struct Delegate {\n"
+    "  T *obj; void (T::*fn)(int);\n"
+    "  Delegate(T *o, void (T::*f)(int)) : obj(o), fn(f) {}\n"
+    "  void operator()(int v) const { (obj->*fn)(v); }\n"
+    "};\n"
+    "struct Base0 { int pad[3]; virtual ~Base0() {} };\n"
+    "struct Led { int state; Led() : state(0) {} void on(int v) { state += v; } void off(int v) { state -= v; }\n"
+    "  virtual void blink(int v) { state *= v; } int get() const { return state; } };\n"
+    "struct Rgb : Base0, Led { void blink(int v) { state = state * 100 + v; } };\n"
+    "template <class T> Delegate<T> bind(T *o, void (T::*f)(int)) { return Delegate<T>(o, f); }\n"
+    "template <class T> int ask(const T *o, int (T::*f)() const) { return (o->*f)(); }\n"
+    "template <class T, class R> R call0(T &o, R (T::*f)() const) { return (o.*f)(); }\n"
+    "int main() {\n"
+    "  Rgb r;\n"
+    "  Delegate<Rgb> ds[3] = { bind(&r, (void (Rgb::*)(int))&Led::on), bind<Rgb>(&r, &Rgb::off), bind<Rgb>(&r, &Led::blink) };\n"
+    "  for (int i = 0; i < 3; ++i) { ds[i](i + 2); printf(\"%d \", r.state); }\n"
+    "  Led *l = &r; Delegate<Led> dl = bind(l, &Led::blink); dl(7);\n"
+    "  printf(\"%d %d %d\\n\", r.state, ask(l, &Led::get), call0(*l, &Led::get));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(CxxMemberPointerRuns, FunctionTemplatesDeduceTheClassOfAPointerToMemberFunction) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(member_function_pointer_deduction);
+}
+
+const char *const member_pointer_overloads =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "struct A { int x; int f() { return 1; } };\n"
+    "struct B : A { int y; };\n"
+    "struct C : B { };\n"
+    "int pick(int A::*) { return 1; }\n"
+    "int pick(int B::*) { return 2; }\n"
+    "int q(const int C::*) { return 3; }\n"
+    "int q(double) { return 4; }\n"
+    "int r(int (C::*)()) { return 5; }\n"
+    "int r(long) { return 6; }\n"
+    "int s(int B::*) { return 7; }\n"
+    "int s(int C::*) { return 8; }\n"
+    "int main() {\n"
+    "  printf(\"%d\\n\", s(&A::x));\n"
+    "  printf(\"%d %d %d %d %d\\n\", pick(&A::x), pick(&B::y), q(&A::x), q(&C::y), r(&A::f));\n"
+    "  return 0;\n"
+    "}\n"
+    ;
+
+TEST(CxxMemberPointerRuns, OverloadsConvertPointersToMembersOfABaseToTheDerivedClass) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(member_pointer_overloads);
+}
+
+} // namespace
