@@ -91,6 +91,11 @@ const IrCase irCases[] = {
      {R"(define internal void @g\.1\(\))", R"(call void @g\.1\(\) #0 ; attribute words 0:0x00000020)"}, {}},
     {"StaticLocalTakesTheRoutineName", "int f(void) { static int counter = 3; return counter; }", "",
      {R"(@counter\.[0-9]+\.f = internal global i32 3, section "D,L,\.data,4,data", align 4)"}, {}},
+    // The statics of the routine's own scope get their globals whether used or not; those of
+    // a nested block only when they are referenced.
+    {"UnreferencedStaticLocalKeepsItsGlobalOnlyInTheRoutineScope",
+     "int f(int x) { static int unused = 5; { static int inner = 3; static int used = 4; x += used; } return x; }", "",
+     {R"(@unused\.[0-9]+\.f = internal global i32 5)", R"(@used\.[0-9]+\.f = internal global i32 4)"}, {R"(@inner)"}},
     {"IncrementOfIntGetsNsw", "void f(int *p) { ++*p; }", "", {R"(add nsw i32 %[^,]+, 1)"}, {}},
     {"IncrementOfShortHasNoNsw", "void f(short *p) { ++*p; }", "", {R"(= add i16 %[^,]+, 1)"}, {"nsw"}},
     {"SwitchIsOneInstruction",

@@ -176,6 +176,13 @@ const a_failure_case failure_cases[] = {
      "bitcodeconv/ConvertControl.cpp, line ", 3},
     {"NoSourcePath", "!-m -n --cif --cpu=qk500 --init_data t.int --blk t.blk --obj_full_path /a/t.obj -o t.bc t.c",
      "C0520000:Internal Error.\n", 3},
+    // The driver always passes both paths; a run without them is an internal error.
+    {"NoSourcePathVerbose",
+     "!-m -n --cif --backend_verbose --cpu=qk500 --init_data t.int --blk t.blk --obj_full_path /a/t.obj -o t.bc t.c",
+     "C0520000:Assertion failed: src_full_pathがNULL (", 3},
+    {"NoObjectPathVerbose",
+     "!-m -n --cif --backend_verbose --cpu=qk500 --init_data t.int --blk t.blk --src_full_path /a/t.c -o t.bc t.c",
+     "C0520000:Assertion failed: obj_full_pathがNULL (", 3},
     {"OutputFolderMissing",
      "!-m -n --cif --cpu=qk500 --init_data t.int --blk t.blk --src_full_path /a/t.c --obj_full_path /a/t.obj "
      "-o /nonexistent/dir/t.bc t.c",

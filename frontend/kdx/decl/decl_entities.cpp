@@ -559,6 +559,12 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     variable = linked;
     state->symbol = symbol;
   } else if (variable == nullptr) {
+    // C++: a const object at namespace scope, declared without a storage class and outside
+    // an extern "C" block, has internal linkage.
+    if (language_mode == lm_cplusplus && file_scope && storage_class == sc_unspecified &&
+        (get_type_qualifiers(type, false) & TQ_CONST) != 0 &&
+        (innermost_scope()->linkage & SLK_LINKAGE_MASK) != linkage_c)
+      storage_class = sc_static;
     a_boolean quiet = earlier != nullptr;
     a_locator entered = *name;
     entered.symbol = nullptr;

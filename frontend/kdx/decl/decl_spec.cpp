@@ -150,6 +150,9 @@ void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_
       refuse(81);
       return;
     }
+    // After "friend" the declaration refuses mutable (719) whatever the mode.
+    if (embedded_cpp && !(scan->seen & kind_friend))
+      diag_at_pos(es_discretionary_error, 881, &pos);
     scan->seen |= kind_storage_class;
     state->specifier_flags |= dsf_mutable;
     state->storage_class_position = pos;

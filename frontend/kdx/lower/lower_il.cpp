@@ -13,6 +13,7 @@
 #include "lower_cpp.h"
 #include "mem.h"
 #include "types.h"
+#include "walk_entry.h"
 
 int lowering_in_progress;
 a_lowering_context *curr_lowering_context;
@@ -138,6 +139,8 @@ void place_local_temporary(a_variable_ptr v) {
     scope->local_variables = v;
   } else {
     add_to_variables_list_of_scope(v, scope);
+    // Kept as the other variables that the lowering makes at file scope are.
+    mark_as_needed(v, iek_variable);
   }
 }
 

@@ -885,6 +885,11 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
   if (c == sc_unspecified &&
       (!in_unnamed_scope(&v->source_corresp) || v->source_corresp.name_linkage == nlk_c))
     return;
+  // A header's constants (internal in C++) are used by some of the units that include it.
+  if (language_mode == lm_cplusplus && kind == ssk_file && s->decl_position.seq != 0 &&
+      seq_is_outside_primary_file(s->decl_position.seq) &&
+      (get_type_qualifiers(v->type, false) & TQ_CONST) != 0)
+    return;
   // MISRA C:2012 rule 8.13: a pointer whose objects are never modified through it could
   // point to const.
   if (misra2012_checking && referenced && (kind == ssk_block || kind == ssk_routine) &&

@@ -555,7 +555,8 @@ const a_class_template_case class_template_cases[] = {
      "R<0> a;\nR<&x + 1> b;\nRef<cv> c;\nint after;\n",
      "t.cpp(5):E0520028:Expression must have a constant value\n"
      "t.cpp(6):E0520028:Expression must have a constant value\n"
-     "t.cpp(7):E0520028:Expression must have a constant value\n",
+     "t.cpp(7):E0520028:Expression must have a constant value\n"
+     "t.cpp(2):W0520550:Variable \"cv\" was set but never used\n",
      2},
     {"\"extern\" before a template declaration, which is still declared",
      "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",

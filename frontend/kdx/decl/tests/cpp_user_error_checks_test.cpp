@@ -138,13 +138,16 @@ const a_user_error_case object_cases[] = {
     {"const scalars without initializer, at file scope and in a block",
      "const int ci;\nvoid f() { const int k; (void)k; }\n",
      "t.cpp(1):E0520257:Const variable \"ci\" requires an initializer\n"
-     "t.cpp(2):E0520257:Const variable \"k\" requires an initializer\n", 2, ""},
+     "t.cpp(2):E0520257:Const variable \"k\" requires an initializer\n"
+     "t.cpp(1):W0520177:Variable \"ci\" was declared but never referenced\n", 2, ""},
     {"const objects of classes without a constructor of their own",
      "struct B { int x; };\nconst B b;\ntypedef const B CB;\nCB arr[2];\n",
      "t.cpp(2):W0520811:Const variable \"b\" requires an initializer -- class \"B\" has no "
      "explicitly declared default constructor\n"
      "t.cpp(4):W0520811:Const variable \"arr\" requires an initializer -- class \"B\" has no "
-     "explicitly declared default constructor\n", 1, "-fpermissive"},
+     "explicitly declared default constructor\n"
+     "t.cpp(2):W0520177:Variable \"b\" was declared but never referenced\n"
+     "t.cpp(4):W0520177:Variable \"arr\" was declared but never referenced\n", 1, "-fpermissive"},
     {"a const object whose class's compiler-declared constructor calls its base's",
      "struct C { C() {} int x; };\nstruct D : C {};\nconst D d;\n",
      "t.cpp(3):W0520811:Const variable \"d\" requires an initializer -- class \"D\" has no "

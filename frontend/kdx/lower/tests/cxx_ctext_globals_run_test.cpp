@@ -69,6 +69,27 @@ TEST(CxxCText, GlobalObjectsWithConstructorsAndDestructorsRunAsGppBuilds) {
   expect_cpp_c_text_runs_as_gpp(members_program, "", "members of static objects");
 }
 
+// Temporaries of a dynamic initializer at file scope (a conditional whose branches build or
+// copy a class object) are static objects of the unit: the C text declares them.
+const char *const file_scope_temporaries_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Inner { int v; Inner() : v(7) {} Inner(int x) : v(x) {} };\n"
+    "struct Nest { Inner in; int k; };\n"
+    "Nest nest;\n"
+    "int scale(int x) { return x * 2; }\n"
+    "Inner copied = scale(0) ? Inner() : nest.in;\n"
+    "Inner built = scale(1) ? Inner(scale(4)) : nest.in;\n"
+    "Inner both = scale(0) ? Inner(1) : Inner(scale(3));\n"
+    "int main() { printf(\"%d %d %d\\n\", copied.v, built.v, both.v); return 0; }\n";
+
+TEST(CxxCText, TemporariesOfFileScopeInitializersAreDeclared) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(file_scope_temporaries_program, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(file_scope_temporaries_program, "", "C text");
+  expect_cpp_c_text_runs_as_gpp(file_scope_temporaries_program, " --exceptions", "C text, --exceptions");
+}
+
 TEST(CxxStaticInitRuns, DynamicInitializersReadMembersOfStaticObjects) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";

@@ -33,7 +33,8 @@ const a_base_conversion_case base_conversion_cases[] = {
      "t.cpp(5):E0520269:Conversion to inaccessible base class \"C\" is not allowed\n", 2},
     {"an address constant through a private base",
      "D d;\nB *const p = &d;\n",
-     "t.cpp(4):E0520269:Conversion to inaccessible base class \"B\" is not allowed\n", 2},
+     "t.cpp(4):E0520269:Conversion to inaccessible base class \"B\" is not allowed\n"
+     "t.cpp(4):W0520177:Variable \"p\" was declared but never referenced\n", 2},
     {"an aggregate base copied from an object of a public derived class",
      "struct P : B { int n; };\nint h(P &p) { B b = p; return b.m; }\n", "", 0},
     {"an aggregate base copied through a private base",
