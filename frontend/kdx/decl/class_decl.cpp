@@ -7,6 +7,7 @@
 #include "access_check.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "constants.h"
@@ -1215,18 +1216,21 @@ const a_decl_spec_options member_specifier_options =
     dso_function_specifiers_allowed | dso_tag_may_be_declared | dso_stop_after_definition;
 
 void member_decl_without_declarator(a_class_body_state *body, a_decl_parse_state *state) {
+  a_type_ptr plain = state->specifier_type != nullptr ? skip_typedefs(state->specifier_type)
+                                                      : nullptr;
+  a_boolean anonymous = plain != nullptr && (plain->kind == tk_union || plain->kind == tk_struct) &&
+                        plain->source_corresp.name == nullptr &&
+                        (state->specifier_flags & dsf_definition) && !(state->specifier_flags & dsf_friend);
   if (state->specifier_flags & dsf_mutable)
-    error_at_pos(719, &state->start_position);
+    error_at_pos(anonymous && plain->kind == tk_union ? 985 : 719, &state->start_position);
   if (state->specifier_flags & dsf_friend) {
     body->member_flags |= cbm_has_friend;
     declare_friend_class(body, state);
     return;
   }
-  a_type_ptr plain = state->specifier_type != nullptr ? skip_typedefs(state->specifier_type)
-                                                      : nullptr;
   // An anonymous union (or struct) member: its members are the class's.
-  if (plain != nullptr && (plain->kind == tk_union || plain->kind == tk_struct) &&
-      plain->source_corresp.name == nullptr && (state->specifier_flags & dsf_definition)) {
+  if (anonymous) {
+    check_anonymous_union_symbols(plain, &state->start_position, scope_stk_top, body->class_type);
     a_field_ptr field = make_member_field(state->specifier_type, &state->start_position);
     field->is_anonymous_member = 1;
     field->source_corresp.access = body->access;
@@ -2088,11 +2092,107 @@ const char *class_own_name(a_type_ptr type) {
 
 a_boolean declaring_constructor_template_instance = false;
 
+namespace {
+
+// The member symbols of each unnamed union defined in C++, kept when its body closes: an
+// anonymous union's are checked once its declaration is known to declare no object.
+std::unordered_map<a_type_ptr, std::vector<a_symbol *>> unnamed_union_members;
+
+void keep_unnamed_union_members(a_type_ptr type) {
+  if (language_mode != lm_cplusplus || type->kind != tk_union || type->source_corresp.name != nullptr)
+    return;
+  std::vector<a_symbol *> &members = unnamed_union_members[type];
+  members.clear();
+  for (a_symbol *s = pointers_block_of_entry(innermost_scope())->first_symbol; s != nullptr;
+       s = s->next_in_scope)
+    members.push_back(s);
+}
+
+// Whether the symbol stands for a member function that the program declared (not one the
+// compiler declared).
+a_boolean declares_member_function(a_symbol *s) {
+  a_boolean declared = false;
+  if (s->kind == sk_function_template)
+    return true;
+  for_each_function(s, [&](a_routine_ptr r) {
+    if (!r->compiler_generated)
+      declared = true;
+  });
+  return declared;
+}
+
+} // namespace
+
+void check_anonymous_union_symbols(a_type_ptr union_type, const a_source_position *position,
+                                   int depth, a_type_ptr enclosing_class) {
+  auto kept = unnamed_union_members.find(f_skip_typerefs(union_type));
+  if (kept == unnamed_union_members.end())
+    return;
+  std::vector<a_symbol *> members = std::move(kept->second);
+  unnamed_union_members.erase(kept);
+  a_boolean nonpublic_reported = false, function_reported = false;
+  for (a_symbol *s : members) {
+    if (!nonpublic_reported && s->kind != sk_undefined && access_for_symbol(s) != 0) {
+      error_at_pos(363, position);
+      nonpublic_reported = true;
+    }
+    switch (s->kind) {
+    case sk_member_function:
+    case sk_overloaded_function:
+    case sk_function_template:
+      if (!function_reported && declares_member_function(s)) {
+        error_at_pos(364, position);
+        function_reported = true;
+      }
+      break;
+    case sk_class_template:
+      error_at_pos(775, position);
+      break;
+    case sk_constant:
+    case sk_type:
+    case sk_class_or_struct_tag:
+    case sk_union_tag:
+    case sk_enum_tag:
+      if (is_unnamed_tag_symbol(s))
+        break;
+      if ((enclosing_class != nullptr
+               ? member_in_class_scope(s->header, scope_entry(depth)->number)
+               : ordinary_symbol_in_scope(s->header, depth)) != nullptr) {
+        error_at_pos_with_str(101, &s->decl_position, s->header->name);
+        break;
+      }
+      {
+        a_boolean quiet = false;
+        a_symbol *promoted = copy_symbol(s, depth, &quiet);
+        if (enclosing_class != nullptr)
+          set_class_membership(promoted, nullptr, enclosing_class);
+        else if (scope_entry(depth)->kind == ssk_namespace ||
+                 scope_entry(depth)->kind == ssk_namespace_extension)
+          set_namespace_membership(promoted, nullptr, scope_entry(depth)->assoc_namespace);
+      }
+      break;
+    default:
+      break;
+    }
+  }
+  if (microsoft || cfront_2_1 || cfront_3_0)
+    return;
+  for (a_symbol *s : members) {
+    a_boolean named_type = ((s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag ||
+                             s->kind == sk_enum_tag) &&
+                            !is_unnamed_tag_symbol(s)) ||
+                           (s->kind == sk_type && !(s->supplement.flag_byte & TSF_NAMES_TAG));
+    if (named_type)
+      diag_at_pos(strict ? strict_severity : es_warning, 1055, &s->decl_position);
+  }
+}
+
 void class_decl_one_time_init() {}
 void class_decl_init() {}
 
 void class_decl_unit_init() {
   forget_anonymous_union_objects();
+  unnamed_union_members.clear();
   cpp_entities_declared = false;
   class_nesting = 0;
   innermost_body = nullptr;
@@ -2292,6 +2392,7 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
   complete_class_type(&body);
   write_browse_end_of_class();
   innermost_body = body.enclosing;
+  keep_unnamed_union_members(type);
   pop_scope();
   restore_pack_state(&saved_pack);
   if (class_nesting == 1 && bodies_for_later != nullptr) {

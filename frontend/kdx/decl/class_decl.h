@@ -77,6 +77,17 @@ void declare_member_of_complete_class(a_type_ptr class_type, a_byte access);
 // The name that a class's constructors take: its tag's, or for a template instance the
 // template's ("A" for "A<int>").
 const char *class_own_name(a_type_ptr type);
+// The members of an unnamed union defined in C++ whose declaration declares no object of
+// it (an anonymous union): a nonpublic member gives 363, a member function 364 (once
+// each), a class template 775, and outside the Microsoft and cfront modes each named type
+// declared in it 1055. The position is the union's. Its enumerators, typedefs and tags
+// become names of the scope at depth (members of the enclosing class when one is given).
+void check_anonymous_union_symbols(a_type_ptr union_type, const a_source_position *position,
+                                   int depth, a_type_ptr enclosing_class);
+// The cfront modes, at a unit's wrap-up: file-scope classes and enumerations with internal
+// linkage that something with external linkage uses become external, with what they drag
+// along.
+void promote_externally_used_types();
 // The class information of a class type's tag symbol, or null.
 a_class_symbol_supplement *class_info_of(a_type_ptr class_type);
 // While set, a constructor declared with the signature of one the class already has is

@@ -210,6 +210,8 @@ void make_anonymous_union_variable(a_decl_parse_state *state, a_type_ptr union_t
   } else if (state->storage_class == sc_unspecified || state->storage_class == sc_extern) {
     state->storage_class = sc_auto;
   }
+  check_anonymous_union_symbols(union_type, &state->start_position,
+                                decl_scope_index >= 0 ? decl_scope_index : 0, nullptr);
   std::string name = "__anonymous_union_" + std::to_string(++anonymous_union_count);
   a_locator locator = empty_locator;
   find_symbol_header(name.c_str(), name.size(), &locator);

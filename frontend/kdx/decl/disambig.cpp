@@ -6,6 +6,7 @@
 
 #include "cpp_decls.h"
 #include "decl_parse.h"
+#include "fe_options.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "token_cache.h"
@@ -62,11 +63,84 @@ a_boolean is_builtin_type_keyword(a_token_kind t) {
   switch (t) {
   case kw_char: case kw_double: case kw_float: case kw_int: case kw_long: case kw_short:
   case kw_signed: case kw_unsigned: case kw_void: case kw_wchar_t: case kw_bool:
-  case kw_bool_c99: case kw_fp16:
+  case kw_bool_c99: case kw_fp16: case kw_int8: case kw_int16: case kw_int32: case kw_int64:
     return true;
   default:
     return false;
   }
+}
+
+// The keywords of the Microsoft quick answer: a name followed by one of them is prescanned.
+a_boolean is_microsoft_type_keyword(a_token_kind t) {
+  switch (t) {
+  case kw_char: case kw_double: case kw_float: case kw_int: case kw_long: case kw_short:
+  case kw_signed: case kw_unsigned: case kw_void: case kw_wchar_t: case kw_bool:
+  case kw_bool_c99: case kw_complex: case kw_imaginary: case kw_int8: case kw_int16:
+  case kw_int32: case kw_int64: case kw_fp16: case kw_fixed: case kw_accum: case kw_sat:
+  case kw_circ:
+    return true;
+  default:
+    return target_family == tf_gkp && t >= kw_first_vector && t <= kw_last_vector;
+  }
+}
+
+// The tokens that can begin a type after "(" in a declarator.
+a_boolean token_starts_type_in_parentheses(a_token_kind t) {
+  switch (t) {
+  case tok_identifier: case kw_void: case kw_char: case kw_short: case kw_int: case kw_long:
+  case kw_float: case kw_double: case kw_signed: case kw_unsigned: case kw_wchar_t: case kw_bool:
+  case kw_bool_c99: case kw_complex: case kw_imaginary: case kw_fixed: case kw_accum:
+  case kw_sat: case kw_circ: case kw_struct: case kw_union: case kw_class: case kw_interface:
+  case kw_enum: case kw_typename: case kw_typeof: case kw_decltype:
+    return true;
+  case kw_int8: case kw_int16: case kw_int32: case kw_int64: case kw_fp16:
+    return microsoft;
+  default:
+    return target_family == tf_gkp && t >= kw_first_vector && t <= kw_last_vector;
+  }
+}
+
+// The kinds of the two tokens after the current one; the tokens stay where they are.
+void peek_two_tokens(a_token_kind *first, a_token_kind *second) {
+  a_token_cache ahead;
+  init_token_cache(&ahead, 0);
+  cache_curr_token(&ahead);
+  get_token();
+  *first = curr_token;
+  cache_curr_token(&ahead);
+  get_token();
+  *second = curr_token;
+  rescan_token_cache(&ahead);
+}
+
+// The old dialects' reading of "(" after the specifiers of a first declarator outside a
+// class (the "(" passed): cfront takes "T(x);" and "T();" as expressions, and so do old
+// Microsoft versions "T();". False when the tokens are no declaration.
+a_boolean old_dialect_parenthesis_allows_declaration(int flags, a_boolean pointer_seen) {
+  if (cfront_2_1 || cfront_3_0) {
+    if (curr_token == tok_rparen)
+      return false;
+    if (curr_token == tok_identifier && peek_next_token(nullptr) == tok_rparen) {
+      a_token_kind close, after;
+      peek_two_tokens(&close, &after);
+      if (after != tok_lparen)
+        return false;
+    } else if ((flags & dsh_type_id) && !pointer_seen && curr_token != tok_identifier &&
+               token_starts_type_in_parentheses(curr_token)) {
+      return false;
+    }
+  }
+  if (microsoft_bugs && microsoft_version < 1300) {
+    if (curr_token == tok_rparen)
+      return false;
+    if ((flags & dsh_type_id) && !pointer_seen && token_starts_type_in_parentheses(curr_token)) {
+      a_token_kind open, close;
+      peek_two_tokens(&open, &close);
+      if (open == tok_lparen && close == tok_rparen)
+        return false;
+    }
+  }
+  return true;
 }
 
 void prescan_decl_specifiers(a_decl_prescan_state *state, int flags) {
@@ -166,6 +240,11 @@ void prescan_declarator(a_decl_prescan_state *state, int flags, a_boolean direct
   a_boolean suffixes = true;
   if (curr_token == tok_lparen) {
     prescan_pass(state);
+    if (first && !(flags & dps_member_context) &&
+        !old_dialect_parenthesis_allows_declaration(flags, pointer_seen)) {
+      state->verdict = false;
+      return;
+    }
     if ((flags & dsh_type_id) &&
         (curr_token == tok_rparen || curr_token == tok_ellipsis ||
          token_can_start_declaration(dsh_named_declarators | dsh_single_declarator))) {
@@ -263,7 +342,7 @@ void prescan_declaration(a_decl_prescan_state *state, int flags, a_boolean first
 a_boolean prescan_declaration_or_expression(int flags) {
   if (curr_token != kw_typename) {
     a_token_kind next = peek_next_token(nullptr);
-    if (next != tok_lparen)
+    if (next != tok_lparen && !(microsoft && is_microsoft_type_keyword(next)))
       return true;
     if (!token_can_start_type(true))
       return true;

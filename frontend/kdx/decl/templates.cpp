@@ -4444,8 +4444,21 @@ void add_parameter_names(a_class_instance *inst, std::vector<a_symbol_header *> 
 
 // For each base specifier of the base clause that starts after colon (up to the body's
 // "{"), whether it names one of the names.
+// Whether a class of that name is a member of one of the classes (a sibling of a class
+// nested in a class template: a member of the enclosing instance, which depends on its
+// arguments).
+a_boolean names_member_class_of(a_symbol_header *header, const std::vector<a_type_ptr> &classes) {
+  for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
+    if ((s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag) && s->parent != nullptr &&
+        std::find(classes.begin(), classes.end(), f_skip_typerefs(static_cast<a_type_ptr>(s->parent))) !=
+            classes.end())
+      return true;
+  return false;
+}
+
 std::vector<a_boolean> base_specifiers_naming(a_cached_token *colon,
-                                              const std::vector<a_symbol_header *> &names) {
+                                              const std::vector<a_symbol_header *> &names,
+                                              const std::vector<a_type_ptr> &enclosing = {}) {
   std::vector<a_boolean> result;
   int nesting = 0;
   a_boolean dependent = false;
@@ -4466,7 +4479,9 @@ std::vector<a_boolean> base_specifiers_naming(a_cached_token *colon,
       break;
     case tok_identifier:
       if (t->extra_kind == ctk_locator &&
-          std::find(names.begin(), names.end(), t->extra.locator.header) != names.end())
+          (std::find(names.begin(), names.end(), t->extra.locator.header) != names.end() ||
+           (!enclosing.empty() && t->extra.locator.header != nullptr &&
+            names_member_class_of(t->extra.locator.header, enclosing))))
         dependent = true;
       break;
     default:
@@ -4493,14 +4508,20 @@ std::vector<a_boolean> dependent_base_specifiers(a_type_ptr type) {
   // base clause, whose ":" was just read, is among the tokens of the enclosing definition, and
   // may name the parameters of every instance that encloses it.
   std::vector<a_symbol_header *> names;
+  // The classes that enclose it up to the outermost instance: their member classes depend
+  // on the instance's arguments.
+  std::vector<a_type_ptr> enclosing_classes;
+  size_t outermost_instance = 0;
   a_cached_token *colon = nullptr;
   for (a_type_ptr outer = f_skip_typerefs(type);;) {
     if (!outer->source_corresp.is_class_member || outer->source_corresp.parent == nullptr)
       break;
     outer = f_skip_typerefs(static_cast<a_type_ptr>(outer->source_corresp.parent));
+    enclosing_classes.push_back(outer);
     a_class_instance *enclosing = class_instance_of(outer);
     if (enclosing == nullptr || enclosing->source == nullptr)
       continue;
+    outermost_instance = enclosing_classes.size();
     add_parameter_names(enclosing, &names);
     for (a_cached_token *t = enclosing->source->body.first; colon == nullptr && t != nullptr;
          t = t->next)
@@ -4509,5 +4530,6 @@ std::vector<a_boolean> dependent_base_specifiers(a_type_ptr type) {
   }
   if (colon == nullptr || names.empty())
     return std::vector<a_boolean>();
-  return base_specifiers_naming(colon, names);
+  enclosing_classes.resize(outermost_instance);
+  return base_specifiers_naming(colon, names, enclosing_classes);
 }

@@ -3,7 +3,6 @@
 #include "diag_text.h"
 #include "stubs.h"
 
-void cfront_class_wrapup() {}
 void purge_unused_using_entries() {}
 void visit_scope_object_lifetimes(an_il_scope_ptr) {}
 void clear_pending_class_flags(an_il_scope_ptr) {}
