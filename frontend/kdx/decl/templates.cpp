@@ -3841,7 +3841,8 @@ void copy_tokens_into_primary_unit(const a_token_cache *from, a_token_cache *to,
 // is compiled as a further unit, with the template state of this unit set aside meanwhile.
 a_function_template_info *exported_definition_in_other_unit(a_function_template_info *info) {
   if (!export_option || !info->exported || info->member_of != nullptr ||
-      info->mangled_name.empty() || !exported_definition_elsewhere(info->mangled_name))
+      info->mangled_name.empty() || !exported_definition_elsewhere(info->mangled_name) ||
+      total_error_count() != 0)
     return nullptr;
   auto found = exported_definitions_of_units.find(info->mangled_name);
   if (found != exported_definitions_of_units.end())
@@ -3850,7 +3851,8 @@ a_function_template_info *exported_definition_in_other_unit(a_function_template_
   swap_unit_template_state(*state);
   a_boolean compiled = compile_export_unit(info->mangled_name);
   swap_unit_template_state(*state);
-  if (!compiled)
+  // No instance is made from a unit that disagrees with this one.
+  if (!compiled || total_error_count() != 0)
     return nullptr;
   for (a_function_template_info *defined : state->saved_exported_definitions)
     if (defined->has_body && !defined->mangled_name.empty()) {
