@@ -24,6 +24,7 @@
 #include "filename.h"
 #include "host.h"
 #include "lower_cpp.h"
+#include "macro.h"
 #include "platform/AtomicOutputFile.h"
 #include "stubs.h"
 #include "templates.h"
@@ -401,6 +402,8 @@ a_boolean compile_export_unit(const std::string &template_name) {
   for (const auto &macro : record->macros)
     append_to_text_list(&macro_definitions, copy_for_run(macro.first.c_str()), macro.second);
   primary_source_file_name = copy_for_run(record->source_name.c_str());
+  // The unit starts from its own command line: none of this unit's macros.
+  remove_unit_macros();
   process_trans_unit(primary_source_file_name, 0, record);
   a_trans_unit *unit = primary_trans_unit;
   while (unit->next != nullptr)

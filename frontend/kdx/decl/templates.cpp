@@ -320,7 +320,8 @@ struct an_instantiation_pragma {
 };
 std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
 
-// The cached tokens go with the token caches at the end of the run.
+// The cached tokens go with the token caches at the end of the run. What is cleared here is
+// a unit's state: UNIT_TEMPLATE_STATE below lists it too.
 void release_unit_templates() {
   held_member_bodies.clear();
   specialized_member_routines.clear();
