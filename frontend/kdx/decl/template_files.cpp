@@ -24,6 +24,7 @@
 #include "filename.h"
 #include "host.h"
 #include "lower_cpp.h"
+#include "macro.h"
 #include "platform/AtomicOutputFile.h"
 #include "stubs.h"
 #include "templates.h"
@@ -59,6 +60,8 @@ struct an_export_record {
   std::string source_name;
   std::string unit_id;
   std::vector<std::pair<std::string, a_boolean>> macros; // text, undefine
+  a_boolean compiled = false; // compiled as a further unit of this run
+  a_source_file_ptr source_file = nullptr; // its source, with what it included
 };
 std::vector<std::unique_ptr<an_export_record>> export_records;
 // Exported template names with the record of the source that defines each (the first
@@ -287,6 +290,17 @@ void add_exported_template_line(const char *kind, const std::string &text) {
   exported_text += std::string(kind) + ":" + text + "\n";
 }
 
+// "dep" lines for a source compiled for an exported definition and each file it included,
+// depth first; a relative name is given from the working folder.
+void add_dependency_lines(const an_export_record &record, a_source_file_ptr file) {
+  std::string name = file->file_name;
+  if (!name.empty() && name[0] != '/')
+    name = record.directory + "/" + name;
+  template_info_text += "dep:" + name + "\n";
+  for (a_source_file_ptr child = file->first_child_file; child != nullptr; child = child->next)
+    add_dependency_lines(record, child);
+}
+
 // "flg:<name>:<letters>[:<template>]" for each instance another unit could define and that
 // has at least one flag; the letters in the order T, D, C. Then the definition list and
 // the exported templates.
@@ -325,11 +339,14 @@ void record_instantiation_information() {
     add_exported_template_line("tnm", name);
     template_info_text += "tnm:" + name + "\n";
   }
-  if (exported_text.empty())
-    return;
-  add_exported_template_line("mid", get_unique_translation_unit_id());
-  for (a_text_list_entry *m = macro_definitions.head; m != nullptr; m = m->next)
-    add_exported_template_line(m->flag ? "und" : "def", m->text);
+  if (!exported_text.empty()) {
+    add_exported_template_line("mid", get_unique_translation_unit_id());
+    for (a_text_list_entry *m = macro_definitions.head; m != nullptr; m = m->next)
+      add_exported_template_line(m->flag ? "und" : "def", m->text);
+  }
+  for (const auto &record : export_records)
+    if (record->source_file != nullptr)
+      add_dependency_lines(*record, record->source_file);
 }
 
 } // namespace
@@ -364,6 +381,38 @@ a_boolean instance_assigned_by_request(const std::string &name) {
 
 a_boolean exported_definition_elsewhere(const std::string &template_name) {
   return exported_templates.count(template_name) != 0;
+}
+
+// The source that defines an exported template, compiled as a further unit in the template
+// directory that named it, with the command-line macros its exported template file lists;
+// once per source, and not after an error. Whether a unit was compiled.
+a_boolean compile_export_unit(const std::string &template_name) {
+  auto found = exported_templates.find(template_name);
+  if (found == exported_templates.end() || total_error_count() != 0)
+    return false;
+  an_export_record *record = found->second;
+  if (record->compiled)
+    return false;
+  record->compiled = true;
+  std::string here = current_directory();
+  change_directory(record->directory.c_str());
+  a_text_list saved_macros = macro_definitions;
+  const char *saved_source = primary_source_file_name;
+  macro_definitions = a_text_list{nullptr, nullptr};
+  for (const auto &macro : record->macros)
+    append_to_text_list(&macro_definitions, copy_for_run(macro.first.c_str()), macro.second);
+  primary_source_file_name = copy_for_run(record->source_name.c_str());
+  // The unit starts from its own command line: none of this unit's macros.
+  remove_unit_macros();
+  process_trans_unit(primary_source_file_name, 0, record);
+  a_trans_unit *unit = primary_trans_unit;
+  while (unit->next != nullptr)
+    unit = unit->next;
+  record->source_file = unit->primary_source_file;
+  primary_source_file_name = saved_source;
+  macro_definitions = saved_macros;
+  change_directory(here.c_str());
+  return true;
 }
 
 // Before the units are closed: the template directories of a unit that instantiated

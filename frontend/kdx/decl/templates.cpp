@@ -15,6 +15,7 @@
 
 #include "class_decl.h"
 #include "constants.h"
+#include "corresp.h"
 #include "cpp_decls.h"
 #include "decl_parse.h"
 #include "decls.h"
@@ -34,6 +35,7 @@
 #include "symbol_records.h"
 #include "symbol_tbl.h"
 #include "token_cache.h"
+#include "trans_unit.h"
 #include "types.h"
 
 namespace {
@@ -318,7 +320,8 @@ struct an_instantiation_pragma {
 };
 std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
 
-// The cached tokens go with the token caches at the end of the run.
+// The cached tokens go with the token caches at the end of the run. What is cleared here is
+// a unit's state: UNIT_TEMPLATE_STATE below lists it too.
 void release_unit_templates() {
   held_member_bodies.clear();
   specialized_member_routines.clear();
@@ -346,6 +349,34 @@ void release_unit_templates() {
   instantiation_pragmas_done.clear();
   instantiation_pragmas.clear();
 }
+
+// The template state of one unit, set aside while the source of an exported definition is
+// compiled as a further unit.
+#define UNIT_TEMPLATE_STATE(X)                                                                     \
+  X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(unit_templates)   \
+  X(unit_function_templates) X(exported_definitions) X(declaring_exported_template)                \
+  X(pending_function_bodies) X(function_instances_in_order) X(specialization_tokens)              \
+  X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
+  X(instance_template_arg_lists) X(constructor_instance_arg_lists) X(conversion_templates)         \
+  X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
+  X(instantiation_stack) X(reopened_namespace_counts) X(can_instantiate_classes)                   \
+  X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)
+struct a_unit_template_state {
+#define DECLARE_STATE(name) decltype(name) saved_##name;
+  UNIT_TEMPLATE_STATE(DECLARE_STATE)
+#undef DECLARE_STATE
+};
+
+void swap_unit_template_state(a_unit_template_state &other) {
+#define SWAP_STATE(name) std::swap(name, other.saved_##name);
+  UNIT_TEMPLATE_STATE(SWAP_STATE)
+#undef SWAP_STATE
+}
+
+// The exported function templates that units compiled for their definitions define, by
+// external name; each unit's template state stays with them for the run.
+std::unordered_map<std::string, a_function_template_info *> exported_definitions_of_units;
+std::vector<std::unique_ptr<a_unit_template_state>> export_unit_template_states;
 
 // Caches the tokens at the current one up to a "," or ">" outside parentheses, brackets
 // and braces (and, for a type, outside nested argument lists), then an end-of-source token.
@@ -2495,8 +2526,9 @@ a_function_instance *function_instance(a_function_template_info *info,
       constructor_instance_arg_lists[inst->symbol->kind_data.routine] = il_template_arg_list(inst->args);
     else
       record_instance_template_args(inst->symbol, inst->args);
-    // A member template's definition may follow outside its class.
-    if (info->has_body || info->member_of != nullptr)
+    // A member template's definition may follow outside its class, an exported
+    // template's may be in another source.
+    if (info->has_body || info->member_of != nullptr || info->exported)
       pending_function_bodies.push_back({info, inst.get()});
   }
   info->instances.push_back(std::move(inst));
@@ -3765,6 +3797,85 @@ std::vector<std::string> exported_template_definitions() {
   return names;
 }
 
+namespace {
+
+// A type of the unit that compiled an exported definition, as the constants of its tokens
+// carry it, in this unit: builtin types through the types they correspond to, qualified
+// types and arrays (string literals) made again of those.
+a_type_ptr type_in_primary_unit(a_type_ptr type) {
+  if (type == nullptr || is_primary_unit_entry(type))
+    return type;
+  a_trans_unit_corresp *record = trans_unit_corresp_of(type, iek_type);
+  if (record != nullptr && corresp_primary_entry(record) != nullptr)
+    return static_cast<a_type_ptr>(corresp_primary_entry(record));
+  if (type->kind == tk_typeref && type->source_corresp.name == nullptr)
+    return f_make_qualified_type(type_in_primary_unit(type->variant.typeref.type),
+                                 type->variant.typeref.qualifiers);
+  if (type->kind == tk_array) {
+    a_type_ptr array = alloc_type(tk_array);
+    array->variant.array.element_type = type_in_primary_unit(type->variant.array.element_type);
+    array->variant.array.number_of_elements = type->variant.array.number_of_elements;
+    set_type_size(array);
+    f_add_orphaned_file_scope_il_entry(array, iek_type, nullptr);
+    return array;
+  }
+  internal_error("type_in_primary_unit: a type of an exported definition has no counterpart");
+}
+
+// The definition's tokens as this unit reads them: each constant again with this unit's type,
+// each name looked up afresh; *name becomes its copy.
+void copy_tokens_into_primary_unit(const a_token_cache *from, a_token_cache *to,
+                                   a_cached_token **name) {
+  init_token_cache(to, 1);
+  for (a_cached_token *t = from->first; t != nullptr; t = t->next) {
+    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+    copy->extra_kind = t->extra_kind;
+    copy->extra = t->extra;
+    if (t->extra_kind == ctk_constant && t->extra.constant != nullptr) {
+      copy->extra.constant = duplicate_constant(t->extra.constant);
+      copy->extra.constant->type = type_in_primary_unit(t->extra.constant->type);
+    } else if (t->extra_kind == ctk_locator) {
+      copy->extra.locator.symbol = nullptr;
+    }
+    append_cached_token(to, copy);
+    if (t == *name)
+      *name = copy;
+    if (t == from->last)
+      break;
+  }
+}
+
+// The definition of an exported function template that another source holds: that source
+// is compiled as a further unit, with the template state of this unit set aside meanwhile.
+a_function_template_info *exported_definition_in_other_unit(a_function_template_info *info) {
+  if (!export_option || !info->exported || info->member_of != nullptr ||
+      info->mangled_name.empty() || !exported_definition_elsewhere(info->mangled_name) ||
+      total_error_count() != 0)
+    return nullptr;
+  auto found = exported_definitions_of_units.find(info->mangled_name);
+  if (found != exported_definitions_of_units.end())
+    return found->second;
+  auto state = std::make_unique<a_unit_template_state>();
+  swap_unit_template_state(*state);
+  a_boolean compiled = compile_export_unit(info->mangled_name);
+  swap_unit_template_state(*state);
+  // No instance is made from a unit that disagrees with this one.
+  if (!compiled || total_error_count() != 0)
+    return nullptr;
+  for (a_function_template_info *defined : state->saved_exported_definitions)
+    if (defined->has_body && !defined->mangled_name.empty()) {
+      a_token_cache tokens;
+      copy_tokens_into_primary_unit(&defined->definition, &tokens, &defined->name_token);
+      defined->definition = tokens;
+      exported_definitions_of_units.emplace(defined->mangled_name, defined);
+    }
+  export_unit_template_states.push_back(std::move(state));
+  found = exported_definitions_of_units.find(info->mangled_name);
+  return found != exported_definitions_of_units.end() ? found->second : nullptr;
+}
+
+} // namespace
+
 void define_pending_function_instances() {
   // The prelinker's requests decide, besides the unit's own uses, what it defines.
   setup_template_files();
@@ -3795,7 +3906,15 @@ void define_pending_function_instances() {
     a_token_cache *definition = &info->definition;
     a_cached_token *name_token = info->name_token;
     a_member_template_definition *outside = nullptr;
-    if (!info->has_body) {
+    // The template whose parameters the definition names.
+    a_function_template_info *defining = info;
+    a_function_template_info *exported = info->has_body ? nullptr
+                                                         : exported_definition_in_other_unit(info);
+    if (exported != nullptr) {
+      defining = exported;
+      definition = &exported->definition;
+      name_token = exported->name_token;
+    } else if (!info->has_body) {
       if (info->outside == nullptr)
         info->outside = outside_definition_of(info);
       outside = info->outside;
@@ -3841,7 +3960,7 @@ void define_pending_function_instances() {
             enter_template_param_bindings(outer->source, outer->source_args);
         bindings.insert(bindings.end(), more.begin(), more.end());
       }
-      std::vector<a_symbol *> own = enter_template_param_bindings(&info->params, inst->args);
+      std::vector<a_symbol *> own = enter_template_param_bindings(&defining->params, inst->args);
       bindings.insert(bindings.end(), own.begin(), own.end());
     }
     int reopened = info->member_of != nullptr ? reactivate_class_scopes(info->member_of)
@@ -3882,22 +4001,6 @@ void define_pending_function_instances() {
       inst->cannot_instantiate_reported = true;
       diag_at_pos_with_sym(es_discretionary_error, 489, &inst->explicit_position, inst->symbol);
     }
-  }
-  // An instance the unit uses whose exported template is defined in another source that a
-  // template directory names: that source would be compiled here as a further unit.
-  for (const auto &made : function_instances_in_order) {
-    a_function_template_info *info = made.first;
-    a_routine_ptr routine = made.second->symbol != nullptr &&
-                                    (made.second->symbol->kind == sk_routine ||
-                                     made.second->symbol->kind == sk_member_function)
-                                ? made.second->symbol->kind_data.routine
-                                : nullptr;
-    if (export_option && info->exported && !info->has_body && routine != nullptr &&
-        !made.second->not_here &&
-        (routine->called || routine->address_taken || made.second->explicitly_instantiated) &&
-        exported_definition_elsewhere(info->mangled_name))
-      internal_error("define_pending_function_instances: compiling the source of an exported "
-                     "template definition is not built yet");
   }
   discard_held_member_bodies();
 }
@@ -4246,6 +4349,10 @@ void note_static_data_member_use(a_variable_ptr variable) {
 }
 
 void templates_unit_init() {
+  if (curr_trans_unit == primary_trans_unit) {
+    exported_definitions_of_units.clear();
+    export_unit_template_states.clear();
+  }
   release_unit_templates();
   dependent_bases.clear();
 }

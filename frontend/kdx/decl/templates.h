@@ -129,6 +129,7 @@ a_boolean instance_assigned_by_request(const std::string &name);
 // Whether an exported template file of a template directory names the source that defines
 // the exported template of this external name.
 a_boolean exported_definition_elsewhere(const std::string &template_name);
+a_boolean compile_export_unit(const std::string &template_name);
 
 // Mode "local": every instance that the unit defines gets internal linkage, so that each
 // unit keeps its own copy (explicit specializations keep theirs).

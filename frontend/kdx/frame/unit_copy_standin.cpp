@@ -1,5 +1,5 @@
-// Stand-in for the work between translation units: the copy of entities between units,
-// the correspondence checks, the type order, externalised statics and the routine bodies
+// Stand-in for the work between translation units: the copy of IL entities between units,
+// the correspondence established on demand, the type order, externalised statics and the routine bodies
 // completed after the copy.
 #include <string>
 
@@ -8,7 +8,6 @@
 #include "stubs.h"
 
 void trans_copy_one_time_init() {}
-void check_secondary_unit_correspondence() {}
 void copy_corresponding_entities() {}
 void copy_entities_between_units() {}
 void order_file_scope_types() {}
@@ -34,5 +33,4 @@ a_boolean corresp_entity_names_match(void *entry, void *other, an_il_entry_kind 
   if (a == nullptr || b == nullptr || a->name == nullptr || b->name == nullptr) return false;
   return std::string(a->name) == b->name;
 }
-a_boolean establish_and_check_class_corresp(a_type_ptr, a_type_ptr) { return false; }
 void clear_class_member_corresps(a_type_ptr) {}

@@ -18,6 +18,7 @@
 #include "misra.h"
 #include "pragma.h"
 #include "precompiled_header.h"
+#include "trans_unit.h"
 #include "uploaddata/usage_record.h"
 
 a_token_kind curr_token = tok_error;
@@ -916,7 +917,12 @@ void lexical_unit_init() {
   reset_include_stack();
   reset_pp_output();
   clear_guard_records();
+  // A further unit of the run goes on numbering where the last one stopped, so that a
+  // position names one line of one file whichever unit reports it.
+  a_seq_number seq = last_line_seq;
   clear_lexical_state();
+  if (curr_trans_unit != primary_trans_unit)
+    curr_line_seq = last_line_seq = seq;
   token_stream_unit_init();
   token_cache_unit_init();
   clear_stop_token_stack();

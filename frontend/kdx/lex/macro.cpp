@@ -1831,6 +1831,16 @@ void macro_unit_init() {
   macro_init();
 }
 
+void remove_unit_macros() {
+  std::vector<a_symbol *> symbols = definition_order;
+  for (a_symbol *sym : symbols) {
+    a_macro_definition *m = definition_of(sym);
+    if (m != nullptr && !is_special_symbol(m) &&
+        lookup_macro_name(m->name.data(), m->name.size(), nullptr) == sym)
+      remove_macro(sym);
+  }
+}
+
 void release_macro_definitions() {
   installed_definitions.clear();
   definition_order.clear();

@@ -165,6 +165,8 @@ void set_macro_counter(unsigned long value);
 void macro_one_time_init();
 void macro_init();
 void macro_unit_init();
+// Before a further unit of the run: the macros of the unit before are removed.
+void remove_unit_macros();
 // Gives back every macro definition: for a process that runs the front end many times,
 // between two runs (the definitions live as long as the run's symbol table).
 void release_macro_definitions();

@@ -278,7 +278,7 @@ TEST(TemplateDirectories, ExportedTemplateFilesAreReadWithExportedTemplatesOn) {
   }
 }
 
-TEST(TemplateDirectories, AnExportedDefinitionInAnotherSourceIsNotCompiledYet) {
+TEST(TemplateDirectories, AnExportedDefinitionInAnotherSourceIsCompiledAsAFurtherUnit) {
   a_scratch_folder dir;
   ASSERT_EQ(std::system(("mkdir '" + dir.file("tdir") + "'").c_str()), 0);
   write_file_text(dir.file("t.cpp"), "export template <class T> T scale(T v);\n"
@@ -287,13 +287,24 @@ TEST(TemplateDirectories, AnExportedDefinitionInAnotherSourceIsNotCompiledYet) {
   a_front_end_run run = template_files_compile(dir, "t.cpp", "--export --template_directory=tdir");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(read_file_text(dir.file("t.ti")), "flg:scale__tm__2_i__Fi_i:T:scale__FZ1Z\n");
-  // A template directory names the source that defines it: compiling that source here is
-  // not built, and the run says so.
+  // A template directory names the source that defines it: the source is compiled, the
+  // instance defined here, and the files that unit read are listed.
   write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:scale__FZ1Z\nmid:abc\nend:\n");
+  write_file_text(dir.file("tdir/lib.h"), "typedef int amount;\n");
+  write_file_text(dir.file("tdir/lib.cpp"), "#include \"lib.h\"\n"
+                                            "export template <class T> T scale(T v) { return v * 2; }\n");
   run = template_files_compile(dir, "t.cpp", "--export --template_directory=tdir");
-  EXPECT_EQ(run.err, "t.cpp(2):C0520000:Define_pending_function_instances: compiling the source "
-                     "of an exported template definition is not built yet\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(read_file_text(dir.file("t.ti")),
+            "flg:scale__tm__2_i__Fi_i:TC:scale__FZ1Z\ndep:tdir/lib.cpp\ndep:tdir/lib.h\n");
+  // The source it names is missing.
+  std::remove(dir.file("tdir/lib.cpp").c_str());
+  std::remove(dir.file("t.bc").c_str());
+  run = template_files_compile(dir, "t.cpp", "--export --template_directory=tdir");
+  EXPECT_EQ(run.err, "F0520005:Could not open source file \"lib.cpp\"\n"
+                     "          Detected during compilation of secondary translation unit \"lib.cpp\"\n");
   EXPECT_EQ(run.exit_code, 3);
+  EXPECT_FALSE(file_exists(dir.file("t.bc")));
 }
 
 TEST(TemplateDirectories, ExportInformationLinesMustBeWellFormed) {

@@ -162,15 +162,27 @@ TEST_F(IlCorrespTest, OwnRecordsAreMadeClearedAndGuarded) {
   EXPECT_DEATH(f_set_trans_unit_corresp(iek_routine, a, c), "correspondence busy");
 }
 
-// Two class types of different units: a class that the check does not confirm is left
-// without a record; classes of other names are not even tried.
+// Two class types of different units: a class that the check does not confirm (here of
+// another size) is left without a record; classes of other names are not even tried; a
+// defined class of the same name and layout corresponds.
 TEST_F(IlCorrespTest, ClassesOfOtherUnitsCorrespondOnlyWhenChecked) {
   language_mode = lm_cplusplus;
   a_type_ptr primary = alloc_type(tk_class);
   primary->source_corresp.name = "S";
+  primary->size = 4;
+  primary->incomplete = false;
   a_type_ptr secondary = in_secondary_unit([] {
     a_type_ptr t = alloc_type(tk_class);
     t->source_corresp.name = "S";
+    t->size = 8;
+    t->incomplete = false;
+    return t;
+  });
+  a_type_ptr same = in_secondary_unit([] {
+    a_type_ptr t = alloc_type(tk_class);
+    t->source_corresp.name = "S";
+    t->size = 4;
+    t->incomplete = false;
     return t;
   });
   a_type_ptr other = in_secondary_unit([] {
@@ -186,6 +198,10 @@ TEST_F(IlCorrespTest, ClassesOfOtherUnitsCorrespondOnlyWhenChecked) {
   EXPECT_FALSE(types_correspond_across_units(secondary, primary));
   EXPECT_EQ(secondary->source_corresp.trans_unit_corresp, nullptr);
   EXPECT_FALSE(f_identical_types(secondary, primary, 0));
+  EXPECT_TRUE(types_correspond_across_units(same, primary));
+  EXPECT_NE(same->source_corresp.trans_unit_corresp, nullptr);
+  clear_trans_unit_corresp(iek_type, same);
+  clear_trans_unit_corresp(iek_type, primary);
 
   // Once they share a record they are one type.
   f_set_trans_unit_corresp(iek_type, secondary, primary);
