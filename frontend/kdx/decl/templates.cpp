@@ -626,9 +626,11 @@ a_boolean names_declared_entity(a_token_kind before, a_token_kind after) {
     return true;
   if (after == tok_colon && (before == tok_semicolon || before == tok_lbrace || before == tok_rbrace))
     return true; // a label
+  if (before == tok_colon_colon)
+    return after == tok_semicolon; // a using-declaration
   if (before == tok_comma || before == tok_lbrace)
     return after == tok_semicolon || after == tok_assign || after == tok_comma ||
-           after == tok_rbrace || after == tok_lbracket;
+           after == tok_rbrace || after == tok_lbracket || after == tok_lparen;
   if (!ends_declarator_name(after))
     return false;
   return before == tok_identifier || before == tok_star || before == tok_and || before == tok_gt ||
@@ -668,6 +670,21 @@ a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
   for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
     a_token_kind prior = before;
     before = t->code;
+    if ((t->code == kw_declspec || t->code == kw_asm || t->code == kw_asm2) && t->next != nullptr &&
+        t->next->code == tok_lparen) {
+      // Modifier and assembler operands are no names of the program.
+      int depth = 0;
+      for (t = t->next; t->code != tok_end_of_source; t = t->next) {
+        if (t->code == tok_lparen)
+          ++depth;
+        else if (t->code == tok_rparen && --depth == 0)
+          break;
+      }
+      if (t->code == tok_end_of_source)
+        break;
+      before = t->code;
+      continue;
+    }
     if (t->code != tok_identifier || t->extra_kind != ctk_locator || t->next == nullptr)
       continue;
     a_symbol_header *header = t->extra.locator.header;

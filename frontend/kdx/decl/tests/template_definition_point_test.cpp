@@ -99,11 +99,12 @@ const a_definition_point_case definition_point_cases[] = {
      "template <class T> T twice(T t) { T r = t + t; Pt p = {1, 2}; return r + p.x + base(); }\n"
      "template <class T> struct D : Box<T, 1> { int f() { return this->helper(); } };\n"
      "template <class It> int dist(It a, It b) { int n = 0; while (a != b) { ++a; ++n; } return n; }\n"
+     "template <class T> T pair_sum(T t) { T a(t), b(t); using N::base; return a + b + base(); }\n"
      "int main() {\n"
      "  Box<int, 3> b(4);\n"
      "  D<int> d;\n"
      "  int arr[4];\n"
-     "  return b.get() + twice(2) + b.loop() + d.f() + dist(arr, arr + 4) + b.as<int>();\n"
+     "  return b.get() + twice(2) + b.loop() + d.f() + dist(arr, arr + 4) + b.as<int>() + pair_sum(1);\n"
      "}\n",
      "--parse_templates", "", 0},
     {"explicit specializations declared after the template serve its instances",
