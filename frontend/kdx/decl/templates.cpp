@@ -620,6 +620,17 @@ a_boolean starts_expression_keyword(a_token_kind code) {
   }
 }
 
+a_boolean is_basic_type_keyword(a_token_kind code) {
+  switch (code) {
+  case kw_char: case kw_short: case kw_int: case kw_long: case kw_float: case kw_double:
+  case kw_signed: case kw_unsigned: case kw_void: case kw_const: case kw_volatile: case kw_bool:
+  case kw_wchar_t:
+    return true;
+  default:
+    return false;
+  }
+}
+
 a_boolean names_declared_entity(a_token_kind before, a_token_kind after) {
   if (before == kw_class || before == kw_struct || before == kw_union || before == kw_enum ||
       before == kw_typename || before == kw_namespace)
@@ -658,11 +669,14 @@ a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
     declared.insert(p->name);
     declared.insert(p->inner_names.begin(), p->inner_names.end());
   }
-  a_token_kind before = tok_end_of_source;
+  a_token_kind before = tok_end_of_source, before_that = tok_end_of_source;
   for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    // "int (x);": a parenthesised declarator after a type keyword.
     if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->next != nullptr &&
-        names_declared_entity(before, t->next->code))
+        (names_declared_entity(before, t->next->code) ||
+         (before == tok_lparen && is_basic_type_keyword(before_that) && t->next->code == tok_rparen)))
       declared.insert(t->extra.locator.header);
+    before_that = before;
     before = t->code;
   }
   a_boolean reported = false;
@@ -670,9 +684,12 @@ a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
   for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
     a_token_kind prior = before;
     before = t->code;
-    if ((t->code == kw_declspec || t->code == kw_asm || t->code == kw_asm2) && t->next != nullptr &&
-        t->next->code == tok_lparen) {
-      // Modifier and assembler operands are no names of the program.
+    a_boolean reserved_name = t->code == tok_identifier && t->extra_kind == ctk_locator &&
+                              t->extra.locator.header != nullptr &&
+                              std::strncmp(t->extra.locator.header->name, "__", 2) == 0;
+    if ((t->code == kw_declspec || t->code == kw_asm || t->code == kw_asm2 || reserved_name) &&
+        t->next != nullptr && t->next->code == tok_lparen) {
+      // Modifier, attribute, built-in and assembler operands are passed over.
       int depth = 0;
       for (t = t->next; t->code != tok_end_of_source; t = t->next) {
         if (t->code == tok_lparen)

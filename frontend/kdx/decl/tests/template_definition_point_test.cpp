@@ -89,6 +89,7 @@ const a_definition_point_case definition_point_cases[] = {
      "  struct Node { Node *next; T val; };\n"
      "  int loop() const { int s = 0; for (int i = 0; i < K; ++i) { if (i == 2) goto done; s += i; } done: return s; }\n"
      "  Color c() const { return green; }\n"
+     "  int paren() const { int (x); x = K; return x; }\n"
      "  int area(const Pt &p) const { return p.x * p.y; }\n"
      "private:\n"
      "  T v;\n"
@@ -104,7 +105,7 @@ const a_definition_point_case definition_point_cases[] = {
      "  Box<int, 3> b(4);\n"
      "  D<int> d;\n"
      "  int arr[4];\n"
-     "  return b.get() + twice(2) + b.loop() + d.f() + dist(arr, arr + 4) + b.as<int>() + pair_sum(1);\n"
+     "  return b.get() + twice(2) + b.loop() + d.f() + dist(arr, arr + 4) + b.as<int>() + pair_sum(1) + b.paren();\n"
      "}\n",
      "--parse_templates", "", 0},
     {"explicit specializations declared after the template serve its instances",
