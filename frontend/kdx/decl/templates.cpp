@@ -123,6 +123,9 @@ struct a_class_template_info {
   int instantiate_all_count = 0; // members defined only because of mode "all"
   // The declarations its instances see outside themselves: those made up to its definition.
   unsigned long definition_sequence = ~0UL;
+  // Its definition used a name that is not declared where it is defined (reported there):
+  // its instances are not read again.
+  a_boolean definition_errors = false;
 };
 
 // A member of a class template defined outside its class ("template <class T> int
@@ -615,6 +618,158 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
 void rename_template_params(a_token_cache *tokens, const a_class_template_info &from,
                             const a_class_template_info &to);
 
+std::vector<a_boolean> base_specifiers_naming(a_cached_token *colon,
+                                              const std::vector<a_symbol_header *> &names);
+
+// Templates bound where they are defined ("parse_templates"): the names that a template's
+// definition uses unqualified, and not as the callee of a call with arguments (which the
+// arguments' classes may still find), must be declared before it. A name counts as
+// declared by the definition itself where it stands as a declarator, a parameter, a label
+// or an enumerator would; anything that might be one is passed over.
+a_boolean is_keyword_token(a_token_kind code) {
+  return code >= kw_auto && code < tok_error && code != tok_colon_colon && code != tok_dot_star &&
+         code != tok_arrow_star;
+}
+
+a_boolean ends_declarator_name(a_token_kind code) {
+  switch (code) {
+  case tok_semicolon: case tok_assign: case tok_comma: case tok_rparen: case tok_lbracket:
+  case tok_lparen: case tok_colon: case tok_lbrace: case tok_rbrace: case tok_gt:
+    return true;
+  default:
+    return false;
+  }
+}
+
+a_boolean starts_expression_keyword(a_token_kind code) {
+  switch (code) {
+  case kw_return: case kw_case: case kw_throw: case kw_sizeof: case kw_new: case kw_delete:
+  case kw_else: case kw_do: case kw_goto: case kw_typeid:
+    return true;
+  default:
+    return false;
+  }
+}
+
+a_boolean is_basic_type_keyword(a_token_kind code) {
+  switch (code) {
+  case kw_char: case kw_short: case kw_int: case kw_long: case kw_float: case kw_double:
+  case kw_signed: case kw_unsigned: case kw_void: case kw_const: case kw_volatile: case kw_bool:
+  case kw_wchar_t:
+    return true;
+  default:
+    return false;
+  }
+}
+
+a_boolean names_declared_entity(a_token_kind before, a_token_kind after) {
+  if (before == kw_class || before == kw_struct || before == kw_union || before == kw_enum ||
+      before == kw_typename || before == kw_namespace)
+    return true;
+  if (after == tok_colon && (before == tok_semicolon || before == tok_lbrace || before == tok_rbrace))
+    return true; // a label
+  if (before == tok_colon_colon)
+    return after == tok_semicolon; // a using-declaration
+  if (before == tok_comma || before == tok_lbrace)
+    return after == tok_semicolon || after == tok_assign || after == tok_comma ||
+           after == tok_rbrace || after == tok_lbracket || after == tok_lparen;
+  if (!ends_declarator_name(after))
+    return false;
+  return before == tok_identifier || before == tok_star || before == tok_and || before == tok_gt ||
+         before == tok_shift_right || before == tok_tilde ||
+         (is_keyword_token(before) && !starts_expression_keyword(before));
+}
+
+a_boolean passes_over_use(a_token_kind before) {
+  switch (before) {
+  case tok_dot: case tok_arrow: case tok_colon_colon: case tok_tilde: case tok_dot_star:
+  case tok_arrow_star: case kw_template: case kw_typename: case kw_class: case kw_struct:
+  case kw_union: case kw_enum: case kw_namespace: case kw_goto: case kw_operator:
+    return true;
+  default:
+    return false;
+  }
+}
+
+a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
+                                                const a_class_template_info &params,
+                                                a_symbol_header *own_name) {
+  std::unordered_set<a_symbol_header *> declared;
+  declared.insert(own_name);
+  for (const auto &p : params.params) {
+    declared.insert(p->name);
+    declared.insert(p->inner_names.begin(), p->inner_names.end());
+  }
+  a_token_kind before = tok_end_of_source, before_that = tok_end_of_source;
+  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    // "int (x);": a parenthesised declarator after a type keyword.
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->next != nullptr &&
+        (names_declared_entity(before, t->next->code) ||
+         (before == tok_lparen && is_basic_type_keyword(before_that) && t->next->code == tok_rparen)))
+      declared.insert(t->extra.locator.header);
+    before_that = before;
+    before = t->code;
+  }
+  a_boolean reported = false;
+  before = tok_end_of_source;
+  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    a_token_kind prior = before;
+    before = t->code;
+    a_boolean reserved_name = t->code == tok_identifier && t->extra_kind == ctk_locator &&
+                              t->extra.locator.header != nullptr &&
+                              std::strncmp(t->extra.locator.header->name, "__", 2) == 0;
+    if ((t->code == kw_declspec || t->code == kw_asm || t->code == kw_asm2 || reserved_name) &&
+        t->next != nullptr && t->next->code == tok_lparen) {
+      // Modifier, attribute, built-in and assembler operands are passed over.
+      int depth = 0;
+      for (t = t->next; t->code != tok_end_of_source; t = t->next) {
+        if (t->code == tok_lparen)
+          ++depth;
+        else if (t->code == tok_rparen && --depth == 0)
+          break;
+      }
+      if (t->code == tok_end_of_source)
+        break;
+      before = t->code;
+      continue;
+    }
+    if (t->code != tok_identifier || t->extra_kind != ctk_locator || t->next == nullptr)
+      continue;
+    a_symbol_header *header = t->extra.locator.header;
+    a_token_kind after = t->next->code;
+    if (header == nullptr || declared.count(header) != 0 || passes_over_use(prior) ||
+        after == tok_colon_colon || (t->extra.locator.qual_flags & LQ_QUALIFIED) ||
+        std::strncmp(header->name, "__", 2) == 0)
+      continue;
+    if (after == tok_lparen && t->next->next != nullptr && t->next->next->code != tok_rparen)
+      continue;
+    a_locator locator = t->extra.locator;
+    locator.symbol = nullptr;
+    if (id_lookup(&locator, 0) != nullptr)
+      continue;
+    error_at_pos_with_str(20, &t->position, header->name);
+    reported = true;
+  }
+  return reported;
+}
+
+// Whether the definition-point check applies to a template defined here: one at namespace
+// scope, outside every instance, whose bases (when it has any) all name its parameters.
+a_boolean checked_at_definition(const a_class_template_info &params, const a_token_cache &body) {
+  if (!parse_templates || !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
+      scope_entry(scope_stk_top)->kind == ssk_class)
+    return false;
+  if (body.first == nullptr || body.first->code != tok_colon)
+    return true;
+  std::vector<a_symbol_header *> names;
+  for (const auto &p : params.params)
+    names.push_back(p->name);
+  for (a_boolean dependent : base_specifiers_naming(body.first, names))
+    if (!dependent)
+      return false;
+  return true;
+}
+
 void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
                                                                              : tk_struct;
@@ -679,6 +834,9 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
         rename_template_params(&templ->body, *info, *templ);
       templ->defined = true;
       templ->definition_sequence = decl_seq_counter;
+      if (checked_at_definition(*templ, templ->body))
+        templ->definition_errors =
+            report_names_undeclared_at_definition(templ->body, *templ, templ->symbol->header);
     }
   }
   if (curr_token == tok_semicolon)
@@ -1661,8 +1819,12 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   }
   int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
   // "template <...> R N::f(...) {...}": the definition of a template its namespace declared.
-  if (a_symbol *declared = namespace_qualified_template(info.get(), &locator))
+  // Its names are then looked up in that namespace: the definition-point check leaves it.
+  a_boolean namespace_qualified = false;
+  if (a_symbol *declared = namespace_qualified_template(info.get(), &locator)) {
     existing = declared;
+    namespace_qualified = true;
+  }
   if (scope_entry(scope_stk_top)->kind == ssk_class) {
     // A member template: its instances are members of the class.
     depth = scope_stk_top;
@@ -1709,6 +1871,10 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         for (size_t i = 0; i < o->param_has_default.size() && i < info->param_has_default.size(); ++i)
           o->param_has_default[i] = o->param_has_default[i] || info->param_has_default[i];
         o->params.definition_sequence = decl_seq_counter;
+        if (o->member_of == nullptr && !namespace_qualified &&
+            checked_at_definition(o->params, o->definition))
+          o->params.definition_errors = report_names_undeclared_at_definition(
+              o->definition, o->params, o->name_token->extra.locator.header);
         o->exported = o->exported || info->exported;
         note_exported_definition(o);
         unit_function_templates.push_back(std::move(info));
@@ -1753,6 +1919,10 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->params.symbol = symbol;
   }
   info->params.definition_sequence = decl_seq_counter;
+  if (info->has_body && info->member_of == nullptr && !conversion && !namespace_qualified &&
+      checked_at_definition(info->params, info->definition))
+    info->params.definition_errors = report_names_undeclared_at_definition(
+        info->definition, info->params, info->name_token->extra.locator.header);
   if (conversion && info->member_of != nullptr)
     conversion_templates[f_skip_typerefs(info->member_of)].push_back(info.get());
   note_exported_definition(info.get());
@@ -2419,11 +2589,20 @@ std::set<a_symbol *> constructor_symbols(a_type_ptr class_type) {
   return found;
 }
 
+// Lifts the definition-point limit of a function instance's body for the duration: an
+// instance declared from inside it is found where it was just declared.
+struct a_definition_point_pause {
+  unsigned long limit = definition_point_limit;
+  a_definition_point_pause() { definition_point_limit = 0; }
+  ~a_definition_point_pause() { definition_point_limit = limit; }
+};
+
 a_function_instance *function_instance(a_function_template_info *info,
                                        std::vector<a_template_arg_value> args) {
   for (auto &inst : info->instances)
     if (same_args(inst->args, args))
       return inst.get();
+  a_definition_point_pause pause;
   auto inst = std::make_unique<a_function_instance>();
   inst->origin = {info, reading_origin};
   std::string text = std::string(info->params.symbol->header->name) + argument_list_text(args);
@@ -3139,7 +3318,9 @@ a_boolean parse_needed_member_bodies() {
     a_held_member_body held = held_member_bodies[i];
     if (held.body == nullptr)
       continue;
-    if (held_member_dropped(held)) {
+    // A body that used a name undeclared where its template is defined was reported
+    // there: it is not read again.
+    if (held_member_dropped(held) || held.inst->source->definition_errors) {
       discard_deferred_member_body(held.body);
       held_member_bodies[i].body = nullptr;
       continue;
@@ -3925,6 +4106,8 @@ void define_pending_function_instances() {
     }
     inst->defined = true;
     more = true;
+    if (info->params.definition_errors)
+      continue; // reported where the template is defined
     if (instance_recursion_too_deep(&inst->origin, inst->symbol, &name_token->position))
       continue;
     const an_instance_origin *saved_origin = reading_origin;
@@ -3970,12 +4153,24 @@ void define_pending_function_instances() {
     a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
     if (owner != nullptr)
       instantiation_stack.push_back(owner);
+    // Templates bound where they are defined: the body sees the namespaces' names
+    // declared up to the template's definition, and its own parameters.
+    unsigned long saved_limit = definition_point_limit;
+    int saved_depth = definition_point_depth;
+    if (parse_templates && info->member_of == nullptr && outside == nullptr) {
+      for (a_symbol *binding : bindings)
+        binding->decl_seq_number = 0;
+      definition_point_limit = info->params.definition_sequence;
+      definition_point_depth = scope_stk_top;
+    }
     rescan_reusable_token_cache(definition);
     if (info->member_of != nullptr)
       while (curr_token == kw_static || curr_token == kw_inline || curr_token == kw_explicit ||
              curr_token == kw_virtual)
         get_token();
     parse_declaration(true, false, true, nullptr, nullptr);
+    definition_point_limit = saved_limit;
+    definition_point_depth = saved_depth;
     while (curr_token != tok_end_of_source)
       get_token();
     get_token();
@@ -4327,7 +4522,13 @@ void f_instantiate_template_class(a_type_ptr type) {
   if (curr_token != tok_colon && curr_token != tok_lbrace)
     internal_error("f_instantiate_template_class: bad 1st token in cache");
   a_deferred_member *bodies = nullptr;
+  // A definition that used a name undeclared where it stands was reported there: its
+  // replay is quiet (what it finds still counts).
+  int saved_count_only = count_only_diagnostics;
+  if (source->definition_errors)
+    count_only_diagnostics = 1;
   scan_instance_class_body(type, inst->symbol, &bodies);
+  count_only_diagnostics = saved_count_only;
   while (bodies != nullptr) {
     a_deferred_member *d = bodies;
     bodies = d->next;

@@ -169,6 +169,10 @@ void unpack_flags(a_lookup_options *o, unsigned long flags) {
       !(flags & (LUF_SEE_INVISIBLE | LUF_SEE_INVISIBLE_NO_FALLBACK))) {
     o->sequence_limit_applies = true;
     o->sequence_limit = instantiation_sequence_limit();
+  } else if (definition_point_limit != 0 && scope_stk_top > definition_point_depth &&
+             !(flags & (LUF_SEE_INVISIBLE | LUF_SEE_INVISIBLE_NO_FALLBACK))) {
+    o->sequence_limit_applies = true;
+    o->sequence_limit = definition_point_limit;
   }
 }
 
@@ -279,6 +283,9 @@ a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator, a_
                                       a_namespace_ptr *visited, int *visited_count);
 
 } // namespace
+
+unsigned long definition_point_limit = 0;
+int definition_point_depth = 0;
 
 unsigned long instantiation_sequence_limit(void) {
   if (instantiation_scope_index <= 0 ||
@@ -514,7 +521,11 @@ a_symbol *lookup_in_scopes(a_locator *locator, a_lookup_options *options, int fr
     options->class_member_lookup = false;
     // The limit holds outside the instantiation: what its own body declares counts.
     options->limit_in_current_scope =
-        options->sequence_limit_applies && kind != ssk_class && i <= instantiation_scope_index &&
+        options->sequence_limit_applies && kind != ssk_class &&
+        (i <= instantiation_scope_index ||
+         (definition_point_limit != 0 && i <= definition_point_depth &&
+          (kind == ssk_file || kind == ssk_namespace || kind == ssk_namespace_extension ||
+           kind == ssk_namespace_reactivation))) &&
         !(options->flags & (LUF_SEE_INVISIBLE | LUF_SEE_INVISIBLE_NO_FALLBACK));
     a_boolean inactive_block = (pointers_block_of_entry(e)->flags & PBF_ENTER_INACTIVE) != 0;
     switch (kind) {

@@ -78,6 +78,12 @@ a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsi
 // The companion type symbol of a class member.
 void make_member_companion(a_symbol *member);
 unsigned long instantiation_sequence_limit(void);
+// While the body of a function template's instance is read with templates bound at their
+// definition: the declaration sequence number of that definition, and the scope depth of
+// the declaration. Inside the body, names of file and namespace scopes declared after the
+// definition are not seen (0: no such limit).
+extern unsigned long definition_point_limit;
+extern int definition_point_depth;
 
 // The out-of-scope extern fallback repeats a closed block's extern declaration in the
 // current scope through the declaration code; null until that code installs it.

@@ -18,6 +18,14 @@
 
 namespace {
 
+// Each program runs as g++'s build both ways: with templates read when instantiated, and
+// with "--parse_templates" (names bound where a template is defined).
+void expect_template_program_runs_as_gpp(const std::string &program, const std::string &words = "",
+                                         const std::string &what = "") {
+  expect_cpp_program_runs_as_gpp(program, words, what);
+  expect_cpp_program_runs_as_gpp(program, words + " --parse_templates", what + " (--parse_templates)");
+}
+
 const char *const template_program_containers =
     "extern \"C\" int printf(const char *, ...);\n"
     "template <class T, int N> class Stack {\n"
@@ -810,7 +818,7 @@ const char *const inline_function_template_program =
 TEST(TemplatePrograms, InlineFunctionTemplatesHaveTheirInstancesWrittenOut) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  expect_cpp_program_runs_as_gpp(inline_function_template_program);
+  expect_template_program_runs_as_gpp(inline_function_template_program);
 }
 
 // Addresses of function templates: the target type deduces the instance, explicit
@@ -853,7 +861,7 @@ const char *const function_template_address_program =
 TEST(TemplatePrograms, AddressesOfFunctionTemplatesRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  expect_cpp_program_runs_as_gpp(function_template_address_program);
+  expect_template_program_runs_as_gpp(function_template_address_program);
 }
 
 // A list template whose nested iterator befriends its list by the template's own name
@@ -908,7 +916,7 @@ const char *const nested_friend_list_program =
 TEST(TemplatePrograms, NestedClassesOfInstancesBefriendTheirInstanceByTheTemplatesName) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  expect_cpp_program_runs_as_gpp(nested_friend_list_program);
+  expect_template_program_runs_as_gpp(nested_friend_list_program);
 }
 
 // Function templates declared in a namespace and defined outside it through the
@@ -941,7 +949,7 @@ const char *const namespace_qualified_template_program =
 TEST(TemplatePrograms, FunctionTemplatesDefinedThroughTheirNamespacesNameRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  expect_cpp_program_runs_as_gpp(namespace_qualified_template_program);
+  expect_template_program_runs_as_gpp(namespace_qualified_template_program);
 }
 
 // Member bodies of class instances are read only when the members are used: a policy
@@ -1010,7 +1018,7 @@ const char *const lazy_member_body_program =
 TEST(TemplatePrograms, InstanceMembersAreReadWhenUsedAndSpecializableUntilThenAsInGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  expect_cpp_program_runs_as_gpp(lazy_member_body_program);
+  expect_template_program_runs_as_gpp(lazy_member_body_program);
 }
 
 // Static data members of class templates defined outside the class, one initialized in
@@ -1043,43 +1051,43 @@ const char *const static_member_use_program =
 TEST(TemplatePrograms, StaticDataMembersOfInstancesAreDefinedOnlyWhenNamedAsInGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  expect_cpp_program_runs_as_gpp(static_member_use_program);
+  expect_template_program_runs_as_gpp(static_member_use_program);
 }
 
 TEST(TemplatePrograms, ContainersDeductionAndSpecializationsRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  expect_cpp_program_runs_as_gpp(template_program_containers, "", "stack of instances, traits, factorial");
-  expect_cpp_program_runs_as_gpp(template_program_list, "", "list, function objects, static members");
-  expect_cpp_program_runs_as_gpp(template_program_vectors, "", "operators, template template, fib");
+  expect_template_program_runs_as_gpp(template_program_containers, "", "stack of instances, traits, factorial");
+  expect_template_program_runs_as_gpp(template_program_list, "", "list, function objects, static members");
+  expect_template_program_runs_as_gpp(template_program_vectors, "", "operators, template template, fib");
 }
 
 TEST(TemplatePrograms, OperatorTemplatesMemberTemplatesAndOwnNamesRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_template_program &p : template_name_programs)
-    expect_cpp_program_runs_as_gpp(p.source, "", p.what);
+    expect_template_program_runs_as_gpp(p.source, "", p.what);
 }
 
 TEST(TemplatePrograms, ContainersTraitsRecursionAndDeductionRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_template_program &p : template_user_programs)
-    expect_cpp_program_runs_as_gpp(p.source, "", p.what);
+    expect_template_program_runs_as_gpp(p.source, "", p.what);
 }
 
 TEST(TemplatePrograms, PointerToMemberDeductionOutsideMemberTemplatesAndLateSpecializationsRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_template_program &p : template_form_programs)
-    expect_cpp_program_runs_as_gpp(p.source, "", p.what);
+    expect_template_program_runs_as_gpp(p.source, "", p.what);
 }
 
 TEST(TemplatePrograms, EmbeddedTraitsPoliciesAndCrtpRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_template_program &p : embedded_template_programs)
-    expect_cpp_program_runs_as_gpp(p.source, "", p.what);
+    expect_template_program_runs_as_gpp(p.source, "", p.what);
 }
 
 // Address arguments, namespaces, conversion templates outside their class and nested
@@ -1244,7 +1252,7 @@ TEST(TemplatePrograms, AddressArgumentsNamespacesAndConversionTemplatesRunAsGppB
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_template_program &p : address_and_namespace_programs)
-    expect_cpp_program_runs_as_gpp(p.source, "", p.what);
+    expect_template_program_runs_as_gpp(p.source, "", p.what);
 }
 
 // Type lists, policies, member template predicates and function templates and operator
@@ -1403,7 +1411,7 @@ TEST(TemplatePrograms, TemplatesFoundThroughArgumentNamespacesAndPoliciesRunAsGp
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_template_program &p : lookup_and_policy_programs)
-    expect_cpp_program_runs_as_gpp(p.source, "", p.what);
+    expect_template_program_runs_as_gpp(p.source, "", p.what);
 }
 
 
