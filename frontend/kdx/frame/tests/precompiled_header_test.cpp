@@ -484,10 +484,16 @@ TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
 TEST(PrecompiledHeader, StateCheckTellsWhetherTheFileCanBeMappedBack) {
   struct a_state_case {
     const char *what;
-    const char *header;
+    std::string header;
     int mappable;
   };
+  // Declarations enough to need blocks past the ones the run starts with.
+  std::string many;
+  for (int i = 0; i < 3000; ++i)
+    many += "struct s" + std::to_string(i) + " { int a; char b[" + std::to_string(i % 7 + 1) +
+            "]; };\nextern struct s" + std::to_string(i) + " v" + std::to_string(i) + ";\n";
   const a_state_case cases[] = {
+      {"more blocks than the run starts with", many, 1},
       {"macros, types, a table and prototypes",
        "#ifndef A_H\n#define A_H\n#define SCALE(v) ((v) * 3)\ntypedef unsigned int u32;\n"
        "struct point { int x, y; };\nenum colour { red, green = SCALE(2) };\n"
