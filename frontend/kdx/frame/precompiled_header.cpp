@@ -409,9 +409,11 @@ bool pch_state_restorable() {
   return check.restorable();
 }
 
-// The outside state of a restorable file (after its first word): the relocations, then the
-// macro symbols with their definitions.
+// The outside state of a restorable file (after its first word): its length in bytes, the
+// relocations, then the macro symbols with their definitions.
 void write_outside_state(a_pch_writer *w) {
+  long length_at = std::ftell(w->f);
+  w->u32(0);
   w->u32(static_cast<uint32_t>(outside_state.relocations.size()));
   for (const a_pch_relocation &r : outside_state.relocations) {
     w->u64(r.place);
@@ -425,6 +427,14 @@ void write_outside_state(a_pch_writer *w) {
     write_macro(w, *m.second);
   }
   outside_state = a_pch_outside_state();
+  long end = std::ftell(w->f);
+  if (length_at < 0 || end < 0 || std::fseek(w->f, length_at, SEEK_SET) != 0) {
+    w->failed = true;
+    return;
+  }
+  w->u32(static_cast<uint32_t>(end - length_at - 4));
+  if (std::fseek(w->f, end, SEEK_SET) != 0)
+    w->failed = true;
 }
 
 void write_replay_record(a_pch_writer *w, bool restorable) {
@@ -525,9 +535,6 @@ bool read_macro(a_pch_reader *r, a_macro_definition *m) {
 // A replay record read from a file.
 struct a_loaded_replay {
   bool restorable = false; // the blocks and saved variables hold the whole state
-  // With restorable: the words to relocate and the macro symbols' definitions.
-  std::vector<a_pch_relocation> relocations;
-  std::vector<std::pair<uintptr_t, a_macro_definition>> macros;
   std::string prefix;
   unsigned long lines_read = 0;
   a_seq_number last_seq = 0;
@@ -538,34 +545,17 @@ struct a_loaded_replay {
   std::vector<a_pp_token> tokens;
 };
 
-bool read_outside_state(a_pch_reader *r, a_loaded_replay *out) {
-  uint32_t relocations = r->u32();
-  if (r->failed || relocations > (1u << 26))
-    return false;
-  out->relocations.resize(relocations);
-  for (a_pch_relocation &rel : out->relocations) {
-    rel.place = static_cast<uintptr_t>(r->u64());
-    rel.in_image = r->u32() != 0;
-    rel.value = static_cast<uintptr_t>(r->u64());
-  }
-  uint32_t macros = r->u32();
-  if (r->failed || macros > (1u << 26))
-    return false;
-  out->macros.resize(macros);
-  for (auto &m : out->macros) {
-    m.first = static_cast<uintptr_t>(r->u64());
-    if (!r->string(&m.second.name) || !read_macro(r, &m.second))
-      return false;
-  }
-  return !r->failed;
-}
-
 // False when the file has no record or it is damaged.
 bool read_replay_record(a_pch_reader *r, a_loaded_replay *out) {
   r->section(6);
   out->restorable = r->u32() == 1;
-  if (out->restorable && !read_outside_state(r, out))
-    return false;
+  // The outside state is for a restore of the blocks, which no unit makes yet: it is passed
+  // over.
+  if (out->restorable) {
+    uint32_t length = r->u32();
+    if (r->failed || r->take(length) == nullptr)
+      return false;
+  }
   if (r->failed || r->u32() != 1)
     return false;
   r->string(&out->prefix);
