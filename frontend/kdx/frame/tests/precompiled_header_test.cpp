@@ -58,6 +58,18 @@ size_t pch_first_block_offset(const std::string &bytes) {
   return at + 4 + 4 + 4 + 4; // end of list, section id 3, the region count, the block count
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+const bool pch_sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const bool pch_sanitized = true;
+#else
+const bool pch_sanitized = false;
+#endif
+#else
+const bool pch_sanitized = false;
+#endif
+
 // The word at the start of section 6: 1 when the state at the stop point could be mapped
 // back (found after the blocks' bytes, which start at a multiple of 64 KB); -1 when absent.
 int pch_state_word(const std::string &bytes) {
@@ -511,7 +523,10 @@ TEST(PrecompiledHeader, StateCheckTellsWhetherTheFileCanBeMappedBack) {
     a_front_end_run plain = pch_compile(dir, "", "plain.bc");
     a_front_end_run create = pch_compile(dir, "--create_pch=t.pch", "create.bc");
     ASSERT_EQ(create.exit_code, 0) << c.what << create.err;
-    EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), c.mappable) << c.what;
+    // Under the address sanitizer its runtime changes the program's globals: every state is
+    // refused there.
+    EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), pch_sanitized ? 0 : c.mappable)
+        << c.what;
     a_front_end_run use = pch_compile(dir, "--use_pch=t.pch", "use.bc");
     EXPECT_EQ(use.exit_code, 0) << c.what << use.err;
     EXPECT_TRUE(read_file_text(dir.file("use.bc")) == read_file_text(dir.file("plain.bc"))) << c.what;
