@@ -11,6 +11,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "host.h"
+#include "precompiled_header.h"
 
 a_name_list include_directories;
 a_name_list_entry *angle_include_start;
@@ -146,10 +147,17 @@ void append_name_to_directory(a_path_buffer *buffer, const char *name) {
   set_buffer(buffer, text);
 }
 
+namespace {
+// The buffers of the two services when the caller gives none: scratch space.
+a_path_buffer built_path_buffer;
+a_path_buffer normalized_path_buffer;
+const a_pch_rebuilt_variables path_buffers = {PCH_REBUILT(built_path_buffer),
+                                              PCH_REBUILT(normalized_path_buffer)};
+} // namespace
+
 const char *build_path_name(const char *directory, const char *name, a_path_buffer *buffer) {
-  static a_path_buffer shared;
   if (buffer == nullptr)
-    buffer = &shared;
+    buffer = &built_path_buffer;
   set_buffer(buffer, directory != nullptr ? directory : "");
   append_name_to_directory(buffer, name);
   return buffer->text;
@@ -194,8 +202,7 @@ const char *normalize_path(const char *name, a_path_buffer *buffer, int drive_ro
 }
 
 const char *normalized_path_name(const char *name) {
-  static a_path_buffer shared;
-  return normalize_path(name, &shared, 0);
+  return normalize_path(name, &normalized_path_buffer, 0);
 }
 
 int compare_file_names(const char *name1, const char *name2, int with_delimiters, int drive_root) {

@@ -24,6 +24,7 @@
 #include "platform/ExecutableFolder.h"
 #include "platform/Signals.h"
 #include "stubs.h"
+#include "precompiled_header.h"
 
 int skip_byte_order_marks;
 const char *temporary_directory_option;
@@ -65,6 +66,8 @@ void set_exit_hook(void (*hook)(int exit_code)) {
 
 namespace {
 std::deque<std::string> run_copies;
+// Copies for the run: nothing in the saved state points at them.
+const a_pch_rebuilt_variables run_copy_state = {PCH_REBUILT(run_copies)};
 } // namespace
 
 char *copy_for_run(const char *text) {

@@ -12,6 +12,7 @@
 #include "diag_text.h"
 #include "error.h"
 #include "pch_state_check.h"
+#include "precompiled_header.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ std::vector<a_pch_memory_block> pch_blocks;
 // Views mapped from the input file.
 std::vector<a_pch_memory_block> pch_views;
 int pch_input_fd = -1;
+// The block table is written in its own section of the file; a unit that uses the file
+// enters each block it maps.
+const a_pch_rebuilt_variables block_table = {PCH_REBUILT(pch_backing_offset),
+                                             PCH_REBUILT(pch_reserved_offset),
+                                             PCH_REBUILT(pch_blocks)};
 
 // The address must be free: an existing mapping there is a conflict, not something to
 // replace.

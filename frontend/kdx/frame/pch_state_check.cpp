@@ -43,6 +43,7 @@ std::vector<a_global_copy> globals_snapshot;
 
 struct a_program_segments {
   std::vector<a_span> writable;
+  a_span image{0, 0}; // every loaded segment
   // The dynamic linker fills the procedure linkage table's slots on first call.
   a_span linkage_slots{0, 0};
 };
@@ -57,6 +58,11 @@ a_program_segments program_writable_segments() {
         for (int i = 0; i < info->dlpi_phnum; ++i) {
           const ElfW(Phdr) &ph = info->dlpi_phdr[i];
           uintptr_t at = info->dlpi_addr + ph.p_vaddr;
+          if (ph.p_type == PT_LOAD && ph.p_memsz != 0) {
+            if (found->image.end == 0 || at < found->image.begin)
+              found->image.begin = at;
+            found->image.end = std::max(found->image.end, at + ph.p_memsz);
+          }
           if (ph.p_type == PT_LOAD && (ph.p_flags & PF_W) != 0 && ph.p_memsz != 0)
             found->writable.push_back({at, at + ph.p_memsz});
           if (ph.p_type != PT_DYNAMIC)
@@ -83,6 +89,7 @@ a_program_segments program_writable_segments() {
 }
 // Left out of the comparison with the snapshot.
 a_span linkage_slots;
+a_span program_image;
 
 // Every mapping of the run, sorted; false when the map cannot be read.
 bool run_mappings(std::vector<a_span> *spans) {
@@ -108,6 +115,15 @@ bool in_spans(const std::vector<a_span> &spans, uintptr_t value, bool at_end = f
   return it != spans.begin() && (value < (it - 1)->end || (at_end && value == (it - 1)->end));
 }
 
+bool in_ranges(const std::vector<a_pch_memory_range> &ranges, uintptr_t at) {
+  for (const a_pch_memory_range &r : ranges) {
+    uintptr_t begin = reinterpret_cast<uintptr_t>(r.address);
+    if (at >= begin && at < begin + r.size)
+      return true;
+  }
+  return false;
+}
+
 // The first changed byte of the program's globals since the snapshot that no range of
 // left_out covers; false when there is none.
 bool unsaved_global_changed(const std::vector<a_pch_memory_range> &left_out) {
@@ -115,25 +131,20 @@ bool unsaved_global_changed(const std::vector<a_pch_memory_range> &left_out) {
     for (size_t i = 0; i < copy.bytes.size(); ++i) {
       if (raw_byte(copy.span.begin + i) == copy.bytes[i])
         continue;
-      uintptr_t at = copy.span.begin + i;
-      bool covered = false;
-      for (const a_pch_memory_range &r : left_out) {
-        uintptr_t begin = reinterpret_cast<uintptr_t>(r.address);
-        if (at >= begin && at < begin + r.size) {
-          covered = true;
-          break;
-        }
-      }
-      if (!covered)
+      if (!in_ranges(left_out, copy.span.begin + i))
         return true;
     }
   }
   return false;
 }
 
-// A word of the blocks that points at another mapping of the run.
+// Scans the words of the blocks and of the saved ranges: a pointer into the program's image
+// becomes a relocation, one into any other mapping outside the blocks a refusal (true).
 bool pointer_leaves_blocks(const std::vector<a_pch_memory_range> &blocks,
-                           const std::vector<a_span> &mappings) {
+                           const std::vector<a_pch_memory_range> &saved,
+                           const std::vector<a_span> &mappings,
+                           const std::vector<const void *> &skipped_words,
+                           std::vector<a_pch_relocation> *relocations) {
   std::vector<a_span> block_spans;
   for (const a_pch_memory_range &b : blocks) {
     uintptr_t at = reinterpret_cast<uintptr_t>(b.address);
@@ -150,14 +161,36 @@ bool pointer_leaves_blocks(const std::vector<a_pch_memory_range> &blocks,
       runs.push_back(b);
   a_span first_run = runs.empty() ? a_span{0, 0} : runs.front();
   uintptr_t lowest = mappings.empty() ? 0 : mappings.front().begin;
-  for (const a_span &b : block_spans)
-    for (uintptr_t at = b.begin; at + sizeof(uintptr_t) <= b.end; at += sizeof(uintptr_t)) {
+  std::vector<uintptr_t> skipped;
+  for (const void *w : skipped_words)
+    skipped.push_back(reinterpret_cast<uintptr_t>(w));
+  std::sort(skipped.begin(), skipped.end());
+  auto scan = [&](uintptr_t begin, uintptr_t end, bool in_image) {
+    for (uintptr_t at = begin; at + sizeof(uintptr_t) <= end; at += sizeof(uintptr_t)) {
       uintptr_t value = raw_word(at);
       if (value < lowest || value - first_run.begin <= first_run.end - first_run.begin)
         continue;
-      if (!in_spans(runs, value, true) && in_spans(mappings, value))
+      if (in_spans(runs, value, true) || !in_spans(mappings, value) ||
+          std::binary_search(skipped.begin(), skipped.end(), at))
+        continue;
+      // The address just past the image is still the image's (the end of a table).
+      if (value < program_image.begin || value > program_image.end)
         return true;
+      relocations->push_back({in_image ? at - program_image.begin : at, in_image,
+                              value - program_image.begin});
     }
+    return false;
+  };
+  for (const a_span &b : block_spans)
+    if (scan(b.begin, b.end, false))
+      return true;
+  // Saved variables are words of the program's globals, aligned as such.
+  for (const a_pch_memory_range &r : saved) {
+    uintptr_t begin = reinterpret_cast<uintptr_t>(r.address);
+    uintptr_t aligned = (begin + sizeof(uintptr_t) - 1) & ~(sizeof(uintptr_t) - 1);
+    if (scan(aligned, begin + r.size, true))
+      return true;
+  }
   return false;
 }
 
@@ -167,6 +200,7 @@ void snapshot_pch_globals() {
   globals_snapshot.clear();
   a_program_segments segments = program_writable_segments();
   linkage_slots = segments.linkage_slots;
+  program_image = segments.image;
   for (const a_span &s : segments.writable) {
     a_global_copy copy{s, {}};
     copy.bytes.resize(s.end - s.begin);
@@ -182,18 +216,25 @@ void drop_pch_globals_snapshot() {
 
 // The globals first: they are few, and a refusal needs no scan of the blocks.
 a_pch_state_check check_pch_state(const std::vector<a_pch_memory_range> &blocks,
-                                  const std::vector<a_pch_memory_range> &saved) {
+                                  const std::vector<a_pch_memory_range> &saved,
+                                  const std::vector<a_pch_memory_range> &rebuilt,
+                                  const std::vector<const void *> &skipped_words) {
   a_pch_state_check result;
   std::vector<a_span> mappings;
   if (globals_snapshot.empty() || !run_mappings(&mappings))
     return result;
   result.checked = true;
+  result.image_start = program_image.begin;
   std::vector<a_pch_memory_range> left_out = saved;
+  left_out.insert(left_out.end(), rebuilt.begin(), rebuilt.end());
   left_out.push_back({&globals_snapshot, sizeof globals_snapshot});
   left_out.push_back({reinterpret_cast<const void *>(linkage_slots.begin),
                       linkage_slots.end - linkage_slots.begin});
   result.global_changed = unsaved_global_changed(left_out);
   if (!result.global_changed)
-    result.pointer_out = pointer_leaves_blocks(blocks, mappings);
+    result.pointer_out =
+        pointer_leaves_blocks(blocks, saved, mappings, skipped_words, &result.relocations);
+  if (result.pointer_out)
+    result.relocations.clear();
   return result;
 }

@@ -7,6 +7,7 @@
 #define KDX_FRAME_PCH_STATE_CHECK_H
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 struct a_pch_memory_range {
@@ -18,16 +19,34 @@ struct a_pch_memory_range {
 void snapshot_pch_globals();
 void drop_pch_globals_snapshot();
 
+// A word that points into the program's own image (its globals, constants and code): a later
+// run of the same program has the image at another address, so the restore adds the
+// difference. Both the word's place and its value are kept relative to what they are in: a
+// place in a block is its address, a place among the program's globals its offset from the
+// image's start (in_image); the value is an offset from the image's start.
+struct a_pch_relocation {
+  uintptr_t place;
+  bool in_image;
+  uintptr_t value;
+};
+
 struct a_pch_state_check {
   bool checked = false;        // the run's memory map could be read
   bool global_changed = false; // a global no saved-variable list covers changed
-  bool pointer_out = false;    // a word in the blocks points at other memory of the run
+  bool pointer_out = false;    // a word in the blocks or saved ranges points at other memory
+  uintptr_t image_start = 0;   // where the program's image starts in this run
+  std::vector<a_pch_relocation> relocations;
   bool restorable() const { return checked && !global_changed && !pointer_out; }
 };
 
-// Compares the globals with the snapshot, leaving out the saved ranges, then scans the blocks
-// for pointers out of them; each stops at its first finding.
+// Compares the globals with the snapshot, leaving out the saved ranges and the rebuilt ones,
+// then scans the blocks and the saved ranges for pointers out of the blocks: a pointer into
+// the program's image is a relocation, one into other memory of the run (the heap, the
+// stack, libraries) a refusal. Each stops at its first refusal. The words of skipped_words
+// are left out of the scan: the restore puts them back itself.
 a_pch_state_check check_pch_state(const std::vector<a_pch_memory_range> &blocks,
-                                  const std::vector<a_pch_memory_range> &saved);
+                                  const std::vector<a_pch_memory_range> &saved,
+                                  const std::vector<a_pch_memory_range> &rebuilt = {},
+                                  const std::vector<const void *> &skipped_words = {});
 
 #endif

@@ -30,6 +30,7 @@
 #include "fe_options.h"
 #include "filename.h"
 #include "host.h"
+#include "il_scopes.h"
 #include "include_lookup.h"
 #include "lexical.h"
 #include "macro.h"
@@ -39,6 +40,7 @@
 #include "preproc.h"
 #include "srcpos.h"
 #include "stubs.h"
+#include "symbol_tbl.h"
 
 namespace {
 
@@ -346,32 +348,101 @@ std::vector<a_pch_memory_range> saved_global_ranges() {
         ranges.push_back({v->address, v->size});
   ranges.push_back({&highest_used_region_number, sizeof highest_used_region_number});
   ranges.push_back({&free_memory_blocks, sizeof free_memory_blocks});
-  // What this module keeps of the unit: a unit that uses a file builds its own.
-  ranges.push_back({&replay, sizeof replay});
-  ranges.push_back({&directive_events, sizeof directive_events});
-  ranges.push_back({&files_read, sizeof files_read});
-  ranges.push_back({&stop_position, sizeof stop_position});
-  ranges.push_back({&pch_collecting, sizeof pch_collecting});
-  ranges.push_back({&pch_recording, sizeof pch_recording});
-  ranges.push_back({&pch_write_pending, sizeof pch_write_pending});
   return ranges;
 }
 
+// What the file keeps of the state beside the blocks and the saved variables, found when the
+// state is checked: the words that point into the program's image, and the macro
+// definitions of the macro symbols in the blocks.
+struct a_pch_outside_state {
+  uintptr_t image_start = 0;
+  std::vector<a_pch_relocation> relocations;
+  std::vector<std::pair<a_symbol *, const a_macro_definition *>> macros;
+};
+a_pch_outside_state outside_state;
+
+// The rebuilt globals the modules named; filled while the program starts.
+std::vector<a_pch_memory_range> &rebuilt_by_modules() {
+  static std::vector<a_pch_memory_range> ranges;
+  return ranges;
+}
+
+// Globals a unit that uses a file builds for itself: the modules' and what this module keeps
+// of the unit.
+std::vector<a_pch_memory_range> rebuilt_global_ranges() {
+  std::vector<a_pch_memory_range> ranges = rebuilt_by_modules();
+  const a_pch_memory_range own[] = {{&replay, sizeof replay},
+          {&directive_events, sizeof directive_events},
+          {&files_read, sizeof files_read},
+          {&stop_position, sizeof stop_position},
+          {&pch_collecting, sizeof pch_collecting},
+          {&pch_recording, sizeof pch_recording},
+          {&pch_write_pending, sizeof pch_write_pending},
+          {&outside_state, sizeof outside_state}};
+  ranges.insert(ranges.end(), std::begin(own), std::end(own));
+  return ranges;
+}
+
+
 // Whether the state at the stop point could be mapped back as it is: written between
-// declarations, with no pointer out of the blocks and no unsaved global changed.
+// declarations, with no pointer out of the blocks but those the file keeps, and no unsaved
+// global changed.
 bool pch_state_restorable() {
   std::vector<a_pch_memory_range> blocks;
   for (const a_pch_memory_block &b : pch_memory_blocks())
     blocks.push_back({b.address, b.size});
-  a_pch_state_check check = check_pch_state(blocks, saved_global_ranges());
+  outside_state = a_pch_outside_state();
+  outside_state.macros = macro_symbols_in_order();
+  // Words the restore puts back itself: the macro definitions, and the run's own
+  // compilation time stamp in the IL header.
+  std::vector<const void *> put_back;
+  for (const auto &m : outside_state.macros)
+    put_back.push_back(&m.first->kind_data.macro);
+  put_back.push_back(&il_header.texts[1]);
+  a_pch_state_check check =
+      check_pch_state(blocks, saved_global_ranges(), rebuilt_global_ranges(), put_back);
   drop_pch_globals_snapshot();
+  outside_state.image_start = check.image_start;
+  outside_state.relocations = std::move(check.relocations);
+  if (!check.restorable())
+    outside_state = a_pch_outside_state();
   return check.restorable();
+}
+
+// The outside state of a restorable file (after its first word): its length in bytes, the
+// relocations, then the macro symbols with their definitions.
+void write_outside_state(a_pch_writer *w) {
+  long length_at = std::ftell(w->f);
+  w->u32(0);
+  w->u32(static_cast<uint32_t>(outside_state.relocations.size()));
+  for (const a_pch_relocation &r : outside_state.relocations) {
+    w->u64(r.place);
+    w->u32(r.in_image ? 1 : 0);
+    w->u64(r.value);
+  }
+  w->u32(static_cast<uint32_t>(outside_state.macros.size()));
+  for (const auto &m : outside_state.macros) {
+    w->u64(reinterpret_cast<uintptr_t>(m.first));
+    w->string(&m.second->name);
+    write_macro(w, *m.second);
+  }
+  outside_state = a_pch_outside_state();
+  long end = std::ftell(w->f);
+  if (length_at < 0 || end < 0 || std::fseek(w->f, length_at, SEEK_SET) != 0) {
+    w->failed = true;
+    return;
+  }
+  w->u32(static_cast<uint32_t>(end - length_at - 4));
+  if (std::fseek(w->f, end, SEEK_SET) != 0)
+    w->failed = true;
 }
 
 void write_replay_record(a_pch_writer *w, bool restorable) {
   const a_replay_checkpoint *stop = replay_stop_checkpoint();
   w->u32(6);
   w->u32(restorable ? 1 : 0);
+  if (restorable)
+    write_outside_state(w);
   if (stop == nullptr || w->failed) {
     w->u32(0);
     return;
@@ -478,6 +549,13 @@ struct a_loaded_replay {
 bool read_replay_record(a_pch_reader *r, a_loaded_replay *out) {
   r->section(6);
   out->restorable = r->u32() == 1;
+  // The outside state is for a restore of the blocks, which no unit makes yet: it is passed
+  // over.
+  if (out->restorable) {
+    uint32_t length = r->u32();
+    if (r->failed || r->take(length) == nullptr)
+      return false;
+  }
   if (r->failed || r->u32() != 1)
     return false;
   r->string(&out->prefix);
@@ -1113,6 +1191,11 @@ int pch_collecting = 0;
 int pch_write_pending = 0;
 int pch_recording = 0;
 int pch_replaying = 0;
+
+a_pch_rebuilt_variables::a_pch_rebuilt_variables(std::initializer_list<a_variable> variables) {
+  for (const a_variable &v : variables)
+    rebuilt_by_modules().push_back({v.address, v.size});
+}
 
 void reset_pch_lists() {
   saved_variable_lists.clear();

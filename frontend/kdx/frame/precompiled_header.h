@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 
 #include "il.h"
 
@@ -17,6 +18,20 @@ struct a_pch_saved_variable {
 };
 // At most 64 lists.
 void register_pch_saved_variables(const a_pch_saved_variable *list);
+
+// Globals of a module that a unit using a file builds for itself and so neither saves nor
+// compares with the state the file was made from: the lexer's place in the text (the unit
+// reads on from the stop point), caches, scratch buffers, and the containers the restore
+// fills again from the file's own records (macro definitions, include guards, file names).
+// A module names them with one object of this type at namespace scope.
+struct a_pch_rebuilt_variables {
+  struct a_variable {
+    const void *address;
+    size_t size;
+  };
+  a_pch_rebuilt_variables(std::initializer_list<a_variable> variables);
+};
+#define PCH_REBUILT(v) a_pch_rebuilt_variables::a_variable{&(v), sizeof(v)}
 
 // Event kinds.
 enum { pch_command_line_event = 1, pch_directive_event = 2 };

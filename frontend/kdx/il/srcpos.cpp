@@ -12,6 +12,7 @@
 #include "il_alloc.h"
 #include "il_copy.h"
 #include "il_scopes.h"
+#include "mem.h"
 #include "trans_unit.h"
 #include "types.h"
 
@@ -85,15 +86,26 @@ void start_seq_lookup_entry(a_source_file_ptr file, a_seq_number first_seq, unsi
   add_seq_lookup_record(file, first_seq, first_line);
 }
 
+// While a precompiled header may be written, a record's texts go into the fixed-address
+// memory with it: the caller's copies live on the heap, which a later run does not share.
+static const char *text_in_pch_memory(const char *text) {
+  if (text == nullptr || !pch_mapped_memory)
+    return text;
+  size_t size = std::strlen(text) + 1;
+  char *copy = static_cast<char *>(alloc_in_region(0, size));
+  std::memcpy(copy, text, size);
+  return copy;
+}
+
 a_source_file_ptr add_source_file(a_source_file_ptr parent, a_seq_number first_seq,
                                   unsigned long first_line, const char *name, const char *second_name,
                                   const char *third_text, a_source_file_ptr *new_record,
                                   a_boolean flag_bit2, a_boolean flag_bit3, a_boolean flag_bit4,
                                   a_boolean flag_bit5, a_boolean flag_bit1, a_boolean flag_bit6) {
   a_source_file_ptr f = alloc_source_file();
-  f->file_name = name;
-  f->full_name = second_name;
-  f->third_text = third_text;
+  f->file_name = text_in_pch_memory(name);
+  f->full_name = name == second_name ? f->file_name : text_in_pch_memory(second_name);
+  f->third_text = text_in_pch_memory(third_text);
   f->first_seq_number = first_seq;
   f->last_seq_number = open_seq_number;
   f->first_line_number = first_line;

@@ -12,6 +12,7 @@
 #include "code_pages.h"
 #include "filename.h"
 #include "srcpos.h"
+#include "precompiled_header.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ struct a_file_name_entry {
 std::deque<a_file_name_entry> file_name_entries;
 // Each entry by its comparison key, so that a unit naming many files stays linear.
 std::unordered_map<std::string, size_t> file_name_index;
+// Entered again from the source-file records a unit restores (they keep their numbers).
+const a_pch_rebuilt_variables file_name_state = {PCH_REBUILT(file_name_entries),
+                                                 PCH_REBUILT(file_name_index)};
 
 unsigned long enter_source_file_name(a_source_file_ptr, const char *name, a_boolean host_form) {
   return enter_file_name(name, nullptr, host_form);

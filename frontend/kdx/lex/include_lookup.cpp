@@ -16,6 +16,7 @@
 #include "host.h"
 #include "lexical.h"
 #include "macro.h"
+#include "precompiled_header.h"
 
 extern int include_current_directory;
 
@@ -26,6 +27,9 @@ bool suffixes_built;
 // (start-up directory, directory, name) -> found path, or empty when not found there.
 std::map<std::tuple<std::string, std::string, std::string>, std::string> lookup_cache;
 std::map<std::string, a_guard_record> guard_records;
+// A cache, and the guards a restored unit enters again from the file's record.
+const a_pch_rebuilt_variables include_lookup_state = {PCH_REBUILT(lookup_cache),
+                                                      PCH_REBUILT(guard_records)};
 
 void parse_suffix_list(const char *text, std::vector<std::string> *list) {
   list->clear();

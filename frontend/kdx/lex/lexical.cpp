@@ -67,6 +67,14 @@ std::vector<an_orig_line_modif> orig_modif_list;
 bool trigraph_warning_given;
 a_seq_number last_splice_seq; // last physical line that ended with a splice
 unsigned short last_line_end_column; // column of the last character of the last line read
+// The place in the text: a unit that uses a precompiled header reads on from the stop point.
+const a_pch_rebuilt_variables lexer_place = {
+    PCH_REBUILT(line_buf), PCH_REBUILT(scan_pos), PCH_REBUILT(line_valid),
+    PCH_REBUILT(token_seen_on_line), PCH_REBUILT(last_line_end_column),
+    PCH_REBUILT(curr_token), PCH_REBUILT(curr_token_pos), PCH_REBUILT(curr_token_start),
+    PCH_REBUILT(curr_token_end), PCH_REBUILT(curr_token_len), PCH_REBUILT(curr_tsn),
+    PCH_REBUILT(last_tsn), PCH_REBUILT(curr_line_seq), PCH_REBUILT(last_line_seq),
+    PCH_REBUILT(token_outside_directive)};
 bool rescanning_text; // line_buf holds text being split, not a source line
 bool quote_unterminated; // the last literal scanned had no closing quote
 // MISRA-C:2004 rule 14.3: the ";" tokens written first on their physical line and followed
@@ -830,16 +838,20 @@ void add_to_token_vector(const a_pp_token &t, void *data) {
   static_cast<std::vector<a_pp_token> *>(data)->push_back(t);
 }
 
+// Scratch space of text_is_one_pp_token.
+std::vector<a_pp_token> split_tokens;
+const a_pch_rebuilt_variables split_scratch = {PCH_REBUILT(split_tokens)};
+
 } // namespace
 
 bool text_is_one_pp_token(const std::string &text, a_token_kind *kind) {
-  static std::vector<a_pp_token> tokens;
-  tokens.clear();
+  split_tokens.clear();
   quote_unterminated = false;
-  split_text_into_pp_tokens(text, nullptr, add_to_token_vector, &tokens);
-  if (tokens.size() != 1 || tokens[0].text != text || !tokens[0].ws.empty() || quote_unterminated)
+  split_text_into_pp_tokens(text, nullptr, add_to_token_vector, &split_tokens);
+  if (split_tokens.size() != 1 || split_tokens[0].text != text || !split_tokens[0].ws.empty() ||
+      quote_unterminated)
     return false;
-  *kind = tokens[0].kind;
+  *kind = split_tokens[0].kind;
   return true;
 }
 

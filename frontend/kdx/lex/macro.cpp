@@ -50,6 +50,11 @@ int invocation_depth;
 std::map<std::string, std::set<std::string>> misra_macro_names;
 // Expansions carried out so far (tells whether an argument held a macro invocation).
 unsigned long expansion_count;
+// The definitions are filled again from a precompiled header's table of them; the expansion
+// records are a cache.
+const a_pch_rebuilt_variables definition_state = {
+    PCH_REBUILT(definition_order), PCH_REBUILT(installed_definitions), PCH_REBUILT(contexts),
+    PCH_REBUILT(expansion_depths)};
 
 a_macro_definition *definition_of(const a_symbol *sym) {
   return sym != nullptr ? static_cast<a_macro_definition *>(sym->kind_data.macro) : nullptr;
@@ -490,7 +495,10 @@ void do_undef_directive(const std::vector<a_pp_token> &line, const a_source_posi
       warning_at_pos(45, &name.pos);
     }
     remove_macro(sym);
-    misra_macro_names[significant_part(name.text)].erase(name.text);
+    // Only names the MISRA checks entered are there: a lookup, not an insertion.
+    auto same = misra_macro_names.find(significant_part(name.text));
+    if (same != misra_macro_names.end())
+      same->second.erase(name.text);
     FILE *outs[] = {navigation_output, macrodebug_output};
     for (FILE *out : outs)
       if (out != nullptr)
@@ -1797,6 +1805,14 @@ int macro_invocations_in_progress() {
 void macro_one_time_init() {}
 
 void macro_init() {
+  // __COUNTER__, and where the header's file scope began.
+  static const a_pch_saved_variable saved[] = {
+      {&counter_value, sizeof counter_value, false},
+      {&file_scope_started, sizeof file_scope_started, false},
+      {&expansion_count, sizeof expansion_count, false},
+      {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
   active_group_index = nullptr;
   definition_order.clear();
   contexts.clear();
@@ -1817,6 +1833,14 @@ void restore_pushed_macro(const std::string &name, const a_macro_definition &sav
   a_macro_definition *m = new a_macro_definition(saved);
   m->name = name;
   install_macro(m);
+}
+
+std::vector<std::pair<a_symbol *, const a_macro_definition *>> macro_symbols_in_order() {
+  std::vector<std::pair<a_symbol *, const a_macro_definition *>> out;
+  out.reserve(definition_order.size());
+  for (a_symbol *sym : definition_order)
+    out.emplace_back(sym, definition_of(sym));
+  return out;
 }
 
 unsigned long macro_counter() {

@@ -171,5 +171,11 @@ void remove_unit_macros();
 // between two runs (the definitions live as long as the run's symbol table).
 void release_macro_definitions();
 
+// The macro symbols in the order they were entered (removed ones too), each with its
+// definition: a precompiled header keeps the symbols in its fixed-address memory but the
+// definitions on the heap, so it saves these and puts them back.
+struct a_symbol;
+std::vector<std::pair<a_symbol *, const a_macro_definition *>> macro_symbols_in_order();
+
 // #pragma pop_macro: puts a saved definition back (one without a list removes the macro).
 void restore_pushed_macro(const std::string &name, const a_macro_definition &saved);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "precompiled_header.h"
+
 namespace {
 
 // Stored texts by hash; null: free.
@@ -15,6 +17,11 @@ size_t used;
 std::vector<std::unique_ptr<char[]>> chunks;
 char *chunk_next;
 size_t chunk_left;
+// Texts are stored again as a restored unit meets them; nothing in the saved state points
+// at them.
+const a_pch_rebuilt_variables text_store_state = {PCH_REBUILT(slots), PCH_REBUILT(used),
+                                                  PCH_REBUILT(chunks), PCH_REBUILT(chunk_next),
+                                                  PCH_REBUILT(chunk_left)};
 
 constexpr size_t header_size = 2 * sizeof(uint32_t) + 1;
 

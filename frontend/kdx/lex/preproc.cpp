@@ -38,6 +38,8 @@ std::vector<a_pp_cond_entry> cond_stack;
 int conditionals_left_by_included_files;
 a_pp_stream source_stream;
 bool first_endif_armed = true;
+// Empty at a precompiled header's stop point (it is outside every conditional).
+const a_pch_rebuilt_variables conditional_state = {PCH_REBUILT(cond_stack)};
 
 // Assertion predicates: name -> answers (token spellings each followed by a blank).
 std::map<std::string, std::vector<std::string>> predicates;
@@ -68,6 +70,27 @@ enum a_directive_code {
   dc_unknown
 };
 
+// Built with the program: no unit changes it.
+const std::map<std::string, a_directive_code> directive_names = {
+    {"if", dc_if},
+    {"ifdef", dc_ifdef},
+    {"ifndef", dc_ifndef},
+    {"elif", dc_elif},
+    {"else", dc_else},
+    {"endif", dc_endif},
+    {"include", dc_include},
+    {"define", dc_define},
+    {"undef", dc_undef},
+    {"line", dc_line},
+    {"error", dc_error},
+    {"pragma", dc_pragma},
+    {"ident", dc_ident},
+    {"assert", dc_assert},
+    {"unassert", dc_unassert},
+    {"import", dc_import},
+    {"include_next", dc_include_next},
+    {"warning", dc_warning}};
+
 a_directive_code directive_code(const a_pp_token &t) {
   if (t.kind == tok_newline)
     return dc_null;
@@ -75,26 +98,8 @@ a_directive_code directive_code(const a_pp_token &t) {
     return dc_digits;
   if (t.kind != tok_identifier)
     return dc_unknown;
-  static const std::map<std::string, a_directive_code> names = {{"if", dc_if},
-                                                                {"ifdef", dc_ifdef},
-                                                                {"ifndef", dc_ifndef},
-                                                                {"elif", dc_elif},
-                                                                {"else", dc_else},
-                                                                {"endif", dc_endif},
-                                                                {"include", dc_include},
-                                                                {"define", dc_define},
-                                                                {"undef", dc_undef},
-                                                                {"line", dc_line},
-                                                                {"error", dc_error},
-                                                                {"pragma", dc_pragma},
-                                                                {"ident", dc_ident},
-                                                                {"assert", dc_assert},
-                                                                {"unassert", dc_unassert},
-                                                                {"import", dc_import},
-                                                                {"include_next", dc_include_next},
-                                                                {"warning", dc_warning}};
-  auto it = names.find(t.text);
-  if (it == names.end())
+  auto it = directive_names.find(t.text);
+  if (it == directive_names.end())
     return dc_unknown;
   a_directive_code code = it->second;
   if (code == dc_import && !microsoft)
@@ -1107,6 +1112,13 @@ void preprocess_only_unit() {
 void preproc_one_time_init() {}
 
 void preproc_init() {
+  // Whether an #endif was seen yet, and the conditionals left open by included files.
+  static const a_pch_saved_variable saved[] = {
+      {&first_endif_armed, sizeof first_endif_armed, false},
+      {&conditionals_left_by_included_files, sizeof conditionals_left_by_included_files, false},
+      {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
   cond_stack.clear();
   conditionals_left_by_included_files = 0;
   source_stream = a_pp_stream();

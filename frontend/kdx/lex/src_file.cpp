@@ -31,6 +31,8 @@ namespace {
 // leaves none of them lost at exit.
 std::vector<std::unique_ptr<an_include_stack_entry>> include_stack;
 std::deque<a_pp_token> file_marks;
+// The marks of files entered and left are taken by the parser as it reads on.
+const a_pch_rebuilt_variables file_mark_state = {PCH_REBUILT(file_marks)};
 const a_text_list_entry *next_preinclude;
 bool preinclude_first_list;
 const int max_open_streams = 9;

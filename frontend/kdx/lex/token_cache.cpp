@@ -11,6 +11,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "pragma.h"
+#include "precompiled_header.h"
 
 a_cached_token *pending_cached_tokens;
 int cached_tokens_pending;
@@ -58,6 +59,10 @@ void free_token_constant(a_constant_ptr c) {
 // back to the free list: a long line of tokens costs no allocation per token.
 std::vector<std::unique_ptr<a_cached_token[]>> cached_token_blocks;
 constexpr size_t cached_token_block_size = 256;
+// Pools of free entries: a unit that uses a precompiled header starts from its own.
+const a_pch_rebuilt_variables token_pools = {PCH_REBUILT(free_tokens), PCH_REBUILT(free_constants),
+                                             PCH_REBUILT(free_entries),
+                                             PCH_REBUILT(cached_token_blocks)};
 
 a_cached_token *alloc_cached_token() {
   if (free_tokens == nullptr) {

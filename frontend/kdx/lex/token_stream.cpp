@@ -34,6 +34,9 @@ const char *curr_token_asm_text;
 namespace {
 
 a_pp_token current; // holds the text that curr_token_start points into
+// The current token: a unit that uses a precompiled header reads it again after the stop point.
+const a_pch_rebuilt_variables current_token_state = {PCH_REBUILT(curr_token_constant),
+                                                     PCH_REBUILT(current)};
 a_pp_token held;    // a token read ahead while joining string literals
 bool token_held = false;
 // The outermost expansion the previous token came from (MISRA-2012 constant marks).

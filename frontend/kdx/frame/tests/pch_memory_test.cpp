@@ -94,6 +94,7 @@ TEST(PchMemory, ViewsMapRightAfterTheBlocksOfTheRun) {
 volatile long watched_counter;
 volatile long saved_counter;
 int program_constant = 7;
+const int *saved_pointer;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PCH_CHECK_SANITIZED 1
@@ -139,10 +140,37 @@ TEST(PchStateCheck, FindsPointersOutOfTheBlocksAndUnsavedGlobals) {
   EXPECT_FALSE(to_heap.restorable());
   words[3] = nullptr;
 
+  // A pointer into the program's image is kept as a relocation: its place (a block's
+  // address, or a saved global's offset in the image) and its value's offset in the image.
   snapshot_pch_globals();
   words[4] = &program_constant;
-  EXPECT_TRUE(check_pch_state(blocks, saved).pointer_out);
+  saved_pointer = &program_constant + 1;
+  std::vector<a_pch_memory_range> saved_with_pointer = saved;
+  saved_with_pointer.push_back({&saved_pointer, sizeof saved_pointer});
+  a_pch_state_check to_image = check_pch_state(blocks, saved_with_pointer);
+  EXPECT_TRUE(to_image.restorable());
+  ASSERT_EQ(to_image.relocations.size(), 2u);
+  uintptr_t image = to_image.image_start;
+  EXPECT_EQ(to_image.relocations[0].place, reinterpret_cast<uintptr_t>(&words[4]));
+  EXPECT_FALSE(to_image.relocations[0].in_image);
+  EXPECT_EQ(to_image.relocations[0].value, reinterpret_cast<uintptr_t>(&program_constant) - image);
+  EXPECT_EQ(to_image.relocations[1].place, reinterpret_cast<uintptr_t>(&saved_pointer) - image);
+  EXPECT_TRUE(to_image.relocations[1].in_image);
+  EXPECT_EQ(to_image.relocations[1].value,
+            reinterpret_cast<uintptr_t>(&program_constant + 1) - image);
+  // A saved global that points at the heap cannot be mapped back; nor can a global that is
+  // only rebuilt be left out when it changes, unless it is named as rebuilt.
+  saved_pointer = heap.get();
+  EXPECT_TRUE(check_pch_state(blocks, saved_with_pointer).pointer_out);
+  saved_pointer = nullptr;
   words[4] = nullptr;
+
+  // A word the restore puts back itself is not scanned.
+  snapshot_pch_globals();
+  words[6] = heap.get();
+  EXPECT_TRUE(check_pch_state(blocks, saved).pointer_out);
+  EXPECT_TRUE(check_pch_state(blocks, saved, {}, {&words[6]}).restorable());
+  words[6] = nullptr;
   // The end of the last block is still its own.
   words[5] = second + 65536;
   snapshot_pch_globals();
@@ -154,6 +182,9 @@ TEST(PchStateCheck, FindsPointersOutOfTheBlocksAndUnsavedGlobals) {
   a_pch_state_check changed = check_pch_state(blocks, saved);
   EXPECT_TRUE(changed.global_changed);
   EXPECT_FALSE(changed.restorable());
+  EXPECT_TRUE(check_pch_state(blocks, saved, {{const_cast<long *>(&watched_counter),
+                                                sizeof watched_counter}})
+                  .restorable());
   watched_counter = 0;
 
   // Without a snapshot nothing is proved.

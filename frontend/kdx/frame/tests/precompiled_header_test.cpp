@@ -58,6 +58,38 @@ size_t pch_first_block_offset(const std::string &bytes) {
   return at + 4 + 4 + 4 + 4; // end of list, section id 3, the region count, the block count
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+const bool pch_sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const bool pch_sanitized = true;
+#else
+const bool pch_sanitized = false;
+#endif
+#else
+const bool pch_sanitized = false;
+#endif
+
+// The word at the start of section 6: 1 when the state at the stop point could be mapped
+// back (found after the blocks' bytes, which start at a multiple of 64 KB); -1 when absent.
+int pch_state_word(const std::string &bytes) {
+  auto word = [&bytes](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i]) |
+                                 static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                                 static_cast<unsigned char>(bytes[i + 2]) << 16 |
+                                 static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 3])) << 24);
+  };
+  size_t at = pch_first_block_offset(bytes);
+  uint32_t count = word(at - 4);
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < count; ++i)
+    total += word(at + 16 * i + 8) | static_cast<uint64_t>(word(at + 16 * i + 12)) << 32;
+  for (uint64_t start = 65536; start + total + 8 <= bytes.size(); start += 65536)
+    if (word(start + total) == 6 && word(start + total + 4) <= 1)
+      return static_cast<int>(word(start + total + 4));
+  return -1;
+}
+
 // The messages without one line, which must be there ("missing" when it is not).
 std::string pch_without_line(const std::string &err, const std::string &line) {
   size_t at = err.find(line + "\n");
@@ -455,6 +487,49 @@ TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
               plain.err)
         << c.what;
     EXPECT_TRUE(read_file_text(dir.file("restored.bc")) == expected) << c.what;
+  }
+}
+
+// Whether the state at the stop point could be mapped back as it is: macro definitions, file
+// names and pointers into the program are kept by the file; state that neither the blocks nor
+// the saved variables hold refuses it.
+TEST(PrecompiledHeader, StateCheckTellsWhetherTheFileCanBeMappedBack) {
+  struct a_state_case {
+    const char *what;
+    std::string header;
+    int mappable;
+  };
+  // Declarations enough to need blocks past the ones the run starts with.
+  std::string many;
+  for (int i = 0; i < 3000; ++i)
+    many += "struct s" + std::to_string(i) + " { int a; char b[" + std::to_string(i % 7 + 1) +
+            "]; };\nextern struct s" + std::to_string(i) + " v" + std::to_string(i) + ";\n";
+  const a_state_case cases[] = {
+      {"more blocks than the run starts with", many, 1},
+      {"macros, types, a table and prototypes",
+       "#ifndef A_H\n#define A_H\n#define SCALE(v) ((v) * 3)\ntypedef unsigned int u32;\n"
+       "struct point { int x, y; };\nenum colour { red, green = SCALE(2) };\n"
+       "static const int table[2] = { 1, SCALE(2) };\nextern int used(struct point *p);\n#endif\n",
+       1},
+      {"a macro removed and defined again",
+       "#define LIMIT 4\n#undef LIMIT\n#define LIMIT 5\nint limit(void);\n", 1},
+      {"a macro pushed (the pushed definitions are not saved)",
+       "#define LIMIT 4\n#pragma push_macro(\"LIMIT\")\n#undef LIMIT\nint limit(void);\n", 0},
+  };
+  for (const a_state_case &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("a.h"), c.header);
+    write_file_text(dir.file("t.c"), "#include \"a.h\"\n#define LOCAL 1\nint f(void) { return LOCAL; }\n");
+    a_front_end_run plain = pch_compile(dir, "", "plain.bc");
+    a_front_end_run create = pch_compile(dir, "--create_pch=t.pch", "create.bc");
+    ASSERT_EQ(create.exit_code, 0) << c.what << create.err;
+    // Under the address sanitizer its runtime changes the program's globals: every state is
+    // refused there.
+    EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), pch_sanitized ? 0 : c.mappable)
+        << c.what;
+    a_front_end_run use = pch_compile(dir, "--use_pch=t.pch", "use.bc");
+    EXPECT_EQ(use.exit_code, 0) << c.what << use.err;
+    EXPECT_TRUE(read_file_text(dir.file("use.bc")) == read_file_text(dir.file("plain.bc"))) << c.what;
   }
 }
 
