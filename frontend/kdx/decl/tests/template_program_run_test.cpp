@@ -9,7 +9,8 @@
 // default arguments of a separate declaration, member templates of classes and partial
 // specializations defined outside them, and member specializations after instantiation;
 // traits, policy classes, CRTP bases and names after "::template"; instance members and
-// static data members read only when used.
+// static data members read only when used; member classes and member class templates
+// defined outside their class templates.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -1404,6 +1405,171 @@ TEST(TemplatePrograms, TemplatesFoundThroughArgumentNamespacesAndPoliciesRunAsGp
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_template_program &p : lookup_and_policy_programs)
     expect_cpp_program_runs_as_gpp(p.source, "", p.what);
+}
+
+// Member classes and member class templates of class templates defined outside the class,
+// and their members defined outside them: read for an instance once a complete type is
+// needed.
+const a_template_program member_class_outside_programs[] = {
+    {"a member class with a dependent base, its members, a node class and a member class template defined outside",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T> struct Base { T b; int bv() const { return (int)b + 100; } };\n"
+     "template <class T> class Outer {\n"
+     "public:\n"
+     "  class Inner;\n"
+     "  struct Node;\n"
+     "  template <class U> struct Tm;\n"
+     "};\n"
+     "template <class T> class Outer<T>::Inner : public Base<T> {\n"
+     "public:\n"
+     "  Inner(T v) { this->b = v; }\n"
+     "  void f();\n"
+     "  int g() const;\n"
+     "};\n"
+     "template <class T> void Outer<T>::Inner::f() { printf(\"f %d\\n\", this->bv()); }\n"
+     "template <class T> int Outer<T>::Inner::g() const { return (int)this->b + 1; }\n"
+     "template <class T> struct Outer<T>::Node { T val; Node *next; };\n"
+     "template <class T> template <class U> struct Outer<T>::Tm { T t; U u; int sum() const { return (int)t + (int)u; } };\n"
+     "int main() {\n"
+     "  Outer<int>::Inner i(7);\n"
+     "  i.f();\n"
+     "  printf(\"g %d\\n\", i.g());\n"
+     "  Outer<char>::Node n1, n2; n1.val = 3; n1.next = &n2; n2.val = 4; n2.next = 0;\n"
+     "  int s = 0; for (Outer<char>::Node *p = &n1; p; p = p->next) s += p->val;\n"
+     "  printf(\"nodes %d\\n\", s);\n"
+     "  Outer<short>::Tm<long> tm; tm.t = 5; tm.u = 6;\n"
+     "  printf(\"tm %d\\n\", tm.sum());\n"
+     "  return 0;\n"
+     "}\n"},
+    {"iterators of a fixed-size array defined outside it, with static members, a destructor and operators",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T, int N> class Array {\n"
+     "public:\n"
+     "  class iterator;\n"
+     "  class const_iterator;\n"
+     "  typedef T value_type;\n"
+     "  Array() : n(0) {}\n"
+     "  void push(const T &v) { if (n < N) d[n++] = v; }\n"
+     "  iterator begin();\n"
+     "  iterator end();\n"
+     "  const_iterator cbegin() const { return const_iterator(d); }\n"
+     "  const_iterator cend() const { return const_iterator(d + n); }\n"
+     "  int size() const { return n; }\n"
+     "private:\n"
+     "  T d[N];\n"
+     "  int n;\n"
+     "  static int made;\n"
+     "};\n"
+     "template <class T, int N> int Array<T, N>::made = 0;\n"
+     "struct Helper { static int twice(int v) { return 2 * v; } };\n"
+     "template <class X, int M> class Array<X, M>::iterator {\n"
+     "public:\n"
+     "  typedef X value_type;\n"
+     "  iterator(X *p) : p(p) { ++count; }\n"
+     "  ~iterator();\n"
+     "  X &operator*() const { return *p; }\n"
+     "  iterator &operator++() { ++p; return *this; }\n"
+     "  bool operator!=(const iterator &o) const;\n"
+     "  int twice() const { return Helper::twice((int)*p); }\n"
+     "  static int count;\n"
+     "private:\n"
+     "  X *p;\n"
+     "};\n"
+     "template <class X, int M> int Array<X, M>::iterator::count = 0;\n"
+     "template <class T, int N> Array<T, N>::iterator::~iterator() { }\n"
+     "template <class T, int N> bool Array<T, N>::iterator::operator!=(const iterator &o) const { return p != o.p; }\n"
+     "template <class T, int N> typename Array<T, N>::iterator Array<T, N>::begin() { return iterator(d); }\n"
+     "template <class T, int N> typename Array<T, N>::iterator Array<T, N>::end() { return iterator(d + n); }\n"
+     "template <class T, int N> class Array<T, N>::const_iterator {\n"
+     "  const T *p;\n"
+     "public:\n"
+     "  explicit const_iterator(const T *q) : p(q) {}\n"
+     "  const T &operator*() const { return *p; }\n"
+     "  const_iterator &operator++() { ++p; return *this; }\n"
+     "  bool operator!=(const const_iterator &o) const { return p != o.p; }\n"
+     "};\n"
+     "template <class C> typename C::value_type total(const C &c) {\n"
+     "  typename C::value_type s = 0;\n"
+     "  for (typename C::const_iterator i = c.cbegin(); i != c.cend(); ++i) s += *i;\n"
+     "  return s;\n"
+     "}\n"
+     "int main() {\n"
+     "  Array<int, 8> a;\n"
+     "  for (int i = 1; i <= 5; ++i) a.push(i * 3);\n"
+     "  int s = 0;\n"
+     "  for (Array<int, 8>::iterator it = a.begin(); it != a.end(); ++it) s += *it;\n"
+     "  Array<int, 8>::iterator f = a.begin();\n"
+     "  printf(\"sum %d first %d twice %d count %d\\n\", s, *f, f.twice(), Array<int, 8>::iterator::count);\n"
+     "  Array<short, 4> b; b.push(7); b.push(9);\n"
+     "  printf(\"total %d %d\\n\", total(a), (int)total(b));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"member classes defined after an instance exists, nested deeper, with member templates, and of a partial specialization",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T> struct Outer {\n"
+     "  struct Inner;\n"
+     "  struct Deep;\n"
+     "  Outer(T v) : v(v) {}\n"
+     "  T v;\n"
+     "  int use() const;\n"
+     "};\n"
+     "// Instantiated before Inner is defined.\n"
+     "Outer<int> early(5);\n"
+     "template <class T> struct Outer<T>::Inner {\n"
+     "  struct Deeper;\n"
+     "  Inner(T a) : a(a) { ++made; }\n"
+     "  T a;\n"
+     "  int get() const { return (int)a + 1; }\n"
+     "  template <class U> U as() const { return U(a) + U(1); }\n"
+     "  static int made;\n"
+     "};\n"
+     "template <class T> int Outer<T>::Inner::made = 0;\n"
+     "template <class T> struct Outer<T>::Inner::Deeper { T z; int zz() const { return (int)z * 10; } };\n"
+     "template <class T> int Outer<T>::use() const { Inner i(v); typename Inner::Deeper d; d.z = v; return i.get() + d.zz(); }\n"
+     "template <class T> struct Outer<T *> {\n"
+     "  struct Node;\n"
+     "  int count() const;\n"
+     "};\n"
+     "template <class T> struct Outer<T *>::Node { T *p; Node *next; };\n"
+     "template <class T> int Outer<T *>::count() const { Node a, b; a.next = &b; b.next = 0; int n = 0; for (Node *q = &a; q; q = q->next) ++n; return n; }\n"
+     "int main() {\n"
+     "  Outer<int>::Inner i(41);\n"
+     "  int got = i.get(), used = early.use();\n"
+     "  printf(\"%d %d %d\\n\", got, used, Outer<int>::Inner::made);\n"
+     "  printf(\"%g\\n\", i.as<double>());\n"
+     "  Outer<char>::Inner c('a');\n"
+     "  printf(\"%d %d\\n\", c.get(), Outer<char>::Inner::made);\n"
+     "  Outer<int *> op;\n"
+     "  printf(\"%d\\n\", op.count());\n"
+     "  return 0;\n"
+     "}\n"},
+    {"members of member class templates defined outside them",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T> struct Outer {\n"
+     "  template <class U> struct Tm;\n"
+     "  template <class U> struct In { U u; int get() const; };\n"
+     "};\n"
+     "template <class T> template <class V> struct Outer<T>::Tm {\n"
+     "  T t; V u;\n"
+     "  int sum() const;\n"
+     "};\n"
+     "template <class T> template <class U> int Outer<T>::Tm<U>::sum() const { return (int)t + (int)u; }\n"
+     "template <class T> template <class U> int Outer<T>::In<U>::get() const { return (int)u * (int)sizeof(T); }\n"
+     "int main() {\n"
+     "  Outer<short>::Tm<long> tm; tm.t = 5; tm.u = 6;\n"
+     "  Outer<double>::In<int> in; in.u = 3;\n"
+     "  printf(\"tm %d %d\\n\", tm.sum(), in.get());\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
+TEST(TemplatePrograms, MemberClassesDefinedOutsideTheirTemplatesRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const a_template_program &p : member_class_outside_programs) {
+    expect_cpp_program_runs_as_gpp(p.source, "", p.what);
+    expect_cpp_c_text_runs_as_gpp(p.source, "", p.what);
+  }
 }
 
 } // namespace
