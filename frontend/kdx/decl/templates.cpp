@@ -229,6 +229,9 @@ std::unordered_map<a_type_ptr, std::vector<a_function_template_info *>> conversi
 // Function templates that classes declare friends ("template <class U> friend U peek(const
 // A<U> &);"): each instance of a namespace function template of that name is a friend.
 std::vector<std::pair<a_type_ptr, a_symbol_header *>> friend_templates;
+// Class templates that classes declare friends ("template <class U> friend class Opener;"):
+// each instance of a namespace's class template of that name is a friend.
+std::vector<std::pair<a_type_ptr, a_symbol_header *>> friend_class_templates;
 
 // A function template named with explicit arguments ("f<int>"): a symbol of its own, not
 // entered in any scope, that stands for the template's overloads with those arguments.
@@ -370,6 +373,7 @@ void release_unit_templates() {
   constructor_instance_arg_lists.clear();
   conversion_templates.clear();
   friend_templates.clear();
+  friend_class_templates.clear();
   il_template_records.clear();
   unit_instances.clear();
   instance_of_type.clear();
@@ -1106,6 +1110,99 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
   return arg;
 }
 
+void skip_past_semicolon();
+
+// The class befriends the class instance.
+void add_friend_class_instance(a_type_ptr cls, a_type_ptr instance, const a_source_position *position) {
+  a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+  if (extra == nullptr || cls == instance)
+    return;
+  auto entry = static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
+  entry->class_type = instance;
+  entry->routine = nullptr;
+  entry->position = *position;
+  entry->next = extra->friends;
+  extra->friends = entry;
+}
+
+a_function_template_info *function_template_info_of(a_symbol *symbol);
+a_cached_token *after_template_args(a_cached_token *lt);
+
+} // namespace
+
+a_boolean friend_function_template_instance() {
+  if (curr_token != kw_friend || scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
+    return false;
+  a_token_cache ahead;
+  init_token_cache(&ahead, 0);
+  a_token_nesting nesting;
+  while (curr_token != tok_end_of_source &&
+         !(nesting.at_top() && (curr_token == tok_semicolon || curr_token == tok_lbrace))) {
+    nesting.note(curr_token);
+    cache_curr_token(&ahead);
+    get_token();
+  }
+  a_symbol_header *name = nullptr;
+  if (curr_token == tok_semicolon) {
+    for (a_cached_token *t = ahead.first; t != nullptr && name == nullptr; t = t->next) {
+      if (t->code != tok_identifier || t->next == nullptr || t->next->code != tok_lt)
+        continue;
+      a_cached_token *after = after_template_args(t->next);
+      if (after == nullptr || after->code != tok_lparen)
+        continue;
+      a_locator locator = t->extra.locator;
+      locator.symbol = nullptr;
+      a_symbol *found = id_lookup(&locator, 0);
+      a_boolean is_template = function_template_info_of(found) != nullptr;
+      if (found != nullptr && found->kind == sk_overloaded_function)
+        for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
+          is_template = is_template || f->kind == sk_function_template;
+      if (is_template)
+        name = t->extra.locator.header;
+    }
+  }
+  if (name == nullptr) {
+    rescan_token_cache(&ahead);
+    return false;
+  }
+  for (a_cached_token *t = ahead.first; t != nullptr; t = t->next)
+    if (t->extra_kind == ctk_constant)
+      t->extra_kind = ctk_none;
+  free_cached_token_list(ahead.first);
+  get_token(); // ";"
+  friend_templates.push_back({f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type), name});
+  return true;
+}
+
+namespace {
+
+// "template <...> friend class X;" in a class body: every instance of a class template
+// named X, made before or after, is a friend of the class.
+void friend_class_template_declaration() {
+  a_source_position position = curr_token_pos;
+  get_token(); // "friend"
+  get_token(); // the class key
+  if (curr_token != tok_identifier) {
+    error_at_curr_pos(40);
+    skip_past_semicolon();
+    return;
+  }
+  a_symbol_header *name = curr_token_locator.header;
+  a_type_ptr cls = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
+  get_token();
+  if (curr_token == tok_semicolon)
+    get_token();
+  else
+    error_at_curr_pos(65);
+  if (cls == nullptr || !is_class_struct_union_type(cls))
+    return;
+  friend_class_templates.push_back({cls, name});
+  for (const auto &templ : unit_templates)
+    if (templ->symbol != nullptr && templ->symbol->header == name && templ->scope_prefix.empty())
+      for (a_class_instance *inst : templ->instances)
+        add_friend_class_instance(cls, inst->type, &position);
+}
+
 a_class_instance *find_or_create_instance(a_class_template_info *templ,
                                           std::vector<a_template_arg_value> args,
                                           const a_source_position *position) {
@@ -1139,6 +1236,10 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
   inst->symbol = symbol;
   templ->instances.push_back(inst.get());
   instance_of_type[type] = inst.get();
+  if (templ->scope_prefix.empty())
+    for (const auto &f : friend_class_templates)
+      if (f.second == templ->symbol->header)
+        add_friend_class_instance(f.first, type, position);
   unit_instances.push_back(std::move(inst));
   return unit_instances.back().get();
 }
@@ -4340,6 +4441,13 @@ void template_declaration() {
     error_at_curr_pos(777);
     skip_past_semicolon();
     return;
+  }
+  if (in_class && curr_token == kw_friend) {
+    a_token_kind key = peek_next_token(nullptr);
+    if (key == kw_class || key == kw_struct || key == kw_union) {
+      friend_class_template_declaration();
+      return;
+    }
   }
   if (curr_token == kw_template) {
     member_template_outside_definition(std::move(info));

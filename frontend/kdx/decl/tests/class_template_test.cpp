@@ -581,6 +581,17 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(4):E0520467:Invalid reference to class \"Outer<int>::In\" (union/nonunion mismatch)\n"
      "t.cpp(4):E0520070:Incomplete type is not allowed\n",
      2},
+    {"a friend class template and friend instances of a function template reach private members",
+     "template <class T> class Box;\ntemplate <class T> int peek(const Box<T> &b);\n"
+     "template <class T> int poke(const Box<T> &b);\n"
+     "template <class T> class Box {\n  T secret;\npublic:\n  Box(T s) : secret(s) {}\n"
+     "  friend int peek<>(const Box<T> &b);\n  friend int poke<T>(const Box<T> &b);\n"
+     "  template <class U> friend class Opener;\n};\n"
+     "template <class T> int peek(const Box<T> &b) { return (int)b.secret; }\n"
+     "template <class T> int poke(const Box<T> &b) { return (int)b.secret + 1; }\n"
+     "template <class U> struct Opener { template <class T> static T open(const Box<T> &b) { return b.secret; } };\n"
+     "int main() { Box<char> b(2); return peek(b) + poke(b) + Opener<void>::open(b); }\n",
+     "", 0},
     {"\"extern\" before a template declaration, which is still declared",
      "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",
      "t.cpp(1):E0520481:Invalid storage class for a template declaration\n", 2},

@@ -10,7 +10,8 @@
 // specializations defined outside them, and member specializations after instantiation;
 // traits, policy classes, CRTP bases and names after "::template"; instance members and
 // static data members read only when used; member classes and member class templates
-// defined outside their class templates.
+// defined outside their class templates; friend class templates and friend instances of
+// function templates.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -1570,6 +1571,113 @@ TEST(TemplatePrograms, MemberClassesDefinedOutsideTheirTemplatesRunAsGppBuild) {
     expect_cpp_program_runs_as_gpp(p.source, "", p.what);
     expect_cpp_c_text_runs_as_gpp(p.source, "", p.what);
   }
+}
+
+// An embedded user's templates: a ring buffer with a compile-time size check, traits and
+// recursive constants, CRTP drivers, locking policies, dependent base members through
+// "this->", a friend function template instance and a friend class template.
+const char *const embedded_template_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "template <bool> struct StaticCheck;\n"
+    "template <> struct StaticCheck<true> { enum { ok = 1 }; };\n"
+    "#define STATIC_CHECK(e, n) typedef char n[StaticCheck<(e)>::ok]\n"
+    "template <class T> struct IsPointer { enum { value = 0 }; };\n"
+    "template <class T> struct IsPointer<T *> { enum { value = 1 }; };\n"
+    "template <class A, class B> struct Same { enum { value = 0 }; };\n"
+    "template <class A> struct Same<A, A> { enum { value = 1 }; };\n"
+    "template <unsigned N> struct Log2 { enum { value = 1 + Log2<N / 2>::value }; };\n"
+    "template <> struct Log2<1> { enum { value = 0 }; };\n"
+    "template <unsigned long V, int B> struct Bits { static const unsigned long mask = ((1UL << B) - 1) << V; };\n"
+    "STATIC_CHECK(sizeof(int) == 4, int_is_32);\n"
+    "STATIC_CHECK(Log2<1024>::value == 10, log_ok);\n"
+    "template <class T, unsigned N> class RingBuffer {\n"
+    "  STATIC_CHECK((N & (N - 1)) == 0, size_is_power_of_two);\n"
+    "public:\n"
+    "  typedef T value_type;\n"
+    "  typedef unsigned size_type;\n"
+    "  RingBuffer() : head(0), tail(0) {}\n"
+    "  bool push(const T &v) { if (full()) return false; buf[head++ & (N - 1)] = v; return true; }\n"
+    "  bool pop(T &v) { if (empty()) return false; v = buf[tail++ & (N - 1)]; return true; }\n"
+    "  bool empty() const { return head == tail; }\n"
+    "  bool full() const { return head - tail == N; }\n"
+    "  size_type size() const { return head - tail; }\n"
+    "  static size_type capacity() { return N; }\n"
+    "  template <class F> void for_each(F f) const { for (size_type i = tail; i != head; ++i) f(buf[i & (N - 1)]); }\n"
+    "private:\n"
+    "  T buf[N];\n"
+    "  size_type head, tail;\n"
+    "};\n"
+    "struct Printer { void operator()(int v) const { printf(\"<%d>\", v); } };\n"
+    "template <class Derived> struct Device {\n"
+    "  int init() { return static_cast<Derived *>(this)->do_init() + 1; }\n"
+    "  const char *name() const { return static_cast<const Derived *>(this)->id(); }\n"
+    "};\n"
+    "struct Uart : Device<Uart> { int do_init() { return 10; } const char *id() const { return \"uart\"; } };\n"
+    "struct Spi : Device<Spi> { int do_init() { return 20; } const char *id() const { return \"spi\"; } };\n"
+    "template <class D> int bring_up(Device<D> &d) { return d.init(); }\n"
+    "struct LockNone { static void lock() {} static void unlock() {} };\n"
+    "struct LockCount { static int n; static void lock() { ++n; } static void unlock() { ++n; } };\n"
+    "int LockCount::n = 0;\n"
+    "template <class T, class Lock = LockNone> class Guarded {\n"
+    "  T v;\n"
+    "public:\n"
+    "  Guarded(T x) : v(x) {}\n"
+    "  T get() const { Lock::lock(); T r = v; Lock::unlock(); return r; }\n"
+    "  void set(T x) { Lock::lock(); v = x; Lock::unlock(); }\n"
+    "};\n"
+    "template <class T> class Base {\n"
+    "protected:\n"
+    "  T stored;\n"
+    "  int hits;\n"
+    "  void touch() { ++hits; }\n"
+    "public:\n"
+    "  Base() : stored(), hits(0) {}\n"
+    "  typedef T value_type;\n"
+    "};\n"
+    "template <class T> class Counter : public Base<T> {\n"
+    "public:\n"
+    "  typedef typename Base<T>::value_type value_type;\n"
+    "  void add(value_type v) { this->stored += v; this->touch(); }\n"
+    "  value_type total() const { return this->stored; }\n"
+    "  int count() const { return this->hits; }\n"
+    "};\n"
+    "template <class T> class Box;\n"
+    "template <class T> int peek(const Box<T> &b);\n"
+    "template <class T> class Box {\n"
+    "  T secret;\n"
+    "public:\n"
+    "  explicit Box(T s) : secret(s) {}\n"
+    "  friend int peek<>(const Box<T> &b);\n"
+    "  template <class U> friend class Opener;\n"
+    "};\n"
+    "template <class T> int peek(const Box<T> &b) { return (int)b.secret; }\n"
+    "template <class U> class Opener { public: template <class T> static T open(const Box<T> &b) { return b.secret; } };\n"
+    "int main() {\n"
+    "  RingBuffer<int, 8> rb;\n"
+    "  for (int i = 0; i < 10; ++i) rb.push(i * i);\n"
+    "  int v; rb.pop(v);\n"
+    "  printf(\"ring size %u full %d first %d cap %u\\n\", rb.size(), (int)rb.full(), v, RingBuffer<int, 8>::capacity());\n"
+    "  rb.for_each(Printer()); printf(\"\\n\");\n"
+    "  printf(\"traits %d %d %d %d log %d mask %lx\\n\", (int)IsPointer<int *>::value, (int)IsPointer<int>::value,\n"
+    "         (int)Same<int, int>::value, (int)Same<int, long>::value, (int)Log2<256>::value, Bits<4, 3>::mask);\n"
+    "  Uart u; Spi s;\n"
+    "  printf(\"crtp %d %d %s %s\\n\", bring_up(u), bring_up(s), u.name(), s.name());\n"
+    "  Guarded<int> g1(3); Guarded<long, LockCount> g2(4L);\n"
+    "  g1.set(g1.get() + 1); g2.set(g2.get() * 2);\n"
+    "  int v1 = g1.get(); long v2 = g2.get();\n"
+    "  printf(\"policy %d %ld locks %d\\n\", v1, v2, LockCount::n);\n"
+    "  Counter<short> c; c.add(3); c.add(4);\n"
+    "  printf(\"counter %d %d\\n\", (int)c.total(), c.count());\n"
+    "  Box<char> b('A');\n"
+    "  printf(\"friends %d %c\\n\", peek(b), Opener<void>::open(b));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, RingBufferTraitsCrtpPoliciesAndTemplateFriendsRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(embedded_template_program);
+  expect_cpp_c_text_runs_as_gpp(embedded_template_program);
 }
 
 } // namespace
