@@ -2343,6 +2343,8 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
       template_declaration();
       continue;
     }
+    if (curr_token == kw_friend && friend_function_template_instance())
+      continue;
     if (curr_token == kw_extern && peek_next_token(nullptr) == kw_template) {
       get_token();
       explicit_instantiation_directive(true);

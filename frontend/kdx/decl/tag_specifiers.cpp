@@ -310,6 +310,8 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
     check_new_tag_placement(is_interface, depth, &locator.position);
     type = make_tag_type(kind, type_kind, &locator, named, depth, record_flags, reported);
     set_cpp_tag_membership(type, depth);
+    if (!definition)
+      note_member_class_of_instance(type);
   }
   if (is_interface)
     mark_interface_class(type);

@@ -66,6 +66,7 @@ struct a_template_arg_value {
 struct a_class_template_info;
 struct a_member_definition;
 struct a_member_template_definition;
+struct a_member_class_definition;
 void parse_template_param_list(a_class_template_info *info);
 
 // Where an instance whose bodies are read after the unit's last declaration came from: its
@@ -120,6 +121,7 @@ struct a_class_template_info {
   // there ("template <class T> template <class U> void A<T>::f(U) {...}").
   std::vector<std::unique_ptr<a_member_definition>> member_definitions;
   std::vector<std::unique_ptr<a_member_template_definition>> member_template_definitions;
+  std::vector<std::unique_ptr<a_member_class_definition>> member_class_definitions;
   int instantiate_all_count = 0; // members defined only because of mode "all"
   // The declarations its instances see outside themselves: those made up to its definition.
   unsigned long definition_sequence = ~0UL;
@@ -136,6 +138,12 @@ struct a_member_definition {
   a_class_template_info params;
   a_token_cache tokens{};
   a_cached_token *member_name = nullptr; // the name after "A<...>::" ("operator" for one)
+  // For a member of a member class ("A<T>::In::f"), the member classes' names in between.
+  std::vector<a_symbol_header *> member_class_path;
+  // For a member of a member class template ("template <class T> template <class U> int
+  // A<T>::Tm<U>::f() {...}"), that template's name and parameters.
+  a_symbol_header *member_template = nullptr;
+  a_class_template_info inner;
   a_byte special = 0;                    // 1 constructor, 2 destructor, 4 operator
   a_boolean is_function = false;
   std::vector<a_class_instance *> defined_for;
@@ -152,6 +160,24 @@ struct a_member_template_definition {
   a_cached_token *member_name = nullptr;
   size_t param_count = 0;
   a_boolean has_body = false;
+};
+
+// A member class or member class template of a class template defined outside the class
+// ("template <class T> struct A<T>::In : B<T> {...};", "template <class T> template <class
+// U> struct A<T>::Tm {...};"): the names after "A<...>::" and the base clause and body,
+// written with the class template's own parameter names. An instance's member class is
+// read from it when a complete type is needed; a member class template takes it as its
+// definition.
+struct a_member_class_definition {
+  std::vector<a_symbol_header *> path;
+  a_type_kind class_kind = tk_struct;
+  a_token_cache body{};
+  unsigned long definition_sequence = 0;
+  // A member class template: its own parameters as the definition names them, renamed in
+  // the body to those of its declaration in the class once that is known.
+  a_boolean is_template = false;
+  a_class_template_info inner;
+  a_boolean inner_renamed = false;
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -208,6 +234,9 @@ std::unordered_map<a_type_ptr, std::vector<a_function_template_info *>> conversi
 // Function templates that classes declare friends ("template <class U> friend U peek(const
 // A<U> &);"): each instance of a namespace function template of that name is a friend.
 std::vector<std::pair<a_type_ptr, a_symbol_header *>> friend_templates;
+// Class templates that classes declare friends ("template <class U> friend class Opener;"):
+// each instance of a namespace's class template of that name is a friend.
+std::vector<std::pair<a_type_ptr, a_symbol_header *>> friend_class_templates;
 
 // A function template named with explicit arguments ("f<int>"): a symbol of its own, not
 // entered in any scope, that stands for the template's overloads with those arguments.
@@ -234,8 +263,14 @@ std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_members;
 struct a_held_member_body {
   a_class_instance *inst;
   a_deferred_member *body;
+  // The declarations it sees outside the instance: those made up to this sequence number
+  // (0: up to its template's definition).
+  unsigned long visible_until = 0;
 };
 std::vector<a_held_member_body> held_member_bodies;
+// Classes nested in instances whose definitions outside their class templates were read or
+// are being read, or stopped at the recursion limit: never read again.
+std::unordered_set<a_type_ptr> member_classes_read;
 // Members whose held bodies an explicit specialization after the instance replaced.
 std::unordered_set<a_routine_ptr> specialized_member_routines;
 // The static data members of classes that expressions named.
@@ -327,6 +362,7 @@ std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
 // a unit's state: UNIT_TEMPLATE_STATE below lists it too.
 void release_unit_templates() {
   held_member_bodies.clear();
+  member_classes_read.clear();
   specialized_member_routines.clear();
   named_static_members.clear();
   unit_templates.clear();
@@ -343,6 +379,7 @@ void release_unit_templates() {
   constructor_instance_arg_lists.clear();
   conversion_templates.clear();
   friend_templates.clear();
+  friend_class_templates.clear();
   il_template_records.clear();
   unit_instances.clear();
   instance_of_type.clear();
@@ -947,7 +984,8 @@ a_namespace_ptr template_namespace(const a_class_template_info *templ) {
 }
 
 void push_template_param_bindings(a_class_template_info *templ,
-                                  const std::vector<a_template_arg_value> &args, a_type_ptr member_class = nullptr) {
+                                  const std::vector<a_template_arg_value> &args, a_type_ptr member_class = nullptr,
+                                  unsigned long visible_until = 0) {
   push_scope_full(ssk_instantiation_boundary, -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
                   nullptr, nullptr, 0);
   // Lookups pass from the instance to the template's namespaces (and a member template's
@@ -955,7 +993,8 @@ void push_template_param_bindings(a_class_template_info *templ,
   reopened_namespace_counts.push_back(member_class != nullptr ? reactivate_class_scopes(member_class)
                                                               : reactivate_namespace_scopes(template_namespace(templ)));
   push_scope_full(ssk_template_instantiation, new_scope_number(), nullptr, nullptr, nullptr,
-                  templ->definition_sequence, templ->symbol, nullptr, templ, nullptr, 0);
+                  visible_until != 0 ? visible_until : templ->definition_sequence, templ->symbol,
+                  nullptr, templ, nullptr, 0);
   // A member template sees the parameters of the instance that declared it, and its own
   // name.
   for (a_class_instance *outer = templ->enclosing_instance; outer != nullptr && outer->source;
@@ -1036,13 +1075,13 @@ a_boolean address_names_external_entity(const a_constant &c) {
 // lvalue naming one for a reference, "&C::m" for a pointer to member. Without a parameter
 // type (explicit arguments of a function template) an lvalue is kept as a reference
 // constant and anything else as its own value. The error constant after a message.
-a_constant_ptr scan_address_template_arg(a_type_ptr param_type) {
+a_constant_ptr scan_address_template_arg(a_type_ptr param_type, int level = prec_shift) {
   an_expr_stack_entry entry;
   push_expr_stack(eck_general_constant, &entry, false, false);
   an_operand operand;
   operand.flags_c = 0;
   a_source_position position = curr_token_pos;
-  scan_expr_full(&operand, nullptr, prec_shift, 0);
+  scan_expr_full(&operand, nullptr, level, 0);
   if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
       operand.value.constant.variant.templ_param.words[0] != nullptr) {
     // A parameter's stand-in while a function template's parameter types are read.
@@ -1127,16 +1166,18 @@ a_boolean is_address_param_type(a_type_ptr type) {
   return plain != nullptr && (plain->kind == tk_pointer || plain->kind == tk_ptr_to_member);
 }
 
-// A non-type argument: a constant expression that ends at ">" or ",".
-a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
+// A non-type argument: a constant expression that ends at ">" or ",". In an argument list
+// the relational operators are left to the list (`level` prec_shift); a default, cached up
+// to its end, is a whole conditional expression ("N < 3").
+a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type, int level = prec_shift) {
   if (is_address_param_type(param_type))
-    return scan_address_template_arg(param_type);
+    return scan_address_template_arg(param_type, level);
   an_expr_stack_entry entry;
   push_expr_stack(eck_integral_constant, &entry, false, false);
   an_operand operand;
   operand.flags_c = 0;
   a_source_position position = curr_token_pos;
-  scan_expr_full(&operand, nullptr, prec_shift, 0);
+  scan_expr_full(&operand, nullptr, level, 0);
   do_operand_default_conversions(&operand);
   a_constant_ptr value = alloc_file_scope_constant(ck_integer);
   a_boolean ok = operand.kind == opk_constant && operand.value.constant.kind == ck_integer;
@@ -1252,12 +1293,105 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
   } else if (param.kind == tpk_template) {
     arg.templ = scan_template_template_arg();
   } else {
-    arg.constant = scan_nontype_template_arg(nontype);
+    arg.constant = scan_nontype_template_arg(nontype, prec_conditional);
   }
   end_cached_replay();
   pop_template_param_bindings();
   --nesting;
   return arg;
+}
+
+void skip_past_semicolon();
+
+// The class befriends the class instance.
+void add_friend_class_instance(a_type_ptr cls, a_type_ptr instance, const a_source_position *position) {
+  a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+  if (extra == nullptr || cls == instance)
+    return;
+  auto entry = static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
+  entry->class_type = instance;
+  entry->routine = nullptr;
+  entry->position = *position;
+  entry->next = extra->friends;
+  extra->friends = entry;
+}
+
+a_function_template_info *function_template_info_of(a_symbol *symbol);
+a_cached_token *after_template_args(a_cached_token *lt);
+
+} // namespace
+
+a_boolean friend_function_template_instance() {
+  if (curr_token != kw_friend || scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
+    return false;
+  a_token_cache ahead;
+  init_token_cache(&ahead, 0);
+  a_token_nesting nesting;
+  while (curr_token != tok_end_of_source &&
+         !(nesting.at_top() && (curr_token == tok_semicolon || curr_token == tok_lbrace))) {
+    nesting.note(curr_token);
+    cache_curr_token(&ahead);
+    get_token();
+  }
+  a_symbol_header *name = nullptr;
+  if (curr_token == tok_semicolon) {
+    for (a_cached_token *t = ahead.first; t != nullptr && name == nullptr; t = t->next) {
+      if (t->code != tok_identifier || t->next == nullptr || t->next->code != tok_lt)
+        continue;
+      a_cached_token *after = after_template_args(t->next);
+      if (after == nullptr || after->code != tok_lparen)
+        continue;
+      a_locator locator = t->extra.locator;
+      locator.symbol = nullptr;
+      a_symbol *found = id_lookup(&locator, 0);
+      a_boolean is_template = function_template_info_of(found) != nullptr;
+      if (found != nullptr && found->kind == sk_overloaded_function)
+        for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
+          is_template = is_template || f->kind == sk_function_template;
+      if (is_template)
+        name = t->extra.locator.header;
+    }
+  }
+  if (name == nullptr) {
+    rescan_token_cache(&ahead);
+    return false;
+  }
+  for (a_cached_token *t = ahead.first; t != nullptr; t = t->next)
+    if (t->extra_kind == ctk_constant)
+      t->extra_kind = ctk_none;
+  free_cached_token_list(ahead.first);
+  get_token(); // ";"
+  friend_templates.push_back({f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type), name});
+  return true;
+}
+
+namespace {
+
+// "template <...> friend class X;" in a class body: every instance of a class template
+// named X, made before or after, is a friend of the class.
+void friend_class_template_declaration() {
+  a_source_position position = curr_token_pos;
+  get_token(); // "friend"
+  get_token(); // the class key
+  if (curr_token != tok_identifier) {
+    error_at_curr_pos(40);
+    skip_past_semicolon();
+    return;
+  }
+  a_symbol_header *name = curr_token_locator.header;
+  a_type_ptr cls = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
+  get_token();
+  if (curr_token == tok_semicolon)
+    get_token();
+  else
+    error_at_curr_pos(65);
+  if (cls == nullptr || !is_class_struct_union_type(cls))
+    return;
+  friend_class_templates.push_back({cls, name});
+  for (const auto &templ : unit_templates)
+    if (templ->symbol != nullptr && templ->symbol->header == name && templ->scope_prefix.empty())
+      for (a_class_instance *inst : templ->instances)
+        add_friend_class_instance(cls, inst->type, &position);
 }
 
 a_class_instance *find_or_create_instance(a_class_template_info *templ,
@@ -1293,6 +1427,10 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
   inst->symbol = symbol;
   templ->instances.push_back(inst.get());
   instance_of_type[type] = inst.get();
+  if (templ->scope_prefix.empty())
+    for (const auto &f : friend_class_templates)
+      if (f.second == templ->symbol->header)
+        add_friend_class_instance(f.first, type, position);
   unit_instances.push_back(std::move(inst));
   return unit_instances.back().get();
 }
@@ -1425,8 +1563,24 @@ a_function_template_info *function_template_info_of(a_symbol *symbol) {
 
 // In a declaration's cached tokens, the name of the class template in "A<...>::" that
 // qualifies the declarator's own name (a member defined outside its class template), with
-// that name in *member_name; null for other declarations.
-a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token **member_name) {
+// that name in *member_name; null for other declarations. With member_template, also one
+// qualified through a member class template ("A<T>::Tm<U>::f"), whose name goes there.
+// The token after the ">" that closes the argument list opened by lt; null when none does.
+a_cached_token *after_template_args(a_cached_token *lt) {
+  int angles = 0;
+  a_token_nesting inner;
+  for (a_cached_token *u = lt; u != nullptr && u->code != tok_end_of_source; u = u->next) {
+    if (inner.at_top() && u->code == tok_lt)
+      ++angles;
+    else if (inner.at_top() && u->code == tok_gt && --angles == 0)
+      return u->next;
+    inner.note(u->code);
+  }
+  return nullptr;
+}
+
+a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token **member_name,
+                                    a_cached_token **member_template = nullptr) {
   a_token_nesting nesting;
   for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source;
        t = t->next) {
@@ -1438,19 +1592,23 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
       a_locator locator = t->extra.locator;
       locator.symbol = nullptr;
       if (template_info_of(id_lookup(&locator, 0)) != nullptr) {
-        int angles = 0;
-        a_token_nesting inner;
-        a_cached_token *u = t->next;
-        for (; u != nullptr && u->code != tok_end_of_source; u = u->next) {
-          if (inner.at_top() && u->code == tok_lt)
-            ++angles;
-          else if (inner.at_top() && u->code == tok_gt && --angles == 0)
-            break;
-          inner.note(u->code);
+        a_cached_token *u = after_template_args(t->next);
+        a_cached_token *n = u != nullptr && u->code == tok_colon_colon ? u->next : nullptr;
+        // A member of a member class template: "A<T>::Tm<U>::f".
+        if (member_template != nullptr && n != nullptr && n->code == tok_identifier &&
+            n->next != nullptr && n->next->code == tok_lt) {
+          a_cached_token *v = after_template_args(n->next);
+          if (v != nullptr && v->code == tok_colon_colon) {
+            *member_template = n;
+            n = v->next;
+          }
         }
-        a_cached_token *n = u != nullptr && u->next != nullptr && u->next->code == tok_colon_colon
-                                ? u->next->next
-                                : nullptr;
+        // A member of a member class: "A<T>::In::f".
+        while (n != nullptr && n->code == tok_identifier && n->next != nullptr &&
+               n->next->code == tok_colon_colon && n->next->next != nullptr &&
+               (n->next->next->code == tok_identifier || n->next->next->code == tok_tilde ||
+                n->next->next->code == kw_operator))
+          n = n->next->next;
         if (n != nullptr && n->code == tok_tilde)
           n = n->next;
         if (n != nullptr &&
@@ -1469,7 +1627,9 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
 }
 
 void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
-                                      a_cached_token *qualifier, a_cached_token *member_name);
+                                      a_cached_token *qualifier, a_cached_token *member_name,
+                                      a_class_template_info *inner = nullptr,
+                                      a_cached_token *member_template = nullptr);
 void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer);
 
 // The names of a declaration's template parameters in its tokens become those of another
@@ -2932,34 +3092,54 @@ a_boolean scan_qualifier_template_args(a_class_template_info *params, a_cached_t
   return ok;
 }
 
+// The definition that a member defined outside its class template belongs to: the
+// template, or the partial specialization whose argument list "A<...>::" writes with the
+// definition's own parameters (those kept in params->pattern). Null after a message (147
+// when the list names neither).
+a_class_template_info *outside_member_owner(a_class_template_info *params, a_cached_token *qualifier) {
+  a_locator locator = qualifier->extra.locator;
+  locator.symbol = nullptr;
+  a_class_template_info *primary = template_info_of(id_lookup(&locator, 0));
+  std::vector<a_template_arg_value> pattern;
+  if (!scan_qualifier_template_args(params, qualifier, primary, &pattern))
+    return nullptr;
+  if (same_args(pattern, params->holders))
+    return primary;
+  params->pattern = pattern;
+  a_class_template_info *owner = nullptr;
+  for (a_class_template_info *spec : primary->partial_specs)
+    if (spec->params.size() == params->params.size() && spec_matches(spec, pattern, nullptr) &&
+        spec_matches(params, spec->pattern, nullptr))
+      owner = spec;
+  if (owner == nullptr)
+    error_at_pos_with_sym(147, &qualifier->position, primary->symbol);
+  return owner;
+}
+
 void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
-                                      a_cached_token *qualifier, a_cached_token *member_name) {
+                                      a_cached_token *qualifier, a_cached_token *member_name,
+                                      a_class_template_info *inner, a_cached_token *member_template) {
   auto def = std::make_unique<a_member_definition>();
   def->params.params = std::move(params->params);
   def->tokens = tokens;
   def->member_name = member_name;
-  a_locator locator = qualifier->extra.locator;
-  locator.symbol = nullptr;
-  a_class_template_info *primary = template_info_of(id_lookup(&locator, 0));
-  // The argument list after the template's name tells the template or partial
-  // specialization that the member belongs to.
-  std::vector<a_template_arg_value> pattern;
-  a_boolean ok = scan_qualifier_template_args(&def->params, qualifier, primary, &pattern);
-  a_class_template_info *owner = nullptr;
-  if (ok && same_args(pattern, def->params.holders)) {
-    owner = primary;
-  } else if (ok) {
-    def->params.pattern = pattern;
-    for (a_class_template_info *spec : primary->partial_specs)
-      if (spec->params.size() == def->params.params.size() && spec_matches(spec, pattern, nullptr) &&
-          spec_matches(&def->params, spec->pattern, nullptr))
-        owner = spec;
-  }
-  if (owner == nullptr) {
-    if (ok)
-      error_at_pos_with_sym(147, &qualifier->position, primary->symbol);
+  a_class_template_info *owner = outside_member_owner(&def->params, qualifier);
+  if (owner == nullptr)
     return;
+  a_class_template_info *primary = owner->primary != nullptr ? owner->primary : owner;
+  if (member_template != nullptr) {
+    def->member_template = member_template->extra.locator.header;
+    def->inner.params = std::move(inner->params);
   }
+  // A member of a member class ("A<T>::In::f"): the names between "A<...>::" and its own.
+  for (a_cached_token *t = after_template_args(qualifier->next); t != nullptr && t != member_name;
+       t = t->next)
+    if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon)
+      def->member_class_path.push_back(t->extra.locator.header);
+  const a_symbol_header *class_name = def->member_template != nullptr ? def->member_template
+                                      : def->member_class_path.empty()
+                                          ? primary->symbol->header
+                                          : def->member_class_path.back();
   a_cached_token *before = nullptr;
   for (a_cached_token *t = tokens.first; t != nullptr && t != member_name; t = t->next)
     before = t;
@@ -2967,10 +3147,11 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
     def->special = 4;
   else if (before != nullptr && before->code == tok_tilde)
     def->special = 2;
-  else if (member_name->extra.locator.header == primary->symbol->header)
+  else if (member_name->extra.locator.header == class_name)
     def->special = 1;
   def->is_function = def->special != 0 || member_name->next->code == tok_lparen;
-  if (def->special == 0 && owner->defined) {
+  if (def->special == 0 && owner->defined && def->member_class_path.empty() &&
+      def->member_template == nullptr) {
     // The member must be declared in the class body.
     a_boolean declared = false;
     for (a_cached_token *t = owner->body.first; t != nullptr && !declared; t = t->next)
@@ -2986,16 +3167,194 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
   owner->member_definitions.push_back(std::move(def));
 }
 
+// After a template header at "class", "struct" or "union": the definition of a member class
+// of a class template outside the class ("A<T>::In", "A<T>::In::Deeper"), or after a member
+// template's own header (inner) that of a member class template ("A<T>::Tm"). False, with
+// the tokens put back, for a class head of another form.
+a_boolean member_class_outside_definition(a_class_template_info *params, a_class_template_info *inner) {
+  a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class : tk_struct;
+  a_token_cache head;
+  init_token_cache(&head, 0);
+  a_token_nesting nesting;
+  while (curr_token != tok_end_of_source &&
+         !(nesting.at_top() &&
+           (curr_token == tok_lbrace || curr_token == tok_colon || curr_token == tok_semicolon))) {
+    nesting.note(curr_token);
+    cache_curr_token(&head);
+    get_token();
+  }
+  // The class key, "A<...>", then "::name" once or more.
+  a_cached_token *qualifier = head.first != nullptr ? head.first->next : nullptr;
+  a_boolean matched = qualifier != nullptr && qualifier->code == tok_identifier &&
+                      qualifier->next != nullptr && qualifier->next->code == tok_lt;
+  if (matched) {
+    a_locator locator = qualifier->extra.locator;
+    locator.symbol = nullptr;
+    matched = template_info_of(id_lookup(&locator, 0)) != nullptr;
+  }
+  std::vector<a_symbol_header *> path;
+  a_source_position position = curr_token_pos;
+  for (a_cached_token *t = matched ? after_template_args(qualifier->next) : nullptr; t != nullptr;
+       t = t->next->next) {
+    if (t->code != tok_colon_colon || t->next == nullptr || t->next->code != tok_identifier) {
+      path.clear();
+      break;
+    }
+    path.push_back(t->next->extra.locator.header);
+    position = t->next->position;
+    if (t->next->next == nullptr)
+      break;
+  }
+  if (path.empty() || (inner != nullptr && path.size() != 1)) {
+    rescan_token_cache(&head);
+    return false;
+  }
+  auto def = std::make_unique<a_member_class_definition>();
+  def->path = path;
+  def->class_kind = kind;
+  a_class_template_info *owner = outside_member_owner(params, qualifier);
+  // The argument list was read from copies that shared its constants.
+  for (a_cached_token *t = head.first; t != nullptr; t = t->next)
+    if (t->extra_kind == ctk_constant)
+      t->extra_kind = ctk_none;
+  free_cached_token_list(head.first);
+  if (curr_token == tok_semicolon) {
+    get_token();
+    return true;
+  }
+  cache_class_template_body(&def->body);
+  if (curr_token == tok_semicolon)
+    get_token();
+  else
+    error_at_curr_pos(65);
+  if (owner == nullptr)
+    return true;
+  a_class_template_info *primary = owner->primary != nullptr ? owner->primary : owner;
+  if (owner->defined) {
+    // The member class must be declared in the class body.
+    a_boolean declared = false;
+    for (a_cached_token *t = owner->body.first; t != nullptr && !declared; t = t->next)
+      declared = t->code == tok_identifier && t->extra.locator.header == path.front();
+    if (!declared) {
+      error_at_pos_with_str_and_sym(135, &position, path.front()->name, primary->symbol);
+      return true;
+    }
+  }
+  rename_template_params(&def->body, *params, *owner);
+  if (inner != nullptr) {
+    def->is_template = true;
+    def->inner.params = std::move(inner->params);
+  }
+  def->definition_sequence = decl_seq_counter;
+  owner->member_class_definitions.push_back(std::move(def));
+  return true;
+}
+
+// A member class of an instance declared in its class and defined outside it: read from
+// that definition once a complete type is needed, with the template's parameters bound and
+// the enclosing classes' scopes open.
+void instantiate_member_class_of_instance(a_type_ptr type) {
+  if (!type->incomplete || member_classes_read.count(type) != 0)
+    return;
+  std::vector<a_symbol_header *> path;
+  a_class_instance *inst = nullptr;
+  for (a_type_ptr t = type; inst == nullptr && t->source_corresp.is_class_member &&
+                            t->source_corresp.parent != nullptr && t->source_corresp.symbol != nullptr;) {
+    path.insert(path.begin(), t->source_corresp.symbol->header);
+    t = f_skip_typerefs(static_cast<a_type_ptr>(t->source_corresp.parent));
+    auto found = instance_of_type.find(t);
+    if (found != instance_of_type.end())
+      inst = found->second;
+  }
+  if (inst == nullptr || inst->source == nullptr || inst->failed)
+    return;
+  a_member_class_definition *def = nullptr;
+  for (const auto &d : inst->source->member_class_definitions)
+    if (!d->is_template && d->path == path)
+      def = d.get();
+  if (def == nullptr)
+    return;
+  member_classes_read.insert(type);
+  if ((def->class_kind == tk_union) != (type->kind == tk_union)) {
+    error_at_curr_pos_with_sym(467, type->source_corresp.symbol);
+    return;
+  }
+  a_class_template_info *templ = inst->templ;
+  if (pending_instantiations > 0 && templ->instantiation_depth >= pending_instantiations) {
+    error_at_curr_pos_with_sym(456, type->source_corresp.symbol);
+    return;
+  }
+  ++templ->instantiation_depth;
+  type->kind = def->class_kind;
+  instantiation_stack.push_back(inst);
+  push_template_param_bindings(inst->source, inst->source_args,
+                               static_cast<a_type_ptr>(type->source_corresp.parent),
+                               def->definition_sequence);
+  rescan_reusable_token_cache(&def->body);
+  a_deferred_member *bodies = nullptr;
+  scan_instance_class_body(type, type->source_corresp.symbol, &bodies);
+  while (bodies != nullptr) {
+    a_deferred_member *d = bodies;
+    bodies = d->next;
+    d->next = nullptr;
+    held_member_bodies.push_back({inst, d, def->definition_sequence});
+  }
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  pop_template_param_bindings();
+  instantiation_stack.pop_back();
+  --templ->instantiation_depth;
+}
+
+// A member class template of an instance, declared in its class and defined outside it,
+// takes that definition.
+void take_outside_member_class_template(a_class_template_info *templ) {
+  a_class_instance *outer = templ->enclosing_instance;
+  if (templ->defined || outer == nullptr || outer->source == nullptr || templ->symbol == nullptr)
+    return;
+  for (const auto &def : outer->source->member_class_definitions) {
+    if (!def->is_template || def->path.front() != templ->symbol->header ||
+        def->inner.params.size() != templ->params.size())
+      continue;
+    if (!def->inner_renamed)
+      rename_template_params(&def->body, def->inner, *templ);
+    def->inner_renamed = true;
+    templ->body = def->body;
+    templ->class_kind = def->class_kind;
+    templ->defined = true;
+    templ->definition_sequence = def->definition_sequence;
+    return;
+  }
+}
+
+// The class of an instance whose member a definition outside the class template defines:
+// the instance, or its member class that the definition names ("A<T>::In::f"); null while
+// that member class is incomplete.
+a_type_ptr defined_member_class(const a_member_definition &def, a_class_instance *inst) {
+  a_type_ptr cls = inst->type;
+  for (a_symbol_header *name : def.member_class_path) {
+    a_locator locator = empty_locator;
+    locator.header = name;
+    locator.position = def.member_name->position;
+    cls = class_type_of_symbol(class_member_id_lookup(&locator, cls, 0));
+    if (cls == nullptr || cls->incomplete)
+      return nullptr;
+  }
+  return cls;
+}
+
 // Whether an instance needs its member defined outside the class: a static data member,
 // a constructor, destructor or operator, a virtual function, or a function that is used or
 // named by an "instantiate" pragma (and by no "do_not_instantiate" pragma).
-a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst) {
+a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst,
+                                   a_type_ptr cls) {
   if (def.special != 0 || inst->explicitly_instantiated)
     return true;
   a_locator locator = empty_locator;
   locator.header = def.member_name->extra.locator.header;
   locator.position = def.member_name->position;
-  a_symbol *found = class_member_id_lookup(&locator, inst->type, 0);
+  a_symbol *found = class_member_id_lookup(&locator, cls, 0);
   // A static data member (also one initialized in parentheses, "A<T>::r(1)"): once an
   // expression names it.
   if (found != nullptr && found->kind == sk_static_data_member && found->kind_data.variable != nullptr)
@@ -3049,6 +3408,50 @@ a_boolean instance_recursion_too_deep(const an_instance_origin *origin, a_symbol
 
 // The members defined outside their class templates that the instances need and have not
 // got yet; false when there were none.
+// Reads a member's definition outside its class template for the instance (or, for a
+// member of a member class template, for that template's instance m of the instance);
+// false when the instance does not need it or has it.
+a_boolean define_member_for_instance(a_member_definition *def, a_class_template_info *templ,
+                                     a_class_instance *inst, a_class_instance *m) {
+  a_class_instance *target = m != nullptr ? m : inst;
+  if (std::find(def->defined_for.begin(), def->defined_for.end(), target) != def->defined_for.end())
+    return false;
+  a_type_ptr cls = defined_member_class(*def, target);
+  if (cls == nullptr || specialized_members.count({cls, def->member_name->extra.locator.header}) != 0)
+    return false;
+  // One that only mode "all" asks for is read after the others: a chain starts there.
+  a_boolean needed = member_definition_needed(*def, target, cls);
+  if (!needed && !defined_in_mode_all(templ, &def->member_name->position))
+    return false;
+  def->defined_for.push_back(target);
+  if (needed &&
+      instance_recursion_too_deep(&target->origin, target->symbol, &def->member_name->position))
+    return true;
+  const an_instance_origin *saved_origin = reading_origin;
+  reading_origin = needed ? &target->origin : nullptr;
+  instantiation_stack.push_back(inst);
+  std::vector<a_symbol *> bindings = enter_template_param_bindings(&def->params, inst->source_args);
+  if (m != nullptr) {
+    instantiation_stack.push_back(m);
+    std::vector<a_symbol *> inner = enter_template_param_bindings(&def->inner, m->source_args);
+    bindings.insert(bindings.end(), inner.begin(), inner.end());
+  }
+  int reopened = reactivate_namespace_scopes(template_namespace(templ));
+  rescan_reusable_token_cache(&def->tokens);
+  parse_declaration(true, false, true, nullptr, nullptr);
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  pop_reactivated_class_scopes(reopened);
+  for (a_symbol *binding : bindings)
+    remove_symbol(binding);
+  instantiation_stack.pop_back();
+  if (m != nullptr)
+    instantiation_stack.pop_back();
+  reading_origin = saved_origin;
+  return true;
+}
+
 a_boolean define_class_template_members() {
   a_boolean defined = false;
   for (size_t k = 0; k < unit_templates.size(); ++k) {
@@ -3059,35 +3462,23 @@ a_boolean define_class_template_members() {
       for (size_t i = 0; i < templ->instances.size(); ++i) {
         a_class_instance *inst = templ->instances[i];
         if (inst->source != owner || inst->type->incomplete || inst->failed ||
-            inst->explicit_specialization ||
-            std::find(def->defined_for.begin(), def->defined_for.end(), inst) !=
-                def->defined_for.end() ||
-            specialized_members.count({inst->type, def->member_name->extra.locator.header}) != 0)
+            inst->explicit_specialization)
           continue;
-        // One that only mode "all" asks for is read after the others: a chain starts there.
-        a_boolean needed = member_definition_needed(*def, inst);
-        if (!needed && !defined_in_mode_all(templ, &def->member_name->position))
+        if (def->member_template == nullptr) {
+          defined = define_member_for_instance(def, templ, inst, nullptr) || defined;
           continue;
-        def->defined_for.push_back(inst);
-        defined = true;
-        if (needed &&
-            instance_recursion_too_deep(&inst->origin, inst->symbol, &def->member_name->position))
-          continue;
-        const an_instance_origin *saved_origin = reading_origin;
-        reading_origin = needed ? &inst->origin : nullptr;
-        instantiation_stack.push_back(inst);
-        std::vector<a_symbol *> bindings = enter_template_param_bindings(&def->params, inst->source_args);
-        int reopened = reactivate_namespace_scopes(template_namespace(templ));
-        rescan_reusable_token_cache(&def->tokens);
-        parse_declaration(true, false, true, nullptr, nullptr);
-        while (curr_token != tok_end_of_source)
-          get_token();
-        get_token();
-        pop_reactivated_class_scopes(reopened);
-        for (a_symbol *binding : bindings)
-          remove_symbol(binding);
-        instantiation_stack.pop_back();
-        reading_origin = saved_origin;
+        }
+        // A member of a member class template: for each complete instance of the instance's
+        // own member template.
+        a_locator locator = empty_locator;
+        locator.header = def->member_template;
+        locator.position = def->member_name->position;
+        a_class_template_info *member = template_info_of(class_member_id_lookup(&locator, inst->type, 0));
+        for (size_t j = 0; member != nullptr && j < member->instances.size(); ++j) {
+          a_class_instance *m = member->instances[j];
+          if (m->source == member && !m->type->incomplete && !m->failed && !m->explicit_specialization)
+            defined = define_member_for_instance(def, templ, inst, m) || defined;
+        }
       }
     }
   }
@@ -3338,7 +3729,7 @@ a_boolean parse_needed_member_bodies() {
     const an_instance_origin *saved_origin = reading_origin;
     reading_origin = only_mode_all ? nullptr : &held.inst->origin;
     instantiation_stack.push_back(held.inst);
-    push_template_param_bindings(held.inst->source, held.inst->source_args);
+    push_template_param_bindings(held.inst->source, held.inst->source_args, nullptr, held.visible_until);
     parse_deferred_member_bodies(held.body);
     pop_template_param_bindings();
     instantiation_stack.pop_back();
@@ -3675,6 +4066,9 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   auto def = std::make_unique<a_member_template_definition>();
   def->outer.params = std::move(outer->params);
   parse_template_param_list(&def->inner);
+  if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) &&
+      member_class_outside_definition(&def->outer, &def->inner))
+    return;
   a_token_cache whole;
   init_token_cache(&whole, 1);
   a_token_nesting nesting;
@@ -3699,8 +4093,13 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
       break;
   }
   add_end_of_source_token_to_cache(&whole);
-  a_cached_token *member_name = nullptr;
-  a_cached_token *qualifier = member_qualifier_of(whole, &member_name);
+  a_cached_token *member_name = nullptr, *member_template = nullptr;
+  a_cached_token *qualifier = member_qualifier_of(whole, &member_name, &member_template);
+  if (member_template != nullptr) {
+    class_template_member_definition(&def->outer, whole, qualifier, member_name, &def->inner,
+                                     member_template);
+    return;
+  }
   if (qualifier != nullptr && member_name->code == kw_operator && member_name->next != nullptr &&
       operator_kind_of_token(member_name->next->code) == 0) {
     // "A<T>::operator U()": "operator" and the conversion type read as the conversion
@@ -3728,30 +4127,9 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
       member_name->next == nullptr || member_name->next->code != tok_lparen)
     internal_error("template_declaration: this member template defined outside its class is "
                    "not built yet");
-  a_locator locator = qualifier->extra.locator;
-  locator.symbol = nullptr;
-  a_class_template_info *primary = template_info_of(id_lookup(&locator, 0));
-  // The class's argument list, read with the definition's own parameters, must name the
-  // template itself.
-  std::vector<a_template_arg_value> pattern;
-  a_boolean ok = scan_qualifier_template_args(&def->outer, qualifier, primary, &pattern);
-  if (!ok)
+  a_class_template_info *owner = outside_member_owner(&def->outer, qualifier);
+  if (owner == nullptr)
     return;
-  // The argument list tells the template or partial specialization it belongs to.
-  a_class_template_info *owner = nullptr;
-  if (same_args(pattern, def->outer.holders)) {
-    owner = primary;
-  } else {
-    def->outer.pattern = pattern;
-    for (a_class_template_info *spec : primary->partial_specs)
-      if (spec->params.size() == def->outer.params.size() && spec_matches(spec, pattern, nullptr) &&
-          spec_matches(&def->outer, spec->pattern, nullptr))
-        owner = spec;
-  }
-  if (owner == nullptr) {
-    error_at_pos_with_sym(147, &qualifier->position, primary->symbol);
-    return;
-  }
   // The definition without "A<T>::", its name kept.
   init_token_cache(&def->tokens, 1);
   a_boolean in_qualifier = false;
@@ -4369,6 +4747,13 @@ void template_declaration() {
     skip_past_semicolon();
     return;
   }
+  if (in_class && curr_token == kw_friend) {
+    a_token_kind key = peek_next_token(nullptr);
+    if (key == kw_class || key == kw_struct || key == kw_union) {
+      friend_class_template_declaration();
+      return;
+    }
+  }
   if (curr_token == kw_template) {
     member_template_outside_definition(std::move(info));
     return;
@@ -4376,6 +4761,8 @@ void template_declaration() {
   if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)) {
     unsigned long tsn;
     if (peek_next_token(&tsn) == tok_identifier) {
+      if (!in_class && member_class_outside_definition(info.get(), nullptr))
+        return;
       class_template_declaration(std::move(info));
       return;
     }
@@ -4491,13 +4878,16 @@ void instantiate_class_for_type(a_type_ptr type) {
 void f_instantiate_template_class(a_type_ptr type) {
   type = f_skip_typerefs(type);
   auto found = instance_of_type.find(type);
-  if (found == instance_of_type.end())
+  if (found == instance_of_type.end()) {
+    instantiate_member_class_of_instance(type);
     return;
+  }
   a_class_instance *inst = found->second;
   a_class_template_info *templ = inst->templ;
   if (inst->failed || inst->being_instantiated || inst->explicit_specialization ||
       !type->incomplete)
     return;
+  take_outside_member_class_template(templ);
   // The most specialized partial specialization that matches, else the primary template.
   std::vector<a_template_arg_value> args;
   a_class_template_info *source = select_partial_specialization(inst, &args);
@@ -4542,6 +4932,16 @@ void f_instantiate_template_class(a_type_ptr type) {
   instantiation_stack.pop_back();
   inst->being_instantiated = false;
   --templ->instantiation_depth;
+}
+
+void note_member_class_of_instance(a_type_ptr type) {
+  for (a_type_ptr t = type; t->source_corresp.is_class_member && t->source_corresp.parent != nullptr;) {
+    t = f_skip_typerefs(static_cast<a_type_ptr>(t->source_corresp.parent));
+    if (instance_of_type.count(t) != 0) {
+      type->variant.class_struct_union.is_template_instance = 1;
+      return;
+    }
+  }
 }
 
 void note_static_data_member_use(a_variable_ptr variable) {
@@ -4835,6 +5235,13 @@ std::vector<a_boolean> dependent_base_specifiers(a_type_ptr type) {
          t = t->next)
       if (t->code == tok_colon && t->next != nullptr && t->next->tsn == curr_tsn)
         colon = t;
+    // A member class defined outside the class template: its own tokens start at ":".
+    for (const auto &def : enclosing->source->member_class_definitions) {
+      a_cached_token *t = def->body.first;
+      if (colon == nullptr && t != nullptr && t->code == tok_colon && t->next != nullptr &&
+          t->next->tsn == curr_tsn)
+        colon = t;
+    }
   }
   if (colon == nullptr || names.empty())
     return std::vector<a_boolean>();

@@ -54,6 +54,17 @@ int compare_template_instance_candidates(a_symbol *a, a_symbol *b);
 // read from its class's definition only then, so that one never needed is never read).
 void define_pending_function_instances();
 
+// At "friend" in a class body: a friend declaration that names an instance of a function
+// template with an argument list ("friend int peek<>(const Box<T> &);", "f<T>") is read,
+// and every instance of the template is a friend of the class; false, with nothing read,
+// for any other declaration.
+a_boolean friend_function_template_instance();
+
+// A class declared without its body inside a class instance (or a class nested in one):
+// marked as an instance's member class, completed from its class template's definition
+// outside the class once a complete type is needed.
+void note_member_class_of_instance(a_type_ptr type);
+
 // An expression names the variable: a static data member of a class instance is then
 // defined from its class template's definition outside the class (one never named is not).
 void note_static_data_member_use(a_variable_ptr variable);

@@ -542,7 +542,10 @@ a_boolean belongs_to_template(a_type_ptr type) {
                                                                        : nullptr;
       for (a_template_arg_ptr a = args; a != nullptr; a = a->next)
         if ((a->kind == 0 && contains_template_param_type(a->variant.type)) ||
-            (a->kind == 1 && (a->variant.constant == nullptr || a->variant.constant->kind != ck_integer)))
+            (a->kind == 1 && (a->variant.constant == nullptr ||
+                              (a->variant.constant->kind != ck_integer &&
+                               a->variant.constant->kind != ck_address &&
+                               a->variant.constant->kind != ck_ptr_to_member))))
           return true;
     }
     if (!t->source_corresp.is_class_member)

@@ -338,6 +338,15 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
         kind != ssk_template_instantiation)
       e->flags2 |= enclosing->flags2 & (SF2E_CHECKING_ONLY | SF2E_CHECKING_ONLY_2);
   }
+  // Nothing of the routine or local class being read reaches across an instantiation's
+  // boundary (the enclosing classes of a member it reads are reopened inside it).
+  if (kind == ssk_instantiation_boundary) {
+    e->flags1 &= ~SF1E_IN_LOCAL_CLASS;
+    in_local_class = 0;
+    e->routine_scope_in_effect = -1;
+    routine_scope_index = -1;
+    routine_il_scope = nullptr;
+  }
   if (kind == ssk_template_instantiation) {
     if (options & PSO_CHECKING_ONLY)
       e->flags2 |= SF2E_CHECKING_ONLY;

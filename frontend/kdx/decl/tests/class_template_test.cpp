@@ -558,6 +558,41 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(7):E0520028:Expression must have a constant value\n"
      "t.cpp(2):W0520550:Variable \"cv\" was set but never used\n",
      2},
+    {"a non-type default is a whole expression: \"<\" in it compares",
+     "template <int N, bool B = N < 3> struct S { enum { v = B ? 1 : 2 }; };\n"
+     "template <class T, bool Small = sizeof(T) < 4, int M = 3 < sizeof(T)> struct Z { };\n"
+     "int a[S<1>::v == 1 ? 1 : -1];\nint b[S<5>::v == 2 ? 1 : -1];\nZ<char> z1;\nZ<double> z2;\n",
+     "", 0},
+    {"member classes and a member class template of a class template defined outside it",
+     "template <class T> struct Base { T b; };\n"
+     "template <class T> struct Outer { struct In; class Node; template <class U> struct Tm; };\n"
+     "template <class T> struct Outer<T>::In : Base<T> { T x; int f() const; };\n"
+     "template <class T> int Outer<T>::In::f() const { return (int)x + (int)this->b; }\n"
+     "template <class T> class Outer<T>::Node { public: T v; Node *next; };\n"
+     "template <class T> template <class U> struct Outer<T>::Tm { T t; U u; };\n"
+     "Outer<int>::In in;\nOuter<char>::Node node;\nOuter<short>::Tm<long> tm;\n"
+     "int g() { return in.f() + node.v + sizeof tm.u; }\n",
+     "", 0},
+    {"a member class defined outside that its class does not declare, or with another class key",
+     "template <class T> struct Outer { struct In; };\n"
+     "template <class T> struct Outer<T>::Other { T x; };\n"
+     "template <class T> union Outer<T>::In { T x; };\n"
+     "Outer<int>::In i;\n",
+     "t.cpp(2):E0520135:Class template \"Outer\" has no member \"Other\"\n"
+     "t.cpp(4):E0520467:Invalid reference to class \"Outer<int>::In\" (union/nonunion mismatch)\n"
+     "t.cpp(4):E0520070:Incomplete type is not allowed\n",
+     2},
+    {"a friend class template and friend instances of a function template reach private members",
+     "template <class T> class Box;\ntemplate <class T> int peek(const Box<T> &b);\n"
+     "template <class T> int poke(const Box<T> &b);\n"
+     "template <class T> class Box {\n  T secret;\npublic:\n  Box(T s) : secret(s) {}\n"
+     "  friend int peek<>(const Box<T> &b);\n  friend int poke<T>(const Box<T> &b);\n"
+     "  template <class U> friend class Opener;\n};\n"
+     "template <class T> int peek(const Box<T> &b) { return (int)b.secret; }\n"
+     "template <class T> int poke(const Box<T> &b) { return (int)b.secret + 1; }\n"
+     "template <class U> struct Opener { template <class T> static T open(const Box<T> &b) { return b.secret; } };\n"
+     "int main() { Box<char> b(2); return peek(b) + poke(b) + Opener<void>::open(b); }\n",
+     "", 0},
     {"\"extern\" before a template declaration, which is still declared",
      "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",
      "t.cpp(1):E0520481:Invalid storage class for a template declaration\n", 2},
