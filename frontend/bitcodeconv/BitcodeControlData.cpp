@@ -111,11 +111,11 @@ void BitcodeControlData::setDataLayout() {
 
 void BitcodeControlData::writeBitcode(const char *file_name) {
   if (module_ != nullptr && file_name != nullptr) {
-    // The bytes go to the file from the writer's own buffer: no further copy of a unit's
-    // bitcode is made, and the module is released before the file is written.
-    std::vector<uint8_t> buffer;
+    // The bytes go to the file piece by piece from the writer's own buffer: no further copy
+    // of a unit's bitcode is made, and the module is released before the file is written.
+    bitcode::BitcodeBytes buffer;
     try {
-      buffer = bitcode::writeBitcodeBuffer(*module_, side_);
+      buffer = bitcode::writeBitcodePieces(*module_, side_);
     } catch (const bitcode::BitcodeInternalError &error) {
       // The writer is the IR library's: its failure is the catalogue's internal error.
       reportInternalError(error.what(), error.file(), static_cast<unsigned>(error.line()));
@@ -124,8 +124,11 @@ void BitcodeControlData::writeBitcode(const char *file_name) {
     platform::AtomicOutputFile file;
     if (!file.open(file_name))
       ConvertCommonFunc::catastrophicError(920, 0, file_name, nullptr);
-    std::string_view bytes(reinterpret_cast<const char *>(buffer.data()), buffer.size());
-    if (!file.write(bytes) || !file.commit())
+    bool written = true;
+    for (size_t i = 0; written && i < buffer.pieceCount(); ++i)
+      written = file.write(std::string_view(reinterpret_cast<const char *>(buffer.pieceData(i)),
+                                            buffer.pieceLength(i)));
+    if (!written || !file.commit())
       ConvertCommonFunc::catastrophicError(189, 0, "bitcode", nullptr);
   }
   module_.reset();

@@ -467,7 +467,9 @@ an_operand_holder *alloc_operand_holder(void) {
   if (holder != nullptr)
     free_operand_holders = holder->next;
   else
-    holder = static_cast<an_operand_holder *>(alloc_in_current_region(sizeof *holder));
+    // Reused by every later expression, so kept out of the routine regions, which may go
+    // when their routine ends.
+    holder = static_cast<an_operand_holder *>(alloc_in_region(0, sizeof *holder));
   holder->next = nullptr;
   holder->operand.flags_c = 0;
   make_error_operand(&holder->operand);

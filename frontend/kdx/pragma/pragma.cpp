@@ -510,8 +510,11 @@ a_pending_pragma *add_pragma_to_il(a_pending_pragma *pragma, an_il_entry_kind en
   return pragma;
 }
 
+unsigned long pragma_directives_added;
+
 a_pending_pragma *add_pragma_directive(const std::vector<a_pp_token> &line,
                                        const std::string &arguments) {
+  ++pragma_directives_added;
   a_pragma_kind_description *description = nullptr;
   const a_source_position &name_position = line.size() > 1 ? line[1].pos : line[0].pos;
   if (pragma_kinds_registered) {
@@ -734,6 +737,7 @@ void wrapup_translation_unit_pragmas() {
 }
 
 void pragma_unit_init() {
+  pragma_directives_added = 0;
   pack_state_unit_init();
   stdc_pragma_unit_init();
   release_function_pragma_table();

@@ -167,6 +167,8 @@ void restore_pending_pragma_list(a_pending_pragma *list);
 // not recognised yet: its name, its argument text and its tokens as preprocessing tokens.
 a_pending_pragma *add_pragma_directive(const std::vector<a_pp_token> &line,
                                        const std::string &arguments);
+// How many #pragma lines the unit has given the parser so far.
+extern unsigned long pragma_directives_added;
 void process_curr_token_pragmas();
 
 // ---------------------------------------------------------------------------------------

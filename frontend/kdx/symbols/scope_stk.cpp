@@ -14,6 +14,7 @@
 #include "il_scopes.h"
 #include "misra.h"
 #include "object_lifetimes.h"
+#include "pragma.h"
 #include "srcpos.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
@@ -537,6 +538,18 @@ a_boolean routine_definition_is_droppable(a_routine_ptr routine) {
   return routine != nullptr && routine->suppressed_body;
 }
 
+// A C unit only checked (no bitcode, no C text, no debug, IDE, MISRA or precompiled-header
+// file) reads no routine body once the routine has ended: the end of the unit's walks only
+// mark what output would need. Each body's region can then go as soon as its routine ends.
+// Pragmas keep their texts and options in the region current when they are read, and may
+// outlive the routine: a unit with pragmas keeps every body.
+a_boolean routine_bodies_unread_after_their_end(void) {
+  return language_mode != lm_cplusplus && no_code_gen && !cif && !debug_info && pch_mode == 0 &&
+         !pch_mapped_memory && !misra2004_checking && !misra2012_checking &&
+         misra2012_info_file == nullptr && desk_bay_info_file == nullptr &&
+         pragma_directives_added == 0 && total_error_count() == 0;
+}
+
 void end_of_routine_processing(an_il_scope_ptr scope, a_boolean dropped, a_scope_stack_entry *e) {
   SCOPE_STK_ASSERT(!scope->is_finished, "end of routine: routine scope already finished");
   if (curr_unit_is_primary && !dropped && !(e->flags2 & SF2E_CHECKING_ONLY))
@@ -647,6 +660,10 @@ void pop_scope(void) {
           routine->storage_class = sc_extern;
         routine->has_definition = 1;
       }
+    } else if (routine != nullptr && routine_bodies_unread_after_their_end()) {
+      // The walks at the end of the unit skip a routine whose body has no region.
+      routine->memory_region = 0;
+      free_memory_region(e->region);
     } else {
       close_region(e->region);
     }

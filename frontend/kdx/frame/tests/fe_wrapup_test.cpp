@@ -86,3 +86,30 @@ TEST(FrontEndWrapup, ExternalizingStaticsOfABlockScopeIsAnInternalError) {
 }
 
 } // namespace
+
+// A C unit only checked (-n) frees each routine body when the routine ends: later routines
+// that call it, call themselves or use operands made in it, and the end-of-unit checks,
+// still see what a run keeping every body sees.
+TEST(FrontEndWrapup, CheckOnlyRunGivesTheSameMessagesWithBodiesFreedAtTheirEnd) {
+  const char *source =
+      "int fib(int n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }\n"
+      "static int is_odd(unsigned n);\n"
+      "static int is_even(unsigned n) { return n == 0 ? 1 : is_odd(n - 1); }\n"
+      "static int is_odd(unsigned n) { return n == 0 ? 0 : is_even(n - 1); }\n"
+      "int count(void) { static int calls; struct hit { int n; } h = { ++calls }; return h.n; }\n"
+      "int later;\n"
+      "int use(int n) { extern int later; int v[2]; int *p = (int[]){ n, 2 }; v[0] = p[1];"
+      " return v[0] + later + is_even(3); }\n"
+      "int old(a, b) short a; char *b; { return a + *b + count(); }\n"
+      "static int unused(void) { return 1; }\n"
+      "int main(void) { return fib(5) + use(2) + old(1, \"x\"); }\n";
+  const char *expected = "t.c(9):W0520177:Function \"unused\" was declared but never referenced\n";
+  // Bodies freed (plain -n) and kept (a pragma in the unit keeps them).
+  for (const char *prefix : {"", "#pragma pack(4)\n"}) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.c"), std::string(prefix) + source);
+    a_front_end_run run = run_front_end(dir, "-m --c99 --cpu=qk500 -n t.c");
+    EXPECT_EQ(run.err, std::string(*prefix ? "t.c(10)" : "t.c(9)") + (expected + 6)) << prefix;
+    EXPECT_EQ(run.exit_code, 1) << prefix;
+  }
+}

@@ -275,9 +275,8 @@ void writeModuleBlock(const IRAccess &ir, BitstreamWriter &stream) {
 
 } // namespace
 
-std::vector<uint8_t> writeBitcodeBuffer(const Module &module, const ModuleSideTable &side) {
-  std::vector<uint8_t> buffer;
-  buffer.reserve(256 * 1024);
+BitcodeBytes writeBitcodePieces(const Module &module, const ModuleSideTable &side) {
+  BitcodeBytes buffer;
   {
     BitstreamWriter stream(buffer);
     stream.emitFixed('B', 8);
@@ -292,10 +291,15 @@ std::vector<uint8_t> writeBitcodeBuffer(const Module &module, const ModuleSideTa
   return buffer;
 }
 
+std::vector<uint8_t> writeBitcodeBuffer(const Module &module, const ModuleSideTable &side) {
+  return writeBitcodePieces(module, side).toVector();
+}
+
 void writeBitcodeFile(const Module &module, const ModuleSideTable &side, std::ostream &out) {
-  std::vector<uint8_t> buffer = writeBitcodeBuffer(module, side);
-  out.write(reinterpret_cast<const char *>(buffer.data()),
-            static_cast<std::streamsize>(buffer.size()));
+  BitcodeBytes buffer = writeBitcodePieces(module, side);
+  for (size_t i = 0; i < buffer.pieceCount(); ++i)
+    out.write(reinterpret_cast<const char *>(buffer.pieceData(i)),
+              static_cast<std::streamsize>(buffer.pieceLength(i)));
   out.flush();
 }
 

@@ -31,7 +31,40 @@ bool AbbreviationOperand::hasWidth(Encoding encoding) {
   QK_BC_FAIL("Unknown encoding");
 }
 
-BitstreamWriter::BitstreamWriter(std::vector<uint8_t> &output) : out_(output) {}
+void BitcodeBytes::appendWord(uint32_t word) {
+  size_t offset = size_ % pieceSize;
+  if (offset == 0)
+    pieces_.emplace_back(new uint8_t[pieceSize]);
+  uint8_t *at = pieces_.back().get() + offset;
+  at[0] = static_cast<uint8_t>(word);
+  at[1] = static_cast<uint8_t>(word >> 8);
+  at[2] = static_cast<uint8_t>(word >> 16);
+  at[3] = static_cast<uint8_t>(word >> 24);
+  size_ += 4;
+}
+
+void BitcodeBytes::setWord(size_t at, uint32_t word) {
+  QK_BC_CHECK(at % 4 == 0 && at + 4 <= size_, "Word outside the written stream");
+  uint8_t *bytes = pieces_[at / pieceSize].get() + at % pieceSize;
+  bytes[0] = static_cast<uint8_t>(word);
+  bytes[1] = static_cast<uint8_t>(word >> 8);
+  bytes[2] = static_cast<uint8_t>(word >> 16);
+  bytes[3] = static_cast<uint8_t>(word >> 24);
+}
+
+size_t BitcodeBytes::pieceLength(size_t index) const {
+  return index + 1 < pieces_.size() ? pieceSize : size_ - index * pieceSize;
+}
+
+std::vector<uint8_t> BitcodeBytes::toVector() const {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size_);
+  for (size_t i = 0; i < pieces_.size(); ++i)
+    bytes.insert(bytes.end(), pieceData(i), pieceData(i) + pieceLength(i));
+  return bytes;
+}
+
+BitstreamWriter::BitstreamWriter(BitcodeBytes &output) : out_(output) {}
 
 BitstreamWriter::~BitstreamWriter() noexcept(false) {
   // An exception already on its way out (a failed check) must not be replaced.
@@ -42,9 +75,7 @@ BitstreamWriter::~BitstreamWriter() noexcept(false) {
 }
 
 void BitstreamWriter::writeWord(uint32_t word) {
-  const uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-                            static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
-  out_.insert(out_.end(), bytes, bytes + 4);
+  out_.appendWord(word);
 }
 
 void BitstreamWriter::emitFixed(uint32_t value, unsigned width) {
@@ -120,11 +151,7 @@ void BitstreamWriter::exitBlock() {
   alignToWord();
   Scope &scope = scopes_.back();
   uint32_t length = static_cast<uint32_t>(out_.size() / 4 - scope.lengthWordPosition - 1);
-  size_t at = scope.lengthWordPosition * 4;
-  out_[at] = static_cast<uint8_t>(length);
-  out_[at + 1] = static_cast<uint8_t>(length >> 8);
-  out_[at + 2] = static_cast<uint8_t>(length >> 16);
-  out_[at + 3] = static_cast<uint8_t>(length >> 24);
+  out_.setWord(scope.lengthWordPosition * 4, length);
   width_ = scope.previousWidth;
   current_ = std::move(scope.previousAbbreviations);
   scopes_.pop_back();

@@ -65,9 +65,30 @@ enum StandardAbbreviationId : unsigned {
   FIRST_APPLICATION_ABBREV = 4,
 };
 
+// The written stream, held in pieces of one size: it grows without copying what it holds
+// (a unit's bitcode is written while its whole module is still in memory), and no word
+// straddles two pieces.
+class BitcodeBytes {
+public:
+  static constexpr size_t pieceSize = size_t(1) << 20;
+
+  void appendWord(uint32_t word);
+  // Replaces the word at a byte offset that is a multiple of 4.
+  void setWord(size_t at, uint32_t word);
+  size_t size() const { return size_; }
+  size_t pieceCount() const { return pieces_.size(); }
+  const uint8_t *pieceData(size_t index) const { return pieces_[index].get(); }
+  size_t pieceLength(size_t index) const;
+  std::vector<uint8_t> toVector() const;
+
+private:
+  std::vector<std::unique_ptr<uint8_t[]>> pieces_;
+  size_t size_ = 0;
+};
+
 class BitstreamWriter {
 public:
-  explicit BitstreamWriter(std::vector<uint8_t> &output);
+  explicit BitstreamWriter(BitcodeBytes &output);
   ~BitstreamWriter() noexcept(false);
   BitstreamWriter(const BitstreamWriter &) = delete;
   BitstreamWriter &operator=(const BitstreamWriter &) = delete;
@@ -112,7 +133,7 @@ private:
   void emitRecordImpl(unsigned code, std::vector<T> &values, unsigned abbreviationId);
   BlockInfo *findBlockInfo(unsigned blockId);
 
-  std::vector<uint8_t> &out_;
+  BitcodeBytes &out_;
   unsigned currentBit_ = 0;
   uint32_t currentWord_ = 0;
   unsigned width_ = 2;

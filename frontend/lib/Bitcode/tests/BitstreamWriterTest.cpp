@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace bitcode;
 using Op = AbbreviationOperand;
 
@@ -12,7 +14,7 @@ namespace {
 
 // Reads fields back least significant bit first.
 struct BitCursor {
-  const std::vector<uint8_t> &bytes;
+  std::vector<uint8_t> bytes;
   size_t bit = 0;
   uint32_t read(unsigned width) {
     uint32_t value = 0;
@@ -46,7 +48,7 @@ AbbreviationRef abbrev(std::initializer_list<AbbreviationOperand> ops) {
 } // namespace
 
 TEST(BitstreamWriter, VbrChunksAreWrittenLowestFirst) {
-  std::vector<uint8_t> out;
+  BitcodeBytes out;
   {
     BitstreamWriter w(out);
     w.emitVbr(0, 6);
@@ -54,16 +56,16 @@ TEST(BitstreamWriter, VbrChunksAreWrittenLowestFirst) {
     w.emitVbr(31, 6);
     w.alignToWord();
   }
-  BitCursor c{out};
+  BitCursor c{out.toVector()};
   EXPECT_EQ(c.read(6), 0u);
   EXPECT_EQ(c.read(6), 0b100000u);
   EXPECT_EQ(c.read(6), 0b000001u);
   EXPECT_EQ(c.read(6), 0b011111u);
-  EXPECT_EQ(out, words({0x7C1800}));
+  EXPECT_EQ(out.toVector(), words({0x7C1800}));
 }
 
 TEST(BitstreamWriter, FieldsSpanWordsAndSixtyFourBitValues) {
-  std::vector<uint8_t> out;
+  BitcodeBytes out;
   {
     BitstreamWriter w(out);
     w.emitFixed(0x5, 30);
@@ -71,7 +73,7 @@ TEST(BitstreamWriter, FieldsSpanWordsAndSixtyFourBitValues) {
     w.emitVbr64(uint64_t(1) << 40, 8);
     w.alignToWord();
   }
-  BitCursor c{out};
+  BitCursor c{out.toVector()};
   EXPECT_EQ(c.read(30), 5u);
   EXPECT_EQ(c.read(4), 0xFu);
   uint64_t value = 0;
@@ -86,7 +88,7 @@ TEST(BitstreamWriter, FieldsSpanWordsAndSixtyFourBitValues) {
 }
 
 TEST(BitstreamWriter, EmptyBlockHasLengthOne) {
-  std::vector<uint8_t> out;
+  BitcodeBytes out;
   {
     BitstreamWriter w(out);
     w.enterBlock(8, 3);
@@ -99,11 +101,11 @@ TEST(BitstreamWriter, EmptyBlockHasLengthOne) {
   // 3: ENTER (001), VBR8 9, VBR4 5, padding; length 1; END_BLOCK in 5 bits, padding; END of 8.
   uint32_t enter8 = 1 | (8 << 2) | (3 << 10);
   uint32_t enter9 = 1 | (9 << 3) | (5 << 11);
-  EXPECT_EQ(out, words({enter8, 4, enter9, 1, 0, 0}));
+  EXPECT_EQ(out.toVector(), words({enter8, 4, enter9, 1, 0, 0}));
 }
 
 TEST(BitstreamWriter, UnabbreviatedRecordGoldenBytes) {
-  std::vector<uint8_t> out;
+  BitcodeBytes out;
   {
     BitstreamWriter w(out);
     w.enterBlock(8, 3);
@@ -112,11 +114,11 @@ TEST(BitstreamWriter, UnabbreviatedRecordGoldenBytes) {
     w.exitBlock();
   }
   // 011, VBR6 60 as 111100 000001, VBR6 1, VBR6 7, END_BLOCK 000.
-  EXPECT_EQ(out, words({0xC21, 1, 0xE083E3}));
+  EXPECT_EQ(out.toVector(), words({0xC21, 1, 0xE083E3}));
 }
 
 TEST(BitstreamWriter, AbbreviatedRecordWithLiteralAndArray) {
-  std::vector<uint8_t> out;
+  BitcodeBytes out;
   {
     BitstreamWriter w(out);
     w.enterBlock(8, 3);
@@ -126,7 +128,7 @@ TEST(BitstreamWriter, AbbreviatedRecordWithLiteralAndArray) {
     w.emitRecord(1, values, id);
     w.exitBlock();
   }
-  BitCursor c{out};
+  BitCursor c{out.toVector()};
   c.bit = 64;
   // Definition: DEFINE_ABBREV, 3 operands; literal 1; encoding Array; encoding Fixed 8.
   EXPECT_EQ(c.read(3), 2u);
@@ -148,7 +150,7 @@ TEST(BitstreamWriter, AbbreviatedRecordWithLiteralAndArray) {
 }
 
 TEST(BitstreamWriter, BlockInfoAbbreviationsComeFirstInTheirBlocks) {
-  std::vector<uint8_t> out;
+  BitcodeBytes out;
   BitstreamWriter w(out);
   w.enterBlock(0, 2);
   w.selectNoBlockInfoTarget();
@@ -159,7 +161,7 @@ TEST(BitstreamWriter, BlockInfoAbbreviationsComeFirstInTheirBlocks) {
   w.exitBlock();
   (void)before;
   // One SETBID per change of block id: the stream holds exactly two records of code 1.
-  BitCursor c{out};
+  BitCursor c{out.toVector()};
   c.bit = 64;
   int setbid = 0;
   for (int entry = 0; entry < 5; ++entry) {
@@ -237,7 +239,7 @@ TEST(BitstreamWriter, FailedChecksAreInternalErrors) {
        [](BitstreamWriter &w) { AbbreviationOperand::hasWidth(static_cast<Encoding>(6)); }},
   };
   for (const Case &c : cases) {
-    std::vector<uint8_t> out;
+    BitcodeBytes out;
     EXPECT_EQ(internalError([&] {
                 BitstreamWriter w(out);
                 w.enterBlock(8, 3);
@@ -245,7 +247,7 @@ TEST(BitstreamWriter, FailedChecksAreInternalErrors) {
               }),
               c.expected);
   }
-  std::vector<uint8_t> out;
+  BitcodeBytes out;
   EXPECT_EQ(internalError([&] {
               BitstreamWriter w(out);
               w.emitFixed(1, 3);
@@ -266,4 +268,34 @@ TEST(BitstreamWriter, Char6Codes) {
   EXPECT_EQ(BitstreamWriter::char6Code('.'), 62u);
   EXPECT_EQ(BitstreamWriter::char6Code('_'), 63u);
   EXPECT_FALSE(BitstreamWriter::isChar6('-'));
+}
+
+TEST(BitstreamWriter, BlocksSpanningPiecesKeepTheirWordsAndLengths) {
+  // A block whose length word sits in the first piece and whose end lies in the third.
+  const size_t wordsPerPiece = BitcodeBytes::pieceSize / 4;
+  const uint32_t bodyWords = static_cast<uint32_t>(2 * wordsPerPiece + 5);
+  BitcodeBytes out;
+  {
+    BitstreamWriter w(out);
+    w.enterBlock(8, 32);
+    for (uint32_t i = 0; i < bodyWords; ++i)
+      w.emitFixed(i * 2654435761u, 32);
+    w.exitBlock();
+  }
+  ASSERT_EQ(out.pieceCount(), 3u);
+  EXPECT_EQ(out.pieceLength(0), BitcodeBytes::pieceSize);
+  EXPECT_EQ(out.pieceLength(2), out.size() - 2 * BitcodeBytes::pieceSize);
+  std::vector<uint8_t> bytes = out.toVector();
+  ASSERT_EQ(bytes.size(), out.size());
+  auto word = [&](size_t index) {
+    return uint32_t(bytes[4 * index]) | uint32_t(bytes[4 * index + 1]) << 8 |
+           uint32_t(bytes[4 * index + 2]) << 16 | uint32_t(bytes[4 * index + 3]) << 24;
+  };
+  // Word 1 is the length: the body and the word that ends the block.
+  EXPECT_EQ(word(1), bodyWords + 1);
+  for (uint32_t i : {0u, uint32_t(wordsPerPiece - 3), uint32_t(wordsPerPiece - 2), bodyWords - 1})
+    EXPECT_EQ(word(2 + i), i * 2654435761u) << "body word " << i;
+  for (size_t piece = 0; piece < out.pieceCount(); ++piece)
+    EXPECT_TRUE(std::equal(out.pieceData(piece), out.pieceData(piece) + out.pieceLength(piece),
+                           bytes.begin() + piece * BitcodeBytes::pieceSize));
 }
