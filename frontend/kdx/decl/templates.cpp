@@ -656,7 +656,8 @@ void rename_template_params(a_token_cache *tokens, const a_class_template_info &
                             const a_class_template_info &to);
 
 std::vector<a_boolean> base_specifiers_naming(a_cached_token *colon,
-                                              const std::vector<a_symbol_header *> &names);
+                                              const std::vector<a_symbol_header *> &names,
+                                              const std::vector<a_type_ptr> &enclosing = {});
 
 // Templates bound where they are defined ("parse_templates"): the names that a template's
 // definition uses unqualified, and not as the callee of a call with arguments (which the
@@ -5166,7 +5167,7 @@ a_boolean names_member_class_of(a_symbol_header *header, const std::vector<a_typ
 
 std::vector<a_boolean> base_specifiers_naming(a_cached_token *colon,
                                               const std::vector<a_symbol_header *> &names,
-                                              const std::vector<a_type_ptr> &enclosing = {}) {
+                                              const std::vector<a_type_ptr> &enclosing) {
   std::vector<a_boolean> result;
   int nesting = 0;
   a_boolean dependent = false;

@@ -13,7 +13,7 @@ namespace {
 
 // Counters of an inline routine and of a template's instances, a local class whose object is
 // a local static, a constant-initialized static and a destroyed one.
-const char *const local_statics_program =
+const char *const routine_local_statics_program =
     "extern \"C\" int printf(const char*, ...);\n"
     "struct Base { virtual int id() const = 0; virtual ~Base() {} };\n"
     "inline int inline_count() { static int calls = 0; return ++calls; }\n"
@@ -90,7 +90,7 @@ TEST(CxxLocalEntityRuns, LocalClassesAndStaticsOfRoutinesRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const char *words : {"", " --exceptions"}) {
-    expect_cpp_program_runs_as_gpp(local_statics_program, words, std::string("statics") + words);
+    expect_cpp_program_runs_as_gpp(routine_local_statics_program, words, std::string("statics") + words);
     expect_cpp_program_runs_as_gpp(local_classes_program, words, std::string("classes") + words);
   }
 }
@@ -99,7 +99,7 @@ TEST(CxxCText, LocalClassesAndStaticsOfRoutinesRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const char *words : {"", " --exceptions"}) {
-    expect_cpp_c_text_runs_as_gpp(local_statics_program, words, std::string("statics") + words);
+    expect_cpp_c_text_runs_as_gpp(routine_local_statics_program, words, std::string("statics") + words);
     expect_cpp_c_text_runs_as_gpp(local_classes_program, words, std::string("classes") + words);
   }
 }
