@@ -574,6 +574,8 @@ void pass1() {
   context->compilerInput = options && !options->db2File.empty();
 
   for (;;) {
+    if (join_plain_data_line())
+      continue;
     int result = chk_stmt();
     if (result == kEndOfFile)
       break;

@@ -25,6 +25,8 @@ public:
     return position_ < end_ && position_ >= start_ ? static_cast<unsigned char>(*position_) : -1;
   }
   const char *position() const { return position_; }
+  const char *start() const { return start_; }
+  const char *end() const { return end_; }
   void setPosition(const char *p) { position_ = p; }
   // Back one byte, then to just after the next LF (one past the end at the end).
   void skipLine();
