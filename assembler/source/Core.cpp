@@ -65,9 +65,13 @@ void load_source_text(AssemblyOptions &options) {
   std::string text;
   int charset = assembly_settings().characterSetType;
   bool skipBom = input && input->isOpen() && (charset == 1 || charset == 4) && input->hasUtf8Bom();
-  if (!input || !input->isOpen() || !input->readAll(text, skipBom))
-    put_message_arg(50503, 0, options.sourceName.c_str());
-  source_reader().loadText(std::move(text));
+  bool mapped = input && input->isOpen() &&
+                source_reader().loadMapped(fileno(input->stream()), skipBom ? 3 : 0);
+  if (!mapped) {
+    if (!input || !input->isOpen() || !input->readAll(text, skipBom))
+      put_message_arg(50503, 0, options.sourceName.c_str());
+    source_reader().loadText(std::move(text));
+  }
   current_file().name = options.sourceName;
   current_file().folderAsWritten = get_folder_name(options.sourceName);
 }

@@ -3,6 +3,7 @@
 #include "Dwarf.h"
 #include "Lexer.h"
 #include "Messages.h"
+#include "Mnemonic.h"
 #include "Pass1.h"
 #include "PassControl.h"
 #include "Paths.h"
@@ -83,6 +84,8 @@ int do_include() {
     current_file().name = found.path;
     terms.clear();
     for (;;) {
+      if (join_plain_data_line())
+        continue;
       int result = chk_stmt();
       if (result == kEndOfFile)
         break;

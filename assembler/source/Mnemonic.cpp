@@ -2,7 +2,9 @@
 #include "Mnemonic.h"
 
 #include "AsmContext.h"
+#include "InstructionUsage.h"
 #include "Lexer.h"
+#include "Macro.h"
 #include "Messages.h"
 #include "Parser.h"
 #include "Pass1.h"
@@ -190,6 +192,29 @@ bool constant_bytes(const OperandSlot &slot, const DeferredList &deferred, size_
   return true;
 }
 
+// The directive of a data line read by `join_plain_data_line`: its token after `.d`, the
+// keyword's length and the largest value of an element; token 0 when it is none of them.
+struct PlainDataDirective {
+  int token;
+  size_t length;
+  uint64_t largest;
+};
+
+PlainDataDirective plain_data_directive(const char *p, const char *end) {
+  auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  size_t room = static_cast<size_t>(end - p);
+  if (room < 4 || p[0] != '.' || lower(p[1]) != 'd')
+    return {0, 0, 0};
+  char a = lower(p[2]), b = lower(p[3]);
+  if (a == 'b' && (b == ' ' || b == '\t'))
+    return {Tok::Db, 3, 0xFF};
+  if (a == 'w' && (b == ' ' || b == '\t'))
+    return {Tok::Db4, 3, 0xFFFFFFFFu};
+  if (a == 'h' && b == 'w' && room >= 5 && (p[4] == ' ' || p[4] == '\t'))
+    return {Tok::Db2, 4, 0xFFFF};
+  return {0, 0, 0};
+}
+
 // The constants of a packed statement live in reused records while it is parsed.
 struct TransientConstants {
   explicit TransientConstants(bool on) { use_transient_constants(on); }
@@ -197,6 +222,69 @@ struct TransientConstants {
 };
 
 } // namespace
+
+size_t packed_data_width(int token) {
+  return packed_width(token);
+}
+
+bool join_plain_data_line() {
+  Pass1State &state = pass1_state();
+  if (state.continuation || state.inlineAsmOpen || macro_frames_active() || is_cond_skipping())
+    return false;
+  StatementRecord *tail = intermediate_code().tail();
+  if (!is_open_packed_record(tail) || tail->symbol != current_section())
+    return false;
+  SourceReader &reader = source_reader();
+  const char *p = reader.position(), *end = reader.end();
+  if (!p || p < reader.start() || p >= end)
+    return false;
+  while (p < end && (*p == ' ' || *p == '\t'))
+    ++p;
+  PlainDataDirective directive = plain_data_directive(p, end);
+  if (!directive.token)
+    return false;
+  size_t width = packed_width(directive.token);
+  const AssemblyOptions *options = current_options();
+  if (!width || core_refuses(options ? options->coreCode : 769, directive.token))
+    return false;
+  // Elements: decimal numbers without leading zeros (those are octal), in range, separated
+  // by commas; blanks around them; the line ends at its LF. Anything else is read as usual.
+  static std::string bytes;
+  bytes.clear();
+  p += directive.length;
+  for (;;) {
+    while (p < end && (*p == ' ' || *p == '\t'))
+      ++p;
+    if (p >= end || *p < '0' || *p > '9')
+      return false;
+    const char *digits = p;
+    uint64_t value = 0;
+    while (p < end && *p >= '0' && *p <= '9' && p - digits < 11)
+      value = value * 10 + static_cast<uint64_t>(*p++ - '0');
+    if ((*digits == '0' && p - digits > 1) || value > directive.largest || p >= end)
+      return false;
+    for (size_t i = 0; i < width; ++i)
+      bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    while (p < end && (*p == ' ' || *p == '\t'))
+      ++p;
+    if (p >= end)
+      return false;
+    if (*p == ',') {
+      ++p;
+      continue;
+    }
+    if (*p != '\n')
+      return false;
+    ++p;
+    break;
+  }
+  state.instructionUsage |= instruction_usage_bits(directive.token);
+  ++source_line_number();
+  append_packed_bytes(bytes);
+  ++joined_statements();
+  reader.setPosition(p);
+  return true;
+}
 
 bool Mnemonic::parseOperandList(int token) {
   int limit = maxOperandCount();

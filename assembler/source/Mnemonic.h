@@ -169,6 +169,14 @@ public:
   void applyConditional(const OperandTerm &head, int token) override;
 };
 
+// The byte count of an element of a data statement whose plain numbers are packed; 0 when
+// they are not (a listing, inter-module tables or debug information show each element).
+size_t packed_data_width(int token);
+// A line that only adds plain decimal numbers of `.db`, `.dhw` or `.dw` to the open packed
+// record of the current section is read here in place, without the statement machinery:
+// true when it was (its bytes joined the record), false when the line is left unread.
+bool join_plain_data_line();
+
 // True while any block of the conditional stack skips its lines.
 bool is_cond_skipping();
 // Changes of the conditional stack.

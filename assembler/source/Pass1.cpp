@@ -573,7 +573,14 @@ void pass1() {
   apply_define_options();
   context->compilerInput = options && !options->db2File.empty();
 
+  // Without a listing or the relocation trace no record reads its line after the statement:
+  // the pages of a large source already read are given back as the reading goes on.
+  bool releaseText = !assembly_settings().listing && !assembly_settings().relocationTrace;
   for (;;) {
+    if (releaseText)
+      source_reader().releasePassedText();
+    if (join_plain_data_line())
+      continue;
     int result = chk_stmt();
     if (result == kEndOfFile)
       break;

@@ -1,5 +1,9 @@
 #include "SourceReader.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 
@@ -19,6 +23,10 @@ struct IncludeEntry {
   std::string identity; // the file's real path, so that any spelling of it is recognised
 };
 std::vector<IncludeEntry> g_includeChain;
+// Files from this size on are mapped rather than copied; the pages passed are given back in
+// steps of this size.
+const long long kSmallestMappedText = 1 << 20;
+const uintptr_t kReleasedTextStep = 1 << 20;
 CurrentFile g_currentFile;
 
 std::string file_identity(const std::string &path) {
@@ -91,15 +99,70 @@ void SourceReader::loadFile(const std::string &name) {
   loadText(std::move(text));
 }
 
+SourceReader::Loaded::~Loaded() {
+  if (map)
+    ::munmap(map, mapSize);
+}
+
 void SourceReader::loadText(std::string text) {
   size_t size = text.size();
   text.push_back('\n');
-  loaded_.emplace_back(new std::string(std::move(text)));
-  const std::string &stored = *loaded_.back();
-  start_ = stored.data();
+  loaded_.emplace_back(new Loaded);
+  Loaded &stored = *loaded_.back();
+  stored.copy = std::move(text);
+  stored.data = stored.copy.data();
+  stored.size = size;
+  start_ = stored.data;
   position_ = start_;
   end_ = start_ + size;
   statementMark_ = lineMark_ = start_;
+}
+
+bool SourceReader::loadMapped(int fd, size_t skip) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  long long bytes = st.st_size;
+  long page = ::sysconf(_SC_PAGESIZE);
+  // The line end behind the text is written into the last page: the file must end inside it.
+  if (bytes < kSmallestMappedText || bytes > 2147483645LL || page <= 0 || bytes % page == 0 ||
+      static_cast<size_t>(bytes) < skip)
+    return false;
+  size_t mapSize = static_cast<size_t>(bytes) + 1;
+  void *map = ::mmap(nullptr, mapSize, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+  if (map == MAP_FAILED)
+    return false;
+  ::madvise(map, mapSize, MADV_SEQUENTIAL);
+  char *text = static_cast<char *>(map);
+  text[bytes] = '\n';
+  loaded_.emplace_back(new Loaded);
+  Loaded &stored = *loaded_.back();
+  stored.map = map;
+  stored.mapSize = mapSize;
+  stored.released = reinterpret_cast<uintptr_t>(map);
+  stored.data = text + skip;
+  stored.size = static_cast<size_t>(bytes) - skip;
+  start_ = stored.data;
+  position_ = start_;
+  end_ = start_ + stored.size;
+  statementMark_ = lineMark_ = start_;
+  return true;
+}
+
+void SourceReader::releasePassedText() {
+  if (loaded_.empty() || !saved_.empty())
+    return;
+  Loaded &main = *loaded_.front();
+  if (!main.map || start_ != main.data || position_ <= start_)
+    return;
+  // Whole pages before the one being read; the last page, which holds the written line end,
+  // is never among them.
+  uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  uintptr_t upTo = reinterpret_cast<uintptr_t>(position_ < end_ ? position_ : end_) & ~(page - 1);
+  if (upTo < main.released + kReleasedTextStep)
+    return;
+  ::madvise(reinterpret_cast<void *>(main.released), upTo - main.released, MADV_DONTNEED);
+  main.released = upTo;
 }
 
 void SourceReader::releaseLoadedTexts() {
@@ -110,7 +173,7 @@ void SourceReader::releaseLoadedTexts() {
 
 bool SourceReader::isLoaded(const char *p) const {
   for (const auto &text : loaded_)
-    if (p >= text->data() && p <= text->data() + text->size())
+    if (p >= text->data && p <= text->data + text->size + 1)
       return true;
   return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The source text reader: the whole current text in memory with a reading position, a
 // stack of saved ranges, the loaded texts of the current source file and the include chain.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     return position_ < end_ && position_ >= start_ ? static_cast<unsigned char>(*position_) : -1;
   }
   const char *position() const { return position_; }
+  const char *start() const { return start_; }
+  const char *end() const { return end_; }
   void setPosition(const char *p) { position_ = p; }
   // Back one byte, then to just after the next LF (one past the end at the end).
   void skipLine();
@@ -46,6 +49,12 @@ public:
   void loadFile(const std::string &name);
   // Loads text held in memory (the text stays owned by the reader).
   void loadText(std::string text);
+  // Maps a large regular file (from byte `skip` on) as the current text instead of copying
+  // it; false, with nothing loaded, for a small or special file or when it cannot be mapped.
+  bool loadMapped(int fd, size_t skip);
+  // Gives back the pages of a mapped main text that the reader has passed (they are read
+  // from the file again if a macro body there is replayed). Only while the main text is read.
+  void releasePassedText();
   void releaseLoadedTexts();
   // True when `p` lies inside one of the loaded texts.
   bool isLoaded(const char *p) const;
@@ -56,8 +65,18 @@ private:
   const char *position_ = nullptr;
   const char *statementMark_ = nullptr;
   const char *lineMark_ = nullptr;
+  // A loaded text: a copy of the file, or its mapping with a line end written behind it.
+  struct Loaded {
+    std::string copy;
+    const char *data = nullptr;
+    size_t size = 0;
+    void *map = nullptr;
+    size_t mapSize = 0;
+    uintptr_t released = 0; // the mapping's pages below this were given back
+    ~Loaded();
+  };
   std::vector<Range> saved_;
-  std::vector<std::unique_ptr<std::string>> loaded_;
+  std::vector<std::unique_ptr<Loaded>> loaded_;
 };
 
 SourceReader &source_reader();

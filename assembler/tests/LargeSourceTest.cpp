@@ -164,4 +164,53 @@ TEST(LargeSource, NestedRepetitionsAndLongDataRunInProportionToTheirOutput) {
   EXPECT_NE(listing.find("00000003 FF"), std::string::npos) << listing;
 }
 
+// A source of megabytes is mapped, and the pages already read are given back as pass 1 goes
+// on: a macro and a repetition defined on its first page are still replayed at its end, and
+// the last line is read whether or not it has its line end and wherever the file ends in its
+// last page. The objects equal those of a listing run, which keeps all of the text.
+TEST(LargeSource, MacrosOnTheFirstPageOfAMappedSourceReplayAtItsEnd) {
+  SKIP_WITHOUT_OBJECT_WRITER();
+  std::string head = "\t.data\npair .macro a\n\t.dw a, a+1\n\t.db 7\n\t.endm\n"
+                     "\t.rept 2\n\t.dhw 9\n\t.endm\n";
+  std::string body;
+  for (int i = 0; body.size() < (size_t(3) << 20); ++i)
+    body += "\t.dw " + std::to_string(i) + "\n";
+  std::string tail;
+  for (int i = 0; i < 2000; ++i)
+    tail += "\tpair " + std::to_string(i) + "\nL" + std::to_string(i) + ":\t.dw L" +
+            std::to_string(i) + "\n";
+  tail += "\t.rept 2\n\t.dhw 9\n\t.endm\n\t.db 255";
+  std::string pageEnd = head + body + tail + "\n";
+  pageEnd += std::string(4096 - pageEnd.size() % 4096 - 1, ';') + "\n";
+  const struct {
+    const char *name;
+    std::string source;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"last line with its line end", head + body + tail + "\n", {}},
+      {"last line without a line end", head + body + tail, {}},
+      {"file ending at a page end", pageEnd, {}},
+      {"UTF-8 BOM", "\xEF\xBB\xBF" + head + body + tail + "\n", {"-Xcharacter_set=utf8"}},
+  };
+  for (const auto &c : cases) {
+    std::string data[2];
+    for (int listing = 0; listing < 2; ++listing) {
+      ScratchFolder dir;
+      write_file(dir / "t.s", c.source);
+      std::vector<std::string> args = c.options;
+      if (listing)
+        args.push_back("-Xprn_path=.");
+      args.push_back("t.s");
+      RunResult r = run_qkasm(args, dir.path());
+      ASSERT_EQ(r.status, 0) << c.name << "\n" << r.err;
+      EXPECT_EQ(r.err, "") << c.name;
+      data[listing] = elf_section(read_file(dir / "t.obj"), ".data");
+    }
+    EXPECT_GT(data[0].size(), size_t(1) << 20) << c.name;
+    EXPECT_EQ(data[0].substr(data[0].size() - 5), std::string("\x09\x00\x09\x00\xFF", 5))
+        << c.name;
+    EXPECT_TRUE(data[0] == data[1]) << c.name;
+  }
+}
+
 } // namespace

@@ -82,6 +82,15 @@ TEST(PackedData, DataStatementsHoldTheBytesOfOneRecordPerElement) {
        "\t.data\n\t.irp x 1, 2\n\t.db x\n\t.endm\n\t.rept 2\n\t.db 7\n\t.local a\na:\n\t.endm\n"
        "\t.rept 2\n\t.db 8\n\t.dw end\n\t.endm\nend:\t.db 9\n",
        packed_data_bytes({1, 2, 7, 7, 8, 0, 0, 0, 0, 8, 0, 0, 0, 0, 9})},
+      // Lines of plain decimal numbers are read in place; the others beside them (octal,
+      // values past the width, comments, CR LF, a last line without LF, skipped blocks) as
+      // every statement is.
+      {"plain decimal lines and their neighbours",
+       "\t.data\n\t.dw 0\n\t.DW 1, 2\n.dw\t4294967295\n  .db 255 , 7\t\n\t.dhw 65535\n"
+       "\t.db 256\n\t.dw 010\n\t.dw 4294967296\n\t.db 3 ; c\n\t.dw 5\r\n$if 0\n\t.dw 6\n"
+       "$endif\n\t.db 9",
+       packed_data_bytes({0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 7,
+                          0xFF, 0xFF, 0, 8, 0, 0, 0, 0, 0, 0, 0, 3, 5, 0, 0, 0, 9})},
   };
   for (const auto &c : cases) {
     std::string sections[2][2];
@@ -101,6 +110,21 @@ TEST(PackedData, DataStatementsHoldTheBytesOfOneRecordPerElement) {
     EXPECT_EQ(sections[0][0], sections[1][0]) << c.name;
     EXPECT_EQ(sections[0][1], sections[1][1]) << c.name;
   }
+}
+
+// Data lines read in place still count as lines: a message after them, in the source and in
+// an included file, names its own line.
+TEST(PackedData, MessagesAfterDataLinesNameTheirLines) {
+  SKIP_WITHOUT_OBJECT_WRITER();
+  ScratchFolder dir;
+  write_file(dir / "d.inc", "\t.dw 1\n\t.dw 2\n\tbogus 1\n\t.dw 3\n");
+  write_file(dir / "t.s", "\t.data\n\t.dw 1\n\t.dw 2, 3\n$include \"d.inc\"\n\t.dw 4\n\t.dw 5\n"
+                          "\tbogus 2\n");
+  RunResult r = run_qkasm({"t.s"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("d.inc(3):E0550249:Illegal syntax."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("t.s(7):E0550249:Illegal syntax."), std::string::npos) << r.err;
+  EXPECT_FALSE(exists(dir / "t.obj"));
 }
 
 // `.rept 10000000` around one data line makes 40 MB of data; 255 nested `.rept 2` around one
