@@ -451,6 +451,26 @@ void do_condition_default_conversions(an_operand *operand) {
   do_operand_default_conversions(operand);
 }
 
+// A pointer-to-member condition: converted to bool in C++ (a constant one warns first).
+static a_boolean test_ptr_to_member_operand(an_operand *operand) {
+  if (language_mode != lm_cplusplus || operand->kind == opk_error)
+    return true;
+  an_expr_node_ptr node;
+  if (operand->kind == opk_constant) {
+    if (operand->value.constant.kind == ck_template_param)
+      return true;
+    warning_at_pos(236, &operand->start_position);
+    node = make_node_for_constant(&operand->value.constant);
+  } else if (operand->kind == opk_expression) {
+    node = operand->value.expr;
+  } else {
+    return true;
+  }
+  node = cast_node(node, bool_type(), true);
+  make_expression_operand(node, node->type, operand);
+  return true;
+}
+
 a_boolean check_boolean_controlling_expr(an_operand *operand) {
   an_operand original = *operand;
   if (operand->kind == opk_expression && operand->value.expr->kind == enk_operation &&
@@ -459,8 +479,10 @@ a_boolean check_boolean_controlling_expr(an_operand *operand) {
     if (right != nullptr && right->kind == enk_constant)
       warning_at_pos(187, &operand->start_position);
   }
-  if (is_ptr_to_member_type(operand->type) || is_template_param_type(operand->type))
+  if (is_template_param_type(operand->type))
     return true;
+  if (is_ptr_to_member_type(operand->type))
+    return test_ptr_to_member_operand(operand);
   if (language_mode == lm_cplusplus && operand->kind != opk_error &&
       is_class_struct_union_type(operand->type)) {
     // A class object converts to bool through a conversion function.
@@ -473,7 +495,7 @@ a_boolean check_boolean_controlling_expr(an_operand *operand) {
       return false;
     // A conversion to a pointer to member is tested as such an operand is.
     if (is_ptr_to_member_type(operand->type))
-      return true;
+      return test_ptr_to_member_operand(operand);
   }
   if (!check_arithmetic_or_pointer_operand(operand))
     return false;

@@ -103,6 +103,7 @@ void lower_ptr_to_member_constant(a_constant_ptr constant);
 void lower_ptr_to_member_constant_node(an_expr_node_ptr node);
 a_boolean lower_ptr_to_member_operation(an_expr_node_ptr node);
 a_boolean lower_ptr_to_member_cast(an_expr_node_ptr cast);
+a_boolean lower_ptr_to_member_truth(an_expr_node_ptr cast);
 a_boolean lower_ptr_to_member_call(an_expr_node_ptr call);
 a_routine_ptr final_overrider(a_type_ptr complete, const a_vptr_site &site, a_routine_ptr routine,
                               a_targ_size_t *offset);

@@ -78,6 +78,9 @@ a_type_ptr make_mptr_type() {
   layout_struct_type(s);
   add_to_types_list_of_scope(s, il_header.file_scope);
   restore_region(saved);
+  // Written out wherever a lowered pointer to member function or a virtual table uses it.
+  mark_as_needed(s, iek_type);
+  set_type_definition_needed(s);
   mptr_structure = s;
   return s;
 }

@@ -298,6 +298,8 @@ an_expr_node_ptr make_controlling_comparison(an_expr_node_ptr expr) {
 
 // A conversion to _Bool becomes a cast to _Bool of the comparison of the operand with zero.
 void lower_bool_conversion(an_expr_node_ptr cast) {
+  if (language_mode == lm_cplusplus && lower_ptr_to_member_truth(cast))
+    return;
   an_expr_node_ptr operand = cast->variant.operation.operands;
   a_type_ptr type = f_skip_typerefs(operand->type);
   a_type_ptr compared = type;

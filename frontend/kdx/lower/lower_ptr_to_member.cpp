@@ -263,6 +263,32 @@ a_boolean lower_ptr_to_member_operation(an_expr_node_ptr node) {
   }
 }
 
+// A conversion of a pointer to member to bool; false for other operands. A pointer to data
+// member (offset + 1) is compared with 0, one to a member function by its index i, 0 only
+// for the null pointer.
+a_boolean lower_ptr_to_member_truth(an_expr_node_ptr cast) {
+  an_expr_node_ptr operand = cast->variant.operation.operands;
+  a_type_ptr original = original_ptr_to_member_type(operand->type);
+  if (original == nullptr)
+    return false;
+  operand->next = nullptr;
+  a_type_ptr int_type = integer_type(ik_int);
+  an_expr_node_ptr test;
+  if (!ptr_to_member_is_function(original)) {
+    test = ptr_to_member_binary(eok_ne, int_type, make_cast_node(operand, ptr_to_member_data_type()),
+                                ptr_to_member_int(0));
+  } else {
+    a_variable_ptr t = make_temporary(make_mptr_type());
+    an_expr_node_ptr index = make_cast_node(mptr_field_of(t, 1), int_type);
+    test = make_comma_node(ptr_to_member_assign(t, operand),
+                           ptr_to_member_binary(eok_ne, int_type, index, ptr_to_member_int(0)));
+  }
+  test->next = nullptr;
+  cast->variant.operation.kind = eok_cast;
+  cast->variant.operation.operands = test;
+  return true;
+}
+
 // A conversion between pointers to members of related classes; false for other casts.
 a_boolean lower_ptr_to_member_cast(an_expr_node_ptr cast) {
   an_expr_node_ptr operand = cast->variant.operation.operands;

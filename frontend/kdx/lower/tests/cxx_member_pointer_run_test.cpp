@@ -3,7 +3,9 @@
 // a pointer to member function points from the derived object to the base subobject), and
 // function templates that deduce a class from a pointer to member function, and overloads
 // chosen by converting a pointer to a member of a base into one to a member of a derived
-// class (the nearest derived class wins).
+// class (the nearest derived class wins), and pointers to members as truth values: in
+// conditions, converted to bool, and reached through a class's conversion function (the
+// "safe bool" of a class without virtual functions, also in the C text).
 #include <gtest/gtest.h>
 
 #include "fe_run.h"
@@ -90,6 +92,46 @@ TEST(CxxMemberPointerRuns, OverloadsConvertPointersToMembersOfABaseToTheDerivedC
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(member_pointer_overloads);
+}
+
+const char *const member_pointer_truth_values =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "struct M {\n"
+    "  typedef void (M::*bool_type)() const;\n"
+    "  void yes() const {}\n"
+    "  int z;\n"
+    "  operator bool_type() const { return z ? &M::yes : 0; }\n"
+    "};\n"
+    "int count(void (M::*p)() const, int M::*d) {\n"
+    "  int n = 0;\n"
+    "  if (p) ++n;\n"
+    "  if (!p) n += 10;\n"
+    "  if (d) n += 100;\n"
+    "  while (d) { n += 1000; d = 0; }\n"
+    "  return p && d ? -n : n;\n"
+    "}\n"
+    "int main() {\n"
+    "  void (M::*p)() const = &M::yes;\n"
+    "  void (M::*n)() const = 0;\n"
+    "  int M::*d = &M::z; int M::*dn = 0;\n"
+    "  bool b1 = p, b2 = n, b3 = d, b4 = dn;\n"
+    "  M a; a.z = 1; M e; e.z = 0;\n"
+    "  bool b5 = a, b6 = e;\n"
+    "  printf(\"%d %d %d %d %d %d\\n\", b1, b2, b3, b4, b5, b6);\n"
+    "  printf(\"%d %d %d\\n\", count(p, d), count(n, d), count(n, dn));\n"
+    "  if (a) printf(\"a set\\n\");\n"
+    "  if (!e) printf(\"e clear\\n\");\n"
+    "  for (int i = 0; e || i < 2; ++i) { printf(\"loop %d\\n\", i); if (i == 1) e.z = 0; }\n"
+    "  printf(\"%s\\n\", a && !e ? \"both\" : \"neither\");\n"
+    "  return 0;\n"
+    "}\n"
+    ;
+
+TEST(CxxMemberPointerRuns, PointersToMembersTestAsTruthValuesAndConvertToBool) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(member_pointer_truth_values);
+  expect_cpp_c_text_runs_as_gpp(member_pointer_truth_values);
 }
 
 } // namespace
