@@ -1141,6 +1141,21 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
         result->start_position = start;
         return;
       }
+      if (member->kind == sk_constant) {
+        // An enumerator named as a member: its value, after the object where that has
+        // side effects.
+        a_boolean side_effects = operand_has_side_effects(left);
+        an_expr_node_ptr object = side_effects ? make_node_from_operand(left) : nullptr;
+        make_constant_operand(member->kind_data.constant, result);
+        result->references = make_reference_record(member, &name_position);
+        if (object != nullptr) {
+          an_expr_node_ptr value = make_node_from_operand(result);
+          an_expr_node_ptr both = make_comma_node(object, value);
+          make_expression_operand(both, both->type, result);
+        }
+        result->start_position = start;
+        return;
+      }
       a_type_ptr owner = member->kind == sk_field ? static_cast<a_type_ptr>(member->parent)
                                                   : nullptr;
       if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(struct_type) &&
