@@ -8,6 +8,7 @@
 // - the exported template file ("<stem>.et") of a unit that defines exported templates;
 // - with exported templates on, the exported template files and the "export_info" file of
 //   each template directory.
+#include <cstdlib>
 #include <dirent.h>
 
 #include <cctype>
@@ -410,6 +411,11 @@ a_boolean compile_export_unit(const std::string &template_name) {
     unit = unit->next;
   record->source_file = unit->primary_source_file;
   primary_source_file_name = saved_source;
+  for (a_text_list_entry *e = macro_definitions.head; e != nullptr;) {
+    a_text_list_entry *next = e->next;
+    std::free(e);
+    e = next;
+  }
   macro_definitions = saved_macros;
   change_directory(here.c_str());
   return true;
