@@ -141,6 +141,35 @@ a_boolean copy_class_operand(an_operand *operand, a_type_ptr dest_type) {
   return operand->kind != opk_error;
 }
 
+a_boolean is_class_rvalue_of_conditional(const an_operand *operand) {
+  if (operand->kind != opk_expression || operand->value_category == vcat_lvalue ||
+      !is_class_struct_union_type(operand->type))
+    return false;
+  an_expr_node_ptr node = operand->value.expr;
+  return node != nullptr && node->kind == enk_operation &&
+         node->variant.operation.kind == eok_question;
+}
+
+// A class rvalue with a destructor copied by the copy constructor into a temporary of its
+// own; false after an error (290). A class without a destructor, or copied without a
+// constructor, stays as it is.
+a_boolean copy_class_rvalue_into_temporary(an_operand *operand) {
+  a_type_ptr plain = plain_type(operand->type);
+  if (destructor_for_type(plain) == nullptr)
+    return true;
+  a_user_conversion_result copy;
+  std::memset(&copy, 0, sizeof copy);
+  if (!find_constructor_conversion(operand, plain, true, &copy))
+    return true;
+  if (copy.ambiguous) {
+    error_at_pos_with_type(290, &operand->start_position, plain);
+    change_to_error_operand(operand);
+    return false;
+  }
+  apply_user_conversion(operand, &copy, plain);
+  return operand->kind != opk_error;
+}
+
 } // namespace
 
 // C++: values of class type take part in a conversion through their base classes and
@@ -369,6 +398,13 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
     change_to_error_operand(operand);
     return;
   }
+  // A class rvalue of a conditional expression is one of its branches' temporaries, each
+  // destroyed at the end of the full expression: a reference that extends the lifetime
+  // binds to a copy.
+  if (extends_lifetime && is_class_rvalue_of_conditional(operand) &&
+      (same_plain_types(operand->type, target) || is_base_class_of_type(target, operand->type)) &&
+      !copy_class_rvalue_into_temporary(operand))
+    return;
   if (operand->value_category != vcat_lvalue && is_base_class_of_type(target, operand->type)) {
     if (!check_base_conversion_access(operand, target))
       return;

@@ -124,6 +124,8 @@ void register_one_destruction(a_variable_ptr variable, long long index, a_type_p
   insert_statement(statement, location);
 }
 
+} // namespace
+
 // A static object with a destructor is destroyed when the program ends: a static record
 // {next, object, destructor} of its own is handed to __record_needed_destruction after the
 // object is built. Each element of an array gets its record, so that they are destroyed in
@@ -140,6 +142,8 @@ void register_needed_destruction(a_variable_ptr variable, a_routine_ptr destruct
     register_one_destruction(variable, index, element, destructor, location);
 }
 
+namespace {
+
 // The initialization of a static object at the location: its value or its construction,
 // then the registration of its destruction.
 void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr variable,
@@ -149,7 +153,10 @@ void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr
   an_init_target target;
   make_init_target_for_variable(variable, &target);
   if (init->kind == dik_expression) {
+    a_boolean saved = lowering_static_reference_initializer;
+    lowering_static_reference_initializer = is_reference_type(variable->type);
     lower_cpp_expr(init->variant.expr, true);
+    lowering_static_reference_initializer = saved;
     add_init_assignment(init, nullptr, make_init_target_address(&target), location);
   } else if (init->kind == dik_none) {
     // No constructor of its own: the parts that need construction, and table pointers.
@@ -168,8 +175,11 @@ void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr
 
 } // namespace
 
+a_boolean lowering_static_reference_initializer = false;
+
 void lower_construct_unit_init() {
   record_destruction_routine = nullptr;
+  lowering_static_reference_initializer = false;
 }
 
 namespace {

@@ -229,9 +229,9 @@ void lower_cpp_type(a_type_ptr type) {
 
 // "(t = value, &t)": a temporary of the value's type that the value initialises, and its
 // address.
-static an_expr_node_ptr value_in_temporary(an_expr_node_ptr value) {
+static an_expr_node_ptr value_in_temporary(an_expr_node_ptr value, a_boolean static_storage = false) {
   a_type_ptr type = rvalue_type(value->type);
-  a_variable_ptr temporary = make_temporary(type);
+  a_variable_ptr temporary = static_storage ? make_static_temporary(type) : make_temporary(type);
   an_expr_node_ptr target = make_variable_node(temporary);
   target->next = value;
   value->next = nullptr;
@@ -242,11 +242,27 @@ static an_expr_node_ptr value_in_temporary(an_expr_node_ptr value) {
 // A reference bound to a value that is not an object (a scalar rvalue, a class value such
 // as a call's result) refers to a temporary that the value initialises: "&temp" becomes
 // "(t = value, &t)".
+// A value that is already a temporary object, "(construction, t)", gives t's own address:
+// the reference binds to the object that is destroyed, not to a copy of it. A static
+// reference's temporary is static too.
 void lower_address_of_value_temporary(an_expr_node_ptr node) {
   an_expr_node_ptr value = node->variant.operation.operands;
   if (value == nullptr || value->type == nullptr || is_array_type(value->type))
     return;
-  overwrite_expr_node(node, add_cast_if_needed(value_in_temporary(value), node->type));
+  an_expr_node_ptr last = value;
+  if (last->kind == enk_operation && last->variant.operation.kind == eok_comma &&
+      last->variant.operation.operands != nullptr)
+    last = last->variant.operation.operands->next;
+  if (last != nullptr && last->kind == enk_variable && last->variant.variable->is_temporary &&
+      (!lowering_static_reference_initializer || last->variant.variable->storage_class == sc_static)) {
+    an_expr_node_ptr address = make_variable_address_node(last->variant.variable);
+    an_expr_node_ptr result =
+        last == value ? address : make_comma_node(value->variant.operation.operands, address);
+    overwrite_expr_node(node, add_cast_if_needed(result, node->type));
+    return;
+  }
+  overwrite_expr_node(node, add_cast_if_needed(value_in_temporary(value, lowering_static_reference_initializer),
+                                               node->type));
 }
 
 // The routine that a call (not through a pointer to member) names, seen through casts, and

@@ -232,6 +232,13 @@ a_boolean is_lowering_field(a_field_ptr field);
 a_boolean class_is_dynamic(a_type_ptr type);
 a_type_ptr class_holding_vptr(a_type_ptr class_type, a_field_ptr *vptr);
 void lower_construct_unit_init();
+// Set while the initializer of a static reference is lowered: the temporary it binds to is
+// static too (lower_construct.cpp).
+extern a_boolean lowering_static_reference_initializer;
+// The destruction of a static object at the end of the program, registered at the location
+// (lower_construct.cpp).
+void register_needed_destruction(a_variable_ptr variable, a_routine_ptr destructor,
+                                 an_insert_location *location);
 
 // External names (external_names.cpp).
 #include <string>

@@ -1211,18 +1211,26 @@ void lower_temporary(an_expr_node_ptr node) {
       return;
     }
   }
-  a_variable_ptr temporary = init->variable != nullptr ? init->variable : make_temporary(type);
+  // A temporary bound to a static reference is itself static, destroyed at the program's end.
+  a_boolean static_lifetime = init->destructor != nullptr && init->lifetime != nullptr &&
+                              (init->lifetime->kind == olk_global_static ||
+                               init->lifetime->kind == olk_function_static);
+  a_variable_ptr temporary = init->variable != nullptr ? init->variable
+                             : static_lifetime           ? make_static_temporary(type)
+                                                         : make_temporary(type);
   an_expr_node_ptr address = make_variable_address_node(temporary);
   an_insert_location location{ilk_collect_expression, nullptr};
   a_variable_ptr flag = nullptr;
   insert_construction(init, address, nullptr, &location);
+  if (static_lifetime)
+    register_needed_destruction(temporary, init->destructor, &location);
   an_expr_node_ptr construction = collected_expression(location);
-  if (init->destructor != nullptr) {
+  if (init->destructor != nullptr && !static_lifetime) {
     a_temporaries_frame *frame = temporaries_frames.empty() ? nullptr : &temporaries_frames.back();
     a_boolean extended = init->lifetime != nullptr && init->lifetime->kind != olk_expr_temporary;
     if (extended) {
       if (init->lifetime->kind != olk_block && init->lifetime->kind != olk_block_after_label)
-        internal_error("lower_expr: temporaries whose lifetime is that of a static are not built");
+        internal_error("lower_expr: temporary with a lifetime of another kind");
       if (an_expr_node_ptr region = note_constructed_object(init, address, type))
         construction = construction != nullptr ? make_comma_node(construction, region) : region;
     } else if (frame == nullptr) {

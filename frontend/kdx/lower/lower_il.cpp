@@ -124,6 +124,22 @@ a_variable_ptr make_temporary(a_type_ptr type) {
   return v;
 }
 
+// A compiler-made variable of static storage at file scope, for a temporary that lives as
+// long as a static reference bound to it.
+a_variable_ptr make_static_temporary(a_type_ptr type) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_variable_ptr v = alloc_variable(sc_static);
+  v->type = type;
+  v->is_temporary = 1;
+  v->compiler_generated = 1;
+  v->writable_storage = 1;
+  add_to_variables_list_of_scope(v, il_header.file_scope);
+  mark_as_needed(v, iek_variable);
+  restore_region(saved);
+  return v;
+}
+
 // Puts a compiler-made variable into the scope being lowered (the file scope outside
 // routines, where it becomes static).
 void place_local_temporary(a_variable_ptr v) {

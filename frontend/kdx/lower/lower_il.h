@@ -55,6 +55,7 @@ void insert_expr(an_expr_node_ptr expr, an_insert_location *location);
 
 // Compiler-made variables.
 a_variable_ptr make_temporary(a_type_ptr type);
+a_variable_ptr make_static_temporary(a_type_ptr type);
 void place_local_temporary(a_variable_ptr variable);
 a_variable_ptr reusable_temporary(a_type_ptr type);
 // The lvalue node of an object reached again without repeating side effects: an object

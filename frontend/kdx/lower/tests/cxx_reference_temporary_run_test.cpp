@@ -106,4 +106,53 @@ TEST(CxxReferenceTemporaries, ReferenceMembersRunAsGppBuilds) {
   expect_cpp_program_runs_as_gpp(reference_member_program);
 }
 
+// Static references (at file scope, in a class, in a function) bound to temporaries keep
+// them until the program ends, and a reference bound to a conditional's class value keeps
+// an object of its own; an object whose destructor has run would read -1.
+const char *const lasting_temporary_program = R"(extern "C" int printf(const char *, ...);
+int live = 0;
+struct T {
+  int v;
+  T(int x) : v(x) { ++live; }
+  T(const T &o) : v(o.v) { ++live; }
+  ~T() { v = -1; --live; }
+};
+struct P { int a, b; };
+T make(int x) { return T(x); }
+P pair(int x) { P p = { x, x * 2 }; return p; }
+const T &kept(int x) { static const T &r = make(x); return r; }
+const int &number(int x) { static const int &r = x + 1; return r; }
+const P &pairs(int x) { static const P &r = pair(x); return r; }
+void clobber() { volatile int junk[64]; for (int i = 0; i < 64; ++i) junk[i] = -1; }
+int flag = 1;
+const T &global = T(20);
+const T &chosen = flag ? T(21) : T(22);
+struct Holder { static const T &member; };
+const T &Holder::member = make(30);
+int main(int argc, char **) {
+  printf("%d %d %d live %d\n", global.v, chosen.v, Holder::member.v, live);
+  printf("%d", kept(1).v); clobber();
+  printf(" %d", kept(2).v); clobber();
+  printf(" %d", number(3)); clobber();
+  printf(" %d", number(4)); clobber();
+  printf(" %d\n", pairs(5).b); clobber();
+  printf("%d\n", pairs(6).b);
+  {
+    const T &r = argc > 0 ? T(7) : T(8);
+    clobber();
+    printf("cond %d live %d\n", r.v, live);
+  }
+  printf("live %d\n", live);
+  return 0;
+}
+)";
+
+TEST(CxxReferenceTemporaries, StaticAndConditionalReferencesKeepTheirTemporariesAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(lasting_temporary_program);
+  expect_cpp_program_runs_as_gpp(lasting_temporary_program, " --exceptions", "with exceptions");
+  expect_cpp_c_text_runs_as_gpp(lasting_temporary_program, "", "C text");
+}
+
 } // namespace
