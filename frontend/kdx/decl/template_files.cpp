@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <dirent.h>
 
+#include <algorithm>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -382,6 +384,40 @@ a_boolean instance_assigned_by_request(const std::string &name) {
 
 a_boolean exported_definition_elsewhere(const std::string &template_name) {
   return exported_templates.count(template_name) != 0;
+}
+
+// A member of the class: its name goes on after "__" and the qualifier with nothing (a static
+// data member), or with this-qualifiers and "F" (a member function).
+a_boolean names_member_of(const std::string &name, const std::string &qualifier) {
+  std::string marker = "__" + qualifier;
+  for (size_t at = name.find(marker); at != std::string::npos; at = name.find(marker, at + 1)) {
+    if (at == 0)
+      continue;
+    size_t rest = at + marker.size();
+    while (rest < name.size() && (name[rest] == 'C' || name[rest] == 'V' || name[rest] == 'S'))
+      ++rest;
+    if (at + marker.size() == name.size() || (rest < name.size() && name[rest] == 'F'))
+      return true;
+  }
+  return false;
+}
+
+std::vector<std::string> exported_class_member_names(const std::string &qualifier) {
+  std::vector<std::string> names;
+  std::vector<an_export_record *> records;
+  for (const auto &entry : exported_templates)
+    if (names_member_of(entry.first, qualifier) &&
+        std::find(records.begin(), records.end(), entry.second) == records.end()) {
+      records.push_back(entry.second);
+      names.push_back(entry.first);
+    }
+  // The order the records were read in, not the table's.
+  std::vector<std::string> ordered;
+  for (const auto &record : export_records)
+    for (size_t i = 0; i < records.size(); ++i)
+      if (records[i] == record.get())
+        ordered.push_back(names[i]);
+  return ordered;
 }
 
 // The source that defines an exported template, compiled as a further unit in the template
