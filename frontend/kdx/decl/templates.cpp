@@ -31,6 +31,7 @@
 #include "lower_cpp.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "mem.h"
 #include "operand_conv.h"
 #include "pragma.h"
 #include "scope_stk.h"
@@ -178,6 +179,11 @@ struct a_member_template_definition {
   a_cached_token *member_name = nullptr;
   size_t param_count = 0;
   a_boolean has_body = false;
+  // Of an exported class template, as for a_member_definition.
+  std::string mangled_name;
+  std::string exported_class;
+  a_boolean from_other_unit = false;
+  std::string folder;
 };
 
 // A member class or member class template of a class template defined outside the class
@@ -269,8 +275,10 @@ std::vector<std::unique_ptr<a_function_template_info>> unit_function_templates;
 struct an_exported_definition {
   a_function_template_info *function;
   a_member_definition *member;
+  a_member_template_definition *member_template;
   a_boolean operator==(const an_exported_definition &other) const {
-    return function == other.function && member == other.member;
+    return function == other.function && member == other.member &&
+           member_template == other.member_template;
   }
 };
 std::vector<an_exported_definition> exported_definitions;
@@ -446,6 +454,8 @@ std::vector<std::unique_ptr<a_unit_template_state>> export_unit_template_states;
 // The members of exported class templates that those units define outside the class, by
 // the class qualifier of the template's own instance; a template of this unit takes them.
 std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_definition>>> exported_members_of_units;
+std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_template_definition>>>
+    exported_member_templates_of_units;
 
 // Caches the tokens at the current one up to a "," or ">" outside parentheses, brackets
 // and braces (and, for a type, outside nested argument lists), then an end-of-source token.
@@ -1779,7 +1789,7 @@ a_boolean declared_inline(const a_function_template_info *info) {
 // An exported function template at namespace scope, once it has its definition (an inline
 // one is never exported).
 void note_exported_definition(a_function_template_info *info) {
-  an_exported_definition entry{info, nullptr};
+  an_exported_definition entry{info, nullptr, nullptr};
   if (!info->exported || !info->has_body || info->member_of != nullptr || declared_inline(info) ||
       std::find(exported_definitions.begin(), exported_definitions.end(), entry) !=
           exported_definitions.end())
@@ -3152,7 +3162,13 @@ a_class_template_info *outside_member_owner(a_class_template_info *params, a_cac
 // with the definition's parameters bound to their stand-ins. A type that names something the
 // namespace does not declare (a member typedef of the class) is not read: its names are
 // written length-prefixed in its place, so both units still spell it alike.
-std::string exported_member_param_encoding(a_member_definition *def, a_cached_token *first,
+// The parameter lists a member's definition names, outermost first, and their stand-ins.
+struct a_member_params {
+  std::vector<a_class_template_info *> lists;
+  std::vector<std::vector<a_template_arg_value>> holders;
+};
+
+std::string exported_member_param_encoding(a_member_params &bound, a_cached_token *first,
                                            a_cached_token *end) {
   a_token_cache kept;
   init_token_cache(&kept, 1);
@@ -3167,10 +3183,11 @@ std::string exported_member_param_encoding(a_member_definition *def, a_cached_to
     inner.note(t->code);
     tokens.push_back(t);
   }
-  auto is_param = [def](a_cached_token *t) {
-    for (auto &p : def->params.params)
-      if (p->name == t->extra.locator.header)
-        return true;
+  auto is_param = [&bound](a_cached_token *t) {
+    for (a_class_template_info *list : bound.lists)
+      for (auto &p : list->params)
+        if (p->name == t->extra.locator.header)
+          return true;
     return false;
   };
   // The parameter's own name, last or inside a nested declarator, is dropped.
@@ -3201,15 +3218,16 @@ std::string exported_member_param_encoding(a_member_definition *def, a_cached_to
     free_cached_token_list(kept.first);
     return spelled;
   }
-  make_param_holders(&def->params, &def->params.holders);
-  push_template_param_bindings(&def->params, def->params.holders);
+  for (size_t i = 0; i < bound.lists.size(); ++i)
+    push_template_param_bindings(bound.lists[i], bound.holders[i]);
   rescan_token_cache(&kept);
   a_type_ptr type = error_type();
   scan_type_name(&type, nullptr, nullptr);
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
-  pop_template_param_bindings();
+  for (size_t i = 0; i < bound.lists.size(); ++i)
+    pop_template_param_bindings();
   return mangled_type_encoding(type);
 }
 
@@ -3235,23 +3253,32 @@ a_boolean declared_static_in_class(const a_class_template_info &owner, const a_s
 }
 
 // The external name of a member of an exported class template defined outside the class,
-// as a member of the template's own instance ("put__12Q__tm__4_Z1ZFZ1Z").
-void name_exported_member(a_member_definition *def, a_class_template_info *templ) {
+// as a member of the template's own instance ("put__12Q__tm__4_Z1ZFZ1Z"; the parameters of a
+// member template are of the second level, "Z1_2Z").
+std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean is_function,
+                                 a_member_params &bound, a_class_template_info *templ,
+                                 std::string *exported_class, size_t *param_count) {
   std::vector<int> kinds;
   for (const auto &p : templ->params)
     kinds.push_back(p->kind);
-  def->exported_class =
+  *exported_class =
       class_template_prototype_qualifier(templ->symbol->header->name, template_namespace(templ), kinds);
-  a_cached_token *name = def->member_name;
+  bound.holders.resize(bound.lists.size());
+  for (size_t i = 0; i < bound.lists.size(); ++i) {
+    make_param_holders(bound.lists[i], &bound.holders[i]);
+    for (a_template_arg_value &holder : bound.holders[i])
+      if (holder.kind == tpk_type)
+        holder.type->variant.template_param.extra_info->depth = static_cast<unsigned short>(i + 1);
+  }
   std::string base = name->extra_kind == ctk_locator && name->extra.locator.header != nullptr
                          ? name->extra.locator.header->name
                          : "";
   a_cached_token *open = name->next;
-  if (def->special == 1) {
+  if (special == 1) {
     base = "__ct";
-  } else if (def->special == 2) {
+  } else if (special == 2) {
     base = "__dt";
-  } else if (def->special == 4) {
+  } else if (special == 4) {
     a_cached_token *op = name->next;
     int kind = op != nullptr ? operator_kind_of_token(op->code) : 0;
     open = op != nullptr ? op->next : nullptr;
@@ -3268,7 +3295,7 @@ void name_exported_member(a_member_definition *def, a_class_template_info *templ
   std::vector<std::string> params;
   a_boolean ellipsis = false;
   std::string qualifiers;
-  if (def->is_function && open != nullptr && open->code == tok_lparen) {
+  if (is_function && open != nullptr && open->code == tok_lparen) {
     a_token_nesting nesting;
     a_cached_token *start = open->next, *t = open->next;
     for (; t != nullptr && t->code != tok_end_of_source; t = t->next) {
@@ -3277,7 +3304,7 @@ void name_exported_member(a_member_definition *def, a_class_template_info *templ
           ellipsis = true;
         else if (start != t && !(start->code == kw_void && start->next == t && params.empty() &&
                                  t->code == tok_rparen))
-          params.push_back(exported_member_param_encoding(def, start, t));
+          params.push_back(exported_member_param_encoding(bound, start, t));
         start = t->next;
         if (t->code == tok_rparen)
           break;
@@ -3288,12 +3315,12 @@ void name_exported_member(a_member_definition *def, a_class_template_info *templ
     for (a_cached_token *q = t != nullptr ? t->next : nullptr;
          q != nullptr && (q->code == kw_const || q->code == kw_volatile); q = q->next)
       qualifiers += q->code == kw_const ? "C" : "V";
-    if (def->special == 0 && declared_static_in_class(*templ, name->extra.locator.header))
+    if (special == 0 && declared_static_in_class(*templ, name->extra.locator.header))
       qualifiers = "S";
   }
-  def->param_count = params.size();
-  def->mangled_name = mangled_class_template_member_name(base, def->exported_class, def->is_function,
-                                                         qualifiers, params, ellipsis);
+  *param_count = params.size();
+  return mangled_class_template_member_name(base, *exported_class, is_function, qualifiers, params,
+                                            ellipsis);
 }
 
 void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
@@ -3348,9 +3375,12 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
   // compilations that use the template.
   if (export_option && owner == primary && (primary->exported || declaring_exported_template) &&
       def->member_class_path.empty() && def->member_template == nullptr) {
-    name_exported_member(def.get(), primary);
+    a_member_params bound;
+    bound.lists.push_back(&def->params);
+    def->mangled_name = exported_member_name(def->member_name, def->special, def->is_function, bound,
+                                             primary, &def->exported_class, &def->param_count);
     def->folder = current_directory();
-    exported_definitions.push_back({nullptr, def.get()});
+    exported_definitions.push_back({nullptr, def.get(), nullptr});
   }
   owner->member_definitions.push_back(std::move(def));
 }
@@ -4343,6 +4373,18 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   // The number of its parameters: "()" and "(void)" have none.
   def->param_count = outside_parameter_types(*def).size();
   free_cached_token_list(whole.first);
+  a_class_template_info *primary = owner->primary != nullptr ? owner->primary : owner;
+  if (export_option && owner == primary && (primary->exported || declaring_exported_template) &&
+      def->has_body && def->member_name->extra.locator.header != nullptr &&
+      std::strncmp(def->member_name->extra.locator.header->name, "operator ", 9) != 0) {
+    a_member_params bound;
+    bound.lists = {&def->outer, &def->inner};
+    size_t count = 0;
+    def->mangled_name = exported_member_name(def->member_name, 0, true, bound, primary,
+                                             &def->exported_class, &count);
+    def->folder = current_directory();
+    exported_definitions.push_back({nullptr, nullptr, def.get()});
+  }
   owner->member_template_definitions.push_back(std::move(def));
 }
 
@@ -4539,7 +4581,9 @@ void name_exported_templates() {
 std::vector<std::string> exported_template_definitions() {
   std::vector<std::string> names;
   for (const an_exported_definition &d : exported_definitions) {
-    const std::string &name = d.function != nullptr ? d.function->mangled_name : d.member->mangled_name;
+    const std::string &name = d.function != nullptr ? d.function->mangled_name
+                              : d.member != nullptr ? d.member->mangled_name
+                                                    : d.member_template->mangled_name;
     if (!name.empty())
       names.push_back(name);
   }
@@ -4583,6 +4627,14 @@ void copy_tokens_into_primary_unit(const a_token_cache *from, a_token_cache *to,
     if (t->extra_kind == ctk_constant && t->extra.constant != nullptr) {
       copy->extra.constant = duplicate_constant(t->extra.constant);
       copy->extra.constant->type = type_in_primary_unit(t->extra.constant->type);
+      // A string's text lives with the other unit's memory: this unit keeps its own.
+      a_constant_ptr c = copy->extra.constant;
+      if (c->kind == ck_string && c->variant.string.value != nullptr) {
+        char *text = static_cast<char *>(alloc_general(c->variant.string.length + 1));
+        std::memcpy(text, c->variant.string.value, c->variant.string.length);
+        text[c->variant.string.length] = '\0';
+        c->variant.string.value = text;
+      }
     } else if (t->extra_kind == ctk_locator) {
       copy->extra.locator.symbol = nullptr;
     }
@@ -4641,9 +4693,23 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
       def->from_other_unit = true;
       exported_members_of_units[def->exported_class].push_back(std::move(def));
     }
+  for (const auto &templ : state->saved_unit_templates)
+    for (auto &def : templ->member_template_definitions) {
+      if (def == nullptr || def->mangled_name.empty())
+        continue;
+      a_token_cache tokens;
+      copy_tokens_into_primary_unit(&def->tokens, &tokens, &def->member_name);
+      def->tokens = tokens;
+      params_into_primary_unit(&def->outer);
+      params_into_primary_unit(&def->inner);
+      def->from_other_unit = true;
+      exported_member_templates_of_units[def->exported_class].push_back(std::move(def));
+    }
   for (const auto &templ : state->saved_unit_templates) {
     auto &defs = templ->member_definitions;
     defs.erase(std::remove(defs.begin(), defs.end(), nullptr), defs.end());
+    auto &templates = templ->member_template_definitions;
+    templates.erase(std::remove(templates.begin(), templates.end(), nullptr), templates.end());
   }
   export_unit_template_states.push_back(std::move(state));
   return true;
@@ -4672,25 +4738,23 @@ std::string file_of_position(const a_source_position &position, const std::strin
 
 // A member of an exported class template that this unit and another source both define, in
 // different files: 1076 at the other source's definition, with this unit's as the note.
-void report_member_defined_twice(const a_member_definition &other, const a_member_definition &here,
-                                 a_class_template_info *templ) {
-  if (file_of_position(other.member_name->position, other.folder) ==
-      file_of_position(here.member_name->position, startup_directory))
+void report_member_defined_twice(a_cached_token *other, const std::string &folder, a_boolean is_function,
+                                 a_cached_token *here, a_class_template_info *templ) {
+  if (file_of_position(other->position, folder) == file_of_position(here->position, startup_directory))
     return;
   std::string text = std::string(templ->symbol->header->name) + "<";
   for (size_t i = 0; i < templ->params.size(); ++i)
     text += std::string(i != 0 ? ", " : "") +
             (templ->params[i]->name != nullptr ? templ->params[i]->name->name : "");
   text += ">::";
-  text += other.member_name->extra_kind == ctk_locator && other.member_name->extra.locator.header != nullptr
-              ? other.member_name->extra.locator.header->name
+  text += other->extra_kind == ctk_locator && other->extra.locator.header != nullptr
+              ? other->extra.locator.header->name
               : "operator";
   a_locator name = empty_locator;
   find_symbol_header(text.c_str(), text.size(), &name);
-  a_symbol *symbol = make_symbol(other.is_function ? sk_member_function : sk_variable, name.header,
-                                 &other.member_name->position);
-  start_error_at_pos_with_sym(1076, &other.member_name->position, symbol);
-  add_diag_note_with_pos(1062, &here.member_name->position);
+  a_symbol *symbol = make_symbol(is_function ? sk_member_function : sk_variable, name.header, &other->position);
+  start_error_at_pos_with_sym(1076, &other->position, symbol);
+  add_diag_note_with_pos(1062, &here->position);
   end_grouped_diag();
 }
 
@@ -4716,23 +4780,43 @@ a_boolean take_exported_class_members() {
     for (const std::string &name : exported_class_member_names(qualifier))
       if (total_error_count() == 0)
         compile_unit_exporting(name);
-    auto found = exported_members_of_units.find(qualifier);
-    if (found == exported_members_of_units.end() || total_error_count() != 0)
+    if (total_error_count() != 0)
       continue;
-    templ->exported_members_found = true;
-    for (auto &def : found->second) {
-      a_member_definition *here = nullptr;
-      for (const auto &own : templ->member_definitions)
-        if (!own->from_other_unit && own->mangled_name == def->mangled_name)
-          here = own.get();
-      if (here != nullptr) {
-        report_member_defined_twice(*def, *here, templ);
-        continue;
+    auto found = exported_members_of_units.find(qualifier);
+    if (found != exported_members_of_units.end()) {
+      templ->exported_members_found = true;
+      for (auto &def : found->second) {
+        a_member_definition *here = nullptr;
+        for (const auto &own : templ->member_definitions)
+          if (!own->from_other_unit && own->mangled_name == def->mangled_name)
+            here = own.get();
+        if (here != nullptr) {
+          report_member_defined_twice(def->member_name, def->folder, def->is_function,
+                                      here->member_name, templ);
+          continue;
+        }
+        templ->member_definitions.push_back(std::move(def));
+        took = true;
       }
-      templ->member_definitions.push_back(std::move(def));
-      took = true;
+      found->second.clear();
     }
-    found->second.clear();
+    auto templates = exported_member_templates_of_units.find(qualifier);
+    if (templates != exported_member_templates_of_units.end()) {
+      templ->exported_members_found = true;
+      for (auto &def : templates->second) {
+        a_member_template_definition *here = nullptr;
+        for (const auto &own : templ->member_template_definitions)
+          if (!own->from_other_unit && own->mangled_name == def->mangled_name)
+            here = own.get();
+        if (here != nullptr) {
+          report_member_defined_twice(def->member_name, def->folder, true, here->member_name, templ);
+          continue;
+        }
+        templ->member_template_definitions.push_back(std::move(def));
+        took = true;
+      }
+      templates->second.clear();
+    }
   }
   return took;
 }
@@ -5323,6 +5407,7 @@ void templates_unit_init() {
   if (curr_trans_unit == primary_trans_unit) {
     exported_definitions_of_units.clear();
     exported_members_of_units.clear();
+    exported_member_templates_of_units.clear();
     export_unit_template_states.clear();
   }
   release_unit_templates();
