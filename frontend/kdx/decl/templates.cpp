@@ -3159,9 +3159,10 @@ a_class_template_info *outside_member_owner(a_class_template_info *params, a_cac
 }
 
 // The encoding of one parameter type of a member defined outside its class template, read
-// with the definition's parameters bound to their stand-ins. A type that names something the
-// namespace does not declare (a member typedef of the class) is not read: its names are
-// written length-prefixed in its place, so both units still spell it alike.
+// with the definition's parameters bound to their stand-ins. A type the stand-ins cannot
+// read alone (one that names a class template, a non-type parameter, "typename", or something
+// the namespace does not declare, such as a member typedef of the class) is not read: it is
+// spelled in its place, each name length-prefixed, so both units still write it alike.
 // The parameter lists a member's definition names, outermost first, and their stand-ins.
 struct a_member_params {
   std::vector<a_class_template_info *> lists;
@@ -3191,6 +3192,13 @@ std::string exported_member_param_encoding(a_member_params &bound, a_cached_toke
     return false;
   };
   // The parameter's own name, last or inside a nested declarator, is dropped.
+  auto is_nontype_param = [&bound](a_cached_token *t) {
+    for (a_class_template_info *list : bound.lists)
+      for (auto &p : list->params)
+        if (p->name == t->extra.locator.header)
+          return p->kind != tpk_type;
+    return false;
+  };
   for (size_t i = 0; i < tokens.size(); ++i) {
     a_cached_token *t = tokens[i];
     a_token_kind prior = before;
@@ -3200,14 +3208,33 @@ std::string exported_member_param_encoding(a_member_params &bound, a_cached_toke
          ((tokens[i + 1]->code == tok_rparen || tokens[i + 1]->code == tok_lbracket) &&
           (prior == tok_star || prior == tok_and || prior == tok_lparen))))
       continue;
-    if (t->code == tok_identifier && prior != tok_colon_colon && !is_param(t)) {
+    if (t->code == tok_lt || t->code == kw_typename || t->code == tok_lbracket ||
+        t->code == tok_colon_colon || (t->code == tok_identifier && is_nontype_param(t)))
+      readable = false;
+    if (t->code == tok_identifier && !is_param(t)) {
       a_locator locator = t->extra.locator;
       locator.symbol = nullptr;
-      if (id_lookup(&locator, 0) == nullptr)
+      a_symbol *found = id_lookup(&locator, 0);
+      if (found == nullptr || found->kind == sk_class_template || found->kind == sk_function_template)
         readable = false;
     }
-    if (t->code == tok_identifier)
+    if (t->code == tok_identifier) {
       spelled += length_prefixed_name(t->extra.locator.header->name);
+    } else {
+      // The punctuation of a declarator, so that "T *" and "T &" stay apart.
+      switch (t->code) {
+      case tok_star: spelled += "P"; break;
+      case tok_and: spelled += "R"; break;
+      case kw_const: spelled += "C"; break;
+      case kw_volatile: spelled += "V"; break;
+      case tok_lbracket: spelled += "A"; break;
+      case tok_lparen: spelled += "F"; break;
+      case tok_lt: spelled += "L"; break;
+      case tok_colon_colon: spelled += "Q"; break;
+      case tok_rbracket: case tok_rparen: case tok_gt: case tok_comma: spelled += "_"; break;
+      default: break;
+      }
+    }
     a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
     copy->extra_kind = t->extra_kind;
     copy->extra = t->extra;

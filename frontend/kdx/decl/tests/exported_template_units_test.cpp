@@ -471,4 +471,37 @@ TEST(ExportedTemplateUnits, BodiesWithConstructorsAreLoweredAfterTheOtherSourceI
   EXPECT_TRUE(file_exists(dir.file("t.bc")));
 }
 
+// A member whose parameter types name what only the class declares (a member typedef, a
+// member class, the class itself without arguments) or need the class template's arguments is
+// still named, with those types spelled, and the exporting compilation says nothing.
+TEST(ExportedTemplateUnits, MembersWithParameterTypesOfTheClassAreNamedWithoutMessages) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("lib.cpp"),
+                  "export template <class T, int N> struct R {\n"
+                  "  typedef T value_type;\n"
+                  "  struct In { int k; };\n"
+                  "  void a(typename R<T, N>::value_type v);\n"
+                  "  void b(value_type v, const R &other);\n"
+                  "  int c(T (&arr)[N], int (*f)(T), ...);\n"
+                  "  void d(In i, R<T, N> *p) const;\n"
+                  "  static T n[N];\n"
+                  "};\n"
+                  "template <class T, int N> void R<T, N>::a(typename R<T, N>::value_type v) {}\n"
+                  "template <class T, int N> void R<T, N>::b(value_type v, const R &other) {}\n"
+                  "template <class T, int N> int R<T, N>::c(T (&arr)[N], int (*f)(T), ...) { return N; }\n"
+                  "template <class T, int N> void R<T, N>::d(In i, R<T, N> *p) const {}\n"
+                  "template <class T, int N> T R<T, N>::n[N];\n");
+  a_front_end_run run = run_front_end(dir, std::string(unit_code_options) + "--src_full_path lib.cpp --export lib.cpp");
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.exit_code, 0);
+  std::string et = read_file_text(dir.file("lib.et"));
+  EXPECT_EQ(et.substr(0, et.find("mid:")),
+            "fnm:lib.cpp\n"
+            "tnm:a__16R__tm__8_Z1ZXZ2ZF1RL1T1N_Q10value_type\n"
+            "tnm:b__16R__tm__8_Z1ZXZ2ZF10value_typeC1RR\n"
+            "tnm:c__16R__tm__8_Z1ZXZ2ZF1TFR_A1N_PFZ1Z_ie\n"
+            "tnm:d__16R__tm__8_Z1ZXZ2ZCF2In1RL1T1N_P\n"
+            "tnm:n__16R__tm__8_Z1ZXZ2Z\n");
+}
+
 } // namespace
