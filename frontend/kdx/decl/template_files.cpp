@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <dirent.h>
 
+#include <algorithm>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +56,14 @@ struct a_request_name {
 };
 std::unordered_map<std::string, a_request_name> request_names;
 
+// The include directories that a template directory's "export_info" file gives the sources
+// it holds: directories for quoted includes, then, after a "-" line, those for all includes.
+struct an_include_info {
+  a_boolean given = false; // without the file, the command line's directories apply
+  std::vector<std::pair<std::string, a_boolean>> directories; // text, system
+  long split = -1; // the index of the first directory for all includes after a "-" line
+};
+
 // One record of an exported template file of a template directory: the source that holds
 // exported template definitions, and how it is compiled.
 struct an_export_record {
@@ -63,6 +73,7 @@ struct an_export_record {
   std::vector<std::pair<std::string, a_boolean>> macros; // text, undefine
   a_boolean compiled = false; // compiled as a further unit of this run
   a_source_file_ptr source_file = nullptr; // its source, with what it included
+  an_include_info include_dirs;
 };
 std::vector<std::unique_ptr<an_export_record>> export_records;
 // Exported template names with the record of the source that defines each (the first
@@ -116,8 +127,8 @@ void write_output_file(const char *name, const std::string &text, an_error_code 
 }
 
 // An "export_info" line: a keyword ("include" or "sys_include") from the first column,
-// blanks, "=", blanks and a value.
-a_boolean valid_export_info_line(const std::string &line) {
+// blanks, "=", blanks and a value (the rest of the line), which *value receives.
+a_boolean valid_export_info_line(const std::string &line, std::string *keyword_text, std::string *value) {
   size_t end = 0;
   while (end < line.size() && line[end] != '=' && !std::isspace(static_cast<unsigned char>(line[end])))
     ++end;
@@ -131,16 +142,23 @@ a_boolean valid_export_info_line(const std::string &line) {
   ++end;
   while (end < line.size() && std::isspace(static_cast<unsigned char>(line[end])))
     ++end;
+  *keyword_text = keyword;
+  *value = line.substr(end);
   return end < line.size();
 }
 
 // The "export_info" file of a template directory, when it has one: every line that is not
-// blank or a comment must be well formed.
-void read_export_info_file(const char *directory) {
+// blank or a comment must be well formed. The list starts with "." (the folder the source is
+// compiled in) unless the command line switched the search of the includer's folder off.
+an_include_info read_export_info_file(const char *directory) {
+  an_include_info info;
   std::string name = std::string(directory) + "/export_info";
   FILE *f = open_existing_file_for_reading(name.c_str());
   if (f == nullptr)
-    return;
+    return info;
+  info.given = true;
+  if (include_current_directory)
+    info.directories.push_back({".", false});
   unsigned long number = 0;
   for (char *text; (text = read_line_from_file(f)) != nullptr;) {
     ++number;
@@ -148,18 +166,25 @@ void read_export_info_file(const char *directory) {
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#')
       continue;
-    if (!valid_export_info_line(line)) {
+    std::string keyword, value;
+    if (!valid_export_info_line(line, &keyword, &value)) {
       std::fclose(f);
       catastrophic_error_at_pos_with_strs(1165, name.c_str(), std::to_string(number).c_str(),
                                           &null_source_position);
     }
+    if (value == "-")
+      info.split = static_cast<long>(info.directories.size());
+    else
+      info.directories.push_back({value, keyword == "sys_include"});
   }
   std::fclose(f);
+  return info;
 }
 
 // One exported template file of a template directory: records of "fnm", "tnm", "mid",
 // "def" and "und" lines, each closed by an "end" line.
-void read_exported_template_file(const std::string &directory, const std::string &file_name) {
+void read_exported_template_file(const std::string &directory, const std::string &file_name,
+                                 const an_include_info &include_dirs) {
   std::string path = directory + "/" + file_name;
   FILE *f = open_existing_file_for_reading(path.c_str());
   if (f == nullptr)
@@ -178,6 +203,7 @@ void read_exported_template_file(const std::string &directory, const std::string
       record = export_records.back().get();
       record->directory = directory;
       record->source_name = value;
+      record->include_dirs = include_dirs;
       continue;
     }
     // A line of no known kind is taken as corrupted as one outside a record.
@@ -207,7 +233,7 @@ void read_template_directories() {
   for (a_name_list_entry *d = template_directories.head; d != nullptr; d = d->next) {
     if (!is_directory(d->text))
       continue;
-    read_export_info_file(d->text);
+    an_include_info include_dirs = read_export_info_file(d->text);
     DIR *dir = opendir(d->text);
     if (dir == nullptr)
       file_catastrophe(641, d->text);
@@ -219,7 +245,7 @@ void read_template_directories() {
     }
     closedir(dir);
     for (const std::string &name : names)
-      read_exported_template_file(d->text, name);
+      read_exported_template_file(d->text, name, include_dirs);
   }
 }
 
@@ -384,6 +410,40 @@ a_boolean exported_definition_elsewhere(const std::string &template_name) {
   return exported_templates.count(template_name) != 0;
 }
 
+// A member of the class: its name goes on after "__" and the qualifier with nothing (a static
+// data member), or with this-qualifiers and "F" (a member function).
+a_boolean names_member_of(const std::string &name, const std::string &qualifier) {
+  std::string marker = "__" + qualifier;
+  for (size_t at = name.find(marker); at != std::string::npos; at = name.find(marker, at + 1)) {
+    if (at == 0)
+      continue;
+    size_t rest = at + marker.size();
+    while (rest < name.size() && (name[rest] == 'C' || name[rest] == 'V' || name[rest] == 'S'))
+      ++rest;
+    if (at + marker.size() == name.size() || (rest < name.size() && name[rest] == 'F'))
+      return true;
+  }
+  return false;
+}
+
+std::vector<std::string> exported_class_member_names(const std::string &qualifier) {
+  std::vector<std::string> names;
+  std::vector<an_export_record *> records;
+  for (const auto &entry : exported_templates)
+    if (names_member_of(entry.first, qualifier) &&
+        std::find(records.begin(), records.end(), entry.second) == records.end()) {
+      records.push_back(entry.second);
+      names.push_back(entry.first);
+    }
+  // The order the records were read in, not the table's.
+  std::vector<std::string> ordered;
+  for (const auto &record : export_records)
+    for (size_t i = 0; i < records.size(); ++i)
+      if (records[i] == record.get())
+        ordered.push_back(names[i]);
+  return ordered;
+}
+
 // The source that defines an exported template, compiled as a further unit in the template
 // directory that named it, with the command-line macros its exported template file lists;
 // once per source, and not after an error. Whether a unit was compiled.
@@ -405,7 +465,30 @@ a_boolean compile_export_unit(const std::string &template_name) {
   primary_source_file_name = copy_for_run(record->source_name.c_str());
   // The unit starts from its own command line: none of this unit's macros.
   remove_unit_macros();
+  // The template directory's "export_info" file names the unit's include directories.
+  a_name_list saved_directories = include_directories;
+  a_name_list_entry *saved_angle_start = angle_include_start;
+  const an_include_info &dirs = record->include_dirs;
+  if (dirs.given) {
+    include_directories = a_name_list{nullptr, nullptr};
+    angle_include_start = nullptr;
+    for (size_t i = 0; i < dirs.directories.size(); ++i) {
+      append_to_name_list(copy_for_run(dirs.directories[i].first.c_str()), dirs.directories[i].second,
+                          &include_directories);
+      if (dirs.split < 0 ? i == 0 : static_cast<long>(i) == dirs.split)
+        angle_include_start = include_directories.tail;
+    }
+  }
   process_trans_unit(primary_source_file_name, 0, record);
+  if (dirs.given) {
+    for (a_name_list_entry *e = include_directories.head; e != nullptr;) {
+      a_name_list_entry *next = e->next;
+      release_name_list_entry(e);
+      e = next;
+    }
+    include_directories = saved_directories;
+    angle_include_start = saved_angle_start;
+  }
   a_trans_unit *unit = primary_trans_unit;
   while (unit->next != nullptr)
     unit = unit->next;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -22,15 +24,18 @@
 #include "error.h"
 #include "expr_parse.h"
 #include "fe_options.h"
+#include "host.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "il_to_str.h"
 #include "lower_cpp.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "mem.h"
 #include "operand_conv.h"
 #include "pragma.h"
 #include "scope_stk.h"
+#include "srcpos.h"
 #include "stubs.h"
 #include "symbol_records.h"
 #include "symbol_tbl.h"
@@ -128,6 +133,11 @@ struct a_class_template_info {
   // Its definition used a name that is not declared where it is defined (reported there):
   // its instances are not read again.
   a_boolean definition_errors = false;
+  // Declared "export": its members may be defined in another source. Set once the members
+  // that other sources define have been looked for.
+  a_boolean exported = false;
+  a_boolean exported_members_looked_for = false;
+  a_boolean exported_members_found = false; // another source defines some of them
 };
 
 // A member of a class template defined outside its class ("template <class T> int
@@ -147,6 +157,15 @@ struct a_member_definition {
   a_byte special = 0;                    // 1 constructor, 2 destructor, 4 operator
   a_boolean is_function = false;
   std::vector<a_class_instance *> defined_for;
+  // A member of an exported class template: its external name as a member of the template's
+  // own instance, and that instance's class qualifier ("12Q__tm__4_Z1Z").
+  std::string mangled_name;
+  std::string exported_class;
+  size_t param_count = 0;
+  // Read from another source's definition (its tokens copied into this unit), and the folder
+  // that source was compiled in.
+  a_boolean from_other_unit = false;
+  std::string folder;
 };
 
 // A member function template of a class template defined outside the class: the class
@@ -160,6 +179,11 @@ struct a_member_template_definition {
   a_cached_token *member_name = nullptr;
   size_t param_count = 0;
   a_boolean has_body = false;
+  // Of an exported class template, as for a_member_definition.
+  std::string mangled_name;
+  std::string exported_class;
+  a_boolean from_other_unit = false;
+  std::string folder;
 };
 
 // A member class or member class template of a class template defined outside the class
@@ -246,8 +270,18 @@ struct an_explicit_template_use {
 std::unordered_map<a_symbol *, std::unique_ptr<an_explicit_template_use>> explicit_template_uses;
 
 std::vector<std::unique_ptr<a_function_template_info>> unit_function_templates;
-// The exported function templates the unit defines, in the order of their definitions.
-std::vector<a_function_template_info *> exported_definitions;
+// The exported function templates and members of exported class templates that the unit
+// defines, in the order of their definitions.
+struct an_exported_definition {
+  a_function_template_info *function;
+  a_member_definition *member;
+  a_member_template_definition *member_template;
+  a_boolean operator==(const an_exported_definition &other) const {
+    return function == other.function && member == other.member &&
+           member_template == other.member_template;
+  }
+};
+std::vector<an_exported_definition> exported_definitions;
 // Set while the declaration after "export template <...>" is read.
 a_boolean declaring_exported_template;
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> pending_function_bodies;
@@ -417,6 +451,11 @@ void swap_unit_template_state(a_unit_template_state &other) {
 // external name; each unit's template state stays with them for the run.
 std::unordered_map<std::string, a_function_template_info *> exported_definitions_of_units;
 std::vector<std::unique_ptr<a_unit_template_state>> export_unit_template_states;
+// The members of exported class templates that those units define outside the class, by
+// the class qualifier of the template's own instance; a template of this unit takes them.
+std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_definition>>> exported_members_of_units;
+std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_template_definition>>>
+    exported_member_templates_of_units;
 
 // Caches the tokens at the current one up to a "," or ">" outside parentheses, brackets
 // and braces (and, for a type, outside nested argument lists), then an end-of-source token.
@@ -857,6 +896,7 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
     templ = info.get();
     unit_templates.push_back(std::move(info));
   }
+  templ->exported = templ->exported || declaring_exported_template;
   if (curr_token == tok_lbrace || curr_token == tok_colon) {
     if (templ->defined) {
       error_at_pos_with_sym(247, &locator.position, templ->symbol);
@@ -1749,11 +1789,12 @@ a_boolean declared_inline(const a_function_template_info *info) {
 // An exported function template at namespace scope, once it has its definition (an inline
 // one is never exported).
 void note_exported_definition(a_function_template_info *info) {
+  an_exported_definition entry{info, nullptr, nullptr};
   if (!info->exported || !info->has_body || info->member_of != nullptr || declared_inline(info) ||
-      std::find(exported_definitions.begin(), exported_definitions.end(), info) !=
+      std::find(exported_definitions.begin(), exported_definitions.end(), entry) !=
           exported_definitions.end())
     return;
-  exported_definitions.push_back(info);
+  exported_definitions.push_back(entry);
 }
 
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
@@ -3117,6 +3158,198 @@ a_class_template_info *outside_member_owner(a_class_template_info *params, a_cac
   return owner;
 }
 
+// The encoding of one parameter type of a member defined outside its class template, read
+// with the definition's parameters bound to their stand-ins. A type the stand-ins cannot
+// read alone (one that names a class template, a non-type parameter, "typename", or something
+// the namespace does not declare, such as a member typedef of the class) is not read: it is
+// spelled in its place, each name length-prefixed, so both units still write it alike.
+// The parameter lists a member's definition names, outermost first, and their stand-ins.
+struct a_member_params {
+  std::vector<a_class_template_info *> lists;
+  std::vector<std::vector<a_template_arg_value>> holders;
+};
+
+std::string exported_member_param_encoding(a_member_params &bound, a_cached_token *first,
+                                           a_cached_token *end) {
+  a_token_cache kept;
+  init_token_cache(&kept, 1);
+  a_token_nesting inner;
+  a_boolean readable = true;
+  std::string spelled;
+  a_token_kind before = tok_end_of_source;
+  std::vector<a_cached_token *> tokens;
+  for (a_cached_token *t = first; t != nullptr && t != end; t = t->next) {
+    if (inner.at_top() && t->code == tok_assign)
+      break; // a default argument
+    inner.note(t->code);
+    tokens.push_back(t);
+  }
+  auto is_param = [&bound](a_cached_token *t) {
+    for (a_class_template_info *list : bound.lists)
+      for (auto &p : list->params)
+        if (p->name == t->extra.locator.header)
+          return true;
+    return false;
+  };
+  // The parameter's own name, last or inside a nested declarator, is dropped.
+  auto is_nontype_param = [&bound](a_cached_token *t) {
+    for (a_class_template_info *list : bound.lists)
+      for (auto &p : list->params)
+        if (p->name == t->extra.locator.header)
+          return p->kind != tpk_type;
+    return false;
+  };
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    a_cached_token *t = tokens[i];
+    a_token_kind prior = before;
+    before = t->code;
+    if (t->code == tok_identifier && !is_param(t) && i > 0 &&
+        (i + 1 == tokens.size() ||
+         ((tokens[i + 1]->code == tok_rparen || tokens[i + 1]->code == tok_lbracket) &&
+          (prior == tok_star || prior == tok_and || prior == tok_lparen))))
+      continue;
+    if (t->code == tok_lt || t->code == kw_typename || t->code == tok_lbracket ||
+        t->code == tok_colon_colon || (t->code == tok_identifier && is_nontype_param(t)))
+      readable = false;
+    if (t->code == tok_identifier && !is_param(t)) {
+      a_locator locator = t->extra.locator;
+      locator.symbol = nullptr;
+      a_symbol *found = id_lookup(&locator, 0);
+      if (found == nullptr || found->kind == sk_class_template || found->kind == sk_function_template)
+        readable = false;
+    }
+    if (t->code == tok_identifier) {
+      spelled += length_prefixed_name(t->extra.locator.header->name);
+    } else {
+      // The punctuation of a declarator, so that "T *" and "T &" stay apart.
+      switch (t->code) {
+      case tok_star: spelled += "P"; break;
+      case tok_and: spelled += "R"; break;
+      case kw_const: spelled += "C"; break;
+      case kw_volatile: spelled += "V"; break;
+      case tok_lbracket: spelled += "A"; break;
+      case tok_lparen: spelled += "F"; break;
+      case tok_lt: spelled += "L"; break;
+      case tok_colon_colon: spelled += "Q"; break;
+      case tok_rbracket: case tok_rparen: case tok_gt: case tok_comma: spelled += "_"; break;
+      default: break;
+      }
+    }
+    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+    copy->extra_kind = t->extra_kind;
+    copy->extra = t->extra;
+    append_cached_token(&kept, copy);
+  }
+  add_end_of_source_token_to_cache(&kept);
+  if (!readable) {
+    free_cached_token_list(kept.first);
+    return spelled;
+  }
+  for (size_t i = 0; i < bound.lists.size(); ++i)
+    push_template_param_bindings(bound.lists[i], bound.holders[i]);
+  rescan_token_cache(&kept);
+  a_type_ptr type = error_type();
+  scan_type_name(&type, nullptr, nullptr);
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  for (size_t i = 0; i < bound.lists.size(); ++i)
+    pop_template_param_bindings();
+  return mangled_type_encoding(type);
+}
+
+// Whether the class body declares the member "static": a declaration at the body's top
+// level, from the previous ";", "{", "}" or access label, holding the name and "static".
+a_boolean declared_static_in_class(const a_class_template_info &owner, const a_symbol_header *name) {
+  a_token_nesting nesting;
+  a_boolean is_static = false;
+  for (a_cached_token *t = owner.body.first; t != nullptr; t = t->next) {
+    a_boolean top = nesting.braces == 1 && nesting.parens == 0 && nesting.brackets == 0;
+    if (top && (t->code == tok_semicolon || t->code == tok_colon || t->code == tok_rbrace))
+      is_static = false;
+    else if (top && t->code == kw_static)
+      is_static = true;
+    else if (top && is_static && t->code == tok_identifier && t->extra.locator.header == name &&
+             t->next != nullptr && t->next->code == tok_lparen)
+      return true;
+    nesting.note(t->code);
+    if (nesting.braces == 1 && t->code == tok_lbrace)
+      is_static = false;
+  }
+  return false;
+}
+
+// The external name of a member of an exported class template defined outside the class,
+// as a member of the template's own instance ("put__12Q__tm__4_Z1ZFZ1Z"; the parameters of a
+// member template are of the second level, "Z1_2Z").
+std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean is_function,
+                                 a_member_params &bound, a_class_template_info *templ,
+                                 std::string *exported_class, size_t *param_count) {
+  std::vector<int> kinds;
+  for (const auto &p : templ->params)
+    kinds.push_back(p->kind);
+  *exported_class =
+      class_template_prototype_qualifier(templ->symbol->header->name, template_namespace(templ), kinds);
+  bound.holders.resize(bound.lists.size());
+  for (size_t i = 0; i < bound.lists.size(); ++i) {
+    make_param_holders(bound.lists[i], &bound.holders[i]);
+    for (a_template_arg_value &holder : bound.holders[i])
+      if (holder.kind == tpk_type)
+        holder.type->variant.template_param.extra_info->depth = static_cast<unsigned short>(i + 1);
+  }
+  std::string base = name->extra_kind == ctk_locator && name->extra.locator.header != nullptr
+                         ? name->extra.locator.header->name
+                         : "";
+  a_cached_token *open = name->next;
+  if (special == 1) {
+    base = "__ct";
+  } else if (special == 2) {
+    base = "__dt";
+  } else if (special == 4) {
+    a_cached_token *op = name->next;
+    int kind = op != nullptr ? operator_kind_of_token(op->code) : 0;
+    open = op != nullptr ? op->next : nullptr;
+    if (op != nullptr && (op->code == tok_lparen || op->code == tok_lbracket) && open != nullptr)
+      open = open->next; // "operator ()", "operator []"
+    else if (op != nullptr && (op->code == kw_new || op->code == kw_delete) && open != nullptr &&
+             open->code == tok_lbracket && open->next != nullptr) {
+      kind += 2;
+      open = open->next->next;
+    }
+    const char *code = operator_code(kind);
+    base = std::string("__") + (code != nullptr ? code : "op");
+  }
+  std::vector<std::string> params;
+  a_boolean ellipsis = false;
+  std::string qualifiers;
+  if (is_function && open != nullptr && open->code == tok_lparen) {
+    a_token_nesting nesting;
+    a_cached_token *start = open->next, *t = open->next;
+    for (; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+      if (nesting.at_top() && (t->code == tok_comma || t->code == tok_rparen)) {
+        if (start != t && start->code == tok_ellipsis)
+          ellipsis = true;
+        else if (start != t && !(start->code == kw_void && start->next == t && params.empty() &&
+                                 t->code == tok_rparen))
+          params.push_back(exported_member_param_encoding(bound, start, t));
+        start = t->next;
+        if (t->code == tok_rparen)
+          break;
+        continue;
+      }
+      nesting.note(t->code);
+    }
+    for (a_cached_token *q = t != nullptr ? t->next : nullptr;
+         q != nullptr && (q->code == kw_const || q->code == kw_volatile); q = q->next)
+      qualifiers += q->code == kw_const ? "C" : "V";
+    if (special == 0 && declared_static_in_class(*templ, name->extra.locator.header))
+      qualifiers = "S";
+  }
+  *param_count = params.size();
+  return mangled_class_template_member_name(base, *exported_class, is_function, qualifiers, params,
+                                            ellipsis);
+}
+
 void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
                                       a_cached_token *qualifier, a_cached_token *member_name,
                                       a_class_template_info *inner, a_cached_token *member_template) {
@@ -3165,6 +3398,17 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
     }
   }
   def->params.definition_sequence = decl_seq_counter;
+  // A member of an exported class template that this source defines is listed for the
+  // compilations that use the template.
+  if (export_option && owner == primary && (primary->exported || declaring_exported_template) &&
+      def->member_class_path.empty() && def->member_template == nullptr) {
+    a_member_params bound;
+    bound.lists.push_back(&def->params);
+    def->mangled_name = exported_member_name(def->member_name, def->special, def->is_function, bound,
+                                             primary, &def->exported_class, &def->param_count);
+    def->folder = current_directory();
+    exported_definitions.push_back({nullptr, def.get(), nullptr});
+  }
   owner->member_definitions.push_back(std::move(def));
 }
 
@@ -4156,6 +4400,18 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   // The number of its parameters: "()" and "(void)" have none.
   def->param_count = outside_parameter_types(*def).size();
   free_cached_token_list(whole.first);
+  a_class_template_info *primary = owner->primary != nullptr ? owner->primary : owner;
+  if (export_option && owner == primary && (primary->exported || declaring_exported_template) &&
+      def->has_body && def->member_name->extra.locator.header != nullptr &&
+      std::strncmp(def->member_name->extra.locator.header->name, "operator ", 9) != 0) {
+    a_member_params bound;
+    bound.lists = {&def->outer, &def->inner};
+    size_t count = 0;
+    def->mangled_name = exported_member_name(def->member_name, 0, true, bound, primary,
+                                             &def->exported_class, &count);
+    def->folder = current_directory();
+    exported_definitions.push_back({nullptr, nullptr, def.get()});
+  }
   owner->member_template_definitions.push_back(std::move(def));
 }
 
@@ -4351,9 +4607,13 @@ void name_exported_templates() {
 
 std::vector<std::string> exported_template_definitions() {
   std::vector<std::string> names;
-  for (a_function_template_info *info : exported_definitions)
-    if (!info->mangled_name.empty())
-      names.push_back(info->mangled_name);
+  for (const an_exported_definition &d : exported_definitions) {
+    const std::string &name = d.function != nullptr ? d.function->mangled_name
+                              : d.member != nullptr ? d.member->mangled_name
+                                                    : d.member_template->mangled_name;
+    if (!name.empty())
+      names.push_back(name);
+  }
   return names;
 }
 
@@ -4394,6 +4654,14 @@ void copy_tokens_into_primary_unit(const a_token_cache *from, a_token_cache *to,
     if (t->extra_kind == ctk_constant && t->extra.constant != nullptr) {
       copy->extra.constant = duplicate_constant(t->extra.constant);
       copy->extra.constant->type = type_in_primary_unit(t->extra.constant->type);
+      // A string's text lives with the other unit's memory: this unit keeps its own.
+      a_constant_ptr c = copy->extra.constant;
+      if (c->kind == ck_string && c->variant.string.value != nullptr) {
+        char *text = static_cast<char *>(alloc_general(c->variant.string.length + 1));
+        std::memcpy(text, c->variant.string.value, c->variant.string.length);
+        text[c->variant.string.length] = '\0';
+        c->variant.string.value = text;
+      }
     } else if (t->extra_kind == ctk_locator) {
       copy->extra.locator.symbol = nullptr;
     }
@@ -4405,8 +4673,227 @@ void copy_tokens_into_primary_unit(const a_token_cache *from, a_token_cache *to,
   }
 }
 
-// The definition of an exported function template that another source holds: that source
-// is compiled as a further unit, with the template state of this unit set aside meanwhile.
+// A template's parameters as another unit read them, in this unit: the types of non-type
+// parameters and the tokens they are read from again; the stand-ins are made afresh.
+void params_into_primary_unit(a_class_template_info *params) {
+  params->holders.clear();
+  for (auto &p : params->params) {
+    p->type = type_in_primary_unit(p->type);
+    if (p->type_tokens.first != nullptr) {
+      a_token_cache tokens;
+      a_cached_token *none = nullptr;
+      copy_tokens_into_primary_unit(&p->type_tokens, &tokens, &none);
+      p->type_tokens = tokens;
+    }
+  }
+}
+
+// The source that defines an exported template of this external name is compiled as a
+// further unit, with the template state of this unit set aside meanwhile; what it defines
+// for export is kept, its tokens copied into this unit. False when nothing was compiled.
+a_boolean compile_unit_exporting(const std::string &template_name) {
+  auto state = std::make_unique<a_unit_template_state>();
+  swap_unit_template_state(*state);
+  a_boolean compiled = compile_export_unit(template_name);
+  swap_unit_template_state(*state);
+  // No instance is made from a unit that disagrees with this one.
+  if (!compiled || total_error_count() != 0)
+    return false;
+  for (const an_exported_definition &d : state->saved_exported_definitions) {
+    if (d.function != nullptr && d.function->has_body && !d.function->mangled_name.empty()) {
+      a_function_template_info *defined = d.function;
+      a_token_cache tokens;
+      copy_tokens_into_primary_unit(&defined->definition, &tokens, &defined->name_token);
+      defined->definition = tokens;
+      exported_definitions_of_units.emplace(defined->mangled_name, defined);
+    }
+  }
+  // The members of exported class templates, taken from their templates.
+  for (const auto &templ : state->saved_unit_templates)
+    for (auto &def : templ->member_definitions) {
+      if (def == nullptr || def->mangled_name.empty())
+        continue;
+      a_token_cache tokens;
+      copy_tokens_into_primary_unit(&def->tokens, &tokens, &def->member_name);
+      def->tokens = tokens;
+      params_into_primary_unit(&def->params);
+      def->from_other_unit = true;
+      exported_members_of_units[def->exported_class].push_back(std::move(def));
+    }
+  for (const auto &templ : state->saved_unit_templates)
+    for (auto &def : templ->member_template_definitions) {
+      if (def == nullptr || def->mangled_name.empty())
+        continue;
+      a_token_cache tokens;
+      copy_tokens_into_primary_unit(&def->tokens, &tokens, &def->member_name);
+      def->tokens = tokens;
+      params_into_primary_unit(&def->outer);
+      params_into_primary_unit(&def->inner);
+      def->from_other_unit = true;
+      exported_member_templates_of_units[def->exported_class].push_back(std::move(def));
+    }
+  for (const auto &templ : state->saved_unit_templates) {
+    auto &defs = templ->member_definitions;
+    defs.erase(std::remove(defs.begin(), defs.end(), nullptr), defs.end());
+    auto &templates = templ->member_template_definitions;
+    templates.erase(std::remove(templates.begin(), templates.end(), nullptr), templates.end());
+  }
+  export_unit_template_states.push_back(std::move(state));
+  return true;
+}
+
+// The class qualifier of a class template's own instance in external names.
+std::string prototype_qualifier(const a_class_template_info *templ) {
+  std::vector<int> kinds;
+  for (const auto &p : templ->params)
+    kinds.push_back(p->kind);
+  return class_template_prototype_qualifier(templ->symbol->header->name, template_namespace(templ), kinds);
+}
+
+// The file that holds a position, as one path whichever unit names it.
+std::string file_of_position(const a_source_position &position, const std::string &folder) {
+  unsigned long line = 0;
+  a_source_file_ptr file = seq_to_source_file_and_line(position.seq, &line, nullptr, 0);
+  if (file == nullptr || file->file_name == nullptr)
+    return std::string();
+  std::string name = file->file_name;
+  if (name[0] != '/')
+    name = folder + "/" + name;
+  char resolved[PATH_MAX];
+  return realpath(name.c_str(), resolved) != nullptr ? std::string(resolved) : name;
+}
+
+// A member of an exported class template that this unit and another source both define, in
+// different files: 1076 at the other source's definition, with this unit's as the note.
+void report_member_defined_twice(a_cached_token *other, const std::string &folder, a_boolean is_function,
+                                 a_cached_token *here, a_class_template_info *templ) {
+  if (file_of_position(other->position, folder) == file_of_position(here->position, startup_directory))
+    return;
+  std::string text = std::string(templ->symbol->header->name) + "<";
+  for (size_t i = 0; i < templ->params.size(); ++i)
+    text += std::string(i != 0 ? ", " : "") +
+            (templ->params[i]->name != nullptr ? templ->params[i]->name->name : "");
+  text += ">::";
+  text += other->extra_kind == ctk_locator && other->extra.locator.header != nullptr
+              ? other->extra.locator.header->name
+              : "operator";
+  a_locator name = empty_locator;
+  find_symbol_header(text.c_str(), text.size(), &name);
+  a_symbol *symbol = make_symbol(is_function ? sk_member_function : sk_variable, name.header, &other->position);
+  start_error_at_pos_with_sym(1076, &other->position, symbol);
+  add_diag_note_with_pos(1062, &here->position);
+  end_grouped_diag();
+}
+
+// The members of the unit's exported class templates that other sources define outside the
+// class: looked for once per template, when it has a complete instance. Each source that
+// exported template files name for them is compiled as a further unit (once), and the template
+// takes their definitions. True when a template took any.
+a_boolean take_exported_class_members() {
+  if (!export_option)
+    return false;
+  a_boolean took = false;
+  for (size_t k = 0; k < unit_templates.size() && total_error_count() == 0; ++k) {
+    a_class_template_info *templ = unit_templates[k].get();
+    if (!templ->exported || templ->primary != nullptr || templ->exported_members_looked_for)
+      continue;
+    a_boolean used = false;
+    for (a_class_instance *inst : templ->instances)
+      used = used || (!inst->type->incomplete && !inst->failed && !inst->explicit_specialization);
+    if (!used)
+      continue;
+    templ->exported_members_looked_for = true;
+    std::string qualifier = prototype_qualifier(templ);
+    for (const std::string &name : exported_class_member_names(qualifier))
+      if (total_error_count() == 0)
+        compile_unit_exporting(name);
+    if (total_error_count() != 0)
+      continue;
+    auto found = exported_members_of_units.find(qualifier);
+    if (found != exported_members_of_units.end()) {
+      templ->exported_members_found = true;
+      for (auto &def : found->second) {
+        a_member_definition *here = nullptr;
+        for (const auto &own : templ->member_definitions)
+          if (!own->from_other_unit && own->mangled_name == def->mangled_name)
+            here = own.get();
+        if (here != nullptr) {
+          report_member_defined_twice(def->member_name, def->folder, def->is_function,
+                                      here->member_name, templ);
+          continue;
+        }
+        templ->member_definitions.push_back(std::move(def));
+        took = true;
+      }
+      found->second.clear();
+    }
+    auto templates = exported_member_templates_of_units.find(qualifier);
+    if (templates != exported_member_templates_of_units.end()) {
+      templ->exported_members_found = true;
+      for (auto &def : templates->second) {
+        a_member_template_definition *here = nullptr;
+        for (const auto &own : templ->member_template_definitions)
+          if (!own->from_other_unit && own->mangled_name == def->mangled_name)
+            here = own.get();
+        if (here != nullptr) {
+          report_member_defined_twice(def->member_name, def->folder, true, here->member_name, templ);
+          continue;
+        }
+        templ->member_template_definitions.push_back(std::move(def));
+        took = true;
+      }
+      templates->second.clear();
+    }
+  }
+  return took;
+}
+
+a_boolean member_defined_outside(a_class_instance *inst, const char *name);
+void collect_namespace_scopes(an_il_scope_ptr scope, std::vector<an_il_scope_ptr> &scopes);
+
+// A member of an instance of an exported class template that the unit uses, when neither
+// the unit nor the sources compiled for the template's members define it: 489 at the member's
+// declaration, once.
+void report_exported_members_not_defined() {
+  if (total_error_count() != 0)
+    return;
+  std::vector<an_il_scope_ptr> scopes;
+  collect_namespace_scopes(il_header.file_scope, scopes);
+  auto exported_instance = [](const a_source_correspondence &corresp) -> a_class_instance * {
+    if (!corresp.is_class_member || corresp.parent == nullptr)
+      return nullptr;
+    auto found = instance_of_type.find(static_cast<a_type_ptr>(corresp.parent));
+    if (found == instance_of_type.end())
+      return nullptr;
+    a_class_instance *inst = found->second;
+    a_class_template_info *source = inst->source != nullptr ? inst->source : inst->templ;
+    return !inst->failed && !inst->explicit_specialization && source == inst->templ &&
+                   inst->templ->exported_members_found
+               ? inst
+               : nullptr;
+  };
+  for (an_il_scope_ptr scope : scopes) {
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+      if (exported_instance(r->source_corresp) != nullptr && (r->called || r->address_taken) &&
+          !r->has_definition && !r->is_pure_virtual && !r->compiler_generated &&
+          r->source_corresp.symbol != nullptr &&
+          specialized_member_routines.count(r) == 0)
+        diag_at_pos_with_sym(es_discretionary_error, 489, &r->source_corresp.decl_position,
+                             r->source_corresp.symbol);
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next) {
+      a_class_instance *inst = exported_instance(v->source_corresp);
+      const char *name = v->source_corresp.source_name != nullptr ? v->source_corresp.source_name
+                                                                  : v->source_corresp.name;
+      a_symbol *symbol = v->source_corresp.symbol;
+      if (inst != nullptr && name != nullptr && symbol != nullptr &&
+          (v->read || v->modified || v->address_taken) && !member_defined_outside(inst, name) &&
+          !(get_type_qualifiers(v->type, 1) & TQ_CONST))
+        diag_at_pos_with_sym(es_discretionary_error, 489, &v->source_corresp.decl_position, symbol);
+    }
+  }
+}
+
+// The definition of an exported function template that another source holds.
 a_function_template_info *exported_definition_in_other_unit(a_function_template_info *info) {
   if (!export_option || !info->exported || info->member_of != nullptr ||
       info->mangled_name.empty() || !exported_definition_elsewhere(info->mangled_name) ||
@@ -4415,21 +4902,8 @@ a_function_template_info *exported_definition_in_other_unit(a_function_template_
   auto found = exported_definitions_of_units.find(info->mangled_name);
   if (found != exported_definitions_of_units.end())
     return found->second;
-  auto state = std::make_unique<a_unit_template_state>();
-  swap_unit_template_state(*state);
-  a_boolean compiled = compile_export_unit(info->mangled_name);
-  swap_unit_template_state(*state);
-  // No instance is made from a unit that disagrees with this one.
-  if (!compiled || total_error_count() != 0)
+  if (!compile_unit_exporting(info->mangled_name))
     return nullptr;
-  for (a_function_template_info *defined : state->saved_exported_definitions)
-    if (defined->has_body && !defined->mangled_name.empty()) {
-      a_token_cache tokens;
-      copy_tokens_into_primary_unit(&defined->definition, &tokens, &defined->name_token);
-      defined->definition = tokens;
-      exported_definitions_of_units.emplace(defined->mangled_name, defined);
-    }
-  export_unit_template_states.push_back(std::move(state));
   found = exported_definitions_of_units.find(info->mangled_name);
   return found != exported_definitions_of_units.end() ? found->second : nullptr;
 }
@@ -4453,7 +4927,8 @@ void define_pending_function_instances() {
     f_instantiate_template_class(can_instantiate_classes[i]->type);
   // A body may call more instances: repeat until no called instance is left undefined.
   for (a_boolean more = true; more;) {
-   more = define_class_template_members();
+   more = take_exported_class_members();
+   more = define_class_template_members() || more;
    more = parse_needed_member_bodies() || more;
    for (size_t i = 0; i < pending_function_bodies.size(); ++i) {
     a_function_template_info *info = pending_function_bodies[i].first;
@@ -4576,6 +5051,7 @@ void define_pending_function_instances() {
       diag_at_pos_with_sym(es_discretionary_error, 489, &inst->explicit_position, inst->symbol);
     }
   }
+  report_exported_members_not_defined();
   discard_held_member_bodies();
 }
 
@@ -4743,6 +5219,12 @@ void template_declaration() {
   }
   auto info = std::make_unique<a_class_template_info>();
   parse_template_param_list(info.get());
+  // Class templates and their members defined outside the class are exported too.
+  struct an_export_mark {
+    a_boolean saved = declaring_exported_template;
+    ~an_export_mark() { declaring_exported_template = saved; }
+  } export_mark;
+  declaring_exported_template = exported;
   if (curr_token == kw_template && in_class) {
     error_at_curr_pos(777);
     skip_past_semicolon();
@@ -4773,9 +5255,7 @@ void template_declaration() {
       diag_at_pos(microsoft && microsoft_version < 1201 ? es_warning : es_error, 705, &param->position);
       break;
     }
-  declaring_exported_template = exported;
   function_template_declaration(std::move(info));
-  declaring_exported_template = false;
 }
 
 a_type_ptr own_instance_of_template(a_symbol *symbol) {
@@ -4953,6 +5433,8 @@ void note_static_data_member_use(a_variable_ptr variable) {
 void templates_unit_init() {
   if (curr_trans_unit == primary_trans_unit) {
     exported_definitions_of_units.clear();
+    exported_members_of_units.clear();
+    exported_member_templates_of_units.clear();
     export_unit_template_states.clear();
   }
   release_unit_templates();
@@ -5004,6 +5486,34 @@ a_boolean member_defined_outside(a_class_instance *inst, const char *name) {
         std::strcmp(def->member_name->extra.locator.header->name, name) == 0)
       return true;
   return false;
+}
+
+// The external name of the exported template a member of a class instance comes from: the
+// definition outside the class of that name (and, for a function, parameter count).
+std::string exported_member_template(a_class_instance *inst, const char *name, a_routine_ptr routine) {
+  a_class_template_info *source = inst->source != nullptr ? inst->source : inst->templ;
+  size_t count = 0;
+  if (routine != nullptr) {
+    a_type_ptr type = f_skip_typerefs(routine->type);
+    a_routine_type_supplement_ptr extra = type->kind == tk_routine ? type->variant.routine.extra_info : nullptr;
+    for (a_param_type_ptr p = extra != nullptr ? extra->param_type_list : nullptr; p != nullptr; p = p->next)
+      ++count;
+  }
+  // The lowering may have given a member function its "this" parameter by now.
+  std::vector<a_member_definition *> named;
+  for (const auto &def : source->member_definitions)
+    if (!def->mangled_name.empty() && def->member_name->extra_kind == ctk_locator &&
+        def->member_name->extra.locator.header != nullptr &&
+        std::strcmp(def->member_name->extra.locator.header->name, name) == 0 &&
+        def->is_function == (routine != nullptr))
+      named.push_back(def.get());
+  if (named.size() == 1)
+    return named.front()->mangled_name;
+  for (size_t extra : {0, 1})
+    for (a_member_definition *def : named)
+      if (def->param_count + extra == count)
+        return def->mangled_name;
+  return std::string();
 }
 
 // The class instance whose member the entity is, or null.
@@ -5066,6 +5576,7 @@ std::vector<a_template_instance_entry> unit_template_instance_entries() {
       entry.needed = !r->do_not_instantiate && routine_is_used(r);
       entry.can_instantiate = !r->do_not_instantiate && member_defined_outside(inst, name);
       entry.instantiated = r->has_definition;
+      entry.exported_template = exported_member_template(inst, name, r);
       entries.push_back(entry);
     }
     for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next) {
@@ -5082,6 +5593,7 @@ std::vector<a_template_instance_entry> unit_template_instance_entries() {
                      (v->read || v->modified || v->address_taken || v->source_corresp.referenced ||
                       (symbol != nullptr && symbol_is_referenced(symbol)));
       entry.can_instantiate = !v->do_not_instantiate && member_defined_outside(inst, name);
+      entry.exported_template = exported_member_template(inst, name, nullptr);
       // Every instance of a member defined outside its class is defined with the class.
       entry.instantiated = entry.can_instantiate;
       entries.push_back(entry);

@@ -141,6 +141,10 @@ a_boolean instance_assigned_by_request(const std::string &name);
 // the exported template of this external name.
 a_boolean exported_definition_elsewhere(const std::string &template_name);
 a_boolean compile_export_unit(const std::string &template_name);
+// For each source that exported template files name for members of a class template (the
+// class qualifier of the template's own instance, "12Q__tm__4_Z1Z"), one of those members'
+// external names, in the order the files were read.
+std::vector<std::string> exported_class_member_names(const std::string &qualifier);
 
 // Mode "local": every instance that the unit defines gets internal linkage, so that each
 // unit keeps its own copy (explicit specializations keep theirs).

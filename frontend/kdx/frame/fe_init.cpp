@@ -414,8 +414,12 @@ void fe_init_per_unit(int primary) {
   layout_unit_init();
   macro_unit_init();
   preproc_unit_init();
-  lower_il_unit_init();
-  lower_c99_unit_init();
+  // Only the primary unit's IL is lowered: a unit compiled for an exported template leaves the
+  // lowering state (the bodies waiting for the file scope among it) as it was.
+  if (primary) {
+    lower_il_unit_init();
+    lower_c99_unit_init();
+  }
   // Precompiled headers serve the primary unit only; the mode itself is a setting of the
   // run and stays as it is for the primary unit's wrap-up.
   if (!primary)

@@ -638,6 +638,67 @@ std::string mangled_function_template_name(const char *name, a_namespace_ptr par
   return finish_mangled_name(out);
 }
 
+std::string class_template_prototype_qualifier(const char *template_name, a_namespace_ptr parent,
+                                              const std::vector<int> &param_kinds) {
+  // Each parameter by its place: a type or template parameter "Z1Z", a non-type one "XZ2Z".
+  std::string args = "_";
+  for (size_t i = 0; i < param_kinds.size(); ++i)
+    args += std::string(param_kinds[i] == 2 ? "X" : "") + "Z" + std::to_string(i + 1) + "Z";
+  std::string own = template_name;
+  own += distinct_template_signatures ? "__tm__" : "__pt__";
+  append_length_prefixed(own, args);
+  std::vector<std::string> levels;
+  collect_parents(parent, false, levels);
+  levels.push_back(own);
+  std::string out;
+  encode_levels(out, levels);
+  return out;
+}
+
+std::string mangled_class_template_member_name(const std::string &base, const std::string &qualifier,
+                                               a_boolean is_function, const std::string &this_qualifiers,
+                                               const std::vector<std::string> &params,
+                                               a_boolean has_ellipsis) {
+  std::string out = base + "__" + qualifier;
+  if (!is_function)
+    return finish_mangled_name(out);
+  out += this_qualifiers + "F";
+  if (params.empty() && !has_ellipsis)
+    out += "v";
+  // A parameter encoded as one of the nine before it refers to the earliest of them.
+  for (size_t i = 0; i < params.size();) {
+    size_t earlier = i;
+    for (size_t j = i >= 9 ? i - 9 : 0; j < i && earlier == i; ++j)
+      if (params[j] == params[i])
+        earlier = j;
+    if (earlier == i) {
+      out += params[i++];
+      continue;
+    }
+    size_t run = 1;
+    while (run < 9 && i + run < params.size() && params[earlier] == params[i + run])
+      ++run;
+    out += run == 1 ? "T" + std::to_string(earlier + 1)
+                    : "N" + std::to_string(run) + std::to_string(earlier + 1);
+    i += run;
+  }
+  if (has_ellipsis)
+    out += "e";
+  return finish_mangled_name(out);
+}
+
+std::string length_prefixed_name(const std::string &name) {
+  std::string out;
+  append_length_prefixed(out, name);
+  return out;
+}
+
+const char *operator_code(int operator_kind) {
+  if (operator_kind <= 0 || static_cast<size_t>(operator_kind) >= sizeof operator_codes / sizeof *operator_codes)
+    return nullptr;
+  return operator_codes[operator_kind];
+}
+
 std::string mangled_type_encoding(a_type_ptr type) {
   std::string out;
   encode_type(out, type);

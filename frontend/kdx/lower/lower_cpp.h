@@ -250,6 +250,21 @@ std::string mangled_type_encoding(a_type_ptr type);
 #include <vector>
 std::string mangled_function_template_name(const char *name, a_namespace_ptr parent,
                                           const std::vector<a_type_ptr> &param_types);
+// A member of a class template as the template's own instance would name it: the class
+// qualifier ("12Q__tm__4_Z1Z", with the namespaces before it) has the template's parameters as
+// arguments, a type or template parameter as "Z", its place and "Z", a non-type one with "X"
+// before that. A member function adds its this-qualifiers ("C", "S" for a static one), "F" and
+// the parameters' encodings (a run of equal ones written "T" or "N" as usual); a static data
+// member has nothing after the qualifier.
+std::string class_template_prototype_qualifier(const char *template_name, a_namespace_ptr parent,
+                                              const std::vector<int> &param_kinds);
+std::string mangled_class_template_member_name(const std::string &base, const std::string &qualifier,
+                                               a_boolean is_function, const std::string &this_qualifiers,
+                                               const std::vector<std::string> &params,
+                                               a_boolean has_ellipsis);
+std::string length_prefixed_name(const std::string &name);
+// The code of an operator in external names ("pl" for operator +), or null.
+const char *operator_code(int operator_kind);
 // Compression of long names and shortening to the target's limit (name_finishing.cpp).
 std::string compress_mangled_name(const std::string &name);
 std::string shorten_mangled_name(const std::string &name);

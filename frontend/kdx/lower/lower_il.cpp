@@ -12,6 +12,7 @@
 #include "lexical.h"
 #include "lower_cpp.h"
 #include "mem.h"
+#include "trans_unit.h"
 #include "types.h"
 #include "walk_entry.h"
 
@@ -55,7 +56,8 @@ void lower_il_unit_init() {
 }
 
 void lower_il_of_unit(long region) {
-  if (suppress_il_lowering || total_error_count() != 0)
+  // A unit compiled for an exported template only lends its definitions' tokens.
+  if (suppress_il_lowering || total_error_count() != 0 || curr_trans_unit != primary_trans_unit)
     return;
   if (language_mode == lm_cplusplus)
     lower_cpp_il_of_unit(region);

@@ -1,6 +1,6 @@
-// Exported function templates defined in another source: the source that a template
-// directory's exported template file names is compiled as a further unit, the instances
-// are defined from its definitions, and the two units are checked against each other.
+// Exported function and class templates defined in another source: the source that a
+// template directory's exported template file names is compiled as a further unit, the
+// instances are defined from its definitions, and the two units are checked against each other.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -222,6 +222,286 @@ TEST(ExportedTemplateUnits, UnitsThatDisagreeGiveTheirMessages) {
     EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
     EXPECT_EQ(file_exists(dir.file("t.bc")), c.exit_code == 0) << c.what;
   }
+}
+
+// The header of an exported class template in a namespace, with a non-type parameter, and
+// members of every kind that lib.cpp defines outside the class.
+const char *const box_header =
+    "#ifndef BOX_H\n"
+    "#define BOX_H\n"
+    "namespace lib {\n"
+    "export template <class T, int N> class Box {\n"
+    "public:\n"
+    "  Box();\n"
+    "  ~Box();\n"
+    "  void put(T v);\n"
+    "  T sum() const;\n"
+    "  T operator[](int i) const;\n"
+    "  static int made();\n"
+    "  template <class U> U scaled(U k) const;\n"
+    "  static int count;\n"
+    "private:\n"
+    "  T items[N];\n"
+    "  int used;\n"
+    "};\n"
+    "}\n"
+    "#endif\n";
+
+// The definitions; SCALE comes from a header of the template directory's system include
+// directory, and the strings of the definitions are printed by the program.
+const char *const box_definitions =
+    "namespace lib {\n"
+    "template <class T, int N> Box<T, N>::Box() : used(0) { ++count; }\n"
+    "template <class T, int N> Box<T, N>::~Box() { printf(\"drop %d\\n\", used); }\n"
+    "template <class T, int N> void Box<T, N>::put(T v) { if (used < N) items[used++] = v; }\n"
+    "template <class T, int N> T Box<T, N>::sum() const {\n"
+    "  T s = T();\n"
+    "  for (int i = 0; i < used; ++i)\n"
+    "    s = s + items[i];\n"
+    "  return s;\n"
+    "}\n"
+    "template <class T, int N> T Box<T, N>::operator[](int i) const { return items[i]; }\n"
+    "template <class T, int N> int Box<T, N>::made() { return count; }\n"
+    "template <class T, int N> template <class U> U Box<T, N>::scaled(U k) const {\n"
+    "  return U(sum()) * k * SCALE;\n"
+    "}\n"
+    "template <class T, int N> int Box<T, N>::count = 100;\n"
+    "}\n";
+
+const char *const box_main =
+    "int main() {\n"
+    "  {\n"
+    "    lib::Box<int, 4> a;\n"
+    "    a.put(3); a.put(4); a.put(5);\n"
+    "    lib::Box<double, 2> d;\n"
+    "    d.put(1.5); d.put(2.25); d.put(9.0);\n"
+    "    printf(\"%d %g %d %g %d\\n\", a.sum(), d.sum(), a[1], d[0], lib::Box<int, 4>::made());\n"
+    "    printf(\"%ld %g\\n\", a.scaled(10L), d.scaled(2.0));\n"
+    "  }\n"
+    "  printf(\"%d %d\\n\", lib::Box<int, 4>::count, lib::Box<double, 2>::count);\n"
+    "  return lib::Box<char, 1>::count - 100;\n"
+    "}\n";
+
+// lib.cpp finds its headers only through the template directory's "export_info" file.
+TEST(ExportedTemplateUnits, ClassTemplateMembersFromAnotherSourceRunAsGppBuildsThemIncluded) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  a_scratch_folder dir;
+  make_folder(dir, "tdir/sys");
+  make_folder(dir, "inc");
+  write_file_text(dir.file("inc/box.h"), box_header);
+  write_file_text(dir.file("tdir/sys/scale.h"), "#define SCALE 3\n");
+  write_file_text(dir.file("tdir/export_info"), "# headers of lib.cpp\n\ninclude = ../inc\nsys_include = sys\n");
+  write_file_text(dir.file("tdir/lib.cpp"), std::string("extern \"C\" int printf(const char *, ...);\n"
+                                                        "#include \"box.h\"\n#include <scale.h>\n") +
+                                                box_definitions);
+  std::string cmd = "cd '" + dir.file("tdir") + "' && '" + qk_bin_dir() +
+                    "/qkfront' -n --cif --cpu=qk500 --little_endian --init_data l.int --blk l.blk "
+                    "--filename l.fnm --obj_full_path l.obj --src_full_path lib.cpp -o l.bc --export "
+                    "-I../inc -Isys lib.cpp >'" + dir.file("l.err") + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("l.err"));
+  // Each member is named as a member of the template's own instance: a type parameter
+  // "Z1Z", a non-type one "XZ2Z", a member template's parameter "Z1_2Z".
+  const std::string names =
+            "fnm:lib.cpp\n"
+            "tnm:__ct__Q2_3lib18Box__tm__8_Z1ZXZ2ZFv\n"
+            "tnm:__dt__Q2_3lib18Box__tm__8_Z1ZXZ2ZFv\n"
+            "tnm:put__Q2_3lib18Box__tm__8_Z1ZXZ2ZFZ1Z\n"
+            "tnm:sum__Q2_3lib18Box__tm__8_Z1ZXZ2ZCFv\n"
+            "tnm:__vc__Q2_3lib18Box__tm__8_Z1ZXZ2ZCFi\n"
+            "tnm:made__Q2_3lib18Box__tm__8_Z1ZXZ2ZSFv\n"
+            "tnm:scaled__Q2_3lib18Box__tm__8_Z1ZXZ2ZCFZ1_2Z\n"
+            "tnm:count__Q2_3lib18Box__tm__8_Z1ZXZ2Z\n"
+            "mid:";
+  EXPECT_EQ(read_file_text(dir.file("tdir/lib.et")).substr(0, names.size()), names);
+  write_file_text(dir.file("t.cpp"), std::string("extern \"C\" int printf(const char *, ...);\n"
+                                                 "#include \"inc/box.h\"\n") +
+                                         box_main);
+  std::string header = box_header;
+  header.erase(header.find("export "), 7);
+  write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n#define SCALE 3\n" +
+                                           header + box_definitions + box_main);
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  ASSERT_EQ(expected, "12 3.75 4 1.5 101\n360 22.5\ndrop 2\ndrop 3\n101 101\n");
+  std::string ours = cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
+                                                  dir.file("ours") + "' --export --template_directory='" +
+                                                  dir.file("tdir") + "'",
+                                         &status);
+  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+  std::string ti = read_file_text(dir.file("ours/t.ti"));
+  EXPECT_NE(ti.find("flg:put__Q2_3lib21Box__tm__10_iXCiL_1_4Fi:TC:put__Q2_3lib18Box__tm__8_Z1ZXZ2ZFZ1Z\n"),
+            std::string::npos)
+      << ti;
+  EXPECT_NE(ti.find("flg:count__Q2_3lib21Box__tm__10_dXCiL_1_2:TC:count__Q2_3lib18Box__tm__8_Z1ZXZ2Z\n"),
+            std::string::npos)
+      << ti;
+  EXPECT_NE(ti.find("dep:" + dir.file("tdir") + "/lib.cpp\ndep:" + dir.file("tdir") + "/../inc/box.h\ndep:" +
+                    dir.file("tdir") + "/sys/scale.h\n"),
+            std::string::npos)
+      << ti;
+}
+
+// What a unit that uses an exported class template gets when its members cannot all be read
+// from the other source.
+TEST(ExportedTemplateUnits, ClassTemplateMembersThatCannotBeReadGiveTheirMessages) {
+  struct a_case {
+    const char *what;
+    const char *header;    // q.h, included by both sources
+    const char *primary;   // t.cpp, after #include "q.h"
+    const char *secondary; // tdir/lib.cpp, after #include "../q.h"; null: no such file
+    const char *names;     // the "tnm" lines of tdir/lib.et
+    const char *expected;  // standard error
+    int exit_code;
+    const char *ti;        // t.ti, when the unit has no error
+  };
+  const char *const exported = "export template <class T> class Q {\npublic:\n  void put(T x);\n"
+                               "  T get() const;\n  T v;\n};\n";
+  const char *const plain = "template <class T> class Q {\npublic:\n  void put(T x);\n"
+                            "  T get() const;\n  T v;\n};\nexport template <class T> T twice(T v);\n";
+  const char *const use = "int main() { Q<int> a; a.put(2); return a.get(); }\n";
+  const char *const put = "template <class T> void Q<T>::put(T x) { v = x; }\n";
+  const char *const get = "template <class T> T Q<T>::get() const { return v; }\n";
+  const a_case cases[] = {
+      {"both members in the other source", exported, use, "X",
+       "tnm:put__12Q__tm__4_Z1ZFZ1Z\ntnm:get__12Q__tm__4_Z1ZCFv\n", "", 0,
+       "flg:put__10Q__tm__2_iFi:TC:put__12Q__tm__4_Z1ZFZ1Z\n"
+       "flg:get__10Q__tm__2_iCFv:TC:get__12Q__tm__4_Z1ZCFv\ndep:tdir/lib.cpp\ndep:tdir/../q.h\n"},
+      {"a member the other source does not define", exported, use, put, "tnm:put__12Q__tm__4_Z1ZFZ1Z\n",
+       "q.h(4):E0520489:Function \"Q<int>::get\" cannot be instantiated -- no template definition was "
+       "supplied\n",
+       2, nullptr},
+      {"a member defined in both sources", exported,
+       "template <class T> T Q<T>::get() const { return v + 1; }\nint main() { Q<int> a; a.put(2); return "
+       "a.get(); }\n",
+       "X", "tnm:put__12Q__tm__4_Z1ZFZ1Z\ntnm:get__12Q__tm__4_Z1ZCFv\n",
+       "lib.cpp(3):E0521076:Function \"Q<T>::get\" already defined in another translation unit\n"
+       "            The other declaration is at line 2 of \"t.cpp\"\n",
+       2, nullptr},
+      {"the other source missing", exported, use, nullptr, "tnm:put__12Q__tm__4_Z1ZFZ1Z\n",
+       "F0520005:Could not open source file \"lib.cpp\"\n"
+       "          Detected during compilation of secondary translation unit \"lib.cpp\"\n",
+       3, nullptr},
+      // A template that is not exported is not read from another source, even one compiled for
+      // another template: its members are left to the link.
+      {"a template that is not exported", plain,
+       "int main() { Q<int> a; a.put(2); return a.get() + twice(1); }\n",
+       "X\nexport template <class T> T twice(T v) { return v + v; }\n", "tnm:twice__FZ1Z\n", "", 0,
+       "flg:twice__tm__2_i__Fi_i:TC:twice__FZ1Z\nflg:put__10Q__tm__2_iFi:T\nflg:get__10Q__tm__2_iCFv:T\n"
+       "dep:tdir/lib.cpp\ndep:tdir/../q.h\n"},
+  };
+  for (const a_case &c : cases) {
+    a_scratch_folder dir;
+    make_folder(dir, "tdir");
+    write_file_text(dir.file("q.h"), c.header);
+    write_file_text(dir.file("t.cpp"), std::string("#include \"q.h\"\n") + c.primary);
+    if (c.secondary != nullptr) {
+      std::string secondary = c.secondary;
+      if (secondary.compare(0, 1, "X") == 0)
+        secondary = put + std::string(get) + secondary.substr(1);
+      write_file_text(dir.file("tdir/lib.cpp"), "#include \"../q.h\"\n" + secondary);
+    }
+    write_file_text(dir.file("tdir/lib.et"), std::string("fnm:lib.cpp\n") + c.names + "mid:abc\nend:\n");
+    a_front_end_run run = compile_using_source(dir);
+    EXPECT_EQ(run.err, c.expected) << c.what;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+    EXPECT_EQ(file_exists(dir.file("t.bc")), c.exit_code == 0) << c.what;
+    if (c.ti != nullptr)
+      EXPECT_EQ(read_file_text(dir.file("t.ti")), c.ti) << c.what;
+  }
+}
+
+// The "export_info" file of the template directory gives the other source its include
+// directories: "include" for quoted includes, "sys_include" for all, and a "-" value makes
+// the directories before it serve quoted includes only. Without the file the command line's
+// directories apply (none here).
+TEST(ExportedTemplateUnits, TheExportInfoFileGivesTheOtherSourceItsIncludeDirectories) {
+  struct a_case {
+    const char *include; // the directive of lib.cpp
+    const char *info;    // tdir/export_info; null: none
+    bool found;
+  };
+  const a_case cases[] = {
+      {"\"factor.h\"", nullptr, false},           {"\"factor.h\"", "include = hdr\n", true},
+      {"<factor.h>", "include = hdr\n", true},     {"<factor.h>", "sys_include = hdr\n", true},
+      {"<factor.h>", "include = hdr\ninclude = -\n", false},
+      {"\"factor.h\"", "include = hdr\ninclude = -\n", true},
+      {"<factor.h>", "include = -\ninclude = hdr\n", true},
+  };
+  for (const a_case &c : cases) {
+    std::string what = std::string(c.include) + " with " + (c.info != nullptr ? c.info : "no export_info");
+    a_scratch_folder dir;
+    make_folder(dir, "tdir/hdr");
+    write_file_text(dir.file("tdir/hdr/factor.h"), "#define FACTOR 4\n");
+    if (c.info != nullptr)
+      write_file_text(dir.file("tdir/export_info"), std::string("# where lib.cpp looks\n") + c.info);
+    write_file_text(dir.file("t.cpp"), "export template <class T> T scale(T v);\n"
+                                       "int use() { return scale(3); }\n");
+    write_file_text(dir.file("tdir/lib.cpp"), std::string("#include ") + c.include +
+                                                  "\nexport template <class T> T scale(T v) { return v * FACTOR; }\n");
+    write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:scale__FZ1Z\nmid:abc\nend:\n");
+    a_front_end_run run = compile_using_source(dir);
+    EXPECT_EQ(run.exit_code, c.found ? 0 : 3) << what << run.err;
+    EXPECT_EQ(file_exists(dir.file("t.bc")), c.found) << what;
+    if (c.found)
+      EXPECT_EQ(run.err, "") << what;
+    else
+      EXPECT_NE(run.err.find("Could not open source file \"factor.h\""), std::string::npos) << what << run.err;
+  }
+}
+
+// Compiling the other source left the bodies of this unit that wait for its file scope to be
+// lowered unlowered (the converter's internal error "illegal operation" on "C c;").
+TEST(ExportedTemplateUnits, BodiesWithConstructorsAreLoweredAfterTheOtherSourceIsCompiled) {
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("h.h"), "struct C { C() : v(1) {} int v; };\n"
+                                   "export template <class T> T twice(T v);\n");
+  write_file_text(dir.file("t.cpp"), "#include \"h.h\"\nint main() { C c; return twice(c.v); }\n");
+  write_file_text(dir.file("tdir/lib.cpp"),
+                  "#include \"../h.h\"\nexport template <class T> T twice(T v) { return v + v; }\n");
+  write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:twice__FZ1Z\nmid:abc\nend:\n");
+  a_front_end_run run = compile_using_source(dir);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(file_exists(dir.file("t.bc")));
+}
+
+// A member whose parameter types name what only the class declares (a member typedef, a
+// member class, the class itself without arguments) or need the class template's arguments is
+// still named, with those types spelled, and the exporting compilation says nothing.
+TEST(ExportedTemplateUnits, MembersWithParameterTypesOfTheClassAreNamedWithoutMessages) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("lib.cpp"),
+                  "export template <class T, int N> struct R {\n"
+                  "  typedef T value_type;\n"
+                  "  struct In { int k; };\n"
+                  "  void a(typename R<T, N>::value_type v);\n"
+                  "  void b(value_type v, const R &other);\n"
+                  "  int c(T (&arr)[N], int (*f)(T), ...);\n"
+                  "  void d(In i, R<T, N> *p) const;\n"
+                  "  static T n[N];\n"
+                  "};\n"
+                  "template <class T, int N> void R<T, N>::a(typename R<T, N>::value_type v) {}\n"
+                  "template <class T, int N> void R<T, N>::b(value_type v, const R &other) {}\n"
+                  "template <class T, int N> int R<T, N>::c(T (&arr)[N], int (*f)(T), ...) { return N; }\n"
+                  "template <class T, int N> void R<T, N>::d(In i, R<T, N> *p) const {}\n"
+                  "template <class T, int N> T R<T, N>::n[N];\n");
+  a_front_end_run run = run_front_end(dir, std::string(unit_code_options) + "--src_full_path lib.cpp --export lib.cpp");
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.exit_code, 0);
+  std::string et = read_file_text(dir.file("lib.et"));
+  EXPECT_EQ(et.substr(0, et.find("mid:")),
+            "fnm:lib.cpp\n"
+            "tnm:a__16R__tm__8_Z1ZXZ2ZF1RL1T1N_Q10value_type\n"
+            "tnm:b__16R__tm__8_Z1ZXZ2ZF10value_typeC1RR\n"
+            "tnm:c__16R__tm__8_Z1ZXZ2ZF1TFR_A1N_PFZ1Z_ie\n"
+            "tnm:d__16R__tm__8_Z1ZXZ2ZCF2In1RL1T1N_P\n"
+            "tnm:n__16R__tm__8_Z1ZXZ2Z\n");
 }
 
 } // namespace
