@@ -1024,6 +1024,16 @@ a_namespace_ptr template_namespace(const a_class_template_info *templ) {
   return static_cast<a_namespace_ptr>(symbol->parent);
 }
 
+// The plain class a member class template is declared in (its instances see that class's
+// members and the scopes around it), or null.
+a_type_ptr plain_class_enclosing(const a_class_template_info *templ) {
+  a_symbol *symbol = templ->symbol;
+  if (templ->enclosing_instance != nullptr || symbol == nullptr ||
+      !(symbol->flags1 & SF1_IS_CLASS_MEMBER) || symbol->parent == nullptr)
+    return nullptr;
+  return static_cast<a_type_ptr>(symbol->parent);
+}
+
 void push_template_param_bindings(a_class_template_info *templ,
                                   const std::vector<a_template_arg_value> &args, a_type_ptr member_class = nullptr,
                                   unsigned long visible_until = 0) {
@@ -3974,7 +3984,8 @@ a_boolean parse_needed_member_bodies() {
     const an_instance_origin *saved_origin = reading_origin;
     reading_origin = only_mode_all ? nullptr : &held.inst->origin;
     instantiation_stack.push_back(held.inst);
-    push_template_param_bindings(held.inst->source, held.inst->source_args, nullptr, held.visible_until);
+    push_template_param_bindings(held.inst->source, held.inst->source_args,
+                                 plain_class_enclosing(held.inst->templ), held.visible_until);
     parse_deferred_member_bodies(held.body);
     pop_template_param_bindings();
     instantiation_stack.pop_back();
@@ -5388,7 +5399,7 @@ void f_instantiate_template_class(a_type_ptr type) {
   ++templ->instantiation_depth;
   inst->being_instantiated = true;
   instantiation_stack.push_back(inst);
-  push_template_param_bindings(source, args);
+  push_template_param_bindings(source, args, plain_class_enclosing(templ));
   rescan_reusable_token_cache(&source->body);
   if (curr_token != tok_colon && curr_token != tok_lbrace)
     internal_error("f_instantiate_template_class: bad 1st token in cache");

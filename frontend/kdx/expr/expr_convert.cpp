@@ -389,6 +389,36 @@ void check_enum_modified_in_place(const an_operand *operand, const a_source_posi
     error_at_pos(511, position);
 }
 
+// Whether a struct, union or class has a const member, also inside a member or element of
+// class type or (C++) a base class, or a reference member: assigning it as a whole would
+// change what may not change (the built-in assignment of a class whose copy assignment was
+// left out).
+static a_boolean has_member_not_assignable(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  for (a_field_ptr f = t->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (f->type == nullptr || is_error_type(f->type))
+      continue;
+    if (get_type_qualifiers(f->type, false) & TQ_CONST)
+      return true;
+    a_type_ptr element = f_skip_typerefs(f->type);
+    if (language_mode == lm_cplusplus && is_reference_type(element))
+      return true;
+    while (element->kind == tk_array)
+      element = f_skip_typerefs(element->variant.array.element_type);
+    if (is_class_struct_union_type(element) && element != t && !is_incomplete_type(element) &&
+        has_member_not_assignable(element))
+      return true;
+  }
+  if (language_mode == lm_cplusplus) {
+    a_class_type_supplement_ptr extra = t->variant.class_struct_union.extra_info;
+    for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr;
+         b = b->next)
+      if (b->is_direct && has_member_not_assignable(b->type))
+        return true;
+  }
+  return false;
+}
+
 a_boolean check_modifiable_lvalue(an_operand *operand) {
   if (operand->kind == opk_error)
     return false;
@@ -396,12 +426,8 @@ a_boolean check_modifiable_lvalue(an_operand *operand) {
                  (!is_array_type(operand->type) || (target_family == tf_gkp && is_vector_type(operand->type))) &&
                  !is_incomplete_type(operand->type) &&
                  !(get_type_qualifiers(operand->type, false) & TQ_CONST);
-  if (ok && is_class_struct_union_type(operand->type)) {
-    for (a_field_ptr f = f_skip_typerefs(operand->type)->variant.class_struct_union.field_list;
-         f != nullptr; f = f->next)
-      if (get_type_qualifiers(f->type, false) & TQ_CONST)
-        ok = false;
-  }
+  if (ok && is_class_struct_union_type(operand->type) && has_member_not_assignable(operand->type))
+    ok = false;
   if (!ok) {
     error_operand_with_message(137, operand);
     return false;

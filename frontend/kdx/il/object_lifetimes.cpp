@@ -21,6 +21,8 @@
 
 an_object_lifetime_ptr curr_object_lifetime;
 a_boolean (*destructions_suppressed_hook)(void);
+void (*object_lifetime_pushed_hook)(an_object_lifetime_ptr, a_boolean);
+void (*object_lifetime_popped_hook)(an_object_lifetime_ptr, an_object_lifetime_ptr, a_boolean);
 
 namespace {
 
@@ -119,6 +121,9 @@ an_object_lifetime_ptr push_object_lifetime(an_il_entry_kind kind, void *entity,
   if (entity != nullptr)
     bind_object_lifetime(lifetime, kind, entity);
   curr_object_lifetime = lifetime;
+  if (object_lifetime_pushed_hook != nullptr)
+    object_lifetime_pushed_hook(lifetime, kind == iek_scope && entity != nullptr &&
+                                              static_cast<an_il_scope_ptr>(entity)->kind == sck_function);
   return lifetime;
 }
 
@@ -136,8 +141,12 @@ a_boolean pop_object_lifetime(void) {
       lifetime_error("pop_object_lifetime", "pop_object_lifetime: useful lifetime is unbound");
     if (function_body && parent != nullptr)
       parent->useful_function_body = 1;
+    if (object_lifetime_popped_hook != nullptr)
+      object_lifetime_popped_hook(lifetime, lifetime, function_body);
     return true;
   }
+  if (object_lifetime_popped_hook != nullptr)
+    object_lifetime_popped_hook(lifetime, parent, function_body);
   if (parent != nullptr && !function_body) {
     // The children take the dissolved lifetime's place among its siblings.
     an_object_lifetime_ptr *link = &parent->children;

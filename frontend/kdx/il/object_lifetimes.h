@@ -18,6 +18,15 @@ extern an_object_lifetime_ptr curr_object_lifetime;
 // and instantiation contexts); installed by the scope stack.
 extern a_boolean (*destructions_suppressed_hook)(void);
 
+// Told of every lifetime opened and closed, so that IL words naming a lifetime (the lifetime
+// of a goto) follow a dissolved one to the lifetime that takes its place; installed by the
+// statement parser.  `replacement` is the closed lifetime when it stays, else its parent.
+extern void (*object_lifetime_pushed_hook)(an_object_lifetime_ptr lifetime,
+                                           a_boolean function_body);
+extern void (*object_lifetime_popped_hook)(an_object_lifetime_ptr lifetime,
+                                           an_object_lifetime_ptr replacement,
+                                           a_boolean function_body);
+
 // Opens a lifetime of the kind under curr_object_lifetime (a global-static one has no
 // parent), binds it to the entity when one is given and makes it current.
 an_object_lifetime_ptr push_object_lifetime(an_il_entry_kind kind, void *entity,

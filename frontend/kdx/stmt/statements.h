@@ -79,6 +79,9 @@ struct a_stmt_stack_entry {
   struct a_misra_variable_list *misra_used_in_increment;
   // MISRA C:2012 rule 15.4: breaks and gotos that leave the loop.
   int misra_loop_exits;
+  // C++: the innermost block lifetime when the construct began (a switch's clause jumps
+  // start there).
+  an_object_lifetime_ptr lifetime;
 };
 enum { MLF_NOT_WELL_FORMED = 0x1, MLF_INIT_EMPTY = 0x2 };
 struct a_misra_variable_list {

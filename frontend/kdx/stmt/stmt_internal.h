@@ -42,6 +42,13 @@ void make_label_statement(a_label_ptr label);
 // back to the label destroys what was constructed after it; the block's end closes it.
 void open_lifetime_after_label(an_il_entry_kind kind, void *entity);
 void define_label_here(a_label_ptr label);
+// C++: a goto's lifetime word starts as the innermost block lifetime here (or `from`) and
+// becomes the nearest lifetime enclosing its label's once that is defined; the words follow
+// lifetimes dissolved at block ends (install_goto_lifetime_tracking, once per run).
+void note_goto_lifetime(a_statement_ptr goto_statement, an_object_lifetime_ptr from);
+void note_label_lifetime(a_label_ptr label);
+void install_goto_lifetime_tracking(void);
+an_object_lifetime_ptr innermost_block_lifetime_here(void);
 a_statement_ptr make_break_goto(a_stmt_stack_entry *entry, const a_source_position *position);
 a_statement_ptr make_continue_goto(a_stmt_stack_entry *entry, a_boolean is_leave);
 an_expr_node_ptr check_void_return_okay(a_boolean at_end);

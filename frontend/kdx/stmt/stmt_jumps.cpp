@@ -322,6 +322,75 @@ int defined_label_descr(a_label_ptr label) {
 }
 
 
+// ---------------------------------------------------------------------------
+// C++: the lifetime word of each goto, the nearest lifetime that encloses both the goto and
+// its label. A block lifetime that destroys nothing is dissolved and recycled when it is
+// closed, so the words that name one are moved to the lifetime that takes its place.
+
+struct a_goto_lifetime_tracker {
+  an_object_lifetime_ptr body;  // the function body lifetime this tracker belongs to
+  std::unordered_map<an_object_lifetime_ptr, std::vector<an_object_lifetime_ptr *>> words;
+  std::unordered_map<a_label_ptr, an_object_lifetime_ptr> label_lifetime;
+  std::unordered_map<a_label_ptr, std::vector<a_statement_ptr>> waiting;
+};
+
+// One per function body being parsed, innermost last (a local class's member function
+// is parsed inside its enclosing function).
+std::vector<a_goto_lifetime_tracker> goto_lifetime_trackers;
+
+void set_tracked_lifetime(a_goto_lifetime_tracker &tracker, an_object_lifetime_ptr *word,
+                          an_object_lifetime_ptr lifetime) {
+  *word = lifetime;
+  if (lifetime != nullptr)
+    tracker.words[lifetime].push_back(word);
+}
+
+// The nearest of a's ancestors (a itself included) that is also b or one of b's.
+an_object_lifetime_ptr nearest_common_lifetime(an_object_lifetime_ptr a,
+                                               an_object_lifetime_ptr b) {
+  for (an_object_lifetime_ptr x = a; x != nullptr; x = x->parent)
+    for (an_object_lifetime_ptr y = b; y != nullptr; y = y->parent)
+      if (x == y)
+        return x;
+  return nullptr;
+}
+
+a_goto_lifetime_tracker *current_goto_lifetime_tracker(void) {
+  if (language_mode != lm_cplusplus || goto_lifetime_trackers.empty())
+    return nullptr;
+  return &goto_lifetime_trackers.back();
+}
+
+void goto_lifetime_pushed(an_object_lifetime_ptr lifetime, a_boolean function_body) {
+  if (function_body) {
+    goto_lifetime_trackers.emplace_back();
+    goto_lifetime_trackers.back().body = lifetime;
+  }
+}
+
+// Closing a lifetime: the words naming a dissolved one move to its replacement; the end of
+// a function body ends its tracker.
+void fixup_curr_block_labels_and_gotos(an_object_lifetime_ptr lifetime,
+                                       an_object_lifetime_ptr replacement,
+                                       a_boolean function_body) {
+  (void)function_body;
+  if (goto_lifetime_trackers.empty())
+    return;
+  a_goto_lifetime_tracker &tracker = goto_lifetime_trackers.back();
+  if (replacement != lifetime) {
+    auto found = tracker.words.find(lifetime);
+    if (found != tracker.words.end()) {
+      std::vector<an_object_lifetime_ptr *> words = std::move(found->second);
+      tracker.words.erase(found);
+      for (an_object_lifetime_ptr *word : words)
+        if (*word == lifetime)
+          set_tracked_lifetime(tracker, word, replacement);
+    }
+  }
+  if (lifetime == tracker.body)
+    goto_lifetime_trackers.pop_back();
+}
+
 a_type_ptr current_return_type(a_routine_ptr *routine_out) {
   a_routine_ptr routine = nullptr;
   if (routine_il_scope != nullptr && routine_il_scope->kind == sck_function)
@@ -466,6 +535,51 @@ a_label_ptr make_compiler_label(a_byte flags) {
   return label;
 }
 
+an_object_lifetime_ptr innermost_block_lifetime_here(void) {
+  if (language_mode != lm_cplusplus || curr_object_lifetime == nullptr)
+    return nullptr;
+  for (an_object_lifetime_ptr l = curr_object_lifetime; l != nullptr; l = l->parent)
+    if (l->kind == olk_block || l->kind == olk_block_after_label || l->kind == olk_try_block)
+      return l;
+  return nullptr;
+}
+
+void note_goto_lifetime(a_statement_ptr goto_statement, an_object_lifetime_ptr from) {
+  a_goto_lifetime_tracker *tracker = current_goto_lifetime_tracker();
+  if (tracker == nullptr)
+    return;
+  an_object_lifetime_ptr lifetime = from != nullptr ? from : innermost_block_lifetime_here();
+  a_label_ptr label = goto_statement->variant.goto_stmt.label;
+  auto defined = tracker->label_lifetime.find(label);
+  if (defined != tracker->label_lifetime.end())
+    lifetime = nearest_common_lifetime(lifetime, defined->second);
+  else if (label != nullptr)
+    tracker->waiting[label].push_back(goto_statement);
+  set_tracked_lifetime(*tracker, &goto_statement->variant.goto_stmt.lifetime, lifetime);
+}
+
+void note_label_lifetime(a_label_ptr label) {
+  a_goto_lifetime_tracker *tracker = current_goto_lifetime_tracker();
+  if (tracker == nullptr)
+    return;
+  an_object_lifetime_ptr lifetime = innermost_block_lifetime_here();
+  set_tracked_lifetime(*tracker, &tracker->label_lifetime[label], lifetime);
+  auto waiting = tracker->waiting.find(label);
+  if (waiting == tracker->waiting.end())
+    return;
+  std::vector<a_statement_ptr> gotos = std::move(waiting->second);
+  tracker->waiting.erase(waiting);
+  for (a_statement_ptr g : gotos)
+    set_tracked_lifetime(*tracker, &g->variant.goto_stmt.lifetime,
+                         nearest_common_lifetime(g->variant.goto_stmt.lifetime, lifetime));
+}
+
+void install_goto_lifetime_tracking(void) {
+  goto_lifetime_trackers.clear();
+  object_lifetime_pushed_hook = goto_lifetime_pushed;
+  object_lifetime_popped_hook = fixup_curr_block_labels_and_gotos;
+}
+
 void make_label_statement(a_label_ptr label) {
   if (curr_reachability.reachable)
     label->label_flags |= LBL_FALL_THROUGH;
@@ -497,6 +611,7 @@ static void note_label_definition() {
 void define_label_here(a_label_ptr label) {
   note_label_definition();
   make_label_statement(label);
+  note_label_lifetime(label);
   cf_label(label);
 }
 
@@ -515,6 +630,7 @@ void label_definition(void) {
       label->source_corresp.symbol->decl_position = position;
     note_label_definition();
     make_label_statement(label);
+    note_label_lifetime(label);
     cf_label(label);
     open_lifetime_after_label(iek_statement, label->statement);
   }
@@ -532,6 +648,7 @@ a_statement_ptr make_break_goto(a_stmt_stack_entry *entry, const a_source_positi
         static_cast<a_byte>(LBL_BREAK | (entry->kind == sek_switch ? LBL_SWITCH_BREAK : 0)));
   a_statement_ptr statement = add_statement_at_pos(stmk_goto, position);
   statement->variant.goto_stmt.label = entry->break_label;
+  note_goto_lifetime(statement, nullptr);
   return statement;
 }
 
@@ -540,6 +657,7 @@ a_statement_ptr make_continue_goto(a_stmt_stack_entry *entry, a_boolean is_leave
     entry->continue_label = make_compiler_label(is_leave ? LBL_LEAVE : LBL_CONTINUE);
   a_statement_ptr statement = add_statement_at_pos(stmk_goto, &curr_token_pos);
   statement->variant.goto_stmt.label = entry->continue_label;
+  note_goto_lifetime(statement, nullptr);
   return statement;
 }
 
@@ -557,6 +675,7 @@ void goto_statement(void) {
   if (curr_token == tok_identifier) {
     a_label_ptr label = scan_label_name(false);
     statement->variant.goto_stmt.label = label;
+    note_goto_lifetime(statement, nullptr);
     cf_goto(statement, label, label->statement != nullptr);
   } else {
     error_at_curr_pos(40);

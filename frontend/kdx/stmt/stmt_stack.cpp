@@ -158,6 +158,7 @@ void push_stmt_stack(a_stmt_stack_entry_kind kind, a_statement_ptr statement,
     e->flags_a |= enclosing->flags_a & SEA_STATEMENT_ADDED;
   e->ms_try_count = (enclosing != nullptr ? enclosing->ms_try_count : 0) + (kind == sek_ms_try);
   e->saved = curr_reachability;
+  e->lifetime = innermost_block_lifetime_here();
   if (kind == sek_block)
     cf_block_begin(nullptr);
   if (kind == sek_while || kind == sek_do || kind == sek_for)
@@ -356,6 +357,7 @@ void statements_init(void) {
   depth_stmt_stack = -1;
   set_reachability(1, 1, 0);
   init_control_flow_descr_free_list();
+  install_goto_lifetime_tracking();
 }
 
 void statements_unit_init(void) {
@@ -363,4 +365,5 @@ void statements_unit_init(void) {
   depth_stmt_stack = -1;
   set_reachability(1, 1, 0);
   init_control_flow_descr_free_list();
+  install_goto_lifetime_tracking();
 }

@@ -176,9 +176,11 @@ void add_switch_clause(a_stmt_stack_entry *switch_entry, a_constant_ptr value,
       // The previous clause falls through into this one.
       a_statement_ptr fall_through = add_statement_at_pos(stmk_goto, &null_source_position);
       fall_through->variant.goto_stmt.label = label;
+      note_goto_lifetime(fall_through, nullptr);
     } else {
       a_statement_ptr jump = new_statement_at(stmk_goto, &null_source_position);
       jump->variant.goto_stmt.label = label;
+      note_goto_lifetime(jump, switch_entry->lifetime);
       clause->statements = jump;
     }
   }

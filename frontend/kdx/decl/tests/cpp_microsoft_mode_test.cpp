@@ -95,4 +95,44 @@ TEST(CppMicrosoftMode, LeftOutImplicitMembersSayWhy) {
   }
 }
 
+// A class whose copy assignment was left out is assigned with the built-in assignment, which
+// a class with a const or reference member, also in a base or a member of class type, may
+// not take: 137 (before, a base's or a member's const member was written silently).
+const a_mode_case left_out_assignment_cases[] = {
+    {"a const member of the class itself", "",
+     "struct A { const int c; A(int x) : c(x) {} };\nvoid f(A &x, const A &y) { x = y; }\n",
+     "t.cpp(2):E0520137:Expression must be a modifiable lvalue\n", 2},
+    {"a const member of a base", "",
+     "struct A { const int c; A(int x) : c(x) {} };\nstruct B : public A { B() : A(1) {} };\n"
+     "void f(B &x, const B &y) { x = y; }\n",
+     "t.cpp(3):E0520137:Expression must be a modifiable lvalue\n", 2},
+    {"a const member of an element of a member array", "",
+     "struct A { const int c; A() : c(1) {} };\nstruct C { A a[2]; int n; };\n"
+     "void f(C &x, const C &y) { x = y; }\n",
+     "t.cpp(3):E0520137:Expression must be a modifiable lvalue\n", 2},
+    {"a reference member", "",
+     "struct R { int &r; R(int &i) : r(i) {} };\nvoid f(R &x, const R &y) { x = y; }\n",
+     "t.cpp(2):E0520137:Expression must be a modifiable lvalue\n", 2},
+    {"a reference member of a base's member", "",
+     "struct R { int &r; R(int &i) : r(i) {} };\nstruct S { R m; S(int &i) : m(i) {} };\n"
+     "struct T : public S { T(int &i) : S(i) {} };\nvoid f(T &x, const T &y) { x = y; }\n",
+     "t.cpp(4):E0520137:Expression must be a modifiable lvalue\n", 2},
+    {"a derived class whose parts all assign", "",
+     "struct P { int x; };\nstruct Q : public P { int y; P p[2]; };\n"
+     "void f(Q &x, const Q &y) { x = y; }\n",
+     "", 0},
+};
+
+TEST(CppMicrosoftMode, AssigningAClassWhoseCopyAssignmentWasLeftOutChecksItsParts) {
+  for (const a_mode_case &c : left_out_assignment_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, std::string("-n ") + c.options + " t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+    if (gpp_installed())
+      EXPECT_EQ(gpp_accepts(c.source), c.exit_code == 0) << c.what << ": g++ disagrees";
+  }
+}
+
 } // namespace

@@ -90,4 +90,36 @@ int main() {
 )");
 }
 
+// A member class template of a plain class: its instances see the enclosing class's members
+// (types for bases and members, in the template and in classes nested in it), as in a
+// namespace (before: 262 "Not a class or struct name" and 20).
+TEST(NestedDependentBases, MemberClassTemplatesOfPlainClassesSeeTheEnclosingClass) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(R"(extern "C" int printf(const char *, ...);
+namespace hw {
+struct Port {
+  struct Base { int v; Base() : v(7) {} };
+  typedef short Word;
+  enum { width = 3 };
+  template <class T> struct Reg : Base {
+    Base b;
+    Word w;
+    struct Field : Base { T get() { return v + width; } };
+    Field f;
+    T read() { return v + b.v + w; }
+    Reg() : w(width) {}
+  };
+};
+}
+int main() {
+  hw::Port::Reg<int> r;
+  printf("%d %d\n", r.read(), r.f.get());
+  hw::Port::Reg<long>::Field f;
+  printf("%ld\n", f.get());
+  return 0;
+}
+)");
+}
+
 } // namespace

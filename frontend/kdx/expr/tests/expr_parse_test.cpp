@@ -793,6 +793,9 @@ const a_message_case expr_operand_cases[] = {
      "t.c(2):E0520137:Expression must be a modifiable lvalue\n", 2},
     {"", "void f(int a) { a + 1 = 2; }\n", "t.c(1):E0520137:Expression must be a modifiable lvalue\n",
      2},
+    {"", "struct A { const int c; };\nstruct C { struct A a; int n; };\n"
+         "void f(struct C *x, struct C *y) { *x = *y; }\n",
+     "t.c(3):E0520137:Expression must be a modifiable lvalue\n", 2},
     // sizeof operands.
     {"", "int f(void);\nstruct B { int b:3; } sb;\nunsigned n1 = sizeof(f);\nunsigned n2 = sizeof(sb.b);\n",
      "t.c(3):E0520056:Operand of sizeof may not be a function\n"

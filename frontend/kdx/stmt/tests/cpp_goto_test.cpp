@@ -182,4 +182,88 @@ int main() {
 )", " --exceptions");
 }
 
+// Gotos within and out of blocks with objects, back past labels, out of switch clauses and
+// loops, on the bitcode and the C-text route, with and without exceptions.
+const char *const goto_lifetime_program = R"(extern "C" int printf(const char*, ...);
+struct T {
+  int id;
+  T(int i) : id(i) { printf("+%d ", id); }
+  ~T() { printf("-%d ", id); }
+};
+int scan(int n) {
+  T f(100);
+  int found = -1;
+  for (int i = 0; i < n; ++i) {
+    T e(110 + i);
+    {
+      T inner(120 + i);
+      if (i == 2) { found = i; goto done; }
+      if (i == 0) goto next;
+      T late(130 + i);
+    }
+  next:
+    T after(140 + i);
+    if (i == 1) continue;
+  }
+done:
+  printf("found %d ", found);
+  return found;
+}
+void clauses(int k) {
+  T s(200);
+  switch (k) {
+  case 0: {
+    T a(210);
+    if (k == 0) goto out;
+  }
+  case 1:
+    {
+      T b(220);
+      if (k == 1) break;
+    }
+  case 2: {
+    T c(230);
+  again:
+    T d(240 + k);
+    if (k++ < 3) goto again;
+    break;
+  }
+  default:
+    break;
+  }
+out:
+  printf("k %d ", k);
+}
+void nested(int n) {
+  T a(300);
+start:
+  {
+    int plain = n;
+    {
+      T b(310 + plain);
+      if (n-- > 1) goto start;
+      if (n == 0) goto within;
+      { T c(320); }
+    within:
+      T d(330);
+    }
+  }
+}
+int main() {
+  scan(4); printf("\n");
+  for (int k = 0; k < 4; ++k) { clauses(k); printf("\n"); }
+  nested(3); printf("\n");
+  return 0;
+}
+)";
+
+TEST(CppGoto, JumpsWithinAndOutOfBlocksRunAsGppBuildsOnBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(goto_lifetime_program);
+  expect_cpp_program_runs_as_gpp(goto_lifetime_program, " --exceptions");
+  expect_cpp_c_text_runs_as_gpp(goto_lifetime_program);
+  expect_cpp_c_text_runs_as_gpp(goto_lifetime_program, " --exceptions");
+}
+
 } // namespace
