@@ -6,6 +6,7 @@
 #define KDX_TEMPLATES_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "il.h"
@@ -141,6 +142,17 @@ a_boolean instance_assigned_by_request(const std::string &name);
 // the exported template of this external name.
 a_boolean exported_definition_elsewhere(const std::string &template_name);
 a_boolean compile_export_unit(const std::string &template_name);
+
+// A class or function template that the checks between units compare: its symbol, and each
+// parameter's kind with a non-type parameter's type.
+struct a_unit_template {
+  a_symbol *symbol;
+  a_boolean is_class;
+  std::vector<std::pair<a_byte, a_type_ptr>> params;
+};
+// The templates (not partial specializations) of the unit being compiled for an exported
+// definition, or, with primary set, of the unit that compiles it.
+std::vector<a_unit_template> templates_of_unit(a_boolean primary);
 
 // Mode "local": every instance that the unit defines gets internal linkage, so that each
 // unit keeps its own copy (explicit specializations keep theirs).
