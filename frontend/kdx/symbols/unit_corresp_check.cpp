@@ -222,6 +222,32 @@ a_boolean enumerations_agree(a_type_ptr type, a_type_ptr other) {
   return a == nullptr && b == nullptr;
 }
 
+// The member functions a class declares itself.
+std::vector<a_routine_ptr> declared_member_functions(a_type_ptr type, an_il_scope_ptr member_scope);
+
+a_boolean has_body(a_routine_ptr routine) {
+  return routine->has_definition || routine->memory_region != 0;
+}
+
+// A member function that both units define outside its class is defined twice.
+void check_member_definitions(a_type_ptr type, a_type_ptr other) {
+  a_class_type_supplement_ptr a = type->variant.class_struct_union.extra_info;
+  a_class_type_supplement_ptr b = other->variant.class_struct_union.extra_info;
+  if (a == nullptr || b == nullptr || a->member_scope == nullptr || b->member_scope == nullptr)
+    return;
+  std::vector<a_routine_ptr> theirs = declared_member_functions(other, b->member_scope);
+  for (a_routine_ptr r : declared_member_functions(type, a->member_scope)) {
+    if (!has_body(r) || r->is_inline)
+      continue;
+    for (a_routine_ptr o : theirs)
+      if (has_body(o) && !o->is_inline && same_name(r->source_corresp, o->source_corresp) &&
+          f_identical_types(r->type, o->type, 0)) {
+        defined_twice(r->source_corresp, o->source_corresp);
+        break;
+      }
+  }
+}
+
 void check_types(an_il_scope_ptr unit, an_il_scope_ptr primary) {
   for (a_type_ptr type = unit->types; type != nullptr; type = type->next) {
     if (!external(type->source_corresp, sc_extern) || (!is_class(type) && !is_enum(type) && !is_typedef(type)))
@@ -230,8 +256,12 @@ void check_types(an_il_scope_ptr unit, an_il_scope_ptr primary) {
       if (!external(other->source_corresp, sc_extern) || !same_name(type->source_corresp, other->source_corresp))
         continue;
       if (is_class(type) && is_class(other)) {
-        if (!type->incomplete && !other->incomplete && !f_identical_types(type, other, 0))
-          mismatch(type->source_corresp, other->source_corresp);
+        if (!type->incomplete && !other->incomplete) {
+          if (!f_identical_types(type, other, 0))
+            mismatch(type->source_corresp, other->source_corresp);
+          else
+            check_member_definitions(type, other);
+        }
       } else if (is_enum(type) && is_enum(other)) {
         if (!type->incomplete && !other->incomplete) {
           if (!enumerations_agree(type, other))
@@ -248,10 +278,6 @@ void check_types(an_il_scope_ptr unit, an_il_scope_ptr primary) {
       break;
     }
   }
-}
-
-a_boolean has_body(a_routine_ptr routine) {
-  return routine->has_definition || routine->memory_region != 0;
 }
 
 void check_routines(an_il_scope_ptr unit, an_il_scope_ptr primary) {

@@ -53,7 +53,8 @@ const char *const shapes_header =
     "#endif\n";
 
 // The definitions name their parameters otherwise than the declarations, call a template of
-// the shared header and themselves, and add classes through the header's operator.
+// the shared header and themselves, and add classes through the header's operator; the source
+// defines a function of its own.
 const char *const shapes_definitions =
     "export template <class U> U scale(U v, int k) { return square(v) * k + U(1); }\n"
     "export template <typename T> T total(const T *items, int n) {\n"
@@ -62,7 +63,8 @@ const char *const shapes_definitions =
     "    sum = sum + items[i];\n"
     "  return sum;\n"
     "}\n"
-    "export template <class V> V power(V b, int e) { return e == 0 ? V(1) : b * power(b, e - 1); }\n";
+    "export template <class V> V power(V b, int e) { return e == 0 ? V(1) : b * power(b, e - 1); }\n"
+    "int lib_version() { return 3; }\n";
 
 const char *const shapes_main =
     "int main() {\n"
@@ -228,6 +230,11 @@ TEST(ExportedTemplateUnits, UnitsThatDisagreeGiveTheirMessages) {
        "lib.cpp(2):E0521076:Variable \"count\" already defined in another translation unit\n"
        "            The other declaration is at line 2 of \"t.cpp\"\n",
        2},
+      {"a member function defined in both", "struct Dev { int get(); };\nint Dev::get() { return 2; }\n",
+       "struct Dev { int get(); };\nint Dev::get() { return 1; }\n", "",
+       "lib.cpp(2):E0521076:Function \"Dev::get\" already defined in another translation unit\n"
+       "            The other declaration is at line 2 of \"t.cpp\"\n",
+       2},
       {"a header class that a macro changes", "", "", "def:PAIR_T=long long\n",
        "../shared.h(4):E0521066:Declaration of class \"Pair\" had a different meaning during "
        "compilation of \"t.cpp\"\n",
@@ -272,13 +279,15 @@ TEST(ExportedTemplateUnits, UnitsThatDisagreeOnNamespacesEnumerationsTemplatesAn
     cases.push_back({row[0].c_str(), texts[texts.size() - 3].c_str(), texts[texts.size() - 2].c_str(), "",
                      texts.back().c_str(), 2});
   }
-  // What may differ: an unnamed namespace's members, overloads, an alias of the
-  // same namespace, equal enumerations and templates.
+  // What may differ: an unnamed namespace's members, overloads, definitions of one unit
+  // only; aliases of one namespace, equal enumerations and templates agree.
   cases.push_back({"what may differ",
                    "namespace { int hidden = 1; }\nint f(int);\nnamespace n { enum E { a, b }; }\n"
-                   "namespace m = n;\ntemplate <class T, int N> struct Arr;\ntypedef n::E kind;\nextern kind k1;\n",
+                   "namespace m = n;\ntemplate <class T, int N> struct Arr;\ntypedef n::E kind;\nextern kind k1;\n"
+                   "struct Dev { int get(); };\n",
                    "namespace { long hidden = 2; }\nint f(long);\nnamespace n { enum E { a, b }; }\n"
-                   "namespace m = n;\ntemplate <class U, int M> struct Arr;\ntypedef n::E kind;\nkind k1;\n",
+                   "namespace m = n;\ntemplate <class U, int M> struct Arr;\ntypedef n::E kind;\nkind k1;\n"
+                   "struct Dev { int get(); };\nint Dev::get() { return 1; }\nint lib_only() { return 1; }\n",
                    "", "", 0});
   const char *const agreeing = "struct Dev { virtual int get(); int set(int v) { return v; } static int n; };\n"
                                "namespace io { struct Port : Dev { int n; int read() const; }; }\n";
