@@ -115,8 +115,8 @@ a_boolean is_enum(a_type_ptr type) { return type->kind == tk_integer && type->va
 a_boolean is_typedef(a_type_ptr type) { return type->kind == tk_typeref && type->source_corresp.name != nullptr; }
 
 // The kinds of the named entities of a scope. Two units that give one name to entities of
-// different kinds disagree, except a tag beside a routine or variable and a routine beside
-// a function template.
+// different kinds disagree, except a tag beside a routine, variable, enumerator or typedef
+// and a routine beside a function template.
 enum an_entity_kind {
   ek_namespace,
   ek_class,
@@ -139,7 +139,10 @@ a_boolean kinds_conflict(an_entity_kind a, an_entity_kind b) {
   if (a == b)
     return false;
   auto tag = [](an_entity_kind k) { return k == ek_class || k == ek_enum; };
-  auto object = [](an_entity_kind k) { return k == ek_variable || k == ek_routine || k == ek_enumerator; };
+  // A typedef may name the tag of its own name ("typedef struct Cell Cell;").
+  auto object = [](an_entity_kind k) {
+    return k == ek_variable || k == ek_routine || k == ek_enumerator || k == ek_typedef;
+  };
   if ((tag(a) && object(b)) || (tag(b) && object(a)))
     return false;
   auto function = [](an_entity_kind k) { return k == ek_routine || k == ek_function_template; };

@@ -279,15 +279,16 @@ TEST(ExportedTemplateUnits, UnitsThatDisagreeOnNamespacesEnumerationsTemplatesAn
     cases.push_back({row[0].c_str(), texts[texts.size() - 3].c_str(), texts[texts.size() - 2].c_str(), "",
                      texts.back().c_str(), 2});
   }
-  // What may differ: an unnamed namespace's members, overloads, definitions of one unit
-  // only; aliases of one namespace, equal enumerations and templates agree.
+  // What may differ: an unnamed namespace's members, overloads, definitions and typedefs of
+  // one unit only; aliases of one namespace, equal enumerations and templates agree.
   cases.push_back({"what may differ",
                    "namespace { int hidden = 1; }\nint f(int);\nnamespace n { enum E { a, b }; }\n"
                    "namespace m = n;\ntemplate <class T, int N> struct Arr;\ntypedef n::E kind;\nextern kind k1;\n"
                    "struct Dev { int get(); };\n",
                    "namespace { long hidden = 2; }\nint f(long);\nnamespace n { enum E { a, b }; }\n"
                    "namespace m = n;\ntemplate <class U, int M> struct Arr;\ntypedef n::E kind;\nkind k1;\n"
-                   "struct Dev { int get(); };\nint Dev::get() { return 1; }\nint lib_only() { return 1; }\n",
+                   "struct Dev { int get(); };\nint Dev::get() { return 1; }\nint lib_only() { return 1; }\n"
+                   "typedef struct Dev Dev;\n",
                    "", "", 0});
   const char *const agreeing = "struct Dev { virtual int get(); int set(int v) { return v; } static int n; };\n"
                                "namespace io { struct Port : Dev { int n; int read() const; }; }\n";
