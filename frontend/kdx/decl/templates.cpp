@@ -4463,13 +4463,12 @@ a_boolean specialized_in_export_unit(const a_function_template_info *exported, a
 } // namespace
 
 std::vector<a_unit_template> templates_of_unit(a_boolean primary) {
-  const auto &classes = primary && primary_template_state != nullptr
-                            ? primary_template_state->saved_unit_templates
-                            : unit_templates;
-  const auto &functions = primary && primary_template_state != nullptr
-                              ? primary_template_state->saved_unit_function_templates
-                              : unit_function_templates;
   std::vector<a_unit_template> list;
+  if (primary && primary_template_state == nullptr)
+    return list;
+  const auto &classes = primary ? primary_template_state->saved_unit_templates : unit_templates;
+  const auto &functions =
+      primary ? primary_template_state->saved_unit_function_templates : unit_function_templates;
   auto params_of = [](const a_class_template_info &info) {
     std::vector<std::pair<a_byte, a_type_ptr>> params;
     for (const auto &p : info.params)

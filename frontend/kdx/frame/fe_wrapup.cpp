@@ -270,9 +270,10 @@ void wrapup_all_units() {
   if (secondary_units_exist())
     for (a_region_number region = 2; region <= highest_used_region_number; ++region) {
       an_il_scope_ptr scope = region_il_scope_table[region];
-      if (scope != nullptr && (scope->kind == sck_file ||
-                               (scope->kind == sck_function && scope->assoc.routine != nullptr &&
-                                (il_entry_prefix_flags(scope->assoc.routine) & IEP_SECONDARY_UNIT) != 0)))
+      if (scope != nullptr &&
+          (scope->kind == sck_file ||
+           (scope->kind == sck_function && scope->assoc.routine != nullptr &&
+            (il_entry_prefix_flags(scope->assoc.routine) & IEP_SECONDARY_UNIT) != 0)))
         free_memory_region(region);
     }
 }

@@ -8,8 +8,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,7 +53,9 @@ struct an_entity {
   a_source_position position;
 };
 
-an_entity entity_of(const a_source_correspondence &c) { return {c.symbol, c.decl_position}; }
+an_entity entity_of(const a_source_correspondence &c) {
+  return {c.symbol, c.decl_position};
+}
 
 // One report per message and position.
 std::set<std::pair<int, a_seq_number>> reported;
@@ -96,7 +98,9 @@ void report(an_error_code same_file, an_error_code other_file, const an_entity &
   }
 }
 
-void mismatch(const an_entity &entity, const an_entity &other) { report(1066, 1061, entity, other); }
+void mismatch(const an_entity &entity, const an_entity &other) {
+  report(1066, 1061, entity, other);
+}
 
 void mismatch(const a_source_correspondence &entity, const a_source_correspondence &other) {
   mismatch(entity_of(entity), entity_of(other));
@@ -110,9 +114,13 @@ a_boolean is_class(a_type_ptr type) {
   return type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union;
 }
 
-a_boolean is_enum(a_type_ptr type) { return type->kind == tk_integer && type->variant.integer.is_enum; }
+a_boolean is_enum(a_type_ptr type) {
+  return type->kind == tk_integer && type->variant.integer.is_enum;
+}
 
-a_boolean is_typedef(a_type_ptr type) { return type->kind == tk_typeref && type->source_corresp.name != nullptr; }
+a_boolean is_typedef(a_type_ptr type) {
+  return type->kind == tk_typeref && type->source_corresp.name != nullptr;
+}
 
 // The kinds of the named entities of a scope. Two units that give one name to entities of
 // different kinds disagree, except a tag beside a routine, variable, enumerator or typedef
@@ -165,8 +173,8 @@ std::vector<a_named_entity> named_entities(an_il_scope_ptr scope, a_namespace_pt
                                            const std::vector<a_unit_template> &templates) {
   std::vector<a_named_entity> list;
   for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
-    if (!n->is_unnamed && n->source_corresp.name != nullptr && n->source_corresp.symbol != nullptr &&
-        n->source_corresp.decl_position.seq != 0)
+    if (!n->is_unnamed && n->source_corresp.name != nullptr &&
+        n->source_corresp.symbol != nullptr && n->source_corresp.decl_position.seq != 0)
       list.push_back({ek_namespace, n->source_corresp.name, entity_of(n->source_corresp)});
   for (a_type_ptr t = scope->types; t != nullptr; t = t->next) {
     if (is_enum(t))
@@ -189,13 +197,15 @@ std::vector<a_named_entity> named_entities(an_il_scope_ptr scope, a_namespace_pt
   void *parent = namespace_of(scope, name_space);
   for (const a_unit_template &t : templates)
     if (is_namespace_template(t, parent))
-      list.push_back({t.is_class ? ek_class_template : ek_function_template, t.symbol->header->name,
+      list.push_back({t.is_class ? ek_class_template : ek_function_template,
+                      t.symbol->header->name,
                       {t.symbol, t.symbol->decl_position}});
   return list;
 }
 
 // Names the two scopes give to entities of different kinds.
-void check_entity_kinds(const std::vector<a_named_entity> &unit, const std::vector<a_named_entity> &primary) {
+void check_entity_kinds(const std::vector<a_named_entity> &unit,
+                        const std::vector<a_named_entity> &primary) {
   for (const a_named_entity &e : unit) {
     const a_named_entity *conflict = nullptr;
     a_boolean same_kind = false;
@@ -217,10 +227,11 @@ void check_entity_kinds(const std::vector<a_named_entity> &unit, const std::vect
 a_boolean enumerations_agree(a_type_ptr type, a_type_ptr other) {
   if (type->variant.integer.int_kind != other->variant.integer.int_kind)
     return false;
-  a_constant_ptr a = type->variant.integer.enum_constants, b = other->variant.integer.enum_constants;
+  a_constant_ptr a = type->variant.integer.enum_constants,
+                 b = other->variant.integer.enum_constants;
   for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
-    if (!same_name(a->source_corresp, b->source_corresp) || a->kind != ck_integer || b->kind != ck_integer ||
-        integer_constant_value(a) != integer_constant_value(b))
+    if (!same_name(a->source_corresp, b->source_corresp) || a->kind != ck_integer ||
+        b->kind != ck_integer || integer_constant_value(a) != integer_constant_value(b))
       return false;
   return a == nullptr && b == nullptr;
 }
@@ -253,10 +264,12 @@ void check_member_definitions(a_type_ptr type, a_type_ptr other) {
 
 void check_types(an_il_scope_ptr unit, an_il_scope_ptr primary) {
   for (a_type_ptr type = unit->types; type != nullptr; type = type->next) {
-    if (!external(type->source_corresp, sc_extern) || (!is_class(type) && !is_enum(type) && !is_typedef(type)))
+    if (!external(type->source_corresp, sc_extern) ||
+        (!is_class(type) && !is_enum(type) && !is_typedef(type)))
       continue;
     for (a_type_ptr other = primary->types; other != nullptr; other = other->next) {
-      if (!external(other->source_corresp, sc_extern) || !same_name(type->source_corresp, other->source_corresp))
+      if (!external(other->source_corresp, sc_extern) ||
+          !same_name(type->source_corresp, other->source_corresp))
         continue;
       if (is_class(type) && is_class(other)) {
         if (!type->incomplete && !other->incomplete) {
@@ -312,7 +325,8 @@ void check_variables(an_il_scope_ptr unit, an_il_scope_ptr primary) {
     if (!external(variable->source_corresp, variable->storage_class))
       continue;
     for (a_variable_ptr other = primary->variables; other != nullptr; other = other->next) {
-      if (!external(other->source_corresp, other->storage_class) || !same_name(variable->source_corresp, other->source_corresp))
+      if (!external(other->source_corresp, other->storage_class) ||
+          !same_name(variable->source_corresp, other->source_corresp))
         continue;
       if (!f_identical_types(variable->type, other->type, 0))
         mismatch(variable->source_corresp, other->source_corresp);
@@ -337,7 +351,8 @@ a_boolean template_params_agree(const a_unit_template &a, const a_unit_template 
 }
 
 // Class templates of one name in corresponding scopes take the same parameters.
-void check_class_templates(void *unit_parent, void *primary_parent, const std::vector<a_unit_template> &unit,
+void check_class_templates(void *unit_parent, void *primary_parent,
+                           const std::vector<a_unit_template> &unit,
                            const std::vector<a_unit_template> &primary) {
   for (const a_unit_template &t : unit) {
     if (!t.is_class || !is_namespace_template(t, unit_parent))
@@ -354,14 +369,17 @@ void check_class_templates(void *unit_parent, void *primary_parent, const std::v
 
 // The class a member template belongs to.
 a_type_ptr member_template_class(const a_unit_template &t) {
-  return (t.symbol->flags1 & SF1_IS_CLASS_MEMBER) ? static_cast<a_type_ptr>(t.symbol->parent) : nullptr;
+  return (t.symbol->flags1 & SF1_IS_CLASS_MEMBER) ? static_cast<a_type_ptr>(t.symbol->parent)
+                                                  : nullptr;
 }
 
 // Member templates of one name in corresponding classes are of one kind.
-void check_member_templates(const std::vector<a_unit_template> &unit, const std::vector<a_unit_template> &primary) {
+void check_member_templates(const std::vector<a_unit_template> &unit,
+                            const std::vector<a_unit_template> &primary) {
   for (const a_unit_template &t : unit) {
     a_type_ptr owner = member_template_class(t);
-    a_trans_unit_corresp *record = owner != nullptr ? owner->source_corresp.trans_unit_corresp : nullptr;
+    a_trans_unit_corresp *record =
+        owner != nullptr ? owner->source_corresp.trans_unit_corresp : nullptr;
     if (record == nullptr || t.symbol->decl_position.seq == 0)
       continue;
     for (const a_unit_template &o : primary) {
@@ -370,7 +388,8 @@ void check_member_templates(const std::vector<a_unit_template> &unit, const std:
           !same_name(t.symbol->header->name, o.symbol->header->name))
         continue;
       if (t.is_class != o.is_class)
-        report(1066, 1161, {t.symbol, t.symbol->decl_position}, {o.symbol, o.symbol->decl_position});
+        report(1066, 1161, {t.symbol, t.symbol->decl_position},
+               {o.symbol, o.symbol->decl_position});
       break;
     }
   }
@@ -388,14 +407,17 @@ a_namespace_ptr aliased_namespace(a_namespace_ptr n) {
 
 // Named namespaces of one name correspond, and so do their members; two aliases of one name
 // lead to corresponding namespaces.
-void check_namespaces(an_il_scope_ptr unit, an_il_scope_ptr primary, const std::vector<a_unit_template> &unit_templates,
+void check_namespaces(an_il_scope_ptr unit, an_il_scope_ptr primary,
+                      const std::vector<a_unit_template> &unit_templates,
                       const std::vector<a_unit_template> &primary_templates) {
   for (int aliases = 0; aliases < 2; ++aliases)
     for (a_namespace_ptr n = unit->namespaces; n != nullptr; n = n->next) {
-      if (n->is_unnamed || n->source_corresp.name == nullptr || (n->is_alias != 0) != (aliases != 0))
+      if (n->is_unnamed || n->source_corresp.name == nullptr ||
+          (n->is_alias != 0) != (aliases != 0))
         continue;
       for (a_namespace_ptr o = primary->namespaces; o != nullptr; o = o->next) {
-        if (o->is_unnamed || o->is_alias != n->is_alias || !same_name(n->source_corresp, o->source_corresp))
+        if (o->is_unnamed || o->is_alias != n->is_alias ||
+            !same_name(n->source_corresp, o->source_corresp))
           continue;
         if (!n->is_alias) {
           if (trans_unit_corresp_of(n, iek_namespace) == nullptr)
@@ -403,7 +425,8 @@ void check_namespaces(an_il_scope_ptr unit, an_il_scope_ptr primary, const std::
           check_scope(n->variant.scope, n, o->variant.scope, o, unit_templates, primary_templates);
         } else {
           a_namespace_ptr a = aliased_namespace(n), b = aliased_namespace(o);
-          a_trans_unit_corresp *ra = a != nullptr ? trans_unit_corresp_of(a, iek_namespace) : nullptr;
+          a_trans_unit_corresp *ra =
+              a != nullptr ? trans_unit_corresp_of(a, iek_namespace) : nullptr;
           if (a != b && (ra == nullptr || ra != trans_unit_corresp_of(b, iek_namespace)))
             mismatch(n->source_corresp, o->source_corresp);
         }
@@ -421,8 +444,8 @@ void check_scope(an_il_scope_ptr unit, a_namespace_ptr unit_space, an_il_scope_p
   check_types(unit, primary);
   check_routines(unit, primary);
   check_variables(unit, primary);
-  check_class_templates(namespace_of(unit, unit_space), namespace_of(primary, primary_space), unit_templates,
-                        primary_templates);
+  check_class_templates(namespace_of(unit, unit_space), namespace_of(primary, primary_space),
+                        unit_templates, primary_templates);
 }
 
 } // namespace
@@ -435,20 +458,22 @@ void check_secondary_unit_correspondence() {
 
   std::vector<a_unit_template> unit_templates = templates_of_unit(false);
   std::vector<a_unit_template> primary_templates = templates_of_unit(true);
-  for (establishing = true;; establishing = false) {
-    check_scope(curr_trans_unit->file_scope, nullptr, primary_trans_unit->file_scope, nullptr, unit_templates,
-                primary_templates);
+  // The first pass pairs what agrees, the second reports what does not.
+  for (a_boolean first : {true, false}) {
+    establishing = first;
+    check_scope(curr_trans_unit->file_scope, nullptr, primary_trans_unit->file_scope, nullptr,
+                unit_templates, primary_templates);
     check_member_templates(unit_templates, primary_templates);
-    if (!establishing)
-      break;
   }
+  establishing = false;
 }
 
 namespace {
 
 a_boolean members_agree(a_routine_ptr a, a_routine_ptr b) {
   return same_name(a->source_corresp, b->source_corresp) && a->is_virtual == b->is_virtual &&
-         a->is_pure_virtual == b->is_pure_virtual && a->source_corresp.access == b->source_corresp.access &&
+         a->is_pure_virtual == b->is_pure_virtual &&
+         a->source_corresp.access == b->source_corresp.access &&
          a->storage_class == b->storage_class && f_identical_types(a->type, b->type, 0);
 }
 
@@ -474,12 +499,14 @@ std::vector<an_il_scope_ptr> member_list_scopes(a_type_ptr type, an_il_scope_ptr
 
 // The member functions the class declares itself (the compiler declares the others as uses
 // need them).
-std::vector<a_routine_ptr> declared_member_functions(a_type_ptr type, an_il_scope_ptr member_scope) {
+std::vector<a_routine_ptr> declared_member_functions(a_type_ptr type,
+                                                     an_il_scope_ptr member_scope) {
   std::vector<a_routine_ptr> list;
   for (an_il_scope_ptr scope : member_list_scopes(type, member_scope))
     for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
-      if (r->source_corresp.is_class_member && r->source_corresp.parent == type && !r->compiler_generated &&
-          !r->template_instance && r->source_corresp.decl_position.seq != 0)
+      if (r->source_corresp.is_class_member && r->source_corresp.parent == type &&
+          !r->compiler_generated && !r->template_instance &&
+          r->source_corresp.decl_position.seq != 0)
         list.push_back(r);
   return list;
 }
@@ -511,7 +538,8 @@ a_boolean members_pair_off(const std::vector<T> &a, const std::vector<T> &b, Agr
 }
 
 a_boolean static_members_agree(a_variable_ptr x, a_variable_ptr y) {
-  return same_name(x->source_corresp, y->source_corresp) && x->source_corresp.access == y->source_corresp.access &&
+  return same_name(x->source_corresp, y->source_corresp) &&
+         x->source_corresp.access == y->source_corresp.access &&
          f_identical_types(x->type, y->type, 0);
 }
 
@@ -531,12 +559,14 @@ a_boolean bases_agree(a_base_class_ptr x, a_base_class_ptr y) {
 
 const char *friend_name(a_class_friend_ptr f) {
   return f->class_type != nullptr ? entity_name(f->class_type->source_corresp)
-                                   : f->routine != nullptr ? entity_name(f->routine->source_corresp) : nullptr;
+         : f->routine != nullptr  ? entity_name(f->routine->source_corresp)
+                                  : nullptr;
 }
 
 a_boolean friends_agree(a_class_friend_ptr x, a_class_friend_ptr y) {
   for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
-    if ((x->class_type == nullptr) != (y->class_type == nullptr) || !same_name(friend_name(x), friend_name(y)))
+    if ((x->class_type == nullptr) != (y->class_type == nullptr) ||
+        !same_name(friend_name(x), friend_name(y)))
       return false;
   return x == nullptr && y == nullptr;
 }
@@ -554,8 +584,8 @@ a_boolean class_members_agree(a_type_ptr type, a_type_ptr other) {
     return a->member_scope == b->member_scope;
   if (!members_pair_off(declared_member_functions(type, a->member_scope),
                         declared_member_functions(other, b->member_scope), members_agree) ||
-      !members_pair_off(static_data_members(type, a->member_scope), static_data_members(other, b->member_scope),
-                        static_members_agree))
+      !members_pair_off(static_data_members(type, a->member_scope),
+                        static_data_members(other, b->member_scope), static_members_agree))
     return false;
   a_type_ptr x = a->member_scope->types, y = b->member_scope->types;
   for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
@@ -570,8 +600,8 @@ a_boolean class_members_agree(a_type_ptr type, a_type_ptr other) {
 // both have the same size, alignment and members: fields of the same names with
 // corresponding types at the same offsets, in the same order, and the same C++ members.
 a_boolean establish_and_check_class_corresp(a_type_ptr type, a_type_ptr other) {
-  if (type->kind != other->kind && !(is_class(type) && is_class(other) && type->kind != tk_union &&
-                                     other->kind != tk_union))
+  if (type->kind != other->kind &&
+      !(is_class(type) && is_class(other) && type->kind != tk_union && other->kind != tk_union))
     return false;
   if (type->incomplete || other->incomplete)
     return true;
@@ -581,7 +611,9 @@ a_boolean establish_and_check_class_corresp(a_type_ptr type, a_type_ptr other) {
   a_field_ptr b = other->variant.class_struct_union.field_list;
   for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
     if (!same_name(a->source_corresp, b->source_corresp) || a->offset != b->offset ||
-        a->source_corresp.access != b->source_corresp.access || !f_identical_types(a->type, b->type, 0))
+        a->source_corresp.access != b->source_corresp.access ||
+        !f_identical_types(a->type, b->type, 0))
       return false;
-  return a == nullptr && b == nullptr && (language_mode != lm_cplusplus || class_members_agree(type, other));
+  return a == nullptr && b == nullptr &&
+         (language_mode != lm_cplusplus || class_members_agree(type, other));
 }
