@@ -456,6 +456,12 @@ std::vector<std::unique_ptr<a_unit_template_state>> export_unit_template_states;
 std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_definition>>> exported_members_of_units;
 std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_template_definition>>>
     exported_member_templates_of_units;
+// The explicit specializations that units compiled for exported definitions declare, by
+// the external name of their template.
+std::unordered_map<std::string, std::vector<a_function_instance *>> export_unit_specializations;
+
+// The primary unit's template state while a further unit is compiled.
+a_unit_template_state *primary_template_state = nullptr;
 
 // Caches the tokens at the current one up to a "," or ">" outside parentheses, brackets
 // and braces (and, for a type, outside nested argument lists), then an end-of-source token.
@@ -4705,7 +4711,9 @@ void params_into_primary_unit(a_class_template_info *params) {
 a_boolean compile_unit_exporting(const std::string &template_name) {
   auto state = std::make_unique<a_unit_template_state>();
   swap_unit_template_state(*state);
+  primary_template_state = state.get();
   a_boolean compiled = compile_export_unit(template_name);
+  primary_template_state = nullptr;
   swap_unit_template_state(*state);
   // No instance is made from a unit that disagrees with this one.
   if (!compiled || total_error_count() != 0)
@@ -4749,6 +4757,11 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
     auto &templates = templ->member_template_definitions;
     templates.erase(std::remove(templates.begin(), templates.end(), nullptr), templates.end());
   }
+  for (const auto &declared : state->saved_unit_function_templates)
+    if (declared->exported && !declared->mangled_name.empty())
+      for (const auto &instance : declared->instances)
+        if (instance->specialized)
+          export_unit_specializations[declared->mangled_name].push_back(instance.get());
   export_unit_template_states.push_back(std::move(state));
   return true;
 }
@@ -4919,7 +4932,42 @@ a_function_template_info *exported_definition_in_other_unit(a_function_template_
   return found != exported_definitions_of_units.end() ? found->second : nullptr;
 }
 
+// An explicit specialization that the unit compiled for an exported definition declares for
+// the arguments of an instance this unit needs: that instance cannot be made.
+a_boolean specialized_in_export_unit(const a_function_template_info *exported, a_function_instance *inst) {
+  auto found = export_unit_specializations.find(exported->mangled_name);
+  if (found != export_unit_specializations.end())
+    for (a_function_instance *other : found->second)
+      if (other->symbol != nullptr && same_args(inst->args, other->args)) {
+        error_at_pos_with_sym(1084, &other->symbol->decl_position, other->symbol);
+        return true;
+      }
+  return false;
+}
+
 } // namespace
+
+std::vector<a_unit_template> templates_of_unit(a_boolean primary) {
+  std::vector<a_unit_template> list;
+  if (primary && primary_template_state == nullptr)
+    return list;
+  const auto &classes = primary ? primary_template_state->saved_unit_templates : unit_templates;
+  const auto &functions =
+      primary ? primary_template_state->saved_unit_function_templates : unit_function_templates;
+  auto params_of = [](const a_class_template_info &info) {
+    std::vector<std::pair<a_byte, a_type_ptr>> params;
+    for (const auto &p : info.params)
+      params.emplace_back(p->kind, p->kind == tpk_nontype && !p->dependent_type ? p->type : nullptr);
+    return params;
+  };
+  for (const auto &info : classes)
+    if (info->primary == nullptr && info->symbol != nullptr && info->symbol->header != nullptr)
+      list.push_back({info->symbol, true, params_of(*info)});
+  for (const auto &info : functions)
+    if (info->params.symbol != nullptr && info->params.symbol->header != nullptr)
+      list.push_back({info->params.symbol, false, params_of(info->params)});
+  return list;
+}
 
 void define_pending_function_instances() {
   // The prelinker's requests decide, besides the unit's own uses, what it defines.
@@ -4956,6 +5004,10 @@ void define_pending_function_instances() {
     a_function_template_info *defining = info;
     a_function_template_info *exported = info->has_body ? nullptr
                                                          : exported_definition_in_other_unit(info);
+    if (exported != nullptr && specialized_in_export_unit(exported, inst)) {
+      inst->defined = true;
+      continue;
+    }
     if (exported != nullptr) {
       defining = exported;
       definition = &exported->definition;

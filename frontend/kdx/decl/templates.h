@@ -6,6 +6,7 @@
 #define KDX_TEMPLATES_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "il.h"
@@ -145,6 +146,17 @@ a_boolean compile_export_unit(const std::string &template_name);
 // class qualifier of the template's own instance, "12Q__tm__4_Z1Z"), one of those members'
 // external names, in the order the files were read.
 std::vector<std::string> exported_class_member_names(const std::string &qualifier);
+
+// A class or function template that the checks between units compare: its symbol, and each
+// parameter's kind with a non-type parameter's type.
+struct a_unit_template {
+  a_symbol *symbol;
+  a_boolean is_class;
+  std::vector<std::pair<a_byte, a_type_ptr>> params;
+};
+// The templates (not partial specializations) of the unit being compiled for an exported
+// definition, or, with primary set, of the unit that compiles it.
+std::vector<a_unit_template> templates_of_unit(a_boolean primary);
 
 // Mode "local": every instance that the unit defines gets internal linkage, so that each
 // unit keeps its own copy (explicit specializations keep theirs).

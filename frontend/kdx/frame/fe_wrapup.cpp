@@ -7,6 +7,7 @@
 #include "fe_init.h"
 #include "fe_options.h"
 #include "host.h"
+#include "il_alloc.h"
 #include "il_scopes.h"
 #include "mem.h"
 #include "object_lifetimes.h"
@@ -264,10 +265,15 @@ void wrapup_all_units() {
   if (debug_info)
     DWARF2_write_debug_file();
   finish_unit();
+  // The further units' own routine bodies are not part of this unit's output: their source
+  // is compiled on its own.
   if (secondary_units_exist())
     for (a_region_number region = 2; region <= highest_used_region_number; ++region) {
       an_il_scope_ptr scope = region_il_scope_table[region];
-      if (scope != nullptr && scope->kind == sck_file)
+      if (scope != nullptr &&
+          (scope->kind == sck_file ||
+           (scope->kind == sck_function && scope->assoc.routine != nullptr &&
+            (il_entry_prefix_flags(scope->assoc.routine) & IEP_SECONDARY_UNIT) != 0)))
         free_memory_region(region);
     }
 }

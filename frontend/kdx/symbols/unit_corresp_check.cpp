@@ -1,22 +1,28 @@
 // Correspondence checks at the end of a unit compiled for an exported template definition:
-// its file-scope classes, routines and variables with external linkage against the primary
-// unit's entities of the same name. A disagreement is an error at the further unit's
+// its named namespaces (recursively), classes, enumerations, typedefs, routines, variables
+// and templates with external linkage against the primary unit's entities of the same name
+// in the corresponding scope. A disagreement is an error at the further unit's
 // declaration: 1066 when both declarations come from one file (a header both units
-// include), else 1061 with the note 1062; an entity defined in both units is 1075 or 1076.
+// include), else 1061 with the note 1062; an entity defined in both units is 1075 or 1076;
+// member templates of corresponding classes that differ in kind are 1161 (1066 in one file).
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "corresp.h"
 #include "error.h"
 #include "fe_options.h"
 #include "host.h"
 #include "il.h"
+#include "il_to_str.h"
 #include "srcpos.h"
 #include "stubs.h"
+#include "symbol_tbl.h"
+#include "templates.h"
 #include "trans_unit.h"
 #include "types.h"
 
@@ -26,20 +32,36 @@ const char *entity_name(const a_source_correspondence &c) {
   return c.source_name != nullptr ? c.source_name : c.name;
 }
 
-a_boolean same_name(const a_source_correspondence &a, const a_source_correspondence &b) {
-  const char *x = entity_name(a), *y = entity_name(b);
+a_boolean same_name(const char *x, const char *y) {
   return x != nullptr && y != nullptr && std::strcmp(x, y) == 0;
 }
 
-// A named namespace-scope entity that is not static; the unit's own compiler-declared
-// routines (the global "operator new" and its kin) have no position.
+a_boolean same_name(const a_source_correspondence &a, const a_source_correspondence &b) {
+  return same_name(entity_name(a), entity_name(b));
+}
+
+// A named entity of a namespace or the file scope that is not static; the unit's own
+// compiler-declared routines (the global "operator new" and its kin) have no position.
 a_boolean external(const a_source_correspondence &c, a_storage_class storage_class) {
   return c.name != nullptr && c.symbol != nullptr && !c.is_class_member && !c.is_local &&
-         c.parent == nullptr && storage_class != sc_static && c.decl_position.seq != 0;
+         !c.is_unnamed_scope_member && storage_class != sc_static && c.decl_position.seq != 0;
+}
+
+// What a message names: a symbol and its declaration's position.
+struct an_entity {
+  a_symbol *symbol;
+  a_source_position position;
+};
+
+an_entity entity_of(const a_source_correspondence &c) {
+  return {c.symbol, c.decl_position};
 }
 
 // One report per message and position.
 std::set<std::pair<int, a_seq_number>> reported;
+// The first pass pairs the entities that agree and reports nothing: after an error, classes
+// not yet paired no longer correspond.
+a_boolean establishing;
 
 // The file that holds a position, as one path whichever unit names it: a unit's relative
 // names are taken from the folder it was compiled in.
@@ -56,54 +78,222 @@ std::string file_at(const a_source_position &position, const char *folder) {
 }
 
 // same_file: the message for two declarations in one file; other_file: for two files.
-void report(an_error_code same_file, an_error_code other_file, const a_source_correspondence &entity,
-            const a_source_correspondence &other) {
-  std::string here = file_at(entity.decl_position, current_directory());
-  std::string there = file_at(other.decl_position, startup_directory);
+void report(an_error_code same_file, an_error_code other_file, const an_entity &entity,
+            const an_entity &other) {
+  std::string here = file_at(entity.position, current_directory());
+  std::string there = file_at(other.position, startup_directory);
   a_boolean one_file = !here.empty() && here == there;
   an_error_code n = one_file ? same_file : other_file;
-  if (!reported.insert({n, entity.decl_position.seq}).second)
+  if (establishing || !reported.insert({n, entity.position.seq}).second)
     return;
   if (one_file) {
     const char *primary_source = primary_trans_unit->primary_source_file != nullptr
                                      ? primary_trans_unit->primary_source_file->file_name
                                      : primary_source_file_name;
-    error_at_pos_with_str_and_sym(n, &entity.decl_position, primary_source, entity.symbol);
+    error_at_pos_with_str_and_sym(n, &entity.position, primary_source, entity.symbol);
   } else {
-    start_error_at_pos_with_sym(n, &entity.decl_position, entity.symbol);
-    add_diag_note_with_pos(1062, &other.decl_position);
+    start_error_at_pos_with_sym(n, &entity.position, entity.symbol);
+    add_diag_note_with_pos(1062, &other.position);
     end_grouped_diag();
   }
 }
 
-void mismatch(const a_source_correspondence &entity, const a_source_correspondence &other) {
+void mismatch(const an_entity &entity, const an_entity &other) {
   report(1066, 1061, entity, other);
 }
 
+void mismatch(const a_source_correspondence &entity, const a_source_correspondence &other) {
+  mismatch(entity_of(entity), entity_of(other));
+}
+
 void defined_twice(const a_source_correspondence &entity, const a_source_correspondence &other) {
-  report(1075, 1076, entity, other);
+  report(1075, 1076, entity_of(entity), entity_of(other));
 }
 
 a_boolean is_class(a_type_ptr type) {
   return type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union;
 }
 
-void check_classes(an_il_scope_ptr unit, an_il_scope_ptr primary) {
-  for (a_type_ptr type = unit->types; type != nullptr; type = type->next) {
-    if (!is_class(type) || type->incomplete || !external(type->source_corresp, sc_extern))
+a_boolean is_enum(a_type_ptr type) {
+  return type->kind == tk_integer && type->variant.integer.is_enum;
+}
+
+a_boolean is_typedef(a_type_ptr type) {
+  return type->kind == tk_typeref && type->source_corresp.name != nullptr;
+}
+
+// The kinds of the named entities of a scope. Two units that give one name to entities of
+// different kinds disagree, except a tag beside a routine, variable, enumerator or typedef
+// and a routine beside a function template.
+enum an_entity_kind {
+  ek_namespace,
+  ek_class,
+  ek_enum,
+  ek_typedef,
+  ek_enumerator,
+  ek_variable,
+  ek_routine,
+  ek_class_template,
+  ek_function_template
+};
+
+struct a_named_entity {
+  an_entity_kind kind;
+  const char *name;
+  an_entity entity;
+};
+
+a_boolean kinds_conflict(an_entity_kind a, an_entity_kind b) {
+  if (a == b)
+    return false;
+  auto tag = [](an_entity_kind k) { return k == ek_class || k == ek_enum; };
+  // A typedef may name the tag of its own name ("typedef struct Cell Cell;").
+  auto object = [](an_entity_kind k) {
+    return k == ek_variable || k == ek_routine || k == ek_enumerator || k == ek_typedef;
+  };
+  if ((tag(a) && object(b)) || (tag(b) && object(a)))
+    return false;
+  auto function = [](an_entity_kind k) { return k == ek_routine || k == ek_function_template; };
+  return !(function(a) && function(b));
+}
+
+// The parent that a namespace member's symbol names: its IL namespace, null at file scope.
+void *namespace_of(an_il_scope_ptr scope, a_namespace_ptr name_space) {
+  return scope == primary_trans_unit->file_scope || scope == curr_trans_unit->file_scope
+             ? nullptr
+             : static_cast<void *>(name_space);
+}
+
+a_boolean is_namespace_template(const a_unit_template &t, void *parent) {
+  return !(t.symbol->flags1 & SF1_IS_CLASS_MEMBER) && t.symbol->parent == parent &&
+         t.symbol->decl_position.seq != 0;
+}
+
+std::vector<a_named_entity> named_entities(an_il_scope_ptr scope, a_namespace_ptr name_space,
+                                           const std::vector<a_unit_template> &templates) {
+  std::vector<a_named_entity> list;
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
+    if (!n->is_unnamed && n->source_corresp.name != nullptr &&
+        n->source_corresp.symbol != nullptr && n->source_corresp.decl_position.seq != 0)
+      list.push_back({ek_namespace, n->source_corresp.name, entity_of(n->source_corresp)});
+  for (a_type_ptr t = scope->types; t != nullptr; t = t->next) {
+    if (is_enum(t))
+      for (a_constant_ptr c = t->variant.integer.enum_constants; c != nullptr; c = c->next)
+        if (c->source_corresp.name != nullptr && c->source_corresp.symbol != nullptr &&
+            !c->source_corresp.is_class_member && !c->source_corresp.is_unnamed_scope_member)
+          list.push_back({ek_enumerator, c->source_corresp.name, entity_of(c->source_corresp)});
+    if (!external(t->source_corresp, sc_extern))
       continue;
-    for (a_type_ptr other = primary->types; other != nullptr; other = other->next)
-      if (is_class(other) && !other->incomplete && external(other->source_corresp, sc_extern) &&
-          same_name(type->source_corresp, other->source_corresp)) {
-        if (!f_identical_types(type, other, 0))
-          mismatch(type->source_corresp, other->source_corresp);
+    an_entity_kind kind = is_class(t) ? ek_class : is_enum(t) ? ek_enum : ek_typedef;
+    if (kind != ek_typedef || is_typedef(t))
+      list.push_back({kind, entity_name(t->source_corresp), entity_of(t->source_corresp)});
+  }
+  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+    if (external(v->source_corresp, v->storage_class))
+      list.push_back({ek_variable, entity_name(v->source_corresp), entity_of(v->source_corresp)});
+  for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+    if (external(r->source_corresp, r->storage_class) && !r->template_instance)
+      list.push_back({ek_routine, entity_name(r->source_corresp), entity_of(r->source_corresp)});
+  void *parent = namespace_of(scope, name_space);
+  for (const a_unit_template &t : templates)
+    if (is_namespace_template(t, parent))
+      list.push_back({t.is_class ? ek_class_template : ek_function_template,
+                      t.symbol->header->name,
+                      {t.symbol, t.symbol->decl_position}});
+  return list;
+}
+
+// Names the two scopes give to entities of different kinds.
+void check_entity_kinds(const std::vector<a_named_entity> &unit,
+                        const std::vector<a_named_entity> &primary) {
+  for (const a_named_entity &e : unit) {
+    const a_named_entity *conflict = nullptr;
+    a_boolean same_kind = false;
+    for (const a_named_entity &o : primary) {
+      if (!same_name(e.name, o.name))
+        continue;
+      if (o.kind == e.kind)
+        same_kind = true;
+      else if (conflict == nullptr && kinds_conflict(e.kind, o.kind))
+        conflict = &o;
+    }
+    if (!same_kind && conflict != nullptr)
+      mismatch(e.entity, conflict->entity);
+  }
+}
+
+// Two enumerations agree when they have the same underlying integer kind and the same
+// enumerators: names and values, in order.
+a_boolean enumerations_agree(a_type_ptr type, a_type_ptr other) {
+  if (type->variant.integer.int_kind != other->variant.integer.int_kind)
+    return false;
+  a_constant_ptr a = type->variant.integer.enum_constants,
+                 b = other->variant.integer.enum_constants;
+  for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
+    if (!same_name(a->source_corresp, b->source_corresp) || a->kind != ck_integer ||
+        b->kind != ck_integer || integer_constant_value(a) != integer_constant_value(b))
+      return false;
+  return a == nullptr && b == nullptr;
+}
+
+// The member functions a class declares itself.
+std::vector<a_routine_ptr> declared_member_functions(a_type_ptr type, an_il_scope_ptr member_scope);
+
+a_boolean has_body(a_routine_ptr routine) {
+  return routine->has_definition || routine->memory_region != 0;
+}
+
+// A member function that both units define outside its class is defined twice.
+void check_member_definitions(a_type_ptr type, a_type_ptr other) {
+  a_class_type_supplement_ptr a = type->variant.class_struct_union.extra_info;
+  a_class_type_supplement_ptr b = other->variant.class_struct_union.extra_info;
+  if (a == nullptr || b == nullptr || a->member_scope == nullptr || b->member_scope == nullptr)
+    return;
+  std::vector<a_routine_ptr> theirs = declared_member_functions(other, b->member_scope);
+  for (a_routine_ptr r : declared_member_functions(type, a->member_scope)) {
+    if (!has_body(r) || r->is_inline)
+      continue;
+    for (a_routine_ptr o : theirs)
+      if (has_body(o) && !o->is_inline && same_name(r->source_corresp, o->source_corresp) &&
+          f_identical_types(r->type, o->type, 0)) {
+        defined_twice(r->source_corresp, o->source_corresp);
         break;
       }
   }
 }
 
-a_boolean has_body(a_routine_ptr routine) {
-  return routine->has_definition || routine->memory_region != 0;
+void check_types(an_il_scope_ptr unit, an_il_scope_ptr primary) {
+  for (a_type_ptr type = unit->types; type != nullptr; type = type->next) {
+    if (!external(type->source_corresp, sc_extern) ||
+        (!is_class(type) && !is_enum(type) && !is_typedef(type)))
+      continue;
+    for (a_type_ptr other = primary->types; other != nullptr; other = other->next) {
+      if (!external(other->source_corresp, sc_extern) ||
+          !same_name(type->source_corresp, other->source_corresp))
+        continue;
+      if (is_class(type) && is_class(other)) {
+        if (!type->incomplete && !other->incomplete) {
+          if (!f_identical_types(type, other, 0))
+            mismatch(type->source_corresp, other->source_corresp);
+          else
+            check_member_definitions(type, other);
+        }
+      } else if (is_enum(type) && is_enum(other)) {
+        if (!type->incomplete && !other->incomplete) {
+          if (!enumerations_agree(type, other))
+            mismatch(type->source_corresp, other->source_corresp);
+          else if (trans_unit_corresp_of(type, iek_type) == nullptr)
+            f_set_trans_unit_corresp(iek_type, type, other);
+        }
+      } else if (is_typedef(type) && is_typedef(other)) {
+        if (!f_identical_types(type->variant.typeref.type, other->variant.typeref.type, 0))
+          mismatch(type->source_corresp, other->source_corresp);
+      } else {
+        continue;
+      }
+      break;
+    }
+  }
 }
 
 void check_routines(an_il_scope_ptr unit, an_il_scope_ptr primary) {
@@ -135,7 +325,8 @@ void check_variables(an_il_scope_ptr unit, an_il_scope_ptr primary) {
     if (!external(variable->source_corresp, variable->storage_class))
       continue;
     for (a_variable_ptr other = primary->variables; other != nullptr; other = other->next) {
-      if (!external(other->source_corresp, other->storage_class) || !same_name(variable->source_corresp, other->source_corresp))
+      if (!external(other->source_corresp, other->storage_class) ||
+          !same_name(variable->source_corresp, other->source_corresp))
         continue;
       if (!f_identical_types(variable->type, other->type, 0))
         mismatch(variable->source_corresp, other->source_corresp);
@@ -146,6 +337,117 @@ void check_variables(an_il_scope_ptr unit, an_il_scope_ptr primary) {
   }
 }
 
+a_boolean template_params_agree(const a_unit_template &a, const a_unit_template &b) {
+  if (a.params.size() != b.params.size())
+    return false;
+  for (size_t i = 0; i < a.params.size(); ++i) {
+    if (a.params[i].first != b.params[i].first)
+      return false;
+    a_type_ptr x = a.params[i].second, y = b.params[i].second;
+    if (x != nullptr && y != nullptr && !f_identical_types(x, y, 0))
+      return false;
+  }
+  return true;
+}
+
+// Class templates of one name in corresponding scopes take the same parameters.
+void check_class_templates(void *unit_parent, void *primary_parent,
+                           const std::vector<a_unit_template> &unit,
+                           const std::vector<a_unit_template> &primary) {
+  for (const a_unit_template &t : unit) {
+    if (!t.is_class || !is_namespace_template(t, unit_parent))
+      continue;
+    for (const a_unit_template &o : primary)
+      if (o.is_class && is_namespace_template(o, primary_parent) &&
+          same_name(t.symbol->header->name, o.symbol->header->name)) {
+        if (!template_params_agree(t, o))
+          mismatch({t.symbol, t.symbol->decl_position}, {o.symbol, o.symbol->decl_position});
+        break;
+      }
+  }
+}
+
+// The class a member template belongs to.
+a_type_ptr member_template_class(const a_unit_template &t) {
+  return (t.symbol->flags1 & SF1_IS_CLASS_MEMBER) ? static_cast<a_type_ptr>(t.symbol->parent)
+                                                  : nullptr;
+}
+
+// Member templates of one name in corresponding classes are of one kind.
+void check_member_templates(const std::vector<a_unit_template> &unit,
+                            const std::vector<a_unit_template> &primary) {
+  for (const a_unit_template &t : unit) {
+    a_type_ptr owner = member_template_class(t);
+    a_trans_unit_corresp *record =
+        owner != nullptr ? owner->source_corresp.trans_unit_corresp : nullptr;
+    if (record == nullptr || t.symbol->decl_position.seq == 0)
+      continue;
+    for (const a_unit_template &o : primary) {
+      a_type_ptr other_owner = member_template_class(o);
+      if (other_owner == nullptr || other_owner->source_corresp.trans_unit_corresp != record ||
+          !same_name(t.symbol->header->name, o.symbol->header->name))
+        continue;
+      if (t.is_class != o.is_class)
+        report(1066, 1161, {t.symbol, t.symbol->decl_position},
+               {o.symbol, o.symbol->decl_position});
+      break;
+    }
+  }
+}
+
+void check_scope(an_il_scope_ptr unit, a_namespace_ptr unit_space, an_il_scope_ptr primary,
+                 a_namespace_ptr primary_space, const std::vector<a_unit_template> &unit_templates,
+                 const std::vector<a_unit_template> &primary_templates);
+
+a_namespace_ptr aliased_namespace(a_namespace_ptr n) {
+  while (n != nullptr && n->is_alias)
+    n = n->variant.aliased;
+  return n;
+}
+
+// Named namespaces of one name correspond, and so do their members; two aliases of one name
+// lead to corresponding namespaces.
+void check_namespaces(an_il_scope_ptr unit, an_il_scope_ptr primary,
+                      const std::vector<a_unit_template> &unit_templates,
+                      const std::vector<a_unit_template> &primary_templates) {
+  for (int aliases = 0; aliases < 2; ++aliases)
+    for (a_namespace_ptr n = unit->namespaces; n != nullptr; n = n->next) {
+      if (n->is_unnamed || n->source_corresp.name == nullptr ||
+          (n->is_alias != 0) != (aliases != 0))
+        continue;
+      for (a_namespace_ptr o = primary->namespaces; o != nullptr; o = o->next) {
+        if (o->is_unnamed || o->is_alias != n->is_alias ||
+            !same_name(n->source_corresp, o->source_corresp))
+          continue;
+        if (!n->is_alias) {
+          if (trans_unit_corresp_of(n, iek_namespace) == nullptr)
+            f_set_trans_unit_corresp(iek_namespace, n, o);
+          check_scope(n->variant.scope, n, o->variant.scope, o, unit_templates, primary_templates);
+        } else {
+          a_namespace_ptr a = aliased_namespace(n), b = aliased_namespace(o);
+          a_trans_unit_corresp *ra =
+              a != nullptr ? trans_unit_corresp_of(a, iek_namespace) : nullptr;
+          if (a != b && (ra == nullptr || ra != trans_unit_corresp_of(b, iek_namespace)))
+            mismatch(n->source_corresp, o->source_corresp);
+        }
+        break;
+      }
+    }
+}
+
+void check_scope(an_il_scope_ptr unit, a_namespace_ptr unit_space, an_il_scope_ptr primary,
+                 a_namespace_ptr primary_space, const std::vector<a_unit_template> &unit_templates,
+                 const std::vector<a_unit_template> &primary_templates) {
+  check_entity_kinds(named_entities(unit, unit_space, unit_templates),
+                     named_entities(primary, primary_space, primary_templates));
+  check_namespaces(unit, primary, unit_templates, primary_templates);
+  check_types(unit, primary);
+  check_routines(unit, primary);
+  check_variables(unit, primary);
+  check_class_templates(namespace_of(unit, unit_space), namespace_of(primary, primary_space),
+                        unit_templates, primary_templates);
+}
+
 } // namespace
 
 void check_secondary_unit_correspondence() {
@@ -154,19 +456,152 @@ void check_secondary_unit_correspondence() {
     return;
   reported.clear();
 
-  an_il_scope_ptr unit = curr_trans_unit->file_scope;
-  an_il_scope_ptr primary = primary_trans_unit->file_scope;
-  check_classes(unit, primary);
-  check_routines(unit, primary);
-  check_variables(unit, primary);
+  std::vector<a_unit_template> unit_templates = templates_of_unit(false);
+  std::vector<a_unit_template> primary_templates = templates_of_unit(true);
+  // The first pass pairs what agrees, the second reports what does not.
+  for (a_boolean first : {true, false}) {
+    establishing = first;
+    check_scope(curr_trans_unit->file_scope, nullptr, primary_trans_unit->file_scope, nullptr,
+                unit_templates, primary_templates);
+    check_member_templates(unit_templates, primary_templates);
+  }
+  establishing = false;
 }
 
+namespace {
+
+a_boolean members_agree(a_routine_ptr a, a_routine_ptr b) {
+  return same_name(a->source_corresp, b->source_corresp) && a->is_virtual == b->is_virtual &&
+         a->is_pure_virtual == b->is_pure_virtual &&
+         a->source_corresp.access == b->source_corresp.access &&
+         a->storage_class == b->storage_class && f_identical_types(a->type, b->type, 0);
+}
+
+// The scopes that list a class's members: its member scope, the scope of its namespace
+// (where member functions defined in the class are listed) and its unit's file scope.
+std::vector<an_il_scope_ptr> member_list_scopes(a_type_ptr type, an_il_scope_ptr member_scope) {
+  an_il_scope_ptr file_scope =
+      is_primary_unit_entry(type) ? primary_trans_unit->file_scope : curr_trans_unit->file_scope;
+  std::vector<an_il_scope_ptr> scopes{member_scope, file_scope};
+  a_type_ptr outer = type;
+  while (outer->source_corresp.is_class_member && outer->source_corresp.parent != nullptr)
+    outer = static_cast<a_type_ptr>(outer->source_corresp.parent);
+  if (!outer->source_corresp.is_class_member && !outer->source_corresp.is_local &&
+      outer->source_corresp.parent != nullptr) {
+    a_namespace_ptr ns = static_cast<a_namespace_ptr>(outer->source_corresp.parent);
+    while (ns->is_alias && ns->variant.aliased != nullptr)
+      ns = ns->variant.aliased;
+    if (ns->variant.scope != nullptr && ns->variant.scope != file_scope)
+      scopes.push_back(ns->variant.scope);
+  }
+  return scopes;
+}
+
+// The member functions the class declares itself (the compiler declares the others as uses
+// need them).
+std::vector<a_routine_ptr> declared_member_functions(a_type_ptr type,
+                                                     an_il_scope_ptr member_scope) {
+  std::vector<a_routine_ptr> list;
+  for (an_il_scope_ptr scope : member_list_scopes(type, member_scope))
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+      if (r->source_corresp.is_class_member && r->source_corresp.parent == type &&
+          !r->compiler_generated && !r->template_instance &&
+          r->source_corresp.decl_position.seq != 0)
+        list.push_back(r);
+  return list;
+}
+
+std::vector<a_variable_ptr> static_data_members(a_type_ptr type, an_il_scope_ptr member_scope) {
+  std::vector<a_variable_ptr> list;
+  for (an_il_scope_ptr scope : member_list_scopes(type, member_scope))
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+      if (v->source_corresp.is_class_member && v->source_corresp.parent == type)
+        list.push_back(v);
+  return list;
+}
+
+// Each member of one list agrees with a member of the other, one to one.
+template <class T, class Agree>
+a_boolean members_pair_off(const std::vector<T> &a, const std::vector<T> &b, Agree agree) {
+  if (a.size() != b.size())
+    return false;
+  std::vector<bool> taken(b.size(), false);
+  for (T x : a) {
+    size_t k = 0;
+    while (k < b.size() && (taken[k] || !agree(x, b[k])))
+      ++k;
+    if (k == b.size())
+      return false;
+    taken[k] = true;
+  }
+  return true;
+}
+
+a_boolean static_members_agree(a_variable_ptr x, a_variable_ptr y) {
+  return same_name(x->source_corresp, y->source_corresp) &&
+         x->source_corresp.access == y->source_corresp.access &&
+         f_identical_types(x->type, y->type, 0);
+}
+
+a_boolean bases_agree(a_base_class_ptr x, a_base_class_ptr y) {
+  for (;; x = x->next, y = y->next) {
+    while (x != nullptr && !x->is_direct)
+      x = x->next;
+    while (y != nullptr && !y->is_direct)
+      y = y->next;
+    if (x == nullptr || y == nullptr)
+      return x == y;
+    if (x->is_virtual != y->is_virtual || x->access != y->access || x->offset != y->offset ||
+        !f_identical_types(x->type, y->type, 0))
+      return false;
+  }
+}
+
+const char *friend_name(a_class_friend_ptr f) {
+  return f->class_type != nullptr ? entity_name(f->class_type->source_corresp)
+         : f->routine != nullptr  ? entity_name(f->routine->source_corresp)
+                                  : nullptr;
+}
+
+a_boolean friends_agree(a_class_friend_ptr x, a_class_friend_ptr y) {
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+    if ((x->class_type == nullptr) != (y->class_type == nullptr) ||
+        !same_name(friend_name(x), friend_name(y)))
+      return false;
+  return x == nullptr && y == nullptr;
+}
+
+// The C++ members of two corresponding classes: bases, member functions, static data
+// members, nested types by name and kind, friends.
+a_boolean class_members_agree(a_type_ptr type, a_type_ptr other) {
+  a_class_type_supplement_ptr a = type->variant.class_struct_union.extra_info;
+  a_class_type_supplement_ptr b = other->variant.class_struct_union.extra_info;
+  if (a == nullptr || b == nullptr)
+    return a == b;
+  if (!bases_agree(a->base_classes, b->base_classes) || !friends_agree(a->friends, b->friends))
+    return false;
+  if (a->member_scope == nullptr || b->member_scope == nullptr)
+    return a->member_scope == b->member_scope;
+  if (!members_pair_off(declared_member_functions(type, a->member_scope),
+                        declared_member_functions(other, b->member_scope), members_agree) ||
+      !members_pair_off(static_data_members(type, a->member_scope),
+                        static_data_members(other, b->member_scope), static_members_agree))
+    return false;
+  a_type_ptr x = a->member_scope->types, y = b->member_scope->types;
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+    if (x->kind != y->kind || !same_name(x->source_corresp, y->source_corresp))
+      return false;
+  return x == nullptr && y == nullptr;
+}
+
+} // namespace
+
 // Two classes of different units with the same name correspond when both are incomplete or
-// both have the same size, alignment and members: the same names with corresponding types,
-// in the same order.
+// both have the same size, alignment and members: fields of the same names with
+// corresponding types at the same offsets, in the same order, and the same C++ members.
 a_boolean establish_and_check_class_corresp(a_type_ptr type, a_type_ptr other) {
-  if (type->kind != other->kind && !(is_class(type) && is_class(other) && type->kind != tk_union &&
-                                     other->kind != tk_union))
+  if (type->kind != other->kind &&
+      !(is_class(type) && is_class(other) && type->kind != tk_union && other->kind != tk_union))
     return false;
   if (type->incomplete || other->incomplete)
     return true;
@@ -176,7 +611,9 @@ a_boolean establish_and_check_class_corresp(a_type_ptr type, a_type_ptr other) {
   a_field_ptr b = other->variant.class_struct_union.field_list;
   for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
     if (!same_name(a->source_corresp, b->source_corresp) || a->offset != b->offset ||
+        a->source_corresp.access != b->source_corresp.access ||
         !f_identical_types(a->type, b->type, 0))
       return false;
-  return a == nullptr && b == nullptr;
+  return a == nullptr && b == nullptr &&
+         (language_mode != lm_cplusplus || class_members_agree(type, other));
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fe_run.h"
 
@@ -52,7 +53,8 @@ const char *const shapes_header =
     "#endif\n";
 
 // The definitions name their parameters otherwise than the declarations, call a template of
-// the shared header and themselves, and add classes through the header's operator.
+// the shared header and themselves, and add classes through the header's operator; the source
+// defines a function of its own.
 const char *const shapes_definitions =
     "export template <class U> U scale(U v, int k) { return square(v) * k + U(1); }\n"
     "export template <typename T> T total(const T *items, int n) {\n"
@@ -61,7 +63,8 @@ const char *const shapes_definitions =
     "    sum = sum + items[i];\n"
     "  return sum;\n"
     "}\n"
-    "export template <class V> V power(V b, int e) { return e == 0 ? V(1) : b * power(b, e - 1); }\n";
+    "export template <class V> V power(V b, int e) { return e == 0 ? V(1) : b * power(b, e - 1); }\n"
+    "int lib_version() { return 3; }\n";
 
 const char *const shapes_main =
     "int main() {\n"
@@ -151,20 +154,59 @@ TEST(ExportedTemplateUnits, TheExportedTemplateFileGivesTheSourceItsMacros) {
   EXPECT_FALSE(file_exists(dir.file("t.ti")));
 }
 
-// Units that disagree: the further unit's declaration is reported, the compilation fails
-// and leaves no output behind.
-TEST(ExportedTemplateUnits, UnitsThatDisagreeGiveTheirMessages) {
-  struct a_case {
-    const char *what;
-    const char *primary;   // t.cpp, after #include "shared.h"
-    const char *secondary; // tdir/lib.cpp, after #include "../shared.h"
-    const char *macros;    // the exported template file's "def" lines
-    const char *expected;  // standard error
-    int exit_code;
-  };
+// Two units: t.cpp and tdir/lib.cpp, each including shared.h and then its own lines; lib.cpp
+// defines the exported template that t.cpp's main uses.
+struct a_two_unit_case {
+  const char *what;
+  const char *primary;   // t.cpp, after #include "shared.h"
+  const char *secondary; // tdir/lib.cpp, after #include "../shared.h"
+  const char *macros;    // the exported template file's "def" lines
+  const char *expected;  // standard error
+  int exit_code;
+  // The messages are given while lib.cpp is compiled (the line naming it follows them).
+  bool in_secondary_unit = true;
+};
+
+// The further unit's declaration is reported, the compilation fails and leaves no output
+// behind.
+void expect_two_units_give(const a_two_unit_case &c) {
   const char *const context =
       "          Detected during compilation of secondary translation unit \"lib.cpp\"\n";
-  const a_case cases[] = {
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("shared.h"),
+                  "#ifndef PAIR_T\n#define PAIR_T int\n#endif\n"
+                  "struct Pair { PAIR_T a, b; };\n"
+                  "inline int half(int v) { return v / 2; }\n"
+                  "#ifdef WITH_TWICE\nint twice(int v) { return v * 2; }\n#endif\n"
+                  "export template <class T> T pick(T v);\n"
+                  "#ifndef PUT_KIND\n#define PUT_KIND void put(T)\n#endif\n"
+                  "struct Reg { template <class T> PUT_KIND; int v; };\n");
+  write_file_text(dir.file("t.cpp"), std::string("#ifndef WITH_TWICE\n#define WITH_TWICE\n#endif\n") +
+                                         "#include \"shared.h\"\n" + c.primary +
+                                         "int main() { return pick(1); }\n");
+  write_file_text(dir.file("tdir/lib.cpp"), std::string("#include \"../shared.h\"\n") + c.secondary +
+                                                "export template <class T> T pick(T v) { return v; }\n");
+  write_file_text(dir.file("tdir/lib.et"),
+                  std::string("fnm:lib.cpp\ntnm:pick__FZ1Z\nmid:abc\n") + c.macros + "end:\n");
+  a_front_end_run run = compile_using_source(dir);
+  std::string expected = c.expected;
+  // Line numbers in t.cpp count the three lines before the include.
+  for (const char *line : {"2", "3"}) {
+    std::string from = std::string("at line ") + line + " of \"t.cpp\"";
+    std::string to = std::string("at line ") + (line[0] == '2' ? "5" : "6") + " of \"t.cpp\"";
+    for (size_t at; (at = expected.find(from)) != std::string::npos;)
+      expected.replace(at, from.size(), to);
+  }
+  if (!expected.empty() && c.in_secondary_unit)
+    expected += context;
+  EXPECT_EQ(run.err, expected) << c.what;
+  EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  EXPECT_EQ(file_exists(dir.file("t.bc")), c.exit_code == 0) << c.what;
+}
+
+TEST(ExportedTemplateUnits, UnitsThatDisagreeGiveTheirMessages) {
+  const a_two_unit_case cases[] = {
       {"the same declarations", "struct Cell { int v; };\nint limit(int);\nextern int count;\n",
        "struct Cell { int v; };\nint limit(int);\nint count = 4;\n", "", "", 0},
       {"a class with other members", "struct Cell { int v; };\n", "struct Cell { double v; };\n", "",
@@ -188,6 +230,11 @@ TEST(ExportedTemplateUnits, UnitsThatDisagreeGiveTheirMessages) {
        "lib.cpp(2):E0521076:Variable \"count\" already defined in another translation unit\n"
        "            The other declaration is at line 2 of \"t.cpp\"\n",
        2},
+      {"a member function defined in both", "struct Dev { int get(); };\nint Dev::get() { return 2; }\n",
+       "struct Dev { int get(); };\nint Dev::get() { return 1; }\n", "",
+       "lib.cpp(2):E0521076:Function \"Dev::get\" already defined in another translation unit\n"
+       "            The other declaration is at line 2 of \"t.cpp\"\n",
+       2},
       {"a header class that a macro changes", "", "", "def:PAIR_T=long long\n",
        "../shared.h(4):E0521066:Declaration of class \"Pair\" had a different meaning during "
        "compilation of \"t.cpp\"\n",
@@ -195,33 +242,77 @@ TEST(ExportedTemplateUnits, UnitsThatDisagreeGiveTheirMessages) {
       {"a header function defined in both", "", "", "def:WITH_TWICE\n",
        "../shared.h(7):E0521075:Function \"twice\" already defined during compilation of \"t.cpp\"\n", 2},
   };
-  for (const a_case &c : cases) {
-    a_scratch_folder dir;
-    make_folder(dir, "tdir");
-    write_file_text(dir.file("shared.h"),
-                    "#ifndef PAIR_T\n#define PAIR_T int\n#endif\n"
-                    "struct Pair { PAIR_T a, b; };\n"
-                    "inline int half(int v) { return v / 2; }\n"
-                    "#ifdef WITH_TWICE\nint twice(int v) { return v * 2; }\n#endif\n"
-                    "export template <class T> T pick(T v);\n");
-    write_file_text(dir.file("t.cpp"), std::string("#ifndef WITH_TWICE\n#define WITH_TWICE\n#endif\n") +
-                                           "#include \"shared.h\"\n" + c.primary +
-                                           "int main() { return pick(1); }\n");
-    write_file_text(dir.file("tdir/lib.cpp"), std::string("#include \"../shared.h\"\n") + c.secondary +
-                                                  "export template <class T> T pick(T v) { return v; }\n");
-    write_file_text(dir.file("tdir/lib.et"),
-                    std::string("fnm:lib.cpp\ntnm:pick__FZ1Z\nmid:abc\n") + c.macros + "end:\n");
-    a_front_end_run run = compile_using_source(dir);
-    std::string expected = c.expected;
-    // Line numbers in t.cpp count the three lines before the include.
-    for (size_t at; (at = expected.find("at line 2 of \"t.cpp\"")) != std::string::npos;)
-      expected.replace(at, 20, "at line 5 of \"t.cpp\"");
-    if (!expected.empty())
-      expected += context;
-    EXPECT_EQ(run.err, expected) << c.what;
-    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
-    EXPECT_EQ(file_exists(dir.file("t.bc")), c.exit_code == 0) << c.what;
+  for (const a_two_unit_case &c : cases)
+    expect_two_units_give(c);
+}
+
+// Namespaces, enumerations, typedefs, templates and the members of classes.
+TEST(ExportedTemplateUnits, UnitsThatDisagreeOnNamespacesEnumerationsTemplatesAndMembersGiveTheirMessages) {
+  const std::string incompatible = " is incompatible with a declaration in another translation unit\n"
+                                   "            The other declaration is at line 2 of \"t.cpp\"\n";
+  const std::string cases_text[][2] = {
+      {"class \"io::Port\"", "namespace io { struct Port { int n; }; }\n|namespace io { struct Port { char n; }; }\n"},
+      {"function \"io::get\"", "namespace io { int get(); }\n|namespace io { long get(); }\n"},
+      {"variable \"io\"", "namespace io { int x; }\n|int io;\n"},
+      {"namespace \"p\"", "namespace a { } namespace b { } namespace p = a;\n|namespace a { } namespace b { } namespace p = b;\n"},
+      {"enum \"Mode\"", "enum Mode { idle, busy };\n|enum Mode { idle, run, busy };\n"},
+      {"enum \"Mode\"", "enum Mode { idle = 1 };\n|enum Mode { idle = 2 };\n"},
+      {"variable \"idle\"", "enum Mode { idle };\n|int idle;\n"},
+      {"type \"word\"", "typedef int word;\n|typedef long word;\n"},
+      {"class template \"Box\"", "template <class T> struct Box;\n|template <int N> struct Box;\n"},
+      {"class \"Box\"", "template <class T> struct Box;\n|struct Box;\n"},
+      {"function template \"io\"", "namespace io { }\n|template <class T> void io(T);\n"},
+      {"class \"Dev\"", "struct Dev { int get(); };\n|struct Dev { long get(); };\n"},
+      {"class \"Dev\"", "struct Dev { int get(); int v; };\n|struct Dev { static int get(); int v; };\n"},
+      {"class \"Dev\"", "struct Dev { static int n; };\n|struct Dev { static long n; };\n"},
+      {"class \"D\"", "struct B { }; struct D : B { int v; };\n|struct B { }; struct D { int v; };\n"},
+      {"class \"F\"", "struct F { friend int peek(F); int v; };\n|struct F { int v; };\n"},
+  };
+  std::vector<a_two_unit_case> cases;
+  std::vector<std::string> texts;
+  texts.reserve(3 * (sizeof cases_text / sizeof cases_text[0]));
+  for (const auto &row : cases_text) {
+    size_t bar = row[1].find('|');
+    texts.push_back(row[1].substr(0, bar));
+    texts.push_back(row[1].substr(bar + 1));
+    texts.push_back("lib.cpp(2):E0521061:Declaration of " + row[0] + incompatible);
+    cases.push_back({row[0].c_str(), texts[texts.size() - 3].c_str(), texts[texts.size() - 2].c_str(), "",
+                     texts.back().c_str(), 2});
   }
+  // What may differ: an unnamed namespace's members, overloads, definitions and typedefs of
+  // one unit only; aliases of one namespace, equal enumerations and templates agree.
+  cases.push_back({"what may differ",
+                   "namespace { int hidden = 1; }\nint f(int);\nnamespace n { enum E { a, b }; }\n"
+                   "namespace m = n;\ntemplate <class T, int N> struct Arr;\ntypedef n::E kind;\nextern kind k1;\n"
+                   "struct Dev { int get(); };\n",
+                   "namespace { long hidden = 2; }\nint f(long);\nnamespace n { enum E { a, b }; }\n"
+                   "namespace m = n;\ntemplate <class U, int M> struct Arr;\ntypedef n::E kind;\nkind k1;\n"
+                   "struct Dev { int get(); };\nint Dev::get() { return 1; }\nint lib_only() { return 1; }\n"
+                   "typedef struct Dev Dev;\n",
+                   "", "", 0});
+  const char *const agreeing = "struct Dev { virtual int get(); int set(int v) { return v; } static int n; };\n"
+                               "namespace io { struct Port : Dev { int n; int read() const; }; }\n";
+  cases.push_back({"classes and namespaces that agree", agreeing, agreeing, "", "", 0});
+  cases.push_back({"member templates of different kinds", "", "", "def:PUT_KIND=struct put {}\n",
+                   "../shared.h(13):E0521066:Declaration of class template \"Reg::put\" had a different meaning "
+                   "during compilation of \"t.cpp\"\n",
+                   2});
+  cases.push_back({"member templates of different kinds in two files",
+                   "struct Io { template <class T> void put(T); };\n",
+                   "struct Io { template <class T> struct put { }; };\n", "",
+                   "lib.cpp(2):E0521161:A member template corresponding to \"Io::put\" is declared as a template of "
+                   "a different kind in another translation unit\n"
+                   "            The other declaration is at line 2 of \"t.cpp\"\n",
+                   2});
+  a_two_unit_case specialized = {"an instance specialized in the exporting unit", "",
+                                 "template <> int pick<int>(int v) { return 7; }\n", "",
+                                 "lib.cpp(2):E0521084:Function \"pick<int>\" cannot be instantiated -- it has been "
+                                 "explicitly specialized in the translation unit containing the exported definition\n",
+                                 2};
+  specialized.in_secondary_unit = false;
+  cases.push_back(specialized);
+  for (const a_two_unit_case &c : cases)
+    expect_two_units_give(c);
 }
 
 // The header of an exported class template in a namespace, with a non-type parameter, and
