@@ -197,6 +197,30 @@ TEST(CxxUnitSharingRuns, ADefinitionListGivesEachInstanceToOneUnit) {
                               " --definition_list_file {dir}/defs", "instances over three units");
 }
 
+// Mode "local": every unit keeps its own copy of each instance it defines, the virtual
+// tables of a class template instance whose key routine it defines too, and so its own
+// static data members of class template instances (unlike g++'s build, where the units
+// share them).
+TEST(CxxUnitSharingRuns, InModeLocalEachUnitKeepsItsOwnInstancesAndTables) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  a_scratch_folder dir;
+  write_file_text(dir.file("instances.h"), instances_header);
+  write_file_text(dir.file("a.cpp"), instances_main);
+  write_file_text(dir.file("b.cpp"), instances_b);
+  write_file_text(dir.file("c.cpp"), instances_c);
+  int status = 0;
+  std::string out = cpp_compile_and_run(dir,
+                                        "--unit '" + dir.file("b.cpp") + "' --unit '" + dir.file("c.cpp") + "' '" +
+                                            qk_bin_dir() + "' '" + dir.file("a.cpp") + "' '" + dir.file("ours") +
+                                            "' --instantiate local",
+                                        &status);
+  // a.cpp's own Reg<int>::count is counted twice there (b.cpp and c.cpp count in copies of
+  // their own) and its Reg<double>::count never moves.
+  EXPECT_EQ(out, "6 8 16 29\n2 0 4\n") << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 0);
+}
+
 TEST(CxxUnitSharingRuns, ADefinitionListKeepsItsNamesAndGainsTheInstancesAUnitDefines) {
   a_scratch_folder dir;
   write_file_text(dir.file("instances.h"), instances_header);
