@@ -83,6 +83,8 @@ Constant *ConvertInit::makeIntegerConstant(Type *type, int64_t value, bool is_si
 
 bool ConvertLinkageTypes::isInternal(a_variable *variable) {
   CONV_CHECK(variable != nullptr, "variableがNULL");
+  if (variable->moved_to_file_scope)
+    return false;
   switch (variable->storage_class) {
   case sc_extern:
     return false;

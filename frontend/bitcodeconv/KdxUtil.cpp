@@ -135,7 +135,8 @@ std::string KdxDataAnalysisUtil::variableIRName(a_variable *variable) {
   if (!known.empty())
     return known;
   std::string name = irBaseName(variable->source_corresp, variable);
-  if (variable->storage_class == sc_static) {
+  // A static that every unit defines as one object keeps its own name.
+  if (variable->storage_class == sc_static && !variable->moved_to_file_scope) {
     bool local = variable->source_corresp.is_local;
     switch (target_family) {
     case tf_vt:

@@ -139,6 +139,9 @@ GlobalVariable *ObjectManage::createGlobalVariable(a_variable *variable) {
   if (target_family == tf_zm16)
     address_space = KdxUtil::isNearAccess(variable->type) ? 0 : 1;
   GlobalVariable *global = util.newGlobalVariable(type, is_constant, internal, nullptr, name, address_space);
+  // Each unit that uses it defines it; the link keeps one.
+  if (variable->moved_to_file_scope)
+    global->setLinkage(GlobalValue::LinkOnceAnyLinkage);
   global->setSection(FrontSectionInfo::variableSection(variable));
   if (inlining_library && plain->kind == tk_array) {
     CONV_CHECK(target_family == tf_qk500, "inlining_libraryはQK500専用");

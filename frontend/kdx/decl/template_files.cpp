@@ -8,6 +8,7 @@
 // - the exported template file ("<stem>.et") of a unit that defines exported templates;
 // - with exported templates on, the exported template files and the "export_info" file of
 //   each template directory.
+#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 
@@ -297,9 +298,17 @@ a_boolean missing_from_definition_list(const std::string &name) {
   return found == request_names.end() || (!found->second.requested && !found->second.listed);
 }
 
-// ":add:" and the names this unit adds.
+// ":add:", the names the list held (so that a later unit still finds them) and the names
+// this unit adds.
 void write_definition_list_file(const std::vector<std::string> &added) {
   std::string text = ":add:\n";
+  std::vector<std::string> listed;
+  for (const auto &entry : request_names)
+    if (entry.second.listed && entry.first != ":add:")
+      listed.push_back(entry.first);
+  std::sort(listed.begin(), listed.end());
+  for (const std::string &name : listed)
+    text += name + "\n";
   for (const std::string &name : added)
     text += name + "\n";
   platform::AtomicOutputFile file;
@@ -404,6 +413,15 @@ a_boolean instance_assigned_by_request(const std::string &name) {
     return false;
   found->second.claimed = true;
   return true;
+}
+
+a_boolean instance_defined_elsewhere(const std::string &name) {
+  if (instantiation_mode != 0 || !has_request_information)
+    return false;
+  auto found = request_names.find(name);
+  if (found != request_names.end() && found->second.requested)
+    return false;
+  return definition_list_file == nullptr || (found != request_names.end() && found->second.listed);
 }
 
 a_boolean exported_definition_elsewhere(const std::string &template_name) {

@@ -3605,6 +3605,24 @@ a_type_ptr defined_member_class(const a_member_definition &def, a_class_instance
   return cls;
 }
 
+// Mode "none" with request information: a routine instance that is not local to the unit
+// (inline, static, or of an unnamed namespace) and another unit defines.
+a_boolean routine_instance_defined_elsewhere(a_routine_ptr r, a_boolean inline_template) {
+  // "static" on a member routine says it takes no object, not that it is local.
+  a_boolean is_static = r->storage_class == sc_static && !r->source_corresp.is_class_member;
+  if (instantiation_mode != 0 || inline_template || r->is_inline || is_static ||
+      r->source_corresp.name_linkage == nlk_internal || is_in_unnamed_scope(&r->source_corresp))
+    return false;
+  return instance_defined_elsewhere(mangled_routine_name(r));
+}
+
+a_boolean variable_instance_defined_elsewhere(a_variable_ptr v) {
+  if (instantiation_mode != 0 || (v->storage_class == sc_static && !v->source_corresp.is_class_member) ||
+      v->source_corresp.name_linkage == nlk_internal || is_in_unnamed_scope(&v->source_corresp))
+    return false;
+  return instance_defined_elsewhere(mangled_variable_name(v));
+}
+
 // Whether an instance needs its member defined outside the class: a static data member,
 // a constructor, destructor or operator, a virtual function, or a function that is used or
 // named by an "instantiate" pragma (and by no "do_not_instantiate" pragma).
@@ -3619,7 +3637,8 @@ a_boolean member_definition_needed(const a_member_definition &def, a_class_insta
   // A static data member (also one initialized in parentheses, "A<T>::r(1)"): once an
   // expression names it.
   if (found != nullptr && found->kind == sk_static_data_member && found->kind_data.variable != nullptr)
-    return named_static_members.count(found->kind_data.variable) != 0;
+    return named_static_members.count(found->kind_data.variable) != 0 &&
+           !variable_instance_defined_elsewhere(found->kind_data.variable);
   if (!def.is_function)
     return true;
   a_boolean needed = false;
@@ -3628,7 +3647,8 @@ a_boolean member_definition_needed(const a_member_definition &def, a_class_insta
     needed = needed || (r != nullptr && !r->do_not_instantiate &&
                         (r->called || r->address_taken || r->is_virtual ||
                          r->instantiation_requested ||
-                         instance_assigned_by_request(mangled_routine_name(r))));
+                         instance_assigned_by_request(mangled_routine_name(r))) &&
+                        (r->instantiation_requested || !routine_instance_defined_elsewhere(r, false)));
   };
   if (found != nullptr && found->kind == sk_overloaded_function) {
     for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
@@ -4997,6 +5017,8 @@ void define_pending_function_instances() {
         !(routine->called || routine->address_taken || inst->explicitly_instantiated ||
           instance_assigned_by_request(mangled_routine_name(routine))))
       continue;
+    if (!inst->explicitly_instantiated && routine_instance_defined_elsewhere(routine, declared_inline(info)))
+      continue;
     a_token_cache *definition = &info->definition;
     a_cached_token *name_token = info->name_token;
     a_member_template_definition *outside = nullptr;
@@ -5657,8 +5679,9 @@ std::vector<a_template_instance_entry> unit_template_instance_entries() {
                       (symbol != nullptr && symbol_is_referenced(symbol)));
       entry.can_instantiate = !v->do_not_instantiate && member_defined_outside(inst, name);
       entry.exported_template = exported_member_template(inst, name, nullptr);
-      // Every instance of a member defined outside its class is defined with the class.
-      entry.instantiated = entry.can_instantiate;
+      // Every instance of a member defined outside its class is defined with the class,
+      // unless another unit defines it.
+      entry.instantiated = entry.can_instantiate && !variable_instance_defined_elsewhere(v);
       entries.push_back(entry);
     }
   }

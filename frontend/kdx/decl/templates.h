@@ -138,6 +138,11 @@ void setup_template_files();
 // Whether the prelinker asks this compilation to define the instance of this external
 // name; only the first instance asking gets true.
 a_boolean instance_assigned_by_request(const std::string &name);
+// Mode "none" with request information (the request file or the definition list read
+// lines): whether an instance of this external name that is not local to the unit is left
+// to another unit, being neither requested from this compilation nor missing from the
+// definition list.
+a_boolean instance_defined_elsewhere(const std::string &name);
 // Whether an exported template file of a template directory names the source that defines
 // the exported template of this external name.
 a_boolean exported_definition_elsewhere(const std::string &template_name);

@@ -769,7 +769,7 @@ struct a_variable {
   unsigned dynamic_init_lowered : 1;
   unsigned compiler_generated : 1;
   unsigned modified_in_try : 1;
-  unsigned moved_to_file_scope : 1;     // local static moved by the lowering
+  unsigned moved_to_file_scope : 1;     // promoted by the lowering: one object in the program, each unit defines it
   unsigned init_in_moved_list : 1;
   unsigned substitution_mark1 : 1;
   unsigned substitution_mark2 : 1;

@@ -626,6 +626,13 @@ std::string mangled_variable_name(a_variable_ptr variable) {
                                                     : source_name_of(variable->source_corresp);
 }
 
+std::string mangle_promoted_entity_name(const char *name, unsigned long scope_number, a_routine_ptr routine) {
+  // The routine's name is final by now; one not replaced is encoded afresh.
+  const a_source_correspondence &corresp = routine->source_corresp;
+  std::string encoded = corresp.source_name != nullptr ? corresp.name : routine_encoding(routine);
+  return std::string(name) + "__L" + std::to_string(scope_number) + "__" + encoded;
+}
+
 std::string mangled_function_template_name(const char *name, a_namespace_ptr parent,
                                           const std::vector<a_type_ptr> &param_types) {
   std::string out = name;

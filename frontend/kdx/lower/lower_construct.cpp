@@ -299,11 +299,12 @@ void make_local_static_guard(a_statement_ptr statement, a_dynamic_init_ptr init)
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_variable_ptr guard = alloc_variable(sc_static);
-  // Named after the variable only where the routine's local statics become external (so
-  // units share it); otherwise unnamed, so the guards of two routines' statics of one name
-  // stay apart.
-  if (routine_scope->assoc.routine != nullptr &&
-      is_static_routine_to_externalize(routine_scope->assoc.routine)) {
+  // Named after the variable only where the routine's local statics become external or are
+  // shared by the units (so units share it); otherwise unnamed, so the guards of two
+  // routines' statics of one name stay apart.
+  guard->moved_to_file_scope = variable->moved_to_file_scope;
+  if (variable->moved_to_file_scope || (routine_scope->assoc.routine != nullptr &&
+                                   is_static_routine_to_externalize(routine_scope->assoc.routine))) {
     std::string name = std::string("__LSG__") +
                        (variable->source_corresp.name != nullptr ? variable->source_corresp.name : "");
     char *text = static_cast<char *>(alloc_in_region(file_scope_region_number, name.size() + 1));

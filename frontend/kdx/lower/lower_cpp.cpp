@@ -3,6 +3,7 @@
 #include "lower_cpp.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "error.h"
@@ -24,6 +25,9 @@ namespace {
 // routine and class types that the parser still reads.
 std::vector<long> waiting_body_regions;
 a_boolean file_scope_lowered;
+// Inline routines of external linkage made static by the lowering, whose local statics the
+// units share.
+std::unordered_set<a_routine_ptr> routines_sharing_statics;
 } // namespace
 
 int lowering_whole_unit;
@@ -44,6 +48,7 @@ void lower_cpp_unit_init() {
   lower_eh_unit_init();
   lower_class_parameters_unit_init();
   waiting_body_regions.clear();
+  routines_sharing_statics.clear();
   file_scope_lowered = false;
   lowering_whole_unit = 0;
   result_pointer_variable = nullptr;
@@ -155,14 +160,51 @@ a_boolean for_init_scope_becomes_block(a_statement_ptr s) {
   return true;
 }
 
+// An inline routine of external linkage is defined in every unit that uses it, and its local
+// statics are one object in the program: they take promoted names and a linkage that lets
+// each unit define them. Decided before the routine becomes static.
+a_boolean local_statics_are_shared(a_routine_ptr r) {
+  const a_source_correspondence &corresp = r->source_corresp;
+  return r->is_inline && r->storage_class != sc_static && !corresp.is_local &&
+         corresp.name_linkage != nlk_internal && !is_in_unnamed_scope(&corresp);
+}
+
+void promote_static_variable_out_of_function(a_variable_ptr v, unsigned long scope_number, a_routine_ptr r) {
+  a_source_correspondence &corresp = v->source_corresp;
+  if (corresp.name == nullptr || v->moved_to_file_scope)
+    return;
+  std::string name = mangle_promoted_entity_name(corresp.name, scope_number, r);
+  char *text = static_cast<char *>(alloc_in_region(file_scope_region_number, name.size() + 1));
+  name.copy(text, name.size());
+  text[name.size()] = '\0';
+  if (corresp.source_name == nullptr)
+    corresp.source_name = corresp.name;
+  corresp.name = text;
+  v->moved_to_file_scope = 1;
+}
+
+// The local statics of a routine whose statics are shared, scope by scope depth first (the
+// body is scope 1). They stay in their scopes: the converter makes every static a global.
+void promote_local_entities(an_il_scope_ptr scope, a_routine_ptr r, unsigned long &count) {
+  unsigned long number = ++count;
+  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+    if (v->storage_class == sc_static)
+      promote_static_variable_out_of_function(v, number, r);
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    promote_local_entities(nested, r, count);
+}
+
 void lower_cpp_routine(a_routine_ptr r) {
   // "static" on a member routine says it takes no object; its linkage is the class's.
   if (r->source_corresp.is_class_member && r->storage_class == sc_static)
     r->storage_class = sc_unspecified;
   // An inline routine, and a member the compiler declared, is defined in every unit that
   // uses it: each unit keeps its own copy.
-  if ((r->is_inline || (r->compiler_declared && r->source_corresp.is_class_member)) && r->storage_class != sc_static)
+  if ((r->is_inline || (r->compiler_declared && r->source_corresp.is_class_member)) && r->storage_class != sc_static) {
+    if (local_statics_are_shared(r))
+      routines_sharing_statics.insert(r);
     r->storage_class = sc_static;
+  }
   lower_cpp_type(r->type);
   if (r->special_kind == 2)
     add_destructor_flag(r);
@@ -593,6 +635,10 @@ void lower_scope_contents(an_il_scope_ptr scope) {
   a_routine_ptr routine = scope->kind == sck_function ? scope->assoc.routine : nullptr;
   if (routine != nullptr) {
     begin_routine_cleanup_regions(scope);
+    if (routines_sharing_statics.count(routine) != 0 || local_statics_are_shared(routine)) {
+      unsigned long count = 0;
+      promote_local_entities(scope, routine, count);
+    }
     lower_cpp_routine(routine);
     if (a_variable_ptr object = scope->this_parameter) {
       object->next = scope->parameters;

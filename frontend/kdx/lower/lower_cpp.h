@@ -245,6 +245,9 @@ void register_needed_destruction(a_variable_ptr variable, a_routine_ptr destruct
 std::string mangled_routine_name(a_routine_ptr routine);
 std::string mangled_variable_name(a_variable_ptr variable);
 std::string mangled_type_encoding(a_type_ptr type);
+// The external name of an entity moved out of a routine body: its name, "__L", the number of
+// its scope (depth first, the body is 1), "__" and the routine's encoded name.
+std::string mangle_promoted_entity_name(const char *name, unsigned long scope_number, a_routine_ptr routine);
 // The external name of a function template at namespace scope: its parameter types name
 // the template's parameters by their places.
 #include <vector>

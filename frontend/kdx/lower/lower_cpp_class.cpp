@@ -317,7 +317,11 @@ a_table_placement virtual_table_placement(a_type_ptr class_type) {
     return tp_static_definition;
   a_routine_ptr key = key_routine_of_class(class_type);
   if (key != nullptr) {
-    if (key->storage_class == sc_static)
+    // Mode "local" gives every instance the unit defines internal linkage, the key routine
+    // of a class template instance too.
+    a_boolean local_instance = instantiation_mode == 3 && key->has_definition &&
+                               class_type->variant.class_struct_union.is_template_instance;
+    if (key->storage_class == sc_static || local_instance)
       return tp_static_definition;
     return key->has_definition ? tp_external_definition : tp_reference;
   }

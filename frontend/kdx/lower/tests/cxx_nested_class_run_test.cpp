@@ -270,15 +270,21 @@ TEST(CxxCText, StaticsOfOneNameInRoutinesBlocksAndInstancesKeepTheirOwnGuards) {
   expect_cpp_c_text_runs_as_gpp(local_statics_program, " --exceptions", "local statics, --exceptions");
 }
 
-// The guards of local statics are unnamed (each its own variable): no routine's statics
-// become external here.
-TEST(CxxCText, GuardsOfLocalStaticsAreUnnamed) {
+// The guards of local statics are unnamed (each its own variable), except those of the
+// statics of inline routines that the units share, named after the promoted static (its
+// scope and routine in the name).
+TEST(CxxCText, GuardsOfLocalStaticsAreUnnamedOrNamedAfterTheirPromotedStatic) {
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"), local_statics_program);
   std::string cmd = "'" + qk_bin_dir() + "/qkfront' --little_endian --cpu=qk500 --gen_c_file_name '" +
                     dir.file("p.int.c") + "' '" + dir.file("p.cpp") + "' >'" + dir.file("fe.log") + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("fe.log"));
-  EXPECT_EQ(read_file_text(dir.file("p.int.c")).find("__LSG__"), std::string::npos);
+  std::string text = read_file_text(dir.file("p.int.c"));
+  for (size_t at = text.find("__LSG__"); at != std::string::npos; at = text.find("__LSG__", at + 1)) {
+    size_t end = text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", at);
+    std::string name = text.substr(at, end - at);
+    EXPECT_NE(name.find("__L", 7), std::string::npos) << name;
+  }
 }
 
 // Local classes of inline functions and function templates that both units use, and local
