@@ -234,11 +234,20 @@ static void release_memory_block(a_memory_block *p) {
   push_free_block(p);
 }
 
+// The general region and the file scope live to the end of the unit; routine regions may
+// go before it. The two never share a heap block, so that the blocks of routines given back
+// together form whole blocks again, which the C library can hand to other users (the
+// converter's module grows into the memory of the bodies it has converted).
+static a_boolean region_is_long_lived(a_region_number region) {
+  return region <= 1 || region == file_scope_region_number;
+}
+
 // Gives the region a new current block with at least the wanted usable size.
 static a_memory_block *supply_memory_block(a_region_number region, size_t wanted, a_boolean small) {
   size_t minimum = small ? small_memory_block_size : normal_memory_block_size;
   a_memory_block *b = nullptr;
-  for (a_memory_block *q = free_memory_blocks; q != nullptr; q = q->next) {
+  a_boolean shared = !merge_free_memory_blocks || !region_is_long_lived(region);
+  for (a_memory_block *q = shared ? free_memory_blocks : nullptr; q != nullptr; q = q->next) {
     size_t usable = size_t(q->end - q->start);
     size_t total = size_t(q->end - reinterpret_cast<char *>(q));
     if (usable >= wanted && (!small || total <= minimum)) {
@@ -315,7 +324,8 @@ a_region_number new_memory_region(void) {
 void close_region(a_region_number region) {
   a_memory_block *b = memory_region_table[region];
   if (b == nullptr) return;
-  if (size_t(b->end - b->next_free) > unused_tail_kept_size) {
+  a_boolean shared = !merge_free_memory_blocks || !region_is_long_lived(region);
+  if (shared && size_t(b->end - b->next_free) > unused_tail_kept_size) {
     char *tail_start = reinterpret_cast<char *>(
         round_up(reinterpret_cast<uintptr_t>(b->next_free), region_allocation_unit));
     if (size_t(b->end - tail_start) > memory_block_header_size + unused_tail_kept_size) {

@@ -88,15 +88,32 @@ TEST_F(IlMemoryTest, FreedRegionsAreRecycledAndWholeBlocksGoBackToTheHeap) {
 
   // A tail left on the free list serves a small request after a closed block.
   a_region_number r2 = new_memory_region();
+  a_region_number r3 = new_memory_region();
+  alloc_in_region(r3, usable_left(r3) - 16);
+  close_region(r3);
   alloc_in_region(r2, usable_left(r2) - 1500);
   close_region(r2);
   a_memory_block *tail = free_memory_blocks;
   ASSERT_NE(tail, nullptr);
-  a_region_number r0 = 0;
-  alloc_in_region(r0, usable_left(r0) - 16);
-  close_region(r0);
-  alloc_in_region(r0, 500);
-  EXPECT_EQ(memory_region_table[r0], tail);
+  alloc_in_region(r3, 500);
+  EXPECT_EQ(memory_region_table[r3], tail);
+}
+
+TEST_F(IlMemoryTest, RoutineRegionsFreedTogetherGiveTheirBlocksBackWhateverTheFileScopeTook) {
+  // File-scope and general allocations made while routines are parsed never land in a
+  // routine's block, nor routines in theirs: once the routines are freed, every block
+  // they used is whole again and goes back to the C library.
+  ASSERT_EQ(free_memory_blocks, nullptr);
+  a_region_number first = highest_used_region_number + 1;
+  for (int i = 0; i < 200; ++i) {
+    a_region_number r = new_memory_region();
+    alloc_in_region(r, 700 + 37 * (i % 11));
+    for (a_region_number keep : {a_region_number(0), file_scope_region_number})
+      alloc_in_region(keep, 300 + 50 * (i % 7));
+    close_region(r);
+  }
+  for (a_region_number r = first; r <= highest_used_region_number; ++r) free_memory_region(r);
+  EXPECT_EQ(free_memory_blocks, nullptr);
 }
 
 TEST_F(IlMemoryTest, NewRegionsStartInTheTailsOfEarlierOnes) {
