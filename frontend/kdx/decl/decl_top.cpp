@@ -493,7 +493,7 @@ void translation_unit() {
   if (pch_write_pending)
     write_pending_pch_file();
   if (curr_token == tok_end_of_source) {
-    if (language_mode != lm_cplusplus && strict)
+    if (language_mode != lm_cplusplus && strict && !pch_state_restored)
       diag_at_curr_pos(strict_severity, 96);
   } else {
     while (curr_token != tok_end_of_source) {

@@ -128,6 +128,38 @@ void *map_pch_file_view(long offset, size_t size, void *address) {
   return p;
 }
 
+bool map_pch_blocks_from_file(const std::vector<a_pch_memory_block> &blocks,
+                              const std::vector<long> &offsets) {
+  if (pch_input_fd < 0 || blocks.size() != offsets.size())
+    return false;
+  struct stat st;
+  if (fstat(pch_input_fd, &st) != 0)
+    return false;
+  release_unused_pch_reserve();
+  for (const a_pch_memory_block &b : pch_blocks)
+    munmap(b.address, b.size);
+  pch_blocks.clear();
+  pch_backing_offset = pch_reserved_offset = 0;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const a_pch_memory_block &b = blocks[i];
+    uintptr_t at = reinterpret_cast<uintptr_t>(b.address);
+    if (offsets[i] < 0 || offsets[i] % static_cast<long>(pch_granularity) != 0 ||
+        at != pch_memory_base + pch_backing_offset || b.size % pch_granularity != 0 ||
+        static_cast<uint64_t>(offsets[i]) + b.size > static_cast<uint64_t>(st.st_size))
+      return false;
+    // Populated at once: the copies a private mapping makes on each first write, one page
+    // at a time, each with a flush of the other processors' address caches, cost more than
+    // reading the whole block.
+    if (map_fixed(b.address, b.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_POPULATE,
+                  pch_input_fd, offsets[i]) == nullptr)
+      return false;
+    pch_blocks.push_back(b);
+    pch_backing_offset += b.size;
+    pch_reserved_offset = pch_backing_offset;
+  }
+  return true;
+}
+
 void unmap_memory(void *address) {
   for (std::vector<a_pch_memory_block> *list : {&pch_blocks, &pch_views}) {
     a_pch_memory_block *b = find_mapping(*list, address);

@@ -31,6 +31,11 @@ void open_mapped_input_file(const char *name);
 void close_mapped_input_file();
 // Maps size bytes of the input file from offset at address; null when that fails.
 void *map_pch_file_view(long offset, size_t size, void *address);
+// A precompiled header's blocks mapped from the input file at their addresses, each from its
+// offset, in place of the blocks this run has taken so far (the first of them); they become
+// the run's block table. False when a mapping fails.
+bool map_pch_blocks_from_file(const std::vector<a_pch_memory_block> &blocks,
+                              const std::vector<long> &offsets);
 // Releases a block or a view.
 void unmap_memory(void *address);
 // The address space reserved past the last block goes back (no more blocks will be

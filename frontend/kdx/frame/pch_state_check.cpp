@@ -87,6 +87,15 @@ a_program_segments program_writable_segments() {
       &segments);
   return segments;
 }
+
+} // namespace
+
+uintptr_t pch_program_image_start() {
+  return program_writable_segments().image.begin;
+}
+
+namespace {
+
 // Left out of the comparison with the snapshot.
 a_span linkage_slots;
 a_span program_image;

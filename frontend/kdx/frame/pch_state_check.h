@@ -44,6 +44,9 @@ struct a_pch_state_check {
 // the program's image is a relocation, one into other memory of the run (the heap, the
 // stack, libraries) a refusal. Each stops at its first refusal. The words of skipped_words
 // are left out of the scan: the restore puts them back itself.
+// Where the program's image starts in this run.
+uintptr_t pch_program_image_start();
+
 a_pch_state_check check_pch_state(const std::vector<a_pch_memory_range> &blocks,
                                   const std::vector<a_pch_memory_range> &saved,
                                   const std::vector<a_pch_memory_range> &rebuilt = {},

@@ -80,6 +80,10 @@ std::vector<std::string> files_read;
 std::string id_string;
 bool pch_disabled = false;
 a_source_position stop_position{0, 0};
+// The first token after the initial directives, and whether directives that are no stop
+// point come between the stop point and it.
+a_source_position first_token_position{0, 0};
+bool directives_after_stop = false;
 
 // ---------------------------------------------------------------------------------------
 // The replay record
@@ -323,7 +327,7 @@ struct a_text_table {
 
 void write_macro(a_pch_writer *w, const a_macro_definition &m) {
   w->u32(static_cast<uint32_t>(m.flags));
-  w->u32(m.has_list ? 1 : 0);
+  w->u32((m.has_list ? 1 : 0) | (m.before_file_scope ? 2 : 0));
   w->u32(static_cast<uint32_t>(m.special));
   w->position(m.pos);
   w->u32(static_cast<uint32_t>(m.params.size()));
@@ -375,6 +379,8 @@ std::vector<a_pch_memory_range> rebuilt_global_ranges() {
           {&directive_events, sizeof directive_events},
           {&files_read, sizeof files_read},
           {&stop_position, sizeof stop_position},
+          {&first_token_position, sizeof first_token_position},
+          {&directives_after_stop, sizeof directives_after_stop},
           {&pch_collecting, sizeof pch_collecting},
           {&pch_recording, sizeof pch_recording},
           {&pch_write_pending, sizeof pch_write_pending},
@@ -388,6 +394,14 @@ std::vector<a_pch_memory_range> rebuilt_global_ranges() {
 // declarations, with no pointer out of the blocks but those the file keeps, and no unsaved
 // global changed.
 bool pch_state_restorable() {
+  // The blocks hold the state at the parser's token: it must be the first one after the
+  // stop point, with no directive between (else the blocks hold more than the headers: a
+  // declaration they began that ended after the stop point, or later directives' effects).
+  if (directives_after_stop || curr_token_pos.seq != first_token_position.seq ||
+      curr_token_pos.column != first_token_position.column) {
+    drop_pch_globals_snapshot();
+    return false;
+  }
   std::vector<a_pch_memory_range> blocks;
   for (const a_pch_memory_block &b : pch_memory_blocks())
     blocks.push_back({b.address, b.size});
@@ -508,7 +522,9 @@ void write_replay_record(a_pch_writer *w, bool restorable) {
 
 bool read_macro(a_pch_reader *r, a_macro_definition *m) {
   m->flags = static_cast<int>(r->u32());
-  m->has_list = r->u32() != 0;
+  uint32_t bits = r->u32();
+  m->has_list = (bits & 1) != 0;
+  m->before_file_scope = (bits & 2) != 0;
   m->special = static_cast<a_special_macro>(r->u32());
   m->pos = r->position();
   uint32_t params = r->u32();
@@ -532,6 +548,16 @@ bool read_macro(a_pch_reader *r, a_macro_definition *m) {
   return !r->failed;
 }
 
+// What a restore takes from sections 3 to 5: the blocks with their offsets in the file, the
+// saved variables' bytes, the memory manager's globals and region tables.
+struct a_pch_saved_state {
+  std::vector<a_pch_memory_block> blocks;
+  std::vector<long> offsets;
+  std::string saved;
+  uint32_t globals[17] = {};
+  std::vector<uint64_t> region_heads, region_scopes;
+};
+
 // A replay record read from a file.
 struct a_loaded_replay {
   bool restorable = false; // the blocks and saved variables hold the whole state
@@ -543,18 +569,53 @@ struct a_loaded_replay {
   int outside_directive = 0, endif_last = 0;
   std::vector<a_replay_op> ops;
   std::vector<a_pp_token> tokens;
+  // The outside state of a restorable file.
+  std::vector<a_pch_relocation> relocations;
+  std::vector<std::pair<a_symbol *, std::unique_ptr<a_macro_definition>>> macros;
 };
 
+// The outside state after its length word: the relocations and the macro table.
+bool read_outside_state(a_pch_reader *r, uint32_t length, a_loaded_replay *out) {
+  size_t start = r->rest_at;
+  uint32_t relocations = r->u32();
+  if (r->failed || relocations > length / 20)
+    return false;
+  out->relocations.resize(relocations);
+  for (a_pch_relocation &rel : out->relocations) {
+    rel.place = static_cast<uintptr_t>(r->u64());
+    rel.in_image = r->u32() != 0;
+    rel.value = static_cast<uintptr_t>(r->u64());
+  }
+  uint32_t macros = r->u32();
+  if (r->failed || macros > length / 8)
+    return false;
+  out->macros.reserve(macros);
+  for (uint32_t i = 0; i < macros; ++i) {
+    a_symbol *sym = reinterpret_cast<a_symbol *>(static_cast<uintptr_t>(r->u64()));
+    auto m = std::make_unique<a_macro_definition>();
+    r->string(&m->name);
+    if (!read_macro(r, m.get()))
+      return false;
+    out->macros.emplace_back(sym, std::move(m));
+  }
+  return !r->failed && r->rest_at - start == length;
+}
+
 // False when the file has no record or it is damaged.
-bool read_replay_record(a_pch_reader *r, a_loaded_replay *out) {
+bool read_replay_record(a_pch_reader *r, a_loaded_replay *out, bool with_outside_state = false) {
   r->section(6);
   out->restorable = r->u32() == 1;
-  // The outside state is for a restore of the blocks, which no unit makes yet: it is passed
-  // over.
+  // The outside state is read where the blocks are restored, else passed over.
   if (out->restorable) {
     uint32_t length = r->u32();
-    if (r->failed || r->take(length) == nullptr)
+    if (r->failed || length > r->rest.size() - r->rest_at)
       return false;
+    if (!with_outside_state) {
+      r->take(length);
+    } else if (!read_outside_state(r, length, out)) {
+      r->failed = true;
+      return false;
+    }
   }
   if (r->failed || r->u32() != 1)
     return false;
@@ -586,6 +647,17 @@ bool read_replay_record(a_pch_reader *r, a_loaded_replay *out) {
     }
     if (r->failed || op.kind < rop_file_added || op.kind > rop_macro_removed)
       return false;
+  }
+  // A restore of the blocks needs no tokens: they are only passed over, to prove the file
+  // whole.
+  if (with_outside_state && out->restorable) {
+    uint32_t texts = r->u32();
+    for (uint32_t i = 0; i < texts && !r->failed; ++i)
+      r->take(r->u32());
+    uint32_t tokens = r->u32();
+    if (r->failed || tokens > (1u << 28))
+      return false;
+    return r->take(static_cast<size_t>(tokens) * (6 * 4 + 1)) != nullptr;
   }
   // The text table and the tokens are most of the record: they are decoded from the buffer
   // directly, each length checked before it is used.
@@ -703,6 +775,74 @@ void apply_replay_record(a_loaded_replay *rec) {
   pch_replaying = !replay_tokens.empty();
 }
 
+// Enters the names of the source-file records again in the order they were made (each
+// record before its children): the file-name list gives them the numbers they hold.
+void enter_restored_file_names(a_source_file_ptr f) {
+  for (; f != nullptr; f = f->next) {
+    if (enter_file_name_hook != nullptr) {
+      bool host_form = f->full_name != nullptr && ((f->flags & SFF_OTHER_THAN_PRIMARY) == 0 ||
+                                                   (f->flags & SFF_NOT_PRIMARY_CANDIDATE) != 0);
+      enter_file_name_hook(f, f->full_name != nullptr ? f->full_name : f->file_name, host_form);
+    }
+    enter_restored_file_names(f->first_child_file);
+  }
+}
+
+// Puts back the state the file was written with: its blocks mapped over this run's, the
+// region tables, the saved variables, the relocations, the macro definitions, the include
+// guards, the file names and the sequence lookup array; then the primary file continues
+// after the stop point.
+void restore_pch_state(const std::string &name, a_pch_saved_state *state, a_loaded_replay *rec) {
+  size_t regions = static_cast<size_t>(state->globals[0]) + 1;
+  if (state->region_heads.size() != regions || state->region_scopes.size() != regions)
+    catastrophic_error_at_pos(986, &stop_position);
+  open_mapped_input_file(name.c_str());
+  if (!map_pch_blocks_from_file(state->blocks, state->offsets))
+    catastrophic_error_at_pos(631, &stop_position);
+  close_mapped_input_file();
+  std::vector<a_memory_block *> heads(regions);
+  std::vector<an_il_scope_ptr> scopes(regions);
+  for (size_t i = 0; i < regions; ++i) {
+    heads[i] = reinterpret_cast<a_memory_block *>(static_cast<uintptr_t>(state->region_heads[i]));
+    scopes[i] = reinterpret_cast<an_il_scope_ptr>(static_cast<uintptr_t>(state->region_scopes[i]));
+  }
+  uintptr_t free_blocks = state->globals[5] | (static_cast<uint64_t>(state->globals[6]) << 32);
+  restore_memory_regions(static_cast<a_region_number>(state->globals[0]),
+                         static_cast<a_region_number>(state->globals[1]), heads.data(),
+                         scopes.data(), reinterpret_cast<a_memory_block *>(free_blocks));
+  size_t at = 0;
+  for (const a_pch_saved_variable *list : saved_variable_lists)
+    for (const a_pch_saved_variable *v = list; v->address != nullptr; ++v) {
+      if (at + v->size > state->saved.size())
+        catastrophic_error_at_pos(986, &stop_position);
+      void *to = v->indirect ? *static_cast<void **>(v->address) : v->address;
+      std::memcpy(to, state->saved.data() + at, v->size);
+      at += v->size;
+    }
+  uintptr_t image = pch_program_image_start();
+  for (const a_pch_relocation &rel : rec->relocations) {
+    uintptr_t value = image + rel.value;
+    std::memcpy(reinterpret_cast<void *>(rel.in_image ? image + rel.place : rel.place), &value,
+                sizeof value);
+  }
+  reattach_macro_definitions(&rec->macros);
+  for (const a_replay_op &op : rec->ops)
+    if (op.kind == rop_file_guarded) {
+      a_guard_record *record = find_guard_record(op.name.c_str(), true);
+      record->flags = op.flags;
+      record->guard_name.reset(op.full_name.empty() ? nullptr : new std::string(op.full_name));
+    }
+  enter_restored_file_names(source_file_list);
+  rebuild_seq_lookup_table();
+  // The lexer goes on at the start of the primary file's first line after the stop point.
+  curr_include->lines_read = rec->lines_read;
+  last_line_seq = curr_line_seq = rec->last_seq;
+  set_macro_counter(rec->counter);
+  comment_count = rec->comments;
+  token_outside_directive = rec->outside_directive;
+  endif_was_last = rec->endif_last;
+}
+
 // Reads the file from its position to its end into memory; later fields come from there.
 bool read_rest_of_file(a_pch_reader *r) {
   // Read at once into a buffer of the right size where the file's size is known.
@@ -776,6 +916,7 @@ bool find_pch_stop_point() {
   }
   if (pch_disabled || last_candidate < 0)
     return false;
+  directives_after_stop = static_cast<size_t>(last_candidate + 1) != directive_events.size();
   directive_events.resize(last_candidate + 1);
   stop_position = directive_events.back().pos;
   return true;
@@ -961,7 +1102,7 @@ void report_refusal(int refusal, const std::string &name) {
 // Without announce message 632 is left to the caller; blocks_end receives the offset where
 // the memory blocks end.
 int load_pch_file(a_pch_reader *r, const std::string &name, bool announce = true,
-                  uint64_t *blocks_end = nullptr) {
+                  uint64_t *blocks_end = nullptr, a_pch_saved_state *state = nullptr) {
   r->section(3);
   r->u32(); // the memory manager's region count
   uint32_t count = r->u32();
@@ -974,6 +1115,9 @@ int load_pch_file(a_pch_reader *r, const std::string &name, bool announce = true
         (reinterpret_cast<uintptr_t>(blocks[i].address) != address || blocks[i].size != size))
       conflict = true;
     sizes.push_back(size);
+    if (state != nullptr)
+      state->blocks.push_back({reinterpret_cast<void *>(static_cast<uintptr_t>(address)),
+                               static_cast<size_t>(size)});
   }
   // Each block this run has already allocated must be the file's block at that place.
   if (blocks.size() > count)
@@ -992,21 +1136,33 @@ int load_pch_file(a_pch_reader *r, const std::string &name, bool announce = true
     for (const a_pch_saved_variable *v = list; v->address != nullptr; ++v) {
       std::vector<char> skip(v->size);
       r->bytes(skip.data(), skip.size());
+      if (state != nullptr)
+        state->saved.append(skip.data(), skip.size());
     }
   r->section(5);
-  unsigned char globals[68];
-  r->bytes(globals, sizeof globals);
+  uint32_t globals[17];
+  for (uint32_t &g : globals)
+    g = r->u32();
   uint32_t regions = r->u32();
   if (!r->failed && regions > (1u << 24))
     r->failed = true;
-  for (uint32_t i = 0; i < 2 * (regions + 1) && !r->failed; ++i)
-    r->u64();
+  for (uint32_t i = 0; i < 2 * (regions + 1) && !r->failed; ++i) {
+    uint64_t word = r->u64();
+    if (state != nullptr)
+      (i <= regions ? state->region_heads : state->region_scopes).push_back(word);
+  }
+  if (state != nullptr)
+    std::copy(std::begin(globals), std::end(globals), state->globals);
   // The blocks' bytes are where a mapping would take them from: each at the next multiple
   // of the granularity, all of them inside the file.
   long at = std::ftell(r->f);
   uint64_t end = at < 0 ? 0 : static_cast<uint64_t>(at);
-  for (uint64_t size : sizes)
-    end = round_to_pch_granularity(static_cast<size_t>(end)) + size;
+  for (uint64_t size : sizes) {
+    end = round_to_pch_granularity(static_cast<size_t>(end));
+    if (state != nullptr)
+      state->offsets.push_back(static_cast<long>(end));
+    end += size;
+  }
   struct stat st;
   if (at < 0 || fstat(fileno(r->f), &st) != 0 || static_cast<uint64_t>(st.st_size) < end)
     r->failed = true;
@@ -1128,7 +1284,10 @@ void write_pch_contents(a_pch_writer *w, bool restorable) {
                           static_cast<uint32_t>(file_scope_region_number),
                           static_cast<uint32_t>(memory_region_table_size),
                           static_cast<uint32_t>(blocks.size()),
-                          static_cast<uint32_t>(files_read.size())};
+                          static_cast<uint32_t>(files_read.size()),
+                          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(free_memory_blocks)),
+                          static_cast<uint32_t>(
+                              static_cast<uint64_t>(reinterpret_cast<uintptr_t>(free_memory_blocks)) >> 32)};
   for (uint32_t g : globals)
     w->u32(g);
   long regions = highest_used_region_number;
@@ -1191,6 +1350,7 @@ int pch_collecting = 0;
 int pch_write_pending = 0;
 int pch_recording = 0;
 int pch_replaying = 0;
+int pch_state_restored = 0;
 
 a_pch_rebuilt_variables::a_pch_rebuilt_variables(std::initializer_list<a_variable> variables) {
   for (const a_variable &v : variables)
@@ -1222,6 +1382,7 @@ void init_pch_for_unit() {
   files_read.clear();
   pch_disabled = false;
   stop_position = null_source_position;
+  directives_after_stop = false;
   pch_write_pending = 0;
   pch_collecting = pch_mode != 0 && !preprocessing_only && primary_source_file_name != nullptr &&
                    std::strcmp(primary_source_file_name, "-") != 0;
@@ -1231,7 +1392,13 @@ void init_pch_for_unit() {
   replay_tokens.clear();
   replay_next = 0;
   pch_replaying = 0;
+  pch_state_restored = 0;
+  first_token_position = null_source_position;
   replay_loaded_name.clear();
+}
+
+void note_pch_first_token(const a_source_position &pos) {
+  first_token_position = pos;
 }
 
 int region_from_precompiled_header(long) {
@@ -1454,15 +1621,26 @@ bool load_pch_replay() {
     a_pch_check check = check_pch_file(&r, false, name, false, &events, &files);
     uint64_t blocks_end = 0;
     a_loaded_replay rec;
-    bool fits = check.refusal == 0 && load_pch_file(&r, name, false, &blocks_end) == 0 &&
-                std::fseek(f, static_cast<long>(blocks_end), SEEK_SET) == 0 &&
-                read_rest_of_file(&r) && read_replay_record(&r, &rec) &&
-                primary_starts_with(curr_include->stream, rec.prefix);
+    // Use mode maps the file's state back where it can; automatic mode replays the record
+    // (a longer prefix may make a new file from it).
+    a_pch_saved_state state;
+    bool mapping = pch_mode == 2;
+    bool fits =
+        check.refusal == 0 &&
+        load_pch_file(&r, name, false, &blocks_end, mapping ? &state : nullptr) == 0 &&
+        std::fseek(f, static_cast<long>(blocks_end), SEEK_SET) == 0 && read_rest_of_file(&r) &&
+        read_replay_record(&r, &rec, mapping) &&
+        primary_starts_with(curr_include->stream, rec.prefix);
     std::fclose(f);
     if (!fits)
       continue;
     pch_message(632, reinterpret_cast<unsigned long>(name.c_str()));
-    apply_replay_record(&rec);
+    if (mapping && rec.restorable) {
+      restore_pch_state(name, &state, &rec);
+      pch_state_restored = 1;
+    } else {
+      apply_replay_record(&rec);
+    }
     replay_loaded_name = name;
     replay_loaded_events = static_cast<long>(events.size());
     if (pch_mode == 2) {

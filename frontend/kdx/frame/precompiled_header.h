@@ -53,6 +53,11 @@ void note_pch_source_file(const char *full_name);
 // The initial directives are over (first token or end of the primary file): finds the
 // header stop point, checks and uses a file, and writes one where the mode asks for it.
 void decide_pch_use();
+// Where the first token after the initial directives is: a file whose state is written with
+// the parser still there can be mapped back.
+void note_pch_first_token(const a_source_position &pos);
+// Set when a unit's state at the header stop point was mapped back from a file.
+extern int pch_state_restored;
 // Set when decide_pch_use scheduled a file; the parser writes it between declarations.
 extern int pch_write_pending;
 void write_pending_pch_file();

@@ -282,6 +282,19 @@ static a_memory_block *supply_memory_block(a_region_number region, size_t wanted
   return b;
 }
 
+void restore_memory_regions(a_region_number highest, a_region_number file_scope,
+                            a_memory_block *const *heads, const an_il_scope_ptr *scopes,
+                            a_memory_block *free_blocks) {
+  grow_region_tables(highest);
+  for (a_region_number i = 0; i < memory_region_table_size; i++) {
+    memory_region_table[i] = i <= highest ? heads[i] : nullptr;
+    region_il_scope_table[i] = i <= highest ? scopes[i] : nullptr;
+  }
+  highest_used_region_number = highest;
+  file_scope_region_number = file_scope;
+  free_memory_blocks = free_blocks;
+}
+
 void init_memory_region(a_region_number region, size_t first_size) {
   grow_region_tables(region);
   memory_region_table[region] = nullptr;

@@ -91,6 +91,11 @@ void set_growable_buffer_end(a_growable_buffer *buffer, const char *end);
 void mem_manage_preinit(void);
 void mem_manage_one_time_init(void);
 void mem_manage_init(void);
+// A precompiled header's regions put back: the region heads and IL scopes up to highest,
+// the file-scope region and the free-block list.
+void restore_memory_regions(a_region_number highest, a_region_number file_scope,
+                            a_memory_block *const *heads, const an_il_scope_ptr *scopes,
+                            a_memory_block *free_blocks);
 // The first call after mem_manage_init is for the primary unit; later calls give each
 // secondary unit a file-scope region of its own.
 void mem_manage_unit_init(void);

@@ -41,6 +41,9 @@ struct a_position_cache {
 };
 static a_position_cache position_cache;
 static a_source_file_ptr cached_primary_file;
+// Caches: a unit that restores a precompiled header's records clears them.
+static const a_pch_rebuilt_variables position_caches = {PCH_REBUILT(position_cache),
+                                                        PCH_REBUILT(cached_primary_file)};
 
 void clear_seq_position_cache(void) { position_cache.valid = false; }
 

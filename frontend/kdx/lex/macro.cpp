@@ -1843,6 +1843,20 @@ std::vector<std::pair<a_symbol *, const a_macro_definition *>> macro_symbols_in_
   return out;
 }
 
+void reattach_macro_definitions(
+    std::vector<std::pair<a_symbol *, std::unique_ptr<a_macro_definition>>> *macros) {
+  contexts.clear();
+  expansion_depths.clear();
+  definition_order.clear();
+  installed_definitions.clear();
+  for (auto &m : *macros) {
+    a_pp_text(m.second->name).note_macro_name();
+    m.first->kind_data.macro = m.second.get();
+    definition_order.push_back(m.first);
+    installed_definitions.push_back(std::move(m.second));
+  }
+}
+
 unsigned long macro_counter() {
   return counter_value;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,10 @@ void release_macro_definitions();
 // definitions on the heap, so it saves these and puts them back.
 struct a_symbol;
 std::vector<std::pair<a_symbol *, const a_macro_definition *>> macro_symbols_in_order();
+// A precompiled header's macro symbols were mapped back: each gets its definition again, in
+// the order they were entered, in place of this run's definitions.
+void reattach_macro_definitions(
+    std::vector<std::pair<a_symbol *, std::unique_ptr<a_macro_definition>>> *macros);
 
 // #pragma pop_macro: puts a saved definition back (one without a list removes the macro).
 void restore_pushed_macro(const std::string &name, const a_macro_definition &saved);

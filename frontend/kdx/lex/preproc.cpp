@@ -1084,8 +1084,10 @@ bool next_preprocessed_token(a_pp_token *t) {
         curr_include->had_token = true;
     }
     if (pch_collecting && include_depth <= 0 && t->kind != tok_newline &&
-        t->kind != tok_file_mark)
+        t->kind != tok_file_mark) {
+      note_pch_first_token(t->pos);
       decide_pch_use();
+    }
     return true;
   }
 }

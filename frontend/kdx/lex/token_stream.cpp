@@ -39,6 +39,8 @@ const a_pch_rebuilt_variables current_token_state = {PCH_REBUILT(curr_token_cons
                                                      PCH_REBUILT(current)};
 a_pp_token held;    // a token read ahead while joining string literals
 bool token_held = false;
+// Read ahead only inside one token's reading: nothing is held between declarations.
+const a_pch_rebuilt_variables held_token_state = {PCH_REBUILT(held)};
 // The outermost expansion the previous token came from (MISRA-2012 constant marks).
 const an_expansion_context *previous_expansion;
 

@@ -665,6 +665,14 @@ void sym_tbl_init(void) {
       {&scope_number_counter, sizeof scope_number_counter, false},
       {&param_entry_free_list, sizeof param_entry_free_list, false},
       {&curr_token_locator, sizeof curr_token_locator, false},
+      // The headers of unnamed entities and operators, made when first needed.
+      {&error_header, sizeof error_header, false},
+      {&unnamed_tag_header, sizeof unnamed_tag_header, false},
+      {&unnamed_namespace_header, sizeof unnamed_namespace_header, false},
+      {&unnamed_field_header, sizeof unnamed_field_header, false},
+      {&unnamed_scope_header, sizeof unnamed_scope_header, false},
+      {&unnamed_field_symbol, sizeof unnamed_field_symbol, false},
+      {operator_headers, sizeof operator_headers, false},
       {nullptr, 0, false}};
   if (pch_mode != 0)
     register_pch_saved_variables(saved);

@@ -490,6 +490,107 @@ TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
   }
 }
 
+// Use mode maps the headers' state back from the file (its blocks, saved variables, macro
+// definitions, guards and file names) and parses only what follows the stop point: the
+// bitcode, the side files and every message are the ones of the compile without a file.
+// States the file cannot hold as they are (a declaration the headers began that ends after
+// the stop point, directives between the stop point and the first token) are compiled from
+// the file's record or the headers instead, to the same result.
+TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
+  struct a_mapped_case {
+    const char *what;
+    const char *h1, *h2, *h3, *source;
+    const char *mode_words;
+    int mapped; // the state word the file must hold (0 under the address sanitizer)
+    // Headers that only the initial directives read: a mapped state never reads them again.
+    const char *read_once;
+  };
+  const a_mapped_case cases[] = {
+      {"macros, unnamed and named types, tables and prototypes",
+       "#ifndef H1\n#define H1\ntypedef struct { int x; char n[8]; } A;\n#define SCALE(v) ((v) * 3)\n"
+       "typedef unsigned int u32;\nstruct point { int x, y; };\nextern int used(A *a);\n#endif\n",
+       "#include \"h1.h\"\nenum colour { red, green = SCALE(2) };\n"
+       "static const A table[2] = {{1, \"one\"}, {2, \"two\"}};\n"
+       "union { int i; float f; } pun;\nextern u32 count(const struct point *p, int n);\n",
+       "",
+       "#include \"h1.h\"\n#include \"h2.h\"\n#define LOCAL 4\n"
+       "int f(int k) { return table[k & 1].x + SCALE(k) + green + LOCAL + pun.i; }\n"
+       "int used(A *a) { return a->x + (int)sizeof(struct point); }\n",
+       "", 1, "h1.h h2.h"},
+      {"three headers deep, one included again after the stop point",
+       "#include \"h2.h\"\nextern int one;\n",
+       "#include \"h3.h\"\nextern int two;\n",
+       "#ifndef H3\n#define H3\nstruct deep { long v; };\n#define DEEP 3\n#endif\n",
+       "#include \"h1.h\"\nint one = 1;\n#include \"h3.h\"\n#include \"h2.h\"\n"
+       "int get(struct deep *d) { return (int)d->v + one + two + DEEP; }\n",
+       "", 1, "h1.h"},
+      {"macros removed and redefined, in the headers and after them",
+       "#define A 1\n#define F(x, y) ((x) + (y) * A)\n#define GONE 3\n#undef GONE\n"
+       "#define V(...) f2(__VA_ARGS__)\nint f2(int, int);\n",
+       "#undef A\n#define A 7\n#define CAT(a, b) a##b\n#define STR(a) #a\n",
+       "",
+       "#include \"h1.h\"\n#include \"h2.h\"\n"
+       "#ifdef GONE\nint broken;\n#endif\nint CAT(va, lue) = A;\nconst char *s = STR(A);\n"
+       "#undef F\n#define F(x, y) ((x) - (y))\nint g(void) { return F(A, 2) + V(1, 2); }\n",
+       "", 1, "h1.h h2.h"},
+      {"the counter taken in the headers and after them",
+       "static int c0 = __COUNTER__;\n#define NEXT __COUNTER__\n",
+       "static int c1 = NEXT;\nstatic int c2 = NEXT;\n", "",
+       "#include \"h1.h\"\n#include \"h2.h\"\nint sum(void) { return c0 + c1 + c2 * 10 + NEXT * 100; }\n",
+       "--microsoft ", 1, "h1.h h2.h"},
+      {"lines and names of the headers in later messages and macros",
+       "\n\nint shared(int);\n#define HERE __LINE__\n",
+       "static const char *where = __FILE__;\nstruct tag { int t; };\n", "",
+       "#include \"h1.h\"\n#include \"h2.h\"\n\nint line = HERE;\nint shared(long);\n"
+       "struct tag { int u; };\nint use(void) { return line + where[0] + undeclared; }\n",
+       "", 1, "h1.h h2.h"},
+      {"a declaration of the headers ends after the stop point (not mapped)",
+       "struct S { int a; }\n", "", "",
+       "#include \"h1.h\"\n#include \"h2.h\"\ns1;\nint get(void) { return s1.a; }\n", "", 0, ""},
+      {"a conditional between the stop point and the first token (not mapped)",
+       "#define ON 1\nint h;\n", "int h2;\n", "",
+       "#include \"h1.h\"\n#include \"h2.h\"\n#if ON\nint k = 2;\n#endif\nint m(void) { return k + h; }\n",
+       "", 0, ""},
+  };
+  for (const a_mapped_case &c : cases) {
+    a_scratch_folder dir;
+    const char *headers[] = {"h1.h", "h2.h", "h3.h"};
+    const char *texts[] = {c.h1, c.h2, c.h3};
+    for (int i = 0; i < 3; ++i) {
+      write_file_text(dir.file(headers[i]), texts[i]);
+      pch_set_time(dir.file(headers[i]), 1000000000);
+    }
+    write_file_text(dir.file("t.c"), c.source);
+    std::string words = std::string("--cpu=qk500 -m ") + c.mode_words +
+                        "-n --cif --init_data t.int --blk t.blk --filename t.fnm --debug t.db1 "
+                        "--src_full_path t.c --obj_full_path t.obj ";
+    a_front_end_run plain = run_front_end(dir, words + "-o plain.bc t.c");
+    std::string names = read_file_text(dir.file("t.fnm")), debug = read_file_text(dir.file("t.db1"));
+    a_front_end_run create = run_front_end(dir, words + "--create_pch=t.pch -o create.bc t.c");
+    ASSERT_TRUE(file_exists(dir.file("t.pch"))) << c.what << create.err;
+    EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), pch_sanitized ? 0 : c.mapped)
+        << c.what;
+    // The headers spoiled behind the file's back (times kept).
+    for (int i = 0; i < 3; ++i)
+      if (std::string(c.read_once).find(headers[i]) != std::string::npos) {
+        write_file_text(dir.file(headers[i]), std::string("#error ") + headers[i] + " read again\n");
+        pch_set_time(dir.file(headers[i]), 1000000000);
+      }
+    a_front_end_run use = run_front_end(dir, words + "--use_pch=t.pch -o use.bc t.c");
+    EXPECT_EQ(pch_without_line(use.err, "\"t.c\": using precompiled header file \"t.pch\""),
+              plain.err)
+        << c.what;
+    EXPECT_EQ(use.exit_code, plain.exit_code) << c.what;
+    if (plain.exit_code != 0)
+      continue;
+    EXPECT_EQ(read_file_text(dir.file("t.fnm")), names) << c.what;
+    EXPECT_EQ(read_file_text(dir.file("t.db1")), debug) << c.what;
+    std::string expected = read_file_text(dir.file("plain.bc"));
+    ASSERT_FALSE(expected.empty()) << c.what;
+    EXPECT_TRUE(read_file_text(dir.file("use.bc")) == expected) << c.what;
+  }
+}
+
 // Whether the state at the stop point could be mapped back as it is: macro definitions, file
 // names and pointers into the program are kept by the file; state that neither the blocks nor
 // the saved variables hold refuses it.
