@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""qklink on many generated objects beside ld.lld-14 on the same modules assembled for
-i386 (growth with objects), and the HEX conversion of a 4 MB image beside
-llvm-objcopy-14 and srec_cat. Usage: qklink_bench.py BIN_DIR
+"""qklink on many generated objects (up to 10,000) beside ld.lld-14 on the same modules
+assembled for i386 (growth with objects), and the HEX and S-record conversion of 1 and
+4 MB images beside llvm-objcopy-14, GNU objcopy and srec_cat. Usage: qklink_bench.py BIN_DIR
 Objects are made in parallel (BENCH_JOBS, default 3)."""
 import concurrent.futures
 import os
@@ -101,31 +101,46 @@ def deletion_table(work):
     table.print()
 
 
-def hex_table(work):
-    """A 4 MB image: random bytes brought in as a binary file beside a small object."""
-    with open(os.path.join(work, 'img.bin'), 'wb') as f:
-        f.write(os.urandom(4 << 20))
+def image_tables(work):
+    """Images of 1 and 4 MB of random bytes, brought in as a binary file beside a small
+    object, written as Intel HEX and as S-records with 16 data bytes a record, as the peers
+    write them: beside llvm-objcopy-14 (HEX) and GNU objcopy (S-records) on the same
+    absolute file, and srec_cat on the binary."""
     with open(os.path.join(work, 'one.s'), 'w') as f:
         f.write(module(0, 1, 1))
-    if not (works([QKASM, 'one.s'], cwd=work) and
-            works([QKLINK, '-nologo', '-input=one.obj', '-binary=img.bin(.bdata)',
-                   '-start=.data,.bdata/1000', '-output=big4.abs'], cwd=work) and
-            works([QKLINK, '-nologo', '-input=big4.abs', '-output=big4.hex', '-form=hex'],
-                  cwd=work)):
-        skipped('qklink image conversion', 'qklink does not yet write the 4 MB image as HEX')
+    if not works([QKASM, 'one.s'], cwd=work):
+        skipped('qklink image conversion', 'qkasm does not assemble the small object')
         return
-    peers = [p for p in ('llvm-objcopy-14', 'srec_cat') if have(p)]
-    table = Table('image conversion to Intel HEX (4 MB absolute file)', 'qklink', peers)
-    results = {'qklink': measure([QKLINK, '-nologo', '-input=big4.abs', '-output=big4.hex',
-                                  '-form=hex'], cwd=work)}
-    if 'llvm-objcopy-14' in peers:
-        results['llvm-objcopy-14'] = measure(['llvm-objcopy-14', '-O', 'ihex', 'big4.abs',
-                                              'o.hex'], cwd=work)
-    if 'srec_cat' in peers:
-        results['srec_cat'] = measure(['srec_cat', 'big4.hex', '-intel', '-o', 's.hex',
-                                       '-intel'], cwd=work)
-    table.add(4, results)
-    table.print()
+    images = []
+    for mb in (1, 4):
+        with open(os.path.join(work, 'img%d.bin' % mb), 'wb') as f:
+            f.write(os.urandom(mb << 20))
+        if not (works([QKLINK, '-nologo', '-input=one.obj', '-binary=img%d.bin(.bdata)' % mb,
+                       '-start=.data,.bdata/1000', '-output=big%d.abs' % mb], cwd=work) and
+                works([QKLINK, '-nologo', '-input=big%d.abs' % mb, '-output=probe.hex',
+                       '-form=hex'], cwd=work)):
+            skipped('qklink image conversion', 'qklink does not yet write the image as HEX')
+            return
+        images.append(mb)
+    kinds = [('Intel HEX', 'hex', ['-form=hex', '-byte_count=10'],
+              ('llvm-objcopy-14', ['-O', 'ihex']), '-intel'),
+             ('S-records', 'mot', ['-form=stype'], ('objcopy', ['-O', 'srec']), '-motorola')]
+    for title, ext, words, (objcopy, objcopy_words), srec_form in kinds:
+        peers = [p for p in (objcopy, 'srec_cat') if have(p)]
+        table = Table('image conversion to %s (MB of image, 16 bytes a record)' % title,
+                      'qklink', peers)
+        for mb in images:
+            results = {'qklink': measure([QKLINK, '-nologo', '-input=big%d.abs' % mb,
+                                          '-output=q.' + ext] + words, cwd=work)}
+            if objcopy in peers:
+                results[objcopy] = measure([objcopy] + objcopy_words +
+                                           ['big%d.abs' % mb, 'o.' + ext], cwd=work)
+            if 'srec_cat' in peers:
+                results['srec_cat'] = measure(['srec_cat', 'img%d.bin' % mb, '-binary',
+                                               '-offset', '0x1004', '-o', 's.' + ext,
+                                               srec_form, '-obs=16'], cwd=work)
+            table.add(mb, results)
+        table.print()
 
 
 if __name__ == '__main__':
@@ -139,4 +154,4 @@ if __name__ == '__main__':
         else:
             link_table(work)
         deletion_table(work)
-        hex_table(work)
+        image_tables(work)

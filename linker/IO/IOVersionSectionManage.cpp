@@ -30,16 +30,21 @@ int IOVersionSectionManage::setSectionData(const uint8_t *bytes, uint32_t size, 
       return -1;
     }
     vs_path = folder;
+    vs_atTotal = false;
   }
-  // Stored contents end at the total: a forgotten tail is written over.
-  if (vs_file.ioSeek(static_cast<long>(vs_total), SEEK_SET) < 0)
+  // Stored contents end at the total: a forgotten tail is written over. Right after a write
+  // at the total the stream is there already; a seek would make the stream read its buffer
+  // again for every object.
+  if (!vs_atTotal && vs_file.ioSeek(static_cast<long>(vs_total), SEEK_SET) < 0)
     return -1;
+  vs_atTotal = true;
   vs_state = 1;
   *node = static_cast<int32_t>(vs_positions.size());
   vs_positions.push_back(vs_total);
   if (size == 0)
     return 0;
   if (uint64_t(vs_total) + size > 0xFFFFFFFFu || !vs_file.ioWrite(bytes, size)) {
+    vs_atTotal = false;
     vs_positions.pop_back();
     return -1;
   }
@@ -61,6 +66,7 @@ int IOVersionSectionManage::getSectionData(int32_t node, std::vector<uint8_t> &b
   buffer.resize(size);
   if (size == 0)
     return 0;
+  vs_atTotal = false;
   if (vs_file.ioSeek(static_cast<long>(vs_positions[node]), SEEK_SET) < 0 ||
       vs_file.ioRead2(buffer.data(), size) != size) {
     CMMessage::putMessage(3303, vs_path.c_str());
@@ -118,6 +124,7 @@ void IOVersionSectionManage::truncate(uint32_t count) {
     return;
   vs_total = vs_positions[count];
   vs_positions.resize(count);
+  vs_atTotal = false;
 }
 
 void IOVersionSectionManage::reset() {
@@ -126,6 +133,7 @@ void IOVersionSectionManage::reset() {
   removeTemporaryFile();
   vs_state = 0;
   vs_total = 0;
+  vs_atTotal = false;
   vs_positions.clear();
 }
 

@@ -43,6 +43,7 @@ private:
 
   uint16_t vs_state = 0;
   uint32_t vs_total = 0;
+  bool vs_atTotal = false; // the stream stands at the total after a write or seek there
   std::vector<uint32_t> vs_positions;
   CMString vs_path;
   // Handles of the folder and the file in the signal handlers' registry.

@@ -89,6 +89,7 @@ public:
   uint32_t sy_outputName = 0; // st_name in the output's ".strtab"
   uint16_t sy_comdatDropped = 0;
   uint8_t sy_groupSignature = 0; // the symbol names a section group
+  mutable uint32_t sy_optRecord = 0; // its record in the optimiser's tables (0: none)
 };
 
 class OBSymbolHash {

@@ -991,10 +991,10 @@ void OTCCOptVT::optimize(OTUdTree &base) {
     pieceIndex[OBSectionSubList::at(p)] = pieceAt.size();
     pieceAt.push_back(p);
   }
-  for (auto &s : context.tables.symbols)
-    for (size_t i = 0; i < s.second.lconsts.size(); ++i)
-      if (s.second.lconsts[i].relocation)
-        lconstsOf[s.second.lconsts[i].relocation].push_back({&s.second, i});
+  for (OTSymbolRecords::Entry *s : context.tables.symbols.inAddressOrder())
+    for (size_t i = 0; i < s->second.lconsts.size(); ++i)
+      if (s->second.lconsts[i].relocation)
+        lconstsOf[s->second.lconsts[i].relocation].push_back({&s->second, i});
   // The branch and move records know the instructions of their relocations.
   instructionOf.clear();
   for (auto &chain : context.tables.portions)

@@ -130,6 +130,50 @@ void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitP
   }
 }
 
+OTSymbolRecords::Entry *OTSymbolRecords::entryOf(const OBSymbol *s) {
+  uint32_t number = s ? s->sy_optRecord : 0;
+  if (number == 0 || number > sr_entries.size())
+    return nullptr;
+  Entry &e = sr_entries[number - 1];
+  return e.first == s ? &e : nullptr;
+}
+
+OTSymOpt &OTSymbolRecords::operator[](const OBSymbol *s) {
+  if (Entry *e = entryOf(s))
+    return e->second;
+  sr_entries.emplace_back();
+  sr_entries.back().first = s;
+  s->sy_optRecord = static_cast<uint32_t>(sr_entries.size());
+  ++sr_live;
+  return sr_entries.back().second;
+}
+
+OTSymOpt *OTSymbolRecords::find(const OBSymbol *s) {
+  Entry *e = entryOf(s);
+  return e ? &e->second : nullptr;
+}
+
+void OTSymbolRecords::erase(const OBSymbol *s) {
+  Entry *e = entryOf(s);
+  if (!e)
+    return;
+  e->first = nullptr;
+  e->second = OTSymOpt();
+  s->sy_optRecord = 0;
+  --sr_live;
+}
+
+std::vector<OTSymbolRecords::Entry *> OTSymbolRecords::inAddressOrder() {
+  std::vector<Entry *> order;
+  order.reserve(sr_live);
+  for (Entry &e : *this)
+    order.push_back(&e);
+  std::sort(order.begin(), order.end(), [](const Entry *a, const Entry *b) {
+    return std::less<const OBSymbol *>()(a->first, b->first);
+  });
+  return order;
+}
+
 void in_Copy_Sym_Original_Address(OBModel &model, OTTables &tables) {
   forSymbols(model, [&tables](OBSymbol *s) {
     uint8_t type = s->getType();

@@ -287,14 +287,67 @@ struct OTUnitOpt {
   bool withdrawn = false; // rolled back after a symbol attribute mismatch
 };
 
+// The symbol records of the tables: one per symbol, kept in the order they were made, each
+// found through its symbol's record number (a link has hundreds of thousands, and a tree
+// node per record cost more than the record). Records stay where they are until the store
+// goes. The optimiser keeps one store at a time: a symbol names its record in the last store
+// that made one for it.
+class OTSymbolRecords {
+public:
+  struct Entry {
+    const OBSymbol *first = nullptr; // null: the record was erased
+    OTSymOpt second;
+  };
+  OTSymbolRecords() = default;
+  OTSymbolRecords(OTSymbolRecords &&) noexcept = default;
+  OTSymbolRecords &operator=(OTSymbolRecords &&) noexcept = default;
+
+  OTSymOpt &operator[](const OBSymbol *s); // made when missing
+  OTSymOpt *find(const OBSymbol *s);
+  void erase(const OBSymbol *s);
+  size_t size() const { return sr_live; }
+
+  // Every record in the order made; erased ones are skipped.
+  class iterator {
+  public:
+    iterator(std::deque<Entry> *entries, size_t at) : it_entries(entries), it_at(at) { skip(); }
+    Entry &operator*() const { return (*it_entries)[it_at]; }
+    Entry *operator->() const { return &(*it_entries)[it_at]; }
+    iterator &operator++() {
+      ++it_at;
+      skip();
+      return *this;
+    }
+    bool operator!=(const iterator &other) const { return it_at != other.it_at; }
+
+  private:
+    void skip() {
+      while (it_at < it_entries->size() && !(*it_entries)[it_at].first)
+        ++it_at;
+    }
+    std::deque<Entry> *it_entries;
+    size_t it_at;
+  };
+  iterator begin() { return iterator(&sr_entries, 0); }
+  iterator end() { return iterator(&sr_entries, sr_entries.size()); }
+  iterator begin() const { return iterator(const_cast<std::deque<Entry> *>(&sr_entries), 0); }
+  iterator end() const {
+    return iterator(const_cast<std::deque<Entry> *>(&sr_entries), sr_entries.size());
+  }
+  // The records in the order of their symbols' addresses, for walks whose results depend
+  // on the order.
+  std::vector<Entry *> inAddressOrder();
+
+private:
+  Entry *entryOf(const OBSymbol *s);
+  std::deque<Entry> sr_entries;
+  size_t sr_live = 0;
+};
+
 struct OTTables {
   std::map<const OBSection *, OTSectOpt> sections;
   std::map<const OBSectionSub *, std::vector<OTSubOpt>> portions;
-  // One record per symbol, in the order of the symbols' addresses; the nodes come from a
-  // record pool (a link has hundreds of thousands).
-  std::map<const OBSymbol *, OTSymOpt, std::less<const OBSymbol *>,
-           CMPoolAllocator<std::pair<const OBSymbol *const, OTSymOpt>>>
-      symbols;
+  OTSymbolRecords symbols;
   std::vector<OTUnitOpt> units;
   uint32_t largestAlignment = 4;
   std::map<const OBRelocation *, OTVodOpt> vodOpts;
@@ -302,10 +355,7 @@ struct OTTables {
   std::vector<std::pair<OBSymbol *, OBSymbol *>> asmLabels;
 
   OTSymOpt &symOpt(const OBSymbol *s) { return symbols[s]; }
-  OTSymOpt *findSymOpt(const OBSymbol *s) {
-    auto found = symbols.find(s);
-    return found == symbols.end() ? nullptr : &found->second;
-  }
+  OTSymOpt *findSymOpt(const OBSymbol *s) { return symbols.find(s); }
   // The record of a unit's contribution; null when the unit has no such portion.
   OTSubOpt *portion(const OBSectionSub *piece, int unit, size_t link);
   // Every portion of a unit gets the forbid mark.
