@@ -1199,7 +1199,9 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type, int level = prec
     set_error_constant(value);
     return value;
   }
-  an_integer_kind kind = plain->kind == tk_integer ? plain->variant.integer.int_kind : ik_int;
+  an_integer_kind kind = ik_int;
+  if (plain->kind == tk_integer)
+    kind = plain->variant.integer.int_kind;
   make_integer_constant(value, integer_constant_value(&found), kind);
   value->type = param_type;
   return value;
@@ -1580,6 +1582,45 @@ a_cached_token *after_template_args(a_cached_token *lt) {
   return nullptr;
 }
 
+// The symbol that a name among cached tokens names, looked up in the namespace that the
+// qualifier right before it names ("N::Outer", "::Outer"), else where the declaration stands.
+a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *name) {
+  a_boolean qualified = false;
+  a_namespace_ptr ns = nullptr; // the global namespace when qualified
+  const a_cached_token *previous = nullptr;
+  for (const a_cached_token *t = first; t != nullptr && t != name; previous = t, t = t->next) {
+    if (t->code == tok_colon_colon && !qualified &&
+        (previous == nullptr || (previous->code != tok_identifier && previous->code != tok_gt))) {
+      qualified = true;
+      ns = nullptr;
+      continue;
+    }
+    if (t->code == tok_colon_colon && qualified && previous != nullptr &&
+        previous->code == tok_identifier)
+      continue;
+    a_symbol *s = nullptr;
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->next != nullptr &&
+        t->next->code == tok_colon_colon) {
+      a_locator locator = t->extra.locator;
+      locator.symbol = nullptr;
+      s = qualified ? namespace_member_id_lookup(&locator, ns, 0) : id_lookup(&locator, 0);
+      while (s != nullptr && s->kind == sk_namespace_projection)
+        s = s->kind_data.projected;
+    }
+    if (s != nullptr && s->kind == sk_namespace) {
+      qualified = true;
+      ns = s->kind_data.name_space;
+    } else {
+      qualified = false;
+    }
+  }
+  if (name == nullptr || name->extra_kind != ctk_locator)
+    return nullptr;
+  a_locator locator = name->extra.locator;
+  locator.symbol = nullptr;
+  return qualified ? namespace_member_id_lookup(&locator, ns, 0) : id_lookup(&locator, 0);
+}
+
 a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token **member_name,
                                     a_cached_token **member_template = nullptr) {
   a_token_nesting nesting;
@@ -1590,9 +1631,7 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
       break;
     if (nesting.at_top() && t->code == tok_identifier && t->next != nullptr &&
         t->next->code == tok_lt) {
-      a_locator locator = t->extra.locator;
-      locator.symbol = nullptr;
-      if (template_info_of(id_lookup(&locator, 0)) != nullptr) {
+      if (template_info_of(symbol_named_by(tokens.first, t)) != nullptr) {
         a_cached_token *u = after_template_args(t->next);
         a_cached_token *n = u != nullptr && u->code == tok_colon_colon ? u->next : nullptr;
         // A member of a member class template: "A<T>::Tm<U>::f".
@@ -3077,9 +3116,14 @@ a_boolean scan_qualifier_template_args(a_class_template_info *params, a_cached_t
   a_token_cache written;
   init_token_cache(&written, 0);
   for (a_cached_token *t = qualifier; t != nullptr && t->code != tok_colon_colon; t = t->next) {
-    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
-    copy->extra_kind = t->extra_kind;
-    copy->extra = t->extra;
+    // The copies are freed as they are read: each has a constant of its own.
+    a_cached_token *copy = t->extra_kind == ctk_constant
+                               ? make_constant_cached_token(t->code, t->tsn, &t->position, *t->extra.constant)
+                               : make_cached_token(t->code, t->tsn, &t->position);
+    if (t->extra_kind != ctk_constant) {
+      copy->extra_kind = t->extra_kind;
+      copy->extra = t->extra;
+    }
     append_cached_token(&written, copy);
   }
   add_end_of_source_token_to_cache(&written);
@@ -3097,10 +3141,9 @@ a_boolean scan_qualifier_template_args(a_class_template_info *params, a_cached_t
 // template, or the partial specialization whose argument list "A<...>::" writes with the
 // definition's own parameters (those kept in params->pattern). Null after a message (147
 // when the list names neither).
-a_class_template_info *outside_member_owner(a_class_template_info *params, a_cached_token *qualifier) {
-  a_locator locator = qualifier->extra.locator;
-  locator.symbol = nullptr;
-  a_class_template_info *primary = template_info_of(id_lookup(&locator, 0));
+a_class_template_info *outside_member_owner(a_class_template_info *params, const a_cached_token *first,
+                                           a_cached_token *qualifier) {
+  a_class_template_info *primary = template_info_of(symbol_named_by(first, qualifier));
   std::vector<a_template_arg_value> pattern;
   if (!scan_qualifier_template_args(params, qualifier, primary, &pattern))
     return nullptr;
@@ -3124,7 +3167,7 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
   def->params.params = std::move(params->params);
   def->tokens = tokens;
   def->member_name = member_name;
-  a_class_template_info *owner = outside_member_owner(&def->params, qualifier);
+  a_class_template_info *owner = outside_member_owner(&def->params, tokens.first, qualifier);
   if (owner == nullptr)
     return;
   a_class_template_info *primary = owner->primary != nullptr ? owner->primary : owner;
@@ -3184,15 +3227,16 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
     cache_curr_token(&head);
     get_token();
   }
-  // The class key, "A<...>", then "::name" once or more.
+  // The class key, "A<...>" (or "N::A<...>"), then "::name" once or more.
   a_cached_token *qualifier = head.first != nullptr ? head.first->next : nullptr;
+  if (qualifier != nullptr && qualifier->code == tok_colon_colon)
+    qualifier = qualifier->next;
+  while (qualifier != nullptr && qualifier->code == tok_identifier && qualifier->next != nullptr &&
+         qualifier->next->code == tok_colon_colon)
+    qualifier = qualifier->next->next;
   a_boolean matched = qualifier != nullptr && qualifier->code == tok_identifier &&
-                      qualifier->next != nullptr && qualifier->next->code == tok_lt;
-  if (matched) {
-    a_locator locator = qualifier->extra.locator;
-    locator.symbol = nullptr;
-    matched = template_info_of(id_lookup(&locator, 0)) != nullptr;
-  }
+                      qualifier->next != nullptr && qualifier->next->code == tok_lt &&
+                      template_info_of(symbol_named_by(head.first, qualifier)) != nullptr;
   std::vector<a_symbol_header *> path;
   a_source_position position = curr_token_pos;
   for (a_cached_token *t = matched ? after_template_args(qualifier->next) : nullptr; t != nullptr;
@@ -3213,11 +3257,7 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
   auto def = std::make_unique<a_member_class_definition>();
   def->path = path;
   def->class_kind = kind;
-  a_class_template_info *owner = outside_member_owner(params, qualifier);
-  // The argument list was read from copies that shared its constants.
-  for (a_cached_token *t = head.first; t != nullptr; t = t->next)
-    if (t->extra_kind == ctk_constant)
-      t->extra_kind = ctk_none;
+  a_class_template_info *owner = outside_member_owner(params, head.first, qualifier);
   free_cached_token_list(head.first);
   if (curr_token == tok_semicolon) {
     get_token();
@@ -3241,6 +3281,29 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
       return true;
     }
   }
+  for (const auto &earlier : owner->member_class_definitions)
+    if (earlier->path == path && earlier->is_template == (inner != nullptr)) {
+      // Named as the definition names it: "Outer<T>::In".
+      std::string text = owner->spec_symbol != nullptr ? owner->spec_symbol->header->name
+                                                       : primary->symbol->header->name;
+      if (owner->spec_symbol == nullptr) {
+        text += "<";
+        for (size_t i = 0; i < params->params.size(); ++i) {
+          const a_symbol_header *h = params->params[i]->name;
+          text += (i == 0 ? "" : ", ") + std::string(h != nullptr ? h->name : "");
+        }
+        text += ">";
+      }
+      for (a_symbol_header *name : path)
+        text += std::string("::") + name->name;
+      a_locator locator = empty_locator;
+      find_symbol_header(text.c_str(), text.size(), &locator);
+      a_symbol *named = make_symbol(inner != nullptr ? sk_class_template
+                                    : kind == tk_union ? sk_union_tag : sk_class_or_struct_tag,
+                                    locator.header, &position);
+      error_at_pos_with_sym(247, &position, named);
+      return true;
+    }
   rename_template_params(&def->body, *params, *owner);
   if (inner != nullptr) {
     def->is_template = true;
@@ -4128,7 +4191,7 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
       member_name->next == nullptr || member_name->next->code != tok_lparen)
     internal_error("template_declaration: this member template defined outside its class is "
                    "not built yet");
-  a_class_template_info *owner = outside_member_owner(&def->outer, qualifier);
+  a_class_template_info *owner = outside_member_owner(&def->outer, whole.first, qualifier);
   if (owner == nullptr)
     return;
   // The definition without "A<T>::", its name kept.
