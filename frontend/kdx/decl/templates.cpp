@@ -156,6 +156,10 @@ struct a_member_definition {
 struct a_member_template_definition {
   a_class_template_info outer;
   a_class_template_info inner;
+  // Of a member class template ("template <class T> template <class U> template <class V>
+  // int A<T>::Tm<U>::f(V) {...}"): that template's name and its parameters as named here.
+  a_symbol_header *member_class_template = nullptr;
+  a_class_template_info middle;
   a_token_cache tokens{};
   a_cached_token *member_name = nullptr;
   size_t param_count = 0;
@@ -271,6 +275,10 @@ std::vector<a_held_member_body> held_member_bodies;
 // Classes nested in instances whose definitions outside their class templates were read or
 // are being read, or stopped at the recursion limit: never read again.
 std::unordered_set<a_type_ptr> member_classes_read;
+// Member classes of instances that an explicit specialization defines ("template <> struct
+// A<int>::In {...};"), by their enclosing class and name: the instance's body does not
+// define them.
+std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_member_classes;
 // Members whose held bodies an explicit specialization after the instance replaced.
 std::unordered_set<a_routine_ptr> specialized_member_routines;
 // The static data members of classes that expressions named.
@@ -380,6 +388,7 @@ void release_unit_templates() {
   conversion_templates.clear();
   friend_templates.clear();
   friend_class_templates.clear();
+  specialized_member_classes.clear();
   il_template_records.clear();
   unit_instances.clear();
   instance_of_type.clear();
@@ -400,7 +409,8 @@ void release_unit_templates() {
   X(instance_template_arg_lists) X(constructor_instance_arg_lists) X(conversion_templates)         \
   X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
   X(instantiation_stack) X(reopened_namespace_counts) X(can_instantiate_classes)                   \
-  X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)
+  X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
+  X(specialized_member_classes)
 struct a_unit_template_state {
 #define DECLARE_STATE(name) decltype(name) saved_##name;
   UNIT_TEMPLATE_STATE(DECLARE_STATE)
@@ -1500,6 +1510,86 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
 
 // "template <>" followed by a class key and a template's instance: the instance's own
 // definition (or declaration), which must come before the instance is instantiated.
+// The body after a class head, through its "}".
+void skip_class_body() {
+  while (curr_token != tok_lbrace && curr_token != tok_end_of_source && curr_token != tok_semicolon)
+    get_token();
+  if (curr_token != tok_lbrace)
+    return;
+  flush_until_matching_token();
+  if (curr_token == tok_rbrace)
+    get_token();
+}
+
+// "template <> struct A<int>::In {...};": the member class of the instance takes this
+// definition; the class template's own (in the class or outside it) is not used for it.
+void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
+                                          const a_source_position *position) {
+  a_class_instance *inst = instance_of_type[outer];
+  std::vector<a_symbol_header *> path;
+  a_source_position name_position = *position;
+  while (curr_token == tok_colon_colon || (curr_token == tok_identifier && path.empty() &&
+                                           (curr_token_locator.qual_flags & LQ_GLOBAL_QUALIFIED))) {
+    if (curr_token == tok_colon_colon)
+      get_token();
+    if (curr_token != tok_identifier) {
+      error_at_curr_pos(40);
+      skip_past_semicolon();
+      return;
+    }
+    path.push_back(curr_token_locator.header);
+    name_position = curr_token_pos;
+    get_token();
+  }
+  // Its enclosing classes complete (the last one without reading this member's definition).
+  specialized_member_classes.insert({outer, path.front()});
+  a_type_ptr cls = outer;
+  a_symbol *member = nullptr;
+  for (size_t i = 0; i < path.size() && cls != nullptr; ++i) {
+    if (i + 1 == path.size() && i > 0)
+      specialized_member_classes.insert({cls, path[i]});
+    f_instantiate_template_class(cls);
+    a_locator locator = empty_locator;
+    locator.header = path[i];
+    locator.position = name_position;
+    member = cls->incomplete ? nullptr : class_member_id_lookup(&locator, cls, 0);
+    a_type_ptr next = class_type_of_symbol(member);
+    if (next == nullptr) {
+      if (!cls->incomplete && !(inst != nullptr && inst->failed))
+        error_at_pos_with_str_and_sym(135, &name_position, path[i]->name, cls->source_corresp.symbol);
+      cls = nullptr;
+      member = nullptr;
+      break;
+    }
+    cls = f_skip_typerefs(next);
+  }
+  if (cls == nullptr || member == nullptr) {
+    skip_class_body();
+  } else if (!cls->incomplete || member_classes_read.count(cls) != 0) {
+    error_at_pos_with_sym(793, &name_position, member);
+    skip_class_body();
+  } else if ((kind == tk_union) != (cls->kind == tk_union)) {
+    error_at_pos_with_sym(467, &name_position, member);
+    skip_class_body();
+  } else {
+    member_classes_read.insert(cls);
+    if (curr_token == tok_lbrace || curr_token == tok_colon) {
+      cls->kind = kind;
+      int reopened = reactivate_class_scopes(static_cast<a_type_ptr>(cls->source_corresp.parent));
+      if (inst != nullptr)
+        instantiation_stack.push_back(inst);
+      scan_class_body(cls, member);
+      if (inst != nullptr)
+        instantiation_stack.pop_back();
+      pop_reactivated_class_scopes(reopened);
+    }
+  }
+  if (curr_token == tok_semicolon)
+    get_token();
+  else
+    error_at_curr_pos(65);
+}
+
 void class_explicit_specialization() {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
                                                                              : tk_struct;
@@ -1511,6 +1601,12 @@ void class_explicit_specialization() {
     internal_error("template_declaration: this explicit specialization is not built yet");
   a_source_position position = curr_token_pos;
   a_type_ptr type = scan_class_template_instance(symbol);
+  if (!is_error_type(type) &&
+      (curr_token == tok_colon_colon ||
+       (curr_token == tok_identifier && (curr_token_locator.qual_flags & LQ_GLOBAL_QUALIFIED)))) {
+    member_class_explicit_specialization(kind, type, &position);
+    return;
+  }
   if (is_error_type(type)) {
     skip_to_curr_stop_token();
   } else {
@@ -4130,9 +4226,24 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   auto def = std::make_unique<a_member_template_definition>();
   def->outer.params = std::move(outer->params);
   parse_template_param_list(&def->inner);
-  if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) &&
-      member_class_outside_definition(&def->outer, &def->inner))
+  a_boolean three_headers = false;
+  if (curr_token == kw_template) {
+    // A member function template of a member class template.
+    get_token();
+    if (curr_token != tok_lt) {
+      error_at_curr_pos(707);
+      skip_past_semicolon();
+      return;
+    }
+    get_token();
+    def->middle.params = std::move(def->inner.params);
+    def->inner.params.clear();
+    parse_template_param_list(&def->inner);
+    three_headers = true;
+  } else if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) &&
+             member_class_outside_definition(&def->outer, &def->inner)) {
     return;
+  }
   a_token_cache whole;
   init_token_cache(&whole, 1);
   a_token_nesting nesting;
@@ -4159,7 +4270,12 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   add_end_of_source_token_to_cache(&whole);
   a_cached_token *member_name = nullptr, *member_template = nullptr;
   a_cached_token *qualifier = member_qualifier_of(whole, &member_name, &member_template);
-  if (member_template != nullptr) {
+  if (three_headers) {
+    if (member_template == nullptr)
+      internal_error("template_declaration: this member template defined outside its class is "
+                     "not built yet");
+    def->member_class_template = member_template->extra.locator.header;
+  } else if (member_template != nullptr) {
     class_template_member_definition(&def->outer, whole, qualifier, member_name, &def->inner,
                                      member_template);
     return;
@@ -4253,9 +4369,19 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
   };
   std::vector<a_member_template_definition *> candidates;
   for (const auto &def : source->member_template_definitions)
-    if (named(*def) && def->param_count == info->param_types.size() &&
+    if (named(*def) && def->member_class_template == nullptr &&
+        def->param_count == info->param_types.size() &&
         def->inner.params.size() == info->params.params.size())
       candidates.push_back(def.get());
+  // A member of a member class template of an instance: defined outside the outer template.
+  a_class_instance *enclosing = source->enclosing_instance;
+  if (enclosing != nullptr && enclosing->source != nullptr && source->symbol != nullptr)
+    for (const auto &def : enclosing->source->member_template_definitions)
+      if (named(*def) && def->member_class_template == source->symbol->header &&
+          def->middle.params.size() == source->params.size() &&
+          def->param_count == info->param_types.size() &&
+          def->inner.params.size() == info->params.params.size())
+        candidates.push_back(def.get());
   // Among overloads of one name and shape, the one whose parameter types are written the
   // same way.
   if (candidates.size() > 1) {
@@ -4575,7 +4701,15 @@ void define_pending_function_instances() {
     if (outside != nullptr) {
       // The names the definition outside the class gives the parameters.
       a_class_instance *owner = class_instance_of(info->member_of);
-      bindings = enter_template_param_bindings(&outside->outer, owner->source_args);
+      if (outside->member_class_template != nullptr) {
+        // The member class template's instance, within an instance of the outer template.
+        bindings = enter_template_param_bindings(&outside->outer,
+                                                 owner->source->enclosing_instance->source_args);
+        std::vector<a_symbol *> middle = enter_template_param_bindings(&outside->middle, owner->source_args);
+        bindings.insert(bindings.end(), middle.begin(), middle.end());
+      } else {
+        bindings = enter_template_param_bindings(&outside->outer, owner->source_args);
+      }
       std::vector<a_symbol *> own = enter_template_param_bindings(&outside->inner, inst->args);
       bindings.insert(bindings.end(), own.begin(), own.end());
     } else {
@@ -5006,6 +5140,17 @@ void note_member_class_of_instance(a_type_ptr type) {
       return;
     }
   }
+}
+
+a_boolean skip_specialized_member_class_body(a_type_ptr type) {
+  if (specialized_member_classes.empty() || !type->source_corresp.is_class_member ||
+      type->source_corresp.parent == nullptr || type->source_corresp.symbol == nullptr)
+    return false;
+  a_type_ptr parent = f_skip_typerefs(static_cast<a_type_ptr>(type->source_corresp.parent));
+  if (specialized_member_classes.count({parent, type->source_corresp.symbol->header}) == 0)
+    return false;
+  skip_class_body();
+  return true;
 }
 
 void note_static_data_member_use(a_variable_ptr variable) {
