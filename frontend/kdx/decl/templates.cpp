@@ -3612,8 +3612,43 @@ a_boolean define_member_for_instance(a_member_definition *def, a_class_template_
   return true;
 }
 
+// The member classes of a complete instance that its class template defines outside the
+// class, made complete (an explicit instantiation of the class or mode "all" defines their
+// members too); false when none was incomplete.
+a_boolean complete_outside_member_classes(a_class_instance *inst) {
+  if (inst->source == nullptr || inst->type->incomplete || inst->failed ||
+      inst->explicit_specialization)
+    return false;
+  a_boolean completed = false;
+  for (size_t d = 0; d < inst->source->member_class_definitions.size(); ++d) {
+    const a_member_class_definition &def = *inst->source->member_class_definitions[d];
+    if (def.is_template)
+      continue;
+    a_type_ptr cls = inst->type;
+    for (size_t i = 0; i < def.path.size() && cls != nullptr && !cls->incomplete; ++i) {
+      a_locator locator = empty_locator;
+      locator.header = def.path[i];
+      locator.position = def.body.first != nullptr ? def.body.first->position : null_source_position;
+      cls = class_type_of_symbol(class_member_id_lookup(&locator, cls, 0));
+      if (cls == nullptr)
+        break;
+      cls = f_skip_typerefs(cls);
+      if (cls->incomplete && member_classes_read.count(cls) == 0) {
+        f_instantiate_template_class(cls);
+        completed = completed || !cls->incomplete;
+      }
+    }
+  }
+  return completed;
+}
+
 a_boolean define_class_template_members() {
   a_boolean defined = false;
+  for (size_t k = 0; k < unit_instances.size(); ++k) {
+    a_class_instance *inst = unit_instances[k].get();
+    if (inst->explicitly_instantiated || instantiation_mode == 1)
+      defined = complete_outside_member_classes(inst) || defined;
+  }
   for (size_t k = 0; k < unit_templates.size(); ++k) {
     a_class_template_info *owner = unit_templates[k].get();
     a_class_template_info *templ = owner->primary != nullptr ? owner->primary : owner;
@@ -3712,6 +3747,7 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
       f_instantiate_template_class(type);
       if (f_skip_typerefs(type)->incomplete && !inst->failed)
         error_at_pos(70, position);
+      complete_outside_member_classes(inst);
     } else if (inst != nullptr && inst->explicitly_instantiated) {
       error_at_pos_with_sym(1601, position, inst->symbol);
     }
