@@ -235,12 +235,31 @@ struct a_function_template_info {
 // The conversion function templates of each class.
 std::unordered_map<a_type_ptr, std::vector<a_function_template_info *>> conversion_templates;
 
+// A template that a class declares its friend: the one of that name that the innermost
+// namespace enclosing the class declares (found there at the friend declaration, or
+// declared there later).
+struct a_friend_template {
+  a_type_ptr befriending = nullptr;
+  a_symbol_header *name = nullptr;
+  a_namespace_ptr ns = nullptr; // null: the global namespace
+  a_symbol *found = nullptr;    // the template found at the friend declaration
+};
 // Function templates that classes declare friends ("template <class U> friend U peek(const
-// A<U> &);"): each instance of a namespace function template of that name is a friend.
-std::vector<std::pair<a_type_ptr, a_symbol_header *>> friend_templates;
+// A<U> &);"): each instance of the template is a friend.
+std::vector<a_friend_template> friend_templates;
 // Class templates that classes declare friends ("template <class U> friend class Opener;"):
-// each instance of a namespace's class template of that name is a friend.
-std::vector<std::pair<a_type_ptr, a_symbol_header *>> friend_class_templates;
+// each instance of the template, made before or after, is a friend.
+std::vector<a_friend_template> friend_class_templates;
+// A friend declaration that names one instance of a function template ("friend int
+// f<int>(int);", "friend int peek<>(const Box<T> &);"): the instance of the template found
+// there whose parameter types are those written.
+struct a_friend_instance {
+  a_type_ptr befriending = nullptr;
+  a_symbol *templ = nullptr;
+  std::vector<a_type_ptr> param_types;
+  a_source_position position{};
+};
+std::vector<a_friend_instance> friend_instances;
 
 // A function template named with explicit arguments ("f<int>"): a symbol of its own, not
 // entered in any scope, that stands for the template's overloads with those arguments.
@@ -388,6 +407,7 @@ void release_unit_templates() {
   conversion_templates.clear();
   friend_templates.clear();
   friend_class_templates.clear();
+  friend_instances.clear();
   specialized_member_classes.clear();
   il_template_records.clear();
   unit_instances.clear();
@@ -410,7 +430,7 @@ void release_unit_templates() {
   X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
   X(instantiation_stack) X(reopened_namespace_counts) X(can_instantiate_classes)                   \
   X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
-  X(specialized_member_classes)
+  X(specialized_member_classes) X(friend_class_templates) X(friend_instances)
 struct a_unit_template_state {
 #define DECLARE_STATE(name) decltype(name) saved_##name;
   UNIT_TEMPLATE_STATE(DECLARE_STATE)
@@ -1331,7 +1351,103 @@ void add_friend_class_instance(a_type_ptr cls, a_type_ptr instance, const a_sour
 
 a_function_template_info *function_template_info_of(a_symbol *symbol);
 a_cached_token *after_template_args(a_cached_token *lt);
+a_class_instance *class_instance_of(a_type_ptr type);
 
+// The class befriends the routine.
+void add_friend_routine(a_type_ptr cls, a_routine_ptr routine, const a_source_position *position) {
+  a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+  if (extra == nullptr)
+    return;
+  auto entry = static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
+  entry->class_type = nullptr;
+  entry->routine = routine;
+  entry->position = *position;
+  entry->next = extra->friends;
+  extra->friends = entry;
+}
+
+a_boolean template_of_symbol_is(a_symbol *found, a_symbol *templ) {
+  if (found == templ)
+    return true;
+  if (found != nullptr && found->kind == sk_overloaded_function)
+    for (a_symbol *o = found->kind_data.overload_first; o != nullptr; o = o->next)
+      if (o == templ)
+        return true;
+  return false;
+}
+
+// The instance becomes the class's friend when the friend declaration names it.
+void befriend_if_named(const a_friend_instance &f, a_function_template_info *info,
+                       a_function_instance *inst) {
+  if (inst->symbol == nullptr || inst->symbol->kind_data.routine == nullptr ||
+      !template_of_symbol_is(f.templ, info->params.symbol))
+    return;
+  a_type_ptr type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
+  if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
+    return;
+  a_param_type_ptr p = type->variant.routine.extra_info->param_type_list;
+  for (a_type_ptr declared : f.param_types) {
+    if (p == nullptr || !f_identical_types(p->type, declared, 0))
+      return;
+    p = p->next;
+  }
+  if (p == nullptr)
+    add_friend_routine(f.befriending, inst->symbol->kind_data.routine, &f.position);
+}
+
+// The innermost namespace that encloses the class (null: the global one).
+a_namespace_ptr namespace_enclosing_class(a_type_ptr cls) {
+  for (a_type_ptr t = cls; t != nullptr;) {
+    if (a_class_instance *inst = class_instance_of(t)) {
+      if (inst->templ->enclosing_instance != nullptr) {
+        t = inst->templ->enclosing_instance->type;
+        continue;
+      }
+      return template_namespace(inst->templ);
+    }
+    if (!t->source_corresp.is_class_member)
+      return static_cast<a_namespace_ptr>(t->source_corresp.parent);
+    t = t->source_corresp.parent != nullptr
+            ? f_skip_typerefs(static_cast<a_type_ptr>(t->source_corresp.parent))
+            : nullptr;
+  }
+  return nullptr;
+}
+
+// "template <...> friend class X;" or "template <...> friend R f(...);" in the class: the
+// template it names, looked up in the innermost enclosing namespace.
+a_friend_template friend_template_named(a_type_ptr cls, a_symbol_header *name,
+                                        const a_source_position *position) {
+  a_friend_template f;
+  f.befriending = cls;
+  f.name = name;
+  f.ns = namespace_enclosing_class(cls);
+  a_locator locator = empty_locator;
+  locator.header = name;
+  locator.position = *position;
+  f.found = namespace_member_id_lookup(&locator, f.ns, 0);
+  return f;
+}
+
+// Whether the friend names the template of this symbol, declared in this namespace.
+a_boolean friend_names_template(const a_friend_template &f, a_symbol *templ, a_namespace_ptr ns) {
+  if (templ == nullptr || templ->header != f.name || ns != f.ns)
+    return false;
+  if (f.found == nullptr || f.found == templ)
+    return true;
+  if (f.found->kind == sk_overloaded_function)
+    for (a_symbol *o = f.found->kind_data.overload_first; o != nullptr; o = o->next)
+      if (o == templ)
+        return true;
+  return f.found->kind == templ->kind && f.found->kind_data.template_supplement != nullptr &&
+         f.found->kind_data.template_supplement == templ->kind_data.template_supplement;
+}
+
+} // namespace
+
+namespace {
+a_function_instance *scan_declared_function_instance(const a_source_position *position,
+                                                     a_boolean specialization);
 } // namespace
 
 a_boolean friend_function_template_instance() {
@@ -1365,16 +1481,50 @@ a_boolean friend_function_template_instance() {
         name = t->extra.locator.header;
     }
   }
-  if (name == nullptr) {
-    rescan_token_cache(&ahead);
+  rescan_token_cache(&ahead);
+  if (name == nullptr)
     return false;
+  // The one instance whose parameter types the declaration writes is the friend.
+  a_friend_instance f;
+  f.befriending = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
+  f.position = curr_token_pos;
+  while (curr_token != tok_semicolon && curr_token != tok_end_of_source &&
+         !(curr_token == tok_identifier && curr_token_locator.header == name))
+    get_token();
+  a_locator locator = curr_token_locator;
+  locator.symbol = nullptr;
+  f.templ = id_lookup(&locator, 0);
+  get_token(); // the name
+  a_token_nesting angles;
+  while (curr_token != tok_end_of_source && !(angles.at_top() && curr_token == tok_lparen)) {
+    angles.note(curr_token);
+    get_token();
   }
-  for (a_cached_token *t = ahead.first; t != nullptr; t = t->next)
-    if (t->extra_kind == ctk_constant)
-      t->extra_kind = ctk_none;
-  free_cached_token_list(ahead.first);
-  get_token(); // ";"
-  friend_templates.push_back({f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type), name});
+  a_boolean ok = curr_token == tok_lparen;
+  if (ok) {
+    get_token();
+    if (curr_token == kw_void && peek_next_token(nullptr) == tok_rparen)
+      get_token();
+    while (ok && curr_token != tok_rparen) {
+      a_type_ptr type = error_type();
+      scan_type_name(&type, nullptr, nullptr);
+      if (curr_token == tok_identifier)
+        get_token(); // the parameter's name
+      adjust_parameter_type(&type);
+      ok = !is_error_type(type);
+      f.param_types.push_back(type);
+      if (curr_token == tok_comma)
+        get_token();
+      else if (curr_token != tok_rparen)
+        ok = false;
+    }
+  }
+  skip_past_semicolon();
+  if (!ok || f.templ == nullptr)
+    return true;
+  friend_instances.push_back(f);
+  for (const auto &made : function_instances_in_order)
+    befriend_if_named(friend_instances.back(), made.first, made.second);
   return true;
 }
 
@@ -1400,9 +1550,11 @@ void friend_class_template_declaration() {
     error_at_curr_pos(65);
   if (cls == nullptr || !is_class_struct_union_type(cls))
     return;
-  friend_class_templates.push_back({cls, name});
+  a_friend_template f = friend_template_named(cls, name, &position);
+  friend_class_templates.push_back(f);
   for (const auto &templ : unit_templates)
-    if (templ->symbol != nullptr && templ->symbol->header == name && templ->scope_prefix.empty())
+    if (templ->primary == nullptr && templ->scope_prefix.empty() &&
+        friend_names_template(f, templ->symbol, template_namespace(templ.get())))
       for (a_class_instance *inst : templ->instances)
         add_friend_class_instance(cls, inst->type, &position);
 }
@@ -1442,8 +1594,8 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
   instance_of_type[type] = inst.get();
   if (templ->scope_prefix.empty())
     for (const auto &f : friend_class_templates)
-      if (f.second == templ->symbol->header)
-        add_friend_class_instance(f.first, type, position);
+      if (friend_names_template(f, templ->symbol, template_namespace(templ)))
+        add_friend_class_instance(f.befriending, type, position);
   unit_instances.push_back(std::move(inst));
   return unit_instances.back().get();
 }
@@ -2093,8 +2245,9 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   if (first_token != nullptr && first_token->code == kw_friend && !info->has_body &&
       scope_entry(scope_stk_top)->kind == ssk_class) {
     // A friend declaration names the template; its instances become friends.
-    friend_templates.push_back({f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type),
-                                info->name_token->extra.locator.header});
+    friend_templates.push_back(friend_template_named(f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type),
+                                                     info->name_token->extra.locator.header,
+                                                     &info->name_token->position));
     unit_function_templates.push_back(std::move(info));
     return;
   }
@@ -2979,20 +3132,11 @@ a_function_instance *function_instance(a_function_template_info *info,
   if (inst->symbol != nullptr && info->member_of == nullptr && inst->symbol->kind == sk_routine &&
       inst->symbol->kind_data.routine != nullptr) {
     // The classes that befriend the template befriend the instance.
-    for (const auto &f : friend_templates) {
-      if (f.second == nullptr || std::strcmp(f.second->name, info->params.symbol->header->name) != 0)
-        continue;
-      a_class_type_supplement_ptr extra = f.first->variant.class_struct_union.extra_info;
-      if (extra == nullptr)
-        continue;
-      auto friend_entry =
-          static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
-      friend_entry->class_type = nullptr;
-      friend_entry->routine = inst->symbol->kind_data.routine;
-      friend_entry->position = inst->symbol->decl_position;
-      friend_entry->next = extra->friends;
-      extra->friends = friend_entry;
-    }
+    for (const auto &f : friend_templates)
+      if (friend_names_template(f, info->params.symbol, template_namespace(&info->params)))
+        add_friend_routine(f.befriending, inst->symbol->kind_data.routine, &inst->symbol->decl_position);
+    for (const auto &f : friend_instances)
+      befriend_if_named(f, info, inst.get());
   }
   if (inst->symbol != nullptr) {
     function_instances_in_order.push_back({info, inst.get()});
