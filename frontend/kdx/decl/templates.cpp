@@ -2094,6 +2094,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     }
     if (paren == nullptr && curr_token == tok_lparen && declarator_parens > 0 && !in_nested_declarator) {
       // The nested declarator's own parenthesis.
+    } else if (paren == nullptr && curr_token == tok_lparen && before_previous == kw_declspec) {
+      // A "__declspec(...)" modifier's operands.
     } else if (paren == nullptr && (nesting.at_top() || in_nested_declarator) && curr_token == tok_lparen) {
       before_paren = info->definition.last;
       header_before_paren = info->header.last;
@@ -2142,6 +2144,25 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   append_cached_token(&info->header, make_cached_token(tok_semicolon, 0, &curr_token_pos));
   add_end_of_source_token_to_cache(&info->header);
   add_end_of_source_token_to_cache(&info->definition);
+  // The parameter list ends the declarator: a name followed by "(" before the declarator
+  // ("__declspec(noinline) T f(T)" where "__declspec" is no keyword) names nothing.
+  a_token_nesting after_params;
+  a_cached_token *close = paren;
+  while (close != nullptr && close->code != tok_end_of_source) {
+    after_params.note(close->code);
+    if (after_params.at_top())
+      break;
+    close = close->next;
+  }
+  a_cached_token *after = close != nullptr ? close->next : nullptr;
+  if (after != nullptr && !conversion &&
+      ((after->code == tok_identifier && after->extra_kind == ctk_locator &&
+        after->extra.locator.header != nullptr &&
+        std::strncmp(after->extra.locator.header->name, "__", 2) != 0) ||
+       (is_basic_type_keyword(after->code) && after->code != kw_const && after->code != kw_volatile))) {
+    error_at_pos(65, &after->position);
+    return;
+  }
   const a_token_cache &whole = info->has_body ? info->definition : info->header;
   a_cached_token *member_name = nullptr;
   if (a_cached_token *qualifier = member_qualifier_of(whole, &member_name)) {

@@ -623,6 +623,12 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> int f(T t, const Box &b) { return t + b.secret; }\n"
      "int main() { Box b; return f(1, b) + f('c', b); }\n",
      "t.cpp(4):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n", 2},
+    {"\"__declspec\" outside Microsoft mode is a name: the function template names nothing",
+     "template <class T> __declspec(noinline) T twice(T v) { return v + v; }\n"
+     "int g() { return twice(3); }\n",
+     "t.cpp(1):E0520065:Expected a \";\"\n"
+     "t.cpp(2):E0520020:Identifier \"twice\" is undefined\n",
+     2},
     {"\"extern\" before a template declaration, which is still declared",
      "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",
      "t.cpp(1):E0520481:Invalid storage class for a template declaration\n", 2},

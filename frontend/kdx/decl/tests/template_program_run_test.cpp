@@ -1705,6 +1705,20 @@ TEST(TemplatePrograms, NamespaceQualifiedMemberClassesSpecializationsAndFriendsR
   }
 }
 
+// In Microsoft mode a function template's declaration modifiers are read with it (g++ is
+// given no "__declspec").
+TEST(TemplatePrograms, DeclspecModifiersOnFunctionTemplatesRunAsGppBuildInMicrosoftMode) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *const program =
+      "extern \"C\" int printf(const char*, ...);\n"
+      "#ifdef __GNUG__\n#define __declspec(x)\n#endif\n"
+      "template <class T> __declspec(noinline) T twice(T v) { return v + v; }\n"
+      "template <class T> struct Box { __declspec(noinline) T get() const { return v; } T v; };\n"
+      "int main() { Box<int> b; b.v = 4; printf(\"%d %d\\n\", twice(3), b.get()); return 0; }\n";
+  expect_cpp_program_runs_as_gpp(program, " --microsoft");
+}
+
 // A unit that explicitly instantiates a class (or, in mode "all", only uses it) defines
 // the members of its member classes defined outside the class; another unit calls them.
 TEST(TemplatePrograms, ExplicitInstantiationsAndModeAllDefineMemberClassesDefinedOutside) {
