@@ -1668,6 +1668,17 @@ const a_template_program member_class_leftover_programs[] = {
      "  printf(\"%d %d %d %d\\n\", t.f(10L), t.f('a'), w.f((short)2), (int)w.pick(5, 6) + (int)t.pick(7L, 8L));\n"
      "  return 0;\n"
      "}\n"},
+    {"members of a partial specialization whose qualifier holds a literal (\"A<T, 3>::\")",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T, int N> struct A { struct In; int f(); };\n"
+     "template <class T> struct A<T, 3> { struct In; int f(); static int s; };\n"
+     "template <class T> int A<T, 3>::f() { return 30 + sizeof(T); }\n"
+     "template <class T> int A<T, 3>::s = 3;\n"
+     "template <class T> struct A<T, 3>::In { T x; int g() const { return 3; } };\n"
+     "template <class T, int N> int A<T, N>::f() { return N; }\n"
+     "template <class T, int N> struct A<T, N>::In { T x; int g() const { return N; } };\n"
+     "int main() { A<char, 3> a; A<int, 5> b; A<char, 3>::In i; A<int, 5>::In j;\n"
+     "  printf(\"%d %d %d %d %d\\n\", a.f(), b.f(), i.g(), j.g(), A<short, 3>::s); return 0; }\n"},
     {"friends naming instances and templates of the class's namespace",
      "extern \"C\" int printf(const char*, ...);\n"
      "namespace dev {\n"
