@@ -175,6 +175,10 @@ struct a_member_definition {
 struct a_member_template_definition {
   a_class_template_info outer;
   a_class_template_info inner;
+  // Of a member class template ("template <class T> template <class U> template <class V>
+  // int A<T>::Tm<U>::f(V) {...}"): that template's name and its parameters as named here.
+  a_symbol_header *member_class_template = nullptr;
+  a_class_template_info middle;
   a_token_cache tokens{};
   a_cached_token *member_name = nullptr;
   size_t param_count = 0;
@@ -255,12 +259,31 @@ struct a_function_template_info {
 // The conversion function templates of each class.
 std::unordered_map<a_type_ptr, std::vector<a_function_template_info *>> conversion_templates;
 
+// A template that a class declares its friend: the one of that name that the innermost
+// namespace enclosing the class declares (found there at the friend declaration, or
+// declared there later).
+struct a_friend_template {
+  a_type_ptr befriending = nullptr;
+  a_symbol_header *name = nullptr;
+  a_namespace_ptr ns = nullptr; // null: the global namespace
+  a_symbol *found = nullptr;    // the template found at the friend declaration
+};
 // Function templates that classes declare friends ("template <class U> friend U peek(const
-// A<U> &);"): each instance of a namespace function template of that name is a friend.
-std::vector<std::pair<a_type_ptr, a_symbol_header *>> friend_templates;
+// A<U> &);"): each instance of the template is a friend.
+std::vector<a_friend_template> friend_templates;
 // Class templates that classes declare friends ("template <class U> friend class Opener;"):
-// each instance of a namespace's class template of that name is a friend.
-std::vector<std::pair<a_type_ptr, a_symbol_header *>> friend_class_templates;
+// each instance of the template, made before or after, is a friend.
+std::vector<a_friend_template> friend_class_templates;
+// A friend declaration that names one instance of a function template ("friend int
+// f<int>(int);", "friend int peek<>(const Box<T> &);"): the instance of the template found
+// there whose parameter types are those written.
+struct a_friend_instance {
+  a_type_ptr befriending = nullptr;
+  a_symbol *templ = nullptr;
+  std::vector<a_type_ptr> param_types;
+  a_source_position position{};
+};
+std::vector<a_friend_instance> friend_instances;
 
 // A function template named with explicit arguments ("f<int>"): a symbol of its own, not
 // entered in any scope, that stands for the template's overloads with those arguments.
@@ -305,6 +328,10 @@ std::vector<a_held_member_body> held_member_bodies;
 // Classes nested in instances whose definitions outside their class templates were read or
 // are being read, or stopped at the recursion limit: never read again.
 std::unordered_set<a_type_ptr> member_classes_read;
+// Member classes of instances that an explicit specialization defines ("template <> struct
+// A<int>::In {...};"), by their enclosing class and name: the instance's body does not
+// define them.
+std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_member_classes;
 // Members whose held bodies an explicit specialization after the instance replaced.
 std::unordered_set<a_routine_ptr> specialized_member_routines;
 // The static data members of classes that expressions named.
@@ -414,6 +441,8 @@ void release_unit_templates() {
   conversion_templates.clear();
   friend_templates.clear();
   friend_class_templates.clear();
+  friend_instances.clear();
+  specialized_member_classes.clear();
   il_template_records.clear();
   unit_instances.clear();
   instance_of_type.clear();
@@ -434,7 +463,8 @@ void release_unit_templates() {
   X(instance_template_arg_lists) X(constructor_instance_arg_lists) X(conversion_templates)         \
   X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
   X(instantiation_stack) X(reopened_namespace_counts) X(can_instantiate_classes)                   \
-  X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)
+  X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
+  X(specialized_member_classes) X(friend_class_templates) X(friend_instances)
 struct a_unit_template_state {
 #define DECLARE_STATE(name) decltype(name) saved_##name;
   UNIT_TEMPLATE_STATE(DECLARE_STATE)
@@ -1255,7 +1285,9 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type, int level = prec
     set_error_constant(value);
     return value;
   }
-  an_integer_kind kind = plain->kind == tk_integer ? plain->variant.integer.int_kind : ik_int;
+  an_integer_kind kind = ik_int;
+  if (plain->kind == tk_integer)
+    kind = plain->variant.integer.int_kind;
   make_integer_constant(value, integer_constant_value(&found), kind);
   value->type = param_type;
   return value;
@@ -1375,7 +1407,103 @@ void add_friend_class_instance(a_type_ptr cls, a_type_ptr instance, const a_sour
 
 a_function_template_info *function_template_info_of(a_symbol *symbol);
 a_cached_token *after_template_args(a_cached_token *lt);
+a_class_instance *class_instance_of(a_type_ptr type);
 
+// The class befriends the routine.
+void add_friend_routine(a_type_ptr cls, a_routine_ptr routine, const a_source_position *position) {
+  a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+  if (extra == nullptr)
+    return;
+  auto entry = static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
+  entry->class_type = nullptr;
+  entry->routine = routine;
+  entry->position = *position;
+  entry->next = extra->friends;
+  extra->friends = entry;
+}
+
+a_boolean template_of_symbol_is(a_symbol *found, a_symbol *templ) {
+  if (found == templ)
+    return true;
+  if (found != nullptr && found->kind == sk_overloaded_function)
+    for (a_symbol *o = found->kind_data.overload_first; o != nullptr; o = o->next)
+      if (o == templ)
+        return true;
+  return false;
+}
+
+// The instance becomes the class's friend when the friend declaration names it.
+void befriend_if_named(const a_friend_instance &f, a_function_template_info *info,
+                       a_function_instance *inst) {
+  if (inst->symbol == nullptr || inst->symbol->kind_data.routine == nullptr ||
+      !template_of_symbol_is(f.templ, info->params.symbol))
+    return;
+  a_type_ptr type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
+  if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
+    return;
+  a_param_type_ptr p = type->variant.routine.extra_info->param_type_list;
+  for (a_type_ptr declared : f.param_types) {
+    if (p == nullptr || !f_identical_types(p->type, declared, 0))
+      return;
+    p = p->next;
+  }
+  if (p == nullptr)
+    add_friend_routine(f.befriending, inst->symbol->kind_data.routine, &f.position);
+}
+
+// The innermost namespace that encloses the class (null: the global one).
+a_namespace_ptr namespace_enclosing_class(a_type_ptr cls) {
+  for (a_type_ptr t = cls; t != nullptr;) {
+    if (a_class_instance *inst = class_instance_of(t)) {
+      if (inst->templ->enclosing_instance != nullptr) {
+        t = inst->templ->enclosing_instance->type;
+        continue;
+      }
+      return template_namespace(inst->templ);
+    }
+    if (!t->source_corresp.is_class_member)
+      return static_cast<a_namespace_ptr>(t->source_corresp.parent);
+    t = t->source_corresp.parent != nullptr
+            ? f_skip_typerefs(static_cast<a_type_ptr>(t->source_corresp.parent))
+            : nullptr;
+  }
+  return nullptr;
+}
+
+// "template <...> friend class X;" or "template <...> friend R f(...);" in the class: the
+// template it names, looked up in the innermost enclosing namespace.
+a_friend_template friend_template_named(a_type_ptr cls, a_symbol_header *name,
+                                        const a_source_position *position) {
+  a_friend_template f;
+  f.befriending = cls;
+  f.name = name;
+  f.ns = namespace_enclosing_class(cls);
+  a_locator locator = empty_locator;
+  locator.header = name;
+  locator.position = *position;
+  f.found = namespace_member_id_lookup(&locator, f.ns, 0);
+  return f;
+}
+
+// Whether the friend names the template of this symbol, declared in this namespace.
+a_boolean friend_names_template(const a_friend_template &f, a_symbol *templ, a_namespace_ptr ns) {
+  if (templ == nullptr || templ->header != f.name || ns != f.ns)
+    return false;
+  if (f.found == nullptr || f.found == templ)
+    return true;
+  if (f.found->kind == sk_overloaded_function)
+    for (a_symbol *o = f.found->kind_data.overload_first; o != nullptr; o = o->next)
+      if (o == templ)
+        return true;
+  return f.found->kind == templ->kind && f.found->kind_data.template_supplement != nullptr &&
+         f.found->kind_data.template_supplement == templ->kind_data.template_supplement;
+}
+
+} // namespace
+
+namespace {
+a_function_instance *scan_declared_function_instance(const a_source_position *position,
+                                                     a_boolean specialization);
 } // namespace
 
 a_boolean friend_function_template_instance() {
@@ -1409,16 +1537,50 @@ a_boolean friend_function_template_instance() {
         name = t->extra.locator.header;
     }
   }
-  if (name == nullptr) {
-    rescan_token_cache(&ahead);
+  rescan_token_cache(&ahead);
+  if (name == nullptr)
     return false;
+  // The one instance whose parameter types the declaration writes is the friend.
+  a_friend_instance f;
+  f.befriending = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
+  f.position = curr_token_pos;
+  while (curr_token != tok_semicolon && curr_token != tok_end_of_source &&
+         !(curr_token == tok_identifier && curr_token_locator.header == name))
+    get_token();
+  a_locator locator = curr_token_locator;
+  locator.symbol = nullptr;
+  f.templ = id_lookup(&locator, 0);
+  get_token(); // the name
+  a_token_nesting angles;
+  while (curr_token != tok_end_of_source && !(angles.at_top() && curr_token == tok_lparen)) {
+    angles.note(curr_token);
+    get_token();
   }
-  for (a_cached_token *t = ahead.first; t != nullptr; t = t->next)
-    if (t->extra_kind == ctk_constant)
-      t->extra_kind = ctk_none;
-  free_cached_token_list(ahead.first);
-  get_token(); // ";"
-  friend_templates.push_back({f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type), name});
+  a_boolean ok = curr_token == tok_lparen;
+  if (ok) {
+    get_token();
+    if (curr_token == kw_void && peek_next_token(nullptr) == tok_rparen)
+      get_token();
+    while (ok && curr_token != tok_rparen) {
+      a_type_ptr type = error_type();
+      scan_type_name(&type, nullptr, nullptr);
+      if (curr_token == tok_identifier)
+        get_token(); // the parameter's name
+      adjust_parameter_type(&type);
+      ok = !is_error_type(type);
+      f.param_types.push_back(type);
+      if (curr_token == tok_comma)
+        get_token();
+      else if (curr_token != tok_rparen)
+        ok = false;
+    }
+  }
+  skip_past_semicolon();
+  if (!ok || f.templ == nullptr)
+    return true;
+  friend_instances.push_back(f);
+  for (const auto &made : function_instances_in_order)
+    befriend_if_named(friend_instances.back(), made.first, made.second);
   return true;
 }
 
@@ -1444,9 +1606,11 @@ void friend_class_template_declaration() {
     error_at_curr_pos(65);
   if (cls == nullptr || !is_class_struct_union_type(cls))
     return;
-  friend_class_templates.push_back({cls, name});
+  a_friend_template f = friend_template_named(cls, name, &position);
+  friend_class_templates.push_back(f);
   for (const auto &templ : unit_templates)
-    if (templ->symbol != nullptr && templ->symbol->header == name && templ->scope_prefix.empty())
+    if (templ->primary == nullptr && templ->scope_prefix.empty() &&
+        friend_names_template(f, templ->symbol, template_namespace(templ.get())))
       for (a_class_instance *inst : templ->instances)
         add_friend_class_instance(cls, inst->type, &position);
 }
@@ -1486,8 +1650,8 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
   instance_of_type[type] = inst.get();
   if (templ->scope_prefix.empty())
     for (const auto &f : friend_class_templates)
-      if (f.second == templ->symbol->header)
-        add_friend_class_instance(f.first, type, position);
+      if (friend_names_template(f, templ->symbol, template_namespace(templ)))
+        add_friend_class_instance(f.befriending, type, position);
   unit_instances.push_back(std::move(inst));
   return unit_instances.back().get();
 }
@@ -1554,6 +1718,86 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
 
 // "template <>" followed by a class key and a template's instance: the instance's own
 // definition (or declaration), which must come before the instance is instantiated.
+// The body after a class head, through its "}".
+void skip_class_body() {
+  while (curr_token != tok_lbrace && curr_token != tok_end_of_source && curr_token != tok_semicolon)
+    get_token();
+  if (curr_token != tok_lbrace)
+    return;
+  flush_until_matching_token();
+  if (curr_token == tok_rbrace)
+    get_token();
+}
+
+// "template <> struct A<int>::In {...};": the member class of the instance takes this
+// definition; the class template's own (in the class or outside it) is not used for it.
+void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
+                                          const a_source_position *position) {
+  a_class_instance *inst = instance_of_type[outer];
+  std::vector<a_symbol_header *> path;
+  a_source_position name_position = *position;
+  while (curr_token == tok_colon_colon || (curr_token == tok_identifier && path.empty() &&
+                                           (curr_token_locator.qual_flags & LQ_GLOBAL_QUALIFIED))) {
+    if (curr_token == tok_colon_colon)
+      get_token();
+    if (curr_token != tok_identifier) {
+      error_at_curr_pos(40);
+      skip_past_semicolon();
+      return;
+    }
+    path.push_back(curr_token_locator.header);
+    name_position = curr_token_pos;
+    get_token();
+  }
+  // Its enclosing classes complete (the last one without reading this member's definition).
+  specialized_member_classes.insert({outer, path.front()});
+  a_type_ptr cls = outer;
+  a_symbol *member = nullptr;
+  for (size_t i = 0; i < path.size() && cls != nullptr; ++i) {
+    if (i + 1 == path.size() && i > 0)
+      specialized_member_classes.insert({cls, path[i]});
+    f_instantiate_template_class(cls);
+    a_locator locator = empty_locator;
+    locator.header = path[i];
+    locator.position = name_position;
+    member = cls->incomplete ? nullptr : class_member_id_lookup(&locator, cls, 0);
+    a_type_ptr next = class_type_of_symbol(member);
+    if (next == nullptr) {
+      if (!cls->incomplete && !(inst != nullptr && inst->failed))
+        error_at_pos_with_str_and_sym(135, &name_position, path[i]->name, cls->source_corresp.symbol);
+      cls = nullptr;
+      member = nullptr;
+      break;
+    }
+    cls = f_skip_typerefs(next);
+  }
+  if (cls == nullptr || member == nullptr) {
+    skip_class_body();
+  } else if (!cls->incomplete || member_classes_read.count(cls) != 0) {
+    error_at_pos_with_sym(793, &name_position, member);
+    skip_class_body();
+  } else if ((kind == tk_union) != (cls->kind == tk_union)) {
+    error_at_pos_with_sym(467, &name_position, member);
+    skip_class_body();
+  } else {
+    member_classes_read.insert(cls);
+    if (curr_token == tok_lbrace || curr_token == tok_colon) {
+      cls->kind = kind;
+      int reopened = reactivate_class_scopes(static_cast<a_type_ptr>(cls->source_corresp.parent));
+      if (inst != nullptr)
+        instantiation_stack.push_back(inst);
+      scan_class_body(cls, member);
+      if (inst != nullptr)
+        instantiation_stack.pop_back();
+      pop_reactivated_class_scopes(reopened);
+    }
+  }
+  if (curr_token == tok_semicolon)
+    get_token();
+  else
+    error_at_curr_pos(65);
+}
+
 void class_explicit_specialization() {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
                                                                              : tk_struct;
@@ -1565,6 +1809,12 @@ void class_explicit_specialization() {
     internal_error("template_declaration: this explicit specialization is not built yet");
   a_source_position position = curr_token_pos;
   a_type_ptr type = scan_class_template_instance(symbol);
+  if (!is_error_type(type) &&
+      (curr_token == tok_colon_colon ||
+       (curr_token == tok_identifier && (curr_token_locator.qual_flags & LQ_GLOBAL_QUALIFIED)))) {
+    member_class_explicit_specialization(kind, type, &position);
+    return;
+  }
   if (is_error_type(type)) {
     skip_to_curr_stop_token();
   } else {
@@ -1636,6 +1886,45 @@ a_cached_token *after_template_args(a_cached_token *lt) {
   return nullptr;
 }
 
+// The symbol that a name among cached tokens names, looked up in the namespace that the
+// qualifier right before it names ("N::Outer", "::Outer"), else where the declaration stands.
+a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *name) {
+  a_boolean qualified = false;
+  a_namespace_ptr ns = nullptr; // the global namespace when qualified
+  const a_cached_token *previous = nullptr;
+  for (const a_cached_token *t = first; t != nullptr && t != name; previous = t, t = t->next) {
+    if (t->code == tok_colon_colon && !qualified &&
+        (previous == nullptr || (previous->code != tok_identifier && previous->code != tok_gt))) {
+      qualified = true;
+      ns = nullptr;
+      continue;
+    }
+    if (t->code == tok_colon_colon && qualified && previous != nullptr &&
+        previous->code == tok_identifier)
+      continue;
+    a_symbol *s = nullptr;
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->next != nullptr &&
+        t->next->code == tok_colon_colon) {
+      a_locator locator = t->extra.locator;
+      locator.symbol = nullptr;
+      s = qualified ? namespace_member_id_lookup(&locator, ns, 0) : id_lookup(&locator, 0);
+      while (s != nullptr && s->kind == sk_namespace_projection)
+        s = s->kind_data.projected;
+    }
+    if (s != nullptr && s->kind == sk_namespace) {
+      qualified = true;
+      ns = s->kind_data.name_space;
+    } else {
+      qualified = false;
+    }
+  }
+  if (name == nullptr || name->extra_kind != ctk_locator)
+    return nullptr;
+  a_locator locator = name->extra.locator;
+  locator.symbol = nullptr;
+  return qualified ? namespace_member_id_lookup(&locator, ns, 0) : id_lookup(&locator, 0);
+}
+
 a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token **member_name,
                                     a_cached_token **member_template = nullptr) {
   a_token_nesting nesting;
@@ -1646,9 +1935,7 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
       break;
     if (nesting.at_top() && t->code == tok_identifier && t->next != nullptr &&
         t->next->code == tok_lt) {
-      a_locator locator = t->extra.locator;
-      locator.symbol = nullptr;
-      if (template_info_of(id_lookup(&locator, 0)) != nullptr) {
+      if (template_info_of(symbol_named_by(tokens.first, t)) != nullptr) {
         a_cached_token *u = after_template_args(t->next);
         a_cached_token *n = u != nullptr && u->code == tok_colon_colon ? u->next : nullptr;
         // A member of a member class template: "A<T>::Tm<U>::f".
@@ -1864,6 +2151,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     }
     if (paren == nullptr && curr_token == tok_lparen && declarator_parens > 0 && !in_nested_declarator) {
       // The nested declarator's own parenthesis.
+    } else if (paren == nullptr && curr_token == tok_lparen && before_previous == kw_declspec) {
+      // A "__declspec(...)" modifier's operands.
     } else if (paren == nullptr && (nesting.at_top() || in_nested_declarator) && curr_token == tok_lparen) {
       before_paren = info->definition.last;
       header_before_paren = info->header.last;
@@ -1912,6 +2201,25 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   append_cached_token(&info->header, make_cached_token(tok_semicolon, 0, &curr_token_pos));
   add_end_of_source_token_to_cache(&info->header);
   add_end_of_source_token_to_cache(&info->definition);
+  // The parameter list ends the declarator: a name followed by "(" before the declarator
+  // ("__declspec(noinline) T f(T)" where "__declspec" is no keyword) names nothing.
+  a_token_nesting after_params;
+  a_cached_token *close = paren;
+  while (close != nullptr && close->code != tok_end_of_source) {
+    after_params.note(close->code);
+    if (after_params.at_top())
+      break;
+    close = close->next;
+  }
+  a_cached_token *after = close != nullptr ? close->next : nullptr;
+  if (after != nullptr && !conversion &&
+      ((after->code == tok_identifier && after->extra_kind == ctk_locator &&
+        after->extra.locator.header != nullptr &&
+        std::strncmp(after->extra.locator.header->name, "__", 2) != 0) ||
+       (is_basic_type_keyword(after->code) && after->code != kw_const && after->code != kw_volatile))) {
+    error_at_pos(65, &after->position);
+    return;
+  }
   const a_token_cache &whole = info->has_body ? info->definition : info->header;
   a_cached_token *member_name = nullptr;
   if (a_cached_token *qualifier = member_qualifier_of(whole, &member_name)) {
@@ -2015,8 +2323,9 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   if (first_token != nullptr && first_token->code == kw_friend && !info->has_body &&
       scope_entry(scope_stk_top)->kind == ssk_class) {
     // A friend declaration names the template; its instances become friends.
-    friend_templates.push_back({f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type),
-                                info->name_token->extra.locator.header});
+    friend_templates.push_back(friend_template_named(f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type),
+                                                     info->name_token->extra.locator.header,
+                                                     &info->name_token->position));
     unit_function_templates.push_back(std::move(info));
     return;
   }
@@ -2901,20 +3210,11 @@ a_function_instance *function_instance(a_function_template_info *info,
   if (inst->symbol != nullptr && info->member_of == nullptr && inst->symbol->kind == sk_routine &&
       inst->symbol->kind_data.routine != nullptr) {
     // The classes that befriend the template befriend the instance.
-    for (const auto &f : friend_templates) {
-      if (f.second == nullptr || std::strcmp(f.second->name, info->params.symbol->header->name) != 0)
-        continue;
-      a_class_type_supplement_ptr extra = f.first->variant.class_struct_union.extra_info;
-      if (extra == nullptr)
-        continue;
-      auto friend_entry =
-          static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
-      friend_entry->class_type = nullptr;
-      friend_entry->routine = inst->symbol->kind_data.routine;
-      friend_entry->position = inst->symbol->decl_position;
-      friend_entry->next = extra->friends;
-      extra->friends = friend_entry;
-    }
+    for (const auto &f : friend_templates)
+      if (friend_names_template(f, info->params.symbol, template_namespace(&info->params)))
+        add_friend_routine(f.befriending, inst->symbol->kind_data.routine, &inst->symbol->decl_position);
+    for (const auto &f : friend_instances)
+      befriend_if_named(f, info, inst.get());
   }
   if (inst->symbol != nullptr) {
     function_instances_in_order.push_back({info, inst.get()});
@@ -3134,9 +3434,14 @@ a_boolean scan_qualifier_template_args(a_class_template_info *params, a_cached_t
   a_token_cache written;
   init_token_cache(&written, 0);
   for (a_cached_token *t = qualifier; t != nullptr && t->code != tok_colon_colon; t = t->next) {
-    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
-    copy->extra_kind = t->extra_kind;
-    copy->extra = t->extra;
+    // The copies are freed as they are read: each has a constant of its own.
+    a_cached_token *copy = t->extra_kind == ctk_constant
+                               ? make_constant_cached_token(t->code, t->tsn, &t->position, *t->extra.constant)
+                               : make_cached_token(t->code, t->tsn, &t->position);
+    if (t->extra_kind != ctk_constant) {
+      copy->extra_kind = t->extra_kind;
+      copy->extra = t->extra;
+    }
     append_cached_token(&written, copy);
   }
   add_end_of_source_token_to_cache(&written);
@@ -3154,10 +3459,9 @@ a_boolean scan_qualifier_template_args(a_class_template_info *params, a_cached_t
 // template, or the partial specialization whose argument list "A<...>::" writes with the
 // definition's own parameters (those kept in params->pattern). Null after a message (147
 // when the list names neither).
-a_class_template_info *outside_member_owner(a_class_template_info *params, a_cached_token *qualifier) {
-  a_locator locator = qualifier->extra.locator;
-  locator.symbol = nullptr;
-  a_class_template_info *primary = template_info_of(id_lookup(&locator, 0));
+a_class_template_info *outside_member_owner(a_class_template_info *params, const a_cached_token *first,
+                                           a_cached_token *qualifier) {
+  a_class_template_info *primary = template_info_of(symbol_named_by(first, qualifier));
   std::vector<a_template_arg_value> pattern;
   if (!scan_qualifier_template_args(params, qualifier, primary, &pattern))
     return nullptr;
@@ -3373,7 +3677,7 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
   def->params.params = std::move(params->params);
   def->tokens = tokens;
   def->member_name = member_name;
-  a_class_template_info *owner = outside_member_owner(&def->params, qualifier);
+  a_class_template_info *owner = outside_member_owner(&def->params, tokens.first, qualifier);
   if (owner == nullptr)
     return;
   a_class_template_info *primary = owner->primary != nullptr ? owner->primary : owner;
@@ -3444,15 +3748,16 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
     cache_curr_token(&head);
     get_token();
   }
-  // The class key, "A<...>", then "::name" once or more.
+  // The class key, "A<...>" (or "N::A<...>"), then "::name" once or more.
   a_cached_token *qualifier = head.first != nullptr ? head.first->next : nullptr;
+  if (qualifier != nullptr && qualifier->code == tok_colon_colon)
+    qualifier = qualifier->next;
+  while (qualifier != nullptr && qualifier->code == tok_identifier && qualifier->next != nullptr &&
+         qualifier->next->code == tok_colon_colon)
+    qualifier = qualifier->next->next;
   a_boolean matched = qualifier != nullptr && qualifier->code == tok_identifier &&
-                      qualifier->next != nullptr && qualifier->next->code == tok_lt;
-  if (matched) {
-    a_locator locator = qualifier->extra.locator;
-    locator.symbol = nullptr;
-    matched = template_info_of(id_lookup(&locator, 0)) != nullptr;
-  }
+                      qualifier->next != nullptr && qualifier->next->code == tok_lt &&
+                      template_info_of(symbol_named_by(head.first, qualifier)) != nullptr;
   std::vector<a_symbol_header *> path;
   a_source_position position = curr_token_pos;
   for (a_cached_token *t = matched ? after_template_args(qualifier->next) : nullptr; t != nullptr;
@@ -3473,11 +3778,7 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
   auto def = std::make_unique<a_member_class_definition>();
   def->path = path;
   def->class_kind = kind;
-  a_class_template_info *owner = outside_member_owner(params, qualifier);
-  // The argument list was read from copies that shared its constants.
-  for (a_cached_token *t = head.first; t != nullptr; t = t->next)
-    if (t->extra_kind == ctk_constant)
-      t->extra_kind = ctk_none;
+  a_class_template_info *owner = outside_member_owner(params, head.first, qualifier);
   free_cached_token_list(head.first);
   if (curr_token == tok_semicolon) {
     get_token();
@@ -3501,6 +3802,29 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
       return true;
     }
   }
+  for (const auto &earlier : owner->member_class_definitions)
+    if (earlier->path == path && earlier->is_template == (inner != nullptr)) {
+      // Named as the definition names it: "Outer<T>::In".
+      std::string text = owner->spec_symbol != nullptr ? owner->spec_symbol->header->name
+                                                       : primary->symbol->header->name;
+      if (owner->spec_symbol == nullptr) {
+        text += "<";
+        for (size_t i = 0; i < params->params.size(); ++i) {
+          const a_symbol_header *h = params->params[i]->name;
+          text += (i == 0 ? "" : ", ") + std::string(h != nullptr ? h->name : "");
+        }
+        text += ">";
+      }
+      for (a_symbol_header *name : path)
+        text += std::string("::") + name->name;
+      a_locator locator = empty_locator;
+      find_symbol_header(text.c_str(), text.size(), &locator);
+      a_symbol *named = make_symbol(inner != nullptr ? sk_class_template
+                                    : kind == tk_union ? sk_union_tag : sk_class_or_struct_tag,
+                                    locator.header, &position);
+      error_at_pos_with_sym(247, &position, named);
+      return true;
+    }
   rename_template_params(&def->body, *params, *owner);
   if (inner != nullptr) {
     def->is_template = true;
@@ -3733,8 +4057,43 @@ a_boolean define_member_for_instance(a_member_definition *def, a_class_template_
   return true;
 }
 
+// The member classes of a complete instance that its class template defines outside the
+// class, made complete (an explicit instantiation of the class or mode "all" defines their
+// members too); false when none was incomplete.
+a_boolean complete_outside_member_classes(a_class_instance *inst) {
+  if (inst->source == nullptr || inst->type->incomplete || inst->failed ||
+      inst->explicit_specialization)
+    return false;
+  a_boolean completed = false;
+  for (size_t d = 0; d < inst->source->member_class_definitions.size(); ++d) {
+    const a_member_class_definition &def = *inst->source->member_class_definitions[d];
+    if (def.is_template)
+      continue;
+    a_type_ptr cls = inst->type;
+    for (size_t i = 0; i < def.path.size() && cls != nullptr && !cls->incomplete; ++i) {
+      a_locator locator = empty_locator;
+      locator.header = def.path[i];
+      locator.position = def.body.first != nullptr ? def.body.first->position : null_source_position;
+      cls = class_type_of_symbol(class_member_id_lookup(&locator, cls, 0));
+      if (cls == nullptr)
+        break;
+      cls = f_skip_typerefs(cls);
+      if (cls->incomplete && member_classes_read.count(cls) == 0) {
+        f_instantiate_template_class(cls);
+        completed = completed || !cls->incomplete;
+      }
+    }
+  }
+  return completed;
+}
+
 a_boolean define_class_template_members() {
   a_boolean defined = false;
+  for (size_t k = 0; k < unit_instances.size(); ++k) {
+    a_class_instance *inst = unit_instances[k].get();
+    if (inst->explicitly_instantiated || instantiation_mode == 1)
+      defined = complete_outside_member_classes(inst) || defined;
+  }
   for (size_t k = 0; k < unit_templates.size(); ++k) {
     a_class_template_info *owner = unit_templates[k].get();
     a_class_template_info *templ = owner->primary != nullptr ? owner->primary : owner;
@@ -3833,6 +4192,7 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
       f_instantiate_template_class(type);
       if (f_skip_typerefs(type)->incomplete && !inst->failed)
         error_at_pos(70, position);
+      complete_outside_member_classes(inst);
     } else if (inst != nullptr && inst->explicitly_instantiated) {
       error_at_pos_with_sym(1601, position, inst->symbol);
     }
@@ -4348,9 +4708,24 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   auto def = std::make_unique<a_member_template_definition>();
   def->outer.params = std::move(outer->params);
   parse_template_param_list(&def->inner);
-  if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) &&
-      member_class_outside_definition(&def->outer, &def->inner))
+  a_boolean three_headers = false;
+  if (curr_token == kw_template) {
+    // A member function template of a member class template.
+    get_token();
+    if (curr_token != tok_lt) {
+      error_at_curr_pos(707);
+      skip_past_semicolon();
+      return;
+    }
+    get_token();
+    def->middle.params = std::move(def->inner.params);
+    def->inner.params.clear();
+    parse_template_param_list(&def->inner);
+    three_headers = true;
+  } else if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) &&
+             member_class_outside_definition(&def->outer, &def->inner)) {
     return;
+  }
   a_token_cache whole;
   init_token_cache(&whole, 1);
   a_token_nesting nesting;
@@ -4377,7 +4752,12 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   add_end_of_source_token_to_cache(&whole);
   a_cached_token *member_name = nullptr, *member_template = nullptr;
   a_cached_token *qualifier = member_qualifier_of(whole, &member_name, &member_template);
-  if (member_template != nullptr) {
+  if (three_headers) {
+    if (member_template == nullptr)
+      internal_error("template_declaration: this member template defined outside its class is "
+                     "not built yet");
+    def->member_class_template = member_template->extra.locator.header;
+  } else if (member_template != nullptr) {
     class_template_member_definition(&def->outer, whole, qualifier, member_name, &def->inner,
                                      member_template);
     return;
@@ -4409,7 +4789,7 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
       member_name->next == nullptr || member_name->next->code != tok_lparen)
     internal_error("template_declaration: this member template defined outside its class is "
                    "not built yet");
-  a_class_template_info *owner = outside_member_owner(&def->outer, qualifier);
+  a_class_template_info *owner = outside_member_owner(&def->outer, whole.first, qualifier);
   if (owner == nullptr)
     return;
   // The definition without "A<T>::", its name kept.
@@ -4483,9 +4863,19 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
   };
   std::vector<a_member_template_definition *> candidates;
   for (const auto &def : source->member_template_definitions)
-    if (named(*def) && def->param_count == info->param_types.size() &&
+    if (named(*def) && def->member_class_template == nullptr &&
+        def->param_count == info->param_types.size() &&
         def->inner.params.size() == info->params.params.size())
       candidates.push_back(def.get());
+  // A member of a member class template of an instance: defined outside the outer template.
+  a_class_instance *enclosing = source->enclosing_instance;
+  if (enclosing != nullptr && enclosing->source != nullptr && source->symbol != nullptr)
+    for (const auto &def : enclosing->source->member_template_definitions)
+      if (named(*def) && def->member_class_template == source->symbol->header &&
+          def->middle.params.size() == source->params.size() &&
+          def->param_count == info->param_types.size() &&
+          def->inner.params.size() == info->params.params.size())
+        candidates.push_back(def.get());
   // Among overloads of one name and shape, the one whose parameter types are written the
   // same way.
   if (candidates.size() > 1) {
@@ -5072,7 +5462,15 @@ void define_pending_function_instances() {
     if (outside != nullptr) {
       // The names the definition outside the class gives the parameters.
       a_class_instance *owner = class_instance_of(info->member_of);
-      bindings = enter_template_param_bindings(&outside->outer, owner->source_args);
+      if (outside->member_class_template != nullptr) {
+        // The member class template's instance, within an instance of the outer template.
+        bindings = enter_template_param_bindings(&outside->outer,
+                                                 owner->source->enclosing_instance->source_args);
+        std::vector<a_symbol *> middle = enter_template_param_bindings(&outside->middle, owner->source_args);
+        bindings.insert(bindings.end(), middle.begin(), middle.end());
+      } else {
+        bindings = enter_template_param_bindings(&outside->outer, owner->source_args);
+      }
       std::vector<a_symbol *> own = enter_template_param_bindings(&outside->inner, inst->args);
       bindings.insert(bindings.end(), own.begin(), own.end());
     } else {
@@ -5508,6 +5906,17 @@ void note_member_class_of_instance(a_type_ptr type) {
       return;
     }
   }
+}
+
+a_boolean skip_specialized_member_class_body(a_type_ptr type) {
+  if (specialized_member_classes.empty() || !type->source_corresp.is_class_member ||
+      type->source_corresp.parent == nullptr || type->source_corresp.symbol == nullptr)
+    return false;
+  a_type_ptr parent = f_skip_typerefs(static_cast<a_type_ptr>(type->source_corresp.parent));
+  if (specialized_member_classes.count({parent, type->source_corresp.symbol->header}) == 0)
+    return false;
+  skip_class_body();
+  return true;
 }
 
 void note_static_data_member_use(a_variable_ptr variable) {

@@ -66,6 +66,11 @@ a_boolean friend_function_template_instance();
 // outside the class once a complete type is needed.
 void note_member_class_of_instance(a_type_ptr type);
 
+// At the base clause or body of a member class of a class instance that an explicit
+// specialization defines ("template <> struct A<int>::In {...};"): the body is skipped
+// (true), the class left for that definition.
+a_boolean skip_specialized_member_class_body(a_type_ptr type);
+
 // An expression names the variable: a static data member of a class instance is then
 // defined from its class template's definition outside the class (one never named is not).
 void note_static_data_member_use(a_variable_ptr variable);

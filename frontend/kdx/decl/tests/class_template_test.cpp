@@ -593,6 +593,42 @@ const a_class_template_case class_template_cases[] = {
      "template <class U> struct Opener { template <class T> static T open(const Box<T> &b) { return b.secret; } };\n"
      "int main() { Box<char> b(2); return peek(b) + poke(b) + Opener<void>::open(b); }\n",
      "", 0},
+    {"a member class defined outside its class template twice",
+     "template <class T> struct Outer { struct In; };\n"
+     "template <class T> struct Outer<T>::In { T x; };\n"
+     "template <class T> struct Outer<T>::In { T y; };\n"
+     "Outer<int>::In i;\nint g() { return i.x; }\n",
+     "t.cpp(3):E0520247:Class \"Outer<T>::In\" has already been defined\n", 2},
+    {"explicit specializations of member classes: after the first use, of no member, of the "
+     "other union-ness",
+     "template <class T> struct Outer { struct In { T x; }; struct Dec; };\n"
+     "Outer<int>::In used;\n"
+     "template <> struct Outer<int>::In { long y; };\n"
+     "template <> struct Outer<char>::Nope { int z; };\n"
+     "template <> union Outer<char>::Dec { int z; };\n",
+     "t.cpp(3):E0520793:Explicit specialization of class \"Outer<int>::In\" must precede its first use\n"
+     "t.cpp(4):E0520135:Class \"Outer<char>\" has no member \"Nope\"\n"
+     "t.cpp(5):E0520467:Invalid reference to class \"Outer<char>::Dec\" (union/nonunion mismatch)\n",
+     2},
+    {"a friend class template names the template of the class's namespace, not a global one",
+     "template <class U> struct Opener { template <class T> static int open(const T &b) { return b.secret; } };\n"
+     "namespace N {\n"
+     "class Box { int secret; public: Box() : secret(1) {} template <class U> friend class Opener; };\n"
+     "}\n"
+     "int main() { N::Box b; return ::Opener<int>::open(b); }\n",
+     "t.cpp(1):E0520265:Member \"N::Box::secret\" (declared at line 3) is inaccessible\n", 2},
+    {"a friend naming one instance of a function template befriends that instance alone",
+     "class Box;\ntemplate <class T> int f(T t, const Box &b);\n"
+     "class Box { int secret; public: Box() : secret(1) {} friend int f<int>(int, const Box &); };\n"
+     "template <class T> int f(T t, const Box &b) { return t + b.secret; }\n"
+     "int main() { Box b; return f(1, b) + f('c', b); }\n",
+     "t.cpp(4):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n", 2},
+    {"\"__declspec\" outside Microsoft mode is a name: the function template names nothing",
+     "template <class T> __declspec(noinline) T twice(T v) { return v + v; }\n"
+     "int g() { return twice(3); }\n",
+     "t.cpp(1):E0520065:Expected a \";\"\n"
+     "t.cpp(2):E0520020:Identifier \"twice\" is undefined\n",
+     2},
     {"\"extern\" before a template declaration, which is still declared",
      "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",
      "t.cpp(1):E0520481:Invalid storage class for a template declaration\n", 2},

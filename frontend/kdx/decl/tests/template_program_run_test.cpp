@@ -1613,6 +1613,149 @@ TEST(TemplatePrograms, MemberClassesDefinedOutsideTheirTemplatesRunAsGppBuild) {
   }
 }
 
+// Member classes reached through a namespace's name, explicit specializations of member
+// classes, member function templates of member class templates defined outside, and
+// friends that name one template or one instance.
+const a_template_program member_class_leftover_programs[] = {
+    {"a member class and members defined outside through the namespace's name",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "namespace hw {\n"
+     "template <class T> struct Outer { struct Inner; int f(); static int s; T o; };\n"
+     "}\n"
+     "template <class T> struct hw::Outer<T>::Inner { T x; int twice() const; };\n"
+     "template <class T> int hw::Outer<T>::Inner::twice() const { return (int)x * 2; }\n"
+     "template <class T> int hw::Outer<T>::f() { return sizeof(T) + s; }\n"
+     "template <class T> int ::hw::Outer<T>::s = 4;\n"
+     "int main() {\n"
+     "  hw::Outer<int>::Inner i; i.x = 21; hw::Outer<char> o;\n"
+     "  printf(\"%d %d %d\\n\", i.twice(), o.f(), hw::Outer<short>::s);\n"
+     "  return 0;\n"
+     "}\n"},
+    {"explicit specializations of member classes defined in the class and outside it",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "namespace hw {\n"
+     "template <class T> struct Port {\n"
+     "  struct Reg;\n"
+     "  struct Mask { T bits; int width() const { return sizeof(T) * 8; } };\n"
+     "  T shadow;\n"
+     "  int id() const { return 1; }\n"
+     "};\n"
+     "template <class T> struct Port<T>::Reg { T value; int kind() const { return 10; } };\n"
+     "template <> struct Port<char>::Reg { long wide; int kind() const; };\n"
+     "template <> struct Port<short>::Mask { int bits; int width() const { return 99 + id(); } int id() const { return 100; } };\n"
+     "}\n"
+     "int hw::Port<char>::Reg::kind() const { return 20 + (int)wide; }\n"
+     "int main() {\n"
+     "  hw::Port<int>::Reg a; hw::Port<char>::Reg b; b.wide = 5;\n"
+     "  hw::Port<short>::Mask m; hw::Port<int>::Mask n; hw::Port<short> ps; ps.shadow = 3;\n"
+     "  printf(\"%d %d %d %d %d %d\\n\", a.kind(), b.kind(), m.width(), n.width(), ps.id(), (int)sizeof(b));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"member function templates of a member class template defined outside (three headers)",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T> struct Outer {\n"
+     "  T base;\n"
+     "  template <class U> struct Tm { U u; template <class V> int f(V v); template <class V> V pick(V a, V b) const; };\n"
+     "};\n"
+     "template <class T> template <class U> template <class V> int Outer<T>::Tm<U>::f(V v) {\n"
+     "  return sizeof(T) * 100 + sizeof(U) * 10 + sizeof(V) + (int)v + (int)u;\n"
+     "}\n"
+     "template <class T> template <class U> template <class V> V Outer<T>::Tm<U>::pick(V a, V b) const {\n"
+     "  return sizeof(T) > sizeof(U) ? a : b;\n"
+     "}\n"
+     "int main() {\n"
+     "  Outer<char>::Tm<short> t; t.u = 3; Outer<int>::Tm<char> w; w.u = 1;\n"
+     "  printf(\"%d %d %d %d\\n\", t.f(10L), t.f('a'), w.f((short)2), (int)w.pick(5, 6) + (int)t.pick(7L, 8L));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"members of a partial specialization whose qualifier holds a literal (\"A<T, 3>::\")",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T, int N> struct A { struct In; int f(); };\n"
+     "template <class T> struct A<T, 3> { struct In; int f(); static int s; };\n"
+     "template <class T> int A<T, 3>::f() { return 30 + sizeof(T); }\n"
+     "template <class T> int A<T, 3>::s = 3;\n"
+     "template <class T> struct A<T, 3>::In { T x; int g() const { return 3; } };\n"
+     "template <class T, int N> int A<T, N>::f() { return N; }\n"
+     "template <class T, int N> struct A<T, N>::In { T x; int g() const { return N; } };\n"
+     "int main() { A<char, 3> a; A<int, 5> b; A<char, 3>::In i; A<int, 5>::In j;\n"
+     "  printf(\"%d %d %d %d %d\\n\", a.f(), b.f(), i.g(), j.g(), A<short, 3>::s); return 0; }\n"},
+    {"friends naming instances and templates of the class's namespace",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "namespace dev {\n"
+     "template <class T> class Reg;\n"
+     "template <class T> int peek(const Reg<T> &r);\n"
+     "template <class T> int poke(T v, const Reg<T> &r);\n"
+     "template <class T> class Reg {\n"
+     "  T raw;\n"
+     "public:\n"
+     "  explicit Reg(T v) : raw(v) {}\n"
+     "  friend int peek<>(const Reg<T> &r);\n"
+     "  friend int poke<T>(T v, const Reg<T> &r);\n"
+     "  template <class U> friend class Access;\n"
+     "};\n"
+     "template <class T> int peek(const Reg<T> &r) { return (int)r.raw; }\n"
+     "template <class T> int poke(T v, const Reg<T> &r) { return (int)v + (int)r.raw; }\n"
+     "template <class U> struct Access { static U get(const Reg<U> &r) { return r.raw; } };\n"
+     "class Latch;\ntemplate <class T> int f(T t, const Latch &l);\n"
+     "class Latch { int state; public: Latch() : state(9) {} friend int f<int>(int, const Latch &); };\n"
+     "}\n"
+     "namespace dev { template <class T> int f(T t, const Latch &l) { return t + l.state; } }\n"
+     "int main() {\n"
+     "  dev::Reg<char> c(2); dev::Reg<short> s(3); dev::Latch l;\n"
+     "  printf(\"%d %d %d %d %d\\n\", peek(c), peek(s), poke('a', c), dev::Access<short>::get(s), dev::f(1, l));\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
+TEST(TemplatePrograms, NamespaceQualifiedMemberClassesSpecializationsAndFriendsRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const a_template_program &p : member_class_leftover_programs) {
+    expect_cpp_program_runs_as_gpp(p.source, "", p.what);
+    expect_cpp_c_text_runs_as_gpp(p.source, "", p.what);
+  }
+}
+
+// In Microsoft mode a function template's declaration modifiers are read with it (g++ is
+// given no "__declspec").
+TEST(TemplatePrograms, DeclspecModifiersOnFunctionTemplatesRunAsGppBuildInMicrosoftMode) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *const program =
+      "extern \"C\" int printf(const char*, ...);\n"
+      "#ifdef __GNUG__\n#define __declspec(x)\n#endif\n"
+      "template <class T> __declspec(noinline) T twice(T v) { return v + v; }\n"
+      "template <class T> struct Box { __declspec(noinline) T get() const { return v; } T v; };\n"
+      "int main() { Box<int> b; b.v = 4; printf(\"%d %d\\n\", twice(3), b.get()); return 0; }\n";
+  expect_cpp_program_runs_as_gpp(program, " --microsoft");
+}
+
+// A unit that explicitly instantiates a class (or, in mode "all", only uses it) defines
+// the members of its member classes defined outside the class; another unit calls them.
+TEST(TemplatePrograms, ExplicitInstantiationsAndModeAllDefineMemberClassesDefinedOutside) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const std::string header =
+      "template <class T> struct Outer { struct In; struct Plain { int g() const; }; T o; };\n"
+      "template <class T> struct Outer<T>::In { T x; int f() const; };\n";
+  const std::string main_unit =
+      "extern \"C\" int printf(const char*, ...);\n#include \"outer.h\"\n"
+      "int main() { Outer<int>::In in; in.x = 4; Outer<int>::Plain p;\n"
+      "  printf(\"%d %d\\n\", in.f(), p.g()); return 0; }\n";
+  const std::string definitions =
+      "#include \"outer.h\"\n"
+      "template <class T> int Outer<T>::In::f() const { return (int)x + 5; }\n"
+      "template <class T> int Outer<T>::Plain::g() const { return sizeof(T) * 3; }\n";
+  expect_cpp_units_run_as_gpp({{"main.cpp", main_unit}, {"outer.h", header},
+                               {"lib.cpp", definitions + "template class Outer<int>;\n"}},
+                              "", "an explicit instantiation");
+  // Mode "all": the unit only uses the instance (g++ is given the directive).
+  expect_cpp_units_run_as_gpp({{"main.cpp", main_unit}, {"outer.h", header},
+                               {"lib.cpp", definitions + "#ifdef __GNUG__\ntemplate class Outer<int>;\n#endif\n"
+                                                         "int use() { Outer<int> o; o.o = 1; return o.o; }\n"}},
+                              " --instantiate all", "mode \"all\"");
+}
+
 // An embedded user's templates: a ring buffer with a compile-time size check, traits and
 // recursive constants, CRTP drivers, locking policies, dependent base members through
 // "this->", a friend function template instance and a friend class template.
