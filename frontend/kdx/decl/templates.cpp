@@ -5243,41 +5243,34 @@ a_boolean take_exported_class_members() {
         compile_unit_exporting(name);
     if (total_error_count() != 0)
       continue;
+    // The definitions that other units made for the template join its own, except one that
+    // this unit defines too (1076).
+    auto take = [&](auto &taken, auto &own_list, auto is_function) {
+      templ->exported_members_found = true;
+      for (auto &def : taken) {
+        a_boolean defined_here = false;
+        for (const auto &own : own_list)
+          if (!own->from_other_unit && own->mangled_name == def->mangled_name) {
+            report_member_defined_twice(def->member_name, def->folder, is_function(*def), own->member_name,
+                                        templ);
+            defined_here = true;
+            break;
+          }
+        if (defined_here)
+          continue;
+        own_list.push_back(std::move(def));
+        took = true;
+      }
+      taken.clear();
+    };
     auto found = exported_members_of_units.find(qualifier);
-    if (found != exported_members_of_units.end()) {
-      templ->exported_members_found = true;
-      for (auto &def : found->second) {
-        a_member_definition *here = nullptr;
-        for (const auto &own : templ->member_definitions)
-          if (!own->from_other_unit && own->mangled_name == def->mangled_name)
-            here = own.get();
-        if (here != nullptr) {
-          report_member_defined_twice(def->member_name, def->folder, def->is_function,
-                                      here->member_name, templ);
-          continue;
-        }
-        templ->member_definitions.push_back(std::move(def));
-        took = true;
-      }
-      found->second.clear();
-    }
+    if (found != exported_members_of_units.end())
+      take(found->second, templ->member_definitions,
+           [](const a_member_definition &def) { return def.is_function; });
     auto templates = exported_member_templates_of_units.find(qualifier);
-    if (templates != exported_member_templates_of_units.end()) {
-      templ->exported_members_found = true;
-      for (auto &def : templates->second) {
-        a_member_template_definition *here = nullptr;
-        for (const auto &own : templ->member_template_definitions)
-          if (!own->from_other_unit && own->mangled_name == def->mangled_name)
-            here = own.get();
-        if (here != nullptr) {
-          report_member_defined_twice(def->member_name, def->folder, true, here->member_name, templ);
-          continue;
-        }
-        templ->member_template_definitions.push_back(std::move(def));
-        took = true;
-      }
-      templates->second.clear();
-    }
+    if (templates != exported_member_templates_of_units.end())
+      take(templates->second, templ->member_template_definitions,
+           [](const a_member_template_definition &) { return true; });
   }
   return took;
 }

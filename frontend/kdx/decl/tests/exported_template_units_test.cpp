@@ -14,6 +14,23 @@
 
 namespace {
 
+// g++ builds ref.cpp (the definitions included) and prints `expected`; t.cpp, built with the
+// template directory tdir, prints the same and ends the same way.
+void expect_exported_program_runs_as_gpp(const a_scratch_folder &dir, const std::string &expected) {
+  int expected_status = 0, status = 0;
+  std::string reference = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  ASSERT_EQ(reference, expected);
+  std::string ours = cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
+                                                  dir.file("ours") + "' --export --template_directory='" +
+                                                  dir.file("tdir") + "'",
+                                         &status);
+  EXPECT_EQ(ours, reference) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+}
+
 const char *const unit_code_options =
     "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk --filename t.fnm "
     "--obj_full_path t.obj -o t.bc ";
@@ -104,18 +121,9 @@ TEST(ExportedTemplateUnits, InstancesFromAnotherSourceRunAsGppBuildsTheDefinitio
     definitions.erase(at, 7);
   write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" + plain_header +
                                            definitions + shapes_main);
-  int expected_status = 0, status = 0;
-  std::string expected = cpp_compile_and_run(
-      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
-      &expected_status);
-  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
-  ASSERT_EQ(expected, "99 10 243\n9 12 0.75 done\n");
-  std::string ours = cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
-                                                  dir.file("ours") + "' --export --template_directory='" +
-                                                  dir.file("tdir") + "'",
-                                         &status);
-  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
-  EXPECT_EQ(status, expected_status);
+  expect_exported_program_runs_as_gpp(dir, "99 10 243\n9 12 0.75 done\n");
+  if (::testing::Test::HasFatalFailure())
+    return;
   // Each instance can be instantiated here; the files the further unit read are listed.
   std::string ti = read_file_text(dir.file("ours/t.ti"));
   EXPECT_NE(ti.find("flg:scale__tm__2_i__FiT1_i:TC:scale__FZ1Zi\n"), std::string::npos) << ti;
@@ -412,18 +420,9 @@ TEST(ExportedTemplateUnits, ClassTemplateMembersFromAnotherSourceRunAsGppBuildsT
   header.erase(header.find("export "), 7);
   write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n#define SCALE 3\n" +
                                            header + box_definitions + box_main);
-  int expected_status = 0, status = 0;
-  std::string expected = cpp_compile_and_run(
-      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
-      &expected_status);
-  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
-  ASSERT_EQ(expected, "12 3.75 4 1.5 101\n360 22.5\ndrop 2\ndrop 3\n101 101\n");
-  std::string ours = cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
-                                                  dir.file("ours") + "' --export --template_directory='" +
-                                                  dir.file("tdir") + "'",
-                                         &status);
-  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
-  EXPECT_EQ(status, expected_status);
+  expect_exported_program_runs_as_gpp(dir, "12 3.75 4 1.5 101\n360 22.5\ndrop 2\ndrop 3\n101 101\n");
+  if (::testing::Test::HasFatalFailure())
+    return;
   std::string ti = read_file_text(dir.file("ours/t.ti"));
   EXPECT_NE(ti.find("flg:put__Q2_3lib21Box__tm__10_iXCiL_1_4Fi:TC:put__Q2_3lib18Box__tm__8_Z1ZXZ2ZFZ1Z\n"),
             std::string::npos)

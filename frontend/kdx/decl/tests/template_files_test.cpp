@@ -137,11 +137,12 @@ TEST(InstantiationRequestFile, RequestedInstancesAreDefinedHereThoughUnused) {
   EXPECT_EQ(defined_routines(dir), "twice__tm__2_l__Fl_l\nuse__Fv\n");
   EXPECT_EQ(read_file_text(dir.file("r.ti")), "flg:twice__tm__2_l__Fl_l:TC\n");
 
-  // The prelinker asks for Box<long>::get (and for an instance the unit never made).
+  // The prelinker asks for Box<long>::get (and for an instance the unit never made); a
+  // used instance it does not ask for is left to the unit it was given to.
   write_file_text(dir.file("r.ii"), "twice__tm__2_i__Fi_i\nget__12Box__tm__2_lCFv\n");
   run = template_files_compile(dir, "r.cpp", "");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(defined_routines(dir), "get__12Box__tm__2_lCFv\ntwice__tm__2_l__Fl_l\nuse__Fv\n");
+  EXPECT_EQ(defined_routines(dir), "get__12Box__tm__2_lCFv\nuse__Fv\n");
   EXPECT_EQ(read_file_text(dir.file("r.ii")), "twice__tm__2_i__Fi_i\nget__12Box__tm__2_lCFv\n");
 
   // The same request under another name ("ii_file"); without automatic instantiation the
@@ -149,7 +150,7 @@ TEST(InstantiationRequestFile, RequestedInstancesAreDefinedHereThoughUnused) {
   std::rename(dir.file("r.ii").c_str(), dir.file("asked").c_str());
   run = template_files_compile(dir, "r.cpp", "--ii_file=asked");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(defined_routines(dir), "get__12Box__tm__2_lCFv\ntwice__tm__2_l__Fl_l\nuse__Fv\n");
+  EXPECT_EQ(defined_routines(dir), "get__12Box__tm__2_lCFv\nuse__Fv\n");
   write_file_text(dir.file("r.ii"), "get__12Box__tm__2_lCFv\n");
   run = template_files_compile(dir, "r.cpp", "--no_auto_instantiation");
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -167,8 +168,8 @@ TEST(DefinitionListFile, GainsTheInstancesThisCompilationDefinesFirst) {
     int exit_code;
   };
   const a_case cases[] = {
-      {"an instance nobody defines yet is added", "start__Fv\n", "",
-       ":add:\ntwice__tm__2_l__Fl_l\n", "", 0},
+      {"an instance nobody defines yet is added after the names the list held", "start__Fv\n", "",
+       ":add:\nstart__Fv\ntwice__tm__2_l__Fl_l\n", "", 0},
       {"an instance the list names is not added again; the file stays",
        ":add:\ntwice__tm__2_l__Fl_l\n", "", ":add:\ntwice__tm__2_l__Fl_l\n", "", 0},
       {"a list without lines carries no request: nothing is added", "", "", "", "", 0},

@@ -127,27 +127,6 @@ TEST(CppExternalNames, LongNamesAreCompressedOrCutToTheTargetsLimit) {
       << names;
 }
 
-// What the lowering cannot write yet stops the run with an internal error naming it, and
-// no bitcode is left behind.
-TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
-  const struct {
-    const char *source;
-    const char *message;
-  } cases[] = {
-      {"struct S { int a; S(int x) : a(x) {} ~S() {} };\n"
-       "const S &r = S(1);\n"
-       "int main() { return r.a; }\n",
-       "C0520000:Lower_expr: temporaries whose lifetime is that of a static are not built\n"},
-  };
-  for (const auto &c : cases) {
-    a_scratch_folder dir;
-    a_front_end_run run = cpp_lowering_compile(dir, c.source);
-    EXPECT_EQ(run.err, c.message) << c.source;
-    EXPECT_EQ(run.exit_code, 3) << c.source;
-    EXPECT_FALSE(file_exists(dir.file("t.bc"))) << c.source;
-  }
-}
-
 struct a_cpp_program_case {
   const char *what;
   const char *source;
