@@ -14,6 +14,8 @@
 #include "precompiled_header.h"
 
 #include <dirent.h>
+#include <elf.h>
+#include <link.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -1371,10 +1373,53 @@ void register_pch_saved_variables(const a_pch_saved_variable *list) {
 void init_pch_buffers() {}
 void decl_spec_pch_init() {}
 
+namespace {
+
+// The build identifier the linker gave this program (hexadecimal; empty without one). A file
+// maps blocks and relocates pointers for one program image, so the identification names it.
+std::string program_build_id() {
+  std::string id;
+  dl_iterate_phdr(
+      [](struct dl_phdr_info *info, size_t, void *data) -> int {
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr) &ph = info->dlpi_phdr[i];
+          if (ph.p_type != PT_NOTE)
+            continue;
+          const char *at = reinterpret_cast<const char *>(info->dlpi_addr + ph.p_vaddr);
+          const char *end = at + ph.p_memsz;
+          while (at + sizeof(ElfW(Nhdr)) <= end) {
+            const ElfW(Nhdr) *note = reinterpret_cast<const ElfW(Nhdr) *>(at);
+            const char *name = at + sizeof(ElfW(Nhdr));
+            const unsigned char *desc =
+                reinterpret_cast<const unsigned char *>(name + ((note->n_namesz + 3) & ~3u));
+            if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0 &&
+                reinterpret_cast<const char *>(desc) + note->n_descsz <= end) {
+              std::string &out = *static_cast<std::string *>(data);
+              static const char digits[] = "0123456789abcdef";
+              for (unsigned j = 0; j < note->n_descsz && j < 20; ++j) {
+                out += digits[desc[j] >> 4];
+                out += digits[desc[j] & 15];
+              }
+              return 1;
+            }
+            at = reinterpret_cast<const char *>(desc) + ((note->n_descsz + 3) & ~3u);
+          }
+        }
+        return 1; // the program itself comes first
+      },
+      &id);
+  return id;
+}
+
+} // namespace
+
 void init_pch_for_unit() {
+  static const std::string build_id = program_build_id();
   char text[160];
-  int n = std::snprintf(text, sizeof text, "KDX C/C++ version %s (%s %s)\n", "3.10.1", __DATE__,
-                        __TIME__);
+  int n = build_id.empty()
+              ? std::snprintf(text, sizeof text, "KDX C/C++ version %s (%s %s)\n", "3.10.1", __DATE__, __TIME__)
+              : std::snprintf(text, sizeof text, "KDX C/C++ version %s (%s %s %s)\n", "3.10.1", __DATE__,
+                              __TIME__, build_id.c_str());
   if (n < 0 || n + 1 > 128)
     internal_error("initialize_pch_id_string: PCH ID string too long");
   id_string = text;

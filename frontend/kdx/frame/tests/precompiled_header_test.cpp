@@ -140,6 +140,17 @@ TEST(PrecompiledHeader, FileLayoutStartsWithTheIdentificationAndIsMarkedComplete
   size_t end = bytes.find('\0');
   ASSERT_NE(end, std::string::npos);
   EXPECT_EQ(bytes[end - 1], '\n');
+  // The identification names the program's build identifier: a file made by a program
+  // relinked since holds pointers into another image.
+  std::string notes = dir.file("notes");
+  std::string cmd = "llvm-readelf-14 --notes '" + qk_bin_dir() + "/qkfront' | sed -n 's/.*Build ID: *//p' >'" +
+                    notes + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string build_id = read_file_text(notes);
+  while (!build_id.empty() && build_id.back() == '\n')
+    build_id.pop_back();
+  ASSERT_FALSE(build_id.empty()) << "qkfront has no build identifier";
+  EXPECT_NE(bytes.substr(0, end).find(" " + build_id + ")\n"), std::string::npos) << bytes.substr(0, end);
   // The completion flag, then the start-up directory as a counted string.
   EXPECT_EQ(bytes.substr(end + 1, 4), std::string("\1\0\0\0", 4));
   uint32_t length = static_cast<unsigned char>(bytes[end + 5]) |
