@@ -6162,6 +6162,18 @@ a_boolean names_member_class_of(a_symbol_header *header, const std::vector<a_typ
         std::find(classes.begin(), classes.end(), f_skip_typerefs(static_cast<a_type_ptr>(s->parent))) !=
             classes.end())
       return true;
+  // A class complete before the definition is read (a member class defined outside the
+  // class template) keeps its members out of the name's list: they are looked up in it.
+  for (a_type_ptr cls : classes) {
+    if (cls->incomplete)
+      continue;
+    a_locator locator = empty_locator;
+    locator.header = header;
+    a_symbol *member = class_member_id_lookup(&locator, cls, 0);
+    if (member != nullptr && (member->kind == sk_class_or_struct_tag || member->kind == sk_union_tag) &&
+        member->parent != nullptr && f_skip_typerefs(static_cast<a_type_ptr>(member->parent)) == cls)
+      return true;
+  }
   return false;
 }
 

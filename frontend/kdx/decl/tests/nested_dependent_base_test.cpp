@@ -37,6 +37,14 @@ const a_nested_base_case nested_base_cases[] = {
      "Outer<int>::D d;\n",
      "t.cpp(3):E0520020:Identifier \"I\" is undefined\n"
      "t.cpp(3):E0520065:Expected a \";\"\n", 2},
+    {"nor in a sibling base of a nested class defined outside the template",
+     "template <class T> struct Outer {\n"
+     "  struct B { int x; };\n"
+     "  struct E;\n"
+     "};\n"
+     "template <class T> struct Outer<T>::E : B { int f() { return x; } };\n"
+     "int main() { Outer<int>::E e; return e.f(); }\n",
+     "t.cpp(5):E0520020:Identifier \"x\" is undefined\n", 2},
     {"a base that is no member of the template is not dependent",
      "namespace hw { struct X { int x; }; }\n"
      "template <class T> struct O { struct D : hw::X { int f() { return x; } }; };\n"
@@ -77,6 +85,11 @@ template <class T> struct Ring {
         int own() { int before = this->count; int r = Base::reset(); return before * 10 + r + this->count; }
     };
     struct Deep { struct Inner : Base { int seen() { return count + 1; } }; };
+    struct Outside;
+};
+template <class T> struct Ring<T>::Outside : Base {
+    int seen() { return count + 2; }
+    int again() { return reset() * 3; }
 };
 int main() {
     Ring<int>::Cursor c;
@@ -85,6 +98,8 @@ int main() {
     printf("%d\n", c.again());
     printf("%d\n", c.own());
     printf("%d\n", d.seen());
+    Ring<long>::Outside o;
+    printf("%d %d\n", o.seen(), o.again());
     return 0;
 }
 )");
