@@ -157,12 +157,11 @@ void insert_subobject_copy(a_boolean assignment, a_type_ptr type, an_expr_node_p
     a_routine_ptr vec = find_or_make_runtime_routine("__vec_cctor", &vec_cctor_routine, void_type(), vp,
                                                      integer_type(targ_size_t_int_kind),
                                                      integer_type(targ_size_t_int_kind));
-    routine->address_taken = 1;
-    routine->called = 1;
     an_expr_node_ptr args = make_cast_node(byte_address(to, offset), vp);
     args->next = make_integer_value_node(static_cast<long long>(count), targ_size_t_int_kind);
     args->next->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
-    args->next->next->next = make_cast_node(make_routine_address_node(routine, false), vp);
+    // Kept even when it is an inline member that nothing else calls.
+    args->next->next->next = routine_pointer_argument(routine);
     args->next->next->next->next = make_cast_node(byte_address(from, offset), vp);
     insert_copy_expression(make_runtime_call(vec, args), location);
     return;

@@ -87,4 +87,35 @@ TEST(CxxCopyRuns, ProgramsRunAsGppBuilds) {
     expect_cpp_program_runs_as_gpp(c.source, "", c.what);
 }
 
+// A member array whose elements have an inline copy constructor of their own and a
+// destructor or copy assignment is copied through the array runtime, which is handed the
+// copy constructor: its body must be there though nothing else calls it.
+const char *const member_array_copy_program = R"(extern "C" int printf(const char *, ...);
+struct E {
+  static int next; int id;
+  E() : id(next++) { printf("E%d ", id); }
+  E(const E &o) : id(o.id + 100) { printf("C%d ", id); }
+  ~E() { printf("~%d ", id); }
+  E &operator=(const E &o) { printf("A%d<-%d ", id, o.id); return *this; }
+};
+int E::next = 0;
+struct Holder { E items[3]; int n; Holder() : n(3) {} };
+struct Grid { E cells[2][2]; };
+int main() {
+  { Holder h; printf("\n"); Holder copy(h); printf("\n"); copy = h; printf("\n"); }
+  printf("\n");
+  { Grid g; printf("\n"); Grid g2 = g; printf("\n"); }
+  printf("\n");
+  return 0;
+}
+)";
+
+TEST(CxxCopyRuns, MemberArraysOfClassesWithInlineCopyConstructorsCopyAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(member_array_copy_program);
+  expect_cpp_program_runs_as_gpp(member_array_copy_program, " --exceptions", "with exceptions");
+  expect_cpp_c_text_runs_as_gpp(member_array_copy_program, "", "C text");
+}
+
 } // namespace
