@@ -1070,6 +1070,15 @@ a_type_ptr plain_class_enclosing(const a_class_template_info *templ) {
   return static_cast<a_type_ptr>(symbol->parent);
 }
 
+a_namespace_ptr namespace_enclosing_class(a_type_ptr cls);
+
+// The scopes of a class and of what encloses it, reopened for lookups: an instance's own
+// record names no namespace, so the namespaces of its template come first.
+int reactivate_member_class_scopes(a_type_ptr cls) {
+  int count = reactivate_namespace_scopes(namespace_enclosing_class(cls));
+  return count + reactivate_class_scopes(cls);
+}
+
 void push_template_param_bindings(a_class_template_info *templ,
                                   const std::vector<a_template_arg_value> &args, a_type_ptr member_class = nullptr,
                                   unsigned long visible_until = 0) {
@@ -1077,7 +1086,7 @@ void push_template_param_bindings(a_class_template_info *templ,
                   nullptr, nullptr, 0);
   // Lookups pass from the instance to the template's namespaces (and a member template's
   // class and its enclosing scopes), then the file scope.
-  reopened_namespace_counts.push_back(member_class != nullptr ? reactivate_class_scopes(member_class)
+  reopened_namespace_counts.push_back(member_class != nullptr ? reactivate_member_class_scopes(member_class)
                                                               : reactivate_namespace_scopes(template_namespace(templ)));
   push_scope_full(ssk_template_instantiation, new_scope_number(), nullptr, nullptr, nullptr,
                   visible_until != 0 ? visible_until : templ->definition_sequence, templ->symbol,
@@ -5476,7 +5485,7 @@ void define_pending_function_instances() {
       std::vector<a_symbol *> own = enter_template_param_bindings(&defining->params, inst->args);
       bindings.insert(bindings.end(), own.begin(), own.end());
     }
-    int reopened = info->member_of != nullptr ? reactivate_class_scopes(info->member_of)
+    int reopened = info->member_of != nullptr ? reactivate_member_class_scopes(info->member_of)
                                               : reactivate_namespace_scopes(template_namespace(&info->params));
     a_namespace_declaration_scope in_namespace(info->member_of == nullptr && reopened > 0 ? scope_stk_top
                                                                                          : -1);

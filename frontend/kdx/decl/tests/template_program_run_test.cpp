@@ -2001,4 +2001,34 @@ TEST(TemplatePrograms, TraitsIntrusiveListsAndAddressArgumentsRunAsGppBuildThrou
   }
 }
 
+// Member function templates of a class template declared in a namespace see the
+// namespace's names in their declarations and bodies (plain classes, other templates,
+// static and non-static members, a member class template's own).
+const char *const namespace_member_template_program = R"(extern "C" int printf(const char *, ...);
+namespace hw {
+struct Pt { int v; };
+template <class X> struct Reg { X v; };
+const int bias = 3;
+template <class U> struct Holder {
+  U tag;
+  template <class T> T get(const Reg<T> &r) const { return r.v + bias; }
+  template <class T> static T sum(const Pt &p, T k) { return p.v + k; }
+  template <class V> struct Inner { template <class T> T scaled(const Reg<T> &r) { return r.v * bias; } };
+};
+}
+int main() {
+  hw::Reg<int> r; r.v = 5; hw::Pt p; p.v = 7;
+  hw::Holder<char> h; hw::Holder<char>::Inner<long> in;
+  printf("%d %d %d\n", h.get(r), hw::Holder<short>::sum(p, 2), in.scaled(r));
+  return 0;
+}
+)";
+
+TEST(TemplatePrograms, MemberTemplatesOfTemplatesInNamespacesSeeTheNamespaceAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(namespace_member_template_program);
+  expect_cpp_c_text_runs_as_gpp(namespace_member_template_program, "", "C text");
+}
+
 } // namespace
