@@ -179,6 +179,9 @@ struct a_member_template_definition {
   // int A<T>::Tm<U>::f(V) {...}"): that template's name and its parameters as named here.
   a_symbol_header *member_class_template = nullptr;
   a_class_template_info middle;
+  // Of a member class of the template ("template <class T> template <class U> int
+  // A<T>::In::f(U)"): the classes' names between "A<...>::" and the member's.
+  std::vector<a_symbol_header *> member_class_path;
   a_token_cache tokens{};
   a_cached_token *member_name = nullptr;
   size_t param_count = 0;
@@ -4801,11 +4804,28 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   a_class_template_info *owner = outside_member_owner(&def->outer, whole.first, qualifier);
   if (owner == nullptr)
     return;
-  // The definition without "A<T>::", its name kept.
+  if (!three_headers)
+    for (a_cached_token *t = after_template_args(qualifier->next); t != nullptr && t != member_name;
+         t = t->next)
+      if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon)
+        def->member_class_path.push_back(t->extra.locator.header);
+  // The definition without "A<T>::" (and the namespaces in front of it: "N::A<T>::"), its
+  // name kept.
+  std::vector<a_cached_token *> before_qualifier;
+  for (a_cached_token *t = whole.first; t != nullptr && t != qualifier; t = t->next)
+    before_qualifier.push_back(t);
+  size_t start = before_qualifier.size();
+  while (start >= 2 && before_qualifier[start - 1]->code == tok_colon_colon &&
+         before_qualifier[start - 2]->code == tok_identifier)
+    start -= 2;
+  if (start >= 1 && before_qualifier[start - 1]->code == tok_colon_colon &&
+      (start == 1 || before_qualifier[start - 2]->code != tok_identifier))
+    start -= 1;
+  a_cached_token *qualifier_start = start < before_qualifier.size() ? before_qualifier[start] : qualifier;
   init_token_cache(&def->tokens, 1);
   a_boolean in_qualifier = false;
   for (a_cached_token *t = whole.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    if (t == qualifier)
+    if (t == qualifier_start)
       in_qualifier = true;
     if (t == member_name)
       in_qualifier = false;
@@ -4858,8 +4878,28 @@ std::vector<std::string> declared_parameter_types(a_function_template_info *info
 // The definition outside its class that a member template of a class instance takes:
 // the member's name, and its number of parameters and template parameters (and among
 // several such, the one whose parameter types are written as the declaration's).
+// The class instance that a class is, or is a (plain) member class of, and the names of the
+// member classes from that instance down to the class.
+a_class_instance *instance_enclosing_member_class(a_type_ptr cls, std::vector<a_symbol_header *> *path) {
+  path->clear();
+  for (a_type_ptr t = cls; t != nullptr;) {
+    t = f_skip_typerefs(t);
+    if (a_class_instance *inst = class_instance_of(t)) {
+      std::reverse(path->begin(), path->end());
+      return inst;
+    }
+    if (!t->source_corresp.is_class_member || t->source_corresp.symbol == nullptr)
+      return nullptr;
+    path->push_back(t->source_corresp.symbol->header);
+    t = static_cast<a_type_ptr>(t->source_corresp.parent);
+  }
+  return nullptr;
+}
+
 a_member_template_definition *outside_definition_of(a_function_template_info *info) {
-  a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
+  std::vector<a_symbol_header *> path;
+  a_class_instance *owner =
+      info->member_of != nullptr ? instance_enclosing_member_class(info->member_of, &path) : nullptr;
   if (owner == nullptr || info->params.symbol == nullptr)
     return nullptr;
   a_class_template_info *source = owner->source != nullptr ? owner->source : owner->templ;
@@ -4872,13 +4912,13 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
   };
   std::vector<a_member_template_definition *> candidates;
   for (const auto &def : source->member_template_definitions)
-    if (named(*def) && def->member_class_template == nullptr &&
+    if (named(*def) && def->member_class_template == nullptr && def->member_class_path == path &&
         def->param_count == info->param_types.size() &&
         def->inner.params.size() == info->params.params.size())
       candidates.push_back(def.get());
   // A member of a member class template of an instance: defined outside the outer template.
   a_class_instance *enclosing = source->enclosing_instance;
-  if (enclosing != nullptr && enclosing->source != nullptr && source->symbol != nullptr)
+  if (path.empty() && enclosing != nullptr && enclosing->source != nullptr && source->symbol != nullptr)
     for (const auto &def : enclosing->source->member_template_definitions)
       if (named(*def) && def->member_class_template == source->symbol->header &&
           def->middle.params.size() == source->params.size() &&
@@ -5463,7 +5503,8 @@ void define_pending_function_instances() {
     std::vector<a_symbol *> bindings;
     if (outside != nullptr) {
       // The names the definition outside the class gives the parameters.
-      a_class_instance *owner = class_instance_of(info->member_of);
+      std::vector<a_symbol_header *> path;
+      a_class_instance *owner = instance_enclosing_member_class(info->member_of, &path);
       if (outside->member_class_template != nullptr) {
         // The member class template's instance, within an instance of the outer template.
         bindings = enter_template_param_bindings(&outside->outer,

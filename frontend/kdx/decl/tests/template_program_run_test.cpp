@@ -2024,11 +2024,43 @@ int main() {
 }
 )";
 
+// Member templates defined outside the class: through the namespace's name from outside it,
+// inside the namespace, and of a plain member class of the template.
+const char *const outside_member_template_program = R"(extern "C" int printf(const char *, ...);
+namespace a { namespace b {
+  struct Cfg { int k; };
+  template <class U> struct Holder {
+    U base;
+    template <class T> T scaled(const T &t) const;
+    template <class T> static T pick(const Cfg &c, T x);
+    struct In { int off; template <class T> T twice(T v); };
+  };
+  template <class U> template <class T> T Holder<U>::scaled(const T &t) const { return static_cast<T>(t * base); }
+} }
+template <class U> template <class T> T a::b::Holder<U>::pick(const Cfg &c, T x) { return x + c.k; }
+namespace a { namespace b {
+  template <class U> template <class T> T Holder<U>::In::twice(T v) { return v + v + off; }
+} }
+template <class U> struct Plain { struct In { template <class T> T neg(T v) const; }; };
+template <class U> template <class T> T Plain<U>::In::neg(T v) const { return -v * (T)sizeof(U); }
+int main() {
+  a::b::Holder<int> h; h.base = 3;
+  a::b::Cfg c = { 4 };
+  a::b::Holder<char>::In in; in.off = 1;
+  Plain<short>::In p;
+  printf("%d %g %d %d\n", h.scaled(5), h.scaled(1.5), a::b::Holder<long>::pick(c, 10), in.twice(21));
+  printf("%d %g\n", p.neg(4), p.neg(0.5));
+  return 0;
+}
+)";
+
 TEST(TemplatePrograms, MemberTemplatesOfTemplatesInNamespacesSeeTheNamespaceAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(namespace_member_template_program);
   expect_cpp_c_text_runs_as_gpp(namespace_member_template_program, "", "C text");
+  expect_cpp_program_runs_as_gpp(outside_member_template_program, "", "defined outside");
+  expect_cpp_c_text_runs_as_gpp(outside_member_template_program, "", "defined outside, C text");
 }
 
 } // namespace
