@@ -415,6 +415,24 @@ void scan_identifier(an_operand *result, int flags) {
     make_error_operand(result);
     break;
   case sk_overloaded_function:
+    if (language_mode == lm_cplusplus && peek_next_token(nullptr) == tok_lt) {
+      // Explicit template arguments: only the set's function templates are candidates.
+      a_symbol_ptr templ = nullptr;
+      for (a_symbol_ptr f = symbol->kind_data.overload_first; f != nullptr && templ == nullptr; f = f->next) {
+        a_symbol_ptr g = resolve_projections(f);
+        if (g != nullptr && g->kind == sk_function_template)
+          templ = g;
+      }
+      if (templ != nullptr) {
+        init_operand(opk_undeclared_identifier, result);
+        result->type = unknown_type();
+        get_token();
+        result->value.symbol = scan_function_template_arguments(templ);
+        if (result->value.symbol == nullptr)
+          make_error_operand(result);
+        break;
+      }
+    }
     // Resolved by the call, or by the type its address is converted to.
     init_operand(opk_overloaded_function, result);
     result->value.symbol = symbol;

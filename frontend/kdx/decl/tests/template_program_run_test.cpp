@@ -2063,4 +2063,28 @@ TEST(TemplatePrograms, MemberTemplatesOfTemplatesInNamespacesSeeTheNamespaceAsGp
   expect_cpp_c_text_runs_as_gpp(outside_member_template_program, "", "defined outside, C text");
 }
 
+// Explicit template arguments on a name that also has plain functions: only the templates
+// are candidates.
+const char *const explicit_arguments_program = R"(extern "C" int printf(const char *, ...);
+template <class T> const char *which(T) { return "template"; }
+const char *which(int) { return "plain int"; }
+template <class T> const char *which(T *) { return "template pointer"; }
+int convert(int v) { return v; }
+template <class To, class From> To convert(From f) { return static_cast<To>(f) + 1; }
+namespace n { long scale(long v) { return v * 2; } template <int K, class T> T scale(T v) { return v * K; } }
+int main() {
+  int i = 0;
+  printf("%s %s %s %s %s\n", which(1), which(&i), which<int>(1), which<int>(&i), which<char>(65));
+  printf("%d %g %d %ld %d\n", convert<int>(2.9), convert<double, int>(3), convert(5), n::scale(4L), n::scale<3>(5));
+  return 0;
+}
+)";
+
+TEST(TemplatePrograms, ExplicitArgumentsChooseAmongTheTemplatesOfAnOverloadSetAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(explicit_arguments_program);
+  expect_cpp_c_text_runs_as_gpp(explicit_arguments_program, "", "C text");
+}
+
 } // namespace
