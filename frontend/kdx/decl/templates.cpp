@@ -1531,7 +1531,25 @@ a_boolean friend_function_template_instance() {
     get_token();
   }
   a_symbol_header *name = nullptr;
-  if (curr_token == tok_semicolon) {
+  // An operator function template's instance ("operator+<>(...)"): its name is read
+  // when the declaration is scanned again.
+  a_boolean operator_name = false;
+  if (curr_token == tok_semicolon)
+    for (a_cached_token *t = ahead.first; t != nullptr && !operator_name; t = t->next) {
+      if (t->code != kw_operator || t->next == nullptr)
+        continue;
+      a_cached_token *after = t->next;
+      if ((after->code == tok_lparen || after->code == tok_lbracket) && after->next != nullptr)
+        after = after->next;
+      else if (operator_kind_of_token(after->code) == 0)
+        continue;
+      after = after->next;
+      if (after == nullptr || after->code != tok_lt)
+        continue;
+      after = after_template_args(after);
+      operator_name = after != nullptr && after->code == tok_lparen;
+    }
+  if (curr_token == tok_semicolon && !operator_name) {
     for (a_cached_token *t = ahead.first; t != nullptr && name == nullptr; t = t->next) {
       if (t->code != tok_identifier || t->next == nullptr || t->next->code != tok_lt)
         continue;
@@ -1550,15 +1568,20 @@ a_boolean friend_function_template_instance() {
     }
   }
   rescan_token_cache(&ahead);
-  if (name == nullptr)
+  if (name == nullptr && !operator_name)
     return false;
   // The one instance whose parameter types the declaration writes is the friend.
   a_friend_instance f;
   f.befriending = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
   f.position = curr_token_pos;
   while (curr_token != tok_semicolon && curr_token != tok_end_of_source &&
-         !(curr_token == tok_identifier && curr_token_locator.header == name))
+         !(curr_token == tok_identifier && curr_token_locator.header == name) &&
+         !(operator_name && curr_token == kw_operator))
     get_token();
+  if (operator_name && curr_token == kw_operator && !coalesce_operator_name()) {
+    skip_past_semicolon();
+    return true;
+  }
   a_locator locator = curr_token_locator;
   locator.symbol = nullptr;
   f.templ = id_lookup(&locator, 0);

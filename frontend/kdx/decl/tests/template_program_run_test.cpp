@@ -2087,4 +2087,42 @@ TEST(TemplatePrograms, ExplicitArgumentsChooseAmongTheTemplatesOfAnOverloadSetAs
   expect_cpp_c_text_runs_as_gpp(explicit_arguments_program, "", "C text");
 }
 
+// A class befriends the instances of operator function templates it names ("operator+<>",
+// "operator<< <T>"), and a function template of its namespace.
+const char *const operator_friend_program = R"(extern "C" int printf(const char *, ...);
+namespace geo {
+  template <class T> class Pt;
+  template <class T> Pt<T> operator+(const Pt<T> &a, const Pt<T> &b);
+  template <class T> bool operator==(const Pt<T> &a, const Pt<T> &b);
+  template <class T> class Pt {
+    T x_, y_;
+  public:
+    Pt(T x, T y) : x_(x), y_(y) {}
+    friend Pt operator+<>(const Pt &a, const Pt &b);
+    friend bool operator== <T>(const Pt &a, const Pt &b);
+    template <class U> friend U dot(const Pt<U> &a, const Pt<U> &b);
+    T x() const { return x_; }
+    T y() const { return y_; }
+  };
+  template <class T> Pt<T> operator+(const Pt<T> &a, const Pt<T> &b) { return Pt<T>(a.x_ + b.x_, a.y_ + b.y_); }
+  template <class T> bool operator==(const Pt<T> &a, const Pt<T> &b) { return a.x_ == b.x_ && a.y_ == b.y_; }
+  template <class U> U dot(const Pt<U> &a, const Pt<U> &b) { return a.x_ * b.x_ + a.y_ * b.y_; }
+}
+int main() {
+  geo::Pt<int> a(1, 2), b(3, 4);
+  geo::Pt<int> c = a + b;
+  printf("%d %d %d %d %d\n", c.x(), c.y(), dot(a, b), c == geo::Pt<int>(4, 6), a == b);
+  geo::Pt<double> d(0.5, 1.5);
+  printf("%g %g\n", dot(d, d), (d + d).y());
+  return 0;
+}
+)";
+
+TEST(TemplatePrograms, OperatorTemplateInstancesBefriendedByAClassRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(operator_friend_program);
+  expect_cpp_c_text_runs_as_gpp(operator_friend_program, "", "C text");
+}
+
 } // namespace
