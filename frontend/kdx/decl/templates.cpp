@@ -1518,6 +1518,35 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
                                                      a_boolean specialization);
 } // namespace
 
+namespace {
+
+// At "(": the types of the parameters a declaration writes (adjusted; names skipped), up to
+// the ")" (not consumed). False at a "(" missing or a type in error.
+a_boolean scan_written_parameter_types(std::vector<a_type_ptr> *types) {
+  if (curr_token != tok_lparen)
+    return false;
+  get_token();
+  if (curr_token == kw_void && peek_next_token(nullptr) == tok_rparen)
+    get_token();
+  a_boolean ok = true;
+  while (ok && curr_token != tok_rparen) {
+    a_type_ptr type = error_type();
+    scan_type_name(&type, nullptr, nullptr);
+    if (curr_token == tok_identifier)
+      get_token(); // the parameter's name
+    adjust_parameter_type(&type);
+    ok = !is_error_type(type);
+    types->push_back(type);
+    if (curr_token == tok_comma)
+      get_token();
+    else if (curr_token != tok_rparen)
+      ok = false;
+  }
+  return ok;
+}
+
+} // namespace
+
 a_boolean friend_function_template_instance() {
   if (curr_token != kw_friend || scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
     return false;
@@ -1591,25 +1620,7 @@ a_boolean friend_function_template_instance() {
     angles.note(curr_token);
     get_token();
   }
-  a_boolean ok = curr_token == tok_lparen;
-  if (ok) {
-    get_token();
-    if (curr_token == kw_void && peek_next_token(nullptr) == tok_rparen)
-      get_token();
-    while (ok && curr_token != tok_rparen) {
-      a_type_ptr type = error_type();
-      scan_type_name(&type, nullptr, nullptr);
-      if (curr_token == tok_identifier)
-        get_token(); // the parameter's name
-      adjust_parameter_type(&type);
-      ok = !is_error_type(type);
-      f.param_types.push_back(type);
-      if (curr_token == tok_comma)
-        get_token();
-      else if (curr_token != tok_rparen)
-        ok = false;
-    }
-  }
+  a_boolean ok = scan_written_parameter_types(&f.param_types);
   skip_past_semicolon();
   if (!ok || f.templ == nullptr)
     return true;
@@ -4283,25 +4294,7 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   if (named != nullptr)
     get_token(); // the name or the ">"
   std::vector<a_type_ptr> declared;
-  a_boolean ok = named != nullptr && curr_token == tok_lparen;
-  if (ok) {
-    get_token();
-    if (curr_token == kw_void && peek_next_token(nullptr) == tok_rparen)
-      get_token();
-    while (ok && curr_token != tok_rparen) {
-      a_type_ptr type = error_type();
-      scan_type_name(&type, nullptr, nullptr);
-      if (curr_token == tok_identifier)
-        get_token(); // the parameter's name (in a definition)
-      adjust_parameter_type(&type);
-      ok = !is_error_type(type);
-      declared.push_back(type);
-      if (curr_token == tok_comma)
-        get_token();
-      else if (curr_token != tok_rparen)
-        ok = false;
-    }
-  }
+  a_boolean ok = named != nullptr && scan_written_parameter_types(&declared);
   a_function_template_info *chosen = nullptr;
   a_function_instance *instance = nullptr;
   if (ok) {

@@ -191,19 +191,21 @@ inline void expect_cpp_c_text_runs_as_gpp(const std::string &program, const std:
   EXPECT_EQ(status, expected_status) << what;
 }
 
-// The same for a program of several units: the first file holds main, the others are
-// compiled on their own and linked with it (headers may be among the files: a name ending in
-// ".h" is written but not compiled).
+// The same for a program of several units: the first file holds main, the other ".cpp"
+// files are compiled on their own and linked with it (other files, such as headers and
+// definition lists, are only written). In `words` "{dir}" stands for the folder.
 inline void expect_cpp_units_run_as_gpp(const std::vector<std::pair<std::string, std::string>> &files,
-                                        const std::string &words = "", const std::string &what = "") {
+                                        std::string words = "", const std::string &what = "") {
   a_scratch_folder dir;
   std::string units;
   for (size_t i = 0; i < files.size(); ++i) {
     write_file_text(dir.file(files[i].first), files[i].second);
     const std::string &name = files[i].first;
-    if (i != 0 && name.substr(name.size() - 2) != ".h")
+    if (i != 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".cpp") == 0)
       units += " --unit '" + dir.file(name) + "'";
   }
+  for (size_t at; (at = words.find("{dir}")) != std::string::npos;)
+    words.replace(at, 5, dir.path());
   std::string main_unit = "'" + dir.file(files.front().first) + "'";
   int expected_status = 0, status = 0;
   std::string expected = cpp_compile_and_run(

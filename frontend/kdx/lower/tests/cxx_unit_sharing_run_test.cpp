@@ -11,33 +11,6 @@
 
 namespace {
 
-// The program of the ".cpp" files (the first holds main; the other files, headers and a
-// definition list, are only written) built by g++ and through qkfront with `words`, in
-// which "{dir}" stands for the folder; the same output and exit status are expected.
-void expect_units_with_files_run_as_gpp(const std::vector<std::pair<std::string, std::string>> &files,
-                                        std::string words, const std::string &what) {
-  a_scratch_folder dir;
-  std::string units;
-  for (size_t i = 0; i < files.size(); ++i) {
-    const std::string &name = files[i].first;
-    write_file_text(dir.file(name), files[i].second);
-    if (i != 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".cpp") == 0)
-      units += " --unit '" + dir.file(name) + "'";
-  }
-  for (size_t at; (at = words.find("{dir}")) != std::string::npos;)
-    words.replace(at, 5, dir.path());
-  std::string main_unit = "'" + dir.file(files.front().first) + "'";
-  int expected_status = 0, status = 0;
-  std::string expected = cpp_compile_and_run(
-      dir, "--reference" + units + " '" + qk_bin_dir() + "' " + main_unit + " '" + dir.file("ref") + "'",
-      &expected_status);
-  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << what << ": the reference build failed";
-  std::string ours = cpp_compile_and_run(
-      dir, units.substr(1) + " '" + qk_bin_dir() + "' " + main_unit + " '" + dir.file("ours") + "'" + words, &status);
-  EXPECT_EQ(ours, expected) << what << "\n" << read_file_text(dir.file("run.err"));
-  EXPECT_EQ(status, expected_status) << what;
-}
-
 // Local statics of inline routines: constant and dynamic initializations, statics of two
 // nested blocks of one name, of static and non-static member functions, of an inline
 // function template's instances, an array; a static inline function keeps one per unit.
@@ -189,7 +162,7 @@ const char *const instances_c =
 TEST(CxxUnitSharingRuns, ADefinitionListGivesEachInstanceToOneUnit) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
-  expect_units_with_files_run_as_gpp({{"a.cpp", instances_main},
+  expect_cpp_units_run_as_gpp({{"a.cpp", instances_main},
                                {"instances.h", instances_header},
                                {"b.cpp", instances_b},
                                {"c.cpp", instances_c},
