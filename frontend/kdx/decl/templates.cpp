@@ -5249,24 +5249,11 @@ std::string prototype_qualifier(const a_class_template_info *templ) {
   return class_template_prototype_qualifier(templ->symbol->header->name, template_namespace(templ), kinds);
 }
 
-// The file that holds a position, as one path whichever unit names it.
-std::string file_of_position(const a_source_position &position, const std::string &folder) {
-  unsigned long line = 0;
-  a_source_file_ptr file = seq_to_source_file_and_line(position.seq, &line, nullptr, 0);
-  if (file == nullptr || file->file_name == nullptr)
-    return std::string();
-  std::string name = file->file_name;
-  if (name[0] != '/')
-    name = folder + "/" + name;
-  char resolved[PATH_MAX];
-  return realpath(name.c_str(), resolved) != nullptr ? std::string(resolved) : name;
-}
-
 // A member of an exported class template that this unit and another source both define, in
 // different files: 1076 at the other source's definition, with this unit's as the note.
 void report_member_defined_twice(a_cached_token *other, const std::string &folder, a_boolean is_function,
                                  a_cached_token *here, a_class_template_info *templ) {
-  if (file_of_position(other->position, folder) == file_of_position(here->position, startup_directory))
+  if (file_at(other->position, folder.c_str()) == file_at(here->position, startup_directory))
     return;
   std::string text = std::string(templ->symbol->header->name) + "<";
   for (size_t i = 0; i < templ->params.size(); ++i)

@@ -865,3 +865,16 @@ void link_type_to_unit_types_list(a_type_ptr type) {
   curr_file_scope->types = type;
   if (file_scope_list_tails.types == nullptr) file_scope_list_tails.types = type;
 }
+
+an_il_scope_ptr namespace_scope_enclosing_class(a_type_ptr class_type) {
+  a_type_ptr outer = class_type;
+  while (outer->source_corresp.is_class_member && outer->source_corresp.parent != nullptr)
+    outer = static_cast<a_type_ptr>(outer->source_corresp.parent);
+  if (outer->source_corresp.is_class_member || outer->source_corresp.is_local ||
+      outer->source_corresp.parent == nullptr)
+    return nullptr;
+  a_namespace_ptr ns = static_cast<a_namespace_ptr>(outer->source_corresp.parent);
+  while (ns->is_alias && ns->variant.aliased != nullptr)
+    ns = ns->variant.aliased;
+  return ns->variant.scope;
+}

@@ -152,6 +152,11 @@ void record_routine_local_lists(an_il_scope_ptr scope, a_trans_unit *unit);
 void register_il_unit_variables(void);
 void register_routine_move_state(void);
 
+// The scope of the namespace that encloses a class (through its enclosing classes; an alias
+// taken to what it names), where member routines defined in the class are listed; null for
+// a class at file scope or local to a routine.
+an_il_scope_ptr namespace_scope_enclosing_class(a_type_ptr class_type);
+
 // Start of a translation unit: the unit's file scope in its file-scope region.
 void il_unit_init(void);
 

@@ -105,18 +105,9 @@ void visit_member_routines(a_type_ptr class_type, const std::function<void(a_rou
     for (a_routine_ptr r = extra->member_scope->routines; r != nullptr; r = r->next)
       take(r);
   // Member routines defined in the class are listed in the scope of its namespace.
-  an_il_scope_ptr enclosing = il_header.file_scope;
-  a_type_ptr outer = class_type;
-  while (outer->source_corresp.is_class_member && outer->source_corresp.parent != nullptr)
-    outer = static_cast<a_type_ptr>(outer->source_corresp.parent);
-  if (!outer->source_corresp.is_class_member && !outer->source_corresp.is_local &&
-      outer->source_corresp.parent != nullptr) {
-    a_namespace_ptr ns = static_cast<a_namespace_ptr>(outer->source_corresp.parent);
-    while (ns->is_alias && ns->variant.aliased != nullptr)
-      ns = ns->variant.aliased;
-    if (ns->variant.scope != nullptr)
-      enclosing = ns->variant.scope;
-  }
+  an_il_scope_ptr enclosing = namespace_scope_enclosing_class(class_type);
+  if (enclosing == nullptr)
+    enclosing = il_header.file_scope;
   for (a_routine_ptr r = enclosing->routines; r != nullptr; r = r->next)
     take(r);
   if (enclosing != il_header.file_scope)

@@ -4,6 +4,8 @@
 #ifndef KDX_CORRESP_H
 #define KDX_CORRESP_H
 
+#include <string>
+
 #include "il.h"
 
 // The record's fields; the record is allocated cleared by the unit bookkeeping.
@@ -78,6 +80,10 @@ struct a_pending_template_symbol {
   a_symbol *symbol;
 };
 extern a_pending_template_symbol *pending_template_symbols;
+
+// The file that holds a position, as one path whichever unit names it: a unit's relative
+// names are taken from the folder it was compiled in.
+std::string file_at(const a_source_position &position, const char *folder);
 
 void init_trans_corresp(void);
 void clear_builtin_type_table(void);

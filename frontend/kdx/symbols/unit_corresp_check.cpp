@@ -18,6 +18,7 @@
 #include "fe_options.h"
 #include "host.h"
 #include "il.h"
+#include "il_scopes.h"
 #include "il_to_str.h"
 #include "srcpos.h"
 #include "stubs.h"
@@ -25,6 +26,20 @@
 #include "templates.h"
 #include "trans_unit.h"
 #include "types.h"
+
+// The file that holds a position, as one path whichever unit names it: a unit's relative
+// names are taken from the folder it was compiled in.
+std::string file_at(const a_source_position &position, const char *folder) {
+  unsigned long line = 0;
+  a_source_file_ptr file = seq_to_source_file_and_line(position.seq, &line, nullptr, 0);
+  if (file == nullptr || file->file_name == nullptr)
+    return std::string();
+  std::string name = file->file_name;
+  if (name[0] != '/')
+    name = std::string(folder) + "/" + name;
+  char resolved[PATH_MAX];
+  return realpath(name.c_str(), resolved) != nullptr ? std::string(resolved) : name;
+}
 
 namespace {
 
@@ -63,19 +78,6 @@ std::set<std::pair<int, a_seq_number>> reported;
 // not yet paired no longer correspond.
 a_boolean establishing;
 
-// The file that holds a position, as one path whichever unit names it: a unit's relative
-// names are taken from the folder it was compiled in.
-std::string file_at(const a_source_position &position, const char *folder) {
-  unsigned long line = 0;
-  a_source_file_ptr file = seq_to_source_file_and_line(position.seq, &line, nullptr, 0);
-  if (file == nullptr || file->file_name == nullptr)
-    return std::string();
-  std::string name = file->file_name;
-  if (name[0] != '/')
-    name = std::string(folder) + "/" + name;
-  char resolved[PATH_MAX];
-  return realpath(name.c_str(), resolved) != nullptr ? std::string(resolved) : name;
-}
 
 // same_file: the message for two declarations in one file; other_file: for two files.
 void report(an_error_code same_file, an_error_code other_file, const an_entity &entity,
@@ -483,17 +485,9 @@ std::vector<an_il_scope_ptr> member_list_scopes(a_type_ptr type, an_il_scope_ptr
   an_il_scope_ptr file_scope =
       is_primary_unit_entry(type) ? primary_trans_unit->file_scope : curr_trans_unit->file_scope;
   std::vector<an_il_scope_ptr> scopes{member_scope, file_scope};
-  a_type_ptr outer = type;
-  while (outer->source_corresp.is_class_member && outer->source_corresp.parent != nullptr)
-    outer = static_cast<a_type_ptr>(outer->source_corresp.parent);
-  if (!outer->source_corresp.is_class_member && !outer->source_corresp.is_local &&
-      outer->source_corresp.parent != nullptr) {
-    a_namespace_ptr ns = static_cast<a_namespace_ptr>(outer->source_corresp.parent);
-    while (ns->is_alias && ns->variant.aliased != nullptr)
-      ns = ns->variant.aliased;
-    if (ns->variant.scope != nullptr && ns->variant.scope != file_scope)
-      scopes.push_back(ns->variant.scope);
-  }
+  an_il_scope_ptr ns_scope = namespace_scope_enclosing_class(type);
+  if (ns_scope != nullptr && ns_scope != file_scope)
+    scopes.push_back(ns_scope);
   return scopes;
 }
 
