@@ -357,7 +357,7 @@ a_boolean lower_dynamic_init(a_dynamic_init_ptr init, const an_init_target *targ
 // Runtime routines.
 
 a_routine_ptr find_or_make_runtime_routine(const char *name, a_routine_ptr *slot, a_type_ptr result,
-                                           a_type_ptr p1, a_type_ptr p2, a_type_ptr p3) {
+                                           a_type_ptr p1, a_type_ptr p2, a_type_ptr p3, a_type_ptr p4) {
   if (*slot != nullptr)
     return *slot;
   a_region_number saved = 0;
@@ -365,7 +365,7 @@ a_routine_ptr find_or_make_runtime_routine(const char *name, a_routine_ptr *slot
   a_routine_ptr r = alloc_routine();
   r->source_corresp.name = name;
   r->storage_class = sc_extern;
-  r->type = make_routine_type_with_params(result, p1, p2, p3, nullptr);
+  r->type = make_routine_type_with_params(result, p1, p2, p3, p4);
   r->compiler_generated = 1;
   add_to_routines_list_of_scope(r, il_header.file_scope);
   restore_region(saved);

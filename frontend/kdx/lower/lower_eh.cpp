@@ -611,7 +611,8 @@ a_boolean lower_throw(an_expr_node_ptr expr) {
   if (destructor != nullptr) {
     add_destructor_flag(destructor);
     setup = find_or_make_runtime_routine("__throw_setup_dtor", &eh.throw_setup_dtor, pointer_to(void_type()),
-                                         pointer_to(const_of(eh.type_info)), size_type, integer_type(ik_int));
+                                         pointer_to(const_of(eh.type_info)), size_type, integer_type(ik_int),
+                                         pointer_to(void_type()));
     args->next->next->next = routine_pointer_argument(destructor);
   } else {
     setup = find_or_make_runtime_routine("__throw_setup", &eh.throw_setup, pointer_to(void_type()),

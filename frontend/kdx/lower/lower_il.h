@@ -115,7 +115,7 @@ void lower_dynamic_init_unit_init();
 // Runtime routines: declared once per unit on first use, the entry kept in the slot.
 a_routine_ptr find_or_make_runtime_routine(const char *name, a_routine_ptr *slot, a_type_ptr result,
                                            a_type_ptr p1 = nullptr, a_type_ptr p2 = nullptr,
-                                           a_type_ptr p3 = nullptr);
+                                           a_type_ptr p3 = nullptr, a_type_ptr p4 = nullptr);
 an_expr_node_ptr make_runtime_call(a_routine_ptr routine, an_expr_node_ptr args);
 
 // Inline expansion of calls (option "inlining").

@@ -305,6 +305,22 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
        "  return 0;\n"
        "}\n",
        " --exceptions"},
+      // A thrown class with a destructor: the runtime is given the destructor, which it
+      // calls when the last handler ends.
+      {"extern \"C\" int printf(const char *, ...);\n"
+       "struct E { int code; E(int c) : code(c) {} virtual ~E() { printf(\"~E %d\\n\", code); }\n"
+       "  virtual const char *what() const { return \"E\"; } };\n"
+       "struct E2 : E { E2(int c) : E(c) {} const char *what() const { return \"E2\"; } };\n"
+       "int run(int k) { if (k > 1) throw E2(k); return k; }\n"
+       "int main() {\n"
+       "  for (int k = 1; k <= 2; k++) {\n"
+       "    try { printf(\"ok %d\\n\", run(k)); } catch (const E &e) { printf(\"caught %s %d\\n\", e.what(), e.code); }\n"
+       "  }\n"
+       "  try { try { throw E2(9); } catch (E &e) { printf(\"first %s\\n\", e.what()); throw; } }\n"
+       "  catch (E2 &e) { printf(\"again %s %d\\n\", e.what(), e.code); }\n"
+       "  return 0;\n"
+       "}\n",
+       " --exceptions"},
       // Virtual bases: the structure of a class used as a base has a name of its own.
       {"extern \"C\" int printf(const char *, ...);\n"
        "struct A { int a; A(int x) : a(x) { printf(\"A %d\\n\", a); } virtual ~A() { printf(\"~A\\n\"); }\n"
