@@ -183,8 +183,10 @@ a_dynamic_init_ptr scan_new_initializer(a_type_ptr type, a_boolean array,
       *failed = true;
       return nullptr;
     }
-    if (is_class_struct_union_type(type)) {
-      a_dynamic_init_ptr init = make_class_construction(type, nullptr, has_initializer, position,
+    // new T[n][m]: each T of the inner arrays is built.
+    a_type_ptr element = array_type_or_element_type(type);
+    if (is_class_struct_union_type(element)) {
+      a_dynamic_init_ptr init = make_class_construction(element, nullptr, has_initializer, position,
                                                         failed);
       return init;
     }

@@ -1398,7 +1398,8 @@ void lower_new(an_expr_node_ptr node) {
   a_type_ptr pointer_type = node->type;
   an_expr_node_ptr args = lowered_arguments(s->placement_args);
   if (s->flags & NSF_ARRAY) {
-    a_type_ptr element = f_skip_typerefs(s->type);
+    // new T[n][m]: the runtime builds n * m elements of T.
+    a_type_ptr element = f_skip_typerefs(underlying_array_element_type(s->type));
     if (!needs_array_runtime(element)) {
       overwrite_expr_node(node, make_cast_node(call_of(s->routine, args), pointer_type));
       return;
@@ -1471,6 +1472,7 @@ void lower_delete(an_expr_node_ptr node) {
   an_expr_node_ptr result = assign_variable(object, init->variant.expr);
   a_type_ptr element = f_skip_typerefs(s->type);
   if (init->construction_flags & DSF_ARRAY_DELETE) {
+    element = f_skip_typerefs(underlying_array_element_type(element));
     if (needs_array_runtime(element)) {
       a_routine_ptr destructor = destructor_for_type(element);
       if (destructor != nullptr)

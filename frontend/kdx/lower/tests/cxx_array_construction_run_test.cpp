@@ -3,6 +3,7 @@
 // whose base or member needs construction, proved by running them as g++'s build does.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "fe_run.h"
@@ -216,6 +217,25 @@ int main() {
   return 0;
 }
 )"},
+    {"new of arrays of arrays builds and destroys every element of the inner arrays, plain and placement, "
+     "and frees what was built when one throws",
+     "--exceptions", R"(extern "C" int printf(const char*, ...);
+inline void *operator new[](unsigned, void *p) throw() { return p; }
+struct C { static int n; int id; C() : id(++n) { if (id == 7) throw id; } ~C() { printf("~%d ", id); } };
+int C::n = 0;
+struct V { virtual int f() const { return 5; } };
+int main() {
+  try { C (*q)[3] = new C[3][3]; printf("no %d\n", q[0][0].id); } catch (int e) { printf("caught %d\n", e); }
+  C::n = 10;
+  C (*m)[2] = new C[2][2]; printf("%d %d\n", m[0][1].id, m[1][1].id); delete[] m; printf("\n");
+  int k = 3;
+  C (*r)[2] = new C[k][2]; printf("%d\n", r[2][1].id); delete[] r; printf("\n");
+  V (*v)[2] = new V[3][2]; printf("%d\n", v[2][1].f()); delete[] v;
+  double buf[16];
+  C (*pc)[2] = new (buf) C[2][2]; printf("%d\n", pc[1][1].id);
+  return 0;
+}
+)"},
 };
 
 TEST(CxxArrayConstructionRuns, ProgramsRunAsGppBuilds) {
@@ -223,6 +243,13 @@ TEST(CxxArrayConstructionRuns, ProgramsRunAsGppBuilds) {
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const an_array_construction_program &p : array_construction_programs)
     expect_cpp_program_runs_as_gpp(p.source, std::string(" ") + p.words, p.what);
+}
+
+TEST(CxxArrayConstructionRuns, NewOfArraysOfArraysRunsAsGppBuildsOnTheCTextRoute) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const an_array_construction_program &p = array_construction_programs[std::size(array_construction_programs) - 1];
+  expect_cpp_c_text_runs_as_gpp(p.source, std::string(" ") + p.words, p.what);
 }
 
 } // namespace
