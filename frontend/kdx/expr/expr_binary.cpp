@@ -517,6 +517,27 @@ void scan_logical_operator(an_operand *left, an_operand *result) {
   result->flags_c |= OPC_ESSENTIALLY_BOOLEAN;
 }
 
+static a_boolean is_throw_operand(const an_operand *operand) {
+  return operand->kind == opk_expression && operand->value.expr->kind == enk_operation &&
+         operand->value.expr->variant.operation.kind == eok_throw;
+}
+
+// C++: when one branch of "?:" is a throw expression, the result has the other branch's
+// type; the throw branch becomes (throw, 0) of that type.
+static void give_throw_branch_the_other_type(an_operand *second, an_operand *third) {
+  an_operand *thrown = is_throw_operand(second) ? second : is_throw_operand(third) ? third : nullptr;
+  an_operand *other = thrown == second ? third : second;
+  if (thrown == nullptr || other->kind == opk_error || is_throw_operand(other) ||
+      !(is_arithmetic_type(other->type) || is_pointer_type(other->type)))
+    return;
+  a_type_ptr type = other->type;
+  an_expr_node_ptr zero = make_cast_node(make_integer_value_node(0, ik_int), type);
+  an_expr_node_ptr both = make_comma_node(make_node_from_operand(thrown), zero);
+  a_reference_record *references = thrown->references;
+  make_expression_operand(both, type, thrown);
+  thrown->references = references;
+}
+
 void scan_conditional_operator(an_operand *left, an_operand *result) {
   a_source_position position = curr_token_pos;
   get_token();
@@ -570,6 +591,8 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
   }
   do_operand_default_conversions(&second);
   do_operand_default_conversions(&third);
+  if (language_mode == lm_cplusplus && condition_ok)
+    give_throw_branch_the_other_type(&second, &third);
   if (misra2004_checking && condition_ok) {
     for (an_operand *operand : {left, &second, &third})
       if (operand->last_operator != eok_question)
@@ -759,6 +782,7 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
     report_misra2012_rule(18, 4);
   check_misra_assignment_target(left);
   modifying_lvalue(left, compound);
+  an_expr_node_ptr object_address = reusable_lvalue_address(left);
   an_expr_node_ptr target_node;
   if (left->kind == opk_constant) {
     target_node = make_node_for_constant(&left->value.constant);
@@ -772,6 +796,7 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
   target_node->next = value;
   value->next = nullptr;
   make_expression_operand(make_operation_node(op, target, target_node), target, result);
+  designate_assigned_object(result, object_address);
   result->references = append_to_chain(left->references, right.references);
   result->last_operator = eok_assignment_marker;
   result->flags_b |= OPB_HAS_EFFECT;

@@ -90,6 +90,39 @@ static a_boolean const_variable_value(const an_operand *operand, a_constant *val
   return true;
 }
 
+an_expr_node_ptr reusable_lvalue_address(const an_operand *operand) {
+  if (language_mode != lm_cplusplus || operand->value_category != vcat_lvalue ||
+      operand_is_bit_field_selection(operand))
+    return nullptr;
+  if (operand->kind == opk_constant && operand->value.constant.kind == ck_address) {
+    // An lvalue constant holds its object's address.
+    a_constant address = operand->value.constant;
+    address.type = make_pointer_type(operand->type, 0);
+    return make_node_for_constant(&address);
+  }
+  if (operand->kind != opk_expression || expr_has_side_effects(operand->value.expr, nullptr))
+    return nullptr;
+  return copy_expr_tree(operand->value.expr, 0);
+}
+
+void designate_assigned_object(an_operand *result, an_expr_node_ptr address) {
+  if (address == nullptr || result->kind != opk_expression)
+    return;
+  address->type = make_pointer_type(result->type, 0);
+  an_expr_node_ptr both = make_comma_node(result->value.expr, address);
+  both->flags2 |= ENF2_IS_LVALUE;
+  result->value.expr = both;
+  result->value_category = vcat_lvalue;
+}
+
+// The operation of an lvalue that designate_assigned_object made, or null.
+static an_expr_node_ptr assigned_object_operation(an_expr_node_ptr node) {
+  if (node->kind != enk_operation || node->variant.operation.kind != eok_comma ||
+      !(node->flags2 & ENF2_IS_LVALUE))
+    return nullptr;
+  return node->variant.operation.operands;
+}
+
 void conv_lvalue_to_rvalue(an_operand *operand) {
   if (operand->value_category != vcat_lvalue)
     return;
@@ -129,11 +162,18 @@ void conv_lvalue_to_rvalue(an_operand *operand) {
     } else {
       internal_error("conv_lvalue_to_rvalue: bad operand kind");
     }
-    a_boolean at_end = false;
-    if (node->kind == enk_operation && value_needed() && address_offset_in_range(node, &at_end) &&
-        at_end)
-      warning_at_pos(175, &saved.start_position);
-    node = dereference_address_expr(node);
+    if (an_expr_node_ptr operation = assigned_object_operation(node)) {
+      // The value of an assignment is that of its operation.
+      node = operation;
+      node->next = nullptr;
+      node->flags2 &= ~ENF2_RESULT_NOT_USED;
+    } else {
+      a_boolean at_end = false;
+      if (node->kind == enk_operation && value_needed() && address_offset_in_range(node, &at_end) &&
+          at_end)
+        warning_at_pos(175, &saved.start_position);
+      node = dereference_address_expr(node);
+    }
     node->type = type;
     make_expression_operand(node, type, operand);
     if (in_constant_context() && value_needed()) {

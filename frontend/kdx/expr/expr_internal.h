@@ -45,6 +45,12 @@ void conv_array_to_pointer(an_operand *operand);
 void check_non_lvalue_array_use(an_operand *operand);
 void conv_function_designator_to_ptr_to_function(an_operand *operand);
 void take_address_of_lvalue(an_operand *operand);
+// C++: an assignment, a compound assignment, ++x and --x designate their left object. Before
+// the operation is built, the address of the left lvalue is copied when it can be read
+// again (no side effects, not a bit field); the result then holds (operation, address),
+// and a value use takes the operation back. Without an address the result stays a value.
+an_expr_node_ptr reusable_lvalue_address(const an_operand *operand);
+void designate_assigned_object(an_operand *result, an_expr_node_ptr address);
 void dereference_operand(an_operand *operand);
 a_boolean check_modifiable_lvalue(an_operand *operand);
 // C++: an enumeration changed in place by "++", "--" or a compound assignment: 428 (an

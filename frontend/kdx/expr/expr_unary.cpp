@@ -557,9 +557,11 @@ static void finish_incr_decr(an_operand *operand, a_boolean prefix, a_boolean in
     misra2012_incr_decr_count++;
   a_type_ptr type = rvalue_type(operand->type);
   an_expr_operator_kind op = incr_decr_operator(type, prefix, increment);
+  an_expr_node_ptr object_address = prefix ? reusable_lvalue_address(operand) : nullptr;
   an_expr_node_ptr node = lvalue_node(operand);
   node->next = nullptr;
   make_expression_operand(make_operation_node(op, type, node), type, result);
+  designate_assigned_object(result, object_address);
   result->references = operand->references;
   result->last_operator = op;
   result->flags_b |= OPB_NOT_COMPOSITE | OPB_HAS_EFFECT;
@@ -1621,6 +1623,14 @@ void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position 
     // constructor or a conversion function.
     prep_initializer_operand(operand, target, 0, false, false, true, ocm_initializer);
     return;
+  }
+  // An overloaded function name becomes the one function the target type fits; without
+  // one the conversions below report 299.
+  if (operand->kind == opk_overloaded_function && !is_error_type(target)) {
+    a_boolean ambiguous = false;
+    if (find_addr_of_overloaded_function_match(operand->value.symbol, target, &ambiguous) != nullptr &&
+        !resolve_overloaded_function_operand(operand, target))
+      return;
   }
   do_operand_conversions(operand, DOC_NO_LVALUE_TO_RVALUE);
   if (operand->kind == opk_error)

@@ -441,6 +441,13 @@ void form_param_list(a_type_ptr routine_type, an_output_control_block *ocb) {
     }
   }
   put(")", ocb);
+  // A member function's qualifiers follow its parameters.
+  a_type_qualifier_set member_qualifiers =
+      info != nullptr && !ocb->compilable_output ? info->this_qualifiers & (TQ_CONST | TQ_VOLATILE) : 0;
+  if (member_qualifiers != 0) {
+    put(" ", ocb);
+    form_qualifiers(member_qualifiers, false, ocb);
+  }
 }
 
 void form_type_last_part(a_type_ptr type, a_boolean in_declarator, an_output_control_block *ocb) {

@@ -321,7 +321,15 @@ void make_local_static_guard(a_statement_ptr statement, a_dynamic_init_ptr init)
   an_insert_location location;
   set_block_start_insert_location(block, &location);
   add_variable_assignment(guard, make_integer_value_node(1, ik_int), &location);
+  int region = -1;
+  if (cleanup_regions_active())
+    if (an_expr_node_ptr start = start_cleanup_region(guard_reset_routine(), false, make_variable_address_node(guard),
+                                                      integer_type(ik_int), nullptr, &region, nullptr))
+      insert_expression(start, &location);
   insert_static_object_initialization(init, variable, &location);
+  if (region >= 0)
+    if (an_expr_node_ptr end = end_cleanup_region(region))
+      insert_expression(end, &location);
   an_expr_node_ptr test = make_variable_node(guard);
   test->next = make_integer_value_node(0, ik_int);
   a_statement_ptr guarded = alloc_statement(stmk_if);

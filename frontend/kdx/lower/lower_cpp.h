@@ -145,6 +145,12 @@ an_expr_node_ptr start_cleanup_region(a_routine_ptr routine, a_boolean deallocat
                                       a_type_ptr type, a_variable_ptr constructed, int *number,
                                       an_expr_node_ptr *flag_record);
 an_expr_node_ptr end_cleanup_region(int number);
+// The cleanup of a local static's guard (called with its address): when the initialization
+// throws, the guard goes back to 0 and the next call tries again. One routine per unit.
+a_routine_ptr guard_reset_routine();
+// An expression evaluated at the location: joined to an expression location, else a
+// statement of its own.
+void insert_expression(an_expr_node_ptr expr, an_insert_location *location);
 void with_own_cleanup_regions(an_il_scope_ptr body, const std::function<void()> &build);
 an_expr_node_ptr cleanup_state_expr(int number);
 

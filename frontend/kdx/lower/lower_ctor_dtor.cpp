@@ -86,6 +86,7 @@ std::unordered_map<a_routine_ptr, a_routine_ptr> base_destructors;
 // Routines that destroy a base subobject handed its part of a virtual-base table, by
 // destructor.
 std::unordered_map<a_routine_ptr, a_routine_ptr> base_cleanups;
+a_routine_ptr guard_reset;
 std::vector<a_routine_ptr> implicit_destructors_defined;
 a_routine_ptr array_new_routine;
 a_routine_ptr placement_array_new_routine;
@@ -146,6 +147,8 @@ an_expr_node_ptr subobject_address(an_expr_node_ptr address, a_targ_size_t offse
   return make_cast_node(bytes, make_pointer_type(type, 0));
 }
 
+} // namespace
+
 void insert_expression(an_expr_node_ptr expr, an_insert_location *location) {
   if (location->kind == ilk_before_expression || location->kind == ilk_after_expression ||
       location->kind == ilk_collect_expression) {
@@ -157,6 +160,8 @@ void insert_expression(an_expr_node_ptr expr, an_insert_location *location) {
   s->position = curr_lowering_position;
   insert_statement(s, location);
 }
+
+namespace {
 
 an_expr_node_ptr lowered_arguments(an_expr_node_ptr args) {
   for (an_expr_node_ptr a = args; a != nullptr; a = a->next) {
@@ -298,6 +303,7 @@ void lower_ctor_dtor_unit_init() {
   pending_virtual_base_arguments.clear();
   base_destructors.clear();
   base_cleanups.clear();
+  guard_reset = nullptr;
   handler_blocks.clear();
   objects_at_label.clear();
   temporaries_frames.clear();
@@ -2058,6 +2064,23 @@ a_routine_ptr new_cleanup_routine(const std::string &stem, a_type_ptr plain) {
 }
 
 } // namespace
+
+a_routine_ptr guard_reset_routine() {
+  if (guard_reset != nullptr)
+    return guard_reset;
+  a_type_ptr int_type = integer_type(ik_int);
+  a_routine_ptr routine = new_cleanup_routine("__reset_guard", int_type);
+  an_implicit_body body;
+  begin_implicit_body(routine, true, &body);
+  an_expr_node_ptr target = dereference_address_expr(make_variable_node(body.self));
+  target->type = int_type;
+  target->next = make_integer_value_node(0, ik_int);
+  insert_expression(make_operation_node(eok_iassign, int_type, target), &body.location);
+  finish_implicit_body(routine, &body);
+  set_routine_definition_needed(routine);
+  guard_reset = routine;
+  return routine;
+}
 
 // A destructor of a base subobject with virtual bases leaves them to the complete object:
 // the cleanup region of such a base calls a routine that destroys it with flag 0.

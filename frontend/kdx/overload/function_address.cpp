@@ -94,6 +94,11 @@ a_symbol_ptr find_addr_of_overloaded_function_match(a_symbol_ptr symbol, a_type_
     a_type_ptr type = function_address_type(g, target);
     if (type == nullptr || !f_identical_types(type, wanted, TC_IGNORE_TOP_QUALIFIERS))
       return;
+    // A const member function has another type than its plain overload.
+    if (f_skip_typerefs(target)->kind == tk_ptr_to_member &&
+        f_skip_typerefs(address_routine(g)->type)->variant.routine.extra_info->this_qualifiers !=
+            f_skip_typerefs(wanted_routine)->variant.routine.extra_info->this_qualifiers)
+      return;
     a_symbol_ptr &slot = instance ? found_instance : found;
     a_boolean &clash = instance ? ambiguous_instance : *ambiguous;
     if (slot != nullptr && address_routine(slot) != address_routine(g))

@@ -67,6 +67,23 @@ const a_member_pointer_case member_pointer_cases[] = {
      "struct C { void f(int); void f(double); static void f(char); };\n"
      "void (C::*p)(int) = &C::f;\nvoid (*s)(char) = &C::f;\nvoid (C::*bad)(char) = &C::f;\n",
      "t.cpp(4):E0520386:No instance of function \"C::f\" matches the required type\n", 2},
+    {"a const member function and its plain overload are told apart by the target type",
+     "struct S { int m(int); int m(int) const; };\n"
+     "int (S::*p)(int) = &S::m;\nint (S::*q)(int) const = &S::m;\n",
+     "", 0},
+    {"a const member function does not fit a pointer to a plain member function",
+     "struct S { int m(int) const; int n(int); int n(double); };\nint (S::*p)(int) = &S::n;\n"
+     "int (S::*bad)(int) = &S::m;\n",
+     "t.cpp(3):E0520144:A value of type \"int (S::*)(int) const\" cannot be used to initialize an entity of "
+     "type \"int (S::*)(int)\"\n",
+     2},
+    {"casts choose among overloaded functions by their target type",
+     "int f(int);\nint f(double);\nint g() { int (*p)(double) = (int (*)(double))f;\n"
+     "  return p(1.0) + static_cast<int (*)(int)>(&f)(2) + ((int (*)(int))&f)(3); }\n",
+     "", 0},
+    {"a cast to a function type no overloaded function has",
+     "int f(int);\nint f(double);\nvoid *g() { return (void *)(int (*)(char))f; }\n",
+     "t.cpp(3):E0520299:Cannot determine which instance of function \"f\" is intended\n", 2},
     {"an overloaded name without a target type",
      "void f(int);\nvoid f(double);\nint g() { return f == 0; }\n",
      "t.cpp(3):E0520299:Cannot determine which instance of function \"f\" is intended\n", 2},

@@ -270,6 +270,30 @@ TEST(CxxCText, StaticsOfOneNameInRoutinesBlocksAndInstancesKeepTheirOwnGuards) {
   expect_cpp_c_text_runs_as_gpp(local_statics_program, " --exceptions", "local statics, --exceptions");
 }
 
+// A local static whose initialization throws is not initialized: the next call tries again.
+const char *const throwing_local_static_program = R"(extern "C" int printf(const char*, ...);
+int attempts = 0;
+struct Fragile { int v; Fragile() : v(0) { if (++attempts < 3) throw attempts; v = attempts * 10; } ~Fragile() { printf("~Fragile %d\n", v); } };
+int get() { static Fragile f; return f.v; }
+int twice() { static int n = attempts == 5 ? 7 : throw 1.5; return 2 * n; }
+int main() {
+  for (int i = 0; i < 4; i++) {
+    try { printf("got %d\n", get()); } catch (int e) { printf("failed %d\n", e); }
+  }
+  for (int i = 0; i < 3; i++) {
+    try { printf("twice %d\n", twice()); } catch (double) { printf("again\n"); attempts++; }
+  }
+  return 0;
+}
+)";
+
+TEST(CxxLocalStaticRuns, AStaticWhoseInitializationThrowsIsInitializedByTheNextCall) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(throwing_local_static_program, " --exceptions", "throwing local static");
+  expect_cpp_c_text_runs_as_gpp(throwing_local_static_program, " --exceptions", "throwing local static, C text");
+}
+
 // The guards of local statics are unnamed (each its own variable), except those of the
 // statics of inline routines that the units share, named after the promoted static (its
 // scope and routine in the name).

@@ -1,0 +1,61 @@
+// C++: assignments, compound assignments, ++x and --x designate their left object: references
+// bind to them, their address is taken, they are assigned again; their value is unchanged.
+#include <gtest/gtest.h>
+
+#include "fe_run.h"
+
+namespace {
+
+const char *const assignment_lvalue_program = R"(extern "C" int printf(const char*, ...);
+int x = 1, y = 2;
+int arr[4] = { 0, 0, 0, 0 };
+struct P { int a; double d; int& seta(int v) { return a = v; } };
+enum Flag { F0 = 0, F1 = 1, F2 = 2 };
+inline Flag operator|(Flag a, Flag b) { return Flag((int)a | (int)b); }
+inline Flag& operator|=(Flag& a, Flag b) { return a = a | b; }
+int& bump(int& r) { return ++r; }
+int& twice(int& r) { return r *= 2; }
+int main() {
+  int& r1 = (x = 5); r1++; printf("%d\n", x);
+  int* p = &++x; *p += 10; printf("%d\n", x);
+  (x = 3) = 4; printf("%d\n", x);
+  ++(++x); printf("%d\n", x);
+  (x += 2) *= 3; printf("%d\n", x);
+  int i = 2; (arr[i] = 7)++; int& r2 = (arr[i + 1] = 9); r2 = 11; printf("%d %d %d\n", arr[2], arr[3], i);
+  P s = { 0, 1.5 }; s.seta(4)++; (s.d = 2.5) += 1.0; printf("%d %.1f\n", s.a, s.d);
+  int* q = &(s.a = 8); *q = 20; printf("%d\n", s.a);
+  Flag f = F1; f |= F2; printf("%d\n", (int)f);
+  int k = 1; bump(bump(k)); twice(k) += 1; printf("%d\n", k);
+  int c = 0; int& r3 = c ? (x = 1) : (y = 3); r3 = 30; printf("%d %d\n", x, y);
+  volatile int v = 0; int w = (v = 6); printf("%d %d\n", w, (int)v);
+  int z = (x = y = 12); printf("%d %d %d\n", x, y, z);
+  unsigned u = 0; int cnt = 0; while ((u += 3) < 10) cnt++; printf("%d %u\n", cnt, u);
+  int* pp = arr; *pp++ = 5; printf("%d %d\n", arr[0], (int)(pp - arr));
+  return 0;
+}
+)";
+
+TEST(CppAssignmentLvalues, AssignmentsAndPrefixIncrementsDesignateTheirObjectAsGppBuildsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(assignment_lvalue_program);
+}
+
+TEST(CppAssignmentLvalues, AssignmentsDesignateTheirObjectOnTheCTextRoute) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_c_text_runs_as_gpp(assignment_lvalue_program);
+}
+
+// A postfix increment is a value; in C an assignment is a value too.
+TEST(CppAssignmentLvalues, PostfixIncrementsStayValues) {
+  expect_cpp_snippet("postfix increment", "int x;\nint *p = &x++;\n",
+                     "t.cpp(2):E0520158:Expression must be an lvalue or a function designator\n", 2);
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "int x;\nint *f(void) { return &(x = 1); }\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -m -n t.c");
+  EXPECT_EQ(run.err, "t.c(2):E0520158:Expression must be an lvalue or a function designator\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+} // namespace
