@@ -575,6 +575,18 @@ int IOFileWithErrorHandler::ioSaveImage(const IOBuffer &image, const char *name)
   return written && closed;
 }
 
+namespace {
+// The current folder, asked for once: the linker never changes it, and a link names
+// thousands of relative inputs.
+const std::string *currentFolder() {
+  static const std::string folder = [] {
+    std::vector<char> cwd(4096);
+    return getcwd(cwd.data(), cwd.size()) ? std::string(cwd.data()) : std::string();
+  }();
+  return folder.empty() ? nullptr : &folder;
+}
+} // namespace
+
 // Absolute path formed lexically from the current folder; '\' counts as '/'.
 int makeFullPath(const char *name, CMString &out) {
   if (!name)
@@ -582,10 +594,10 @@ int makeFullPath(const char *name, CMString &out) {
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.empty() || path[0] != '/') {
-    std::vector<char> cwd(4096);
-    if (!getcwd(cwd.data(), cwd.size()))
+    const std::string *cwd = currentFolder();
+    if (!cwd)
       return 0;
-    path = std::string(cwd.data()) + "/" + path;
+    path = *cwd + "/" + path;
   }
   std::vector<std::string> parts;
   size_t i = 0;

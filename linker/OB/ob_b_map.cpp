@@ -36,9 +36,21 @@ std::vector<OBBMDivide> &divideNodes() {
   return nodes;
 }
 
-std::map<const OBSymbol *, OBMapSymbolRecord> &symbolRecords() {
-  static std::map<const OBSymbol *, OBMapSymbolRecord> records;
+// The kept records in the order of their symbols' addresses, one per symbol: an array,
+// since a link keeps one for each of hundreds of thousands of symbols.
+using KeptRecord = std::pair<const OBSymbol *, OBMapSymbolRecord>;
+std::vector<KeptRecord> &symbolRecords() {
+  static std::vector<KeptRecord> records;
   return records;
+}
+
+const OBMapSymbolRecord *keptRecord(const OBSymbol *s) {
+  const std::vector<KeptRecord> &records = symbolRecords();
+  auto found = std::lower_bound(records.begin(), records.end(), s,
+                                [](const KeptRecord &r, const OBSymbol *key) {
+                                  return std::less<const OBSymbol *>()(r.first, key);
+                                });
+  return found != records.end() && found->first == s ? &found->second : nullptr;
 }
 
 // The second name of each module's first unit that has one.
@@ -476,12 +488,38 @@ void obRegisterDivideNode(const OBSectionSub *piece, uint32_t value) {
 }
 
 void obKeepMapRecords(const OTTables &tables, const std::vector<CMPosition> &unitModules) {
+  // One record per symbol in the tables; a symbol kept again (a second optimise run of the
+  // link) takes the later record.
+  std::vector<KeptRecord> batch;
+  batch.reserve(tables.symbols.size());
   for (const auto &entry : tables.symbols) {
-    OBMapSymbolRecord &r = symbolRecords()[entry.first];
+    OBMapSymbolRecord r;
     r.typeName = entry.second.typeName();
     r.baseName = entry.second.baseName();
     r.access = entry.second.access;
     r.attr = entry.second.attr;
+    batch.emplace_back(entry.first, r);
+  }
+  auto byAddress = [](const KeptRecord &a, const KeptRecord &b) {
+    return std::less<const OBSymbol *>()(a.first, b.first);
+  };
+  std::sort(batch.begin(), batch.end(), byAddress);
+  std::vector<KeptRecord> &records = symbolRecords();
+  if (records.empty()) {
+    records.swap(batch);
+  } else {
+    std::vector<KeptRecord> merged;
+    merged.reserve(records.size() + batch.size());
+    auto older = records.begin();
+    for (const KeptRecord &r : batch) {
+      for (; older != records.end() && byAddress(*older, r); ++older)
+        merged.push_back(*older);
+      if (older != records.end() && older->first == r.first)
+        ++older;
+      merged.push_back(r);
+    }
+    merged.insert(merged.end(), older, records.end());
+    records.swap(merged);
   }
   for (size_t i = 0; i < unitModules.size() && i < tables.units.size(); ++i)
     if (tables.units[i].secondName && !moduleSecondNames().count(unitModules[i]))
@@ -503,7 +541,7 @@ int obMayRemoveSymbol(uint8_t info, const char *name) {
 }
 
 void obClearMapRecords() {
-  symbolRecords().clear();
+  std::vector<KeptRecord>().swap(symbolRecords());
   moduleSecondNames().clear();
   deletedNames().clear();
   divideNodes().clear();
@@ -562,9 +600,9 @@ void OBMapManageBinary::buildFileRecords() {
   OBModel &model = bm_frame.model();
   for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
     checkInterrupt();
-    auto found = symbolRecords().find(OBSymbolList::at(p));
-    if (found != symbolRecords().end() && found->second.typeName)
-      fileRecord(found->second.typeName);
+    const OBMapSymbolRecord *r = keptRecord(OBSymbolList::at(p));
+    if (r && r->typeName)
+      fileRecord(r->typeName);
   }
 }
 
@@ -583,17 +621,13 @@ void OBMapManageBinary::buildTables() {
     return sectionNumber(section ? section->getName() : nullptr);
   };
   auto defined = [](const OBSymbol *s) { return s->sy_shndx != SHN_UNDEF && s->sy_shndx != SHN_COMMON; };
-  auto record = [](const OBSymbol *s) -> const OBMapSymbolRecord * {
-    auto found = symbolRecords().find(s);
-    return found == symbolRecords().end() ? nullptr : &found->second;
-  };
   for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     const OBSymbol *s = OBSymbolList::at(p);
     if (!s || s->isDeleted() || s->sy_sectionKind == 1 || s->value64() >> 32 ||
         (s->getType() != STT_FUNC && s->getType() != STT_ENTRY_POINT))
       continue;
-    const OBMapSymbolRecord *r = record(s);
+    const OBMapSymbolRecord *r = keptRecord(s);
     auto unit = moduleSecondNames().find(s->sy_module);
     if (!r || r->madeByOptimiser || unit == moduleSecondNames().end())
       continue;
@@ -615,7 +649,7 @@ void OBMapManageBinary::buildTables() {
       continue;
     Symbol entry{s->getName(), static_cast<uint32_t>(s->value64()), 0};
     if (s->getBinding() == STB_LOCAL && s->getType() == STT_OBJECT) {
-      const OBMapSymbolRecord *r = record(s);
+      const OBMapSymbolRecord *r = keptRecord(s);
       if (!r || !r->typeName)
         continue;
       entry.section = numberOf(s);

@@ -716,22 +716,30 @@ std::string OBMapManage::crossReference() const {
 }
 
 std::string OBMapManage::listText() const {
-  std::string text = mappingList();
-  if (mm_show & CDShowCommand::SHOW_TOTAL_SIZE)
-    text.append(totalSize());
-  if (mm_crcGiven)
-    text.append(crcCodes());
-  if (mm_show == 0)
-    return text;
-  if (mm_show & (CDShowCommand::SHOW_SYMBOL | CDShowCommand::SHOW_REFERENCE | CDShowCommand::SHOW_STRUCT))
-    text.append(symbolList()).append(unfilledAreas()).append(deleteSymbols());
-  if (mm_show & CDShowCommand::SHOW_VECTOR)
-    text.append(vectorTable());
-  if (mm_show & CDShowCommand::SHOW_CFI)
-    text.append(cfiTable());
-  if (mm_show & CDShowCommand::SHOW_XREFERENCE)
-    text.append(crossReference());
+  std::string text;
+  listParts([&text](const std::string &part) { text.append(part); });
   return text;
+}
+
+void OBMapManage::listParts(const std::function<void(const std::string &)> &put) const {
+  put(mappingList());
+  if (mm_show & CDShowCommand::SHOW_TOTAL_SIZE)
+    put(totalSize());
+  if (mm_crcGiven)
+    put(crcCodes());
+  if (mm_show == 0)
+    return;
+  if (mm_show & (CDShowCommand::SHOW_SYMBOL | CDShowCommand::SHOW_REFERENCE | CDShowCommand::SHOW_STRUCT)) {
+    put(symbolList());
+    put(unfilledAreas());
+    put(deleteSymbols());
+  }
+  if (mm_show & CDShowCommand::SHOW_VECTOR)
+    put(vectorTable());
+  if (mm_show & CDShowCommand::SHOW_CFI)
+    put(cfiTable());
+  if (mm_show & CDShowCommand::SHOW_XREFERENCE)
+    put(crossReference());
 }
 
 std::string obListHead(const CMMainFrame &frame) {
@@ -780,8 +788,13 @@ int OBMapManage::handleListPhase2() {
   CMMessage::instance().errorListWriter = nullptr;
   if (mm_show & CDShowCommand::SHOW_XREFERENCE)
     createRelocationList(); // with the final addresses
-  std::string text = obListHead(mm_frame);
-  if (!mm_strip)
-    text.append(listText());
-  return obWriteListFile(name.c_str(), text);
+  // Each part goes to the file as it is made.
+  IOStagedFile *file = ioStageOpen(name.str());
+  auto put = [file](const std::string &part) {
+    return part.empty() || file->write(part.data(), part.size());
+  };
+  bool written = file && put(obListHead(mm_frame));
+  if (written && !mm_strip)
+    listParts([&](const std::string &part) { written = written && put(part); });
+  return written && file->finish();
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +36,9 @@ public:
   int handleListPhase2();
   // The text of the file after the banner line (tests).
   std::string listText() const;
+  // That text's parts in order, each handed to `put` as it is made: a large link's list
+  // is written without holding it whole.
+  void listParts(const std::function<void(const std::string &)> &put) const;
   // The CRCs of a link with an image output, for the CRC Code block: whether they were
   // computed, and per CRC its value, size in bytes and address.
   struct CrcCode {

@@ -12,6 +12,7 @@
 #include "OT/in_tbl.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <variant>
 
 namespace {
@@ -48,6 +49,8 @@ void in_Check_Forbid_Symbol(OBModel &model, OTTables &tables) {
 }
 
 void in_Ctor_Dtor_Forbid(OTTables &tables) {
+  // The table portions' pieces, then one walk over the symbols for all of them.
+  std::unordered_set<CMPosition> tablePieces;
   for (auto &chain : tables.portions)
     for (OTSubOpt &r : chain.second) {
       checkInterrupt();
@@ -56,13 +59,16 @@ void in_Ctor_Dtor_Forbid(OTTables &tables) {
       r.inf |= OT_SUB_FORBID;
       if (OBSection *section = r.piece ? r.piece->getSection() : nullptr)
         tables.sections[section].inf |= 0x04;
-      for (auto &symbol : tables.symbols) {
-        const OBSymbol *s = symbol.first;
-        bool unresolved = s->sy_shndx == SHN_UNDEF && !s->sy_linkStatus;
-        if (!unresolved && s->sy_piece == r.piecePosition)
-          symbol.second.forbid |= OT_FORBID_ALL;
-      }
+      tablePieces.insert(r.piecePosition);
     }
+  if (tablePieces.empty())
+    return;
+  for (auto &symbol : tables.symbols) {
+    const OBSymbol *s = symbol.first;
+    bool unresolved = s->sy_shndx == SHN_UNDEF && !s->sy_linkStatus;
+    if (!unresolved && tablePieces.count(s->sy_piece))
+      symbol.second.forbid |= OT_FORBID_ALL;
+  }
 }
 
 void in_Check_Portion_Contiguity(OTTables &tables) {

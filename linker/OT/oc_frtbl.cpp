@@ -1,6 +1,7 @@
 #include "OT/oc_frtbl.h"
 
 #include "CM/CMInterrupt.h"
+#include "CM/CMRecordPool.h"
 #include "OB/OBModel.h"
 #include "OB/OBRelocationList.h"
 #include "OB/OBSection.h"
@@ -36,6 +37,17 @@ std::set<const OBSymbol *> calltFunctions(OBModel &model) {
   return functions;
 }
 } // namespace
+
+void *OTSymbolKept::operator new(std::size_t size) {
+  return size == sizeof(OTSymbolKept) ? CMRecordPool::ofSize(size).allocate() : ::operator new(size);
+}
+
+void OTSymbolKept::operator delete(void *record, std::size_t size) {
+  if (size == sizeof(OTSymbolKept))
+    CMRecordPool::ofSize(size).release(record);
+  else
+    ::operator delete(record);
+}
 
 const OTSymbolKept *otSymbolKept(const OBSymbol &symbol) {
   return dynamic_cast<const OTSymbolKept *>(symbol.sy_optInfo.get());

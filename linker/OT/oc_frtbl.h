@@ -5,6 +5,7 @@
 
 #include "OB/OBSymbol.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct OBModel;
@@ -12,6 +13,10 @@ struct OTTables;
 
 // A symbol's optimiser record as the writers after the optimise phase read it.
 struct OTSymbolKept : OBSymbolOptInfo {
+  // One for each symbol of the link: they come from a record pool.
+  static void *operator new(std::size_t size);
+  static void operator delete(void *record, std::size_t size);
+
   uint32_t refCount = 0, orgSize = 0;
   uint16_t attr = 0;     // OT_SYM_... bits
   uint16_t sizeinf = 0;  // size and type bits: 0x0001 byte data, 0x0180 structure or union
