@@ -20,6 +20,35 @@ namespace {
 #define RAW_MEMORY_READ
 #endif
 
+// In a build with the address sanitizer its runtime is linked into the program, and its
+// own variables (allocator statistics, reports, caches) change as the run goes on. Only the
+// variables the instrumentation knows are the program's own; a changed byte elsewhere is
+// the runtime's.
+#if defined(__SANITIZE_ADDRESS__)
+#define PCH_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PCH_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef PCH_ADDRESS_SANITIZER
+extern "C" const char *__asan_locate_address(void *addr, char *name, size_t name_size,
+                                             void **region_address, size_t *region_size);
+
+bool is_program_variable(uintptr_t at) {
+  void *region = nullptr;
+  size_t size = 0;
+  const char *kind = __asan_locate_address(reinterpret_cast<void *>(at), nullptr, 0, &region,
+                                           &size);
+  return kind != nullptr && std::strcmp(kind, "global") == 0;
+}
+#else
+bool is_program_variable(uintptr_t) {
+  return true;
+}
+#endif
+
 RAW_MEMORY_READ unsigned char raw_byte(uintptr_t at) {
   return *reinterpret_cast<const volatile unsigned char *>(at);
 }
@@ -140,7 +169,7 @@ bool unsaved_global_changed(const std::vector<a_pch_memory_range> &left_out) {
     for (size_t i = 0; i < copy.bytes.size(); ++i) {
       if (raw_byte(copy.span.begin + i) == copy.bytes[i])
         continue;
-      if (!in_ranges(left_out, copy.span.begin + i))
+      if (!in_ranges(left_out, copy.span.begin + i) && is_program_variable(copy.span.begin + i))
         return true;
     }
   }

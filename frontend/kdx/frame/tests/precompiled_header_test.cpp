@@ -581,6 +581,10 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
     ASSERT_TRUE(file_exists(dir.file("t.pch"))) << c.what << create.err;
     EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), pch_sanitized ? 0 : c.mapped)
         << c.what;
+    // Automatic mode's own file, in a directory of its own.
+    std::filesystem::create_directory(dir.file("auto"));
+    a_front_end_run automatic = run_front_end(dir, words + "--pch --pch_dir=auto -o auto.bc t.c");
+    ASSERT_TRUE(file_exists(dir.file("auto/t.pch"))) << c.what << automatic.err;
     // The headers spoiled behind the file's back (times kept).
     for (int i = 0; i < 3; ++i)
       if (std::string(c.read_once).find(headers[i]) != std::string::npos) {
@@ -592,13 +596,24 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
               plain.err)
         << c.what;
     EXPECT_EQ(use.exit_code, plain.exit_code) << c.what;
+    std::string use_names = read_file_text(dir.file("t.fnm")), use_debug = read_file_text(dir.file("t.db1"));
+    // Automatic mode restores its file the same way when no directive can follow the stop
+    // point, and replays it otherwise.
+    a_front_end_run reuse = run_front_end(dir, words + "--pch --pch_dir=auto -o reuse.bc t.c");
+    EXPECT_EQ(pch_without_line(reuse.err, "\"t.c\": using precompiled header file \"auto/t.pch\""),
+              plain.err)
+        << c.what;
+    EXPECT_EQ(reuse.exit_code, plain.exit_code) << c.what;
     if (plain.exit_code != 0)
       continue;
+    EXPECT_EQ(use_names, names) << c.what;
+    EXPECT_EQ(use_debug, debug) << c.what;
     EXPECT_EQ(read_file_text(dir.file("t.fnm")), names) << c.what;
     EXPECT_EQ(read_file_text(dir.file("t.db1")), debug) << c.what;
     std::string expected = read_file_text(dir.file("plain.bc"));
     ASSERT_FALSE(expected.empty()) << c.what;
     EXPECT_TRUE(read_file_text(dir.file("use.bc")) == expected) << c.what;
+    EXPECT_TRUE(read_file_text(dir.file("reuse.bc")) == expected) << c.what;
   }
 }
 
