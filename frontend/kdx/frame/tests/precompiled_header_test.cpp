@@ -515,6 +515,7 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
     int mapped; // the state word the file must hold (0 under the address sanitizer)
     // Headers that only the initial directives read: a mapped state never reads them again.
     const char *read_once;
+    bool cplusplus;
   };
   const a_mapped_case cases[] = {
       {"macros, unnamed and named types, tables and prototypes",
@@ -527,14 +528,14 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
        "#include \"h1.h\"\n#include \"h2.h\"\n#define LOCAL 4\n"
        "int f(int k) { return table[k & 1].x + SCALE(k) + green + LOCAL + pun.i; }\n"
        "int used(A *a) { return a->x + (int)sizeof(struct point); }\n",
-       "", 1, "h1.h h2.h"},
+       "", 1, "h1.h h2.h", false},
       {"three headers deep, one included again after the stop point",
        "#include \"h2.h\"\nextern int one;\n",
        "#include \"h3.h\"\nextern int two;\n",
        "#ifndef H3\n#define H3\nstruct deep { long v; };\n#define DEEP 3\n#endif\n",
        "#include \"h1.h\"\nint one = 1;\n#include \"h3.h\"\n#include \"h2.h\"\n"
        "int get(struct deep *d) { return (int)d->v + one + two + DEEP; }\n",
-       "", 1, "h1.h"},
+       "", 1, "h1.h", false},
       {"macros removed and redefined, in the headers and after them",
        "#define A 1\n#define F(x, y) ((x) + (y) * A)\n#define GONE 3\n#undef GONE\n"
        "#define V(...) f2(__VA_ARGS__)\nint f2(int, int);\n",
@@ -543,25 +544,36 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
        "#include \"h1.h\"\n#include \"h2.h\"\n"
        "#ifdef GONE\nint broken;\n#endif\nint CAT(va, lue) = A;\nconst char *s = STR(A);\n"
        "#undef F\n#define F(x, y) ((x) - (y))\nint g(void) { return F(A, 2) + V(1, 2); }\n",
-       "", 1, "h1.h h2.h"},
+       "", 1, "h1.h h2.h", false},
       {"the counter taken in the headers and after them",
        "static int c0 = __COUNTER__;\n#define NEXT __COUNTER__\n",
        "static int c1 = NEXT;\nstatic int c2 = NEXT;\n", "",
        "#include \"h1.h\"\n#include \"h2.h\"\nint sum(void) { return c0 + c1 + c2 * 10 + NEXT * 100; }\n",
-       "--microsoft ", 1, "h1.h h2.h"},
+       "--microsoft ", 1, "h1.h h2.h", false},
       {"lines and names of the headers in later messages and macros",
        "\n\nint shared(int);\n#define HERE __LINE__\n",
        "static const char *where = __FILE__;\nstruct tag { int t; };\n", "",
        "#include \"h1.h\"\n#include \"h2.h\"\n\nint line = HERE;\nint shared(long);\n"
        "struct tag { int u; };\nint use(void) { return line + where[0] + undeclared; }\n",
-       "", 1, "h1.h h2.h"},
+       "", 1, "h1.h h2.h", false},
       {"a declaration of the headers ends after the stop point (not mapped)",
        "struct S { int a; }\n", "", "",
-       "#include \"h1.h\"\n#include \"h2.h\"\ns1;\nint get(void) { return s1.a; }\n", "", 0, ""},
+       "#include \"h1.h\"\n#include \"h2.h\"\ns1;\nint get(void) { return s1.a; }\n", "", 0, "", false},
       {"a conditional between the stop point and the first token (not mapped)",
        "#define ON 1\nint h;\n", "int h2;\n", "",
        "#include \"h1.h\"\n#include \"h2.h\"\n#if ON\nint k = 2;\n#endif\nint m(void) { return k + h; }\n",
-       "", 0, ""},
+       "", 0, "", false},
+      // C++ states are not mapped back yet (the parsers' own variables change in the
+      // headers): the file is replayed, in use and in automatic mode.
+      {"C++: classes with inline members, constructors and a virtual destructor (not mapped)",
+       "class Shape {\npublic:\n  Shape(int s) : side(s) {}\n  int area() const { return side * side; }\n"
+       "  virtual ~Shape() {}\nprivate:\n  int side;\n};\n",
+       "#include \"h1.h\"\ninline int twice(int v) { return v * 2; }\n"
+       "inline long twice(long v) { return v * 2; }\nnamespace geo { const int unit = 3; }\n",
+       "",
+       "#include \"h2.h\"\nint area_of(int n) { Shape s(n + geo::unit); return s.area() + twice(n); }\n"
+       "int other(long n) { return (int)twice(n); }\n",
+       "", 0, "", true},
   };
   for (const a_mapped_case &c : cases) {
     a_scratch_folder dir;
@@ -572,7 +584,7 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
       pch_set_time(dir.file(headers[i]), 1000000000);
     }
     write_file_text(dir.file("t.c"), c.source);
-    std::string words = std::string("--cpu=qk500 -m ") + c.mode_words +
+    std::string words = std::string("--cpu=qk500 ") + (c.cplusplus ? "" : "-m ") + c.mode_words +
                         "-n --cif --init_data t.int --blk t.blk --filename t.fnm --debug t.db1 "
                         "--src_full_path t.c --obj_full_path t.obj ";
     a_front_end_run plain = run_front_end(dir, words + "-o plain.bc t.c");
