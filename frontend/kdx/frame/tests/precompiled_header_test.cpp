@@ -58,18 +58,6 @@ size_t pch_first_block_offset(const std::string &bytes) {
   return at + 4 + 4 + 4 + 4; // end of list, section id 3, the region count, the block count
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-const bool pch_sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const bool pch_sanitized = true;
-#else
-const bool pch_sanitized = false;
-#endif
-#else
-const bool pch_sanitized = false;
-#endif
-
 // The word at the start of section 6: 1 when the state at the stop point could be mapped
 // back (found after the blocks' bytes, which start at a multiple of 64 KB); -1 when absent.
 int pch_state_word(const std::string &bytes) {
@@ -512,7 +500,7 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
     const char *what;
     const char *h1, *h2, *h3, *source;
     const char *mode_words;
-    int mapped; // the state word the file must hold (0 under the address sanitizer)
+    int mapped; // the state word the file must hold
     // Headers that only the initial directives read: a mapped state never reads them again.
     const char *read_once;
     bool cplusplus;
@@ -591,7 +579,7 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
     std::string names = read_file_text(dir.file("t.fnm")), debug = read_file_text(dir.file("t.db1"));
     a_front_end_run create = run_front_end(dir, words + "--create_pch=t.pch -o create.bc t.c");
     ASSERT_TRUE(file_exists(dir.file("t.pch"))) << c.what << create.err;
-    EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), pch_sanitized ? 0 : c.mapped)
+    EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), c.mapped)
         << c.what;
     // Automatic mode's own file, in a directory of its own.
     std::filesystem::create_directory(dir.file("auto"));
@@ -662,9 +650,7 @@ TEST(PrecompiledHeader, StateCheckTellsWhetherTheFileCanBeMappedBack) {
     a_front_end_run plain = pch_compile(dir, "", "plain.bc");
     a_front_end_run create = pch_compile(dir, "--create_pch=t.pch", "create.bc");
     ASSERT_EQ(create.exit_code, 0) << c.what << create.err;
-    // Under the address sanitizer its runtime changes the program's globals: every state is
-    // refused there.
-    EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), pch_sanitized ? 0 : c.mappable)
+    EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), c.mappable)
         << c.what;
     a_front_end_run use = pch_compile(dir, "--use_pch=t.pch", "use.bc");
     EXPECT_EQ(use.exit_code, 0) << c.what << use.err;
