@@ -53,6 +53,22 @@ a_pch_memory_block *find_mapping(std::vector<a_pch_memory_block> &list, void *ad
   return nullptr;
 }
 
+// Reads length bytes of the file from offset to address.
+bool read_exactly(int fd, void *address, size_t length, off_t offset) {
+  char *to = static_cast<char *>(address);
+  while (length > 0) {
+    ssize_t got = pread(fd, to, length, offset);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      return false;
+    to += got;
+    offset += got;
+    length -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
 } // namespace
 
 size_t round_to_pch_granularity(size_t size) {
@@ -135,27 +151,49 @@ bool map_pch_blocks_from_file(const std::vector<a_pch_memory_block> &blocks,
   struct stat st;
   if (fstat(pch_input_fd, &st) != 0)
     return false;
+  // The blocks follow each other from the base, each at its place in the file.
+  size_t total = 0;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const a_pch_memory_block &b = blocks[i];
+    uintptr_t at = reinterpret_cast<uintptr_t>(b.address);
+    if (offsets[i] < 0 || offsets[i] % static_cast<long>(pch_granularity) != 0 ||
+        at != pch_memory_base + total || b.size % pch_granularity != 0 ||
+        static_cast<uint64_t>(offsets[i]) + b.size > static_cast<uint64_t>(st.st_size))
+      return false;
+    total += b.size;
+  }
   release_unused_pch_reserve();
   for (const a_pch_memory_block &b : pch_blocks)
     munmap(b.address, b.size);
   pch_blocks.clear();
   pch_backing_offset = pch_reserved_offset = 0;
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    const a_pch_memory_block &b = blocks[i];
-    uintptr_t at = reinterpret_cast<uintptr_t>(b.address);
-    if (offsets[i] < 0 || offsets[i] % static_cast<long>(pch_granularity) != 0 ||
-        at != pch_memory_base + pch_backing_offset || b.size % pch_granularity != 0 ||
-        static_cast<uint64_t>(offsets[i]) + b.size > static_cast<uint64_t>(st.st_size))
+  if (total == 0)
+    return true;
+  // One anonymous mapping on large pages for all of them, filled by reading the file: a
+  // private file mapping gets small pages, and its copies on first write (or when populated
+  // at once) cost more than the parse the file saves.
+  size_t reserved = (total + pch_reserve_unit - 1) / pch_reserve_unit * pch_reserve_unit;
+  void *base = reinterpret_cast<void *>(pch_memory_base);
+  if (map_fixed(base, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) ==
+      nullptr)
+    return false;
+  madvise(base, reserved, MADV_HUGEPAGE);
+  pch_reserved_offset = reserved;
+  for (size_t i = 0; i < blocks.size();) {
+    // Blocks next to each other in the file are read in one go.
+    size_t j = i + 1, length = blocks[i].size;
+    while (j < blocks.size() && offsets[j] == offsets[i] + static_cast<long>(length))
+      length += blocks[j++].size;
+    if (!read_exactly(pch_input_fd, blocks[i].address, length, offsets[i])) {
+      munmap(base, reserved);
+      pch_blocks.clear();
+      pch_backing_offset = pch_reserved_offset = 0;
       return false;
-    // Populated at once: the copies a private mapping makes on each first write, one page
-    // at a time, each with a flush of the other processors' address caches, cost more than
-    // reading the whole block.
-    if (map_fixed(b.address, b.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_POPULATE,
-                  pch_input_fd, offsets[i]) == nullptr)
-      return false;
-    pch_blocks.push_back(b);
-    pch_backing_offset += b.size;
-    pch_reserved_offset = pch_backing_offset;
+    }
+    for (; i < j; ++i) {
+      pch_blocks.push_back(blocks[i]);
+      pch_backing_offset += blocks[i].size;
+    }
   }
   return true;
 }

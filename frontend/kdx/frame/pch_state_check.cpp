@@ -20,6 +20,38 @@ namespace {
 #define RAW_MEMORY_READ
 #endif
 
+// In a build with the address sanitizer its runtime is linked into the program, and its
+// own variables (allocator statistics, reports, caches) change as the run goes on. Only the
+// variables the instrumentation knows are the program's own; a changed byte elsewhere is
+// the runtime's.
+#if defined(__SANITIZE_ADDRESS__)
+#define PCH_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PCH_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef PCH_ADDRESS_SANITIZER
+extern "C" const char *__asan_locate_address(void *addr, char *name, size_t name_size,
+                                             void **region_address, size_t *region_size);
+
+extern "C" void __asan_get_shadow_mapping(size_t *shadow_scale, size_t *shadow_offset);
+
+bool is_program_variable(uintptr_t at) {
+  void *region = nullptr;
+  size_t size = 0;
+  const char *kind = __asan_locate_address(reinterpret_cast<void *>(at), nullptr, 0, &region,
+                                           &size);
+  return kind != nullptr && std::strcmp(kind, "global") == 0;
+}
+
+#else
+bool is_program_variable(uintptr_t) {
+  return true;
+}
+#endif
+
 RAW_MEMORY_READ unsigned char raw_byte(uintptr_t at) {
   return *reinterpret_cast<const volatile unsigned char *>(at);
 }
@@ -34,6 +66,26 @@ RAW_MEMORY_READ uintptr_t raw_word(uintptr_t at) {
 struct a_span {
   uintptr_t begin, end;
 };
+
+#ifdef PCH_ADDRESS_SANITIZER
+// The runtime's shadow memory covers most of the lower address space: a plain number in the
+// blocks would look like a pointer into it. No pointer of the program points there.
+void leave_out_shadow_memory(std::vector<a_span> *mappings) {
+  size_t scale = 0, offset = 0;
+  __asan_get_shadow_mapping(&scale, &offset);
+  const uintptr_t begin = offset, end = (UINTPTR_MAX >> 17 >> scale) + offset + 1;
+  std::vector<a_span> kept;
+  for (const a_span &s : *mappings) {
+    if (s.begin < begin)
+      kept.push_back({s.begin, std::min(s.end, begin)});
+    if (s.end > end)
+      kept.push_back({std::max(s.begin, end), s.end});
+  }
+  mappings->swap(kept);
+}
+#else
+void leave_out_shadow_memory(std::vector<a_span> *) {}
+#endif
 
 struct a_global_copy {
   a_span span;
@@ -100,7 +152,7 @@ namespace {
 a_span linkage_slots;
 a_span program_image;
 
-// Every mapping of the run, sorted; false when the map cannot be read.
+// Every accessible mapping of the run, sorted; false when the map cannot be read.
 bool run_mappings(std::vector<a_span> *spans) {
   FILE *maps = std::fopen("/proc/self/maps", "r");
   if (maps == nullptr)
@@ -108,7 +160,10 @@ bool run_mappings(std::vector<a_span> *spans) {
   char line[4096];
   while (std::fgets(line, sizeof line, maps) != nullptr) {
     unsigned long begin = 0, end = 0;
-    if (std::sscanf(line, "%lx-%lx", &begin, &end) == 2)
+    char access[5] = "";
+    // Address space only reserved (no access) holds nothing a pointer could lead to.
+    if (std::sscanf(line, "%lx-%lx %4s", &begin, &end, access) == 3 &&
+        std::strncmp(access, "---", 3) != 0)
       spans->push_back({begin, end});
   }
   std::fclose(maps);
@@ -140,7 +195,7 @@ bool unsaved_global_changed(const std::vector<a_pch_memory_range> &left_out) {
     for (size_t i = 0; i < copy.bytes.size(); ++i) {
       if (raw_byte(copy.span.begin + i) == copy.bytes[i])
         continue;
-      if (!in_ranges(left_out, copy.span.begin + i))
+      if (!in_ranges(left_out, copy.span.begin + i) && is_program_variable(copy.span.begin + i))
         return true;
     }
   }
@@ -232,6 +287,7 @@ a_pch_state_check check_pch_state(const std::vector<a_pch_memory_range> &blocks,
   std::vector<a_span> mappings;
   if (globals_snapshot.empty() || !run_mappings(&mappings))
     return result;
+  leave_out_shadow_memory(&mappings);
   result.checked = true;
   result.image_start = program_image.begin;
   std::vector<a_pch_memory_range> left_out = saved;

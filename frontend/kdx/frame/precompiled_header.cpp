@@ -717,6 +717,21 @@ bool primary_starts_with(FILE *stream, const std::string &prefix) {
   return same;
 }
 
+// Whether the primary file may hold another directive after the recorded prefix: its next
+// character that is not white space starts a directive or a comment. The stream is left
+// where it was.
+bool directive_may_follow(FILE *stream) {
+  long at = std::ftell(stream);
+  if (at < 0)
+    return true;
+  int c;
+  do
+    c = std::fgetc(stream);
+  while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v');
+  std::fseek(stream, at, SEEK_SET);
+  return c == '#' || c == '/' || c == '%' || c == '?' || c == '\\';
+}
+
 // Puts the state of a record in place: the primary file continues after the stop point.
 void apply_replay_record(a_loaded_replay *rec) {
   an_include_stack_entry *primary = curr_include;
@@ -1655,7 +1670,9 @@ bool load_pch_replay() {
          n != nullptr; n = find_files_with_suffix(0, pch_dir, pch_suffix, startup_directory))
       names.push_back(joined_to_pch_dir(n));
   }
-  // Every refusal is left to the check at the stop point, which reports it.
+  // Every refusal is left to the check at the stop point, which reports it; in automatic
+  // mode a restore leaves no such check, and the refusals met on the way are reported then.
+  std::vector<std::pair<std::string, int>> refused;
   for (const std::string &name : names) {
     FILE *f = std::fopen(name.c_str(), "rb");
     if (f == nullptr)
@@ -1666,21 +1683,33 @@ bool load_pch_replay() {
     a_pch_check check = check_pch_file(&r, false, name, false, &events, &files);
     uint64_t blocks_end = 0;
     a_loaded_replay rec;
-    // Use mode maps the file's state back where it can; automatic mode replays the record
-    // (a longer prefix may make a new file from it).
+    // The file's state is mapped back where it can be. Automatic mode replays the record
+    // when the primary file may go on with more initial directives (a longer prefix makes
+    // a new file, which records the state it starts from).
     a_pch_saved_state state;
-    bool mapping = pch_mode == 2;
-    bool fits =
-        check.refusal == 0 &&
-        load_pch_file(&r, name, false, &blocks_end, mapping ? &state : nullptr) == 0 &&
-        std::fseek(f, static_cast<long>(blocks_end), SEEK_SET) == 0 && read_rest_of_file(&r) &&
-        read_replay_record(&r, &rec, mapping) &&
-        primary_starts_with(curr_include->stream, rec.prefix);
-    std::fclose(f);
-    if (!fits)
+    int refusal = check.refusal;
+    if (refusal == 0)
+      refusal = load_pch_file(&r, name, false, &blocks_end, &state);
+    bool fits = refusal == 0 && std::fseek(f, static_cast<long>(blocks_end), SEEK_SET) == 0 &&
+                read_rest_of_file(&r) && read_replay_record(&r, &rec, true) &&
+                primary_starts_with(curr_include->stream, rec.prefix);
+    bool mapping = fits && rec.restorable &&
+                   (pch_mode == 2 || !directive_may_follow(curr_include->stream));
+    if (fits && !mapping && rec.restorable) {
+      // Replayed after all: the record is read again with its tokens.
+      r.rest_at = 0;
+      rec = a_loaded_replay();
+      fits = read_replay_record(&r, &rec);
+    }
+    if (r.f != nullptr)
+      std::fclose(r.f);
+    if (!fits) {
+      if (refusal > 0)
+        refused.emplace_back(name, refusal);
       continue;
+    }
     pch_message(632, reinterpret_cast<unsigned long>(name.c_str()));
-    if (mapping && rec.restorable) {
+    if (mapping) {
       restore_pch_state(name, &state, &rec);
       pch_state_restored = 1;
     } else {
@@ -1688,7 +1717,21 @@ bool load_pch_replay() {
     }
     replay_loaded_name = name;
     replay_loaded_events = static_cast<long>(events.size());
-    if (pch_mode == 2) {
+    if (pch_mode == 3 && mapping) {
+      // No longer prefix can follow: the unit is at the stop point of the file it used.
+      if (!events.empty())
+        stop_position = events.back().pos;
+      for (const auto &n : refused) {
+        if (n.second == 628)
+          remove_file(n.first.c_str());
+        if (pch_verbose)
+          report_refusal(n.second, n.first);
+      }
+      std::string stale = default_pch_file_name();
+      if (stale != name && is_regular_file(stale.c_str()))
+        remove_file(stale.c_str());
+    }
+    if (pch_mode == 2 || mapping) {
       pch_collecting = 0;
       pch_recording = 0;
       discard_pch_regions();

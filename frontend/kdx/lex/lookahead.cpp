@@ -3,6 +3,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "keyword_tokens.h"
+#include "precompiled_header.h"
 #include "scope_stk.h"
 #include "token_cache.h"
 
@@ -11,6 +12,8 @@ a_stop_token_stack_entry *stop_token_stack;
 namespace {
 
 a_stop_token_stack_entry *free_stop_entries;
+// Entries kept for reuse on the heap: a unit that uses a precompiled header keeps its own.
+const a_pch_rebuilt_variables stop_entry_cache = {PCH_REBUILT(free_stop_entries)};
 
 // The first cached token still to be read that is not a pragma entry, or null.
 const a_cached_token *first_real(const a_cached_token *t) {

@@ -58,18 +58,6 @@ size_t pch_first_block_offset(const std::string &bytes) {
   return at + 4 + 4 + 4 + 4; // end of list, section id 3, the region count, the block count
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-const bool pch_sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const bool pch_sanitized = true;
-#else
-const bool pch_sanitized = false;
-#endif
-#else
-const bool pch_sanitized = false;
-#endif
-
 // The word at the start of section 6: 1 when the state at the stop point could be mapped
 // back (found after the blocks' bytes, which start at a multiple of 64 KB); -1 when absent.
 int pch_state_word(const std::string &bytes) {
@@ -512,9 +500,10 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
     const char *what;
     const char *h1, *h2, *h3, *source;
     const char *mode_words;
-    int mapped; // the state word the file must hold (0 under the address sanitizer)
+    int mapped; // the state word the file must hold
     // Headers that only the initial directives read: a mapped state never reads them again.
     const char *read_once;
+    bool cplusplus;
   };
   const a_mapped_case cases[] = {
       {"macros, unnamed and named types, tables and prototypes",
@@ -527,14 +516,14 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
        "#include \"h1.h\"\n#include \"h2.h\"\n#define LOCAL 4\n"
        "int f(int k) { return table[k & 1].x + SCALE(k) + green + LOCAL + pun.i; }\n"
        "int used(A *a) { return a->x + (int)sizeof(struct point); }\n",
-       "", 1, "h1.h h2.h"},
+       "", 1, "h1.h h2.h", false},
       {"three headers deep, one included again after the stop point",
        "#include \"h2.h\"\nextern int one;\n",
        "#include \"h3.h\"\nextern int two;\n",
        "#ifndef H3\n#define H3\nstruct deep { long v; };\n#define DEEP 3\n#endif\n",
        "#include \"h1.h\"\nint one = 1;\n#include \"h3.h\"\n#include \"h2.h\"\n"
        "int get(struct deep *d) { return (int)d->v + one + two + DEEP; }\n",
-       "", 1, "h1.h"},
+       "", 1, "h1.h", false},
       {"macros removed and redefined, in the headers and after them",
        "#define A 1\n#define F(x, y) ((x) + (y) * A)\n#define GONE 3\n#undef GONE\n"
        "#define V(...) f2(__VA_ARGS__)\nint f2(int, int);\n",
@@ -543,25 +532,36 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
        "#include \"h1.h\"\n#include \"h2.h\"\n"
        "#ifdef GONE\nint broken;\n#endif\nint CAT(va, lue) = A;\nconst char *s = STR(A);\n"
        "#undef F\n#define F(x, y) ((x) - (y))\nint g(void) { return F(A, 2) + V(1, 2); }\n",
-       "", 1, "h1.h h2.h"},
+       "", 1, "h1.h h2.h", false},
       {"the counter taken in the headers and after them",
        "static int c0 = __COUNTER__;\n#define NEXT __COUNTER__\n",
        "static int c1 = NEXT;\nstatic int c2 = NEXT;\n", "",
        "#include \"h1.h\"\n#include \"h2.h\"\nint sum(void) { return c0 + c1 + c2 * 10 + NEXT * 100; }\n",
-       "--microsoft ", 1, "h1.h h2.h"},
+       "--microsoft ", 1, "h1.h h2.h", false},
       {"lines and names of the headers in later messages and macros",
        "\n\nint shared(int);\n#define HERE __LINE__\n",
        "static const char *where = __FILE__;\nstruct tag { int t; };\n", "",
        "#include \"h1.h\"\n#include \"h2.h\"\n\nint line = HERE;\nint shared(long);\n"
        "struct tag { int u; };\nint use(void) { return line + where[0] + undeclared; }\n",
-       "", 1, "h1.h h2.h"},
+       "", 1, "h1.h h2.h", false},
       {"a declaration of the headers ends after the stop point (not mapped)",
        "struct S { int a; }\n", "", "",
-       "#include \"h1.h\"\n#include \"h2.h\"\ns1;\nint get(void) { return s1.a; }\n", "", 0, ""},
+       "#include \"h1.h\"\n#include \"h2.h\"\ns1;\nint get(void) { return s1.a; }\n", "", 0, "", false},
       {"a conditional between the stop point and the first token (not mapped)",
        "#define ON 1\nint h;\n", "int h2;\n", "",
        "#include \"h1.h\"\n#include \"h2.h\"\n#if ON\nint k = 2;\n#endif\nint m(void) { return k + h; }\n",
-       "", 0, ""},
+       "", 0, "", false},
+      // C++ states are not mapped back yet (the parsers' own variables change in the
+      // headers): the file is replayed, in use and in automatic mode.
+      {"C++: classes with inline members, constructors and a virtual destructor (not mapped)",
+       "class Shape {\npublic:\n  Shape(int s) : side(s) {}\n  int area() const { return side * side; }\n"
+       "  virtual ~Shape() {}\nprivate:\n  int side;\n};\n",
+       "#include \"h1.h\"\ninline int twice(int v) { return v * 2; }\n"
+       "inline long twice(long v) { return v * 2; }\nnamespace geo { const int unit = 3; }\n",
+       "",
+       "#include \"h2.h\"\nint area_of(int n) { Shape s(n + geo::unit); return s.area() + twice(n); }\n"
+       "int other(long n) { return (int)twice(n); }\n",
+       "", 0, "", true},
   };
   for (const a_mapped_case &c : cases) {
     a_scratch_folder dir;
@@ -572,15 +572,19 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
       pch_set_time(dir.file(headers[i]), 1000000000);
     }
     write_file_text(dir.file("t.c"), c.source);
-    std::string words = std::string("--cpu=qk500 -m ") + c.mode_words +
+    std::string words = std::string("--cpu=qk500 ") + (c.cplusplus ? "" : "-m ") + c.mode_words +
                         "-n --cif --init_data t.int --blk t.blk --filename t.fnm --debug t.db1 "
                         "--src_full_path t.c --obj_full_path t.obj ";
     a_front_end_run plain = run_front_end(dir, words + "-o plain.bc t.c");
     std::string names = read_file_text(dir.file("t.fnm")), debug = read_file_text(dir.file("t.db1"));
     a_front_end_run create = run_front_end(dir, words + "--create_pch=t.pch -o create.bc t.c");
     ASSERT_TRUE(file_exists(dir.file("t.pch"))) << c.what << create.err;
-    EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), pch_sanitized ? 0 : c.mapped)
+    EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), c.mapped)
         << c.what;
+    // Automatic mode's own file, in a directory of its own.
+    std::filesystem::create_directory(dir.file("auto"));
+    a_front_end_run automatic = run_front_end(dir, words + "--pch --pch_dir=auto -o auto.bc t.c");
+    ASSERT_TRUE(file_exists(dir.file("auto/t.pch"))) << c.what << automatic.err;
     // The headers spoiled behind the file's back (times kept).
     for (int i = 0; i < 3; ++i)
       if (std::string(c.read_once).find(headers[i]) != std::string::npos) {
@@ -592,13 +596,24 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
               plain.err)
         << c.what;
     EXPECT_EQ(use.exit_code, plain.exit_code) << c.what;
+    std::string use_names = read_file_text(dir.file("t.fnm")), use_debug = read_file_text(dir.file("t.db1"));
+    // Automatic mode restores its file the same way when no directive can follow the stop
+    // point, and replays it otherwise.
+    a_front_end_run reuse = run_front_end(dir, words + "--pch --pch_dir=auto -o reuse.bc t.c");
+    EXPECT_EQ(pch_without_line(reuse.err, "\"t.c\": using precompiled header file \"auto/t.pch\""),
+              plain.err)
+        << c.what;
+    EXPECT_EQ(reuse.exit_code, plain.exit_code) << c.what;
     if (plain.exit_code != 0)
       continue;
+    EXPECT_EQ(use_names, names) << c.what;
+    EXPECT_EQ(use_debug, debug) << c.what;
     EXPECT_EQ(read_file_text(dir.file("t.fnm")), names) << c.what;
     EXPECT_EQ(read_file_text(dir.file("t.db1")), debug) << c.what;
     std::string expected = read_file_text(dir.file("plain.bc"));
     ASSERT_FALSE(expected.empty()) << c.what;
     EXPECT_TRUE(read_file_text(dir.file("use.bc")) == expected) << c.what;
+    EXPECT_TRUE(read_file_text(dir.file("reuse.bc")) == expected) << c.what;
   }
 }
 
@@ -635,9 +650,7 @@ TEST(PrecompiledHeader, StateCheckTellsWhetherTheFileCanBeMappedBack) {
     a_front_end_run plain = pch_compile(dir, "", "plain.bc");
     a_front_end_run create = pch_compile(dir, "--create_pch=t.pch", "create.bc");
     ASSERT_EQ(create.exit_code, 0) << c.what << create.err;
-    // Under the address sanitizer its runtime changes the program's globals: every state is
-    // refused there.
-    EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), pch_sanitized ? 0 : c.mappable)
+    EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), c.mappable)
         << c.what;
     a_front_end_run use = pch_compile(dir, "--use_pch=t.pch", "use.bc");
     EXPECT_EQ(use.exit_code, 0) << c.what << use.err;
