@@ -5149,8 +5149,8 @@ a_type_ptr type_in_primary_unit(a_type_ptr type) {
     to->linkage = from->linkage;
     a_param_type_ptr last = nullptr;
     for (a_param_type_ptr p = from->param_type_list; p != nullptr; p = p->next)
-      append_param_type_after(routine, make_param_type_at(type_in_primary_unit(p->type), &null_source_position),
-                              &last);
+      append_param_type_after(
+          routine, make_param_type_at(type_in_primary_unit(p->type), &null_source_position), &last);
     return routine;
   }
   internal_error("type_in_primary_unit: a type of an exported definition has no counterpart");
@@ -5170,9 +5170,11 @@ a_boolean type_has_primary_counterpart(a_type_ptr type) {
   case tk_array:
     return type_has_primary_counterpart(type->variant.array.element_type);
   case tk_routine: {
-    if (type->variant.routine.extra_info == nullptr || !type_has_primary_counterpart(type->variant.routine.return_type))
+    if (type->variant.routine.extra_info == nullptr ||
+        !type_has_primary_counterpart(type->variant.routine.return_type))
       return false;
-    for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr; p = p->next)
+    for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr;
+         p = p->next)
       if (!type_has_primary_counterpart(p->type))
         return false;
     return true;
@@ -5189,8 +5191,9 @@ namespace {
 void collect_identifier_names(const a_token_cache *tokens, std::set<std::string> &names) {
   a_token_kind before = tok_end_of_source;
   for (a_cached_token *t = tokens->first; t != nullptr; t = t->next) {
-    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header != nullptr &&
-        before != tok_dot && before != tok_arrow && before != tok_colon_colon)
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
+        t->extra.locator.header != nullptr && before != tok_dot && before != tok_arrow &&
+        before != tok_colon_colon)
       names.insert(t->extra.locator.header->name);
     before = t->code;
     if (t == tokens->last)
@@ -5243,8 +5246,8 @@ void copy_tokens_into_primary_unit(const a_token_cache *from, a_token_cache *to,
       copy->extra.locator.symbol = nullptr;
       auto alias = other_unit_static_aliases.find(t->extra.locator.header);
       a_token_kind before = to->last != nullptr ? to->last->code : tok_end_of_source;
-      if (t->code == tok_identifier && alias != other_unit_static_aliases.end() && before != tok_dot &&
-          before != tok_arrow && before != tok_colon_colon)
+      if (t->code == tok_identifier && alias != other_unit_static_aliases.end() &&
+          before != tok_dot && before != tok_arrow && before != tok_colon_colon)
         copy->extra.locator.header = alias->second;
     }
     append_cached_token(to, copy);
@@ -5300,7 +5303,13 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
   a_trans_unit *unit = primary_trans_unit;
   while (unit->next != nullptr)
     unit = unit->next;
-  other_unit_static_aliases = declare_other_unit_statics(unit, used);
+  // A name the body of an exported class template spells may be a member, which hides a
+  // static of the file scope in the member definitions: such names are looked up as written.
+  std::set<std::string> in_class_bodies;
+  for (const auto &templ : state->saved_unit_templates)
+    if (templ->exported)
+      collect_identifier_names(&templ->body, in_class_bodies);
+  other_unit_static_aliases = declare_other_unit_statics(unit, used, in_class_bodies);
   for (const an_exported_definition &d : state->saved_exported_definitions) {
     if (d.function != nullptr && d.function->has_body && !d.function->mangled_name.empty()) {
       a_function_template_info *defined = d.function;

@@ -696,7 +696,8 @@ std::string mangled_class_template_member_name(const std::string &base, const st
   return finish_mangled_name(out);
 }
 
-std::string externalized_mangled_name(const char *name, a_boolean is_variable, const char *unit_id) {
+std::string externalized_mangled_name(const char *name, a_boolean is_variable,
+                                      const char *unit_id) {
   if (name == nullptr || *name == '\0')
     internal_error("externalized_mangled_name: name not mangled");
   return std::string(is_variable ? "__STV__" : "__STF__") + name + "__" + unit_id;
@@ -705,12 +706,14 @@ std::string externalized_mangled_name(const char *name, a_boolean is_variable, c
 void set_externalized_name(void *entity, a_boolean is_variable, const char *name) {
   if (!externalized_entities.insert(entity).second)
     internal_error("set_externalized_name: entity already externalized");
-  a_source_correspondence &corresp = is_variable ? static_cast<a_variable_ptr>(entity)->source_corresp
-                                                 : static_cast<a_routine_ptr>(entity)->source_corresp;
+  a_source_correspondence &corresp = is_variable
+                                         ? static_cast<a_variable_ptr>(entity)->source_corresp
+                                         : static_cast<a_routine_ptr>(entity)->source_corresp;
   std::string text = externalized_mangled_name(name, is_variable, get_unique_translation_unit_id());
   if (corresp.source_name == nullptr)
     corresp.source_name = corresp.name;
-  corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, finish_mangled_name(text).c_str());
+  corresp.name =
+      copy_string_to_region(curr_trans_unit->file_scope_region, finish_mangled_name(text).c_str());
   corresp.name_linkage = nlk_cpp;
   if (is_variable) {
     a_variable_ptr variable = static_cast<a_variable_ptr>(entity);
@@ -770,13 +773,16 @@ a_boolean involves_unnamed_type(a_type_ptr type) {
 std::string first_external_definition_of(an_il_scope_ptr scope, a_boolean routines) {
   if (routines) {
     for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
-      if (r->has_definition && r->storage_class != sc_static && !r->is_inline && r->source_corresp.name != nullptr)
-        return language_mode == lm_cplusplus ? mangled_routine_name(r) : source_name_of(r->source_corresp);
+      if (r->has_definition && r->storage_class != sc_static && !r->is_inline &&
+          r->source_corresp.name != nullptr)
+        return language_mode == lm_cplusplus ? mangled_routine_name(r)
+                                             : source_name_of(r->source_corresp);
   } else {
     for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
-      if (v->storage_class == sc_unspecified && v->source_corresp.name != nullptr && !v->source_corresp.is_local &&
-          !involves_unnamed_type(v->type))
-        return language_mode == lm_cplusplus ? mangled_variable_name(v) : source_name_of(v->source_corresp);
+      if (v->storage_class == sc_unspecified && v->source_corresp.name != nullptr &&
+          !v->source_corresp.is_local && !involves_unnamed_type(v->type))
+        return language_mode == lm_cplusplus ? mangled_variable_name(v)
+                                             : source_name_of(v->source_corresp);
   }
   for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
     if (!n->is_alias && n->variant.scope != nullptr) {

@@ -898,9 +898,10 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
     return;
   a_storage_class c = v->storage_class;
   // A static that an exported definition names is used wherever the template is instantiated.
-  a_boolean referenced = symbol_is_referenced(s) || (c == sc_static && named_by_exported_definitions(&v->source_corresp));
+  a_boolean named = c == sc_static && named_by_exported_definitions(&v->source_corresp);
+  a_boolean referenced = symbol_is_referenced(s) || named;
   a_boolean set = (s->supplement.flag_byte & VSF_SET) != 0;
-  a_boolean used = (s->supplement.flag_byte & VSF_USED) != 0;
+  a_boolean used = (s->supplement.flag_byte & VSF_USED) != 0 || named;
   if (c == sc_extern) {
     if (in_unnamed_scope(&v->source_corresp) && v->source_corresp.name_linkage != nlk_c) {
       if (referenced)

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "decl_entities.h"
 #include "decl_parse.h"
 #include "decls.h"
-#include "decl_entities.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il.h"
@@ -36,7 +36,8 @@ const char *source_name(const a_source_correspondence &corresp) {
 
 std::set<std::string> names_used_here() {
   auto found = names_of_further_units.find(curr_trans_unit);
-  return found != names_of_further_units.end() ? found->second : names_used_by_exported_definitions();
+  return found != names_of_further_units.end() ? found->second
+                                               : names_used_by_exported_definitions();
 }
 
 // The depth of the current unit's file scope in the scope stack.
@@ -54,7 +55,8 @@ a_locator locator_for(const std::string &name, const a_source_position &position
   return locator;
 }
 
-void give_final_name(a_source_correspondence &corresp, const void *entity, const std::string &name) {
+void give_final_name(a_source_correspondence &corresp, const void *entity,
+                     const std::string &name) {
   corresp.source_name = corresp.name;
   corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
   corresp.name_linkage = nlk_cpp;
@@ -70,10 +72,11 @@ void declare_routine(a_routine_ptr other, const std::string &alias, const std::s
   a_byte linkage = 0;
   a_type_ptr prior = nullptr;
   a_symbol *enclosing = nullptr;
-  decl_routine(&locator, sc_extern, type_in_primary_unit(other->type), &info, 0, SRK_DECLARATION, nullptr,
-               nullptr, &state, &linkage, &prior, &enclosing);
+  decl_routine(&locator, sc_extern, type_in_primary_unit(other->type), &info, 0, SRK_DECLARATION,
+               nullptr, nullptr, &state, &linkage, &prior, &enclosing);
   free_symbol_list(info.param_symbols);
-  if (state.symbol == nullptr || state.symbol->kind != sk_routine || state.symbol->kind_data.routine == nullptr)
+  if (state.symbol == nullptr || state.symbol->kind != sk_routine ||
+      state.symbol->kind_data.routine == nullptr)
     internal_error("declare_other_unit_statics: routine not declared");
   a_routine_ptr routine = state.symbol->kind_data.routine;
   give_final_name(routine->source_corresp, routine, name);
@@ -89,7 +92,8 @@ void declare_variable(a_variable_ptr other, const std::string &alias, const std:
   curr_token = tok_semicolon;
   decl_variable(&state, &locator);
   curr_token = saved_token;
-  if (state.symbol == nullptr || state.symbol->kind != sk_variable || state.symbol->kind_data.variable == nullptr)
+  if (state.symbol == nullptr || state.symbol->kind != sk_variable ||
+      state.symbol->kind_data.variable == nullptr)
     internal_error("declare_other_unit_statics: variable not declared");
   a_variable_ptr variable = state.symbol->kind_data.variable;
   give_final_name(variable->source_corresp, variable, name);
@@ -102,8 +106,8 @@ void trans_copy_one_time_init() {
 }
 
 a_boolean named_by_exported_definitions(const a_source_correspondence *corresp) {
-  if (language_mode != lm_cplusplus || !export_option || corresp->is_local || corresp->is_class_member ||
-      source_name(*corresp) == nullptr)
+  if (language_mode != lm_cplusplus || !export_option || corresp->is_local ||
+      corresp->is_class_member || source_name(*corresp) == nullptr)
     return false;
   return names_used_here().count(source_name(*corresp)) != 0;
 }
@@ -114,8 +118,8 @@ int externalize_statics_mode() {
 }
 
 int is_static_routine_to_externalize(a_routine_ptr routine) {
-  return externalize_statics_mode() && routine->storage_class == sc_static && routine->special_kind == 0 &&
-         named_by_exported_definitions(&routine->source_corresp);
+  return externalize_statics_mode() && routine->storage_class == sc_static &&
+         routine->special_kind == 0 && named_by_exported_definitions(&routine->source_corresp);
 }
 
 int is_static_variable_to_externalize(a_variable_ptr variable) {
@@ -124,7 +128,8 @@ int is_static_variable_to_externalize(a_variable_ptr variable) {
 }
 
 std::unordered_map<a_symbol_header *, a_symbol_header *>
-declare_other_unit_statics(a_trans_unit *unit, const std::set<std::string> &names) {
+declare_other_unit_statics(a_trans_unit *unit, const std::set<std::string> &names,
+                           const std::set<std::string> &kept) {
   std::unordered_map<a_symbol_header *, a_symbol_header *> aliases;
   if (unit != nullptr)
     names_of_further_units[unit] = names;
@@ -140,22 +145,24 @@ declare_other_unit_statics(a_trans_unit *unit, const std::set<std::string> &name
   decl_scope_index = file_scope_depth();
   for (a_routine_ptr r = unit->file_scope->routines; r != nullptr; r = r->next) {
     const char *name = source_name(r->source_corresp);
-    if (r->storage_class != sc_static || r->special_kind != 0 || name == nullptr || !names.count(name) ||
-        !type_has_primary_counterpart(r->type))
+    if (r->storage_class != sc_static || r->special_kind != 0 || name == nullptr ||
+        !names.count(name) || kept.count(name) || !type_has_primary_counterpart(r->type))
       continue;
     std::string encoded = finish_mangled_name(mangled_routine_name(r));
     std::string alias = externalized_mangled_name(name, false, unit_id);
-    declare_routine(r, alias, finish_mangled_name(externalized_mangled_name(encoded.c_str(), false, unit_id)));
+    declare_routine(
+        r, alias, finish_mangled_name(externalized_mangled_name(encoded.c_str(), false, unit_id)));
     alias_of(name, alias);
   }
   for (a_variable_ptr v = unit->file_scope->variables; v != nullptr; v = v->next) {
     const char *name = source_name(v->source_corresp);
     if (v->storage_class != sc_static || name == nullptr || !names.count(name) ||
-        !type_has_primary_counterpart(v->type))
+        kept.count(name) || !type_has_primary_counterpart(v->type))
       continue;
     std::string alias = externalized_mangled_name(name, true, unit_id);
     std::string encoded = mangled_variable_name(v);
-    declare_variable(v, alias, finish_mangled_name(externalized_mangled_name(encoded.c_str(), true, unit_id)));
+    declare_variable(
+        v, alias, finish_mangled_name(externalized_mangled_name(encoded.c_str(), true, unit_id)));
     alias_of(name, alias);
   }
   decl_scope_index = saved_depth;

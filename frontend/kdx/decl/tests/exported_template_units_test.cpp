@@ -595,21 +595,21 @@ TEST(ExportedTemplateUnits, MembersWithParameterTypesOfTheClassAreNamedWithoutMe
             "tnm:n__16R__tm__8_Z1ZXZ2Z\n");
 }
 
-
 // Static helpers of the exporting source: an overloaded routine, a variable and a routine
-// that a class template member calls. The using source has a static routine of one of their
-// names for itself; a helper no exported definition names stays the source's own.
-const char *const helpers_header =
-    "export template <class T> T scale(T v, int k);\n"
-    "export template <class T> class Acc {\n"
-    "public:\n"
-    "  Acc() : sum(0) {}\n"
-    "  void add(T v);\n"
-    "  T sum;\n"
-    "};\n"
-    "int lib_calls();\n";
+// that a class template member calls; a static of a member's name, which the member hides. The
+// using source has a static routine of one of their names for itself; a helper no exported
+// definition names stays the source's own.
+const char *const helpers_header = "export template <class T> T scale(T v, int k);\n"
+                                   "export template <class T> class Acc {\n"
+                                   "public:\n"
+                                   "  Acc() : sum(0) {}\n"
+                                   "  void add(T v);\n"
+                                   "  T sum;\n"
+                                   "};\n"
+                                   "int lib_calls();\n";
 const char *const helpers_source =
     "static int calls = 0;\n"
+    "static int sum = 100;\n"
     "static int twice(int v) { ++calls; return 2 * v; }\n"
     "static double twice(double v) { ++calls; return 2 * v; }\n"
     "static int weight(const int *w) { return w[0] + w[1]; }\n"
@@ -649,14 +649,16 @@ std::string lib_unit_id() {
 void write_helpers_program(const a_scratch_folder &dir) {
   make_folder(dir, "tdir");
   write_file_text(dir.file("scale.h"), helpers_header);
-  write_file_text(dir.file("tdir/lib.cpp"), std::string("#include \"../scale.h\"\n") + helpers_source);
+  write_file_text(dir.file("tdir/lib.cpp"),
+                  std::string("#include \"../scale.h\"\n") + helpers_source);
   write_file_text(dir.file("t.cpp"), std::string("extern \"C\" int printf(const char *, ...);\n"
                                                  "#include \"scale.h\"\n") +
                                          helpers_main);
 }
 
 std::string bitcode_text(const a_scratch_folder &dir, const std::string &bc) {
-  std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file(bc) + "' >'" + dir.file(bc + ".ll") + "' 2>&1";
+  std::string cmd =
+      "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file(bc) + "' >'" + dir.file(bc + ".ll") + "' 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file(bc + ".ll"));
   return read_file_text(dir.file(bc + ".ll"));
 }
@@ -684,10 +686,11 @@ TEST(ExportedTemplateUnits, StaticHelpersOfTheExportingSourceAreReachedUnderExte
   // The exporting compilation defines the helpers the exported definitions name with
   // external linkage; the one they do not name stays internal.
   std::string lib = bitcode_text(dir, "tdir/l.bc");
-  for (const std::string &name : {"__STF__twice__Fi__" + id, "__STF__twice__Fd__" + id,
-                                  "__STF__weight__FPCi__" + id})
+  for (const std::string &name :
+       {"__STF__twice__Fi__" + id, "__STF__twice__Fd__" + id, "__STF__weight__FPCi__" + id})
     EXPECT_EQ(definition_line(lib, name).find(" internal "), std::string::npos)
-        << name << ": " << definition_line(lib, name) << "\n" << lib;
+        << name << ": " << definition_line(lib, name) << "\n"
+        << lib;
   EXPECT_NE(lib.find("@__STV__calls__" + id + " = global i32 0"), std::string::npos) << lib;
   EXPECT_NE(lib.find("define internal i32 @unused_helper__Fv.1("), std::string::npos) << lib;
   // The using compilation declares them under the same names; its own static routine of one
@@ -718,27 +721,32 @@ TEST(ExportedTemplateUnits, StaticHelpersOfTheExportingSourceRunAsGppBuildsThemS
     shared.replace(at, 19, "double lib_twice");
   for (size_t at; (at = shared.find("return twice(")) != std::string::npos;)
     shared.replace(at, 13, "return lib_twice(");
-  for (const char *from : {"static int calls", "static int weight"})
+  for (const char *from : {"static int calls", "static int weight", "static int sum"})
     for (size_t at; (at = shared.find(from)) != std::string::npos;)
       shared.erase(at, 7);
   size_t templates = shared.find("template <class T> T scale");
   write_file_text(dir.file("refdefs.h"),
                   "int lib_twice(int);\ndouble lib_twice(double);\nint weight(const int *);\n"
-                  "extern int calls;\n" + without_export(helpers_header) + shared.substr(templates));
+                  "extern int calls;\n" +
+                      without_export(helpers_header) + shared.substr(templates));
   write_file_text(dir.file("reflib.cpp"), "#include \"refdefs.h\"\n" + shared.substr(0, templates));
-  write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n#include \"refdefs.h\"\n" +
-                                           std::string(helpers_main));
+  write_file_text(dir.file("ref.cpp"),
+                  "extern \"C\" int printf(const char *, ...);\n#include \"refdefs.h\"\n" +
+                      std::string(helpers_main));
   int expected_status = 0, status = 0;
-  std::string expected = cpp_compile_and_run(dir, "--reference --unit '" + dir.file("reflib.cpp") + "' '" +
-                                                      qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" +
-                                                      dir.file("ref") + "'",
-                                             &expected_status);
+  std::string expected =
+      cpp_compile_and_run(dir,
+                          "--reference --unit '" + dir.file("reflib.cpp") + "' '" + qk_bin_dir() +
+                              "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
+                          &expected_status);
   ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
   ASSERT_EQ(expected, "30 6 3 27 4\n");
-  std::string ours = cpp_compile_and_run(dir, "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() +
-                                                  "' '" + dir.file("t.cpp") + "' '" + dir.file("ours") +
-                                                  "' --export --template_directory='" + dir.file("tdir") + "'",
-                                         &status);
+  std::string ours = cpp_compile_and_run(
+      dir,
+      "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("t.cpp") +
+          "' '" + dir.file("ours") + "' --export --template_directory='" + dir.file("tdir") +
+          "' --exported_template_file='" + dir.file("ours/lib.et") + "'",
+      &status);
   EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, expected_status);
 }
@@ -755,11 +763,12 @@ TEST(ExportedTemplateUnits, StaticHelpersOfTypesOnlyTheExportingSourceDeclaresSt
   write_file_text(dir.file("t.cpp"), "export template <class T> T scale(T v);\n"
                                      "int lib_version();\n"
                                      "int use() { return scale(3); }\n");
-  write_file_text(dir.file("tdir/lib.cpp"), "export template <class T> T scale(T v);\n"
-                                            "struct Local { int k; };\n"
-                                            "static Local make() { Local l = { 4 }; return l; }\n"
-                                            "int lib_version() { return 1; }\n"
-                                            "export template <class T> T scale(T v) { return v * make().k; }\n");
+  write_file_text(dir.file("tdir/lib.cpp"),
+                  "export template <class T> T scale(T v);\n"
+                  "struct Local { int k; };\n"
+                  "static Local make() { Local l = { 4 }; return l; }\n"
+                  "int lib_version() { return 1; }\n"
+                  "export template <class T> T scale(T v) { return v * make().k; }\n");
   ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
   a_front_end_run run = compile_using_source(dir);
   EXPECT_EQ(run.err, "lib.cpp(5):E0520020:Identifier \"make\" is undefined\n");
