@@ -522,6 +522,13 @@ a_boolean compile_export_unit(const std::string &template_name) {
   return true;
 }
 
+const char *export_record_unit_id(const void *descriptor) {
+  for (const auto &record : export_records)
+    if (record.get() == descriptor)
+      return record->unit_id.empty() ? nullptr : record->unit_id.c_str();
+  return nullptr;
+}
+
 // Before the units are closed: the template directories of a unit that instantiated
 // nothing are read too.
 void wrapup_template_instantiations() { setup_template_files(); }

@@ -26,6 +26,7 @@
 #include "fe_options.h"
 #include "host.h"
 #include "il_alloc.h"
+#include "il_copy.h"
 #include "il_scopes.h"
 #include "il_to_str.h"
 #include "lower_cpp.h"
@@ -41,6 +42,7 @@
 #include "symbol_tbl.h"
 #include "token_cache.h"
 #include "trans_unit.h"
+#include "trans_copy.h"
 #include "types.h"
 
 namespace {
@@ -5109,11 +5111,10 @@ std::vector<std::string> exported_template_definitions() {
   return names;
 }
 
-namespace {
-
 // A type of the unit that compiled an exported definition, as the constants of its tokens
-// carry it, in this unit: builtin types through the types they correspond to, qualified
-// types and arrays (string literals) made again of those.
+// and the static entities its definitions use carry it, in this unit: types through the types
+// they correspond to, qualified types, pointers, references, arrays and routine types made
+// again of those.
 a_type_ptr type_in_primary_unit(a_type_ptr type) {
   if (type == nullptr || is_primary_unit_entry(type))
     return type;
@@ -5123,6 +5124,13 @@ a_type_ptr type_in_primary_unit(a_type_ptr type) {
   if (type->kind == tk_typeref && type->source_corresp.name == nullptr)
     return f_make_qualified_type(type_in_primary_unit(type->variant.typeref.type),
                                  type->variant.typeref.qualifiers);
+  if (type->kind == tk_typeref)
+    return type_in_primary_unit(type->variant.typeref.type);
+  if (type->kind == tk_pointer) {
+    a_type_ptr pointed = type_in_primary_unit(type->variant.pointer.type);
+    return type->variant.pointer.is_reference ? make_reference_type(pointed)
+                                              : make_pointer_type(pointed, pointer_flag_byte(type));
+  }
   if (type->kind == tk_array) {
     a_type_ptr array = alloc_type(tk_array);
     array->variant.array.element_type = type_in_primary_unit(type->variant.array.element_type);
@@ -5131,8 +5139,88 @@ a_type_ptr type_in_primary_unit(a_type_ptr type) {
     f_add_orphaned_file_scope_il_entry(array, iek_type, nullptr);
     return array;
   }
+  if (type->kind == tk_routine && type->variant.routine.extra_info != nullptr) {
+    a_routine_type_supplement_ptr from = type->variant.routine.extra_info;
+    a_type_ptr routine = alloc_type(tk_routine);
+    routine->variant.routine.return_type = type_in_primary_unit(type->variant.routine.return_type);
+    a_routine_type_supplement_ptr to = routine->variant.routine.extra_info;
+    to->prototyped = from->prototyped;
+    to->has_ellipsis = from->has_ellipsis;
+    to->linkage = from->linkage;
+    a_param_type_ptr last = nullptr;
+    for (a_param_type_ptr p = from->param_type_list; p != nullptr; p = p->next)
+      append_param_type_after(
+          routine, make_param_type_at(type_in_primary_unit(p->type), &null_source_position), &last);
+    return routine;
+  }
   internal_error("type_in_primary_unit: a type of an exported definition has no counterpart");
 }
+
+a_boolean type_has_primary_counterpart(a_type_ptr type) {
+  if (type == nullptr || is_primary_unit_entry(type))
+    return true;
+  a_trans_unit_corresp *record = trans_unit_corresp_of(type, iek_type);
+  if (record != nullptr && corresp_primary_entry(record) != nullptr)
+    return true;
+  switch (type->kind) {
+  case tk_typeref:
+    return type_has_primary_counterpart(type->variant.typeref.type);
+  case tk_pointer:
+    return type_has_primary_counterpart(type->variant.pointer.type);
+  case tk_array:
+    return type_has_primary_counterpart(type->variant.array.element_type);
+  case tk_routine: {
+    if (type->variant.routine.extra_info == nullptr ||
+        !type_has_primary_counterpart(type->variant.routine.return_type))
+      return false;
+    for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr;
+         p = p->next)
+      if (!type_has_primary_counterpart(p->type))
+        return false;
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+namespace {
+
+// The names that the identifiers of a definition's tokens spell, except member names
+// (after ".", "->" or "::").
+void collect_identifier_names(const a_token_cache *tokens, std::set<std::string> &names) {
+  a_token_kind before = tok_end_of_source;
+  for (a_cached_token *t = tokens->first; t != nullptr; t = t->next) {
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
+        t->extra.locator.header != nullptr && before != tok_dot && before != tok_arrow &&
+        before != tok_colon_colon)
+      names.insert(t->extra.locator.header->name);
+    before = t->code;
+    if (t == tokens->last)
+      break;
+  }
+}
+
+} // namespace
+
+std::set<std::string> names_used_by_exported_definitions() {
+  std::set<std::string> names;
+  for (const an_exported_definition &d : exported_definitions) {
+    if (d.function != nullptr)
+      collect_identifier_names(&d.function->definition, names);
+    if (d.member != nullptr)
+      collect_identifier_names(&d.member->tokens, names);
+    if (d.member_template != nullptr)
+      collect_identifier_names(&d.member_template->tokens, names);
+  }
+  return names;
+}
+
+namespace {
+
+// The names of the static entities of the other unit that this unit reaches under their
+// externalized names, by the names the definitions spell.
+std::unordered_map<a_symbol_header *, a_symbol_header *> other_unit_static_aliases;
 
 // The definition's tokens as this unit reads them: each constant again with this unit's type,
 // each name looked up afresh; *name becomes its copy.
@@ -5156,6 +5244,11 @@ void copy_tokens_into_primary_unit(const a_token_cache *from, a_token_cache *to,
       }
     } else if (t->extra_kind == ctk_locator) {
       copy->extra.locator.symbol = nullptr;
+      auto alias = other_unit_static_aliases.find(t->extra.locator.header);
+      a_token_kind before = to->last != nullptr ? to->last->code : tok_end_of_source;
+      if (t->code == tok_identifier && alias != other_unit_static_aliases.end() &&
+          before != tok_dot && before != tok_arrow && before != tok_colon_colon)
+        copy->extra.locator.header = alias->second;
     }
     append_cached_token(to, copy);
     if (t == *name)
@@ -5193,6 +5286,30 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
   // No instance is made from a unit that disagrees with this one.
   if (!compiled || total_error_count() != 0)
     return false;
+  // The static routines and variables of the other source that its definitions name are
+  // declared here under their externalized names; the definitions' tokens name them so.
+  std::set<std::string> used;
+  for (const an_exported_definition &d : state->saved_exported_definitions)
+    if (d.function != nullptr && d.function->has_body && !d.function->mangled_name.empty())
+      collect_identifier_names(&d.function->definition, used);
+  for (const auto &templ : state->saved_unit_templates) {
+    for (const auto &def : templ->member_definitions)
+      if (def != nullptr && !def->mangled_name.empty())
+        collect_identifier_names(&def->tokens, used);
+    for (const auto &def : templ->member_template_definitions)
+      if (def != nullptr && !def->mangled_name.empty())
+        collect_identifier_names(&def->tokens, used);
+  }
+  a_trans_unit *unit = primary_trans_unit;
+  while (unit->next != nullptr)
+    unit = unit->next;
+  // A name the body of an exported class template spells may be a member, which hides a
+  // static of the file scope in the member definitions: such names are looked up as written.
+  std::set<std::string> in_class_bodies;
+  for (const auto &templ : state->saved_unit_templates)
+    if (templ->exported)
+      collect_identifier_names(&templ->body, in_class_bodies);
+  other_unit_static_aliases = declare_other_unit_statics(unit, used, in_class_bodies);
   for (const an_exported_definition &d : state->saved_exported_definitions) {
     if (d.function != nullptr && d.function->has_body && !d.function->mangled_name.empty()) {
       a_function_template_info *defined = d.function;
@@ -5238,6 +5355,7 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
         if (instance->specialized)
           export_unit_specializations[declared->mangled_name].push_back(instance.get());
   export_unit_template_states.push_back(std::move(state));
+  other_unit_static_aliases.clear();
   return true;
 }
 

@@ -152,6 +152,18 @@ a_boolean instance_defined_elsewhere(const std::string &name);
 // the exported template of this external name.
 a_boolean exported_definition_elsewhere(const std::string &template_name);
 a_boolean compile_export_unit(const std::string &template_name);
+// The unit identifier that the exported template file gives the source of an export
+// record (a unit's descriptor), or null.
+const char *export_record_unit_id(const void *descriptor);
+// The names that the identifiers of the current unit's exported definitions spell (member
+// names after ".", "->" and "::" left out).
+#include <set>
+std::set<std::string> names_used_by_exported_definitions();
+// A type of a unit compiled for an exported definition, in the primary unit.
+a_type_ptr type_in_primary_unit(a_type_ptr type);
+// Whether such a type has a counterpart in the primary unit (types only the other unit
+// declares have none).
+a_boolean type_has_primary_counterpart(a_type_ptr type);
 // For each source that exported template files name for members of a class template (the
 // class qualifier of the template's own instance, "12Q__tm__4_Z1Z"), one of those members'
 // external names, in the order the files were read.

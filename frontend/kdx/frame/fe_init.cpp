@@ -27,6 +27,7 @@
 #include "section_table.h"
 #include "statements.h"
 #include "stubs.h"
+#include "trans_copy.h"
 #include "target.h"
 #include "token_cache.h"
 

@@ -56,7 +56,6 @@ extern a_type_ptr guid_type;
 void fe_wrapup();
 void wrapup_all_units();
 void externalize_static_entities(an_il_scope_ptr scope);
-void complete_pending_routine_bodies();
 void fe_final_cleanup();
 // Gives back what a run keeps until its end (memory regions, macro definitions, spellings,
 // section names, name lists, copied texts), for a harness that runs the front end again in

@@ -12,17 +12,17 @@
 #include "mem.h"
 #include "object_lifetimes.h"
 #include "pragma.h"
+#include "lower_cpp.h"
 #include "lower_il.h"
 #include "section_table.h"
 #include "stubs.h"
+#include "trans_copy.h"
 #include "templates.h"
 #include "walk_entry.h"
 
 namespace {
 
 int needed_walk_in_progress;
-// Routine bodies of the secondary units wait for the copy between units.
-int pending_routine_bodies;
 
 bool no_error() {
   return total_error_count() == 0;
@@ -63,7 +63,7 @@ void add_unit_correspondence(a_source_correspondence *corresp) {
 }
 
 void externalize_routine(a_routine_ptr routine) {
-  set_externalized_name(routine, routine->source_corresp.name);
+  set_externalized_name(routine, false, routine->source_corresp.name);
   add_unit_correspondence(&routine->source_corresp);
   mark_as_needed(routine, iek_routine);
   if (instantiation_mode != 0)
@@ -71,7 +71,7 @@ void externalize_routine(a_routine_ptr routine) {
 }
 
 void externalize_variable(a_variable_ptr variable) {
-  set_externalized_name(variable, variable->source_corresp.name);
+  set_externalized_name(variable, true, variable->source_corresp.name);
   add_unit_correspondence(&variable->source_corresp);
   mark_as_needed(variable, iek_variable);
 }
@@ -127,9 +127,11 @@ void wrapup_file_scope() {
     clear_pending_class_flags(file_scope);
 }
 
+// A further unit's IL is not merged into the primary unit's: the exported definitions are
+// replayed in the primary unit from their tokens, and the further unit's statics they name
+// are declared there (`declare_other_unit_statics`). Its own needed marks keep its IL
+// consistent until its regions are freed.
 void mark_needed_entities() {
-  if (no_error() && secondary_units_exist())
-    copy_corresponding_entities();
   for (a_trans_unit *u = first_secondary_unit(); u != nullptr; u = u->next) {
     switch_to_trans_unit(u);
     if (no_error()) {
@@ -200,8 +202,6 @@ void finish_unit() {
   if (cpp_lowering_needed())
     lower_names_after_walk();
   remove_unneeded(file_scope);
-  if (no_error() && secondary_units_exist())
-    order_file_scope_types();
   if (language_mode == lm_cplusplus) {
     if (no_error() && instantiation_mode == 3)
       give_instances_internal_linkage();
@@ -215,30 +215,6 @@ void finish_unit() {
 }
 
 } // namespace
-
-// Completes the bodies of the secondary units' routines after the copy between units:
-// first those marked for early completion, then the rest.
-void complete_pending_routine_bodies() {
-  if (!pending_routine_bodies)
-    return;
-  std::vector<bool> completed(static_cast<size_t>(highest_used_region_number + 1), false);
-  for (int pass = 0; pass < 2; ++pass) {
-    for (a_region_number region = 2; region <= highest_used_region_number; ++region) {
-      an_il_scope_ptr body = region_il_scope_table[region];
-      if (body == nullptr || body->kind != sck_function || completed[region] ||
-          region_from_precompiled_header(region))
-        continue;
-      a_routine_ptr routine = body->assoc.routine;
-      if (pass == 0 && !routine_needs_early_completion(routine))
-        continue;
-      if (language_mode == lm_cplusplus)
-        complete_local_class_member_bodies(routine);
-      wrapup_routine_scope(body, 0);
-      completed[region] = true;
-    }
-  }
-  pending_routine_bodies = 0;
-}
 
 void wrapup_all_units() {
   if (debug_info)
@@ -256,12 +232,7 @@ void wrapup_all_units() {
     switch_to_trans_unit(u);
     finish_unit();
   }
-  if (no_error() && !suppress_il_lowering && secondary_units_exist()) {
-    copy_entities_between_units();
-    pending_routine_bodies = 1;
-  }
   switch_to_trans_unit(primary_trans_unit);
-  complete_pending_routine_bodies();
   if (debug_info)
     DWARF2_write_debug_file();
   finish_unit();

@@ -24,6 +24,7 @@
 #include "platform/ExecutableFolder.h"
 #include "platform/Signals.h"
 #include "stubs.h"
+#include "trans_unit.h"
 #include "precompiled_header.h"
 
 int skip_byte_order_marks;
@@ -553,6 +554,10 @@ void release_run_copies() {
 
 void reset_unique_translation_unit_id() {
   unique_unit_id = nullptr;
+}
+
+void register_unique_translation_unit_id() {
+  f_register_trans_unit_variable(&unique_unit_id, sizeof unique_unit_id, trans_unit_unique_id_field);
 }
 
 // ---------------------------------------------------------------------------------------

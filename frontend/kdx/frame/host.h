@@ -98,6 +98,8 @@ extern const char *installation_directory; // set by find_installation_directory
 const char *get_unique_translation_unit_id();
 void set_unique_translation_unit_id(const char *id);
 void reset_unique_translation_unit_id();
+// Each translation unit keeps its own identifier.
+void register_unique_translation_unit_id();
 // Names the first external definition of the unit for the identifier (set by the
 // lowering; null when there is none).
 extern const char *(*first_external_definition_name)();

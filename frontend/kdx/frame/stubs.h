@@ -36,7 +36,6 @@ void layout_one_time_init();
 void init_pch_buffers();
 void symbol_ref_one_time_init();
 void templates_one_time_init();
-void trans_copy_one_time_init();
 void trans_corresp_one_time_init();
 void lower_il_one_time_init();
 void lower_c99_one_time_init();
@@ -105,22 +104,11 @@ void write_template_information();
 void wrapup_auto_instantiation_information();
 void finish_lowered_file_scope();
 
-// Multi-unit wrap-up: the copy between units, the needed marks, the type order, the
-// externalised statics and the routine bodies completed after the copy.
-void copy_corresponding_entities();
-void copy_entities_between_units();
-void order_file_scope_types();
-int externalize_statics_mode();
-int is_static_routine_to_externalize(a_routine_ptr routine);
-int is_static_variable_to_externalize(a_variable_ptr variable);
-void set_externalized_name(void *entity, const char *name);
+// Multi-unit wrap-up: the needed marks.
 void mark_as_needed(void *entity, an_il_entry_kind kind);
 void record_pending_function_instantiation(a_routine_ptr routine);
 void clear_pending_class_flags(an_il_scope_ptr file_scope);
 int region_from_precompiled_header(long region);
-int routine_needs_early_completion(a_routine_ptr routine);
-void complete_local_class_member_bodies(a_routine_ptr routine);
-void wrapup_routine_scope(an_il_scope_ptr scope, int flag);
 // C++: the instantiation requests of the unit joined to the records of the corresponding
 // entities of the primary unit.
 void attach_instantiation_requests_to_primary_entities();

@@ -42,6 +42,8 @@ const int asmmacro_pragma_kind = 76;
 
 // Entities whose name is final for this unit.
 std::unordered_set<const void *> mangled_entities;
+// Static entities of this unit given external names.
+std::unordered_set<const void *> externalized_entities;
 
 const char *const operator_codes[] = {
     nullptr, "nw", "dl", "nwa", "dla", "pl", "mi", "ml", "dv", "md", "er", "ad", "or", "co", "nt",
@@ -694,6 +696,41 @@ std::string mangled_class_template_member_name(const std::string &base, const st
   return finish_mangled_name(out);
 }
 
+std::string externalized_mangled_name(const char *name, a_boolean is_variable,
+                                      const char *unit_id) {
+  if (name == nullptr || *name == '\0')
+    internal_error("externalized_mangled_name: name not mangled");
+  return std::string(is_variable ? "__STV__" : "__STF__") + name + "__" + unit_id;
+}
+
+void set_externalized_name(void *entity, a_boolean is_variable, const char *name) {
+  if (!externalized_entities.insert(entity).second)
+    internal_error("set_externalized_name: entity already externalized");
+  a_source_correspondence &corresp = is_variable
+                                         ? static_cast<a_variable_ptr>(entity)->source_corresp
+                                         : static_cast<a_routine_ptr>(entity)->source_corresp;
+  std::string text = externalized_mangled_name(name, is_variable, get_unique_translation_unit_id());
+  if (corresp.source_name == nullptr)
+    corresp.source_name = corresp.name;
+  corresp.name =
+      copy_string_to_region(curr_trans_unit->file_scope_region, finish_mangled_name(text).c_str());
+  corresp.name_linkage = nlk_cpp;
+  if (is_variable) {
+    a_variable_ptr variable = static_cast<a_variable_ptr>(entity);
+    if (variable->storage_class == sc_static)
+      variable->storage_class = sc_unspecified;
+  } else {
+    a_routine_ptr routine = static_cast<a_routine_ptr>(entity);
+    if (routine->storage_class == sc_static)
+      routine->storage_class = sc_unspecified;
+  }
+  mangled_entities.insert(entity);
+}
+
+void keep_name_as_final(const void *entity) {
+  mangled_entities.insert(entity);
+}
+
 std::string length_prefixed_name(const std::string &name) {
   std::string out;
   append_length_prefixed(out, name);
@@ -712,10 +749,70 @@ std::string mangled_type_encoding(a_type_ptr type) {
   return out;
 }
 
-void lower_name_one_time_init() {}
+namespace {
+
+a_boolean involves_unnamed_type(a_type_ptr type) {
+  for (int depth = 0; type != nullptr && depth < 64; ++depth) {
+    type = f_skip_typerefs(type);
+    if (type == nullptr)
+      return false;
+    if ((is_class_kind(type) || is_enumeration(type)) && type->source_corresp.name == nullptr)
+      return true;
+    if (type->kind == tk_pointer)
+      type = type->variant.pointer.type;
+    else if (type->kind == tk_array)
+      type = type->variant.array.element_type;
+    else
+      return false;
+  }
+  return false;
+}
+
+// The external name of the first routine (routines) or variable with external linkage that
+// a scope or its namespaces define, or "".
+std::string first_external_definition_of(an_il_scope_ptr scope, a_boolean routines) {
+  if (routines) {
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+      if (r->has_definition && r->storage_class != sc_static && !r->is_inline &&
+          r->source_corresp.name != nullptr)
+        return language_mode == lm_cplusplus ? mangled_routine_name(r)
+                                             : source_name_of(r->source_corresp);
+  } else {
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+      if (v->storage_class == sc_unspecified && v->source_corresp.name != nullptr &&
+          !v->source_corresp.is_local && !involves_unnamed_type(v->type))
+        return language_mode == lm_cplusplus ? mangled_variable_name(v)
+                                             : source_name_of(v->source_corresp);
+  }
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
+    if (!n->is_alias && n->variant.scope != nullptr) {
+      std::string name = first_external_definition_of(n->variant.scope, routines);
+      if (!name.empty())
+        return name;
+    }
+  return "";
+}
+
+// The key of the unit identifier: the external name of the unit's first external definition.
+const char *first_external_definition_of_unit() {
+  static std::string name;
+  if (!il_generation_in_progress || il_header.file_scope == nullptr)
+    return nullptr;
+  name = first_external_definition_of(il_header.file_scope, true);
+  if (name.empty())
+    name = first_external_definition_of(il_header.file_scope, false);
+  return name.empty() ? nullptr : name.c_str();
+}
+
+} // namespace
+
+void lower_name_one_time_init() {
+  first_external_definition_name = first_external_definition_of_unit;
+}
 void lower_name_init() {}
 void lower_name_init_for_unit() {
   mangled_entities.clear();
+  externalized_entities.clear();
   local_class_places.clear();
 }
 void prepare_linkage_name_constants() {}

@@ -18,6 +18,7 @@
 #include "object_lifetimes.h"
 #include "section_table.h"
 #include "stubs.h"
+#include "trans_copy.h"
 #include "types.h"
 #include "walk_entry.h"
 

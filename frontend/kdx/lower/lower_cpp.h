@@ -272,6 +272,15 @@ std::string mangled_class_template_member_name(const std::string &base, const st
                                                const std::vector<std::string> &params,
                                                a_boolean has_ellipsis);
 std::string length_prefixed_name(const std::string &name);
+// The name under which a static routine ("__STF__") or variable ("__STV__") of a unit is
+// reached from other units: the prefix, its name (a routine's encoded one), "__" and the
+// unit identifier `unit_id`.
+std::string externalized_mangled_name(const char *name, a_boolean is_variable, const char *unit_id);
+// Gives a static routine or variable of this unit its externalized name and external linkage;
+// its name is final.
+void set_externalized_name(void *entity, a_boolean is_variable, const char *name);
+// Makes an entity's name final as it is: the unit's naming passes leave it alone.
+void keep_name_as_final(const void *entity);
 // The code of an operator in external names ("pl" for operator +), or null.
 const char *operator_code(int operator_kind);
 // Compression of long names and shortening to the target's limit (name_finishing.cpp).

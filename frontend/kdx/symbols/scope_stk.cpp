@@ -18,6 +18,7 @@
 #include "srcpos.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
+#include "trans_copy.h"
 #include "trans_unit.h"
 #include "types.h"
 
@@ -896,9 +897,11 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
   if (v == nullptr)
     return;
   a_storage_class c = v->storage_class;
-  a_boolean referenced = symbol_is_referenced(s);
+  // A static that an exported definition names is used wherever the template is instantiated.
+  a_boolean named = c == sc_static && named_by_exported_definitions(&v->source_corresp);
+  a_boolean referenced = symbol_is_referenced(s) || named;
   a_boolean set = (s->supplement.flag_byte & VSF_SET) != 0;
-  a_boolean used = (s->supplement.flag_byte & VSF_USED) != 0;
+  a_boolean used = (s->supplement.flag_byte & VSF_USED) != 0 || named;
   if (c == sc_extern) {
     if (in_unnamed_scope(&v->source_corresp) && v->source_corresp.name_linkage != nlk_c) {
       if (referenced)
@@ -994,7 +997,8 @@ void check_routine_symbol(a_symbol *s, a_scope_kind kind) {
     }
     return;
   }
-  a_boolean referenced = r->source_corresp.referenced || symbol_is_referenced(s);
+  a_boolean referenced = r->source_corresp.referenced || symbol_is_referenced(s) ||
+                         (c == sc_static && named_by_exported_definitions(&r->source_corresp));
   if (referenced) {
     if ((c == sc_static || unnamed) && !routine_has_definition(r))
       diag_with_sym(es_error, 114, &s->decl_position, s);

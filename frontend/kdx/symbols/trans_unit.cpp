@@ -14,6 +14,7 @@
 #include "il_scopes.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
+#include "templates.h"
 
 #define TRANS_UNIT_ASSERT(cond, function, text)                                                    \
   ((cond) ? (void)0 : assertion_failed("trans_unit", __LINE__, (function), (text)))
@@ -122,6 +123,7 @@ void trans_unit_one_time_init(void) {
   f_register_trans_unit_variable(&curr_unit_is_primary, sizeof curr_unit_is_primary, 0);
   f_register_trans_unit_variable(&curr_unit_file_name, sizeof curr_unit_file_name, 0);
   f_register_trans_unit_variable(&curr_unit_from_descriptor, sizeof curr_unit_from_descriptor, 0);
+  register_unique_translation_unit_id();
 }
 
 void f_register_trans_unit_variable(void *address, unsigned long size, unsigned long field_offset) {
@@ -257,6 +259,9 @@ void process_trans_unit(const char *file_name, int primary, void *descriptor) {
     push_on_name_list(lookup_or_add_directory_name(file_name, 1), &include_directories);
   fe_init_per_unit(primary);
   unit->file_scope_region = file_scope_region_number;
+  // A unit compiled for an exported template has the identifier of its exporting compilation.
+  if (descriptor != nullptr && export_record_unit_id(descriptor) != nullptr)
+    set_unique_translation_unit_id(export_record_unit_id(descriptor));
   // A missing source ends the run before any unit state is built; "-" is standard input,
   // which the lexer reads as it is.
   if (std::strcmp(file_name, "-") != 0) {

@@ -18,6 +18,7 @@
 #include "fe_options.h"
 #include "host.h"
 #include "il.h"
+#include "il_alloc.h"
 #include "il_scopes.h"
 #include "il_to_str.h"
 #include "srcpos.h"
@@ -610,4 +611,32 @@ a_boolean establish_and_check_class_corresp(a_type_ptr type, a_type_ptr other) {
       return false;
   return a == nullptr && b == nullptr &&
          (language_mode != lm_cplusplus || class_members_agree(type, other));
+}
+
+// The end-of-unit pass establishes every namespace-scope entity the checks compare; an entry
+// it left without a record has no counterpart, and stands for itself.
+void establish_correspondence_on_demand(void *, an_il_entry_kind) {}
+
+a_boolean corresp_entity_names_match(void *entry, void *other, an_il_entry_kind kind) {
+  a_source_correspondence *a = source_corresp_of_il_entry(entry, kind);
+  a_source_correspondence *b = source_corresp_of_il_entry(other, kind);
+  if (a == nullptr || b == nullptr || a->name == nullptr || b->name == nullptr)
+    return false;
+  return std::strcmp(a->name, b->name) == 0;
+}
+
+// A class about to be paired anew gives up the records of its members.
+void clear_class_member_corresps(a_type_ptr class_type) {
+  if (class_type->kind < tk_class || class_type->kind > tk_union)
+    return;
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  if (extra == nullptr || extra->member_scope == nullptr)
+    return;
+  an_il_scope_ptr members = extra->member_scope;
+  for (a_routine_ptr r = members->routines; r != nullptr; r = r->next)
+    clear_trans_unit_corresp(iek_routine, r);
+  for (a_variable_ptr v = members->variables; v != nullptr; v = v->next)
+    clear_trans_unit_corresp(iek_variable, v);
+  for (a_type_ptr t = members->types; t != nullptr; t = t->next)
+    clear_trans_unit_corresp(iek_type, t);
 }

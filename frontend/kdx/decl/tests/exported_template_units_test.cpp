@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fe_run.h"
+#include "host.h"
 
 namespace {
 
@@ -592,6 +593,187 @@ TEST(ExportedTemplateUnits, MembersWithParameterTypesOfTheClassAreNamedWithoutMe
             "tnm:c__16R__tm__8_Z1ZXZ2ZF1TFR_A1N_PFZ1Z_ie\n"
             "tnm:d__16R__tm__8_Z1ZXZ2ZCF2In1RL1T1N_P\n"
             "tnm:n__16R__tm__8_Z1ZXZ2Z\n");
+}
+
+// Static helpers of the exporting source: an overloaded routine, a variable and a routine
+// that a class template member calls; a static of a member's name, which the member hides. The
+// using source has a static routine of one of their names for itself; a helper no exported
+// definition names stays the source's own.
+const char *const helpers_header = "export template <class T> T scale(T v, int k);\n"
+                                   "export template <class T> class Acc {\n"
+                                   "public:\n"
+                                   "  Acc() : sum(0) {}\n"
+                                   "  void add(T v);\n"
+                                   "  T sum;\n"
+                                   "};\n"
+                                   "int lib_calls();\n";
+const char *const helpers_source =
+    "static int calls = 0;\n"
+    "static int sum = 100;\n"
+    "static int twice(int v) { ++calls; return 2 * v; }\n"
+    "static double twice(double v) { ++calls; return 2 * v; }\n"
+    "static int weight(const int *w) { return w[0] + w[1]; }\n"
+    "static int unused_helper() { return 7; }\n"
+    "int lib_calls() { return calls + unused_helper() - 7; }\n"
+    "export template <class T> T scale(T v, int k) { return twice(v) * k; }\n"
+    "export template <class T> void Acc<T>::add(T v) {\n"
+    "  static const int w[2] = { 1, 2 };\n"
+    "  sum = sum + v * weight(w);\n"
+    "  ++calls;\n"
+    "}\n";
+const char *const helpers_main =
+    "static int twice(int v) { return 3 * v; }\n"
+    "int main() {\n"
+    "  Acc<int> a;\n"
+    "  a.add(4);\n"
+    "  a.add(5);\n"
+    "  int s = scale(5, 3);\n"
+    "  double d = scale(1.5, 2);\n"
+    "  printf(\"%d %g %d %d %d\\n\", s, d, twice(1), a.sum, lib_calls());\n"
+    "  return lib_calls();\n"
+    "}\n";
+
+std::string without_export(std::string text) {
+  for (size_t at; (at = text.find("export ")) != std::string::npos;)
+    text.erase(at, 7);
+  return text;
+}
+
+// The unit identifier of lib.cpp: its first external definition is lib_calls().
+std::string lib_unit_id() {
+  char crc[16];
+  std::snprintf(crc, sizeof crc, "%08lx", crc32_of_text("lib_calls__Fv", 0));
+  return std::string("_7_lib_cpp") + crc;
+}
+
+void write_helpers_program(const a_scratch_folder &dir) {
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("scale.h"), helpers_header);
+  write_file_text(dir.file("tdir/lib.cpp"),
+                  std::string("#include \"../scale.h\"\n") + helpers_source);
+  write_file_text(dir.file("t.cpp"), std::string("extern \"C\" int printf(const char *, ...);\n"
+                                                 "#include \"scale.h\"\n") +
+                                         helpers_main);
+}
+
+std::string bitcode_text(const a_scratch_folder &dir, const std::string &bc) {
+  std::string cmd =
+      "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file(bc) + "' >'" + dir.file(bc + ".ll") + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file(bc + ".ll"));
+  return read_file_text(dir.file(bc + ".ll"));
+}
+
+// The line of a bitcode text that defines the routine of this name ("" for none: a line
+// that cannot be without " internal ").
+std::string definition_line(const std::string &text, const std::string &name) {
+  for (size_t at = 0, next; at < text.size(); at = next + 1) {
+    next = text.find('\n', at);
+    if (next == std::string::npos)
+      next = text.size();
+    std::string line = text.substr(at, next - at);
+    if (line.compare(0, 7, "define ") == 0 && line.find(" @" + name + "(") != std::string::npos)
+      return line;
+  }
+  return " internal : none";
+}
+
+TEST(ExportedTemplateUnits, StaticHelpersOfTheExportingSourceAreReachedUnderExternalizedNames) {
+  a_scratch_folder dir;
+  write_helpers_program(dir);
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  std::string id = lib_unit_id();
+  EXPECT_NE(read_file_text(dir.file("tdir/lib.et")).find("mid:" + id + "\n"), std::string::npos);
+  // The exporting compilation defines the helpers the exported definitions name with
+  // external linkage; the one they do not name stays internal.
+  std::string lib = bitcode_text(dir, "tdir/l.bc");
+  for (const std::string &name :
+       {"__STF__twice__Fi__" + id, "__STF__twice__Fd__" + id, "__STF__weight__FPCi__" + id})
+    EXPECT_EQ(definition_line(lib, name).find(" internal "), std::string::npos)
+        << name << ": " << definition_line(lib, name) << "\n"
+        << lib;
+  EXPECT_NE(lib.find("@__STV__calls__" + id + " = global i32 0"), std::string::npos) << lib;
+  EXPECT_NE(lib.find("define internal i32 @unused_helper__Fv.1("), std::string::npos) << lib;
+  // The using compilation declares them under the same names; its own static routine of one
+  // of their names stays apart.
+  a_front_end_run run = compile_using_source(dir);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::string t = bitcode_text(dir, "t.bc");
+  EXPECT_NE(t.find("declare i32 @__STF__twice__Fi__" + id + "("), std::string::npos) << t;
+  EXPECT_NE(t.find("declare double @__STF__twice__Fd__" + id + "("), std::string::npos) << t;
+  EXPECT_NE(t.find("declare i32 @__STF__weight__FPCi__" + id + "("), std::string::npos) << t;
+  EXPECT_NE(t.find("@__STV__calls__" + id + " = external global i32"), std::string::npos) << t;
+  EXPECT_NE(t.find("define internal i32 @twice__Fi.1("), std::string::npos) << t;
+  EXPECT_EQ(t.find("unused_helper"), std::string::npos) << t;
+}
+
+TEST(ExportedTemplateUnits, StaticHelpersOfTheExportingSourceRunAsGppBuildsThemShared) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  a_scratch_folder dir;
+  write_helpers_program(dir);
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  // g++'s program: the templates in the header, the helpers not static, under other names
+  // than the using source's own.
+  std::string shared = without_export(helpers_source);
+  for (size_t at; (at = shared.find("static int twice")) != std::string::npos;)
+    shared.replace(at, 16, "int lib_twice");
+  for (size_t at; (at = shared.find("static double twice")) != std::string::npos;)
+    shared.replace(at, 19, "double lib_twice");
+  for (size_t at; (at = shared.find("return twice(")) != std::string::npos;)
+    shared.replace(at, 13, "return lib_twice(");
+  for (const char *from : {"static int calls", "static int weight", "static int sum"})
+    for (size_t at; (at = shared.find(from)) != std::string::npos;)
+      shared.erase(at, 7);
+  size_t templates = shared.find("template <class T> T scale");
+  write_file_text(dir.file("refdefs.h"),
+                  "int lib_twice(int);\ndouble lib_twice(double);\nint weight(const int *);\n"
+                  "extern int calls;\n" +
+                      without_export(helpers_header) + shared.substr(templates));
+  write_file_text(dir.file("reflib.cpp"), "#include \"refdefs.h\"\n" + shared.substr(0, templates));
+  write_file_text(dir.file("ref.cpp"),
+                  "extern \"C\" int printf(const char *, ...);\n#include \"refdefs.h\"\n" +
+                      std::string(helpers_main));
+  int expected_status = 0, status = 0;
+  std::string expected =
+      cpp_compile_and_run(dir,
+                          "--reference --unit '" + dir.file("reflib.cpp") + "' '" + qk_bin_dir() +
+                              "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
+                          &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  ASSERT_EQ(expected, "30 6 3 27 4\n");
+  std::string ours = cpp_compile_and_run(
+      dir,
+      "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("t.cpp") +
+          "' '" + dir.file("ours") + "' --export --template_directory='" + dir.file("tdir") +
+          "' --exported_template_file='" + dir.file("ours/lib.et") + "'",
+      &status);
+  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+}
+
+} // namespace
+
+namespace {
+
+// A static helper whose type only the exporting source declares cannot be declared in the
+// using unit: the name stays undefined there.
+TEST(ExportedTemplateUnits, StaticHelpersOfTypesOnlyTheExportingSourceDeclaresStayUndefined) {
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("t.cpp"), "export template <class T> T scale(T v);\n"
+                                     "int lib_version();\n"
+                                     "int use() { return scale(3); }\n");
+  write_file_text(dir.file("tdir/lib.cpp"),
+                  "export template <class T> T scale(T v);\n"
+                  "struct Local { int k; };\n"
+                  "static Local make() { Local l = { 4 }; return l; }\n"
+                  "int lib_version() { return 1; }\n"
+                  "export template <class T> T scale(T v) { return v * make().k; }\n");
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  a_front_end_run run = compile_using_source(dir);
+  EXPECT_EQ(run.err, "lib.cpp(5):E0520020:Identifier \"make\" is undefined\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_FALSE(file_exists(dir.file("t.bc")));
 }
 
 } // namespace
