@@ -177,7 +177,14 @@ TEST(TemplatePrototype, InstancesCallWhatTheDefinitionAndTheArgumentsNamespacesS
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
   for (const char *program : two_phase_programs)
-    expect_cpp_program_runs_as_gpp(program, "--dep_name", program);
+    expect_cpp_program_runs_as_gpp(program, " --dep_name", program);
+}
+
+TEST(TemplatePrototype, InstancesCallTheSameFunctionsThroughTheCText) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  for (const char *program : two_phase_programs)
+    expect_cpp_c_text_runs_as_gpp(program, " --dep_name", program);
 }
 
 } // namespace
