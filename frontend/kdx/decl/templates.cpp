@@ -40,6 +40,7 @@
 #include "stubs.h"
 #include "symbol_records.h"
 #include "symbol_tbl.h"
+#include "template_prototype.h"
 #include "token_cache.h"
 #include "trans_unit.h"
 #include "trans_copy.h"
@@ -2148,6 +2149,8 @@ void note_exported_definition(a_function_template_info *info) {
   exported_definitions.push_back(entry);
 }
 
+void check_function_template_prototype(a_function_template_info *info);
+
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
   auto info = std::make_unique<a_function_template_info>();
   info->exported = declaring_exported_template;
@@ -2447,9 +2450,11 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
           o->param_has_default[i] = o->param_has_default[i] || info->param_has_default[i];
         o->params.definition_sequence = decl_seq_counter;
         if (o->member_of == nullptr && !namespace_qualified &&
-            checked_at_definition(o->params, o->definition))
+            checked_at_definition(o->params, o->definition)) {
           o->params.definition_errors = report_names_undeclared_at_definition(
               o->definition, o->params, o->name_token->extra.locator.header);
+          check_function_template_prototype(o);
+        }
         o->exported = o->exported || info->exported;
         note_exported_definition(o);
         unit_function_templates.push_back(std::move(info));
@@ -2495,9 +2500,11 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   }
   info->params.definition_sequence = decl_seq_counter;
   if (info->has_body && info->member_of == nullptr && !conversion && !namespace_qualified &&
-      checked_at_definition(info->params, info->definition))
+      checked_at_definition(info->params, info->definition)) {
     info->params.definition_errors = report_names_undeclared_at_definition(
         info->definition, info->params, info->name_token->extra.locator.header);
+    check_function_template_prototype(info.get());
+  }
   if (conversion && info->member_of != nullptr)
     conversion_templates[f_skip_typerefs(info->member_of)].push_back(info.get());
   note_exported_definition(info.get());
@@ -2536,6 +2543,58 @@ void make_param_holders(const a_class_template_info *params,
     holders->push_back(arg);
   }
   restore_region(saved);
+}
+
+// The prototype of a function template at namespace scope: its definition read where it
+// stands, the parameters bound to their stand-ins, under a name of its own. Forms whose
+// reading would need what the stand-ins do not give (names qualified by a parameter or an
+// instance, "typename", "template" in the body, template template parameters) are not read.
+a_boolean prototype_readable(const a_function_template_info &info) {
+  std::unordered_set<a_symbol_header *> params;
+  for (const auto &p : info.params.params) {
+    if (p->kind == tpk_template)
+      return false;
+    params.insert(p->name);
+  }
+  a_token_kind before = tok_end_of_source;
+  for (a_cached_token *t = info.definition.first; t != nullptr && t->code != tok_end_of_source;
+       t = t->next) {
+    if (t->code == kw_typename || t->code == kw_template)
+      return false;
+    if (t->code == tok_colon_colon &&
+        (before == tok_gt || before == tok_shift_right ||
+         (before == tok_identifier && t != info.definition.first)))
+      return false;
+    before = t->code;
+  }
+  // "T::x" reaches here as one token: a qualified name whose qualifier is a parameter.
+  for (a_cached_token *t = info.definition.first; t != nullptr && t->code != tok_end_of_source;
+       t = t->next)
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
+        (t->extra.locator.qual_flags & LQ_QUALIFIED))
+      return false;
+  return true;
+}
+
+void read_function_template_prototype(void *data) {
+  auto *info = static_cast<a_function_template_info *>(data);
+  std::vector<a_template_arg_value> holders;
+  make_param_holders(&info->params, &holders);
+  enter_template_param_bindings(&info->params, holders);
+  std::string name = std::string(info->name_token->extra.locator.header->name) + "<prototype>";
+  a_locator found = empty_locator;
+  info->name_token->extra.locator.header = find_symbol_header(name.c_str(), name.size(), &found);
+  rescan_reusable_token_cache(&info->definition);
+  parse_declaration(true, false, true, nullptr, nullptr);
+}
+
+// Reports the syntax errors of a function template's definition that no instance may need:
+// a template so reported is not read again for its instances.
+void check_function_template_prototype(a_function_template_info *info) {
+  if (!parse_templates || info->params.definition_errors || !prototype_readable(*info))
+    return;
+  if (report_prototype_errors(read_function_template_prototype, info) > 0)
+    info->params.definition_errors = true;
 }
 
 // The template's parameter types, read once with the parameters bound to their stand-ins.

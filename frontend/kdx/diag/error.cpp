@@ -27,6 +27,7 @@ int brief_diagnostics;
 int wrap_diagnostics;
 int japanese_messages;
 int count_only_diagnostics;
+a_boolean (*diag_kept_in_prototype)(an_error_code number, a_diag_severity sev);
 int strict_discretionary_severity = 4;
 int strict_severity = 4;
 int anachronism_severity = 7;
@@ -342,6 +343,11 @@ void write_diag_to_raw_listing(char letter, const a_source_position *pos, an_err
 // ---------------------------------------------------------------------------------------
 // The reporting routine
 // ---------------------------------------------------------------------------------------
+void count_errors_written_elsewhere(int count) {
+  for (int i = 0; i < count; ++i)
+    count_diagnostic(es_error);
+}
+
 int diag_message(an_error_code number, const a_source_position *pos, a_diag_severity severity,
                  a_diag_kind kind) {
   a_diag_severity sev = severity;
@@ -362,6 +368,11 @@ int diag_message(an_error_code number, const a_source_position *pos, a_diag_seve
   // same position is dropped; a group follows the verdict of its opening line.
   if (kind == dk_single || kind == dk_group_start || kind == dk_context_header) {
     group_duplicate = false;
+    if (diag_kept_in_prototype != nullptr &&
+        (kind == dk_context_header || !diag_kept_in_prototype(number, sev))) {
+      group_duplicate = kind != dk_single;
+      return 0;
+    }
     if (instantiation_context_depth > 0 && pos != nullptr) {
       if (diag_reported_at_pos(number, sev, pos)) {
         group_duplicate = kind != dk_single;

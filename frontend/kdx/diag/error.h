@@ -58,6 +58,11 @@ extern unsigned long error_count;       // severities 6 and 7
 extern unsigned long catastrophe_count; // severities 8, 9 and 12
 // Errors plus catastrophes: zero means the compilation is error-free so far.
 unsigned long total_error_count();
+// Errors written to the error output by a forked reader, counted as this unit's own.
+void count_errors_written_elsewhere(int count);
+// While a template's prototype is read, only the messages this keeps are written and counted
+// (null: all of them).
+extern a_boolean (*diag_kept_in_prototype)(an_error_code number, a_diag_severity sev);
 
 // The current position of the "curr_pos" entry points; the lexer keeps it at the token.
 extern a_source_position current_diag_position;

@@ -107,7 +107,19 @@ void remove_side_output_on_failure(const char *name) {
   platform::addCleanupPath(name);
 }
 
+namespace {
+bool forked_reader = false;
+} // namespace
+
+void become_forked_reader() {
+  forked_reader = true;
+  for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGABRT, SIGILL, SIGSEGV, SIGBUS, SIGFPE, SIGALRM})
+    signal(sig, SIG_DFL);
+}
+
 void exit_with_status(int status) {
+  if (forked_reader)
+    _exit(255);
   if (error_output != nullptr)
     std::fflush(error_output);
   int code = exit_code_for_status(status);

@@ -24,6 +24,9 @@ enum {
 int exit_code_for_status(int status);
 [[noreturn]] void exit_with_status(int status);
 [[noreturn]] void exit_front_end(int status);
+// In a forked child that reads on the unit's behalf: any exit leaves at once with status 255,
+// touching no file of the compilation, and a signal ends it without the cleanup handlers.
+void become_forked_reader();
 // A harness that runs the front end many times in one process (the fuzz targets) ends a
 // run here instead of ending the process; the hook must not return.
 void set_exit_hook(void (*hook)(int exit_code));

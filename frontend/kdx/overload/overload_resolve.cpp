@@ -8,6 +8,7 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_to_str.h"
+#include "lookup.h"
 #include "mem.h"
 #include "overload.h"
 #include "templates.h"
@@ -195,6 +196,21 @@ a_symbol_ptr candidate_function_symbol(a_symbol_ptr symbol) {
 // ---------------------------------------------------------------------------
 // Candidates.
 
+// With names bound where templates are defined ("dep_name"): a non-member function of an
+// overload set declared after the definition of the template whose instance is read is no
+// candidate, unless the arguments' namespaces give it.
+static a_boolean declared_after_template_definition(a_symbol_ptr f, const an_overload_args *args) {
+  if (!dep_name || (f->flags1 & SF1_IS_CLASS_MEMBER) || f->decl_seq_number == 0)
+    return false;
+  unsigned long point = template_definition_point();
+  if (point == 0 || f->decl_seq_number <= point)
+    return false;
+  for (a_symbol_list_entry *e = args->associated_functions; e != nullptr; e = e->next)
+    if (candidate_function_symbol(e->symbol) == f)
+      return false;
+  return true;
+}
+
 void add_candidates_for_function(a_symbol_ptr symbol, const an_overload_args *args,
                                  a_boolean conversion_candidates, an_overload_candidate **list,
                                  a_boolean *unrelated_object, a_boolean *cv_prevented) {
@@ -205,6 +221,8 @@ void add_candidates_for_function(a_symbol_ptr symbol, const an_overload_args *ar
   if (symbol->kind == sk_overloaded_function) {
     for (a_symbol_ptr f = symbol->kind_data.overload_first; f != nullptr; f = f->next) {
       a_symbol_ptr g = candidate_function_symbol(f);
+      if (g != nullptr && declared_after_template_definition(g, args))
+        continue;
       if (g != nullptr && g->kind == sk_function_template)
         add_candidates_for_function(g, args, conversion_candidates, list, unrelated_object,
                                     cv_prevented);

@@ -294,6 +294,15 @@ unsigned long instantiation_sequence_limit(void) {
   return scope_entry(instantiation_scope_index)->instantiation_value;
 }
 
+unsigned long template_definition_point() {
+  if (instantiation_scope_index > 0 &&
+      scope_entry(instantiation_scope_index)->kind == ssk_template_instantiation)
+    return instantiation_sequence_limit();
+  if (definition_point_limit != 0 && scope_stk_top > definition_point_depth)
+    return definition_point_limit;
+  return 0;
+}
+
 a_symbol *add_to_lookup_result(a_symbol *result, a_symbol *found, a_locator *locator,
                                a_boolean at_namespace_scope, a_namespace_ptr ns,
                                a_lookup_options *options, unsigned long sequence_limit,

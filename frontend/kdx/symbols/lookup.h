@@ -84,6 +84,9 @@ unsigned long instantiation_sequence_limit(void);
 // definition are not seen (0: no such limit).
 extern unsigned long definition_point_limit;
 extern int definition_point_depth;
+// The definition point of the template whose instance is being read: the declaration
+// sequence number after which its namespaces' declarations are not seen (0: none).
+unsigned long template_definition_point();
 
 // The out-of-scope extern fallback repeats a closed block's extern declaration in the
 // current scope through the declaration code; null until that code installs it.
