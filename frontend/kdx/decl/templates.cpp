@@ -1826,10 +1826,10 @@ void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
     error_at_pos_with_sym(467, &name_position, member);
     skip_class_body();
   } else {
-    member_classes_read.insert(cls);
     if (curr_token == tok_lbrace || curr_token == tok_colon) {
+      member_classes_read.insert(cls);
       cls->kind = kind;
-      int reopened = reactivate_class_scopes(static_cast<a_type_ptr>(cls->source_corresp.parent));
+      int reopened = reactivate_member_class_scopes(static_cast<a_type_ptr>(cls->source_corresp.parent));
       if (inst != nullptr)
         instantiation_stack.push_back(inst);
       scan_class_body(cls, member);
@@ -1844,17 +1844,55 @@ void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
     error_at_curr_pos(65);
 }
 
+// In strict mode the first explicit specialization of a template (of the class or of a
+// member class of an instance) belongs in the template's namespace.
+void check_first_specialization_namespace(a_class_instance *inst, const a_source_position *position) {
+  if (!strict || inst == nullptr)
+    return;
+  a_namespace_ptr here = decl_scope_index >= 0 ? scope_entry(decl_scope_index)->assoc_namespace : nullptr;
+  if (here == template_namespace(inst->templ))
+    return;
+  for (a_class_instance *other : inst->templ->instances)
+    if (other->explicit_specialization)
+      return;
+  for (const auto &member : specialized_member_classes)
+    if (class_instance_of(member.first) != nullptr && class_instance_of(member.first)->templ == inst->templ)
+      return;
+  diag_at_pos_with_sym(static_cast<a_diag_severity>(strict_severity), 1204, position, inst->templ->symbol);
+}
+
 void class_explicit_specialization() {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
                                                                              : tk_struct;
   get_token();
-  a_locator locator = curr_token_locator;
-  locator.symbol = nullptr;
-  a_symbol *symbol = id_lookup(&locator, 0);
-  if (template_info_of(symbol) == nullptr || peek_next_token(nullptr) != tok_lt)
-    internal_error("template_declaration: this explicit specialization is not built yet");
+  // The template's name, possibly through its namespaces ("N::A<int>").
   a_source_position position = curr_token_pos;
+  a_boolean global = false;
+  a_namespace_ptr ns = scan_namespace_qualifiers(&global);
+  a_symbol *symbol = nullptr;
+  if (curr_token == tok_identifier) {
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    locator.position = curr_token_pos;
+    symbol = ns != nullptr || global ? lookup_in_namespace(ns, &locator, 0) : id_lookup(&locator, 0);
+    position = curr_token_pos;
+  }
+  if (template_info_of(symbol) == nullptr || peek_next_token(nullptr) != tok_lt) {
+    if (symbol != nullptr)
+      error_at_pos_with_sym(792, &position, symbol);
+    else if (curr_token == tok_identifier && peek_next_token(nullptr) == tok_colon_colon)
+      error_at_curr_pos_with_str(20, curr_token_locator.header->name);
+    else if (curr_token == tok_identifier)
+      error_at_curr_pos_with_str(801, curr_token_locator.header->name);
+    else
+      error_at_curr_pos(40);
+    skip_class_body();
+    skip_past_semicolon();
+    return;
+  }
   a_type_ptr type = scan_class_template_instance(symbol);
+  if (!is_error_type(type))
+    check_first_specialization_namespace(instance_of_type[type], &position);
   if (!is_error_type(type) &&
       (curr_token == tok_colon_colon ||
        (curr_token == tok_identifier && (curr_token_locator.qual_flags & LQ_GLOBAL_QUALIFIED)))) {
@@ -1878,9 +1916,12 @@ void class_explicit_specialization() {
       inst->explicit_specialization = true;
       if (curr_token == tok_lbrace || curr_token == tok_colon) {
         type->kind = kind;
+        // Defined from outside its namespace: its names are looked up there.
+        int reopened = reactivate_namespace_scopes(template_namespace(inst->templ));
         instantiation_stack.push_back(inst);
         scan_class_body(type, inst->symbol);
         instantiation_stack.pop_back();
+        pop_reactivated_class_scopes(reopened);
       }
     }
   }
@@ -3648,6 +3689,22 @@ a_boolean declared_static_in_class(const a_class_template_info &owner, const a_s
 // The external name of a member of an exported class template defined outside the class,
 // as a member of the template's own instance ("put__12Q__tm__4_Z1ZFZ1Z"; the parameters of a
 // member template are of the second level, "Z1_2Z").
+// After "operator" in a definition: the operator's kind (0 for a conversion), and the token
+// after the operator's own tokens.
+int operator_kind_after(a_cached_token *name, a_cached_token **open) {
+  a_cached_token *op = name->next;
+  int kind = op != nullptr ? operator_kind_of_token(op->code) : 0;
+  *open = op != nullptr ? op->next : nullptr;
+  if (op != nullptr && (op->code == tok_lparen || op->code == tok_lbracket) && *open != nullptr) {
+    *open = (*open)->next; // "operator ()", "operator []"
+  } else if (op != nullptr && (op->code == kw_new || op->code == kw_delete) && *open != nullptr &&
+             (*open)->code == tok_lbracket && (*open)->next != nullptr) {
+    kind += 2;
+    *open = (*open)->next->next;
+  }
+  return kind;
+}
+
 std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean is_function,
                                  a_member_params &bound, a_class_template_info *templ,
                                  std::string *exported_class, size_t *param_count) {
@@ -3672,18 +3729,16 @@ std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean
   } else if (special == 2) {
     base = "__dt";
   } else if (special == 4) {
-    a_cached_token *op = name->next;
-    int kind = op != nullptr ? operator_kind_of_token(op->code) : 0;
-    open = op != nullptr ? op->next : nullptr;
-    if (op != nullptr && (op->code == tok_lparen || op->code == tok_lbracket) && open != nullptr)
-      open = open->next; // "operator ()", "operator []"
-    else if (op != nullptr && (op->code == kw_new || op->code == kw_delete) && open != nullptr &&
-             open->code == tok_lbracket && open->next != nullptr) {
-      kind += 2;
-      open = open->next->next;
-    }
+    int kind = operator_kind_after(name, &open);
     const char *code = operator_code(kind);
     base = std::string("__") + (code != nullptr ? code : "op");
+    if (kind == 0) {
+      // A conversion function: "__op" and the type it converts to.
+      open = name->next;
+      while (open != nullptr && open->code != tok_lparen && open->code != tok_end_of_source)
+        open = open->next;
+      base = "__op" + exported_member_param_encoding(bound, name->next, open);
+    }
   }
   std::vector<std::string> params;
   a_boolean ellipsis = false;
@@ -5327,7 +5382,7 @@ a_boolean take_exported_class_members() {
   return took;
 }
 
-a_boolean member_defined_outside(a_class_instance *inst, const char *name);
+a_boolean member_defined_outside(a_class_instance *inst, const char *name, a_routine_ptr routine);
 void collect_namespace_scopes(an_il_scope_ptr scope, std::vector<an_il_scope_ptr> &scopes);
 
 // A member of an instance of an exported class template that the unit uses, when neither
@@ -5365,7 +5420,7 @@ void report_exported_members_not_defined() {
                                                                   : v->source_corresp.name;
       a_symbol *symbol = v->source_corresp.symbol;
       if (inst != nullptr && name != nullptr && symbol != nullptr &&
-          (v->read || v->modified || v->address_taken) && !member_defined_outside(inst, name) &&
+          (v->read || v->modified || v->address_taken) && !member_defined_outside(inst, name, nullptr) &&
           !(get_type_qualifiers(v->type, 1) & TQ_CONST))
         diag_at_pos_with_sym(es_discretionary_error, 489, &v->source_corresp.decl_position, symbol);
     }
@@ -6018,12 +6073,30 @@ a_boolean routine_is_used(a_routine_ptr routine) {
          routine->instantiation_requested;
 }
 
+// Whether a definition outside the class is one of the instance's own members (the routine
+// named, or a static data member when none): constructors, destructors, operators and
+// conversions by their kind, the others by name. Members of member classes and of member
+// templates are not the class's own.
+a_boolean defines_member(const a_member_definition &def, const char *name, a_routine_ptr routine) {
+  if (def.member_name == nullptr || !def.member_class_path.empty() || def.member_template != nullptr)
+    return false;
+  a_byte special = routine != nullptr ? routine->special_kind : 0;
+  if (special == 1 || special == 2)
+    return def.special == special;
+  a_cached_token *open = nullptr;
+  if (special == 3 || special == 4)
+    return def.special == 4 && operator_kind_after(def.member_name, &open) ==
+                                   (special == 3 ? 0 : int(routine->operator_kind));
+  return def.special == 0 && def.is_function == (routine != nullptr) &&
+         def.member_name->extra_kind == ctk_locator && def.member_name->extra.locator.header != nullptr &&
+         std::strcmp(def.member_name->extra.locator.header->name, name) == 0;
+}
+
 // Whether the class template that made the instance defines the member outside its class.
-a_boolean member_defined_outside(a_class_instance *inst, const char *name) {
+a_boolean member_defined_outside(a_class_instance *inst, const char *name, a_routine_ptr routine) {
   a_class_template_info *source = inst->source != nullptr ? inst->source : inst->templ;
   for (const auto &def : source->member_definitions)
-    if (def->member_name != nullptr && def->member_name->extra.locator.header != nullptr &&
-        std::strcmp(def->member_name->extra.locator.header->name, name) == 0)
+    if (defines_member(*def, name, routine))
       return true;
   return false;
 }
@@ -6042,10 +6115,7 @@ std::string exported_member_template(a_class_instance *inst, const char *name, a
   // The lowering may have given a member function its "this" parameter by now.
   std::vector<a_member_definition *> named;
   for (const auto &def : source->member_definitions)
-    if (!def->mangled_name.empty() && def->member_name->extra_kind == ctk_locator &&
-        def->member_name->extra.locator.header != nullptr &&
-        std::strcmp(def->member_name->extra.locator.header->name, name) == 0 &&
-        def->is_function == (routine != nullptr))
+    if (!def->mangled_name.empty() && defines_member(*def, name, routine))
       named.push_back(def.get());
   if (named.size() == 1)
     return named.front()->mangled_name;
@@ -6114,7 +6184,7 @@ std::vector<a_template_instance_entry> unit_template_instance_entries() {
       entry.local = r->is_inline;
       entry.declared_elsewhere = r->do_not_instantiate;
       entry.needed = !r->do_not_instantiate && routine_is_used(r);
-      entry.can_instantiate = !r->do_not_instantiate && member_defined_outside(inst, name);
+      entry.can_instantiate = !r->do_not_instantiate && member_defined_outside(inst, name, r);
       entry.instantiated = r->has_definition;
       entry.exported_template = exported_member_template(inst, name, r);
       entries.push_back(entry);
@@ -6132,7 +6202,7 @@ std::vector<a_template_instance_entry> unit_template_instance_entries() {
       entry.needed = !v->do_not_instantiate &&
                      (v->read || v->modified || v->address_taken || v->source_corresp.referenced ||
                       (symbol != nullptr && symbol_is_referenced(symbol)));
-      entry.can_instantiate = !v->do_not_instantiate && member_defined_outside(inst, name);
+      entry.can_instantiate = !v->do_not_instantiate && member_defined_outside(inst, name, nullptr);
       entry.exported_template = exported_member_template(inst, name, nullptr);
       // Every instance of a member defined outside its class is defined with the class,
       // unless another unit defines it.
