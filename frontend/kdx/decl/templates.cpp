@@ -95,6 +95,8 @@ struct a_class_instance {
   a_boolean failed = false;
   a_boolean explicit_specialization = false; // its own class, never from the template
   a_boolean explicitly_instantiated = false;
+  // By a directive ("template class A<int>;"): its inline members are emitted too.
+  a_boolean inline_members_emitted = false;
   a_source_position first_explicit_position = null_source_position;
   a_template_arg_ptr il_args = nullptr; // the arguments as an IL list, made on first need
   // The definition it was made from (the template or a partial specialization) and the
@@ -4255,6 +4257,32 @@ a_boolean may_instantiate_here(const a_class_template_info *templ) {
   return false;
 }
 
+// An inline member an explicit instantiation names: defined in this unit with its external
+// name, as a member defined outside its class is. One whose body was read before (the
+// member was used) is emitted now.
+void emit_inline_member(a_routine_ptr r) {
+  if (r == nullptr || r->compiler_generated || r->emit_instantiation)
+    return;
+  r->emit_instantiation = 1;
+  if (!r->is_inline || !r->has_definition || r->memory_region == 0)
+    return;
+  r->storage_class = sc_unspecified;
+  if (mark_as_needed_hook != nullptr)
+    mark_as_needed_hook(r, iek_routine);
+}
+
+a_class_instance *member_of_class_instance(const a_source_correspondence &corresp);
+void collect_namespace_scopes(an_il_scope_ptr scope, std::vector<an_il_scope_ptr> &scopes);
+
+void emit_inline_members_defined(a_class_instance *inst) {
+  std::vector<an_il_scope_ptr> scopes;
+  collect_namespace_scopes(il_header.file_scope, scopes);
+  for (an_il_scope_ptr scope : scopes)
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+      if (r->has_definition && member_of_class_instance(r->source_corresp) == inst)
+        emit_inline_member(r);
+}
+
 void class_explicit_instantiation(int kind, const a_source_position *position) {
   get_token(); // the class key
   a_symbol *symbol = nullptr;
@@ -4290,10 +4318,12 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
       else
         inst->first_explicit_position = *position;
       inst->explicitly_instantiated = true;
+      inst->inline_members_emitted = true;
       f_instantiate_template_class(type);
       if (f_skip_typerefs(type)->incomplete && !inst->failed)
         error_at_pos(70, position);
       complete_outside_member_classes(inst);
+      emit_inline_members_defined(inst);
     } else if (inst != nullptr && inst->explicitly_instantiated) {
       error_at_pos_with_sym(1601, position, inst->symbol);
     }
@@ -4450,6 +4480,9 @@ a_boolean parse_needed_member_bodies() {
       discard_deferred_member_body(held.body);
       continue;
     }
+    a_routine_ptr r = held.body->symbol->kind_data.routine;
+    if (held.inst->inline_members_emitted && !r->compiler_generated)
+      r->emit_instantiation = 1;
     const an_instance_origin *saved_origin = reading_origin;
     reading_origin = only_mode_all ? nullptr : &held.inst->origin;
     instantiation_stack.push_back(held.inst);
