@@ -282,9 +282,12 @@ std::vector<a_friend_template> friend_class_templates;
 // A friend declaration that names one instance of a function template ("friend int
 // f<int>(int);", "friend int peek<>(const Box<T> &);"): the instance of the template found
 // there whose parameter types are those written.
+struct an_explicit_template_use;
 struct a_friend_instance {
   a_type_ptr befriending = nullptr;
   a_symbol *templ = nullptr;
+  // The template arguments written ("f<int>"; "f<>" none), null when none are written.
+  const an_explicit_template_use *explicit_use = nullptr;
   std::vector<a_type_ptr> param_types;
   a_source_position position{};
 };
@@ -341,6 +344,8 @@ std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_member_classes;
 std::unordered_set<a_routine_ptr> specialized_member_routines;
 // The static data members of classes that expressions named.
 std::unordered_set<a_variable_ptr> named_static_members;
+// Members of class instances named by an explicit instantiation directive.
+std::unordered_set<const void *> explicitly_instantiated_members;
 
 // Every function instance declared, in that order.
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> function_instances_in_order;
@@ -431,6 +436,7 @@ void release_unit_templates() {
   member_classes_read.clear();
   specialized_member_routines.clear();
   named_static_members.clear();
+  explicitly_instantiated_members.clear();
   unit_templates.clear();
   unit_function_templates.clear();
   exported_definitions.clear();
@@ -461,7 +467,7 @@ void release_unit_templates() {
 // The template state of one unit, set aside while the source of an exported definition is
 // compiled as a further unit.
 #define UNIT_TEMPLATE_STATE(X)                                                                     \
-  X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(unit_templates)   \
+  X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(explicitly_instantiated_members) X(unit_templates)   \
   X(unit_function_templates) X(exported_definitions) X(declaring_exported_template)                \
   X(pending_function_bodies) X(function_instances_in_order) X(specialization_tokens)              \
   X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
@@ -1446,11 +1452,23 @@ a_boolean template_of_symbol_is(a_symbol *found, a_symbol *templ) {
   return false;
 }
 
+a_boolean deduce_from_parameter_types(a_function_template_info *info,
+                                      const an_explicit_template_use *explicit_use,
+                                      const std::vector<a_type_ptr> &declared,
+                                      std::vector<a_template_arg_value> *result);
+
 // The instance becomes the class's friend when the friend declaration names it.
 void befriend_if_named(const a_friend_instance &f, a_function_template_info *info,
                        a_function_instance *inst) {
   if (inst->symbol == nullptr || inst->symbol->kind_data.routine == nullptr ||
       !template_of_symbol_is(f.templ, info->params.symbol))
+    return;
+  // The instance that the template arguments written and those deduced from the parameter
+  // types make.
+  std::vector<a_template_arg_value> args;
+  if (f.explicit_use != nullptr &&
+      (!deduce_from_parameter_types(info, f.explicit_use, f.param_types, &args) ||
+       !same_args(args, inst->args)))
     return;
   a_type_ptr type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
   if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
@@ -1580,16 +1598,38 @@ a_boolean friend_function_template_instance() {
       after = after_template_args(after);
       operator_name = after != nullptr && after->code == tok_lparen;
     }
+  // A member function template of another class, or a namespace's template: the class or
+  // namespace named before it ("A::f<int>", "N::f<int>").
+  a_type_ptr in_class = nullptr;
+  a_namespace_ptr in_namespace = nullptr;
+  auto lookup = [&](a_locator *locator) {
+    locator->symbol = nullptr;
+    return in_class != nullptr ? class_member_id_lookup(locator, in_class, 0)
+           : in_namespace != nullptr ? lookup_in_namespace(in_namespace, locator, 0)
+                                     : id_lookup(locator, 0);
+  };
   if (curr_token == tok_semicolon && !operator_name) {
     for (a_cached_token *t = ahead.first; t != nullptr && name == nullptr; t = t->next) {
-      if (t->code != tok_identifier || t->next == nullptr || t->next->code != tok_lt)
+      if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon &&
+          t->extra_kind == ctk_locator) {
+        a_locator locator = t->extra.locator;
+        a_symbol *qualifier = lookup(&locator);
+        a_type_ptr cls = class_type_of_symbol(qualifier);
+        in_class = cls != nullptr ? f_skip_typerefs(cls) : nullptr;
+        in_namespace = qualifier != nullptr && qualifier->kind == sk_namespace ? qualifier->kind_data.name_space
+                                                                               : nullptr;
         continue;
+      }
+      if (t->code != tok_identifier || t->next == nullptr || t->next->code != tok_lt) {
+        if (t->code != tok_colon_colon)
+          in_class = nullptr, in_namespace = nullptr;
+        continue;
+      }
       a_cached_token *after = after_template_args(t->next);
       if (after == nullptr || after->code != tok_lparen)
         continue;
       a_locator locator = t->extra.locator;
-      locator.symbol = nullptr;
-      a_symbol *found = id_lookup(&locator, 0);
+      a_symbol *found = lookup(&locator);
       a_boolean is_template = function_template_info_of(found) != nullptr;
       if (found != nullptr && found->kind == sk_overloaded_function)
         for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
@@ -1614,9 +1654,25 @@ a_boolean friend_function_template_instance() {
     return true;
   }
   a_locator locator = curr_token_locator;
-  locator.symbol = nullptr;
-  f.templ = id_lookup(&locator, 0);
+  f.templ = operator_name ? (locator.symbol = nullptr, id_lookup(&locator, 0)) : lookup(&locator);
   get_token(); // the name
+  a_symbol *first_template = f.templ;
+  if (first_template != nullptr && first_template->kind == sk_overloaded_function)
+    for (a_symbol *o = first_template->kind_data.overload_first; o != nullptr; o = o->next)
+      if (o->kind == sk_function_template) {
+        first_template = o;
+        break;
+      }
+  if (curr_token == tok_lt && first_template != nullptr && first_template->kind == sk_function_template) {
+    a_symbol *named = scan_function_template_arguments(first_template);
+    if (named == nullptr) {
+      skip_past_semicolon();
+      return true;
+    }
+    f.explicit_use = explicit_template_uses[named].get();
+    if (curr_token == tok_gt)
+      get_token();
+  }
   a_token_nesting angles;
   while (curr_token != tok_end_of_source && !(angles.at_top() && curr_token == tok_lparen)) {
     angles.note(curr_token);
@@ -3302,9 +3358,11 @@ a_function_instance *function_instance(a_function_template_info *info,
     for (const auto &f : friend_templates)
       if (friend_names_template(f, info->params.symbol, template_namespace(&info->params)))
         add_friend_routine(f.befriending, inst->symbol->kind_data.routine, &inst->symbol->decl_position);
+  }
+  if (inst->symbol != nullptr && (inst->symbol->kind == sk_routine || inst->symbol->kind == sk_member_function) &&
+      inst->symbol->kind_data.routine != nullptr)
     for (const auto &f : friend_instances)
       befriend_if_named(f, info, inst.get());
-  }
   if (inst->symbol != nullptr) {
     function_instances_in_order.push_back({info, inst.get()});
     instance_templates[inst->symbol] = info;
@@ -4713,9 +4771,181 @@ void function_explicit_specialization(const a_source_position *position) {
   get_token();
 }
 
+void function_instance_explicit_instantiation(int kind, const a_source_position *position,
+                                              a_boolean from_pragma);
+
+// Whether the routine's parameter types are those written.
+a_boolean has_parameter_types(a_routine_ptr r, const std::vector<a_type_ptr> &written) {
+  a_type_ptr type = f_skip_typerefs(r->type);
+  if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
+    return false;
+  a_param_type_ptr p = type->variant.routine.extra_info->param_type_list;
+  for (a_type_ptr declared : written) {
+    if (p == nullptr || !f_identical_types(p->type, declared, 0))
+      return false;
+    p = p->next;
+  }
+  return p == nullptr;
+}
+
+// A directive naming a member of a class instance ("template int A<int>::get() const;",
+// "template int A<int>::count;"): the member is defined here ("extern": elsewhere). False,
+// having read nothing, for a declaration of another form.
+a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a_source_position *position) {
+  // The class template's name, possibly through namespaces.
+  a_namespace_ptr ns = nullptr;
+  a_symbol *symbol = nullptr;
+  a_cached_token *t = tokens->first;
+  for (; t != nullptr && t->code != tok_end_of_source && t->code != tok_lparen; t = t->next) {
+    if (t->code != tok_identifier || t->next == nullptr || t->extra_kind != ctk_locator)
+      continue;
+    a_locator locator = t->extra.locator;
+    locator.symbol = nullptr;
+    a_symbol *found = ns != nullptr ? lookup_in_namespace(ns, &locator, 0) : id_lookup(&locator, 0);
+    if (t->next->code == tok_colon_colon && found != nullptr && found->kind == sk_namespace) {
+      ns = found->kind_data.name_space;
+      while (ns != nullptr && ns->is_alias && ns->variant.aliased != nullptr)
+        ns = ns->variant.aliased;
+      continue;
+    }
+    if (t->next->code == tok_lt && template_info_of(found) != nullptr) {
+      symbol = found;
+      break;
+    }
+    ns = nullptr;
+  }
+  if (symbol == nullptr)
+    return false;
+  a_cached_token *after = after_template_args(t->next);
+  if (after == nullptr || after->code != tok_colon_colon || after->next == nullptr ||
+      after->next->code != tok_identifier)
+    return false;
+  // The instance and the member, read from the tokens at the template's name.
+  a_token_cache tail;
+  init_token_cache(&tail, 1);
+  for (a_cached_token *c = t; c != nullptr && c->code != tok_end_of_source; c = c->next) {
+    a_cached_token *copy = make_cached_token(c->code, c->tsn, &c->position);
+    copy->extra_kind = c->extra_kind;
+    copy->extra = c->extra;
+    append_cached_token(&tail, copy);
+  }
+  add_end_of_source_token_to_cache(&tail);
+  rescan_reusable_token_cache(&tail);
+  a_type_ptr type = scan_class_template_instance(symbol);
+  a_symbol *member = nullptr;
+  a_source_position name_position = curr_token_pos;
+  std::vector<a_type_ptr> written;
+  a_boolean is_function = false, types_ok = true;
+  if (!is_error_type(type) && curr_token == tok_colon_colon) {
+    get_token();
+    name_position = curr_token_pos;
+    f_instantiate_template_class(type);
+    if (!f_skip_typerefs(type)->incomplete) {
+      a_locator locator = curr_token_locator;
+      locator.symbol = nullptr;
+      member = class_member_id_lookup(&locator, f_skip_typerefs(type), 0);
+      if (member == nullptr)
+        error_at_pos_with_str_and_sym(135, &name_position, curr_token_locator.header->name,
+                                      f_skip_typerefs(type)->source_corresp.symbol);
+    } else {
+      error_at_pos(70, position);
+    }
+    get_token();
+    is_function = curr_token == tok_lparen;
+    if (is_function)
+      types_ok = scan_written_parameter_types(&written);
+  }
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
+  if (member == nullptr || inst == nullptr || !types_ok)
+    return true;
+  if (!may_instantiate_here(inst->templ))
+    diag_at_pos_with_sym(es_discretionary_error, 759, position, member);
+  if (member->kind == sk_static_data_member && member->kind_data.variable != nullptr && !is_function) {
+    a_variable_ptr v = member->kind_data.variable;
+    if (kind == rk_instantiate) {
+      if (!explicitly_instantiated_members.insert(v).second)
+        error_at_pos_with_sym(760, position, member);
+      named_static_members.insert(v);
+      v->do_not_instantiate = 0;
+    } else if (explicitly_instantiated_members.count(v) != 0) {
+      error_at_pos_with_sym(1601, position, member);
+    } else {
+      v->do_not_instantiate = 1;
+    }
+    return true;
+  }
+  // The function of that name whose parameter types are those written.
+  a_routine_ptr routine = nullptr;
+  if (is_function && member->kind == sk_overloaded_function) {
+    for (a_symbol *f = member->kind_data.overload_first; f != nullptr && routine == nullptr; f = f->next)
+      if (f->kind == sk_member_function && f->kind_data.routine != nullptr &&
+          has_parameter_types(f->kind_data.routine, written))
+        routine = f->kind_data.routine;
+  } else if (is_function && member->kind == sk_member_function && member->kind_data.routine != nullptr &&
+             has_parameter_types(member->kind_data.routine, written)) {
+    routine = member->kind_data.routine;
+  }
+  if (routine == nullptr) {
+    if (is_function && (member->kind == sk_overloaded_function || member->kind == sk_member_function))
+      error_at_pos_with_sym(147, &name_position, member);
+    else
+      error_at_pos_with_sym(485, position, member);
+    return true;
+  }
+  if (routine->compiler_generated) {
+    diag_at_pos_with_sym(es_discretionary_error, 486, position, routine->source_corresp.symbol);
+    return true;
+  }
+  if (kind == rk_instantiate) {
+    if (!explicitly_instantiated_members.insert(routine).second)
+      error_at_pos_with_sym(760, position, routine->source_corresp.symbol);
+    routine->do_not_instantiate = 0;
+    routine->instantiation_requested = 1;
+    emit_inline_member(routine);
+  } else if (explicitly_instantiated_members.count(routine) != 0) {
+    error_at_pos_with_sym(1601, position, routine->source_corresp.symbol);
+  } else if (!routine->is_inline) {
+    routine->do_not_instantiate = 1;
+  }
+  return true;
+}
+
 // "template int f<int>(int);": the instance whose parameter types are those written.
 void function_explicit_instantiation(int kind, const a_source_position *position,
                                      a_boolean from_pragma) {
+  if (!from_pragma) {
+    specialization_tokens.push_back(std::make_unique<a_token_cache>());
+    a_token_cache *tokens = specialization_tokens.back().get();
+    init_token_cache(tokens, 1);
+    a_token_nesting nesting;
+    while (curr_token != tok_end_of_source && !(nesting.at_top() && curr_token == tok_semicolon)) {
+      nesting.note(curr_token);
+      cache_curr_token(tokens);
+      get_token();
+    }
+    add_end_of_source_token_to_cache(tokens);
+    if (member_explicit_instantiation(tokens, kind, position)) {
+      if (curr_token == tok_semicolon)
+        get_token();
+      return;
+    }
+    rescan_reusable_token_cache(tokens);
+    function_instance_explicit_instantiation(kind, position, false);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
+  function_instance_explicit_instantiation(kind, position, from_pragma);
+}
+
+void function_instance_explicit_instantiation(int kind, const a_source_position *position,
+                                              a_boolean from_pragma) {
   a_function_instance *instance = scan_declared_function_instance(position, false);
   if (instance != nullptr && instance->specialized && kind != rk_do_not_instantiate) {
     // An explicit specialization is no instance to define: a directive is ignored.

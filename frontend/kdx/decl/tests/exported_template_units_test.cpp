@@ -430,6 +430,11 @@ TEST(ExportedTemplateUnits, ClassTemplateMembersFromAnotherSourceRunAsGppBuildsT
   EXPECT_NE(ti.find("flg:count__Q2_3lib21Box__tm__10_dXCiL_1_2:TC:count__Q2_3lib18Box__tm__8_Z1ZXZ2Z\n"),
             std::string::npos)
       << ti;
+  // Constructors, destructors and operators are found by their kind, not by name.
+  for (const char *line : {"flg:__ct__Q2_3lib21Box__tm__10_iXCiL_1_4Fv:TC:__ct__Q2_3lib18Box__tm__8_Z1ZXZ2ZFv\n",
+                           "flg:__dt__Q2_3lib21Box__tm__10_iXCiL_1_4Fv:TC:__dt__Q2_3lib18Box__tm__8_Z1ZXZ2ZFv\n",
+                           "flg:__vc__Q2_3lib21Box__tm__10_iXCiL_1_4CFi:TC:__vc__Q2_3lib18Box__tm__8_Z1ZXZ2ZCFi\n"})
+    EXPECT_NE(ti.find(line), std::string::npos) << line << ti;
   EXPECT_NE(ti.find("dep:" + dir.file("tdir") + "/lib.cpp\ndep:" + dir.file("tdir") + "/../inc/box.h\ndep:" +
                     dir.file("tdir") + "/sys/scale.h\n"),
             std::string::npos)
