@@ -110,6 +110,8 @@ struct a_class_template_info {
   a_type_kind class_kind = tk_struct;
   std::vector<std::unique_ptr<a_template_param_info>> params;
   a_boolean defined = false;
+  // A member class template of an instance that took an explicit specialization's body.
+  a_boolean specialized_for_instance = false;
   a_token_cache body{}; // ":" or "{" up to the closing "}", then end of source
   std::vector<a_class_instance *> instances;
   int instantiation_depth = 0;
@@ -188,6 +190,9 @@ struct a_member_template_definition {
   a_cached_token *member_name = nullptr;
   size_t param_count = 0;
   a_boolean has_body = false;
+  // An explicit specialization ("template <> template <class U> int A<int>::f(U) {...}"):
+  // the one instance whose member template takes it, in place of the class template's.
+  a_class_instance *only_for = nullptr;
   // Of an exported class template, as for a_member_definition.
   std::string mangled_name;
   std::string exported_class;
@@ -211,6 +216,9 @@ struct a_member_class_definition {
   a_boolean is_template = false;
   a_class_template_info inner;
   a_boolean inner_renamed = false;
+  // An explicit specialization ("template <> template <class U> struct A<int>::Tm {...};"):
+  // the one instance whose member class template takes it.
+  a_class_instance *only_for = nullptr;
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -3939,7 +3947,22 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
   auto def = std::make_unique<a_member_class_definition>();
   def->path = path;
   def->class_kind = kind;
-  a_class_template_info *owner = outside_member_owner(params, head.first, qualifier);
+  a_class_template_info *owner = nullptr;
+  if (params->params.empty() && inner != nullptr) {
+    // "template <> template <...>": the qualifier names the instance.
+    owner = template_info_of(symbol_named_by(head.first, qualifier));
+    std::vector<a_template_arg_value> args;
+    if (owner != nullptr && owner->primary == nullptr &&
+        scan_qualifier_template_args(params, qualifier, owner, &args)) {
+      while (args.size() < owner->params.size() && owner->params[args.size()]->has_default)
+        args.push_back(default_template_arg(owner, args.size(), args));
+      def->only_for = find_or_create_instance(owner, std::move(args), &qualifier->position);
+    } else {
+      owner = nullptr;
+    }
+  } else {
+    owner = outside_member_owner(params, head.first, qualifier);
+  }
   free_cached_token_list(head.first);
   if (curr_token == tok_semicolon) {
     get_token();
@@ -3964,7 +3987,8 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
     }
   }
   for (const auto &earlier : owner->member_class_definitions)
-    if (earlier->path == path && earlier->is_template == (inner != nullptr)) {
+    if (earlier->path == path && earlier->is_template == (inner != nullptr) &&
+        earlier->only_for == def->only_for) {
       // Named as the definition names it: "Outer<T>::In".
       std::string text = owner->spec_symbol != nullptr ? owner->spec_symbol->header->name
                                                        : primary->symbol->header->name;
@@ -4057,10 +4081,24 @@ void instantiate_member_class_of_instance(a_type_ptr type) {
 // takes that definition.
 void take_outside_member_class_template(a_class_template_info *templ) {
   a_class_instance *outer = templ->enclosing_instance;
-  if (templ->defined || outer == nullptr || outer->source == nullptr || templ->symbol == nullptr)
+  if (outer == nullptr || outer->source == nullptr || templ->symbol == nullptr || templ->specialized_for_instance)
+    return;
+  // An explicit specialization for this instance comes before the class template's own.
+  for (const auto &def : outer->templ->member_class_definitions)
+    if (def->only_for == outer && def->path.front() == templ->symbol->header &&
+        def->inner.params.size() == templ->params.size()) {
+      rename_template_params(&def->body, def->inner, *templ);
+      templ->body = def->body;
+      templ->class_kind = def->class_kind;
+      templ->defined = true;
+      templ->definition_sequence = def->definition_sequence;
+      templ->specialized_for_instance = true;
+      return;
+    }
+  if (templ->defined)
     return;
   for (const auto &def : outer->source->member_class_definitions) {
-    if (!def->is_template || def->path.front() != templ->symbol->header ||
+    if (!def->is_template || def->only_for != nullptr || def->path.front() != templ->symbol->header ||
         def->inner.params.size() != templ->params.size())
       continue;
     if (!def->inner_renamed)
@@ -5135,7 +5173,20 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
       member_name->next == nullptr || member_name->next->code != tok_lparen)
     internal_error("template_declaration: this member template defined outside its class is "
                    "not built yet");
-  a_class_template_info *owner = outside_member_owner(&def->outer, whole.first, qualifier);
+  a_class_template_info *owner = nullptr;
+  if (def->outer.params.empty() && !three_headers) {
+    // "template <>": the qualifier names the instance.
+    owner = template_info_of(symbol_named_by(whole.first, qualifier));
+    std::vector<a_template_arg_value> args;
+    if (owner == nullptr || owner->primary != nullptr ||
+        !scan_qualifier_template_args(&def->outer, qualifier, owner, &args))
+      return;
+    while (args.size() < owner->params.size() && owner->params[args.size()]->has_default)
+      args.push_back(default_template_arg(owner, args.size(), args));
+    def->only_for = find_or_create_instance(owner, std::move(args), &qualifier->position);
+  } else {
+    owner = outside_member_owner(&def->outer, whole.first, qualifier);
+  }
   if (owner == nullptr)
     return;
   if (!three_headers)
@@ -5245,9 +5296,17 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
     return h == info->params.symbol->header;
   };
   std::vector<a_member_template_definition *> candidates;
+  a_class_template_info *primary = owner->templ;
+  for (const auto &def : primary->member_template_definitions)
+    if (def->only_for == owner && named(*def) && def->member_class_path == path &&
+        def->param_count == info->param_types.size() &&
+        def->inner.params.size() == info->params.params.size())
+      candidates.push_back(def.get());
+  if (!candidates.empty())
+    return candidates.front();
   for (const auto &def : source->member_template_definitions)
     if (named(*def) && def->member_class_template == nullptr && def->member_class_path == path &&
-        def->param_count == info->param_types.size() &&
+        def->only_for == nullptr && def->param_count == info->param_types.size() &&
         def->inner.params.size() == info->params.params.size())
       candidates.push_back(def.get());
   // A member of a member class template of an instance: defined outside the outer template.
@@ -5255,7 +5314,7 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
   if (path.empty() && enclosing != nullptr && enclosing->source != nullptr && source->symbol != nullptr)
     for (const auto &def : enclosing->source->member_template_definitions)
       if (named(*def) && def->member_class_template == source->symbol->header &&
-          def->middle.params.size() == source->params.size() &&
+          def->only_for == nullptr && def->middle.params.size() == source->params.size() &&
           def->param_count == info->param_types.size() &&
           def->inner.params.size() == info->params.params.size())
         candidates.push_back(def.get());
@@ -5268,6 +5327,13 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
         return def;
   }
   return candidates.empty() ? nullptr : candidates.front();
+}
+
+// Whether a member template of a class instance takes an explicit specialization's
+// definition in place of the one its class template gives it.
+a_boolean specialized_for_instance(a_function_template_info *info) {
+  a_member_template_definition *def = outside_definition_of(info);
+  return def != nullptr && def->only_for != nullptr;
 }
 
 } // namespace
@@ -5787,7 +5853,7 @@ void define_pending_function_instances() {
       defining = exported;
       definition = &exported->definition;
       name_token = exported->name_token;
-    } else if (!info->has_body) {
+    } else if (!info->has_body || (info->member_of != nullptr && specialized_for_instance(info))) {
       if (info->outside == nullptr)
         info->outside = outside_definition_of(info);
       outside = info->outside;
@@ -6057,6 +6123,12 @@ void template_declaration() {
     if (exported)
       error_at_curr_pos(1069);
     get_token();
+    if (curr_token == kw_template) {
+      // A member template of a class instance, specialized: a header without parameters
+      // for the class.
+      member_template_outside_definition(std::make_unique<a_class_template_info>());
+      return;
+    }
     if (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) {
       class_explicit_specialization();
       return;

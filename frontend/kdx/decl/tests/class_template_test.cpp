@@ -623,6 +623,23 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> int f(T t, const Box &b) { return t + b.secret; }\n"
      "int main() { Box b; return f(1, b) + f('c', b); }\n",
      "t.cpp(4):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n", 2},
+    {"a friend instance is the one its template arguments make, not every instance of those "
+     "parameter types",
+     "class Box;\ntemplate <class T> int f(int t, const Box &b);\n"
+     "class Box { int secret; public: Box() : secret(1) {} friend int f<char>(int, const Box &); };\n"
+     "template <class T> int f(int t, const Box &b) { return t + b.secret; }\n"
+     "int main() { Box b; return f<char>(1, b) + f<int>(2, b); }\n",
+     "t.cpp(4):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n", 2},
+    {"friend instances of another class's member function templates befriend those instances alone",
+     "class Box;\n"
+     "struct Other { template <class T> int g(T t, const Box &b); template <class T> static int h(const Box &b); };\n"
+     "class Box { int secret; public: Box() : secret(5) {}\n"
+     "  friend int Other::g<int>(int, const Box &); friend int Other::h<char>(const Box &); };\n"
+     "template <class T> int Other::g(T t, const Box &b) { return t + b.secret; }\n"
+     "template <class T> int Other::h(const Box &b) { return b.secret * 2; }\n"
+     "int main() { Box b; Other o; return o.g(1, b) + Other::h<char>(b) + o.g('c', b) + Other::h<int>(b); }\n",
+     "t.cpp(5):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n"
+     "t.cpp(6):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n", 2},
     {"\"__declspec\" outside Microsoft mode is a name: the function template names nothing",
      "template <class T> __declspec(noinline) T twice(T v) { return v + v; }\n"
      "int g() { return twice(3); }\n",

@@ -2204,4 +2204,63 @@ TEST(TemplatePrograms, ExplicitInstantiationsDefineInlineMembersAndSingleMembers
                               "", "explicit instantiations of inline members");
 }
 
+
+// A class befriends instances of another class's member function templates by their
+// template arguments.
+TEST(TemplatePrograms, FriendInstancesOfMemberTemplatesOfOtherClassesRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *const program =
+      "extern \"C\" int printf(const char*, ...);\n"
+      "class Box;\n"
+      "namespace hw { template <class T> int peek(T t, const Box &b); }\n"
+      "struct Other { template <class T> int g(T t, const Box &b); template <class T> static int h(const Box &b); };\n"
+      "class Box { int secret; public: Box() : secret(5) {}\n"
+      "  friend int Other::g<int>(int, const Box &); friend int Other::h<char>(const Box &);\n"
+      "  friend int hw::peek<long>(long, const Box &); };\n"
+      "template <class T> int Other::g(T t, const Box &b) { return t + b.secret; }\n"
+      "template <class T> int Other::h(const Box &b) { return b.secret * 2; }\n"
+      "template <class T> int hw::peek(T t, const Box &b) { return int(t) * b.secret; }\n"
+      "int main() { Box b; Other o; printf(\"%d %d %d\\n\", o.g(1, b), Other::h<char>(b), hw::peek(3L, b)); return 0; }\n";
+  expect_cpp_program_runs_as_gpp(program);
+  expect_cpp_c_text_runs_as_gpp(program, "", "C text");
+}
+
+
+// "template <> template <class U> ...": a member class template or member function template
+// of one class instance specialized, whether the class template defines it in its body or
+// outside, inside the namespace or through its name.
+const char *const member_template_specialization_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "namespace N {\n"
+    "template <class T> struct Outer {\n"
+    "  template <class U> struct Tm { U u; int v() const { return 1 + int(sizeof(U)); } };\n"
+    "  template <class U> struct Out;\n"
+    "  template <class U> int f(U u) { return 10 + int(sizeof(U)); }\n"
+    "  template <class U> int g(U) const;\n"
+    "};\n"
+    "template <class T> template <class U> struct Outer<T>::Out { int w() const { return 100; } };\n"
+    "template <class T> template <class U> int Outer<T>::g(U) const { return 1; }\n"
+    "template <> template <class U> struct Outer<long>::Tm { U u; int v() const { return 50 + int(u); } };\n"
+    "template <> template <class U> struct Outer<int>::Tm { U u; int v() const { return 2 * int(u); } };\n"
+    "template <> template <class U> struct Outer<int>::Out { int w() const { return 200 + int(sizeof(U)); } };\n"
+    "}\n"
+    "template <> template <class U> int N::Outer<int>::f(U u) { return 20 + int(u); }\n"
+    "template <> template <class U> int N::Outer<int>::g(U) const { return 2; }\n"
+    "int main() {\n"
+    "  N::Outer<int>::Tm<char> a; a.u = 7; N::Outer<char>::Tm<short> b; N::Outer<long>::Tm<int> c; c.u = 3;\n"
+    "  N::Outer<int>::Out<double> d; N::Outer<char>::Out<float> e;\n"
+    "  N::Outer<int> o; N::Outer<char> p;\n"
+    "  printf(\"%d %d %d %d %d\\n\", a.v(), b.v(), c.v(), d.w(), e.w());\n"
+    "  printf(\"%d %d %d %d %d\\n\", o.f(1), p.f(1), o.f(2.5), o.g(1), p.g(1));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, MemberTemplatesSpecializedForOneInstanceRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(member_template_specialization_program);
+  expect_cpp_c_text_runs_as_gpp(member_template_specialization_program, "", "C text");
+}
+
 } // namespace
