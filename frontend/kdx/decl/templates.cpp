@@ -4854,9 +4854,11 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
   }
   if (symbol == nullptr)
     return false;
+  // "A<int>::name(" or "A<int>::name" at the end: not "A<int>::type f<int>(int)".
   a_cached_token *after = after_template_args(t->next);
   if (after == nullptr || after->code != tok_colon_colon || after->next == nullptr ||
-      after->next->code != tok_identifier)
+      after->next->code != tok_identifier || after->next->next == nullptr ||
+      (after->next->next->code != tok_lparen && after->next->next->code != tok_end_of_source))
     return false;
   // The instance and the member, read from the tokens at the template's name.
   a_token_cache tail;
