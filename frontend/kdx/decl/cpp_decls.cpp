@@ -526,6 +526,30 @@ a_type_ptr scan_ptr_to_member_class() {
   return chain.in_class;
 }
 
+a_namespace_ptr scan_namespace_qualifiers(a_boolean *global) {
+  a_byte qual = 0;
+  if (curr_token == tok_colon_colon) {
+    qual |= LQ_GLOBAL_QUALIFIED;
+    get_token();
+  } else if (curr_token == tok_identifier && (curr_token_locator.qual_flags & LQ_GLOBAL_QUALIFIED)) {
+    qual |= LQ_GLOBAL_QUALIFIED;
+  }
+  a_namespace_ptr ns = nullptr;
+  while (curr_token == tok_identifier && peek_next_token(nullptr) == tok_colon_colon) {
+    a_locator l = plain_locator_of_curr_token();
+    a_type_ptr cls = nullptr;
+    a_namespace_ptr next = nullptr;
+    if (!qualifier_scope_of(lookup_qualifier_name(&l, qual, nullptr, ns), &cls, &next) || next == nullptr)
+      break;
+    ns = next;
+    qual |= LQ_QUALIFIED;
+    get_token();
+    get_token();
+  }
+  *global = (qual & LQ_GLOBAL_QUALIFIED) != 0;
+  return ns;
+}
+
 a_boolean coalesce_qualified_name() {
   a_qualifier_chain chain;
   scan_qualifier_chain(&chain);

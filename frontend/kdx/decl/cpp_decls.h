@@ -66,6 +66,11 @@ void namespace_declaration();
 void using_declaration_or_directive();
 void linkage_specification();
 
+// At a name: reads the namespace qualifiers in front of it ("::", "N::M::") and returns the
+// namespace they name (null: none or the global one, *global set for a leading "::"); stops
+// before the first name that is no namespace's.
+a_namespace_ptr scan_namespace_qualifiers(a_boolean *global);
+
 // ---------------------------------------------------------------------------
 // Class scopes reopened for a member defined outside its class: the enclosing classes
 // from the outermost on; the count to pop.

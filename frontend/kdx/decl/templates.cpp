@@ -98,6 +98,8 @@ struct a_class_instance {
   a_boolean failed = false;
   a_boolean explicit_specialization = false; // its own class, never from the template
   a_boolean explicitly_instantiated = false;
+  // By a directive ("template class A<int>;"): its inline members are emitted too.
+  a_boolean inline_members_emitted = false;
   a_source_position first_explicit_position = null_source_position;
   a_template_arg_ptr il_args = nullptr; // the arguments as an IL list, made on first need
   // The definition it was made from (the template or a partial specialization) and the
@@ -111,6 +113,8 @@ struct a_class_template_info {
   a_type_kind class_kind = tk_struct;
   std::vector<std::unique_ptr<a_template_param_info>> params;
   a_boolean defined = false;
+  // A member class template of an instance that took an explicit specialization's body.
+  a_boolean specialized_for_instance = false;
   a_token_cache body{}; // ":" or "{" up to the closing "}", then end of source
   std::vector<a_class_instance *> instances;
   int instantiation_depth = 0;
@@ -189,6 +193,9 @@ struct a_member_template_definition {
   a_cached_token *member_name = nullptr;
   size_t param_count = 0;
   a_boolean has_body = false;
+  // An explicit specialization ("template <> template <class U> int A<int>::f(U) {...}"):
+  // the one instance whose member template takes it, in place of the class template's.
+  a_class_instance *only_for = nullptr;
   // Of an exported class template, as for a_member_definition.
   std::string mangled_name;
   std::string exported_class;
@@ -212,6 +219,9 @@ struct a_member_class_definition {
   a_boolean is_template = false;
   a_class_template_info inner;
   a_boolean inner_renamed = false;
+  // An explicit specialization ("template <> template <class U> struct A<int>::Tm {...};"):
+  // the one instance whose member class template takes it.
+  a_class_instance *only_for = nullptr;
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -283,9 +293,12 @@ std::vector<a_friend_template> friend_class_templates;
 // A friend declaration that names one instance of a function template ("friend int
 // f<int>(int);", "friend int peek<>(const Box<T> &);"): the instance of the template found
 // there whose parameter types are those written.
+struct an_explicit_template_use;
 struct a_friend_instance {
   a_type_ptr befriending = nullptr;
   a_symbol *templ = nullptr;
+  // The template arguments written ("f<int>"; "f<>" none), null when none are written.
+  const an_explicit_template_use *explicit_use = nullptr;
   std::vector<a_type_ptr> param_types;
   a_source_position position{};
 };
@@ -342,6 +355,8 @@ std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_member_classes;
 std::unordered_set<a_routine_ptr> specialized_member_routines;
 // The static data members of classes that expressions named.
 std::unordered_set<a_variable_ptr> named_static_members;
+// Members of class instances named by an explicit instantiation directive.
+std::unordered_set<const void *> explicitly_instantiated_members;
 
 // Every function instance declared, in that order.
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> function_instances_in_order;
@@ -432,6 +447,7 @@ void release_unit_templates() {
   member_classes_read.clear();
   specialized_member_routines.clear();
   named_static_members.clear();
+  explicitly_instantiated_members.clear();
   unit_templates.clear();
   unit_function_templates.clear();
   exported_definitions.clear();
@@ -462,7 +478,7 @@ void release_unit_templates() {
 // The template state of one unit, set aside while the source of an exported definition is
 // compiled as a further unit.
 #define UNIT_TEMPLATE_STATE(X)                                                                     \
-  X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(unit_templates)   \
+  X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(explicitly_instantiated_members) X(unit_templates)   \
   X(unit_function_templates) X(exported_definitions) X(declaring_exported_template)                \
   X(pending_function_bodies) X(function_instances_in_order) X(specialization_tokens)              \
   X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
@@ -1447,11 +1463,23 @@ a_boolean template_of_symbol_is(a_symbol *found, a_symbol *templ) {
   return false;
 }
 
+a_boolean deduce_from_parameter_types(a_function_template_info *info,
+                                      const an_explicit_template_use *explicit_use,
+                                      const std::vector<a_type_ptr> &declared,
+                                      std::vector<a_template_arg_value> *result);
+
 // The instance becomes the class's friend when the friend declaration names it.
 void befriend_if_named(const a_friend_instance &f, a_function_template_info *info,
                        a_function_instance *inst) {
   if (inst->symbol == nullptr || inst->symbol->kind_data.routine == nullptr ||
       !template_of_symbol_is(f.templ, info->params.symbol))
+    return;
+  // The instance that the template arguments written and those deduced from the parameter
+  // types make.
+  std::vector<a_template_arg_value> args;
+  if (f.explicit_use != nullptr &&
+      (!deduce_from_parameter_types(info, f.explicit_use, f.param_types, &args) ||
+       !same_args(args, inst->args)))
     return;
   a_type_ptr type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
   if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
@@ -1581,16 +1609,38 @@ a_boolean friend_function_template_instance() {
       after = after_template_args(after);
       operator_name = after != nullptr && after->code == tok_lparen;
     }
+  // A member function template of another class, or a namespace's template: the class or
+  // namespace named before it ("A::f<int>", "N::f<int>").
+  a_type_ptr in_class = nullptr;
+  a_namespace_ptr in_namespace = nullptr;
+  auto lookup = [&](a_locator *locator) {
+    locator->symbol = nullptr;
+    return in_class != nullptr ? class_member_id_lookup(locator, in_class, 0)
+           : in_namespace != nullptr ? lookup_in_namespace(in_namespace, locator, 0)
+                                     : id_lookup(locator, 0);
+  };
   if (curr_token == tok_semicolon && !operator_name) {
     for (a_cached_token *t = ahead.first; t != nullptr && name == nullptr; t = t->next) {
-      if (t->code != tok_identifier || t->next == nullptr || t->next->code != tok_lt)
+      if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon &&
+          t->extra_kind == ctk_locator) {
+        a_locator locator = t->extra.locator;
+        a_symbol *qualifier = lookup(&locator);
+        a_type_ptr cls = class_type_of_symbol(qualifier);
+        in_class = cls != nullptr ? f_skip_typerefs(cls) : nullptr;
+        in_namespace = qualifier != nullptr && qualifier->kind == sk_namespace ? qualifier->kind_data.name_space
+                                                                               : nullptr;
         continue;
+      }
+      if (t->code != tok_identifier || t->next == nullptr || t->next->code != tok_lt) {
+        if (t->code != tok_colon_colon)
+          in_class = nullptr, in_namespace = nullptr;
+        continue;
+      }
       a_cached_token *after = after_template_args(t->next);
       if (after == nullptr || after->code != tok_lparen)
         continue;
       a_locator locator = t->extra.locator;
-      locator.symbol = nullptr;
-      a_symbol *found = id_lookup(&locator, 0);
+      a_symbol *found = lookup(&locator);
       a_boolean is_template = function_template_info_of(found) != nullptr;
       if (found != nullptr && found->kind == sk_overloaded_function)
         for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
@@ -1615,9 +1665,25 @@ a_boolean friend_function_template_instance() {
     return true;
   }
   a_locator locator = curr_token_locator;
-  locator.symbol = nullptr;
-  f.templ = id_lookup(&locator, 0);
+  f.templ = operator_name ? (locator.symbol = nullptr, id_lookup(&locator, 0)) : lookup(&locator);
   get_token(); // the name
+  a_symbol *first_template = f.templ;
+  if (first_template != nullptr && first_template->kind == sk_overloaded_function)
+    for (a_symbol *o = first_template->kind_data.overload_first; o != nullptr; o = o->next)
+      if (o->kind == sk_function_template) {
+        first_template = o;
+        break;
+      }
+  if (curr_token == tok_lt && first_template != nullptr && first_template->kind == sk_function_template) {
+    a_symbol *named = scan_function_template_arguments(first_template);
+    if (named == nullptr) {
+      skip_past_semicolon();
+      return true;
+    }
+    f.explicit_use = explicit_template_uses[named].get();
+    if (curr_token == tok_gt)
+      get_token();
+  }
   a_token_nesting angles;
   while (curr_token != tok_end_of_source && !(angles.at_top() && curr_token == tok_lparen)) {
     angles.note(curr_token);
@@ -1829,10 +1895,10 @@ void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
     error_at_pos_with_sym(467, &name_position, member);
     skip_class_body();
   } else {
-    member_classes_read.insert(cls);
     if (curr_token == tok_lbrace || curr_token == tok_colon) {
+      member_classes_read.insert(cls);
       cls->kind = kind;
-      int reopened = reactivate_class_scopes(static_cast<a_type_ptr>(cls->source_corresp.parent));
+      int reopened = reactivate_member_class_scopes(static_cast<a_type_ptr>(cls->source_corresp.parent));
       if (inst != nullptr)
         instantiation_stack.push_back(inst);
       scan_class_body(cls, member);
@@ -1847,17 +1913,55 @@ void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
     error_at_curr_pos(65);
 }
 
+// In strict mode the first explicit specialization of a template (of the class or of a
+// member class of an instance) belongs in the template's namespace.
+void check_first_specialization_namespace(a_class_instance *inst, const a_source_position *position) {
+  if (!strict || inst == nullptr)
+    return;
+  a_namespace_ptr here = decl_scope_index >= 0 ? scope_entry(decl_scope_index)->assoc_namespace : nullptr;
+  if (here == template_namespace(inst->templ))
+    return;
+  for (a_class_instance *other : inst->templ->instances)
+    if (other->explicit_specialization)
+      return;
+  for (const auto &member : specialized_member_classes)
+    if (class_instance_of(member.first) != nullptr && class_instance_of(member.first)->templ == inst->templ)
+      return;
+  diag_at_pos_with_sym(static_cast<a_diag_severity>(strict_severity), 1204, position, inst->templ->symbol);
+}
+
 void class_explicit_specialization() {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
                                                                              : tk_struct;
   get_token();
-  a_locator locator = curr_token_locator;
-  locator.symbol = nullptr;
-  a_symbol *symbol = id_lookup(&locator, 0);
-  if (template_info_of(symbol) == nullptr || peek_next_token(nullptr) != tok_lt)
-    internal_error("template_declaration: this explicit specialization is not built yet");
+  // The template's name, possibly through its namespaces ("N::A<int>").
   a_source_position position = curr_token_pos;
+  a_boolean global = false;
+  a_namespace_ptr ns = scan_namespace_qualifiers(&global);
+  a_symbol *symbol = nullptr;
+  if (curr_token == tok_identifier) {
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    locator.position = curr_token_pos;
+    symbol = ns != nullptr || global ? lookup_in_namespace(ns, &locator, 0) : id_lookup(&locator, 0);
+    position = curr_token_pos;
+  }
+  if (template_info_of(symbol) == nullptr || peek_next_token(nullptr) != tok_lt) {
+    if (symbol != nullptr)
+      error_at_pos_with_sym(792, &position, symbol);
+    else if (curr_token == tok_identifier && peek_next_token(nullptr) == tok_colon_colon)
+      error_at_curr_pos_with_str(20, curr_token_locator.header->name);
+    else if (curr_token == tok_identifier)
+      error_at_curr_pos_with_str(801, curr_token_locator.header->name);
+    else
+      error_at_curr_pos(40);
+    skip_class_body();
+    skip_past_semicolon();
+    return;
+  }
   a_type_ptr type = scan_class_template_instance(symbol);
+  if (!is_error_type(type))
+    check_first_specialization_namespace(instance_of_type[type], &position);
   if (!is_error_type(type) &&
       (curr_token == tok_colon_colon ||
        (curr_token == tok_identifier && (curr_token_locator.qual_flags & LQ_GLOBAL_QUALIFIED)))) {
@@ -1881,9 +1985,12 @@ void class_explicit_specialization() {
       inst->explicit_specialization = true;
       if (curr_token == tok_lbrace || curr_token == tok_colon) {
         type->kind = kind;
+        // Defined from outside its namespace: its names are looked up there.
+        int reopened = reactivate_namespace_scopes(template_namespace(inst->templ));
         instantiation_stack.push_back(inst);
         scan_class_body(type, inst->symbol);
         instantiation_stack.pop_back();
+        pop_reactivated_class_scopes(reopened);
       }
     }
   }
@@ -3320,9 +3427,11 @@ a_function_instance *function_instance(a_function_template_info *info,
     for (const auto &f : friend_templates)
       if (friend_names_template(f, info->params.symbol, template_namespace(&info->params)))
         add_friend_routine(f.befriending, inst->symbol->kind_data.routine, &inst->symbol->decl_position);
+  }
+  if (inst->symbol != nullptr && (inst->symbol->kind == sk_routine || inst->symbol->kind == sk_member_function) &&
+      inst->symbol->kind_data.routine != nullptr)
     for (const auto &f : friend_instances)
       befriend_if_named(f, info, inst.get());
-  }
   if (inst->symbol != nullptr) {
     function_instances_in_order.push_back({info, inst.get()});
     instance_templates[inst->symbol] = info;
@@ -3709,6 +3818,22 @@ a_boolean declared_static_in_class(const a_class_template_info &owner, const a_s
 // The external name of a member of an exported class template defined outside the class,
 // as a member of the template's own instance ("put__12Q__tm__4_Z1ZFZ1Z"; the parameters of a
 // member template are of the second level, "Z1_2Z").
+// After "operator" in a definition: the operator's kind (0 for a conversion), and the token
+// after the operator's own tokens.
+int operator_kind_after(a_cached_token *name, a_cached_token **open) {
+  a_cached_token *op = name->next;
+  int kind = op != nullptr ? operator_kind_of_token(op->code) : 0;
+  *open = op != nullptr ? op->next : nullptr;
+  if (op != nullptr && (op->code == tok_lparen || op->code == tok_lbracket) && *open != nullptr) {
+    *open = (*open)->next; // "operator ()", "operator []"
+  } else if (op != nullptr && (op->code == kw_new || op->code == kw_delete) && *open != nullptr &&
+             (*open)->code == tok_lbracket && (*open)->next != nullptr) {
+    kind += 2;
+    *open = (*open)->next->next;
+  }
+  return kind;
+}
+
 std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean is_function,
                                  a_member_params &bound, a_class_template_info *templ,
                                  std::string *exported_class, size_t *param_count) {
@@ -3733,18 +3858,16 @@ std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean
   } else if (special == 2) {
     base = "__dt";
   } else if (special == 4) {
-    a_cached_token *op = name->next;
-    int kind = op != nullptr ? operator_kind_of_token(op->code) : 0;
-    open = op != nullptr ? op->next : nullptr;
-    if (op != nullptr && (op->code == tok_lparen || op->code == tok_lbracket) && open != nullptr)
-      open = open->next; // "operator ()", "operator []"
-    else if (op != nullptr && (op->code == kw_new || op->code == kw_delete) && open != nullptr &&
-             open->code == tok_lbracket && open->next != nullptr) {
-      kind += 2;
-      open = open->next->next;
-    }
+    int kind = operator_kind_after(name, &open);
     const char *code = operator_code(kind);
     base = std::string("__") + (code != nullptr ? code : "op");
+    if (kind == 0) {
+      // A conversion function: "__op" and the type it converts to.
+      open = name->next;
+      while (open != nullptr && open->code != tok_lparen && open->code != tok_end_of_source)
+        open = open->next;
+      base = "__op" + exported_member_param_encoding(bound, name->next, open);
+    }
   }
   std::vector<std::string> params;
   a_boolean ellipsis = false;
@@ -3885,7 +4008,22 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
   auto def = std::make_unique<a_member_class_definition>();
   def->path = path;
   def->class_kind = kind;
-  a_class_template_info *owner = outside_member_owner(params, head.first, qualifier);
+  a_class_template_info *owner = nullptr;
+  if (params->params.empty() && inner != nullptr) {
+    // "template <> template <...>": the qualifier names the instance.
+    owner = template_info_of(symbol_named_by(head.first, qualifier));
+    std::vector<a_template_arg_value> args;
+    if (owner != nullptr && owner->primary == nullptr &&
+        scan_qualifier_template_args(params, qualifier, owner, &args)) {
+      while (args.size() < owner->params.size() && owner->params[args.size()]->has_default)
+        args.push_back(default_template_arg(owner, args.size(), args));
+      def->only_for = find_or_create_instance(owner, std::move(args), &qualifier->position);
+    } else {
+      owner = nullptr;
+    }
+  } else {
+    owner = outside_member_owner(params, head.first, qualifier);
+  }
   free_cached_token_list(head.first);
   if (curr_token == tok_semicolon) {
     get_token();
@@ -3910,7 +4048,8 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
     }
   }
   for (const auto &earlier : owner->member_class_definitions)
-    if (earlier->path == path && earlier->is_template == (inner != nullptr)) {
+    if (earlier->path == path && earlier->is_template == (inner != nullptr) &&
+        earlier->only_for == def->only_for) {
       // Named as the definition names it: "Outer<T>::In".
       std::string text = owner->spec_symbol != nullptr ? owner->spec_symbol->header->name
                                                        : primary->symbol->header->name;
@@ -4003,10 +4142,24 @@ void instantiate_member_class_of_instance(a_type_ptr type) {
 // takes that definition.
 void take_outside_member_class_template(a_class_template_info *templ) {
   a_class_instance *outer = templ->enclosing_instance;
-  if (templ->defined || outer == nullptr || outer->source == nullptr || templ->symbol == nullptr)
+  if (outer == nullptr || outer->source == nullptr || templ->symbol == nullptr || templ->specialized_for_instance)
+    return;
+  // An explicit specialization for this instance comes before the class template's own.
+  for (const auto &def : outer->templ->member_class_definitions)
+    if (def->only_for == outer && def->path.front() == templ->symbol->header &&
+        def->inner.params.size() == templ->params.size()) {
+      rename_template_params(&def->body, def->inner, *templ);
+      templ->body = def->body;
+      templ->class_kind = def->class_kind;
+      templ->defined = true;
+      templ->definition_sequence = def->definition_sequence;
+      templ->specialized_for_instance = true;
+      return;
+    }
+  if (templ->defined)
     return;
   for (const auto &def : outer->source->member_class_definitions) {
-    if (!def->is_template || def->path.front() != templ->symbol->header ||
+    if (!def->is_template || def->only_for != nullptr || def->path.front() != templ->symbol->header ||
         def->inner.params.size() != templ->params.size())
       continue;
     if (!def->inner_renamed)
@@ -4261,6 +4414,32 @@ a_boolean may_instantiate_here(const a_class_template_info *templ) {
   return false;
 }
 
+// An inline member an explicit instantiation names: defined in this unit with its external
+// name, as a member defined outside its class is. One whose body was read before (the
+// member was used) is emitted now.
+void emit_inline_member(a_routine_ptr r) {
+  if (r == nullptr || r->compiler_generated || r->emit_instantiation)
+    return;
+  r->emit_instantiation = 1;
+  if (!r->is_inline || !r->has_definition || r->memory_region == 0)
+    return;
+  r->storage_class = sc_unspecified;
+  if (mark_as_needed_hook != nullptr)
+    mark_as_needed_hook(r, iek_routine);
+}
+
+a_class_instance *member_of_class_instance(const a_source_correspondence &corresp);
+void collect_namespace_scopes(an_il_scope_ptr scope, std::vector<an_il_scope_ptr> &scopes);
+
+void emit_inline_members_defined(a_class_instance *inst) {
+  std::vector<an_il_scope_ptr> scopes;
+  collect_namespace_scopes(il_header.file_scope, scopes);
+  for (an_il_scope_ptr scope : scopes)
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+      if (r->has_definition && member_of_class_instance(r->source_corresp) == inst)
+        emit_inline_member(r);
+}
+
 void class_explicit_instantiation(int kind, const a_source_position *position) {
   get_token(); // the class key
   a_symbol *symbol = nullptr;
@@ -4296,10 +4475,12 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
       else
         inst->first_explicit_position = *position;
       inst->explicitly_instantiated = true;
+      inst->inline_members_emitted = true;
       f_instantiate_template_class(type);
       if (f_skip_typerefs(type)->incomplete && !inst->failed)
         error_at_pos(70, position);
       complete_outside_member_classes(inst);
+      emit_inline_members_defined(inst);
     } else if (inst != nullptr && inst->explicitly_instantiated) {
       error_at_pos_with_sym(1601, position, inst->symbol);
     }
@@ -4456,6 +4637,9 @@ a_boolean parse_needed_member_bodies() {
       discard_deferred_member_body(held.body);
       continue;
     }
+    a_routine_ptr r = held.body->symbol->kind_data.routine;
+    if (held.inst->inline_members_emitted && !r->compiler_generated)
+      r->emit_instantiation = 1;
     const an_instance_origin *saved_origin = reading_origin;
     reading_origin = only_mode_all ? nullptr : &held.inst->origin;
     instantiation_stack.push_back(held.inst);
@@ -4686,9 +4870,183 @@ void function_explicit_specialization(const a_source_position *position) {
   get_token();
 }
 
+void function_instance_explicit_instantiation(int kind, const a_source_position *position,
+                                              a_boolean from_pragma);
+
+// Whether the routine's parameter types are those written.
+a_boolean has_parameter_types(a_routine_ptr r, const std::vector<a_type_ptr> &written) {
+  a_type_ptr type = f_skip_typerefs(r->type);
+  if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
+    return false;
+  a_param_type_ptr p = type->variant.routine.extra_info->param_type_list;
+  for (a_type_ptr declared : written) {
+    if (p == nullptr || !f_identical_types(p->type, declared, 0))
+      return false;
+    p = p->next;
+  }
+  return p == nullptr;
+}
+
+// A directive naming a member of a class instance ("template int A<int>::get() const;",
+// "template int A<int>::count;"): the member is defined here ("extern": elsewhere). False,
+// having read nothing, for a declaration of another form.
+a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a_source_position *position) {
+  // The class template's name, possibly through namespaces.
+  a_namespace_ptr ns = nullptr;
+  a_symbol *symbol = nullptr;
+  a_cached_token *t = tokens->first;
+  for (; t != nullptr && t->code != tok_end_of_source && t->code != tok_lparen; t = t->next) {
+    if (t->code != tok_identifier || t->next == nullptr || t->extra_kind != ctk_locator)
+      continue;
+    a_locator locator = t->extra.locator;
+    locator.symbol = nullptr;
+    a_symbol *found = ns != nullptr ? lookup_in_namespace(ns, &locator, 0) : id_lookup(&locator, 0);
+    if (t->next->code == tok_colon_colon && found != nullptr && found->kind == sk_namespace) {
+      ns = found->kind_data.name_space;
+      while (ns != nullptr && ns->is_alias && ns->variant.aliased != nullptr)
+        ns = ns->variant.aliased;
+      continue;
+    }
+    if (t->next->code == tok_lt && template_info_of(found) != nullptr) {
+      symbol = found;
+      break;
+    }
+    ns = nullptr;
+  }
+  if (symbol == nullptr)
+    return false;
+  // "A<int>::name(" or "A<int>::name" at the end: not "A<int>::type f<int>(int)".
+  a_cached_token *after = after_template_args(t->next);
+  if (after == nullptr || after->code != tok_colon_colon || after->next == nullptr ||
+      after->next->code != tok_identifier || after->next->next == nullptr ||
+      (after->next->next->code != tok_lparen && after->next->next->code != tok_end_of_source))
+    return false;
+  // The instance and the member, read from the tokens at the template's name.
+  a_token_cache tail;
+  init_token_cache(&tail, 1);
+  for (a_cached_token *c = t; c != nullptr && c->code != tok_end_of_source; c = c->next) {
+    a_cached_token *copy = make_cached_token(c->code, c->tsn, &c->position);
+    copy->extra_kind = c->extra_kind;
+    copy->extra = c->extra;
+    append_cached_token(&tail, copy);
+  }
+  add_end_of_source_token_to_cache(&tail);
+  rescan_reusable_token_cache(&tail);
+  a_type_ptr type = scan_class_template_instance(symbol);
+  a_symbol *member = nullptr;
+  a_source_position name_position = curr_token_pos;
+  std::vector<a_type_ptr> written;
+  a_boolean is_function = false, types_ok = true;
+  if (!is_error_type(type) && curr_token == tok_colon_colon) {
+    get_token();
+    name_position = curr_token_pos;
+    f_instantiate_template_class(type);
+    if (!f_skip_typerefs(type)->incomplete) {
+      a_locator locator = curr_token_locator;
+      locator.symbol = nullptr;
+      member = class_member_id_lookup(&locator, f_skip_typerefs(type), 0);
+      if (member == nullptr)
+        error_at_pos_with_str_and_sym(135, &name_position, curr_token_locator.header->name,
+                                      f_skip_typerefs(type)->source_corresp.symbol);
+    } else {
+      error_at_pos(70, position);
+    }
+    get_token();
+    is_function = curr_token == tok_lparen;
+    if (is_function)
+      types_ok = scan_written_parameter_types(&written);
+  }
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
+  if (member == nullptr || inst == nullptr || !types_ok)
+    return true;
+  if (!may_instantiate_here(inst->templ))
+    diag_at_pos_with_sym(es_discretionary_error, 759, position, member);
+  if (member->kind == sk_static_data_member && member->kind_data.variable != nullptr && !is_function) {
+    a_variable_ptr v = member->kind_data.variable;
+    if (kind == rk_instantiate) {
+      if (!explicitly_instantiated_members.insert(v).second)
+        error_at_pos_with_sym(760, position, member);
+      named_static_members.insert(v);
+      v->do_not_instantiate = 0;
+    } else if (explicitly_instantiated_members.count(v) != 0) {
+      error_at_pos_with_sym(1601, position, member);
+    } else {
+      v->do_not_instantiate = 1;
+    }
+    return true;
+  }
+  // The function of that name whose parameter types are those written.
+  a_routine_ptr routine = nullptr;
+  if (is_function && member->kind == sk_overloaded_function) {
+    for (a_symbol *f = member->kind_data.overload_first; f != nullptr && routine == nullptr; f = f->next)
+      if (f->kind == sk_member_function && f->kind_data.routine != nullptr &&
+          has_parameter_types(f->kind_data.routine, written))
+        routine = f->kind_data.routine;
+  } else if (is_function && member->kind == sk_member_function && member->kind_data.routine != nullptr &&
+             has_parameter_types(member->kind_data.routine, written)) {
+    routine = member->kind_data.routine;
+  }
+  if (routine == nullptr) {
+    if (is_function && (member->kind == sk_overloaded_function || member->kind == sk_member_function))
+      error_at_pos_with_sym(147, &name_position, member);
+    else
+      error_at_pos_with_sym(485, position, member);
+    return true;
+  }
+  if (routine->compiler_generated) {
+    diag_at_pos_with_sym(es_discretionary_error, 486, position, routine->source_corresp.symbol);
+    return true;
+  }
+  if (kind == rk_instantiate) {
+    if (!explicitly_instantiated_members.insert(routine).second)
+      error_at_pos_with_sym(760, position, routine->source_corresp.symbol);
+    routine->do_not_instantiate = 0;
+    routine->instantiation_requested = 1;
+    emit_inline_member(routine);
+  } else if (explicitly_instantiated_members.count(routine) != 0) {
+    error_at_pos_with_sym(1601, position, routine->source_corresp.symbol);
+  } else if (!routine->is_inline) {
+    routine->do_not_instantiate = 1;
+  }
+  return true;
+}
+
 // "template int f<int>(int);": the instance whose parameter types are those written.
 void function_explicit_instantiation(int kind, const a_source_position *position,
                                      a_boolean from_pragma) {
+  if (!from_pragma) {
+    specialization_tokens.push_back(std::make_unique<a_token_cache>());
+    a_token_cache *tokens = specialization_tokens.back().get();
+    init_token_cache(tokens, 1);
+    a_token_nesting nesting;
+    while (curr_token != tok_end_of_source && !(nesting.at_top() && curr_token == tok_semicolon)) {
+      nesting.note(curr_token);
+      cache_curr_token(tokens);
+      get_token();
+    }
+    add_end_of_source_token_to_cache(tokens);
+    if (member_explicit_instantiation(tokens, kind, position)) {
+      if (curr_token == tok_semicolon)
+        get_token();
+      return;
+    }
+    rescan_reusable_token_cache(tokens);
+    function_instance_explicit_instantiation(kind, position, false);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
+  function_instance_explicit_instantiation(kind, position, from_pragma);
+}
+
+void function_instance_explicit_instantiation(int kind, const a_source_position *position,
+                                              a_boolean from_pragma) {
   a_function_instance *instance = scan_declared_function_instance(position, false);
   if (instance != nullptr && instance->specialized && kind != rk_do_not_instantiate) {
     // An explicit specialization is no instance to define: a directive is ignored.
@@ -4878,7 +5236,20 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
       member_name->next == nullptr || member_name->next->code != tok_lparen)
     internal_error("template_declaration: this member template defined outside its class is "
                    "not built yet");
-  a_class_template_info *owner = outside_member_owner(&def->outer, whole.first, qualifier);
+  a_class_template_info *owner = nullptr;
+  if (def->outer.params.empty() && !three_headers) {
+    // "template <>": the qualifier names the instance.
+    owner = template_info_of(symbol_named_by(whole.first, qualifier));
+    std::vector<a_template_arg_value> args;
+    if (owner == nullptr || owner->primary != nullptr ||
+        !scan_qualifier_template_args(&def->outer, qualifier, owner, &args))
+      return;
+    while (args.size() < owner->params.size() && owner->params[args.size()]->has_default)
+      args.push_back(default_template_arg(owner, args.size(), args));
+    def->only_for = find_or_create_instance(owner, std::move(args), &qualifier->position);
+  } else {
+    owner = outside_member_owner(&def->outer, whole.first, qualifier);
+  }
   if (owner == nullptr)
     return;
   if (!three_headers)
@@ -4988,9 +5359,17 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
     return h == info->params.symbol->header;
   };
   std::vector<a_member_template_definition *> candidates;
+  a_class_template_info *primary = owner->templ;
+  for (const auto &def : primary->member_template_definitions)
+    if (def->only_for == owner && named(*def) && def->member_class_path == path &&
+        def->param_count == info->param_types.size() &&
+        def->inner.params.size() == info->params.params.size())
+      candidates.push_back(def.get());
+  if (!candidates.empty())
+    return candidates.front();
   for (const auto &def : source->member_template_definitions)
     if (named(*def) && def->member_class_template == nullptr && def->member_class_path == path &&
-        def->param_count == info->param_types.size() &&
+        def->only_for == nullptr && def->param_count == info->param_types.size() &&
         def->inner.params.size() == info->params.params.size())
       candidates.push_back(def.get());
   // A member of a member class template of an instance: defined outside the outer template.
@@ -4998,7 +5377,7 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
   if (path.empty() && enclosing != nullptr && enclosing->source != nullptr && source->symbol != nullptr)
     for (const auto &def : enclosing->source->member_template_definitions)
       if (named(*def) && def->member_class_template == source->symbol->header &&
-          def->middle.params.size() == source->params.size() &&
+          def->only_for == nullptr && def->middle.params.size() == source->params.size() &&
           def->param_count == info->param_types.size() &&
           def->inner.params.size() == info->params.params.size())
         candidates.push_back(def.get());
@@ -5011,6 +5390,13 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
         return def;
   }
   return candidates.empty() ? nullptr : candidates.front();
+}
+
+// Whether a member template of a class instance takes an explicit specialization's
+// definition in place of the one its class template gives it.
+a_boolean specialized_for_instance(a_function_template_info *info) {
+  a_member_template_definition *def = outside_definition_of(info);
+  return def != nullptr && def->only_for != nullptr;
 }
 
 } // namespace
@@ -5504,7 +5890,7 @@ a_boolean take_exported_class_members() {
   return took;
 }
 
-a_boolean member_defined_outside(a_class_instance *inst, const char *name);
+a_boolean member_defined_outside(a_class_instance *inst, const char *name, a_routine_ptr routine);
 void collect_namespace_scopes(an_il_scope_ptr scope, std::vector<an_il_scope_ptr> &scopes);
 
 // A member of an instance of an exported class template that the unit uses, when neither
@@ -5542,7 +5928,7 @@ void report_exported_members_not_defined() {
                                                                   : v->source_corresp.name;
       a_symbol *symbol = v->source_corresp.symbol;
       if (inst != nullptr && name != nullptr && symbol != nullptr &&
-          (v->read || v->modified || v->address_taken) && !member_defined_outside(inst, name) &&
+          (v->read || v->modified || v->address_taken) && !member_defined_outside(inst, name, nullptr) &&
           !(get_type_qualifiers(v->type, 1) & TQ_CONST))
         diag_at_pos_with_sym(es_discretionary_error, 489, &v->source_corresp.decl_position, symbol);
     }
@@ -5646,7 +6032,7 @@ void define_pending_function_instances() {
       defining = exported;
       definition = &exported->definition;
       name_token = exported->name_token;
-    } else if (!info->has_body) {
+    } else if (!info->has_body || (info->member_of != nullptr && specialized_for_instance(info))) {
       if (info->outside == nullptr)
         info->outside = outside_definition_of(info);
       outside = info->outside;
@@ -5916,6 +6302,12 @@ void template_declaration() {
     if (exported)
       error_at_curr_pos(1069);
     get_token();
+    if (curr_token == kw_template) {
+      // A member template of a class instance, specialized: a header without parameters
+      // for the class.
+      member_template_outside_definition(std::make_unique<a_class_template_info>());
+      return;
+    }
     if (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) {
       class_explicit_specialization();
       return;
@@ -6195,12 +6587,30 @@ a_boolean routine_is_used(a_routine_ptr routine) {
          routine->instantiation_requested;
 }
 
+// Whether a definition outside the class is one of the instance's own members (the routine
+// named, or a static data member when none): constructors, destructors, operators and
+// conversions by their kind, the others by name. Members of member classes and of member
+// templates are not the class's own.
+a_boolean defines_member(const a_member_definition &def, const char *name, a_routine_ptr routine) {
+  if (def.member_name == nullptr || !def.member_class_path.empty() || def.member_template != nullptr)
+    return false;
+  a_byte special = routine != nullptr ? routine->special_kind : 0;
+  if (special == 1 || special == 2)
+    return def.special == special;
+  a_cached_token *open = nullptr;
+  if (special == 3 || special == 4)
+    return def.special == 4 && operator_kind_after(def.member_name, &open) ==
+                                   (special == 3 ? 0 : int(routine->operator_kind));
+  return def.special == 0 && def.is_function == (routine != nullptr) &&
+         def.member_name->extra_kind == ctk_locator && def.member_name->extra.locator.header != nullptr &&
+         std::strcmp(def.member_name->extra.locator.header->name, name) == 0;
+}
+
 // Whether the class template that made the instance defines the member outside its class.
-a_boolean member_defined_outside(a_class_instance *inst, const char *name) {
+a_boolean member_defined_outside(a_class_instance *inst, const char *name, a_routine_ptr routine) {
   a_class_template_info *source = inst->source != nullptr ? inst->source : inst->templ;
   for (const auto &def : source->member_definitions)
-    if (def->member_name != nullptr && def->member_name->extra.locator.header != nullptr &&
-        std::strcmp(def->member_name->extra.locator.header->name, name) == 0)
+    if (defines_member(*def, name, routine))
       return true;
   return false;
 }
@@ -6219,10 +6629,7 @@ std::string exported_member_template(a_class_instance *inst, const char *name, a
   // The lowering may have given a member function its "this" parameter by now.
   std::vector<a_member_definition *> named;
   for (const auto &def : source->member_definitions)
-    if (!def->mangled_name.empty() && def->member_name->extra_kind == ctk_locator &&
-        def->member_name->extra.locator.header != nullptr &&
-        std::strcmp(def->member_name->extra.locator.header->name, name) == 0 &&
-        def->is_function == (routine != nullptr))
+    if (!def->mangled_name.empty() && defines_member(*def, name, routine))
       named.push_back(def.get());
   if (named.size() == 1)
     return named.front()->mangled_name;
@@ -6291,7 +6698,7 @@ std::vector<a_template_instance_entry> unit_template_instance_entries() {
       entry.local = r->is_inline;
       entry.declared_elsewhere = r->do_not_instantiate;
       entry.needed = !r->do_not_instantiate && routine_is_used(r);
-      entry.can_instantiate = !r->do_not_instantiate && member_defined_outside(inst, name);
+      entry.can_instantiate = !r->do_not_instantiate && member_defined_outside(inst, name, r);
       entry.instantiated = r->has_definition;
       entry.exported_template = exported_member_template(inst, name, r);
       entries.push_back(entry);
@@ -6309,7 +6716,7 @@ std::vector<a_template_instance_entry> unit_template_instance_entries() {
       entry.needed = !v->do_not_instantiate &&
                      (v->read || v->modified || v->address_taken || v->source_corresp.referenced ||
                       (symbol != nullptr && symbol_is_referenced(symbol)));
-      entry.can_instantiate = !v->do_not_instantiate && member_defined_outside(inst, name);
+      entry.can_instantiate = !v->do_not_instantiate && member_defined_outside(inst, name, nullptr);
       entry.exported_template = exported_member_template(inst, name, nullptr);
       // Every instance of a member defined outside its class is defined with the class,
       // unless another unit defines it.

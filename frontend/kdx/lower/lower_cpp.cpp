@@ -199,8 +199,9 @@ void lower_cpp_routine(a_routine_ptr r) {
   if (r->source_corresp.is_class_member && r->storage_class == sc_static)
     r->storage_class = sc_unspecified;
   // An inline routine, and a member the compiler declared, is defined in every unit that
-  // uses it: each unit keeps its own copy.
-  if ((r->is_inline || (r->compiler_declared && r->source_corresp.is_class_member)) && r->storage_class != sc_static) {
+  // uses it: each unit keeps its own copy. An explicitly instantiated one is defined once.
+  if ((r->is_inline || (r->compiler_declared && r->source_corresp.is_class_member)) &&
+      r->storage_class != sc_static && !r->emit_instantiation) {
     if (local_statics_are_shared(r))
       routines_sharing_statics.insert(r);
     r->storage_class = sc_static;

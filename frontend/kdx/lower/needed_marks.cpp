@@ -235,7 +235,7 @@ void mark_as_needed(void *entity, an_il_entry_kind kind) {
   if (r->storage_class == sc_unspecified) {
     if (language_mode != lm_cplusplus)
       definition = true;
-    else if (!r->is_inline && !r->template_instance)
+    else if ((!r->is_inline && !r->template_instance) || r->emit_instantiation)
       definition = true;
     // An instance is made because it is used, and its calls name the routine that
     // declared it: an inline one's body is written out as a non-inline one's is.

@@ -623,11 +623,68 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> int f(T t, const Box &b) { return t + b.secret; }\n"
      "int main() { Box b; return f(1, b) + f('c', b); }\n",
      "t.cpp(4):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n", 2},
+    {"a friend instance is the one its template arguments make, not every instance of those "
+     "parameter types",
+     "class Box;\ntemplate <class T> int f(int t, const Box &b);\n"
+     "class Box { int secret; public: Box() : secret(1) {} friend int f<char>(int, const Box &); };\n"
+     "template <class T> int f(int t, const Box &b) { return t + b.secret; }\n"
+     "int main() { Box b; return f<char>(1, b) + f<int>(2, b); }\n",
+     "t.cpp(4):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n", 2},
+    {"friend instances of another class's member function templates befriend those instances alone",
+     "class Box;\n"
+     "struct Other { template <class T> int g(T t, const Box &b); template <class T> static int h(const Box &b); };\n"
+     "class Box { int secret; public: Box() : secret(5) {}\n"
+     "  friend int Other::g<int>(int, const Box &); friend int Other::h<char>(const Box &); };\n"
+     "template <class T> int Other::g(T t, const Box &b) { return t + b.secret; }\n"
+     "template <class T> int Other::h(const Box &b) { return b.secret * 2; }\n"
+     "int main() { Box b; Other o; return o.g(1, b) + Other::h<char>(b) + o.g('c', b) + Other::h<int>(b); }\n",
+     "t.cpp(5):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n"
+     "t.cpp(6):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n", 2},
     {"\"__declspec\" outside Microsoft mode is a name: the function template names nothing",
      "template <class T> __declspec(noinline) T twice(T v) { return v + v; }\n"
      "int g() { return twice(3); }\n",
      "t.cpp(1):E0520065:Expected a \";\"\n"
      "t.cpp(2):E0520020:Identifier \"twice\" is undefined\n",
+     2},
+    {"explicit specializations through a namespace that name no class template instance",
+     "namespace N { struct X {}; template <class T> struct A { int v; }; }\n"
+     "template <> struct N::X { int a; };\n"
+     "template <> struct N::Nope<int> { int a; };\n"
+     "template <> struct N::A { int a; };\n"
+     "template <> struct M::A<int> { int a; };\n"
+     "int z;\n",
+     "t.cpp(2):E0520792:Class \"N::X\" is not an entity that can be explicitly specialized\n"
+     "t.cpp(3):E0520801:\"Nope\" is not a class or function template name in the current scope\n"
+     "t.cpp(4):E0520792:Class template \"N::A\" is not an entity that can be explicitly specialized\n"
+     "t.cpp(5):E0520020:Identifier \"M\" is undefined\n",
+     2},
+    {"strict mode: the first explicit specialization of a template outside its namespace",
+     "namespace N { template <class T> struct A { int v; }; template <class T> struct B { struct In { int v; }; };\n"
+     "template <> struct B<char>; }\n"
+     "template <> struct N::A<int> { int a; };\n"
+     "template <> struct N::A<char> { int a; };\n"
+     "template <> struct N::B<int>::In { int a; };\n"
+     "template <> struct N::B<char> { int a; };\n",
+     "t.cpp(3):E0521204:The initial explicit specialization of class template \"N::A\" must be declared in "
+     "the namespace containing the template\n",
+     2, "--strict"},
+    {"explicit instantiations of members of a class instance: twice, \"extern\" after, no such "
+     "member, no such parameter types, a static data member twice",
+     "template <class T> struct Two { int get() const { return 9; } static int s; };\n"
+     "template <class T> int Two<T>::s = 5;\n"
+     "template int Two<int>::get() const;\n"
+     "template int Two<int>::get() const;\n"
+     "extern template int Two<int>::get() const;\n"
+     "template int Two<int>::nope() const;\n"
+     "template int Two<int>::get(char) const;\n"
+     "template int Two<char>::s;\n"
+     "template int Two<char>::s;\n",
+     "t.cpp(4):E0520760:Function \"Two<int>::get\" explicitly instantiated more than once\n"
+     "t.cpp(5):E0521601:\"extern template\" cannot follow explicit instantiation of function \"Two<int>::get\"\n"
+     "t.cpp(6):E0520135:Class \"Two<int>\" has no member \"nope\"\n"
+     "t.cpp(7):E0520147:Declaration is incompatible with function \"Two<int>::get() const\" (declared at "
+     "line 1)\n"
+     "t.cpp(9):E0520760:Member \"Two<char>::s\" explicitly instantiated more than once\n",
      2},
     {"\"extern\" before a template declaration, which is still declared",
      "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",

@@ -431,6 +431,11 @@ TEST(ExportedTemplateUnits, ClassTemplateMembersFromAnotherSourceRunAsGppBuildsT
   EXPECT_NE(ti.find("flg:count__Q2_3lib21Box__tm__10_dXCiL_1_2:TC:count__Q2_3lib18Box__tm__8_Z1ZXZ2Z\n"),
             std::string::npos)
       << ti;
+  // Constructors, destructors and operators are found by their kind, not by name.
+  for (const char *line : {"flg:__ct__Q2_3lib21Box__tm__10_iXCiL_1_4Fv:TC:__ct__Q2_3lib18Box__tm__8_Z1ZXZ2ZFv\n",
+                           "flg:__dt__Q2_3lib21Box__tm__10_iXCiL_1_4Fv:TC:__dt__Q2_3lib18Box__tm__8_Z1ZXZ2ZFv\n",
+                           "flg:__vc__Q2_3lib21Box__tm__10_iXCiL_1_4CFi:TC:__vc__Q2_3lib18Box__tm__8_Z1ZXZ2ZCFi\n"})
+    EXPECT_NE(ti.find(line), std::string::npos) << line << ti;
   EXPECT_NE(ti.find("dep:" + dir.file("tdir") + "/lib.cpp\ndep:" + dir.file("tdir") + "/../inc/box.h\ndep:" +
                     dir.file("tdir") + "/sys/scale.h\n"),
             std::string::npos)
@@ -774,6 +779,52 @@ TEST(ExportedTemplateUnits, StaticHelpersOfTypesOnlyTheExportingSourceDeclaresSt
   EXPECT_EQ(run.err, "lib.cpp(5):E0520020:Identifier \"make\" is undefined\n");
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_FALSE(file_exists(dir.file("t.bc")));
+
+// Conversion functions are named "__op" and their type, as their instances are, so that the
+// instances' "flg" lines name them; constructors, destructors and operators are found by kind.
+TEST(ExportedTemplateUnits, ConversionsConstructorsAndOperatorsOfClassTemplatesGetTheirFlgLines) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  const std::string header =
+      "export template <class T> class Q {\n"
+      "public:\n"
+      "  Q(T v);\n"
+      "  ~Q();\n"
+      "  T operator[](int i) const;\n"
+      "  operator long() const;\n"
+      "  static int count;\n"
+      "private:\n"
+      "  T v_;\n"
+      "};\n";
+  const std::string definitions =
+      "template <class T> Q<T>::Q(T v) : v_(v) { ++count; }\n"
+      "template <class T> Q<T>::~Q() { printf(\"drop\\n\"); }\n"
+      "template <class T> T Q<T>::operator[](int i) const { return v_ + i; }\n"
+      "template <class T> Q<T>::operator long() const { return 5; }\n"
+      "template <class T> int Q<T>::count = 100;\n";
+  const std::string main_code =
+      "int main() { { Q<int> q(3); printf(\"%d %ld %d\\n\", q[2], (long)q, Q<int>::count); } return 0; }\n";
+  write_file_text(dir.file("q.h"), header);
+  write_file_text(dir.file("tdir/lib.cpp"),
+                  "extern \"C\" int printf(const char *, ...);\n#include \"../q.h\"\n" + definitions);
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  EXPECT_NE(read_file_text(dir.file("tdir/lib.et")).find("tnm:__opl__12Q__tm__4_Z1ZCFv\n"), std::string::npos);
+  write_file_text(dir.file("t.cpp"), "extern \"C\" int printf(const char *, ...);\n#include \"q.h\"\n" + main_code);
+  std::string plain = header;
+  plain.erase(plain.find("export "), 7);
+  write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" + plain + definitions + main_code);
+  expect_exported_program_runs_as_gpp(dir, "5 5 101\ndrop\n");
+  if (::testing::Test::HasFatalFailure())
+    return;
+  std::string ti = read_file_text(dir.file("ours/t.ti"));
+  for (const char *line : {"flg:__ct__10Q__tm__2_iFi:TC:__ct__12Q__tm__4_Z1ZFZ1Z\n",
+                           "flg:__dt__10Q__tm__2_iFv:TC:__dt__12Q__tm__4_Z1ZFv\n",
+                           "flg:__vc__10Q__tm__2_iCFi:TC:__vc__12Q__tm__4_Z1ZCFi\n",
+                           "flg:__opl__10Q__tm__2_iCFv:TC:__opl__12Q__tm__4_Z1ZCFv\n",
+                           "flg:count__10Q__tm__2_i:TC:count__12Q__tm__4_Z1Z\n"})
+    EXPECT_NE(ti.find(line), std::string::npos) << line << ti;
 }
 
 } // namespace

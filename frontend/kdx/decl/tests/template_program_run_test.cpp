@@ -2125,4 +2125,142 @@ TEST(TemplatePrograms, OperatorTemplateInstancesBefriendedByAClassRunAsGppBuilds
   expect_cpp_c_text_runs_as_gpp(operator_friend_program, "", "C text");
 }
 
+
+// Explicit specializations named through their namespace from outside it, and ones declared
+// in the namespace and defined outside: their bodies see the namespace's names. (g++ in
+// C++98 mode wants the first declaration inside the namespace: it is given one.)
+const char *const namespace_specialization_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "namespace N {\n"
+    "int helper() { return 40; }\n"
+    "struct Base { int b() const { return 2; } };\n"
+    "template <class T> struct A { int v() const { return 1; } struct In { int w() const { return 10; } }; };\n"
+    "template <class T> struct B { int v() const { return 3; } };\n"
+    "template <> struct B<int>;\n"
+    "template <class T> struct C { struct In { int w() const { return 30; } }; };\n"
+    "template <> struct C<int>::In;\n"
+    "}\n"
+    "#ifdef __GNUG__\n"
+    "namespace N { template <> struct A<int>; template <> struct A<char>::In; }\n"
+    "#endif\n"
+    "template <> struct N::A<int> : Base { int v() const { return helper() + b(); } };\n"
+    "template <> struct N::A<char>::In { int w() const { return helper() + 1; } };\n"
+    "template <> struct N::B<int> { int v() const { return helper() + 3; } };\n"
+    "template <> struct N::C<int>::In { int w() const { return helper() + 30; } };\n"
+    "int main() {\n"
+    "  N::A<int> a; N::A<long> l; N::A<char>::In ci; N::A<long>::In li;\n"
+    "  N::B<int> b; N::B<char> bc; N::C<int>::In c; N::C<char>::In cc;\n"
+    "  printf(\"%d %d %d %d\\n\", a.v(), l.v(), ci.w(), li.w());\n"
+    "  printf(\"%d %d %d %d\\n\", b.v(), bc.v(), c.w(), cc.w());\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, SpecializationsNamedThroughTheirNamespaceRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(namespace_specialization_program);
+  expect_cpp_c_text_runs_as_gpp(namespace_specialization_program, "", "C text");
+}
+
+// "template class A<int>;" defines every member function of the instance, the inline ones
+// (used before the directive or not) too; "template int A<int>::get() const;" one member,
+// "template int A<int>::count;" a static data member. The other unit only declares them.
+TEST(TemplatePrograms, ExplicitInstantiationsDefineInlineMembersAndSingleMembersForOtherUnits) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const std::string header =
+      "namespace lib {\n"
+      "template <class T> struct Reg {\n"
+      "  T v;\n"
+      "  int get() const;\n"
+      "  int get(int k) const;\n"
+      "  int other() const;\n"
+      "  static int count;\n"
+      "};\n"
+      "}\n";
+  const std::string main_unit =
+      "extern \"C\" int printf(const char*, ...);\n#include \"reg.h\"\n"
+      "int main() { lib::Reg<int> r; r.v = 4; lib::Reg<char> c; c.v = 2;\n"
+      "  printf(\"%d %d %d\\n\", r.get(), r.get(3), lib::Reg<int>::count);\n"
+      "  printf(\"%d %d\\n\", c.get(), c.other()); return 0; }\n";
+  // The definitions unit sees inline bodies: g++ and qkfront must both emit them.
+  const std::string definitions =
+      "namespace lib {\n"
+      "template <class T> struct Reg {\n"
+      "  T v;\n"
+      "  int get() const { return v + 100; }\n"
+      "  int get(int k) const { return v * k; }\n"
+      "  int other() const { return v + 7; }\n"
+      "  static int count;\n"
+      "};\n"
+      "template <class T> int Reg<T>::count = 9;\n"
+      "}\n"
+      "int early() { lib::Reg<char> c; c.v = 1; return c.get(); }\n"
+      "template int lib::Reg<int>::get() const;\n"
+      "template int lib::Reg<int>::get(int) const;\n"
+      "template int lib::Reg<int>::count;\n"
+      "template class lib::Reg<char>;\n";
+  expect_cpp_units_run_as_gpp({{"main.cpp", main_unit}, {"reg.h", header}, {"lib.cpp", definitions}},
+                              "", "explicit instantiations of inline members");
+}
+
+
+// A class befriends instances of another class's member function templates by their
+// template arguments.
+TEST(TemplatePrograms, FriendInstancesOfMemberTemplatesOfOtherClassesRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *const program =
+      "extern \"C\" int printf(const char*, ...);\n"
+      "class Box;\n"
+      "namespace hw { template <class T> int peek(T t, const Box &b); }\n"
+      "struct Other { template <class T> int g(T t, const Box &b); template <class T> static int h(const Box &b); };\n"
+      "class Box { int secret; public: Box() : secret(5) {}\n"
+      "  friend int Other::g<int>(int, const Box &); friend int Other::h<char>(const Box &);\n"
+      "  friend int hw::peek<long>(long, const Box &); };\n"
+      "template <class T> int Other::g(T t, const Box &b) { return t + b.secret; }\n"
+      "template <class T> int Other::h(const Box &b) { return b.secret * 2; }\n"
+      "template <class T> int hw::peek(T t, const Box &b) { return int(t) * b.secret; }\n"
+      "int main() { Box b; Other o; printf(\"%d %d %d\\n\", o.g(1, b), Other::h<char>(b), hw::peek(3L, b)); return 0; }\n";
+  expect_cpp_program_runs_as_gpp(program);
+  expect_cpp_c_text_runs_as_gpp(program, "", "C text");
+}
+
+
+// "template <> template <class U> ...": a member class template or member function template
+// of one class instance specialized, whether the class template defines it in its body or
+// outside, inside the namespace or through its name.
+const char *const member_template_specialization_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "namespace N {\n"
+    "template <class T> struct Outer {\n"
+    "  template <class U> struct Tm { U u; int v() const { return 1 + int(sizeof(U)); } };\n"
+    "  template <class U> struct Out;\n"
+    "  template <class U> int f(U u) { return 10 + int(sizeof(U)); }\n"
+    "  template <class U> int g(U) const;\n"
+    "};\n"
+    "template <class T> template <class U> struct Outer<T>::Out { int w() const { return 100; } };\n"
+    "template <class T> template <class U> int Outer<T>::g(U) const { return 1; }\n"
+    "template <> template <class U> struct Outer<long>::Tm { U u; int v() const { return 50 + int(u); } };\n"
+    "template <> template <class U> struct Outer<int>::Tm { U u; int v() const { return 2 * int(u); } };\n"
+    "template <> template <class U> struct Outer<int>::Out { int w() const { return 200 + int(sizeof(U)); } };\n"
+    "}\n"
+    "template <> template <class U> int N::Outer<int>::f(U u) { return 20 + int(u); }\n"
+    "template <> template <class U> int N::Outer<int>::g(U) const { return 2; }\n"
+    "int main() {\n"
+    "  N::Outer<int>::Tm<char> a; a.u = 7; N::Outer<char>::Tm<short> b; N::Outer<long>::Tm<int> c; c.u = 3;\n"
+    "  N::Outer<int>::Out<double> d; N::Outer<char>::Out<float> e;\n"
+    "  N::Outer<int> o; N::Outer<char> p;\n"
+    "  printf(\"%d %d %d %d %d\\n\", a.v(), b.v(), c.v(), d.w(), e.w());\n"
+    "  printf(\"%d %d %d %d %d\\n\", o.f(1), p.f(1), o.f(2.5), o.g(1), p.g(1));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, MemberTemplatesSpecializedForOneInstanceRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(member_template_specialization_program);
+  expect_cpp_c_text_runs_as_gpp(member_template_specialization_program, "", "C text");
+}
+
 } // namespace
