@@ -24,6 +24,9 @@ enum : a_byte {
   pragma_gwm_write_only = 193,
 };
 
+// __declspec(noinline) in the routine's Microsoft modifier bits.
+constexpr unsigned long declspec_noinline = 0x400;
+
 uint32_t extensionKind(a_type *type) {
   a_type *plain = KdxUtil::skipTypeRefs(type);
   if (plain->kind != tk_integer)
@@ -162,13 +165,16 @@ void ConvertParameterAttribute::fromRoutineType(a_type *routine_type, AttributeS
 
 void ConvertParameterAttribute::fromRoutine(a_routine *routine, AttributeSlots &slots) {
   CONV_CHECK(routine != nullptr, "routineがNULL");
+  // __declspec(noinline) is what the user asked for: it wins over the inline flag (a member
+  // function defined in its class is inline without being asked).
+  bool declared_noinline = (routine->decl_modifiers & declspec_noinline) != 0;
   if (routine->is_inline) {
     if (routine->suppressed_body)
       addBits(slots, 0, ATTR_SUPPRESSBODY);
-    else if ((target_family == tf_qk500 || target_family == tf_zm16) && !c99)
+    else if ((target_family == tf_qk500 || target_family == tf_zm16) && !c99 && !declared_noinline)
       addBits(slots, 0, ATTR_ALWAYSINLINE);
   }
-  if (routine->is_callt && !enable_inline_with_callt)
+  if ((routine->is_callt && !enable_inline_with_callt) || declared_noinline)
     addBits(slots, 0, ATTR_NOINLINE);
   for (const a_routine_pragma_slot &slot : routine->pragma_slots) {
     switch (slot.pragma_kind) {

@@ -48,7 +48,7 @@ public:
     for (const Function &function : module_) {
       if (function.isDeclaration() || skipped(function))
         continue;
-      switchSection(function, "\t.cseg\ttext\n");
+      switchSection(function, "text", 0);
       if (!function.hasLocalLinkage())
         out_ += "\t.public\t" + symbol(function) + "\n";
       out_ += symbol(function) + ":\n";
@@ -117,13 +117,28 @@ private:
     return true;
   }
 
-  void switchSection(const GlobalObject &object, const char *fallback) {
-    std::string name, kind;
-    if (object.hasSection() && descriptor(object.getSection().str(), &name, &kind)) {
-      bool code = kind.find("text") != std::string::npos || kind.find("const") != std::string::npos;
-      out_ += name + (code ? "\t.cseg\t" : "\t.dseg\t") + kind + "\n";
+  static bool codeKind(const std::string &kind) {
+    return kind.find("text") != std::string::npos || kind.find("const") != std::string::npos;
+  }
+
+  // Opens the object's section: the one its descriptor names, else the default section of
+  // the fallback kind. A linkonce object (one definition kept for the whole program, as the
+  // local statics of inline routines) gets a section of its own in a COMDAT group named
+  // by its symbol: the linker keeps the first unit's group and drops the others'.
+  void switchSection(const GlobalObject &object, const std::string &fallbackKind, unsigned align) {
+    std::string name, kind = fallbackKind;
+    bool described = object.hasSection() && descriptor(object.getSection().str(), &name, &kind);
+    if (object.hasLinkOnceLinkage()) {
+      if (!described)
+        name = "." + kind;
+      out_ += "\t.section\t" + name + "." + symbol(object) + ", " + kind;
+      if (align == 2 || align == 4)
+        out_ += ", align=" + std::to_string(align);
+      out_ += ", comdat=" + symbol(object) + "\n";
+    } else if (described) {
+      out_ += name + (codeKind(kind) ? "\t.cseg\t" : "\t.dseg\t") + kind + "\n";
     } else {
-      out_ += fallback;
+      out_ += (codeKind(kind) ? "\t.cseg\t" : "\t.dseg\t") + kind + "\n";
     }
   }
 
@@ -143,11 +158,11 @@ private:
     const Constant *init = global.getInitializer();
     uint64_t size = layout_.getTypeAllocSize(global.getValueType());
     bool zero = init->isNullValue();
-    switchSection(global, zero && !global.isConstant() ? "\t.dseg\tbss\n"
-                          : global.isConstant()        ? "\t.cseg\tconst\n"
-                                                       : "\t.dseg\tdata\n");
+    MaybeAlign align = global.getAlign();
+    switchSection(global, zero && !global.isConstant() ? "bss" : global.isConstant() ? "const" : "data",
+                  align ? unsigned(align->value()) : 0);
     // Byte alignment needs no directive (the assembler takes even values only).
-    if (MaybeAlign align = global.getAlign(); align && align->value() > 1)
+    if (align && align->value() > 1)
       out_ += "\t.align\t" + std::to_string(align->value()) + "\n";
     if (!global.hasLocalLinkage())
       out_ += "\t.public\t" + symbol(global) + "\n";

@@ -118,3 +118,53 @@ TEST(QkbackBitcode, MalformedBitcodeFailsAndWritesNothing) {
       << run.err;
   EXPECT_NE(access((dir / "t.asm").c_str(), F_OK), 0);
 }
+
+// Linkonce objects (one definition for the program) each get a section of their own in a
+// COMDAT group named by their symbol: a function, zero data with its descriptor, a constant
+// without one.
+TEST(QkbackBitcode, LinkonceObjectsGoIntoComdatGroupsOfTheirOwn) {
+  LLVMContext context;
+  Module module("t", context);
+  bitcode::ModuleSideTable side;
+  side.dataLayout = "e-p:32:32:32-i8:8:8-i32:32:32-n32-a0:0:1";
+  module.setDataLayout("e-p:32:32:32-i8:8:8-i32:32:32-n32");
+  Type *i16 = Type::getInt16Ty(context), *i32 = Type::getInt32Ty(context);
+  auto *n = new GlobalVariable(module, i32, false, GlobalValue::LinkOnceAnyLinkage,
+                               ConstantInt::get(i32, 0), "n__L1__f__Fv");
+  n->setSection("B,L,.bss,4,bss");
+  n->setAlignment(Align(4));
+  auto *k = new GlobalVariable(module, i16, true, GlobalValue::LinkOnceAnyLinkage,
+                               ConstantInt::get(i16, 258), "k");
+  k->setAlignment(Align(2));
+  Function *f =
+      Function::Create(FunctionType::get(i32, false), GlobalValue::LinkOnceAnyLinkage, "f__Fv", module);
+  f->setSection("P,X,.text,1,text");
+  ReturnInst::Create(context, ConstantInt::get(i32, 0), BasicBlock::Create(context, "", f));
+  std::vector<uint8_t> bytes = bitcode::writeBitcodeBuffer(module, side);
+  ScratchFolder dir;
+  writeFile(dir / "t.bc", std::string(bytes.begin(), bytes.end()));
+  auto run = runProgram("qkback", {"-o", dir / "t.asm", dir / "t.bc"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string text = readFile(dir / "t.asm");
+  EXPECT_EQ(text.substr(text.find('\n', text.find('\n') + 1) + 1),
+            "\t.section\t.bss._n__L1__f__Fv, bss, align=4, comdat=_n__L1__f__Fv\n"
+            "\t.align\t4\n"
+            "\t.public\t_n__L1__f__Fv\n"
+            "_n__L1__f__Fv:\n"
+            "\t.ds\t4\n"
+            "\t.section\t.const._k, const, align=2, comdat=_k\n"
+            "\t.align\t2\n"
+            "\t.public\t_k\n"
+            "_k:\n"
+            "\t.db\t2, 1\n"
+            "\t.section\t.text._f__Fv, text, comdat=_f__Fv\n"
+            "\t.public\t_f__Fv\n"
+            "_f__Fv:\n"
+            "\tjmp\t[lp]\n");
+  platform::ChildRequest request{
+      binFolder() + "/qkasm", {"qkasm", "-MM", dir / "t.asm"}, dir.path(), true};
+  std::string err;
+  auto assemble = platform::runChild(
+      request, [](const char *, size_t) {}, [&](const char *d, size_t n) { err.append(d, n); }, {});
+  EXPECT_EQ(assemble.exitCode, 0) << err;
+}

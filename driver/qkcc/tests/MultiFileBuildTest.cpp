@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -176,6 +177,40 @@ TEST(MultiFileBuild, CommonMistakesAreReportedWithTheirExitCodes) {
     EXPECT_EQ(run.code, c.code) << c.what;
     EXPECT_FALSE(dir.exists("prog.abs")) << c.what;
   }
+}
+
+// Two makefile jobs compiling at once under one TEMP: each run makes its own work folder
+// (mkdir is the claim: an existing folder is never reused), so neither run's intermediate
+// files touch the other's. The code generator's test sleep holds every run inside its work
+// folder at the same time.
+TEST(MultiFileBuild, ConcurrentRunsUnderOneTempFolderEachUseTheirOwnWorkFolder) {
+  ScratchFolder dir;
+  const int runs = 4;
+  std::string cmd = "cd '" + dir.path + "' || exit 1; export TEMP='" + dir.path + "' QKBACK_TEST_SLEEP=1;";
+  for (int i = 0; i < runs; ++i) {
+    std::string n = std::to_string(i);
+    dir.write("m" + n + ".c", "int value(void);\nint main(void) { return value() + " + n + "; }\n");
+    dir.write("v" + n + ".c", "int value(void) { return " + n + "; }\n");
+    cmd += " { '" + binDir() + "/qkcc' -v -oprog" + n + ".abs m" + n + ".c v" + n + ".c >out" + n +
+           " 2>&1; echo $? >rc" + n + "; } &";
+  }
+  cmd += " wait";
+  ASSERT_EQ(std::system(("( " + cmd + " )").c_str()), 0);
+  std::set<std::string> folders;
+  for (int i = 0; i < runs; ++i) {
+    std::string n = std::to_string(i), log = dir.read("out" + n);
+    EXPECT_EQ(dir.read("rc" + n), "0\n") << log;
+    EXPECT_TRUE(dir.exists("prog" + n + ".abs")) << log;
+    size_t at = log.find("\n>mkdir ");
+    ASSERT_NE(at, std::string::npos) << log;
+    std::string folder = log.substr(at + 8, log.find('\n', at + 1) - at - 8);
+    EXPECT_EQ(folder.rfind(dir.path + "/$qkcc", 0), 0u) << folder;
+    EXPECT_NE(log.find("\n>rmdir " + folder + "\n"), std::string::npos) << log;
+    folders.insert(folder);
+  }
+  EXPECT_EQ(folders.size(), size_t(runs));
+  for (const std::string &folder : folders)
+    EXPECT_FALSE(dir.exists(folder.substr(dir.path.size() + 1))) << folder;
 }
 
 } // namespace

@@ -174,6 +174,10 @@ const a_failure_case failure_cases[] = {
      "!-m -n --cif --backend_verbose --little_endian --cpu=qk500 --blk t.blk --src_full_path /a/t.c "
      "--obj_full_path /a/t.obj -o t.bc t.c",
      "bitcodeconv/ConvertControl.cpp, line ", 3},
+    {"NoBlockFileVerbose",
+     "!-m -n --cif --backend_verbose --cpu=qk500 --init_data t.int --src_full_path /a/t.c --obj_full_path /a/t.obj "
+     "-o t.bc t.c",
+     "C0520000:Assertion failed: ブロック情報ファイル名が未指定 (", 3},
     {"NoSourcePath", "!-m -n --cif --cpu=qk500 --init_data t.int --blk t.blk --obj_full_path /a/t.obj -o t.bc t.c",
      "C0520000:Internal Error.\n", 3},
     // The driver always passes both paths; a run without them is an internal error.

@@ -154,6 +154,9 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
   if (routine != nullptr) {
     check_function_return_type(routine->type, &state->declarator_start, true, false, symbol);
     routine->has_definition = 1;
+    // Where the definition stands: a member function defined outside its class is declared
+    // elsewhere.
+    routine->definition_position = state->declarator_start.seq != 0 ? state->declarator_start : curr_token_pos;
     if (symbol != nullptr)
       symbol->flags1 |= SF1_DEFINED;
   }

@@ -105,11 +105,8 @@ void make_error_operand(an_operand *operand) {
 }
 
 void change_to_error_operand(an_operand *operand) {
-  for (a_reference_record *r = operand->references; r != nullptr;) {
-    a_reference_record *next = r->operand_next;
+  for (a_reference_record *r = operand->references; r != nullptr; r = r->pending_next)
     r->recorded = 1; // discarded: not a use
-    r = next;
-  }
   operand->references = nullptr;
   if (operand->kind == opk_property)
     free_operand_holder_chain(operand->value.property.subscripts);
@@ -551,7 +548,7 @@ void note_variable_reference_flags(an_operand *operand, unsigned flags) {
 }
 
 a_boolean reference_in_chain(a_reference_record *reference, a_reference_record *chain) {
-  for (; chain != nullptr; chain = chain->operand_next)
+  for (; chain != nullptr; chain = chain->pending_next)
     if (chain == reference)
       return true;
   return false;

@@ -224,9 +224,8 @@ struct a_reference_record {
   a_byte recorded;
   a_symbol_ptr symbol;
   a_source_position position;
-  a_reference_record *pending_next;
+  a_reference_record *pending_next;    // the next record of the chain (an operand's list too)
   a_reference_record *pending_tail;    // on a chain's first record: a record at or near its end
-  a_reference_record *operand_next;
   a_reference_record *context_next;    // the references made in one expression context
 };
 void record_reference_now(a_reference_record *reference);

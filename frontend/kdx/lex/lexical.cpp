@@ -930,11 +930,13 @@ void lexical_unit_init() {
   reset_pp_output();
   clear_guard_records();
   // A further unit of the run goes on numbering where the last one stopped, so that a
-  // position names one line of one file whichever unit reports it.
+  // position names one line of one file whichever unit reports it. The number just past the
+  // last unit's last line stands for that unit's end of file: the further unit starts after
+  // it, or its first line would be taken for the other file's end.
   a_seq_number seq = last_line_seq;
   clear_lexical_state();
   if (curr_trans_unit != primary_trans_unit)
-    curr_line_seq = last_line_seq = seq;
+    curr_line_seq = last_line_seq = seq + 1;
   token_stream_unit_init();
   token_cache_unit_init();
   clear_stop_token_stack();

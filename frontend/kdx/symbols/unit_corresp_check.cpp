@@ -113,6 +113,19 @@ void defined_twice(const a_source_correspondence &entity, const a_source_corresp
   report(1075, 1076, entity_of(entity), entity_of(other));
 }
 
+// Routines defined in both units are reported at their definitions, which for a member
+// function defined outside its class are not where it was declared.
+an_entity definition_of(a_routine_ptr routine) {
+  an_entity entity = entity_of(routine->source_corresp);
+  if (routine->definition_position.seq != 0)
+    entity.position = routine->definition_position;
+  return entity;
+}
+
+void defined_twice(a_routine_ptr routine, a_routine_ptr other) {
+  report(1075, 1076, definition_of(routine), definition_of(other));
+}
+
 a_boolean is_class(a_type_ptr type) {
   return type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union;
 }
@@ -259,7 +272,7 @@ void check_member_definitions(a_type_ptr type, a_type_ptr other) {
     for (a_routine_ptr o : theirs)
       if (has_body(o) && !o->is_inline && same_name(r->source_corresp, o->source_corresp) &&
           f_identical_types(r->type, o->type, 0)) {
-        defined_twice(r->source_corresp, o->source_corresp);
+        defined_twice(r, o);
         break;
       }
   }
@@ -313,7 +326,7 @@ void check_routines(an_il_scope_ptr unit, an_il_scope_ptr primary) {
       if (!f_identical_types(result, other_result, 0))
         mismatch(routine->source_corresp, other->source_corresp);
       else if (has_body(routine) && has_body(other) && !routine->is_inline && !other->is_inline)
-        defined_twice(routine->source_corresp, other->source_corresp);
+        defined_twice(routine, other);
       break;
     }
   }

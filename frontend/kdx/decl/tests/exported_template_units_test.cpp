@@ -157,7 +157,7 @@ TEST(ExportedTemplateUnits, TheExportedTemplateFileGivesTheSourceItsMacros) {
                                      "int use() { return scale(3); }\n");
   write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:scale__FZ1Z\nmid:abc\nend:\n");
   run = compile_using_source(dir);
-  EXPECT_EQ(run.err, "t.cpp(3):E0520020:Identifier \"FACTOR\" is undefined\n");
+  EXPECT_EQ(run.err, "lib.cpp(1):E0520020:Identifier \"FACTOR\" is undefined\n");
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_FALSE(file_exists(dir.file("t.bc")));
   EXPECT_FALSE(file_exists(dir.file("t.ti")));
@@ -241,8 +241,8 @@ TEST(ExportedTemplateUnits, UnitsThatDisagreeGiveTheirMessages) {
        2},
       {"a member function defined in both", "struct Dev { int get(); };\nint Dev::get() { return 2; }\n",
        "struct Dev { int get(); };\nint Dev::get() { return 1; }\n", "",
-       "lib.cpp(2):E0521076:Function \"Dev::get\" already defined in another translation unit\n"
-       "            The other declaration is at line 2 of \"t.cpp\"\n",
+       "lib.cpp(3):E0521076:Function \"Dev::get\" already defined in another translation unit\n"
+       "            The other declaration is at line 3 of \"t.cpp\"\n",
        2},
       {"a header class that a macro changes", "", "", "def:PAIR_T=long long\n",
        "../shared.h(4):E0521066:Declaration of class \"Pair\" had a different meaning during "
@@ -545,8 +545,13 @@ TEST(ExportedTemplateUnits, TheExportInfoFileGivesTheOtherSourceItsIncludeDirect
     EXPECT_EQ(file_exists(dir.file("t.bc")), c.found) << what;
     if (c.found)
       EXPECT_EQ(run.err, "") << what;
-    else
-      EXPECT_NE(run.err.find("Could not open source file \"factor.h\""), std::string::npos) << what << run.err;
+    else { // at the other source's own first line (5, or 182 without directories to search)
+      EXPECT_EQ(run.err.rfind("lib.cpp(1):F052", 0), 0u) << what << run.err;
+      EXPECT_NE(run.err.find(":Could not open source file \"factor.h\""), std::string::npos) << what << run.err;
+      EXPECT_NE(run.err.find("\n          Detected during compilation of secondary translation unit \"lib.cpp\"\n"),
+                std::string::npos)
+          << what << run.err;
+    }
   }
 }
 

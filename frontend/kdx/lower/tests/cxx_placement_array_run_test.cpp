@@ -53,4 +53,51 @@ TEST(CxxPlacementArrayRuns, PlacementNewOfArraysBuildsTheElementsInTheGivenMemor
   expect_cpp_program_runs_as_gpp(pool, " --exceptions", "object pools built by placement new[]");
 }
 
+// Where the elements go: placement new[] of a class that needs construction asks the
+// allocation routine for the runtime's prefix more and builds the elements after it, as the
+// lowering is specified (C++98 lets new[] ask for more than the elements' size, for the
+// placement form too); g++ puts them at the given address. Arrays of scalars get no prefix
+// on either. Both of our routes agree, with and without exception handling.
+TEST(CxxPlacementArrayRuns, ElementsOfClassesNeedingConstructionFollowTheRuntimesPrefix) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *offsets =
+      "extern \"C\" int printf(const char*, ...);\n"
+      "void *operator new[](unsigned, void *p) throw() { return p; }\n"
+      "struct Plain { int v; Plain() : v(7) {} };\n"
+      "struct Owned { int v; Owned() : v(9) {} ~Owned() { v = 0; } };\n"
+      "union { double align; char bytes[64]; } buf;\n"
+      "int at(const void *p) { return (int)((const char *)p - buf.bytes); }\n"
+      "int main() {\n"
+      "  int *n = new (buf.bytes) int[3];\n"
+      "  printf(\"ints %d %d\\n\", at(n), at(&n[2]));\n"
+      "  Plain *p = new (buf.bytes) Plain[3];\n"
+      "  printf(\"plain %d %d %d\\n\", at(p), at(&p[2]), p[2].v);\n"
+      "  Owned *o = new (buf.bytes) Owned[2];\n"
+      "  printf(\"owned %d %d %d\\n\", at(o), at(&o[1]), o[1].v);\n"
+      "  return 0;\n"
+      "}\n";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"), offsets);
+  int status = 0;
+  std::string gpp = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'", &status);
+  EXPECT_EQ(gpp, "ints 0 8\nplain 0 8 7\nowned 0 4 9\n");
+  const std::string ours = "ints 0 8\nplain 8 16 7\nowned 8 12 9\n";
+  for (const char *words : {"", " --exceptions"}) {
+    EXPECT_EQ(cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                                           dir.file("ours") + "'" + words,
+                                  &status),
+              ours)
+        << words << "\n" << read_file_text(dir.file("run.err"));
+    EXPECT_EQ(status, 0) << words;
+    std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/ctext_run.sh";
+    std::string cmd = "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                      dir.file("ctext") + "'" + words + " >'" + dir.file("ctext.out") + "' 2>'" +
+                      dir.file("ctext.err") + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << words << "\n" << read_file_text(dir.file("ctext.err"));
+    EXPECT_EQ(read_file_text(dir.file("ctext.out")), ours) << words;
+  }
+}
+
 } // namespace
