@@ -540,12 +540,35 @@ a_boolean conditional_builds_in_place(an_expr_node_ptr value, a_boolean *has_cal
       *has_call = true;
     return true;
   }
+  // A named object of the class is copied in.
+  if (value->kind == enk_variable && is_class_struct_union_type(value->type))
+    return true;
   if (value->kind != enk_operation || value->variant.operation.kind != eok_question ||
       !is_class_struct_union_type(value->type))
     return false;
   an_expr_node_ptr test = value->variant.operation.operands;
   return test != nullptr && test->next != nullptr && test->next->next != nullptr &&
          conditional_builds_in_place(test->next, has_call) && conditional_builds_in_place(test->next->next, has_call);
+}
+
+// The class's copy constructor, the user's or the compiler's, or null.
+a_routine_ptr copy_constructor_of(a_type_ptr type) {
+  a_type_ptr class_type = f_skip_typerefs(type);
+  if (a_routine_ptr user = user_copy_constructor(class_type))
+    return user;
+  a_symbol_ptr cls = class_type->source_corresp.symbol;
+  a_symbol_ptr constructors =
+      cls != nullptr && cls->supplement.class_info != nullptr ? cls->supplement.class_info->constructor : nullptr;
+  if (constructors == nullptr)
+    return nullptr;
+  a_symbol_ptr first = constructors->kind == sk_overloaded_function ? constructors->kind_data.overload_first
+                                                                      : constructors;
+  for (a_symbol_ptr f = first; f != nullptr; f = constructors->kind == sk_overloaded_function ? f->next : nullptr) {
+    a_routine_ptr r = f->kind == sk_member_function ? f->kind_data.routine : nullptr;
+    if (r != nullptr && is_copy_constructor_of(r, class_type))
+      return r;
+  }
+  return nullptr;
 }
 
 // The expression that builds the value at the address.
@@ -569,6 +592,30 @@ an_expr_node_ptr value_built_at(an_expr_node_ptr value, an_expr_node_ptr address
     insert_construction(init, copy_expr_tree(address, 0), nullptr, &location);
     an_expr_node_ptr built = collected_expression(location);
     return built != nullptr ? built : void_of(make_integer_value_node(0, ik_int));
+  }
+  if (value->kind == enk_variable) {
+    // A copy of the named object, by the class's copy constructor or of its bytes.
+    a_type_ptr type = value->type;
+    value->next = nullptr;
+    lower_cpp_expr(value, true);
+    an_expr_node_ptr source = value->kind == enk_variable ? make_variable_address_node(value->variant.variable)
+                              : value->kind == enk_operation && value->variant.operation.kind == eok_indirect
+                                  ? value->variant.operation.operands
+                                  : nullptr;
+    if (source == nullptr)
+      internal_error("lower_return_statement: copied object without an address");
+    an_insert_location location{ilk_collect_expression, nullptr};
+    if (a_routine_ptr constructor = copy_constructor_of(type)) {
+      insert_copy_construction(constructor, copy_expr_tree(address, 0), add_cast_if_needed(source, make_pointer_type(type, 0)),
+                               &location);
+    } else {
+      an_expr_node_ptr target = dereference_address_expr(copy_expr_tree(address, 0));
+      target->type = rvalue_type(type);
+      target->next = dereference_address_expr(source);
+      target->next->type = rvalue_type(type);
+      insert_expression(make_operation_node(eok_struct_assign, rvalue_type(type), target), &location);
+    }
+    return collected_expression(location);
   }
   an_expr_node_ptr test = value->variant.operation.operands;
   an_expr_node_ptr then = test->next;
