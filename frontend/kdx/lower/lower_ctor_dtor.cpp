@@ -633,12 +633,14 @@ an_expr_node_ptr value_built_at(an_expr_node_ptr value, an_expr_node_ptr address
 } // namespace
 
 // A class value built in place: made by a call that returns it through the hidden pointer,
-// or chosen by a conditional among such calls and temporaries.
+// or chosen by a conditional among such calls, temporaries and named objects (copied).
 a_boolean class_value_built_in_place(an_expr_node_ptr value) {
   if (value == nullptr)
     return false;
   a_boolean has_call = false;
-  return conditional_builds_in_place(value, &has_call) && has_call;
+  return is_hidden_result_call(value) ||
+         (value->kind == enk_operation && value->variant.operation.kind == eok_question &&
+          conditional_builds_in_place(value, &has_call));
 }
 
 // The value built at the address, inserted at the location; answers whether the value is
