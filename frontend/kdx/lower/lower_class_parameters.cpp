@@ -81,7 +81,7 @@ void note_class_parameters(an_il_scope_ptr body, a_routine_ptr routine) {
   a_type_ptr type = routine_type_of(routine->type);
   if (type == nullptr || type->variant.routine.extra_info == nullptr)
     return;
-  a_param_type_ptr p = type->variant.routine.extra_info->param_type_list;
+  a_param_type_ptr p = declared_parameter_types(type->variant.routine.extra_info);
   for (a_variable_ptr v = body->parameters; v != nullptr && p != nullptr; v = v->next, p = p->next) {
     if (!p->passed_by_reference)
       continue;
@@ -118,7 +118,7 @@ void pass_class_arguments_by_address(a_type_ptr callee_type, an_expr_node_ptr ar
   a_type_ptr type = routine_type_of(callee_type);
   if (type == nullptr || type->variant.routine.extra_info == nullptr)
     return;
-  a_param_type_ptr p = type->variant.routine.extra_info->param_type_list;
+  a_param_type_ptr p = declared_parameter_types(type->variant.routine.extra_info);
   for (an_expr_node_ptr a = args; a != nullptr && p != nullptr; a = a->next, p = p->next) {
     if (!p->passed_by_reference || a->type == nullptr || !is_class_struct_union_type(a->type))
       continue;

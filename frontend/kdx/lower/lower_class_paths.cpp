@@ -206,7 +206,7 @@ a_param_type_ptr class_paths_declared_params(a_routine_ptr routine) {
   a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
   if (extra == nullptr)
     return nullptr;
-  a_param_type_ptr params = extra->param_type_list;
+  a_param_type_ptr params = declared_parameter_types(extra);
   if ((il_entry_prefix_flags(type) & IEP_LOWERED) && routine->source_corresp.is_class_member && params != nullptr)
     params = params->next;
   return params;

@@ -153,7 +153,10 @@ void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr
   variable->writable_storage = 1;
   an_init_target target;
   make_init_target_for_variable(variable, &target);
-  if (init->kind == dik_expression) {
+  if (init->kind == dik_expression &&
+      insert_call_result_construction(init->variant.expr, make_init_target_address(&target), location)) {
+    // A call returning the object through the hidden pointer built it in place.
+  } else if (init->kind == dik_expression) {
     a_boolean saved = lowering_static_reference_initializer;
     lowering_static_reference_initializer = is_reference_type(variable->type);
     lower_cpp_expr(init->variant.expr, true);

@@ -47,6 +47,7 @@ void lower_cpp_unit_init() {
   lower_type_info_unit_init();
   lower_eh_unit_init();
   lower_class_parameters_unit_init();
+  lower_class_results_unit_init();
   waiting_body_regions.clear();
   routines_sharing_statics.clear();
   file_scope_lowered = false;
@@ -81,7 +82,7 @@ void add_unnamed_parameters(an_il_scope_ptr body, a_routine_ptr routine) {
   a_type_ptr type = f_skip_typerefs(routine->type);
   if (type == nullptr || type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
     return;
-  a_param_type_ptr params = type->variant.routine.extra_info->param_type_list;
+  a_param_type_ptr params = declared_parameter_types(type->variant.routine.extra_info);
   std::vector<a_variable_ptr> named;
   for (a_variable_ptr v = body->parameters; v != nullptr; v = v->next)
     named.push_back(v);
@@ -251,6 +252,7 @@ void lower_cpp_type(a_type_ptr type) {
         extra->param_type_list = object;
         extra->class_type = nullptr;
       }
+      return_class_through_hidden_pointer(t);
       return;
     }
     case tk_class:
@@ -288,20 +290,41 @@ static an_expr_node_ptr value_in_temporary(an_expr_node_ptr value, a_boolean sta
 // A value that is already a temporary object, "(construction, t)", gives t's own address:
 // the reference binds to the object that is destroyed, not to a copy of it. A static
 // reference's temporary is static too.
-void lower_address_of_value_temporary(an_expr_node_ptr node) {
-  an_expr_node_ptr value = node->variant.operation.operands;
-  if (value == nullptr || value->type == nullptr || is_array_type(value->type))
-    return;
+// The address of a value that is already a temporary object, "t" or "(construction, t)":
+// "&t" or "(construction, &t)"; null for any other value.
+static an_expr_node_ptr temporary_object_address(an_expr_node_ptr value) {
+  if (value->kind == enk_operation && value->variant.operation.kind == eok_question &&
+      is_class_struct_union_type(value->type)) {
+    // A conditional between temporary objects: the address of the one it chooses.
+    an_expr_node_ptr test = value->variant.operation.operands;
+    an_expr_node_ptr then = test->next;
+    an_expr_node_ptr otherwise = then->next;
+    an_expr_node_ptr then_address = temporary_object_address(then);
+    an_expr_node_ptr otherwise_address = then_address != nullptr ? temporary_object_address(otherwise) : nullptr;
+    if (otherwise_address == nullptr)
+      return nullptr;
+    a_type_ptr pointer = make_pointer_type(value->type, 0);
+    test->next = add_cast_if_needed(then_address, pointer);
+    test->next->next = add_cast_if_needed(otherwise_address, pointer);
+    return make_operation_node(eok_question, pointer, test);
+  }
   an_expr_node_ptr last = value;
   if (last->kind == enk_operation && last->variant.operation.kind == eok_comma &&
       last->variant.operation.operands != nullptr)
     last = last->variant.operation.operands->next;
-  if (last != nullptr && last->kind == enk_variable && last->variant.variable->is_temporary &&
-      (!lowering_static_reference_initializer || last->variant.variable->storage_class == sc_static)) {
-    an_expr_node_ptr address = make_variable_address_node(last->variant.variable);
-    an_expr_node_ptr result =
-        last == value ? address : make_comma_node(value->variant.operation.operands, address);
-    overwrite_expr_node(node, add_cast_if_needed(result, node->type));
+  if (last == nullptr || last->kind != enk_variable || !last->variant.variable->is_temporary ||
+      (lowering_static_reference_initializer && last->variant.variable->storage_class != sc_static))
+    return nullptr;
+  an_expr_node_ptr address = make_variable_address_node(last->variant.variable);
+  return last == value ? address : make_comma_node(value->variant.operation.operands, address);
+}
+
+void lower_address_of_value_temporary(an_expr_node_ptr node) {
+  an_expr_node_ptr value = node->variant.operation.operands;
+  if (value == nullptr || value->type == nullptr || is_array_type(value->type))
+    return;
+  if (an_expr_node_ptr address = temporary_object_address(value)) {
+    overwrite_expr_node(node, add_cast_if_needed(address, node->type));
     return;
   }
   overwrite_expr_node(node, add_cast_if_needed(value_in_temporary(value, lowering_static_reference_initializer),
@@ -340,7 +363,9 @@ static void materialize_class_value_object(an_expr_node_ptr call) {
       object->type == nullptr || !is_class_struct_union_type(object->type))
     return;
   an_expr_node_ptr rest = object->next;
-  overwrite_expr_node(object, value_in_temporary(copy_expr_node(object)));
+  // A temporary object already (a constructed or returned class value) is the object itself.
+  an_expr_node_ptr address = temporary_object_address(object);
+  overwrite_expr_node(object, address != nullptr ? address : value_in_temporary(copy_expr_node(object)));
   object->next = rest;
 }
 
@@ -399,6 +424,7 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
     default:
       break;
     }
+    pass_result_address(expr);
     break;
   case enk_constant:
     lower_ptr_to_member_constant_node(expr);
@@ -548,6 +574,8 @@ void lower_cpp_statement(a_statement_ptr s) {
     lower_cpp_statement(s);
     return;
   }
+  if (s->kind == stmk_return && lower_class_result_return(s))
+    return;
   if (s->kind == stmk_return)
     elide_conditional_temporaries(s->expr);
   if (s->kind != stmk_switch)
@@ -648,6 +676,7 @@ void lower_scope_contents(an_il_scope_ptr scope) {
     }
     add_unnamed_parameters(scope, routine);
     note_class_parameters(scope, routine);
+    add_result_pointer_parameter(scope, routine);
     for (a_variable_ptr p = scope->parameters; p != nullptr; p = p->next)
       lower_cpp_variable(p);
   }
@@ -669,6 +698,7 @@ void lower_scope_contents(an_il_scope_ptr scope) {
       lower_scope_contents(nested);
   if (routine != nullptr) {
     begin_named_return_value(routine, scope);
+    a_variable_ptr named_result = result_pointer_variable != nullptr ? current_named_return_object() : nullptr;
     if (!lower_constructor_or_destructor_body(routine, scope))
       lower_cpp_statement(scope->block_statement);
     end_named_return_value();
@@ -676,6 +706,8 @@ void lower_scope_contents(an_il_scope_ptr scope) {
       set_vptrs_of_block_objects(scope->block_statement, scope);
     lower_eh_epilogue(scope);
     lower_throw_list(scope);
+    redirect_named_result(scope->block_statement, named_result);
+    result_pointer_variable = nullptr;
   }
   if (!pending_statement_actions.empty())
     internal_error("lower_scope_contents: statement actions left pending");

@@ -117,6 +117,29 @@ void note_class_parameters(an_il_scope_ptr body, a_routine_ptr routine);
 a_boolean lower_class_parameter_use(an_expr_node_ptr node);
 void pass_class_arguments_by_address(a_type_ptr callee_type, an_expr_node_ptr args);
 
+// Class results returned through a hidden pointer (lower_class_results.cpp): the routine
+// types that take the result's address first, the calls that pass it (the address chosen by
+// `build_call_result_at`, else a temporary's), the body's result parameter.
+void lower_class_results_unit_init();
+a_boolean class_returned_through_hidden_pointer(a_type_ptr type);
+void return_class_through_hidden_pointer(a_type_ptr routine_type);
+a_boolean routine_returns_through_hidden_pointer(a_type_ptr type);
+a_boolean is_hidden_result_call(an_expr_node_ptr node);
+void build_call_result_at(an_expr_node_ptr call, an_expr_node_ptr address);
+void pass_result_address(an_expr_node_ptr call);
+a_boolean result_location_pending(an_expr_node_ptr call);
+a_boolean class_value_built_in_place(an_expr_node_ptr value);
+a_boolean insert_call_result_construction(an_expr_node_ptr value, an_expr_node_ptr address,
+                                          an_insert_location *location);
+a_boolean lower_class_result_return(a_statement_ptr statement);
+// The local object that every return returns (named return value) is the result itself:
+// whether its initialization allows that, and the rewrite of its uses once the body is lowered.
+a_boolean named_result_can_be_redirected(a_variable_ptr object);
+void redirect_named_result(a_statement_ptr body, a_variable_ptr object);
+a_variable_ptr current_named_return_object();
+void add_result_pointer_parameter(an_il_scope_ptr body, a_routine_ptr routine);
+a_param_type_ptr declared_parameter_types(a_routine_type_supplement_ptr extra);
+
 // Construction, destruction, static initialization and exception handling: what the walks
 // hand over. Each answers whether it took the construct.
 void lower_eh_set_up_for_unit();

@@ -26,6 +26,10 @@
 #include "walk_entry.h"
 
 void define_implicit_destructor_if_needed(a_routine_ptr destructor);
+namespace {
+a_boolean is_copy_constructor_of(a_routine_ptr r, a_type_ptr class_type);
+an_expr_node_ptr void_of(an_expr_node_ptr expr);
+} // namespace
 a_routine_ptr subobject_destructor(a_type_ptr type);
 a_routine_ptr element_constructor_taking_object(a_routine_ptr constructor, a_type_ptr element);
 void define_implicit_constructor_if_needed(a_routine_ptr constructor);
@@ -516,6 +520,145 @@ void insert_struct_list_construction(a_constant_ptr list, an_expr_node_ptr addre
 
 } // namespace
 
+namespace {
+
+// A temporary of a conditional's branch that the object takes over: its construction, not
+// destroyed at the end of the full expression.
+a_dynamic_init_ptr branch_temporary(an_expr_node_ptr value) {
+  if (value->kind != enk_dynamic_init || (value->variant.dynamic_init.flags & 0x1))
+    return nullptr;
+  a_dynamic_init_ptr init = value->variant.dynamic_init.dynamic_init;
+  if (init == nullptr || init->variable != nullptr ||
+      (init->kind != dik_constructor && init->kind != dik_expression && init->kind != dik_nonconstant_aggregate))
+    return nullptr;
+  return init;
+}
+
+// Whether each value a conditional chooses is built in place: a call returning it through
+// the hidden pointer, a temporary, or a conditional of such values (at least one a call).
+a_boolean conditional_builds_in_place(an_expr_node_ptr value, a_boolean *has_call) {
+  if (is_hidden_result_call(value)) {
+    *has_call = true;
+    return true;
+  }
+  if (a_dynamic_init_ptr init = branch_temporary(value)) {
+    if (init->kind != dik_constructor && is_hidden_result_call(init->variant.expr))
+      *has_call = true;
+    return true;
+  }
+  // A named object of the class is copied in.
+  if (value->kind == enk_variable && is_class_struct_union_type(value->type))
+    return true;
+  if (value->kind != enk_operation || value->variant.operation.kind != eok_question ||
+      !is_class_struct_union_type(value->type))
+    return false;
+  an_expr_node_ptr test = value->variant.operation.operands;
+  return test != nullptr && test->next != nullptr && test->next->next != nullptr &&
+         conditional_builds_in_place(test->next, has_call) && conditional_builds_in_place(test->next->next, has_call);
+}
+
+// The class's copy constructor, the user's or the compiler's, or null.
+a_routine_ptr copy_constructor_of(a_type_ptr type) {
+  a_type_ptr class_type = f_skip_typerefs(type);
+  if (a_routine_ptr user = user_copy_constructor(class_type))
+    return user;
+  a_symbol_ptr cls = class_type->source_corresp.symbol;
+  a_symbol_ptr constructors =
+      cls != nullptr && cls->supplement.class_info != nullptr ? cls->supplement.class_info->constructor : nullptr;
+  if (constructors == nullptr)
+    return nullptr;
+  a_symbol_ptr first = constructors->kind == sk_overloaded_function ? constructors->kind_data.overload_first
+                                                                      : constructors;
+  for (a_symbol_ptr f = first; f != nullptr; f = constructors->kind == sk_overloaded_function ? f->next : nullptr) {
+    a_routine_ptr r = f->kind == sk_member_function ? f->kind_data.routine : nullptr;
+    if (r != nullptr && is_copy_constructor_of(r, class_type))
+      return r;
+  }
+  return nullptr;
+}
+
+// The expression that builds the value at the address.
+an_expr_node_ptr value_built_at(an_expr_node_ptr value, an_expr_node_ptr address) {
+  if (is_hidden_result_call(value)) {
+    build_call_result_at(value, copy_expr_tree(address, 0));
+    lower_cpp_expr(value, false);
+    if (result_location_pending(value))
+      internal_error("lower_call: missing location for result");
+    value->next = nullptr;
+    return value;
+  }
+  if (a_dynamic_init_ptr init = branch_temporary(value)) {
+    if (init->destructor != nullptr)
+      remove_from_destruction_list(init);
+    init->destructor = nullptr;
+    init->is_conditional = 0;
+    if (init->kind == dik_nonconstant_aggregate)
+      init->kind = dik_expression;
+    an_insert_location location{ilk_collect_expression, nullptr};
+    insert_construction(init, copy_expr_tree(address, 0), nullptr, &location);
+    an_expr_node_ptr built = collected_expression(location);
+    return built != nullptr ? built : void_of(make_integer_value_node(0, ik_int));
+  }
+  if (value->kind == enk_variable) {
+    // A copy of the named object, by the class's copy constructor or of its bytes.
+    a_type_ptr type = value->type;
+    value->next = nullptr;
+    lower_cpp_expr(value, true);
+    an_expr_node_ptr source = value->kind == enk_variable ? make_variable_address_node(value->variant.variable)
+                              : value->kind == enk_operation && value->variant.operation.kind == eok_indirect
+                                  ? value->variant.operation.operands
+                                  : nullptr;
+    if (source == nullptr)
+      internal_error("lower_return_statement: copied object without an address");
+    an_insert_location location{ilk_collect_expression, nullptr};
+    if (a_routine_ptr constructor = copy_constructor_of(type)) {
+      insert_copy_construction(constructor, copy_expr_tree(address, 0), add_cast_if_needed(source, make_pointer_type(type, 0)),
+                               &location);
+    } else {
+      an_expr_node_ptr target = dereference_address_expr(copy_expr_tree(address, 0));
+      target->type = rvalue_type(type);
+      target->next = dereference_address_expr(source);
+      target->next->type = rvalue_type(type);
+      insert_expression(make_operation_node(eok_struct_assign, rvalue_type(type), target), &location);
+    }
+    return collected_expression(location);
+  }
+  an_expr_node_ptr test = value->variant.operation.operands;
+  an_expr_node_ptr then = test->next;
+  an_expr_node_ptr otherwise = then->next;
+  test->next = nullptr;
+  lower_cpp_expr(test, true);
+  an_expr_node_ptr yes = void_of(value_built_at(then, address));
+  an_expr_node_ptr no = void_of(value_built_at(otherwise, address));
+  test->next = yes;
+  yes->next = no;
+  no->next = nullptr;
+  return make_operation_node(eok_question, void_type(), test);
+}
+
+} // namespace
+
+// A class value built in place: made by a call that returns it through the hidden pointer,
+// or chosen by a conditional among such calls, temporaries and named objects (copied).
+a_boolean class_value_built_in_place(an_expr_node_ptr value) {
+  if (value == nullptr)
+    return false;
+  a_boolean has_call = false;
+  return is_hidden_result_call(value) ||
+         (value->kind == enk_operation && value->variant.operation.kind == eok_question &&
+          conditional_builds_in_place(value, &has_call));
+}
+
+// The value built at the address, inserted at the location; answers whether the value is
+// one that is built in place.
+a_boolean insert_call_result_construction(an_expr_node_ptr value, an_expr_node_ptr address,
+                                          an_insert_location *location) {
+  if (!class_value_built_in_place(value))
+    return false;
+  insert_expression(value_built_at(value, address), location);
+  return true;
+}
+
 // The construction of a dynamic initialization's object at the address, inserted at the
 // location. The source of an implicit copy is `source` (flag bit 0).
 void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_expr_node_ptr source,
@@ -552,6 +695,8 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
     add_init_assignment(init, nullptr, address, location);
     return;
   case dik_expression:
+    if (insert_call_result_construction(init->variant.expr, address, location))
+      return;
     lower_cpp_expr(init->variant.expr, true);
     add_init_assignment(init, nullptr, address, location);
     return;
@@ -567,6 +712,8 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
   }
   case dik_nonconstant_aggregate:
     if (init->variant.expr != nullptr && f_skip_typerefs(type)->kind != tk_array) {
+      if (insert_call_result_construction(init->variant.expr, address, location))
+        return;
       // A call returning the object: its value is copied in.
       lower_cpp_expr(init->variant.expr, true);
       a_dynamic_init value = *init;
@@ -714,6 +861,19 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
       pending_virtual_base_arguments = virtual_base_args;
       insert_construction(only->variant.dynamic_init.dynamic_init, address, source, location);
       return;
+    }
+    if (only != nullptr && init->variant.constructor.args->next == nullptr &&
+        is_copy_constructor_of(constructor, f_skip_typerefs(type))) {
+      // A copy of a call's result returned through the hidden pointer: the call builds it here.
+      an_expr_node_ptr value = only;
+      a_dynamic_init_ptr held = value->kind == enk_dynamic_init && !(value->variant.dynamic_init.flags & 0x1)
+                                    ? value->variant.dynamic_init.dynamic_init
+                                    : nullptr;
+      if (held != nullptr && held->variable == nullptr &&
+          (held->kind == dik_expression || held->kind == dik_nonconstant_aggregate))
+        value = held->variant.expr;
+      if (insert_call_result_construction(value, address, location))
+        return;
     }
     lower_cpp_type(constructor->type);
     define_implicit_constructor_if_needed(constructor);
@@ -1122,8 +1282,12 @@ a_boolean collect_returns(a_statement_ptr s, std::vector<a_statement_ptr> &retur
 void begin_named_return_value(a_routine_ptr routine, an_il_scope_ptr scope) {
   named_return_object = nullptr;
   a_type_ptr result = routine != nullptr ? routine_return_value_type(routine->type) : nullptr;
+  // A result returned through the hidden pointer: the type of the object it designates.
+  if (result_pointer_variable != nullptr)
+    result = type_pointed_to(result_pointer_variable->type);
   result = result != nullptr ? f_skip_typerefs(result) : nullptr;
-  if (result == nullptr || !is_class_struct_union_type(result) || routine->special_kind != 0 ||
+  if (result == nullptr || !is_class_struct_union_type(result) || routine->special_kind == 1 ||
+      routine->special_kind == 2 ||
       scope->block_statement == nullptr)
     return;
   std::vector<a_statement_ptr> returns;
@@ -1136,12 +1300,17 @@ void begin_named_return_value(a_routine_ptr routine, an_il_scope_ptr scope) {
       return;
     chosen = v;
   }
+  // Returned through the hidden pointer, the object is built where the result is.
+  if (result_pointer_variable != nullptr && !named_result_can_be_redirected(chosen))
+    return;
   named_return_object = chosen;
   for (a_statement_ptr r : returns)
     r->expr = make_variable_node(chosen);
 }
 
 void end_named_return_value() { named_return_object = nullptr; }
+
+a_variable_ptr current_named_return_object() { return named_return_object; }
 
 // ---------------------------------------------------------------------------------------
 // Temporaries and full expressions.
@@ -1285,6 +1454,57 @@ void lower_full_expression_lifetime(an_expr_node_ptr node, a_boolean value_used)
     result = make_comma_node(flags_cleared, result);
   overwrite_expr_node(node, result);
 }
+
+} // namespace
+
+// A return in a routine that returns its class result through the hidden pointer: the value
+// is built in the object the pointer designates (a temporary returned is built there
+// itself, the temporaries of the expression die after it), then the locals are destroyed
+// and the return takes no value.
+a_boolean lower_class_result_return(a_statement_ptr statement) {
+  an_expr_node_ptr value = statement->expr;
+  if (result_pointer_variable == nullptr || value == nullptr)
+    return false;
+  if (value->kind == enk_object_lifetime)
+    value = value->variant.object_lifetime.expr;
+  a_dynamic_init_ptr init = nullptr;
+  if (value->kind == enk_variable && value->variant.variable == named_return_object && named_return_object != nullptr) {
+    // The named return object is the result already.
+    statement->expr = nullptr;
+    lower_jump_destructions(statement);
+    return true;
+  }
+  if (value->kind == enk_dynamic_init && !(value->variant.dynamic_init.flags & 0x1) &&
+      value->variant.dynamic_init.dynamic_init != nullptr &&
+      value->variant.dynamic_init.dynamic_init->variable == nullptr) {
+    init = value->variant.dynamic_init.dynamic_init;
+    if (init->destructor != nullptr)
+      internal_error("lower_return_statement: returned temporary still to be destroyed");
+  } else {
+    init = alloc_dynamic_init(dik_expression);
+    init->variant.expr = value;
+  }
+  an_insert_location location{ilk_collect_expression, nullptr};
+  insert_construction(init, make_variable_node(result_pointer_variable), nullptr, &location);
+  an_expr_node_ptr construction = collected_expression(location);
+  statement->expr = nullptr;
+  a_statement_ptr jump = statement;
+  if (construction != nullptr) {
+    a_source_position position = statement->position;
+    wrap_statement_in_block(statement, &jump);
+    statement->position = position;
+    statement->variant.block.extra_info->compiler_made = 1;
+    construction->flags2 |= ENF2_RESULT_NOT_USED;
+    a_statement_ptr build = make_expr_statement(void_of(construction));
+    build->position = position;
+    build->next = jump;
+    statement->variant.block.statements = build;
+  }
+  lower_jump_destructions(jump);
+  return true;
+}
+
+namespace {
 
 // ---------------------------------------------------------------------------------------
 // new and delete.
@@ -1770,7 +1990,11 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
   if (init == nullptr || init->variable == nullptr || init->variable->init_kind != initk_dynamic)
     return false;
   a_variable_ptr variable = init->variable;
-  if (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate) {
+  // A call returning the object through the hidden pointer builds it in place.
+  a_boolean call_builds_it = (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate) &&
+                             f_skip_typerefs(variable->type)->kind != tk_array &&
+                             class_value_built_in_place(init->variant.expr);
+  if ((init->kind == dik_expression || init->kind == dik_nonconstant_aggregate) && !call_builds_it) {
     if (init->kind == dik_expression)
       elide_conditional_temporaries(init->variant.expr);
     // Temporaries of the initializer die right after it.
@@ -1816,7 +2040,7 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
     overwrite_statement(block, statement);
     return true;
   }
-  if (init->kind != dik_constructor && init->kind != dik_nonconstant_constant)
+  if (init->kind != dik_constructor && init->kind != dik_nonconstant_constant && !call_builds_it)
     return false;
   if (init->kind == dik_nonconstant_constant && [&] {
         a_targ_size_t count = 0;
@@ -1832,6 +2056,8 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
   insert_construction(init, copy_expr_tree(address, 0), nullptr, &location);
   a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
   *kept = *init;
+  if (call_builds_it && kept->destructor == nullptr)
+    kept->destructor = destructor_for_type(variable->type);
   init->kind = dik_none;
   if (an_expr_node_ptr region = note_constructed_object(kept, address, variable->type))
     insert_expression(region, &location);

@@ -343,8 +343,8 @@ a_boolean lower_ptr_to_member_call(an_expr_node_ptr call) {
   a_type_ptr routine_type = f_skip_typerefs(original->variant.ptr_to_member.member_type);
   a_type_ptr routine_pointer = make_pointer_type(routine_type, 0);
   a_routine_type_supplement_ptr extra = routine_type->variant.routine.extra_info;
-  a_type_ptr object_type = extra != nullptr && extra->param_type_list != nullptr ? extra->param_type_list->type
-                                                                                 : object->type;
+  a_param_type_ptr declared = declared_parameter_types(extra);
+  a_type_ptr object_type = declared != nullptr ? declared->type : object->type;
   a_type_ptr bytes_type = make_pointer_type(integer_type(ik_char), 0);
   a_type_ptr int_type = integer_type(ik_int);
   a_type_ptr table_type = make_pointer_type(f_make_qualified_type(make_mptr_type(), TQ_CONST), 0);
