@@ -927,7 +927,8 @@ void lower_eh_epilogue(an_il_scope_ptr body) {
   if (gen_c_file_name != nullptr && tables.arrays != nullptr)
     mark_as_needed(tables.arrays, iek_variable);
   a_variable_ptr entry = make_temporary(eh.stack_entry);
-  a_type_ptr result_type = routine_return_value_type(body->assoc.routine->type);
+  // A reference result is returned as the object's address.
+  a_type_ptr result_type = routine_return_lowered_type(body->assoc.routine->type);
   restore_before_returns(block->variant.block.statements, entry, result_type, true);
   an_insert_location location;
   set_block_start_insert_location(block, &location);

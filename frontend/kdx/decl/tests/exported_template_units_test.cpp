@@ -784,6 +784,7 @@ TEST(ExportedTemplateUnits, StaticHelpersOfTypesOnlyTheExportingSourceDeclaresSt
   EXPECT_EQ(run.err, "lib.cpp(5):E0520020:Identifier \"make\" is undefined\n");
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_FALSE(file_exists(dir.file("t.bc")));
+}
 
 // Conversion functions are named "__op" and their type, as their instances are, so that the
 // instances' "flg" lines name them; constructors, destructors and operators are found by kind.
