@@ -1748,6 +1748,12 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
   restore_region(saved);
   type->incomplete = 1;
   type->variant.class_struct_union.is_template_instance = 1;
+  // An instance of a member class template of an instance is a member of that instance (its
+  // members have the access of nested classes).
+  if (templ->enclosing_instance != nullptr && templ->enclosing_instance->type != nullptr) {
+    type->source_corresp.is_class_member = 1;
+    type->source_corresp.parent = templ->enclosing_instance->type;
+  }
   // Entered at file scope under its whole name ("A<int>"), which no identifier spells: a
   // template-id read as one name finds it from every scope.
   a_locator locator = empty_locator;
@@ -6356,14 +6362,24 @@ void template_declaration() {
   function_template_declaration(std::move(info));
 }
 
-a_type_ptr own_instance_of_template(a_symbol *symbol) {
-  a_class_template_info *templ = template_info_of(symbol);
-  if (templ == nullptr)
-    return nullptr;
+// The instance of the template being instantiated, or enclosing (as a member class
+// template's outer instance) one being instantiated: the template's name stands for it.
+static a_type_ptr instance_being_read_of(const a_class_template_info *templ) {
   for (auto it = instantiation_stack.rbegin(); it != instantiation_stack.rend(); ++it)
     if ((*it)->templ == templ)
       return (*it)->type;
+  for (auto it = instantiation_stack.rbegin(); it != instantiation_stack.rend(); ++it)
+    for (a_class_instance *outer = (*it)->source != nullptr ? (*it)->source->enclosing_instance : nullptr;
+         outer != nullptr;
+         outer = outer->source != nullptr ? outer->source->enclosing_instance : nullptr)
+      if (outer->templ == templ)
+        return outer->type;
   return nullptr;
+}
+
+a_type_ptr own_instance_of_template(a_symbol *symbol) {
+  a_class_template_info *templ = template_info_of(symbol);
+  return templ != nullptr ? instance_being_read_of(templ) : nullptr;
 }
 
 a_type_ptr scan_class_template_instance(a_symbol *symbol) {
@@ -6374,9 +6390,8 @@ a_type_ptr scan_class_template_instance(a_symbol *symbol) {
     return error_type();
   if (curr_token != tok_lt) {
     // Inside its own instance the name stands for that instance.
-    for (auto it = instantiation_stack.rbegin(); it != instantiation_stack.rend(); ++it)
-      if ((*it)->templ == templ)
-        return (*it)->type;
+    if (a_type_ptr own = instance_being_read_of(templ))
+      return own;
     error_at_pos_with_sym(441, &position, symbol);
     return error_type();
   }

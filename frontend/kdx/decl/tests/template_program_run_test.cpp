@@ -2263,4 +2263,42 @@ TEST(TemplatePrograms, MemberTemplatesSpecializedForOneInstanceRunAsGppBuilds) {
   expect_cpp_c_text_runs_as_gpp(member_template_specialization_program, "", "C text");
 }
 
+// A member class template of a class template is nested in each instance: its instances
+// name the enclosing instance by the template's own name and reach its private members.
+const char *const nested_member_template_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T, int N> class Ring {\n"
+    "  T buf_[N]; int head_, size_;\n"
+    "public:\n"
+    "  Ring() : head_(0), size_(0) {}\n"
+    "  void push(const T &v) { buf_[(head_ + size_) % N] = v; if (size_ < N) ++size_; else head_ = (head_ + 1) % N; }\n"
+    "  template <class R, class P> class iter {\n"
+    "    R *r_; int i_;\n"
+    "  public:\n"
+    "    iter(R *r, int i) : r_(r), i_(i) {}\n"
+    "    P operator*() const { return r_->buf_[(r_->head_ + i_) % N]; }\n"
+    "    iter &operator++() { ++i_; return *this; }\n"
+    "    bool operator!=(const iter &o) const { return i_ != o.i_; }\n"
+    "    int sum_of(const Ring &other) const { return other.size_ + other.buf_[0]; }\n"
+    "  };\n"
+    "  typedef iter<Ring, T &> iterator;\n"
+    "  iterator begin() { return iterator(this, 0); }\n"
+    "  iterator end() { return iterator(this, size_); }\n"
+    "};\n"
+    "int main() {\n"
+    "  Ring<int, 4> r;\n"
+    "  for (int i = 1; i <= 6; ++i) r.push(i);\n"
+    "  int total = 0;\n"
+    "  for (Ring<int, 4>::iterator it = r.begin(); it != r.end(); ++it) { *it *= 2; total += *it; }\n"
+    "  printf(\"%d %d\\n\", total, r.begin().sum_of(r));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, MemberClassTemplatesOfInstancesAreNestedInThemAsGppBuildsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(nested_member_template_program);
+  expect_cpp_c_text_runs_as_gpp(nested_member_template_program, "", "C text");
+}
+
 } // namespace
