@@ -2500,13 +2500,12 @@ void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_
 
 namespace {
 
-// The try statement of a function try block: the body block has no scope of its own and
-// holds the try statement, then at most a return.
-a_statement_ptr function_try_statement(an_il_scope_ptr scope, a_statement_ptr block) {
+// The try statement of a function try block: the body block holds it, then at most a
+// return. A body that merely starts with a try statement has none.
+a_statement_ptr function_try_statement(a_statement_ptr block) {
   a_statement_ptr first = block->variant.block.statements;
-  if (first == nullptr || first->kind != stmk_try_block || block->variant.block.extra_info->scope == scope)
-    return nullptr;
-  if (first->next != nullptr && (first->next->kind != stmk_return || first->next->next != nullptr))
+  if (first == nullptr || first->kind != stmk_try_block ||
+      !first->variant.try_block.extra_info->function_try_block)
     return nullptr;
   return first;
 }
@@ -2600,7 +2599,7 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
   if (object == nullptr || !object->this_parameter)
     internal_error("lower_constructor_code: missing this param");
   a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object->type));
-  a_statement_ptr function_try = function_try_statement(scope, block);
+  a_statement_ptr function_try = function_try_statement(block);
   if (routine->special_kind == 1) {
     if (function_try == nullptr) {
       lower_constructor_block(scope, class_type, object, block);
