@@ -1431,8 +1431,16 @@ void lower_new(an_expr_node_ptr node) {
     a->next->next = routine_pointer_argument(constructor);
     a->next->next->next = routine_pointer_argument(destructor);
     a->next->next->next->next = routine_pointer_argument(s->routine);
-    a->next->next->next->next->next = make_integer_value_node(0, ik_int);
-    a->next->next->next->next->next->next = make_integer_value_node(0, ik_int);
+    // A class's own operator delete[] takes the memory back when an element's construction
+    // throws (with the size when it has that parameter); the runtime's global one otherwise.
+    a_routine_ptr dealloc = s->dealloc_routine;
+    if (dealloc != nullptr && !dealloc->source_corresp.is_class_member)
+      dealloc = nullptr;
+    a_param_type_ptr dealloc_params =
+        dealloc != nullptr ? f_skip_typerefs(dealloc->type)->variant.routine.extra_info->param_type_list : nullptr;
+    a_boolean sized = dealloc_params != nullptr && dealloc_params->next != nullptr;
+    a->next->next->next->next->next = routine_pointer_argument(dealloc);
+    a->next->next->next->next->next->next = make_integer_value_node(sized ? 1 : 0, ik_int);
     overwrite_expr_node(node, make_cast_node(make_runtime_call(routine, a), pointer_type));
     return;
   }
@@ -1443,6 +1451,7 @@ void lower_new(an_expr_node_ptr node) {
   an_expr_node_ptr start = nullptr;
   if (s->init != nullptr && s->dealloc_routine != nullptr && cleanup_regions_active()) {
     lower_cpp_type(s->dealloc_routine->type);
+    keep_called_routine(s->dealloc_routine);
     start = start_cleanup_region(s->dealloc_routine, true, make_variable_node(object), pointer_type, nullptr, &region,
                                  nullptr);
   }
