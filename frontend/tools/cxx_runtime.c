@@ -56,7 +56,7 @@ void *__vec_new2(void *array, int count, qk_size_t size, a_ctor ctor) {
 }
 
 /* Construction with a destructor: the elements already built are destroyed when a
-   constructor throws. */
+   constructor throws, and the memory of a new[] goes back through its operator delete[]. */
 struct a_vec_guard {
   struct a_vec_guard *outer;
   char *array;
@@ -64,10 +64,16 @@ struct a_vec_guard {
   qk_size_t size;
   a_dtor dtor;
   struct an_eh_stack_entry *stack_at_start;
+  /* new[]: the memory, freed by its operator delete[] when an element throws */
+  char *block;
+  a_dealloc dealloc;
+  int sized;
+  qk_size_t block_size;
 };
 static struct a_vec_guard *vec_guards;
 
-void *__vec_new_eh(void *array, int count, qk_size_t size, a_ctor ctor, a_dtor dtor) {
+static void *vec_new_guarded(void *array, int count, qk_size_t size, a_ctor ctor, a_dtor dtor,
+                             char *block, a_dealloc dealloc, int sized, qk_size_t block_size) {
   struct a_vec_guard guard;
   guard.outer = vec_guards;
   guard.array = (char *)array;
@@ -75,12 +81,20 @@ void *__vec_new_eh(void *array, int count, qk_size_t size, a_ctor ctor, a_dtor d
   guard.size = size;
   guard.dtor = dtor;
   guard.stack_at_start = __curr_eh_stack_entry;
+  guard.block = block;
+  guard.dealloc = dealloc;
+  guard.sized = sized;
+  guard.block_size = block_size;
   vec_guards = &guard;
   for (; guard.built < count; guard.built++)
     if (ctor != 0)
       ctor((char *)array + (qk_size_t)guard.built * size);
   vec_guards = guard.outer;
   return array;
+}
+
+void *__vec_new_eh(void *array, int count, qk_size_t size, a_ctor ctor, a_dtor dtor) {
+  return vec_new_guarded(array, count, size, ctor, dtor, 0, 0, 0, 0);
 }
 void *__vec_new_eh2(void *array, int count, qk_size_t size, a_ctor ctor, a_dtor dtor) {
   return __vec_new_eh(array, count, size, ctor, dtor);
@@ -103,25 +117,23 @@ void *__placement_array_new_zero(void *array, int count, qk_size_t size, a_ctor 
 }
 
 static void *array_new(int count, qk_size_t size, a_ctor ctor, a_dtor dtor, an_alloc alloc,
-                       int zero) {
+                       a_dealloc dealloc, int sized, int zero) {
   qk_size_t bytes = (qk_size_t)count * size;
   char *block = (char *)(alloc != 0 ? alloc : __nwa__FUi)(bytes + __array_new_prefix_size);
   char *array = block + __array_new_prefix_size;
   if (zero)
     memset(array, 0, bytes);
-  return __placement_array_new(array, count, size, ctor, dtor);
+  ((int *)array)[-1] = count;
+  return vec_new_guarded(array, count, size, ctor, dtor, block, dealloc != 0 ? dealloc : __dla__FPv,
+                         sized, bytes + __array_new_prefix_size);
 }
 void *__array_new(int count, qk_size_t size, a_ctor ctor, a_dtor dtor, an_alloc alloc,
                   a_dealloc dealloc, int sized) {
-  (void)dealloc;
-  (void)sized;
-  return array_new(count, size, ctor, dtor, alloc, 0);
+  return array_new(count, size, ctor, dtor, alloc, dealloc, sized, 0);
 }
 void *__array_new_zero(int count, qk_size_t size, a_ctor ctor, a_dtor dtor, an_alloc alloc,
                        a_dealloc dealloc, int sized) {
-  (void)dealloc;
-  (void)sized;
-  return array_new(count, size, ctor, dtor, alloc, 1);
+  return array_new(count, size, ctor, dtor, alloc, dealloc, sized, 1);
 }
 
 void __vec_delete(void *array, int count, qk_size_t size, a_dtor dtor, int deallocate, int unused) {
@@ -445,12 +457,18 @@ static const struct an_eh_stack_entry *routine_entry_below(const struct an_eh_st
 }
 
 /* Destroys the elements built so far by the array constructions that were started while
-   `entry` was the top of the stack: the exception leaves them. */
+   `entry` was the top of the stack, and frees the memory of those made by new[]: the
+   exception leaves them. */
 static void unwind_vec_guards(const struct an_eh_stack_entry *entry) {
   while (vec_guards != 0 && vec_guards->stack_at_start == entry) {
     struct a_vec_guard *guard = vec_guards;
     vec_guards = guard->outer;
-    destroy_elements(guard->array, guard->built, guard->size, guard->dtor);
+    if (guard->dtor != 0)
+      destroy_elements(guard->array, guard->built, guard->size, guard->dtor);
+    if (guard->block != 0 && guard->sized)
+      ((a_sized_dealloc)(void (*)(void))guard->dealloc)(guard->block, guard->block_size);
+    else if (guard->block != 0)
+      guard->dealloc(guard->block);
   }
 }
 

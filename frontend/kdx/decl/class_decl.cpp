@@ -1364,7 +1364,12 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
         a_member_function_request request;
         request.name = name;
         request.type = type;
-        request.storage_class = state.storage_class == sc_static ? sc_static : sc_unspecified;
+        // A member operator new, delete, new[] or delete[] is static without the keyword.
+        a_boolean allocation_operator = special == 4 && name.special >= 1 && name.special <= 4;
+        request.storage_class =
+            state.storage_class == sc_static || (allocation_operator && state.storage_class == sc_unspecified)
+                ? sc_static
+                : sc_unspecified;
         if (state.storage_class != sc_unspecified && state.storage_class != sc_static &&
             state.storage_class != sc_extern)
           error_at_pos(80, &state.storage_class_position);

@@ -436,32 +436,9 @@ a_symbol_ptr virtual_destructor_operator_delete(a_type_ptr class_type, const a_s
   make_operator_locator(ctor_operator_delete_kind, &locator, position);
   a_symbol_ptr looked_up = class_member_id_lookup(&locator, class_type, 0);
   *found = candidate_function_symbol(looked_up);
-  *ambiguous = looked_up != nullptr && (looked_up->flags2 & SF2_IS_AMBIGUOUS) != 0;
-  int with_object = 0, with_size = 0;
-  a_symbol_ptr chosen = nullptr;
-  auto consider = [&](a_symbol_ptr f) {
-    if (f == nullptr || f->kind_data.routine == nullptr)
-      return;
-    a_param_type_ptr p = ctor_routine_extra(f->kind_data.routine)->param_type_list;
-    if (p == nullptr || ctor_routine_extra(f->kind_data.routine)->has_ellipsis)
-      return;
-    if (p->next == nullptr) {
-      if (with_object++ == 0)
-        chosen = f;
-    } else if (p->next->next == nullptr && is_integral_type(p->next->type)) {
-      a_type_ptr size = f_skip_typerefs(p->next->type);
-      if (size->kind == tk_integer && size->variant.integer.int_kind == targ_size_t_int_kind &&
-          with_size++ == 0 && with_object == 0)
-        chosen = f;
-    }
-  };
-  if (*found != nullptr && (*found)->kind == sk_overloaded_function) {
-    for (a_symbol_ptr f = (*found)->kind_data.overload_first; f != nullptr; f = f->next)
-      consider(f);
-  } else if (*found != nullptr && (*found)->kind == sk_member_function) {
-    consider(*found);
-  }
-  *ambiguous = *ambiguous || with_object > 1 || (with_object == 0 && with_size > 1);
+  a_boolean two_of_a_form = false;
+  a_symbol_ptr chosen = select_usual_deallocation_function(*found, &two_of_a_form);
+  *ambiguous = (looked_up != nullptr && (looked_up->flags2 & SF2_IS_AMBIGUOUS) != 0) || two_of_a_form;
   return chosen;
 }
 

@@ -1188,18 +1188,27 @@ a_boolean address_names_external_entity(const a_constant &c) {
   return false;
 }
 
+// The expression of a non-type argument: a conditional expression, which a "," or a ">"
+// outside parentheses ends.
+void scan_template_arg_expr(an_operand *operand) {
+  a_boolean saved = greater_than_ends_expression;
+  greater_than_ends_expression = true;
+  scan_expr_full(operand, nullptr, prec_conditional, 0);
+  greater_than_ends_expression = saved;
+}
+
 // A non-type argument of a pointer, reference or pointer-to-member parameter: the address
 // of an object or function with external linkage ("&gpio", an array, a function), an
 // lvalue naming one for a reference, "&C::m" for a pointer to member. Without a parameter
 // type (explicit arguments of a function template) an lvalue is kept as a reference
 // constant and anything else as its own value. The error constant after a message.
-a_constant_ptr scan_address_template_arg(a_type_ptr param_type, int level = prec_shift) {
+a_constant_ptr scan_address_template_arg(a_type_ptr param_type) {
   an_expr_stack_entry entry;
   push_expr_stack(eck_general_constant, &entry, false, false);
   an_operand operand;
   operand.flags_c = 0;
   a_source_position position = curr_token_pos;
-  scan_expr_full(&operand, nullptr, level, 0);
+  scan_template_arg_expr(&operand);
   if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
       operand.value.constant.variant.templ_param.words[0] != nullptr) {
     // A parameter's stand-in while a function template's parameter types are read.
@@ -1284,18 +1293,17 @@ a_boolean is_address_param_type(a_type_ptr type) {
   return plain != nullptr && (plain->kind == tk_pointer || plain->kind == tk_ptr_to_member);
 }
 
-// A non-type argument: a constant expression that ends at ">" or ",". In an argument list
-// the relational operators are left to the list (`level` prec_shift); a default, cached up
-// to its end, is a whole conditional expression ("N < 3").
-a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type, int level = prec_shift) {
+// A non-type argument: a conditional expression that ends at "," or at a ">" outside
+// parentheses ("N < 16 ? N : 16", "(N > 3)").
+a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
   if (is_address_param_type(param_type))
-    return scan_address_template_arg(param_type, level);
+    return scan_address_template_arg(param_type);
   an_expr_stack_entry entry;
   push_expr_stack(eck_integral_constant, &entry, false, false);
   an_operand operand;
   operand.flags_c = 0;
   a_source_position position = curr_token_pos;
-  scan_expr_full(&operand, nullptr, level, 0);
+  scan_template_arg_expr(&operand);
   do_operand_default_conversions(&operand);
   a_constant_ptr value = alloc_file_scope_constant(ck_integer);
   a_boolean ok = operand.kind == opk_constant && operand.value.constant.kind == ck_integer;
@@ -1413,7 +1421,7 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
   } else if (param.kind == tpk_template) {
     arg.templ = scan_template_template_arg();
   } else {
-    arg.constant = scan_nontype_template_arg(nontype, prec_conditional);
+    arg.constant = scan_nontype_template_arg(nontype);
   }
   end_cached_replay();
   pop_template_param_bindings();

@@ -71,6 +71,12 @@ a_routine_ptr corresponding_deallocation_function(a_routine_ptr allocation, int 
       f_skip_typerefs(allocation->type)->variant.routine.extra_info->param_type_list;
   if (extra != nullptr)
     extra = extra->next;  // past the size
+  if (extra == nullptr) {
+    // The usual operator new: the usual operator delete.
+    a_boolean ambiguous = false;
+    a_symbol_ptr usual = select_usual_deallocation_function(functions, &ambiguous);
+    return usual != nullptr && !ambiguous ? usual->kind_data.routine : nullptr;
+  }
   a_routine_ptr found = nullptr;
   auto consider = [&](a_symbol_ptr symbol) {
     a_symbol_ptr function = candidate_function_symbol(symbol);
@@ -82,9 +88,6 @@ a_routine_ptr corresponding_deallocation_function(a_routine_ptr allocation, int 
       return;
     p = p->next;
     a_param_type_ptr q = extra;
-    if (q == nullptr && p != nullptr && p->next == nullptr &&
-        function->kind == sk_member_function && is_integral_type(p->type))
-      p = nullptr;  // the member form with the size
     for (; p != nullptr && q != nullptr; p = p->next, q = q->next)
       if (!f_identical_types(p->type, q->type, TC_IGNORE_TOP_QUALIFIERS))
         return;
@@ -520,34 +523,9 @@ void scan_delete_operator(an_operand *result) {
   a_symbol_ptr functions = find_operator_new_or_delete(
       kind, pointed, global || (array && !array_new_and_delete), &position);
   // The usual deallocation function: the one whose only parameter is the pointer.
-  a_routine_ptr routine = nullptr;
   a_boolean ambiguous = false;
-  auto consider = [&](a_symbol_ptr symbol) {
-    a_symbol_ptr function = candidate_function_symbol(symbol);
-    if (function == nullptr || function->kind_data.routine == nullptr)
-      return;
-    a_type_ptr routine_type = f_skip_typerefs(function->kind_data.routine->type);
-    a_param_type_ptr param = routine_type->variant.routine.extra_info->param_type_list;
-    if (param == nullptr || !is_pointer_type(param->type) ||
-        !is_void_type(type_pointed_to(param->type)))
-      return;
-    a_boolean usual = param->next == nullptr ||
-                      (param->next->next == nullptr &&
-                       function->kind == sk_member_function &&
-                       is_integral_type(param->next->type));
-    if (!usual)
-      return;
-    if (routine != nullptr && routine != function->kind_data.routine)
-      ambiguous = true;
-    routine = function->kind_data.routine;
-  };
-  if (functions != nullptr && functions->kind == sk_overloaded_function) {
-    for (a_symbol_ptr s = functions->kind_data.overload_first; s != nullptr;
-         s = s->next)
-      consider(s);
-  } else if (functions != nullptr) {
-    consider(functions);
-  }
+  a_symbol_ptr usual = select_usual_deallocation_function(functions, &ambiguous);
+  a_routine_ptr routine = usual != nullptr ? usual->kind_data.routine : nullptr;
   if (ambiguous) {
     error_at_pos_with_sym(266, &position, functions);
     finish_with_error(result, &position);

@@ -274,6 +274,10 @@ enum {
 const int max_expression_nesting = 256;
 
 void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int flags);
+// Set while a template argument is read: a ">" outside parentheses and brackets closes the
+// argument list instead of comparing. An expression scanned from the lowest level
+// (parenthesised, a subscript, call arguments) clears it for its duration.
+extern a_boolean greater_than_ends_expression;
 a_boolean operator_ends_expression(a_token_kind token, int level, int flags);
 a_boolean token_can_start_expression(a_token_kind token);
 

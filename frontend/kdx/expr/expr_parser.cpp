@@ -87,7 +87,11 @@ static int operator_level(a_token_kind token, a_boolean *left_associative) {
   }
 }
 
+a_boolean greater_than_ends_expression = false;
+
 a_boolean operator_ends_expression(a_token_kind token, int level, int flags) {
+  if (token == tok_gt && greater_than_ends_expression)
+    return true;
   a_boolean left_associative;
   int token_level = operator_level(token, &left_associative);
   if (token_level == 0 || token_level < level)
@@ -433,9 +437,24 @@ static void resolve_undeclared_identifier(an_operand *operand) {
   change_to_error_operand(operand);
 }
 
+namespace {
+
+// A nested expression compares with ">" again; the outer state comes back at its end.
+struct a_greater_than_state_guard {
+  a_boolean saved = greater_than_ends_expression;
+  explicit a_greater_than_state_guard(int level) {
+    if (level < prec_conditional)
+      greater_than_ends_expression = false;
+  }
+  ~a_greater_than_state_guard() { greater_than_ends_expression = saved; }
+};
+
+} // namespace
+
 void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int flags) {
   (void)bound_object;
   a_nesting_guard guard;
+  a_greater_than_state_guard greater_than(level);
   a_source_position start = curr_token_pos;
   an_operand operand;
   operand.flags_c = 0;

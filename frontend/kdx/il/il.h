@@ -1117,6 +1117,7 @@ struct a_try_supplement {
   a_statement_ptr try_block;
   void *words[2];
   an_object_lifetime_ptr lifetime;      // olk_try_block: destroys what the try block made
+  unsigned function_try_block : 1;      // the body of its routine
 };
 
 struct a_try_except_supplement {

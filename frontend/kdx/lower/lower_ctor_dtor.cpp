@@ -1658,8 +1658,16 @@ void lower_new(an_expr_node_ptr node) {
     a->next->next = routine_pointer_argument(constructor);
     a->next->next->next = routine_pointer_argument(destructor);
     a->next->next->next->next = routine_pointer_argument(s->routine);
-    a->next->next->next->next->next = make_integer_value_node(0, ik_int);
-    a->next->next->next->next->next->next = make_integer_value_node(0, ik_int);
+    // A class's own operator delete[] takes the memory back when an element's construction
+    // throws (with the size when it has that parameter); the runtime's global one otherwise.
+    a_routine_ptr dealloc = s->dealloc_routine;
+    if (dealloc != nullptr && !dealloc->source_corresp.is_class_member)
+      dealloc = nullptr;
+    a_param_type_ptr dealloc_params =
+        dealloc != nullptr ? f_skip_typerefs(dealloc->type)->variant.routine.extra_info->param_type_list : nullptr;
+    a_boolean sized = dealloc_params != nullptr && dealloc_params->next != nullptr;
+    a->next->next->next->next->next = routine_pointer_argument(dealloc);
+    a->next->next->next->next->next->next = make_integer_value_node(sized ? 1 : 0, ik_int);
     overwrite_expr_node(node, make_cast_node(make_runtime_call(routine, a), pointer_type));
     return;
   }
@@ -1670,6 +1678,7 @@ void lower_new(an_expr_node_ptr node) {
   an_expr_node_ptr start = nullptr;
   if (s->init != nullptr && s->dealloc_routine != nullptr && cleanup_regions_active()) {
     lower_cpp_type(s->dealloc_routine->type);
+    keep_called_routine(s->dealloc_routine);
     start = start_cleanup_region(s->dealloc_routine, true, make_variable_node(object), pointer_type, nullptr, &region,
                                  nullptr);
   }
@@ -2751,13 +2760,12 @@ void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_
 
 namespace {
 
-// The try statement of a function try block: the body block has no scope of its own and
-// holds the try statement, then at most a return.
-a_statement_ptr function_try_statement(an_il_scope_ptr scope, a_statement_ptr block) {
+// The try statement of a function try block: the body block holds it, then at most a
+// return. A body that merely starts with a try statement has none.
+a_statement_ptr function_try_statement(a_statement_ptr block) {
   a_statement_ptr first = block->variant.block.statements;
-  if (first == nullptr || first->kind != stmk_try_block || block->variant.block.extra_info->scope == scope)
-    return nullptr;
-  if (first->next != nullptr && (first->next->kind != stmk_return || first->next->next != nullptr))
+  if (first == nullptr || first->kind != stmk_try_block ||
+      !first->variant.try_block.extra_info->function_try_block)
     return nullptr;
   return first;
 }
@@ -2851,7 +2859,7 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
   if (object == nullptr || !object->this_parameter)
     internal_error("lower_constructor_code: missing this param");
   a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object->type));
-  a_statement_ptr function_try = function_try_statement(scope, block);
+  a_statement_ptr function_try = function_try_statement(block);
   if (routine->special_kind == 1) {
     if (function_try == nullptr) {
       lower_constructor_block(scope, class_type, object, block);

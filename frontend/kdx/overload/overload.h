@@ -159,6 +159,11 @@ a_boolean function_matches_arguments(a_symbol_ptr symbol, const an_overload_args
 const char *operator_spelling(int operator_kind);
 // The function symbol that an overload set member or a using-declaration stands for.
 a_symbol_ptr candidate_function_symbol(a_symbol_ptr symbol);
+// The usual deallocation function among the operator delete functions of the symbol: the
+// one whose only parameter is the pointer, else a class member's single form with the
+// pointer and a size_t. Null when there is none; *ambiguous set when two of the chosen form
+// qualify.
+a_symbol_ptr select_usual_deallocation_function(a_symbol_ptr functions, a_boolean *ambiguous);
 
 // ---------------------------------------------------------------------------
 // Calls (overload_call.cpp): a C++ call of a named function or of a member function.

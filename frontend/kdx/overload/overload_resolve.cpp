@@ -11,6 +11,7 @@
 #include "lookup.h"
 #include "mem.h"
 #include "overload.h"
+#include "target.h"
 #include "templates.h"
 #include "types.h"
 
@@ -191,6 +192,39 @@ a_symbol_ptr candidate_function_symbol(a_symbol_ptr symbol) {
     else
       return symbol;
   }
+}
+
+a_symbol_ptr select_usual_deallocation_function(a_symbol_ptr functions, a_boolean *ambiguous) {
+  int with_pointer = 0, with_size = 0;
+  a_symbol_ptr pointer_form = nullptr, size_form = nullptr;
+  auto consider = [&](a_symbol_ptr symbol) {
+    a_symbol_ptr f = candidate_function_symbol(symbol);
+    if (f == nullptr || (f->kind != sk_routine && f->kind != sk_member_function) ||
+        f->kind_data.routine == nullptr)
+      return;
+    a_routine_type_supplement_ptr extra = f_skip_typerefs(f->kind_data.routine->type)->variant.routine.extra_info;
+    a_param_type_ptr p = extra->param_type_list;
+    if (p == nullptr || extra->has_ellipsis || !is_pointer_type(p->type) ||
+        !is_void_type(type_pointed_to(p->type)))
+      return;
+    if (p->next == nullptr) {
+      if (with_pointer++ == 0)
+        pointer_form = f;
+    } else if (p->next->next == nullptr && f->kind == sk_member_function) {
+      a_type_ptr size = f_skip_typerefs(p->next->type);
+      if (size->kind == tk_integer && size->variant.integer.int_kind == targ_size_t_int_kind &&
+          with_size++ == 0)
+        size_form = f;
+    }
+  };
+  if (functions != nullptr && functions->kind == sk_overloaded_function) {
+    for (a_symbol_ptr f = functions->kind_data.overload_first; f != nullptr; f = f->next)
+      consider(f);
+  } else {
+    consider(functions);
+  }
+  *ambiguous = with_pointer > 1 || (with_pointer == 0 && with_size > 1);
+  return with_pointer != 0 ? pointer_form : size_form;
 }
 
 // ---------------------------------------------------------------------------

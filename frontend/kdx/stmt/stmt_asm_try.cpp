@@ -129,7 +129,9 @@ a_statement_ptr start_function_try_block(void) {
   a_statement_ptr body = new_statement_at(stmk_block, &curr_token_pos);
   body->variant.block.extra_info->end_reachable = 0;
   push_stmt_stack(sek_block, body, false);
-  start_try_statement(add_statement_at_pos(stmk_try_block, &curr_token_pos));
+  a_statement_ptr statement = add_statement_at_pos(stmk_try_block, &curr_token_pos);
+  statement->variant.try_block.extra_info->function_try_block = 1;
+  start_try_statement(statement);
   return body;
 }
 
