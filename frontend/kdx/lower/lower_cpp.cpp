@@ -425,6 +425,12 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
       break;
     }
     pass_result_address(expr);
+    if (expr->kind == enk_operation) {
+      // A call, or (call, temporary holding its class result).
+      an_expr_node_ptr call = expr->variant.operation.kind == eok_comma ? expr->variant.operation.operands : expr;
+      if (call->kind == enk_operation && call->variant.operation.kind == eok_call)
+        sequence_region_arguments_for_c_text(call);
+    }
     break;
   case enk_constant:
     lower_ptr_to_member_constant_node(expr);

@@ -880,6 +880,57 @@ an_expr_node_ptr start_cleanup_region(a_routine_ptr routine, a_boolean deallocat
   return make_comma_node(record, set_region_expr(*number));
 }
 
+namespace {
+a_boolean mentions_variable(an_expr_node_ptr e, a_variable_ptr v) {
+  if (e == nullptr)
+    return false;
+  if ((e->kind == enk_variable || e->kind == enk_variable_address) && e->variant.variable == v)
+    return true;
+  if (e->kind == enk_operation)
+    for (an_expr_node_ptr o = e->variant.operation.operands; o != nullptr; o = o->next)
+      if (mentions_variable(o, v))
+        return true;
+  return false;
+}
+} // namespace
+
+// The C text leaves the order of a call's arguments to the C compiler, but the regions that
+// the arguments start are nested in the order the lowering made them: a throw from a later
+// argument would destroy an earlier one not yet built. When the arguments start or end
+// regions, the C text evaluates them first, left to right, into temporaries.
+void sequence_region_arguments_for_c_text(an_expr_node_ptr call) {
+  if (gen_c_file_name == nullptr || !cleanup.open || eh.curr_region == nullptr)
+    return;
+  an_expr_node_ptr callee = call->variant.operation.operands;
+  an_expr_node_ptr args = callee != nullptr ? callee->next : nullptr;
+  if (args == nullptr || args->next == nullptr)
+    return;
+  a_boolean regions = false;
+  for (an_expr_node_ptr a = args; a != nullptr && !regions; a = a->next)
+    regions = mentions_variable(a, eh.curr_region);
+  if (!regions)
+    return;
+  an_expr_node_ptr stores = nullptr;
+  an_expr_node_ptr *link = &callee->next;
+  for (an_expr_node_ptr a = args; a != nullptr;) {
+    an_expr_node_ptr next = a->next;
+    a->next = nullptr;
+    a_variable_ptr held = make_temporary(a->type);
+    an_expr_node_ptr store = assignment(variable_address(held), a);
+    stores = stores != nullptr ? make_comma_node(stores, store) : store;
+    an_expr_node_ptr read = make_variable_node(held);
+    *link = read;
+    link = &read->next;
+    a = next;
+  }
+  *link = nullptr;
+  an_expr_node_ptr sequenced_call = copy_expr_node(call);
+  an_expr_node_ptr after = call->next;
+  sequenced_call->next = nullptr;
+  overwrite_expr_node(call, make_comma_node(stores, sequenced_call));
+  call->next = after;
+}
+
 // The region ends: "__eh_curr_region" becomes the one enclosing it, before the object is
 // destroyed.
 an_expr_node_ptr end_cleanup_region(int number) {

@@ -321,6 +321,23 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
        "  return 0;\n"
        "}\n",
        " --exceptions"},
+      // Arguments that build temporaries are evaluated left to right, the order their
+      // cleanup regions nest in: a throw from the second destroys only what was built.
+      {"extern \"C\" int printf(const char *, ...);\n"
+       "struct T { static int live; int v; T(int x) : v(x) { ++live; } T(const T &o) : v(o.v) { ++live; }\n"
+       "  ~T() { --live; } T operator+(const T &o) const { return T(v + o.v); } };\n"
+       "int T::live = 0;\n"
+       "int check(const T &t) { if (t.v > 50) throw t.v; return t.v; }\n"
+       "int use(const T &a, int b) { return a.v * 10 + b; }\n"
+       "T twice(const T &t) { T r(t.v * 2); if (r.v > 100) throw r.v; return r; }\n"
+       "int main() {\n"
+       "  try { printf(\"%d\\n\", use(T(2), check(T(60)))); } catch (int e) { printf(\"caught %d live %d\\n\", e, T::live); }\n"
+       "  try { T s = T(2) + twice(T(60)); printf(\"%d\\n\", s.v); } catch (int e) { printf(\"caught %d live %d\\n\", e, T::live); }\n"
+       "  int k = use(T(1), check(T(4)));\n"
+       "  printf(\"%d live %d\\n\", k, T::live);\n"
+       "  return 0;\n"
+       "}\n",
+       " --exceptions"},
       // Virtual bases: the structure of a class used as a base has a name of its own.
       {"extern \"C\" int printf(const char *, ...);\n"
        "struct A { int a; A(int x) : a(x) { printf(\"A %d\\n\", a); } virtual ~A() { printf(\"~A\\n\"); }\n"
