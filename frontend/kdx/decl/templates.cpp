@@ -4709,6 +4709,19 @@ std::vector<a_routine_ptr> routines_with_held_bodies(a_symbol *member) {
   return routines;
 }
 
+// Reads the tokens from t to the end of their cache again, from a copy of them.
+static void rescan_copy_of_tokens(const a_cached_token *t, a_token_cache *tail) {
+  init_token_cache(tail, 1);
+  for (const a_cached_token *c = t; c != nullptr && c->code != tok_end_of_source; c = c->next) {
+    a_cached_token *copy = make_cached_token(c->code, c->tsn, &c->position);
+    copy->extra_kind = c->extra_kind;
+    copy->extra = c->extra;
+    append_cached_token(tail, copy);
+  }
+  add_end_of_source_token_to_cache(tail);
+  rescan_reusable_token_cache(tail);
+}
+
 } // namespace
 
 // A declaration "A<args>::name ..." after "template <>": declared as the member of the
@@ -4727,15 +4740,7 @@ a_boolean member_specialization(a_token_cache *tokens) {
     return false;
   // The instance and the member's name, read from the tokens at the template's name.
   a_token_cache tail;
-  init_token_cache(&tail, 1);
-  for (a_cached_token *c = t; c != nullptr && c->code != tok_end_of_source; c = c->next) {
-    a_cached_token *copy = make_cached_token(c->code, c->tsn, &c->position);
-    copy->extra_kind = c->extra_kind;
-    copy->extra = c->extra;
-    append_cached_token(&tail, copy);
-  }
-  add_end_of_source_token_to_cache(&tail);
-  rescan_reusable_token_cache(&tail);
+  rescan_copy_of_tokens(t, &tail);
   a_type_ptr type = scan_class_template_instance(symbol);
   a_symbol_header *member = nullptr;
   a_symbol *member_symbol = nullptr;
@@ -4937,15 +4942,7 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     return false;
   // The instance and the member, read from the tokens at the template's name.
   a_token_cache tail;
-  init_token_cache(&tail, 1);
-  for (a_cached_token *c = t; c != nullptr && c->code != tok_end_of_source; c = c->next) {
-    a_cached_token *copy = make_cached_token(c->code, c->tsn, &c->position);
-    copy->extra_kind = c->extra_kind;
-    copy->extra = c->extra;
-    append_cached_token(&tail, copy);
-  }
-  add_end_of_source_token_to_cache(&tail);
-  rescan_reusable_token_cache(&tail);
+  rescan_copy_of_tokens(t, &tail);
   a_type_ptr type = scan_class_template_instance(symbol);
   a_symbol *member = nullptr;
   a_source_position name_position = curr_token_pos;

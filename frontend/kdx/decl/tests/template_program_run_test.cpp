@@ -2299,6 +2299,14 @@ TEST(TemplatePrograms, MemberClassTemplatesOfInstancesAreNestedInThemAsGppBuilds
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(nested_member_template_program);
   expect_cpp_c_text_runs_as_gpp(nested_member_template_program, "", "C text");
+  // One member template's instances of two outer instances are two classes (two C names).
+  const char *const two_outer_instances =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "template <class T> struct Outer { template <class U> struct Tm { U u;\n"
+      "  int v() const { return int(sizeof(T)) * 10 + int(sizeof(U)); } }; };\n"
+      "int main() { Outer<int>::Tm<char> a; Outer<char>::Tm<char> b; printf(\"%d %d\\n\", a.v(), b.v()); return 0; }\n";
+  expect_cpp_program_runs_as_gpp(two_outer_instances, "", "two outer instances");
+  expect_cpp_c_text_runs_as_gpp(two_outer_instances, "", "two outer instances, C text");
 }
 
 } // namespace
