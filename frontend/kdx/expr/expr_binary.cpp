@@ -841,7 +841,14 @@ void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
   do_operand_default_conversions(left);
   if (!refused)
     check_discarded_value(left);
-  do_operand_default_conversions(&right);
+  // C++: the comma of an lvalue is an lvalue (the node then ends in the object's address).
+  a_boolean lvalue_result = language_mode == lm_cplusplus && !refused && right.kind != opk_error &&
+                            right.value_category == vcat_lvalue && !is_array_type(right.type) &&
+                            !operand_is_bit_field_selection(&right) &&
+                            (right.kind == opk_expression ||
+                             (right.kind == opk_constant && right.value.constant.kind == ck_address));
+  if (!lvalue_result)
+    do_operand_default_conversions(&right);
   a_source_position start = left->start_position;
   if (misra2004_checking && !refused) {
     for (an_operand *operand : {left, &right})
@@ -850,6 +857,22 @@ void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
   }
   if (refused || left->kind == opk_error || right.kind == opk_error) {
     make_error_operand(result);
+  } else if (lvalue_result && !in_constant_context()) {
+    an_expr_node_ptr first = make_node_from_operand(left);
+    an_expr_node_ptr address;
+    if (right.kind == opk_constant) {
+      a_constant object = right.value.constant;
+      object.type = make_pointer_type(right.type, 0);
+      address = make_node_for_constant(&object);
+    } else {
+      address = right.value.expr;
+    }
+    address->type = make_pointer_type(right.type, 0);
+    an_expr_node_ptr both = make_comma_node(first, address);
+    both->flags2 |= ENF2_LVALUE_COMMA;
+    make_expression_operand(both, right.type, result);
+    result->value_category = vcat_lvalue;
+    result->references = append_to_chain(left->references, right.references);
   } else if (left->kind == opk_constant && right.kind == opk_constant &&
              kind == eck_general_constant) {
     *result = right;

@@ -167,6 +167,18 @@ void conv_lvalue_to_rvalue(an_operand *operand) {
       node = operation;
       node->next = nullptr;
       node->flags2 &= ~ENF2_RESULT_NOT_USED;
+    } else if (node->kind == enk_operation && node->variant.operation.kind == eok_comma &&
+               (node->flags2 & ENF2_LVALUE_COMMA)) {
+      // The value of (a, b) is (a, value of b).
+      an_expr_node_ptr first = node->variant.operation.operands;
+      an_operand second;
+      second.flags_c = 0;
+      make_expression_operand(first->next, operand->type, &second);
+      second.value_category = vcat_lvalue;
+      conv_lvalue_to_rvalue(&second);
+      first->next = make_node_from_operand(&second);
+      first->next->next = nullptr;
+      node->flags2 &= ~ENF2_LVALUE_COMMA;
     } else {
       a_boolean at_end = false;
       if (node->kind == enk_operation && value_needed() && address_offset_in_range(node, &at_end) &&

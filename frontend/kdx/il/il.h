@@ -1003,6 +1003,7 @@ enum {
   ENF2_VALUE_DISCARDED = 0x04,
   ENF2_COMPOUND_LITERAL_ADDRESS = 0x08,
   ENF2_BIT_SELECTION = 0x10,
+  ENF2_LVALUE_COMMA = 0x20,             // C++: (a, b) designating b, ending in b's address
   ENF2_HOLDS_FACT = 0x40,               // MISRA-2012: a condition whose fact encloses others
   ENF2_RESULT_NOT_USED = 0x80,
   ENF3_COPIED_DEFAULT_ARG = 0x04,

@@ -1,5 +1,6 @@
-// C++: assignments, compound assignments, ++x and --x designate their left object: references
-// bind to them, their address is taken, they are assigned again; their value is unchanged.
+// C++: assignments, compound assignments, ++x and --x designate their left object, and the
+// comma of an lvalue its right object: references bind to them, their address is taken, they
+// are assigned again; their value is unchanged.
 #include <gtest/gtest.h>
 
 #include "fe_run.h"
@@ -35,16 +36,50 @@ int main() {
 }
 )";
 
+// Assignments in references returned and chained, and the comma of an lvalue: an lvalue too.
+const char *const comma_lvalue_program = R"(extern "C" int printf(const char*, ...);
+template <class T> T& clamp_in_place(T& v, T lo, T hi) { return v < lo ? v = lo : v > hi ? v = hi : v; }
+struct Acc { int total; Acc() : total(0) {} Acc& add(int v) { (total += v) %= 1000; return *this; } };
+int& pick(int* a, int i) { return a[i]; }
+int comma_forms();
+int main() {
+  int x = 150, y = -3, z = 42;
+  clamp_in_place(x, 0, 100) += 1; clamp_in_place(y, 0, 100); clamp_in_place(z, 0, 100) *= 2;
+  printf("%d %d %d\n", x, y, z);
+  Acc a; a.add(600).add(700).add(5); printf("%d\n", a.total);
+  int arr[5] = { 1, 2, 3, 4, 5 };
+  int* p = arr; int& second = *++p; second = 20; ++(*++p) ; printf("%d %d %d\n", arr[1], arr[2], (int)(p - arr));
+  pick(arr, 4) = 9; pick(arr, 4) += 1; printf("%d\n", arr[4]);
+  int m = 0; int& mm = (m = 3, m); mm++; printf("%d\n", m);
+  unsigned char c = 250; (c += 10) /= 2; printf("%d\n", c);
+  double d = 1.5; (d *= 2) -= 0.5; printf("%.2f\n", d);
+  printf("%d\n", comma_forms());
+  return 0;
+}
+struct S { int a; int b; };
+int comma_forms() {
+  S s = { 1, 2 }; int i = 0;
+  int* pa = &(i++, s.a); *pa = 7;
+  (i, s.b) = 8;
+  int& r = (s.a, s.b); r += 1;
+  int v = (i = 5, s.a) + (s.b, 1);
+  static int g; int& gr = (v, g); gr = 3;
+  return s.a * 1000 + s.b * 100 + i * 10 + v + g;
+}
+)";
+
 TEST(CppAssignmentLvalues, AssignmentsAndPrefixIncrementsDesignateTheirObjectAsGppBuildsThem) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(assignment_lvalue_program);
+  expect_cpp_program_runs_as_gpp(comma_lvalue_program, "", "references to assignments and commas");
 }
 
 TEST(CppAssignmentLvalues, AssignmentsDesignateTheirObjectOnTheCTextRoute) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_c_text_runs_as_gpp(assignment_lvalue_program);
+  expect_cpp_c_text_runs_as_gpp(comma_lvalue_program, "", "references to assignments and commas");
 }
 
 // A postfix increment is a value; in C an assignment is a value too.
