@@ -84,6 +84,11 @@ bool isSingleBitStore(AnalysisData &record, const CodeAccess &access, Value *val
 }
 
 bool valueIsUsed(const AnalysisData &record) {
+  // A comma evaluates its left operand for its effects only, and uses its right operand's
+  // value only where its own is used: a volatile object stored there is not read back.
+  if (record.parentNode != nullptr && record.parentAnalysis != nullptr &&
+      code::operatorOf(record.parentNode) == eok_comma)
+    return record.operandIndex != 0 && valueIsUsed(*record.parentAnalysis) && !record.addressOnly;
   return (record.parentNode != nullptr || record.valueNeeded) && !record.addressOnly;
 }
 

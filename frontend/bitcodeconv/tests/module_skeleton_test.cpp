@@ -92,6 +92,13 @@ const an_ir_case ir_cases[] = {
     {"StructReturnAndByValue", "struct S { int a[3]; }; struct S h(struct S s); struct S (*p)(struct S) = h;",
      "", {"; attribute words 1:0x00000010 2:0x04000080", "declare void @h(%struct.S* sret(%struct.S), %struct.S* byval(%struct.S) align 4)"}, {}},
     {"UnprototypedRoutineIsVariadic", "int k(); int (*p)() = k;", "", {"declare i32 @k(...)"}, {}},
+    // A comma uses its left operand for its effects only: volatile objects stored there, or
+    // in a discarded comma's right operand, are not read back; a used comma's right one is.
+    {"CommaOperandsStoreVolatileObjectsWithoutReadingThemBack",
+     "volatile int v1, v2, v3; int g;\nvoid f(void) { v1 = 1, v2 = 2; }\nvoid h(void) { g = (v1 = 4, v3 = 5); }", "",
+     {"store volatile i32 1, i32* @v1", "store volatile i32 2, i32* @v2", "store volatile i32 5, i32* @v3",
+      "load volatile i32, i32* @v3"},
+     {"load volatile i32, i32* @v1", "load volatile i32, i32* @v2"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ConverterIR, ::testing::ValuesIn(ir_cases),
