@@ -566,7 +566,10 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
   if (entry != nullptr)
     entry->value_needed = known && take_second ? 0 : saved_needed;
   expect_token(tok_colon, 53);
-  scan_expr_full(&third, nullptr, prec_conditional, 0);
+  // The third operand is an assignment expression in C++ ("c ? x = 1 : y = 2"), a
+  // conditional one in C and the cfront modes.
+  scan_expr_full(&third, nullptr,
+                 language_mode == lm_cplusplus && !cfront_2_1 && !cfront_3_0 ? prec_assignment : prec_conditional, 0);
   if (entry != nullptr) {
     entry->value_needed = saved_needed;
     entry->conditionally_evaluated = saved_conditional;
@@ -796,7 +799,7 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
   target_node->next = value;
   value->next = nullptr;
   make_expression_operand(make_operation_node(op, target, target_node), target, result);
-  designate_assigned_object(result, object_address);
+  designate_assigned_object(result, left->type, object_address);
   result->references = append_to_chain(left->references, right.references);
   result->last_operator = eok_assignment_marker;
   result->flags_b |= OPB_HAS_EFFECT;

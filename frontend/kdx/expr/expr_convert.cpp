@@ -105,10 +105,12 @@ an_expr_node_ptr reusable_lvalue_address(const an_operand *operand) {
   return copy_expr_tree(operand->value.expr, 0);
 }
 
-void designate_assigned_object(an_operand *result, an_expr_node_ptr address) {
+void designate_assigned_object(an_operand *result, a_type_ptr object_type, an_expr_node_ptr address) {
   if (address == nullptr || result->kind != opk_expression)
     return;
-  address->type = make_pointer_type(result->type, 0);
+  // The object keeps its own qualifiers ("volatile unsigned").
+  result->type = object_type;
+  address->type = make_pointer_type(object_type, 0);
   an_expr_node_ptr both = make_comma_node(result->value.expr, address);
   both->flags2 |= ENF2_IS_LVALUE;
   result->value.expr = both;

@@ -50,7 +50,7 @@ void take_address_of_lvalue(an_operand *operand);
 // again (no side effects, not a bit field); the result then holds (operation, address),
 // and a value use takes the operation back. Without an address the result stays a value.
 an_expr_node_ptr reusable_lvalue_address(const an_operand *operand);
-void designate_assigned_object(an_operand *result, an_expr_node_ptr address);
+void designate_assigned_object(an_operand *result, a_type_ptr object_type, an_expr_node_ptr address);
 void dereference_operand(an_operand *operand);
 a_boolean check_modifiable_lvalue(an_operand *operand);
 // C++: an enumeration changed in place by "++", "--" or a compound assignment: 428 (an

@@ -561,7 +561,7 @@ static void finish_incr_decr(an_operand *operand, a_boolean prefix, a_boolean in
   an_expr_node_ptr node = lvalue_node(operand);
   node->next = nullptr;
   make_expression_operand(make_operation_node(op, type, node), type, result);
-  designate_assigned_object(result, object_address);
+  designate_assigned_object(result, operand->type, object_address);
   result->references = operand->references;
   result->last_operator = op;
   result->flags_b |= OPB_NOT_COMPOSITE | OPB_HAS_EFFECT;

@@ -68,11 +68,29 @@ int comma_forms() {
 }
 )";
 
+// The third operand of "?:" is an assignment expression in C++; an assignment designates its
+// object with its qualifiers, so two such branches make an lvalue.
+const char *const conditional_assignment_program = R"(extern "C" int printf(const char*, ...);
+int x = 0, y = 0;
+volatile unsigned ctrl = 0;
+void irq(bool on) { on ? ctrl |= 8u : ctrl &= ~8u; }
+int main() {
+  int c = 1;
+  c ? x = 1 : y = 2; printf("%d %d\n", x, y);
+  c = 0; c ? x = 3 : y = 4; printf("%d %d\n", x, y);
+  irq(true); printf("%u\n", ctrl); irq(false); printf("%u\n", ctrl);
+  (c ? x : y) = 9; printf("%d %d\n", x, y);
+  (c ? x = 5 : y = 6) += 10; printf("%d %d\n", x, y);
+  return 0;
+}
+)";
+
 TEST(CppAssignmentLvalues, AssignmentsAndPrefixIncrementsDesignateTheirObjectAsGppBuildsThem) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(assignment_lvalue_program);
   expect_cpp_program_runs_as_gpp(comma_lvalue_program, "", "references to assignments and commas");
+  expect_cpp_program_runs_as_gpp(conditional_assignment_program, "", "assignments as branches of ?:");
 }
 
 TEST(CppAssignmentLvalues, AssignmentsDesignateTheirObjectOnTheCTextRoute) {
@@ -80,6 +98,7 @@ TEST(CppAssignmentLvalues, AssignmentsDesignateTheirObjectOnTheCTextRoute) {
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_c_text_runs_as_gpp(assignment_lvalue_program);
   expect_cpp_c_text_runs_as_gpp(comma_lvalue_program, "", "references to assignments and commas");
+  expect_cpp_c_text_runs_as_gpp(conditional_assignment_program, "", "assignments as branches of ?:");
 }
 
 // A postfix increment is a value; in C an assignment is a value too.
