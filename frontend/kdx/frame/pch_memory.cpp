@@ -14,7 +14,31 @@
 #include "pch_state_check.h"
 #include "precompiled_header.h"
 
+// Under the address sanitizer the leak check scans the heap, globals and stacks, not these
+// mappings: memory that only the blocks point to would be reported as leaked. The whole
+// fixed range is a root region of the check (it scans only what is mapped there).
+#if defined(__SANITIZE_ADDRESS__)
+#define PCH_LEAK_CHECK_ROOTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PCH_LEAK_CHECK_ROOTS 1
+#endif
+#endif
+
+#ifdef PCH_LEAK_CHECK_ROOTS
+extern "C" void __lsan_register_root_region(const void *p, size_t size);
+#endif
+
 namespace {
+
+void register_pch_memory_for_leak_checks() {
+#ifdef PCH_LEAK_CHECK_ROOTS
+  static bool registered = false;
+  if (!registered)
+    __lsan_register_root_region(reinterpret_cast<const void *>(pch_memory_base), size_t(1) << 30);
+  registered = true;
+#endif
+}
 
 // Blocks are anonymous private memory at their fixed addresses, taken from the address space
 // in reserves of whole large pages: a file-backed mapping, or one of 64 KB pieces, gets only
@@ -87,6 +111,7 @@ void *alloc_pch_memory_block(size_t size) {
     if (p == nullptr)
       catastrophic_error_no_pos(631);
     madvise(p, length, MADV_HUGEPAGE);
+    register_pch_memory_for_leak_checks();
     pch_reserved_offset = end;
   }
   void *p = reinterpret_cast<void *>(pch_memory_base + pch_backing_offset);
@@ -139,8 +164,10 @@ void *map_pch_file_view(long offset, size_t size, void *address) {
     return nullptr;
   release_unused_pch_reserve();
   void *p = map_fixed(address, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, pch_input_fd, offset);
-  if (p != nullptr)
+  if (p != nullptr) {
+    register_pch_memory_for_leak_checks();
     pch_views.push_back({p, size});
+  }
   return p;
 }
 
@@ -178,6 +205,7 @@ bool map_pch_blocks_from_file(const std::vector<a_pch_memory_block> &blocks,
       nullptr)
     return false;
   madvise(base, reserved, MADV_HUGEPAGE);
+  register_pch_memory_for_leak_checks();
   pch_reserved_offset = reserved;
   for (size_t i = 0; i < blocks.size();) {
     // Blocks next to each other in the file are read in one go.
