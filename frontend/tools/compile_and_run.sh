@@ -87,7 +87,9 @@ while IFS= read -r unit; do
 done <<LIST
 $sources
 LIST
-if [ "$cplusplus" = 1 ]; then objects="$objects $tools/cxx_runtime.c"; fi
+if [ "$cplusplus" = 1 ]; then
+  objects="$objects $("$tools/cxx_runtime_words.sh" $objects) $tools/cxx_runtime.c"
+fi
 : >"$work/$stem.ld.log"
 gcc -m32 -static -o "$work/$stem.exe" $objects "$tools/runtime_routines.c" -lm >>"$work/$stem.ld.log" 2>&1 || { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 link" "$src" 95; }
 exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.exe"

@@ -28,7 +28,7 @@ if [ "$cplusplus" = 1 ]; then
   gcc $gcc_words -fdata-sections -c -o "$work/$stem.int.o" "$work/$stem.int.c" >"$work/$stem.gcc.log" 2>&1 &&
     "$tools/cxx_init_sections.sh" "$work/$stem.int.o" >>"$work/$stem.gcc.log" 2>&1 ||
     { cat "$work/$stem.gcc.log" >&2; fail "gcc -m32 -std=c99" 95; }
-  objects="$work/$stem.int.o $tools/cxx_runtime.c"
+  objects="$work/$stem.int.o $("$tools/cxx_runtime_words.sh" "$work/$stem.int.o") $tools/cxx_runtime.c"
 fi
 gcc $gcc_words -static -o "$work/$stem.exe" $objects "$tools/runtime_routines.c" -lm \
   >>"$work/$stem.gcc.log" 2>&1 || { cat "$work/$stem.gcc.log" >&2; fail "gcc -m32 -std=c99" 95; }

@@ -19,7 +19,11 @@
 
 #include "cxx_runtime.h"
 
-/* Allocation: operator new, operator delete and their array forms. */
+/* Allocation: operator new, operator delete and their array forms. A program may
+   replace each of them: the run scripts then compile this file with QK_USER_<name>
+   defined for every one the program defines, and the array forms here go through
+   whichever operator new and delete the program has. */
+#ifndef QK_USER___nw__FUi
 void *__nw__FUi(qk_size_t size) {
   void *p = malloc(size != 0 ? size : 1);
   if (p == 0) {
@@ -28,12 +32,23 @@ void *__nw__FUi(qk_size_t size) {
   }
   return p;
 }
+#endif
+#ifndef QK_USER___dl__FPv
 void __dl__FPv(void *p) { free(p); }
+#endif
+#ifndef QK_USER___nwa__FUi
 void *__nwa__FUi(qk_size_t size) { return __nw__FUi(size); }
-void __dla__FPv(void *p) { free(p); }
+#endif
+#ifndef QK_USER___dla__FPv
+void __dla__FPv(void *p) { __dl__FPv(p); }
+#endif
 /* The same with the size as unsigned long, the QK500's size_t. */
+#ifndef QK_USER___nw__FUl
 void *__nw__FUl(unsigned long size) { return __nw__FUi((qk_size_t)size); }
-void *__nwa__FUl(unsigned long size) { return __nw__FUi((qk_size_t)size); }
+#endif
+#ifndef QK_USER___nwa__FUl
+void *__nwa__FUl(unsigned long size) { return __nwa__FUi((qk_size_t)size); }
+#endif
 
 /* new[] keeps the element count in front of the array. */
 const qk_size_t __array_new_prefix_size = 8;

@@ -105,5 +105,7 @@ void *__array_new(int count, qk_size_t size, a_ctor ctor, a_dtor dtor, an_alloc 
                   a_dealloc dealloc, int sized);
 void *__nw__FUi(qk_size_t size);
 void __dl__FPv(void *p);
+void *__nwa__FUi(qk_size_t size);
+void __dla__FPv(void *p);
 
 #endif
