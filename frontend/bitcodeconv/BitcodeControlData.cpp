@@ -113,9 +113,10 @@ void BitcodeControlData::writeBitcode(const char *file_name) {
   if (module_ != nullptr && file_name != nullptr) {
     // The bytes go to the file piece by piece from the writer's own buffer: no further copy
     // of a unit's bitcode is made, and the module is released before the file is written.
+    // Each body goes once its block is packed, so the bytes grow into the bodies' memory.
     bitcode::BitcodeBytes buffer;
     try {
-      buffer = bitcode::writeBitcodePieces(*module_, side_);
+      buffer = bitcode::writeBitcodePiecesReleasingBodies(*module_, side_);
     } catch (const bitcode::BitcodeInternalError &error) {
       // The writer is the IR library's: its failure is the catalogue's internal error.
       reportInternalError(error.what(), error.file(), static_cast<unsigned>(error.line()));

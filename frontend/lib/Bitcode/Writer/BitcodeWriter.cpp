@@ -246,7 +246,9 @@ void writeModuleInfo(const ValueEnumerator &enumerator, BitstreamWriter &stream)
   }
 }
 
-void writeModuleBlock(const IRAccess &ir, BitstreamWriter &stream) {
+// With `released` (the module `ir` reads), each function body is deleted once its block is
+// written: the file grows while the module shrinks.
+void writeModuleBlock(const IRAccess &ir, BitstreamWriter &stream, Module *released) {
   stream.enterBlock(MODULE_BLOCK_ID, 3);
   ValueEnumerator enumerator(ir);
   writeAbbreviationInfoBlock(enumerator, stream);
@@ -261,9 +263,17 @@ void writeModuleBlock(const IRAccess &ir, BitstreamWriter &stream) {
     std::vector<uint64_t> values{static_cast<uint64_t>(kept)};
     stream.emitRecord(MODULE_CODE_PURGEVALS, values);
   }
-  for (const Function &function : ir.module())
-    if (!function.isDeclaration())
-      writeFunctionBlock(function, enumerator, stream);
+  if (released != nullptr) {
+    for (Function &function : *released)
+      if (!function.isDeclaration()) {
+        writeFunctionBlock(function, enumerator, stream);
+        function.deleteBody();
+      }
+  } else {
+    for (const Function &function : ir.module())
+      if (!function.isDeclaration())
+        writeFunctionBlock(function, enumerator, stream);
+  }
   writeTypeNamesBlock(enumerator, stream);
   std::vector<const Value *> named;
   for (const GlobalValue &global : ir.module().global_values())
@@ -275,7 +285,7 @@ void writeModuleBlock(const IRAccess &ir, BitstreamWriter &stream) {
 
 } // namespace
 
-BitcodeBytes writeBitcodePieces(const Module &module, const ModuleSideTable &side) {
+static BitcodeBytes writePieces(const Module &module, const ModuleSideTable &side, Module *released) {
   BitcodeBytes buffer;
   {
     BitstreamWriter stream(buffer);
@@ -286,9 +296,17 @@ BitcodeBytes writeBitcodePieces(const Module &module, const ModuleSideTable &sid
     stream.emitFixed(0xE, 4);
     stream.emitFixed(0xD, 4);
     IRAccess ir(module, side);
-    writeModuleBlock(ir, stream);
+    writeModuleBlock(ir, stream, released);
   }
   return buffer;
+}
+
+BitcodeBytes writeBitcodePieces(const Module &module, const ModuleSideTable &side) {
+  return writePieces(module, side, nullptr);
+}
+
+BitcodeBytes writeBitcodePiecesReleasingBodies(Module &module, const ModuleSideTable &side) {
+  return writePieces(module, side, &module);
 }
 
 std::vector<uint8_t> writeBitcodeBuffer(const Module &module, const ModuleSideTable &side) {

@@ -20,6 +20,9 @@ namespace bitcode {
 void writeBitcodeFile(const llvm::Module &module, const ModuleSideTable &side, std::ostream &out);
 // The packed file in pieces, to be written out one after the other: no copy of the whole.
 BitcodeBytes writeBitcodePieces(const llvm::Module &module, const ModuleSideTable &side);
+// The same, deleting each function body once its block is written (the module keeps the
+// declarations): for a caller that has no further use for the bodies.
+BitcodeBytes writeBitcodePiecesReleasingBodies(llvm::Module &module, const ModuleSideTable &side);
 // The packed file as bytes (the magic and one module block).
 std::vector<uint8_t> writeBitcodeBuffer(const llvm::Module &module, const ModuleSideTable &side);
 

@@ -67,10 +67,11 @@ enum StandardAbbreviationId : unsigned {
 
 // The written stream, held in pieces of one size: it grows without copying what it holds
 // (a unit's bitcode is written while its whole module is still in memory), and no word
-// straddles two pieces.
+// straddles two pieces. Pieces are small enough to be carved from the memory of function
+// bodies released while the stream grows.
 class BitcodeBytes {
 public:
-  static constexpr size_t pieceSize = size_t(1) << 20;
+  static constexpr size_t pieceSize = size_t(1) << 14;
 
   void appendWord(uint32_t word);
   // Replaces the word at a byte offset that is a multiple of 4.

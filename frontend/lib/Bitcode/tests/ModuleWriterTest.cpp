@@ -494,6 +494,34 @@ TEST(ModuleWriter, TypeNumberFieldsGrowWithTheTypeCount) {
     EXPECT_LT(r->ops[0], 598u);
 }
 
+// Writing while releasing the bodies gives the same bytes; the bodies go, the
+// declarations, globals and their initializers stay.
+TEST(ModuleWriter, ReleasingBodiesKeepsTheBytesAndLeavesDeclarations) {
+  Fixture f;
+  Function *odd = f.function("odd", f.i32, {f.i32});
+  Function *even = f.function("even", f.i32, {f.i32});
+  Function *external = f.function("external", f.i32, {f.i32});
+  auto *table = new GlobalVariable(f.module, odd->getType(), true, GlobalValue::InternalLinkage,
+                                   odd, "table");
+  auto *g = new GlobalVariable(f.module, f.i32, false, GlobalValue::ExternalLinkage, nullptr, "g");
+  for (auto [from, to] : {std::pair{odd, even}, std::pair{even, odd}}) {
+    BasicBlock *entry = BasicBlock::Create(f.context, "entry", from);
+    auto *sum = BinaryOperator::Create(Instruction::Add, from->getArg(0),
+                                       ConstantInt::get(f.i32, 7), "tmp", entry);
+    auto *first = CallInst::Create(to->getFunctionType(), to, {sum}, "tmp", entry);
+    auto *second = CallInst::Create(external->getFunctionType(), external, {first}, "tmp", entry);
+    f.side.accessFlags[new StoreInst(second, g, true, Align(4), entry)] = AccessFlags{true, false};
+    ReturnInst::Create(f.context, second, entry);
+  }
+  std::vector<uint8_t> kept = writeBitcodeBuffer(f.module, f.side);
+  std::vector<uint8_t> released = writeBitcodePiecesReleasingBodies(f.module, f.side).toVector();
+  EXPECT_EQ(released, kept);
+  EXPECT_TRUE(odd->isDeclaration());
+  EXPECT_TRUE(even->isDeclaration());
+  EXPECT_EQ(table->getInitializer(), odd);
+  EXPECT_EQ(f.module.getFunction("external"), external);
+}
+
 TEST(MetadataKinds, TableOfTwentyKinds) {
   EXPECT_EQ(kMetadataKindCount, 20u);
   EXPECT_STREQ(kMetadataKindNames[0], "dbg");
