@@ -173,9 +173,15 @@ void pop_scope_object_lifetime(a_scope_stack_entry *e) {
 
 } // namespace
 
-// Destructions are not registered inside template definitions and instantiation contexts.
+// Destructions are not registered inside template definitions and instantiation contexts;
+// the body of a routine read for an instance (a member defined in its class template) is an
+// ordinary routine body: its temporaries and objects are destroyed as in any routine.
 static a_boolean destructions_suppressed_in_templates(void) {
   if (scope_stk_top < 0)
+    return false;
+  if (instantiation_scope_index != -1 && routine_scope_index > instantiation_scope_index &&
+      template_decl_scope_index < instantiation_scope_index &&
+      (innermost_scope()->flags2 & (SF2E_CHECKING_ONLY | SF2E_CHECKING_ONLY_2)) == 0)
     return false;
   return instantiation_scope_index != -1 ||
          (innermost_scope()->flags1 & SF1E_IN_TEMPLATE_CONTEXT) != 0;

@@ -14,6 +14,7 @@
 // function templates.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "fe_run.h"
@@ -2307,6 +2308,61 @@ TEST(TemplatePrograms, MemberClassTemplatesOfInstancesAreNestedInThemAsGppBuilds
       "int main() { Outer<int>::Tm<char> a; Outer<char>::Tm<char> b; printf(\"%d %d\\n\", a.v(), b.v()); return 0; }\n";
   expect_cpp_program_runs_as_gpp(two_outer_instances, "", "two outer instances");
   expect_cpp_c_text_runs_as_gpp(two_outer_instances, "", "two outer instances, C text");
+}
+
+// Members defined in a class template are read for each instance inside the instance's
+// scopes: their full expressions' temporaries are destroyed at the end of each, as in any
+// routine (statements, conditions, returns, throws, constructor and destructor bodies, member
+// templates), with and without exception handling.
+TEST(TemplatePrograms, TemporariesInMembersDefinedInClassTemplatesAreDestroyedAsGppDoes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *const program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct S { int v; S(int x) : v(x) { printf(\"S%d \", v); } S(const S& o) : v(o.v + 1000) { printf(\"cS%d \", v); } ~S() { printf(\"~S%d \", v); } };\n"
+    "int f(const S& s) { return s.v; }\n"
+    "S make(int k) { return S(k); }\n"
+    "struct Err { int code; };\n"
+    "template <class K> struct M {\n"
+    "  K base;\n"
+    "  S member;\n"
+    "  M(K b) : base(b), member(S(b + 50)) { f(S(b + 60)); }\n"
+    "  ~M() { f(S(base + 70)); printf(\"~M \"); }\n"
+    "  int get(K k) { S local(k + 100); return f(S(k)); }\n"
+    "  int get2(K k) { int r = f(S(k)) + f(S(k + 1)); return r; }\n"
+    "  int loops(K n) {\n"
+    "    int total = 0;\n"
+    "    for (K i = 0; f(S(i)) < n; i = i + 1) total += f(make(i));\n"
+    "    while (f(S(total)) > 100) total -= 50;\n"
+    "    if (f(S(n)) == 3 && f(make(n)) == 3) total += 1;\n"
+    "    switch (f(S(n))) { case 3: total += 10; break; default: break; }\n"
+    "    return f(S(total)) ? total : -1;\n"
+    "  }\n"
+    "  void thrower(K k) { if (f(S(k)) > 2) throw Err(); }\n"
+    "  S give(K k) { return f(S(k)) > 0 ? S(k) : make(-k); }\n"
+    "  template <class U> int via(U u) { return f(S(u)) + f(make(base)); }\n"
+    "};\n"
+    "int main() {\n"
+    "  {\n"
+    "    M<int> m(1);\n"
+    "    printf(\"\\n%d\\n\", m.get(1));\n"
+    "    printf(\"%d\\n\", m.get2(5));\n"
+    "    printf(\"%d\\n\", m.loops(3));\n"
+    "    try { m.thrower(1); m.thrower(5); } catch (Err&) { printf(\"caught\\n\"); }\n"
+    "    S g = m.give(4);\n"
+    "    printf(\"%d\\n\", g.v);\n"
+    "    printf(\"%d\\n\", m.via('a'));\n"
+    "  }\n"
+    "  printf(\"\\n\");\n"
+    "  return 0;\n"
+    "}\n";
+  expect_cpp_program_runs_as_gpp(program, " --exceptions", "temporaries in members of instances");
+  expect_cpp_c_text_runs_as_gpp(program, " --exceptions", "temporaries in members of instances, C text");
+  std::string without_exceptions = program;
+  for (const char *line : {"  void thrower(K k) { if (f(S(k)) > 2) throw Err(); }\n",
+                           "    try { m.thrower(1); m.thrower(5); } catch (Err&) { printf(\"caught\\n\"); }\n"})
+    without_exceptions.erase(without_exceptions.find(line), std::strlen(line));
+  expect_cpp_program_runs_as_gpp(without_exceptions, "", "without exception handling");
 }
 
 } // namespace
