@@ -815,6 +815,67 @@ void scan_compound_assignment_operator(an_operand *left, an_operand *result) {
   assignment(left, result, true);
 }
 
+// C++: (a, b) of an lvalue b designates b: the node ends in b's address.
+static void make_lvalue_comma_operand(an_operand *left, an_operand *right, an_operand *result) {
+  an_expr_node_ptr first = make_node_from_operand(left);
+  an_expr_node_ptr address;
+  if (right->kind == opk_constant) {
+    a_constant object = right->value.constant;
+    object.type = make_pointer_type(right->type, 0);
+    address = make_node_for_constant(&object);
+  } else {
+    address = right->value.expr;
+  }
+  address->type = make_pointer_type(right->type, 0);
+  an_expr_node_ptr both = make_comma_node(first, address);
+  both->flags2 |= ENF2_LVALUE_COMMA;
+  a_reference_record *references = append_to_chain(left->references, right->references);
+  make_expression_operand(both, right->type, result);
+  result->value_category = vcat_lvalue;
+  result->references = references;
+}
+
+// (a, b) as a value.
+static void make_value_comma_operand(an_operand *left, an_operand *right, an_operand *result) {
+  an_expr_node_ptr first = make_node_from_operand(left);
+  an_expr_node_ptr second = make_node_from_operand(right);
+  a_boolean effects = (left->kind == opk_expression ? operand_has_side_effects(left)
+                                                    : expr_has_side_effects(first, nullptr)) ||
+                      expr_has_side_effects(second, nullptr);
+  a_reference_record *references = append_to_chain(left->references, right->references);
+  make_expression_operand(make_comma_node(first, second), right->type, result);
+  result->effects_known_expr = result->value.expr;
+  result->effects_known = effects;
+  result->references = references;
+}
+
+void keep_object_of_static_member(an_operand *object, an_operand *member) {
+  if (object == nullptr || object->kind == opk_error || member->kind == opk_error ||
+      in_constant_context() || !operand_has_side_effects(object) ||
+      (curr_expr_stack_entry != nullptr && !curr_expr_stack_entry->evaluated))
+    return;
+  // The object is evaluated for its effects only: an lvalue as its address, never loaded.
+  an_operand evaluated = *object;
+  if (evaluated.value_category == vcat_lvalue && !is_pointer_type(evaluated.type))
+    take_address_of_lvalue(&evaluated);
+  else
+    do_operand_default_conversions(&evaluated);
+  if (evaluated.kind == opk_error)
+    return;
+  evaluated.references = nullptr;
+  a_source_position start = object->start_position;
+  an_operand value = *member;
+  if (member->value_category == vcat_lvalue && !is_array_type(member->type) &&
+      !operand_is_bit_field_selection(member)) {
+    make_lvalue_comma_operand(&evaluated, &value, member);
+  } else {
+    // An array member is used through its first element's address.
+    do_operand_default_conversions(&value);
+    make_value_comma_operand(&evaluated, &value, member);
+  }
+  member->start_position = start;
+}
+
 void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
   (void)flags;
   a_source_position position = curr_token_pos;
@@ -861,21 +922,7 @@ void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
   if (refused || left->kind == opk_error || right.kind == opk_error) {
     make_error_operand(result);
   } else if (lvalue_result && !in_constant_context()) {
-    an_expr_node_ptr first = make_node_from_operand(left);
-    an_expr_node_ptr address;
-    if (right.kind == opk_constant) {
-      a_constant object = right.value.constant;
-      object.type = make_pointer_type(right.type, 0);
-      address = make_node_for_constant(&object);
-    } else {
-      address = right.value.expr;
-    }
-    address->type = make_pointer_type(right.type, 0);
-    an_expr_node_ptr both = make_comma_node(first, address);
-    both->flags2 |= ENF2_LVALUE_COMMA;
-    make_expression_operand(both, right.type, result);
-    result->value_category = vcat_lvalue;
-    result->references = append_to_chain(left->references, right.references);
+    make_lvalue_comma_operand(left, &right, result);
   } else if (left->kind == opk_constant && right.kind == opk_constant &&
              kind == eck_general_constant) {
     *result = right;
@@ -884,15 +931,7 @@ void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
     error_at_pos(28, &position);
     make_error_operand(result);
   } else {
-    an_expr_node_ptr first = make_node_from_operand(left);
-    an_expr_node_ptr second = make_node_from_operand(&right);
-    a_boolean effects = (left->kind == opk_expression ? operand_has_side_effects(left)
-                                                      : expr_has_side_effects(first, nullptr)) ||
-                        expr_has_side_effects(second, nullptr);
-    make_expression_operand(make_comma_node(first, second), right.type, result);
-    result->effects_known_expr = result->value.expr;
-    result->effects_known = effects;
-    result->references = append_to_chain(left->references, right.references);
+    make_value_comma_operand(left, &right, result);
   }
   finish_binary(left, result, prec_comma);
   result->start_position = start;

@@ -501,6 +501,7 @@ void scan_call_operator(an_operand *left, an_operand *result) {
   }
   // C++: a callee that names functions is resolved against the arguments first.
   an_expr_node_ptr object_argument = nullptr;
+  an_operand *static_object = nullptr;
   if (language_mode == lm_cplusplus && left->kind != opk_error &&
       called_function_symbol(left) != nullptr) {
     if (!arguments_scanned)
@@ -510,7 +511,7 @@ void scan_call_operator(an_operand *left, an_operand *result) {
     for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
       if (h->operand.kind == opk_error)
         argument_failed = true;
-    if (refused || !resolve_named_callee(left, arguments, associated, &object_argument)) {
+    if (refused || !resolve_named_callee(left, arguments, associated, &object_argument, &static_object)) {
       if (!argument_failed || left->kind != opk_error)
         change_to_error_operand(left);
     }
@@ -581,6 +582,7 @@ void scan_call_operator(an_operand *left, an_operand *result) {
   result->start_position = start;
   if (result->kind == opk_error)
     return;
+  keep_object_of_static_member(static_object, result);
   result->flags_b |= OPB_NOT_COMPOSITE | OPB_HAS_EFFECT;
   result->last_operator = eok_call;
   mark_operand_used(OPU_USED | OPU_VALUE_FETCHED, result);

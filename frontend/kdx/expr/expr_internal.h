@@ -176,6 +176,10 @@ void scan_conditional_operator(an_operand *left, an_operand *result);
 void scan_simple_assignment_operator(an_operand *left, an_operand *result);
 void scan_compound_assignment_operator(an_operand *left, an_operand *result);
 void scan_comma_operator(an_operand *left, an_operand *result, int flags);
+// C++: a static member (data member or the result of a static member function's call)
+// selected through an object whose expression has side effects becomes (object, member):
+// the object is still evaluated.
+void keep_object_of_static_member(an_operand *object, an_operand *member);
 void scan_pm_selection_operator(an_operand *left, an_operand *result);
 
 // The nesting guard of the recursive scanners.

@@ -1156,8 +1156,10 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
         check_protected_member_access(found, struct_type, &name_position);
       a_symbol_ptr member = resolve_projections(found);
       if (member->kind == sk_static_data_member) {
+        an_operand object = *left;
         make_variable_operand(member->kind_data.variable, result,
                               make_reference_record(member, &name_position));
+        keep_object_of_static_member(&object, result);
         result->start_position = start;
         return;
       }

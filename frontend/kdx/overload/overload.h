@@ -176,11 +176,12 @@ a_symbol_ptr called_function_symbol(const an_operand *callee);
 a_boolean names_routine(a_symbol_ptr symbol, a_routine_ptr routine);
 // Resolves a callee that names functions against the scanned arguments: the callee becomes
 // the chosen function's designator and *object_argument the pointer to the object of a
-// member call (null for other calls); associated holds the functions that
+// member call (null for other calls), *static_object the object a static member function
+// was selected through (null otherwise); associated holds the functions that
 // argument-dependent lookup adds (or null).  False after a diagnostic (or a quiet failure).
 a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
                                a_symbol_list_entry *associated,
-                               an_expr_node_ptr *object_argument);
+                               an_expr_node_ptr *object_argument, an_operand **static_object);
 // The routine that a call of the user-defined conversion performs on the operand (the
 // operand becomes the conversion's result).
 void apply_user_conversion(an_operand *operand, const a_user_conversion_result *conversion,

@@ -75,8 +75,9 @@ static void check_chosen_member_access(a_symbol_ptr symbol, a_symbol_ptr chosen,
 
 a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
                                a_symbol_list_entry *associated,
-                               an_expr_node_ptr *object_argument) {
+                               an_expr_node_ptr *object_argument, an_operand **static_object) {
   *object_argument = nullptr;
+  *static_object = nullptr;
   a_symbol_ptr symbol = called_function_symbol(callee);
   a_source_position start = callee->start_position;
   an_overload_args args;
@@ -106,8 +107,10 @@ a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
   make_function_designator_operand(chosen.function, (callee->flags_a & OPA_QUALIFIED) != 0,
                                    &start, callee->references, &designator);
   *callee = designator;
-  if (!member)
+  if (!member) {
+    *static_object = object;
     return true;
+  }
   a_type_ptr class_type = f_skip_typerefs(routine->type)->variant.routine.extra_info->class_type;
   if (object != nullptr) {
     take_address_of_lvalue(object);
