@@ -5064,7 +5064,8 @@ a_boolean has_parameter_types(a_routine_ptr r, const std::vector<a_type_ptr> &wr
 // A directive naming a member of a class instance ("template int A<int>::get() const;",
 // "template int A<int>::count;"): the member is defined here ("extern": elsewhere). False,
 // having read nothing, for a declaration of another form.
-a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a_source_position *position) {
+a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a_source_position *position,
+                                        a_boolean from_pragma) {
   // The class template's name, possibly through namespaces.
   a_namespace_ptr ns = nullptr;
   a_symbol *symbol = nullptr;
@@ -5128,11 +5129,12 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
   a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
   if (member == nullptr || inst == nullptr || !types_ok)
     return true;
-  if (!may_instantiate_here(inst->templ))
+  if (!from_pragma && !may_instantiate_here(inst->templ))
     diag_at_pos_with_sym(es_discretionary_error, 759, position, member);
   if (member->kind == sk_static_data_member && member->kind_data.variable != nullptr && !is_function) {
     a_variable_ptr v = member->kind_data.variable;
-    if (kind == rk_instantiate) {
+    if (kind == rk_can_instantiate) {
+    } else if (kind == rk_instantiate) {
       if (!explicitly_instantiated_members.insert(v).second)
         error_at_pos_with_sym(760, position, member);
       named_static_members.insert(v);
@@ -5166,6 +5168,12 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     diag_at_pos_with_sym(es_discretionary_error, 486, position, routine->source_corresp.symbol);
     return true;
   }
+  if (from_pragma && routine->is_inline) {
+    error_at_pos_with_sym(487, position, routine->source_corresp.symbol);
+    return true;
+  }
+  if (kind == rk_can_instantiate)
+    return true;
   if (kind == rk_instantiate) {
     if (!explicitly_instantiated_members.insert(routine).second)
       error_at_pos_with_sym(760, position, routine->source_corresp.symbol);
@@ -5183,32 +5191,30 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
 // "template int f<int>(int);": the instance whose parameter types are those written.
 void function_explicit_instantiation(int kind, const a_source_position *position,
                                      a_boolean from_pragma) {
-  if (!from_pragma) {
-    specialization_tokens.push_back(std::make_unique<a_token_cache>());
-    a_token_cache *tokens = specialization_tokens.back().get();
-    init_token_cache(tokens, 1);
-    a_token_nesting nesting;
-    while (curr_token != tok_end_of_source && !(nesting.at_top() && curr_token == tok_semicolon)) {
-      nesting.note(curr_token);
-      cache_curr_token(tokens);
-      get_token();
-    }
-    add_end_of_source_token_to_cache(tokens);
-    if (member_explicit_instantiation(tokens, kind, position)) {
-      if (curr_token == tok_semicolon)
-        get_token();
-      return;
-    }
-    rescan_reusable_token_cache(tokens);
-    function_instance_explicit_instantiation(kind, position, false);
-    while (curr_token != tok_end_of_source)
-      get_token();
+  // The declaration up to its ";" (a pragma's: up to the pragma's end).
+  specialization_tokens.push_back(std::make_unique<a_token_cache>());
+  a_token_cache *tokens = specialization_tokens.back().get();
+  init_token_cache(tokens, 1);
+  a_token_nesting nesting;
+  while (curr_token != tok_end_of_source && !(nesting.at_top() && curr_token == tok_semicolon)) {
+    nesting.note(curr_token);
+    cache_curr_token(tokens);
     get_token();
+  }
+  add_end_of_source_token_to_cache(tokens);
+  if (member_explicit_instantiation(tokens, kind, position, from_pragma)) {
     if (curr_token == tok_semicolon)
       get_token();
     return;
   }
-  function_instance_explicit_instantiation(kind, position, from_pragma);
+  rescan_reusable_token_cache(tokens);
+  if (kind != rk_can_instantiate)
+    function_instance_explicit_instantiation(kind, position, from_pragma);
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  if (curr_token == tok_semicolon)
+    get_token();
 }
 
 void function_instance_explicit_instantiation(int kind, const a_source_position *position,
@@ -5219,6 +5225,13 @@ void function_instance_explicit_instantiation(int kind, const a_source_position 
     if (from_pragma)
       diag_at_pos_with_sym(static_cast<a_diag_severity>(strict_severity), 490, position,
                            instance->symbol);
+    instance = nullptr;
+  }
+  a_routine_ptr routine = instance != nullptr && instance->symbol != nullptr
+                             ? instance->symbol->kind_data.routine
+                             : nullptr;
+  if (from_pragma && routine != nullptr && routine->is_inline) {
+    error_at_pos_with_sym(487, position, instance->symbol);
     instance = nullptr;
   }
   if (instance != nullptr)
@@ -6403,7 +6416,9 @@ void carry_out_instantiation_pragma(an_instantiation_pragma *request) {
     } else if (symbol->kind == sk_member_function && symbol->kind_data.routine != nullptr &&
                class_instance_of(static_cast<a_type_ptr>(symbol->parent)) != nullptr) {
       a_routine_ptr routine = symbol->kind_data.routine;
-      if (kind == rk_instantiate)
+      if (routine->is_inline)
+        error_at_pos_with_sym(487, &position, symbol);
+      else if (kind == rk_instantiate)
         routine->instantiation_requested = 1;
       else if (kind == rk_do_not_instantiate)
         routine->do_not_instantiate = 1;
@@ -6413,7 +6428,7 @@ void carry_out_instantiation_pragma(an_instantiation_pragma *request) {
       error_at_pos_with_sym(485, &position, symbol);
     }
     get_token();
-  } else if (kind != rk_can_instantiate) {
+  } else {
     function_explicit_instantiation(kind, &position, true);
   }
   end_pragma_token_scan(true);
