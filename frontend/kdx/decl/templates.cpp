@@ -1430,6 +1430,7 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
 }
 
 void skip_past_semicolon();
+void skip_declaration();
 
 // The class befriends the class instance.
 void add_friend_class_instance(a_type_ptr cls, a_type_ptr instance, const a_source_position *position) {
@@ -1848,6 +1849,21 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
 // "template <>" followed by a class key and a template's instance: the instance's own
 // definition (or declaration), which must come before the instance is instantiated.
 // The body after a class head, through its "}".
+// The class instances that a class is or is nested in, not explicitly specialized: each
+// takes a "template <>" in front of an explicit specialization of a member.
+int specialized_instances_around(a_type_ptr cls) {
+  int count = 0;
+  while (cls != nullptr) {
+    cls = f_skip_typerefs(cls);
+    a_class_instance *inst = class_instance_of(cls);
+    if (inst != nullptr && !inst->explicit_specialization)
+      ++count;
+    cls = cls->source_corresp.is_class_member ? static_cast<a_type_ptr>(cls->source_corresp.parent)
+                                              : nullptr;
+  }
+  return count;
+}
+
 void skip_class_body() {
   while (curr_token != tok_lbrace && curr_token != tok_end_of_source && curr_token != tok_semicolon)
     get_token();
@@ -1858,13 +1874,20 @@ void skip_class_body() {
     get_token();
 }
 
+void specialize_class_instance(a_type_ptr type, a_type_kind kind, const a_source_position *position,
+                               a_type_ptr enclosing);
+
 // "template <> struct A<int>::In {...};": the member class of the instance takes this
 // definition; the class template's own (in the class or outside it) is not used for it.
+// "template <> template <> struct A<int>::Tm<char> {...};": so does that instance of the
+// instance's member class template.
 void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
-                                          const a_source_position *position) {
+                                          const a_source_position *position,
+                                          const a_source_position *header_position, int header_count) {
   a_class_instance *inst = instance_of_type[outer];
   std::vector<a_symbol_header *> path;
   a_source_position name_position = *position;
+  a_boolean template_id = false;
   while (curr_token == tok_colon_colon || (curr_token == tok_identifier && path.empty() &&
                                            (curr_token_locator.qual_flags & LQ_GLOBAL_QUALIFIED))) {
     if (curr_token == tok_colon_colon)
@@ -1876,20 +1899,36 @@ void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
     }
     path.push_back(curr_token_locator.header);
     name_position = curr_token_pos;
+    if (peek_next_token(nullptr) == tok_lt) {
+      // The name stays current for its argument list.
+      template_id = true;
+      break;
+    }
     get_token();
   }
   // Its enclosing classes complete (the last one without reading this member's definition).
-  specialized_member_classes.insert({outer, path.front()});
+  if (!template_id)
+    specialized_member_classes.insert({outer, path.front()});
   a_type_ptr cls = outer;
   a_symbol *member = nullptr;
   for (size_t i = 0; i < path.size() && cls != nullptr; ++i) {
-    if (i + 1 == path.size() && i > 0)
+    if (i + 1 == path.size() && i > 0 && !template_id)
       specialized_member_classes.insert({cls, path[i]});
     f_instantiate_template_class(cls);
     a_locator locator = empty_locator;
     locator.header = path[i];
     locator.position = name_position;
     member = cls->incomplete ? nullptr : class_member_id_lookup(&locator, cls, 0);
+    if (template_id && i + 1 == path.size()) {
+      if (template_info_of(member) == nullptr) {
+        if (member != nullptr)
+          error_at_pos_with_sym(792, &name_position, member);
+        else if (!cls->incomplete && !(inst != nullptr && inst->failed))
+          error_at_pos_with_str_and_sym(135, &name_position, path[i]->name, cls->source_corresp.symbol);
+        cls = nullptr;
+      }
+      break;
+    }
     a_type_ptr next = class_type_of_symbol(member);
     if (next == nullptr) {
       if (!cls->incomplete && !(inst != nullptr && inst->failed))
@@ -1900,6 +1939,21 @@ void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
     }
     cls = f_skip_typerefs(next);
   }
+  if (template_id) {
+    if (cls == nullptr || member == nullptr) {
+      skip_class_body();
+      skip_past_semicolon();
+      return;
+    }
+    a_type_ptr type = scan_class_template_instance(member);
+    if (!is_error_type(type) && 1 + specialized_instances_around(cls) != header_count)
+      diag_at_pos_with_sym(es_discretionary_error, 776, header_position, member);
+    specialize_class_instance(type, kind, &name_position, cls);
+    return;
+  }
+  if (cls != nullptr && member != nullptr &&
+      specialized_instances_around(static_cast<a_type_ptr>(cls->source_corresp.parent)) != header_count)
+    diag_at_pos_with_sym(es_discretionary_error, 776, header_position, member);
   if (cls == nullptr || member == nullptr) {
     skip_class_body();
   } else if (!cls->incomplete || member_classes_read.count(cls) != 0) {
@@ -1944,7 +1998,47 @@ void check_first_specialization_namespace(a_class_instance *inst, const a_source
   diag_at_pos_with_sym(static_cast<a_diag_severity>(strict_severity), 1204, position, inst->templ->symbol);
 }
 
-void class_explicit_specialization() {
+// The class instance a "template <>" declaration names, explicitly specialized: its body
+// (when one follows) is read in place of its template's; one already instantiated gives
+// 793. The declaration is read up to its ";".
+void specialize_class_instance(a_type_ptr type, a_type_kind kind, const a_source_position *position,
+                               a_type_ptr enclosing) {
+  if (is_error_type(type)) {
+    skip_to_curr_stop_token();
+  } else {
+    a_class_instance *inst = instance_of_type[type];
+    if (!type->incomplete || inst->being_instantiated || inst->failed) {
+      error_at_pos_with_sym(793, position, inst->symbol);
+      if (curr_token == tok_lbrace || curr_token == tok_colon) {
+        while (curr_token != tok_lbrace && curr_token != tok_end_of_source)
+          get_token();
+        flush_until_matching_token();
+        if (curr_token == tok_rbrace)
+          get_token();
+      }
+    } else {
+      inst->explicit_specialization = true;
+      if (curr_token == tok_lbrace || curr_token == tok_colon) {
+        type->kind = kind;
+        // Defined from outside its namespace (or its enclosing class): its names are looked
+        // up there.
+        int reopened = enclosing != nullptr ? reactivate_member_class_scopes(enclosing)
+                                            : reactivate_namespace_scopes(template_namespace(inst->templ));
+        instantiation_stack.push_back(inst);
+        scan_class_body(type, inst->symbol);
+        instantiation_stack.pop_back();
+        pop_reactivated_class_scopes(reopened);
+      }
+    }
+  }
+  if (curr_token == tok_semicolon)
+    get_token();
+  else
+    error_at_curr_pos(65);
+}
+
+// After "template <>" (header_count of them) and the class key.
+void class_explicit_specialization(const a_source_position *header_position, int header_count) {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
                                                                              : tk_struct;
   get_token();
@@ -1979,39 +2073,12 @@ void class_explicit_specialization() {
   if (!is_error_type(type) &&
       (curr_token == tok_colon_colon ||
        (curr_token == tok_identifier && (curr_token_locator.qual_flags & LQ_GLOBAL_QUALIFIED)))) {
-    member_class_explicit_specialization(kind, type, &position);
+    member_class_explicit_specialization(kind, type, &position, header_position, header_count);
     return;
   }
-  if (is_error_type(type)) {
-    skip_to_curr_stop_token();
-  } else {
-    a_class_instance *inst = instance_of_type[type];
-    if (!type->incomplete || inst->being_instantiated || inst->failed) {
-      error_at_pos_with_sym(793, &position, inst->symbol);
-      if (curr_token == tok_lbrace || curr_token == tok_colon) {
-        while (curr_token != tok_lbrace && curr_token != tok_end_of_source)
-          get_token();
-        flush_until_matching_token();
-        if (curr_token == tok_rbrace)
-          get_token();
-      }
-    } else {
-      inst->explicit_specialization = true;
-      if (curr_token == tok_lbrace || curr_token == tok_colon) {
-        type->kind = kind;
-        // Defined from outside its namespace: its names are looked up there.
-        int reopened = reactivate_namespace_scopes(template_namespace(inst->templ));
-        instantiation_stack.push_back(inst);
-        scan_class_body(type, inst->symbol);
-        instantiation_stack.pop_back();
-        pop_reactivated_class_scopes(reopened);
-      }
-    }
-  }
-  if (curr_token == tok_semicolon)
-    get_token();
-  else
-    error_at_curr_pos(65);
+  if (header_count != 1 && !is_error_type(type))
+    diag_at_pos_with_sym(es_discretionary_error, 776, header_position, symbol);
+  specialize_class_instance(type, kind, &position, nullptr);
 }
 
 // The class whose body is being read when a member template declared there is named like
@@ -2144,7 +2211,8 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
                                       a_cached_token *qualifier, a_cached_token *member_name,
                                       a_class_template_info *inner = nullptr,
                                       a_cached_token *member_template = nullptr);
-void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer);
+void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer,
+                                        const a_source_position *position);
 
 // The names of a declaration's template parameters in its tokens become those of another
 // declaration of the same template.
@@ -3980,6 +4048,27 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
 // of a class template outside the class ("A<T>::In", "A<T>::In::Deeper"), or after a member
 // template's own header (inner) that of a member class template ("A<T>::Tm"). False, with
 // the tokens put back, for a class head of another form.
+// Whether the class instance's member class template of that name has an instance already
+// (789: a specialization of the template for this class instance comes too late).
+a_boolean member_template_instantiated(a_class_instance *outer, a_symbol_header *name,
+                                       const a_source_position *position) {
+  if (outer == nullptr || outer->type == nullptr || outer->type->incomplete)
+    return false;
+  a_locator locator = empty_locator;
+  locator.header = name;
+  locator.position = *position;
+  a_symbol *member = class_member_id_lookup(&locator, outer->type, 0);
+  a_class_template_info *templ = template_info_of(member);
+  if (templ == nullptr)
+    return false;
+  for (a_class_instance *inst : templ->instances)
+    if (!inst->type->incomplete && !inst->explicit_specialization) {
+      error_at_pos_with_syms(789, position, member, inst->symbol);
+      return true;
+    }
+  return false;
+}
+
 a_boolean member_class_outside_definition(a_class_template_info *params, a_class_template_info *inner) {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class : tk_struct;
   a_token_cache head;
@@ -4032,6 +4121,8 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
       while (args.size() < owner->params.size() && owner->params[args.size()]->has_default)
         args.push_back(default_template_arg(owner, args.size(), args));
       def->only_for = find_or_create_instance(owner, std::move(args), &qualifier->position);
+      if (member_template_instantiated(def->only_for, path.front(), &position))
+        owner = nullptr;
     } else {
       owner = nullptr;
     }
@@ -4410,6 +4501,21 @@ void skip_past_semicolon() {
     get_token();
 }
 
+// Past the end of a declaration: its ";", or the "}" that closes a function's body.
+void skip_declaration() {
+  a_token_nesting nesting;
+  a_boolean body = false;
+  while (curr_token != tok_end_of_source) {
+    a_token_kind code = curr_token;
+    if (nesting.at_top() && code == tok_lbrace)
+      body = true;
+    nesting.note(code);
+    get_token();
+    if (nesting.at_top() && (code == tok_semicolon || (body && code == tok_rbrace)))
+      break;
+  }
+}
+
 // After "template" (or "extern template") without "<": the class or function template
 // instance that the declaration names is defined here ("extern": defined elsewhere).
 enum { rk_instantiate = 6, rk_do_not_instantiate = 7, rk_can_instantiate = 8 };
@@ -4518,12 +4624,33 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   init_token_cache(&return_tokens, 1);
   while (curr_token != tok_semicolon && curr_token != tok_end_of_source &&
          curr_token != tok_lbrace) {
+    // A member template's name through its class ("S::f", "A<int>::f") reads as one name.
+    a_boolean qualifier_follows = false;
+    if (curr_token == tok_identifier && !(curr_token_locator.qual_flags & LQ_SCANNER_BIT)) {
+      a_token_kind next = peek_next_token(nullptr);
+      a_locator locator = curr_token_locator;
+      locator.symbol = nullptr;
+      qualifier_follows = next == tok_colon_colon ||
+                          (next == tok_lt && template_info_of(id_lookup(&locator, 0)) != nullptr);
+    }
+    if (qualifier_follows && !coalesce_qualified_name()) {
+      add_end_of_source_token_to_cache(&return_tokens);
+      free_cached_token_list(return_tokens.first);
+      return nullptr;
+    }
     if (curr_token == tok_identifier) {
       a_token_kind next = peek_next_token(nullptr);
       if (next == tok_lparen || next == tok_lt) {
         a_locator locator = curr_token_locator;
         locator.symbol = nullptr;
-        a_symbol *found = id_lookup(&locator, 0);
+        a_boolean qualified = locator_is_qualified(&locator);
+        a_symbol *found = qualified ? qualified_id_lookup(&locator, 0) : id_lookup(&locator, 0);
+        if (found == nullptr && qualified) {
+          report_no_qualified_member(&locator);
+          add_end_of_source_token_to_cache(&return_tokens);
+          free_cached_token_list(return_tokens.first);
+          return nullptr;
+        }
         if (found == nullptr && unknown == nullptr)
           unknown = curr_token_locator.header;
         else if (found != nullptr && (found->kind == sk_routine || found->kind == sk_overloaded_function))
@@ -4722,6 +4849,15 @@ static void rescan_copy_of_tokens(const a_cached_token *t, a_token_cache *tail) 
   rescan_reusable_token_cache(tail);
 }
 
+// Whether a symbol is a function template or an overload set holding one.
+a_boolean names_function_template(a_symbol *symbol) {
+  if (symbol != nullptr && symbol->kind == sk_overloaded_function)
+    for (a_symbol *f = symbol->kind_data.overload_first; f != nullptr; f = f->next)
+      if (f->kind == sk_function_template)
+        return true;
+  return symbol != nullptr && symbol->kind == sk_function_template;
+}
+
 } // namespace
 
 // A declaration "A<args>::name ..." after "template <>": declared as the member of the
@@ -4744,10 +4880,14 @@ a_boolean member_specialization(a_token_cache *tokens) {
   a_type_ptr type = scan_class_template_instance(symbol);
   a_symbol_header *member = nullptr;
   a_symbol *member_symbol = nullptr;
+  a_boolean template_id = false;
   if (!is_error_type(type) && curr_token == tok_colon_colon) {
     get_token();
     if (curr_token == tok_identifier) {
       member = curr_token_locator.header;
+      template_id = peek_next_token(nullptr) == tok_lt;
+      if (template_id)
+        f_instantiate_template_class(type);
       if (!type->incomplete) {
         a_locator locator = curr_token_locator;
         locator.symbol = nullptr;
@@ -4759,6 +4899,9 @@ a_boolean member_specialization(a_token_cache *tokens) {
     get_token();
   get_token();
   if (member == nullptr)
+    return false;
+  // "A<int>::f<char>": an instance of a member function template.
+  if (template_id && names_function_template(member_symbol))
     return false;
   // A member of an instance explicitly instantiated, or one already used, has the
   // template's definition.
@@ -4817,7 +4960,7 @@ a_boolean member_specialization(a_token_cache *tokens) {
 
 // "template <>" before a function declaration: the instance it names is the function
 // declared, whose own definition (when it has one) stands in place of the template's.
-void function_explicit_specialization(const a_source_position *position) {
+void function_explicit_specialization(const a_source_position *position, int header_count) {
   specialization_tokens.push_back(std::make_unique<a_token_cache>());
   a_token_cache *tokens = specialization_tokens.back().get();
   init_token_cache(tokens, 1);
@@ -4834,7 +4977,7 @@ void function_explicit_specialization(const a_source_position *position) {
       break;
   }
   add_end_of_source_token_to_cache(tokens);
-  if (member_specialization(tokens))
+  if (header_count == 1 && member_specialization(tokens))
     return;
   rescan_reusable_token_cache(tokens);
   a_function_instance *instance = scan_declared_function_instance(position, true);
@@ -4843,6 +4986,11 @@ void function_explicit_specialization(const a_source_position *position) {
   get_token();
   if (instance == nullptr)
     return;
+  // One "template <>" for the template and one for each class instance around it that is
+  // not itself explicitly specialized ("template <> template <> int A<int>::f<char>(char)").
+  a_function_template_info *templ = instance_templates[instance->symbol];
+  if (1 + specialized_instances_around(templ->member_of) != header_count)
+    diag_at_pos_with_sym(es_discretionary_error, 776, position, templ->params.symbol);
   a_routine_ptr routine = instance->symbol->kind_data.routine;
   if (instance->explicitly_instantiated ||
       (routine != nullptr && (routine->called || routine->address_taken))) {
@@ -4852,7 +5000,7 @@ void function_explicit_specialization(const a_source_position *position) {
     return;
   }
   // The declaration names the instance: its template's name, without the arguments.
-  a_symbol_header *template_name = instance_templates[instance->symbol]->params.symbol->header;
+  a_symbol_header *template_name = templ->params.symbol->header;
   a_cached_token *name = tokens->first;
   int depth = 0;
   for (; name != nullptr && name->code != tok_end_of_source; name = name->next) {
@@ -4882,6 +5030,13 @@ void function_explicit_specialization(const a_source_position *position) {
   }
   instance->defined = true; // never from the template
   instance->specialized = true;
+  // A member's class declares it already: a declaration alone leaves its definition to
+  // a later one or to another unit.
+  a_boolean defines = false;
+  for (a_cached_token *c = tokens->first; c != nullptr && !defines; c = c->next)
+    defines = c->code == tok_lbrace;
+  if (templ->member_of != nullptr && !defines)
+    return;
   rescan_reusable_token_cache(tokens);
   parse_declaration(true, false, true, nullptr, nullptr);
   while (curr_token != tok_end_of_source)
@@ -4909,7 +5064,8 @@ a_boolean has_parameter_types(a_routine_ptr r, const std::vector<a_type_ptr> &wr
 // A directive naming a member of a class instance ("template int A<int>::get() const;",
 // "template int A<int>::count;"): the member is defined here ("extern": elsewhere). False,
 // having read nothing, for a declaration of another form.
-a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a_source_position *position) {
+a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a_source_position *position,
+                                        a_boolean from_pragma) {
   // The class template's name, possibly through namespaces.
   a_namespace_ptr ns = nullptr;
   a_symbol *symbol = nullptr;
@@ -4973,11 +5129,12 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
   a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
   if (member == nullptr || inst == nullptr || !types_ok)
     return true;
-  if (!may_instantiate_here(inst->templ))
+  if (!from_pragma && !may_instantiate_here(inst->templ))
     diag_at_pos_with_sym(es_discretionary_error, 759, position, member);
   if (member->kind == sk_static_data_member && member->kind_data.variable != nullptr && !is_function) {
     a_variable_ptr v = member->kind_data.variable;
-    if (kind == rk_instantiate) {
+    if (kind == rk_can_instantiate) {
+    } else if (kind == rk_instantiate) {
       if (!explicitly_instantiated_members.insert(v).second)
         error_at_pos_with_sym(760, position, member);
       named_static_members.insert(v);
@@ -5011,6 +5168,12 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     diag_at_pos_with_sym(es_discretionary_error, 486, position, routine->source_corresp.symbol);
     return true;
   }
+  if (from_pragma && routine->is_inline) {
+    error_at_pos_with_sym(487, position, routine->source_corresp.symbol);
+    return true;
+  }
+  if (kind == rk_can_instantiate)
+    return true;
   if (kind == rk_instantiate) {
     if (!explicitly_instantiated_members.insert(routine).second)
       error_at_pos_with_sym(760, position, routine->source_corresp.symbol);
@@ -5028,32 +5191,30 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
 // "template int f<int>(int);": the instance whose parameter types are those written.
 void function_explicit_instantiation(int kind, const a_source_position *position,
                                      a_boolean from_pragma) {
-  if (!from_pragma) {
-    specialization_tokens.push_back(std::make_unique<a_token_cache>());
-    a_token_cache *tokens = specialization_tokens.back().get();
-    init_token_cache(tokens, 1);
-    a_token_nesting nesting;
-    while (curr_token != tok_end_of_source && !(nesting.at_top() && curr_token == tok_semicolon)) {
-      nesting.note(curr_token);
-      cache_curr_token(tokens);
-      get_token();
-    }
-    add_end_of_source_token_to_cache(tokens);
-    if (member_explicit_instantiation(tokens, kind, position)) {
-      if (curr_token == tok_semicolon)
-        get_token();
-      return;
-    }
-    rescan_reusable_token_cache(tokens);
-    function_instance_explicit_instantiation(kind, position, false);
-    while (curr_token != tok_end_of_source)
-      get_token();
+  // The declaration up to its ";" (a pragma's: up to the pragma's end).
+  specialization_tokens.push_back(std::make_unique<a_token_cache>());
+  a_token_cache *tokens = specialization_tokens.back().get();
+  init_token_cache(tokens, 1);
+  a_token_nesting nesting;
+  while (curr_token != tok_end_of_source && !(nesting.at_top() && curr_token == tok_semicolon)) {
+    nesting.note(curr_token);
+    cache_curr_token(tokens);
     get_token();
+  }
+  add_end_of_source_token_to_cache(tokens);
+  if (member_explicit_instantiation(tokens, kind, position, from_pragma)) {
     if (curr_token == tok_semicolon)
       get_token();
     return;
   }
-  function_instance_explicit_instantiation(kind, position, from_pragma);
+  rescan_reusable_token_cache(tokens);
+  if (kind != rk_can_instantiate)
+    function_instance_explicit_instantiation(kind, position, from_pragma);
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  if (curr_token == tok_semicolon)
+    get_token();
 }
 
 void function_instance_explicit_instantiation(int kind, const a_source_position *position,
@@ -5064,6 +5225,13 @@ void function_instance_explicit_instantiation(int kind, const a_source_position 
     if (from_pragma)
       diag_at_pos_with_sym(static_cast<a_diag_severity>(strict_severity), 490, position,
                            instance->symbol);
+    instance = nullptr;
+  }
+  a_routine_ptr routine = instance != nullptr && instance->symbol != nullptr
+                             ? instance->symbol->kind_data.routine
+                             : nullptr;
+  if (from_pragma && routine != nullptr && routine->is_inline) {
+    error_at_pos_with_sym(487, position, instance->symbol);
     instance = nullptr;
   }
   if (instance != nullptr)
@@ -5152,7 +5320,8 @@ std::vector<std::string> outside_parameter_types(const a_member_template_definit
   return types;
 }
 
-void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer) {
+void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer,
+                                        const a_source_position *position) {
   get_token(); // "template"
   if (curr_token != tok_lt) {
     error_at_curr_pos(707);
@@ -5160,9 +5329,33 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
     return;
   }
   get_token();
-  if (curr_token == tok_gt)
-    internal_error("template_declaration: an explicit specialization of a member template is "
-                   "not built yet");
+  if (curr_token == tok_gt) {
+    if (!outer->params.empty()) {
+      error_at_curr_pos(788);
+      skip_declaration();
+      return;
+    }
+    // "template <> template <>": an instance of a member template of a class instance
+    // ("Outer<int>::f<char>", "Outer<int>::Tm<char>"), specialized.
+    get_token();
+    int header_count = 2;
+    while (curr_token == kw_template && peek_next_token(nullptr) == tok_lt) {
+      get_token();
+      get_token();
+      if (curr_token != tok_gt) {
+        error_at_curr_pos(788);
+        skip_declaration();
+        return;
+      }
+      get_token();
+      ++header_count;
+    }
+    if (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)
+      class_explicit_specialization(position, header_count);
+    else
+      function_explicit_specialization(position, header_count);
+    return;
+  }
   auto def = std::make_unique<a_member_template_definition>();
   def->outer.params = std::move(outer->params);
   parse_template_param_list(&def->inner);
@@ -6223,7 +6416,9 @@ void carry_out_instantiation_pragma(an_instantiation_pragma *request) {
     } else if (symbol->kind == sk_member_function && symbol->kind_data.routine != nullptr &&
                class_instance_of(static_cast<a_type_ptr>(symbol->parent)) != nullptr) {
       a_routine_ptr routine = symbol->kind_data.routine;
-      if (kind == rk_instantiate)
+      if (routine->is_inline)
+        error_at_pos_with_sym(487, &position, symbol);
+      else if (kind == rk_instantiate)
         routine->instantiation_requested = 1;
       else if (kind == rk_do_not_instantiate)
         routine->do_not_instantiate = 1;
@@ -6233,7 +6428,7 @@ void carry_out_instantiation_pragma(an_instantiation_pragma *request) {
       error_at_pos_with_sym(485, &position, symbol);
     }
     get_token();
-  } else if (kind != rk_can_instantiate) {
+  } else {
     function_explicit_instantiation(kind, &position, true);
   }
   end_pragma_token_scan(true);
@@ -6316,14 +6511,14 @@ void template_declaration() {
     if (curr_token == kw_template) {
       // A member template of a class instance, specialized: a header without parameters
       // for the class.
-      member_template_outside_definition(std::make_unique<a_class_template_info>());
+      member_template_outside_definition(std::make_unique<a_class_template_info>(), &position);
       return;
     }
     if (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) {
-      class_explicit_specialization();
+      class_explicit_specialization(&position, 1);
       return;
     }
-    function_explicit_specialization(&position);
+    function_explicit_specialization(&position, 1);
     return;
   }
   auto info = std::make_unique<a_class_template_info>();
@@ -6347,7 +6542,7 @@ void template_declaration() {
     }
   }
   if (curr_token == kw_template) {
-    member_template_outside_definition(std::move(info));
+    member_template_outside_definition(std::move(info), &position);
     return;
   }
   if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)) {

@@ -689,6 +689,51 @@ const a_class_template_case class_template_cases[] = {
     {"\"extern\" before a template declaration, which is still declared",
      "extern template <class T> T f(T v) { return v; }\nint g() { return f(1); }\n",
      "t.cpp(1):E0520481:Invalid storage class for a template declaration\n", 2},
+    {"a member template's instance of a class instance specialized with one \"template <>\" "
+     "too few, and a plain class's with one too many",
+     "template <class T> struct Outer {\n  template <class U> struct Tm { U u; };\n  template <class U> int f(U u) { return 1; }\n};\n"
+     "template <> int Outer<int>::f<char>(char) { return 2; }\n"
+     "template <> template <> struct Outer<int>::Tm<long> { long w; };\n"
+     "template <> struct Outer<int>::Tm<short> { short w; };\n"
+     "struct S { template <class U> int g(U u) { return 1; } };\n"
+     "template <> template <> int S::g<char>(char) { return 2; }\n",
+     "t.cpp(5):E0520776:Template nesting depth does not match the previous declaration of "
+     "function template \"Outer<int>::f\"\n"
+     "t.cpp(7):E0520776:Template nesting depth does not match the previous declaration of "
+     "class template \"Outer<int>::Tm\"\n"
+     "t.cpp(9):E0520776:Template nesting depth does not match the previous declaration of "
+     "function template \"S::g\"\n",
+     2},
+    {"an explicit specialization after a header with parameters",
+     "template <class T> struct Outer {\n  template <class U> struct Tm { U u; };\n  template <class U> int f(U u) { return 1; }\n};\n"
+     "template <class T> template <> int Outer<T>::f<char>(char) { return 2; }\nint x;\n",
+     "t.cpp(5):E0520788:A template declaration containing a template parameter list may not be "
+     "followed by an explicit specialization declaration\n",
+     2},
+    {"member templates of a class instance specialized after their instances were used",
+     "template <class T> struct Outer {\n  template <class U> struct Tm { U u; };\n  template <class U> int f(U u) { return 1; }\n};\n"
+     "Outer<int>::Tm<char> x;\nint g() { Outer<int> o; return o.f('c'); }\n"
+     "template <> template <> struct Outer<int>::Tm<char> { char w; };\n"
+     "template <> template <> int Outer<int>::f<char>(char) { return 2; }\n"
+     "template <> template <class U> struct Outer<int>::Tm { U w; };\n",
+     "t.cpp(7):E0520793:Explicit specialization of class \"Outer<int>::Tm<char>\" must precede "
+     "its first use\n"
+     "t.cpp(8):E0521449:Explicit specialization of function \"Outer<int>::f<char>\" must precede "
+     "its first use ()\n"
+     "t.cpp(9):E0520789:Explicit specialization of class template \"Outer<int>::Tm\" must "
+     "precede the first use of class \"Outer<int>::Tm<char>\"\n",
+     2},
+    {"member template instances of class instances and of a plain class specialized, declared "
+     "before they are defined",
+     "template <class T> struct Outer {\n  template <class U> struct Tm { U u; };\n  template <class U> int f(U u) { return 1; }\n};\n"
+     "template <> template <> int Outer<int>::f<char>(char);\n"
+     "template <> template <> struct Outer<int>::Tm<char> { int w; };\n"
+     "template <> template <> int Outer<int>::f(long) { return 3; }\n"
+     "template <> template <> int Outer<int>::f<char>(char c) { return c; }\n"
+     "struct S { template <class U> int g(U u) { return 1; } };\n"
+     "template <> int S::g<char>(char) { return 2; }\n"
+     "int h() { Outer<int>::Tm<char> t; t.w = 1; Outer<int> o; S s; return t.w + o.f('a') + o.f(1L) + s.g('b'); }\n",
+     "", 0},
 };
 
 void expect_class_template(const a_class_template_case &c) {
@@ -910,6 +955,28 @@ TEST(InstantiationPragmas, NamesThatNoPragmaCanInstantiateGiveTheirMessages) {
   EXPECT_EQ(run.exit_code, 2);
 }
 
+// A pragma may not name an inline function: a member defined in its class or an instance
+// of an inline function template, by its name or by its declaration.
+TEST(InstantiationPragmas, InlineFunctionsNamedByAPragmaAreRefused) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "template <class T> struct A { T v; T get() const { return v; } T out() const; };\n"
+                  "template <class T> T A<T>::out() const { return v + 1; }\n"
+                  "template <class T> inline T twice(T v) { return v * 2; }\n"
+                  "#pragma instantiate A<int>::get\n"
+                  "#pragma instantiate long A<long>::get() const\n"
+                  "#pragma do_not_instantiate A<char>::get\n"
+                  "#pragma instantiate int twice<int>(int)\n"
+                  "#pragma instantiate short A<short>::out() const\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err,
+            "t.cpp(4):E0520487:Inline function \"A<int>::get\" cannot be explicitly instantiated\n"
+            "t.cpp(5):E0520487:Inline function \"A<long>::get\" cannot be explicitly instantiated\n"
+            "t.cpp(6):E0520487:Inline function \"A<char>::get\" cannot be explicitly instantiated\n"
+            "t.cpp(7):E0520487:Inline function \"twice<int>\" cannot be explicitly instantiated\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
 TEST(InstantiationPragmas, InstantiateDefinesAnUnusedInstanceAndDoNotInstantiateLeavesOneOut) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
@@ -920,6 +987,7 @@ TEST(InstantiationPragmas, InstantiateDefinesAnUnusedInstanceAndDoNotInstantiate
                   "template <class T> void A<T>::unused() { v = 0; }\n"
                   "template <class T> T twice(T v) { return v * 2; }\n"
                   "#pragma instantiate A<int>::get\n"
+                  "#pragma instantiate long A<long>::get() const\n"
                   "#pragma instantiate int twice<int>(int)\n"
                   "#pragma do_not_instantiate long twice<long>(long)\n"
                   "#pragma can_instantiate A<char>\n"
@@ -931,6 +999,7 @@ TEST(InstantiationPragmas, InstantiateDefinesAnUnusedInstanceAndDoNotInstantiate
   std::string ir = read_file_text(dir.file("ours") + "/p.ll");
   EXPECT_NE(ir.find("define i32 @twice__tm__2_i__Fi_i("), std::string::npos) << ir;
   EXPECT_NE(ir.find("define i32 @get__10A__tm__2_iCFv("), std::string::npos) << ir;
+  EXPECT_NE(ir.find("@get__10A__tm__2_lCFv("), std::string::npos) << ir;
   EXPECT_EQ(ir.find("unused"), std::string::npos);
   EXPECT_EQ(ir.find("twice__tm__2_l"), std::string::npos);
 }

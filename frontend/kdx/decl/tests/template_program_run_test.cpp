@@ -2264,6 +2264,51 @@ TEST(TemplatePrograms, MemberTemplatesSpecializedForOneInstanceRunAsGppBuilds) {
   expect_cpp_c_text_runs_as_gpp(member_template_specialization_program, "", "C text");
 }
 
+// "template <> template <>": one instance of a member class template or member function
+// template of one class instance specialized (deduced or written arguments, declared before
+// it is defined, the template defined in or outside its class), and a plain class's member
+// template instance specialized through the class's name.
+const char *const member_template_instance_specialization_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "namespace N {\n"
+    "template <class T> struct Outer {\n"
+    "  template <class U> struct Tm { U u; int v() const { return 1; } };\n"
+    "  template <class U> int f(U u) { return 10 + int(sizeof(U)); }\n"
+    "  template <class U> int g(U u) const;\n"
+    "  template <class U> static int h();\n"
+    "};\n"
+    "template <class T> template <class U> int Outer<T>::g(U u) const { return 30 + int(sizeof(T)); }\n"
+    "template <class T> template <class U> int Outer<T>::h() { return 40; }\n"
+    "template <> template <> int Outer<int>::g<char>(char c) const;\n"
+    "}\n"
+    "N::Outer<int> early;\n"
+    "namespace N {\n"
+    "template <> template <class U> struct Outer<int>::Tm { U w; int v() const { return 50 + int(sizeof(U)); } };\n"
+    "template <> template <> struct Outer<int>::Tm<char> { int a, b; int v() const { return 60 + a; } };\n"
+    "template <> template <> int Outer<int>::f(char c) { return 20 + c; }\n"
+    "template <> template <> int Outer<int>::f<>(long c) { return 25 + int(c); }\n"
+    "template <> template <> int Outer<int>::g<char>(char c) const { return 70 + c; }\n"
+    "template <> template <> int Outer<char>::h<int>() { return 80; }\n"
+    "}\n"
+    "struct Plain { template <class U> U twice(U u) const { return u + u; } };\n"
+    "template <> char Plain::twice<char>(char c) const { return c; }\n"
+    "int main() {\n"
+    "  N::Outer<int>::Tm<char> a; a.a = 3; N::Outer<int>::Tm<short> b; N::Outer<char>::Tm<char> c;\n"
+    "  N::Outer<int> o; N::Outer<char> p; Plain q;\n"
+    "  printf(\"%d %d %d %d\\n\", a.v(), b.v(), c.v(), (int)sizeof a);\n"
+    "  printf(\"%d %d %d %d %d\\n\", o.f('\\1'), o.f(2L), o.f(1), p.f('\\1'), early.f('\\2'));\n"
+    "  printf(\"%d %d %d %d\\n\", o.g('\\1'), o.g(1), p.g('\\1'), N::Outer<char>::h<int>() + N::Outer<int>::h<int>() + N::Outer<char>::h<char>());\n"
+    "  printf(\"%d %d\\n\", q.twice(3), q.twice('\\5'));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, InstancesOfMemberTemplatesOfOneInstanceSpecializedRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(member_template_instance_specialization_program);
+  expect_cpp_c_text_runs_as_gpp(member_template_instance_specialization_program, "", "C text");
+}
+
 // A member class template of a class template is nested in each instance: its instances
 // name the enclosing instance by the template's own name and reach its private members.
 const char *const nested_member_template_program =
