@@ -884,20 +884,20 @@ TEST(ExportedTemplateUnits, HelpersOfTheExportingSourcesNamespacesAreReachedUnde
   std::string id = lib_unit_id();
   std::string lib = bitcode_text(dir, "tdir/l.bc");
   for (const std::string &name :
-       {"__STF__twice__4utilFi___" + id, "__STF__bump__21__N" + id + "Fv___" + id})
+       {"__STF__twice__4utilFi__" + id, "__STF__bump__21__N" + id + "Fv__" + id})
     EXPECT_EQ(definition_line(lib, name).find(" internal "), std::string::npos)
         << name << ": " << definition_line(lib, name) << "\n"
         << lib;
-  EXPECT_NE(lib.find("@__STV__bias__4util___" + id + " = constant i32 5"), std::string::npos) << lib;
-  EXPECT_NE(lib.find("@__STV__offset__4util___" + id + " = global i32 1"), std::string::npos) << lib;
+  EXPECT_NE(lib.find("@__STV__bias__4util__" + id + " = constant i32 5"), std::string::npos) << lib;
+  EXPECT_NE(lib.find("@__STV__offset__4util__" + id + " = global i32 1"), std::string::npos) << lib;
   a_front_end_run run = compile_using_source(dir);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   std::string t = bitcode_text(dir, "t.bc");
-  EXPECT_NE(t.find("declare i32 @__STF__twice__4utilFi___" + id + "("), std::string::npos) << t;
-  EXPECT_NE(t.find("declare i32 @__STF__bump__21__N" + id + "Fv___" + id + "("), std::string::npos) << t;
-  EXPECT_NE(t.find("@__STV__bias__4util___" + id + " = external constant i32"), std::string::npos) << t;
-  EXPECT_NE(t.find("@__STV__offset__4util___" + id + " = external global i32"), std::string::npos) << t;
+  EXPECT_NE(t.find("declare i32 @__STF__twice__4utilFi__" + id + "("), std::string::npos) << t;
+  EXPECT_NE(t.find("declare i32 @__STF__bump__21__N" + id + "Fv__" + id + "("), std::string::npos) << t;
+  EXPECT_NE(t.find("@__STV__bias__4util__" + id + " = external constant i32"), std::string::npos) << t;
+  EXPECT_NE(t.find("@__STV__offset__4util__" + id + " = external global i32"), std::string::npos) << t;
   EXPECT_NE(t.find("define internal i32 @twice__Fi.1("), std::string::npos) << t;
 }
 
