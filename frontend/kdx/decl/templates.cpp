@@ -5836,17 +5836,57 @@ a_boolean type_has_primary_counterpart(a_type_ptr type) {
 namespace {
 
 // The names that the identifiers of a definition's tokens spell, except member names
-// (after ".", "->" or "::").
+// (after ".", "->" or "::"), and the qualified names they spell ("a::b::x" for a::b::x, with
+// "b::x" of it).
 void collect_identifier_names(const a_token_cache *tokens, std::set<std::string> &names) {
   a_token_kind before = tok_end_of_source;
+  std::string spelled, qualifier;
   for (a_cached_token *t = tokens->first; t != nullptr; t = t->next) {
     if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
-        t->extra.locator.header != nullptr && before != tok_dot && before != tok_arrow &&
-        before != tok_colon_colon)
-      names.insert(t->extra.locator.header->name);
+        t->extra.locator.header != nullptr && before != tok_dot && before != tok_arrow) {
+      std::string name = t->extra.locator.header->name;
+      if (before != tok_colon_colon) {
+        names.insert(name);
+        spelled = name;
+      } else if (!qualifier.empty()) {
+        spelled = qualifier + name;
+        names.insert(spelled);
+        for (size_t at = spelled.find("::"); spelled.find("::", at + 2) != std::string::npos;
+             at = spelled.find("::", at + 2))
+          names.insert(spelled.substr(at + 2));
+      } else {
+        spelled = name;
+      }
+      qualifier.clear();
+    } else if (t->code == tok_colon_colon) {
+      qualifier = spelled.empty() ? std::string() : spelled + "::";
+      spelled.clear();
+    } else {
+      spelled.clear();
+      qualifier.clear();
+    }
     before = t->code;
     if (t == tokens->last)
       break;
+  }
+}
+
+// The qualified name "a::b::x" that the tokens from `t` spell (identifiers joined by "::"),
+// with its last identifier; "" when `t` starts none.
+std::string qualified_name_at(a_cached_token *t, const a_cached_token *last,
+                              a_cached_token **name) {
+  std::string spelled;
+  for (;;) {
+    if (t == nullptr || t->code != tok_identifier || t->extra_kind != ctk_locator ||
+        t->extra.locator.header == nullptr)
+      return "";
+    spelled += t->extra.locator.header->name;
+    if (t == last || t->next == nullptr || t->next->code != tok_colon_colon || t->next == last) {
+      *name = t;
+      return spelled.find("::") != std::string::npos ? spelled : "";
+    }
+    spelled += "::";
+    t = t->next->next;
   }
 }
 
@@ -5869,7 +5909,7 @@ namespace {
 
 // The names of the static entities of the other unit that this unit reaches under their
 // externalized names, by the names the definitions spell.
-std::unordered_map<a_symbol_header *, a_symbol_header *> other_unit_static_aliases;
+an_other_unit_aliases other_unit_static_aliases;
 
 // The definition's tokens as this unit reads them: each constant again with this unit's type,
 // each name looked up afresh; *name becomes its copy.
@@ -5893,11 +5933,22 @@ void copy_tokens_into_primary_unit(const a_token_cache *from, a_token_cache *to,
       }
     } else if (t->extra_kind == ctk_locator) {
       copy->extra.locator.symbol = nullptr;
-      auto alias = other_unit_static_aliases.find(t->extra.locator.header);
+      auto alias = other_unit_static_aliases.plain.find(t->extra.locator.header);
       a_token_kind before = to->last != nullptr ? to->last->code : tok_end_of_source;
-      if (t->code == tok_identifier && alias != other_unit_static_aliases.end() &&
-          before != tok_dot && before != tok_arrow && before != tok_colon_colon)
+      a_cached_token *qualified_end = nullptr;
+      std::string qualified = before != tok_dot && before != tok_arrow && before != tok_colon_colon
+                                  ? qualified_name_at(t, from->last, &qualified_end)
+                                  : std::string();
+      auto qualified_alias = other_unit_static_aliases.qualified.find(qualified);
+      if (!qualified.empty() && qualified_alias != other_unit_static_aliases.qualified.end()) {
+        // ns::name becomes the one identifier that declares it here.
+        copy->position = qualified_end->position;
+        copy->extra.locator.header = qualified_alias->second;
+        t = qualified_end;
+      } else if (t->code == tok_identifier && alias != other_unit_static_aliases.plain.end() &&
+                 before != tok_dot && before != tok_arrow && before != tok_colon_colon) {
         copy->extra.locator.header = alias->second;
+      }
     }
     append_cached_token(to, copy);
     if (t == *name)

@@ -568,6 +568,12 @@ void reset_unique_translation_unit_id() {
   unique_unit_id = nullptr;
 }
 
+const char *swap_unique_translation_unit_id(const char *id) {
+  const char *previous = unique_unit_id;
+  unique_unit_id = id;
+  return previous;
+}
+
 void register_unique_translation_unit_id() {
   f_register_trans_unit_variable(&unique_unit_id, sizeof unique_unit_id, trans_unit_unique_id_field);
 }

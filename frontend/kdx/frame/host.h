@@ -101,6 +101,9 @@ extern const char *installation_directory; // set by find_installation_directory
 const char *get_unique_translation_unit_id();
 void set_unique_translation_unit_id(const char *id);
 void reset_unique_translation_unit_id();
+// Puts another identifier in place for a while (names of another unit's entities) and gives
+// back the one in place, null when none was made yet.
+const char *swap_unique_translation_unit_id(const char *id);
 // Each translation unit keeps its own identifier.
 void register_unique_translation_unit_id();
 // Names the first external definition of the unit for the identifier (set by the

@@ -619,6 +619,17 @@ void mangle_names_of_scope(an_il_scope_ptr scope) {
 
 } // namespace
 
+a_routine_ptr routine_enclosing_local_class(a_type_ptr class_type) {
+  if (class_type == nullptr || (class_type->kind != tk_class && class_type->kind != tk_struct &&
+                                class_type->kind != tk_union))
+    return nullptr;
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  if (extra == nullptr || !extra->is_local || class_type->source_corresp.is_class_member)
+    return nullptr;
+  const a_local_class_place *place = local_class_place(class_type);
+  return place != nullptr ? place->routine : nullptr;
+}
+
 std::string mangled_routine_name(a_routine_ptr routine) {
   return routine_needs_mangled_name(routine) ? routine_encoding(routine) : source_name_of(routine->source_corresp);
 }

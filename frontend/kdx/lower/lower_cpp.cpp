@@ -164,10 +164,16 @@ a_boolean for_init_scope_becomes_block(a_statement_ptr s) {
 // An inline routine of external linkage is defined in every unit that uses it, and its local
 // statics are one object in the program: they take promoted names and a linkage that lets
 // each unit define them. Decided before the routine becomes static.
+// A member routine of a class local to such a routine is one in the program too.
 a_boolean local_statics_are_shared(a_routine_ptr r) {
   const a_source_correspondence &corresp = r->source_corresp;
-  return r->is_inline && r->storage_class != sc_static && !corresp.is_local &&
-         corresp.name_linkage != nlk_internal && !is_in_unnamed_scope(&corresp);
+  if (!r->is_inline || r->storage_class == sc_static || corresp.name_linkage == nlk_internal)
+    return false;
+  if (corresp.is_class_member)
+    if (a_routine_ptr enclosing =
+            routine_enclosing_local_class(static_cast<a_type_ptr>(corresp.parent)))
+      return routines_sharing_statics.count(enclosing) != 0 || local_statics_are_shared(enclosing);
+  return !corresp.is_local && !is_in_unnamed_scope(&corresp);
 }
 
 void promote_static_variable_out_of_function(a_variable_ptr v, unsigned long scope_number, a_routine_ptr r) {

@@ -280,6 +280,8 @@ std::string mangled_type_encoding(a_type_ptr type);
 // The external name of an entity moved out of a routine body: its name, "__L", the number of
 // its scope (depth first, the body is 1), "__" and the routine's encoded name.
 std::string mangle_promoted_entity_name(const char *name, unsigned long scope_number, a_routine_ptr routine);
+// The routine whose body declares this class; null for a class of no routine.
+a_routine_ptr routine_enclosing_local_class(a_type_ptr class_type);
 // The external name of a function template at namespace scope: its parameter types name
 // the template's parameters by their places.
 #include <vector>

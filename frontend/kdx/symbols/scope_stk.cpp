@@ -904,7 +904,8 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
     return;
   a_storage_class c = v->storage_class;
   // A static that an exported definition names is used wherever the template is instantiated.
-  a_boolean named = c == sc_static && named_by_exported_definitions(&v->source_corresp);
+  a_boolean named = has_internal_linkage_in_unit(&v->source_corresp, c) &&
+                    named_by_exported_definitions(&v->source_corresp);
   a_boolean referenced = symbol_is_referenced(s) || named;
   a_boolean set = (s->supplement.flag_byte & VSF_SET) != 0;
   a_boolean used = (s->supplement.flag_byte & VSF_USED) != 0 || named;
@@ -1004,7 +1005,8 @@ void check_routine_symbol(a_symbol *s, a_scope_kind kind) {
     return;
   }
   a_boolean referenced = r->source_corresp.referenced || symbol_is_referenced(s) ||
-                         (c == sc_static && named_by_exported_definitions(&r->source_corresp));
+                         (has_internal_linkage_in_unit(&r->source_corresp, c) &&
+                          named_by_exported_definitions(&r->source_corresp));
   if (referenced) {
     if ((c == sc_static || unnamed) && !routine_has_definition(r))
       diag_with_sym(es_error, 114, &s->decl_position, s);

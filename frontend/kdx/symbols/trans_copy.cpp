@@ -8,12 +8,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "decl_entities.h"
 #include "decl_parse.h"
 #include "decls.h"
 #include "error.h"
 #include "fe_options.h"
+#include "host.h"
 #include "il.h"
 #include "il_alloc.h"
 #include "lexical.h"
@@ -32,6 +34,39 @@ std::unordered_map<const a_trans_unit *, std::set<std::string>> names_of_further
 
 const char *source_name(const a_source_correspondence &corresp) {
   return corresp.source_name != nullptr ? corresp.source_name : corresp.name;
+}
+
+// The named namespaces around an entity of namespace scope, outermost first; *unnamed tells
+// whether one of the namespaces around it is unnamed.
+std::vector<std::string> enclosing_namespaces(const a_source_correspondence &corresp,
+                                              a_boolean *unnamed) {
+  std::vector<std::string> names;
+  *unnamed = false;
+  const void *parent = corresp.parent;
+  for (a_boolean in_class = corresp.is_class_member; parent != nullptr && !in_class;) {
+    const a_namespace *ns = static_cast<const a_namespace *>(parent);
+    if (ns->is_unnamed)
+      *unnamed = true;
+    else if (ns->source_corresp.name != nullptr)
+      names.insert(names.begin(), ns->source_corresp.name);
+    parent = ns->source_corresp.parent;
+    in_class = ns->source_corresp.is_class_member;
+  }
+  return names;
+}
+
+// The qualified names a definition may spell for an entity of these namespaces: "b::x" and
+// "a::b::x" for x of a::b.
+std::vector<std::string> qualified_spellings(const std::vector<std::string> &namespaces,
+                                             const char *name) {
+  std::vector<std::string> spellings;
+  std::string qualified = std::string("::") + name;
+  for (auto ns = namespaces.rbegin(); ns != namespaces.rend(); ++ns) {
+    qualified = *ns + qualified;
+    spellings.push_back(qualified);
+    qualified = "::" + qualified;
+  }
+  return spellings;
 }
 
 std::set<std::string> names_used_here() {
@@ -109,7 +144,23 @@ a_boolean named_by_exported_definitions(const a_source_correspondence *corresp) 
   if (language_mode != lm_cplusplus || !export_option || corresp->is_local ||
       corresp->is_class_member || source_name(*corresp) == nullptr)
     return false;
-  return names_used_here().count(source_name(*corresp)) != 0;
+  std::set<std::string> names = names_used_here();
+  if (names.count(source_name(*corresp)) != 0)
+    return true;
+  a_boolean unnamed = false;
+  for (const std::string &spelling :
+       qualified_spellings(enclosing_namespaces(*corresp, &unnamed), source_name(*corresp)))
+    if (names.count(spelling) != 0)
+      return true;
+  return false;
+}
+
+a_boolean has_internal_linkage_in_unit(const a_source_correspondence *corresp, int storage_class) {
+  if (storage_class == sc_static)
+    return true;
+  a_boolean unnamed = false;
+  enclosing_namespaces(*corresp, &unnamed);
+  return unnamed && storage_class != sc_extern;
 }
 
 int externalize_statics_mode() {
@@ -118,53 +169,104 @@ int externalize_statics_mode() {
 }
 
 int is_static_routine_to_externalize(a_routine_ptr routine) {
-  return externalize_statics_mode() && routine->storage_class == sc_static &&
+  return externalize_statics_mode() &&
+         has_internal_linkage_in_unit(&routine->source_corresp, routine->storage_class) &&
          routine->special_kind == 0 && named_by_exported_definitions(&routine->source_corresp);
 }
 
 int is_static_variable_to_externalize(a_variable_ptr variable) {
-  return externalize_statics_mode() && variable->storage_class == sc_static &&
+  return externalize_statics_mode() &&
+         has_internal_linkage_in_unit(&variable->source_corresp, variable->storage_class) &&
          named_by_exported_definitions(&variable->source_corresp);
 }
 
-std::unordered_map<a_symbol_header *, a_symbol_header *>
-declare_other_unit_statics(a_trans_unit *unit, const std::set<std::string> &names,
-                           const std::set<std::string> &kept) {
-  std::unordered_map<a_symbol_header *, a_symbol_header *> aliases;
+namespace {
+
+// Declares the entities of one scope of the further unit and of its namespaces.
+class an_other_unit_declarer {
+public:
+  an_other_unit_declarer(const std::set<std::string> &names, const std::set<std::string> &kept,
+                         const char *unit_id)
+      : names(names), kept(kept), unit_id(unit_id) {}
+
+  void declare_scope(an_il_scope_ptr scope) {
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+      if (r->special_kind == 0 && has_internal_linkage_in_unit(&r->source_corresp, r->storage_class))
+        declare(r, r->source_corresp, r->type, false);
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+      if (has_internal_linkage_in_unit(&v->source_corresp, v->storage_class))
+        declare(v, v->source_corresp, v->type, true);
+    for (a_namespace_ptr ns = scope->namespaces; ns != nullptr; ns = ns->next)
+      if (!ns->is_alias && ns->variant.scope != nullptr)
+        declare_scope(ns->variant.scope);
+  }
+
+  an_other_unit_aliases aliases;
+
+private:
+  void declare(void *entity, const a_source_correspondence &corresp, a_type_ptr type,
+               a_boolean is_variable) {
+    const char *name = source_name(corresp);
+    if (name == nullptr || corresp.is_local || !type_has_primary_counterpart(type))
+      return;
+    a_boolean unnamed = false;
+    std::vector<std::string> namespaces = enclosing_namespaces(corresp, &unnamed);
+    a_boolean plain = names.count(name) != 0 && kept.count(name) == 0;
+    std::vector<std::string> qualified;
+    for (const std::string &spelling : qualified_spellings(namespaces, name))
+      if (names.count(spelling) != 0)
+        qualified.push_back(spelling);
+    if (!plain && qualified.empty())
+      return;
+    // The alias tells the namespaces apart, so that statics of one name in two namespaces
+    // stay two entities.
+    std::string stem = name;
+    for (const std::string &ns : namespaces)
+      stem += "__" + ns;
+    if (unnamed)
+      stem += "__N";
+    std::string alias = externalized_mangled_name(stem.c_str(), is_variable, unit_id);
+    // The exporting compilation encodes an unnamed namespace with its own identifier.
+    const char *own_id = swap_unique_translation_unit_id(unit_id);
+    std::string encoded =
+        is_variable ? mangled_variable_name(static_cast<a_variable_ptr>(entity))
+                    : finish_mangled_name(mangled_routine_name(static_cast<a_routine_ptr>(entity)));
+    swap_unique_translation_unit_id(own_id);
+    std::string final_name =
+        finish_mangled_name(externalized_mangled_name(encoded.c_str(), is_variable, unit_id));
+    if (is_variable)
+      declare_variable(static_cast<a_variable_ptr>(entity), alias, final_name);
+    else
+      declare_routine(static_cast<a_routine_ptr>(entity), alias, final_name);
+    a_symbol_header *to = find_symbol_header(alias.c_str(), alias.size(), nullptr);
+    // An unqualified name reaches the first static of that name, the file scope's before a
+    // namespace's.
+    if (plain)
+      aliases.plain.emplace(find_symbol_header(name, std::strlen(name), nullptr), to);
+    for (const std::string &spelling : qualified)
+      aliases.qualified.emplace(spelling, to);
+  }
+
+  const std::set<std::string> &names;
+  const std::set<std::string> &kept;
+  const char *unit_id;
+};
+
+} // namespace
+
+an_other_unit_aliases declare_other_unit_statics(a_trans_unit *unit,
+                                                 const std::set<std::string> &names,
+                                                 const std::set<std::string> &kept) {
   if (unit != nullptr)
     names_of_further_units[unit] = names;
   const char *unit_id = unit != nullptr ? export_record_unit_id(unit->descriptor) : nullptr;
   if (unit == nullptr || unit->file_scope == nullptr || unit_id == nullptr || *unit_id == '\0' ||
       !cpp_lowering_needed())
-    return aliases;
-  auto alias_of = [&](const char *name, const std::string &alias) {
-    a_symbol_header *from = find_symbol_header(name, std::strlen(name), nullptr);
-    aliases[from] = find_symbol_header(alias.c_str(), alias.size(), nullptr);
-  };
+    return an_other_unit_aliases();
   int saved_depth = decl_scope_index;
   decl_scope_index = file_scope_depth();
-  for (a_routine_ptr r = unit->file_scope->routines; r != nullptr; r = r->next) {
-    const char *name = source_name(r->source_corresp);
-    if (r->storage_class != sc_static || r->special_kind != 0 || name == nullptr ||
-        !names.count(name) || kept.count(name) || !type_has_primary_counterpart(r->type))
-      continue;
-    std::string encoded = finish_mangled_name(mangled_routine_name(r));
-    std::string alias = externalized_mangled_name(name, false, unit_id);
-    declare_routine(
-        r, alias, finish_mangled_name(externalized_mangled_name(encoded.c_str(), false, unit_id)));
-    alias_of(name, alias);
-  }
-  for (a_variable_ptr v = unit->file_scope->variables; v != nullptr; v = v->next) {
-    const char *name = source_name(v->source_corresp);
-    if (v->storage_class != sc_static || name == nullptr || !names.count(name) ||
-        kept.count(name) || !type_has_primary_counterpart(v->type))
-      continue;
-    std::string alias = externalized_mangled_name(name, true, unit_id);
-    std::string encoded = mangled_variable_name(v);
-    declare_variable(
-        v, alias, finish_mangled_name(externalized_mangled_name(encoded.c_str(), true, unit_id)));
-    alias_of(name, alias);
-  }
+  an_other_unit_declarer declarer(names, kept, unit_id);
+  declarer.declare_scope(unit->file_scope);
   decl_scope_index = saved_depth;
-  return aliases;
+  return declarer.aliases;
 }

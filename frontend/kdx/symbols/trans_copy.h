@@ -23,14 +23,27 @@ int externalize_statics_mode();
 a_boolean named_by_exported_definitions(const a_source_correspondence *corresp);
 int is_static_routine_to_externalize(a_routine_ptr routine);
 int is_static_variable_to_externalize(a_variable_ptr variable);
-// Declares in the primary unit, at file scope, each static routine and variable of the
-// further unit's file scope whose name is among `names` (the names its exported definitions
-// spell) and not among `kept` (names that may denote members there), as an external entity with the
-// externalized name its exporting compilation gives it; the result maps the name to the
-// identifier the declarations are made under (the externalized prefix, the name and the unit
-// identifier: no name the source can declare).
-std::unordered_map<a_symbol_header *, a_symbol_header *>
-declare_other_unit_statics(a_trans_unit *unit, const std::set<std::string> &names,
-                           const std::set<std::string> &kept);
+// An entity of file or namespace scope with internal linkage: declared static (a const object
+// of namespace scope is), or a member of an unnamed namespace.
+a_boolean has_internal_linkage_in_unit(const a_source_correspondence *corresp, int storage_class);
+// The identifiers under which the primary unit reaches another unit's statics: by the name the
+// definitions spell unqualified, and by the qualified name ("ns::name") they spell.
+struct an_other_unit_aliases {
+  std::unordered_map<a_symbol_header *, a_symbol_header *> plain;
+  std::unordered_map<std::string, a_symbol_header *> qualified;
+  void clear() {
+    plain.clear();
+    qualified.clear();
+  }
+};
+// Declares in the primary unit, at file scope, each routine and variable with internal linkage
+// of the further unit's file scope and namespaces whose name is among `names` (the names its
+// exported definitions spell, qualified ones as "ns::name") and not among `kept` (names that
+// may denote members there), as an external entity with the externalized name its exporting
+// compilation gives it. The declarations are made under identifiers no source can declare:
+// the externalized prefix, the name with its namespaces and the unit identifier.
+an_other_unit_aliases declare_other_unit_statics(a_trans_unit *unit,
+                                                 const std::set<std::string> &names,
+                                                 const std::set<std::string> &kept);
 
 #endif

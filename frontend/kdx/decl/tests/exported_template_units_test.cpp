@@ -834,3 +834,99 @@ TEST(ExportedTemplateUnits, ConversionsConstructorsAndOperatorsOfClassTemplatesG
 }
 
 } // namespace
+
+namespace {
+
+// Helpers with internal linkage in the exporting source's namespaces: a static routine and
+// variable and a const object of a named namespace, spelled qualified from a template of the
+// file scope and unqualified from a template of that namespace, and a routine of an unnamed
+// namespace. The using source has a static routine of one of their names for itself.
+const char *const namespace_helpers_header = "export template <class T> T scale(T v, int k);\n"
+                                             "int lib_calls();\n"
+                                             "namespace util { export template <class T> T shift(T v); }\n";
+const char *const namespace_helpers_source =
+    "namespace util {\n"
+    "  static int twice(int v) { return 2 * v; }\n"
+    "  const int bias = 5;\n"
+    "  static int offset = 1;\n"
+    "}\n"
+    "namespace { int calls = 0; int bump() { return ++calls; } }\n"
+    "int lib_calls() { return calls; }\n"
+    "export template <class T> T scale(T v, int k) { bump(); return util::twice(v) * k + util::bias; }\n"
+    "namespace util {\n"
+    "export template <class T> T shift(T v) { bump(); return v + offset + bias + twice(1); }\n"
+    "}\n";
+const char *const namespace_helpers_main =
+    "static int twice(int v) { return 3 * v; }\n"
+    "int main() {\n"
+    "  int a = scale(5, 3);\n"
+    "  double b = util::shift(10.5);\n"
+    "  int c = lib_calls();\n"
+    "  printf(\"%d %g %d %d\\n\", a, b, twice(1), c);\n"
+    "  return c;\n"
+    "}\n";
+
+void write_namespace_helpers_program(const a_scratch_folder &dir) {
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("scale.h"), namespace_helpers_header);
+  write_file_text(dir.file("tdir/lib.cpp"),
+                  std::string("#include \"../scale.h\"\n") + namespace_helpers_source);
+  write_file_text(dir.file("t.cpp"), std::string("extern \"C\" int printf(const char *, ...);\n"
+                                                 "#include \"scale.h\"\n") +
+                                         namespace_helpers_main);
+}
+
+TEST(ExportedTemplateUnits, HelpersOfTheExportingSourcesNamespacesAreReachedUnderExternalizedNames) {
+  a_scratch_folder dir;
+  write_namespace_helpers_program(dir);
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  EXPECT_EQ(read_file_text(dir.file("l.err")), "");
+  std::string id = lib_unit_id();
+  std::string lib = bitcode_text(dir, "tdir/l.bc");
+  for (const std::string &name :
+       {"__STF__twice__4utilFi__" + id, "__STF__bump__21__N" + id + "Fv__" + id})
+    EXPECT_EQ(definition_line(lib, name).find(" internal "), std::string::npos)
+        << name << ": " << definition_line(lib, name) << "\n"
+        << lib;
+  EXPECT_NE(lib.find("@__STV__bias__4util__" + id + " = constant i32 5"), std::string::npos) << lib;
+  EXPECT_NE(lib.find("@__STV__offset__4util__" + id + " = global i32 1"), std::string::npos) << lib;
+  a_front_end_run run = compile_using_source(dir);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::string t = bitcode_text(dir, "t.bc");
+  EXPECT_NE(t.find("declare i32 @__STF__twice__4utilFi__" + id + "("), std::string::npos) << t;
+  EXPECT_NE(t.find("declare i32 @__STF__bump__21__N" + id + "Fv__" + id + "("), std::string::npos) << t;
+  EXPECT_NE(t.find("@__STV__bias__4util__" + id + " = external constant i32"), std::string::npos) << t;
+  EXPECT_NE(t.find("@__STV__offset__4util__" + id + " = external global i32"), std::string::npos) << t;
+  EXPECT_NE(t.find("define internal i32 @twice__Fi.1("), std::string::npos) << t;
+}
+
+TEST(ExportedTemplateUnits, HelpersOfTheExportingSourcesNamespacesRunAsGppBuildsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  a_scratch_folder dir;
+  write_namespace_helpers_program(dir);
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  // g++'s program: one source with the definitions (the helpers' names do not meet the using
+  // source's own static there).
+  write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" +
+                                           without_export(namespace_helpers_header) +
+                                           without_export(namespace_helpers_source) +
+                                           namespace_helpers_main);
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  ASSERT_EQ(expected, "35 18.5 3 2\n");
+  std::string ours = cpp_compile_and_run(
+      dir,
+      "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("t.cpp") +
+          "' '" + dir.file("ours") + "' --export --template_directory='" + dir.file("tdir") +
+          "' --exported_template_file='" + dir.file("ours/lib.et") + "'",
+      &status);
+  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+}
+
+} // namespace

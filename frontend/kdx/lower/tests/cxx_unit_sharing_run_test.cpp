@@ -76,6 +76,59 @@ TEST(CxxUnitSharingRuns, LocalStaticsOfInlineRoutinesAreOneObjectInTheProgram) {
         words, std::string("inline statics over three units") + words);
 }
 
+// Classes local to inline routines: a local static of a member function of a local class is
+// one object in the program as the routine's own statics are (g++ shares both); a local
+// static object of a local class with a constructor and a destructor, and a local class of
+// a member function of a local class.
+const char *const local_classes_header =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "inline int serial() {\n"
+    "  struct Gen { static int next() { static int n = 0; return ++n; } };\n"
+    "  return Gen::next();\n"
+    "}\n"
+    "inline int scaled(int v) {\n"
+    "  struct Scale {\n"
+    "    int k;\n"
+    "    Scale(int f) : k(f) { printf(\"Scale(%d)\\n\", f); }\n"
+    "    ~Scale() { printf(\"~Scale(%d)\\n\", k); }\n"
+    "    int apply(int x) const { return x * k; }\n"
+    "    int nested() const {\n"
+    "      struct Tally { int hit() { static int h = 10; return ++h; } };\n"
+    "      Tally t;\n"
+    "      return t.hit();\n"
+    "    }\n"
+    "  };\n"
+    "  static Scale s(3);\n"
+    "  s.k += 1;\n"
+    "  return s.apply(v) + 100 * s.nested();\n"
+    "}\n"
+    "int use_b();\n";
+
+const char *const local_classes_main =
+    "#include \"local.h\"\n"
+    "int main() {\n"
+    "  int a = serial();\n"
+    "  int b = scaled(2);\n"
+    "  int c = use_b();\n"
+    "  int d = serial();\n"
+    "  int e = scaled(1);\n"
+    "  printf(\"%d %d %d %d %d\\n\", a, b, c, d, e);\n"
+    "  return 0;\n"
+    "}\n";
+
+const char *const local_classes_b =
+    "#include \"local.h\"\n"
+    "int use_b() { int s = serial(); return s * 10000 + scaled(10); }\n";
+
+TEST(CxxUnitSharingRuns, LocalStaticsOfLocalClassesOfInlineRoutinesAreOneObjectInTheProgram) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  for (const char *words : {"", " --exceptions"})
+    expect_cpp_units_run_as_gpp(
+        {{"a.cpp", local_classes_main}, {"local.h", local_classes_header}, {"b.cpp", local_classes_b}},
+        words, std::string("local classes over two units") + words);
+}
+
 // The static objects of two units count through one inline routine's static before main,
 // and a virtual class whose inline virtual functions (defined in the header) keep a static.
 const char *const init_header =
