@@ -14,10 +14,12 @@ namespace {
 // Seconds a prototype may take before it is given up.
 const unsigned prototype_time_limit = 20;
 
+a_boolean (*independent_at)(an_error_code number, const a_source_position *pos) = nullptr;
+a_boolean messages_kept = true;
+a_boolean filtering = false;
+
 // Syntax errors: the tokens alone decide them, whatever the parameters stand for.
-a_boolean kept_in_prototype(an_error_code number, a_diag_severity sev) {
-  if (sev < es_discretionary_error)
-    return false;
+a_boolean is_syntax_error(an_error_code number) {
   switch (number) {
   case 17:  // expected a "]"
   case 18:  // expected a ")"
@@ -35,9 +37,29 @@ a_boolean kept_in_prototype(an_error_code number, a_diag_severity sev) {
   }
 }
 
+// Syntax errors, and errors where nothing the parameters decide is involved. A message
+// given while that is being found out is not kept.
+a_boolean kept_in_prototype(an_error_code number, a_diag_severity sev,
+                            const a_source_position *pos) {
+  if (sev < es_discretionary_error || !messages_kept || filtering)
+    return false;
+  if (is_syntax_error(number))
+    return true;
+  if (independent_at == nullptr || pos == nullptr)
+    return false;
+  filtering = true;
+  a_boolean kept = independent_at(number, pos);
+  filtering = false;
+  return kept;
+}
+
 } // namespace
 
-int report_prototype_errors(void (*read)(void *data), void *data) {
+void keep_prototype_messages(a_boolean keep) { messages_kept = keep; }
+
+int report_prototype_errors(void (*read)(void *data), void *data,
+                            a_boolean (*independent)(an_error_code number,
+                                                     const a_source_position *pos)) {
   FILE *captured = std::tmpfile();
   if (captured == nullptr)
     return 0;
@@ -52,6 +74,8 @@ int report_prototype_errors(void (*read)(void *data), void *data) {
     alarm(prototype_time_limit);
     error_output = captured;
     raw_listing = nullptr;
+    independent_at = independent;
+    messages_kept = true;
     diag_kept_in_prototype = kept_in_prototype;
     unsigned long before = total_error_count();
     read(data);

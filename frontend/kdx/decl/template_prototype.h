@@ -2,8 +2,18 @@
 // parameters bound to stand-ins, to report the errors that no argument list can mend.
 #pragma once
 
+#include "error.h"
+
 // Runs read(data) in a forked child, so that nothing the reading declares, marks or
 // instantiates reaches the unit, with only the messages that do not depend on the
-// template's parameters kept; the kept messages are written and counted here. A reading
-// that crashes, hangs or stops is taken as reporting nothing. Returns the errors reported.
-int report_prototype_errors(void (*read)(void *data), void *data);
+// template's parameters kept: syntax errors, and the other errors at a position that
+// independent (when given) finds independent of the parameters. The kept messages are
+// written and counted here. A reading that crashes, hangs or stops is taken as reporting
+// nothing. Returns the errors reported.
+int report_prototype_errors(void (*read)(void *data), void *data,
+                            a_boolean (*independent)(an_error_code number,
+                                                     const a_source_position *pos) = nullptr);
+
+// While a prototype is read, whether its messages are kept (a reading that first makes
+// what it needs, quietly, turns them off).
+void keep_prototype_messages(a_boolean keep);

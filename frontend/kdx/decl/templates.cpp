@@ -905,6 +905,8 @@ a_boolean checked_at_definition(const a_class_template_info &params, const a_tok
   return true;
 }
 
+void check_class_template_prototype(a_class_template_info *templ);
+
 void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
                                                                              : tk_struct;
@@ -970,9 +972,11 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
         rename_template_params(&templ->body, *info, *templ);
       templ->defined = true;
       templ->definition_sequence = decl_seq_counter;
-      if (checked_at_definition(*templ, templ->body))
+      if (checked_at_definition(*templ, templ->body)) {
         templ->definition_errors =
             report_names_undeclared_at_definition(templ->body, *templ, templ->symbol->header);
+        check_class_template_prototype(templ);
+      }
     }
   }
   if (curr_token == tok_semicolon)
@@ -3982,6 +3986,8 @@ std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean
                                             ellipsis);
 }
 
+void check_member_definition_prototype(a_member_definition *def, a_class_template_info *owner);
+
 void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
                                       a_cached_token *qualifier, a_cached_token *member_name,
                                       a_class_template_info *inner, a_cached_token *member_template) {
@@ -4041,6 +4047,7 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
     def->folder = current_directory();
     exported_definitions.push_back({nullptr, def.get(), nullptr});
   }
+  check_member_definition_prototype(def.get(), owner);
   owner->member_definitions.push_back(std::move(def));
 }
 
@@ -4384,6 +4391,9 @@ a_boolean instance_recursion_too_deep(const an_instance_origin *origin, a_symbol
 a_boolean define_member_for_instance(a_member_definition *def, a_class_template_info *templ,
                                      a_class_instance *inst, a_class_instance *m) {
   a_class_instance *target = m != nullptr ? m : inst;
+  // A definition whose errors its prototype gave is not read again.
+  if (def->params.definition_errors)
+    return false;
   if (std::find(def->defined_for.begin(), def->defined_for.end(), target) != def->defined_for.end())
     return false;
   a_type_ptr cls = defined_member_class(*def, target);
@@ -4794,6 +4804,233 @@ a_boolean parse_needed_member_bodies() {
   return parsed;
 }
 
+// The prototype of a class template: its definition read once where it stands, as the
+// instance whose arguments are the stand-ins of its parameters, with the bodies of the
+// members written in the class. Besides its syntax errors, an error is kept when the
+// statement it stands in names nothing that depends on the parameters: no parameter, no
+// object or type written with one, no member of the class, no "this".
+struct a_prototype_reading {
+  a_class_template_info *templ = nullptr;
+  std::vector<const a_cached_token *> tokens;
+  std::unordered_set<a_symbol_header *> param_names;
+};
+a_prototype_reading prototype_reading;
+
+a_boolean mentions_stand_in(a_type_ptr type, int depth = 0) {
+  if (type == nullptr || depth > 32)
+    return false;
+  type = f_skip_typerefs(type);
+  switch (type->kind) {
+  case tk_template_param:
+    return true;
+  case tk_pointer:
+    return mentions_stand_in(type_pointed_to(type), depth + 1);
+  case tk_ptr_to_member:
+    return mentions_stand_in(type->variant.ptr_to_member.class_type, depth + 1) ||
+           mentions_stand_in(type->variant.ptr_to_member.member_type, depth + 1);
+  case tk_array:
+    return type->variant.array.bound_not_constant ||
+           mentions_stand_in(type->variant.array.element_type, depth + 1);
+  case tk_routine: {
+    a_type_ptr member_of = type->variant.routine.extra_info->class_type;
+    if (member_of != nullptr && mentions_stand_in(member_of, depth + 1))
+      return true;
+    if (mentions_stand_in(type->variant.routine.return_type, depth + 1))
+      return true;
+    for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr;
+         p = p->next)
+      if (mentions_stand_in(p->type, depth + 1))
+        return true;
+    return false;
+  }
+  case tk_class:
+  case tk_struct:
+  case tk_union:
+  case tk_integer:
+    if (a_class_instance *inst = class_instance_of(type))
+      for (const a_template_arg_value &arg : inst->args)
+        if (arg.kind == tpk_type ? mentions_stand_in(arg.type, depth + 1)
+            : arg.kind == tpk_nontype
+                ? arg.constant == nullptr || arg.constant->kind == ck_template_param
+                : false)
+          return true;
+    // A class nested in one.
+    if (type->source_corresp.is_class_member && type->source_corresp.parent != nullptr)
+      return mentions_stand_in(static_cast<a_type_ptr>(type->source_corresp.parent), depth + 1);
+    return false;
+  default:
+    return false;
+  }
+}
+
+a_boolean symbol_depends_on_params(a_symbol *s) {
+  if (s == nullptr)
+    return true;
+  if ((s->flags1 & SF1_IS_CLASS_MEMBER) && s->parent != nullptr &&
+      mentions_stand_in(static_cast<a_type_ptr>(s->parent)))
+    return true;
+  switch (s->kind) {
+  case sk_constant:
+    return s->kind_data.constant == nullptr || s->kind_data.constant->kind == ck_template_param ||
+           mentions_stand_in(s->kind_data.constant->type);
+  case sk_type:
+  case sk_class_or_struct_tag:
+  case sk_union_tag:
+  case sk_enum_tag:
+    return mentions_stand_in(s->kind_data.type);
+  case sk_variable:
+  case sk_static_data_member:
+    return s->kind_data.variable == nullptr || mentions_stand_in(s->kind_data.variable->type);
+  case sk_field:
+    return s->kind_data.field == nullptr || mentions_stand_in(s->kind_data.field->type);
+  case sk_routine:
+  case sk_member_function:
+    return s->kind_data.routine == nullptr || mentions_stand_in(s->kind_data.routine->type);
+  case sk_parameter:
+    return s->kind_data.parameter == nullptr || mentions_stand_in(s->kind_data.parameter->type);
+  case sk_overloaded_function:
+    for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
+      if (symbol_depends_on_params(f))
+        return true;
+    return false;
+  case sk_class_template:
+    return template_info_of(s) == prototype_reading.templ;
+  case sk_function_template:
+  case sk_namespace:
+  case sk_keyword:
+    return false;
+  default:
+    return true;
+  }
+}
+
+// Whether the statement around a message's position (back to the ";", "{" or "}" before
+// it, on to the one after it, outside parentheses) names nothing that depends on the
+// parameters. Names after "." and "->" count through their object; the name an error 20
+// ("is undefined") stands at is that name.
+a_boolean statement_independent_at(an_error_code number, const a_source_position *pos) {
+  const std::vector<const a_cached_token *> &tokens = prototype_reading.tokens;
+  size_t at = tokens.size();
+  for (size_t i = 0; i < tokens.size(); ++i)
+    if (tokens[i]->position.seq == pos->seq && tokens[i]->position.column == pos->column) {
+      at = i;
+      break;
+    }
+  if (at == tokens.size() || tokens[at]->code == tok_lbrace || tokens[at]->code == tok_rbrace)
+    return false;
+  size_t first = at;
+  for (int depth = 0; first > 0; --first) {
+    a_token_kind code = tokens[first - 1]->code;
+    if (depth <= 0 && (code == tok_semicolon || code == tok_lbrace || code == tok_rbrace))
+      break;
+    depth += code == tok_rparen ? 1 : code == tok_lparen ? -1 : 0;
+  }
+  size_t last = at;
+  for (int depth = 0; last < tokens.size(); ++last) {
+    a_token_kind code = tokens[last]->code;
+    if (depth <= 0 && (code == tok_semicolon || code == tok_lbrace || code == tok_rbrace ||
+                       code == tok_end_of_source))
+      break;
+    depth += code == tok_lparen ? 1 : code == tok_rparen ? -1 : 0;
+  }
+  a_token_kind before = tok_end_of_source;
+  for (size_t k = first; k < last; ++k) {
+    const a_cached_token *t = tokens[k];
+    a_token_kind prior = before;
+    before = t->code;
+    if (t->code == kw_this)
+      return false;
+    if (t->code != tok_identifier || t->extra_kind != ctk_locator)
+      continue;
+    if (prior == tok_dot || prior == tok_arrow || (number == 20 && k == at))
+      continue;
+    a_symbol_header *header = t->extra.locator.header;
+    if (header == nullptr || (t->extra.locator.qual_flags & LQ_QUALIFIED) ||
+        prototype_reading.param_names.count(header) != 0)
+      return false;
+    a_locator locator = t->extra.locator;
+    locator.symbol = nullptr;
+    a_symbol *found = id_lookup(&locator, 0);
+    // The name a declaration declares here: its type is written before it.
+    if (found != nullptr && found->decl_position.seq == t->position.seq &&
+        found->decl_position.column == t->position.column)
+      continue;
+    // One being declared, not entered yet ("char buf[-1]").
+    if (found == nullptr && k + 1 < tokens.size() &&
+        names_declared_entity(prior, tokens[k + 1]->code))
+      continue;
+    if (symbol_depends_on_params(found))
+      return false;
+  }
+  return true;
+}
+
+void collect_prototype_tokens(const a_token_cache &cache) {
+  for (const a_cached_token *t = cache.first; t != nullptr && t->code != tok_end_of_source;
+       t = t->next)
+    prototype_reading.tokens.push_back(t);
+}
+
+void note_prototype_param_names(const a_class_template_info &params) {
+  for (const auto &p : params.params)
+    if (p->name != nullptr)
+      prototype_reading.param_names.insert(p->name);
+}
+
+// The bodies of the members written in the class, held for the instance: each read now.
+void read_held_member_bodies_of(a_class_instance *inst) {
+  for (size_t i = 0; i < held_member_bodies.size(); ++i) {
+    a_held_member_body held = held_member_bodies[i];
+    if (held.inst != inst || held.body == nullptr || held_member_dropped(held))
+      continue;
+    held_member_bodies[i].body = nullptr;
+    instantiation_stack.push_back(inst);
+    push_template_param_bindings(inst->source, inst->source_args, plain_class_enclosing(inst->templ),
+                                 held.visible_until);
+    parse_deferred_member_bodies(held.body);
+    pop_template_param_bindings();
+    instantiation_stack.pop_back();
+  }
+}
+
+a_class_instance *make_prototype_instance(a_class_template_info *templ) {
+  std::vector<a_template_arg_value> holders;
+  make_param_holders(templ, &holders);
+  a_source_position position = templ->symbol->decl_position;
+  a_class_instance *inst = find_or_create_instance(templ, std::move(holders), &position);
+  f_instantiate_template_class(inst->type);
+  return inst;
+}
+
+void read_class_template_prototype(void *data) {
+  auto *templ = static_cast<a_class_template_info *>(data);
+  a_class_instance *inst = make_prototype_instance(templ);
+  read_held_member_bodies_of(inst);
+}
+
+// Whether a definition's tokens can be read with the stand-ins: not when they name
+// something through a parameter or an instance ("T::x", "A<T>::x", any qualified name), use
+// "typename" or "template", or when a parameter is a template template parameter.
+a_boolean tokens_readable_as_prototype(const a_class_template_info &params,
+                                       const a_cached_token *from) {
+  for (const auto &p : params.params)
+    if (p->kind == tpk_template)
+      return false;
+  a_token_kind before = tok_end_of_source;
+  for (const a_cached_token *t = from; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (t->code == kw_typename || t->code == kw_template)
+      return false;
+    if (t->code == tok_colon_colon &&
+        (before == tok_gt || before == tok_shift_right || before == tok_identifier))
+      return false;
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
+        (t->extra.locator.qual_flags & LQ_QUALIFIED))
+      return false;
+    before = t->code;
+  }
+  return true;
+}
+
 // The bodies no one needed: their members stay declared only.
 void discard_held_member_bodies() {
   for (a_held_member_body &held : held_member_bodies) {
@@ -4859,6 +5096,61 @@ a_boolean names_function_template(a_symbol *symbol) {
 }
 
 } // namespace
+
+// Reports the errors of a class template's definition that no instance may need, where
+// it is defined: a template so reported is replayed quietly for its instances, and the
+// bodies of its members are not read again.
+void check_class_template_prototype(a_class_template_info *templ) {
+  if (!parse_templates || templ->definition_errors || templ->primary != nullptr ||
+      !tokens_readable_as_prototype(*templ, templ->body.first))
+    return;
+  prototype_reading = a_prototype_reading();
+  prototype_reading.templ = templ;
+  collect_prototype_tokens(templ->body);
+  note_prototype_param_names(*templ);
+  if (report_prototype_errors(read_class_template_prototype, templ, statement_independent_at) > 0)
+    templ->definition_errors = true;
+  prototype_reading = a_prototype_reading();
+}
+
+// A member of a class template defined outside the class, read as a member of the class
+// template's prototype instance (made quietly: its own errors were given where it is
+// defined).
+struct a_member_prototype {
+  a_member_definition *def;
+  a_class_template_info *owner;
+};
+
+void read_member_definition_prototype(void *data) {
+  auto *m = static_cast<a_member_prototype *>(data);
+  keep_prototype_messages(false);
+  a_class_instance *inst = make_prototype_instance(m->owner);
+  keep_prototype_messages(true);
+  if (inst->type->incomplete || inst->source != m->owner)
+    return;
+  instantiation_stack.push_back(inst);
+  enter_template_param_bindings(&m->def->params, inst->source_args);
+  reactivate_namespace_scopes(template_namespace(m->owner));
+  rescan_reusable_token_cache(&m->def->tokens);
+  parse_declaration(true, false, true, nullptr, nullptr);
+}
+
+void check_member_definition_prototype(a_member_definition *def, a_class_template_info *owner) {
+  if (!parse_templates || owner->primary != nullptr || !owner->defined ||
+      owner->definition_errors || !def->member_class_path.empty() ||
+      def->member_template != nullptr || !instantiation_stack.empty() ||
+      !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class ||
+      !tokens_readable_as_prototype(def->params, def->member_name->next))
+    return;
+  prototype_reading = a_prototype_reading();
+  prototype_reading.templ = owner;
+  collect_prototype_tokens(def->tokens);
+  note_prototype_param_names(def->params);
+  a_member_prototype m{def, owner};
+  if (report_prototype_errors(read_member_definition_prototype, &m, statement_independent_at) > 0)
+    def->params.definition_errors = true;
+  prototype_reading = a_prototype_reading();
+}
 
 // A declaration "A<args>::name ..." after "template <>": declared as the member of the
 // instance that it names, which the template then does not define. False for others.

@@ -27,7 +27,8 @@ int brief_diagnostics;
 int wrap_diagnostics;
 int japanese_messages;
 int count_only_diagnostics;
-a_boolean (*diag_kept_in_prototype)(an_error_code number, a_diag_severity sev);
+a_boolean (*diag_kept_in_prototype)(an_error_code number, a_diag_severity sev,
+                                    const a_source_position *pos);
 int strict_discretionary_severity = 4;
 int strict_severity = 4;
 int anachronism_severity = 7;
@@ -369,7 +370,7 @@ int diag_message(an_error_code number, const a_source_position *pos, a_diag_seve
   if (kind == dk_single || kind == dk_group_start || kind == dk_context_header) {
     group_duplicate = false;
     if (diag_kept_in_prototype != nullptr &&
-        (kind == dk_context_header || !diag_kept_in_prototype(number, sev))) {
+        (kind == dk_context_header || !diag_kept_in_prototype(number, sev, pos))) {
       group_duplicate = kind != dk_single;
       return 0;
     }

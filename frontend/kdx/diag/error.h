@@ -62,7 +62,8 @@ unsigned long total_error_count();
 void count_errors_written_elsewhere(int count);
 // While a template's prototype is read, only the messages this keeps are written and counted
 // (null: all of them).
-extern a_boolean (*diag_kept_in_prototype)(an_error_code number, a_diag_severity sev);
+extern a_boolean (*diag_kept_in_prototype)(an_error_code number, a_diag_severity sev,
+                                           const a_source_position *pos);
 
 // The current position of the "curr_pos" entry points; the lexer keeps it at the token.
 extern a_source_position current_diag_position;

@@ -1,7 +1,7 @@
-// Function templates read where they are defined ("--parse_templates"): the definition is
-// read once with its parameters bound to stand-ins, so that a syntax error in a template
-// that is never instantiated is reported, once, and what depends on the parameters is left
-// for the instances. With "--dep_name" an instance's calls see the functions declared up to
+// Templates read where they are defined ("--parse_templates"): the definition is read once
+// with its parameters bound to stand-ins, so that an error in a template that is never
+// instantiated is reported, once, and what depends on the parameters is left for the
+// instances. With "--dep_name" an instance's calls see the functions declared up to
 // its template's definition, and the arguments' namespaces add those declared later. Each
 // row is checked against g++ -std=c++98.
 #include <gtest/gtest.h>
@@ -118,6 +118,198 @@ TEST(TemplatePrototype, WithoutTheOptionTemplatesNeverInstantiatedAreNotRead) {
   a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
+}
+
+// Class templates read where they are defined: the class body with the bodies of the
+// members written in it, and each member defined outside the class where that definition
+// stands. Besides syntax errors, an error is given when the statement it stands in names
+// nothing that depends on the parameters; what does is left for the instances. An
+// instance made later does not give the message again. g++ rejects every row with a
+// message and accepts the others.
+const a_prototype_case class_prototype_cases[] = {
+    {"an operand missing in a member's body",
+     "template <class T> struct A { int f() { return 1 + ; } T t; };\nint x;\n",
+     "t.cpp(1):E0520029:Expected an expression\n", 2},
+    {"a parenthesis left open, and the semicolon the class then misses",
+     "template <class T> class A { T t; public: int g() { return (t + 2; } };\nint x;\n",
+     "t.cpp(1):E0520018:Expected a \")\"\nt.cpp(2):E0520065:Expected a \";\"\n", 2},
+    {"an operator on operands that name no parameter",
+     "template <class T> struct A { int f() { return \"a\" * 2; } T t; };\nint x;\n",
+     "t.cpp(1):E0520848:Expression must have arithmetic or enum type\n", 2},
+    {"a member that a plain class does not have",
+     "struct S { int v; };\ntemplate <class T> struct A { int f() { S s; return s.w; } };\nint x;\n",
+     "t.cpp(2):E0520136:Class \"S\" has no field \"w\"\n", 2},
+    {"no operator for a plain class",
+     "struct S { int v; };\ntemplate <class T> struct A { int f() { S s; return s + 1; } };\nint x;\n",
+     "t.cpp(2):E0520349:No operator \"+\" matches these operands\n"
+     "            Operand types are: S + int\n",
+     2},
+    {"too many arguments to a function that depends on nothing",
+     "int g(int);\ntemplate <class T> struct A { int f() { return g(1, 2); } };\nint x;\n",
+     "t.cpp(2):E0520140:Too many arguments in function call\n", 2},
+    {"too few arguments",
+     "int g(int);\ntemplate <class T> struct A { int f() { return g(); } };\nint x;\n",
+     "t.cpp(2):E0520165:Too few arguments in function call\n", 2},
+    {"a member array of negative size",
+     "template <class T> struct A { char buf[-1]; T t; };\nint x;\n",
+     "t.cpp(1):E0520094:The size of an array must be greater than zero\n", 2},
+    {"a static member constant divided by zero",
+     "struct S { int v; };\ntemplate <class T> struct A { static const int n = sizeof(S) / 0; };\nint x;\n",
+     "t.cpp(2):E0520039:Division by zero\n", 2},
+    {"a member selected from an int",
+     "template <class T> struct A { void f() { int i; i.x = 1; } };\nint x;\n",
+     "t.cpp(1):E0520154:Expression must have struct or union type\n", 2},
+    {"a call of an undeclared function whose arguments depend on nothing",
+     "template <class T> struct A { void f() { undefined_fn(3); } };\nint x;\n",
+     "t.cpp(1):E0520020:Identifier \"undefined_fn\" is undefined\n", 2},
+    {"a member defined outside the class calling with too many arguments",
+     "int g(int);\ntemplate <class T> struct A { int f(); T t; };\n"
+     "template <class T> int A<T>::f() { return g(1, 2); }\nint x;\n",
+     "t.cpp(3):E0520140:Too many arguments in function call\n", 2},
+    {"a syntax error in a member defined outside the class",
+     "template <class T> struct A { int f(); T t; };\n"
+     "template <class T> int A<T>::f() { return t + ; }\nint x;\n",
+     "t.cpp(2):E0520029:Expected an expression\n", 2},
+    {"two class templates in a namespace, each reported once",
+     "namespace N {\n"
+     "template <class T, int K> struct A { T t; int f() { int a = K return a; } };\n"
+     "template <class T> struct B { int g() { return \"x\" * 3; } };\n"
+     "}\nint x;\n",
+     "t.cpp(2):E0520065:Expected a \";\"\n"
+     "t.cpp(3):E0520848:Expression must have arithmetic or enum type\n",
+     2},
+    {"a class template also instantiated: its error is given once, where it is defined",
+     "struct S { int v; };\ntemplate <class T> struct A { int f() { S s; return s.w; } T t; };\n"
+     "int main() { A<int> a; return a.f(); }\n",
+     "t.cpp(2):E0520136:Class \"S\" has no field \"w\"\n", 2},
+    {"a member defined outside and also instantiated: once",
+     "int g(int);\ntemplate <class T> struct A { int f(); T t; };\n"
+     "template <class T> int A<T>::f() { return g(1, 2); }\n"
+     "int main() { A<int> a; return a.f(); }\n",
+     "t.cpp(3):E0520140:Too many arguments in function call\n", 2},
+    {"members, operators and calls that depend on the parameters",
+     "template <class T> struct A { T t; int f() { return t.size() + t * 2 + g(t); }"
+     " void set(T v) { t = v; } };\nint x;\n",
+     "", 0},
+    {"non-type parameters in arrays, sizes and enumerators",
+     "int g(int);\ntemplate <class T, int N> struct A { T a[N]; int f() { return g(a[0]) + N * sizeof(T); }"
+     " enum { n = N }; };\nint x;\n",
+     "", 0},
+    {"a member defined outside using what the parameters decide",
+     "template <class T> struct A { int f(); T t; };\n"
+     "template <class T> int A<T>::f() { return t.get(1) + helper(t); }\nint x;\n",
+     "", 0},
+};
+
+TEST(ClassTemplatePrototype, ErrorsOfClassTemplatesNeverInstantiatedAreReportedOnce) {
+  for (const a_prototype_case &c : class_prototype_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --parse_templates t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
+TEST(ClassTemplatePrototype, GppAcceptsAndRejectsTheSameRows) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_prototype_case &c : class_prototype_cases)
+    EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+// Without the option a class template's body is read only for its instances.
+TEST(ClassTemplatePrototype, WithoutTheOptionClassTemplatesNeverInstantiatedAreNotRead) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), class_prototype_cases[3].source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+// A correct program: the prototypes report nothing, and the bitcode is the same byte for
+// byte with and without the option.
+const char *const correct_class_templates =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Pt { int x, y; Pt() : x(0), y(0) {} Pt(int a, int b) : x(a), y(b) {} };\n"
+    "int twice(int v) { return v * 2; }\n"
+    "template <class T, int N> class Ring {\n"
+    "public:\n"
+    "  Ring() : head_(0), count_(0) {}\n"
+    "  bool push(const T &v) { if (count_ == N) return false; buf_[(head_ + count_) % N] = v;"
+    " ++count_; return true; }\n"
+    "  bool pop(T &out) { if (count_ == 0) return false; out = buf_[head_];"
+    " head_ = (head_ + 1) % N; --count_; return true; }\n"
+    "  int size() const { return count_; }\n"
+    "  T &operator[](int i) { return buf_[(head_ + i) % N]; }\n"
+    "  int doubled() const { return twice(count_); }\n"
+    "  enum { cap = N };\n"
+    "  struct Iter { Ring *r; int i; T &get() { return (*r)[i]; } };\n"
+    "  Iter begin() { Iter it = { this, 0 }; return it; }\n"
+    "private:\n"
+    "  T buf_[N];\n"
+    "  int head_, count_;\n"
+    "};\n"
+    "template <class T> struct Box {\n"
+    "  T value;\n"
+    "  static int made;\n"
+    "  explicit Box(const T &v) : value(v) { ++made; }\n"
+    "  Box(const Box &o) : value(o.value) { ++made; }\n"
+    "  Box &operator=(const Box &o) { value = o.value; return *this; }\n"
+    "  T get() const;\n"
+    "  void set(const T &v);\n"
+    "  template <class U> U as() const { return static_cast<U>(value); }\n"
+    "};\n"
+    "template <class T> int Box<T>::made = 0;\n"
+    "template <class T> T Box<T>::get() const { return value; }\n"
+    "template <class T> void Box<T>::set(const T &v) { Pt p(1, 2); value = v + p.x - 1; }\n"
+    "template <class T> class Derived : public Box<T> {\n"
+    "public:\n"
+    "  Derived(T v) : Box<T>(v) {}\n"
+    "  T twiceValue() const { return this->value + this->value; }\n"
+    "};\n"
+    "template <class T> struct Stack {\n"
+    "  T items[8]; int top;\n"
+    "  Stack() : top(0) {}\n"
+    "  void push(T t) { if (top < 8) items[top++] = t; }\n"
+    "  T pop() { return top > 0 ? items[--top] : T(); }\n"
+    "  double avg() const { double s = 0; for (int i = 0; i < top; ++i) s += items[i];"
+    " return top ? s / top : 0.0; }\n"
+    "};\n"
+    "int main() {\n"
+    "  Ring<int, 4> r; r.push(3); r.push(4); int v = 0; r.pop(v);\n"
+    "  Box<int> b(5); b.set(7);\n"
+    "  Derived<long> d(3L);\n"
+    "  Stack<int> s; s.push(2); s.push(4);\n"
+    "  printf(\"%d %d %d %ld %d %d\\n\", v, r.size(), b.get(), d.twiceValue(), (int)s.avg(),"
+    " Box<int>::made);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(ClassTemplatePrototype, ACorrectProgramGivesTheSameBitcodeWithTheOption) {
+  std::string bitcode[2];
+  a_scratch_folder dir; // one folder: its path is in the bitcode
+  write_file_text(dir.file("t.cpp"), correct_class_templates);
+  for (int with = 0; with < 2; ++with) {
+    a_front_end_run run =
+        run_front_end(dir, std::string("-n --cif --cpu=qk500 --little_endian --init_data t.int "
+                                       "--blk t.blk --filename t.fnm --template_info_file t.ti "
+                                       "--ii_file t.ii --tentative_info_file t.tid "
+                                       "--src_full_path t.cpp --obj_full_path t.obj -o t.bc ") +
+                               (with ? "--parse_templates " : "") + "t.cpp");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 0);
+    bitcode[with] = read_file_text(dir.file("t.bc"));
+  }
+  EXPECT_FALSE(bitcode[0].empty());
+  EXPECT_TRUE(bitcode[0] == bitcode[1]) << "the option changed the bitcode";
+}
+
+TEST(ClassTemplatePrototype, ACorrectProgramRunsAsGppBuildsItWithTheOption) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(correct_class_templates, " --parse_templates",
+                                 "class templates read as prototypes");
 }
 
 // Calls of an instance: a call whose arguments do not depend on the parameters is bound to
