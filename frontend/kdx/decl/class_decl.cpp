@@ -30,6 +30,7 @@
 #include "pack_pragma.h"
 #include "pragma.h"
 #include "pragma_target.h"
+#include "precompiled_header.h"
 #include "scope_stk.h"
 #include "statements.h"
 #include "struct_body.h"
@@ -2192,7 +2193,12 @@ void check_anonymous_union_symbols(a_type_ptr union_type, const a_source_positio
   }
 }
 
-void class_decl_one_time_init() {}
+void class_decl_one_time_init() {
+  static const a_pch_saved_variable saved[] = {
+      {&cpp_entities_declared, sizeof cpp_entities_declared, false}, {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
+}
 void class_decl_init() {}
 
 void class_decl_unit_init() {

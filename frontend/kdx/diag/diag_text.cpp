@@ -10,6 +10,7 @@
 
 #include "fe_options.h"
 #include "host.h"
+#include "precompiled_header.h"
 #include "srcpos.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
@@ -47,6 +48,8 @@ struct a_message_segment {
 
 // Fill-in slots, index 1 and 2.
 const char *str_slot[3];
+// The fill-ins of the last message: each message sets its own.
+static const a_pch_rebuilt_variables fill_in_slots = {PCH_REBUILT(str_slot)};
 a_type *type_slot[3];
 a_source_position pos_slot[3];
 bool pos_slot_set[3];

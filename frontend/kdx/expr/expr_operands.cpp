@@ -18,6 +18,7 @@
 #include "misra2004_operands.h"
 #include "object_lifetimes.h"
 #include "pragma_target.h"
+#include "precompiled_header.h"
 #include "symbol_ref.h"
 #include "symbol_tbl.h"
 #include "templates.h"
@@ -478,6 +479,10 @@ void free_operand_holder_chain(an_operand_holder *chain) {
     an_operand_holder *next = chain->next;
     if (chain->operand.kind == opk_property)
       free_operand_holder_chain(chain->operand.value.property.subscripts);
+    // A precompiled header's blocks hold the free holders: they keep no pointer into the
+    // stack or the heap of the expression they held.
+    if (pch_mapped_memory)
+      std::memset(static_cast<void *>(&chain->operand), 0, sizeof chain->operand);
     chain->next = free_operand_holders;
     free_operand_holders = chain;
     chain = next;
@@ -826,6 +831,14 @@ void module_expr_init(void) {
   cached_infinity_constant = nullptr;
   free_operand_holders = nullptr;
   free_reference_records = nullptr;
+}
+
+// The free holders live in region 0, which a precompiled header keeps.
+void exprutil_one_time_init() {
+  static const a_pch_saved_variable saved[] = {
+      {&free_operand_holders, sizeof free_operand_holders, false}, {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
 }
 
 // Per-unit start of the expression module.

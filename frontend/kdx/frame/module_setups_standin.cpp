@@ -6,7 +6,6 @@
 
 void decl_spec_one_time_init() {}
 void decl_spec_init() {}
-void exprutil_one_time_init() {}
 void exprutil_init() {}
 void il_to_str_one_time_init() {}
 void layout_one_time_init() {}

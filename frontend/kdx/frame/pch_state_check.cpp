@@ -260,6 +260,23 @@ bool pointer_leaves_blocks(const std::vector<a_pch_memory_range> &blocks,
 
 } // namespace
 
+bool pch_ranges_point_out(const std::vector<a_pch_memory_range> &blocks,
+                          const std::vector<a_pch_memory_range> &ranges) {
+  std::vector<a_span> mappings;
+  if (!run_mappings(&mappings))
+    return true;
+  leave_out_shadow_memory(&mappings);
+  for (const a_pch_memory_range &r : ranges) {
+    uintptr_t begin = reinterpret_cast<uintptr_t>(r.address);
+    for (uintptr_t at = begin; at + sizeof(uintptr_t) <= begin + r.size; at += sizeof(uintptr_t)) {
+      uintptr_t value = raw_word(at);
+      if (!in_ranges(blocks, value) && in_spans(mappings, value))
+        return true;
+    }
+  }
+  return false;
+}
+
 void snapshot_pch_globals() {
   globals_snapshot.clear();
   a_program_segments segments = program_writable_segments();

@@ -52,4 +52,10 @@ a_pch_state_check check_pch_state(const std::vector<a_pch_memory_range> &blocks,
                                   const std::vector<a_pch_memory_range> &rebuilt = {},
                                   const std::vector<const void *> &skipped_words = {});
 
+// Whether a word of ranges outside the program's image (heap memory a saved variable points
+// to, saved as it is) points at memory of the run outside the blocks: such a word cannot be
+// put back in a later run. True also when the run's memory map cannot be read.
+bool pch_ranges_point_out(const std::vector<a_pch_memory_range> &blocks,
+                          const std::vector<a_pch_memory_range> &ranges);
+
 #endif

@@ -417,6 +417,14 @@ bool pch_state_restorable() {
   put_back.push_back(&il_header.texts[1]);
   a_pch_state_check check =
       check_pch_state(blocks, saved_global_ranges(), rebuilt_global_ranges(), put_back);
+  // What saved variables point to is saved as it is: it may point into the blocks only.
+  std::vector<a_pch_memory_range> pointed_to;
+  for (const a_pch_saved_variable *list : saved_variable_lists)
+    for (const a_pch_saved_variable *v = list; v->address != nullptr; ++v)
+      if (v->indirect)
+        pointed_to.push_back({*static_cast<void **>(v->address), v->size});
+  if (check.restorable() && pch_ranges_point_out(blocks, pointed_to))
+    check.pointer_out = true;
   drop_pch_globals_snapshot();
   outside_state.image_start = check.image_start;
   outside_state.relocations = std::move(check.relocations);

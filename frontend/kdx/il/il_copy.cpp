@@ -11,6 +11,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "mem.h"
+#include "precompiled_header.h"
 #include "stubs.h"
 #include "trans_unit.h"
 #include "target.h"
@@ -496,6 +497,9 @@ a_boolean compare_template_param_dynamic_inits(a_dynamic_init_ptr a, a_dynamic_i
 // Deep copies.
 
 static a_copy_record *copy_record_free_list;
+// A run that uses a precompiled header starts an empty list: the records left on the file's
+// list stay unused.
+static const a_pch_rebuilt_variables copy_record_cache = {PCH_REBUILT(copy_record_free_list)};
 
 static void push_copy_record(a_copy_record **copies, void *old_entry, void *new_entry) {
   a_copy_record *r = copy_record_free_list;

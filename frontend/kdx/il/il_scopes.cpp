@@ -236,11 +236,12 @@ static void reset_routine_moves(void);
 #define REGISTER_UNIT_VARIABLE(v) f_register_trans_unit_variable(&(v), sizeof(v), 0)
 
 void register_il_unit_variables(void) {
-  // The IL header and the tails of the file scope's entity lists.
+  // The IL header, the tails of the file scope's entity lists and the file scope's constants.
   static const a_pch_saved_variable saved[] = {
       {&il_header, sizeof il_header, false},
       {&file_scope_list_tails, sizeof file_scope_list_tails, false},
       {orphaned_entry_tails, sizeof orphaned_entry_tails, false},
+      {file_scope_constant_table, sizeof file_scope_constant_table, false},
       {nullptr, 0, false}};
   if (pch_mode != 0)
     register_pch_saved_variables(saved);

@@ -10,11 +10,17 @@
 #include "fe_options.h"
 #include "pch_memory.h"
 #include "platform/ProcessHeap.h"
+#include "precompiled_header.h"
 
 an_allocation_record *general_allocations;
 an_allocation_record *reallocatable_allocations;
 int static_allocation_records_used;
 static an_allocation_record static_allocation_records[number_of_static_allocation_records];
+// The records of this run's own heap allocations: a precompiled header's blocks never point
+// at the heap, so a unit that uses one keeps its own.
+static const a_pch_rebuilt_variables allocation_records = {
+    PCH_REBUILT(general_allocations), PCH_REBUILT(reallocatable_allocations),
+    PCH_REBUILT(static_allocation_records_used), PCH_REBUILT(static_allocation_records)};
 
 a_memory_block **memory_region_table;
 an_il_scope_ptr *region_il_scope_table;
@@ -169,7 +175,8 @@ static a_boolean is_whole_heap_block(const a_memory_block *b) {
 
 // The free-block list is doubly linked and its blocks are found by their first and
 // last addresses, so that merging a released block with its neighbours costs the same
-// however long the list is.
+// however long the list is. The index serves merging only: without it (mapped memory) it is
+// not kept.
 static std::unordered_map<const char *, a_memory_block *> free_block_starting_at;
 static std::unordered_map<const char *, a_memory_block *> free_block_ending_at;
 
@@ -178,6 +185,7 @@ static void push_free_block(a_memory_block *p) {
   p->next = free_memory_blocks;
   if (free_memory_blocks != nullptr) free_memory_blocks->prev = p;
   free_memory_blocks = p;
+  if (!merge_free_memory_blocks) return;
   free_block_starting_at[reinterpret_cast<const char *>(p)] = p;
   free_block_ending_at[p->end] = p;
 }
@@ -188,6 +196,7 @@ static void unlink_free_block(a_memory_block *q) {
   else
     free_memory_blocks = q->next;
   if (q->next != nullptr) q->next->prev = q->prev;
+  if (!merge_free_memory_blocks) return;
   free_block_starting_at.erase(reinterpret_cast<const char *>(q));
   free_block_ending_at.erase(q->end);
 }

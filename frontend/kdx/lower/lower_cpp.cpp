@@ -14,6 +14,7 @@
 #include "expr_internal.h"
 #include "expr_nodes.h"
 #include "mem.h"
+#include "precompiled_header.h"
 #include "diag_text.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
@@ -22,8 +23,13 @@
 
 namespace {
 // Routine bodies finished before the end of the unit wait for it: the lowering changes
-// routine and class types that the parser still reads.
-std::vector<long> waiting_body_regions;
+// routine and class types that the parser still reads. The list lives in the file scope's
+// region, which a precompiled header keeps.
+struct a_waiting_body {
+  a_waiting_body *next;
+  long region;
+};
+a_waiting_body *waiting_bodies, *last_waiting_body;
 a_boolean file_scope_lowered;
 // Inline routines of external linkage made static by the lowering, whose local statics the
 // units share.
@@ -32,6 +38,15 @@ std::unordered_set<a_routine_ptr> routines_sharing_statics;
 
 int lowering_whole_unit;
 a_variable_ptr result_pointer_variable;
+
+void register_lower_cpp_pch_variables() {
+  static const a_pch_saved_variable saved[] = {
+      {&waiting_bodies, sizeof waiting_bodies, false},
+      {&last_waiting_body, sizeof last_waiting_body, false},
+      {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
+}
 
 int cpp_lowering_needed() {
   return language_mode == lm_cplusplus && !suppress_il_lowering && total_error_count() == 0;
@@ -48,7 +63,7 @@ void lower_cpp_unit_init() {
   lower_eh_unit_init();
   lower_class_parameters_unit_init();
   lower_class_results_unit_init();
-  waiting_body_regions.clear();
+  waiting_bodies = last_waiting_body = nullptr;
   routines_sharing_statics.clear();
   file_scope_lowered = false;
   lowering_whole_unit = 0;
@@ -847,7 +862,12 @@ void lower_cpp_il_of_unit(long region) {
   if (region <= 0 || region >= memory_region_table_size)
     internal_error("lower_cpp_il_of_unit: bad region");
   if (region != curr_trans_unit->file_scope_region && !file_scope_lowered) {
-    waiting_body_regions.push_back(region);
+    auto *body = static_cast<a_waiting_body *>(
+        alloc_in_region(file_scope_region_number, sizeof(a_waiting_body)));
+    body->next = nullptr;
+    body->region = region;
+    (last_waiting_body != nullptr ? last_waiting_body->next : waiting_bodies) = body;
+    last_waiting_body = body;
     return;
   }
   if (region != curr_trans_unit->file_scope_region) {
@@ -857,10 +877,10 @@ void lower_cpp_il_of_unit(long region) {
   // The file scope first: its types are those the bodies use.
   lower_cpp_region(region);
   file_scope_lowered = true;
-  std::vector<long> bodies;
-  bodies.swap(waiting_body_regions);
-  for (long body : bodies)
-    lower_cpp_region(body);
+  a_waiting_body *bodies = waiting_bodies;
+  waiting_bodies = last_waiting_body = nullptr;
+  for (; bodies != nullptr; bodies = bodies->next)
+    lower_cpp_region(bodies->region);
 }
 
 namespace {

@@ -18,6 +18,8 @@ extern a_variable_ptr result_pointer_variable;
 int cpp_lowering_needed();
 void lower_cpp_il_of_unit(long region);
 void lower_cpp_unit_init();
+// Registers the list of bodies waiting for the file scope with a precompiled header.
+void register_lower_cpp_pch_variables();
 void clear_lowering_marks_at_end_of_unit();
 
 // The walks over scopes, statements and expressions.

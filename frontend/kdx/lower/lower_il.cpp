@@ -28,6 +28,7 @@ int c_lowering_requested() {
 
 void lower_il_one_time_init() {
   lowering_in_progress = 0;
+  register_lower_cpp_pch_variables();
 }
 
 namespace {

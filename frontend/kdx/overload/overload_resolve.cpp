@@ -11,6 +11,7 @@
 #include "lookup.h"
 #include "mem.h"
 #include "overload.h"
+#include "precompiled_header.h"
 #include "target.h"
 #include "templates.h"
 #include "types.h"
@@ -19,6 +20,9 @@ namespace {
 
 an_overload_candidate *free_candidates = nullptr;
 an_arg_match *free_matches = nullptr;
+// Free records of this run's heap: each run keeps its own.
+static const a_pch_rebuilt_variables free_overload_records = {PCH_REBUILT(free_candidates),
+                                                              PCH_REBUILT(free_matches)};
 
 a_routine_ptr routine_of(a_symbol_ptr function) {
   return function != nullptr ? function->kind_data.routine : nullptr;

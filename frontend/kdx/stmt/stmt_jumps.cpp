@@ -16,6 +16,7 @@
 #include "keyword_tokens.h"
 #include "lexical.h"
 #include "misra.h"
+#include "precompiled_header.h"
 #include "scope_stk.h"
 #include "stmt_internal.h"
 #include "symbol_tbl.h"
@@ -337,6 +338,11 @@ struct a_goto_lifetime_tracker {
 // One per function body being parsed, innermost last (a local class's member function
 // is parsed inside its enclosing function).
 std::vector<a_goto_lifetime_tracker> goto_lifetime_trackers;
+
+// Between declarations no function body is open: its descriptors and trackers are done with,
+// and the next body starts them again.
+const a_pch_rebuilt_variables function_body_state = {PCH_REBUILT(cf),
+                                                     PCH_REBUILT(goto_lifetime_trackers)};
 
 void set_tracked_lifetime(a_goto_lifetime_tracker &tracker, an_object_lifetime_ptr *word,
                           an_object_lifetime_ptr lifetime) {

@@ -6,9 +6,11 @@
 
 #include "constants.h"
 #include "error.h"
+#include "fe_options.h"
 #include "il_alloc.h"
 #include "lexical.h"
 #include "misra.h"
+#include "precompiled_header.h"
 #include "scope_stk.h"
 #include "stmt_internal.h"
 
@@ -21,6 +23,8 @@ int stack_capacity;              // in entries
 int struct_stmt_stack;           // container position: where this function's stack starts
 int depth_stmt_stack = -1;       // top, relative to the container (-1: empty)
 const int stack_growth = 30;
+// The stack is empty between declarations: each run grows an array of its own.
+const a_pch_rebuilt_variables stack_array = {PCH_REBUILT(stack_base), PCH_REBUILT(stack_capacity)};
 // Statements nested deeper than this end the compilation (message 143) before the host
 // stack can run out in the parser or in the later walks over the body; a C99 if takes
 // three entries (its block, itself and the block of its sub-statement), so an else-if
@@ -347,7 +351,13 @@ void restore_struct_stmt_stack(a_saved_stmt_stack *saved) {
 // ---------------------------------------------------------------------------
 // Start-up.
 
-void statements_one_time_init(void) {}
+// What reachability a function body left behind is kept with the headers' state.
+void statements_one_time_init(void) {
+  static const a_pch_saved_variable saved[] = {
+      {&curr_reachability, sizeof curr_reachability, false}, {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
+}
 
 void statements_init(void) {
   std::free(stack_base);

@@ -10,6 +10,7 @@
 #include "error.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
+#include "precompiled_header.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "misra.h"
@@ -807,6 +808,14 @@ int current_declaration_depth(void) {
 } // namespace
 
 void scope_stk_one_time_init(void) {
+  // Free linkage records are region 0's, which a precompiled header keeps; the file scope's
+  // entry (the first) holds what the headers left in it, the using-directives among them.
+  static const a_pch_saved_variable saved[] = {
+      {&linkage_free_list, sizeof linkage_free_list, false},
+      {&scope_stk_entries, sizeof(a_scope_stack_entry), true},
+      {nullptr, 0, false}};
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
   current_declaration_depth_hook = current_declaration_depth;
   destructions_suppressed_hook = destructions_suppressed_in_templates;
   f_register_trans_unit_variable(&scope_stk_entries, sizeof scope_stk_entries, 0);

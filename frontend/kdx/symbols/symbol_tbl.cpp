@@ -116,6 +116,9 @@ void index_param_name(a_param_entry *e) {
 
 char *destructor_name_buffer; // "~" + a class name
 size_t destructor_name_buffer_size;
+// A scratch buffer: each run grows its own.
+static const a_pch_rebuilt_variables destructor_name_scratch = {
+    PCH_REBUILT(destructor_name_buffer), PCH_REBUILT(destructor_name_buffer_size)};
 a_dependent_type_fixup *fixup_free_list;
 // Per-unit special symbols.
 a_symbol *size_t_symbol;

@@ -551,9 +551,7 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
        "#define ON 1\nint h;\n", "int h2;\n", "",
        "#include \"h1.h\"\n#include \"h2.h\"\n#if ON\nint k = 2;\n#endif\nint m(void) { return k + h; }\n",
        "", 0, "", false},
-      // C++ states are not mapped back yet (the parsers' own variables change in the
-      // headers): the file is replayed, in use and in automatic mode.
-      {"C++: classes with inline members, constructors and a virtual destructor (not mapped)",
+      {"C++: classes with inline members, constructors and a virtual destructor",
        "class Shape {\npublic:\n  Shape(int s) : side(s) {}\n  int area() const { return side * side; }\n"
        "  virtual ~Shape() {}\nprivate:\n  int side;\n};\n",
        "#include \"h1.h\"\ninline int twice(int v) { return v * 2; }\n"
@@ -561,6 +559,32 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
        "",
        "#include \"h2.h\"\nint area_of(int n) { Shape s(n + geo::unit); return s.area() + twice(n); }\n"
        "int other(long n) { return (int)twice(n); }\n",
+       "", 1, "h1.h h2.h", true},
+      {"C++: namespaces, derived classes, operators, statics of inline routines, jumps",
+       "#ifndef H1\n#define H1\nnamespace lib {\nenum Mode { off, on };\n"
+       "struct Base { virtual int f() const { return 1; } virtual ~Base() {} };\n"
+       "struct Derived : Base { int f() const { return 2; } };\n"
+       "inline int counter() { static int n = 0; return ++n; }\n"
+       "class Pt {\npublic:\n  int x, y;\n  Pt(int a = 0, int b = 0) : x(a), y(b) {}\n"
+       "  Pt operator+(const Pt &o) const { return Pt(x + o.x, y + o.y); }\n"
+       "  friend bool operator==(const Pt &a, const Pt &b) { return a.x == b.x && a.y == b.y; }\n};\n"
+       "}\nnamespace { int hidden = 4; }\n#endif\n",
+       "#include \"h1.h\"\nextern \"C\" int c_func(int);\n"
+       "struct Outer {\n  struct Inner { int v; };\n  Inner in;\n  static const int k = 5;\n"
+       "  int g(int a, int b = 3) {\n    switch (a) { case 1: return b; default: break; }\n"
+       "    for (int i = 0; i < a; ++i) { if (i == b) goto out; }\n  out:\n    return a + 5;\n  }\n};\n",
+       "",
+       "#include \"h2.h\"\n#include \"h1.h\"\n"
+       "int main_f(int n) {\n  lib::Pt p(1, 2), q = p + p;\n  lib::Derived d;\n  const lib::Base &r = d;\n"
+       "  return lib::counter() + r.f() + (p == q) + Outer().g(n) + hidden + lib::on;\n}\n",
+       "", 1, "h2.h", true},
+      // Templates keep their instances and deferred bodies in the template module's own
+      // containers: such a state is compiled from the file's record.
+      {"C++: a class template and a function template (not mapped)",
+       "template <class T> class Box {\npublic:\n  Box(T v) : value(v) {}\n  T get() const { return value; }\n"
+       "private:\n  T value;\n};\ntemplate <class T> T biggest(T a, T b) { return a > b ? a : b; }\n",
+       "#include \"h1.h\"\ninline int boxed(int v) { Box<int> b(v); return b.get(); }\n", "",
+       "#include \"h2.h\"\nint use(int n) { Box<char> c('x'); return boxed(n) + biggest(n, 3) + c.get(); }\n",
        "", 0, "", true},
   };
   for (const a_mapped_case &c : cases) {
