@@ -3168,6 +3168,17 @@ void build_parts_with_cleanup_regions(a_routine_ptr routine, an_implicit_body *b
 
 } // namespace
 
+void build_implicit_body_with_cleanup_regions(a_routine_ptr routine, an_implicit_body *body,
+                                              const std::function<void()> &build) {
+  build_parts_with_cleanup_regions(routine, body, build);
+}
+
+void insert_built_part_region(an_expr_node_ptr address, a_type_ptr type, a_boolean base,
+                              an_insert_location *location) {
+  if (cleanup_regions_active())
+    insert_subobject_region(address, type, location, base);
+}
+
 // A compiler-made routine that takes only an object of the element type and builds it as
 // `build` says: what the array runtime routines call for each element.
 a_routine_ptr make_element_constructor(a_type_ptr element,
