@@ -640,6 +640,8 @@ an_expr_node_ptr value_built_at(an_expr_node_ptr value, an_expr_node_ptr address
 
 } // namespace
 
+a_routine_ptr class_copy_constructor(a_type_ptr type) { return copy_constructor_of(type); }
+
 // A class value built in place: made by a call that returns it through the hidden pointer,
 // or chosen by a conditional among such calls, temporaries and named objects (copied).
 a_boolean class_value_built_in_place(an_expr_node_ptr value) {
