@@ -259,6 +259,14 @@ struct an_implicit_body {
 };
 void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit_body *body);
 void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body);
+// The class's copy constructor, the user's or the compiler's, or null.
+a_routine_ptr class_copy_constructor(a_type_ptr type);
+// With exceptions, `build` runs with cleanup regions of the made body's own; the parts it
+// marks with insert_built_part_region are destroyed when a later part throws.
+void build_implicit_body_with_cleanup_regions(a_routine_ptr routine, an_implicit_body *body,
+                                              const std::function<void()> &build);
+void insert_built_part_region(an_expr_node_ptr address, a_type_ptr type, a_boolean base,
+                              an_insert_location *location);
 // Copy constructors and copy assignments the compiler declared (lower_implicit_copy.cpp).
 void define_implicit_copy_operation_if_needed(a_routine_ptr routine);
 void lower_implicit_copy_unit_init();

@@ -97,6 +97,7 @@ a_routine_ptr placement_array_new_routine;
 // "__array_new_prefix_size", the runtime's room for the element count in front of an array.
 a_variable_ptr array_new_prefix_size;
 int element_constructors_made;
+int new_cleanups_made;
 // Whether the parts built in place get cleanup regions (in a body the lowering makes).
 a_boolean parts_get_cleanup_regions;
 
@@ -301,6 +302,7 @@ void lower_ctor_dtor_unit_init() {
   placement_array_new_routine = nullptr;
   array_new_prefix_size = nullptr;
   element_constructors_made = 0;
+  new_cleanups_made = 0;
   cleanup_frames.clear();
   hidden_parameter_counts.clear();
   named_return_object = nullptr;
@@ -638,6 +640,8 @@ an_expr_node_ptr value_built_at(an_expr_node_ptr value, an_expr_node_ptr address
 
 } // namespace
 
+a_routine_ptr class_copy_constructor(a_type_ptr type) { return copy_constructor_of(type); }
+
 // A class value built in place: made by a call that returns it through the hidden pointer,
 // or chosen by a conditional among such calls, temporaries and named objects (copied).
 a_boolean class_value_built_in_place(an_expr_node_ptr value) {
@@ -682,6 +686,7 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
     return;
   }
   a_type_ptr type = type_pointed_to(address->type);
+  a_targ_size_t zero_count = 0;
   // A pointer to member (a member's initializer) is assigned in its lowered form.
   if (f_skip_typerefs(type)->kind == tk_ptr_to_member)
     lower_cpp_type(type);
@@ -689,7 +694,11 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
   case dik_none:
     return;
   case dik_zero:
-    zero_fill_memory(type, address, location);
+    // Value initialization: the parts of a class without constructors of its own that need
+    // building are built after the zeros.
+    zero_fill_memory(type, copy_expr_tree(address, 0), location);
+    if (is_class_struct_union_type(element_type_of(type, &zero_count)) && !construction_is_implicit(type))
+      insert_parts_construction(type, address, location);
     return;
   case dik_constant:
     add_init_assignment(init, nullptr, address, location);
@@ -1531,6 +1540,16 @@ a_routine_ptr element_constructor(a_dynamic_init_ptr init, a_type_ptr element) {
       });
     return nullptr;
   }
+  if (init->kind == dik_zero && is_class_struct_union_type(element))
+    // new T[n](): each element zero-filled, then built as its class needs.
+    return make_element_constructor(element, [](an_expr_node_ptr self, an_insert_location *location) {
+      a_type_ptr type = type_pointed_to(self->type);
+      zero_fill_memory(type, copy_expr_tree(self, 0), location);
+      if (!construction_is_implicit(type))
+        insert_parts_construction(type, self, location);
+      else if (type_holds_vptr(type))
+        insert_vptr_initializations(self, type, location);
+    });
   if (init->kind == dik_constructor)
     return init->variant.constructor.args != nullptr
                ? element_construction_routine(init, element)
@@ -1619,6 +1638,29 @@ void lower_placement_array_new(an_expr_node_ptr node, an_expr_node_ptr args, a_t
   overwrite_expr_node(node, make_comma_node(result, choice));
 }
 
+// The extra arguments of a placement new (after the size) each held in a temporary as they
+// are passed, so that the matching placement delete gets the same values: the answer lists
+// the temporaries' addresses; with no extra arguments, a list of one null entry.
+an_expr_node_ptr hold_placement_arguments(an_expr_node_ptr args) {
+  an_expr_node_ptr held = nullptr, *tail = &held;
+  for (an_expr_node_ptr *link = &args->next; *link != nullptr;) {
+    an_expr_node_ptr a = *link;
+    an_expr_node_ptr after = a->next;
+    a->next = nullptr;
+    a_variable_ptr temporary = make_temporary(a->type);
+    an_expr_node_ptr stored = assign_variable(temporary, a);
+    stored->next = after;
+    *link = stored;
+    link = &stored->next;
+    *tail = make_variable_address_node(temporary);
+    tail = &(*tail)->next;
+  }
+  return held != nullptr ? held : make_integer_value_node(0, ik_int);
+}
+
+an_expr_node_ptr start_deallocation_record_region(a_routine_ptr dealloc, an_expr_node_ptr memory,
+                                                  an_expr_node_ptr held, a_targ_size_t size, int *region);
+
 void lower_new(an_expr_node_ptr node) {
   a_new_supplement_ptr s = node->variant.new_supplement;
   a_type_ptr pointer_type = node->type;
@@ -1672,20 +1714,32 @@ void lower_new(an_expr_node_ptr node) {
     return;
   }
   a_variable_ptr object = make_temporary(pointer_type);
-  an_expr_node_ptr allocation = assign_variable(object, make_cast_node(call_of(s->routine, args), pointer_type));
+  a_boolean builds_parts = s->init == nullptr && is_class_struct_union_type(f_skip_typerefs(s->type)) &&
+                           !construction_is_implicit(s->type);
   // The memory is freed when the construction throws.
   int region = -1;
   an_expr_node_ptr start = nullptr;
-  if (s->init != nullptr && s->dealloc_routine != nullptr && cleanup_regions_active()) {
+  a_boolean frees = (s->init != nullptr || builds_parts) && s->dealloc_routine != nullptr && cleanup_regions_active();
+  if (frees) {
     lower_cpp_type(s->dealloc_routine->type);
     keep_called_routine(s->dealloc_routine);
+  }
+  a_param_type_ptr dealloc_params =
+      frees ? f_skip_typerefs(s->dealloc_routine->type)->variant.routine.extra_info->param_type_list : nullptr;
+  an_expr_node_ptr held_arguments = nullptr;
+  if (dealloc_params != nullptr && dealloc_params->next != nullptr)
+    held_arguments = hold_placement_arguments(args);
+  an_expr_node_ptr allocation = assign_variable(object, make_cast_node(call_of(s->routine, args), pointer_type));
+  if (frees && held_arguments != nullptr)
+    start = start_deallocation_record_region(s->dealloc_routine, make_variable_node(object), held_arguments,
+                                             f_skip_typerefs(s->type)->size, &region);
+  else if (frees)
     start = start_cleanup_region(s->dealloc_routine, true, make_variable_node(object), pointer_type, nullptr, &region,
                                  nullptr);
-  }
   an_insert_location location{ilk_collect_expression, nullptr};
   if (s->init != nullptr)
     insert_construction(s->init, make_variable_node(object), nullptr, &location);
-  else if (is_class_struct_union_type(f_skip_typerefs(s->type)) && !construction_is_implicit(s->type))
+  else if (builds_parts)
     insert_parts_construction(s->type, make_variable_node(object), &location);
   an_expr_node_ptr construction = collected_expression(location);
   if (start != nullptr) {
@@ -1999,6 +2053,30 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
   if (init == nullptr || init->variable == nullptr || init->variable->init_kind != initk_dynamic)
     return false;
   a_variable_ptr variable = init->variable;
+  if (init->kind == dik_expression && init->variant.expr != nullptr && init->variant.expr->kind == enk_dynamic_init &&
+      !(init->variant.expr->variant.dynamic_init.flags & 0x1)) {
+    // "T v = T();": the value-initialized temporary is the object itself.
+    a_dynamic_init_ptr held = init->variant.expr->variant.dynamic_init.dynamic_init;
+    if (held != nullptr && held->kind == dik_zero && f_skip_typerefs(variable->type)->kind != tk_array &&
+        f_skip_typerefs(init->variant.expr->type) == f_skip_typerefs(variable->type)) {
+      a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
+      *kept = *init;
+      init->kind = dik_zero;
+      if (kept->destructor == nullptr)
+        kept->destructor = destructor_for_type(variable->type);
+      a_statement_ptr block = alloc_statement(stmk_block);
+      block->position = statement->position;
+      an_insert_location location;
+      set_block_start_insert_location(block, &location);
+      an_expr_node_ptr address = make_variable_address_node(variable);
+      insert_construction(init, copy_expr_tree(address, 0), nullptr, &location);
+      init->kind = dik_none;
+      if (an_expr_node_ptr region = note_constructed_object(kept, address, variable->type))
+        insert_expression(region, &location);
+      overwrite_statement(block, statement);
+      return true;
+    }
+  }
   // A call returning the object through the hidden pointer builds it in place.
   a_boolean call_builds_it = (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate) &&
                              f_skip_typerefs(variable->type)->kind != tk_array &&
@@ -2197,6 +2275,13 @@ a_boolean builds_parts_in_place(a_dynamic_init_ptr init, a_type_ptr type, a_vari
 
 void insert_default_construction(a_type_ptr type, an_expr_node_ptr address, an_insert_location *location);
 
+// The zeros of a value-initialized ("m()") part built in place; its parts follow.
+void insert_zeros_before_parts(a_dynamic_init_ptr init, an_expr_node_ptr address, a_variable_ptr,
+                               an_insert_location *location) {
+  if (init->kind == dik_zero)
+    zero_fill_memory(type_pointed_to(address->type), address, location);
+}
+
 // The parameters of a constructor's body that hold its virtual-base pointers.
 std::vector<a_variable_ptr> virtual_base_parameters(an_il_scope_ptr scope) {
   std::vector<a_variable_ptr> hidden;
@@ -2383,6 +2468,64 @@ a_routine_ptr base_cleanup_routine(a_type_ptr type) {
   set_routine_definition_needed(routine);
   made = routine;
   return routine;
+}
+
+// The deallocation routine of a new whose construction throws, when it takes more than the
+// memory: a routine made for the new gets a record {memory, addresses of the held
+// arguments} and calls it with the memory and the arguments, or with the memory and the
+// object's size (a usual form taking one; `held` is then a null entry).
+an_expr_node_ptr start_deallocation_record_region(a_routine_ptr dealloc, an_expr_node_ptr memory,
+                                                  an_expr_node_ptr held, a_targ_size_t size, int *region) {
+  std::vector<an_expr_node_ptr> arguments;
+  for (an_expr_node_ptr h = held; h != nullptr; h = h->next)
+    if (h->kind == enk_variable_address)
+      arguments.push_back(h);
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  std::string name = "__new_cleanup" + std::to_string(++new_cleanups_made) + "__" + get_unique_translation_unit_id();
+  a_routine_ptr routine = alloc_routine();
+  routine->source_corresp.name = copy_string_to_region(file_scope_region_number, name.c_str());
+  routine->type = make_routine_type_with_params(void_type(), make_pointer_type(void_type(), 0), nullptr, nullptr,
+                                                nullptr);
+  routine->storage_class = sc_static;
+  routine->compiler_generated = 1;
+  add_to_routines_list_of_scope(routine, il_header.file_scope);
+  restore_region(saved);
+  an_implicit_body body;
+  begin_implicit_body(routine, false, &body);
+  a_param_type_ptr params = f_skip_typerefs(dealloc->type)->variant.routine.extra_info->param_type_list;
+  an_expr_node_ptr call_args = add_cast_if_needed(pointer_slot(make_variable_node(body.self), 0), params->type);
+  an_expr_node_ptr *tail = &call_args->next;
+  a_param_type_ptr p = params->next;
+  if (arguments.empty() && p != nullptr) {
+    *tail = add_cast_if_needed(make_integer_value_node(static_cast<long long>(size), targ_size_t_int_kind), p->type);
+  } else {
+    for (size_t i = 0; i < arguments.size() && p != nullptr; ++i, p = p->next) {
+      a_type_ptr type = arguments[i]->variant.variable->type;
+      an_expr_node_ptr value = dereference_address_expr(
+          make_cast_node(pointer_slot(make_variable_node(body.self), static_cast<long long>(i + 1)),
+                         make_pointer_type(type, 0)));
+      value->type = type;
+      *tail = add_cast_if_needed(value, p->type);
+      tail = &(*tail)->next;
+    }
+  }
+  insert_expression(call_of(dealloc, call_args), &body.location);
+  finish_implicit_body(routine, &body);
+  set_routine_definition_needed(routine);
+  // The record, filled once the memory is there.
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = make_pointer_type(void_type(), 0);
+  array->variant.array.number_of_elements = 1 + arguments.size();
+  set_type_size(array);
+  a_variable_ptr record = make_temporary(array);
+  an_expr_node_ptr fill = assign_to(pointer_slot(make_variable_address_node(record), 0), memory);
+  for (size_t i = 0; i < arguments.size(); ++i)
+    fill = make_comma_node(fill, assign_to(pointer_slot(make_variable_address_node(record), static_cast<long long>(i + 1)),
+                                           arguments[i]));
+  an_expr_node_ptr start = start_cleanup_region(routine, true, make_cast_node(make_variable_address_node(record), void_pointer_type()),
+                                                void_pointer_type(), nullptr, region, nullptr);
+  return start != nullptr ? make_comma_node(fill, start) : nullptr;
 }
 
 // The cleanup region of a base handed `part` of a virtual-base table: the record of its
@@ -2574,7 +2717,7 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
           }
           curr_lowering_position = item->position;
           if (builds_parts_in_place(item->initializer, base->type, source)) {
-            insert_construction(item->initializer, copy_expr_tree(address, 0), nullptr, inside);
+            insert_zeros_before_parts(item->initializer, copy_expr_tree(address, 0), nullptr, inside);
             if (f_skip_typerefs(base->type)->variant.class_struct_union.has_virtual_bases) {
               set_base_construction_arguments(base->type, class_type, hidden);
               insert_default_construction(base->type, address, inside);
@@ -2606,7 +2749,7 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
     an_expr_node_ptr part = virtual_base_table_part(table, class_type, base->type);
     if (f_skip_typerefs(base->type)->variant.class_struct_union.has_virtual_bases &&
         builds_parts_in_place(c->initializer, base->type, source)) {
-      insert_construction(c->initializer, base_address(self, base), nullptr, location);
+      insert_zeros_before_parts(c->initializer, base_address(self, base), nullptr, location);
       set_base_construction_arguments(base->type, class_type, hidden);
       transfer();
       insert_default_construction(base->type, base_address(self, base), location);
@@ -2614,7 +2757,7 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
       continue;
     }
     if (builds_parts_in_place(c->initializer, base->type, source)) {
-      insert_construction(c->initializer, base_address(self, base), nullptr, location);
+      insert_zeros_before_parts(c->initializer, base_address(self, base), nullptr, location);
       insert_parts_construction(base->type, base_address(self, base), location);
       insert_subobject_region(base_address(self, base), base->type, location, true);
       continue;
@@ -2637,7 +2780,7 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
     auto *field = static_cast<a_field_ptr>(c->entity);
     curr_lowering_position = c->position;
     if (builds_parts_in_place(c->initializer, field->type, source)) {
-      insert_construction(c->initializer, member_address(self, field), nullptr, location);
+      insert_zeros_before_parts(c->initializer, member_address(self, field), nullptr, location);
       insert_parts_construction(field->type, member_address(self, field), location);
       insert_subobject_region(member_address(self, field), field->type, location);
       continue;
@@ -3027,6 +3170,17 @@ void build_parts_with_cleanup_regions(a_routine_ptr routine, an_implicit_body *b
 
 } // namespace
 
+void build_implicit_body_with_cleanup_regions(a_routine_ptr routine, an_implicit_body *body,
+                                              const std::function<void()> &build) {
+  build_parts_with_cleanup_regions(routine, body, build);
+}
+
+void insert_built_part_region(an_expr_node_ptr address, a_type_ptr type, a_boolean base,
+                              an_insert_location *location) {
+  if (cleanup_regions_active())
+    insert_subobject_region(address, type, location, base);
+}
+
 // A compiler-made routine that takes only an object of the element type and builds it as
 // `build` says: what the array runtime routines call for each element.
 a_routine_ptr make_element_constructor(a_type_ptr element,
@@ -3314,25 +3468,26 @@ void insert_parts_construction(a_type_ptr class_type, an_expr_node_ptr object, a
     }, location);
     return;
   }
-  // Only the outermost object's parts get regions: a part's own parts die with it.
+  // With exceptions, each part built is destroyed when a later one throws, until the whole
+  // object is built (its own region, if any, is its builder's).
   a_boolean regions = parts_get_cleanup_regions;
   parts_get_cleanup_regions = false;
+  a_list_regions built;
   a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
     if (!b->is_direct || b->is_virtual)
       continue;
     insert_default_construction(b->type, base_address(object, b), location);
-    if (regions)
-      insert_subobject_region(base_address(object, b), b->type, location, true);
+    built.built(base_address(object, b), b->type, location);
   }
   if (type_holds_vptr(class_type))
     insert_vptr_initializations(copy_expr_tree(object, 0), class_type, location);
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
     if (f->type != nullptr && (f->source_corresp.name == nullptr || std::strncmp(f->source_corresp.name, "__b_", 4) != 0)) {
       insert_default_construction(f->type, member_address(object, f), location);
-      if (regions)
-        insert_subobject_region(member_address(object, f), f->type, location);
+      built.built(member_address(object, f), f->type, location);
     }
+  built.done(location);
   parts_get_cleanup_regions = regions;
 }
 

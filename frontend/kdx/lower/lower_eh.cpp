@@ -389,7 +389,8 @@ a_statement_ptr if_statement(an_expr_node_ptr condition, a_statement_ptr then_pa
 }
 
 // Where a handler's block starts, its parameter takes the caught object: a reference is
-// bound to it, a class object with a copy constructor of its own is built by it, anything
+// bound to it, a class object whose copy is not bytewise is built by its copy constructor
+// (the user's or the compiler's), anything
 // else is a copy of the bytes (with its own table pointers). Returns the last statement of
 // a class object's copy, which the block's objects then hold, or null.
 a_statement_ptr copy_caught_object(a_handler_ptr h) {
@@ -406,12 +407,14 @@ a_statement_ptr copy_caught_object(a_handler_ptr h) {
     assign_at(variable_address(parameter), make_cast_node(caught, type), &location);
     return nullptr;
   }
-  if (a_routine_ptr constructor = object ? user_copy_constructor(type) : nullptr) {
+  a_routine_ptr constructor = object ? user_copy_constructor(type) : nullptr;
+  // A compiler-declared copy constructor that copies bases or members by their own.
+  if (constructor == nullptr && object && !copy_is_bitwise(type))
+    constructor = class_copy_constructor(type);
+  if (constructor != nullptr) {
     insert_copy_construction(constructor, variable_address(parameter), make_cast_node(caught, pointer_to(type)),
                              &location);
   } else {
-    if (object && !construction_is_implicit(type) && !copy_is_bitwise(type))
-      internal_error("lower_handler_start: handlers of class objects copied member by member are not built");
     assign_at(variable_address(parameter), read_at(make_cast_node(caught, pointer_to(type))), &location);
     if (object)
       if (an_expr_node_ptr pointers = vptr_initialization_expr(variable_address(parameter), type))

@@ -230,20 +230,42 @@ void define_copy_constructor(a_routine_ptr constructor) {
       }
     }
   }
-  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
-    if (b->is_direct && !b->is_virtual && !copies_bitwise(b->type, false)) {
-      if (an_expr_node_ptr transfer = virtual_base_table_transfer(
-              offset_address(copy_expr_tree(to, 0), (long long)b->offset, make_pointer_type(f_skip_typerefs(b->type), 0)),
-              class_type, b->type, table))
-        insert_copy_expression(transfer, &body.location);
-      insert_subobject_copy(false, b->type, to, from, b->offset, source_const, &body.location,
-                            hidden.empty() ? std::vector<an_expr_node_ptr>() : virtual_base_arguments(b->type, class_type, hidden));
+  // With exceptions, each base and member copied (those copied bytewise too, in their
+  // place in the order) is destroyed when a later one's copy throws.
+  a_boolean regions = hidden.empty();
+  auto copied = [&](a_type_ptr type, a_targ_size_t offset, a_boolean base) {
+    if (regions)
+      insert_built_part_region(make_cast_node(byte_address(to, offset), make_pointer_type(type, 0)), type, base,
+                               &body.location);
+  };
+  auto copy_parts = [&] {
+    for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
+      if (!b->is_direct || b->is_virtual)
+        continue;
+      if (!copies_bitwise(b->type, false)) {
+        if (an_expr_node_ptr transfer = virtual_base_table_transfer(
+                offset_address(copy_expr_tree(to, 0), (long long)b->offset, make_pointer_type(f_skip_typerefs(b->type), 0)),
+                class_type, b->type, table))
+          insert_copy_expression(transfer, &body.location);
+        insert_subobject_copy(false, b->type, to, from, b->offset, source_const, &body.location,
+                              hidden.empty() ? std::vector<an_expr_node_ptr>() : virtual_base_arguments(b->type, class_type, hidden));
+      }
+      copied(f_skip_typerefs(b->type), b->offset, true);
     }
-  if (type_holds_vptr(class_type) || class_type->variant.class_struct_union.has_virtual_bases)
-    insert_constructor_vptr_initializations(copy_expr_tree(to, 0), class_type, complete, table, &body.location);
-  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
-    if (f->type != nullptr && !is_lowering_field(f) && !f->is_bit_field && !copies_bitwise(f->type, false))
-      insert_subobject_copy(false, f->type, to, from, f->offset, source_const, &body.location);
+    if (type_holds_vptr(class_type) || class_type->variant.class_struct_union.has_virtual_bases)
+      insert_constructor_vptr_initializations(copy_expr_tree(to, 0), class_type, complete, table, &body.location);
+    for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+      if (f->type == nullptr || is_lowering_field(f) || f->is_bit_field)
+        continue;
+      if (!copies_bitwise(f->type, false))
+        insert_subobject_copy(false, f->type, to, from, f->offset, source_const, &body.location);
+      copied(f->type, f->offset, false);
+    }
+  };
+  if (regions)
+    build_implicit_body_with_cleanup_regions(constructor, &body, copy_parts);
+  else
+    copy_parts();
   finish_implicit_body(constructor, &body);
 }
 
