@@ -139,7 +139,8 @@ void OBSymbolHash::GroupIndex::grow() {
 }
 
 void OBSymbolHash::GroupIndex::set(const char *name, Entry *group) {
-  if ((gi_used + 1) * 2 > gi_slots.size())
+  // Up to three slots in four are used: the table holds one slot per name of a link.
+  if ((gi_used + 1) * 4 > gi_slots.size() * 3)
     grow();
   size_t length;
   uint32_t hash = hashOf(name, &length);
