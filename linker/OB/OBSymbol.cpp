@@ -40,6 +40,7 @@ int OBSymbol::getHashKind() const {
 }
 
 static_assert(sizeof(OBSymbol) <= 80, "a symbol fills no more than 80 bytes");
+static_assert(sizeof(OBSymbolHash::Entry) <= 40, "a hash entry fills no more than 40 bytes");
 
 void *OBSymbol::operator new(std::size_t size) {
   return size == sizeof(OBSymbol) ? CMRecordPool::ofSize(size).allocate() : ::operator new(size);
@@ -68,7 +69,7 @@ void releaseEntry(OBSymbolHash::Entry *e) {
 OBSymbolHash::~OBSymbolHash() {
   for (Entry *&head : hs_buckets) {
     for (Entry *g = head; g;) {
-      Entry *nextGroup = g->nextGroup;
+      Entry *nextGroup = g->groupLink;
       for (Entry *e = g; e;) {
         Entry *n = e->nextSame;
         releaseEntry(e);
@@ -139,7 +140,8 @@ void OBSymbolHash::GroupIndex::grow() {
 }
 
 void OBSymbolHash::GroupIndex::set(const char *name, Entry *group) {
-  if ((gi_used + 1) * 2 > gi_slots.size())
+  // Up to three slots in four are used: the table holds one slot per name of a link.
+  if ((gi_used + 1) * 4 > gi_slots.size() * 3)
     grow();
   size_t length;
   uint32_t hash = hashOf(name, &length);
@@ -177,25 +179,41 @@ const char *OBSymbolHash::nameOf(const Entry *e) const {
   return hs_names->getStringPtr(e->stringIndex);
 }
 
+namespace {
+using Entry = OBSymbolHash::Entry;
+
+bool isGroupHead(const Entry *e) { return !e->prev || e->prev->nextSame != e; }
+Entry *lastOfGroup(Entry *head) { return head->nextSame ? head->prev : head; }
+Entry *previousGroup(const Entry *head) {
+  return head->nextSame ? head->prev->groupLink : head->prev;
+}
+void setPreviousGroup(Entry *head, Entry *group) {
+  if (head->nextSame)
+    head->prev->groupLink = group;
+  else
+    head->prev = group;
+}
+} // namespace
+
 OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t stringIndex,
                                           CMPosition position) {
   Entry *e = new (CMRecordPool::ofSize(sizeof(Entry)).allocate()) Entry{stringIndex, position};
   if (Entry *g = hs_groups.find(name)) {
-    Entry *last = g->lastEntry;
-    if (!last)
-      for (last = g; last->nextSame; last = last->nextSame) {
-      }
+    Entry *last = lastOfGroup(g);
+    Entry *before = previousGroup(g);
+    if (last != g)
+      last->groupLink = nullptr;
     last->nextSame = e;
     e->prev = last;
-    g->lastEntry = e;
+    e->groupLink = before;
+    g->prev = e;
     return e;
   }
   uint32_t bucket = calcHash(name);
   Entry *lastGroup = hs_lastGroups[bucket];
-  e->lastEntry = e;
   e->prev = lastGroup;
   if (lastGroup)
-    lastGroup->nextGroup = e;
+    lastGroup->groupLink = e;
   else
     hs_buckets[bucket] = e;
   hs_lastGroups[bucket] = e;
@@ -263,8 +281,8 @@ OBSymbolHash::Entry *OBSymbolHash::getNextHashSub(uint32_t *bucket, Entry *curso
     CM_INTERNAL_ERROR(7007, "bucket is null", "OBSymbolHash::getNextHashSub()");
   if (!cursor)
     return getTopHashSub(bucket);
-  if (cursor->nextGroup)
-    return cursor->nextGroup;
+  if (cursor->groupLink)
+    return cursor->groupLink;
   for (uint32_t b = *bucket + 1; b < bucketCount; ++b)
     if (hs_buckets[b]) {
       *bucket = b;
@@ -278,56 +296,45 @@ int OBSymbolHash::deleteHash(Entry *e) {
   if (!e)
     CM_INTERNAL_ERROR(7005, "entry is null", "OBSymbolHash::deleteHash()");
   Entry *next = e->nextSame;
-  bool groupHead = !e->prev || e->prev->nextSame != e;
-  if (groupHead) {
+  if (isGroupHead(e)) {
     // The group's next entry takes its place, or the group goes.
     const char *name = nameOf(e);
     uint32_t bucket = calcHash(name);
-    if (next)
+    Entry *before = previousGroup(e);
+    Entry *after = e->groupLink;
+    if (next) {
+      next->prev = next->nextSame ? e->prev : before;
+      next->groupLink = after;
       hs_groups.set(name, next);
-    else
+    } else {
       hs_groups.erase(name);
-    if (hs_lastGroups[bucket] == e)
-      hs_lastGroups[bucket] = next ? next : e->prev;
-  }
-  if (!e->prev) {
-    // The bucket's first group's first entry.
-    uint32_t bucket = calcHash(nameOf(e));
-    if (next) {
-      next->prev = nullptr;
-      next->nextGroup = e->nextGroup;
-      next->lastEntry = nullptr;
-      if (e->nextGroup)
-        e->nextGroup->prev = next;
-      hs_buckets[bucket] = next;
-    } else {
-      if (e->nextGroup)
-        e->nextGroup->prev = nullptr;
-      hs_buckets[bucket] = e->nextGroup;
     }
-  } else if (e->prev->nextSame == e) {
-    // Inside a group.
-    e->prev->nextSame = next;
-    if (next)
-      next->prev = e->prev;
-    Entry *first = e->prev;
-    while (first->prev && first->prev->nextSame == first)
-      first = first->prev;
-    first->lastEntry = nullptr;
+    Entry *follower = next ? next : after;
+    if (before)
+      before->groupLink = follower;
+    else
+      hs_buckets[bucket] = follower;
+    if (after)
+      setPreviousGroup(after, next ? next : before);
+    if (hs_lastGroups[bucket] == e)
+      hs_lastGroups[bucket] = next ? next : before;
   } else {
-    // A group's first entry behind the bucket's first group.
-    Entry *before = e->prev;
+    Entry *p = e->prev;
+    p->nextSame = next;
     if (next) {
-      before->nextGroup = next;
-      next->prev = before;
-      next->nextGroup = e->nextGroup;
-      next->lastEntry = nullptr;
-      if (e->nextGroup)
-        e->nextGroup->prev = next;
+      next->prev = p;
     } else {
-      before->nextGroup = e->nextGroup;
-      if (e->nextGroup)
-        e->nextGroup->prev = before;
+      // The group's last entry: its head learns the new last one.
+      Entry *head = p;
+      while (!isGroupHead(head))
+        head = head->prev;
+      Entry *before = e->groupLink;
+      if (head == p) {
+        head->prev = before;
+      } else {
+        head->prev = p;
+        p->groupLink = before;
+      }
     }
   }
   releaseEntry(e);
@@ -349,7 +356,7 @@ void OBSymbolHash::dump() const {
     if (!hs_buckets[b])
       continue;
     std::printf("  Hash value = %u\n", b);
-    for (Entry *g = hs_buckets[b]; g; g = g->nextGroup) {
+    for (Entry *g = hs_buckets[b]; g; g = g->groupLink) {
       std::printf("    string index = %#x, %s\n", g->stringIndex, nameOf(g));
       for (Entry *e = g; e; e = e->nextSame)
         std::printf("    symbol list position = %p\n", static_cast<void *>(e->position));

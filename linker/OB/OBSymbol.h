@@ -96,13 +96,18 @@ class OBSymbolHash {
 public:
   static constexpr uint32_t bucketCount = 293;
 
+  // A group's entries run through nextSame. The other two links serve the group's first
+  // entry and the rest differently, so that an entry takes 40 bytes:
+  // - first entry: groupLink is the bucket's next group; prev is the group's last entry,
+  //   or, when the entry is alone, the bucket's previous group;
+  // - other entries: prev is the entry before; the last one's groupLink is the bucket's
+  //   previous group.
   struct Entry {
     uint32_t stringIndex;
     CMPosition position;
-    Entry *prev = nullptr;
-    Entry *nextGroup = nullptr;
     Entry *nextSame = nullptr;
-    Entry *lastEntry = nullptr;
+    Entry *groupLink = nullptr;
+    Entry *prev = nullptr;
   };
 
   explicit OBSymbolHash(OBString *names) : hs_names(names) {}
