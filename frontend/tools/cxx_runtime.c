@@ -278,6 +278,25 @@ struct an_exception {
 static struct an_exception *exceptions;
 static int constructing_thrown_object;
 
+/* The handlers running, innermost first: the exception each caught, the stack entry that
+   was the top when it started, the routine entry and the region of its try statement. An
+   exception thrown past that stack entry leaves the handler, and the exception it caught
+   ends there as at the handler's end: once the cleanups of the handler's own objects have
+   run, before those of the objects around the try statement. */
+struct an_active_handler {
+  struct an_active_handler *outer;
+  struct an_exception *exception;
+  const struct an_eh_stack_entry *level;
+  const struct an_eh_stack_entry *routine;
+  unsigned short region;
+  int leaving;
+};
+static struct an_active_handler *active_handlers;
+/* Where the handler that a dispatch chose starts: read by __exception_caught. */
+static const struct an_eh_stack_entry *caught_level;
+static const struct an_eh_stack_entry *caught_routine;
+static unsigned short caught_region;
+
 static void *exception_object(struct an_exception *e) { return (void *)(e + 1); }
 
 static void terminate(const char *why) __attribute__((noreturn));
@@ -454,12 +473,57 @@ static void run_region_cleanup(const struct an_eh_stack_entry *f, unsigned short
   }
 }
 
-/* Runs the cleanups of f's routine from the current region down to `stop`. */
-static void unwind_routine(const struct an_eh_stack_entry *f, unsigned short stop) {
-  while (__eh_curr_region != NO_REGION && __eh_curr_region != stop) {
-    unsigned short number = __eh_curr_region;
-    __eh_curr_region = f->variant.function.regions[number].next;
-    run_region_cleanup(f, number);
+static void release_exception(struct an_exception *e) {
+  struct an_exception **link = &exceptions;
+  while (*link != e)
+    link = &(*link)->outer;
+  *link = e->outer;
+  if (e->dtor != 0)
+    e->dtor(exception_object(e), 2);
+  free(e);
+}
+
+/* Ends the innermost handler: the exception it caught ends with its last handler, unless
+   it is the one `propagating`. */
+static void end_handler(struct an_exception *propagating) {
+  struct an_active_handler *h = active_handlers;
+  struct an_exception *e = h->exception;
+  active_handlers = h->outer;
+  free(h);
+  if (--e->handlers == 0 && e != propagating)
+    release_exception(e);
+}
+
+/* The handlers that started while `entry` was the top of the stack: popping it leaves them. */
+static void mark_handlers_left(const struct an_eh_stack_entry *entry) {
+  struct an_active_handler *h;
+  for (h = active_handlers; h != 0; h = h->outer)
+    if (h->level == entry)
+      h->leaving = 1;
+}
+
+/* Ends the handlers being left whose try statement started in region `region` of routine
+   `f`; with `any_region`, all those of routine f. */
+static void end_left_handlers(const struct an_eh_stack_entry *f, unsigned short region, int any_region,
+                              struct an_exception *propagating) {
+  while (active_handlers != 0 && active_handlers->leaving && active_handlers->routine == f &&
+         (any_region || active_handlers->region == region))
+    end_handler(propagating);
+}
+
+/* Runs the cleanups of f's routine from the current region down to `stop`; a handler being
+   left ends when the unwinding reaches the region its try statement started in. */
+static void unwind_routine(const struct an_eh_stack_entry *f, unsigned short stop,
+                           struct an_exception *propagating) {
+  for (;;) {
+    end_left_handlers(f, __eh_curr_region, 0, propagating);
+    if (__eh_curr_region == NO_REGION || __eh_curr_region == stop)
+      break;
+    {
+      unsigned short number = __eh_curr_region;
+      __eh_curr_region = f->variant.function.regions[number].next;
+      run_region_cleanup(f, number);
+    }
   }
 }
 
@@ -491,9 +555,11 @@ static void dispatch(struct an_exception *e) __attribute__((noreturn));
 static void dispatch(struct an_exception *e) {
   while (__curr_eh_stack_entry != 0) {
     struct an_eh_stack_entry *entry = __curr_eh_stack_entry;
+    mark_handlers_left(entry);
     if (entry->kind == 1) {
       unwind_vec_guards(entry);
-      unwind_routine(entry, NO_REGION);
+      unwind_routine(entry, NO_REGION, e);
+      end_left_handlers(entry, 0, 1, e);
       __eh_curr_region = entry->variant.function.saved_region_number;
       __curr_eh_stack_entry = entry->next;
     } else if (entry->kind == 2) {
@@ -510,10 +576,16 @@ static void dispatch(struct an_exception *e) {
           const struct an_eh_stack_entry *f = routine_entry_below(entry);
           unwind_vec_guards(entry);
           if (f != 0)
-            unwind_routine(f, entry->variant.try_block.region_number);
+            unwind_routine(f, entry->variant.try_block.region_number, e);
+          /* handlers of routines without cleanups of their own */
+          while (active_handlers != 0 && active_handlers->leaving)
+            end_handler(e);
           __eh_curr_region = entry->variant.try_block.region_number;
           __catch_clause_number = number;
           __caught_object_address = address;
+          caught_level = entry->next;
+          caught_routine = f;
+          caught_region = entry->variant.try_block.region_number;
           qk_longjmp(entry->variant.try_block.setjmp_buffer, 1);
         }
         if (c->flags & CF_LAST)
@@ -533,20 +605,12 @@ void __throw(void) {
   dispatch(e);
 }
 
-/* The innermost exception that a handler has caught. */
-static struct an_exception *caught_exception(void) {
-  struct an_exception *e;
-  for (e = exceptions; e != 0; e = e->outer)
-    if (e->handlers > 0)
-      return e;
-  return 0;
-}
-
 void __rethrow(void) {
-  struct an_exception *e = caught_exception();
-  if (e == 0)
+  struct an_exception *e;
+  if (active_handlers == 0)
     terminate("rethrow without a caught exception");
-  e->handlers--;
+  e = active_handlers->exception;
+  end_handler(e);
   /* the exception becomes the innermost again */
   if (exceptions != e) {
     struct an_exception **link = &exceptions;
@@ -568,23 +632,25 @@ void __internal_rethrow(void) {
 
 void __exception_caught(void) {
   struct an_exception *e = exceptions;
-  if (e != 0)
-    e->handlers++;
+  struct an_active_handler *h;
+  if (e == 0)
+    return;
+  h = (struct an_active_handler *)malloc(sizeof *h);
+  if (h == 0)
+    terminate("no memory for a handler");
+  h->outer = active_handlers;
+  h->exception = e;
+  h->level = caught_level;
+  h->routine = caught_routine;
+  h->region = caught_region;
+  h->leaving = 0;
+  active_handlers = h;
+  e->handlers++;
 }
 
 void __free_thrown_object(void) {
-  struct an_exception *e = caught_exception();
-  struct an_exception **link = &exceptions;
-  if (e == 0)
-    return;
-  if (--e->handlers > 0)
-    return;
-  while (*link != e)
-    link = &(*link)->outer;
-  *link = e->outer;
-  if (e->dtor != 0)
-    e->dtor(exception_object(e), 2);
-  free(e);
+  if (active_handlers != 0)
+    end_handler(0);
 }
 
 void __suppress_optim_on_vars_in_try(void *first, ...) { (void)first; }

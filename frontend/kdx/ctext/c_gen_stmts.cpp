@@ -935,7 +935,16 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
     a_type_ptr object = f_skip_typerefs(e->variant.variable->type);
     a_type_ptr pointed = is_pointer_type(e->type) ? f_skip_typerefs(type_pointed_to(e->type)) : nullptr;
     if (object->kind == tk_array && pointed != object) {
+      // Typed as a pointer to another type than the element's ("(S *)buffer"): cast.
+      a_boolean cast = pointed != nullptr &&
+                       !f_identical_types(pointed, f_skip_typerefs(object->variant.array.element_type), 0);
+      if (cast) {
+        write_text("(");
+        write_cast(e->type);
+      }
       write_entity_name(e->variant.variable, iek_variable);
+      if (cast)
+        write_text(")");
       break;
     }
     if (parenthesize)

@@ -3466,10 +3466,14 @@ a_function_instance *function_instance(a_function_template_info *info,
   // Declared in the template's namespace (the file scope for one declared there).
   decl_scope_index = reopened_namespace_counts.back() > 0 ? scope_stk_top - 1 : 0;
   int namespace_index = -1;
-  if (info->member_of == nullptr)
-    namespace_index = reopened_namespace_counts.back() > 0
-                          ? scope_stk_top - 1
-                          : open_namespace_scope_index(template_namespace(&info->params));
+  if (info->member_of == nullptr) {
+    a_namespace_ptr ns = template_namespace(&info->params);
+    // One of the file scope is declared there too, also from inside a block: a static
+    // template's instance is static.
+    namespace_index = reopened_namespace_counts.back() > 0 ? scope_stk_top - 1
+                      : ns == nullptr                       ? 0
+                                                            : open_namespace_scope_index(ns);
+  }
   a_namespace_declaration_scope in_namespace(namespace_index);
   rescan_reusable_token_cache(&info->header);
   // A member template of a class instance names the instance by the template's name alone.

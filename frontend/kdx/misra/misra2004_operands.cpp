@@ -27,7 +27,7 @@ an_integer_kind integer_kind_of(a_type_ptr type) {
   if (type == nullptr || is_error_type(type))
     return ik_none;
   a_type_ptr t = f_skip_typerefs(type);
-  return t->kind == tk_integer ? t->variant.integer.int_kind : ik_none;
+  return t->kind == tk_integer ? t->variant.integer.int_kind : an_integer_kind(ik_none);
 }
 
 a_boolean same_signedness(an_integer_kind a, an_integer_kind b) {
@@ -404,7 +404,7 @@ void misra2004_check_binary_operands(an_expr_operator_kind op, an_operand *left,
     return;
   if (checks & m4c_conversion) {
     an_integer_kind kind = is_integral_type(operation_type) ? larger_underlying_kind(left, right)
-                                                            : ik_none;
+                                                            : an_integer_kind(ik_none);
     check_implicit_conversion(operation_type, kind, left, false);
     check_implicit_conversion(operation_type, kind, right, false);
   }
@@ -439,7 +439,7 @@ an_integer_kind essential_type_integer_kind(const an_operand *operand) {
   case ecat_unsigned: {
     static const an_integer_kind by_rank[] = {ik_none, ik_char, ik_short, ik_int, ik_long,
                                               ik_long_long};
-    return operand->essential_rank <= 5 ? by_rank[operand->essential_rank] : ik_none;
+    return operand->essential_rank <= 5 ? by_rank[operand->essential_rank] : an_integer_kind(ik_none);
   }
   case ecat_enum: {
     if (operand->essential_type == nullptr)

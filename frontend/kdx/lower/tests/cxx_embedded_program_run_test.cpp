@@ -1,0 +1,63 @@
+// C++ programs written as an embedded engineer writes them (drivers found by run-time type,
+// error hierarchies, fixed-point arithmetic, state tables, intrusive lists, visitors,
+// containers with const iterators, output streams, register maps, static pools): each
+// fixture of fixtures/cxx_embedded_programs is built by qkfront on the bitcode and the
+// C-text routes and by g++-12 -m32 -std=c++98; both builds must print the same and exit
+// alike.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct an_embedded_program {
+  const char *name;  // fixtures/cxx_embedded_programs/<name>.cc
+  const char *words; // qkfront options
+  bool c_text;       // also built on the C-text route
+};
+
+const an_embedded_program embedded_programs[] = {
+    // typeid and dynamic_cast through driver pointers: exact types, casts down, across to a
+    // second base and to void *, a reference cast that fails throws std::bad_cast.
+    {"rtti_hierarchy", " --exceptions --rtti", false},
+    // Errors caught by base reference keep their type; rethrow, nested try blocks in
+    // handlers, a new exception thrown from a handler, catch by value and catch(...).
+    {"exception_hierarchy", " --exceptions", true},
+    {"handlers_left_by_a_throw", " --exceptions", true},
+    // A state machine driven by a static table of pointers to member functions.
+    {"state_machine", "", true},
+    // Double dispatch over an expression tree with visitors that keep state.
+    {"visitor", "", true},
+    // Chained operator<< with manipulators, user types and arrays, flushed through a sink.
+    {"stream_output", "", true},
+    // Bit-field register unions in a class with volatile member functions.
+    {"register_map", "", true},
+    // Placement new into a static block pool and aligned slots, explicit destructor calls,
+    // a class operator new taking the pool (null when it is full), placement delete.
+    {"static_pool", " --exceptions", true},
+    {"casts_of_static_arrays", "", true},
+};
+
+class CxxEmbeddedPrograms : public ::testing::TestWithParam<an_embedded_program> {};
+
+TEST_P(CxxEmbeddedPrograms, RunAsGppBuildsOnBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const an_embedded_program &p = GetParam();
+  const std::string source = read_file_text(std::string(QK_SOURCE_DIR) +
+                                            "/frontend/kdx/lower/tests/fixtures/cxx_embedded_programs/" +
+                                            p.name + ".cc");
+  ASSERT_NE(source, "");
+  expect_cpp_program_runs_as_gpp(source, p.words, std::string(p.name) + " (bitcode)");
+  if (p.c_text)
+    expect_cpp_c_text_runs_as_gpp(source, p.words, std::string(p.name) + " (C text)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CxxEmbeddedPrograms, ::testing::ValuesIn(embedded_programs),
+                         [](const ::testing::TestParamInfo<an_embedded_program> &info) {
+                           return std::string(info.param.name);
+                         });
+
+} // namespace
