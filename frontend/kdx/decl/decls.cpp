@@ -625,6 +625,12 @@ void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr clas
   a_symbol *symbol = enter_typedef(typeref, locator, decl_scope_index, false);
   check_misra_scope_identifier(symbol, decl_scope_index, sc_typedef, true, true, true);
   link_symbol_and_il_entry(symbol, typeref);
+  // A namespace's typedef is its member: "N::T" and its using-directives find it.
+  if (cpp && decl_scope_index > 0 &&
+      (scope_entry(decl_scope_index)->kind == ssk_namespace ||
+       scope_entry(decl_scope_index)->kind == ssk_namespace_extension))
+    set_namespace_membership(symbol, &typeref->source_corresp,
+                             scope_entry(decl_scope_index)->assoc_namespace);
   note_declaration_reference(symbol);
   record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &locator->position);
   add_to_types_list(typeref, decl_scope_index);

@@ -21,6 +21,15 @@ struct a_qualname_case {
 };
 
 const a_qualname_case qualname_cases[] = {
+    {"typedefs of namespaces named through their qualifier and through using-directives",
+     "namespace lib { template <class T> struct Box { T v; }; typedef Box<int> IntBox; typedef int Plain; }\n"
+     "namespace lib { typedef Plain Again; }\n"
+     "lib::IntBox b; lib::Plain p = sizeof(lib::Again);\n"
+     "int u() { using namespace lib; IntBox c; Plain q = 2; return c.v + q + b.v + p; }\n",
+     "", 0},
+    {"a namespace's typedef is not a file-scope name",
+     "namespace lib { typedef int Plain; }\nPlain p;\n",
+     "t.cpp(2):E0520020:Identifier \"Plain\" is undefined\n", 2},
     {"namespace, nested namespace and global qualifiers",
      "namespace N { int v; namespace M { int w; } int g(int); }\nint x;\n"
      "int u() { return N::v + ::N::v + N::M::w + ::x + N::g(1); }\n",
