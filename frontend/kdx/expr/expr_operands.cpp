@@ -806,6 +806,11 @@ an_expr_stack_entry *pop_expr_stack(void) {
   if (entry->object_lifetime != nullptr) {
     if (curr_object_lifetime != entry->object_lifetime)
       internal_error("pop_expr_stack: the temporaries' lifetime is not the current one");
+    // A full expression given up after an error made no node to hold its temporaries.
+    an_object_lifetime_ptr lifetime = entry->object_lifetime;
+    if (lifetime->bound_entity_kind == iek_none && total_error_count() != 0 &&
+        !is_useless_object_lifetime(lifetime))
+      mark_object_lifetime_as_useless(lifetime);
     pop_object_lifetime();
     curr_object_lifetime = entry->lifetime_before;
   }

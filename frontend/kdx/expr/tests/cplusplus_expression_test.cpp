@@ -19,6 +19,10 @@ struct a_cplusplus_form_case {
 };
 
 const a_cplusplus_form_case cplusplus_forms[] = {
+    {"an error in a full expression whose temporaries have destructors",
+     "struct S { ~S(); };\nint f(const S &);\nvoid g(int k) { f(S()) + undefined_x; if (k) f(S()) + undefined_y; }\n",
+     "t.cpp(3):E0520020:Identifier \"undefined_x\" is undefined\n"
+     "t.cpp(3):E0520020:Identifier \"undefined_y\" is undefined\n", 2},
     {"this and the members of *this",
      "struct S {\n  int m;\n  int f() { return this->m + m; }\n  S *self() { return this; }\n};\n",
      "", 0},

@@ -125,6 +125,11 @@ TEST(CplusplusNewDelete, ThrowNeedsExceptionsOn) {
   a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
   EXPECT_EQ(run.err, "t.cpp(1):E0520540:Support for exception handling is disabled\n");
   EXPECT_EQ(run.exit_code, 2);
+  // A thrown object with a destructor: the message alone, no internal error after it.
+  write_file_text(dir.file("t.cpp"), "struct S { ~S(); };\nvoid f(int k) { if (k) throw S(); }\n");
+  run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(2):E0520540:Support for exception handling is disabled\n");
+  EXPECT_EQ(run.exit_code, 2);
 }
 
 // In the Microsoft modes (the J9 default) the array forms use the plain allocation and
