@@ -2509,8 +2509,15 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->name_token->extra.locator.header = locator.header;
     info->header_name_token->extra.locator.header = locator.header;
   } else {
-    if (before_paren == nullptr || before_paren->code != tok_identifier ||
-        (before_paren->extra.locator.qual_flags & LQ_QUALIFIED))
+    if (before_paren == nullptr || before_paren->code != tok_identifier) {
+      // No name before the parameter list ("template <class T> int <(T *)"): the
+      // declaration, already read, declares nothing.
+      error_at_pos(40, before_paren != nullptr ? &before_paren->position
+                       : info->definition.first != nullptr ? &info->definition.first->position
+                                                            : &curr_token_pos);
+      return;
+    }
+    if (before_paren->extra.locator.qual_flags & LQ_QUALIFIED)
       internal_error("template_declaration: this function template is not built yet");
     info->name_token = before_paren;
     info->header_name_token = header_before_paren;
