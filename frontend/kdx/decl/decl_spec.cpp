@@ -1015,7 +1015,9 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
       consumed = false;
       break;
     case kw_template: case kw_decltype: case kw_overload:
-      if (cpp || microsoft)
+      // "template" starts no specifier: the specifiers end before it ("struct S {...}
+      // template <...>" lacks its ";").
+      if ((cpp || microsoft) && token != kw_template)
         internal_error("decl_specifiers: C++ and Microsoft specifiers are not built yet");
       done = true;
       consumed = false;

@@ -410,6 +410,11 @@ void scan_identifier(an_operand *result, int flags) {
     error_at_pos(728, &position);
     make_error_operand(result);
     break;
+  case sk_class_template:
+    // A class template's name without its argument list.
+    error_at_pos_with_sym(441, &position, symbol);
+    make_error_operand(result);
+    break;
   case sk_named_address_space:
     error_at_pos(1344, &position);
     make_error_operand(result);
