@@ -2732,7 +2732,7 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
   a_boolean body = is_function && (curr_token == tok_lbrace || curr_token == kw_try ||
                                    curr_token == tok_colon);
   if (cls != nullptr && cls->incomplete) {
-    error_at_pos_with_type(70, &name->position, cls);
+    error_at_pos(70, &name->position);
     if (body) {
       flush_until_matching_token();
       if (curr_token == tok_rbrace)

@@ -372,10 +372,9 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
   if (!body_follows) {
     record_symbol_list_declarations(info->param_symbols);
     if (curr_token == tok_assign) {
+      // Without a symbol the declarator was already reported: its initializer is skipped.
       if (state->symbol != nullptr)
         error_at_pos_with_sym(145, &name->position, state->symbol);
-      else
-        error_at_curr_pos(145);
       get_token();
       skip_to_curr_stop_token();
     }

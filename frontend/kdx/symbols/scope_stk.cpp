@@ -945,6 +945,9 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
       report_unreferenced(es_warning, 550, s);
       report_misra2012_rule_at_pos(2, 2, &s->decl_position);
     } else if (!referenced) {
+      // Parameters of a declarator given up after an error belong to no routine.
+      if (routine == nullptr && total_error_count() != 0)
+        return;
       SCOPE_STK_ASSERT(routine != nullptr,
                        "end_of_scope_symbol_check: parameter with no assoc routine");
       if (routine == il_header.main_routine) {

@@ -19,6 +19,17 @@ struct a_cplusplus_form_case {
 };
 
 const a_cplusplus_form_case cplusplus_forms[] = {
+    {"an operator function's declarator given up after an error leaves its parameters alone",
+     "namespace regs { enum Bits { EN = 1 }; }\ninline regs::Bits )|(regs::Bits a, regs::Bits b) { return a; }\n",
+     "t.cpp(2):E0520040:Expected an identifier\n", 2},
+    {"a pure specifier on a declarator given up after an error",
+     "struct Base {\n  virtual ~Base() {}\n  virtual int g(double) const zz_undef return -1; }\n"
+     "  virtual int h() const = 0;\n};\n",
+     "t.cpp(3):E0520065:Expected a \";\"\nt.cpp(4):E0520377:\"virtual\" is not allowed\n"
+     "t.cpp(4):E0520040:Expected an identifier\nt.cpp(5):E0520169:Expected a declaration\n", 2},
+    {"a member defined through an incomplete class",
+     "struct T;\nint T::live = 0;\n",
+     "t.cpp(2):E0520070:Incomplete type is not allowed\nt.cpp(2):E0520065:Expected a \";\"\n", 2},
     {"a class template's name without its argument list in an expression",
      "template <int N> struct Bits { static const int value = N; };\nint a = Bits(3);\nint b = Bits + 1;\n",
      "t.cpp(2):E0520441:Argument list for class template \"Bits\" is missing\n"
