@@ -149,6 +149,12 @@ namespace {
 // then the registration of its destruction.
 void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr variable,
                                          an_insert_location *location) {
+  if (variable->init_kind == initk_constant) {
+    // A constant object: only its destruction is registered.
+    if (a_routine_ptr destructor = destructor_for_type(variable->type))
+      register_needed_destruction(variable, destructor, location);
+    return;
+  }
   // Written at run time: a const object may not go to read-only storage.
   variable->writable_storage = 1;
   an_init_target target;
@@ -218,6 +224,13 @@ void collect_unlisted_static_objects(an_il_scope_ptr scope, std::vector<a_dynami
       a_dynamic_init_ptr init = alloc_dynamic_init(dik_none);
       init->variable = v;
       found->push_back(init);
+    } else if (v->init_kind == initk_constant && is_class_struct_union_type(element) && !element->incomplete &&
+               destructor_for_type(element) != nullptr) {
+      // A constant object with a destructor keeps its value; its destruction is registered
+      // in order with the others.
+      a_dynamic_init_ptr init = alloc_dynamic_init(dik_none);
+      init->variable = v;
+      found->push_back(init);
     }
   }
   for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
@@ -260,6 +273,8 @@ void lower_cpp_initialization_end_of_unit() {
     if (variable == nullptr)
       internal_error("make_static_initialization_routine: dynamic init without a variable");
     insert_static_object_initialization(init, variable, &location);
+    if (variable->init_kind == initk_constant)
+      continue; // a constant object keeps its value
     variable->init_kind = initk_none;
     variable->initializer.dynamic = nullptr;
   }
