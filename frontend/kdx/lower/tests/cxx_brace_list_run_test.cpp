@@ -135,9 +135,13 @@ struct P { N n; int w; };
 struct V { int n; virtual int get() { return 10 + n; } };
 struct WithV { int x; V v; };
 struct Holder { WithV w; int z; };
+struct S { static P sp; static N sn[2]; };
 P gp = { { 7 }, 1 };
 const P cp = { { 8 }, 9 };
 N gn[2] = { { 3 } };
+P S::sp = { { 11 }, 12 };
+N S::sn[2] = { { 14 }, { 15 } };
+namespace ns { P np = { { 16 } }; }
 void local() { printf("\nlocal: "); P p = { { 3 }, 4 }; N n = { 5 }; printf("%d %d ", p.w, n.v); }
 void lstatic() { printf("\nstatic local: "); static P p = { { 21 }, 22 }; printf("%d ", p.n.v); }
 void vptr() {
@@ -148,7 +152,7 @@ void vptr() {
   printf("%d %d %d %d %d ", w.v.get(), h.w.v.get(), h.w.x, h.z, sh.w.v.get());
 }
 int main() {
-  printf("main %d %d %d ", gp.n.v, cp.w, gn[1].v);
+  printf("main %d %d %d %d %d %d ", gp.n.v, cp.w, gn[1].v, S::sp.w, S::sn[1].v, ns::np.n.v);
   local(); lstatic(); lstatic(); vptr();
   printf("\nend ");
   return 0;
@@ -238,6 +242,20 @@ int main() {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(c_text_output(dir, " --exceptions", &status), expected) << read_file_text(dir.file("ct.err"));
   EXPECT_EQ(status, 0);
+}
+
+// An object built from a list of constants is destroyed: its destructor must be
+// accessible, at namespace scope, in a block and for a local static (g++ rejects all three).
+TEST(CxxBraceLists, ObjectsBuiltFromConstantListsNeedAnAccessibleDestructor) {
+  expect_cpp_snippet("private destructor", R"(struct N { int v; private: ~N() {} };
+N g = { 1 };
+void f() { N n = { 2 }; static N s = { 3 }; }
+)",
+                     "t.cpp(2):E0520330:Function \"N::~N()\" (declared at line 1) is inaccessible\n"
+                     "t.cpp(3):E0520330:Function \"N::~N()\" (declared at line 1) is inaccessible\n"
+                     "t.cpp(3):E0520330:Function \"N::~N()\" (declared at line 1) is inaccessible\n"
+                     "t.cpp(3):W0520177:Variable \"s\" was declared but never referenced\n",
+                     2);
 }
 
 } // namespace
