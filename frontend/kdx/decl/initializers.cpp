@@ -1028,6 +1028,18 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
     if (constant != nullptr && variable != nullptr) {
       variable->init_kind = initk_constant;
       variable->initializer.constant = constant;
+      if (language_mode == lm_cplusplus && constant->kind == ck_aggregate && decl_scope_is_namespace_level() &&
+          destructor_for_type(*type) != nullptr) {
+        // The object keeps its constant; its destruction is registered at start-up, in
+        // the order of the definitions.
+        a_region_number region = 0;
+        switch_to_file_scope_region(&region);
+        a_dynamic_init_ptr destruction = alloc_dynamic_init(dik_none);
+        restore_region(region);
+        destruction->variable = variable;
+        add_to_dynamic_init_list(destruction);
+        cpp_entities_declared = true;
+      }
     } else if (scan.whole_expr != nullptr && variable != nullptr) {
       return record_static_dynamic_init(variable, scan.whole_expr);
     }

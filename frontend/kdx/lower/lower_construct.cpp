@@ -150,7 +150,8 @@ namespace {
 void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr variable,
                                          an_insert_location *location) {
   if (variable->init_kind == initk_constant) {
-    // A constant object: only its destruction is registered.
+    // A constant object with a destructor (listed where it is defined): only its
+    // destruction is registered.
     if (a_routine_ptr destructor = destructor_for_type(variable->type))
       register_needed_destruction(variable, destructor, location);
     return;
@@ -221,13 +222,6 @@ void collect_unlisted_static_objects(an_il_scope_ptr scope, std::vector<a_dynami
       found->push_back(init);
     } else if (v->init_kind == initk_none && is_class_struct_union_type(element) && !element->incomplete &&
                (!construction_is_implicit(type) || type_holds_vptr(type))) {
-      a_dynamic_init_ptr init = alloc_dynamic_init(dik_none);
-      init->variable = v;
-      found->push_back(init);
-    } else if (v->init_kind == initk_constant && is_class_struct_union_type(element) && !element->incomplete &&
-               destructor_for_type(element) != nullptr) {
-      // A constant object with a destructor keeps its value; its destruction is registered
-      // in order with the others.
       a_dynamic_init_ptr init = alloc_dynamic_init(dik_none);
       init->variable = v;
       found->push_back(init);
