@@ -17,6 +17,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lookup.h"
+#include "lower_cpp.h"
 #include "misra.h"
 #include "misra_essential.h"
 #include "object_lifetimes.h"
@@ -773,6 +774,23 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
   return result;
 }
 
+// C++: whether a brace list that is all constants still builds its object at run time: a
+// member or element needs construction (one the list leaves out included) or a table
+// pointer, or the object needs a destructor. At namespace scope an object whose only need
+// is its destructor keeps the constant; its destruction alone is registered at start-up.
+a_boolean constant_list_builds_at_run_time(a_type_ptr type, a_boolean static_storage) {
+  if (language_mode != lm_cplusplus || is_error_type(type))
+    return false;
+  a_type_ptr element = plain_type(type);
+  while (element->kind == tk_array)
+    element = plain_type(element->variant.array.element_type);
+  if (!is_class_struct_union_type(element) || is_incomplete_type(element))
+    return false;
+  if (!construction_is_implicit(type) || type_holds_vptr(type))
+    return true;
+  return destructor_for_type(type) != nullptr && !(static_storage && decl_scope_is_namespace_level());
+}
+
 // The MISRA rules of a whole initializer of an aggregate object.
 void report_initializer_misra_rules(const an_init_scan &scan, a_type_ptr declared_type,
                                     const a_source_position *position) {
@@ -938,6 +956,15 @@ a_dynamic_init_ptr default_initialize_variable(a_variable_ptr variable,
 }
 
 void register_variable_destruction(a_variable_ptr variable, a_boolean static_storage) {
+  if (static_storage && (variable->init_kind == initk_local_static || variable->init_kind == initk_constant)) {
+    // A local static built under its guard, or an object built from a constant: the
+    // lowering registers the destruction; the destructor must be usable and defined.
+    if (a_routine_ptr destructor = destructor_for_type(variable->type)) {
+      destructor->source_corresp.referenced = 1;
+      check_destructor_use(variable->type, &variable->source_corresp.decl_position);
+    }
+    return;
+  }
   if (variable->init_kind != initk_dynamic || variable->initializer.dynamic == nullptr)
     return;
   a_dynamic_init_ptr init = variable->initializer.dynamic;
@@ -967,6 +994,9 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
     push_expr_stack(eck_evaluated, &entry, false, false);
   arm_misra_initializer_check();
   a_constant_ptr constant = parse_initializer_for(&scan, type, true);
+  if (constant != nullptr && constant->kind == ck_aggregate && variable != nullptr && !scan.element_not_constant &&
+      constant_list_builds_at_run_time(*type, static_storage))
+    scan.element_not_constant = true;
   disarm_misra_initializer_check();
   report_initializer_misra_rules(scan, declared_type, &start);
   if (static_storage)
@@ -998,6 +1028,18 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
     if (constant != nullptr && variable != nullptr) {
       variable->init_kind = initk_constant;
       variable->initializer.constant = constant;
+      if (language_mode == lm_cplusplus && constant->kind == ck_aggregate && decl_scope_is_namespace_level() &&
+          destructor_for_type(*type) != nullptr) {
+        // The object keeps its constant; its destruction is registered at start-up, in
+        // the order of the definitions.
+        a_region_number region = 0;
+        switch_to_file_scope_region(&region);
+        a_dynamic_init_ptr destruction = alloc_dynamic_init(dik_none);
+        restore_region(region);
+        destruction->variable = variable;
+        add_to_dynamic_init_list(destruction);
+        cpp_entities_declared = true;
+      }
     } else if (scan.whole_expr != nullptr && variable != nullptr) {
       return record_static_dynamic_init(variable, scan.whole_expr);
     }

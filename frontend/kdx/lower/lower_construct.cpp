@@ -149,6 +149,13 @@ namespace {
 // then the registration of its destruction.
 void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr variable,
                                          an_insert_location *location) {
+  if (variable->init_kind == initk_constant) {
+    // A constant object with a destructor (listed where it is defined): only its
+    // destruction is registered.
+    if (a_routine_ptr destructor = destructor_for_type(variable->type))
+      register_needed_destruction(variable, destructor, location);
+    return;
+  }
   // Written at run time: a const object may not go to read-only storage.
   variable->writable_storage = 1;
   an_init_target target;
@@ -260,6 +267,8 @@ void lower_cpp_initialization_end_of_unit() {
     if (variable == nullptr)
       internal_error("make_static_initialization_routine: dynamic init without a variable");
     insert_static_object_initialization(init, variable, &location);
+    if (variable->init_kind == initk_constant)
+      continue; // a constant object keeps its value
     variable->init_kind = initk_none;
     variable->initializer.dynamic = nullptr;
   }

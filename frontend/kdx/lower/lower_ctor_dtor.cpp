@@ -292,6 +292,9 @@ an_expr_node_ptr routine_pointer_argument(a_routine_ptr routine) {
   routine->address_taken = 1;
   routine->called = 1;
   keep_called_routine(routine);
+  // The runtime calls it: a body made by the lowering (an implicit destructor) is written.
+  if (!routine->trivial_default_constructor)
+    set_routine_definition_needed(routine);
   return make_cast_node(make_routine_address_node(routine, false), void_pointer_type());
 }
 
@@ -416,6 +419,7 @@ an_expr_node_ptr conditional_void(an_expr_node_ptr condition, an_expr_node_ptr t
 an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value);
 an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared);
 an_expr_node_ptr collected_expression(const an_insert_location &location);
+a_routine_ptr element_constructor(a_dynamic_init_ptr init, a_type_ptr element);
 } // namespace
 
 namespace {
@@ -459,6 +463,42 @@ struct a_list_regions {
   }
 };
 
+// A member or the elements that a brace list leaves out, value-initialized: by the default
+// constructor (zeros first for a compiler-generated one), or zeros and then the parts and
+// table pointers that a class without constructors needs.
+void insert_left_out_construction(a_type_ptr type, an_expr_node_ptr address, an_insert_location *location) {
+  a_targ_size_t count = 0;
+  a_type_ptr element = element_type_of(type, &count);
+  if (is_class_struct_union_type(element)) {
+    an_expr_node_ptr args = nullptr;
+    a_routine_ptr constructor = default_constructor_of(element);
+    if (constructor == nullptr)
+      constructor = constructor_with_default_arguments(element, &args);
+    if (constructor != nullptr) {
+      a_dynamic_init_ptr each = alloc_dynamic_init(dik_constructor);
+      each->variant.constructor.constructor = constructor;
+      each->variant.constructor.args = args;
+      if (constructor->compiler_generated)
+        zero_fill_memory(type, copy_expr_tree(address, 0), location);
+      insert_construction(each, address, nullptr, location);
+      return;
+    }
+  }
+  zero_fill_memory(type, copy_expr_tree(address, 0), location);
+  if (!is_class_struct_union_type(element) || (construction_is_implicit(element) && !type_holds_vptr(element)))
+    return;
+  if (f_skip_typerefs(type)->kind == tk_array) {
+    // Each element by a routine, so that the array routine destroys those built when one throws.
+    a_dynamic_init zero{};
+    zero.kind = dik_zero;
+    insert_expression(array_construction_call(element_constructor(&zero, element), address, type), location);
+  } else if (!construction_is_implicit(type)) {
+    insert_parts_construction(type, address, location);
+  } else {
+    insert_vptr_initializations(address, type, location);
+  }
+}
+
 // One element of a brace list built at the address: its construction or its value.
 void insert_list_element(a_constant_ptr value, an_expr_node_ptr address, an_insert_location *location) {
   if (value->kind == ck_dynamic_init) {
@@ -495,27 +535,8 @@ void insert_struct_list_construction(a_constant_ptr list, an_expr_node_ptr addre
   for (; field != nullptr; field = next_named_field(field->next)) {
     if (field->is_bit_field || field->type == nullptr)
       continue;
-    a_targ_size_t count = 0;
-    a_type_ptr element = element_type_of(field->type, &count);
-    an_expr_node_ptr args = nullptr;
-    a_routine_ptr constructor = nullptr;
-    if (is_class_struct_union_type(element)) {
-      constructor = default_constructor_of(element);
-      if (constructor == nullptr)
-        constructor = constructor_with_default_arguments(element, &args);
-    }
-    if (constructor != nullptr) {
-      a_dynamic_init_ptr each = alloc_dynamic_init(dik_constructor);
-      each->variant.constructor.constructor = constructor;
-      each->variant.constructor.args = args;
-      insert_construction(each, member(field), nullptr, location);
-      regions.built(member(field), field->type, location);
-    } else if (!construction_is_implicit(field->type)) {
-      insert_parts_construction(field->type, member(field), location);
-      regions.built(member(field), field->type, location);
-    } else {
-      zero_fill_memory(field->type, member(field), location);
-    }
+    insert_left_out_construction(field->type, member(field), location);
+    regions.built(member(field), field->type, location);
   }
   regions.done(location);
 }
@@ -805,18 +826,7 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
         // constructors.
         a_type_ptr rest = elements(bound - static_cast<a_targ_size_t>(index));
         an_expr_node_ptr rest_address = make_cast_node(element_address(index), make_pointer_type(rest, 0));
-        an_expr_node_ptr args = nullptr;
-        a_routine_ptr constructor = default_constructor_of(element_type);
-        if (constructor == nullptr)
-          constructor = constructor_with_default_arguments(element_type, &args);
-        if (constructor != nullptr) {
-          a_dynamic_init_ptr each = alloc_dynamic_init(dik_constructor);
-          each->variant.constructor.constructor = constructor;
-          each->variant.constructor.args = args;
-          insert_construction(each, rest_address, nullptr, location);
-        } else {
-          zero_fill_memory(rest, rest_address, location);
-        }
+        insert_left_out_construction(rest, rest_address, location);
       }
       regions.done(location);
       return;
