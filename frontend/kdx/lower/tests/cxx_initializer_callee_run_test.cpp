@@ -86,8 +86,9 @@ const char *const callees_of_template_member_initializers =
     "}\n";
 
 // Local statics whose initializers call inline routines (in a routine and in an inline
-// routine), and a global object whose constructor calls an inline routine and builds members
-// whose constructors call another.
+// routine), and a global object whose constructor calls an inline routine and builds an array
+// member whose elements' constructors call another (its destructor destroys the array
+// through the runtime, whose declaration in the C text must match the call).
 const char *const callees_of_local_static_initializers =
     "extern \"C\" int printf(const char *, ...);\n"
     "inline int base() { return 100; }\n"
@@ -101,7 +102,7 @@ const char *const callees_of_local_static_initializers =
     "};\n"
     "inline int limit() { return 2; }\n"
     "struct Table {\n"
-    "  Obj a, b;\n"
+    "  Obj objs[2];\n"
     "  int n;\n"
     "  Table() : n(limit()) {}\n"
     "};\n"
