@@ -274,6 +274,9 @@ void lower_cpp_initialization_end_of_unit() {
   }
   file_scope->dynamic_inits = nullptr;
   curr_il_region_number = saved;
+  // The body is complete: marking it needed walks it, so that the routines only an
+  // initializer calls (inline ones among them) keep their bodies.
+  region_il_scope_table[routine->memory_region]->is_finished = 1;
   make_link_variable(routine);
 }
 

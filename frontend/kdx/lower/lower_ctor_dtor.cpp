@@ -5,6 +5,7 @@
 // of class objects and arrays of them through the runtime's array routines.
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -102,6 +103,19 @@ int new_cleanups_made;
 a_boolean parts_get_cleanup_regions;
 
 a_type_ptr size_type() { return integer_type(targ_size_t_int_kind); }
+
+// An array runtime routine takes more parameters than a runtime routine is made with: the
+// rest are appended once, so that its declaration in the C text matches its calls.
+a_routine_ptr with_further_params(a_routine_ptr routine, std::initializer_list<a_type_ptr> further) {
+  a_type_ptr type = f_skip_typerefs(routine->type);
+  int count = 0;
+  for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr; p = p->next)
+    ++count;
+  if (count == 3)
+    for (a_type_ptr t : further)
+      append_param_type(type, make_param_type_at(t, &null_source_position));
+  return routine;
+}
 
 a_type_ptr element_type_of(a_type_ptr type, a_targ_size_t *count) {
   *count = 1;
@@ -341,8 +355,10 @@ an_expr_node_ptr destruction_call(a_routine_ptr destructor, an_expr_node_ptr add
   if (plain->kind == tk_array) {
     a_targ_size_t count = 0;
     a_type_ptr element = element_type_of(plain, &count);
-    a_routine_ptr routine = find_or_make_runtime_routine("__vec_delete", &runtime.vec_delete, void_type(),
-                                                         void_pointer_type(), integer_type(ik_int), size_type());
+    a_routine_ptr routine = with_further_params(
+        find_or_make_runtime_routine("__vec_delete", &runtime.vec_delete, void_type(), void_pointer_type(),
+                                     integer_type(ik_int), size_type()),
+        {void_pointer_type(), integer_type(ik_int), integer_type(ik_int)});
     an_expr_node_ptr args = make_cast_node(address, void_pointer_type());
     args->next = make_integer_value_node(static_cast<long long>(count), ik_int);
     args->next->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
@@ -386,10 +402,14 @@ an_expr_node_ptr array_construction_call(a_routine_ptr constructor, an_expr_node
     add_destructor_flag(destructor);
   a_routine_ptr routine =
       destructor != nullptr
-          ? find_or_make_runtime_routine("__vec_new_eh", &runtime.vec_new_eh, void_pointer_type(),
-                                         void_pointer_type(), integer_type(ik_int), size_type())
-          : find_or_make_runtime_routine("__vec_new", &runtime.vec_new, void_pointer_type(), void_pointer_type(),
-                                         integer_type(ik_int), size_type());
+          ? with_further_params(find_or_make_runtime_routine("__vec_new_eh", &runtime.vec_new_eh,
+                                                             void_pointer_type(), void_pointer_type(),
+                                                             integer_type(ik_int), size_type()),
+                                {void_pointer_type(), void_pointer_type()})
+          : with_further_params(find_or_make_runtime_routine("__vec_new", &runtime.vec_new, void_pointer_type(),
+                                                             void_pointer_type(), integer_type(ik_int),
+                                                             size_type()),
+                                {void_pointer_type()});
   an_expr_node_ptr args = make_cast_node(address, void_pointer_type());
   args->next = make_integer_value_node(static_cast<long long>(count), ik_int);
   args->next->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
@@ -1782,9 +1802,10 @@ void lower_delete(an_expr_node_ptr node) {
       if (dealloc_type != nullptr && dealloc_type->kind == tk_routine &&
           dealloc->source_corresp.is_class_member) {
         // A class's own operator delete[] frees the memory: "__array_delete" calls it.
-        a_routine_ptr routine = find_or_make_runtime_routine("__array_delete", &runtime.array_delete,
-                                                             void_type(), vp, integer_type(ik_int),
-                                                             size_type());
+        a_routine_ptr routine = with_further_params(
+            find_or_make_runtime_routine("__array_delete", &runtime.array_delete, void_type(), vp,
+                                         integer_type(ik_int), size_type()),
+            {vp, vp, integer_type(ik_int)});
         a_param_type_ptr params = dealloc_type->variant.routine.extra_info->param_type_list;
         a_boolean sized = params != nullptr && params->next != nullptr;
         an_expr_node_ptr a = make_cast_node(make_variable_node(object), vp);
@@ -1796,8 +1817,10 @@ void lower_delete(an_expr_node_ptr node) {
         overwrite_expr_node(node, make_comma_node(result, make_runtime_call(routine, a)));
         return;
       }
-      a_routine_ptr routine = find_or_make_runtime_routine("__vec_delete", &runtime.vec_delete, void_type(), vp,
-                                                           integer_type(ik_int), size_type());
+      a_routine_ptr routine = with_further_params(
+          find_or_make_runtime_routine("__vec_delete", &runtime.vec_delete, void_type(), vp, integer_type(ik_int),
+                                       size_type()),
+          {vp, integer_type(ik_int), integer_type(ik_int)});
       an_expr_node_ptr a = make_cast_node(make_variable_node(object), vp);
       a->next = make_integer_value_node(-1, ik_int);
       a->next->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
