@@ -2605,6 +2605,10 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     if (!instantiation_stack.empty())
       info->params.enclosing_instance = instantiation_stack.back();
   }
+  // A template of the name in an enclosing scope is hidden, not overloaded.
+  if (existing != nullptr && existing->kind == sk_function_template && !namespace_qualified &&
+      constructor_of == nullptr && existing->scope_number != scope_entry(depth)->number)
+    existing = nullptr;
   a_symbol *functions = nullptr; // the functions of the name in this scope
   if (existing != nullptr && existing->scope_number == scope_entry(depth)->number &&
       (existing->kind == sk_routine || existing->kind == sk_overloaded_function ||
@@ -5911,10 +5915,26 @@ a_boolean specialized_for_instance(a_function_template_info *info) {
 
 } // namespace
 
-// Whether an explicit non-type argument of a function template is an address: "&x", or
-// the name of a function, of an object that is no integer, or of an enclosing instance's
-// parameter bound to an address.
-a_boolean explicit_arg_is_address() {
+// Whether an overload of the function template has a non-type parameter of reference type
+// at the index.
+a_boolean reference_param_at(a_symbol *templ, size_t index) {
+  for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
+       info = info->next_overload) {
+    if (index >= info->params.params.size())
+      continue;
+    const a_template_param_info &param = *info->params.params[index];
+    a_type_ptr type = param.type != nullptr ? f_skip_typerefs(param.type) : nullptr;
+    if (param.kind == tpk_nontype && !param.dependent_type && type != nullptr &&
+        is_reference_type(type))
+      return true;
+  }
+  return false;
+}
+
+// Whether an explicit non-type argument at the index of a function template's list is an
+// address: "&x", the name of a function, of an object that is no integer or that a
+// reference parameter takes, or of an enclosing instance's parameter bound to an address.
+a_boolean explicit_arg_is_address(a_symbol *templ, size_t index) {
   if (curr_token == tok_and)
     return true;
   if (curr_token != tok_identifier)
@@ -5931,7 +5951,7 @@ a_boolean explicit_arg_is_address() {
     return true;
   if (symbol->kind == sk_variable || symbol->kind == sk_static_data_member) {
     a_type_ptr type = f_skip_typerefs(symbol->kind_data.variable->type);
-    return type != nullptr && type->kind != tk_integer;
+    return type != nullptr && (type->kind != tk_integer || reference_param_at(templ, index));
   }
   if (symbol->kind == sk_constant) {
     a_constant_ptr c = symbol->kind_data.constant;
@@ -5952,7 +5972,7 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
       failed = failed || is_error_type(arg.type);
     } else {
       arg.kind = tpk_nontype;
-      arg.constant = explicit_arg_is_address() ? scan_address_template_arg(nullptr)
+      arg.constant = explicit_arg_is_address(templ, use->args.size()) ? scan_address_template_arg(nullptr)
                                                : scan_nontype_template_arg(integer_type(ik_long_long));
       failed = failed || arg.constant->kind == ck_error;
     }
