@@ -11,6 +11,8 @@
 #include "lookup.h"
 #include "token_cache.h"
 
+#include <vector>
+
 namespace {
 
 struct a_decl_prescan_state {
@@ -41,20 +43,54 @@ a_boolean prescan_identifier_names_type() {
                           instance_named_by_own_name(&l, resolve_projections(s)) != nullptr);
 }
 
+// Whether the name at the current token is a template's (a function template's, alone or
+// in an overload set, or a class template's) and "<" follows it: its argument list.
+a_boolean prescan_template_args_follow() {
+  if (curr_token != tok_identifier || peek_next_token(nullptr) != tok_lt)
+    return false;
+  a_locator l = curr_token_locator;
+  if (l.header == nullptr || is_error_locator(&l))
+    return false;
+  a_symbol *s = resolve_projections((l.qual_flags & LQ_QUALIFIED) ? qualified_id_lookup(&l, 0)
+                                                                  : id_lookup(&l, 0));
+  if (s == nullptr)
+    return false;
+  if (s->kind == sk_function_template || s->kind == sk_class_template)
+    return true;
+  if (s->kind == sk_overloaded_function)
+    for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next) {
+      a_symbol *g = resolve_projections(f);
+      if (g != nullptr && g->kind == sk_function_template)
+        return true;
+    }
+  return false;
+}
+
 // Passes tokens, bracketed groups whole, up to the first of the stop tokens outside them
-// (left current); the end of source and "{" ";" outside groups stop too.
+// (left current); the end of source and "{" ";" outside groups stop too. A template's
+// argument list is a group: its commas stop nothing.
 void prescan_cache_until(a_decl_prescan_state *state, a_token_kind stop1, a_token_kind stop2,
                          a_token_kind stop3) {
   int depth = 0;
+  std::vector<int> angles; // the depth at each open argument list
   while (curr_token != tok_end_of_source) {
-    if (depth == 0 && (curr_token == stop1 || curr_token == stop2 || curr_token == stop3))
+    if (depth == 0 && angles.empty() &&
+        (curr_token == stop1 || curr_token == stop2 || curr_token == stop3))
       return;
     if (depth == 0 && (curr_token == tok_semicolon || curr_token == tok_lbrace))
       return;
-    if (curr_token == tok_lparen || curr_token == tok_lbracket)
+    if (prescan_template_args_follow()) {
+      prescan_pass(state);
+      angles.push_back(depth);
+    } else if (curr_token == tok_gt && !angles.empty() && depth == angles.back()) {
+      angles.pop_back();
+    } else if (curr_token == tok_lparen || curr_token == tok_lbracket) {
       ++depth;
-    else if ((curr_token == tok_rparen || curr_token == tok_rbracket) && depth > 0)
+    } else if ((curr_token == tok_rparen || curr_token == tok_rbracket) && depth > 0) {
       --depth;
+      while (!angles.empty() && angles.back() > depth)
+        angles.pop_back();
+    }
     prescan_pass(state);
   }
 }

@@ -2612,6 +2612,10 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     if (!instantiation_stack.empty())
       info->params.enclosing_instance = instantiation_stack.back();
   }
+  // A template of the name in an enclosing scope is hidden, not overloaded.
+  if (existing != nullptr && existing->kind == sk_function_template && !namespace_qualified &&
+      constructor_of == nullptr && existing->scope_number != scope_entry(depth)->number)
+    existing = nullptr;
   a_symbol *functions = nullptr; // the functions of the name in this scope
   if (existing != nullptr && existing->scope_number == scope_entry(depth)->number &&
       (existing->kind == sk_routine || existing->kind == sk_overloaded_function ||
@@ -3123,8 +3127,6 @@ int compare_function_templates(a_function_template_info *f1, a_function_template
   return 0;
 }
 
-// An explicit argument for a parameter: its kind must be the parameter's, a constant takes
-// the parameter's type.
 // Whether an explicit address argument suits a parameter type: a reference to the object's
 // type (qualifiers may be added), a pointer to it (an array or function gives its first
 // element or itself), a pointer to a member of the same type.
@@ -3156,29 +3158,41 @@ a_boolean address_arg_fits(a_type_ptr param_type, const a_constant &c) {
          f_identical_types(f_skip_typerefs(unqualified_type(type_pointed_to(param))), object, 0);
 }
 
-a_boolean explicit_arg_fits(const a_template_param_info &param, const a_template_arg_value &arg,
-                            a_template_arg_value *slot) {
+// An explicit argument for the parameter at the index: its kind must be the parameter's, a
+// constant takes the parameter's type. The arguments before it in `args` are explicit ones,
+// which give the type of a non-type parameter written with earlier parameters ("void (T::*M)()").
+a_boolean explicit_arg_fits(a_class_template_info *templ, size_t index,
+                            const std::vector<a_template_arg_value> &args,
+                            const a_template_arg_value &arg, a_template_arg_value *slot) {
+  const a_template_param_info &param = *templ->params[index];
   if (param.kind != arg.kind)
     return false;
+  a_type_ptr param_type = param.type;
+  if (arg.kind == tpk_nontype && param.dependent_type) {
+    std::vector<a_template_arg_value> earlier(args.begin(), args.begin() + index);
+    param_type = nontype_param_type(templ, index, earlier);
+    if (is_error_type(param_type))
+      return false;
+  }
   if (arg.kind == tpk_type) {
     slot->type = arg.type;
-  } else if (arg.constant != nullptr && param.type != nullptr &&
+  } else if (arg.constant != nullptr && param_type != nullptr &&
              (arg.constant->kind == ck_address || arg.constant->kind == ck_ptr_to_member)) {
-    if (!address_arg_fits(param.type, *arg.constant))
+    if (!address_arg_fits(param_type, *arg.constant))
       return false;
     slot->constant = alloc_file_scope_constant(ck_error);
     copy_constant(arg.constant, slot->constant);
-    slot->constant->type = param.type;
+    slot->constant->type = param_type;
   } else {
     if (arg.constant == nullptr || arg.constant->kind != ck_integer)
       return false;
-    a_type_ptr type = param.type != nullptr ? f_skip_typerefs(param.type) : nullptr;
+    a_type_ptr type = param_type != nullptr ? f_skip_typerefs(param_type) : nullptr;
     if (type == nullptr || type->kind != tk_integer)
       return false;
     slot->constant = alloc_file_scope_constant(ck_integer);
     make_integer_constant(slot->constant, integer_constant_value(arg.constant),
                           type->variant.integer.int_kind);
-    slot->constant->type = param.type;
+    slot->constant->type = param_type;
   }
   slot->kind = arg.kind;
   return true;
@@ -3201,7 +3215,7 @@ a_boolean deduce_from_parameter_types(a_function_template_info *info,
     if (explicit_use->args.size() > info->params.params.size())
       return false;
     for (size_t i = 0; i < explicit_use->args.size(); ++i)
-      if (!explicit_arg_fits(*info->params.params[i], explicit_use->args[i], &d.deduced[i]))
+      if (!explicit_arg_fits(&info->params, i, d.deduced, explicit_use->args[i], &d.deduced[i]))
         return false;
   }
   for (size_t i = 0; i < declared.size(); ++i)
@@ -3292,7 +3306,7 @@ a_symbol *single_named_function(a_symbol *symbol) {
   make_param_holders(&info->params, &info->holders);
   std::vector<a_template_arg_value> args(info->params.params.size());
   for (size_t i = 0; i < args.size(); ++i) {
-    if (!explicit_arg_fits(*info->params.params[i], use->second->args[i], &args[i]))
+    if (!explicit_arg_fits(&info->params, i, args, use->second->args[i], &args[i]))
       return nullptr;
     args[i].kind = info->params.params[i]->kind;
   }
@@ -3320,7 +3334,7 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
     if (explicit_use->args.size() > info->params.params.size())
       return false;
     for (size_t i = 0; i < explicit_use->args.size(); ++i) {
-      if (!explicit_arg_fits(*info->params.params[i], explicit_use->args[i], &d.deduced[i]))
+      if (!explicit_arg_fits(&info->params, i, d.deduced, explicit_use->args[i], &d.deduced[i]))
         return false;
       d.given[i] = true;
     }
@@ -5908,9 +5922,26 @@ a_boolean specialized_for_instance(a_function_template_info *info) {
 
 } // namespace
 
-// Whether an explicit non-type argument of a function template is an address: "&x", or
-// the name of a function or of an object that is no integer.
-a_boolean explicit_arg_is_address() {
+// Whether an overload of the function template has a non-type parameter of reference type
+// at the index.
+a_boolean reference_param_at(a_symbol *templ, size_t index) {
+  for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
+       info = info->next_overload) {
+    if (index >= info->params.params.size())
+      continue;
+    const a_template_param_info &param = *info->params.params[index];
+    a_type_ptr type = param.type != nullptr ? f_skip_typerefs(param.type) : nullptr;
+    if (param.kind == tpk_nontype && !param.dependent_type && type != nullptr &&
+        is_reference_type(type))
+      return true;
+  }
+  return false;
+}
+
+// Whether an explicit non-type argument at the index of a function template's list is an
+// address: "&x", the name of a function, of an object that is no integer or that a
+// reference parameter takes, or of an enclosing instance's parameter bound to an address.
+a_boolean explicit_arg_is_address(a_symbol *templ, size_t index) {
   if (curr_token == tok_and)
     return true;
   if (curr_token != tok_identifier)
@@ -5927,7 +5958,11 @@ a_boolean explicit_arg_is_address() {
     return true;
   if (symbol->kind == sk_variable || symbol->kind == sk_static_data_member) {
     a_type_ptr type = f_skip_typerefs(symbol->kind_data.variable->type);
-    return type != nullptr && type->kind != tk_integer;
+    return type != nullptr && (type->kind != tk_integer || reference_param_at(templ, index));
+  }
+  if (symbol->kind == sk_constant) {
+    a_constant_ptr c = symbol->kind_data.constant;
+    return c != nullptr && (c->kind == ck_address || c->kind == ck_ptr_to_member);
   }
   return false;
 }
@@ -5944,7 +5979,7 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
       failed = failed || is_error_type(arg.type);
     } else {
       arg.kind = tpk_nontype;
-      arg.constant = explicit_arg_is_address() ? scan_address_template_arg(nullptr)
+      arg.constant = explicit_arg_is_address(templ, use->args.size()) ? scan_address_template_arg(nullptr)
                                                : scan_nontype_template_arg(integer_type(ik_long_long));
       failed = failed || arg.constant->kind == ck_error;
     }

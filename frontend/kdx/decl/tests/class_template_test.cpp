@@ -739,6 +739,41 @@ const a_class_template_case class_template_cases[] = {
      "template <> int S::g<char>(char) { return 2; }\n"
      "int h() { Outer<int>::Tm<char> t; t.w = 1; Outer<int> o; S s; return t.w + o.f('a') + o.f(1L) + s.g('b'); }\n",
      "", 0},
+    {"explicit non-type arguments of parameters typed by earlier parameters (a pointer to a "
+     "member of the class argument, \"T N\"), in member templates, and an enclosing instance's "
+     "address and reference parameters given on as arguments",
+     "struct B { void t(int); };\n"
+     "template <class T, void (T::*M)(int)> int bind(T *o) { return 1; }\n"
+     "struct D { template <class T, void (T::*M)(int)> static int bind(T *o) { return 2; } };\n"
+     "template <class T, T N> T add(T v) { return v + N; }\n"
+     "void g(int);\n"
+     "template <void (*F)(int)> void stub(void *, int a) { F(a); }\n"
+     "template <void (*F)(int)> int bind() { void (*p)(void *, int) = &stub<F>; return p != 0; }\n"
+     "template <class T, void (T::*M)(int)> void mstub(void *o, int a) { (static_cast<T *>(o)->*M)(a); }\n"
+     "template <class T, void (T::*M)(int)> int mbind(T *o) { void (*p)(void *, int) = &mstub<T, M>, (*q)(void *, int) = p; return q != 0; }\n"
+     "int n;\n"
+     "template <int &R> int get() { return R; }\n"
+     "template <int &R> int get2() { return get<R>(); }\n"
+     "int f(B *b) { return bind<B, &B::t>(b) + D::bind<B, &B::t>(b) + add<char, 3>('a') + bind<&g>() + mbind<B, &B::t>(b) + get2<n>(); }\n",
+     "", 0},
+    {"an explicit pointer-to-member argument of another class or of another function type than "
+     "the parameter's earlier type argument gives",
+     "struct B { void t(int); int u(int); };\n"
+     "struct C { void t(int); };\n"
+     "template <class T, void (T::*M)(int)> int bind(T *o) { return 1; }\n"
+     "int f(B *b) { return bind<B, &C::t>(b) + bind<B, &B::u>(b); }\n",
+     "t.cpp(4):E0520304:No instance of function template \"bind\" matches the argument list\n"
+     "            Argument types are: (B *)\n"
+     "t.cpp(4):E0520304:No instance of function template \"bind\" matches the argument list\n"
+     "            Argument types are: (B *)\n"
+     "t.cpp(4):W0520550:Parameter \"b\" was set but never used\n",
+     2},
+    {"member templates and a namespace's template hide a file-scope template of their name",
+     "template <class T> int pick(T) { return 1; }\n"
+     "struct D { template <class T> static int pick(T) { return 2; } int g() { return pick(1) + ::pick(1); } };\n"
+     "namespace M { template <class T> int pick(T) { return 3; } int h() { return pick<long>(1); } }\n"
+     "int f() { D d; return D::pick<int>(1) + d.pick<char>('a') + d.g() + M::h() + pick<int>(0); }\n",
+     "", 0},
 };
 
 void expect_class_template(const a_class_template_case &c) {

@@ -2088,6 +2088,122 @@ TEST(TemplatePrograms, ExplicitArgumentsChooseAmongTheTemplatesOfAnOverloadSetAs
   expect_cpp_c_text_runs_as_gpp(explicit_arguments_program, "", "C text");
 }
 
+// Delegates bound to member functions and plain functions through non-type template
+// arguments: parameters typed by earlier ones ("void (T::*M)(int)") given explicitly, and an
+// instance's own parameters given on to other templates ("&stub<F>", "&member_stub<T, M>").
+const char *const delegate_program = R"(extern "C" int printf(const char*, ...);
+// delegates bound to member functions through templates, a priority queue, a tick-driven scheduler
+class Delegate {
+  typedef void (*Stub)(void*, int);
+  void* obj_; Stub stub_;
+  template <class T, void (T::*M)(int)> static void member_stub(void* o, int a) { (static_cast<T*>(o)->*M)(a); }
+  template <void (*F)(int)> static void free_stub(void*, int a) { F(a); }
+public:
+  Delegate() : obj_(0), stub_(0) {}
+  template <class T, void (T::*M)(int)> static Delegate bind(T* o) { Delegate d; d.obj_ = o; d.stub_ = &member_stub<T, M>; return d; }
+  template <void (*F)(int)> static Delegate bind() { Delegate d; d.stub_ = &free_stub<F>; return d; }
+  void operator()(int a) const { if (stub_) stub_(obj_, a); }
+  bool empty() const { return stub_ == 0; }
+};
+template <class T, int N> class PriorityQueue {
+  T heap_[N]; int n_;
+  static void swap(T& a, T& b) { T t = a; a = b; b = t; }
+public:
+  PriorityQueue() : n_(0) {}
+  bool push(const T& v) {
+    if (n_ == N) return false;
+    int i = n_++; heap_[i] = v;
+    while (i > 0 && heap_[i] < heap_[(i - 1) / 2]) { swap(heap_[i], heap_[(i - 1) / 2]); i = (i - 1) / 2; }
+    return true;
+  }
+  T pop() {
+    T top = heap_[0]; heap_[0] = heap_[--n_];
+    for (int i = 0;;) {
+      int l = 2 * i + 1, r = l + 1, m = i;
+      if (l < n_ && heap_[l] < heap_[m]) m = l;
+      if (r < n_ && heap_[r] < heap_[m]) m = r;
+      if (m == i) break;
+      swap(heap_[i], heap_[m]); i = m;
+    }
+    return top;
+  }
+  bool empty() const { return n_ == 0; }
+  int size() const { return n_; }
+};
+struct Task { unsigned due; int seq; Delegate fn; int arg;
+  bool operator<(const Task& o) const { return due != o.due ? due < o.due : seq < o.seq; } };
+class Scheduler {
+  PriorityQueue<Task, 16> q_; unsigned now_; int seq_;
+public:
+  Scheduler() : now_(0), seq_(0) {}
+  bool at(unsigned delay, Delegate d, int arg) { Task t; t.due = now_ + delay; t.seq = seq_++; t.fn = d; t.arg = arg; return q_.push(t); }
+  void run_until(unsigned end) {
+    while (!q_.empty()) {
+      Task t = q_.pop();
+      if (t.due > end) { q_.push(t); break; }
+      now_ = t.due;
+      printf("[t=%u] ", now_);
+      t.fn(t.arg);
+    }
+    now_ = end;
+  }
+  unsigned now() const { return now_; }
+  int pending() const { return q_.size(); }
+};
+Scheduler sched;
+struct Blinker {
+  int state; const char* name;
+  void toggle(int period) { state = !state; printf("%s=%d\n", name, state); if (period) sched.at(period, Delegate::bind<Blinker, &Blinker::toggle>(this), period); }
+};
+void log_value(int v) { printf("log %d\n", v); }
+int main() {
+  Blinker led = { 0, "led" }, buzzer = { 1, "buzz" };
+  sched.at(5, Delegate::bind<Blinker, &Blinker::toggle>(&led), 5);
+  sched.at(7, Delegate::bind<Blinker, &Blinker::toggle>(&buzzer), 0);
+  sched.at(3, Delegate::bind<&log_value>(), 42);
+  sched.at(12, Delegate::bind<&log_value>(), 7);
+  sched.run_until(22);
+  printf("now=%u pending=%d empty=%d\n", sched.now(), sched.pending(), (int)Delegate().empty());
+  return 0;
+}
+)";
+
+// The same forms at namespace scope, with reference parameters and templates of one name in
+// a class, a namespace and the file.
+const char *const forwarded_arguments_program = R"(extern "C" int printf(const char *, ...);
+void g(int a) { printf("g %d\n", a); }
+template <void (*F)(int)> void stub(void *, int a) { F(a); }
+template <void (*F)(int)> int bind() { void (*p)(void *, int) = &stub<F>; p(0, 9); return p != 0; }
+struct B { int v; void t(int a) { printf("t %d %d\n", v, a); } };
+template <class T, void (T::*M)(int)> void mstub(void *o, int a) { (static_cast<T *>(o)->*M)(a); }
+template <class T, void (T::*M)(int)> int mbind(T *o) { void (*p)(void *, int) = &mstub<T, M>, (*q)(void *, int) = p; q(o, 4); return 2; }
+template <class T, T N> T add(T v) { return v + N; }
+int gv = 11;
+template <int *P> int rd() { return *P; }
+template <int *P> int rd2() { return rd<P>(); }
+template <int &R> int rr() { return R; }
+template <int &R> int rr2() { return rr<R>() + 1; }
+template <class T> int pick(T) { return 1; }
+struct D { template <class T> static int pick(T) { return 2; } int h() { return pick(1) * 10 + ::pick(1); } };
+namespace M { template <class T> int pick(T) { return 3; } int h() { return pick<long>(1); } }
+int main() {
+  B b = { 3 }; D d;
+  int x = bind<&g>(), y = mbind<B, &B::t>(&b);
+  printf("%d %d %d %d %d\n", x, y, rd2<&gv>(), rr2<gv>(), add<char, 3>('a'));
+  printf("%d %d %d %d %d\n", pick(0), D::pick<int>(1), d.pick<char>('a'), d.h(), M::h());
+  return 0;
+}
+)";
+
+TEST(TemplatePrograms, ExplicitNonTypeArgumentsTypedByEarlierParametersRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(delegate_program, "", "delegates");
+  expect_cpp_c_text_runs_as_gpp(delegate_program, "", "delegates, C text");
+  expect_cpp_program_runs_as_gpp(forwarded_arguments_program, "", "forwarded arguments");
+  expect_cpp_c_text_runs_as_gpp(forwarded_arguments_program, "", "forwarded arguments, C text");
+}
+
 // A class befriends the instances of operator function templates it names ("operator+<>",
 // "operator<< <T>"), and a function template of its namespace.
 const char *const operator_friend_program = R"(extern "C" int printf(const char *, ...);
