@@ -4679,7 +4679,9 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
         }
       }
     }
-    cache_curr_token(&return_tokens);
+    // "inline" on a specialization is the specialization's own, not part of its return type.
+    if (!(specialization && curr_token == kw_inline))
+      cache_curr_token(&return_tokens);
     get_token();
   }
   add_end_of_source_token_to_cache(&return_tokens);
