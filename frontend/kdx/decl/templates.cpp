@@ -4700,7 +4700,9 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
         }
       }
     }
-    cache_curr_token(&return_tokens);
+    // "inline" on a specialization is the specialization's own, not part of its return type.
+    if (!(specialization && curr_token == kw_inline))
+      cache_curr_token(&return_tokens);
     get_token();
   }
   add_end_of_source_token_to_cache(&return_tokens);
@@ -6580,6 +6582,30 @@ std::vector<a_unit_template> templates_of_unit(a_boolean primary) {
   return list;
 }
 
+// The default arguments of an instance's routine, cleared while its definition is read: the
+// instance's declaration took them from the template, and the definition, read from the
+// template's tokens, may give them again (no redefinition). `restore` puts them back.
+struct a_default_arguments_set_aside {
+  std::vector<std::pair<a_param_type_ptr, an_expr_node_ptr>> saved;
+  explicit a_default_arguments_set_aside(a_routine_ptr routine) {
+    a_type_ptr type = routine->type != nullptr ? f_skip_typerefs(routine->type) : nullptr;
+    if (type == nullptr || type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
+      return;
+    for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr; p = p->next)
+      if (p->has_default_arg) {
+        saved.push_back({p, p->default_arg_expr});
+        p->has_default_arg = 0;
+      }
+  }
+  void restore() {
+    for (auto &s : saved) {
+      s.first->has_default_arg = 1;
+      s.first->default_arg_expr = s.second;
+    }
+    saved.clear();
+  }
+};
+
 void define_pending_function_instances() {
   // The prelinker's requests decide, besides the unit's own uses, what it defines.
   setup_template_files();
@@ -6707,7 +6733,9 @@ void define_pending_function_instances() {
       while (curr_token == kw_static || curr_token == kw_inline || curr_token == kw_explicit ||
              curr_token == kw_virtual)
         get_token();
+    a_default_arguments_set_aside defaults(routine);
     parse_declaration(true, false, true, nullptr, nullptr);
+    defaults.restore();
     definition_point_limit = saved_limit;
     definition_point_depth = saved_depth;
     while (curr_token != tok_end_of_source)

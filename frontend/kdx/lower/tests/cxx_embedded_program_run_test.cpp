@@ -26,10 +26,18 @@ const an_embedded_program embedded_programs[] = {
     // handlers, a new exception thrown from a handler, catch by value and catch(...).
     {"exception_hierarchy", " --exceptions", true},
     {"handlers_left_by_a_throw", " --exceptions", true},
+    // A fixed-point class template: converting constructor templates between formats,
+    // saturation through long long, friend operators, a PI controller.
+    {"fixed_point", " --long_long", true},
     // A state machine driven by a static table of pointers to member functions.
     {"state_machine", "", true},
+    // Intrusive lists whose link is chosen by a pointer-to-member template argument.
+    {"intrusive_list", "", true},
     // Double dispatch over an expression tree with visitors that keep state.
     {"visitor", "", true},
+    // A static vector and a list with iterator and const_iterator, const overloads and
+    // algorithms over iterators.
+    {"const_container", "", true},
     // Chained operator<< with manipulators, user types and arrays, flushed through a sink.
     {"stream_output", "", true},
     // Bit-field register unions in a class with volatile member functions.
@@ -37,6 +45,9 @@ const an_embedded_program embedded_programs[] = {
     // Placement new into a static block pool and aligned slots, explicit destructor calls,
     // a class operator new taking the pool (null when it is full), placement delete.
     {"static_pool", " --exceptions", true},
+    {"static_function_templates", "", true},
+    // "template <> inline" specializations; defaults of function templates left out by calls.
+    {"inline_specializations", "", true},
     {"casts_of_static_arrays", "", true},
 };
 
