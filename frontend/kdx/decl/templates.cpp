@@ -3455,8 +3455,8 @@ struct a_substitution_trial {
 a_substitution_trial *a_substitution_trial::active = nullptr;
 
 // Whether the instance's declared types substitute with the arguments bound: the
-// parameter types, and the result type when a dependent name ("typename A<T>::type") is
-// written in it.
+// parameter types and the result type in which a dependent name ("typename A<T>::type") is
+// written.
 a_boolean declaration_substitutes(a_function_template_info *info, const std::vector<a_template_arg_value> &args) {
   a_boolean names_dependent_result = false;
   for (a_cached_token *t = info->header.first; t != nullptr && t != info->header_name_token; t = t->next)
@@ -3482,6 +3482,12 @@ a_boolean declaration_substitutes(a_function_template_info *info, const std::vec
   for (auto &tokens : info->param_types) {
     if (trial.failed)
       break;
+    // Only a dependent name ("typename T::type *") can fail: a default argument is not read.
+    a_boolean names_dependent_type = false;
+    for (a_cached_token *t = tokens->first; t != nullptr && t->code != tok_assign; t = t->next)
+      names_dependent_type = names_dependent_type || t->code == kw_typename;
+    if (!names_dependent_type)
+      continue;
     rescan_reusable_token_cache(tokens.get());
     a_type_ptr p = error_type();
     scan_type_name(&p, nullptr, nullptr);
