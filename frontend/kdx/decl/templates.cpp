@@ -3199,7 +3199,8 @@ a_boolean explicit_arg_fits(a_class_template_info *templ, size_t index,
 }
 
 a_function_instance *function_instance(a_function_template_info *info,
-                                       std::vector<a_template_arg_value> args);
+                                       std::vector<a_template_arg_value> args,
+                                       a_boolean candidate_of_call = false);
 
 // The arguments of one template whose parameter types are the given types (explicit
 // arguments first), or false.
@@ -3445,11 +3446,93 @@ struct a_definition_point_pause {
   ~a_definition_point_pause() { definition_point_limit = limit; }
 };
 
+// A substitution trial: while it lasts, errors (not those of class instances it
+// instantiates) are dropped and noted. A call's candidate whose declared types do not
+// substitute is removed without a message.
+struct a_substitution_trial {
+  static a_substitution_trial *active;
+  a_boolean (*outer)(an_error_code, a_diag_severity, const a_source_position *) = diag_kept_in_prototype;
+  a_substitution_trial *enclosing = active;
+  size_t instantiation_level = instantiation_stack.size();
+  a_boolean failed = false;
+
+  a_substitution_trial() {
+    active = this;
+    diag_kept_in_prototype = keep;
+  }
+  ~a_substitution_trial() {
+    active = enclosing;
+    diag_kept_in_prototype = outer;
+  }
+  static a_boolean keep(an_error_code number, a_diag_severity sev, const a_source_position *pos) {
+    a_substitution_trial *t = active;
+    if (sev >= es_discretionary_error && sev <= es_error && instantiation_stack.size() <= t->instantiation_level) {
+      t->failed = true;
+      return false;
+    }
+    return t->outer == nullptr || t->outer(number, sev, pos);
+  }
+};
+a_substitution_trial *a_substitution_trial::active = nullptr;
+
+// Whether the instance's declared types substitute with the arguments bound: the
+// parameter types and the result type in which a dependent name ("typename A<T>::type") is
+// written.
+a_boolean declaration_substitutes(a_function_template_info *info, const std::vector<a_template_arg_value> &args) {
+  a_boolean names_dependent_result = false;
+  for (a_cached_token *t = info->header.first; t != nullptr && t != info->header_name_token; t = t->next)
+    names_dependent_result = names_dependent_result || t->code == kw_typename;
+  if (info->is_constructor || info->conversion_tokens.first != nullptr)
+    names_dependent_result = false;
+  a_substitution_trial trial;
+  push_template_param_bindings(&info->params, args, info->member_of);
+  if (names_dependent_result) {
+    rescan_reusable_token_cache(&info->header);
+    a_decl_parse_state state = decl_parse_state_template;
+    state.start_position = curr_token_pos;
+    a_source_position_block block;
+    init_null_source_positions(&block);
+    state.position_block = &block;
+    decl_specifiers(static_cast<a_decl_spec_options>(dso_storage_class_allowed | dso_type_allowed |
+                                                     dso_function_specifiers_allowed),
+                    &state, &block);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+  }
+  for (auto &tokens : info->param_types) {
+    if (trial.failed)
+      break;
+    // Only a dependent name ("typename T::type *") can fail: a default argument is not read.
+    a_boolean names_dependent_type = false;
+    for (a_cached_token *t = tokens->first; t != nullptr && t->code != tok_assign; t = t->next)
+      names_dependent_type = names_dependent_type || t->code == kw_typename;
+    if (!names_dependent_type)
+      continue;
+    rescan_reusable_token_cache(tokens.get());
+    a_type_ptr p = error_type();
+    scan_type_name(&p, nullptr, nullptr);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+  }
+  pop_template_param_bindings();
+  return !trial.failed;
+}
+
 a_function_instance *function_instance(a_function_template_info *info,
-                                       std::vector<a_template_arg_value> args) {
+                                       std::vector<a_template_arg_value> args,
+                                       a_boolean candidate_of_call) {
   for (auto &inst : info->instances)
     if (same_args(inst->args, args))
       return inst.get();
+  if (candidate_of_call && !declaration_substitutes(info, args)) {
+    // Kept without a routine: the candidate is gone for these arguments.
+    auto failed = std::make_unique<a_function_instance>();
+    failed->args = std::move(args);
+    info->instances.push_back(std::move(failed));
+    return info->instances.back().get();
+  }
   a_definition_point_pause pause;
   auto inst = std::make_unique<a_function_instance>();
   inst->origin = {info, reading_origin};
@@ -6021,7 +6104,7 @@ std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
     std::vector<a_template_arg_value> args;
     if (!deduce_call_arguments(info, explicit_use, operands, &args))
       continue;
-    a_function_instance *inst = function_instance(info, std::move(args));
+    a_function_instance *inst = function_instance(info, std::move(args), true);
     if (inst->symbol != nullptr)
       found.push_back(inst->symbol);
   }

@@ -5,6 +5,7 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
+#include "lower_cpp.h"
 #include "mem.h"
 #include "trans_unit.h"
 #include "walk_entry_internal.h"
@@ -48,6 +49,7 @@ void discard_routine_body(an_il_scope_ptr scope) {
   r->memory_region = 0;
   if (r->storage_class == sc_unspecified)
     r->storage_class = sc_extern;
+  drop_cleanup_tables_of(r);
   free_memory_region(region);
 }
 

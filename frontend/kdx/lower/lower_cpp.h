@@ -180,6 +180,9 @@ a_routine_ptr guard_reset_routine();
 // statement of its own.
 void insert_expression(an_expr_node_ptr expr, an_insert_location *location);
 void with_own_cleanup_regions(an_il_scope_ptr body, const std::function<void()> &build);
+// A routine body that is discarded takes its file-scope region and array tables with it:
+// their entries were made in the body's memory.
+void drop_cleanup_tables_of(a_routine_ptr routine);
 an_expr_node_ptr cleanup_state_expr(int number);
 
 // Type information of classes and dynamic_cast (lower_type_info.cpp).

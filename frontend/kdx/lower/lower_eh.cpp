@@ -733,6 +733,9 @@ struct a_routine_cleanup_tables {
   int current = -1;                 // the innermost live region where the lowering stands
 } cleanup;
 
+// The tables of each lowered routine, for `drop_cleanup_tables_of`.
+std::map<a_routine_ptr, std::vector<a_variable_ptr>> tables_of_routines;
+
 a_type_ptr sized_array_of(a_type_ptr element, unsigned long count) {
   a_type_ptr array = alloc_type(tk_array);
   array->variant.array.element_type = element;
@@ -980,6 +983,10 @@ void lower_eh_epilogue(an_il_scope_ptr body) {
     mark_as_needed(tables.regions, iek_variable);
   if (gen_c_file_name != nullptr && tables.arrays != nullptr)
     mark_as_needed(tables.arrays, iek_variable);
+  if (a_routine_ptr routine = body->assoc.routine)
+    for (a_variable_ptr table : {tables.regions, tables.arrays})
+      if (table != nullptr)
+        tables_of_routines[routine].push_back(table);
   a_variable_ptr entry = make_temporary(eh.stack_entry);
   // A reference result is returned as the object's address.
   a_type_ptr result_type = routine_return_lowered_type(body->assoc.routine->type);
@@ -1028,6 +1035,17 @@ void with_own_cleanup_regions(an_il_scope_ptr body, const std::function<void()> 
   routine_has_try = saved_try;
 }
 
+void drop_cleanup_tables_of(a_routine_ptr routine) {
+  auto found = tables_of_routines.find(routine);
+  if (found == tables_of_routines.end())
+    return;
+  for (a_variable_ptr table : found->second) {
+    table->source_corresp.needed = 0;
+    il_entry_prefix_flags(table) &= ~IEP_KEEP_IN_IL;
+  }
+  tables_of_routines.erase(found);
+}
+
 // Routine bodies are lowered before the whole unit: what they made stays until the unit ends.
 void lower_eh_set_up_for_unit() {}
 
@@ -1036,6 +1054,7 @@ void lower_eh_set_up_for_unit() {}
 void lower_eh_unit_init() {
   eh = an_eh_records();
   cleanup = a_routine_cleanup_tables();
+  tables_of_routines.clear();
   routine_has_try = false;
 }
 

@@ -2526,4 +2526,78 @@ TEST(TemplatePrograms, TemporariesInMembersDefinedInClassTemplatesAreDestroyedAs
   expect_cpp_program_runs_as_gpp(without_exceptions, "", "without exception handling");
 }
 
+// A candidate whose declared result type does not substitute ("typename EnableIf<false,
+// T>::type", a class template specialization without the member) leaves the call without a
+// message; the other candidate is called. Convertibility tested through sizeof and overloads
+// of a static member function, integral types through specializations; templates of a
+// namespace, static inline ones, member templates and explicit arguments.
+const char *const substitution_failure_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "template <bool B, class T = void> struct EnableIf { typedef T type; };\n"
+    "template <class T> struct EnableIf<false, T> {};\n"
+    "template <class From, class To> struct Convertible {\n"
+    "  typedef char Yes;\n"
+    "  struct No { char c[2]; };\n"
+    "  static Yes test(To);\n"
+    "  static No test(...);\n"
+    "  static From make();\n"
+    "  enum { value = sizeof(test(make())) == sizeof(Yes) };\n"
+    "};\n"
+    "template <class T> struct IsIntegral { enum { value = 0 }; };\n"
+    "template <> struct IsIntegral<int> { enum { value = 1 }; };\n"
+    "template <> struct IsIntegral<unsigned char> { enum { value = 1 }; };\n"
+    "struct Base { virtual ~Base() {} };\n"
+    "struct Derived : Base {};\n"
+    "struct Other {};\n"
+    "template <class T>\n"
+    "typename EnableIf<Convertible<T*, Base*>::value, const char*>::type classify(T*) { return \"a Base\"; }\n"
+    "template <class T>\n"
+    "typename EnableIf<!Convertible<T*, Base*>::value, const char*>::type classify(T*) { return \"not a Base\"; }\n"
+    "template <class T> typename EnableIf<IsIntegral<T>::value, int>::type twice(T v) { return 2 * v; }\n"
+    "template <class T> typename EnableIf<!IsIntegral<T>::value, int>::type twice(T) { return -2; }\n"
+    "namespace hw {\n"
+    "template <class T> static inline typename EnableIf<IsIntegral<T>::value, T>::type mask(T v, int bits) {\n"
+    "  return v & ((1 << bits) - 1);\n"
+    "}\n"
+    "}\n"
+    "struct Port {\n"
+    "  template <class T> typename EnableIf<IsIntegral<T>::value, long>::type get(T v) const { return v + 100; }\n"
+    "  template <class T> typename EnableIf<!IsIntegral<T>::value, long>::type get(T) const { return 0; }\n"
+    "};\n"
+    "int main() {\n"
+    "  Derived d; Other o; Base b; int i = 0;\n"
+    "  printf(\"%s %s %s %s\\n\", classify(&d), classify(&o), classify(&b), classify(&i));\n"
+    "  printf(\"%d %d\\n\", (int)Convertible<Derived*, Base*>::value, (int)Convertible<Other*, Base*>::value);\n"
+    "  printf(\"%d %d %d %d\\n\", twice(21), twice((unsigned char)3), twice(1.5), twice<int>('a'));\n"
+    "  printf(\"%d\\n\", (int)hw::mask(0xffff, 4));\n"
+    "  Port p;\n"
+    "  printf(\"%ld %ld\\n\", p.get(1), p.get(2.0));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, CandidatesWhoseResultTypeDoesNotSubstituteAreLeftOutAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(substitution_failure_program, "", "substitution failures");
+  expect_cpp_c_text_runs_as_gpp(substitution_failure_program, "", "substitution failures (C text)");
+}
+
+// When substitution leaves no candidate the call is an error, as g++ finds.
+TEST(TemplatePrograms, ACallWhoseOnlyCandidateDoesNotSubstituteIsError304) {
+  const char *source = "template <bool B, class T> struct EnableIf { typedef T type; };\n"
+                       "template <class T> struct EnableIf<false, T> {};\n"
+                       "template <class T> struct IsInt { enum { value = 0 }; };\n"
+                       "template <> struct IsInt<int> { enum { value = 1 }; };\n"
+                       "template <class T> typename EnableIf<IsInt<T>::value, int>::type only_int(T v) { return v; }\n"
+                       "int main() { return only_int(2) + only_int(1.5); }\n";
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "t.cpp(6):E0520304:No instance of function template \"only_int\" matches the argument list\n"
+                     "            Argument types are: (double)\n");
+  if (cpp_run_tools_installed())
+    EXPECT_FALSE(gpp_accepts(source));
+}
+
 } // namespace

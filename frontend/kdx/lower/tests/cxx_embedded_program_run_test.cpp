@@ -21,7 +21,7 @@ struct an_embedded_program {
 const an_embedded_program embedded_programs[] = {
     // typeid and dynamic_cast through driver pointers: exact types, casts down, across to a
     // second base and to void *, a reference cast that fails throws std::bad_cast.
-    {"rtti_hierarchy", " --exceptions --rtti", false},
+    {"rtti_hierarchy", " --exceptions --rtti", true},
     // Errors caught by base reference keep their type; rethrow, nested try blocks in
     // handlers, a new exception thrown from a handler, catch by value and catch(...).
     {"exception_hierarchy", " --exceptions", true},

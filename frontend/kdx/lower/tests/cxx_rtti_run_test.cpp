@@ -2,6 +2,7 @@
 // identity variables of classes and their "tid:" lines, and C++ units written as C text.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "fe_run.h"
@@ -467,6 +468,50 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
     EXPECT_EQ(read_file_text(dir.file("ours.out")), expected) << program.source << read_file_text(dir.file("ours.err"));
     EXPECT_EQ(status, expected_status) << program.source;
   }
+}
+
+// Routines whose bodies are dropped (an unused static routine, an unused inline member)
+// take their region tables with them: the C text holds only the tables of the routines it
+// writes, and the tables of dropped bodies were made in memory that is given back (the C
+// text was written from it: a crash). The second program is the reduced form of that crash.
+TEST(CxxCText, DroppedRoutineBodiesLeaveNoCleanupTablesBehind) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const std::string locks = "extern \"C\" int printf(const char *, ...);\n"
+                            "struct Lock { Lock() {} ~Lock() { printf(\"unlock\\n\"); } };\n"
+                            "static void unused() { Lock a; printf(\"x\\n\"); }\n"
+                            "struct Dev { void idle() { Lock b; printf(\"idle\\n\"); } };\n"
+                            "int main() { Lock c; return 0; }\n";
+  {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), locks);
+    a_front_end_run run = run_front_end(dir, "--little_endian --signed_chars --cpu=qk500 --exceptions "
+                                             "--gen_c_file_name t.int.c t.cpp");
+    ASSERT_LE(run.exit_code, 1) << run.err;
+    std::string text = read_file_text(dir.file("t.int.c"));
+    // Only main's table is named.
+    std::set<std::string> tables;
+    for (size_t at = text.find("__region_table_"); at != std::string::npos; at = text.find("__region_table_", at + 1))
+      tables.insert(text.substr(at, text.find_first_not_of("0123456789", at + 15) - at));
+    EXPECT_EQ(tables.size(), 1u) << text;
+  }
+  expect_cpp_c_text_runs_as_gpp(locks, " --exceptions", "unused routines with cleanup regions");
+  expect_cpp_c_text_runs_as_gpp(
+      "#include <typeinfo>\n"
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct Driver { Driver(int id) : id_(id) {} virtual const char *kind() const { return \"driver\"; } int id_; };\n"
+      "struct Powered { virtual void power(bool on) { on_ = on; printf(\"power %s\\n\", on ? \"on\" : \"off\"); }\n"
+      "  bool on_; };\n"
+      "struct Uart : Driver { Uart(int id, unsigned baud) : Driver(id), baud_(baud) {} unsigned baud_; };\n"
+      "struct Spi : Driver, Powered { Spi(int id, int mode) : Driver(id), mode_(mode) {} int mode_; };\n"
+      "struct FastSpi : Spi { FastSpi(int id) : Spi(id, 3) {} };\n"
+      "static void describe(Driver *d) {\n"
+      "  if (Spi *s = dynamic_cast<Spi *>(d))\n"
+      "    if (Powered *p = dynamic_cast<Powered *>(d)) p->power(true);\n"
+      "  Uart u(1, 115200); Spi s(2, 1); FastSpi f(3);\n"
+      "}\n"
+      "int main() { FastSpi f(3); Powered *p = &f; p->power(false); return f.mode_; }\n",
+      " --exceptions --rtti", "an unused routine with casts and objects");
 }
 
 // The type-information records of a unit compiled with --rtti --exceptions: each record's
