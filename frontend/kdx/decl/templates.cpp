@@ -5246,7 +5246,9 @@ void read_member_definition_prototype(void *data) {
 }
 
 void check_member_definition_prototype(a_member_definition *def, a_class_template_info *owner) {
-  if (!parse_templates || owner->primary != nullptr || !owner->defined ||
+  // Static data members are not read: an initializer "T(1, 2)" of a stand-in type is no
+  // expression the prototype can read.
+  if (!parse_templates || owner->primary != nullptr || !owner->defined || !def->is_function ||
       owner->definition_errors || !def->member_class_path.empty() ||
       def->member_template != nullptr || !instantiation_stack.empty() ||
       !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class ||
