@@ -6717,7 +6717,9 @@ void define_pending_function_instances() {
     a_routine_ptr routine = inst->symbol->kind_data.routine;
     if (inst->defined || routine == nullptr || inst->not_here ||
         !(routine->called || routine->address_taken || inst->explicitly_instantiated ||
-          instance_assigned_by_request(mangled_routine_name(routine))))
+          // After an error nothing is written for the prelinker, and an instance's type may
+          // be broken: no name is made for it.
+          (total_error_count() == 0 && instance_assigned_by_request(mangled_routine_name(routine)))))
       continue;
     if (!inst->explicitly_instantiated && routine_instance_defined_elsewhere(routine, declared_inline(info)))
       continue;

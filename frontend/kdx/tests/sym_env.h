@@ -17,6 +17,7 @@
 #include "mem.h"
 #include "scope_stk.h"
 #include "srcpos.h"
+#include "stubs.h"
 #include "symbol_tbl.h"
 #include "target.h"
 #include "trans_unit.h"
@@ -55,6 +56,8 @@ struct a_symbol_test_env {
     il_unit_init();
     init_symbol_table_for_unit();
     scope_stk_unit_init();
+    // The lowering's unit state (the bodies waiting for the file scope live in its memory).
+    lower_il_unit_init();
     add_source_file(nullptr, 1, 1, "t.c", nullptr, nullptr, &primary, false, false, false, false,
                     false, false);
     a_source_file_ptr header = nullptr;

@@ -24,6 +24,11 @@ struct a_class_template_case {
 };
 
 const a_class_template_case class_template_cases[] = {
+    {"a function template whose result type names nothing, called",
+     "template <class A> s_ mk(A a) { return 0; }\nint main() { mk(3); return 0; }\n",
+     "t.cpp(1):E0520020:Identifier \"s_\" is undefined\n"
+     "t.cpp(2):E0520304:No instance of function template \"mk\" matches the argument list\n"
+     "            Argument types are: (int)\n", 2},
     {"a template declaration with no name before its parameter list",
      "template <class T> int <(T *) { return 2; }\ntemplate <class T> int (T *);\n"
      "template <class T> int BoxT>::made = 0;\nint ok = 1;\n",
