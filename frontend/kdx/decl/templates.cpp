@@ -574,7 +574,11 @@ void declare_nontype_param(a_template_param_info *param,
   if (tokens.last != nullptr && tokens.last->code == tok_identifier) {
     param->name = tokens.last->extra.locator.header;
     param->position = tokens.last->position;
-    remove_last_cached_token(&tokens);
+    // A name alone ("template <T>", T no type) leaves no specifiers: reading them reports it.
+    if (tokens.first == tokens.last)
+      clear_token_cache(&tokens);
+    else
+      remove_last_cached_token(&tokens);
   } else {
     // A name inside a nested declarator: "void (*F)()", "int (&A)[4]", "int (C::*M)()".
     a_cached_token *before = nullptr;

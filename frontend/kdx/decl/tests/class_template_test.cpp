@@ -24,6 +24,10 @@ struct a_class_template_case {
 };
 
 const a_class_template_case class_template_cases[] = {
+    {"template parameters that name no type",
+     "template < T> struct P { };\ntemplate <, U> U apply(U v) { return v; }\n",
+     "t.cpp(1):E0520079:Expected a type specifier\nt.cpp(2):E0520079:Expected a type specifier\n"
+     "t.cpp(2):E0520079:Expected a type specifier\n", 2},
     {"a function template whose result type names nothing, called",
      "template <class A> s_ mk(A a) { return 0; }\nint main() { mk(3); return 0; }\n",
      "t.cpp(1):E0520020:Identifier \"s_\" is undefined\n"
