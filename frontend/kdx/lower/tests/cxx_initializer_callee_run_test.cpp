@@ -121,6 +121,39 @@ const char *const callees_of_local_static_initializers =
     "  return 0;\n"
     "}\n";
 
+// Objects only dynamic initializers read: a static, a const table and a const pointer
+// into it, read by the initializers of a later array of structures.
+const char *const objects_only_initializers_read =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "// static initialization: constant vs dynamic, order within a unit, globals using later globals (zero first), arrays of objects\n"
+    "struct Counter { static int next; int id; Counter() : id(++next) {} };\n"
+    "int Counter::next = 100;\n"
+    "struct Uses { int seen; Uses(); };\n"
+    "extern int late_dynamic;\n"
+    "int compute() { return 7 * 6; }\n"
+    "Uses early;\n"
+    "int late_dynamic = compute();\n"
+    "const int table[] = { 1, 2, 3 };\n"
+    "const int* const tp = table + 1;\n"
+    "struct Pod { int a; const char* s; const int* p; };\n"
+    "Pod pods[] = { { 1, \"one\", &table[0] }, { 2, \"two\", tp } };\n"
+    "Uses::Uses() : seen(late_dynamic) {}\n"
+    "Counter cs[3];\n"
+    "Counter single;\n"
+    "struct Reg { const char* name; Reg* next; static Reg* head; Reg(const char* n) : name(n), next(head) { head = this; } };\n"
+    "Reg* Reg::head = 0;\n"
+    "Reg ra(\"a\"), rb(\"b\"), rc(\"c\");\n"
+    "static int s = 3;\n"
+    "int f_one() { return 1; }\n"
+    "int g_sum = s + f_one();\n"
+    "int main() {\n"
+    "  printf(\"%d %d %d %d %d %d\\n\", early.seen, late_dynamic, cs[0].id, cs[2].id, single.id, Counter::next);\n"
+    "  printf(\"%s %d %s %d\\n\", pods[0].s, *pods[0].p, pods[1].s, *pods[1].p);\n"
+    "  for (Reg* r = Reg::head; r; r = r->next) printf(\"%s\", r->name);\n"
+    "  printf(\"\\n%d\\n\", g_sum);\n"
+    "  return 0;\n"
+    "}\n";
+
 struct an_initializer_callee_case {
   const char *what;
   const char *program;
@@ -130,6 +163,7 @@ const an_initializer_callee_case initializer_callee_cases[] = {
     {"file-scope initializers", callees_of_file_scope_initializers},
     {"static members of class templates", callees_of_template_member_initializers},
     {"local statics and constructors", callees_of_local_static_initializers},
+    {"objects only initializers read", objects_only_initializers_read},
 };
 
 } // namespace
