@@ -206,25 +206,21 @@ void __vec_cctor_eh(void *target, qk_size_t count, qk_size_t size, a_cctor cctor
 }
 
 /* Destructions of static objects, run in the reverse order of registration when the
-   program ends. */
+   program ends, interleaved with the functions given to atexit as the language asks: each
+   registration adds one exit function, which runs the newest destruction not yet run. */
 static struct a_needed_destruction *needed_destructions;
 
-static void run_needed_destructions(void) {
-  while (needed_destructions != 0) {
-    struct a_needed_destruction *record = needed_destructions;
-    needed_destructions = record->next;
-    record->dtor(record->object, 2);
-  }
+static void run_one_needed_destruction(void) {
+  struct a_needed_destruction *record = needed_destructions;
+  if (record == 0) return;
+  needed_destructions = record->next;
+  record->dtor(record->object, 2);
 }
 
 void __record_needed_destruction(struct a_needed_destruction *record) {
-  static int registered;
-  if (!registered) {
-    registered = 1;
-    atexit(run_needed_destructions);
-  }
   record->next = needed_destructions;
   needed_destructions = record;
+  atexit(run_one_needed_destruction);
 }
 
 unsigned short __eh_curr_region = NO_REGION;

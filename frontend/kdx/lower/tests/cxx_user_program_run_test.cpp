@@ -1,0 +1,72 @@
+// C++ programs written as users write them (libraries of their own, patterns, exit-time
+// order), each built by qkfront on the bitcode route and the C-text route and by
+// g++-12 -m32 -std=c++98: all three must print the same and exit alike.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_user_program {
+  const char *name;  // fixtures/cxx_user_programs/<name>.cc
+  const char *words; // qkfront options
+};
+
+const a_user_program user_programs[] = {
+    // Arbitrary-precision integers: friend operators, conversions, increments, comparisons.
+    {"big_integer", ""},
+    // A reference-counted pointer template converting between instances, in arrays.
+    {"counted_references", ""},
+    // A value holder erasing its type behind a virtual clone; instance counters per class
+    // through a base template; dispatch on tag types chosen by size.
+    {"type_erasure", ""},
+    // Throws from element constructors and copies: local arrays, new[], function try blocks
+    // of constructors, members and bases built before the throw destroyed in reverse.
+    {"construction_failures", " --exceptions"},
+    // A search tree template with parent links: iterators, erase, copy and assignment.
+    {"search_tree", ""},
+    // Lazy vector arithmetic through expression templates; matrices sized by non-type
+    // parameters multiplied and transposed.
+    {"expression_templates", ""},
+    // Destructions of local statics and globals interleaved with atexit functions in
+    // reverse order of registration.
+    {"exit_order", ""},
+    // Undo and redo stacks of commands with virtual bases; pointers to members of bases.
+    {"undo_commands", ""},
+    // A copy-on-write string with a shared representation; friends defined in a template.
+    {"shared_strings", ""},
+    // A ring buffer template with a const iterator; a dispatcher template with a static
+    // member of its nested class.
+    {"ring_queue", ""},
+    // A vector template with copy-and-swap: a throwing element copy leaves it unchanged.
+    {"strong_guarantee_vector", " --exceptions"},
+    // Template template parameters, partial specializations, partial ordering of function
+    // templates, deduction from pointers to members, compile-time recursion.
+    {"template_selection", ""},
+    // Covariant returns through virtual bases, dynamic_cast across, exception classes with
+    // virtual bases caught by the nearest handler.
+    {"covariant_virtual_bases", " --exceptions --rtti"},
+};
+
+class CxxUserPrograms : public ::testing::TestWithParam<a_user_program> {};
+
+TEST_P(CxxUserPrograms, RunAsGppBuildsOnBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const a_user_program &p = GetParam();
+  const std::string source = read_file_text(std::string(QK_SOURCE_DIR) +
+                                            "/frontend/kdx/lower/tests/fixtures/cxx_user_programs/" +
+                                            p.name + ".cc");
+  ASSERT_NE(source, "");
+  expect_cpp_program_runs_as_gpp(source, p.words, std::string(p.name) + " (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(source, p.words, std::string(p.name) + " (C text)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CxxUserPrograms, ::testing::ValuesIn(user_programs),
+                         [](const ::testing::TestParamInfo<a_user_program> &info) {
+                           return std::string(info.param.name);
+                         });
+
+} // namespace
