@@ -3619,6 +3619,11 @@ a_function_instance *function_instance(a_function_template_info *info,
                                               : id_lookup(&name, 0);
   }
 
+  // After an error the instance's declaration may have declared no routine (a member read
+  // as a field): there is no instance to define then.
+  if (inst->symbol != nullptr && total_error_count() != 0 && inst->symbol->kind != sk_routine &&
+      inst->symbol->kind != sk_member_function)
+    inst->symbol = nullptr;
   if (inst->symbol != nullptr && info->member_of == nullptr && inst->symbol->kind == sk_routine &&
       inst->symbol->kind_data.routine != nullptr) {
     // The classes that befriend the template befriend the instance.

@@ -777,6 +777,16 @@ const a_class_template_case class_template_cases[] = {
      "            Argument types are: (B *)\n"
      "t.cpp(4):W0520550:Parameter \"b\" was set but never used\n",
      2},
+    {"a member template whose result type is broken declares no instance a call can reach",
+     "template <int R, int C> struct Mat {\n"
+     "  double m[R][C];\n"
+     "  template <int K> Mat<int, K> operator*(const Mat<C, K> &o) const { Mat<R, K> r; return r; }\n"
+     "};\n"
+     "int main() {\n  Mat<2, 3> m; Mat<3, 2> t;\n  m * t;\n  return 0;\n}\n",
+     "t.cpp(3):E0520254:Type name is not allowed\n"
+     "t.cpp(7):E0520349:No operator \"*\" matches these operands\n"
+     "            Operand types are: Mat<2, 3> * Mat<3, 2>\n",
+     2},
     {"member templates and a namespace's template hide a file-scope template of their name",
      "template <class T> int pick(T) { return 1; }\n"
      "struct D { template <class T> static int pick(T) { return 2; } int g() { return pick(1) + ::pick(1); } };\n"
