@@ -90,12 +90,10 @@ uint32_t OBSymbolHash::calcHash(const char *name) {
   return sum % bucketCount;
 }
 
-uint32_t OBSymbolHash::GroupIndex::hashOf(const char *name, size_t *length) {
+uint32_t OBSymbolHash::GroupIndex::hashOf(const char *name) {
   uint64_t h = 1469598103934665603ull;
-  const char *p = name;
-  for (; *p; ++p)
+  for (const char *p = name; *p; ++p)
     h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
-  *length = static_cast<size_t>(p - name);
   return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
@@ -103,7 +101,8 @@ size_t OBSymbolHash::GroupIndex::slotOf(const char *name, uint32_t hash) const {
   size_t mask = gi_slots.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot &s = gi_slots[i];
-    if (!s.group || (s.hash == hash && std::strcmp(gi_names.data() + s.name, name) == 0))
+    if (!s.group ||
+        (s.hash == hash && std::strcmp(gi_names->getStringPtr(s.group->stringIndex), name) == 0))
       return i;
   }
 }
@@ -111,17 +110,7 @@ size_t OBSymbolHash::GroupIndex::slotOf(const char *name, uint32_t hash) const {
 OBSymbolHash::Entry *OBSymbolHash::GroupIndex::find(const char *name) const {
   if (gi_slots.empty())
     return nullptr;
-  size_t length;
-  return gi_slots[slotOf(name, hashOf(name, &length))].group;
-}
-
-uint32_t OBSymbolHash::GroupIndex::keep(const char *name, size_t length) {
-  size_t at = gi_names.size();
-  if (at + length + 1 > UINT32_MAX)
-    CM_INTERNAL_ERROR(7015, "the names of the symbol index exceed 4 GB",
-                      "OBSymbolHash::GroupIndex::keep()");
-  gi_names.insert(gi_names.end(), name, name + length + 1);
-  return static_cast<uint32_t>(at);
+  return gi_slots[slotOf(name, hashOf(name))].group;
 }
 
 void OBSymbolHash::GroupIndex::grow() {
@@ -143,12 +132,10 @@ void OBSymbolHash::GroupIndex::set(const char *name, Entry *group) {
   // Up to three slots in four are used: the table holds one slot per name of a link.
   if ((gi_used + 1) * 4 > gi_slots.size() * 3)
     grow();
-  size_t length;
-  uint32_t hash = hashOf(name, &length);
+  uint32_t hash = hashOf(name);
   Slot &s = gi_slots[slotOf(name, hash)];
   if (!s.group) {
     s.hash = hash;
-    s.name = keep(name, length);
     ++gi_used;
   }
   s.group = group;
@@ -157,8 +144,7 @@ void OBSymbolHash::GroupIndex::set(const char *name, Entry *group) {
 void OBSymbolHash::GroupIndex::erase(const char *name) {
   if (gi_slots.empty())
     return;
-  size_t length;
-  size_t hole = slotOf(name, hashOf(name, &length));
+  size_t hole = slotOf(name, hashOf(name));
   if (!gi_slots[hole].group)
     return;
   // Backward shift: each later slot of the probe run moves into the hole unless its own

@@ -110,7 +110,7 @@ public:
     Entry *prev = nullptr;
   };
 
-  explicit OBSymbolHash(OBString *names) : hs_names(names) {}
+  explicit OBSymbolHash(OBString *names) : hs_names(names), hs_groups(names) {}
   ~OBSymbolHash();
   OBSymbolHash(const OBSymbolHash &) = delete;
   OBSymbolHash &operator=(const OBSymbolHash &) = delete;
@@ -133,10 +133,12 @@ private:
   const char *nameOf(const Entry *e) const;
 
   // Each name's group: open addressing over a power-of-two table whose slots hold the
-  // name's hash and the place of a copy of the name kept by the index, so a look-up
-  // allocates nothing. A slot takes 16 bytes.
+  // name's hash and the group, whose head entry names the text in the link's names table,
+  // so the index keeps no copy of a name and a look-up allocates nothing. A slot takes
+  // 16 bytes.
   class GroupIndex {
   public:
+    explicit GroupIndex(const OBString *names) : gi_names(names) {}
     Entry *find(const char *name) const;
     void set(const char *name, Entry *group); // adds the name or replaces its group
     void erase(const char *name);
@@ -144,17 +146,15 @@ private:
   private:
     struct Slot {
       uint32_t hash = 0;
-      uint32_t name = 0;      // offset of the copy in gi_names
       Entry *group = nullptr; // null: the slot is free
     };
-    static uint32_t hashOf(const char *name, size_t *length);
+    static uint32_t hashOf(const char *name);
     size_t slotOf(const char *name, uint32_t hash) const; // its slot, or the free one ending the probe
-    uint32_t keep(const char *name, size_t length);
     void grow();
 
+    const OBString *gi_names;
     std::vector<Slot> gi_slots;
     size_t gi_used = 0;
-    std::vector<char> gi_names; // the copies, each ended by a zero
   };
 
   OBString *hs_names;

@@ -400,6 +400,16 @@ std::string OBMapManage::crcCodes() const {
   return text;
 }
 
+namespace {
+// Hands a block's text made so far to `put` once it has grown to a part's size.
+void flushPart(std::string &text, const std::function<void(const std::string &)> &put) {
+  if (text.size() < OBMapManage::partSize)
+    return;
+  put(text);
+  text.clear();
+}
+} // namespace
+
 std::string OBMapManage::symbolLines(const Symbol &s, bool over) const {
   std::string text("  ");
   text.append(s.name).append("\n").append(blanks(34));
@@ -417,7 +427,7 @@ std::string OBMapManage::symbolLines(const Symbol &s, bool over) const {
   return text;
 }
 
-std::string OBMapManage::symbolList() const {
+void OBMapManage::symbolList(const std::function<void(const std::string &)> &put) const {
   std::string text("\n*** Symbol List ***\n\nSECTION=\n"
                    "FILE=                               START        END    SIZE\n"
                    "  SYMBOL                            ADDR        SIZE    INFO      COUNTS  OPT\n");
@@ -486,6 +496,7 @@ std::string OBMapManage::symbolList() const {
           fileLine();
         text.append(symbolLines(*sym, true));
       }
+      flushPart(text, put);
     }
   }
   bool first = true, filePrinted = false;
@@ -504,8 +515,9 @@ std::string OBMapManage::symbolList() const {
       filePrinted = true;
       text.append(symbolLines(*sym, false));
     }
+    flushPart(text, put);
   }
-  return text;
+  put(text);
 }
 
 // The areas the image writers left unfilled, piece by piece; a link to an absolute file
@@ -633,7 +645,7 @@ std::string OBMapManage::xrefSymbol(
   return text;
 }
 
-std::string OBMapManage::crossReference() const {
+void OBMapManage::crossReference(const std::function<void(const std::string &)> &put) const {
   std::string text("\n*** Cross Reference List ***\n\n"
                    "No   Unit Name   Global.Symbol   Location External Infomation\n"
                    "---- ----------- --------------- -------- ---------------------\n");
@@ -647,6 +659,7 @@ std::string OBMapManage::crossReference() const {
   std::vector<const void *> filesDone;
   for (const Module &m : mm_modules) {
     checkInterrupt();
+    flushPart(text, put);
     if (m.file && std::find(filesDone.begin(), filesDone.end(), m.file) != filesDone.end())
       continue; // printed with the first module of its container
     std::string unit = m.name;
@@ -712,7 +725,7 @@ std::string OBMapManage::crossReference() const {
       text.append("     SECTION=").append(s->section && s->section->getName() ? s->section->getName() : s->name).append("\n");
     }
   }
-  return text;
+  put(text);
 }
 
 std::string OBMapManage::listText() const {
@@ -730,7 +743,7 @@ void OBMapManage::listParts(const std::function<void(const std::string &)> &put)
   if (mm_show == 0)
     return;
   if (mm_show & (CDShowCommand::SHOW_SYMBOL | CDShowCommand::SHOW_REFERENCE | CDShowCommand::SHOW_STRUCT)) {
-    put(symbolList());
+    symbolList(put);
     put(unfilledAreas());
     put(deleteSymbols());
   }
@@ -739,7 +752,7 @@ void OBMapManage::listParts(const std::function<void(const std::string &)> &put)
   if (mm_show & CDShowCommand::SHOW_CFI)
     put(cfiTable());
   if (mm_show & CDShowCommand::SHOW_XREFERENCE)
-    put(crossReference());
+    crossReference(put);
 }
 
 std::string obListHead(const CMMainFrame &frame) {

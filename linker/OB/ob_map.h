@@ -39,6 +39,9 @@ public:
   // That text's parts in order, each handed to `put` as it is made: a large link's list
   // is written without holding it whole.
   void listParts(const std::function<void(const std::string &)> &put) const;
+  // The size a part of the Symbol List or the Cross Reference List grows to before it is
+  // handed on.
+  static constexpr size_t partSize = 1 << 16;
   // The CRCs of a link with an image output, for the CRC Code block: whether they were
   // computed, and per CRC its value, size in bytes and address.
   struct CrcCode {
@@ -111,12 +114,13 @@ private:
   std::string mappingList() const;
   std::string totalSize() const;
   std::string crcCodes() const;
-  std::string symbolList() const;
+  // The two longest blocks go to `put` in parts of about partSize bytes.
+  void symbolList(const std::function<void(const std::string &)> &put) const;
   std::string unfilledAreas() const;
   std::string deleteSymbols() const;
   std::string vectorTable() const;
   std::string cfiTable() const;
-  std::string crossReference() const;
+  void crossReference(const std::function<void(const std::string &)> &put) const;
   std::string symbolLines(const Symbol &s, bool over) const;
   // The cross-reference lines of one symbol with its references.
   std::string xrefSymbol(const Symbol &s,
