@@ -6269,12 +6269,20 @@ a_boolean type_has_primary_counterpart(a_type_ptr type) {
 
 namespace {
 
+// Whether a "::" token that follows a token of this kind starts a name at the global scope
+// ("::x", "::a::x"), not one qualified by what precedes it ("A::x", "B<int>::x").
+a_boolean starts_global_name(a_token_kind before) {
+  return before != tok_identifier && before != tok_gt;
+}
+
 // The names that the identifiers of a definition's tokens spell, except member names
 // (after ".", "->" or "::"), and the qualified names they spell ("a::b::x" for a::b::x, with
-// "b::x" of it).
+// "b::x" of it). A name spelled from the global scope is also kept with its leading "::"
+// ("::x", "::a::b::x").
 void collect_identifier_names(const a_token_cache *tokens, std::set<std::string> &names) {
   a_token_kind before = tok_end_of_source;
   std::string spelled, qualifier;
+  a_boolean global = false;
   for (a_cached_token *t = tokens->first; t != nullptr; t = t->next) {
     if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
         t->extra.locator.header != nullptr && before != tok_dot && before != tok_arrow) {
@@ -6291,13 +6299,18 @@ void collect_identifier_names(const a_token_cache *tokens, std::set<std::string>
       } else {
         spelled = name;
       }
+      if (global)
+        names.insert("::" + spelled);
       qualifier.clear();
     } else if (t->code == tok_colon_colon) {
+      if (spelled.empty())
+        global = starts_global_name(before);
       qualifier = spelled.empty() ? std::string() : spelled + "::";
       spelled.clear();
     } else {
       spelled.clear();
       qualifier.clear();
+      global = false;
     }
     before = t->code;
     if (t == tokens->last)
@@ -6305,10 +6318,9 @@ void collect_identifier_names(const a_token_cache *tokens, std::set<std::string>
   }
 }
 
-// The qualified name "a::b::x" that the tokens from `t` spell (identifiers joined by "::"),
-// with its last identifier; "" when `t` starts none.
-std::string qualified_name_at(a_cached_token *t, const a_cached_token *last,
-                              a_cached_token **name) {
+// The name "a::b::x" or "x" that the tokens from `t` spell (identifiers joined by "::"), with
+// its last identifier; "" when `t` starts none.
+std::string spelled_name_at(a_cached_token *t, const a_cached_token *last, a_cached_token **name) {
   std::string spelled;
   for (;;) {
     if (t == nullptr || t->code != tok_identifier || t->extra_kind != ctk_locator ||
@@ -6317,11 +6329,19 @@ std::string qualified_name_at(a_cached_token *t, const a_cached_token *last,
     spelled += t->extra.locator.header->name;
     if (t == last || t->next == nullptr || t->next->code != tok_colon_colon || t->next == last) {
       *name = t;
-      return spelled.find("::") != std::string::npos ? spelled : "";
+      return spelled;
     }
     spelled += "::";
     t = t->next->next;
   }
+}
+
+// The qualified name "a::b::x" that the tokens from `t` spell, with its last identifier; ""
+// when `t` starts none.
+std::string qualified_name_at(a_cached_token *t, const a_cached_token *last,
+                              a_cached_token **name) {
+  std::string spelled = spelled_name_at(t, last, name);
+  return spelled.find("::") != std::string::npos ? spelled : "";
 }
 
 } // namespace
@@ -6364,6 +6384,20 @@ void copy_tokens_into_primary_unit(const a_token_cache *from, a_token_cache *to,
         std::memcpy(text, c->variant.string.value, c->variant.string.length);
         text[c->variant.string.length] = '\0';
         c->variant.string.value = text;
+      }
+    } else if (t->code == tok_colon_colon && t != from->last &&
+               starts_global_name(to->last != nullptr ? to->last->code : tok_end_of_source)) {
+      // "::ns::name" and "::name" become the one identifier that declares it here.
+      a_cached_token *global_end = nullptr;
+      auto global_alias =
+          other_unit_static_aliases.global.find(spelled_name_at(t->next, from->last, &global_end));
+      if (global_end != nullptr && global_alias != other_unit_static_aliases.global.end()) {
+        copy = make_cached_token(tok_identifier, global_end->tsn, &global_end->position);
+        copy->extra_kind = ctk_locator;
+        copy->extra = global_end->extra;
+        copy->extra.locator.symbol = nullptr;
+        copy->extra.locator.header = global_alias->second;
+        t = global_end;
       }
     } else if (t->extra_kind == ctk_locator) {
       copy->extra.locator.symbol = nullptr;
@@ -6653,6 +6687,16 @@ a_boolean specialized_in_export_unit(const a_function_template_info *exported, a
 }
 
 } // namespace
+
+a_boolean is_function_template_instance(a_routine_ptr routine) {
+  a_symbol *symbol = routine->source_corresp.symbol;
+  if (routine->template_instance)
+    return true;
+  if (symbol == nullptr)
+    return false;
+  return instance_templates.count(symbol) != 0 ||
+         (primary_template_state != nullptr && primary_template_state->saved_instance_templates.count(symbol) != 0);
+}
 
 std::vector<a_unit_template> templates_of_unit(a_boolean primary) {
   std::vector<a_unit_template> list;

@@ -179,6 +179,9 @@ struct a_unit_template {
 // The templates (not partial specializations) of the unit being compiled for an exported
 // definition, or, with primary set, of the unit that compiles it.
 std::vector<a_unit_template> templates_of_unit(a_boolean primary);
+// Whether a routine is an instance of a function template (or a member of a class instance
+// marked as one), of the current unit or, while a further unit is compiled, of the primary.
+a_boolean is_function_template_instance(a_routine_ptr routine);
 
 // Mode "local": every instance that the unit defines gets internal linkage, so that each
 // unit keeps its own copy (explicit specializations keep theirs).

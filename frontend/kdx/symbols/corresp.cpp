@@ -245,6 +245,33 @@ static void push_recheck(an_il_entry_kind kind, void *entity) {
   corresp_recheck_list = r;
 }
 
+void queue_corresp_recheck(an_il_entry_kind kind, void *entity) {
+  for (a_corresp_recheck *r = corresp_recheck_list; r != nullptr; r = r->next)
+    if (r->entity == entity && r->kind == kind)
+      return;
+  push_recheck(kind, entity);
+}
+
+a_boolean take_corresp_recheck(an_il_entry_kind *kind, void **entity) {
+  a_corresp_recheck *r = corresp_recheck_list;
+  if (r == nullptr)
+    return false;
+  corresp_recheck_list = r->next;
+  *kind = r->kind;
+  *entity = r->entity;
+  r->next = corresp_recheck_free_list;
+  corresp_recheck_free_list = r;
+  return true;
+}
+
+void note_pending_template_symbol(a_symbol *symbol) {
+  a_pending_template_symbol *p =
+      static_cast<a_pending_template_symbol *>(alloc_in_region(0, sizeof(a_pending_template_symbol)));
+  p->symbol = symbol;
+  p->next = pending_template_symbols;
+  pending_template_symbols = p;
+}
+
 // What moves with the canonical role.
 static void hand_over_canonical_role(an_il_entry_kind kind, void *old_entry, void *new_entry) {
   if (kind == iek_template) {

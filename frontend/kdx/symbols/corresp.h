@@ -74,12 +74,18 @@ struct a_corresp_recheck {
   void *entity;
 };
 extern a_corresp_recheck *corresp_recheck_list;
+// Puts an entry on the re-check list unless it is there already.
+void queue_corresp_recheck(an_il_entry_kind kind, void *entity);
+// Takes the next entry off the re-check list (its list entry goes back to the free list);
+// false when the list is empty.
+a_boolean take_corresp_recheck(an_il_entry_kind *kind, void **entity);
 // Symbols of template instances whose correspondence is settled later.
 struct a_pending_template_symbol {
   a_pending_template_symbol *next;
   a_symbol *symbol;
 };
 extern a_pending_template_symbol *pending_template_symbols;
+void note_pending_template_symbol(a_symbol *symbol);
 
 // The file that holds a position, as one path whichever unit names it: a unit's relative
 // names are taken from the folder it was compiled in.

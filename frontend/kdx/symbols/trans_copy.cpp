@@ -69,6 +69,15 @@ std::vector<std::string> qualified_spellings(const std::vector<std::string> &nam
   return spellings;
 }
 
+// The name a definition spells from the global scope for an entity of these namespaces, without
+// the leading "::": "a::b::x" for x of a::b, "x" for x of the file scope.
+std::string full_spelling(const std::vector<std::string> &namespaces, const char *name) {
+  std::string spelled;
+  for (const std::string &ns : namespaces)
+    spelled += ns + "::";
+  return spelled + name;
+}
+
 std::set<std::string> names_used_here() {
   auto found = names_of_further_units.find(curr_trans_unit);
   return found != names_of_further_units.end() ? found->second
@@ -148,11 +157,11 @@ a_boolean named_by_exported_definitions(const a_source_correspondence *corresp) 
   if (names.count(source_name(*corresp)) != 0)
     return true;
   a_boolean unnamed = false;
-  for (const std::string &spelling :
-       qualified_spellings(enclosing_namespaces(*corresp, &unnamed), source_name(*corresp)))
+  std::vector<std::string> namespaces = enclosing_namespaces(*corresp, &unnamed);
+  for (const std::string &spelling : qualified_spellings(namespaces, source_name(*corresp)))
     if (names.count(spelling) != 0)
       return true;
-  return false;
+  return names.count("::" + full_spelling(namespaces, source_name(*corresp))) != 0;
 }
 
 a_boolean has_internal_linkage_in_unit(const a_source_correspondence *corresp, int storage_class) {
@@ -216,7 +225,9 @@ private:
     for (const std::string &spelling : qualified_spellings(namespaces, name))
       if (names.count(spelling) != 0)
         qualified.push_back(spelling);
-    if (!plain && qualified.empty())
+    std::string global = full_spelling(namespaces, name);
+    a_boolean from_global_scope = names.count("::" + global) != 0;
+    if (!plain && qualified.empty() && !from_global_scope)
       return;
     // The alias tells the namespaces apart, so that statics of one name in two namespaces
     // stay two entities.
@@ -245,6 +256,8 @@ private:
       aliases.plain.emplace(find_symbol_header(name, std::strlen(name), nullptr), to);
     for (const std::string &spelling : qualified)
       aliases.qualified.emplace(spelling, to);
+    if (from_global_scope)
+      aliases.global.emplace(global, to);
   }
 
   const std::set<std::string> &names;

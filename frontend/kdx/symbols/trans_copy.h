@@ -27,19 +27,22 @@ int is_static_variable_to_externalize(a_variable_ptr variable);
 // of namespace scope is), or a member of an unnamed namespace.
 a_boolean has_internal_linkage_in_unit(const a_source_correspondence *corresp, int storage_class);
 // The identifiers under which the primary unit reaches another unit's statics: by the name the
-// definitions spell unqualified, and by the qualified name ("ns::name") they spell.
+// definitions spell unqualified, by the qualified name ("ns::name") they spell, and by the
+// name they spell from the global scope ("::ns::name", "::name", kept without the "::").
 struct an_other_unit_aliases {
   std::unordered_map<a_symbol_header *, a_symbol_header *> plain;
   std::unordered_map<std::string, a_symbol_header *> qualified;
+  std::unordered_map<std::string, a_symbol_header *> global;
   void clear() {
     plain.clear();
     qualified.clear();
+    global.clear();
   }
 };
 // Declares in the primary unit, at file scope, each routine and variable with internal linkage
 // of the further unit's file scope and namespaces whose name is among `names` (the names its
-// exported definitions spell, qualified ones as "ns::name") and not among `kept` (names that
-// may denote members there), as an external entity with the externalized name its exporting
+// exported definitions spell, qualified ones as "ns::name", those spelled from the global
+// scope as "::ns::name") and not among `kept` (names that may denote members there), as an external entity with the externalized name its exporting
 // compilation gives it. The declarations are made under identifiers no source can declare:
 // the externalized prefix, the name with its namespaces and the unit identifier.
 an_other_unit_aliases declare_other_unit_statics(a_trans_unit *unit,

@@ -89,6 +89,8 @@ void report(an_error_code same_file, an_error_code other_file, const an_entity &
   an_error_code n = one_file ? same_file : other_file;
   if (establishing || !reported.insert({n, entity.position.seq}).second)
     return;
+  // The checks go on after their own reports: correspondence stays active.
+  unsigned long errors_before = total_error_count();
   if (one_file) {
     const char *primary_source = primary_trans_unit->primary_source_file != nullptr
                                      ? primary_trans_unit->primary_source_file->file_name
@@ -99,6 +101,7 @@ void report(an_error_code same_file, an_error_code other_file, const an_entity &
     add_diag_note_with_pos(1062, &other.position);
     end_grouped_diag();
   }
+  correspondence_error_count += static_cast<int>(total_error_count() - errors_before);
 }
 
 void mismatch(const an_entity &entity, const an_entity &other) {
@@ -208,7 +211,7 @@ std::vector<a_named_entity> named_entities(an_il_scope_ptr scope, a_namespace_pt
     if (external(v->source_corresp, v->storage_class))
       list.push_back({ek_variable, entity_name(v->source_corresp), entity_of(v->source_corresp)});
   for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
-    if (external(r->source_corresp, r->storage_class) && !r->template_instance)
+    if (external(r->source_corresp, r->storage_class) && !is_function_template_instance(r))
       list.push_back({ek_routine, entity_name(r->source_corresp), entity_of(r->source_corresp)});
   void *parent = namespace_of(scope, name_space);
   for (const a_unit_template &t : templates)
@@ -314,10 +317,10 @@ void check_types(an_il_scope_ptr unit, an_il_scope_ptr primary) {
 
 void check_routines(an_il_scope_ptr unit, an_il_scope_ptr primary) {
   for (a_routine_ptr routine = unit->routines; routine != nullptr; routine = routine->next) {
-    if (!external(routine->source_corresp, routine->storage_class) || routine->template_instance)
+    if (!external(routine->source_corresp, routine->storage_class) || is_function_template_instance(routine))
       continue;
     for (a_routine_ptr other = primary->routines; other != nullptr; other = other->next) {
-      if (other->template_instance || !external(other->source_corresp, other->storage_class) ||
+      if (is_function_template_instance(other) || !external(other->source_corresp, other->storage_class) ||
           !same_name(routine->source_corresp, other->source_corresp) ||
           !param_lists_are_compatible(routine->type, other->type, 260))
         continue;
@@ -464,6 +467,10 @@ void check_scope(an_il_scope_ptr unit, a_namespace_ptr unit_space, an_il_scope_p
                         unit_templates, primary_templates);
 }
 
+void pend_instance_routines(an_il_scope_ptr scope);
+void settle_pending_template_symbols();
+void process_recheck_list();
+
 } // namespace
 
 void check_secondary_unit_correspondence() {
@@ -474,6 +481,8 @@ void check_secondary_unit_correspondence() {
 
   std::vector<a_unit_template> unit_templates = templates_of_unit(false);
   std::vector<a_unit_template> primary_templates = templates_of_unit(true);
+  in_correspondence_pass = 1;
+  pend_instance_routines(curr_trans_unit->file_scope);
   // The first pass pairs what agrees, the second reports what does not.
   for (a_boolean first : {true, false}) {
     establishing = first;
@@ -482,6 +491,10 @@ void check_secondary_unit_correspondence() {
     check_member_templates(unit_templates, primary_templates);
   }
   establishing = false;
+  settle_pending_template_symbols();
+  process_recheck_list();
+  in_correspondence_pass = 0;
+  correspondence_established = 1;
 }
 
 namespace {
@@ -596,10 +609,21 @@ a_boolean class_members_agree(a_type_ptr type, a_type_ptr other) {
                         static_data_members(other, b->member_scope), static_members_agree))
     return false;
   a_type_ptr x = a->member_scope->types, y = b->member_scope->types;
-  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next) {
     if (x->kind != y->kind || !same_name(x->source_corresp, y->source_corresp))
       return false;
+  }
   return x == nullptr && y == nullptr;
+}
+
+// The nested types of a further unit's class correspond to those of its counterpart before the
+// members are compared; their own checks follow from the re-check list.
+void establish_member_types(a_type_ptr type) {
+  a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info;
+  if (is_primary_unit_entry(type) || extra == nullptr || extra->member_scope == nullptr)
+    return;
+  for (a_type_ptr t = extra->member_scope->types; t != nullptr; t = t->next)
+    primary_type_for_entry(t);
 }
 
 } // namespace
@@ -613,6 +637,8 @@ a_boolean establish_and_check_class_corresp(a_type_ptr type, a_type_ptr other) {
     return false;
   if (type->incomplete || other->incomplete)
     return true;
+  if (language_mode == lm_cplusplus)
+    establish_member_types(type);
   if (type->size != other->size || type->alignment != other->alignment)
     return false;
   a_field_ptr a = type->variant.class_struct_union.field_list;
@@ -626,9 +652,205 @@ a_boolean establish_and_check_class_corresp(a_type_ptr type, a_type_ptr other) {
          (language_mode != lm_cplusplus || class_members_agree(type, other));
 }
 
-// The end-of-unit pass establishes every namespace-scope entity the checks compare; an entry
-// it left without a record has no counterpart, and stands for itself.
-void establish_correspondence_on_demand(void *, an_il_entry_kind) {}
+namespace {
+
+// The sort of a type that a counterpart must share: a class (a class and a struct may pair),
+// an enumeration, a named typedef; 0 for the others.
+int type_sort(a_type_ptr type) {
+  if (is_class(type))
+    return 1;
+  if (is_enum(type))
+    return 2;
+  return is_typedef(type) ? 3 : 0;
+}
+
+// The member type of the primary unit's class `owner` that corresponds to the further unit's
+// member type `type`: the one of its name and sort.
+a_type_ptr counterpart_member_type(a_type_ptr type, a_type_ptr owner) {
+  if (!is_class(owner) || owner->variant.class_struct_union.extra_info == nullptr ||
+      owner->variant.class_struct_union.extra_info->member_scope == nullptr)
+    return nullptr;
+  for (a_type_ptr t = owner->variant.class_struct_union.extra_info->member_scope->types;
+       t != nullptr; t = t->next)
+    if (t->source_corresp.name != nullptr && same_name(t->source_corresp, type->source_corresp) &&
+        type_sort(t) == type_sort(type))
+      return t;
+  return nullptr;
+}
+
+// The further unit's entry and its counterpart become one entity; the entry is checked
+// against its canonical entry when the re-check list is processed. An entry that stood for
+// itself gives the canonical role to the primary unit's entry, which ranks higher, and goes on
+// the list as such.
+void pair_on_demand(an_il_entry_kind kind, void *entry, void *counterpart) {
+  if (trans_unit_corresp_of(counterpart, kind) == nullptr) {
+    f_set_no_trans_unit_corresp(kind, entry);
+    f_set_trans_unit_corresp(kind, counterpart, entry);
+  } else {
+    f_set_trans_unit_corresp(kind, entry, counterpart);
+  }
+  queue_corresp_recheck(kind, entry);
+}
+
+// Whether a further unit's type agrees with the type it corresponds to.
+a_boolean types_agree(a_type_ptr type, a_type_ptr other) {
+  if (is_class(type) && is_class(other))
+    return establish_and_check_class_corresp(type, other);
+  if (is_enum(type) && is_enum(other))
+    return type->incomplete || other->incomplete || enumerations_agree(type, other);
+  if (is_typedef(type) && is_typedef(other))
+    return f_identical_types(type->variant.typeref.type, other->variant.typeref.type, 0);
+  return type_sort(type) == type_sort(other) && f_identical_types(type, other, 0);
+}
+
+a_boolean routines_agree(a_routine_ptr routine, a_routine_ptr other) {
+  if (!param_lists_are_compatible(routine->type, other->type, 260))
+    return false;
+  return f_identical_types(f_skip_typerefs(routine->type)->variant.routine.return_type,
+                           f_skip_typerefs(other->type)->variant.routine.return_type, 0);
+}
+
+// The check of one entry of the re-check list against the entity's canonical entry (or, for
+// the canonical entry itself, against the primary unit's entry). A disagreement is reported
+// and the entry stands for itself from then on.
+void recheck(an_il_entry_kind kind, void *entry) {
+  a_trans_unit_corresp *record = trans_unit_corresp_of(entry, kind);
+  if (record == nullptr)
+    return;
+  void *other = corresp_canonical_entry(record);
+  if (other == entry)
+    other = corresp_primary_entry(record);
+  if (other == nullptr || other == entry)
+    return;
+  a_boolean agree;
+  switch (kind) {
+  case iek_type:
+    agree = types_agree(static_cast<a_type_ptr>(entry), static_cast<a_type_ptr>(other));
+    break;
+  case iek_variable:
+    agree = f_identical_types(static_cast<a_variable_ptr>(entry)->type,
+                              static_cast<a_variable_ptr>(other)->type, 0);
+    break;
+  case iek_routine:
+    agree = routines_agree(static_cast<a_routine_ptr>(entry), static_cast<a_routine_ptr>(other));
+    break;
+  case iek_namespace: {
+    a_namespace_ptr a = aliased_namespace(static_cast<a_namespace_ptr>(entry));
+    a_namespace_ptr b = aliased_namespace(static_cast<a_namespace_ptr>(other));
+    agree = a == b || (a != nullptr && b != nullptr &&
+                       trans_unit_corresp_of(a, iek_namespace) != nullptr &&
+                       trans_unit_corresp_of(a, iek_namespace) == trans_unit_corresp_of(b, iek_namespace));
+    break;
+  }
+  case iek_constant:
+  case iek_field:
+  case iek_template:
+    agree = corresp_entity_names_match(entry, other, kind);
+    break;
+  default:
+    internal_error("process_recheck_list: bad IL entry kind");
+  }
+  if (agree)
+    return;
+  a_source_correspondence *header = source_corresp_of_il_entry(entry, kind);
+  a_source_correspondence *other_header = source_corresp_of_il_entry(other, kind);
+  if (header != nullptr && other_header != nullptr)
+    mismatch(*header, *other_header);
+  f_set_no_trans_unit_corresp(kind, entry);
+}
+
+// The template instance routines of a further unit's file scope and named namespaces wait
+// until the scopes they belong to have been paired.
+void pend_instance_routines(an_il_scope_ptr scope) {
+  for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
+    a_symbol *symbol = r->source_corresp.symbol;
+    an_il_entry_kind kind = iek_none;
+    if (is_function_template_instance(r) && !r->source_corresp.is_class_member && symbol != nullptr &&
+        il_entry_kind_for_symbol(symbol, &kind) == r && kind == iek_routine)
+      note_pending_template_symbol(symbol);
+  }
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
+    if (!n->is_alias && !n->is_unnamed && n->variant.scope != nullptr)
+      pend_instance_routines(n->variant.scope);
+}
+
+// The scope of the primary unit that corresponds to the scope holding a further unit's entity
+// of namespace scope; null when there is none.
+an_il_scope_ptr primary_scope_of(const a_source_correspondence &corresp) {
+  if (corresp.parent == nullptr)
+    return primary_trans_unit->file_scope;
+  a_trans_unit_corresp *record = trans_unit_corresp_of(corresp.parent, iek_namespace);
+  a_namespace_ptr primary =
+      record != nullptr ? static_cast<a_namespace_ptr>(corresp_primary_entry(record)) : nullptr;
+  return primary != nullptr && !primary->is_alias ? primary->variant.scope : nullptr;
+}
+
+// A pending instance routine corresponds to the primary unit's instance of the same template
+// for the same arguments (its name spells them) and parameters, and is checked against it; one
+// the primary unit does not make stands for itself.
+void settle_pending_template_symbols() {
+  while (pending_template_symbols != nullptr) {
+    a_symbol *symbol = pending_template_symbols->symbol;
+    pending_template_symbols = pending_template_symbols->next;
+    an_il_entry_kind kind = iek_none;
+    a_routine_ptr routine = static_cast<a_routine_ptr>(il_entry_kind_for_symbol(symbol, &kind));
+    if (routine == nullptr || kind != iek_routine || trans_unit_corresp_of(routine, kind) != nullptr)
+      continue;
+    an_il_scope_ptr scope = primary_scope_of(routine->source_corresp);
+    a_routine_ptr counterpart = nullptr;
+    for (a_routine_ptr r = scope != nullptr ? scope->routines : nullptr; r != nullptr && counterpart == nullptr;
+         r = r->next)
+      if (is_function_template_instance(r) && !r->source_corresp.is_class_member &&
+          same_name(r->source_corresp, routine->source_corresp) &&
+          param_lists_are_compatible(r->type, routine->type, 260))
+        counterpart = r;
+    if (counterpart != nullptr)
+      pair_on_demand(iek_routine, routine, counterpart);
+    else
+      f_set_no_trans_unit_corresp(iek_routine, routine);
+  }
+}
+
+// The entries of the re-check list until it is empty (a check may add entries).
+void process_recheck_list() {
+  an_il_entry_kind kind;
+  void *entry;
+  while (take_corresp_recheck(&kind, &entry))
+    if (kind != iek_none && correspondence_active())
+      recheck(kind, entry);
+}
+
+} // namespace
+
+// Nothing outside the end-of-unit pass of a further unit, or after it for anything but a class
+// member, or for an entry that has a record. A member type of a class that corresponds to a
+// primary unit's class corresponds to that class's member type of its name and sort, its own
+// enclosing class established first. The pass itself establishes the entities of namespace
+// scope; an entry left without a record has no counterpart, and stands for itself.
+void establish_correspondence_on_demand(void *entry, an_il_entry_kind kind) {
+  if (entry == nullptr || is_primary_unit_entry(entry) || !correspondence_active() ||
+      trans_unit_corresp_of(entry, kind) != nullptr)
+    return;
+  a_source_correspondence *header = source_corresp_of_il_entry(entry, kind);
+  if (header == nullptr || !header->is_class_member || header->parent == nullptr)
+    return;
+  if (!in_correspondence_pass && !correspondence_established)
+    return;
+  a_type_ptr owner = static_cast<a_type_ptr>(header->parent);
+  establish_correspondence_on_demand(owner, iek_type);
+  a_trans_unit_corresp *owner_record = trans_unit_corresp_of(owner, iek_type);
+  if (owner_record == nullptr || kind != iek_type)
+    return;
+  a_type_ptr type = static_cast<a_type_ptr>(entry);
+  if (type->source_corresp.name == nullptr || type_sort(type) == 0)
+    return;
+  a_type_ptr owner_counterpart = static_cast<a_type_ptr>(corresp_primary_entry(owner_record));
+  if (owner_counterpart == nullptr || owner_counterpart == owner)
+    return;
+  a_type_ptr counterpart = counterpart_member_type(type, owner_counterpart);
+  if (counterpart != nullptr)
+    pair_on_demand(iek_type, type, counterpart);
+}
 
 a_boolean corresp_entity_names_match(void *entry, void *other, an_il_entry_kind kind) {
   a_source_correspondence *a = source_corresp_of_il_entry(entry, kind);
@@ -646,10 +868,18 @@ void clear_class_member_corresps(a_type_ptr class_type) {
   if (extra == nullptr || extra->member_scope == nullptr)
     return;
   an_il_scope_ptr members = extra->member_scope;
+  // A member that took the canonical role from the primary unit's entry gives it back first.
+  auto drop = [](an_il_entry_kind kind, void *entry) {
+    a_trans_unit_corresp *record = trans_unit_corresp_of(entry, kind);
+    if (record != nullptr && corresp_canonical_entry(record) == entry &&
+        corresp_primary_entry(record) != nullptr)
+      corresp_canonical_entry(record) = corresp_primary_entry(record);
+    clear_trans_unit_corresp(kind, entry);
+  };
   for (a_routine_ptr r = members->routines; r != nullptr; r = r->next)
-    clear_trans_unit_corresp(iek_routine, r);
+    drop(iek_routine, r);
   for (a_variable_ptr v = members->variables; v != nullptr; v = v->next)
-    clear_trans_unit_corresp(iek_variable, v);
+    drop(iek_variable, v);
   for (a_type_ptr t = members->types; t != nullptr; t = t->next)
-    clear_trans_unit_corresp(iek_type, t);
+    drop(iek_type, t);
 }

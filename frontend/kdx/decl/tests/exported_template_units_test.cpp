@@ -324,6 +324,55 @@ TEST(ExportedTemplateUnits, UnitsThatDisagreeOnNamespacesEnumerationsTemplatesAn
     expect_two_units_give(c);
 }
 
+// Nested types of corresponding classes correspond to each other: a class whose members are
+// of its nested types agrees with its twin, and a nested type that differs is reported itself.
+TEST(ExportedTemplateUnits, NestedTypesOfCorrespondingClassesCorrespondAndAreCheckedThemselves) {
+  const std::string incompatible = " is incompatible with a declaration in another translation unit\n"
+                                   "            The other declaration is at line 2 of \"t.cpp\"\n";
+  const std::string nested = "struct Outer {\n"
+                             "  struct In { int a; };\n"
+                             "  enum Mode { off, on };\n"
+                             "  typedef In Alias;\n"
+                             "  In in; Mode m; In *next; Alias al;\n"
+                             "  struct Deep { struct Core { int x; }; Core c; } deep;\n"
+                             "};\n";
+  const std::string texts[][3] = {
+      {"struct Outer { struct In { int a; }; In in; };\n", "struct Outer { struct In { int b; }; In in; };\n",
+       "lib.cpp(2):E0521061:Declaration of class \"Outer::In\"" + incompatible},
+      {"struct Outer { struct In { int a; }; int v; };\n", "struct Outer { struct In { long a; }; int v; };\n",
+       "lib.cpp(2):E0521061:Declaration of class \"Outer::In\"" + incompatible},
+      {"struct Outer { enum Mode { off, on }; Mode m; };\n", "struct Outer { enum Mode { off, run }; Mode m; };\n",
+       "lib.cpp(2):E0521061:Declaration of enum \"Outer::Mode\"" + incompatible},
+      {"struct A { struct B { struct C { int x; }; C c; }; B b; };\n",
+       "struct A { struct B { struct C { unsigned x; }; C c; }; B b; };\n",
+       "lib.cpp(2):E0521061:Declaration of class \"A::B::C\"" + incompatible},
+  };
+  std::vector<a_two_unit_case> cases;
+  cases.push_back({"classes with members of their nested types", nested.c_str(), nested.c_str(), "", "", 0});
+  for (const auto &row : texts)
+    cases.push_back({row[2].c_str(), row[0].c_str(), row[1].c_str(), "", row[2].c_str(), 2});
+  for (const a_two_unit_case &c : cases)
+    expect_two_units_give(c);
+}
+
+// Instances of one function template for the same arguments that both units make correspond
+// (both define them: that is no error); one whose type differs between the units is reported.
+TEST(ExportedTemplateUnits, InstancesBothUnitsMakeAreCheckedAgainstEachOther) {
+  const a_two_unit_case cases[] = {
+      {"instances of the same type", "template <class T> T twice_of(T v) { return v + v; }\nint use_p() { return twice_of(2); }\n",
+       "template <class T> T twice_of(T v) { return v + v; }\nint use_s() { return twice_of(3); }\n", "", "", 0},
+      {"an instance whose result differs",
+       "const int N = 1;\ntemplate <class T> char (*sized(T))[N] { return 0; }\nint use_p() { return sizeof *sized(1); }\n",
+       "const int N = 2;\ntemplate <class T> char (*sized(T))[N] { return 0; }\nint use_s() { return sizeof *sized(1); }\n",
+       "",
+       "lib.cpp(3):E0521061:Declaration of function \"sized<int>\" is incompatible with a declaration in another "
+       "translation unit\n            The other declaration is at line 3 of \"t.cpp\"\n",
+       2},
+  };
+  for (const a_two_unit_case &c : cases)
+    expect_two_units_give(c);
+}
+
 // The header of an exported class template in a namespace, with a non-type parameter, and
 // members of every kind that lib.cpp defines outside the class.
 const char *const box_header =
@@ -919,6 +968,66 @@ TEST(ExportedTemplateUnits, HelpersOfTheExportingSourcesNamespacesRunAsGppBuilds
       &expected_status);
   ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
   ASSERT_EQ(expected, "35 18.5 3 2\n");
+  std::string ours = cpp_compile_and_run(
+      dir,
+      "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("t.cpp") +
+          "' '" + dir.file("ours") + "' --export --template_directory='" + dir.file("tdir") +
+          "' --exported_template_file='" + dir.file("ours/lib.et") + "'",
+      &status);
+  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+}
+
+// The same helpers spelled from the global scope ("::util::twice", "::base"); the using source
+// has no namespace util, and a static "base" of its own.
+TEST(ExportedTemplateUnits, HelpersSpelledFromTheGlobalScopeAreReachedUnderExternalizedNames) {
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  const std::string header = "export template <class T> T scale(T v, int k);\nint lib_calls();\n";
+  const std::string source = "namespace util {\n"
+                             "  static int twice(int v) { return 2 * v; }\n"
+                             "  const int bias = 5;\n"
+                             "}\n"
+                             "static int base = 7;\n"
+                             "int lib_calls() { return base; }\n"
+                             "export template <class T> T scale(T v, int k) {\n"
+                             "  return ::util::twice(v) * k + ::util::bias + ::base;\n"
+                             "}\n";
+  const std::string main_code = "static int base = 1000;\n"
+                                "int main() {\n"
+                                "  printf(\"%d %d %d\\n\", scale(5, 3), base, lib_calls());\n"
+                                "  return scale(1, 1);\n"
+                                "}\n";
+  write_file_text(dir.file("scale.h"), header);
+  write_file_text(dir.file("tdir/lib.cpp"), "#include \"../scale.h\"\n" + source);
+  write_file_text(dir.file("t.cpp"), "extern \"C\" int printf(const char *, ...);\n#include \"scale.h\"\n" + main_code);
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  std::string id = lib_unit_id();
+  std::string lib = bitcode_text(dir, "tdir/l.bc");
+  EXPECT_EQ(definition_line(lib, "__STF__twice__4utilFi__" + id).find(" internal "), std::string::npos) << lib;
+  EXPECT_NE(lib.find("@__STV__bias__4util__" + id + " = constant i32 5"), std::string::npos) << lib;
+  EXPECT_NE(lib.find("@__STV__base__" + id + " = global i32 7"), std::string::npos) << lib;
+  a_front_end_run run = compile_using_source(dir);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::string t = bitcode_text(dir, "t.bc");
+  EXPECT_NE(t.find("declare i32 @__STF__twice__4utilFi__" + id + "("), std::string::npos) << t;
+  EXPECT_NE(t.find("@__STV__bias__4util__" + id + " = external constant i32"), std::string::npos) << t;
+  EXPECT_NE(t.find("@__STV__base__" + id + " = external global i32"), std::string::npos) << t;
+  if (!cpp_run_tools_installed())
+    return;
+  // g++'s program: one source, the using source's own static renamed.
+  std::string own = main_code;
+  for (size_t at = 0; (at = own.find("base", at)) != std::string::npos; at += 8)
+    own.replace(at, 4, "own_base");
+  write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" + without_export(header) +
+                                           without_export(source) + own);
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  ASSERT_EQ(expected, "42 1000 7\n");
   std::string ours = cpp_compile_and_run(
       dir,
       "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("t.cpp") +
