@@ -110,6 +110,10 @@ void scan_constructor_initializers(a_routine_ptr routine, a_boolean list_follows
 // At the end of a destructor definition: the destructions of its class's members and bases,
 // as a_ctor_init items of the routine scope.
 void destroy_bases_and_members(a_routine_ptr routine);
+// The usual operator delete that a virtual destructor of the class calls when it deletes its
+// object: the class's own or a base's, else the global one; null when there is none, the
+// choice is ambiguous or in the Microsoft modes.
+a_routine_ptr deleting_destructor_deallocation(a_type_ptr class_type);
 // An object of the type (an array's elements) destroyed here: its destructor must be
 // accessible, and so must the destructors of the bases and members that a destructor the
 // compiler declared destroys (330 at the position).

@@ -589,3 +589,23 @@ void destroy_bases_and_members(a_routine_ptr routine) {
       report_access_error_now(chosen, &position);
   }
 }
+
+a_routine_ptr deleting_destructor_deallocation(a_type_ptr class_type) {
+  if (microsoft)
+    return nullptr;
+  a_boolean ambiguous = false;
+  a_symbol_ptr found = nullptr;
+  a_symbol_ptr chosen = virtual_destructor_operator_delete(class_type, &null_source_position, &found, &ambiguous);
+  if (found == nullptr) {
+    a_locator locator;
+    make_operator_locator(ctor_operator_delete_kind, &locator, &null_source_position);
+    a_symbol_ptr global = candidate_function_symbol(id_lookup(&locator, 0));
+    if (global == nullptr || (global->flags1 & SF1_IS_CLASS_MEMBER) ||
+        (global->kind != sk_routine && global->kind != sk_overloaded_function))
+      return nullptr;
+    chosen = select_usual_deallocation_function(global, &ambiguous);
+  }
+  if (ambiguous || chosen == nullptr || (chosen->kind != sk_routine && chosen->kind != sk_member_function))
+    return nullptr;
+  return chosen->kind_data.routine;
+}

@@ -268,8 +268,16 @@ a_routine_ptr class_copy_constructor(a_type_ptr type);
 // marks with insert_built_part_region are destroyed when a later part throws.
 void build_implicit_body_with_cleanup_regions(a_routine_ptr routine, an_implicit_body *body,
                                               const std::function<void()> &build);
+// A base with a part of a virtual-base table (`part`) is handed it before its destruction.
 void insert_built_part_region(an_expr_node_ptr address, a_type_ptr type, a_boolean base,
-                              an_insert_location *location);
+                              an_insert_location *location, an_expr_node_ptr part = nullptr);
+// The virtual bases of a complete object, built once by its most derived class: `build`
+// builds one at the address; with exceptions each gets a cleanup region that only runs when
+// the object is complete.
+void insert_virtual_base_constructions(a_type_ptr class_type, a_variable_ptr complete,
+                                       const std::vector<a_variable_ptr> &hidden, a_variable_ptr table,
+                                       const std::function<void(a_base_class_ptr, an_expr_node_ptr, an_insert_location *)> &build,
+                                       an_insert_location *location);
 // Copy constructors and copy assignments the compiler declared (lower_implicit_copy.cpp).
 void define_implicit_copy_operation_if_needed(a_routine_ptr routine);
 void lower_implicit_copy_unit_init();

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "class_decl.h"
 #include "error.h"
 #include "expr_internal.h"
 #include "expr_nodes.h"
@@ -1848,14 +1849,21 @@ void lower_delete(an_expr_node_ptr node) {
     a_routine_ptr destructor = init->destructor;
     add_destructor_flag(destructor);
     if (destructor->is_virtual) {
+      // The destructor of the object's own class frees it (flag bit 0), unless "::delete"
+      // asks for the global operator delete.
+      a_boolean deleting = s->routine != nullptr && !microsoft && !(init->construction_flags & DSF_GLOBAL_DELETE);
       an_expr_node_ptr callee = make_routine_address_node(destructor, false);
       an_expr_node_ptr this_arg = add_cast_if_needed(
           make_variable_node(object),
           f_skip_typerefs(destructor->type)->variant.routine.extra_info->param_type_list->type);
       callee->next = this_arg;
-      this_arg->next = make_integer_value_node(2, ik_int);
+      this_arg->next = make_integer_value_node(deleting ? 3 : 2, ik_int);
       destroy = make_operation_node(eok_call, void_type(), callee);
       lower_virtual_call(destroy);
+      if (deleting) {
+        overwrite_expr_node(node, make_comma_node(result, conditional_void(make_variable_node(object), destroy)));
+        return;
+      }
       if (s->routine != nullptr) {
         // The memory goes back from the complete object, which a base's subobject may not
         // start; its address is read before the destruction.
@@ -2373,6 +2381,29 @@ an_expr_node_ptr complete_object_flag(a_variable_ptr object) {
   an_expr_node_ptr bit = make_variable_node(flag);
   bit->next = make_integer_value_node(2, ik_int);
   return make_operation_node(eok_and, integer_type(ik_int), bit);
+}
+
+// Bit 0 of a destructor's flag: the object's memory goes back once it is destroyed. A
+// virtual destructor frees it through its class's operator delete, with its class's size:
+// a delete through a pointer to a base frees as the object's own class says.
+void insert_deleting_deallocation(a_routine_ptr destructor, a_type_ptr class_type, a_variable_ptr object,
+                                  an_insert_location *location) {
+  if (!destructor->is_virtual || object->next == nullptr)
+    return;
+  a_routine_ptr dealloc = deleting_destructor_deallocation(class_type);
+  if (dealloc == nullptr)
+    return;
+  lower_cpp_type(dealloc->type);
+  a_param_type_ptr params = f_skip_typerefs(dealloc->type)->variant.routine.extra_info->param_type_list;
+  if (params == nullptr)
+    return;
+  an_expr_node_ptr args = add_cast_if_needed(make_cast_node(make_variable_node(object), void_pointer_type()), params->type);
+  if (params->next != nullptr)
+    args->next = make_integer_value_node(static_cast<long long>(f_skip_typerefs(class_type)->size), targ_size_t_int_kind);
+  an_expr_node_ptr bit = make_variable_node(object->next);
+  bit->next = make_integer_value_node(1, ik_int);
+  insert_expression(conditional_void(make_operation_node(eok_and, integer_type(ik_int), bit), call_of(dealloc, args)),
+                    location);
 }
 
 // The address of a base's part of the virtual-base table, or null when it has none.
@@ -3011,6 +3042,7 @@ void lower_destructor_block(an_il_scope_ptr scope, a_variable_ptr object, a_vari
     insert_statement(label, &location);
   }
   insert_dtor_member_and_base_destructions(scope, object, table, regions, &location);
+  insert_deleting_deallocation(scope->assoc.routine, type_pointed_to(object->type), object, &location);
   if (trailing_return != nullptr) {
     a_statement_ptr tail = block->variant.block.statements;
     while (tail->next != nullptr)
@@ -3209,9 +3241,9 @@ void build_implicit_body_with_cleanup_regions(a_routine_ptr routine, an_implicit
 }
 
 void insert_built_part_region(an_expr_node_ptr address, a_type_ptr type, a_boolean base,
-                              an_insert_location *location) {
+                              an_insert_location *location, an_expr_node_ptr part) {
   if (cleanup_regions_active())
-    insert_subobject_region(address, type, location, base);
+    insert_subobject_region(address, type, location, base, part);
 }
 
 // A compiler-made routine that takes only an object of the element type and builds it as
@@ -3313,6 +3345,7 @@ void define_implicit_destructor(a_routine_ptr destructor) {
         call = make_comma_node(transfer, call);
       insert_expression(conditional_void(complete_object(), call), &location);
     }
+  insert_deleting_deallocation(destructor, class_type, body.self, &location);
   finish_implicit_body(destructor, &body);
 }
 

@@ -191,54 +191,38 @@ void define_copy_constructor(a_routine_ptr constructor) {
   const std::vector<a_variable_ptr> &hidden = body.virtual_bases;
   a_variable_ptr complete = nullptr;
   a_variable_ptr table = nullptr;
-  if (hidden.empty()) {
-    insert_byte_copy(to, from, 0, class_type->size, &body.location);
-  } else {
-    // The virtual-base table comes first: the copy of the class's own part overwrites the
-    // transfer field. A complete object's pointers to its virtual bases are null.
-    an_expr_node_ptr test = make_controlling_comparison(make_variable_node(hidden[0]));
-    test->next = make_integer_value_node(0, ik_int);
-    test->next->next = make_integer_value_node(1, ik_int);
-    table = insert_virtual_base_table_pointer(class_type, copy_expr_tree(to, 0),
-                                              make_operation_node(eok_question, integer_type(ik_int), test),
-                                              &body.location);
-    // The class's own part; the virtual bases are copied once, by the complete object, each
-    // through its own copy constructor.
-    insert_byte_copy(to, from, 0, extra->non_virtual_size, &body.location);
-    complete = insert_virtual_base_prologue(class_type, body.self, hidden, &body.location);
-    std::vector<a_base_class_ptr> virtuals = virtual_bases_of(class_type);
-    for (size_t i = 0; i < virtuals.size(); ++i) {
-      a_type_ptr base = f_skip_typerefs(virtuals[i]->type);
-      a_type_ptr base_pointer = make_pointer_type(base, 0);
-      an_expr_node_ptr target = make_cast_node(make_variable_node(hidden[i]), base_pointer);
-      an_expr_node_ptr source = base_subobject_address(copy_expr_tree(from, 0), class_type, base);
-      an_insert_location collect{ilk_collect_expression, nullptr};
-      if (an_expr_node_ptr transfer = virtual_base_table_transfer(copy_expr_tree(target, 0), class_type, base, table))
-        insert_copy_expression(transfer, &collect);
-      if (copies_bitwise(base, false)) {
-        insert_byte_copy(target, source, 0, base->size, &collect);
-      } else {
-        insert_subobject_copy(false, base, target, source, 0, source_const, &collect,
-                              virtual_base_arguments(base, class_type, hidden));
-      }
-      if (an_expr_node_ptr copy = static_cast<an_expr_node_ptr>(collect.target)) {
-        an_expr_node_ptr test = make_controlling_comparison(make_variable_node(complete));
-        an_expr_node_ptr yes = make_cast_node(copy, void_type());
-        test->next = yes;
-        yes->next = make_cast_node(make_integer_value_node(0, ik_int), void_type());
-        insert_copy_expression(make_operation_node(eok_question, void_type(), test), &body.location);
-      }
-    }
-  }
-  // With exceptions, each base and member copied (those copied bytewise too, in their
-  // place in the order) is destroyed when a later one's copy throws.
-  a_boolean regions = hidden.empty();
-  auto copied = [&](a_type_ptr type, a_targ_size_t offset, a_boolean base) {
-    if (regions)
-      insert_built_part_region(make_cast_node(byte_address(to, offset), make_pointer_type(type, 0)), type, base,
-                               &body.location);
-  };
+  // With exceptions, each part copied (those copied bytewise too, in their place in the
+  // order) is destroyed when a later one's copy throws: the virtual bases only when the
+  // object is complete, a base with a part of the virtual-base table after it is handed it.
   auto copy_parts = [&] {
+    if (hidden.empty()) {
+      insert_byte_copy(to, from, 0, class_type->size, &body.location);
+    } else {
+      // The virtual-base table comes first: the copy of the class's own part overwrites the
+      // transfer field. A complete object's pointers to its virtual bases are null.
+      an_expr_node_ptr test = make_controlling_comparison(make_variable_node(hidden[0]));
+      test->next = make_integer_value_node(0, ik_int);
+      test->next->next = make_integer_value_node(1, ik_int);
+      table = insert_virtual_base_table_pointer(class_type, copy_expr_tree(to, 0),
+                                                make_operation_node(eok_question, integer_type(ik_int), test),
+                                                &body.location);
+      // The class's own part; the virtual bases are copied once, by the complete object, each
+      // through its own copy constructor.
+      insert_byte_copy(to, from, 0, extra->non_virtual_size, &body.location);
+      complete = insert_virtual_base_prologue(class_type, body.self, hidden, &body.location);
+      insert_virtual_base_constructions(
+          class_type, complete, hidden, table,
+          [&](a_base_class_ptr virtual_base, an_expr_node_ptr target, an_insert_location *inside) {
+            a_type_ptr base = f_skip_typerefs(virtual_base->type);
+            an_expr_node_ptr source = base_subobject_address(copy_expr_tree(from, 0), class_type, base);
+            if (copies_bitwise(base, false))
+              insert_byte_copy(target, source, 0, base->size, inside);
+            else
+              insert_subobject_copy(false, base, target, source, 0, source_const, inside,
+                                    virtual_base_arguments(base, class_type, hidden));
+          },
+          &body.location);
+    }
     for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
       if (!b->is_direct || b->is_virtual)
         continue;
@@ -250,7 +234,9 @@ void define_copy_constructor(a_routine_ptr constructor) {
         insert_subobject_copy(false, b->type, to, from, b->offset, source_const, &body.location,
                               hidden.empty() ? std::vector<an_expr_node_ptr>() : virtual_base_arguments(b->type, class_type, hidden));
       }
-      copied(f_skip_typerefs(b->type), b->offset, true);
+      a_type_ptr base = f_skip_typerefs(b->type);
+      insert_built_part_region(make_cast_node(byte_address(to, b->offset), make_pointer_type(base, 0)), base, true,
+                               &body.location, virtual_base_table_part(table, class_type, base));
     }
     if (type_holds_vptr(class_type) || class_type->variant.class_struct_union.has_virtual_bases)
       insert_constructor_vptr_initializations(copy_expr_tree(to, 0), class_type, complete, table, &body.location);
@@ -259,13 +245,11 @@ void define_copy_constructor(a_routine_ptr constructor) {
         continue;
       if (!copies_bitwise(f->type, false))
         insert_subobject_copy(false, f->type, to, from, f->offset, source_const, &body.location);
-      copied(f->type, f->offset, false);
+      insert_built_part_region(make_cast_node(byte_address(to, f->offset), make_pointer_type(f->type, 0)), f->type,
+                               false, &body.location);
     }
   };
-  if (regions)
-    build_implicit_body_with_cleanup_regions(constructor, &body, copy_parts);
-  else
-    copy_parts();
+  build_implicit_body_with_cleanup_regions(constructor, &body, copy_parts);
   finish_implicit_body(constructor, &body);
 }
 

@@ -1,6 +1,9 @@
 // C++ programs written as an embedded engineer writes them (drivers found by run-time type,
 // error hierarchies, fixed-point arithmetic, state tables, intrusive lists, visitors,
-// containers with const iterators, output streams, register maps, static pools): each
+// containers with const iterators, output streams, register maps, static pools, a JSON-like
+// tree, ring buffers and queues, a vector with the strong guarantee, matrices, a
+// copy-on-write string, observers, class allocation pools, undo stacks, a state-machine
+// template, friends found by argument-dependent lookup): each
 // fixture of fixtures/cxx_embedded_programs is built by qkfront on the bitcode and the
 // C-text routes and by g++-12 -m32 -std=c++98; both builds must print the same and exit
 // alike.
@@ -49,6 +52,34 @@ const an_embedded_program embedded_programs[] = {
     // "template <> inline" specializations; defaults of function templates left out by calls.
     {"inline_specializations", "", true},
     {"casts_of_static_arrays", "", true},
+    // A JSON-like tokenizer and parser building a tree whose destructor frees its children
+    // recursively; errors leave nothing behind.
+    {"json_tree", "", true},
+    // A ring buffer with nested iterator and const_iterator classes and a bounded priority
+    // queue as class templates, with algorithms over the iterators.
+    {"ring_queue", "", true},
+    // A vector template over an allocator class: copy-and-swap assignment and the strong
+    // guarantee when an element copy throws while it grows, is copied or is assigned.
+    {"strong_vector", " --exceptions", true},
+    // Matrix<R, C> with non-type parameters: transposed() gives Matrix<C, R>, a member
+    // operator template multiplies, friends defined in the class, a derived Vector<N>.
+    {"matrix", "", true},
+    // A reference-counted string with copy on write through a proxy for operator[].
+    {"cow_string", "", true},
+    // Observers through virtual multiple inheritance, with pointers to members of the virtual
+    // base and to pure virtual functions of the interfaces.
+    {"observers", "", true},
+    // Pools behind class operator new and delete; a virtual destructor frees with the
+    // operator delete and the size of the object's own class, "::delete" with the global one.
+    {"pool_objects", " --exceptions", true},
+    // Commands with undo and redo stacks; a macro command that fails reverts its parts.
+    {"undo_commands", " --exceptions", true},
+    // A state machine class template with nested classes and static tables of pointers to
+    // the owner's member functions, for two owners.
+    {"fsm_template", "", true},
+    // Friends defined in class templates, found by argument-dependent lookup from namespaces
+    // and from generic algorithms.
+    {"adl_friends", "", true},
 };
 
 class CxxEmbeddedPrograms : public ::testing::TestWithParam<an_embedded_program> {};

@@ -162,6 +162,45 @@ const a_generic_program generic_programs[] = {
     "  }\n"
     "  return 0;\n"
     "}\n"},
+    // The same with virtual bases: a base copied as part of a larger object, or the complete
+    // object's virtual bases, are destroyed when a later copy throws (on the stack, through new
+    // and in a brace list), the virtual bases once.
+    {"compiler_made_copy_constructors_with_virtual_bases_destroy_the_parts_copied_when_a_later_copy_throws",
+    "extern \"C\" int printf(const char*, ...);\n"
+    "static int fail_at = 0;\n"
+    "struct M {\n"
+    "  int id;\n"
+    "  M(int i) : id(i) { printf(\"M(%d)\\n\", id); }\n"
+    "  M(const M &o) : id(o.id) { if (o.id == fail_at) { printf(\"copy M(%d) throws\\n\", id); throw id; } printf(\"copy M(%d)\\n\", id); }\n"
+    "  ~M() { printf(\"~M(%d)\\n\", id); }\n"
+    "};\n"
+    "struct V { M v; V() : v(1) {} virtual ~V() { printf(\"~V\\n\"); } virtual int who() const { return 1; } };\n"
+    "struct W : virtual V { M w; W() : w(2) {} int who() const { return 2; } };\n"
+    "struct A : virtual W { M a; A() : a(3) {} };\n"
+    "struct B : virtual W { M b; B() : b(4) {} };\n"
+    "struct C : A, B { M c; M d; C() : c(5), d(6) {} };\n"
+    "void run(int at) {\n"
+    "  fail_at = at;\n"
+    "  printf(\"-- %d\\n\", at);\n"
+    "  C c;\n"
+    "  try {\n"
+    "    C d(c);\n"
+    "    printf(\"copied %d %d\\n\", d.who(), d.b.id);\n"
+    "  } catch (int e) { printf(\"caught %d\\n\", e); }\n"
+    "  try {\n"
+    "    A *p = new C(c);\n"
+    "    printf(\"copied %d\\n\", p->who());\n"
+    "    delete static_cast<C*>(p);\n"
+    "  } catch (int e) { printf(\"caught %d\\n\", e); }\n"
+    "  try {\n"
+    "    C arr[2] = { c, c };\n"
+    "    printf(\"copied %d\\n\", arr[1].who());\n"
+    "  } catch (int e) { printf(\"caught %d\\n\", e); }\n"
+    "}\n"
+    "int main() {\n"
+    "  for (int at = 0; at <= 6; ++at) run(at);\n"
+    "  return 0;\n"
+    "}\n"},
     // A compiler-made default construction whose second member throws destroys the first, on the
     // stack and through new.
     {"compiler_made_default_constructors_destroy_the_built_members_when_one_throws",
