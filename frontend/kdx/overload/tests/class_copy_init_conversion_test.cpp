@@ -86,8 +86,8 @@ const a_copy_init_case copy_inits[] = {
     {"two converting constructors from int tie",
      "struct B { B(long); B(double); };\nB g() { B b = 1; return b; }\n",
      "t.cpp(2):E0520416:More than one constructor applies to convert from \"int\" to \"B\":\n"
-     "            Function \"B::B(long)\"\n"
-     "            Function \"B::B(double)\"\n",
+     "            Function \"B::B(double)\"\n"
+     "            Function \"B::B(long)\"\n",
      2, ""},
 };
 
