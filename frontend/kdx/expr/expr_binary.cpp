@@ -795,11 +795,12 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
   }
   target_node = dereference_address_expr(target_node);
   target_node->type = left->type;
+  a_boolean address_once = object_address == nullptr && lvalue_address_once(left, target_node);
   an_expr_node_ptr value = make_node_from_operand(&right);
   target_node->next = value;
   value->next = nullptr;
   make_expression_operand(make_operation_node(op, target, target_node), target, result);
-  designate_assigned_object(result, left->type, object_address);
+  designate_assigned_object(result, left->type, object_address, address_once);
   result->references = append_to_chain(left->references, right.references);
   result->last_operator = eok_assignment_marker;
   result->flags_b |= OPB_HAS_EFFECT;

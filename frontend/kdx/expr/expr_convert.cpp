@@ -105,11 +105,29 @@ an_expr_node_ptr reusable_lvalue_address(const an_operand *operand) {
   return copy_expr_tree(operand->value.expr, 0);
 }
 
-void designate_assigned_object(an_operand *result, a_type_ptr object_type, an_expr_node_ptr address) {
-  if (address == nullptr || result->kind != opk_expression)
+a_boolean lvalue_address_once(const an_operand *operand, an_expr_node_ptr target) {
+  if (language_mode != lm_cplusplus || operand->value_category != vcat_lvalue ||
+      operand->kind != opk_expression || operand_is_bit_field_selection(operand) ||
+      !expr_has_side_effects(operand->value.expr, nullptr))
+    return false;
+  // The lowering takes the address back from "*address" or "pointer[index]".
+  return target->kind == enk_operation &&
+         (target->variant.operation.kind == eok_indirect || target->variant.operation.kind == eok_subscript);
+}
+
+void designate_assigned_object(an_operand *result, a_type_ptr object_type, an_expr_node_ptr address,
+                               a_boolean address_once) {
+  if (result->kind != opk_expression || (address == nullptr && !address_once))
     return;
   // The object keeps its own qualifiers ("volatile unsigned").
   result->type = object_type;
+  if (address == nullptr) {
+    an_expr_node_ptr operation = result->value.expr;
+    operation->next = nullptr;
+    result->value.expr = make_operation_node(eok_implicit_address_138, make_pointer_type(object_type, 0), operation);
+    result->value_category = vcat_lvalue;
+    return;
+  }
   address->type = make_pointer_type(object_type, 0);
   an_expr_node_ptr both = make_comma_node(result->value.expr, address);
   both->flags2 |= ENF2_IS_LVALUE;
@@ -119,10 +137,12 @@ void designate_assigned_object(an_operand *result, a_type_ptr object_type, an_ex
 
 // The operation of an lvalue that designate_assigned_object made, or null.
 static an_expr_node_ptr assigned_object_operation(an_expr_node_ptr node) {
-  if (node->kind != enk_operation || node->variant.operation.kind != eok_comma ||
-      !(node->flags2 & ENF2_IS_LVALUE))
+  if (node->kind != enk_operation)
     return nullptr;
-  return node->variant.operation.operands;
+  if (node->variant.operation.kind == eok_implicit_address_138 ||
+      (node->variant.operation.kind == eok_comma && (node->flags2 & ENF2_IS_LVALUE)))
+    return node->variant.operation.operands;
+  return nullptr;
 }
 
 void conv_lvalue_to_rvalue(an_operand *operand) {

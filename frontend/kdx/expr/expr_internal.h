@@ -48,9 +48,14 @@ void take_address_of_lvalue(an_operand *operand);
 // C++: an assignment, a compound assignment, ++x and --x designate their left object. Before
 // the operation is built, the address of the left lvalue is copied when it can be read
 // again (no side effects, not a bit field); the result then holds (operation, address),
-// and a value use takes the operation back. Without an address the result stays a value.
+// and a value use takes the operation back. An address with side effects is not copied: the
+// result is the operation under `eok_implicit_address_138`, whose address the lowering
+// computes once (`address_once`, from `lvalue_address_once`). Otherwise the result stays a
+// value.
 an_expr_node_ptr reusable_lvalue_address(const an_operand *operand);
-void designate_assigned_object(an_operand *result, a_type_ptr object_type, an_expr_node_ptr address);
+a_boolean lvalue_address_once(const an_operand *operand, an_expr_node_ptr target);
+void designate_assigned_object(an_operand *result, a_type_ptr object_type, an_expr_node_ptr address,
+                               a_boolean address_once);
 void dereference_operand(an_operand *operand);
 a_boolean check_modifiable_lvalue(an_operand *operand);
 // C++: an enumeration changed in place by "++", "--" or a compound assignment: 428 (an

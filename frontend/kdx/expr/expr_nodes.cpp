@@ -504,6 +504,7 @@ unsigned operand_lvalue_mask(an_expr_node_ptr n, a_boolean lvalue_context) {
   case eok_va_copy:
     return 3;
   case eok_implicit_address_138:
+    return 0;  // its operand is the operation, not an lvalue
   case eok_implicit_address_139:
   case eok_implicit_address_140:
   case eok_comma:

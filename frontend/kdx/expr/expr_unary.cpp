@@ -565,8 +565,9 @@ static void finish_incr_decr(an_operand *operand, a_boolean prefix, a_boolean in
   an_expr_node_ptr object_address = prefix ? reusable_lvalue_address(operand) : nullptr;
   an_expr_node_ptr node = lvalue_node(operand);
   node->next = nullptr;
+  a_boolean address_once = prefix && object_address == nullptr && lvalue_address_once(operand, node);
   make_expression_operand(make_operation_node(op, type, node), type, result);
-  designate_assigned_object(result, operand->type, object_address);
+  designate_assigned_object(result, operand->type, object_address, address_once);
   result->references = operand->references;
   result->last_operator = op;
   result->flags_b |= OPB_NOT_COMPOSITE | OPB_HAS_EFFECT;

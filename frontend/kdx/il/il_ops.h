@@ -145,7 +145,8 @@ enum an_expr_operator_kind_value {
   eok_dot_bit_field = 135,     // bit-field value of a structure operand
   eok_points_to_bit_field = 136, // bit-field value through a pointer (lvalue form of 134)
   eok_pm_field = 137,          // pointer-to-data-member selection
-  eok_implicit_address_138 = 138,
+  eok_implicit_address_138 = 138, // C++: the address of the object its operand (an assignment or
+                                  // ++x, --x) modifies, computed once; removed by the lowering
   eok_implicit_address_139 = 139,
   eok_implicit_address_140 = 140,
   eok_shiftl = 141,

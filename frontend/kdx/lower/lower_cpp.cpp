@@ -404,9 +404,45 @@ static void pass_call_arguments_by_address(an_expr_node_ptr call) {
   pass_class_arguments_by_address(callee_type, callee->next);
 }
 
+// Operator 138: the object that its operation (an assignment, ++x or --x) modifies, through an
+// address with side effects ("*p++ = v", "a[i++] += v" used as lvalues). It becomes
+// "((t = address, operation through *t), t)", so the address is computed once.
+static void lower_object_address_once(an_expr_node_ptr node) {
+  an_expr_node_ptr operation = node->variant.operation.operands;
+  an_expr_node_ptr object = operation != nullptr && operation->kind == enk_operation
+                                ? operation->variant.operation.operands
+                                : nullptr;
+  if (object == nullptr || object->kind != enk_operation)
+    internal_error("lower_object_address_once: bad operand");
+  an_expr_node_ptr rest = object->next;
+  an_expr_node_ptr address;
+  if (object->variant.operation.kind == eok_indirect) {
+    address = object->variant.operation.operands;
+  } else if (object->variant.operation.kind == eok_subscript) {
+    address = copy_expr_node(object);
+    address->variant.operation.kind = eok_subscript_add;
+    address->type = make_pointer_type(object->type, 0);
+  } else {
+    internal_error("lower_object_address_once: bad object");
+  }
+  a_type_ptr pointer = node->type;
+  a_variable_ptr held = make_temporary(pointer);
+  an_expr_node_ptr target = make_variable_node(held);
+  target->next = add_cast_if_needed(address, pointer);
+  target->next->next = nullptr;
+  an_expr_node_ptr store = make_operation_node(eok_passign, pointer, target);
+  an_expr_node_ptr through = make_operation_node(eok_indirect, object->type, make_variable_node(held));
+  through->next = rest;
+  operation->variant.operation.operands = through;
+  operation->next = nullptr;
+  overwrite_expr_node(node, make_comma_node(make_comma_node(store, operation), make_variable_node(held)));
+}
+
 void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
   if (expr == nullptr)
     return;
+  if (expr->kind == enk_operation && expr->variant.operation.kind == eok_implicit_address_138)
+    lower_object_address_once(expr);
   lower_cpp_type(expr->type);
   if (lower_construction_expr(expr, value_used) || lower_class_parameter_use(expr))
     return;

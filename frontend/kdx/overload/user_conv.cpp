@@ -214,20 +214,6 @@ static void report_ambiguous_conversion(an_error_code number, const a_source_pos
   free_candidate_list(first);
 }
 
-// The winner of a conversion search as a one-candidate list, for the notes.
-static an_overload_candidate *candidate_for_notes(an_operand *operand, a_type_ptr dest_type,
-                                                  a_boolean constructors) {
-  an_overload_candidate *list = nullptr;
-  if (constructors) {
-    list = constructor_candidates_for(class_symbol_of(dest_type), operand, true);
-  } else {
-    add_conversion_function_candidates(operand->type, operand, dest_type, false, &list);
-  }
-  a_boolean quiet = false, ambiguous = false;
-  select_best_viable_function(&list, &quiet, &ambiguous);
-  return list;
-}
-
 // The access of the constructor or conversion function that a construction or conversion
 // calls (330, 265), checked where the program names the construction; the compiler's own
 // member bodies are not checked here.
@@ -297,33 +283,48 @@ void apply_user_conversion(an_operand *operand, const a_user_conversion_result *
   operand->flags_b |= OPB_HAS_EFFECT;
 }
 
+// Copy-initialisation of a class object from a value of another type: the destination's
+// converting constructors and, for a source class (unrelated to the destination, as the
+// caller checked), its conversion functions to the destination compete in one overload
+// resolution, so that the better binding of the source wins ("B(A&)" over "operator B()
+// const" for a non-const A) and a tie is ambiguous (348).
 void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,
                                          int context_message) {
   (void)context_message;
-  a_user_conversion_result by_constructor, by_function;
-  an_overload_candidate *ctor_tied = nullptr, *func_tied = nullptr;
-  a_boolean ctor =
-      find_constructor_conversion_keeping(operand, dest_type, true, &by_constructor, &ctor_tied);
-  a_boolean func =
-      find_conversion_function_keeping(operand, dest_type, false, &by_function, &func_tied);
-  if ((ctor && func) || (ctor && by_constructor.ambiguous) || (func && by_function.ambiguous)) {
-    if (ctor && ctor_tied == nullptr && func)
-      ctor_tied = candidate_for_notes(operand, dest_type, true);
-    if (func && func_tied == nullptr && ctor)
-      func_tied = candidate_for_notes(operand, dest_type, false);
-    // From a value of a non-class type only constructors apply.
-    an_error_code number = is_class_struct_union_type(operand->type) ? 348 : 416;
-    report_ambiguous_conversion(number, &operand->start_position, operand->type, dest_type,
-                                ctor_tied, func_tied);
+  a_boolean source_class = is_class_struct_union_type(operand->type);
+  an_overload_candidate *list = nullptr;
+  a_symbol_ptr cls = class_symbol_of(dest_type);
+  if (cls != nullptr && cls->supplement.class_info != nullptr &&
+      cls->supplement.class_info->constructor != nullptr)
+    list = constructor_candidates_for(cls, operand, true);
+  if (source_class) {
+    an_overload_candidate *functions = nullptr;
+    add_conversion_function_candidates(operand->type, operand, dest_type, false, &functions);
+    an_overload_candidate **tail = &list;
+    while (*tail != nullptr)
+      tail = &(*tail)->next;
+    *tail = functions;
+  }
+  a_boolean quiet = false, ambiguous = false;
+  select_best_viable_function(&list, &quiet, &ambiguous);
+  if (list == nullptr) {
+    if (!quiet)
+      error_at_pos_with_types(source_class ? 312 : 415, &operand->start_position, operand->type,
+                              dest_type);
     change_to_error_operand(operand);
     return;
   }
-  if (!ctor && !func) {
-    error_at_pos_with_types(415, &operand->start_position, operand->type, dest_type);
+  if (ambiguous) {
+    report_ambiguous_conversion(source_class ? 348 : 416, &operand->start_position, operand->type,
+                                dest_type, list, nullptr);
     change_to_error_operand(operand);
     return;
   }
-  apply_user_conversion(operand, ctor ? &by_constructor : &by_function, dest_type);
+  a_user_conversion_result chosen;
+  std::memset(&chosen, 0, sizeof chosen);
+  take_selected(list, false, &chosen);
+  chosen.is_constructor = chosen.routine != nullptr && chosen.routine->special_kind == 1;
+  apply_user_conversion(operand, &chosen, dest_type);
 }
 
 a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,

@@ -101,6 +101,147 @@ TEST(CppAssignmentLvalues, AssignmentsDesignateTheirObjectOnTheCTextRoute) {
   expect_cpp_c_text_runs_as_gpp(conditional_assignment_program, "", "assignments as branches of ?:");
 }
 
+// Assignments, compound assignments and ++x whose object is reached through an address with
+// side effects ("*p++", "a[i++]", "f().m", "*next()") used as lvalues: each side effect
+// happens once, and the reference, address, parameter or further operation gets the object.
+const char *const side_effect_address_program = R"(extern "C" int printf(const char*, ...);
+struct S { int m; int n; };
+S objs[4];
+int calls = 0, counter = 0, picks = 0;
+int arr[10];
+S& f() { ++calls; return objs[calls % 4]; }
+int* next() { ++counter; return &arr[counter]; }
+int pick() { return ++picks; }
+void add(int& r, int v) { r += v; }
+int& same(int& r) { return r; }
+void show(const char* what) {
+  printf("%s:", what);
+  for (int k = 0; k < 10; ++k) printf(" %d", arr[k]);
+  printf(" | %d %d %d %d | calls %d counter %d picks %d\n", objs[0].m, objs[1].m, objs[2].m, objs[3].m,
+         calls, counter, picks);
+}
+int main() {
+  int* p = arr;
+  (*p++ = 5) += 2;
+  show("compound on assignment");
+  int i = 2;
+  int& r = (arr[i++] = 5);
+  r = 9;
+  printf("i %d\n", i);
+  show("reference bound");
+  int* q = &(f().m = 4);
+  *q += 1;
+  show("address of member assignment");
+  add(*next() = 10, 3);
+  show("reference parameter");
+  ++(*p++ = 3);
+  show("increment of assignment");
+  int* pi = &++*next();
+  *pi += 100;
+  show("address of prefix increment");
+  same(arr[pick()] += 20) *= 2;
+  show("compound assignment through a call");
+  int v = (*next() = 7) * 2;
+  printf("value %d\n", v);
+  show("value of an assignment");
+  int& rr = (f().n = 2, f().m = 6);
+  rr++;
+  show("comma of assignments");
+  int c = 1;
+  (c ? arr[i++] = 1 : arr[pick()] = 2) += 5;
+  c = 0;
+  (c ? arr[i++] = 1 : arr[pick()] = 2) += 5;
+  printf("i %d\n", i);
+  show("conditional of assignments");
+  int** pp = &p;
+  ((*(*pp)++ = 8) += 1) *= 3;
+  show("chain");
+  int& last = (*next() += 4) = 40;
+  last--;
+  show("assignment of compound assignment");
+  return 0;
+}
+)";
+
+// The same through objects of other types (volatile, double, char, pointer, bool), members of
+// objects that calls with temporaries return, bit-fields (their assignments stay values), in a
+// namespace-scope reference, a template, a constructor's member initializer and a default
+// argument.
+const char *const side_effect_address_forms_program = R"(extern "C" int printf(const char*, ...);
+struct T { int v; T(int x) : v(x) { printf("T%d ", v); } ~T() { printf("~T%d ", v); } };
+struct S { int m; unsigned bf : 4; double d; int* ptr; };
+S objs[3];
+int arr[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+int gi = 0;
+int& gr = (arr[gi++] = 50);
+int hits = 0;
+S& at(const T& t) { ++hits; return objs[t.v % 3]; }
+template <class U> U& twice_first(U* p, U v) { U* q = p; ((*q++ = v) += v) *= 1; U* r = p; return (*r++ = *p + 1); }
+struct Holder { int& r; Holder(int* p) : r(*p++ = 77) {} };
+int dflt = 0;
+int bump(int& r = (arr[dflt++] += 1000)) { return r; }
+int main() {
+  printf("gr %d gi %d\n", gr, gi);
+  volatile int vv[3] = { 0, 0, 0 };
+  volatile int* vp = vv;
+  volatile int& vr = (*vp++ = 3);
+  vr += 1;
+  printf("vol %d %d %d\n", vv[0], vv[1], (int)(vp - vv));
+  double ds[3] = { 1, 2, 3 }; double* dp = ds;
+  ((*dp++ *= 2.5) += 1) -= 0.25;
+  printf("dbl %.2f %.2f %d\n", ds[0], ds[1], (int)(dp - ds));
+  char cs[3] = { 10, 20, 30 }; char* cp = cs;
+  (*cp++ += 100) -= 5;
+  printf("chr %d %d\n", cs[0], (int)(cp - cs));
+  int* ps[3] = { arr, arr, arr }; int** pp = ps;
+  (*pp++ += 2) += 1;
+  printf("ptr %d %d\n", (int)(ps[0] - arr), (int)(pp - ps));
+  bool bs[3] = { false, false, false }; bool* bp = bs;
+  (*bp++ = true) = false;
+  bool& br = (*bp++ |= true);
+  printf("bool %d %d %d %d\n", bs[0], bs[1], br, (int)(bp - bs));
+  (at(T(4)).m = 8) += 1;
+  printf("\nmember %d hits %d\n", objs[1].m, hits);
+  int& mr = (at(T(5)).d = 2.0, at(T(2)).m = 6);
+  mr *= 7;
+  printf("\ncomma %d hits %d\n", objs[2].m, hits);
+  int k = 0;
+  (objs[k++].bf = 3);
+  int bv = (objs[k++].bf = 5) + 1;
+  printf("bf %d %d %d k %d\n", objs[0].bf, objs[1].bf, bv, k);
+  (void)(arr[k++] = 9);
+  if ((arr[k++] = 0) == 0) printf("cond k %d\n", k);
+  int* ip = arr + 4;
+  twice_first(ip, 3);
+  printf("tmpl %d %d\n", arr[4], arr[5]);
+  Holder h(arr + 6);
+  h.r++;
+  printf("holder %d\n", arr[6]);
+  int b1 = bump();
+  int b2 = bump();
+  printf("dflt %d %d %d\n", b1, b2, dflt);
+  int n = 0;
+  int* q = &(arr[n++] = 1);
+  int* q2 = &--arr[n++];
+  int& q3 = ++++arr[n++];
+  printf("pre %d %d %d n %d\n", *q, *q2, q3, n);
+  S* sp = objs;
+  int*& pr = ((sp++)->ptr = arr);
+  pr++;
+  printf("sptr %d %d\n", (int)(objs[0].ptr - arr), (int)(sp - objs));
+  return 0;
+}
+)";
+
+TEST(CppAssignmentLvalues, AddressesWithSideEffectsAreComputedOnceAsGppBuildsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(side_effect_address_program, "", "the bitcode route");
+  expect_cpp_c_text_runs_as_gpp(side_effect_address_program, "", "the C-text route");
+  expect_cpp_program_runs_as_gpp(side_effect_address_forms_program, "", "other forms, bitcode");
+  expect_cpp_c_text_runs_as_gpp(side_effect_address_forms_program, "", "other forms, C text");
+}
+
 // A postfix increment is a value; in C an assignment is a value too.
 TEST(CppAssignmentLvalues, PostfixIncrementsStayValues) {
   expect_cpp_snippet("postfix increment", "int x;\nint *p = &x++;\n",
