@@ -528,15 +528,8 @@ static a_boolean scan_name_through_template_param(a_spec_scan *scan) {
       } while (depth > 0 && curr_token != tok_end_of_source);
     }
   }
-  a_region_number saved = 0;
-  switch_to_file_scope_region(&saved);
-  a_type_ptr dependent = alloc_type(tk_template_param);
-  restore_region(saved);
-  dependent->incomplete = 0;
-  dependent->size = 1;
-  dependent->alignment = 1;
   scan->basic = bt_typename;
-  *scan->slot = dependent;
+  *scan->slot = make_unbound_dependent_type();
   scan->seen |= kind_type;
   scan->tag_used = true;
   scan->typename_used = true;

@@ -2824,6 +2824,62 @@ void check_function_template_prototype(a_function_template_info *info) {
     info->params.definition_errors = true;
 }
 
+// A substitution trial: while it lasts, errors (not those of class instances it
+// instantiates) are dropped and noted. A call's candidate whose declared types do not
+// substitute is removed without a message.
+struct a_substitution_trial {
+  static a_substitution_trial *active;
+  a_boolean (*outer)(an_error_code, a_diag_severity, const a_source_position *) = diag_kept_in_prototype;
+  a_substitution_trial *enclosing = active;
+  size_t instantiation_level = instantiation_stack.size();
+  a_boolean failed = false;
+
+  a_substitution_trial() {
+    active = this;
+    diag_kept_in_prototype = keep;
+  }
+  ~a_substitution_trial() {
+    active = enclosing;
+    diag_kept_in_prototype = outer;
+  }
+  static a_boolean keep(an_error_code number, a_diag_severity sev, const a_source_position *pos) {
+    a_substitution_trial *t = active;
+    if (sev >= es_discretionary_error && sev <= es_error && instantiation_stack.size() <= t->instantiation_level) {
+      t->failed = true;
+      return false;
+    }
+    return t->outer == nullptr || t->outer(number, sev, pos);
+  }
+};
+a_substitution_trial *a_substitution_trial::active = nullptr;
+
+} // namespace
+
+a_type_ptr make_unbound_dependent_type() {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr dependent = alloc_type(tk_template_param);
+  restore_region(saved);
+  dependent->incomplete = 0;
+  dependent->size = 1;
+  dependent->alignment = 1;
+  return dependent;
+}
+
+namespace {
+
+// Whether the tokens name a member of one of the template's parameters ("T::tag", "&U::reset").
+a_boolean names_member_of_param(const a_token_cache &tokens, const a_class_template_info &params) {
+  for (a_cached_token *t = tokens.first; t != nullptr && t->next != nullptr; t = t->next) {
+    if (t->code != tok_identifier || t->next->code != tok_colon_colon || t->extra_kind != ctk_locator)
+      continue;
+    for (auto &p : params.params)
+      if (p->name != nullptr && p->name == t->extra.locator.header)
+        return true;
+  }
+  return false;
+}
+
 // The template's parameter types, read once with the parameters bound to their stand-ins.
 const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
   if (info->patterns_read)
@@ -2831,6 +2887,12 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
   info->patterns_read = true;
   make_param_holders(&info->params, &info->holders);
   for (auto &tokens : info->param_types) {
+    // A type written with a member of a parameter ("Check<U, &U::reset> *") that the
+    // stand-ins cannot give deduces nothing: the instance's declaration reads it.
+    a_boolean through_member = names_member_of_param(*tokens, info->params);
+    std::unique_ptr<a_substitution_trial> trial;
+    if (through_member)
+      trial = std::make_unique<a_substitution_trial>();
     push_template_param_bindings(&info->params, info->holders, info->member_of);
     rescan_reusable_token_cache(tokens.get());
     a_type_ptr p = error_type();
@@ -2839,6 +2901,9 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
       get_token();
     get_token();
     pop_template_param_bindings();
+    if (trial != nullptr && (trial->failed || is_error_type(p)))
+      p = make_unbound_dependent_type();
+    trial.reset();
     info->pattern_types.push_back(p);
   }
   return info->pattern_types;
@@ -3475,34 +3540,6 @@ struct a_definition_point_pause {
   ~a_definition_point_pause() { definition_point_limit = limit; }
 };
 
-// A substitution trial: while it lasts, errors (not those of class instances it
-// instantiates) are dropped and noted. A call's candidate whose declared types do not
-// substitute is removed without a message.
-struct a_substitution_trial {
-  static a_substitution_trial *active;
-  a_boolean (*outer)(an_error_code, a_diag_severity, const a_source_position *) = diag_kept_in_prototype;
-  a_substitution_trial *enclosing = active;
-  size_t instantiation_level = instantiation_stack.size();
-  a_boolean failed = false;
-
-  a_substitution_trial() {
-    active = this;
-    diag_kept_in_prototype = keep;
-  }
-  ~a_substitution_trial() {
-    active = enclosing;
-    diag_kept_in_prototype = outer;
-  }
-  static a_boolean keep(an_error_code number, a_diag_severity sev, const a_source_position *pos) {
-    a_substitution_trial *t = active;
-    if (sev >= es_discretionary_error && sev <= es_error && instantiation_stack.size() <= t->instantiation_level) {
-      t->failed = true;
-      return false;
-    }
-    return t->outer == nullptr || t->outer(number, sev, pos);
-  }
-};
-a_substitution_trial *a_substitution_trial::active = nullptr;
 
 // Whether the instance's declared types substitute with the arguments bound: the
 // parameter types and the result type in which a dependent name ("typename A<T>::type") is
@@ -3533,7 +3570,7 @@ a_boolean declaration_substitutes(a_function_template_info *info, const std::vec
     if (trial.failed)
       break;
     // Only a dependent name ("typename T::type *") can fail: a default argument is not read.
-    a_boolean names_dependent_type = false;
+    a_boolean names_dependent_type = names_member_of_param(*tokens, info->params);
     for (a_cached_token *t = tokens->first; t != nullptr && t->code != tok_assign; t = t->next)
       names_dependent_type = names_dependent_type || t->code == kw_typename;
     if (!names_dependent_type)
