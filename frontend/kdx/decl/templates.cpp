@@ -3540,7 +3540,6 @@ struct a_definition_point_pause {
   ~a_definition_point_pause() { definition_point_limit = limit; }
 };
 
-
 // Whether the instance's declared types substitute with the arguments bound: the
 // parameter types and the result type in which a dependent name ("typename A<T>::type") is
 // written.
@@ -3569,7 +3568,8 @@ a_boolean declaration_substitutes(a_function_template_info *info, const std::vec
   for (auto &tokens : info->param_types) {
     if (trial.failed)
       break;
-    // Only a dependent name ("typename T::type *") can fail: a default argument is not read.
+    // Only a dependent name ("typename T::type *", "Check<T, &T::f> *") can fail: a default
+    // argument is not read.
     a_boolean names_dependent_type = names_member_of_param(*tokens, info->params);
     for (a_cached_token *t = tokens->first; t != nullptr && t->code != tok_assign; t = t->next)
       names_dependent_type = names_dependent_type || t->code == kw_typename;

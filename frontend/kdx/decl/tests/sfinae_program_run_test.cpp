@@ -83,10 +83,27 @@ int main() {
 }
 )";
 
+// An ellipsis after other parameters, in member templates (one defined outside its class);
+// f(1) would be ambiguous (an error row below).
+const char *const ellipsis_member_program = R"(extern "C" int printf(const char *, ...);
+struct Log {
+  template <class T> int put(T first, ...) { return (int)sizeof(T) + first; }
+  template <class T> static int count(...);
+};
+template <class T> int Log::count(...) { return (int)sizeof(T); }
+template <class T> int f(T) { return 1; }
+template <class T> int f(T, ...) { return 2; }
+int main() {
+  Log l;
+  printf("%d %d %d\n", l.put(3, 4, 5), Log::count<double>(1, 2), f(1, 2));
+  return 0;
+}
+)";
+
 TEST(SfinaePrograms, DetectorsAndOverloadsChosenBySubstitutionRunAsGppBuildThroughBothRoutes) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  for (const char *program : {sfinae_detector_program, constant_or_reference_program}) {
+  for (const char *program : {sfinae_detector_program, constant_or_reference_program, ellipsis_member_program}) {
     expect_cpp_program_runs_as_gpp(program, "", "bitcode");
     expect_cpp_program_runs_as_gpp(program, " --parse_templates", "bitcode, --parse_templates");
     expect_cpp_c_text_runs_as_gpp(program, "", "C text");
@@ -137,6 +154,14 @@ TEST(SfinaePrograms, CallsLeftWithoutOneCandidateAreErrorsAsGppFinds) {
        "            Function \"k<eci>.2()\"\n"
        "            Function \"k<9>()\"\n"
        "            Argument types are: ()\n"},
+      // Neither of f(T) and f(T, ...) is more specialized.
+      {"template <class T> int f(T) { return 1; }\n"
+       "template <class T> int f(T, ...) { return 2; }\n"
+       "int main() { return f(1); }\n",
+       "t.cpp(3):E0520308:More than one instance of function template \"f\" matches the argument list:\n"
+       "            Function \"f<int>.2(int, ...)\"\n"
+       "            Function \"f<int>(int)\"\n"
+       "            Argument types are: (int)\n"},
   };
   for (const a_row &row : rows) {
     a_scratch_folder dir;
