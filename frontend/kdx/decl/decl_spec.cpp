@@ -490,6 +490,52 @@ a_boolean names_constructor(const a_locator *locator) {
          std::strcmp(class_own_name(cls), locator->header->name) == 0;
 }
 
+// "typename T::x" (also "T::A::x", "T::template B<U>::x") where T is a template
+// parameter with no argument bound (a function template's parameter types read for
+// deduction): a type of its own that no argument deduces and that names no class. The
+// instance's declaration reads the name with the arguments bound.
+static a_boolean scan_name_through_template_param(a_spec_scan *scan) {
+  if (curr_token != tok_identifier || peek_next_token(nullptr) != tok_colon_colon ||
+      (curr_token_locator.qual_flags & LQ_SCANNER_BIT))
+    return false;
+  a_locator l = curr_token_locator;
+  l.symbol = nullptr;
+  l.flags = 0;
+  l.qual_flags = 0;
+  l.qualifier = nullptr;
+  l.special = 0;
+  a_symbol *s = resolve_projections(id_lookup(&l, LUF_SCOPE_WALK));
+  if (s == nullptr || s->kind != sk_type || s->kind_data.type == nullptr ||
+      f_skip_typerefs(s->kind_data.type)->kind != tk_template_param)
+    return false;
+  get_token();
+  while (curr_token == tok_colon_colon) {
+    get_token();
+    a_boolean template_named = curr_token == kw_template;
+    if (template_named)
+      get_token();
+    if (curr_token != tok_identifier)
+      break;
+    get_token();
+    if (template_named && curr_token == tok_lt) {
+      int depth = 0;
+      do {
+        if (curr_token == tok_lt || curr_token == tok_lparen)
+          ++depth;
+        else if (curr_token == tok_gt || curr_token == tok_rparen)
+          --depth;
+        get_token();
+      } while (depth > 0 && curr_token != tok_end_of_source);
+    }
+  }
+  scan->basic = bt_typename;
+  *scan->slot = make_unbound_dependent_type();
+  scan->seen |= kind_type;
+  scan->tag_used = true;
+  scan->typename_used = true;
+  return true;
+}
+
 // C++ "typename N::T": the qualified name that follows must name a type.
 static void scan_typename_specifier(a_decl_spec_options options, a_decl_parse_state *state,
                                     a_spec_scan *scan) {
@@ -505,6 +551,8 @@ static void scan_typename_specifier(a_decl_spec_options options, a_decl_parse_st
     return;
   }
   get_token();
+  if (scan_name_through_template_param(scan))
+    return;
   a_boolean consumed = (curr_token == tok_identifier || curr_token == tok_colon_colon) &&
                        scan_cpp_specifier_identifier(options, state, scan);
   if (!consumed || scan->basic == bt_none) {

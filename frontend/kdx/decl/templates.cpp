@@ -69,6 +69,9 @@ struct a_template_arg_value {
   a_type_ptr type = nullptr;
   a_constant_ptr constant = nullptr;
   a_symbol *templ = nullptr; // a class template
+  // An explicit argument naming a const integer object ("f<limit>"): the integer above, and
+  // the object's address that a reference parameter takes instead.
+  a_constant_ptr object_address = nullptr;
 };
 
 struct a_class_template_info;
@@ -249,6 +252,7 @@ struct a_function_template_info {
   a_boolean has_body = false;
   std::vector<std::unique_ptr<a_token_cache>> param_types;
   std::vector<a_boolean> param_has_default; // a call may leave these parameters out
+  a_boolean has_ellipsis = false;             // "(...)", "(int, ...)": a call may pass more
   std::vector<std::unique_ptr<a_function_instance>> instances;
   a_function_template_info *next_overload = nullptr;
   // Stand-ins for the parameters, and the parameter types read with them (once).
@@ -2298,7 +2302,7 @@ a_boolean member_template_defined_outside_class(a_function_template_info *info) 
   a_function_template_info *o = function_template_info_of(templ);
   for (; o != nullptr; o = o->next_overload)
     if (!o->has_body && o->param_types.size() == info->param_types.size() &&
-        o->params.params.size() == info->params.params.size())
+        o->has_ellipsis == info->has_ellipsis && o->params.params.size() == info->params.params.size())
       break;
   if (o == nullptr) {
     if (a_symbol *class_symbol = cls->source_corresp.symbol)
@@ -2449,6 +2453,21 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   append_cached_token(&info->header, make_cached_token(tok_semicolon, 0, &curr_token_pos));
   add_end_of_source_token_to_cache(&info->header);
   add_end_of_source_token_to_cache(&info->definition);
+  // "..." ends the parameter list: no parameter of its own.
+  if (!info->param_types.empty()) {
+    a_cached_token *last = nullptr;
+    for (a_cached_token *t = info->param_types.back()->first; t != nullptr; t = t->next)
+      last = t;
+    if (last != nullptr && last->code == tok_ellipsis) {
+      info->has_ellipsis = true;
+      if (info->param_types.back()->first == last) {
+        free_cached_token_list(info->param_types.back()->first);
+        info->param_types.pop_back();
+      } else {
+        remove_last_cached_token(info->param_types.back().get()); // "int..."
+      }
+    }
+  }
   // The parameter list ends the declarator: a name followed by "(" before the declarator
   // ("__declspec(noinline) T f(T)" where "__declspec" is no keyword) names nothing.
   a_token_nesting after_params;
@@ -2636,7 +2655,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     // The definition of a template declared before takes the declaration's place.
     for (a_function_template_info *o = first; o != nullptr; o = o->next_overload)
       if (!o->has_body && info->has_body && o->instances.empty() &&
-          o->param_types.size() == info->param_types.size()) {
+          o->param_types.size() == info->param_types.size() && o->has_ellipsis == info->has_ellipsis) {
         // Default arguments given only on the declaration: its instances are declared from
         // the declaration, read with the definition's parameter names.
         a_boolean declared_defaults = false;
@@ -2805,6 +2824,62 @@ void check_function_template_prototype(a_function_template_info *info) {
     info->params.definition_errors = true;
 }
 
+// A substitution trial: while it lasts, errors (not those of class instances it
+// instantiates) are dropped and noted. A call's candidate whose declared types do not
+// substitute is removed without a message.
+struct a_substitution_trial {
+  static a_substitution_trial *active;
+  a_boolean (*outer)(an_error_code, a_diag_severity, const a_source_position *) = diag_kept_in_prototype;
+  a_substitution_trial *enclosing = active;
+  size_t instantiation_level = instantiation_stack.size();
+  a_boolean failed = false;
+
+  a_substitution_trial() {
+    active = this;
+    diag_kept_in_prototype = keep;
+  }
+  ~a_substitution_trial() {
+    active = enclosing;
+    diag_kept_in_prototype = outer;
+  }
+  static a_boolean keep(an_error_code number, a_diag_severity sev, const a_source_position *pos) {
+    a_substitution_trial *t = active;
+    if (sev >= es_discretionary_error && sev <= es_error && instantiation_stack.size() <= t->instantiation_level) {
+      t->failed = true;
+      return false;
+    }
+    return t->outer == nullptr || t->outer(number, sev, pos);
+  }
+};
+a_substitution_trial *a_substitution_trial::active = nullptr;
+
+} // namespace
+
+a_type_ptr make_unbound_dependent_type() {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr dependent = alloc_type(tk_template_param);
+  restore_region(saved);
+  dependent->incomplete = 0;
+  dependent->size = 1;
+  dependent->alignment = 1;
+  return dependent;
+}
+
+namespace {
+
+// Whether the tokens name a member of one of the template's parameters ("T::tag", "&U::reset").
+a_boolean names_member_of_param(const a_token_cache &tokens, const a_class_template_info &params) {
+  for (a_cached_token *t = tokens.first; t != nullptr && t->next != nullptr; t = t->next) {
+    if (t->code != tok_identifier || t->next->code != tok_colon_colon || t->extra_kind != ctk_locator)
+      continue;
+    for (auto &p : params.params)
+      if (p->name != nullptr && p->name == t->extra.locator.header)
+        return true;
+  }
+  return false;
+}
+
 // The template's parameter types, read once with the parameters bound to their stand-ins.
 const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
   if (info->patterns_read)
@@ -2812,6 +2887,12 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
   info->patterns_read = true;
   make_param_holders(&info->params, &info->holders);
   for (auto &tokens : info->param_types) {
+    // A type written with a member of a parameter ("Check<U, &U::reset> *") that the
+    // stand-ins cannot give deduces nothing: the instance's declaration reads it.
+    a_boolean through_member = names_member_of_param(*tokens, info->params);
+    std::unique_ptr<a_substitution_trial> trial;
+    if (through_member)
+      trial = std::make_unique<a_substitution_trial>();
     push_template_param_bindings(&info->params, info->holders, info->member_of);
     rescan_reusable_token_cache(tokens.get());
     a_type_ptr p = error_type();
@@ -2820,6 +2901,9 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
       get_token();
     get_token();
     pop_template_param_bindings();
+    if (trial != nullptr && (trial->failed || is_error_type(p)))
+      p = make_unbound_dependent_type();
+    trial.reset();
     info->pattern_types.push_back(p);
   }
   return info->pattern_types;
@@ -3145,6 +3229,9 @@ a_boolean address_arg_fits(a_type_ptr param_type, const a_constant &c) {
     return false;
   a_type_ptr wanted = f_skip_typerefs(type_pointed_to(param));
   a_type_ptr object = f_skip_typerefs(type_pointed_to(arg));
+  // Qualifiers may be added ("const int &" takes an int), not dropped.
+  if ((get_type_qualifiers(type_pointed_to(arg), false) & ~get_type_qualifiers(type_pointed_to(param), false)) != 0)
+    return false;
   if (param->variant.pointer.is_reference) {
     if (!arg->variant.pointer.is_reference)
       return false;
@@ -3178,14 +3265,17 @@ a_boolean explicit_arg_fits(a_class_template_info *templ, size_t index,
     if (is_error_type(param_type))
       return false;
   }
+  a_constant_ptr address = arg.constant;
+  if (arg.object_address != nullptr && param_type != nullptr && is_reference_type(f_skip_typerefs(param_type)))
+    address = arg.object_address;
   if (arg.kind == tpk_type) {
     slot->type = arg.type;
-  } else if (arg.constant != nullptr && param_type != nullptr &&
-             (arg.constant->kind == ck_address || arg.constant->kind == ck_ptr_to_member)) {
-    if (!address_arg_fits(param_type, *arg.constant))
+  } else if (address != nullptr && param_type != nullptr &&
+             (address->kind == ck_address || address->kind == ck_ptr_to_member)) {
+    if (!address_arg_fits(param_type, *address))
       return false;
     slot->constant = alloc_file_scope_constant(ck_error);
-    copy_constant(arg.constant, slot->constant);
+    copy_constant(address, slot->constant);
     slot->constant->type = param_type;
   } else {
     if (arg.constant == nullptr || arg.constant->kind != ck_integer)
@@ -3327,7 +3417,7 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
                                 const std::vector<an_operand *> &operands,
                                 std::vector<a_template_arg_value> *result) {
   const std::vector<a_type_ptr> &patterns = pattern_types(info);
-  if (operands.size() > patterns.size())
+  if (operands.size() > patterns.size() && !info->has_ellipsis)
     return false;
   // Parameters the call leaves out take their default arguments.
   for (size_t i = operands.size(); i < patterns.size(); ++i)
@@ -3344,7 +3434,7 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
       d.given[i] = true;
     }
   }
-  for (size_t i = 0; i < operands.size(); ++i) {
+  for (size_t i = 0; i < operands.size() && i < patterns.size(); ++i) {
     if (operands[i]->kind == opk_error || operands[i]->type == nullptr ||
         is_error_type(patterns[i]))
       return false;
@@ -3450,35 +3540,6 @@ struct a_definition_point_pause {
   ~a_definition_point_pause() { definition_point_limit = limit; }
 };
 
-// A substitution trial: while it lasts, errors (not those of class instances it
-// instantiates) are dropped and noted. A call's candidate whose declared types do not
-// substitute is removed without a message.
-struct a_substitution_trial {
-  static a_substitution_trial *active;
-  a_boolean (*outer)(an_error_code, a_diag_severity, const a_source_position *) = diag_kept_in_prototype;
-  a_substitution_trial *enclosing = active;
-  size_t instantiation_level = instantiation_stack.size();
-  a_boolean failed = false;
-
-  a_substitution_trial() {
-    active = this;
-    diag_kept_in_prototype = keep;
-  }
-  ~a_substitution_trial() {
-    active = enclosing;
-    diag_kept_in_prototype = outer;
-  }
-  static a_boolean keep(an_error_code number, a_diag_severity sev, const a_source_position *pos) {
-    a_substitution_trial *t = active;
-    if (sev >= es_discretionary_error && sev <= es_error && instantiation_stack.size() <= t->instantiation_level) {
-      t->failed = true;
-      return false;
-    }
-    return t->outer == nullptr || t->outer(number, sev, pos);
-  }
-};
-a_substitution_trial *a_substitution_trial::active = nullptr;
-
 // Whether the instance's declared types substitute with the arguments bound: the
 // parameter types and the result type in which a dependent name ("typename A<T>::type") is
 // written.
@@ -3507,8 +3568,9 @@ a_boolean declaration_substitutes(a_function_template_info *info, const std::vec
   for (auto &tokens : info->param_types) {
     if (trial.failed)
       break;
-    // Only a dependent name ("typename T::type *") can fail: a default argument is not read.
-    a_boolean names_dependent_type = false;
+    // Only a dependent name ("typename T::type *", "Check<T, &T::f> *") can fail: a default
+    // argument is not read.
+    a_boolean names_dependent_type = names_member_of_param(*tokens, info->params);
     for (a_cached_token *t = tokens->first; t != nullptr && t->code != tok_assign; t = t->next)
       names_dependent_type = names_dependent_type || t->code == kw_typename;
     if (!names_dependent_type)
@@ -6034,6 +6096,16 @@ a_boolean reference_param_at(a_symbol *templ, size_t index) {
   return false;
 }
 
+// Whether the symbol is an object of a const integer type.
+a_boolean names_const_integer_object(a_symbol *symbol) {
+  if (symbol == nullptr || (symbol->kind != sk_variable && symbol->kind != sk_static_data_member) ||
+      symbol->kind_data.variable == nullptr)
+    return false;
+  a_type_ptr type = symbol->kind_data.variable->type;
+  return f_skip_typerefs(type) != nullptr && f_skip_typerefs(type)->kind == tk_integer &&
+         (get_type_qualifiers(type, false) & TQ_CONST) != 0;
+}
+
 // Whether an explicit non-type argument at the index of a function template's list is an
 // address: "&x", the name of a function, of an object that is no integer or that a
 // reference parameter takes, or of an enclosing instance's parameter bound to an address.
@@ -6054,7 +6126,9 @@ a_boolean explicit_arg_is_address(a_symbol *templ, size_t index) {
     return true;
   if (symbol->kind == sk_variable || symbol->kind == sk_static_data_member) {
     a_type_ptr type = f_skip_typerefs(symbol->kind_data.variable->type);
-    return type != nullptr && (type->kind != tk_integer || reference_param_at(templ, index));
+    // A const integer object is a constant: its address is kept beside it.
+    return type != nullptr && (type->kind != tk_integer ||
+                               (reference_param_at(templ, index) && !names_const_integer_object(symbol)));
   }
   if (symbol->kind == sk_constant) {
     a_constant_ptr c = symbol->kind_data.constant;
@@ -6075,8 +6149,27 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
       failed = failed || is_error_type(arg.type);
     } else {
       arg.kind = tpk_nontype;
+      // A const integer object named alone ("f<limit>"): its value for an integer
+      // parameter, its address (when it has external linkage) for a reference parameter.
+      a_symbol *object = nullptr;
+      if (curr_token == tok_identifier && reference_param_at(templ, use->args.size())) {
+        a_token_kind next = peek_next_token(nullptr);
+        a_locator locator = curr_token_locator;
+        locator.symbol = nullptr;
+        if (next == tok_gt || next == tok_comma)
+          object = id_lookup(&locator, 0);
+        if (!names_const_integer_object(object))
+          object = nullptr;
+      }
       arg.constant = explicit_arg_is_address(templ, use->args.size()) ? scan_address_template_arg(nullptr)
                                                : scan_nontype_template_arg(integer_type(ik_long_long));
+      if (object != nullptr && arg.constant->kind == ck_integer) {
+        a_constant_ptr address = alloc_file_scope_constant(ck_error);
+        make_variable_address_constant(object->kind_data.variable, address, true);
+        address->type = make_reference_type(object->kind_data.variable->type);
+        if (address_names_external_entity(*address))
+          arg.object_address = address;
+      }
       failed = failed || arg.constant->kind == ck_error;
     }
     use->args.push_back(arg);

@@ -28,6 +28,9 @@ void explicit_instantiation_directive(a_boolean is_extern);
 // gives the instance's class type (made on first use, complete only once instantiated); the
 // name alone inside its own instance stands for that instance. Error type after a message.
 a_type_ptr scan_class_template_instance(a_symbol *templ);
+// A type named through a template parameter bound to no argument ("typename T::tag" in a
+// function template's parameter types read for deduction): no argument deduces it.
+a_type_ptr make_unbound_dependent_type();
 // The instance of the class template being built (also from a class nested in it), where
 // the template's own name stands for it; null elsewhere.
 a_type_ptr own_instance_of_template(a_symbol *templ);
