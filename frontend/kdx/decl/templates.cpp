@@ -5487,8 +5487,10 @@ a_boolean member_specialization(a_token_cache *tokens) {
 
 // The class whose member (a function or static data member, not a template) the
 // declaration in the tokens names through a qualified name, with that member; null for any
-// other declaration. The tokens are read from a copy.
-a_type_ptr class_of_declared_member(const a_token_cache *tokens, a_symbol **member) {
+// other declaration. The tokens are read from a copy; a qualified name that cannot be read
+// is reported and sets `failed`.
+a_type_ptr class_of_declared_member(const a_token_cache *tokens, a_symbol **member,
+                                    a_boolean *failed) {
   a_token_cache copy;
   rescan_copy_of_tokens(tokens->first, &copy);
   a_type_ptr cls = nullptr;
@@ -5503,8 +5505,10 @@ a_type_ptr class_of_declared_member(const a_token_cache *tokens, a_symbol **memb
                           (next == tok_lt && template_info_of(id_lookup(&locator, 0)) != nullptr);
     }
     if (qualifier_follows) {
-      if (!coalesce_qualified_name())
+      if (!coalesce_qualified_name()) {
+        *failed = true;
         break;
+      }
       a_token_kind next = peek_next_token(nullptr);
       if (next == tok_lparen || next == tok_assign || next == tok_semicolon || next == tok_lbracket) {
         a_locator locator = curr_token_locator;
@@ -5549,7 +5553,11 @@ void function_explicit_specialization(const a_source_position *position, int hea
   // A member of a class instance that is no template ("A<int>::get", "A<int>::In::f",
   // "A<int>::Tm<char>::n"): one "template <>" for each instance around it.
   a_symbol *member = nullptr;
-  if (a_type_ptr cls = class_of_declared_member(tokens, &member)) {
+  a_boolean failed = false;
+  a_type_ptr cls = class_of_declared_member(tokens, &member, &failed);
+  if (failed)
+    return; // reported; the declaration declares nothing
+  if (cls != nullptr) {
     a_boolean mismatch = headers_for_members_of(cls) != header_count;
     if (mismatch) {
       diag_at_pos_with_sym(es_discretionary_error, 776, position, member);
