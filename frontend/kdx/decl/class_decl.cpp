@@ -2802,6 +2802,9 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
     }
     return 3;
   }
+  // "inline int C::n = 3;": as on any variable.
+  if (state->specifier_flags & dsf_inline)
+    error_at_pos(325, &state->inline_position);
   a_symbol *entity = found;
   while (entity != nullptr && entity->kind == sk_namespace_projection)
     entity = entity->kind_data.projected;

@@ -253,6 +253,9 @@ struct a_function_template_info {
   std::vector<std::unique_ptr<a_token_cache>> param_types;
   std::vector<a_boolean> param_has_default; // a call may leave these parameters out
   a_boolean has_ellipsis = false;             // "(...)", "(int, ...)": a call may pass more
+  // The parameters whose defaults the definition itself writes (the others come from a
+  // separate declaration); empty while the template has no definition.
+  std::vector<a_boolean> defaults_in_definition;
   std::vector<std::unique_ptr<a_function_instance>> instances;
   a_function_template_info *next_overload = nullptr;
   // Stand-ins for the parameters, and the parameter types read with them (once).
@@ -1876,6 +1879,29 @@ int specialized_instances_around(a_type_ptr cls) {
   return count;
 }
 
+// The "template <>" headers that a member (not itself a template) of a class takes: one for
+// each class instance it is nested in, out to the first class explicitly specialized (an
+// instance, or a member class of one), whose members are defined without them.
+int headers_for_members_of(a_type_ptr cls) {
+  int count = 0;
+  while (cls != nullptr) {
+    cls = f_skip_typerefs(cls);
+    a_class_instance *inst = class_instance_of(cls);
+    if (inst != nullptr && inst->explicit_specialization)
+      break;
+    a_type_ptr parent = cls->source_corresp.is_class_member
+                            ? f_skip_typerefs(static_cast<a_type_ptr>(cls->source_corresp.parent))
+                            : nullptr;
+    if (parent != nullptr && cls->source_corresp.symbol != nullptr &&
+        specialized_member_classes.count({parent, cls->source_corresp.symbol->header}) != 0)
+      break;
+    if (inst != nullptr)
+      ++count;
+    cls = parent;
+  }
+  return count;
+}
+
 void skip_class_body() {
   while (curr_token != tok_lbrace && curr_token != tok_end_of_source && curr_token != tok_semicolon)
     get_token();
@@ -2279,6 +2305,93 @@ a_type_ptr take_class_qualifier(a_token_cache *cache, a_cached_token *name) {
   return cls;
 }
 
+// "template <class T> int Q::f(T)" outside a class: a qualifier that names no class or
+// namespace, or a namespace (or "::") that declares no such name, is reported as in the
+// same declaration without its template header, and the declaration declares nothing
+// (true). A class's members defined outside it are checked where they are taken.
+a_boolean qualified_name_names_nothing(a_function_template_info *info) {
+  if (scope_entry(scope_stk_top)->kind == ssk_class)
+    return false;
+  std::vector<a_cached_token *> before;
+  for (a_cached_token *t = info->definition.first; t != nullptr && t != info->name_token; t = t->next)
+    before.push_back(t);
+  size_t start = before.size();
+  while (start >= 2 && before[start - 1]->code == tok_colon_colon &&
+         before[start - 2]->code == tok_identifier)
+    start -= 2;
+  if (start >= 1 && before[start - 1]->code == tok_colon_colon)
+    --start; // "::f"
+  if (start == before.size() &&
+      !(info->name_token->extra_kind == ctk_locator &&
+        (info->name_token->extra.locator.qual_flags & LQ_GLOBAL_QUALIFIED)))
+    return false;
+  a_token_cache name;
+  init_token_cache(&name, 1);
+  for (size_t i = start; i <= before.size(); ++i) {
+    const a_cached_token *c = i < before.size() ? before[i] : info->name_token;
+    a_cached_token *copy = make_cached_token(c->code, c->tsn, &c->position);
+    copy->extra_kind = c->extra_kind;
+    copy->extra = c->extra;
+    append_cached_token(&name, copy);
+  }
+  add_end_of_source_token_to_cache(&name);
+  rescan_reusable_token_cache(&name);
+  a_boolean scanned = coalesce_qualified_name();
+  a_locator locator = curr_token_locator;
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  if (!scanned)
+    return true;
+  if (locator_qualifying_class(&locator) != nullptr && info->has_body)
+    return false;
+  a_locator l = locator;
+  if (qualified_id_lookup(&l, 0) == nullptr) {
+    report_no_qualified_member(&locator);
+    return true;
+  }
+  if (start + 1 == before.size()) {
+    // "::f": the template of the global scope; the "::" leaves the definition and the header,
+    // whose name stands for each instance's.
+    auto drop_global_qualifier = [](a_token_cache *cache, a_cached_token *name) {
+      a_cached_token *prior = nullptr;
+      for (a_cached_token *t = cache->first; t != nullptr && t != name; t = t->next)
+        if (t->next == name)
+          prior = t;
+      if (prior == nullptr || prior->code != tok_colon_colon)
+        return;
+      if (cache->first == prior) {
+        cache->first = name;
+        return;
+      }
+      for (a_cached_token *t = cache->first; t != nullptr; t = t->next)
+        if (t->next == prior) {
+          t->next = name;
+          return;
+        }
+    };
+    drop_global_qualifier(&info->definition, info->name_token);
+    if (info->header_name_token != nullptr)
+      drop_global_qualifier(&info->header, info->header_name_token);
+  }
+  return false;
+}
+
+// Whether each parameter of a declaration's cached parameters is written with a default.
+std::vector<a_boolean> defaults_written(const a_function_template_info &info) {
+  std::vector<a_boolean> written;
+  for (const auto &tokens : info.param_types) {
+    a_token_nesting inner;
+    a_boolean has_default = false;
+    for (const a_cached_token *t = tokens->first; t != nullptr && !has_default; t = t->next) {
+      has_default = inner.at_top() && t->code == tok_assign;
+      inner.note(t->code);
+    }
+    written.push_back(has_default);
+  }
+  return written;
+}
+
 // "template <class T> int C::f(T) {...}": the definition of a member function template of
 // a class that is no template, which takes the place of its declaration in the class
 // (read with the declaration's default arguments and the definition's parameter names).
@@ -2325,6 +2438,7 @@ a_boolean member_template_defined_outside_class(a_function_template_info *info) 
   o->name_token = info->name_token;
   o->definition = info->definition;
   o->has_body = true;
+  o->defaults_in_definition = defaults_written(*info);
   return true;
 }
 
@@ -2544,6 +2658,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       internal_error("template_declaration: this function template is not built yet");
     info->name_token = before_paren;
     info->header_name_token = header_before_paren;
+    if (qualified_name_names_nothing(info.get()))
+      return;
   }
   if ((!conversion || qualified_conversion) && member_template_defined_outside_class(info.get())) {
     unit_function_templates.push_back(std::move(info));
@@ -2591,6 +2707,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     *tokens = kept;
     info->param_has_default.push_back(has_default);
   }
+  if (info->has_body)
+    info->defaults_in_definition = info->param_has_default;
   a_cached_token *first_token = info->definition.first;
   while (first_token != nullptr && first_token->code == tok_error)
     first_token = first_token->next; // pragmas
@@ -2671,6 +2789,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         o->name_token = info->name_token;
         o->definition = info->definition;
         o->has_body = true;
+        o->defaults_in_definition = info->param_has_default;
         o->param_types = std::move(info->param_types);
         // The declaration's default arguments stay.
         for (size_t i = 0; i < o->param_has_default.size() && i < info->param_has_default.size(); ++i)
@@ -5433,6 +5552,52 @@ a_boolean member_specialization(a_token_cache *tokens) {
   return true;
 }
 
+// The class whose member (a function or static data member, not a template) the
+// declaration in the tokens names through a qualified name, with that member; null for any
+// other declaration. The tokens are read from a copy; a qualified name that cannot be read
+// is reported and sets `failed`.
+a_type_ptr class_of_declared_member(const a_token_cache *tokens, a_symbol **member,
+                                    a_boolean *failed) {
+  a_token_cache copy;
+  rescan_copy_of_tokens(tokens->first, &copy);
+  a_type_ptr cls = nullptr;
+  while (curr_token != tok_end_of_source && curr_token != tok_lparen && curr_token != tok_assign &&
+         curr_token != tok_semicolon && curr_token != tok_lbrace) {
+    a_boolean qualifier_follows = false;
+    if (curr_token == tok_identifier && !(curr_token_locator.qual_flags & LQ_SCANNER_BIT)) {
+      a_token_kind next = peek_next_token(nullptr);
+      a_locator locator = curr_token_locator;
+      locator.symbol = nullptr;
+      qualifier_follows = next == tok_colon_colon ||
+                          (next == tok_lt && template_info_of(id_lookup(&locator, 0)) != nullptr);
+    }
+    if (qualifier_follows) {
+      if (!coalesce_qualified_name()) {
+        *failed = true;
+        break;
+      }
+      a_token_kind next = peek_next_token(nullptr);
+      if (next == tok_lparen || next == tok_assign || next == tok_semicolon || next == tok_lbracket) {
+        a_locator locator = curr_token_locator;
+        a_type_ptr qualifier = locator_qualifying_class(&locator);
+        a_symbol *found = qualifier != nullptr ? qualified_id_lookup(&locator, 0) : nullptr;
+        if (found != nullptr &&
+            (found->kind == sk_member_function || found->kind == sk_static_data_member ||
+             (found->kind == sk_overloaded_function && !names_function_template(found)))) {
+          cls = qualifier;
+          *member = found->kind == sk_overloaded_function ? found->kind_data.overload_first : found;
+        }
+        break;
+      }
+    }
+    get_token();
+  }
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  return cls;
+}
+
 // "template <>" before a function declaration: the instance it names is the function
 // declared, whose own definition (when it has one) stands in place of the template's.
 void function_explicit_specialization(const a_source_position *position, int header_count) {
@@ -5452,8 +5617,30 @@ void function_explicit_specialization(const a_source_position *position, int hea
       break;
   }
   add_end_of_source_token_to_cache(tokens);
-  if (header_count == 1 && member_specialization(tokens))
+  // A member of a class instance that is no template ("A<int>::get", "A<int>::In::f",
+  // "A<int>::Tm<char>::n"): one "template <>" for each instance around it.
+  a_symbol *member = nullptr;
+  a_boolean failed = false;
+  a_type_ptr cls = class_of_declared_member(tokens, &member, &failed);
+  if (failed)
+    return; // reported; the declaration declares nothing
+  if (cls != nullptr) {
+    a_boolean mismatch = headers_for_members_of(cls) != header_count;
+    if (mismatch) {
+      diag_at_pos_with_sym(es_discretionary_error, 776, position, member);
+      if (header_count != 1)
+        return;
+    }
+    a_boolean taken = member_specialization(tokens);
+    // A member of a member class ("A<int>::In::f", "A<int>::Tm<char>::h"): the definition
+    // outside the class template is not read for it either.
+    if (taken)
+      specialized_members.insert({f_skip_typerefs(cls), member->header});
+    if (taken || mismatch)
+      return;
+  } else if (header_count == 1 && member_specialization(tokens)) {
     return;
+  }
   rescan_reusable_token_cache(tokens);
   a_function_instance *instance = scan_declared_function_instance(position, true);
   while (curr_token != tok_end_of_source)
@@ -6818,12 +7005,16 @@ std::vector<a_unit_template> templates_of_unit(a_boolean primary) {
 // template's tokens, may give them again (no redefinition). `restore` puts them back.
 struct a_default_arguments_set_aside {
   std::vector<std::pair<a_param_type_ptr, an_expr_node_ptr>> saved;
-  explicit a_default_arguments_set_aside(a_routine_ptr routine) {
+  // Only the defaults that the definition writes again (null: all) are set aside; those of
+  // a separate declaration stay for the calls in the body.
+  a_default_arguments_set_aside(a_routine_ptr routine, const std::vector<a_boolean> *written) {
     a_type_ptr type = routine->type != nullptr ? f_skip_typerefs(routine->type) : nullptr;
     if (type == nullptr || type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
       return;
-    for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr; p = p->next)
-      if (p->has_default_arg) {
+    size_t index = 0;
+    for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr;
+         p = p->next, ++index)
+      if (p->has_default_arg && (written == nullptr || index >= written->size() || (*written)[index])) {
         saved.push_back({p, p->default_arg_expr});
         p->has_default_arg = 0;
       }
@@ -6966,7 +7157,11 @@ void define_pending_function_instances() {
       while (curr_token == kw_static || curr_token == kw_inline || curr_token == kw_explicit ||
              curr_token == kw_virtual)
         get_token();
-    a_default_arguments_set_aside defaults(routine);
+    a_default_arguments_set_aside defaults(
+        routine, definition == &info->definition && info->defaults_in_definition.size() ==
+                                                        info->param_has_default.size()
+                     ? &info->defaults_in_definition
+                     : nullptr);
     parse_declaration(true, false, true, nullptr, nullptr);
     defaults.restore();
     definition_point_limit = saved_limit;

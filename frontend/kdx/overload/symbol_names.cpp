@@ -19,12 +19,38 @@ std::string namespace_prefix(a_namespace_ptr ns) {
   return text;
 }
 
+// The "::" of a name outside its template argument lists: an instance of a member class
+// template is named with its enclosing classes ("A<int>::Tm<char>").
+int enclosing_classes_named(const char *name) {
+  int count = 0, angles = 0, parens = 0;
+  for (const char *c = name; *c != '\0'; ++c) {
+    if (*c == '<')
+      ++angles;
+    else if (*c == '>' && angles > 0)
+      --angles;
+    else if (*c == '(')
+      ++parens;
+    else if (*c == ')' && parens > 0)
+      --parens;
+    else if (c[0] == ':' && c[1] == ':' && angles == 0 && parens == 0) {
+      ++count;
+      ++c;
+    }
+  }
+  return count;
+}
+
 std::string class_prefix(a_type_ptr type) {
   std::string text;
   for (int depth = 0; type != nullptr && depth < 64; ++depth) {
     if (type->source_corresp.name == nullptr)
       break;
     text = std::string(type->source_corresp.name) + "::" + text;
+    // The enclosing classes the name already gives are passed over.
+    for (int named = enclosing_classes_named(type->source_corresp.name);
+         named > 0 && type->source_corresp.is_class_member && type->source_corresp.parent != nullptr;
+         --named)
+      type = static_cast<a_type_ptr>(type->source_corresp.parent);
     if (!type->source_corresp.is_class_member) {
       text = namespace_prefix(static_cast<a_namespace_ptr>(type->source_corresp.parent)) + text;
       break;

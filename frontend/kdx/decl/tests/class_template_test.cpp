@@ -21,6 +21,7 @@ struct a_class_template_case {
   const char *expected; // standard error
   int exit_code;
   const char *options = ""; // more qkfront options
+  const char *gpp_switches = ""; // for the agreement check
 };
 
 const a_class_template_case class_template_cases[] = {
@@ -718,6 +719,85 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(9):E0520776:Template nesting depth does not match the previous declaration of "
      "function template \"S::g\"\n",
      2},
+    {"members that are no templates of class instances nested in instances, and of explicitly "
+     "specialized member classes, specialized with a \"template <>\" too many or too few",
+     "template <class T> struct A {\n  struct In { int f(); struct Deep { int g(); }; };\n"
+     "  template <class U> struct Tm { int h(); static int m; };\n};\n"
+     "template <> template <> int A<int>::In::f() { return 2; }\n"
+     "template <> template <> int A<int>::In::Deep::g() { return 2; }\n"
+     "template <> int A<int>::Tm<char>::h() { return 2; }\n"
+     "template <> int A<int>::Tm<char>::m = 3;\n"
+     "template <class T> struct O { struct N { struct D { int g(); }; }; };\n"
+     "template <> struct O<int>::N { struct D { int g(); }; };\n"
+     "template <> int O<int>::N::D::g() { return 1; }\n"
+     "template <class T> struct P { template <class U> struct I { struct D { int g(); }; }; };\n"
+     "template <> template <> struct P<int>::I<char> { struct D { int g(); }; };\n"
+     "template <> int P<int>::I<char>::D::g() { return 1; }\n",
+     "t.cpp(5):E0520776:Template nesting depth does not match the previous declaration of "
+     "function \"A<int>::In::f\"\n"
+     "t.cpp(6):E0520776:Template nesting depth does not match the previous declaration of "
+     "function \"A<int>::In::Deep::g\"\n"
+     "t.cpp(7):E0520776:Template nesting depth does not match the previous declaration of "
+     "function \"A<int>::Tm<char>::h\"\n"
+     "t.cpp(8):E0520776:Template nesting depth does not match the previous declaration of "
+     "member \"A<int>::Tm<char>::m\"\n"
+     "t.cpp(11):E0520776:Template nesting depth does not match the previous declaration of "
+     "function \"O<int>::N::D::g\"\n"
+     "t.cpp(14):E0520776:Template nesting depth does not match the previous declaration of "
+     "function \"P<int>::I<char>::D::g\"\n",
+     2},
+    {"members of nested class instances specialized with one \"template <>\" for each instance "
+     "around them, members of explicitly specialized member classes with none",
+     "template <class T> struct A {\n  struct In { struct Deep { int g(); }; };\n"
+     "  template <class U> struct Tm { int h(); static int m; };\n};\n"
+     "template <class T> int A<T>::In::Deep::g() { return 1; }\n"
+     "template <class T> template <class U> int A<T>::Tm<U>::h() { return 2; }\n"
+     "template <class T> template <class U> int A<T>::Tm<U>::m = 3;\n"
+     "template <> int A<int>::In::Deep::g() { return 10; }\n"
+     "template <> template <> int A<int>::Tm<char>::h() { return 20; }\n"
+     "template <> template <> int A<int>::Tm<char>::m = 30;\n"
+     "template <class T> struct O { struct N { struct D { int g(); }; }; };\n"
+     "template <> struct O<int>::N { struct D { int g(); }; };\n"
+     "int O<int>::N::D::g() { return 1; }\n"
+     "int f() { A<int>::In::Deep d; A<int>::Tm<char> t; O<int>::N::D o;\n"
+     "  return d.g() + t.h() + A<int>::Tm<char>::m + A<long>::Tm<char>::m + o.g(); }\n",
+     "", 0},
+    {"qualified names of function template declarations that name no class or namespace, or a "
+     "namespace or the global scope that declares no such name",
+     "template <class T> int Unknown::f(T) { return 1; }\nnamespace N { namespace M {} }\n"
+     "template <class T> int N::f(T) { return 1; }\nint x;\n"
+     "template <class T> int x::f(T) { return 1; }\n"
+     "template <class T> int ::g(T) { return 1; }\n"
+     "template <class T> int N::M::h(T);\n"
+     "template <class T> int N::Q::h(T) { return 1; }\n",
+     "t.cpp(1):E0520276:Name followed by \"::\" must be a class or namespace name\n"
+     "t.cpp(3):E0520135:Namespace \"N\" has no member \"f\"\n"
+     "t.cpp(5):E0520276:Name followed by \"::\" must be a class or namespace name\n"
+     "t.cpp(6):E0520282:The global scope has no \"g\"\n"
+     "t.cpp(7):E0520135:Namespace \"N::M\" has no member \"h\"\n"
+     "t.cpp(8):E0520020:Identifier \"Q\" is undefined\n",
+     2},
+    {"function templates defined through the namespace or \"::\" that declares them",
+     "namespace N { template <class T> int h(T); }\n"
+     "template <class T> int N::h(T v) { return v + 1; }\n"
+     "template <class T> int twice(T);\ntemplate <class T> int ::twice(T v) { return v * 2; }\n"
+     "int f() { return N::h(4) + twice(5) + twice('a'); }\n",
+     "", 0},
+    {"default arguments given only on a separate declaration, used in the definition's body",
+     "template <class T> T f(T v, int k = 7);\n"
+     "template <class T> T f(T v, int k) { return v > 100 ? v + k : f(v * 3); }\n"
+     "struct S { template <class T> T g(T v, int k = 2); };\n"
+     "template <class T> T S::g(T v, int k) { return v < 10 ? g(v + k) : v; }\n"
+     "int h() { S s; return f(2) + f(200, 20) + (int)f(2.5) + s.g(1) + (int)s.g(3L, 4); }\n",
+     "", 0},
+    {"\"inline\" on a static data member defined outside its class and on the explicit "
+     "specialization of a class template's static data member",
+     "struct B { static int n; };\ninline int B::n = 3;\n"
+     "template <class T> struct A { static int n; };\ntemplate <class T> int A<T>::n = 1;\n"
+     "template <> inline int A<int>::n = 5;\n",
+     "t.cpp(2):E0520325:Inline specifier allowed on function declarations only\n"
+     "t.cpp(5):E0520325:Inline specifier allowed on function declarations only\n",
+     2, "", "-pedantic-errors"},
     {"an explicit specialization after a header with parameters",
      "template <class T> struct Outer {\n  template <class U> struct Tm { U u; };\n  template <class U> int f(U u) { return 1; }\n};\n"
      "template <class T> template <> int Outer<T>::f<char>(char) { return 2; }\nint x;\n",
@@ -812,7 +892,7 @@ TEST(ClassTemplates, GppAcceptsAndRejectsTheSameRows) {
   if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";
   for (const a_class_template_case &c : class_template_cases) {
-    EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1) << c.what << "\n" << c.source;
+    EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
   }
 }
 
@@ -1204,3 +1284,49 @@ TEST(ClassTemplates, TypenameMemberTypesAndBraceListInstancesRunAsGppBuild) {
 }
 
 } // namespace
+
+namespace {
+
+// Defaults given only on a separate declaration (of a function template, of a member
+// template defined outside its class), used by calls in the definition's own body;
+// templates defined through the namespace or "::" that declares them; members of nested
+// class instances specialized with one "template <>" for each instance around them.
+const char *const separate_declaration_program = R"(extern "C" int printf(const char *, ...);
+template <class T> T f(T v, int k = 7);
+template <class T> T f(T v, int k) { return v > 100 ? v + k : f(v * 3); }
+struct S {
+  template <class T> T g(T v, int k = 2);
+};
+template <class T> T S::g(T v, int k) { return v < 10 ? g(v + k) : v; }
+namespace N { template <class T> int h(T); }
+template <class T> int N::h(T v) { return v + 1; }
+template <class T> int twice(T);
+template <class T> int ::twice(T v) { return v * 2; }
+template <class T> struct A {
+  struct In { struct Deep { int g(); }; };
+  template <class U> struct Tm { int h(); static int m; };
+};
+template <class T> int A<T>::In::Deep::g() { return 1; }
+template <class T> template <class U> int A<T>::Tm<U>::h() { return 2; }
+template <class T> template <class U> int A<T>::Tm<U>::m = 3;
+template <> int A<int>::In::Deep::g() { return 10; }
+template <> template <> int A<int>::Tm<char>::h() { return 20; }
+template <> template <> int A<int>::Tm<char>::m = 30;
+int main() {
+  S s;
+  printf("%d %d %g %d %ld\n", f(2), f(200, 20), f(2.5), s.g(1), s.g(3L, 4));
+  printf("%d %d\n", N::h(4), twice(5));
+  A<int>::In::Deep d1; A<long>::In::Deep d2; A<int>::Tm<char> t1; A<int>::Tm<long> t2;
+  printf("%d %d %d %d %d %d\n", d1.g(), d2.g(), t1.h(), t2.h(), A<int>::Tm<char>::m, A<long>::Tm<char>::m);
+  return 0;
+}
+)";
+
+} // namespace
+
+TEST(FunctionTemplates, SeparateDeclarationsDefaultsAndQualifiedDefinitionsRunAsGppBuildThroughBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(separate_declaration_program, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(separate_declaration_program, "", "C text");
+}
