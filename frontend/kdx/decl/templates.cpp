@@ -193,6 +193,8 @@ struct a_member_template_definition {
   a_cached_token *member_name = nullptr;
   size_t param_count = 0;
   a_boolean has_body = false;
+  // Its prototype reported errors: it is not read again for the instances.
+  a_boolean definition_errors = false;
   // An explicit specialization ("template <> template <class U> int A<int>::f(U) {...}"):
   // the one instance whose member template takes it, in place of the class template's.
   a_class_instance *only_for = nullptr;
@@ -946,8 +948,12 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
       set_class_membership(symbol, nullptr, owner);
       form_type(owner, &info->scope_prefix);
       info->scope_prefix += "::";
-      if (!instantiation_stack.empty())
+      if (!instantiation_stack.empty()) {
         info->enclosing_instance = instantiation_stack.back();
+        // Its errors were reported with those of the class template around it.
+        a_class_template_info *outer = info->enclosing_instance->source;
+        info->definition_errors = outer != nullptr && outer->definition_errors;
+      }
     }
     auto *supplement =
         static_cast<a_template_symbol_supplement *>(alloc_general(sizeof(a_template_symbol_supplement)));
@@ -4846,6 +4852,8 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   return instance;
 }
 
+a_boolean read_function_instance_definition(a_function_template_info *info, a_function_instance *inst);
+a_member_template_definition *outside_definition_of(a_function_template_info *info);
 namespace {
 
 // Whether a member whose body an instance holds is needed: called or its address taken,
@@ -5116,10 +5124,67 @@ a_class_instance *make_prototype_instance(a_class_template_info *templ) {
   return inst;
 }
 
+a_boolean tokens_readable_as_prototype(const a_class_template_info &params,
+                                       const a_cached_token *from);
+
+// A member function template of a prototype instance, read as its instance whose arguments
+// are the stand-ins of its own parameters (declared quietly: the declaration was read
+// with the class).
+void read_member_function_template_prototype(a_function_template_info *info) {
+  note_prototype_param_names(info->params);
+  std::vector<a_template_arg_value> holders;
+  make_param_holders(&info->params, &holders);
+  keep_prototype_messages(false);
+  a_function_instance *fi = function_instance(info, std::move(holders));
+  keep_prototype_messages(true);
+  if (fi->symbol == nullptr || fi->symbol->kind_data.routine == nullptr || fi->defined)
+    return;
+  read_function_instance_definition(info, fi);
+}
+
+// The member templates written in a prototype instance's class: each member function
+// template with its body there, and each member class template defined there, read as
+// prototypes too.
+void read_member_template_prototypes(a_class_instance *inst, int depth = 0) {
+  if (depth > 8)
+    return;
+  std::vector<a_function_template_info *> functions;
+  for (const auto &info : unit_function_templates)
+    if (info->member_of != nullptr && f_skip_typerefs(info->member_of) == inst->type &&
+        info->has_body && info->conversion_tokens.first == nullptr && !info->is_constructor &&
+        prototype_readable(*info))
+      functions.push_back(info.get());
+  std::vector<a_class_template_info *> classes;
+  for (const auto &templ : unit_templates)
+    if (templ->enclosing_instance == inst && templ->defined && templ->primary == nullptr &&
+        !templ->definition_errors && tokens_readable_as_prototype(*templ, templ->body.first))
+      classes.push_back(templ.get());
+  for (a_function_template_info *info : functions)
+    read_member_function_template_prototype(info);
+  for (a_class_template_info *templ : classes) {
+    note_prototype_param_names(*templ);
+    a_class_instance *m = make_prototype_instance(templ);
+    if (m->type->incomplete)
+      continue;
+    read_held_member_bodies_of(m);
+    read_member_template_prototypes(m, depth + 1);
+  }
+}
+
 void read_class_template_prototype(void *data) {
   auto *templ = static_cast<a_class_template_info *>(data);
   a_class_instance *inst = make_prototype_instance(templ);
   read_held_member_bodies_of(inst);
+  if (!inst->type->incomplete)
+    read_member_template_prototypes(inst);
+}
+
+// Whether "template" starts a member template's header ("template <class U> int f(U);"),
+// not the "template" of a name qualified by a parameter ("t.template get<1>()").
+a_boolean starts_member_template(a_token_kind before, const a_cached_token *t) {
+  return t->next != nullptr && t->next->code == tok_lt &&
+         (before == tok_lbrace || before == tok_semicolon || before == tok_rbrace ||
+          before == tok_colon || before == tok_gt);
 }
 
 // Whether a definition's tokens can be read with the stand-ins: not when they name
@@ -5132,7 +5197,7 @@ a_boolean tokens_readable_as_prototype(const a_class_template_info &params,
       return false;
   a_token_kind before = tok_end_of_source;
   for (const a_cached_token *t = from; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    if (t->code == kw_typename || t->code == kw_template)
+    if (t->code == kw_typename || (t->code == kw_template && !starts_member_template(before, t)))
       return false;
     if (t->code == tok_colon_colon &&
         (before == tok_gt || before == tok_shift_right || before == tok_identifier))
@@ -5242,6 +5307,15 @@ void read_member_definition_prototype(void *data) {
   keep_prototype_messages(true);
   if (inst->type->incomplete || inst->source != m->owner)
     return;
+  if (!m->def->member_class_path.empty()) {
+    // A member of a member class ("A<T>::In::f"): the class, complete.
+    keep_prototype_messages(false);
+    complete_outside_member_classes(inst);
+    a_type_ptr cls = defined_member_class(*m->def, inst);
+    keep_prototype_messages(true);
+    if (cls == nullptr || class_instance_of(cls) != nullptr)
+      return;
+  }
   instantiation_stack.push_back(inst);
   enter_template_param_bindings(&m->def->params, inst->source_args);
   reactivate_namespace_scopes(template_namespace(m->owner));
@@ -5253,8 +5327,7 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
   // Static data members are not read: an initializer "T(1, 2)" of a stand-in type is no
   // expression the prototype can read.
   if (!parse_templates || owner->primary != nullptr || !owner->defined || !def->is_function ||
-      owner->definition_errors || !def->member_class_path.empty() ||
-      def->member_template != nullptr || !instantiation_stack.empty() ||
+      owner->definition_errors || def->member_template != nullptr || !instantiation_stack.empty() ||
       !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->params, def->member_name->next))
     return;
@@ -5265,6 +5338,55 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
   a_member_prototype m{def, owner};
   if (report_prototype_errors(read_member_definition_prototype, &m, statement_independent_at) > 0)
     def->params.definition_errors = true;
+  prototype_reading = a_prototype_reading();
+}
+
+// A member function template of a class template defined outside the class ("template
+// <class T> template <class U> int A<T>::f(U) {...}"): read as the instance, with its own
+// parameters' stand-ins, of the member template of the class template's prototype instance.
+struct a_member_template_prototype {
+  a_member_template_definition *def;
+  a_class_template_info *owner;
+};
+
+void read_member_template_definition_prototype(void *data) {
+  auto *m = static_cast<a_member_template_prototype *>(data);
+  keep_prototype_messages(false);
+  a_class_instance *inst = make_prototype_instance(m->owner);
+  keep_prototype_messages(true);
+  if (inst->type->incomplete || inst->source != m->owner)
+    return;
+  std::vector<a_function_template_info *> members;
+  for (const auto &info : unit_function_templates)
+    if (info->member_of != nullptr && f_skip_typerefs(info->member_of) == inst->type &&
+        !info->has_body && info->conversion_tokens.first == nullptr && !info->is_constructor)
+      members.push_back(info.get());
+  for (a_function_template_info *info : members)
+    if (outside_definition_of(info) == m->def) {
+      read_member_function_template_prototype(info);
+      return;
+    }
+}
+
+void check_member_template_definition_prototype(a_member_template_definition *def,
+                                                a_class_template_info *owner) {
+  if (!parse_templates || owner->primary != nullptr || !owner->defined ||
+      owner->definition_errors || !def->has_body || def->only_for != nullptr ||
+      def->member_class_template != nullptr || !def->member_class_path.empty() ||
+      !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
+      scope_entry(scope_stk_top)->kind == ssk_class ||
+      !tokens_readable_as_prototype(def->inner, nullptr) ||
+      !tokens_readable_as_prototype(def->outer, def->member_name->next))
+    return;
+  prototype_reading = a_prototype_reading();
+  prototype_reading.templ = owner;
+  collect_prototype_tokens(def->tokens);
+  note_prototype_param_names(def->outer);
+  note_prototype_param_names(def->inner);
+  a_member_template_prototype m{def, owner};
+  if (report_prototype_errors(read_member_template_definition_prototype, &m,
+                              statement_independent_at) > 0)
+    def->definition_errors = true;
   prototype_reading = a_prototype_reading();
 }
 
@@ -5918,7 +6040,9 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
     def->folder = current_directory();
     exported_definitions.push_back({nullptr, nullptr, def.get()});
   }
+  a_member_template_definition *defined = def.get();
   owner->member_template_definitions.push_back(std::move(def));
+  check_member_template_definition_prototype(defined, owner);
 }
 
 // The parameter types of a member template as its declaration writes them, normalized.
@@ -6695,6 +6819,142 @@ struct a_default_arguments_set_aside {
   }
 };
 
+namespace {
+
+// Whether the prototype of a member template's definition, or of a class template around
+// it, reported errors: its instances are not read again.
+a_boolean member_template_reported(const a_function_template_info *info,
+                                   const a_member_template_definition *outside) {
+  if (outside != nullptr && outside->definition_errors)
+    return true;
+  for (const a_class_instance *outer = info->params.enclosing_instance;
+       outer != nullptr && outer->source != nullptr; outer = outer->source->enclosing_instance)
+    if (outer->source->definition_errors)
+      return true;
+  return false;
+}
+
+// Reads the definition of a function template's instance (a member template's with the
+// parameters of the class instances around it bound too); false when there is none to read.
+a_boolean read_function_instance_definition(a_function_template_info *info, a_function_instance *inst) {
+  a_routine_ptr routine = inst->symbol->kind_data.routine;
+  a_token_cache *definition = &info->definition;
+  a_cached_token *name_token = info->name_token;
+  a_member_template_definition *outside = nullptr;
+  // The template whose parameters the definition names.
+  a_function_template_info *defining = info;
+  a_function_template_info *exported = info->has_body ? nullptr
+                                                       : exported_definition_in_other_unit(info);
+  if (exported != nullptr && specialized_in_export_unit(exported, inst)) {
+    inst->defined = true;
+    return false;
+  }
+  if (exported != nullptr) {
+    defining = exported;
+    definition = &exported->definition;
+    name_token = exported->name_token;
+  } else if (!info->has_body || (info->member_of != nullptr && specialized_for_instance(info))) {
+    if (info->outside == nullptr)
+      info->outside = outside_definition_of(info);
+    outside = info->outside;
+    if (outside == nullptr || !outside->has_body)
+      return false;
+    definition = &outside->tokens;
+    name_token = outside->member_name;
+  }
+  inst->defined = true;
+  if (info->params.definition_errors || member_template_reported(info, outside))
+    return true; // reported where the template is defined
+  if (instance_recursion_too_deep(&inst->origin, inst->symbol, &name_token->position))
+    return true;
+  const an_instance_origin *saved_origin = reading_origin;
+  reading_origin = &inst->origin;
+  a_locator saved_name = name_token->extra.locator;
+  a_locator &name = name_token->extra.locator;
+  name.header = inst->symbol->header;
+  if (info->conversion_tokens.first != nullptr) {
+    a_type_ptr routine_type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
+    a_source_position position = name_token->position;
+    make_conversion_function_locator(routine_type->variant.routine.return_type, &name, &position);
+  }
+  if (info->member_of != nullptr) {
+    // A member template's instance is defined as a member named through its class.
+    name.qual_flags |= LQ_QUALIFIED | LQ_SCANNER_BIT;
+    name.flags |= LF_CLASS_QUALIFIER;
+    name.qualifier = info->member_of;
+  }
+  // After the unit's last declaration the file scope is innermost: the definition is
+  // read there with the parameters bound for its duration (a member template's with
+  // those of the instances that declared it).
+  std::vector<a_symbol *> bindings;
+  if (outside != nullptr) {
+    // The names the definition outside the class gives the parameters.
+    std::vector<a_symbol_header *> path;
+    a_class_instance *owner = instance_enclosing_member_class(info->member_of, &path);
+    if (outside->member_class_template != nullptr) {
+      // The member class template's instance, within an instance of the outer template.
+      bindings = enter_template_param_bindings(&outside->outer,
+                                               owner->source->enclosing_instance->source_args);
+      std::vector<a_symbol *> middle = enter_template_param_bindings(&outside->middle, owner->source_args);
+      bindings.insert(bindings.end(), middle.begin(), middle.end());
+    } else {
+      bindings = enter_template_param_bindings(&outside->outer, owner->source_args);
+    }
+    std::vector<a_symbol *> own = enter_template_param_bindings(&outside->inner, inst->args);
+    bindings.insert(bindings.end(), own.begin(), own.end());
+  } else {
+    for (a_class_instance *outer = info->params.enclosing_instance;
+         outer != nullptr && outer->source; outer = outer->source->enclosing_instance) {
+      std::vector<a_symbol *> more =
+          enter_template_param_bindings(outer->source, outer->source_args);
+      bindings.insert(bindings.end(), more.begin(), more.end());
+    }
+    std::vector<a_symbol *> own = enter_template_param_bindings(&defining->params, inst->args);
+    bindings.insert(bindings.end(), own.begin(), own.end());
+  }
+  int reopened = info->member_of != nullptr ? reactivate_member_class_scopes(info->member_of)
+                                            : reactivate_namespace_scopes(template_namespace(&info->params));
+  a_namespace_declaration_scope in_namespace(info->member_of == nullptr && reopened > 0 ? scope_stk_top
+                                                                                       : -1);
+  a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
+  if (owner != nullptr)
+    instantiation_stack.push_back(owner);
+  // Templates bound where they are defined: the body sees the namespaces' names
+  // declared up to the template's definition, and its own parameters.
+  unsigned long saved_limit = definition_point_limit;
+  int saved_depth = definition_point_depth;
+  if (parse_templates && info->member_of == nullptr && outside == nullptr) {
+    for (a_symbol *binding : bindings)
+      binding->decl_seq_number = 0;
+    definition_point_limit = info->params.definition_sequence;
+    definition_point_depth = scope_stk_top;
+  }
+  rescan_reusable_token_cache(definition);
+  if (info->member_of != nullptr)
+    while (curr_token == kw_static || curr_token == kw_inline || curr_token == kw_explicit ||
+           curr_token == kw_virtual)
+      get_token();
+  a_default_arguments_set_aside defaults(routine);
+  parse_declaration(true, false, true, nullptr, nullptr);
+  defaults.restore();
+  definition_point_limit = saved_limit;
+  definition_point_depth = saved_depth;
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  if (owner != nullptr)
+    instantiation_stack.pop_back();
+  in_namespace.restore();
+  pop_reactivated_class_scopes(reopened);
+  for (a_symbol *binding : bindings)
+    remove_symbol(binding);
+  name_token->extra.locator = saved_name;
+  reading_origin = saved_origin;
+  return true;
+}
+
+} // namespace
+
 void define_pending_function_instances() {
   // The prelinker's requests decide, besides the unit's own uses, what it defines.
   setup_template_files();
@@ -6727,119 +6987,8 @@ void define_pending_function_instances() {
       continue;
     if (!inst->explicitly_instantiated && routine_instance_defined_elsewhere(routine, declared_inline(info)))
       continue;
-    a_token_cache *definition = &info->definition;
-    a_cached_token *name_token = info->name_token;
-    a_member_template_definition *outside = nullptr;
-    // The template whose parameters the definition names.
-    a_function_template_info *defining = info;
-    a_function_template_info *exported = info->has_body ? nullptr
-                                                         : exported_definition_in_other_unit(info);
-    if (exported != nullptr && specialized_in_export_unit(exported, inst)) {
-      inst->defined = true;
-      continue;
-    }
-    if (exported != nullptr) {
-      defining = exported;
-      definition = &exported->definition;
-      name_token = exported->name_token;
-    } else if (!info->has_body || (info->member_of != nullptr && specialized_for_instance(info))) {
-      if (info->outside == nullptr)
-        info->outside = outside_definition_of(info);
-      outside = info->outside;
-      if (outside == nullptr || !outside->has_body)
-        continue;
-      definition = &outside->tokens;
-      name_token = outside->member_name;
-    }
-    inst->defined = true;
-    more = true;
-    if (info->params.definition_errors)
-      continue; // reported where the template is defined
-    if (instance_recursion_too_deep(&inst->origin, inst->symbol, &name_token->position))
-      continue;
-    const an_instance_origin *saved_origin = reading_origin;
-    reading_origin = &inst->origin;
-    a_locator saved_name = name_token->extra.locator;
-    a_locator &name = name_token->extra.locator;
-    name.header = inst->symbol->header;
-    if (info->conversion_tokens.first != nullptr) {
-      a_type_ptr routine_type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
-      a_source_position position = name_token->position;
-      make_conversion_function_locator(routine_type->variant.routine.return_type, &name, &position);
-    }
-    if (info->member_of != nullptr) {
-      // A member template's instance is defined as a member named through its class.
-      name.qual_flags |= LQ_QUALIFIED | LQ_SCANNER_BIT;
-      name.flags |= LF_CLASS_QUALIFIER;
-      name.qualifier = info->member_of;
-    }
-    // After the unit's last declaration the file scope is innermost: the definition is
-    // read there with the parameters bound for its duration (a member template's with
-    // those of the instances that declared it).
-    std::vector<a_symbol *> bindings;
-    if (outside != nullptr) {
-      // The names the definition outside the class gives the parameters.
-      std::vector<a_symbol_header *> path;
-      a_class_instance *owner = instance_enclosing_member_class(info->member_of, &path);
-      if (outside->member_class_template != nullptr) {
-        // The member class template's instance, within an instance of the outer template.
-        bindings = enter_template_param_bindings(&outside->outer,
-                                                 owner->source->enclosing_instance->source_args);
-        std::vector<a_symbol *> middle = enter_template_param_bindings(&outside->middle, owner->source_args);
-        bindings.insert(bindings.end(), middle.begin(), middle.end());
-      } else {
-        bindings = enter_template_param_bindings(&outside->outer, owner->source_args);
-      }
-      std::vector<a_symbol *> own = enter_template_param_bindings(&outside->inner, inst->args);
-      bindings.insert(bindings.end(), own.begin(), own.end());
-    } else {
-      for (a_class_instance *outer = info->params.enclosing_instance;
-           outer != nullptr && outer->source; outer = outer->source->enclosing_instance) {
-        std::vector<a_symbol *> more =
-            enter_template_param_bindings(outer->source, outer->source_args);
-        bindings.insert(bindings.end(), more.begin(), more.end());
-      }
-      std::vector<a_symbol *> own = enter_template_param_bindings(&defining->params, inst->args);
-      bindings.insert(bindings.end(), own.begin(), own.end());
-    }
-    int reopened = info->member_of != nullptr ? reactivate_member_class_scopes(info->member_of)
-                                              : reactivate_namespace_scopes(template_namespace(&info->params));
-    a_namespace_declaration_scope in_namespace(info->member_of == nullptr && reopened > 0 ? scope_stk_top
-                                                                                         : -1);
-    a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
-    if (owner != nullptr)
-      instantiation_stack.push_back(owner);
-    // Templates bound where they are defined: the body sees the namespaces' names
-    // declared up to the template's definition, and its own parameters.
-    unsigned long saved_limit = definition_point_limit;
-    int saved_depth = definition_point_depth;
-    if (parse_templates && info->member_of == nullptr && outside == nullptr) {
-      for (a_symbol *binding : bindings)
-        binding->decl_seq_number = 0;
-      definition_point_limit = info->params.definition_sequence;
-      definition_point_depth = scope_stk_top;
-    }
-    rescan_reusable_token_cache(definition);
-    if (info->member_of != nullptr)
-      while (curr_token == kw_static || curr_token == kw_inline || curr_token == kw_explicit ||
-             curr_token == kw_virtual)
-        get_token();
-    a_default_arguments_set_aside defaults(routine);
-    parse_declaration(true, false, true, nullptr, nullptr);
-    defaults.restore();
-    definition_point_limit = saved_limit;
-    definition_point_depth = saved_depth;
-    while (curr_token != tok_end_of_source)
-      get_token();
-    get_token();
-    if (owner != nullptr)
-      instantiation_stack.pop_back();
-    in_namespace.restore();
-    pop_reactivated_class_scopes(reopened);
-    for (a_symbol *binding : bindings)
-      remove_symbol(binding);
-    name_token->extra.locator = saved_name;
-    reading_origin = saved_origin;
+    if (read_function_instance_definition(info, inst))
+      more = true;
    }
   }
   pending_function_bodies.clear();
