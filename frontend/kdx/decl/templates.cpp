@@ -2281,6 +2281,9 @@ a_type_ptr take_class_qualifier(a_token_cache *cache, a_cached_token *name) {
   return cls;
 }
 
+void check_plain_member_function_template_prototype(a_function_template_info *info,
+                                                    a_boolean outside = false);
+
 // "template <class T> int C::f(T) {...}": the definition of a member function template of
 // a class that is no template, which takes the place of its declaration in the class
 // (read with the declaration's default arguments and the definition's parameter names).
@@ -2327,6 +2330,7 @@ a_boolean member_template_defined_outside_class(a_function_template_info *info) 
   o->name_token = info->name_token;
   o->definition = info->definition;
   o->has_body = true;
+  check_plain_member_function_template_prototype(o, true);
   return true;
 }
 
@@ -5390,6 +5394,82 @@ void check_member_template_definition_prototype(a_member_template_definition *de
   prototype_reading = a_prototype_reading();
 }
 
+// The member templates of a plain class at namespace scope, once the class is complete:
+// each member function template with a body (in the class, or outside it, "template <class
+// U> int B::f(U) {...}") read as its instance with its parameters' stand-ins, and each
+// member class template as the instance of its stand-ins.
+a_boolean reading_plain_member_prototype = false;
+
+void read_plain_member_function_template_prototype(void *data) {
+  reading_plain_member_prototype = true;
+  read_member_function_template_prototype(static_cast<a_function_template_info *>(data));
+}
+
+void check_plain_member_function_template_prototype(a_function_template_info *info,
+                                                    a_boolean outside) {
+  if (!parse_templates || info->params.definition_errors || !info->has_body ||
+      info->member_of == nullptr || class_instance_of(info->member_of) != nullptr ||
+      info->params.enclosing_instance != nullptr || f_skip_typerefs(info->member_of)->incomplete ||
+      info->conversion_tokens.first != nullptr || info->is_constructor ||
+      !instantiation_stack.empty() || reading_plain_member_prototype ||
+      (!outside && (!decl_scope_is_namespace_level() ||
+                    scope_entry(scope_stk_top)->kind == ssk_class)) ||
+      !prototype_readable(*info))
+    return;
+  prototype_reading = a_prototype_reading();
+  collect_prototype_tokens(info->definition);
+  note_prototype_param_names(info->params);
+  if (report_prototype_errors(read_plain_member_function_template_prototype, info,
+                              statement_independent_at) > 0)
+    info->params.definition_errors = true;
+  prototype_reading = a_prototype_reading();
+}
+
+void read_plain_member_class_template_prototype(void *data) {
+  reading_plain_member_prototype = true;
+  auto *templ = static_cast<a_class_template_info *>(data);
+  note_prototype_param_names(*templ);
+  read_class_template_prototype(templ);
+}
+
+void check_plain_member_class_template_prototype(a_class_template_info *templ) {
+  if (!templ->defined || templ->definition_errors || templ->primary != nullptr ||
+      !tokens_readable_as_prototype(*templ, templ->body.first))
+    return;
+  prototype_reading = a_prototype_reading();
+  prototype_reading.templ = templ;
+  collect_prototype_tokens(templ->body);
+  note_prototype_param_names(*templ);
+  if (report_prototype_errors(read_plain_member_class_template_prototype, templ,
+                              statement_independent_at) > 0)
+    templ->definition_errors = true;
+  prototype_reading = a_prototype_reading();
+}
+
+void check_member_templates_of_plain_class_now(a_type_ptr type) {
+  if (!parse_templates || type == nullptr || !instantiation_stack.empty() ||
+      reading_plain_member_prototype || class_instance_of(type) != nullptr ||
+      !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class)
+    return;
+  type = f_skip_typerefs(type);
+  if (type->incomplete)
+    return;
+  std::vector<a_function_template_info *> functions;
+  for (const auto &info : unit_function_templates)
+    if (info->member_of != nullptr && f_skip_typerefs(info->member_of) == type)
+      functions.push_back(info.get());
+  std::vector<a_class_template_info *> classes;
+  for (const auto &templ : unit_templates)
+    if (templ->symbol != nullptr && templ->enclosing_instance == nullptr &&
+        (templ->symbol->flags1 & SF1_IS_CLASS_MEMBER) && templ->symbol->parent != nullptr &&
+        f_skip_typerefs(static_cast<a_type_ptr>(templ->symbol->parent)) == type)
+      classes.push_back(templ.get());
+  for (a_function_template_info *info : functions)
+    check_plain_member_function_template_prototype(info);
+  for (a_class_template_info *templ : classes)
+    check_plain_member_class_template_prototype(templ);
+}
+
 // A declaration "A<args>::name ..." after "template <>": declared as the member of the
 // instance that it names, which the template then does not define. False for others.
 a_boolean member_specialization(a_token_cache *tokens) {
@@ -7006,6 +7086,10 @@ void define_pending_function_instances() {
   }
   report_exported_members_not_defined();
   discard_held_member_bodies();
+}
+
+void check_member_templates_of_plain_class(a_type_ptr type) {
+  check_member_templates_of_plain_class_now(type);
 }
 
 void process_instantiation_pragma(a_pending_pragma *pragma, a_symbol *, a_statement_ptr) {
