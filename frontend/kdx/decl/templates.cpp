@@ -224,6 +224,8 @@ struct a_member_class_definition {
   // An explicit specialization ("template <> template <class U> struct A<int>::Tm {...};"):
   // the one instance whose member class template takes it.
   a_class_instance *only_for = nullptr;
+  // Its prototype reported errors: the instances' member class templates are read quietly.
+  a_boolean definition_errors = false;
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -2283,6 +2285,8 @@ a_type_ptr take_class_qualifier(a_token_cache *cache, a_cached_token *name) {
 
 void check_plain_member_function_template_prototype(a_function_template_info *info,
                                                     a_boolean outside = false);
+void check_member_class_template_definition_prototype(a_member_class_definition *def,
+                                                      a_class_template_info *owner);
 
 // "template <class T> int C::f(T) {...}": the definition of a member function template of
 // a class that is no template, which takes the place of its declaration in the class
@@ -2806,13 +2810,22 @@ void read_function_template_prototype(void *data) {
   parse_declaration(true, false, true, nullptr, nullptr);
 }
 
-// Reports the syntax errors of a function template's definition that no instance may need:
+namespace {
+void begin_function_prototype_reading(const a_function_template_info &info);
+void end_function_prototype_reading();
+a_boolean statement_independent_at(an_error_code number, const a_source_position *pos);
+} // namespace
+
+// Reports the errors of a function template's definition that no instance may need (its
+// syntax errors, and errors in statements that name nothing depending on the parameters):
 // a template so reported is not read again for its instances.
 void check_function_template_prototype(a_function_template_info *info) {
   if (!parse_templates || info->params.definition_errors || !prototype_readable(*info))
     return;
-  if (report_prototype_errors(read_function_template_prototype, info) > 0)
+  begin_function_prototype_reading(*info);
+  if (report_prototype_errors(read_function_template_prototype, info, statement_independent_at) > 0)
     info->params.definition_errors = true;
+  end_function_prototype_reading();
 }
 
 // The template's parameter types, read once with the parameters bound to their stand-ins.
@@ -4311,7 +4324,9 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
     def->inner.params = std::move(inner->params);
   }
   def->definition_sequence = decl_seq_counter;
+  a_member_class_definition *defined = def.get();
   owner->member_class_definitions.push_back(std::move(def));
+  check_member_class_template_definition_prototype(defined, owner);
   return true;
 }
 
@@ -4403,6 +4418,7 @@ void take_outside_member_class_template(a_class_template_info *templ) {
     templ->class_kind = def->class_kind;
     templ->defined = true;
     templ->definition_sequence = def->definition_sequence;
+    templ->definition_errors = templ->definition_errors || def->definition_errors;
     return;
   }
 }
@@ -5103,6 +5119,14 @@ void note_prototype_param_names(const a_class_template_info &params) {
       prototype_reading.param_names.insert(p->name);
 }
 
+void begin_function_prototype_reading(const a_function_template_info &info) {
+  prototype_reading = a_prototype_reading();
+  collect_prototype_tokens(info.definition);
+  note_prototype_param_names(info.params);
+}
+
+void end_function_prototype_reading() { prototype_reading = a_prototype_reading(); }
+
 // The bodies of the members written in the class, held for the instance: each read now.
 void read_held_member_bodies_of(a_class_instance *inst) {
   for (size_t i = 0; i < held_member_bodies.size(); ++i) {
@@ -5331,7 +5355,7 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
   // Static data members are not read: an initializer "T(1, 2)" of a stand-in type is no
   // expression the prototype can read.
   if (!parse_templates || owner->primary != nullptr || !owner->defined || !def->is_function ||
-      owner->definition_errors || def->member_template != nullptr || !instantiation_stack.empty() ||
+      def->member_template != nullptr || !instantiation_stack.empty() ||
       !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->params, def->member_name->next))
     return;
@@ -5375,7 +5399,7 @@ void read_member_template_definition_prototype(void *data) {
 void check_member_template_definition_prototype(a_member_template_definition *def,
                                                 a_class_template_info *owner) {
   if (!parse_templates || owner->primary != nullptr || !owner->defined ||
-      owner->definition_errors || !def->has_body || def->only_for != nullptr ||
+      !def->has_body || def->only_for != nullptr ||
       def->member_class_template != nullptr || !def->member_class_path.empty() ||
       !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
       scope_entry(scope_stk_top)->kind == ssk_class ||
@@ -5389,6 +5413,60 @@ void check_member_template_definition_prototype(a_member_template_definition *de
   note_prototype_param_names(def->inner);
   a_member_template_prototype m{def, owner};
   if (report_prototype_errors(read_member_template_definition_prototype, &m,
+                              statement_independent_at) > 0)
+    def->definition_errors = true;
+  prototype_reading = a_prototype_reading();
+}
+
+// A member class template of a class template defined outside the class ("template <class
+// T> template <class U> struct A<T>::Tm {...};"): read as the instance, with its own
+// parameters' stand-ins, of the member class template of the class template's prototype
+// instance.
+struct a_member_class_prototype {
+  a_member_class_definition *def;
+  a_class_template_info *owner;
+};
+
+void read_member_class_template_definition_prototype(void *data) {
+  auto *m = static_cast<a_member_class_prototype *>(data);
+  keep_prototype_messages(false);
+  a_class_instance *inst = make_prototype_instance(m->owner);
+  if (inst->type->incomplete || inst->source != m->owner)
+    return;
+  a_class_template_info *member = nullptr;
+  for (const auto &templ : unit_templates)
+    if (templ->enclosing_instance == inst && templ->symbol != nullptr &&
+        templ->symbol->header == m->def->path.front())
+      member = templ.get();
+  if (member == nullptr)
+    return;
+  take_outside_member_class_template(member);
+  if (!member->defined || member->body.first != m->def->body.first)
+    return;
+  note_prototype_param_names(*member);
+  keep_prototype_messages(true);
+  a_class_instance *mi = make_prototype_instance(member);
+  if (mi->type->incomplete)
+    return;
+  read_held_member_bodies_of(mi);
+  read_member_template_prototypes(mi);
+}
+
+void check_member_class_template_definition_prototype(a_member_class_definition *def,
+                                                      a_class_template_info *owner) {
+  if (!parse_templates || !def->is_template || def->only_for != nullptr || def->path.size() != 1 ||
+      owner->primary != nullptr || !owner->defined ||
+      !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
+      scope_entry(scope_stk_top)->kind == ssk_class ||
+      !tokens_readable_as_prototype(def->inner, nullptr) ||
+      !tokens_readable_as_prototype(*owner, def->body.first))
+    return;
+  prototype_reading = a_prototype_reading();
+  collect_prototype_tokens(def->body);
+  note_prototype_param_names(*owner);
+  note_prototype_param_names(def->inner);
+  a_member_class_prototype m{def, owner};
+  if (report_prototype_errors(read_member_class_template_definition_prototype, &m,
                               statement_independent_at) > 0)
     def->definition_errors = true;
   prototype_reading = a_prototype_reading();
@@ -6905,8 +6983,8 @@ namespace {
 // it, reported errors: its instances are not read again.
 a_boolean member_template_reported(const a_function_template_info *info,
                                    const a_member_template_definition *outside) {
-  if (outside != nullptr && outside->definition_errors)
-    return true;
+  if (outside != nullptr)
+    return outside->definition_errors;
   for (const a_class_instance *outer = info->params.enclosing_instance;
        outer != nullptr && outer->source != nullptr; outer = outer->source->enclosing_instance)
     if (outer->source->definition_errors)
