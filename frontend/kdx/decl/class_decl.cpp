@@ -2412,6 +2412,7 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
     process_deferred_default_arguments(); // the bodies go to the caller
   } else if (class_nesting == 1) {
     process_deferred_members();
+    check_member_templates_of_plain_class(type);
   }
   return true;
 }

@@ -196,6 +196,8 @@ struct a_member_template_definition {
   a_cached_token *member_name = nullptr;
   size_t param_count = 0;
   a_boolean has_body = false;
+  // Its prototype reported errors: it is not read again for the instances.
+  a_boolean definition_errors = false;
   // An explicit specialization ("template <> template <class U> int A<int>::f(U) {...}"):
   // the one instance whose member template takes it, in place of the class template's.
   a_class_instance *only_for = nullptr;
@@ -225,6 +227,8 @@ struct a_member_class_definition {
   // An explicit specialization ("template <> template <class U> struct A<int>::Tm {...};"):
   // the one instance whose member class template takes it.
   a_class_instance *only_for = nullptr;
+  // Its prototype reported errors: the instances' member class templates are read quietly.
+  a_boolean definition_errors = false;
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -953,8 +957,12 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
       set_class_membership(symbol, nullptr, owner);
       form_type(owner, &info->scope_prefix);
       info->scope_prefix += "::";
-      if (!instantiation_stack.empty())
+      if (!instantiation_stack.empty()) {
         info->enclosing_instance = instantiation_stack.back();
+        // Its errors were reported with those of the class template around it.
+        a_class_template_info *outer = info->enclosing_instance->source;
+        info->definition_errors = outer != nullptr && outer->definition_errors;
+      }
     }
     auto *supplement =
         static_cast<a_template_symbol_supplement *>(alloc_general(sizeof(a_template_symbol_supplement)));
@@ -2391,6 +2399,10 @@ std::vector<a_boolean> defaults_written(const a_function_template_info &info) {
   }
   return written;
 }
+void check_plain_member_function_template_prototype(a_function_template_info *info,
+                                                    a_boolean outside = false);
+void check_member_class_template_definition_prototype(a_member_class_definition *def,
+                                                      a_class_template_info *owner);
 
 // "template <class T> int C::f(T) {...}": the definition of a member function template of
 // a class that is no template, which takes the place of its declaration in the class
@@ -2439,6 +2451,7 @@ a_boolean member_template_defined_outside_class(a_function_template_info *info) 
   o->definition = info->definition;
   o->has_body = true;
   o->defaults_in_definition = defaults_written(*info);
+  check_plain_member_function_template_prototype(o, true);
   return true;
 }
 
@@ -2934,13 +2947,22 @@ void read_function_template_prototype(void *data) {
   parse_declaration(true, false, true, nullptr, nullptr);
 }
 
-// Reports the syntax errors of a function template's definition that no instance may need:
+namespace {
+void begin_function_prototype_reading(const a_function_template_info &info);
+void end_function_prototype_reading();
+a_boolean statement_independent_at(an_error_code number, const a_source_position *pos);
+} // namespace
+
+// Reports the errors of a function template's definition that no instance may need (its
+// syntax errors, and errors in statements that name nothing depending on the parameters):
 // a template so reported is not read again for its instances.
 void check_function_template_prototype(a_function_template_info *info) {
   if (!parse_templates || info->params.definition_errors || !prototype_readable(*info))
     return;
-  if (report_prototype_errors(read_function_template_prototype, info) > 0)
+  begin_function_prototype_reading(*info);
+  if (report_prototype_errors(read_function_template_prototype, info, statement_independent_at) > 0)
     info->params.definition_errors = true;
+  end_function_prototype_reading();
 }
 
 // A substitution trial: while it lasts, errors (not those of class instances it
@@ -4487,7 +4509,9 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
     def->inner.params = std::move(inner->params);
   }
   def->definition_sequence = decl_seq_counter;
+  a_member_class_definition *defined = def.get();
   owner->member_class_definitions.push_back(std::move(def));
+  check_member_class_template_definition_prototype(defined, owner);
   return true;
 }
 
@@ -4579,6 +4603,7 @@ void take_outside_member_class_template(a_class_template_info *templ) {
     templ->class_kind = def->class_kind;
     templ->defined = true;
     templ->definition_sequence = def->definition_sequence;
+    templ->definition_errors = templ->definition_errors || def->definition_errors;
     return;
   }
 }
@@ -5032,6 +5057,8 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   return instance;
 }
 
+a_boolean read_function_instance_definition(a_function_template_info *info, a_function_instance *inst);
+a_member_template_definition *outside_definition_of(a_function_template_info *info);
 namespace {
 
 // Whether a member whose body an instance holds is needed: called or its address taken,
@@ -5277,6 +5304,14 @@ void note_prototype_param_names(const a_class_template_info &params) {
       prototype_reading.param_names.insert(p->name);
 }
 
+void begin_function_prototype_reading(const a_function_template_info &info) {
+  prototype_reading = a_prototype_reading();
+  collect_prototype_tokens(info.definition);
+  note_prototype_param_names(info.params);
+}
+
+void end_function_prototype_reading() { prototype_reading = a_prototype_reading(); }
+
 // The bodies of the members written in the class, held for the instance: each read now.
 void read_held_member_bodies_of(a_class_instance *inst) {
   for (size_t i = 0; i < held_member_bodies.size(); ++i) {
@@ -5302,10 +5337,67 @@ a_class_instance *make_prototype_instance(a_class_template_info *templ) {
   return inst;
 }
 
+a_boolean tokens_readable_as_prototype(const a_class_template_info &params,
+                                       const a_cached_token *from);
+
+// A member function template of a prototype instance, read as its instance whose arguments
+// are the stand-ins of its own parameters (declared quietly: the declaration was read
+// with the class).
+void read_member_function_template_prototype(a_function_template_info *info) {
+  note_prototype_param_names(info->params);
+  std::vector<a_template_arg_value> holders;
+  make_param_holders(&info->params, &holders);
+  keep_prototype_messages(false);
+  a_function_instance *fi = function_instance(info, std::move(holders));
+  keep_prototype_messages(true);
+  if (fi->symbol == nullptr || fi->symbol->kind_data.routine == nullptr || fi->defined)
+    return;
+  read_function_instance_definition(info, fi);
+}
+
+// The member templates written in a prototype instance's class: each member function
+// template with its body there, and each member class template defined there, read as
+// prototypes too.
+void read_member_template_prototypes(a_class_instance *inst, int depth = 0) {
+  if (depth > 8)
+    return;
+  std::vector<a_function_template_info *> functions;
+  for (const auto &info : unit_function_templates)
+    if (info->member_of != nullptr && f_skip_typerefs(info->member_of) == inst->type &&
+        info->has_body && info->conversion_tokens.first == nullptr && !info->is_constructor &&
+        prototype_readable(*info))
+      functions.push_back(info.get());
+  std::vector<a_class_template_info *> classes;
+  for (const auto &templ : unit_templates)
+    if (templ->enclosing_instance == inst && templ->defined && templ->primary == nullptr &&
+        !templ->definition_errors && tokens_readable_as_prototype(*templ, templ->body.first))
+      classes.push_back(templ.get());
+  for (a_function_template_info *info : functions)
+    read_member_function_template_prototype(info);
+  for (a_class_template_info *templ : classes) {
+    note_prototype_param_names(*templ);
+    a_class_instance *m = make_prototype_instance(templ);
+    if (m->type->incomplete)
+      continue;
+    read_held_member_bodies_of(m);
+    read_member_template_prototypes(m, depth + 1);
+  }
+}
+
 void read_class_template_prototype(void *data) {
   auto *templ = static_cast<a_class_template_info *>(data);
   a_class_instance *inst = make_prototype_instance(templ);
   read_held_member_bodies_of(inst);
+  if (!inst->type->incomplete)
+    read_member_template_prototypes(inst);
+}
+
+// Whether "template" starts a member template's header ("template <class U> int f(U);"),
+// not the "template" of a name qualified by a parameter ("t.template get<1>()").
+a_boolean starts_member_template(a_token_kind before, const a_cached_token *t) {
+  return t->next != nullptr && t->next->code == tok_lt &&
+         (before == tok_lbrace || before == tok_semicolon || before == tok_rbrace ||
+          before == tok_colon || before == tok_gt);
 }
 
 // Whether a definition's tokens can be read with the stand-ins: not when they name
@@ -5318,7 +5410,7 @@ a_boolean tokens_readable_as_prototype(const a_class_template_info &params,
       return false;
   a_token_kind before = tok_end_of_source;
   for (const a_cached_token *t = from; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    if (t->code == kw_typename || t->code == kw_template)
+    if (t->code == kw_typename || (t->code == kw_template && !starts_member_template(before, t)))
       return false;
     if (t->code == tok_colon_colon &&
         (before == tok_gt || before == tok_shift_right || before == tok_identifier))
@@ -5428,6 +5520,15 @@ void read_member_definition_prototype(void *data) {
   keep_prototype_messages(true);
   if (inst->type->incomplete || inst->source != m->owner)
     return;
+  if (!m->def->member_class_path.empty()) {
+    // A member of a member class ("A<T>::In::f"): the class, complete.
+    keep_prototype_messages(false);
+    complete_outside_member_classes(inst);
+    a_type_ptr cls = defined_member_class(*m->def, inst);
+    keep_prototype_messages(true);
+    if (cls == nullptr || class_instance_of(cls) != nullptr)
+      return;
+  }
   instantiation_stack.push_back(inst);
   enter_template_param_bindings(&m->def->params, inst->source_args);
   reactivate_namespace_scopes(template_namespace(m->owner));
@@ -5439,7 +5540,6 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
   // Static data members are not read: an initializer "T(1, 2)" of a stand-in type is no
   // expression the prototype can read.
   if (!parse_templates || owner->primary != nullptr || !owner->defined || !def->is_function ||
-      owner->definition_errors || !def->member_class_path.empty() ||
       def->member_template != nullptr || !instantiation_stack.empty() ||
       !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->params, def->member_name->next))
@@ -5452,6 +5552,185 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
   if (report_prototype_errors(read_member_definition_prototype, &m, statement_independent_at) > 0)
     def->params.definition_errors = true;
   prototype_reading = a_prototype_reading();
+}
+
+// A member function template of a class template defined outside the class ("template
+// <class T> template <class U> int A<T>::f(U) {...}"): read as the instance, with its own
+// parameters' stand-ins, of the member template of the class template's prototype instance.
+struct a_member_template_prototype {
+  a_member_template_definition *def;
+  a_class_template_info *owner;
+};
+
+void read_member_template_definition_prototype(void *data) {
+  auto *m = static_cast<a_member_template_prototype *>(data);
+  keep_prototype_messages(false);
+  a_class_instance *inst = make_prototype_instance(m->owner);
+  keep_prototype_messages(true);
+  if (inst->type->incomplete || inst->source != m->owner)
+    return;
+  std::vector<a_function_template_info *> members;
+  for (const auto &info : unit_function_templates)
+    if (info->member_of != nullptr && f_skip_typerefs(info->member_of) == inst->type &&
+        !info->has_body && info->conversion_tokens.first == nullptr && !info->is_constructor)
+      members.push_back(info.get());
+  for (a_function_template_info *info : members)
+    if (outside_definition_of(info) == m->def) {
+      read_member_function_template_prototype(info);
+      return;
+    }
+}
+
+void check_member_template_definition_prototype(a_member_template_definition *def,
+                                                a_class_template_info *owner) {
+  if (!parse_templates || owner->primary != nullptr || !owner->defined ||
+      !def->has_body || def->only_for != nullptr ||
+      def->member_class_template != nullptr || !def->member_class_path.empty() ||
+      !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
+      scope_entry(scope_stk_top)->kind == ssk_class ||
+      !tokens_readable_as_prototype(def->inner, nullptr) ||
+      !tokens_readable_as_prototype(def->outer, def->member_name->next))
+    return;
+  prototype_reading = a_prototype_reading();
+  prototype_reading.templ = owner;
+  collect_prototype_tokens(def->tokens);
+  note_prototype_param_names(def->outer);
+  note_prototype_param_names(def->inner);
+  a_member_template_prototype m{def, owner};
+  if (report_prototype_errors(read_member_template_definition_prototype, &m,
+                              statement_independent_at) > 0)
+    def->definition_errors = true;
+  prototype_reading = a_prototype_reading();
+}
+
+// A member class template of a class template defined outside the class ("template <class
+// T> template <class U> struct A<T>::Tm {...};"): read as the instance, with its own
+// parameters' stand-ins, of the member class template of the class template's prototype
+// instance.
+struct a_member_class_prototype {
+  a_member_class_definition *def;
+  a_class_template_info *owner;
+};
+
+void read_member_class_template_definition_prototype(void *data) {
+  auto *m = static_cast<a_member_class_prototype *>(data);
+  keep_prototype_messages(false);
+  a_class_instance *inst = make_prototype_instance(m->owner);
+  if (inst->type->incomplete || inst->source != m->owner)
+    return;
+  a_class_template_info *member = nullptr;
+  for (const auto &templ : unit_templates)
+    if (templ->enclosing_instance == inst && templ->symbol != nullptr &&
+        templ->symbol->header == m->def->path.front())
+      member = templ.get();
+  if (member == nullptr)
+    return;
+  take_outside_member_class_template(member);
+  if (!member->defined || member->body.first != m->def->body.first)
+    return;
+  note_prototype_param_names(*member);
+  keep_prototype_messages(true);
+  a_class_instance *mi = make_prototype_instance(member);
+  if (mi->type->incomplete)
+    return;
+  read_held_member_bodies_of(mi);
+  read_member_template_prototypes(mi);
+}
+
+void check_member_class_template_definition_prototype(a_member_class_definition *def,
+                                                      a_class_template_info *owner) {
+  if (!parse_templates || !def->is_template || def->only_for != nullptr || def->path.size() != 1 ||
+      owner->primary != nullptr || !owner->defined ||
+      !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
+      scope_entry(scope_stk_top)->kind == ssk_class ||
+      !tokens_readable_as_prototype(def->inner, nullptr) ||
+      !tokens_readable_as_prototype(*owner, def->body.first))
+    return;
+  prototype_reading = a_prototype_reading();
+  collect_prototype_tokens(def->body);
+  note_prototype_param_names(*owner);
+  note_prototype_param_names(def->inner);
+  a_member_class_prototype m{def, owner};
+  if (report_prototype_errors(read_member_class_template_definition_prototype, &m,
+                              statement_independent_at) > 0)
+    def->definition_errors = true;
+  prototype_reading = a_prototype_reading();
+}
+
+// The member templates of a plain class at namespace scope, once the class is complete:
+// each member function template with a body (in the class, or outside it, "template <class
+// U> int B::f(U) {...}") read as its instance with its parameters' stand-ins, and each
+// member class template as the instance of its stand-ins.
+a_boolean reading_plain_member_prototype = false;
+
+void read_plain_member_function_template_prototype(void *data) {
+  reading_plain_member_prototype = true;
+  read_member_function_template_prototype(static_cast<a_function_template_info *>(data));
+}
+
+void check_plain_member_function_template_prototype(a_function_template_info *info,
+                                                    a_boolean outside) {
+  if (!parse_templates || info->params.definition_errors || !info->has_body ||
+      info->member_of == nullptr || class_instance_of(info->member_of) != nullptr ||
+      info->params.enclosing_instance != nullptr || f_skip_typerefs(info->member_of)->incomplete ||
+      info->conversion_tokens.first != nullptr || info->is_constructor ||
+      !instantiation_stack.empty() || reading_plain_member_prototype ||
+      (!outside && (!decl_scope_is_namespace_level() ||
+                    scope_entry(scope_stk_top)->kind == ssk_class)) ||
+      !prototype_readable(*info))
+    return;
+  prototype_reading = a_prototype_reading();
+  collect_prototype_tokens(info->definition);
+  note_prototype_param_names(info->params);
+  if (report_prototype_errors(read_plain_member_function_template_prototype, info,
+                              statement_independent_at) > 0)
+    info->params.definition_errors = true;
+  prototype_reading = a_prototype_reading();
+}
+
+void read_plain_member_class_template_prototype(void *data) {
+  reading_plain_member_prototype = true;
+  auto *templ = static_cast<a_class_template_info *>(data);
+  note_prototype_param_names(*templ);
+  read_class_template_prototype(templ);
+}
+
+void check_plain_member_class_template_prototype(a_class_template_info *templ) {
+  if (!templ->defined || templ->definition_errors || templ->primary != nullptr ||
+      !tokens_readable_as_prototype(*templ, templ->body.first))
+    return;
+  prototype_reading = a_prototype_reading();
+  prototype_reading.templ = templ;
+  collect_prototype_tokens(templ->body);
+  note_prototype_param_names(*templ);
+  if (report_prototype_errors(read_plain_member_class_template_prototype, templ,
+                              statement_independent_at) > 0)
+    templ->definition_errors = true;
+  prototype_reading = a_prototype_reading();
+}
+
+void check_member_templates_of_plain_class_now(a_type_ptr type) {
+  if (!parse_templates || type == nullptr || !instantiation_stack.empty() ||
+      reading_plain_member_prototype || class_instance_of(type) != nullptr ||
+      !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class)
+    return;
+  type = f_skip_typerefs(type);
+  if (type->incomplete)
+    return;
+  std::vector<a_function_template_info *> functions;
+  for (const auto &info : unit_function_templates)
+    if (info->member_of != nullptr && f_skip_typerefs(info->member_of) == type)
+      functions.push_back(info.get());
+  std::vector<a_class_template_info *> classes;
+  for (const auto &templ : unit_templates)
+    if (templ->symbol != nullptr && templ->enclosing_instance == nullptr &&
+        (templ->symbol->flags1 & SF1_IS_CLASS_MEMBER) && templ->symbol->parent != nullptr &&
+        f_skip_typerefs(static_cast<a_type_ptr>(templ->symbol->parent)) == type)
+      classes.push_back(templ.get());
+  for (a_function_template_info *info : functions)
+    check_plain_member_function_template_prototype(info);
+  for (a_class_template_info *templ : classes)
+    check_plain_member_class_template_prototype(templ);
 }
 
 // A declaration "A<args>::name ..." after "template <>": declared as the member of the
@@ -6172,7 +6451,9 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
     def->folder = current_directory();
     exported_definitions.push_back({nullptr, nullptr, def.get()});
   }
+  a_member_template_definition *defined = def.get();
   owner->member_template_definitions.push_back(std::move(def));
+  check_member_template_definition_prototype(defined, owner);
 }
 
 // The parameter types of a member template as its declaration writes them, normalized.
@@ -7028,6 +7309,146 @@ struct a_default_arguments_set_aside {
   }
 };
 
+namespace {
+
+// Whether the prototype of a member template's definition, or of a class template around
+// it, reported errors: its instances are not read again.
+a_boolean member_template_reported(const a_function_template_info *info,
+                                   const a_member_template_definition *outside) {
+  if (outside != nullptr)
+    return outside->definition_errors;
+  for (const a_class_instance *outer = info->params.enclosing_instance;
+       outer != nullptr && outer->source != nullptr; outer = outer->source->enclosing_instance)
+    if (outer->source->definition_errors)
+      return true;
+  return false;
+}
+
+// Reads the definition of a function template's instance (a member template's with the
+// parameters of the class instances around it bound too); false when there is none to read.
+a_boolean read_function_instance_definition(a_function_template_info *info, a_function_instance *inst) {
+  a_routine_ptr routine = inst->symbol->kind_data.routine;
+  a_token_cache *definition = &info->definition;
+  a_cached_token *name_token = info->name_token;
+  a_member_template_definition *outside = nullptr;
+  // The template whose parameters the definition names.
+  a_function_template_info *defining = info;
+  a_function_template_info *exported = info->has_body ? nullptr
+                                                       : exported_definition_in_other_unit(info);
+  if (exported != nullptr && specialized_in_export_unit(exported, inst)) {
+    inst->defined = true;
+    return false;
+  }
+  if (exported != nullptr) {
+    defining = exported;
+    definition = &exported->definition;
+    name_token = exported->name_token;
+  } else if (!info->has_body || (info->member_of != nullptr && specialized_for_instance(info))) {
+    if (info->outside == nullptr)
+      info->outside = outside_definition_of(info);
+    outside = info->outside;
+    if (outside == nullptr || !outside->has_body)
+      return false;
+    definition = &outside->tokens;
+    name_token = outside->member_name;
+  }
+  inst->defined = true;
+  if (info->params.definition_errors || member_template_reported(info, outside))
+    return true; // reported where the template is defined
+  if (instance_recursion_too_deep(&inst->origin, inst->symbol, &name_token->position))
+    return true;
+  const an_instance_origin *saved_origin = reading_origin;
+  reading_origin = &inst->origin;
+  a_locator saved_name = name_token->extra.locator;
+  a_locator &name = name_token->extra.locator;
+  name.header = inst->symbol->header;
+  if (info->conversion_tokens.first != nullptr) {
+    a_type_ptr routine_type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
+    a_source_position position = name_token->position;
+    make_conversion_function_locator(routine_type->variant.routine.return_type, &name, &position);
+  }
+  if (info->member_of != nullptr) {
+    // A member template's instance is defined as a member named through its class.
+    name.qual_flags |= LQ_QUALIFIED | LQ_SCANNER_BIT;
+    name.flags |= LF_CLASS_QUALIFIER;
+    name.qualifier = info->member_of;
+  }
+  // After the unit's last declaration the file scope is innermost: the definition is
+  // read there with the parameters bound for its duration (a member template's with
+  // those of the instances that declared it).
+  std::vector<a_symbol *> bindings;
+  if (outside != nullptr) {
+    // The names the definition outside the class gives the parameters.
+    std::vector<a_symbol_header *> path;
+    a_class_instance *owner = instance_enclosing_member_class(info->member_of, &path);
+    if (outside->member_class_template != nullptr) {
+      // The member class template's instance, within an instance of the outer template.
+      bindings = enter_template_param_bindings(&outside->outer,
+                                               owner->source->enclosing_instance->source_args);
+      std::vector<a_symbol *> middle = enter_template_param_bindings(&outside->middle, owner->source_args);
+      bindings.insert(bindings.end(), middle.begin(), middle.end());
+    } else {
+      bindings = enter_template_param_bindings(&outside->outer, owner->source_args);
+    }
+    std::vector<a_symbol *> own = enter_template_param_bindings(&outside->inner, inst->args);
+    bindings.insert(bindings.end(), own.begin(), own.end());
+  } else {
+    for (a_class_instance *outer = info->params.enclosing_instance;
+         outer != nullptr && outer->source; outer = outer->source->enclosing_instance) {
+      std::vector<a_symbol *> more =
+          enter_template_param_bindings(outer->source, outer->source_args);
+      bindings.insert(bindings.end(), more.begin(), more.end());
+    }
+    std::vector<a_symbol *> own = enter_template_param_bindings(&defining->params, inst->args);
+    bindings.insert(bindings.end(), own.begin(), own.end());
+  }
+  int reopened = info->member_of != nullptr ? reactivate_member_class_scopes(info->member_of)
+                                            : reactivate_namespace_scopes(template_namespace(&info->params));
+  a_namespace_declaration_scope in_namespace(info->member_of == nullptr && reopened > 0 ? scope_stk_top
+                                                                                       : -1);
+  a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
+  if (owner != nullptr)
+    instantiation_stack.push_back(owner);
+  // Templates bound where they are defined: the body sees the namespaces' names
+  // declared up to the template's definition, and its own parameters.
+  unsigned long saved_limit = definition_point_limit;
+  int saved_depth = definition_point_depth;
+  if (parse_templates && info->member_of == nullptr && outside == nullptr) {
+    for (a_symbol *binding : bindings)
+      binding->decl_seq_number = 0;
+    definition_point_limit = info->params.definition_sequence;
+    definition_point_depth = scope_stk_top;
+  }
+  rescan_reusable_token_cache(definition);
+  if (info->member_of != nullptr)
+    while (curr_token == kw_static || curr_token == kw_inline || curr_token == kw_explicit ||
+           curr_token == kw_virtual)
+      get_token();
+  a_default_arguments_set_aside defaults(
+      routine, definition == &info->definition &&
+                       info->defaults_in_definition.size() == info->param_has_default.size()
+                   ? &info->defaults_in_definition
+                   : nullptr);
+  parse_declaration(true, false, true, nullptr, nullptr);
+  defaults.restore();
+  definition_point_limit = saved_limit;
+  definition_point_depth = saved_depth;
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  if (owner != nullptr)
+    instantiation_stack.pop_back();
+  in_namespace.restore();
+  pop_reactivated_class_scopes(reopened);
+  for (a_symbol *binding : bindings)
+    remove_symbol(binding);
+  name_token->extra.locator = saved_name;
+  reading_origin = saved_origin;
+  return true;
+}
+
+} // namespace
+
 void define_pending_function_instances() {
   // The prelinker's requests decide, besides the unit's own uses, what it defines.
   setup_template_files();
@@ -7060,123 +7481,8 @@ void define_pending_function_instances() {
       continue;
     if (!inst->explicitly_instantiated && routine_instance_defined_elsewhere(routine, declared_inline(info)))
       continue;
-    a_token_cache *definition = &info->definition;
-    a_cached_token *name_token = info->name_token;
-    a_member_template_definition *outside = nullptr;
-    // The template whose parameters the definition names.
-    a_function_template_info *defining = info;
-    a_function_template_info *exported = info->has_body ? nullptr
-                                                         : exported_definition_in_other_unit(info);
-    if (exported != nullptr && specialized_in_export_unit(exported, inst)) {
-      inst->defined = true;
-      continue;
-    }
-    if (exported != nullptr) {
-      defining = exported;
-      definition = &exported->definition;
-      name_token = exported->name_token;
-    } else if (!info->has_body || (info->member_of != nullptr && specialized_for_instance(info))) {
-      if (info->outside == nullptr)
-        info->outside = outside_definition_of(info);
-      outside = info->outside;
-      if (outside == nullptr || !outside->has_body)
-        continue;
-      definition = &outside->tokens;
-      name_token = outside->member_name;
-    }
-    inst->defined = true;
-    more = true;
-    if (info->params.definition_errors)
-      continue; // reported where the template is defined
-    if (instance_recursion_too_deep(&inst->origin, inst->symbol, &name_token->position))
-      continue;
-    const an_instance_origin *saved_origin = reading_origin;
-    reading_origin = &inst->origin;
-    a_locator saved_name = name_token->extra.locator;
-    a_locator &name = name_token->extra.locator;
-    name.header = inst->symbol->header;
-    if (info->conversion_tokens.first != nullptr) {
-      a_type_ptr routine_type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
-      a_source_position position = name_token->position;
-      make_conversion_function_locator(routine_type->variant.routine.return_type, &name, &position);
-    }
-    if (info->member_of != nullptr) {
-      // A member template's instance is defined as a member named through its class.
-      name.qual_flags |= LQ_QUALIFIED | LQ_SCANNER_BIT;
-      name.flags |= LF_CLASS_QUALIFIER;
-      name.qualifier = info->member_of;
-    }
-    // After the unit's last declaration the file scope is innermost: the definition is
-    // read there with the parameters bound for its duration (a member template's with
-    // those of the instances that declared it).
-    std::vector<a_symbol *> bindings;
-    if (outside != nullptr) {
-      // The names the definition outside the class gives the parameters.
-      std::vector<a_symbol_header *> path;
-      a_class_instance *owner = instance_enclosing_member_class(info->member_of, &path);
-      if (outside->member_class_template != nullptr) {
-        // The member class template's instance, within an instance of the outer template.
-        bindings = enter_template_param_bindings(&outside->outer,
-                                                 owner->source->enclosing_instance->source_args);
-        std::vector<a_symbol *> middle = enter_template_param_bindings(&outside->middle, owner->source_args);
-        bindings.insert(bindings.end(), middle.begin(), middle.end());
-      } else {
-        bindings = enter_template_param_bindings(&outside->outer, owner->source_args);
-      }
-      std::vector<a_symbol *> own = enter_template_param_bindings(&outside->inner, inst->args);
-      bindings.insert(bindings.end(), own.begin(), own.end());
-    } else {
-      for (a_class_instance *outer = info->params.enclosing_instance;
-           outer != nullptr && outer->source; outer = outer->source->enclosing_instance) {
-        std::vector<a_symbol *> more =
-            enter_template_param_bindings(outer->source, outer->source_args);
-        bindings.insert(bindings.end(), more.begin(), more.end());
-      }
-      std::vector<a_symbol *> own = enter_template_param_bindings(&defining->params, inst->args);
-      bindings.insert(bindings.end(), own.begin(), own.end());
-    }
-    int reopened = info->member_of != nullptr ? reactivate_member_class_scopes(info->member_of)
-                                              : reactivate_namespace_scopes(template_namespace(&info->params));
-    a_namespace_declaration_scope in_namespace(info->member_of == nullptr && reopened > 0 ? scope_stk_top
-                                                                                         : -1);
-    a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
-    if (owner != nullptr)
-      instantiation_stack.push_back(owner);
-    // Templates bound where they are defined: the body sees the namespaces' names
-    // declared up to the template's definition, and its own parameters.
-    unsigned long saved_limit = definition_point_limit;
-    int saved_depth = definition_point_depth;
-    if (parse_templates && info->member_of == nullptr && outside == nullptr) {
-      for (a_symbol *binding : bindings)
-        binding->decl_seq_number = 0;
-      definition_point_limit = info->params.definition_sequence;
-      definition_point_depth = scope_stk_top;
-    }
-    rescan_reusable_token_cache(definition);
-    if (info->member_of != nullptr)
-      while (curr_token == kw_static || curr_token == kw_inline || curr_token == kw_explicit ||
-             curr_token == kw_virtual)
-        get_token();
-    a_default_arguments_set_aside defaults(
-        routine, definition == &info->definition && info->defaults_in_definition.size() ==
-                                                        info->param_has_default.size()
-                     ? &info->defaults_in_definition
-                     : nullptr);
-    parse_declaration(true, false, true, nullptr, nullptr);
-    defaults.restore();
-    definition_point_limit = saved_limit;
-    definition_point_depth = saved_depth;
-    while (curr_token != tok_end_of_source)
-      get_token();
-    get_token();
-    if (owner != nullptr)
-      instantiation_stack.pop_back();
-    in_namespace.restore();
-    pop_reactivated_class_scopes(reopened);
-    for (a_symbol *binding : bindings)
-      remove_symbol(binding);
-    name_token->extra.locator = saved_name;
-    reading_origin = saved_origin;
+    if (read_function_instance_definition(info, inst))
+      more = true;
    }
   }
   pending_function_bodies.clear();
@@ -7194,6 +7500,10 @@ void define_pending_function_instances() {
   }
   report_exported_members_not_defined();
   discard_held_member_bodies();
+}
+
+void check_member_templates_of_plain_class(a_type_ptr type) {
+  check_member_templates_of_plain_class_now(type);
 }
 
 void process_instantiation_pragma(a_pending_pragma *pragma, a_symbol *, a_statement_ptr) {

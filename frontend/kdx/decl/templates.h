@@ -58,6 +58,11 @@ int compare_template_instance_candidates(a_symbol *a, a_symbol *b);
 // read from its class's definition only then, so that one never needed is never read).
 void define_pending_function_instances();
 
+// With "parse_templates": the member templates of a plain class at namespace scope, once
+// the class is complete, read where they are defined for their errors that no argument
+// list can mend.
+void check_member_templates_of_plain_class(a_type_ptr type);
+
 // At "friend" in a class body: a friend declaration that names an instance of a function
 // template with an argument list ("friend int peek<>(const Box<T> &);", "f<T>") is read,
 // and every instance of the template is a friend of the class; false, with nothing read,

@@ -1,0 +1,215 @@
+// Member templates read where they are defined ("--parse_templates"): member function
+// templates and member class templates of class templates and of plain classes, in the
+// class or defined outside it, and members of member classes defined outside, each read
+// once with the parameters bound to stand-ins. An error in a statement that names nothing
+// depending on the parameters is reported there, once, also when instances are made later;
+// what depends on the parameters is left for the instances. Each row is checked against
+// g++ -std=c++98.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_member_template_case {
+  const char *what;
+  const char *source;   // t.cpp
+  const char *expected; // standard error under --parse_templates
+  int exit_code;
+};
+
+
+const a_member_template_case member_template_cases[] = {
+    {"a syntax error in a member function template written in a class template",
+     "template <class T> struct A { template <class U> int f(U u) { return 1 + ; } T t; };\nint x;\n",
+     "t.cpp(1):E0520029:Expected an expression\n", 2},
+    {"a call with too many arguments in a member function template of a class template",
+     "int g(int);\ntemplate <class T> struct A { template <class U> int f(U u) { return g(1, 2); } T t; };\nint x;\n",
+     "t.cpp(2):E0520140:Too many arguments in function call\n", 2},
+    {"an operator on operands that name no parameter, in a member function template",
+     "template <class T> struct A { T t; template <class U> int f(U) { return \"a\" * 2; } };\nint x;\n",
+     "t.cpp(1):E0520848:Expression must have arithmetic or enum type\n", 2},
+    {"a member function template of a class template defined outside the class",
+     "int g(int);\ntemplate <class T> struct A { template <class U> int f(U u); T t; };\n"
+     "template <class T> template <class U> int A<T>::f(U u) { return g(1, 2); }\nint x;\n",
+     "t.cpp(3):E0520140:Too many arguments in function call\n", 2},
+    {"a syntax error in a member function template defined outside the class",
+     "template <class T> struct A { template <class U> int f(U u); T t; };\n"
+     "template <class T> template <class U> int A<T>::f(U u) { int a = 1 return a; }\nint x;\n",
+     "t.cpp(2):E0520065:Expected a \";\"\n", 2},
+    {"a member class template of a class template",
+     "struct S { int v; };\n"
+     "template <class T> struct A { template <class U> struct Tm { int f() { S s; return s.w; } U u; }; T t; };\n"
+     "int x;\n",
+     "t.cpp(2):E0520136:Class \"S\" has no field \"w\"\n", 2},
+    {"a member class template of a class template defined outside the class",
+     "int g(int);\ntemplate <class T> struct A { template <class U> struct Tm; T t; };\n"
+     "template <class T> template <class U> struct A<T>::Tm { int f() { return g(1, 2); } U u; };\n"
+     "int x;\n",
+     "t.cpp(3):E0520140:Too many arguments in function call\n", 2},
+    {"a member function of a member class defined outside the class template",
+     "int g(int);\ntemplate <class T> struct A { struct In { int f(); }; T t; };\n"
+     "template <class T> int A<T>::In::f() { return g(1, 2); }\nint x;\n",
+     "t.cpp(3):E0520140:Too many arguments in function call\n", 2},
+    {"a member function template written in a plain class",
+     "int g(int);\nstruct B { template <class U> int f(U u) { return g(1, 2); } };\nint x;\n",
+     "t.cpp(2):E0520140:Too many arguments in function call\n", 2},
+    {"a member function template of a plain class in a namespace, defined outside the class",
+     "int g(int);\nnamespace N { struct B { template <class U> int f(U u); }; }\n"
+     "template <class U> int N::B::f(U u) { return g(); }\nint x;\n",
+     "t.cpp(3):E0520165:Too few arguments in function call\n", 2},
+    {"a member class template of a plain class",
+     "int g(int);\nstruct B { template <class U> struct Tm { int f() { return g(1, 2); } U u; }; };\nint x;\n",
+     "t.cpp(2):E0520140:Too many arguments in function call\n", 2},
+    {"member templates also instantiated: each error is given once, where it is defined",
+     "int g(int);\n"
+     "template <class T> struct A { template <class U> int f(U u) { return g(1, 2); }\n"
+     "  template <class U> int h(U u); struct In { int k(); };\n"
+     "  template <class U> struct Tm { int m() { return g(1, 2); } }; T t; };\n"
+     "template <class T> template <class U> int A<T>::h(U u) { return g(1, 2); }\n"
+     "template <class T> int A<T>::In::k() { return g(1, 2); }\n"
+     "struct B { template <class U> int p(U u) { return g(1, 2); } };\n"
+     "int main() { A<int> a; A<int>::In i; A<int>::Tm<char> m; B b;\n"
+     "  return a.f(1) + a.f(2.0) + a.h(1) + i.k() + m.m() + b.p(1) + b.p('c'); }\n",
+     "t.cpp(2):E0520140:Too many arguments in function call\n"
+     "t.cpp(4):E0520140:Too many arguments in function call\n"
+     "t.cpp(5):E0520140:Too many arguments in function call\n"
+     "t.cpp(6):E0520140:Too many arguments in function call\n"
+     "t.cpp(7):E0520140:Too many arguments in function call\n",
+     2},
+    {"members, operators and calls of member templates that depend on the parameters",
+     "int g(int);\n"
+     "template <class T> struct A { T t;\n"
+     "  template <class U> int f(U u) { return g(u) + u.x + t.y + helper(u, t); }\n"
+     "  template <class U> struct Tm { U u; int h() { return u.get() + sizeof(U); } };\n"
+     "  template <class U, int N> int cnt(U (&a)[N]) { return N + a[0]; }\n"
+     "  template <class U> U conv(U u); };\n"
+     "template <class T> template <class U> U A<T>::conv(U u) { U r = u; r += t; return r * 2; }\n"
+     "int x;\n",
+     "", 0},
+    {"a member of a member class and a plain class's member templates using their parameters",
+     "int g(int);\ntemplate <class T> struct A { struct In { int f(); T v; }; };\n"
+     "template <class T> int A<T>::In::f() { return g(v) + v.size(); }\n"
+     "struct B { int k; template <class U> int f(U u) { return g(u) + k + u.size(); }\n"
+     "  template <class U> int s(U u) const;\n"
+     "  template <class U> struct Tm { U u; int h() { return g(u) + sizeof(U); } }; };\n"
+     "template <class U> int B::s(U u) const { return u.n + k; }\n"
+     "int x;\n",
+     "", 0},
+    {"function templates at namespace scope: a type error that depends on nothing",
+     "int g(int);\nstruct S { int v; };\n"
+     "template <class U> int f(U u) { return g(1, 2); }\n"
+     "template <class U> int h(U u) { S s; int k = s.w; return k + u; }\n"
+     "int x;\n",
+     "t.cpp(3):E0520140:Too many arguments in function call\n"
+     "t.cpp(4):E0520136:Class \"S\" has no field \"w\"\n", 2},
+    {"function templates at namespace scope: what depends on the parameters is left alone",
+     "int g(int);\nstruct S { int v; };\n"
+     "template <class U> int f(U u) { S s; return g(u, 2) + s.v + u.w + helper(u) + f(u.next); }\n"
+     "template <class U, int N> int h(U (&a)[N]) { U r = a[0]; r.go(N); return sizeof(U) + N; }\n"
+     "int x;\n",
+     "", 0},
+    {"names reached through a parameter in a member template are left alone",
+     "template <class T> struct A { template <class U> int f(U u) { typename U::type v = U::value;"
+     " return u.template get<1>() + v; } };\nint x;\n",
+     "", 0},
+};
+
+TEST(MemberTemplatePrototype, ErrorsOfMemberTemplatesAreReportedOnceWhereTheyAreDefined) {
+  for (const a_member_template_case &c : member_template_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --parse_templates t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
+TEST(MemberTemplatePrototype, GppAcceptsAndRejectsTheSameRows) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_member_template_case &c : member_template_cases)
+    EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+// Without the option member templates are read only for their instances.
+TEST(MemberTemplatePrototype, WithoutTheOptionMemberTemplatesNeverInstantiatedAreNotRead) {
+  for (int row : {1, 3, 6, 7, 9}) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), member_template_cases[row].source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+    EXPECT_EQ(run.err, "") << member_template_cases[row].what;
+    EXPECT_EQ(run.exit_code, 0) << member_template_cases[row].what;
+  }
+}
+
+// A correct program with member templates of class templates and of a plain class, in the
+// class and outside it, a member class template's member template and a member class's
+// member defined outside.
+const char *const correct_member_templates =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "int twice(int v) { return v * 2; }\n"
+    "template <class T> struct Box {\n"
+    "  T value;\n"
+    "  Box(T v) : value(v) {}\n"
+    "  template <class U> U as() const { return static_cast<U>(value) + twice(1) - 2; }\n"
+    "  template <class U> int add(U u);\n"
+    "  template <class U> struct Pair {\n"
+    "    T first; U second;\n"
+    "    int sum() const { return (int)first + (int)second; }\n"
+    "    template <class V> V scaled(V v) const { return v * (V)sum(); }\n"
+    "  };\n"
+    "  struct In { int k; int get() const; };\n"
+    "};\n"
+    "template <class T> template <class U> int Box<T>::add(U u) {"
+    " int r = (int)value + (int)u; return r + twice(0); }\n"
+    "template <class T> int Box<T>::In::get() const { return k * 3; }\n"
+    "struct Plain {\n"
+    "  int base;\n"
+    "  template <class U> int scale(U u) const { return base * (int)u; }\n"
+    "  template <class U> int shift(U u) const;\n"
+    "  template <class U> struct Holder { U u; U get() const { return u + 1; } };\n"
+    "};\n"
+    "template <class U> int Plain::shift(U u) const { return base + (int)u; }\n"
+    "int main() {\n"
+    "  Box<int> b(5);\n"
+    "  Box<int>::Pair<char> p; p.first = 2; p.second = 3;\n"
+    "  Box<int>::In in; in.k = 4;\n"
+    "  Plain pl = { 7 };\n"
+    "  Plain::Holder<long> h; h.u = 11;\n"
+    "  printf(\"%d %d %d %d %d %d %d %ld %d\\n\", b.as<int>(), (int)b.as<double>(), b.add(2.5),"
+    " p.sum(), in.get(), pl.scale(3), pl.shift('a'), h.get(), p.scaled(2));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(MemberTemplatePrototype, ACorrectProgramGivesTheSameBitcodeWithTheOption) {
+  std::string bitcode[2];
+  a_scratch_folder dir; // one folder: its path is in the bitcode
+  write_file_text(dir.file("t.cpp"), correct_member_templates);
+  for (int with = 0; with < 2; ++with) {
+    a_front_end_run run =
+        run_front_end(dir, std::string("-n --cif --cpu=qk500 --little_endian --init_data t.int "
+                                       "--blk t.blk --filename t.fnm --template_info_file t.ti "
+                                       "--ii_file t.ii --tentative_info_file t.tid "
+                                       "--src_full_path t.cpp --obj_full_path t.obj -o t.bc ") +
+                               (with ? "--parse_templates " : "") + "t.cpp");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 0);
+    bitcode[with] = read_file_text(dir.file("t.bc"));
+  }
+  EXPECT_FALSE(bitcode[0].empty());
+  EXPECT_TRUE(bitcode[0] == bitcode[1]) << "the option changed the bitcode";
+}
+
+TEST(MemberTemplatePrototype, ACorrectProgramRunsAsGppBuildsItOnBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(correct_member_templates, " --parse_templates",
+                                 "member templates read as prototypes");
+  expect_cpp_c_text_runs_as_gpp(correct_member_templates, " --parse_templates",
+                                "member templates read as prototypes, C text");
+}
+
+} // namespace
