@@ -754,6 +754,8 @@ void defer_member_body(a_symbol *symbol, a_decl_parse_state *state, a_decl_parse
   info->param_symbols = nullptr;
   d->state = *state;
   d->state.symbol = symbol;
+  // The declaration's position block is on its parser's stack, gone when the body is read.
+  d->state.position_block = nullptr;
   init_token_cache(&d->body, 0);
   int unbalanced = 0;
   unsigned long first_tsn = 0, last_tsn = 0;

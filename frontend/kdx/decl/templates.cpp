@@ -35,6 +35,7 @@
 #include "mem.h"
 #include "operand_conv.h"
 #include "pragma.h"
+#include "precompiled_header.h"
 #include "scope_stk.h"
 #include "srcpos.h"
 #include "stubs.h"
@@ -65,7 +66,9 @@ struct a_template_param_info {
 };
 
 struct a_template_arg_value {
-  a_byte kind = tpk_type;
+  // A whole word: copies of an argument carry no padding bytes from the stack into the
+  // precompiled header's heap, whose words must be values or pointers into its blocks.
+  unsigned long kind = tpk_type;
   a_type_ptr type = nullptr;
   a_constant_ptr constant = nullptr;
   a_symbol *templ = nullptr; // a class template
@@ -964,8 +967,9 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
         info->definition_errors = outer != nullptr && outer->definition_errors;
       }
     }
+    // In region 0 with the symbol (and its other supplements).
     auto *supplement =
-        static_cast<a_template_symbol_supplement *>(alloc_general(sizeof(a_template_symbol_supplement)));
+        static_cast<a_template_symbol_supplement *>(alloc_in_region(0, sizeof(a_template_symbol_supplement)));
     std::memset(static_cast<void *>(supplement), 0, sizeof *supplement);
     init_token_cache(&supplement->cache, 0);
     symbol->kind_data.template_supplement = supplement;
@@ -2850,7 +2854,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     if (info->member_of != nullptr)
       set_class_membership(symbol, nullptr, info->member_of);
     auto *supplement = static_cast<a_template_symbol_supplement *>(
-        alloc_general(sizeof(a_template_symbol_supplement)));
+        alloc_in_region(0, sizeof(a_template_symbol_supplement)));
     std::memset(static_cast<void *>(supplement), 0, sizeof *supplement);
     init_token_cache(&supplement->cache, 0);
     symbol->kind_data.template_supplement = supplement;
@@ -7907,6 +7911,16 @@ a_boolean skip_specialized_member_class_body(a_type_ptr type) {
 void note_static_data_member_use(a_variable_ptr variable) {
   if (variable->source_corresp.is_class_member)
     named_static_members.insert(variable);
+}
+
+// The unit's template state lives on the C++ heap, which a precompiled header's blocks hold
+// while its headers are read: the containers themselves are saved with the file.
+void templates_one_time_init() {
+#define PCH_SAVED_STATE(name) {&name, sizeof name, false},
+  static const a_pch_saved_variable saved[] = {UNIT_TEMPLATE_STATE(PCH_SAVED_STATE){nullptr, 0, false}};
+#undef PCH_SAVED_STATE
+  if (pch_mode != 0)
+    register_pch_saved_variables(saved);
 }
 
 void templates_unit_init() {

@@ -1,11 +1,83 @@
 // qkfront: compiles one C source into bitcode and side files.
 #include "fe_init.h"
+#include "pch_heap.h"
 #include "platform/ProcessHeap.h"
 
 #include <pthread.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+
+// The program's C++ heap: while the headers of a unit that may write a precompiled header are
+// read, allocations come from the file's fixed-address blocks (pch_heap.h); a release of such
+// an allocation goes back there.
+namespace {
+
+void *heap_allocate(std::size_t size) {
+  if (pch_heap_taking())
+    return pch_heap_take(size);
+  for (;;) {
+    if (void *p = std::malloc(size == 0 ? 1 : size))
+      return p;
+    std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr)
+      throw std::bad_alloc();
+    handler();
+  }
+}
+
+void *heap_allocate_aligned(std::size_t size, std::align_val_t alignment) {
+  std::size_t align = static_cast<std::size_t>(alignment);
+  if (align <= 16)
+    return heap_allocate(size);
+  for (;;) {
+    if (void *p = std::aligned_alloc(align, (size + align - 1) / align * align))
+      return p;
+    std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr)
+      throw std::bad_alloc();
+    handler();
+  }
+}
+
+void heap_release(void *p) noexcept {
+  if (in_pch_heap(p))
+    pch_heap_give_back(p);
+  else
+    std::free(p);
+}
+
+} // namespace
+
+void *operator new(std::size_t size) { return heap_allocate(size); }
+void *operator new[](std::size_t size) { return heap_allocate(size); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+  try {
+    return heap_allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
+  try {
+    return heap_allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void *operator new(std::size_t size, std::align_val_t align) { return heap_allocate_aligned(size, align); }
+void *operator new[](std::size_t size, std::align_val_t align) { return heap_allocate_aligned(size, align); }
+void operator delete(void *p) noexcept { heap_release(p); }
+void operator delete[](void *p) noexcept { heap_release(p); }
+void operator delete(void *p, std::size_t) noexcept { heap_release(p); }
+void operator delete[](void *p, std::size_t) noexcept { heap_release(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { heap_release(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { heap_release(p); }
+void operator delete(void *p, std::align_val_t) noexcept { heap_release(p); }
+void operator delete[](void *p, std::align_val_t) noexcept { heap_release(p); }
+void operator delete(void *p, std::size_t, std::align_val_t) noexcept { heap_release(p); }
+void operator delete[](void *p, std::size_t, std::align_val_t) noexcept { heap_release(p); }
 
 namespace {
 

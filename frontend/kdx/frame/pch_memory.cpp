@@ -11,6 +11,7 @@
 
 #include "diag_text.h"
 #include "error.h"
+#include "pch_heap.h"
 #include "pch_state_check.h"
 #include "precompiled_header.h"
 
@@ -100,6 +101,8 @@ size_t round_to_pch_granularity(size_t size) {
 }
 
 void *alloc_pch_memory_block(size_t size) {
+  // The block table is no part of the state a file keeps.
+  a_pch_heap_pause pause;
   size = round_to_pch_granularity(size == 0 ? 1 : size);
   if (pch_backing_offset + size > pch_reserved_offset) {
     // Reserve up to the next large-page boundary past the block.
@@ -241,8 +244,11 @@ void unmap_memory(void *address) {
 
 void release_pch_memory() {
   for (std::vector<a_pch_memory_block> *list : {&pch_blocks, &pch_views}) {
+    // Blocks of the C++ heap stay: containers destroyed at the end of the program may still
+    // hold its chunks.
     for (const a_pch_memory_block &b : *list)
-      munmap(b.address, b.size);
+      if (!in_pch_heap(b.address))
+        munmap(b.address, b.size);
     list->clear();
   }
   release_unused_pch_reserve();

@@ -37,6 +37,7 @@
 #include "lexical.h"
 #include "macro.h"
 #include "mem.h"
+#include "pch_heap.h"
 #include "pch_memory.h"
 #include "pch_state_check.h"
 #include "preproc.h"
@@ -825,6 +826,12 @@ void restore_pch_state(const std::string &name, a_pch_saved_state *state, a_load
   if (!map_pch_blocks_from_file(state->blocks, state->offsets))
     catastrophic_error_at_pos(631, &stop_position);
   close_mapped_input_file();
+  // The blocks may hold the C++ heap of the run that wrote the file.
+  uint64_t mapped = 0;
+  for (const a_pch_memory_block &b : state->blocks)
+    mapped += b.size;
+  if (mapped != 0)
+    adopt_pch_heap_blocks(pch_memory_base, pch_memory_base + mapped);
   std::vector<a_memory_block *> heads(regions);
   std::vector<an_il_scope_ptr> scopes(regions);
   for (size_t i = 0; i < regions; ++i) {
@@ -1481,6 +1488,7 @@ void add_command_line_pch_event(int kind, int option_number, int flag, const cha
 
 void add_pch_directive_event(int kind, int directive_kind, const char *text,
                              const a_source_position *pos, int flag) {
+  a_pch_heap_pause pause; // the record is no part of the blocks
   directive_events.push_back(make_event(kind, directive_kind, flag, text, pos));
 }
 
@@ -1489,6 +1497,7 @@ void add_preinclude_pch_event() {
 }
 
 void note_pch_source_file(const char *full_name) {
+  a_pch_heap_pause pause; // the record is no part of the blocks
   const char *name = normalized_path_name(full_name);
   if (std::find(files_read.begin(), files_read.end(), name) == files_read.end())
     files_read.push_back(name);
@@ -1498,6 +1507,7 @@ void discard_pch_regions() {
   // No file will be written: the blocks taken so far hold the unit's state and stay where
   // they are; later blocks come from the heap, and the address space reserved beyond the
   // last block goes back.
+  stop_pch_heap();
   if (!pch_mapped_memory)
     return;
   pch_mapped_memory = false;
@@ -1558,12 +1568,15 @@ void write_pending_pch_file() {
   if (!pch_write_pending)
     return;
   pch_write_pending = 0;
+  // The state is the one at this point: what the check and the writing allocate is not.
+  stop_pch_heap();
   write_pch_file();
   drop_pch_globals_snapshot();
   replay = a_replay_record();
 }
 
 void note_pch_token(const a_pp_token &token) {
+  a_pch_heap_pause pause; // the record is no part of the blocks
   if (token.kind == tok_newline || token.kind == tok_file_mark)
     return;
   replay.tokens.push_back(token);
@@ -1588,6 +1601,7 @@ bool take_pch_replayed_token(a_pp_token *token) {
 }
 
 void note_pch_macro_defined(const a_macro_definition *macro) {
+  a_pch_heap_pause pause; // the record is no part of the blocks
   a_replay_op op{rop_macro_defined};
   op.name = macro->name;
   op.macro = std::make_shared<a_macro_definition>(*macro);
@@ -1595,6 +1609,7 @@ void note_pch_macro_defined(const a_macro_definition *macro) {
 }
 
 void note_pch_macro_removed(const char *name) {
+  a_pch_heap_pause pause; // the record is no part of the blocks
   a_replay_op op{rop_macro_removed};
   op.name = name;
   replay.ops.push_back(op);
@@ -1603,6 +1618,7 @@ void note_pch_macro_removed(const char *name) {
 void note_pch_file_added(a_source_file_ptr parent, a_source_file_ptr file, a_seq_number first_seq,
                          const char *name, const char *full_name, bool included,
                          bool misra_excluded, bool system) {
+  a_pch_heap_pause pause; // the record is no part of the blocks
   a_replay_op op{rop_file_added};
   op.parent = replay_file_index(parent);
   op.seq = first_seq;
@@ -1616,6 +1632,7 @@ void note_pch_file_added(a_source_file_ptr parent, a_source_file_ptr file, a_seq
 }
 
 void note_pch_file_closed(a_source_file_ptr file, a_seq_number last_seq) {
+  a_pch_heap_pause pause; // the record is no part of the blocks
   a_replay_op op{rop_file_closed};
   op.file = replay_file_index(file);
   op.seq = last_seq;
@@ -1623,6 +1640,7 @@ void note_pch_file_closed(a_source_file_ptr file, a_seq_number last_seq) {
 }
 
 void note_pch_seq_lookup(a_source_file_ptr file, a_seq_number first_seq, unsigned long line) {
+  a_pch_heap_pause pause; // the record is no part of the blocks
   a_replay_op op{rop_seq_lookup};
   op.file = replay_file_index(file);
   op.seq = first_seq;
@@ -1631,6 +1649,7 @@ void note_pch_seq_lookup(a_source_file_ptr file, a_seq_number first_seq, unsigne
 }
 
 void note_pch_file_guarded(const char *full_name) {
+  a_pch_heap_pause pause; // the record is no part of the blocks
   const a_guard_record *record = find_guard_record(full_name, false);
   if (record == nullptr)
     return;
@@ -1647,6 +1666,7 @@ void spoil_pch_replay() {
 }
 
 void note_pch_primary_line(FILE *stream, unsigned long lines_read, a_seq_number last_seq) {
+  a_pch_heap_pause pause; // the record is no part of the blocks
   a_replay_checkpoint c;
   c.offset = std::ftell(stream);
   c.lines_read = lines_read;
@@ -1663,10 +1683,9 @@ void note_pch_primary_line(FILE *stream, unsigned long lines_read, a_seq_number 
   replay.checkpoints.push_back(c);
 }
 
-bool load_pch_replay() {
-  // What a unit that restores a file starts from, for the check when a file is written.
-  if (pch_recording)
-    snapshot_pch_globals();
+namespace {
+
+bool restore_or_replay_pch_file() {
   if (!pch_collecting || (pch_mode != 2 && pch_mode != 3) || curr_include == nullptr ||
       curr_include->stream == nullptr || !replay_possible())
     return false;
@@ -1765,6 +1784,19 @@ bool load_pch_replay() {
     return true;
   }
   return false;
+}
+
+} // namespace
+
+bool load_pch_replay() {
+  // What a unit that restores a file starts from, for the check when a file is written.
+  if (pch_recording)
+    snapshot_pch_globals();
+  bool loaded = restore_or_replay_pch_file();
+  // A file may be written: the headers' C++ allocations go to its blocks.
+  if (pch_recording)
+    start_pch_heap();
+  return loaded;
 }
 
 const char *find_files_with_suffix(int first, const char *directory, const char *suffix,

@@ -3,7 +3,6 @@
 #include "diag_text.h"
 #include "stubs.h"
 
-void templates_one_time_init() {}
 void templates_init() {}
 a_boolean ccsict(a_symbol **symbol) {
   return (*symbol)->kind != sk_class_template;

@@ -10,6 +10,7 @@
 
 #include "error.h"
 #include "fe_options.h"
+#include "pch_heap.h"
 #include "pragma.h"
 #include "precompiled_header.h"
 
@@ -39,12 +40,19 @@ std::unordered_set<a_constant_ptr> &made_constants = *new std::unordered_set<a_c
 std::unordered_set<a_reusable_cache_entry *> &made_entries =
     *new std::unordered_set<a_reusable_cache_entry *>;
 
+// The sets are the run's own: a precompiled header's blocks may hold what they list, but not
+// the sets themselves (their nodes would point at the sets on the C library heap).
+template <class T> void note_made(std::unordered_set<T *> &made, T *record) {
+  a_pch_heap_pause pause;
+  made.insert(record);
+}
+
 a_constant_ptr alloc_token_constant(const a_constant &from) {
   a_constant_ptr c = free_constants;
   if (c != nullptr)
     free_constants = c->next;
   else
-    made_constants.insert(c = new a_constant);
+    note_made(made_constants, c = new a_constant);
   *c = from;
   c->next = nullptr;
   return c;
@@ -395,7 +403,7 @@ void rescan_reusable_token_cache(a_token_cache *cache) {
   if (entry != nullptr)
     free_entries = entry->next;
   else
-    made_entries.insert(entry = new a_reusable_cache_entry);
+    note_made(made_entries, entry = new a_reusable_cache_entry);
   entry->saved_pending = saved.first;
   entry->next_token = cache->first;
   entry->next = reusable_stack;

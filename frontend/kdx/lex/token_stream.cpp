@@ -15,6 +15,7 @@
 #include "literals.h"
 #include "macro.h"
 #include "misra.h"
+#include "pch_heap.h"
 #include "pragma.h"
 #include "precompiled_header.h"
 #include "preproc.h"
@@ -438,6 +439,9 @@ a_token_kind get_token() {
     cached_tokens_pending = pending_pragma_list != nullptr;
   }
   curr_token_after_mark = curr_token_after_mark_8 = 0;
+  // What the preprocessor allocates (include entries, macro definitions, the token's text)
+  // is of the run: a precompiled header rebuilds it, so its blocks do not hold it.
+  a_pch_heap_pause pch_pause;
   // Directives run while the next token is read; none may touch the pending tokens.
   const a_cached_token *pending_before = pending_cached_tokens;
   a_pp_token t;

@@ -5,6 +5,7 @@
 
 #include "error.h"
 #include "mem.h"
+#include "precompiled_header.h"
 
 const unsigned long hash_table_primes[number_of_hash_table_primes] = {
     1,     5,     11,    17,    29,     41,     59,     83,     127,    179,    251,    353,
@@ -106,6 +107,16 @@ a_triple_entry *alloc_triple_entry(void) {
 }
 void free_triple_entries(a_triple_entry *list) {
   release_chain(triple_free, list);
+}
+
+// The free entries are region 0's, which a precompiled header keeps.
+void register_list_entry_pch_variables(void) {
+  static const a_pch_saved_variable saved[] = {
+      {&symbol_list_free, sizeof symbol_list_free, false},
+      {pair_free, sizeof pair_free, false},
+      {&triple_free, sizeof triple_free, false},
+      {nullptr, 0, false}};
+  register_pch_saved_variables(saved);
 }
 
 void reset_list_entry_free_lists(void) {

@@ -65,5 +65,7 @@ void free_triple_entries(a_triple_entry *list);
 
 // Empties every free list (start of a compilation).
 void reset_list_entry_free_lists(void);
+// Registers the free lists with a precompiled header.
+void register_list_entry_pch_variables(void);
 
 #endif

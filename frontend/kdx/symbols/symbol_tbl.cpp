@@ -677,8 +677,10 @@ void sym_tbl_init(void) {
       {&unnamed_field_symbol, sizeof unnamed_field_symbol, false},
       {operator_headers, sizeof operator_headers, false},
       {nullptr, 0, false}};
-  if (pch_mode != 0)
+  if (pch_mode != 0) {
     register_pch_saved_variables(saved);
+    register_list_entry_pch_variables();
+  }
   fill_name_space_classes();
   reset_misra_identifier_table();
   if (std::strcmp(symbol_kind_names[sk_last], "last") != 0)

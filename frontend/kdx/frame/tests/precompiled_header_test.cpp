@@ -578,14 +578,34 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
        "int main_f(int n) {\n  lib::Pt p(1, 2), q = p + p;\n  lib::Derived d;\n  const lib::Base &r = d;\n"
        "  return lib::counter() + r.f() + (p == q) + Outer().g(n) + hidden + lib::on;\n}\n",
        "", 1, "h2.h", true},
-      // Templates keep their instances and deferred bodies in the template module's own
-      // containers: such a state is compiled from the file's record.
-      {"C++: a class template and a function template (not mapped)",
+      // The template module's containers are on the C++ heap, which the file's blocks hold.
+      {"C++: a class template and a function template",
        "template <class T> class Box {\npublic:\n  Box(T v) : value(v) {}\n  T get() const { return value; }\n"
        "private:\n  T value;\n};\ntemplate <class T> T biggest(T a, T b) { return a > b ? a : b; }\n",
        "#include \"h1.h\"\ninline int boxed(int v) { Box<int> b(v); return b.get(); }\n", "",
        "#include \"h2.h\"\nint use(int n) { Box<char> c('x'); return boxed(n) + biggest(n, 3) + c.get(); }\n",
-       "", 0, "", true},
+       "", 1, "h1.h h2.h", true},
+      {"C++: specializations, member templates, static data members of templates, instances "
+       "made in the headers and first in the source",
+       "#ifndef H1\n#define H1\ntemplate <class T> struct Counter {\n  static int made;\n  T value;\n"
+       "  Counter(T v) : value(v) { ++made; }\n  template <class U> U as() const { return (U)value; }\n};\n"
+       "template <class T> int Counter<T>::made = 0;\n"
+       "template <class T> T twice(T v) { return v + v; }\n"
+       "template <> inline int twice<int>(int v) { return v * 2 + 1; }\n"
+       "template <class T> struct Traits { enum { size = sizeof(T) }; static int id() { return 1; } };\n"
+       "template <class T> struct Traits<T *> { enum { size = 0 }; static int id() { return 2; } };\n"
+       "template <> struct Traits<char> { enum { size = 1 }; static int id() { return 3; } };\n#endif\n",
+       "#include \"h1.h\"\n"
+       "inline int made_in_header() {\n  Counter<short> c(3);\n"
+       "  return c.as<int>() + Counter<short>::made + twice(2) + Traits<int *>::size + Traits<long>::id();\n}\n"
+       "namespace lib {\ntemplate <class T, int N> struct Array {\n  T items[N];\n  int size() const { return N; }\n"
+       "  T &operator[](int i) { return items[i]; }\n};\n}\n",
+       "",
+       "#include \"h2.h\"\n"
+       "int use(int n) {\n  Counter<long> l(n);\n  Counter<short> s(2);\n  lib::Array<double, 3> a;\n  a[0] = 1.5;\n"
+       "  return made_in_header() + (int)l.as<char>() + Counter<long>::made + Counter<short>::made + twice(n) +\n"
+       "         (int)twice(1.5) + Traits<char>::size + Traits<char *>::id() + a.size() + (int)a[0];\n}\n",
+       "", 1, "h1.h h2.h", true},
   };
   for (const a_mapped_case &c : cases) {
     a_scratch_folder dir;
@@ -704,6 +724,56 @@ TEST(PrecompiledHeader, AutomaticModeExtendsARestoredFile) {
   // The same unit without a file.
   ASSERT_EQ(run_front_end(dir, words.substr(0, words.size() - 6) + " -o plain.bc s.c").exit_code, 0);
   EXPECT_TRUE(read_file_text(dir.file("plain.bc")) == expected);
+}
+
+// A program whose headers hold templates, compiled through a file it makes and then through
+// the file mapped back: both run as g++ builds it, from the same bitcode.
+TEST(PrecompiledHeader, TemplateHeadersRunThroughAMappedFileAsGppBuildsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  a_scratch_folder dir;
+  write_file_text(dir.file("stack.h"),
+                  "#ifndef STACK_H\n#define STACK_H\nextern \"C\" int printf(const char *, ...);\n"
+                  "template <class T, int N> class Stack {\npublic:\n  Stack() : count(0) { ++made; }\n"
+                  "  void push(const T &v) { if (count < N) items[count++] = v; }\n"
+                  "  T pop() { return count > 0 ? items[--count] : T(); }\n  int size() const { return count; }\n"
+                  "  template <class F> void each(F f) const { for (int i = 0; i < count; ++i) f(items[i]); }\n"
+                  "  static int made;\nprivate:\n  T items[N];\n  int count;\n};\n"
+                  "template <class T, int N> int Stack<T, N>::made = 0;\n"
+                  "template <class T> T largest(T a, T b) { return a < b ? b : a; }\n"
+                  "template <> inline const char *largest(const char *a, const char *b) { return a[0] < b[0] ? b : a; }\n"
+                  "template <class T> struct Name { static const char *of() { return \"value\"; } };\n"
+                  "template <class T> struct Name<T *> { static const char *of() { return \"pointer\"; } };\n"
+                  "template <> struct Name<double> { static const char *of() { return \"double\"; } };\n"
+                  "inline void show(int v) { printf(\"%d \", v); }\n"
+                  "inline int header_total() { Stack<int, 4> s; s.push(5); s.push(7); return s.pop() + s.size(); }\n"
+                  "#endif\n");
+  write_file_text(dir.file("p.cpp"),
+                  "#include \"stack.h\"\n"
+                  "int main() {\n  Stack<int, 4> a;\n  Stack<double, 2> b;\n  a.push(3); a.push(9); a.push(4);\n"
+                  "  b.push(2.5); b.push(largest(1.25, 0.5));\n  a.each(show);\n  int total = header_total();\n"
+                  "  double sum = b.pop();\n  sum += b.pop();\n"
+                  "  printf(\"| %d %g %d %d %d\\n\", total, sum, Stack<int, 4>::made,\n"
+                  "         Stack<double, 2>::made, largest(3, 8));\n"
+                  "  printf(\"%s %s %s %s\\n\", largest(\"apple\", \"pear\"), Name<int>::of(), Name<char *>::of(),\n"
+                  "         Name<double>::of());\n  return a.size();\n}\n");
+  const std::string program = "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'";
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  ASSERT_FALSE(expected.empty());
+  std::string created = cpp_compile_and_run(dir, program + " --create_pch='" + dir.file("p.pch") + "'", &status);
+  EXPECT_EQ(created, expected) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+  ASSERT_EQ(pch_state_word(read_file_text(dir.file("p.pch"))), 1);
+  std::string created_bitcode = read_file_text(dir.file("ours/p.bc"));
+  std::string used = cpp_compile_and_run(dir, program + " --use_pch='" + dir.file("p.pch") + "'", &status);
+  EXPECT_EQ(used, expected) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+  EXPECT_NE(read_file_text(dir.file("ours/p.fe.log")).find("using precompiled header file"), std::string::npos);
+  EXPECT_TRUE(read_file_text(dir.file("ours/p.bc")) == created_bitcode);
 }
 
 } // namespace
