@@ -412,7 +412,8 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
       return value_initialization ? alloc_dynamic_init(dik_zero) : nullptr;
     }
     if (arguments->next != nullptr) {
-      error_at_pos_with_type(415, position, class_type);
+      // More values than the one a bitwise copy takes, as for a scalar.
+      error_at_pos(146, position);
       free_operand_holder_chain(arguments);
       *failed = true;
       return nullptr;

@@ -34,6 +34,15 @@ const a_direct_init_case direct_inits[] = {
      "t.cpp(2):E0520289:No instance of constructor \"S::S\" matches the argument list\n"
      "            Argument types are: (int)\n",
      2},
+    {"more than one value for a class without constructors, as for a scalar",
+     "struct B { int x; };\nB b(1, 2);\nB *p = new B(1, 2);\nint g(B);\nint h = g(B(1, 2));\n"
+     "struct C { B b; C() : b(1, 2) {} };\nint i(1, 2);\n",
+     "t.cpp(2):E0520146:Too many initializer values\n"
+     "t.cpp(3):E0520146:Too many initializer values\n"
+     "t.cpp(5):E0520146:Too many initializer values\n"
+     "t.cpp(6):E0520146:Too many initializer values\n"
+     "t.cpp(7):E0520146:Too many initializer values\n",
+     2},
     {"objects declared without initializer: default constructors, defaults for every "
      "parameter, trivial constructors and destructors alone",
      "struct D { D(int = 1, int = 2); ~D(); };\nstruct T { int t; ~T(); };\n"
