@@ -21,7 +21,10 @@ const char *const kHeader = "inline int counter() { static int n = 0; return ++n
                             "};\n"
                             "int other(int);\n";
 
+// A virtual destructor frees its object when called by delete, so both units refer to the
+// global operator delete; with no C++ library in the link, the program defines it.
 const char *const kMain = "#include \"shared.h\"\n"
+                          "void operator delete(void *) {}\n"
                           "int main() {\n"
                           "  Square s(3);\n"
                           "  Shape *p = &s;\n"
@@ -92,14 +95,17 @@ TEST(CxxTwoUnits, LinkonceStaticsOfInlineRoutinesLinkOnceThroughTheWholeToolchai
         << object << "\n" << groups;
     EXPECT_NE(groups.find(".data._n__L1__counter__Fv"), std::string::npos) << groups;
   }
-  EXPECT_EQ(nonLocalSymbols(dir / "a.obj"), "GLOBAL DEF _main\n"
+  EXPECT_EQ(nonLocalSymbols(dir / "a.obj"), "GLOBAL DEF ___dl__FPv\n"
+                                             "GLOBAL DEF _main\n"
                                              "GLOBAL DEF _n__L1__counter__Fv\n"
                                              "GLOBAL UND _other__Fi\n");
   EXPECT_EQ(nonLocalSymbols(dir / "b.obj"), "GLOBAL DEF _n__L1__counter__Fv\n"
-                                             "GLOBAL DEF _other__Fi\n");
+                                             "GLOBAL DEF _other__Fi\n"
+                                             "GLOBAL UND ___dl__FPv\n");
 
   // The program has one copy: one global definition, in one section of the output.
-  EXPECT_EQ(nonLocalSymbols(dir / "prog.abs"), "GLOBAL DEF _main\n"
+  EXPECT_EQ(nonLocalSymbols(dir / "prog.abs"), "GLOBAL DEF ___dl__FPv\n"
+                                                "GLOBAL DEF _main\n"
                                                 "GLOBAL DEF _n__L1__counter__Fv\n"
                                                 "GLOBAL DEF _other__Fi\n");
   std::string sections = pipeText("llvm-readelf-14 -S '" + (dir / "prog.abs") + "'");

@@ -48,6 +48,12 @@ const a_user_program user_programs[] = {
     // Covariant returns through virtual bases, dynamic_cast across, exception classes with
     // virtual bases caught by the nearest handler.
     {"covariant_virtual_bases", " --exceptions --rtti"},
+    // Operators on enumerations, a bit-field flags class, const and mutable overloads, a
+    // local class in a function template, defaults read from statics, long long, unions.
+    {"flags_and_local_classes", " --long_long"},
+    // Checks and logs as template template policies, a friend class template, local classes
+    // with virtual functions, tables of member function and data member pointers.
+    {"policies_and_member_pointers", ""},
 };
 
 class CxxUserPrograms : public ::testing::TestWithParam<a_user_program> {};
