@@ -782,6 +782,8 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
       if (diag_at_pos(strict_severity, 731, &part.position) && strict_severity >= es_error)
         return error_type();
     }
+    if (language_mode == lm_cplusplus && !plain->incomplete && class_is_abstract(plain))
+      diagnose_abstract_class_use(604, plain, &part.position);
     a_type_ptr array = alloc_type(tk_array);
     array->variant.array.element_type = base;
     array->variant.array.number_of_elements = part.count;

@@ -242,6 +242,10 @@ void make_variable_operand(a_variable_ptr variable, an_operand *operand,
     operand->references = references;
     operand->start_position = start;
   }
+  // A variable whose declaration was given up (an object of an abstract class) has the
+  // error type: its uses are quiet error operands.
+  if (is_error_type(operand->type))
+    change_to_error_operand(operand);
 }
 
 void make_function_designator_operand(a_symbol_ptr symbol, a_boolean qualified,

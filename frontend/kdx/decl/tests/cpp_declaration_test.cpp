@@ -212,6 +212,14 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
      "t.cpp(2):E0520322:Object of abstract class type \"B\" is not allowed:\n"
      "            Function \"B::f\" is a pure virtual function\n",
      2},
+    {"uses of an object of an abstract class, given up, are quiet; an array of them is 604",
+     "struct Q { virtual void f() = 0; };\nQ a;\nstruct C { C(); };\nC c = a;\nQ b[] = {a};\n"
+     "int g(Q &);\nint k = g(a);\n",
+     "t.cpp(2):E0520322:Object of abstract class type \"Q\" is not allowed:\n"
+     "            Function \"Q::f\" is a pure virtual function\n"
+     "t.cpp(5):E0520604:Array of abstract class \"Q\" is not allowed:\n"
+     "            Function \"Q::f\" is a pure virtual function\n",
+     2},
     {"an access specifier without its colon", "class C { public int a; };\n",
      "t.cpp(1):E0520053:Expected a \":\"\n", 2},
     {"a member function declared twice", "struct S { void f(); void f(); };\n",
@@ -358,8 +366,16 @@ const a_cpp_decl_case rejected_before_linking[] = {
 };
 
 // Rejected by the front end, accepted by g++ (which lets a local class be caught and takes
-// a braced scalar initializer in a condition as an extension).
+// a braced scalar initializer in a condition as an extension, and names array types of an
+// abstract class where no object is made).
 const a_cpp_decl_case rejected_where_gpp_accepts[] = {
+    {"array types of an abstract class",
+     "struct Q { virtual void f() = 0; };\ntypedef Q Row[3];\nQ (*p)[4];\n",
+     "t.cpp(2):E0520604:Array of abstract class \"Q\" is not allowed:\n"
+     "            Function \"Q::f\" is a pure virtual function\n"
+     "t.cpp(3):E0520604:Array of abstract class \"Q\" is not allowed:\n"
+     "            Function \"Q::f\" is a pure virtual function\n",
+     2},
     {"a local class caught", "void h() {\n  struct L {};\n  try {} catch (L &) {}\n}\n",
      "t.cpp(3):E0520534:Use of a local type to specify an exception\n", 2, "-x"},
     {"a braced initializer in a condition declaration",
@@ -399,7 +415,7 @@ TEST(CppDeclarations, LocalVirtualFunctionsNeedTheirBodies) {
     expect_cpp_declaration(c);
 }
 
-TEST(CppDeclarations, LocalCatchTypesAndBracedConditionsAreRefused) {
+TEST(CppDeclarations, LocalCatchTypesBracedConditionsAndAbstractArrayTypesAreRefused) {
   for (const a_cpp_decl_case &c : rejected_where_gpp_accepts) {
     expect_cpp_declaration(c);
     a_cpp_decl_case accepted = c;
