@@ -1343,6 +1343,13 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
       if (state.specifier_flags & dsf_mutable)
         error_at_pos(719, &state.start_position);
       a_byte special = named ? special_kind_of_name(&name, body->class_type) : 0;
+      if ((special == 1 || special == 2) &&
+          !(state.specifier_flags & (dsf_no_type_specifier | dsf_error))) {
+        // "H H(int);": a constructor or destructor with a return type; void stands for it.
+        error_at_pos(special == 1 ? 963 : 964, &name.position);
+        if (type != nullptr && type->kind == tk_routine)
+          type->variant.routine.return_type = void_type();
+      }
       a_boolean definition = body_follows(special == 1);
       if (!(state.specifier_flags & dsf_friend)) {
         if (special == 1 || special == 2)
@@ -2749,6 +2756,10 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
                                    : qualified_id_lookup(&l, 0);
   if (is_function) {
     a_symbol *member = matching_function(found, state->declared_type);
+    if (cls != nullptr && member != nullptr &&
+        !(state->specifier_flags & (dsf_no_type_specifier | dsf_error)) &&
+        (member->kind_data.routine->special_kind == 1 || member->kind_data.routine->special_kind == 2))
+      error_at_pos(member->kind_data.routine->special_kind == 1 ? 963 : 964, &name->position);
     if (member == nullptr) {
       if (found == nullptr)
         report_no_qualified_member(name);

@@ -220,6 +220,15 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
      "t.cpp(5):E0520604:Array of abstract class \"Q\" is not allowed:\n"
      "            Function \"Q::f\" is a pure virtual function\n",
      2},
+    {"constructors and destructors declared or defined with a return type",
+     "struct H {\n  int m;\n  H H(int v) : m(v) {}\n  void H();\n  int ~H();\n};\nH h(3);\n"
+     "struct K { K(); ~K(); };\nK K::K() {}\nvoid K::~K() {}\n",
+     "t.cpp(3):E0520963:Return type may not be specified on a constructor\n"
+     "t.cpp(4):E0520963:Return type may not be specified on a constructor\n"
+     "t.cpp(5):E0520964:Return type may not be specified on a destructor\n"
+     "t.cpp(9):E0520963:Return type may not be specified on a constructor\n"
+     "t.cpp(10):E0520964:Return type may not be specified on a destructor\n",
+     2},
     {"an access specifier without its colon", "class C { public int a; };\n",
      "t.cpp(1):E0520053:Expected a \":\"\n", 2},
     {"a member function declared twice", "struct S { void f(); void f(); };\n",
