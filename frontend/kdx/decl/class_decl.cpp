@@ -1344,7 +1344,7 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
         error_at_pos(719, &state.start_position);
       a_byte special = named ? special_kind_of_name(&name, body->class_type) : 0;
       if ((special == 1 || special == 2) &&
-          !(state.specifier_flags & (dsf_no_type_specifier | dsf_error))) {
+          (state.specifier_flags & (dsf_type_written | dsf_error)) == dsf_type_written) {
         // "H H(int);": a constructor or destructor with a return type; void stands for it.
         error_at_pos(special == 1 ? 963 : 964, &name.position);
         if (type != nullptr && type->kind == tk_routine)
@@ -2757,7 +2757,7 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
   if (is_function) {
     a_symbol *member = matching_function(found, state->declared_type);
     if (cls != nullptr && member != nullptr &&
-        !(state->specifier_flags & (dsf_no_type_specifier | dsf_error)) &&
+        (state->specifier_flags & (dsf_type_written | dsf_error)) == dsf_type_written &&
         (member->kind_data.routine->special_kind == 1 || member->kind_data.routine->special_kind == 2))
       error_at_pos(member->kind_data.routine->special_kind == 1 ? 963 : 964, &name->position);
     if (member == nullptr) {
