@@ -558,6 +558,17 @@ void move_deferred_default_arguments(a_type_ptr from, a_type_ptr to) {
         d->param = new_param;
 }
 
+// "H H(int);", "void H::~H() {}": a constructor (special kind 1) or destructor (2) written
+// with a type specifier is 963 or 964; true when reported.
+static a_boolean reported_special_return_type(a_byte special, unsigned long specifier_flags,
+                                              const a_source_position *position) {
+  if ((special != 1 && special != 2) ||
+      (specifier_flags & (dsf_type_written | dsf_error)) != dsf_type_written)
+    return false;
+  error_at_pos(special == 1 ? 963 : 964, position);
+  return true;
+}
+
 a_symbol *declare_member_function(a_member_function_request *request, a_class_body_state *body) {
   a_type_ptr class_type = body->class_type;
   a_class_type_supplement_ptr extra = class_extra(class_type);
@@ -1343,13 +1354,9 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
       if (state.specifier_flags & dsf_mutable)
         error_at_pos(719, &state.start_position);
       a_byte special = named ? special_kind_of_name(&name, body->class_type) : 0;
-      if ((special == 1 || special == 2) &&
-          (state.specifier_flags & (dsf_type_written | dsf_error)) == dsf_type_written) {
-        // "H H(int);": a constructor or destructor with a return type; void stands for it.
-        error_at_pos(special == 1 ? 963 : 964, &name.position);
-        if (type != nullptr && type->kind == tk_routine)
-          type->variant.routine.return_type = void_type();
-      }
+      if (reported_special_return_type(special, state.specifier_flags, &name.position) &&
+          type != nullptr && type->kind == tk_routine)
+        type->variant.routine.return_type = void_type(); // void stands for it
       a_boolean definition = body_follows(special == 1);
       if (!(state.specifier_flags & dsf_friend)) {
         if (special == 1 || special == 2)
@@ -2756,10 +2763,9 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
                                    : qualified_id_lookup(&l, 0);
   if (is_function) {
     a_symbol *member = matching_function(found, state->declared_type);
-    if (cls != nullptr && member != nullptr &&
-        (state->specifier_flags & (dsf_type_written | dsf_error)) == dsf_type_written &&
-        (member->kind_data.routine->special_kind == 1 || member->kind_data.routine->special_kind == 2))
-      error_at_pos(member->kind_data.routine->special_kind == 1 ? 963 : 964, &name->position);
+    if (cls != nullptr && member != nullptr)
+      reported_special_return_type(member->kind_data.routine->special_kind, state->specifier_flags,
+                                   &name->position);
     if (member == nullptr) {
       if (found == nullptr)
         report_no_qualified_member(name);

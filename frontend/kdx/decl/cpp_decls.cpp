@@ -90,6 +90,9 @@ a_symbol *class_template_of_name(const a_locator *l, a_symbol *found) {
   return nullptr;
 }
 
+// Operator kinds by the token after "operator" (indexes of the operator name table).
+} // namespace
+
 a_locator plain_locator_of_curr_token() {
   a_locator l = curr_token_locator;
   l.symbol = nullptr;
@@ -99,9 +102,6 @@ a_locator plain_locator_of_curr_token() {
   l.special = 0;
   return l;
 }
-
-// Operator kinds by the token after "operator" (indexes of the operator name table).
-} // namespace
 
 int operator_kind_of_token(a_token_kind token) {
   switch (token) {

@@ -21,6 +21,9 @@ a_boolean qualified_name_follows();
 // the operator's name (LQ_OPERATOR_NAME). False after an error (reported), the name then
 // skipped.
 a_boolean coalesce_qualified_name();
+// The current identifier token's locator with its lookup result, qualifier and flags
+// cleared: the plain name, for a lookup of its own.
+a_locator plain_locator_of_curr_token();
 // Whether a qualified name followed by "::*" (a pointer-to-member operator) begins here.
 a_boolean ptr_to_member_follows();
 // At the qualifier of a pointer-to-member operator: consumes it up to the "*" and returns the

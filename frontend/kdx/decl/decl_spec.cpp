@@ -498,12 +498,7 @@ static a_boolean scan_name_through_template_param(a_spec_scan *scan) {
   if (curr_token != tok_identifier || peek_next_token(nullptr) != tok_colon_colon ||
       (curr_token_locator.qual_flags & LQ_SCANNER_BIT))
     return false;
-  a_locator l = curr_token_locator;
-  l.symbol = nullptr;
-  l.flags = 0;
-  l.qual_flags = 0;
-  l.qualifier = nullptr;
-  l.special = 0;
+  a_locator l = plain_locator_of_curr_token();
   a_symbol *s = resolve_projections(id_lookup(&l, LUF_SCOPE_WALK));
   if (s == nullptr || s->kind != sk_type || s->kind_data.type == nullptr ||
       f_skip_typerefs(s->kind_data.type)->kind != tk_template_param)
