@@ -703,13 +703,17 @@ void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_bo
     change_to_error_operand(operand);
     return;
   }
+  // A constant pointer (an address constant, a cast integer) converted to a base held twice is
+  // as ambiguous as any other pointer.
+  if (language_mode == lm_cplusplus &&
+      (operand->kind == opk_expression || operand->kind == opk_constant) &&
+      pointer_to_ambiguous_base(operand->type, target)) {
+    error_at_pos_with_type(286, &saved.start_position, type_pointed_to(target));
+    change_to_error_operand(operand);
+    return;
+  }
   switch (operand->kind) {
   case opk_expression:
-    if (language_mode == lm_cplusplus && pointer_to_ambiguous_base(operand->type, target)) {
-      error_at_pos_with_type(286, &saved.start_position, type_pointed_to(target));
-      change_to_error_operand(operand);
-      return;
-    }
     if (language_mode == lm_cplusplus && is_ptr_to_member_type(operand->type) &&
         is_ptr_to_member_type(target) &&
         !check_ptr_to_member_route(pm_class_type(operand->type), pm_class_type(target),

@@ -36,9 +36,15 @@ a_boolean is_base_class_of_type(a_type_ptr base, a_type_ptr derived) {
          find_base_class_of(d, b) != nullptr;
 }
 
-// The derived class's conversion to its base is allowed here: error 269 otherwise (the
-// operand becomes an error operand).
+// The derived class's conversion to its base is allowed here: 286 for a base held twice, 269
+// for one not accessible (the operand then becomes an error operand).
 a_boolean check_base_conversion_access(an_operand *operand, a_type_ptr base) {
+  a_base_class_ptr entry = find_base_class_of(plain_type(operand->type), plain_type(base));
+  if (entry != nullptr && entry->duplicate_indirect) {
+    error_at_pos_with_type(286, &operand->start_position, plain_type(base));
+    change_to_error_operand(operand);
+    return false;
+  }
   if (derivation_is_accessible(plain_type(operand->type), plain_type(base)))
     return true;
   error_at_pos_with_type(269, &operand->start_position, plain_type(base));

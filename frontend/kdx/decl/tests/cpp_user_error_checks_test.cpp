@@ -1,6 +1,6 @@
-// Mistakes a C++ user makes that g++ refuses or warns about: casts along a derivation that
-// is private, virtual or doubled; class allocation functions that are private; const
-// objects and members left without a value; a private name reported once; an overrider
+// Mistakes a C++ user makes that g++ refuses or warns about: casts and conversions along a
+// derivation that is private, virtual or doubled; class allocation functions that are
+// private; const objects and members left without a value; a private name reported once; an overrider
 // with another return type; a class nested in a class template whose base depends on the
 // template's parameters. Each row's whole
 // standard error and exit code, and g++ -std=c++98 accepting or refusing it alike (rows that
@@ -53,6 +53,16 @@ const a_user_error_case cast_cases[] = {
      "  (void)p; (void)q;\n}\n",
      "t.cpp(6):E0520287:Derived class \"D\" contains more than one instance of class \"A\"\n"
      "t.cpp(7):E0520286:Base class \"A\" is ambiguous\n", 2, ""},
+    {"address constants, cast integers, references and member selections to a base held twice",
+     "struct A { int a; void f(); };\nstruct B1 : A {};\nstruct B2 : A {};\nstruct D : B1, B2 {};\n"
+     "D dd;\nA *p1 = &dd;\nA *p2 = (D *)4;\nvoid g(D *d) {\n  A &r = dd;\n  const A &c = D();\n"
+     "  int A::*pm = &A::a;\n  int v = d->*pm;\n  (dd.*&A::f)();\n  (void)r; (void)c; (void)v;\n}\n",
+     "t.cpp(6):E0520286:Base class \"A\" is ambiguous\n"
+     "t.cpp(7):E0520286:Base class \"A\" is ambiguous\n"
+     "t.cpp(9):E0520286:Base class \"A\" is ambiguous\n"
+     "t.cpp(10):E0520286:Base class \"A\" is ambiguous\n"
+     "t.cpp(12):E0520286:Base class \"A\" is ambiguous\n"
+     "t.cpp(13):E0520286:Base class \"A\" is ambiguous\n", 2, ""},
     {"private and protected bases where the class, a friend or a C cast may convert",
      "struct B { int x; };\n"
      "struct D : private B {\n  D *down(B *b) { return static_cast<D *>(b); }\n"
