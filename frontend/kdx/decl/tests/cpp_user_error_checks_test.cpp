@@ -1,10 +1,10 @@
 // Mistakes a C++ user makes that g++ refuses or warns about: casts and conversions along a
 // derivation that is private, virtual or doubled; class allocation functions that are
-// private; const objects and members left without a value; a private name reported once; an overrider
-// with another return type; a class nested in a class template whose base depends on the
-// template's parameters. Each row's whole
-// standard error and exit code, and g++ -std=c++98 accepting or refusing it alike (rows that
-// g++ refuses only as a permissive error are compared under -fpermissive, where it warns).
+// private; const objects and members left without a value; a private name reported once; an
+// overrider with another return type; a class nested in a class template whose base depends
+// on the template's parameters. Each row's whole standard error and exit code, and g++
+// -std=c++98 accepting or refusing it alike (rows that g++ refuses only as a permissive error
+// are compared under -fpermissive, where it warns).
 #include <gtest/gtest.h>
 
 #include "fe_run.h"
