@@ -110,6 +110,8 @@ std::string KdxUtil::irBaseName(const a_source_correspondence &entity, const voi
 bool KdxUtil::needsWritableStorage(a_variable *variable) {
   CONV_CHECK(variable != nullptr, "ノードポインタがNULL");
   a_type *type = skipTypeRefs(variable->type);
+  while (type->kind == tk_array)
+    type = skipTypeRefs(type->variant.array.element_type);
   if ((type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union) &&
       type->variant.class_struct_union.writable_storage)
     return true;

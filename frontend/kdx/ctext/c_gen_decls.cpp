@@ -169,6 +169,17 @@ a_constant_ptr variable_initializer(a_variable_ptr variable) {
   }
 }
 
+// An object whose class (or array element class) has a mutable member is written to although
+// const.
+static a_boolean has_mutable_member_storage(a_type_ptr type) {
+  type = f_skip_typerefs(type);
+  while (type->kind == tk_array)
+    type = f_skip_typerefs(type->variant.array.element_type);
+  return (type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union) &&
+         type->variant.class_struct_union.writable_storage;
+}
+
+
 void dump_variable_decl(a_variable_ptr variable, a_boolean declare, a_boolean define) {
   const char *name = variable->source_corresp.name;
   a_boolean is_link = variable->storage_class == sc_extern && name != nullptr && std::string(name) == "__link";
@@ -202,7 +213,8 @@ void dump_variable_decl(a_variable_ptr variable, a_boolean declare, a_boolean de
                            variable->init_kind != initk_zero;
   a_boolean automatic = variable->storage_class != sc_extern && variable->storage_class != sc_static &&
                         variable->source_corresp.is_local;
-  a_boolean omit_const = runtime_init || (automatic && init == nullptr) || variable->writable_storage;
+  a_boolean omit_const = runtime_init || (automatic && init == nullptr) || variable->writable_storage ||
+                         has_mutable_member_storage(variable->type);
   write_declaration(variable->type, variable, iek_variable, omit_const);
   if (define && init != nullptr) {
     write_declaration_initializer(variable, init);

@@ -78,6 +78,12 @@ void write_field_name(an_expr_node_ptr field_node) {
   write_entity_name(field_node->variant.field, iek_field);
 }
 
+// The type without its const: a typedef that holds the const is looked through.
+static a_type_ptr type_without_const(a_type_ptr type) {
+  a_type_ptr plain = unqualified_type(type);
+  return (get_type_qualifiers(plain, true) & TQ_CONST) ? f_skip_typerefs(plain) : plain;
+}
+
 // "(T *)": a pointer to the type, spelled around an empty declarator.
 void write_pointer_cast(a_type_ptr type) {
   write_text("(");
@@ -94,7 +100,7 @@ void write_selected_object_pointer(an_expr_node_ptr pointer, an_expr_node_ptr fi
   if (object != nullptr && field_node->kind == enk_field && field_node->variant.field->is_mutable &&
       (get_type_qualifiers(object, true) & TQ_CONST)) {
     write_text("(");
-    write_pointer_cast(unqualified_type(object));
+    write_pointer_cast(type_without_const(object));
     dump_expr(pointer, true);
     write_text(")");
     return;
@@ -421,7 +427,7 @@ void write_assignment_target(an_expr_node_ptr target) {
   if ((get_type_qualifiers(target->type, true) & TQ_CONST) && !is_operation(target, eok_dot_bit_field) &&
       !is_operation(target, eok_points_to_bit_field)) {
     write_text("(*");
-    write_pointer_cast(unqualified_type(target->type));
+    write_pointer_cast(type_without_const(target->type));
     write_text("&");
     write_lvalue(target);
     write_text(")");

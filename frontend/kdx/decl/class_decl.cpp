@@ -317,6 +317,8 @@ void scan_base_clause(a_class_body_state *body) {
           type->variant.class_struct_union.has_virtual_bases = 1;
         if (base->variant.class_struct_union.is_polymorphic)
           type->variant.class_struct_union.is_polymorphic = 1;
+        if (base->variant.class_struct_union.writable_storage)
+          type->variant.class_struct_union.writable_storage = 1;
         if (base->variant.class_struct_union.is_abstract)
           type->variant.class_struct_union.is_abstract = 1;
         add_indirect_bases(extra, type, record);
@@ -800,6 +802,30 @@ void append_member_field(a_class_body_state *body, a_field_ptr field) {
   append_field_to_type(body->class_type, &body->last_field, &body->member_count, field);
 }
 
+// A union member of class type: a class with constructors or a destructor is refused, one
+// with neither only when its copy assignment is not trivial (a warning in the cfront 2.1
+// mode, which then accepts it).
+a_boolean union_member_class_accepted(a_type_ptr member_class, const a_source_position *position) {
+  a_class_type_supplement_ptr extra = member_class->variant.class_struct_union.extra_info;
+  if (extra == nullptr || extra->is_template_prototype)
+    return true;
+  a_symbol_ptr cls = member_class->source_corresp.symbol;
+  a_boolean has_constructors = cls != nullptr && cls->supplement.class_info != nullptr &&
+                               cls->supplement.class_info->constructor != nullptr;
+  if (has_constructors || extra->destructor != nullptr) {
+    error_at_pos_with_type(294, position, member_class);
+    return false;
+  }
+  if (extra->property_flags[0] & CIP_TRIVIAL_COPY_ASSIGNMENT)
+    return true;
+  if (cfront_2_1) {
+    warning_at_pos_with_type(294, position, member_class);
+    return true;
+  }
+  error_at_pos_with_type(294, position, member_class);
+  return false;
+}
+
 void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_locator *name,
                          a_boolean named, long width) {
   a_type_ptr type = state->declared_type != nullptr ? state->declared_type : error_type();
@@ -821,6 +847,9 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
   field->source_corresp.decl_position = state->start_position;
   field->source_corresp.access = body->access;
   field->is_mutable = (state->specifier_flags & dsf_mutable) != 0;
+  // A const object of the class is still written to: it needs writable storage.
+  if (field->is_mutable)
+    body->class_type->variant.class_struct_union.writable_storage = 1;
   if (width >= 0) {
     field->is_bit_field = 1;
     field->bit_size = static_cast<a_byte>(width);
@@ -839,6 +868,8 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
     while (plain->kind == tk_array)
       plain = skip_typedefs(plain->variant.array.element_type);
     if (is_class_kind(plain)) {
+      if (plain->variant.class_struct_union.writable_storage)
+        body->class_type->variant.class_struct_union.writable_storage = 1;
       a_class_type_supplement_ptr member_extra = plain->variant.class_struct_union.extra_info;
       if (member_extra != nullptr) {
         clear_trivial_copy_flags(class_extra(body->class_type), member_extra);
@@ -846,10 +877,8 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
           body->state_flags |= cbs_needs_construction;
         if (member_extra->destructor != nullptr)
           body->state_flags |= cbs_member_has_destructor;
-        if (body->class_type->kind == tk_union &&
-            (member_extra->has_user_constructor || member_extra->destructor != nullptr ||
-             member_extra->has_assignment_operator || plain->variant.class_struct_union.is_polymorphic))
-          error_at_pos_with_type(1081, &position, plain);
+        if (body->class_type->kind == tk_union && !union_member_class_accepted(plain, &position))
+          field->type = error_type();
       }
     }
   }

@@ -1208,6 +1208,9 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   }
   a_field_ptr field = path.back();
   a_type_qualifier_set q = get_type_qualifiers(struct_type, false);
+  // A mutable member stays modifiable in a const object.
+  if (field->is_mutable)
+    q &= ~TQ_CONST;
   // A reference member is not qualified by its object.
   a_boolean reference_member = language_mode == lm_cplusplus && is_reference_type(field->type);
   a_type_ptr member_type =

@@ -85,7 +85,8 @@ const char *calling_convention_name(unsigned convention) {
 a_boolean typedef_is_written(a_type_ptr type, a_boolean omit_const, an_output_control_block *ocb) {
   if (ocb->expand_all_typedefs)
     return false;
-  if (omit_const && (type->variant.typeref.qualifiers & TQ_CONST) != 0)
+  // The const may sit on the typedef, on a type it names or on its elements.
+  if (omit_const && (get_type_qualifiers(type, false) & TQ_CONST) != 0)
     return false;
   if (ocb->expand_marked_typedefs && type->source_corresp.generated_name)
     return false;
