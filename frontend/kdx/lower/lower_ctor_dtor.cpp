@@ -1599,9 +1599,10 @@ a_routine_ptr element_constructor(a_dynamic_init_ptr init, a_type_ptr element) {
 // The constructor the array runtime calls for each element of an array new, or null.
 a_routine_ptr array_new_element_constructor(a_new_supplement_ptr s, a_type_ptr element) {
   a_routine_ptr constructor = element_constructor(s->init, element);
-  // Table pointers alone are set by the compiler-declared constructor, defined for the run.
+  // Table pointers alone are set by the compiler-declared constructor, defined for the run;
+  // a zeroing constructor of new T[n]() stays.
   if (constructor != nullptr && construction_is_only_table_pointers(constructor, element) &&
-      !type_holds_vptr(element))
+      !type_holds_vptr(element) && !(s->init != nullptr && s->init->kind == dik_zero))
     constructor = nullptr;
   define_implicit_constructor_if_needed(constructor);
   return constructor;
@@ -1692,6 +1693,27 @@ an_expr_node_ptr hold_placement_arguments(an_expr_node_ptr args) {
 an_expr_node_ptr start_deallocation_record_region(a_routine_ptr dealloc, an_expr_node_ptr memory,
                                                   an_expr_node_ptr held, a_targ_size_t size, int *region);
 
+// new T[n]() of elements built without the array runtime: the memory is zeroed, unless the
+// allocation gave none.
+void lower_zeroed_array_new(an_expr_node_ptr node, an_expr_node_ptr args) {
+  a_new_supplement_ptr s = node->variant.new_supplement;
+  an_expr_node_ptr placement = args->next;
+  args->next = nullptr;
+  a_variable_ptr bytes = make_temporary(size_type());
+  a_variable_ptr block = make_temporary(node->type);
+  an_expr_node_ptr size = make_variable_node(bytes);
+  size->next = placement;
+  an_expr_node_ptr result = make_comma_node(assign_variable(bytes, make_cast_node(args, size_type())),
+                                            assign_variable(block, make_cast_node(call_of(s->routine, size),
+                                                                                  node->type)));
+  an_expr_node_ptr zeroed = make_comma_node(zero_fill_call(make_variable_node(block), make_variable_node(bytes)),
+                                            make_variable_node(block));
+  an_expr_node_ptr test = make_controlling_comparison(make_variable_node(block));
+  test->next = zeroed;
+  zeroed->next = make_variable_node(block);
+  overwrite_expr_node(node, make_comma_node(result, make_operation_node(eok_question, node->type, test)));
+}
+
 void lower_new(an_expr_node_ptr node) {
   a_new_supplement_ptr s = node->variant.new_supplement;
   a_type_ptr pointer_type = node->type;
@@ -1700,6 +1722,10 @@ void lower_new(an_expr_node_ptr node) {
     // new T[n][m]: the runtime builds n * m elements of T.
     a_type_ptr element = f_skip_typerefs(underlying_array_element_type(s->type));
     if (!needs_array_runtime(element)) {
+      if (s->init != nullptr && s->init->kind == dik_zero) {
+        lower_zeroed_array_new(node, args);
+        return;
+      }
       overwrite_expr_node(node, make_cast_node(call_of(s->routine, args), pointer_type));
       return;
     }

@@ -170,7 +170,7 @@ void add_init_assignment(a_dynamic_init_ptr init, a_constant_ptr constant, an_ex
   insert_at(make_operation_node(which_binary_operator(tok_assign, type), type, object), location);
 }
 
-void insert_zero_fill_call(an_expr_node_ptr address, a_targ_size_t size, an_insert_location *location) {
+an_expr_node_ptr zero_fill_call(an_expr_node_ptr address, an_expr_node_ptr size) {
   a_type_ptr void_pointer = make_pointer_type(void_type(), 0);
   a_type_ptr size_type = integer_type(targ_size_t_int_kind);
   a_routine_ptr memset_routine =
@@ -178,8 +178,13 @@ void insert_zero_fill_call(an_expr_node_ptr address, a_targ_size_t size, an_inse
                                    size_type);
   an_expr_node_ptr args = add_cast_if_needed(address, void_pointer);
   args->next = make_integer_value_node(0, ik_int);
-  args->next->next = make_integer_value_node(static_cast<long long>(size), targ_size_t_int_kind);
-  insert_at(make_runtime_call(memset_routine, args), location);
+  args->next->next = add_cast_if_needed(size, size_type);
+  return make_runtime_call(memset_routine, args);
+}
+
+void insert_zero_fill_call(an_expr_node_ptr address, a_targ_size_t size, an_insert_location *location) {
+  insert_at(zero_fill_call(address, make_integer_value_node(static_cast<long long>(size), targ_size_t_int_kind)),
+            location);
 }
 
 void zero_fill_memory(a_type_ptr type, an_expr_node_ptr address, an_insert_location *location) {

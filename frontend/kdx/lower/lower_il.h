@@ -106,6 +106,8 @@ a_boolean lower_dynamic_init_aggregate_constant(a_constant_ptr aggregate, const 
 void add_init_assignment(a_dynamic_init_ptr init, a_constant_ptr constant, an_expr_node_ptr address,
                          an_insert_location *location);
 void zero_fill_memory(a_type_ptr type, an_expr_node_ptr address, an_insert_location *location);
+// A call of memset clearing `size` bytes at `address`.
+an_expr_node_ptr zero_fill_call(an_expr_node_ptr address, an_expr_node_ptr size);
 void insert_zero_fill_call(an_expr_node_ptr address, a_targ_size_t size, an_insert_location *location);
 void lower_nonconstant_init_statement(a_statement_ptr statement);
 void lower_compound_literal(an_expr_node_ptr expr, a_variable_ptr variable);

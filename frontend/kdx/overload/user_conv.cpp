@@ -444,6 +444,10 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
   init->variant.constructor.constructor = constructor;
   init->variant.constructor.args = argument_nodes;
   init->construction_flags |= 0x02;
+  // T() of a class whose default constructor the compiler declared: the object is zeroed
+  // before that constructor builds it.
+  if (value_initialization && argument_nodes == nullptr && constructor->compiler_generated)
+    init->construction_flags |= 0x04;
   return init;
 }
 
