@@ -298,6 +298,38 @@ void check_uninitialized_object(a_symbol *symbol, a_type_ptr type, a_boolean has
     error_at_pos_with_sym(369, &symbol->decl_position, symbol);
 }
 
+// The rules for the program's main routine. The storage class and the routine type may be
+// changed.
+void check_main_declaration(a_decl_parse_state *state, a_decl_parse_record *info,
+                            a_type_ptr routine_type, a_storage_class *storage_class,
+                            const a_source_position *position) {
+  if (routine_type->kind != tk_routine)
+    return;
+  a_type_ptr result = routine_type->variant.routine.return_type;
+  if (result != nullptr && !is_error_type(result) &&
+      !f_types_are_compatible(result, integer_type(ik_int), 0))
+    warning_at_pos(951, position);
+  if ((c99 || language_mode == lm_cplusplus) && (state->specifier_flags & dsf_inline)) {
+    error_at_pos(404, &state->inline_position);
+    state->specifier_flags &= ~static_cast<unsigned long>(dsf_inline);
+  }
+  if (language_mode != lm_cplusplus)
+    return;
+  a_routine_type_supplement_ptr extra = routine_type->variant.routine.extra_info;
+  if (extra->linkage == 3) {
+    warning_at_pos(335, position);
+    extra->linkage = 2;
+  }
+  if (extra->exception_specification != nullptr) {
+    warning_at_pos(552, info->exception_spec_position.seq != 0 ? &info->exception_spec_position : position);
+    extra->exception_specification = nullptr;
+  }
+  if (*storage_class == sc_static) {
+    error_at_pos(378, &state->storage_class_position);
+    *storage_class = sc_unspecified;
+  }
+}
+
 } // namespace
 
 a_param_entry *old_style_parameters;
@@ -339,9 +371,14 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
              !(microsoft && language_mode != lm_cplusplus)) {
     error_at_pos(92, &name->position);
   }
+  // The program's main: in C++ the routine of that name in the global namespace (a main of
+  // another namespace is an ordinary routine), in C one that is not static.
   if (name_is_main(name) && at_file_scope() &&
-      (storage_class == sc_unspecified || storage_class == sc_extern))
+      (language_mode == lm_cplusplus ? decl_scope_index <= 0 && name->qualifier == nullptr
+                                     : storage_class == sc_unspecified || storage_class == sc_extern)) {
+    check_main_declaration(state, info, routine_type, &storage_class, &name->position);
     info->flags |= DPR_MAIN;
+  }
   if (state->specifier_flags & dsf_inline)
     info->flags |= DPR_INLINE;
   if (!is_error_locator(name) && name->header != nullptr) {

@@ -34,6 +34,15 @@ static a_boolean is_null_constant(a_boolean has_constant, a_constant_ptr constan
   return has_constant && constant != nullptr && is_null_pointer_constant_value(constant);
 }
 
+// The value is the address of a string literal, not of a character within it.
+static a_boolean is_string_literal_address(a_boolean has_constant, a_constant_ptr constant) {
+  if (!has_constant || constant == nullptr || constant->kind != ck_address ||
+      constant->variant.address.kind != abk_constant || constant->variant.address.offset != 0)
+    return false;
+  a_constant_ptr literal = constant->variant.address.entity.constant;
+  return literal != nullptr && literal->kind == ck_string;
+}
+
 a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
                                   a_constant_ptr constant, a_type_ptr to_type,
                                   a_boolean cast_context, a_boolean no_nonstandard, int message,
@@ -101,13 +110,26 @@ a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
     a_type_qualifier_set from_q = get_type_qualifiers(from_pointee, false) & TQ_CV;
     a_type_qualifier_set to_q = get_type_qualifiers(to_pointee, false) & TQ_CV;
     if (from_q & ~to_q) {
-      if (!accept_with_message(message, no_nonstandard, r))
+      if (is_deprecated_string_literal_conversion(is_string_literal_address(has_constant, constant),
+                                                  from_pointee, to_pointee))
+        r->deprecated_string_literal = true;
+      else if (!accept_with_message(message, no_nonstandard, r))
         return false;
     } else if (to_q & ~from_q) {
       r->qualification = true;
     }
   }
   return accepted;
+}
+
+a_boolean is_deprecated_string_literal_conversion(a_boolean string_literal, a_type_ptr from_pointee,
+                                                  a_type_ptr to_pointee) {
+  if (language_mode != lm_cplusplus || !const_string_literals || !string_literal)
+    return false;
+  a_type_qualifier_set from_q = get_type_qualifiers(from_pointee, false) & TQ_CV;
+  a_type_qualifier_set to_q = get_type_qualifiers(to_pointee, false) & TQ_CV;
+  return from_q == TQ_CONST && to_q == 0 &&
+         f_identical_types(unqualified_type(from_pointee), unqualified_type(to_pointee), 0);
 }
 
 a_boolean ptr_to_member_types_convert(a_type_ptr from, a_type_ptr to, a_boolean *adds_qualifiers) {

@@ -10,10 +10,15 @@ struct an_implicit_conversion {
   a_boolean null_or_void;      // through a null pointer constant or a void pointer
   a_boolean qualification;     // the destination adds qualifiers
   a_boolean to_bool;
+  a_boolean deprecated_string_literal; // a string literal's const dropped (C++)
   int message;                 // for the caller to issue; 0 none
   a_boolean message_is_warning; // the message goes with a valid conversion
 };
 
+// C++ with const string literals: a string literal's address converted to a pointer that only
+// drops the const of its characters, which the language allows (deprecated).
+a_boolean is_deprecated_string_literal_conversion(a_boolean string_literal, a_type_ptr from_pointee,
+                                                  a_type_ptr to_pointee);
 // has_constant: the source value is the given constant (null pointer constants).
 a_boolean analyze_implicit_conversion(a_type_ptr from_type, a_boolean has_constant,
                                       a_constant_ptr constant, a_type_ptr to_type,

@@ -377,7 +377,9 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
         found.result_is_reference)
       apply_user_conversion(operand, &found, target);
   }
+  // A const reference to a bit field binds to a temporary holding its value.
   a_boolean direct = operand->value_category == vcat_lvalue &&
+                     !((tq & TQ_CONST) && operand_is_bit_field_selection(operand)) &&
                      (same_plain_types(operand->type, target) ||
                       is_base_class_of_type(target, operand->type));
   a_source_position start = operand->start_position;

@@ -236,6 +236,7 @@ void determine_arg_match_level(an_operand *operand, a_type_ptr arg_type, a_type_
   // Array and function arguments decay unless a reference binds to them directly; a
   // user conversion still starts from the argument itself.
   an_operand *argument = operand;
+  a_boolean string_literal = operand != nullptr && (operand->flags_b & OPB_STRING_LITERAL) != 0;
   a_boolean binds_directly =
       is_ref && is_lvalue && (same_unqualified_types(type, target) || class_is_base_of(target, type));
   if (!binds_directly) {
@@ -258,6 +259,13 @@ void determine_arg_match_level(an_operand *operand, a_type_ptr arg_type, a_type_
   } else if (same_unqualified_types(type, target)) {
     level = aml_exact;
     match->conversion.non_identity = 0;
+  } else if (string_literal && !is_ref && is_pointer_type(type) && is_pointer_type(target) &&
+             is_deprecated_string_literal_conversion(true, type_pointed_to(type),
+                                                     type_pointed_to(target))) {
+    // A string literal to a pointer to its non-const characters: an exact match marked
+    // deprecated.
+    level = aml_exact;
+    match->conversion.deprecated_string_literal = 1;
   } else if (analyze_standard_conversion(type, operand, target, &standard_level,
                                          &match->conversion)) {
     level = standard_level;

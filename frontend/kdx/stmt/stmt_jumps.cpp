@@ -104,9 +104,9 @@ a_boolean is_vla_decl(const a_cf_descr &d) {
 // something: one the user declared, or one that sets table pointers or builds bases and
 // members that need it.
 a_boolean has_nontrivial_constructor(a_type_ptr type) {
-  a_type_ptr t = skip_typedefs(type);
+  a_type_ptr t = f_skip_typerefs(type);
   while (t->kind == tk_array)
-    t = skip_typedefs(t->variant.array.element_type);
+    t = f_skip_typerefs(t->variant.array.element_type);
   if (t->kind != tk_class && t->kind != tk_struct && t->kind != tk_union)
     return false;
   a_class_type_supplement_ptr extra = t->variant.class_struct_union.extra_info;

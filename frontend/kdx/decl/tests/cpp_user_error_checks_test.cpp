@@ -277,6 +277,78 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
       "  return 0;\n}\n");
 }
 
+const a_user_error_case language_rule_cases[] = {
+    {"string literals given to pointers to their non-const characters",
+     "struct S { char *p; S(char *q) : p(q) {} };\nvoid f(char *);\nchar *g = \"g\";\n"
+     "char *const t[] = { \"a\", \"b\" };\n"
+     "void h() { char *l = \"l\"; f(\"f\"); S s(\"s\"); l = t[0]; (void)s; (void)l; }\n",
+     "", 0, ""},
+    {"string literals anywhere else keep their const characters",
+     "void h(const char *c, int k) {\n  char *a = c;\n  char *b = \"abc\" + 1;\n"
+     "  char *d = k ? \"x\" : \"y\";\n  volatile char *e = \"v\";\n"
+     "  (void)a; (void)b; (void)d; (void)e;\n}\n",
+     "t.cpp(2):E0520144:A value of type \"const char *\" cannot be used to initialize an entity "
+     "of type \"char *\"\n"
+     "t.cpp(3):E0520144:A value of type \"const char *\" cannot be used to initialize an entity "
+     "of type \"char *\"\n"
+     "t.cpp(4):E0520144:A value of type \"const char *\" cannot be used to initialize an entity "
+     "of type \"char *\"\n"
+     "t.cpp(5):E0520144:A value of type \"const char *\" cannot be used to initialize an entity "
+     "of type \"volatile char *\"\n", 2, ""},
+    {"mutable members of const objects may change, the others may not",
+     "struct A { mutable int m; int k; };\nconst A ca = { 1, 2 };\n"
+     "void f(const A &r, const A *p) { ca.m = ca.k; r.m++; p->m += 2; int &i = r.m; i = 0; }\n"
+     "void g(const A &r) { r.k = 1; }\n",
+     "t.cpp(4):E0520137:Expression must be a modifiable lvalue\n", 2, ""},
+    {"a const reference binds to a bit field's value, a plain one does not",
+     "struct B { int x : 3; };\nint f(B &b) { const int &c = b.x; return c; }\n"
+     "int g(B &b) { int &r = b.x; return r; }\n",
+     "t.cpp(3):E0520139:Taking the address of a bit field is not allowed\n", 2, ""},
+    {"union members of classes with constructors, destructors or their own assignment",
+     "struct C { C(); };\nstruct D { ~D(); };\nstruct V { virtual void f(); };\n"
+     "struct P { int x; };\nunion U { C c; D d[2]; V v; P p; int i; };\n",
+     "t.cpp(5):E0520294:Invalid union member -- class \"C\" has a disallowed member function\n"
+     "t.cpp(5):E0520294:Invalid union member -- class \"D\" has a disallowed member function\n"
+     "t.cpp(5):E0520294:Invalid union member -- class \"V\" has a disallowed member function\n",
+     2, ""},
+    {"main declared inline or static",
+     "inline int main() { return 0; }\n",
+     "t.cpp(1):E0520404:Function \"main\" may not be declared inline\n", 2, ""},
+    {"main declared static",
+     "static int main() { return 0; }\n",
+     "t.cpp(1):E0520378:\"static\" is not allowed\n", 2, ""},
+    {"routines named main in other namespaces are ordinary routines",
+     "namespace N { int main(); }\nint N::main() { return 1; }\n"
+     "namespace { int main(int k) { return k; } }\nint main() { return N::main() + main(0); }\n",
+     "", 0, ""},
+};
+
+TEST(CppUserErrorChecks, LanguageRulesGiveTheirMessages) {
+  for (const a_user_error_case &c : language_rule_cases)
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+}
+
+TEST(CppUserErrorChecks, GppJudgesTheLanguageRuleRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_user_error_case &c : language_rule_cases)
+    EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+// Where g++ refuses what the language rules of this compiler only warn about: a main that
+// returns something else or has an exception specification.
+TEST(CppUserErrorChecks, MainWithAnotherReturnTypeOrAnExceptionSpecificationIsWarnedAbout) {
+  expect_cpp_snippet("void main", "void main() {}\n",
+                     "t.cpp(1):W0520951:Return type of function \"main\" must be \"int\"\n", 1);
+  expect_cpp_snippet("long main", "long main() { return 0; }\n",
+                     "t.cpp(1):W0520951:Return type of function \"main\" must be \"int\"\n", 1);
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), "int main() throw() { return 0; }\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --exceptions -n t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(1):W0520552:Exception specification is not allowed\n");
+  EXPECT_EQ(run.exit_code, 1);
+}
+
 // Jumps out of blocks, back over a declaration and out of a switch destroy what they leave.
 TEST(CppUserErrorChecks, JumpsDestroyTheObjectsTheyLeaveAsGppBuildsDo) {
   if (!cpp_run_tools_installed())

@@ -54,6 +54,16 @@ const a_user_program user_programs[] = {
     // Checks and logs as template template policies, a friend class template, local classes
     // with virtual functions, tables of member function and data member pointers.
     {"policies_and_member_pointers", ""},
+    // Mutable members of const objects written through const member functions and const
+    // typedefs: namespace-scope constants, arrays, members, bases; const objects set at run
+    // time through a const typedef.
+    {"mutable_caches", ""},
+    // Empty parentheses zero objects whose default constructor the compiler declares: new
+    // T(), new T[n](), temporaries, member initializers; new of a class with a destructor.
+    {"value_initialization", ""},
+    // A command table of C heritage: string literals given to char * members, parameters and
+    // variables; overloads on char *, const char * and bool; a const reference to a bit field.
+    {"command_table", ""},
 };
 
 class CxxUserPrograms : public ::testing::TestWithParam<a_user_program> {};
