@@ -6,7 +6,9 @@
 // exporting compilation gives their definitions, and the definitions' tokens name them so.
 #include "trans_copy.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,13 @@
 #include "il_alloc.h"
 #include "lexical.h"
 #include "lower_cpp.h"
+#include "mem.h"
 #include "scope_stk.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
 #include "templates.h"
 #include "trans_unit.h"
+#include "walk_entry.h"
 
 namespace {
 
@@ -282,4 +286,86 @@ an_other_unit_aliases declare_other_unit_statics(a_trans_unit *unit,
   declarer.declare_scope(unit->file_scope);
   decl_scope_index = saved_depth;
   return declarer.aliases;
+}
+
+// ---------------------------------------------------------------------------
+// The primary unit's IL at the end of the wrap-up: the further units' memory is freed before
+// the converter reads it, so no pointer of it may lead there.
+
+namespace {
+
+struct a_memory_range {
+  const char *start;
+  const char *end;
+};
+
+// The blocks of the further units' regions, sorted by address.
+std::vector<a_memory_range> further_unit_memory;
+
+a_boolean in_further_unit_memory(const void *address) {
+  const char *p = static_cast<const char *>(address);
+  auto after = std::upper_bound(further_unit_memory.begin(), further_unit_memory.end(), p,
+                                [](const char *q, const a_memory_range &r) { return q < r.start; });
+  return after != further_unit_memory.begin() && p < std::prev(after)->end;
+}
+
+[[noreturn]] void remaining_secondary_pointer() {
+  assertion_failed("trans_copy", __LINE__, "rewrite_secondary_termination_test",
+                   "rewrite_secondary_termination_test: remaining secondary IL pointer");
+}
+
+// Every link and text the walk meets.
+void *check_secondary_pointer(void *entry, an_il_entry_kind) {
+  if (entry != nullptr && in_further_unit_memory(entry))
+    remaining_secondary_pointer();
+  return entry;
+}
+
+// The pre-walk test: file-scope entries are walked from the file scope only, every entry once.
+int rewrite_secondary_termination_test(void *entry, an_il_entry_kind) {
+  if (in_further_unit_memory(entry))
+    remaining_secondary_pointer();
+  a_byte &flags = il_entry_prefix_flags(entry);
+  if (!walking_file_scope && (flags & IEP_FILE_SCOPE))
+    return 1;
+  a_byte bit = visit_parity ? IEP_WALK_PARITY : 0;
+  if ((flags & IEP_WALK_PARITY) == bit)
+    return 1;
+  flags = static_cast<a_byte>((flags & ~IEP_WALK_PARITY) | bit);
+  return 0;
+}
+
+a_boolean is_live_region(a_region_number region) {
+  return memory_region_table[region] != nullptr && region_il_scope_table[region] != nullptr;
+}
+
+} // namespace
+
+a_boolean is_further_unit_region(a_region_number region) {
+  if (region <= 1 || region > highest_used_region_number || region_il_scope_table[region] == nullptr)
+    return false;
+  an_il_scope_ptr scope = region_il_scope_table[region];
+  return scope->kind == sck_file ||
+         (scope->kind == sck_function && scope->assoc.routine != nullptr &&
+          (il_entry_prefix_flags(scope->assoc.routine) & IEP_SECONDARY_UNIT) != 0);
+}
+
+void check_no_secondary_il_pointers(void) {
+  further_unit_memory.clear();
+  for (a_region_number region = 2; region <= highest_used_region_number; ++region)
+    if (is_live_region(region) && is_further_unit_region(region))
+      for (a_memory_block *b = memory_region_table[region]; b != nullptr; b = b->next)
+        further_unit_memory.push_back(a_memory_range{b->start, b->end});
+  if (further_unit_memory.empty())
+    return;
+  std::sort(further_unit_memory.begin(), further_unit_memory.end(),
+            [](const a_memory_range &a, const a_memory_range &b) { return a.start < b.start; });
+  walk_file_scope_il(nullptr, nullptr, check_secondary_pointer, check_secondary_pointer,
+                     rewrite_secondary_termination_test);
+  for (a_region_number region = 2; region <= highest_used_region_number; ++region)
+    if (is_live_region(region) && !is_further_unit_region(region) &&
+        region_il_scope_table[region]->kind != sck_file)
+      walk_routine_scope_il(region, nullptr, nullptr, check_secondary_pointer,
+                            check_secondary_pointer, rewrite_secondary_termination_test);
+  further_unit_memory.clear();
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "il.h"
+#include "mem.h"
 #include "symbol_tbl.h"
 
 struct a_trans_unit;
@@ -48,5 +49,13 @@ struct an_other_unit_aliases {
 an_other_unit_aliases declare_other_unit_statics(a_trans_unit *unit,
                                                  const std::set<std::string> &names,
                                                  const std::set<std::string> &kept);
+
+// The regions of the further units: their file scopes and their own routines' bodies.
+a_boolean is_further_unit_region(a_region_number region);
+// Walks the primary unit's IL (the file scope and every live routine region of its own):
+// a link or text that leads into a further unit's region is an internal error, since those
+// regions are freed before the converter reads the IL.
+void check_no_secondary_il_pointers(void);
+
 
 #endif
