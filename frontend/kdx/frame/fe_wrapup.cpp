@@ -179,6 +179,8 @@ void finish_unit() {
   an_il_scope_ptr file_scope = il_header.file_scope;
   if (primary) {
     finish_scope_types(file_scope);
+    if (no_error() && secondary_units_exist())
+      order_file_scope_types();
     lower_il_of_unit(curr_trans_unit->file_scope_region);
   }
   clear_entity_hash_chains();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "expr_nodes.h"
 #include "il_test_support.h"
@@ -138,6 +140,129 @@ TEST_F(TransCopyCheck, TheFurtherUnitsOwnBodiesAreNotWalked) {
   remove_from_routines_list_of_scope(other, il_header.file_scope);
   check_no_secondary_il_pointers();
   SUCCEED();
+}
+
+// The re-ordering of the file scope's types list.
+class TransCopyTypeOrder : public IlTest {
+ protected:
+  // Lists a type at file scope under a name (tags and typedefs are named).
+  a_type_ptr listed(a_type_ptr type, const char *name = nullptr) {
+    type->source_corresp.name = name;
+    add_to_types_list_of_scope(type, il_header.file_scope);
+    return type;
+  }
+  a_type_ptr structure(const char *name, std::vector<a_type_ptr> field_types) {
+    a_type_ptr s = alloc_type(tk_struct);
+    a_field_ptr *tail = &s->variant.class_struct_union.field_list;
+    for (a_type_ptr t : field_types) {
+      a_field_ptr f = alloc_field();
+      f->type = t;
+      f->owner_type = s;
+      *tail = f;
+      tail = &f->next;
+    }
+    return listed(s, name);
+  }
+  a_type_ptr typedef_of(const char *name, a_type_ptr type) {
+    a_type_ptr t = alloc_type(tk_typeref);
+    t->variant.typeref.type = type;
+    return listed(t, name);
+  }
+  a_type_ptr array_of(a_type_ptr element, a_targ_size_t count) {
+    a_type_ptr a = alloc_type(tk_array);
+    a->variant.array.element_type = element;
+    a->variant.array.number_of_elements = count;
+    return a;
+  }
+  a_type_ptr enumeration(const char *name) {
+    a_type_ptr e = alloc_type(tk_integer);
+    e->variant.integer.int_kind = ik_int;
+    e->variant.integer.is_enum = 1;
+    return listed(e, name);
+  }
+  // The names of the list in order ("?" for an unnamed type).
+  std::vector<std::string> order() {
+    std::vector<std::string> names;
+    for (a_type_ptr t = il_header.file_scope->types; t != nullptr; t = t->next)
+      names.push_back(t->source_corresp.name != nullptr ? t->source_corresp.name : "?");
+    return names;
+  }
+  using names = std::vector<std::string>;
+};
+
+TEST_F(TransCopyTypeOrder, AStructComesAfterTheStructsItsFieldsHoldAndUnrelatedTypesKeepTheirOrder) {
+  a_type_ptr b = alloc_type(tk_struct);
+  structure("X", {integer_type(ik_int)});
+  structure("A", {b, make_pointer_type(integer_type(ik_int), 0)});
+  enumeration("E");
+  // B holds a typedef's array whose element struct C stands last.
+  a_type_ptr c = alloc_type(tk_struct);
+  a_type_ptr cs = typedef_of("Cs", array_of(c, 2));
+  b->variant.class_struct_union.field_list = alloc_field();
+  b->variant.class_struct_union.field_list->type = cs;
+  listed(b, "B");
+  c->variant.class_struct_union.field_list = alloc_field();
+  c->variant.class_struct_union.field_list->type = integer_type(ik_char);
+  listed(c, "C");
+  order_file_scope_types();
+  EXPECT_EQ(order(), (names{"X", "C", "Cs", "B", "A", "E"}));
+}
+
+TEST_F(TransCopyTypeOrder, APointerNeedsAStructOrEnumerationOnlyDeclaredAndATypedefItNamesBeforeIt) {
+  a_type_ptr later = alloc_type(tk_struct);
+  a_type_ptr e = alloc_type(tk_integer);
+  e->variant.integer.int_kind = ik_int;
+  e->variant.integer.is_enum = 1;
+  a_type_ptr word = alloc_type(tk_typeref);
+  word->variant.typeref.type = integer_type(ik_short);
+  structure("A", {make_pointer_type(later, 0), make_pointer_type(e, 0), make_pointer_type(word, 0)});
+  listed(later, "Later");
+  listed(e, "E");
+  listed(word, "Word");
+  order_file_scope_types();
+  EXPECT_EQ(order(), (names{"Word", "A", "Later", "E"}));
+}
+
+TEST_F(TransCopyTypeOrder, ARoutineTypeNeedsItsResultAndParameterTypesDeclared) {
+  a_type_ptr result = alloc_type(tk_typeref);
+  result->variant.typeref.type = integer_type(ik_long);
+  a_type_ptr param = alloc_type(tk_typeref);
+  param->variant.typeref.type = integer_type(ik_char);
+  a_type_ptr routine = make_routine_type_with_params(result, nullptr, nullptr, nullptr, nullptr);
+  a_param_type_ptr p = alloc_param_type(param);
+  routine->variant.routine.extra_info->param_type_list = p;
+  typedef_of("Handler", routine);
+  listed(param, "Param");
+  listed(result, "Result");
+  order_file_scope_types();
+  // The routine type itself is no entry of the list here; the typedef that names it is.
+  EXPECT_EQ(order(), (names{"Result", "Param", "Handler"}));
+}
+
+TEST_F(TransCopyTypeOrder, TheTailAndTheLastOrderedTypeFollowTheNewOrder) {
+  a_type_ptr b = alloc_type(tk_struct);
+  structure("A", {b});
+  listed(b, "B");
+  a_trans_unit unit{};
+  a_trans_unit *saved = primary_trans_unit;
+  primary_trans_unit = &unit;
+  order_file_scope_types();
+  primary_trans_unit = saved;
+  EXPECT_EQ(order(), (names{"B", "A"}));
+  EXPECT_EQ(unit.last_ordered_type, il_header.file_scope->types->next);
+  // A type listed afterwards goes behind A, not behind B.
+  structure("Z", {});
+  EXPECT_EQ(order(), (names{"B", "A", "Z"}));
+}
+
+TEST_F(TransCopyTypeOrder, AListInOrderStaysAsItIsAndAnEmptyListIsLeftAlone) {
+  order_file_scope_types();
+  EXPECT_EQ(il_header.file_scope->types, nullptr);
+  a_type_ptr b = structure("B", {integer_type(ik_int)});
+  structure("A", {b});
+  typedef_of("T", b);
+  order_file_scope_types();
+  EXPECT_EQ(order(), (names{"B", "A", "T"}));
 }
 
 } // namespace
