@@ -179,6 +179,8 @@ void finish_unit() {
   an_il_scope_ptr file_scope = il_header.file_scope;
   if (primary) {
     finish_scope_types(file_scope);
+    if (no_error() && secondary_units_exist())
+      order_file_scope_types();
     lower_il_of_unit(curr_trans_unit->file_scope_region);
   }
   clear_entity_hash_chains();
@@ -237,16 +239,14 @@ void wrapup_all_units() {
     DWARF2_write_debug_file();
   finish_unit();
   // The further units' own routine bodies are not part of this unit's output: their source
-  // is compiled on its own.
-  if (secondary_units_exist())
-    for (a_region_number region = 2; region <= highest_used_region_number; ++region) {
-      an_il_scope_ptr scope = region_il_scope_table[region];
-      if (scope != nullptr &&
-          (scope->kind == sck_file ||
-           (scope->kind == sck_function && scope->assoc.routine != nullptr &&
-            (il_entry_prefix_flags(scope->assoc.routine) & IEP_SECONDARY_UNIT) != 0)))
+  // is compiled on its own. Nothing the converter reads may lead into their memory.
+  if (secondary_units_exist()) {
+    if (no_error())
+      check_no_secondary_il_pointers();
+    for (a_region_number region = 2; region <= highest_used_region_number; ++region)
+      if (is_further_unit_region(region))
         free_memory_region(region);
-    }
+  }
 }
 
 void fe_wrapup() {

@@ -6,7 +6,9 @@
 // exporting compilation gives their definitions, and the definitions' tokens name them so.
 #include "trans_copy.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,13 +20,16 @@
 #include "host.h"
 #include "il.h"
 #include "il_alloc.h"
+#include "il_scopes.h"
 #include "lexical.h"
 #include "lower_cpp.h"
+#include "mem.h"
 #include "scope_stk.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
 #include "templates.h"
 #include "trans_unit.h"
+#include "walk_entry.h"
 
 namespace {
 
@@ -282,4 +287,222 @@ an_other_unit_aliases declare_other_unit_statics(a_trans_unit *unit,
   declarer.declare_scope(unit->file_scope);
   decl_scope_index = saved_depth;
   return declarer.aliases;
+}
+
+// ---------------------------------------------------------------------------
+// The primary unit's IL at the end of the wrap-up: the further units' memory is freed before
+// the converter reads it, so no pointer of it may lead there.
+
+namespace {
+
+struct a_memory_range {
+  const char *start;
+  const char *end;
+};
+
+// The blocks of the further units' regions, sorted by address.
+std::vector<a_memory_range> further_unit_memory;
+
+a_boolean in_further_unit_memory(const void *address) {
+  const char *p = static_cast<const char *>(address);
+  auto after = std::upper_bound(further_unit_memory.begin(), further_unit_memory.end(), p,
+                                [](const char *q, const a_memory_range &r) { return q < r.start; });
+  return after != further_unit_memory.begin() && p < std::prev(after)->end;
+}
+
+[[noreturn]] void remaining_secondary_pointer() {
+  assertion_failed("trans_copy", __LINE__, "rewrite_secondary_termination_test",
+                   "rewrite_secondary_termination_test: remaining secondary IL pointer");
+}
+
+// Every link and text the walk meets.
+void *check_secondary_pointer(void *entry, an_il_entry_kind) {
+  if (entry != nullptr && in_further_unit_memory(entry))
+    remaining_secondary_pointer();
+  return entry;
+}
+
+// The pre-walk test: file-scope entries are walked from the file scope only, every entry once.
+int rewrite_secondary_termination_test(void *entry, an_il_entry_kind) {
+  if (in_further_unit_memory(entry))
+    remaining_secondary_pointer();
+  a_byte &flags = il_entry_prefix_flags(entry);
+  if (!walking_file_scope && (flags & IEP_FILE_SCOPE))
+    return 1;
+  a_byte bit = visit_parity ? IEP_WALK_PARITY : 0;
+  if ((flags & IEP_WALK_PARITY) == bit)
+    return 1;
+  flags = static_cast<a_byte>((flags & ~IEP_WALK_PARITY) | bit);
+  return 0;
+}
+
+a_boolean is_live_region(a_region_number region) {
+  return memory_region_table[region] != nullptr && region_il_scope_table[region] != nullptr;
+}
+
+} // namespace
+
+a_boolean is_further_unit_region(a_region_number region) {
+  if (region <= 1 || region > highest_used_region_number || region_il_scope_table[region] == nullptr)
+    return false;
+  an_il_scope_ptr scope = region_il_scope_table[region];
+  return scope->kind == sck_file ||
+         (scope->kind == sck_function && scope->assoc.routine != nullptr &&
+          (il_entry_prefix_flags(scope->assoc.routine) & IEP_SECONDARY_UNIT) != 0);
+}
+
+void check_no_secondary_il_pointers(void) {
+  further_unit_memory.clear();
+  for (a_region_number region = 2; region <= highest_used_region_number; ++region)
+    if (is_live_region(region) && is_further_unit_region(region))
+      for (a_memory_block *b = memory_region_table[region]; b != nullptr; b = b->next)
+        further_unit_memory.push_back(a_memory_range{b->start, b->end});
+  if (further_unit_memory.empty())
+    return;
+  std::sort(further_unit_memory.begin(), further_unit_memory.end(),
+            [](const a_memory_range &a, const a_memory_range &b) { return a.start < b.start; });
+  walk_file_scope_il(nullptr, nullptr, check_secondary_pointer, check_secondary_pointer,
+                     rewrite_secondary_termination_test);
+  for (a_region_number region = 2; region <= highest_used_region_number; ++region)
+    if (is_live_region(region) && !is_further_unit_region(region) &&
+        region_il_scope_table[region]->kind != sck_file)
+      walk_routine_scope_il(region, nullptr, nullptr, check_secondary_pointer,
+                            check_secondary_pointer, rewrite_secondary_termination_test);
+  further_unit_memory.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The order of the primary unit's file-scope types: every type after the types whose
+// declaration, or completeness, it needs.
+
+namespace {
+
+enum { tom_ordered = 1, tom_ordered_complete = 2 };
+
+struct a_type_ordering {
+  // The types of the list with their marks; a type of no other list is ordered.
+  std::unordered_map<a_type_ptr, int> marks;
+  // The new order; a type placed again leaves a null behind.
+  std::vector<a_type_ptr> placed;
+  std::unordered_map<a_type_ptr, size_t> place_of;
+};
+
+a_type_ordering *type_ordering;
+
+a_boolean is_class_struct_union(a_type_ptr type) {
+  return type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union;
+}
+
+a_boolean is_enumeration(a_type_ptr type) {
+  return type->kind == tk_integer && type->variant.integer.is_enum;
+}
+
+a_type_ptr through_unnamed_typerefs(a_type_ptr type) {
+  while (type != nullptr && type->kind == tk_typeref && type->source_corresp.name == nullptr)
+    type = type->variant.typeref.type;
+  return type;
+}
+
+} // namespace
+
+void process_type_for_ordering(a_type_ptr type, a_boolean complete_needed,
+                               a_type_ptr *last_ordered) {
+  if (type == nullptr)
+    return;
+  auto found = type_ordering->marks.find(type);
+  a_boolean listed = found != type_ordering->marks.end();
+  // A type of no list here (an unlisted array, pointer or routine type) is looked through;
+  // the tags of other lists keep their places.
+  if (!listed && type->kind != tk_pointer && type->kind != tk_routine && type->kind != tk_array &&
+      type->kind != tk_typeref)
+    return;
+  if (listed) {
+    int wanted = complete_needed ? tom_ordered | tom_ordered_complete : tom_ordered;
+    if ((found->second & wanted) == wanted)
+      return;
+    found->second |= wanted;
+  }
+  // Taken out of its place; its dependencies go in front of it.
+  auto placed = type_ordering->place_of.find(type);
+  if (placed != type_ordering->place_of.end()) {
+    if (type_ordering->placed[placed->second] != type)
+      assertion_failed("trans_copy", __LINE__, "process_type_for_ordering",
+                       "process_type_for_ordering: type not found");
+    type_ordering->placed[placed->second] = nullptr;
+  }
+  switch (type->kind) {
+  case tk_pointer: {
+    a_type_ptr target = through_unnamed_typerefs(type->variant.pointer.type);
+    if (target == nullptr || is_class_struct_union(target))
+      break;
+    if (is_enumeration(target)) {
+      auto enum_marks = type_ordering->marks.find(target);
+      if (enum_marks != type_ordering->marks.end())
+        enum_marks->second |= tom_ordered;
+      break;
+    }
+    process_type_for_ordering(target, false, last_ordered);
+    break;
+  }
+  case tk_routine:
+    process_type_for_ordering(through_unnamed_typerefs(type->variant.routine.return_type), false,
+                              last_ordered);
+    if (type->variant.routine.extra_info != nullptr)
+      for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr;
+           p = p->next)
+        process_type_for_ordering(through_unnamed_typerefs(p->type), false, last_ordered);
+    break;
+  case tk_array:
+    process_type_for_ordering(through_unnamed_typerefs(type->variant.array.element_type),
+                              complete_needed, last_ordered);
+    break;
+  case tk_typeref:
+    process_type_for_ordering(through_unnamed_typerefs(type->variant.typeref.type),
+                              complete_needed, last_ordered);
+    break;
+  case tk_struct:
+  case tk_union:
+    if (complete_needed)
+      for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+        process_type_for_ordering(through_unnamed_typerefs(f->type), true, last_ordered);
+    break;
+  default:
+    break;
+  }
+  if (!listed)
+    return;
+  type_ordering->place_of[type] = type_ordering->placed.size();
+  type_ordering->placed.push_back(type);
+  *last_ordered = type;
+}
+
+void order_file_scope_types(void) {
+  an_il_scope_ptr scope = il_header.file_scope;
+  if (scope == nullptr || scope->types == nullptr)
+    return;
+  a_type_ordering ordering;
+  std::vector<a_type_ptr> list;
+  for (a_type_ptr t = scope->types; t != nullptr; t = t->next) {
+    ordering.marks.emplace(t, 0);
+    list.push_back(t);
+  }
+  type_ordering = &ordering;
+  a_type_ptr last = nullptr;
+  for (a_type_ptr t : list)
+    process_type_for_ordering(t, is_enumeration(t) || is_class_struct_union(t), &last);
+  type_ordering = nullptr;
+  std::vector<a_type_ptr> order;
+  for (a_type_ptr t : ordering.placed)
+    if (t != nullptr)
+      order.push_back(t);
+  if (order.size() != list.size())
+    assertion_failed("trans_copy", __LINE__, "order_file_scope_types",
+                     "process_type_for_ordering: type not found");
+  for (size_t i = 0; i + 1 < order.size(); ++i)
+    order[i]->next = order[i + 1];
+  order.back()->next = nullptr;
+  scope->types = order.front();
+  list_tails_of_scope(scope)->types = order.back();
+  if (primary_trans_unit != nullptr)
+    primary_trans_unit->last_ordered_type = order.back();
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "il.h"
+#include "mem.h"
 #include "symbol_tbl.h"
 
 struct a_trans_unit;
@@ -48,5 +49,20 @@ struct an_other_unit_aliases {
 an_other_unit_aliases declare_other_unit_statics(a_trans_unit *unit,
                                                  const std::set<std::string> &names,
                                                  const std::set<std::string> &kept);
+
+// The regions of the further units: their file scopes and their own routines' bodies.
+a_boolean is_further_unit_region(a_region_number region);
+// Walks the primary unit's IL (the file scope and every live routine region of its own):
+// a link or text that leads into a further unit's region is an internal error, since those
+// regions are freed before the converter reads the IL.
+void check_no_secondary_il_pointers(void);
+
+// Re-sorts the current unit's file-scope types so that each comes after the types it needs:
+// a pointer its target declared (a class or an enumeration is), a routine type its result and
+// parameter types declared, an array or typedef its type as strongly as it is needed itself,
+// a struct or union (and an enumeration) wherever it stands complete with its fields' types.
+// The primary unit's record keeps the last type.
+void order_file_scope_types(void);
+void process_type_for_ordering(a_type_ptr type, a_boolean complete_needed, a_type_ptr *last_ordered);
 
 #endif

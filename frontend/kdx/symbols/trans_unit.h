@@ -22,6 +22,7 @@ struct a_trans_unit {
   a_byte instantiation_flag;
   void *unique_id; // bound to its registered variable
   a_region_number file_scope_region;
+  a_type_ptr last_ordered_type; // the last file-scope type after the re-ordering
 };
 
 // Field offsets of the two bound fields.
