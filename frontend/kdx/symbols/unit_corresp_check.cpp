@@ -286,6 +286,14 @@ void check_types(an_il_scope_ptr unit, an_il_scope_ptr primary) {
     if (!external(type->source_corresp, sc_extern) ||
         (!is_class(type) && !is_enum(type) && !is_typedef(type)))
       continue;
+    // A class template instance corresponds to the primary unit's instance of its template
+    // for the same arguments, whatever other classes are named alike.
+    if (is_class(type) && is_unit_class_instance(type)) {
+      a_type_ptr other = primary_unit_class_instance(type);
+      if (other != nullptr && !f_identical_types(type, other, 0) && !type->incomplete && !other->incomplete)
+        mismatch(type->source_corresp, other->source_corresp);
+      continue;
+    }
     for (a_type_ptr other = primary->types; other != nullptr; other = other->next) {
       if (!external(other->source_corresp, sc_extern) ||
           !same_name(type->source_corresp, other->source_corresp))

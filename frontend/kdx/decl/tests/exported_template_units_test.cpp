@@ -373,6 +373,42 @@ TEST(ExportedTemplateUnits, InstancesBothUnitsMakeAreCheckedAgainstEachOther) {
     expect_two_units_give(c);
 }
 
+// An instance of a class template corresponds to the other unit's instance of the
+// corresponding template for arguments that denote the same types and values, whatever they
+// are named; instances for other arguments, of another namespace's template of that name, or
+// of classes of each unit's unnamed namespace stay apart.
+TEST(ExportedTemplateUnits, ClassTemplateInstancesCorrespondThroughTheirTemplatesAndArguments) {
+  const std::string incompatible = " is incompatible with a declaration in another translation unit\n"
+                                   "            The other declaration is at line 2 of \"t.cpp\"\n";
+  const std::string box = "template <class T> struct Box { T v; };\n";
+  const std::string wider = "template <class T> struct Box { T v; int w; };\n";
+  const std::string texts[][3] = {
+      {box + "Box<int> bi;\n", box + "Box<int> bi2;\n", ""},
+      {"namespace n { struct S { int q; }; }\n" + box + "Box<n::S> bs; Box<Box<n::S> > bb;\n",
+       "namespace n { struct S { int q; }; }\n" + box + "Box<n::S> bs2; Box<Box<n::S> > bb2;\n", ""},
+      {"namespace { struct H { int x; }; }\n" + box + "Box<H> bh;\n",
+       "namespace { struct H { long x; int y; }; }\n" + box + "Box<H> bh2;\n", ""},
+      {"namespace b { " + wider + "} b::Box<int> bb;\n",
+       "namespace a { " + box + "} namespace b { " + wider + "} a::Box<int> ab; b::Box<int> bb2;\n", ""},
+      {box + "Box<long> bl;\n", wider + "Box<int> bi2;\n", ""},
+      {box + "Box<int> bi; Box<long> bl;\n", wider + "Box<long> bl2;\n",
+       "lib.cpp(2):E0521061:Declaration of class \"Box<long>\"" + incompatible},
+      {box + "Box<int> bi;\n", wider + "typedef int I;\nBox<I> bi2;\n",
+       "lib.cpp(2):E0521061:Declaration of class \"Box<int>\"" + incompatible},
+      {"template <int N> struct Arr { int v[N]; }; Arr<3> a;\n",
+       "template <int N> struct Arr { int v[N]; int w; };\nArr<1 + 2> a2;\n",
+       "lib.cpp(2):E0521061:Declaration of class \"Arr<3>\"" + incompatible},
+      {box + "Box<int> bi;\n", box + "template <> struct Box<int> { long q; };\nBox<int> bi2;\n",
+       "lib.cpp(2):E0521061:Declaration of class \"Box<int>\"" + incompatible},
+      {"struct R { template <class T> struct In { T v; }; }; R::In<int> ri;\n",
+       "struct R { template <class T> struct In { T v; char c; }; };\nR::In<int> ri2;\n",
+       "lib.cpp(2):E0521061:Declaration of class \"R::In<int>\"" + incompatible},
+  };
+  for (const auto &row : texts)
+    expect_two_units_give({row[2].empty() ? row[0].c_str() : row[2].c_str(), row[0].c_str(), row[1].c_str(), "",
+                           row[2].c_str(), row[2].empty() ? 0 : 2});
+}
+
 // The header of an exported class template in a namespace, with a non-type parameter, and
 // members of every kind that lib.cpp defines outside the class.
 const char *const box_header =
