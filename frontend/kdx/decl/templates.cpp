@@ -7335,6 +7335,16 @@ a_boolean is_unit_class_instance(a_type_ptr type) {
   return primary_template_state != nullptr && primary_template_state->saved_instance_of_type.count(type) != 0;
 }
 
+a_boolean is_specialized_class_instance(a_type_ptr type) {
+  a_class_instance *inst = class_instance_of(type);
+  if (inst == nullptr && primary_template_state != nullptr) {
+    auto found = primary_template_state->saved_instance_of_type.find(type);
+    if (found != primary_template_state->saved_instance_of_type.end())
+      inst = found->second;
+  }
+  return inst != nullptr && inst->explicit_specialization;
+}
+
 a_type_ptr primary_unit_class_instance(a_type_ptr type) {
   if (primary_template_state == nullptr)
     return nullptr;

@@ -194,6 +194,8 @@ a_boolean is_function_template_instance(a_routine_ptr routine);
 // Whether a class type is an instance of a class template of the current unit or, while a
 // further unit is compiled, of the primary unit.
 a_boolean is_unit_class_instance(a_type_ptr type);
+// Whether a class template instance (of either unit, as above) is an explicit specialization.
+a_boolean is_specialized_class_instance(a_type_ptr type);
 // The primary unit's instance that corresponds to a class template instance of a unit compiled
 // for an exported definition: the instance of the primary unit's template of that name in the
 // corresponding scope for arguments that are the same types, values and templates in both

@@ -270,9 +270,16 @@ void check_types(an_il_scope_ptr unit, an_il_scope_ptr primary) {
     // A class template instance corresponds to the primary unit's instance of its template
     // for the same arguments, whatever other classes are named alike.
     if (is_class(type) && is_unit_class_instance(type)) {
+      // A defined specialization does not agree with an instance made from the template.
       a_type_ptr other = primary_unit_class_instance(type);
       if (other != nullptr && !f_identical_types(type, other, 0) && !type->incomplete && !other->incomplete)
         mismatch(type->source_corresp, other->source_corresp);
+      else if (other != nullptr && !type->incomplete && !other->incomplete &&
+               is_specialized_class_instance(type) != is_specialized_class_instance(other)) {
+        mismatch(type->source_corresp, other->source_corresp);
+        clear_class_member_corresps(type);
+        f_set_no_trans_unit_corresp(iek_type, type);
+      }
       continue;
     }
     for (a_type_ptr other = primary->types; other != nullptr; other = other->next) {

@@ -400,6 +400,10 @@ TEST(ExportedTemplateUnits, ClassTemplateInstancesCorrespondThroughTheirTemplate
        "lib.cpp(2):E0521061:Declaration of class \"Arr<3>\"" + incompatible},
       {box + "Box<int> bi;\n", box + "template <> struct Box<int> { long q; };\nBox<int> bi2;\n",
        "lib.cpp(2):E0521061:Declaration of class \"Box<int>\"" + incompatible},
+      {box + "Box<int> bi;\n", box + "template <> struct Box<int> { int v; };\nBox<int> bi2;\n",
+       "lib.cpp(2):E0521061:Declaration of class \"Box<int>\"" + incompatible},
+      {box + "template <> struct Box<int> { int v; };\nBox<int> bi;\n",
+       box + "template <> struct Box<int> { int v; };\nBox<int> bi2;\n", ""},
       {"struct R { template <class T> struct In { T v; }; }; R::In<int> ri;\n",
        "struct R { template <class T> struct In { T v; char c; }; };\nR::In<int> ri2;\n",
        "lib.cpp(2):E0521061:Declaration of class \"R::In<int>\"" + incompatible},
@@ -476,6 +480,7 @@ TEST(ExportedTemplateUnits, UnitsSharingMembersAndNestedNamespacesRunAsGppBuilds
       "namespace dev { namespace io { int base(); extern int calls; enum Mode { off, on }; typedef long word; "
       "word shift(Mode m, word w); } }\n"
       "template <class T> struct Box { T v; T get() const { return v; } };\n"
+      "typedef char box_fits[sizeof(Box<int>) == sizeof(int) ? 1 : -1];\n"
       "template <class T> T pick(T v, const Meter &m);\n";
   // lib.cpp defines the template only (its other definitions would be linked from its own
   // object); this source defines the members and the namespace's entities.
