@@ -7285,6 +7285,83 @@ std::vector<a_unit_template> templates_of_unit(a_boolean primary) {
   return list;
 }
 
+namespace {
+
+// Whether two symbols of different units name templates of one name in corresponding
+// namespaces.
+a_boolean templates_correspond_across_units(a_symbol *templ, a_symbol *other) {
+  if (templ == other)
+    return true;
+  if (templ == nullptr || other == nullptr || templ->header != other->header ||
+      ((templ->flags1 ^ other->flags1) & SF1_IS_CLASS_MEMBER) != 0)
+    return false;
+  if (templ->parent == other->parent)
+    return true;
+  return templ->parent != nullptr && other->parent != nullptr &&
+         il_entries_match_across_units(templ->parent, other->parent,
+                                       (templ->flags1 & SF1_IS_CLASS_MEMBER) ? iek_type : iek_namespace);
+}
+
+// Arguments of two units that denote the same types (classes that correspond), values and
+// templates.
+a_boolean args_correspond_across_units(const std::vector<a_template_arg_value> &a,
+                                       const std::vector<a_template_arg_value> &b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].kind != b[i].kind)
+      return false;
+    if (a[i].kind == tpk_type) {
+      if (!f_identical_types(a[i].type, b[i].type, 0))
+        return false;
+    } else if (a[i].kind == tpk_template) {
+      if (!templates_correspond_across_units(a[i].templ, b[i].templ))
+        return false;
+    } else if (a[i].constant == nullptr || b[i].constant == nullptr ||
+               a[i].constant->kind != ck_integer || b[i].constant->kind != ck_integer ||
+               integer_constant_value(a[i].constant) != integer_constant_value(b[i].constant)) {
+      // Addresses name entities of their own unit: such instances stay apart.
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+a_boolean is_unit_class_instance(a_type_ptr type) {
+  if (instance_of_type.count(type) != 0)
+    return true;
+  return primary_template_state != nullptr && primary_template_state->saved_instance_of_type.count(type) != 0;
+}
+
+a_boolean is_specialized_class_instance(a_type_ptr type) {
+  a_class_instance *inst = class_instance_of(type);
+  if (inst == nullptr && primary_template_state != nullptr) {
+    auto found = primary_template_state->saved_instance_of_type.find(type);
+    if (found != primary_template_state->saved_instance_of_type.end())
+      inst = found->second;
+  }
+  return inst != nullptr && inst->explicit_specialization;
+}
+
+a_type_ptr primary_unit_class_instance(a_type_ptr type) {
+  if (primary_template_state == nullptr)
+    return nullptr;
+  a_class_instance *inst = class_instance_of(type);
+  if (inst == nullptr || inst->templ == nullptr || inst->templ->symbol == nullptr)
+    return nullptr;
+  for (const auto &info : primary_template_state->saved_unit_templates) {
+    if (info->primary != nullptr || !templates_correspond_across_units(info->symbol, inst->templ->symbol))
+      continue;
+    for (a_class_instance *other : info->instances)
+      if (other->type != nullptr && args_correspond_across_units(inst->args, other->args))
+        return other->type;
+    return nullptr;
+  }
+  return nullptr;
+}
+
 // The default arguments of an instance's routine, cleared while its definition is read: the
 // instance's declaration took them from the template, and the definition, read from the
 // template's tokens, may give them again (no redefinition). `restore` puts them back.

@@ -191,6 +191,17 @@ std::vector<a_unit_template> templates_of_unit(a_boolean primary);
 // marked as one), of the current unit or, while a further unit is compiled, of the primary.
 a_boolean is_function_template_instance(a_routine_ptr routine);
 
+// Whether a class type is an instance of a class template of the current unit or, while a
+// further unit is compiled, of the primary unit.
+a_boolean is_unit_class_instance(a_type_ptr type);
+// Whether a class template instance (of either unit, as above) is an explicit specialization.
+a_boolean is_specialized_class_instance(a_type_ptr type);
+// The primary unit's instance that corresponds to a class template instance of a unit compiled
+// for an exported definition: the instance of the primary unit's template of that name in the
+// corresponding scope for arguments that are the same types, values and templates in both
+// units; null when the primary unit makes none.
+a_type_ptr primary_unit_class_instance(a_type_ptr type);
+
 // Mode "local": every instance that the unit defines gets internal linkage, so that each
 // unit keeps its own copy (explicit specializations keep theirs).
 void give_instances_internal_linkage();

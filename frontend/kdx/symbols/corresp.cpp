@@ -11,6 +11,7 @@
 #include "il_alloc.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
+#include "templates.h"
 #include "trans_unit.h"
 #include "types.h"
 
@@ -517,6 +518,13 @@ a_boolean types_correspond_across_units(a_type_ptr type, a_type_ptr other) {
   if (duplicate || !corresp_entity_names_match(type, other, iek_type) || !parents_correspond(type, other) ||
       type->source_corresp.is_class_member || other->source_corresp.is_class_member || !no_error_reported())
     return false;
+  // Class template instances correspond through their templates and arguments, not by name.
+  if (is_unit_class_instance(type) || is_unit_class_instance(other)) {
+    a_boolean first_secondary = !is_primary_unit_entry(type);
+    if (first_secondary == !is_primary_unit_entry(other) ||
+        primary_unit_class_instance(first_secondary ? type : other) != (first_secondary ? other : type))
+      return false;
+  }
   a_boolean had_record = record != nullptr;
   clear_class_member_corresps(type);
   clear_trans_unit_corresp(iek_type, type);

@@ -262,40 +262,35 @@ a_boolean has_body(a_routine_ptr routine) {
   return routine->has_definition || routine->memory_region != 0;
 }
 
-// A member function that both units define outside its class is defined twice.
-void check_member_definitions(a_type_ptr type, a_type_ptr other) {
-  a_class_type_supplement_ptr a = type->variant.class_struct_union.extra_info;
-  a_class_type_supplement_ptr b = other->variant.class_struct_union.extra_info;
-  if (a == nullptr || b == nullptr || a->member_scope == nullptr || b->member_scope == nullptr)
-    return;
-  std::vector<a_routine_ptr> theirs = declared_member_functions(other, b->member_scope);
-  for (a_routine_ptr r : declared_member_functions(type, a->member_scope)) {
-    if (!has_body(r) || r->is_inline)
-      continue;
-    for (a_routine_ptr o : theirs)
-      if (has_body(o) && !o->is_inline && same_name(r->source_corresp, o->source_corresp) &&
-          f_identical_types(r->type, o->type, 0)) {
-        defined_twice(r, o);
-        break;
-      }
-  }
-}
-
 void check_types(an_il_scope_ptr unit, an_il_scope_ptr primary) {
   for (a_type_ptr type = unit->types; type != nullptr; type = type->next) {
     if (!external(type->source_corresp, sc_extern) ||
         (!is_class(type) && !is_enum(type) && !is_typedef(type)))
       continue;
+    // A class template instance corresponds to the primary unit's instance of its template
+    // for the same arguments, whatever other classes are named alike.
+    if (is_class(type) && is_unit_class_instance(type)) {
+      // A defined specialization does not agree with an instance made from the template.
+      a_type_ptr other = primary_unit_class_instance(type);
+      if (other != nullptr && !f_identical_types(type, other, 0) && !type->incomplete && !other->incomplete)
+        mismatch(type->source_corresp, other->source_corresp);
+      else if (other != nullptr && !type->incomplete && !other->incomplete &&
+               is_specialized_class_instance(type) != is_specialized_class_instance(other)) {
+        mismatch(type->source_corresp, other->source_corresp);
+        clear_class_member_corresps(type);
+        f_set_no_trans_unit_corresp(iek_type, type);
+      }
+      continue;
+    }
     for (a_type_ptr other = primary->types; other != nullptr; other = other->next) {
       if (!external(other->source_corresp, sc_extern) ||
           !same_name(type->source_corresp, other->source_corresp))
         continue;
       if (is_class(type) && is_class(other)) {
         if (!type->incomplete && !other->incomplete) {
+          // Agreeing classes pair their members, which are checked themselves.
           if (!f_identical_types(type, other, 0))
             mismatch(type->source_corresp, other->source_corresp);
-          else
-            check_member_definitions(type, other);
         }
       } else if (is_enum(type) && is_enum(other)) {
         if (!type->incomplete && !other->incomplete) {
@@ -319,6 +314,7 @@ void check_routines(an_il_scope_ptr unit, an_il_scope_ptr primary) {
   for (a_routine_ptr routine = unit->routines; routine != nullptr; routine = routine->next) {
     if (!external(routine->source_corresp, routine->storage_class) || is_function_template_instance(routine))
       continue;
+    primary_routine_for_entry(routine);
     for (a_routine_ptr other = primary->routines; other != nullptr; other = other->next) {
       if (is_function_template_instance(other) || !external(other->source_corresp, other->storage_class) ||
           !same_name(routine->source_corresp, other->source_corresp) ||
@@ -339,10 +335,19 @@ a_boolean variable_defined(a_variable_ptr variable) {
   return variable->definition_flags == 3 && variable->init_kind != initk_none;
 }
 
+// A static data member defined outside its class (an initializer in the class declares it
+// only); members of class template instances are defined wherever they are needed.
+a_boolean static_member_defined(a_variable_ptr variable) {
+  a_symbol *symbol = variable->source_corresp.symbol;
+  return !variable->template_instance &&
+         (variable->definition_flags == 3 || (symbol != nullptr && (symbol->flags1 & SF1_DEFINED)));
+}
+
 void check_variables(an_il_scope_ptr unit, an_il_scope_ptr primary) {
   for (a_variable_ptr variable = unit->variables; variable != nullptr; variable = variable->next) {
     if (!external(variable->source_corresp, variable->storage_class))
       continue;
+    primary_variable_for_entry(variable);
     for (a_variable_ptr other = primary->variables; other != nullptr; other = other->next) {
       if (!external(other->source_corresp, other->storage_class) ||
           !same_name(variable->source_corresp, other->source_corresp))
@@ -499,8 +504,11 @@ void check_secondary_unit_correspondence() {
 
 namespace {
 
+a_type_qualifier_set this_qualifiers(a_routine_ptr routine);
+
 a_boolean members_agree(a_routine_ptr a, a_routine_ptr b) {
   return same_name(a->source_corresp, b->source_corresp) && a->is_virtual == b->is_virtual &&
+         this_qualifiers(a) == this_qualifiers(b) &&
          a->is_pure_virtual == b->is_pure_virtual &&
          a->source_corresp.access == b->source_corresp.access &&
          a->storage_class == b->storage_class && f_identical_types(a->type, b->type, 0);
@@ -626,6 +634,23 @@ void establish_member_types(a_type_ptr type) {
     primary_type_for_entry(t);
 }
 
+// The fields, member functions and static data members of a further unit's class that agrees
+// with its counterpart correspond to the counterpart's members; each is checked itself from
+// the re-check list (a member defined in both units).
+void establish_class_members(a_type_ptr type) {
+  if (is_primary_unit_entry(type))
+    return;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    primary_field_for_entry(f);
+  a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info;
+  if (language_mode != lm_cplusplus || extra == nullptr || extra->member_scope == nullptr)
+    return;
+  for (a_routine_ptr r : declared_member_functions(type, extra->member_scope))
+    primary_routine_for_entry(r);
+  for (a_variable_ptr v : static_data_members(type, extra->member_scope))
+    primary_variable_for_entry(v);
+}
+
 } // namespace
 
 // Two classes of different units with the same name correspond when both are incomplete or
@@ -648,8 +673,10 @@ a_boolean establish_and_check_class_corresp(a_type_ptr type, a_type_ptr other) {
         a->source_corresp.access != b->source_corresp.access ||
         !f_identical_types(a->type, b->type, 0))
       return false;
-  return a == nullptr && b == nullptr &&
-         (language_mode != lm_cplusplus || class_members_agree(type, other));
+  if (a != nullptr || b != nullptr || (language_mode == lm_cplusplus && !class_members_agree(type, other)))
+    return false;
+  establish_class_members(type);
+  return true;
 }
 
 namespace {
@@ -692,6 +719,119 @@ void pair_on_demand(an_il_entry_kind kind, void *entry, void *counterpart) {
   queue_corresp_recheck(kind, entry);
 }
 
+// The scopes that list the members of a class (its member scope, its namespace's scope and
+// its unit's file scope).
+std::vector<an_il_scope_ptr> member_list_scopes(a_type_ptr type, an_il_scope_ptr member_scope);
+
+an_il_scope_ptr member_scope_of(a_type_ptr type) {
+  if (!is_class(type) || type->variant.class_struct_union.extra_info == nullptr)
+    return nullptr;
+  return type->variant.class_struct_union.extra_info->member_scope;
+}
+
+a_type_qualifier_set this_qualifiers(a_routine_ptr routine) {
+  a_type_ptr type = f_skip_typerefs(routine->type);
+  return type->kind == tk_routine && type->variant.routine.extra_info != nullptr
+             ? type->variant.routine.extra_info->this_qualifiers
+             : 0;
+}
+
+// Two routines of one name that one scope could not hold both: the same parameters and, for
+// member functions, the same qualifiers of "this".
+a_boolean same_signature(a_routine_ptr routine, a_routine_ptr other) {
+  return same_name(routine->source_corresp, other->source_corresp) &&
+         param_lists_are_compatible(routine->type, other->type, 260) &&
+         this_qualifiers(routine) == this_qualifiers(other);
+}
+
+// The member of the primary unit's class `owner` that corresponds to the further unit's field,
+// member function or static data member: the one of its name (and signature).
+void *counterpart_member(void *entry, an_il_entry_kind kind, a_type_ptr owner) {
+  switch (kind) {
+  case iek_field: {
+    a_field_ptr field = static_cast<a_field_ptr>(entry);
+    if (field->source_corresp.name == nullptr || !is_class(owner))
+      return nullptr;
+    for (a_field_ptr f = owner->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+      if (same_name(f->source_corresp, field->source_corresp))
+        return f;
+    return nullptr;
+  }
+  case iek_routine: {
+    a_routine_ptr routine = static_cast<a_routine_ptr>(entry);
+    an_il_scope_ptr members = member_scope_of(owner);
+    if (members == nullptr)
+      return nullptr;
+    a_boolean instance = is_function_template_instance(routine);
+    for (an_il_scope_ptr scope : member_list_scopes(owner, members))
+      for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+        if (r->source_corresp.is_class_member && r->source_corresp.parent == owner &&
+            r->compiler_generated == routine->compiler_generated &&
+            is_function_template_instance(r) == instance && same_signature(routine, r))
+          return r;
+    return nullptr;
+  }
+  case iek_variable: {
+    an_il_scope_ptr members = member_scope_of(owner);
+    if (members == nullptr)
+      return nullptr;
+    for (a_variable_ptr v : static_data_members(owner, members))
+      if (same_name(v->source_corresp, static_cast<a_variable_ptr>(entry)->source_corresp))
+        return v;
+    return nullptr;
+  }
+  default:
+    return nullptr;
+  }
+}
+
+// The entity of the primary unit's scope `scope` that corresponds to a further unit's entity
+// of namespace scope: a named namespace of the same name (both aliases or neither), an
+// enumeration or typedef of the same name, a routine of the same name and parameters that is no
+// template instance, a variable of the same name. Classes correspond when they are checked.
+void *counterpart_in_scope(void *entry, an_il_entry_kind kind, an_il_scope_ptr scope) {
+  switch (kind) {
+  case iek_namespace: {
+    a_namespace_ptr n = static_cast<a_namespace_ptr>(entry);
+    if (n->is_unnamed)
+      return nullptr;
+    for (a_namespace_ptr o = scope->namespaces; o != nullptr; o = o->next)
+      if (!o->is_unnamed && o->is_alias == n->is_alias && same_name(o->source_corresp, n->source_corresp))
+        return o;
+    return nullptr;
+  }
+  case iek_type: {
+    a_type_ptr type = static_cast<a_type_ptr>(entry);
+    if (!is_enum(type) && !is_typedef(type))
+      return nullptr;
+    for (a_type_ptr t = scope->types; t != nullptr; t = t->next)
+      if (external(t->source_corresp, sc_extern) && same_name(t->source_corresp, type->source_corresp) &&
+          type_sort(t) == type_sort(type))
+        return t;
+    return nullptr;
+  }
+  case iek_routine: {
+    a_routine_ptr routine = static_cast<a_routine_ptr>(entry);
+    if (is_function_template_instance(routine))
+      return nullptr;
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+      if (external(r->source_corresp, r->storage_class) && !is_function_template_instance(r) &&
+          same_signature(routine, r))
+        return r;
+    return nullptr;
+  }
+  case iek_variable: {
+    a_variable_ptr variable = static_cast<a_variable_ptr>(entry);
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+      if (external(v->source_corresp, v->storage_class) && same_name(v->source_corresp, variable->source_corresp))
+        return v;
+    return nullptr;
+  }
+  default:
+    return nullptr;
+  }
+}
+
 // Whether a further unit's type agrees with the type it corresponds to.
 a_boolean types_agree(a_type_ptr type, a_type_ptr other) {
   if (is_class(type) && is_class(other))
@@ -727,13 +867,28 @@ void recheck(an_il_entry_kind kind, void *entry) {
   case iek_type:
     agree = types_agree(static_cast<a_type_ptr>(entry), static_cast<a_type_ptr>(other));
     break;
-  case iek_variable:
-    agree = f_identical_types(static_cast<a_variable_ptr>(entry)->type,
-                              static_cast<a_variable_ptr>(other)->type, 0);
+  case iek_variable: {
+    a_variable_ptr v = static_cast<a_variable_ptr>(entry), o = static_cast<a_variable_ptr>(other);
+    agree = f_identical_types(v->type, o->type, 0);
+    if (agree && v->source_corresp.is_class_member && static_member_defined(v) && static_member_defined(o))
+      defined_twice(v->source_corresp, o->source_corresp);
     break;
-  case iek_routine:
-    agree = routines_agree(static_cast<a_routine_ptr>(entry), static_cast<a_routine_ptr>(other));
+  }
+  case iek_routine: {
+    a_routine_ptr r = static_cast<a_routine_ptr>(entry), o = static_cast<a_routine_ptr>(other);
+    agree = routines_agree(r, o);
+    if (agree && has_body(r) && has_body(o) && !r->is_inline && !o->is_inline &&
+        !is_function_template_instance(r) && !is_function_template_instance(o))
+      defined_twice(r, o);
     break;
+  }
+  case iek_field: {
+    a_field_ptr f = static_cast<a_field_ptr>(entry), o = static_cast<a_field_ptr>(other);
+    agree = corresp_entity_names_match(entry, other, kind) && f->offset == o->offset &&
+            f->bit_offset == o->bit_offset && f->bit_size == o->bit_size &&
+            f->source_corresp.access == o->source_corresp.access && f_identical_types(f->type, o->type, 0);
+    break;
+  }
   case iek_namespace: {
     a_namespace_ptr a = aliased_namespace(static_cast<a_namespace_ptr>(entry));
     a_namespace_ptr b = aliased_namespace(static_cast<a_namespace_ptr>(other));
@@ -743,7 +898,6 @@ void recheck(an_il_entry_kind kind, void *entry) {
     break;
   }
   case iek_constant:
-  case iek_field:
   case iek_template:
     agree = corresp_entity_names_match(entry, other, kind);
     break;
@@ -823,33 +977,61 @@ void process_recheck_list() {
 } // namespace
 
 // Nothing outside the end-of-unit pass of a further unit, or after it for anything but a class
-// member, or for an entry that has a record. A member type of a class that corresponds to a
-// primary unit's class corresponds to that class's member type of its name and sort, its own
-// enclosing class established first. The pass itself establishes the entities of namespace
-// scope; an entry left without a record has no counterpart, and stands for itself.
+// member, or for an entry that has a record. A member of a class that corresponds to a primary
+// unit's class corresponds to that class's member of its name: a member type of its sort, a
+// field, a member function of its signature, a static data member; its own enclosing class is
+// established first. During the pass a named namespace, enumeration, typedef, routine or
+// variable of namespace scope corresponds to the entity of its name (and signature) of the
+// primary unit's corresponding scope, its namespace established first; classes correspond when
+// they are checked. A pair is checked from the re-check list; an entry left without a record
+// has no counterpart, and stands for itself.
 void establish_correspondence_on_demand(void *entry, an_il_entry_kind kind) {
   if (entry == nullptr || is_primary_unit_entry(entry) || !correspondence_active() ||
       trans_unit_corresp_of(entry, kind) != nullptr)
     return;
   a_source_correspondence *header = source_corresp_of_il_entry(entry, kind);
-  if (header == nullptr || !header->is_class_member || header->parent == nullptr)
+  if (header == nullptr || header->is_local)
     return;
-  if (!in_correspondence_pass && !correspondence_established)
+  if (!header->is_class_member) {
+    if (!in_correspondence_pass || header->is_unnamed_scope_member || header->name == nullptr)
+      return;
+    a_storage_class storage_class = sc_extern;
+    if (kind == iek_routine)
+      storage_class = static_cast<a_routine_ptr>(entry)->storage_class;
+    else if (kind == iek_variable)
+      storage_class = static_cast<a_variable_ptr>(entry)->storage_class;
+    else if (kind != iek_namespace && kind != iek_type)
+      return;
+    if (kind != iek_namespace && !external(*header, storage_class))
+      return;
+    if (header->parent != nullptr)
+      establish_correspondence_on_demand(header->parent, iek_namespace);
+    an_il_scope_ptr scope = primary_scope_of(*header);
+    void *counterpart = scope != nullptr ? counterpart_in_scope(entry, kind, scope) : nullptr;
+    if (counterpart != nullptr && trans_unit_corresp_of(entry, kind) == nullptr)
+      pair_on_demand(kind, entry, counterpart);
+    return;
+  }
+  if (header->parent == nullptr || (!in_correspondence_pass && !correspondence_established))
     return;
   a_type_ptr owner = static_cast<a_type_ptr>(header->parent);
   establish_correspondence_on_demand(owner, iek_type);
   a_trans_unit_corresp *owner_record = trans_unit_corresp_of(owner, iek_type);
-  if (owner_record == nullptr || kind != iek_type)
-    return;
-  a_type_ptr type = static_cast<a_type_ptr>(entry);
-  if (type->source_corresp.name == nullptr || type_sort(type) == 0)
+  if (owner_record == nullptr || trans_unit_corresp_of(entry, kind) != nullptr)
     return;
   a_type_ptr owner_counterpart = static_cast<a_type_ptr>(corresp_primary_entry(owner_record));
   if (owner_counterpart == nullptr || owner_counterpart == owner)
     return;
-  a_type_ptr counterpart = counterpart_member_type(type, owner_counterpart);
+  void *counterpart = nullptr;
+  if (kind == iek_type) {
+    a_type_ptr type = static_cast<a_type_ptr>(entry);
+    if (type->source_corresp.name != nullptr && type_sort(type) != 0)
+      counterpart = counterpart_member_type(type, owner_counterpart);
+  } else {
+    counterpart = counterpart_member(entry, kind, owner_counterpart);
+  }
   if (counterpart != nullptr)
-    pair_on_demand(iek_type, type, counterpart);
+    pair_on_demand(kind, entry, counterpart);
 }
 
 a_boolean corresp_entity_names_match(void *entry, void *other, an_il_entry_kind kind) {

@@ -373,6 +373,152 @@ TEST(ExportedTemplateUnits, InstancesBothUnitsMakeAreCheckedAgainstEachOther) {
     expect_two_units_give(c);
 }
 
+// An instance of a class template corresponds to the other unit's instance of the
+// corresponding template for arguments that denote the same types and values, whatever they
+// are named; instances for other arguments, of another namespace's template of that name, or
+// of classes of each unit's unnamed namespace stay apart.
+TEST(ExportedTemplateUnits, ClassTemplateInstancesCorrespondThroughTheirTemplatesAndArguments) {
+  const std::string incompatible = " is incompatible with a declaration in another translation unit\n"
+                                   "            The other declaration is at line 2 of \"t.cpp\"\n";
+  const std::string box = "template <class T> struct Box { T v; };\n";
+  const std::string wider = "template <class T> struct Box { T v; int w; };\n";
+  const std::string texts[][3] = {
+      {box + "Box<int> bi;\n", box + "Box<int> bi2;\n", ""},
+      {"namespace n { struct S { int q; }; }\n" + box + "Box<n::S> bs; Box<Box<n::S> > bb;\n",
+       "namespace n { struct S { int q; }; }\n" + box + "Box<n::S> bs2; Box<Box<n::S> > bb2;\n", ""},
+      {"namespace { struct H { int x; }; }\n" + box + "Box<H> bh;\n",
+       "namespace { struct H { long x; int y; }; }\n" + box + "Box<H> bh2;\n", ""},
+      {"namespace b { " + wider + "} b::Box<int> bb;\n",
+       "namespace a { " + box + "} namespace b { " + wider + "} a::Box<int> ab; b::Box<int> bb2;\n", ""},
+      {box + "Box<long> bl;\n", wider + "Box<int> bi2;\n", ""},
+      {box + "Box<int> bi; Box<long> bl;\n", wider + "Box<long> bl2;\n",
+       "lib.cpp(2):E0521061:Declaration of class \"Box<long>\"" + incompatible},
+      {box + "Box<int> bi;\n", wider + "typedef int I;\nBox<I> bi2;\n",
+       "lib.cpp(2):E0521061:Declaration of class \"Box<int>\"" + incompatible},
+      {"template <int N> struct Arr { int v[N]; }; Arr<3> a;\n",
+       "template <int N> struct Arr { int v[N]; int w; };\nArr<1 + 2> a2;\n",
+       "lib.cpp(2):E0521061:Declaration of class \"Arr<3>\"" + incompatible},
+      {box + "Box<int> bi;\n", box + "template <> struct Box<int> { long q; };\nBox<int> bi2;\n",
+       "lib.cpp(2):E0521061:Declaration of class \"Box<int>\"" + incompatible},
+      {box + "Box<int> bi;\n", box + "template <> struct Box<int> { int v; };\nBox<int> bi2;\n",
+       "lib.cpp(2):E0521061:Declaration of class \"Box<int>\"" + incompatible},
+      {box + "template <> struct Box<int> { int v; };\nBox<int> bi;\n",
+       box + "template <> struct Box<int> { int v; };\nBox<int> bi2;\n", ""},
+      {"struct R { template <class T> struct In { T v; }; }; R::In<int> ri;\n",
+       "struct R { template <class T> struct In { T v; char c; }; };\nR::In<int> ri2;\n",
+       "lib.cpp(2):E0521061:Declaration of class \"R::In<int>\"" + incompatible},
+  };
+  for (const auto &row : texts)
+    expect_two_units_give({row[2].empty() ? row[0].c_str() : row[2].c_str(), row[0].c_str(), row[1].c_str(), "",
+                           row[2].c_str(), row[2].empty() ? 0 : 2});
+}
+
+// Fields, member functions and static data members of corresponding classes correspond to
+// each other, and so do the entities of corresponding namespaces: what both units define is
+// reported, what agrees (overloads, members that differ only in const, static data members
+// with an initializer in the class, entities of nested namespaces) is not.
+TEST(ExportedTemplateUnits, MembersAndNamespaceEntitiesCorrespondAndAreCheckedThemselves) {
+  const std::string other_line_2 = "            The other declaration is at line 2 of \"t.cpp\"\n";
+  const std::string cls = "struct S { static int n; static const int k = 3; int f(long); int f(long) const; int v; };\n";
+  const std::string ns = "namespace a { namespace b { int get(); extern int cnt; enum E { x, y }; typedef long L; "
+                         "L twice(E); } }\n";
+  const std::string texts[][3] = {
+      {cls + "int S::f(long) { return 1; }\n" + ns + "int a::b::get() { return 4; }\n",
+       cls + "int S::f(long) const { return 2; }\nint S::n = 2;\nconst int S::k;\n" + ns +
+           "int a::b::cnt = 3;\na::b::L a::b::twice(E e) { return e * 2; }\n",
+       ""},
+      {cls + "int S::n = 1;\n", cls + "int S::n = 2;\n",
+       "lib.cpp(2):E0521076:Member \"S::n\" already defined in another translation unit\n" + other_line_2},
+      {cls + "int S::n;\n", cls + "int S::n;\n",
+       "lib.cpp(2):E0521076:Member \"S::n\" already defined in another translation unit\n" + other_line_2},
+      {cls + "int S::f(long) const { return 1; }\n", cls + "int S::f(long) const { return 2; }\n",
+       "lib.cpp(3):E0521076:Function \"S::f\" already defined in another translation unit\n"
+       "            The other declaration is at line 3 of \"t.cpp\"\n"},
+      {"struct S { int get(int) const; int v; };\n", "struct S { int get(int); int v; };\n",
+       "lib.cpp(2):E0521061:Declaration of class \"S\" is incompatible with a declaration in another translation "
+       "unit\n" + other_line_2},
+      {"namespace a { namespace b { long get(); } }\n", "namespace a { namespace b { int get(); } }\n",
+       "lib.cpp(2):E0521061:Declaration of function \"a::b::get\" is incompatible with a declaration in another "
+       "translation unit\n" + other_line_2},
+      {"namespace a { namespace b { int get() { return 1; } } }\n",
+       "namespace a { namespace b { int get() { return 2; } } }\n",
+       "lib.cpp(2):E0521076:Function \"a::b::get\" already defined in another translation unit\n" + other_line_2},
+  };
+  for (const auto &row : texts)
+    expect_two_units_give({row[2].empty() ? "members and namespaces that agree" : row[2].c_str(), row[0].c_str(),
+                           row[1].c_str(), "", row[2].c_str(), row[2].empty() ? 0 : 2});
+  // A static data member that a header both units include defines.
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("q.h"), "export template <class T> T pick(T v);\n"
+                                    "struct Counter { static int n; };\nint Counter::n = 1;\n");
+  write_file_text(dir.file("t.cpp"), "#include \"q.h\"\nint main() { return pick(Counter::n); }\n");
+  write_file_text(dir.file("tdir/lib.cpp"),
+                  "#include \"../q.h\"\nexport template <class T> T pick(T v) { return v; }\n");
+  write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:pick__FZ1Z\nmid:abc\nend:\n");
+  a_front_end_run run = compile_using_source(dir);
+  EXPECT_EQ(run.err, "../q.h(2):E0521075:Member \"Counter::n\" already defined during compilation of \"t.cpp\"\n"
+                     "          Detected during compilation of secondary translation unit \"lib.cpp\"\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_FALSE(file_exists(dir.file("t.bc")));
+}
+
+// Units that share classes with overloaded and const members, static data members and
+// nested namespaces run as g++'s build of one source.
+TEST(ExportedTemplateUnits, UnitsSharingMembersAndNestedNamespacesRunAsGppBuildsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const std::string header =
+      "struct Meter {\n"
+      "  static int made;\n"
+      "  static const int unit = 10;\n"
+      "  int v;\n"
+      "  int scaled(int k);\n"
+      "  int scaled(int k) const;\n"
+      "  long scaled(long k) const;\n"
+      "};\n"
+      "namespace dev { namespace io { int base(); extern int calls; enum Mode { off, on }; typedef long word; "
+      "word shift(Mode m, word w); } }\n"
+      "template <class T> struct Box { T v; T get() const { return v; } };\n"
+      "typedef char box_fits[sizeof(Box<int>) == sizeof(int) ? 1 : -1];\n"
+      "template <class T> T pick(T v, const Meter &m);\n";
+  // lib.cpp defines the template only (its other definitions would be linked from its own
+  // object); this source defines the members and the namespace's entities.
+  const std::string definitions =
+      "template <class T> T pick(T v, const Meter &m) {\n"
+      "  Box<T> b = { v };\n"
+      "  ++dev::io::calls;\n"
+      "  return b.get() + T(m.scaled(2)) + T(m.scaled(3L)) + T(dev::io::shift(dev::io::on, dev::io::base()));\n"
+      "}\n";
+  const std::string own =
+      "int Meter::scaled(int k) { return v + k; }\n"
+      "int Meter::scaled(int k) const { return v * k + unit; }\n"
+      "long Meter::scaled(long k) const { return v * k * 2L; }\n"
+      "int Meter::made = 5;\n"
+      "namespace dev { namespace io { int calls = 7; int base() { return 1; }\n"
+      "word shift(Mode m, word w) { return m == on ? w << 3 : w; } } }\n";
+  const std::string main_text =
+      "int main() {\n"
+      "  Meter m = { 4 };\n"
+      "  Box<int> b = { 6 };\n"
+      "  printf(\"%d %d %d %g\\n\", m.scaled(1), pick(3, m), b.get(), pick(0.5, m));\n"
+      "  printf(\"%d %d %d\\n\", Meter::made, Meter::unit, dev::io::calls);\n"
+      "  return Meter::made - 5;\n"
+      "}\n";
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("m.h"), "export " + header.substr(header.rfind("template")));
+  std::string shared = header.substr(0, header.rfind("template"));
+  write_file_text(dir.file("shared.h"), shared);
+  write_file_text(dir.file("tdir/lib.cpp"), "#include \"../shared.h\"\n#include \"../m.h\"\n" + definitions);
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  write_file_text(dir.file("t.cpp"), "extern \"C\" int printf(const char *, ...);\n#include \"shared.h\"\n"
+                                     "#include \"m.h\"\n" + own + main_text);
+  write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" + header + definitions + own +
+                                           main_text);
+  expect_exported_program_runs_as_gpp(dir, "5 53 6 50.5\n5 10 9\n");
+}
+
 // The header of an exported class template in a namespace, with a non-type parameter, and
 // members of every kind that lib.cpp defines outside the class.
 const char *const box_header =
