@@ -542,17 +542,20 @@ void flush_pending_references(void) {
 }
 
 // "sizeof a": a variable named in an operand that is not evaluated is referenced, though
-// neither read nor set.
+// neither read nor set. Not a parameter: set by its call, it would then be "set but never
+// used" ("template <class T> int size(const T &v) { return sizeof v; }").
 void record_unevaluated_variable_references(void) {
   for (a_reference_record *r = pending_references; r != nullptr; r = r->context_next) {
     a_symbol_ptr symbol = r->symbol;
     if (r->recorded || symbol == nullptr || symbol->kind != sk_variable)
       continue;
+    a_variable_ptr variable = symbol->kind_data.variable;
+    if (variable == nullptr || variable->is_parameter)
+      continue;
     r->recorded = 1;
     mark_symbol_referenced(symbol);
     record_reference_outputs(RFL_REFERENCE, symbol, &r->position);
-    a_variable_ptr variable = symbol->kind_data.variable;
-    if (variable != nullptr && variable->source_corresp.symbol != nullptr &&
+    if (variable->source_corresp.symbol != nullptr &&
         variable->source_corresp.symbol != symbol)
       mark_symbol_referenced(variable->source_corresp.symbol);
   }

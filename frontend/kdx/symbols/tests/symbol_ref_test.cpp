@@ -54,6 +54,8 @@ const a_message_case recording_cases[] = {
     {"", "int f(void) { int x; return sizeof x; }\n", "", 0},
     {"", "int f(void) { int x = 1; return sizeof x; }\n",
      "t.c(1):W0520550:Variable \"x\" was set but never used\n", 1},
+    // A parameter named only in sizeof is not "set but never used".
+    {"", "int f(int p) { return sizeof p; }\n", "", 0},
     // A use through a block-scope extern declaration is a use of the file-scope variable.
     {"", "static int s;\nint f(void) { extern int s; return s; }\n", "", 0},
     {"", "int f(void) { extern int h; return h; }\nstatic int h;\n",
