@@ -396,7 +396,9 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
       }
     }
     if (curr_token == tok_ellipsis) {
-      error_at_curr_pos(253);
+      // "int f(int n...)": C++ takes the ellipsis without the comma.
+      if (language_mode != lm_cplusplus || (state.specifier_flags & dsf_stopped_after_definition))
+        error_at_curr_pos(253);
     } else if (curr_token == tok_comma) {
       get_token();
       if (curr_token != tok_ellipsis)
@@ -916,6 +918,14 @@ void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr par
       type = void_type();
     if (type != nullptr && !is_error_type(type) && !(state->specifier_flags & dsf_constructor))
       state->specifier_flags |= dsf_destructor_or_conversion;
+    if (type == nullptr)
+      type = error_type();
+  } else if (language_mode == lm_cplusplus && scan.name_seen &&
+             (name->qual_flags & LQ_CONVERSION_NAME) &&
+             (state->specifier_flags & (dsf_type_written | dsf_error)) == dsf_type_written) {
+    // "int operator int()": the written type is dropped for the conversion type.
+    error_at_pos(452, &name->position);
+    type = conversion_type_of_locator(name);
     if (type == nullptr)
       type = error_type();
   }

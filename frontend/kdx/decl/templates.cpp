@@ -284,6 +284,12 @@ struct a_function_template_info {
   std::string mangled_name;
   // A constructor template: its instances are constructors of member_of.
   a_boolean is_constructor = false;
+  // A friend function template defined in a class ("template <class O> friend bool
+  // ahead(const C &, const O &) {...}"): that class, which befriends each instance. The
+  // template belongs to the namespace around the class, found only through the class's
+  // friends by argument-dependent lookup; its instances are named apart by friend_number.
+  a_type_ptr friend_of = nullptr;
+  unsigned long friend_number = 0;
 };
 
 // The conversion function templates of each class.
@@ -317,6 +323,8 @@ struct a_friend_instance {
   a_source_position position{};
 };
 std::vector<a_friend_instance> friend_instances;
+// The friend function templates each class defines in its body.
+std::unordered_map<a_type_ptr, std::vector<a_symbol *>> friend_function_templates;
 
 // A function template named with explicit arguments ("f<int>"): a symbol of its own, not
 // entered in any scope, that stands for the template's overloads with those arguments.
@@ -478,6 +486,7 @@ void release_unit_templates() {
   friend_templates.clear();
   friend_class_templates.clear();
   friend_instances.clear();
+  friend_function_templates.clear();
   specialized_member_classes.clear();
   il_template_records.clear();
   unit_instances.clear();
@@ -500,7 +509,8 @@ void release_unit_templates() {
   X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
   X(instantiation_stack) X(reopened_namespace_counts) X(can_instantiate_classes)                   \
   X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
-  X(specialized_member_classes) X(friend_class_templates) X(friend_instances)
+  X(specialized_member_classes) X(friend_class_templates) X(friend_instances)                   \
+  X(friend_function_templates)
 struct a_unit_template_state {
 #define DECLARE_STATE(name) decltype(name) saved_##name;
   UNIT_TEMPLATE_STATE(DECLARE_STATE)
@@ -2483,6 +2493,53 @@ void note_exported_definition(a_function_template_info *info) {
 
 void check_function_template_prototype(a_function_template_info *info);
 
+// The "friend" that begins a cached declaration (after its pragmas) is dropped: the
+// declaration is read again at namespace scope.
+void drop_leading_friend(a_token_cache *cache) {
+  a_cached_token *before = nullptr;
+  for (a_cached_token *t = cache->first; t != nullptr; before = t, t = t->next) {
+    if (t->code == tok_error)
+      continue; // a pragma
+    if (t->code != kw_friend)
+      return;
+    (before != nullptr ? before->next : cache->first) = t->next;
+    if (cache->last == t)
+      cache->last = before;
+    return;
+  }
+}
+
+// "template <class O> friend bool ahead(const C &, const O &) {...}" in the body of C: a
+// template of the namespace around C that only C's friends list names (ordinary lookup does
+// not see it); its instances are C's friends, read with C's instance bound.
+void declare_friend_function_template(std::unique_ptr<a_function_template_info> info) {
+  static unsigned long friend_templates_made = 0;
+  a_type_ptr cls = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
+  drop_leading_friend(&info->definition);
+  drop_leading_friend(&info->header);
+  info->friend_of = cls;
+  info->friend_number = ++friend_templates_made;
+  if (!instantiation_stack.empty())
+    info->params.enclosing_instance = instantiation_stack.back();
+  const a_locator &name = info->name_token->extra.locator;
+  a_symbol *symbol = make_symbol(sk_function_template, name.header, &info->name_token->position);
+  // A class whose body is being read may not know its namespace yet: the scopes do.
+  a_namespace_ptr ns = namespace_enclosing_class(cls);
+  if (ns == nullptr && namespace_scope_index > 0)
+    ns = scope_entry(namespace_scope_index)->assoc_namespace;
+  symbol->parent = ns;
+  auto *supplement = static_cast<a_template_symbol_supplement *>(
+      alloc_in_region(0, sizeof(a_template_symbol_supplement)));
+  std::memset(static_cast<void *>(supplement), 0, sizeof *supplement);
+  init_token_cache(&supplement->cache, 0);
+  symbol->kind_data.template_supplement = supplement;
+  supplement->template_info = info.get();
+  info->params.symbol = symbol;
+  info->params.definition_sequence = decl_seq_counter;
+  friend_function_templates[cls].push_back(symbol);
+  unit_function_templates.push_back(std::move(info));
+}
+
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
   auto info = std::make_unique<a_function_template_info>();
   info->exported = declaring_exported_template;
@@ -2736,6 +2793,11 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
                                                      info->name_token->extra.locator.header,
                                                      &info->name_token->position));
     unit_function_templates.push_back(std::move(info));
+    return;
+  }
+  if (first_token != nullptr && first_token->code == kw_friend && info->has_body &&
+      scope_entry(scope_stk_top)->kind == ssk_class && !conversion) {
+    declare_friend_function_template(std::move(info));
     return;
   }
   a_locator locator = info->name_token->extra.locator;
@@ -3025,6 +3087,25 @@ a_boolean names_member_of_param(const a_token_cache &tokens, const a_class_templ
   return false;
 }
 
+// A friend template that a class instance defines names that instance by the class
+// template's name alone while its declaration is read.
+struct a_friend_instance_scope {
+  a_boolean pushed = false;
+  explicit a_friend_instance_scope(const a_function_template_info *info) {
+    a_class_instance *owner = info->friend_of != nullptr ? class_instance_of(info->friend_of) : nullptr;
+    if (owner != nullptr) {
+      instantiation_stack.push_back(owner);
+      pushed = true;
+    }
+  }
+  void restore() {
+    if (pushed)
+      instantiation_stack.pop_back();
+    pushed = false;
+  }
+  ~a_friend_instance_scope() { restore(); }
+};
+
 // The template's parameter types, read once with the parameters bound to their stand-ins.
 const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
   if (info->patterns_read)
@@ -3039,12 +3120,14 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
     if (through_member)
       trial = std::make_unique<a_substitution_trial>();
     push_template_param_bindings(&info->params, info->holders, info->member_of);
+    a_friend_instance_scope friend_scope(info);
     rescan_reusable_token_cache(tokens.get());
     a_type_ptr p = error_type();
     scan_type_name(&p, nullptr, nullptr);
     while (curr_token != tok_end_of_source)
       get_token();
     get_token();
+    friend_scope.restore();
     pop_template_param_bindings();
     if (trial != nullptr && (trial->failed || is_error_type(p)))
       p = make_unbound_dependent_type();
@@ -3696,6 +3779,7 @@ a_boolean declaration_substitutes(a_function_template_info *info, const std::vec
     names_dependent_result = false;
   a_substitution_trial trial;
   push_template_param_bindings(&info->params, args, info->member_of);
+  a_friend_instance_scope friend_scope(info);
   if (names_dependent_result) {
     rescan_reusable_token_cache(&info->header);
     a_decl_parse_state state = decl_parse_state_template;
@@ -3727,6 +3811,7 @@ a_boolean declaration_substitutes(a_function_template_info *info, const std::vec
       get_token();
     get_token();
   }
+  friend_scope.restore();
   pop_template_param_bindings();
   return !trial.failed;
 }
@@ -3755,6 +3840,9 @@ a_function_instance *function_instance(a_function_template_info *info,
     ++ordinal;
   if (ordinal > 1)
     text += "." + std::to_string(ordinal);
+  // Friend templates of one name that two classes define make distinct instances.
+  if (info->friend_of != nullptr)
+    text += ".friend" + std::to_string(info->friend_number);
   inst->args = std::move(args);
   a_locator name = empty_locator;
   find_symbol_header(text.c_str(), text.size(), &name);
@@ -3791,8 +3879,11 @@ a_function_instance *function_instance(a_function_template_info *info,
   }
   a_namespace_declaration_scope in_namespace(namespace_index);
   rescan_reusable_token_cache(&info->header);
-  // A member template of a class instance names the instance by the template's name alone.
-  a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
+  // A member template of a class instance names the instance by the template's name alone
+  // (so does a friend template the instance defines).
+  a_class_instance *owner = info->member_of != nullptr   ? class_instance_of(info->member_of)
+                            : info->friend_of != nullptr ? class_instance_of(info->friend_of)
+                                                         : nullptr;
   if (owner != nullptr)
     instantiation_stack.push_back(owner);
   if (info->member_of != nullptr) {
@@ -3837,6 +3928,8 @@ a_function_instance *function_instance(a_function_template_info *info,
     for (const auto &f : friend_templates)
       if (friend_names_template(f, info->params.symbol, template_namespace(&info->params)))
         add_friend_routine(f.befriending, inst->symbol->kind_data.routine, &inst->symbol->decl_position);
+    if (info->friend_of != nullptr)
+      add_friend_routine(info->friend_of, inst->symbol->kind_data.routine, &inst->symbol->decl_position);
   }
   if (inst->symbol != nullptr && (inst->symbol->kind == sk_routine || inst->symbol->kind == sk_member_function) &&
       inst->symbol->kind_data.routine != nullptr)
@@ -7487,14 +7580,16 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
                                             : reactivate_namespace_scopes(template_namespace(&info->params));
   a_namespace_declaration_scope in_namespace(info->member_of == nullptr && reopened > 0 ? scope_stk_top
                                                                                        : -1);
-  a_class_instance *owner = info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
+  a_class_instance *owner = info->member_of != nullptr   ? class_instance_of(info->member_of)
+                            : info->friend_of != nullptr ? class_instance_of(info->friend_of)
+                                                         : nullptr;
   if (owner != nullptr)
     instantiation_stack.push_back(owner);
   // Templates bound where they are defined: the body sees the namespaces' names
   // declared up to the template's definition, and its own parameters.
   unsigned long saved_limit = definition_point_limit;
   int saved_depth = definition_point_depth;
-  if (parse_templates && info->member_of == nullptr && outside == nullptr) {
+  if (parse_templates && info->member_of == nullptr && info->friend_of == nullptr && outside == nullptr) {
     for (a_symbol *binding : bindings)
       binding->decl_seq_number = 0;
     definition_point_limit = info->params.definition_sequence;
@@ -7585,6 +7680,16 @@ void define_pending_function_instances() {
 
 void check_member_templates_of_plain_class(a_type_ptr type) {
   check_member_templates_of_plain_class_now(type);
+}
+
+void add_friend_function_templates(a_type_ptr cls, const a_symbol_header *name,
+                                   std::vector<a_symbol *> *found) {
+  auto it = friend_function_templates.find(cls);
+  if (it == friend_function_templates.end())
+    return;
+  for (a_symbol *templ : it->second)
+    if (templ->header == name)
+      found->push_back(templ);
 }
 
 void process_instantiation_pragma(a_pending_pragma *pragma, a_symbol *, a_statement_ptr) {

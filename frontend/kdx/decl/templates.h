@@ -62,6 +62,11 @@ void define_pending_function_instances();
 // the class is complete, read where they are defined for their errors that no argument
 // list can mend.
 void check_member_templates_of_plain_class(a_type_ptr type);
+// The friend function templates of this name that the class defines in its body
+// ("template <class O> friend bool ahead(const C &, const O &) {...}"): argument-dependent
+// lookup finds them through the class.
+void add_friend_function_templates(a_type_ptr cls, const a_symbol_header *name,
+                                   std::vector<a_symbol *> *found);
 
 // At "friend" in a class body: a friend declaration that names an instance of a function
 // template with an argument list ("friend int peek<>(const Box<T> &);", "f<T>") is read,

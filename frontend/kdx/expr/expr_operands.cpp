@@ -541,6 +541,27 @@ void flush_pending_references(void) {
   }
 }
 
+// "sizeof a": a variable named in an operand that is not evaluated is referenced, though
+// neither read nor set. Not a parameter: set by its call, it would then be "set but never
+// used" ("template <class T> int size(const T &v) { return sizeof v; }").
+void record_unevaluated_variable_references(void) {
+  for (a_reference_record *r = pending_references; r != nullptr; r = r->context_next) {
+    a_symbol_ptr symbol = r->symbol;
+    if (r->recorded || symbol == nullptr || symbol->kind != sk_variable)
+      continue;
+    a_variable_ptr variable = symbol->kind_data.variable;
+    if (variable == nullptr || variable->is_parameter)
+      continue;
+    r->recorded = 1;
+    mark_symbol_referenced(symbol);
+    record_reference_outputs(RFL_REFERENCE, symbol, &r->position);
+    if (variable->source_corresp.symbol != nullptr &&
+        variable->source_corresp.symbol != symbol)
+      mark_symbol_referenced(variable->source_corresp.symbol);
+  }
+  pending_references = nullptr;
+}
+
 void note_variable_reference_flags(an_operand *operand, unsigned flags) {
   a_variable_ptr variable;
   if (!operand_base_variable(operand, &variable))
@@ -820,8 +841,10 @@ an_expr_stack_entry *pop_expr_stack(void) {
   }
   if (entry->evaluated)
     flush_pending_references();
+  else if (entry->kind == eck_unevaluated)
+    record_unevaluated_variable_references();
   else
-    pending_references = nullptr; // unevaluated: the references are not uses
+    pending_references = nullptr; // not uses
   pending_references = entry->saved_references;
   if (entry->kind == eck_unevaluated && !entry->evaluated && !entry->keep_scopes)
     discard_unevaluated_scopes();

@@ -232,6 +232,8 @@ void record_reference_now(a_reference_record *reference);
 // Adds reference flags (symbol_ref.h) to the reference of the variable an operand names.
 void note_variable_reference_flags(an_operand *operand, unsigned flags);
 void flush_pending_references(void);
+// The references of an operand that is not evaluated: its variables are referenced, not used.
+void record_unevaluated_variable_references(void);
 void free_reference_record(a_reference_record *reference);
 a_boolean reference_in_chain(a_reference_record *reference, a_reference_record *chain);
 

@@ -1241,6 +1241,12 @@ a_symbol_list_entry *argument_dependent_lookup(a_locator *locator, a_pair_entry 
         if (f->routine != nullptr && f->routine->source_corresp.symbol != nullptr &&
             f->routine->source_corresp.symbol->header == locator->header)
           add_functions_to_list(f->routine->source_corresp.symbol, &result);
+    if (type->kind != tk_integer) {
+      std::vector<a_symbol *> templates;
+      add_friend_function_templates(type, locator->header, &templates);
+      for (a_symbol *templ : templates)
+        add_functions_to_list(templ, &result);
+    }
   }
   if (global)
     push_pair(&namespaces, nullptr);

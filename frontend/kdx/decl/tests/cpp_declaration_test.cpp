@@ -114,6 +114,12 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
      "", 0},
     {"a friend class names the private members of its befriending class",
      "class A { class In { int i; }; friend class F; };\nclass F { A::In in; };\n", "", 0},
+    {"an ellipsis written without a comma after a parameter, named or not, and after a default",
+     "int s(int n...);\nint t(int...);\nint u(int a = 1 ...);\nstruct S { int m(const char *...); };\n"
+     "int v(int (*)(int...), double...);\nint w() { return s(1, 2) + t(3) + u() + v(0, 1.0, 2); }\n",
+     "", 0},
+    {"variables named only in sizeof are referenced",
+     "int f() { int a[4]; int *p; return sizeof a + sizeof(*p) + sizeof(a[0] + 1); }\n", "", 0},
     {"a class declared ahead and defined later, then used by pointer",
      "class F;\nF *fp;\nclass F { int i; };\n", "", 0},
     {"a try block with a named handler, an unnamed one and a catch-all one last",
@@ -362,6 +368,19 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
     {"a parenthesised callee does not look in the argument's namespace",
      "namespace N { struct T {}; int f(T); }\nint f(N::T, int);\nint g() { N::T t; return (f)(t); }\n",
      "t.cpp(3):E0520165:Too few arguments in function call\n", 2},
+    {"conversion functions declared and defined with a return type, which gives way to the conversion "
+     "type",
+     "struct S { int operator int(); const char *operator char *() const; };\n"
+     "struct T { operator int(); };\nlong T::operator int() { return 1; }\n"
+     "struct U { long operator int() { return 2; } };\nint u(U &x) { return x; }\n",
+     "t.cpp(1):E0520452:Return type may not be specified on a conversion function\n"
+     "t.cpp(1):E0520452:Return type may not be specified on a conversion function\n"
+     "t.cpp(3):E0520452:Return type may not be specified on a conversion function\n"
+     "t.cpp(4):E0520452:Return type may not be specified on a conversion function\n",
+     2},
+    {"a variable named only in sizeof after its initializer is set but never used",
+     "int f() { int x = 5; return sizeof x; }\n",
+     "t.cpp(1):W0520550:Variable \"x\" was set but never used\n", 1},
     {"a volatile const variable in a constant expression",
      "volatile const int vv = 2;\nint z[vv];\n",
      "t.cpp(2):E0520028:Expression must have a constant value\n", 2},

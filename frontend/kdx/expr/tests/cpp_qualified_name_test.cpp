@@ -134,6 +134,17 @@ const a_qualname_case qualname_adl_cases[] = {
      "namespace A { struct X { int i; }; void q(X); }\nvoid q(int);\n"
      "void u(A::X x) { ::q(x); }\n",
      "t.cpp(3):E0520312:No suitable user-defined conversion from \"X\" to \"int\" exists\n", 2},
+    {"a friend function template defined in a class (and in each instance of a class template) found through "
+     "the class",
+     "struct B { int v; template <class O> friend int tw(const B &b, O o) { return b.v + int(o); } };\n"
+     "template <class T> struct Counter { template <class O> friend bool ahead(const Counter &, const O &) { "
+     "return true; } };\n"
+     "int k(B &b) { Counter<int> c; Counter<char> d; return tw(b, 2) + ahead(c, 1) + ahead(d, 1.0); }\n",
+     "", 0},
+    {"a friend function template defined in a class is not found by ordinary lookup",
+     "struct B { template <class O> friend int tw(const B &, O o) { return int(o); } };\n"
+     "int k() { return tw(3, 4); }\n",
+     "t.cpp(2):E0520020:Identifier \"tw\" is undefined\n", 2},
     {"an undeclared name whose arguments bring no function of that name",
      "namespace A { struct X { int i; }; }\nvoid v(A::X x) { zz(x); }\n",
      "t.cpp(2):E0520020:Identifier \"zz\" is undefined\n"

@@ -3,7 +3,7 @@
 // containers with const iterators, output streams, register maps, static pools, a JSON-like
 // tree, ring buffers and queues, a vector with the strong guarantee, matrices, a
 // copy-on-write string, observers, class allocation pools, undo stacks, a state-machine
-// template, friends found by argument-dependent lookup): each
+// template, friends and friend templates found by argument-dependent lookup): each
 // fixture of fixtures/cxx_embedded_programs is built by qkfront on the bitcode and the
 // C-text routes and by g++-12 -m32 -std=c++98; both builds must print the same and exit
 // alike.
@@ -80,6 +80,9 @@ const an_embedded_program embedded_programs[] = {
     // Friends defined in class templates, found by argument-dependent lookup from namespaces
     // and from generic algorithms.
     {"adl_friends", "", true},
+    // Friend function templates defined in classes and class templates, found by
+    // argument-dependent lookup (also through a base), overloaded.
+    {"adl_friend_templates", "", true},
 };
 
 class CxxEmbeddedPrograms : public ::testing::TestWithParam<an_embedded_program> {};

@@ -50,9 +50,12 @@ const a_message_case recording_cases[] = {
     // Address taken: set and used through the pointer.
     {"--remarks", "int f(void) { int x; int *p = &x; *p = 1; return x; }\n", "", 0},
     {"--remarks", "int f(void) { int x = 0; x++; return 0; }\n", "", 0},
-    // sizeof does not use its operand.
-    {"", "int f(void) { int x; return sizeof x; }\n",
-     "t.c(1):W0520177:Variable \"x\" was declared but never referenced\n", 1},
+    // sizeof references its operand's variables without reading them.
+    {"", "int f(void) { int x; return sizeof x; }\n", "", 0},
+    {"", "int f(void) { int x = 1; return sizeof x; }\n",
+     "t.c(1):W0520550:Variable \"x\" was set but never used\n", 1},
+    // A parameter named only in sizeof is not "set but never used".
+    {"", "int f(int p) { return sizeof p; }\n", "", 0},
     // A use through a block-scope extern declaration is a use of the file-scope variable.
     {"", "static int s;\nint f(void) { extern int s; return s; }\n", "", 0},
     {"", "int f(void) { extern int h; return h; }\nstatic int h;\n",
