@@ -539,6 +539,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       }
     }
   }
+  a_boolean redefined = false;
   if (earlier != nullptr) {
     a_boolean both_linkage = file_scope || (storage_class == sc_extern &&
                                             earlier->kind == sk_variable &&
@@ -549,6 +550,11 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
         error_at_pos_with_str(101, &name->position, name->header->name);
       else
         error_at_pos_with_sym(147, &name->position, earlier);
+    } else if (language_mode == lm_cplusplus && (earlier->flags1 & SF1_DEFINED) &&
+               (storage_class != sc_extern || has_initializer)) {
+      // C++ has no tentative definitions: a second definition is one too many.
+      error_at_pos_with_sym(247, &name->position, earlier);
+      redefined = true;
     } else {
       variable = earlier->kind_data.variable;
       a_type_ptr old_type = variable->type;
@@ -608,6 +614,9 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     a_locator entered = *name;
     entered.symbol = nullptr;
     symbol = enter_symbol_for_locator(sk_variable, &entered, depth, &quiet);
+    // The symbol of a refused redefinition draws no "never referenced" warning of its own.
+    if (redefined)
+      mark_symbol_referenced(symbol);
     if (!quiet) {
       check_misra_linkage_identifier(symbol, symbol->next, storage_class);
       check_misra_scope_identifier(symbol, depth, storage_class, true, true, true);

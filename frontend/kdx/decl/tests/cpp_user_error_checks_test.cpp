@@ -317,6 +317,15 @@ const a_user_error_case language_rule_cases[] = {
     {"main declared static",
      "static int main() { return 0; }\n",
      "t.cpp(1):E0520378:\"static\" is not allowed\n", 2, ""},
+    {"a variable defined twice, also through a namespace extension",
+     "int x;\nint x;\nnamespace A { int y = 1; }\nnamespace A { int y; }\nstatic int s;\nstatic int s;\n",
+     "t.cpp(2):E0520247:Variable \"x\" has already been defined\n"
+     "t.cpp(4):E0520247:Variable \"y\" has already been defined\n"
+     "t.cpp(6):E0520247:Variable \"s\" has already been defined\n"
+     "t.cpp(5):W0520177:Variable \"s\" was declared but never referenced\n", 2, ""},
+    {"declarations of a defined variable, and one definition after declarations",
+     "int y;\nextern int y;\nextern int z;\nextern int z;\nint z = y;\nextern int e = 1;\nextern int e;\n",
+     "", 0, ""},
     {"routines named main in other namespaces are ordinary routines",
      "namespace N { int main(); }\nint N::main() { return 1; }\n"
      "namespace { int main(int k) { return k; } }\nint main() { return N::main() + main(0); }\n",
