@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -2952,9 +2953,9 @@ void read_function_template_prototype(void *data) {
 }
 
 namespace {
-void begin_function_prototype_reading(const a_function_template_info &info);
-void end_function_prototype_reading();
-a_boolean statement_independent_at(an_error_code number, const a_source_position *pos);
+a_boolean prototype_reported_errors(void (*read)(void *data), void *data,
+                                    a_class_template_info *templ, const a_token_cache &tokens,
+                                    std::initializer_list<const a_class_template_info *> params);
 } // namespace
 
 // Reports the errors of a function template's definition that no instance may need (its
@@ -2963,10 +2964,9 @@ a_boolean statement_independent_at(an_error_code number, const a_source_position
 void check_function_template_prototype(a_function_template_info *info) {
   if (!parse_templates || info->params.definition_errors || !prototype_readable(*info))
     return;
-  begin_function_prototype_reading(*info);
-  if (report_prototype_errors(read_function_template_prototype, info, statement_independent_at) > 0)
+  if (prototype_reported_errors(read_function_template_prototype, info, nullptr, info->definition,
+                                {&info->params}))
     info->params.definition_errors = true;
-  end_function_prototype_reading();
 }
 
 // A substitution trial: while it lasts, errors (not those of class instances it
@@ -5323,13 +5323,21 @@ void note_prototype_param_names(const a_class_template_info &params) {
       prototype_reading.param_names.insert(p->name);
 }
 
-void begin_function_prototype_reading(const a_function_template_info &info) {
+// Reads a prototype (read(data)) with the tokens of its definition and the names of its
+// parameters noted, and the class template whose prototype it reads (null for none);
+// whether it reported errors.
+a_boolean prototype_reported_errors(void (*read)(void *data), void *data,
+                                    a_class_template_info *templ, const a_token_cache &tokens,
+                                    std::initializer_list<const a_class_template_info *> params) {
   prototype_reading = a_prototype_reading();
-  collect_prototype_tokens(info.definition);
-  note_prototype_param_names(info.params);
+  prototype_reading.templ = templ;
+  collect_prototype_tokens(tokens);
+  for (const a_class_template_info *p : params)
+    note_prototype_param_names(*p);
+  a_boolean reported = report_prototype_errors(read, data, statement_independent_at) > 0;
+  prototype_reading = a_prototype_reading();
+  return reported;
 }
-
-void end_function_prototype_reading() { prototype_reading = a_prototype_reading(); }
 
 // The bodies of the members written in the class, held for the instance: each read now.
 void read_held_member_bodies_of(a_class_instance *inst, size_t from = 0) {
@@ -5360,6 +5368,14 @@ a_class_instance *make_prototype_instance(a_class_template_info *templ) {
       templ->primary != nullptr ? templ->primary : templ, std::move(holders), &position);
   f_instantiate_template_class(inst->type);
   return inst;
+}
+
+// The class template's prototype instance, made with the messages off (they stay off);
+// null when it is incomplete or made from another definition.
+a_class_instance *quiet_prototype_instance(a_class_template_info *owner) {
+  keep_prototype_messages(false);
+  a_class_instance *inst = make_prototype_instance(owner);
+  return inst->type->incomplete || inst->source != owner ? nullptr : inst;
 }
 
 a_boolean tokens_readable_as_prototype(const a_class_template_info &params,
@@ -5522,29 +5538,24 @@ void check_class_template_prototype(a_class_template_info *templ) {
   if (!parse_templates || templ->definition_errors ||
       !tokens_readable_as_prototype(*templ, templ->body.first))
     return;
-  prototype_reading = a_prototype_reading();
-  prototype_reading.templ = templ;
-  collect_prototype_tokens(templ->body);
-  note_prototype_param_names(*templ);
-  if (report_prototype_errors(read_class_template_prototype, templ, statement_independent_at) > 0)
+  if (prototype_reported_errors(read_class_template_prototype, templ, templ, templ->body, {templ}))
     templ->definition_errors = true;
-  prototype_reading = a_prototype_reading();
 }
 
-// A member of a class template defined outside the class, read as a member of the class
-// template's prototype instance (made quietly: its own errors were given where it is
-// defined).
-struct a_member_prototype {
-  a_member_definition *def;
+// A definition outside a class template (a member, a member template, a member class),
+// read as a member of the class template's prototype instance (made quietly: its own
+// errors were given where it is defined).
+template <class Definition> struct an_outside_prototype {
+  Definition *def;
   a_class_template_info *owner;
 };
 
+// A member of a class template defined outside the class.
 void read_member_definition_prototype(void *data) {
-  auto *m = static_cast<a_member_prototype *>(data);
-  keep_prototype_messages(false);
-  a_class_instance *inst = make_prototype_instance(m->owner);
+  auto *m = static_cast<an_outside_prototype<a_member_definition> *>(data);
+  a_class_instance *inst = quiet_prototype_instance(m->owner);
   keep_prototype_messages(true);
-  if (inst->type->incomplete || inst->source != m->owner)
+  if (inst == nullptr)
     return;
   if (!m->def->member_class_path.empty()) {
     // A member of a member class ("A<T>::In::f"): the class, complete.
@@ -5593,31 +5604,20 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
       !tokens_readable_as_prototype(def->inner, nullptr) ||
       !tokens_readable_as_prototype(def->params, def->member_name->next))
     return;
-  prototype_reading = a_prototype_reading();
-  prototype_reading.templ = owner;
-  collect_prototype_tokens(def->tokens);
-  note_prototype_param_names(def->params);
-  note_prototype_param_names(def->inner);
-  a_member_prototype m{def, owner};
-  if (report_prototype_errors(read_member_definition_prototype, &m, statement_independent_at) > 0)
+  an_outside_prototype<a_member_definition> m{def, owner};
+  if (prototype_reported_errors(read_member_definition_prototype, &m, owner, def->tokens,
+                                {&def->params, &def->inner}))
     def->params.definition_errors = true;
-  prototype_reading = a_prototype_reading();
 }
 
 // A member function template of a class template defined outside the class ("template
 // <class T> template <class U> int A<T>::f(U) {...}"): read as the instance, with its own
 // parameters' stand-ins, of the member template of the class template's prototype instance.
-struct a_member_template_prototype {
-  a_member_template_definition *def;
-  a_class_template_info *owner;
-};
-
 void read_member_template_definition_prototype(void *data) {
-  auto *m = static_cast<a_member_template_prototype *>(data);
-  keep_prototype_messages(false);
-  a_class_instance *inst = make_prototype_instance(m->owner);
+  auto *m = static_cast<an_outside_prototype<a_member_template_definition> *>(data);
+  a_class_instance *inst = quiet_prototype_instance(m->owner);
   keep_prototype_messages(true);
-  if (inst->type->incomplete || inst->source != m->owner)
+  if (inst == nullptr)
     return;
   std::vector<a_function_template_info *> members;
   for (const auto &info : unit_function_templates)
@@ -5640,32 +5640,20 @@ void check_member_template_definition_prototype(a_member_template_definition *de
       !tokens_readable_as_prototype(def->inner, nullptr) ||
       !tokens_readable_as_prototype(def->outer, def->member_name->next))
     return;
-  prototype_reading = a_prototype_reading();
-  prototype_reading.templ = owner;
-  collect_prototype_tokens(def->tokens);
-  note_prototype_param_names(def->outer);
-  note_prototype_param_names(def->inner);
-  a_member_template_prototype m{def, owner};
-  if (report_prototype_errors(read_member_template_definition_prototype, &m,
-                              statement_independent_at) > 0)
+  an_outside_prototype<a_member_template_definition> m{def, owner};
+  if (prototype_reported_errors(read_member_template_definition_prototype, &m, owner, def->tokens,
+                                {&def->outer, &def->inner}))
     def->definition_errors = true;
-  prototype_reading = a_prototype_reading();
 }
 
 // A member class template of a class template defined outside the class ("template <class
 // T> template <class U> struct A<T>::Tm {...};"): read as the instance, with its own
 // parameters' stand-ins, of the member class template of the class template's prototype
 // instance.
-struct a_member_class_prototype {
-  a_member_class_definition *def;
-  a_class_template_info *owner;
-};
-
 void read_member_class_template_definition_prototype(void *data) {
-  auto *m = static_cast<a_member_class_prototype *>(data);
-  keep_prototype_messages(false);
-  a_class_instance *inst = make_prototype_instance(m->owner);
-  if (inst->type->incomplete || inst->source != m->owner)
+  auto *m = static_cast<an_outside_prototype<a_member_class_definition> *>(data);
+  a_class_instance *inst = quiet_prototype_instance(m->owner);
+  if (inst == nullptr)
     return;
   a_class_template_info *member = nullptr;
   for (const auto &templ : unit_templates)
@@ -5690,10 +5678,9 @@ void read_member_class_template_definition_prototype(void *data) {
 // A<T>::In {...};"): read as the member class of the class template's prototype instance,
 // with the bodies of its members.
 void read_member_class_definition_prototype(void *data) {
-  auto *m = static_cast<a_member_class_prototype *>(data);
-  keep_prototype_messages(false);
-  a_class_instance *inst = make_prototype_instance(m->owner);
-  if (inst->type->incomplete || inst->source != m->owner)
+  auto *m = static_cast<an_outside_prototype<a_member_class_definition> *>(data);
+  a_class_instance *inst = quiet_prototype_instance(m->owner);
+  if (inst == nullptr)
     return;
   // The enclosing member classes ("A<T>::In::Deeper") quietly, then the one defined here.
   a_type_ptr cls = inst->type;
@@ -5733,15 +5720,10 @@ void check_member_class_definition_prototype(a_member_class_definition *def,
       scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(*owner, def->body.first))
     return;
-  prototype_reading = a_prototype_reading();
-  prototype_reading.templ = owner;
-  collect_prototype_tokens(def->body);
-  note_prototype_param_names(*owner);
-  a_member_class_prototype m{def, owner};
-  if (report_prototype_errors(read_member_class_definition_prototype, &m,
-                              statement_independent_at) > 0)
+  an_outside_prototype<a_member_class_definition> m{def, owner};
+  if (prototype_reported_errors(read_member_class_definition_prototype, &m, owner, def->body,
+                                {owner}))
     def->definition_errors = true;
-  prototype_reading = a_prototype_reading();
 }
 
 void check_member_class_template_definition_prototype(a_member_class_definition *def,
@@ -5756,15 +5738,10 @@ void check_member_class_template_definition_prototype(a_member_class_definition 
       !tokens_readable_as_prototype(def->inner, nullptr) ||
       !tokens_readable_as_prototype(*owner, def->body.first))
     return;
-  prototype_reading = a_prototype_reading();
-  collect_prototype_tokens(def->body);
-  note_prototype_param_names(*owner);
-  note_prototype_param_names(def->inner);
-  a_member_class_prototype m{def, owner};
-  if (report_prototype_errors(read_member_class_template_definition_prototype, &m,
-                              statement_independent_at) > 0)
+  an_outside_prototype<a_member_class_definition> m{def, owner};
+  if (prototype_reported_errors(read_member_class_template_definition_prototype, &m, nullptr,
+                                def->body, {owner, &def->inner}))
     def->definition_errors = true;
-  prototype_reading = a_prototype_reading();
 }
 
 // The member templates of a plain class at namespace scope, once the class is complete:
@@ -5788,13 +5765,9 @@ void check_plain_member_function_template_prototype(a_function_template_info *in
                     scope_entry(scope_stk_top)->kind == ssk_class)) ||
       !prototype_readable(*info))
     return;
-  prototype_reading = a_prototype_reading();
-  collect_prototype_tokens(info->definition);
-  note_prototype_param_names(info->params);
-  if (report_prototype_errors(read_plain_member_function_template_prototype, info,
-                              statement_independent_at) > 0)
+  if (prototype_reported_errors(read_plain_member_function_template_prototype, info, nullptr,
+                                info->definition, {&info->params}))
     info->params.definition_errors = true;
-  prototype_reading = a_prototype_reading();
 }
 
 void read_plain_member_class_template_prototype(void *data) {
@@ -5808,14 +5781,9 @@ void check_plain_member_class_template_prototype(a_class_template_info *templ) {
   if (!templ->defined || templ->definition_errors || templ->primary != nullptr ||
       !tokens_readable_as_prototype(*templ, templ->body.first))
     return;
-  prototype_reading = a_prototype_reading();
-  prototype_reading.templ = templ;
-  collect_prototype_tokens(templ->body);
-  note_prototype_param_names(*templ);
-  if (report_prototype_errors(read_plain_member_class_template_prototype, templ,
-                              statement_independent_at) > 0)
+  if (prototype_reported_errors(read_plain_member_class_template_prototype, templ, templ,
+                                templ->body, {templ}))
     templ->definition_errors = true;
-  prototype_reading = a_prototype_reading();
 }
 
 void check_member_templates_of_plain_class_now(a_type_ptr type) {

@@ -229,6 +229,36 @@ const a_member_template_case member_template_cases[] = {
      "template <class T, class U> struct A<T (*)(U)> { template <class V> V call(V v) { return v + U(); } };\n"
      "int x;\n",
      "", 0},
+    {"partial specializations of other forms, used: non-type, same-argument and derived ones",
+     "template <class T, int N = 3> struct A { T t[N]; };\n"
+     "template <int N> struct A<char, N> { char c[N]; int size() const { return N + sizeof c; }\n"
+     "  A *self() { return this; } static const int K = N * 2; int k() { return K + A<char, N>::K; } };\n"
+     "template <class T> struct A<T, 0> { typedef T value_type; value_type v;\n"
+     "  A<T, 1> other() { A<T, 1> o; o.t[0] = v; return o; } };\n"
+     "template <class T, class U> struct P { T t; U u; };\n"
+     "template <class T> struct P<T, T> { T a, b; bool same() const { return a == b; }\n"
+     "  template <class V> P(V v) : a(v), b(v) {} P() {} enum { E = sizeof(T) }; };\n"
+     "template <class T> struct P<T *, int> { T *p; template <class V> V *cast() { return reinterpret_cast<V *>(p); } };\n"
+     "template <class T> struct P<const T, T> : P<T, T> { int m() { return this->same() + P<T, T>::E; } };\n"
+     "struct Q { int x; };\n"
+     "template <class T> struct P<Q, T> { Q q; T t; int f() { return q.x + t; } };\n"
+     "int main() { A<char, 4> a; P<int, int> p(1); P<char *, int> pc; pc.p = 0; P<Q, int> pq;\n"
+     "  pq.q.x = 1; pq.t = 2; return a.size() + a.k() + p.same() + pq.f() + (pc.cast<int>() == 0); }\n",
+     "", 0},
+    {"constructor, conversion and assignment templates between instances, used",
+     "template <class T> struct A { T t; A() : t() {}\n"
+     "  template <class U> A(const A<U> &o) : t(o.t) {}\n"
+     "  template <class U> operator A<U>() const { A<U> r; r.t = t; return r; }\n"
+     "  template <class U> A &operator=(const A<U> &o) { t = o.t; return *this; }\n"
+     "  template <class U, class V> A(U u, V v, int = 0) : t(u + v) {}\n"
+     "  template <class U> explicit A(U *p) : t(*p) {} };\n"
+     "struct B { int t; B() : t(0) {}\n"
+     "  template <class U> B(const A<U> &a) : t(a.t) {}\n"
+     "  template <class U> B(U *p) : t(sizeof(U)) { B other; other.t = t; }\n"
+     "  template <class U> operator U *() const { return static_cast<U *>(0); } };\n"
+     "int main() { A<int> a; A<long> b(a); A<char> c(a); B x(a); int k = 3; A<int> z(&k);\n"
+     "  B w(&k); int *ip = w; return b.t + c.t + x.t + z.t + (ip == 0); }\n",
+     "", 0},
 };
 
 TEST(MemberTemplatePrototype, ErrorsOfMemberTemplatesAreReportedOnceWhereTheyAreDefined) {
