@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -3014,9 +3015,9 @@ void read_function_template_prototype(void *data) {
 }
 
 namespace {
-void begin_function_prototype_reading(const a_function_template_info &info);
-void end_function_prototype_reading();
-a_boolean statement_independent_at(an_error_code number, const a_source_position *pos);
+a_boolean prototype_reported_errors(void (*read)(void *data), void *data,
+                                    a_class_template_info *templ, const a_token_cache &tokens,
+                                    std::initializer_list<const a_class_template_info *> params);
 } // namespace
 
 // Reports the errors of a function template's definition that no instance may need (its
@@ -3025,10 +3026,9 @@ a_boolean statement_independent_at(an_error_code number, const a_source_position
 void check_function_template_prototype(a_function_template_info *info) {
   if (!parse_templates || info->params.definition_errors || !prototype_readable(*info))
     return;
-  begin_function_prototype_reading(*info);
-  if (report_prototype_errors(read_function_template_prototype, info, statement_independent_at) > 0)
+  if (prototype_reported_errors(read_function_template_prototype, info, nullptr, info->definition,
+                                {&info->params}))
     info->params.definition_errors = true;
-  end_function_prototype_reading();
 }
 
 // A substitution trial: while it lasts, errors (not those of class instances it
@@ -4139,10 +4139,13 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
   if (earlier != nullptr) {
     // The definition takes the declaration's place, with its own parameter names.
     *earlier = std::move(*spec);
-    return;
+    spec = earlier;
+  } else {
+    primary->partial_specs.push_back(spec);
+    unit_templates.push_back(std::move(info));
   }
-  primary->partial_specs.push_back(spec);
-  unit_templates.push_back(std::move(info));
+  if (checked_at_definition(*spec, spec->body))
+    check_class_template_prototype(spec);
 }
 
 // The argument list written after the template's name in a definition's qualifier ("C<T>::"),
@@ -4654,12 +4657,21 @@ void instantiate_member_class_of_instance(a_type_ptr type) {
                                def->definition_sequence);
   rescan_reusable_token_cache(&def->body);
   a_deferred_member *bodies = nullptr;
+  // A definition whose errors its prototype gave is read quietly, its member bodies not at
+  // all.
+  int saved_count_only = count_only_diagnostics;
+  if (def->definition_errors)
+    count_only_diagnostics = 1;
   scan_instance_class_body(type, type->source_corresp.symbol, &bodies);
+  count_only_diagnostics = saved_count_only;
   while (bodies != nullptr) {
     a_deferred_member *d = bodies;
     bodies = d->next;
     d->next = nullptr;
-    held_member_bodies.push_back({inst, d, def->definition_sequence});
+    if (def->definition_errors)
+      discard_deferred_member_body(d);
+    else
+      held_member_bodies.push_back({inst, d, def->definition_sequence});
   }
   while (curr_token != tok_end_of_source)
     get_token();
@@ -5318,7 +5330,10 @@ a_boolean symbol_depends_on_params(a_symbol *s) {
         return true;
     return false;
   case sk_class_template:
-    return template_info_of(s) == prototype_reading.templ;
+    // The template read, or the primary of the partial specialization read.
+    return prototype_reading.templ != nullptr &&
+           (template_info_of(s) == prototype_reading.templ ||
+            template_info_of(s) == prototype_reading.templ->primary);
   case sk_function_template:
   case sk_namespace:
   case sk_keyword:
@@ -5401,17 +5416,25 @@ void note_prototype_param_names(const a_class_template_info &params) {
       prototype_reading.param_names.insert(p->name);
 }
 
-void begin_function_prototype_reading(const a_function_template_info &info) {
+// Reads a prototype (read(data)) with the tokens of its definition and the names of its
+// parameters noted, and the class template whose prototype it reads (null for none);
+// whether it reported errors.
+a_boolean prototype_reported_errors(void (*read)(void *data), void *data,
+                                    a_class_template_info *templ, const a_token_cache &tokens,
+                                    std::initializer_list<const a_class_template_info *> params) {
   prototype_reading = a_prototype_reading();
-  collect_prototype_tokens(info.definition);
-  note_prototype_param_names(info.params);
+  prototype_reading.templ = templ;
+  collect_prototype_tokens(tokens);
+  for (const a_class_template_info *p : params)
+    note_prototype_param_names(*p);
+  a_boolean reported = report_prototype_errors(read, data, statement_independent_at) > 0;
+  prototype_reading = a_prototype_reading();
+  return reported;
 }
 
-void end_function_prototype_reading() { prototype_reading = a_prototype_reading(); }
-
 // The bodies of the members written in the class, held for the instance: each read now.
-void read_held_member_bodies_of(a_class_instance *inst) {
-  for (size_t i = 0; i < held_member_bodies.size(); ++i) {
+void read_held_member_bodies_of(a_class_instance *inst, size_t from = 0) {
+  for (size_t i = from; i < held_member_bodies.size(); ++i) {
     a_held_member_body held = held_member_bodies[i];
     if (held.inst != inst || held.body == nullptr || held_member_dropped(held))
       continue;
@@ -5425,13 +5448,27 @@ void read_held_member_bodies_of(a_class_instance *inst) {
   }
 }
 
+// The instance whose arguments are the stand-ins of the template's parameters; of a partial
+// specialization, the primary's instance of its argument list written with its own.
 a_class_instance *make_prototype_instance(a_class_template_info *templ) {
   std::vector<a_template_arg_value> holders;
-  make_param_holders(templ, &holders);
+  if (templ->primary != nullptr)
+    holders = templ->pattern;
+  else
+    make_param_holders(templ, &holders);
   a_source_position position = templ->symbol->decl_position;
-  a_class_instance *inst = find_or_create_instance(templ, std::move(holders), &position);
+  a_class_instance *inst = find_or_create_instance(
+      templ->primary != nullptr ? templ->primary : templ, std::move(holders), &position);
   f_instantiate_template_class(inst->type);
   return inst;
+}
+
+// The class template's prototype instance, made with the messages off (they stay off);
+// null when it is incomplete or made from another definition.
+a_class_instance *quiet_prototype_instance(a_class_template_info *owner) {
+  keep_prototype_messages(false);
+  a_class_instance *inst = make_prototype_instance(owner);
+  return inst->type->incomplete || inst->source != owner ? nullptr : inst;
 }
 
 a_boolean tokens_readable_as_prototype(const a_class_template_info &params,
@@ -5461,8 +5498,7 @@ void read_member_template_prototypes(a_class_instance *inst, int depth = 0) {
   std::vector<a_function_template_info *> functions;
   for (const auto &info : unit_function_templates)
     if (info->member_of != nullptr && f_skip_typerefs(info->member_of) == inst->type &&
-        info->has_body && info->conversion_tokens.first == nullptr && !info->is_constructor &&
-        prototype_readable(*info))
+        info->has_body && prototype_readable(*info))
       functions.push_back(info.get());
   std::vector<a_class_template_info *> classes;
   for (const auto &templ : unit_templates)
@@ -5484,6 +5520,8 @@ void read_member_template_prototypes(a_class_instance *inst, int depth = 0) {
 void read_class_template_prototype(void *data) {
   auto *templ = static_cast<a_class_template_info *>(data);
   a_class_instance *inst = make_prototype_instance(templ);
+  if (inst->source != templ)
+    return;
   read_held_member_bodies_of(inst);
   if (!inst->type->incomplete)
     read_member_template_prototypes(inst);
@@ -5590,32 +5628,27 @@ a_boolean names_function_template(a_symbol *symbol) {
 // it is defined: a template so reported is replayed quietly for its instances, and the
 // bodies of its members are not read again.
 void check_class_template_prototype(a_class_template_info *templ) {
-  if (!parse_templates || templ->definition_errors || templ->primary != nullptr ||
+  if (!parse_templates || templ->definition_errors ||
       !tokens_readable_as_prototype(*templ, templ->body.first))
     return;
-  prototype_reading = a_prototype_reading();
-  prototype_reading.templ = templ;
-  collect_prototype_tokens(templ->body);
-  note_prototype_param_names(*templ);
-  if (report_prototype_errors(read_class_template_prototype, templ, statement_independent_at) > 0)
+  if (prototype_reported_errors(read_class_template_prototype, templ, templ, templ->body, {templ}))
     templ->definition_errors = true;
-  prototype_reading = a_prototype_reading();
 }
 
-// A member of a class template defined outside the class, read as a member of the class
-// template's prototype instance (made quietly: its own errors were given where it is
-// defined).
-struct a_member_prototype {
-  a_member_definition *def;
+// A definition outside a class template (a member, a member template, a member class),
+// read as a member of the class template's prototype instance (made quietly: its own
+// errors were given where it is defined).
+template <class Definition> struct an_outside_prototype {
+  Definition *def;
   a_class_template_info *owner;
 };
 
+// A member of a class template defined outside the class.
 void read_member_definition_prototype(void *data) {
-  auto *m = static_cast<a_member_prototype *>(data);
-  keep_prototype_messages(false);
-  a_class_instance *inst = make_prototype_instance(m->owner);
+  auto *m = static_cast<an_outside_prototype<a_member_definition> *>(data);
+  a_class_instance *inst = quiet_prototype_instance(m->owner);
   keep_prototype_messages(true);
-  if (inst->type->incomplete || inst->source != m->owner)
+  if (inst == nullptr)
     return;
   if (!m->def->member_class_path.empty()) {
     // A member of a member class ("A<T>::In::f"): the class, complete.
@@ -5628,6 +5661,27 @@ void read_member_definition_prototype(void *data) {
   }
   instantiation_stack.push_back(inst);
   enter_template_param_bindings(&m->def->params, inst->source_args);
+  if (m->def->member_template != nullptr) {
+    // A member of a member class template ("A<T>::Tm<U>::f"): of that template's instance
+    // whose arguments are the stand-ins of its parameters.
+    keep_prototype_messages(false);
+    a_locator locator = empty_locator;
+    locator.header = m->def->member_template;
+    locator.position = m->def->member_name->position;
+    a_class_template_info *member =
+        template_info_of(class_member_id_lookup(&locator, inst->type, 0));
+    if (member == nullptr || member->primary != nullptr)
+      return;
+    take_outside_member_class_template(member);
+    if (!member->defined || member->params.size() != m->def->inner.params.size())
+      return;
+    a_class_instance *mi = make_prototype_instance(member);
+    keep_prototype_messages(true);
+    if (mi->type->incomplete || mi->source != member)
+      return;
+    instantiation_stack.push_back(mi);
+    enter_template_param_bindings(&m->def->inner, mi->source_args);
+  }
   reactivate_namespace_scopes(template_namespace(m->owner));
   rescan_reusable_token_cache(&m->def->tokens);
   parse_declaration(true, false, true, nullptr, nullptr);
@@ -5636,40 +5690,32 @@ void read_member_definition_prototype(void *data) {
 void check_member_definition_prototype(a_member_definition *def, a_class_template_info *owner) {
   // Static data members are not read: an initializer "T(1, 2)" of a stand-in type is no
   // expression the prototype can read.
-  if (!parse_templates || owner->primary != nullptr || !owner->defined || !def->is_function ||
-      def->member_template != nullptr || !instantiation_stack.empty() ||
+  if (!parse_templates || !owner->defined || !def->is_function ||
+      (def->member_template != nullptr && !def->member_class_path.empty()) ||
+      !instantiation_stack.empty() ||
       !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class ||
+      !tokens_readable_as_prototype(def->inner, nullptr) ||
       !tokens_readable_as_prototype(def->params, def->member_name->next))
     return;
-  prototype_reading = a_prototype_reading();
-  prototype_reading.templ = owner;
-  collect_prototype_tokens(def->tokens);
-  note_prototype_param_names(def->params);
-  a_member_prototype m{def, owner};
-  if (report_prototype_errors(read_member_definition_prototype, &m, statement_independent_at) > 0)
+  an_outside_prototype<a_member_definition> m{def, owner};
+  if (prototype_reported_errors(read_member_definition_prototype, &m, owner, def->tokens,
+                                {&def->params, &def->inner}))
     def->params.definition_errors = true;
-  prototype_reading = a_prototype_reading();
 }
 
 // A member function template of a class template defined outside the class ("template
 // <class T> template <class U> int A<T>::f(U) {...}"): read as the instance, with its own
 // parameters' stand-ins, of the member template of the class template's prototype instance.
-struct a_member_template_prototype {
-  a_member_template_definition *def;
-  a_class_template_info *owner;
-};
-
 void read_member_template_definition_prototype(void *data) {
-  auto *m = static_cast<a_member_template_prototype *>(data);
-  keep_prototype_messages(false);
-  a_class_instance *inst = make_prototype_instance(m->owner);
+  auto *m = static_cast<an_outside_prototype<a_member_template_definition> *>(data);
+  a_class_instance *inst = quiet_prototype_instance(m->owner);
   keep_prototype_messages(true);
-  if (inst->type->incomplete || inst->source != m->owner)
+  if (inst == nullptr)
     return;
   std::vector<a_function_template_info *> members;
   for (const auto &info : unit_function_templates)
     if (info->member_of != nullptr && f_skip_typerefs(info->member_of) == inst->type &&
-        !info->has_body && info->conversion_tokens.first == nullptr && !info->is_constructor)
+        !info->has_body)
       members.push_back(info.get());
   for (a_function_template_info *info : members)
     if (outside_definition_of(info) == m->def) {
@@ -5680,40 +5726,27 @@ void read_member_template_definition_prototype(void *data) {
 
 void check_member_template_definition_prototype(a_member_template_definition *def,
                                                 a_class_template_info *owner) {
-  if (!parse_templates || owner->primary != nullptr || !owner->defined ||
-      !def->has_body || def->only_for != nullptr ||
+  if (!parse_templates || !owner->defined || !def->has_body || def->only_for != nullptr ||
       def->member_class_template != nullptr || !def->member_class_path.empty() ||
       !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
       scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->inner, nullptr) ||
       !tokens_readable_as_prototype(def->outer, def->member_name->next))
     return;
-  prototype_reading = a_prototype_reading();
-  prototype_reading.templ = owner;
-  collect_prototype_tokens(def->tokens);
-  note_prototype_param_names(def->outer);
-  note_prototype_param_names(def->inner);
-  a_member_template_prototype m{def, owner};
-  if (report_prototype_errors(read_member_template_definition_prototype, &m,
-                              statement_independent_at) > 0)
+  an_outside_prototype<a_member_template_definition> m{def, owner};
+  if (prototype_reported_errors(read_member_template_definition_prototype, &m, owner, def->tokens,
+                                {&def->outer, &def->inner}))
     def->definition_errors = true;
-  prototype_reading = a_prototype_reading();
 }
 
 // A member class template of a class template defined outside the class ("template <class
 // T> template <class U> struct A<T>::Tm {...};"): read as the instance, with its own
 // parameters' stand-ins, of the member class template of the class template's prototype
 // instance.
-struct a_member_class_prototype {
-  a_member_class_definition *def;
-  a_class_template_info *owner;
-};
-
 void read_member_class_template_definition_prototype(void *data) {
-  auto *m = static_cast<a_member_class_prototype *>(data);
-  keep_prototype_messages(false);
-  a_class_instance *inst = make_prototype_instance(m->owner);
-  if (inst->type->incomplete || inst->source != m->owner)
+  auto *m = static_cast<an_outside_prototype<a_member_class_definition> *>(data);
+  a_class_instance *inst = quiet_prototype_instance(m->owner);
+  if (inst == nullptr)
     return;
   a_class_template_info *member = nullptr;
   for (const auto &templ : unit_templates)
@@ -5734,24 +5767,74 @@ void read_member_class_template_definition_prototype(void *data) {
   read_member_template_prototypes(mi);
 }
 
+// A member class of a class template defined outside the class ("template <class T> struct
+// A<T>::In {...};"): read as the member class of the class template's prototype instance,
+// with the bodies of its members.
+void read_member_class_definition_prototype(void *data) {
+  auto *m = static_cast<an_outside_prototype<a_member_class_definition> *>(data);
+  a_class_instance *inst = quiet_prototype_instance(m->owner);
+  if (inst == nullptr)
+    return;
+  // The enclosing member classes ("A<T>::In::Deeper") quietly, then the one defined here.
+  a_type_ptr cls = inst->type;
+  size_t held_before = held_member_bodies.size();
+  for (size_t i = 0; i < m->def->path.size(); ++i) {
+    a_locator locator = empty_locator;
+    locator.header = m->def->path[i];
+    locator.position = m->def->body.first->position;
+    cls = class_type_of_symbol(class_member_id_lookup(&locator, cls, 0));
+    if (cls == nullptr)
+      return;
+    cls = f_skip_typerefs(cls);
+    if (i + 1 == m->def->path.size()) {
+      keep_prototype_messages(true);
+      held_before = held_member_bodies.size();
+    }
+    if (cls->incomplete)
+      f_instantiate_template_class(cls);
+    if (cls->incomplete)
+      return;
+  }
+  read_held_member_bodies_of(inst, held_before);
+  // Its member function templates with their bodies there.
+  std::vector<a_function_template_info *> functions;
+  for (const auto &info : unit_function_templates)
+    if (info->member_of != nullptr && f_skip_typerefs(info->member_of) == cls && info->has_body &&
+        prototype_readable(*info))
+      functions.push_back(info.get());
+  for (a_function_template_info *info : functions)
+    read_member_function_template_prototype(info);
+}
+
+void check_member_class_definition_prototype(a_member_class_definition *def,
+                                             a_class_template_info *owner) {
+  if (def->only_for != nullptr || !owner->defined || def->body.first == nullptr ||
+      !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
+      scope_entry(scope_stk_top)->kind == ssk_class ||
+      !tokens_readable_as_prototype(*owner, def->body.first))
+    return;
+  an_outside_prototype<a_member_class_definition> m{def, owner};
+  if (prototype_reported_errors(read_member_class_definition_prototype, &m, owner, def->body,
+                                {owner}))
+    def->definition_errors = true;
+}
+
 void check_member_class_template_definition_prototype(a_member_class_definition *def,
                                                       a_class_template_info *owner) {
+  if (parse_templates && !def->is_template) {
+    check_member_class_definition_prototype(def, owner);
+    return;
+  }
   if (!parse_templates || !def->is_template || def->only_for != nullptr || def->path.size() != 1 ||
-      owner->primary != nullptr || !owner->defined ||
-      !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
+      !owner->defined || !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
       scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->inner, nullptr) ||
       !tokens_readable_as_prototype(*owner, def->body.first))
     return;
-  prototype_reading = a_prototype_reading();
-  collect_prototype_tokens(def->body);
-  note_prototype_param_names(*owner);
-  note_prototype_param_names(def->inner);
-  a_member_class_prototype m{def, owner};
-  if (report_prototype_errors(read_member_class_template_definition_prototype, &m,
-                              statement_independent_at) > 0)
+  an_outside_prototype<a_member_class_definition> m{def, owner};
+  if (prototype_reported_errors(read_member_class_template_definition_prototype, &m, nullptr,
+                                def->body, {owner, &def->inner}))
     def->definition_errors = true;
-  prototype_reading = a_prototype_reading();
 }
 
 // The member templates of a plain class at namespace scope, once the class is complete:
@@ -5770,19 +5853,14 @@ void check_plain_member_function_template_prototype(a_function_template_info *in
   if (!parse_templates || info->params.definition_errors || !info->has_body ||
       info->member_of == nullptr || class_instance_of(info->member_of) != nullptr ||
       info->params.enclosing_instance != nullptr || f_skip_typerefs(info->member_of)->incomplete ||
-      info->conversion_tokens.first != nullptr || info->is_constructor ||
       !instantiation_stack.empty() || reading_plain_member_prototype ||
       (!outside && (!decl_scope_is_namespace_level() ||
                     scope_entry(scope_stk_top)->kind == ssk_class)) ||
       !prototype_readable(*info))
     return;
-  prototype_reading = a_prototype_reading();
-  collect_prototype_tokens(info->definition);
-  note_prototype_param_names(info->params);
-  if (report_prototype_errors(read_plain_member_function_template_prototype, info,
-                              statement_independent_at) > 0)
+  if (prototype_reported_errors(read_plain_member_function_template_prototype, info, nullptr,
+                                info->definition, {&info->params}))
     info->params.definition_errors = true;
-  prototype_reading = a_prototype_reading();
 }
 
 void read_plain_member_class_template_prototype(void *data) {
@@ -5796,14 +5874,9 @@ void check_plain_member_class_template_prototype(a_class_template_info *templ) {
   if (!templ->defined || templ->definition_errors || templ->primary != nullptr ||
       !tokens_readable_as_prototype(*templ, templ->body.first))
     return;
-  prototype_reading = a_prototype_reading();
-  prototype_reading.templ = templ;
-  collect_prototype_tokens(templ->body);
-  note_prototype_param_names(*templ);
-  if (report_prototype_errors(read_plain_member_class_template_prototype, templ,
-                              statement_independent_at) > 0)
+  if (prototype_reported_errors(read_plain_member_class_template_prototype, templ, templ,
+                                templ->body, {templ}))
     templ->definition_errors = true;
-  prototype_reading = a_prototype_reading();
 }
 
 void check_member_templates_of_plain_class_now(a_type_ptr type) {

@@ -1,7 +1,9 @@
 // Member templates read where they are defined ("--parse_templates"): member function
-// templates and member class templates of class templates and of plain classes, in the
-// class or defined outside it, and members of member classes defined outside, each read
-// once with the parameters bound to stand-ins. An error in a statement that names nothing
+// templates (constructor and conversion function templates too) and member class templates
+// of class templates, of their partial specializations and of plain classes, in the class
+// or defined outside it, member classes defined outside and the members of member classes
+// and member class templates defined outside, each read once with the parameters bound to
+// stand-ins. An error in a statement that names nothing
 // depending on the parameters is reported there, once, also when instances are made later;
 // what depends on the parameters is left for the instances. Each row is checked against
 // g++ -std=c++98.
@@ -115,6 +117,148 @@ const a_member_template_case member_template_cases[] = {
      "template <class T> struct A { template <class U> int f(U u) { typename U::type v = U::value;"
      " return u.template get<1>() + v; } };\nint x;\n",
      "", 0},
+    {"a member of a member class template defined outside both classes",
+     "int g(int);\ntemplate <class T> struct A { template <class U> struct Tm { void f(); U u; }; T t; };\n"
+     "template <class T> template <class U> void A<T>::Tm<U>::f() { g(1, 2); }\nint x;\n",
+     "t.cpp(3):E0520140:Too many arguments in function call\n", 2},
+    {"a member class defined outside its class template, and one nested deeper",
+     "int g(int);\nstruct S { int v; };\n"
+     "template <class T> struct A { struct In; struct Out { struct Deep; }; T t; };\n"
+     "template <class T> struct A<T>::In { int f() { return g(1, 2); } T v; };\n"
+     "template <class T> struct A<T>::Out::Deep { int f() { S s; return s.w; } T w; };\nint x;\n",
+     "t.cpp(4):E0520140:Too many arguments in function call\n"
+     "t.cpp(5):E0520136:Class \"S\" has no field \"w\"\n", 2},
+    {"a syntax error in a member class defined outside its class template",
+     "template <class T> struct B { struct In; };\n"
+     "template <class T> struct B<T>::In { int f() { return 1 + ; } };\nint x;\n",
+     "t.cpp(2):E0520029:Expected an expression\n", 2},
+    {"a member function template of a member class defined outside its class template",
+     "int g(int);\ntemplate <class T> struct A { struct In; };\n"
+     "template <class T> struct A<T>::In { template <class U> int h(U u) { return g(1, 2); } };\n"
+     "int x;\n",
+     "t.cpp(3):E0520140:Too many arguments in function call\n", 2},
+    {"constructor and conversion function templates written in a class template",
+     "int g(int);\ntemplate <class T> struct A { T t;\n"
+     "  template <class U> A(const U &u) { g(1, 2); }\n"
+     "  template <class U> operator U *() const { g(); return 0; } };\nint x;\n",
+     "t.cpp(3):E0520140:Too many arguments in function call\n"
+     "t.cpp(4):E0520165:Too few arguments in function call\n", 2},
+    {"constructor and conversion function templates of a class template defined outside",
+     "int g(int);\ntemplate <class T> struct A { T t; template <class U> A(const U &u);\n"
+     "  template <class U> operator U *() const; };\n"
+     "template <class T> template <class U> A<T>::A(const U &u) { g(1, 2); }\n"
+     "template <class T> template <class U> A<T>::operator U *() const { g(); return 0; }\nint x;\n",
+     "t.cpp(4):E0520140:Too many arguments in function call\n"
+     "t.cpp(5):E0520165:Too few arguments in function call\n", 2},
+    {"constructor and conversion function templates of a plain class, in it and outside",
+     "int g(int);\nstruct B { int t; template <class U> B(const U &u) { g(1, 2); }\n"
+     "  template <class U> B(U *p, int n);\n"
+     "  template <class U> operator U *() const { g(); return 0; }\n"
+     "  template <class U> operator U() const; };\n"
+     "template <class U> B::B(U *p, int n) { g(1, 2); }\n"
+     "template <class U> B::operator U() const { return g(); }\nint x;\n",
+     "t.cpp(2):E0520140:Too many arguments in function call\n"
+     "t.cpp(4):E0520165:Too few arguments in function call\n"
+     "t.cpp(6):E0520140:Too many arguments in function call\n"
+     "t.cpp(7):E0520165:Too few arguments in function call\n", 2},
+    {"a partial specialization: its members and member templates, in it and outside",
+     "int g(int);\ntemplate <class T> struct A { T t; };\n"
+     "template <class T> struct A<T *> { void h() { g(1, 2); }\n"
+     "  template <class U> void f(U) { g(1, 2); }\n"
+     "  template <class U> void k(U); void m(); template <class U> struct Tm; };\n"
+     "template <class T> template <class U> void A<T *>::k(U) { g(1, 2); }\n"
+     "template <class T> void A<T *>::m() { g(1, 2); }\n"
+     "template <class T> template <class U> struct A<T *>::Tm { void f() { g(1, 2); } };\nint x;\n",
+     "t.cpp(3):E0520140:Too many arguments in function call\n"
+     "t.cpp(4):E0520140:Too many arguments in function call\n"
+     "t.cpp(6):E0520140:Too many arguments in function call\n"
+     "t.cpp(7):E0520140:Too many arguments in function call\n"
+     "t.cpp(8):E0520140:Too many arguments in function call\n", 2},
+    {"these forms also instantiated: each error is given once, where it is defined",
+     "int g(int);\n"
+     "template <class T> struct A { struct In; template <class U> struct Tm { int m(); };\n"
+     "  template <class U> A(const U &u) { g(1, 2); }\n"
+     "  template <class U> operator U *() const { g(1, 2); return 0; }\n"
+     "  A() {} T t; };\n"
+     "template <class T> struct A<T>::In { int f() { return g(1, 2); } int h() { return 1; } T v; };\n"
+     "template <class T> template <class U> int A<T>::Tm<U>::m() { return g(1, 2); }\n"
+     "template <class T> struct A<T *> { template <class U> int f(U) { return g(1, 2); } };\n"
+     "struct B { template <class U> B(const U &u) { g(1, 2); } B() {} };\n"
+     "int main() { A<int>::In i; A<int>::Tm<char> m; A<int> a; A<int> b(2.0); int *p = a;\n"
+     "  A<int *> c; B d(1); return i.f() + i.h() + m.m() + c.f(1) + c.f(1.0) + (p != 0); }\n",
+     "t.cpp(3):E0520140:Too many arguments in function call\n"
+     "t.cpp(4):E0520140:Too many arguments in function call\n"
+     "t.cpp(6):E0520140:Too many arguments in function call\n"
+     "t.cpp(7):E0520140:Too many arguments in function call\n"
+     "t.cpp(8):E0520140:Too many arguments in function call\n"
+     "t.cpp(9):E0520140:Too many arguments in function call\n", 2},
+    {"members of member classes and member class templates defined outside, using parameters",
+     "int g(int);\n"
+     "template <class T> struct A { T t; struct In; struct Out { struct Deep; };\n"
+     "  template <class U> struct Tm { U u; T t; int f(); }; int get() const { return 1; } };\n"
+     "template <class T> struct A<T>::In { T v; int f() { return g(v) + v.size() + sizeof(T); }\n"
+     "  template <class U> int h(U u) { return u.n + v; } A<T> *outer;\n"
+     "  int o() { return outer->get(); } };\n"
+     "template <class T> struct A<T>::Out::Deep { T w; int f() { return w.x; } };\n"
+     "template <class T> template <class U> int A<T>::Tm<U>::f() { return g(u) + t.z + u.q; }\n"
+     "int x;\n",
+     "", 0},
+    {"constructor and conversion function templates using their parameters",
+     "int g(int);\ntemplate <class T> struct A { T t;\n"
+     "  template <class U> A(const U &u) : t(u.get()) { g(u.n); t += u; }\n"
+     "  template <class U> operator U *() const { U *p = 0; return p + t.k; }\n"
+     "  template <class U> A(U a, U b);\n"
+     "  template <class U> operator const U &() const; };\n"
+     "template <class T> template <class U> A<T>::A(U a, U b) : t(a) { t = b + a.x; }\n"
+     "template <class T> template <class U> A<T>::operator const U &() const { return t.r; }\n"
+     "struct B { int t; template <class U> B(const U &u) : t(u.k) { g(u); }\n"
+     "  template <class U> operator U *() const { return (U *)t + U::off; }\n"
+     "  template <class U> B(U *, int);\n"
+     "  template <class U> operator U() const; };\n"
+     "template <class U> B::B(U *p, int n) : t(n) { p->go(); }\n"
+     "template <class U> B::operator U() const { return U(t); }\nint x;\n",
+     "", 0},
+    {"partial specializations whose members and member templates use their parameters",
+     "int g(int);\ntemplate <class T> struct A { T t; };\n"
+     "template <class T> struct A<T *> { T *p; void h(); template <class U> void f(U u) { g(u); p->k(u); }\n"
+     "  template <class U> void k(U);\n"
+     "  template <class U> struct Tm { U u; T t; void f() { g(u + t); } };\n"
+     "  A() : p(0) {} };\n"
+     "template <class T> void A<T *>::h() { g(*p); }\n"
+     "template <class T> template <class U> void A<T *>::k(U u) { p->set(u); A<T *> a; a.h(); }\n"
+     "template <class T, class U> struct A<T (*)(U)> { template <class V> V call(V v) { return v + U(); } };\n"
+     "int x;\n",
+     "", 0},
+    {"partial specializations of other forms, used: non-type, same-argument and derived ones",
+     "template <class T, int N = 3> struct A { T t[N]; };\n"
+     "template <int N> struct A<char, N> { char c[N]; int size() const { return N + sizeof c; }\n"
+     "  A *self() { return this; } static const int K = N * 2; int k() { return K + A<char, N>::K; } };\n"
+     "template <class T> struct A<T, 0> { typedef T value_type; value_type v;\n"
+     "  A<T, 1> other() { A<T, 1> o; o.t[0] = v; return o; } };\n"
+     "template <class T, class U> struct P { T t; U u; };\n"
+     "template <class T> struct P<T, T> { T a, b; bool same() const { return a == b; }\n"
+     "  template <class V> P(V v) : a(v), b(v) {} P() {} enum { E = sizeof(T) }; };\n"
+     "template <class T> struct P<T *, int> { T *p; template <class V> V *cast() { return reinterpret_cast<V *>(p); } };\n"
+     "template <class T> struct P<const T, T> : P<T, T> { int m() { return this->same() + P<T, T>::E; } };\n"
+     "struct Q { int x; };\n"
+     "template <class T> struct P<Q, T> { Q q; T t; int f() { return q.x + t; } };\n"
+     "int main() { A<char, 4> a; P<int, int> p(1); P<char *, int> pc; pc.p = 0; P<Q, int> pq;\n"
+     "  pq.q.x = 1; pq.t = 2; return a.size() + a.k() + p.same() + pq.f() + (pc.cast<int>() == 0); }\n",
+     "", 0},
+    {"constructor, conversion and assignment templates between instances, used",
+     "template <class T> struct A { T t; A() : t() {}\n"
+     "  template <class U> A(const A<U> &o) : t(o.t) {}\n"
+     "  template <class U> operator A<U>() const { A<U> r; r.t = t; return r; }\n"
+     "  template <class U> A &operator=(const A<U> &o) { t = o.t; return *this; }\n"
+     "  template <class U, class V> A(U u, V v, int = 0) : t(u + v) {}\n"
+     "  template <class U> explicit A(U *p) : t(*p) {} };\n"
+     "struct B { int t; B() : t(0) {}\n"
+     "  template <class U> B(const A<U> &a) : t(a.t) {}\n"
+     "  template <class U> B(U *p) : t(sizeof(U)) { B other; other.t = t; }\n"
+     "  template <class U> operator U *() const { return static_cast<U *>(0); } };\n"
+     "int main() { A<int> a; A<long> b(a); A<char> c(a); B x(a); int k = 3; A<int> z(&k);\n"
+     "  B w(&k); int *ip = w; return b.t + c.t + x.t + z.t + (ip == 0); }\n",
+     "", 0},
 };
 
 TEST(MemberTemplatePrototype, ErrorsOfMemberTemplatesAreReportedOnceWhereTheyAreDefined) {
@@ -136,7 +280,7 @@ TEST(MemberTemplatePrototype, GppAcceptsAndRejectsTheSameRows) {
 
 // Without the option member templates are read only for their instances.
 TEST(MemberTemplatePrototype, WithoutTheOptionMemberTemplatesNeverInstantiatedAreNotRead) {
-  for (int row : {1, 3, 6, 7, 9}) {
+  for (int row : {1, 3, 6, 7, 9, 17, 18, 21, 22, 23, 24}) {
     a_scratch_folder dir;
     write_file_text(dir.file("t.cpp"), member_template_cases[row].source);
     a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
@@ -147,7 +291,9 @@ TEST(MemberTemplatePrototype, WithoutTheOptionMemberTemplatesNeverInstantiatedAr
 
 // A correct program with member templates of class templates and of a plain class, in the
 // class and outside it, a member class template's member template and a member class's
-// member defined outside.
+// member defined outside, a member class and a member class template's member defined
+// outside, constructor and conversion function templates, and a partial specialization's
+// member templates.
 const char *const correct_member_templates =
     "extern \"C\" int printf(const char *, ...);\n"
     "int twice(int v) { return v * 2; }\n"
@@ -162,7 +308,23 @@ const char *const correct_member_templates =
     "    template <class V> V scaled(V v) const { return v * (V)sum(); }\n"
     "  };\n"
     "  struct In { int k; int get() const; };\n"
+    "  struct Out;\n"
+    "  template <class U> struct Tag { U u; int id() const; };\n"
+    "  template <class U> Box(const U &u, int extra) : value((T)u.value + extra) {}\n"
+    "  template <class U> operator U *() const;\n"
     "};\n"
+    "template <class T> struct Box<T>::Out { T w; T twice() const { return w + w; }\n"
+    "  template <class U> U plus(U u) const { return u + (U)w; } };\n"
+    "template <class T> template <class U> int Box<T>::Tag<U>::id() const {"
+    " return (int)u * 10 + (int)sizeof(T); }\n"
+    "template <class T> template <class U> Box<T>::operator U *() const {"
+    " return (U *)&value; }\n"
+    "template <class T> struct Box<T *> {\n"
+    "  T *p;\n"
+    "  template <class U> U get(U u) const { return (U)*p + u; }\n"
+    "  template <class U> U off(U u) const;\n"
+    "};\n"
+    "template <class T> template <class U> U Box<T *>::off(U u) const { return u - (U)*p; }\n"
     "template <class T> template <class U> int Box<T>::add(U u) {"
     " int r = (int)value + (int)u; return r + twice(0); }\n"
     "template <class T> int Box<T>::In::get() const { return k * 3; }\n"
@@ -171,16 +333,25 @@ const char *const correct_member_templates =
     "  template <class U> int scale(U u) const { return base * (int)u; }\n"
     "  template <class U> int shift(U u) const;\n"
     "  template <class U> struct Holder { U u; U get() const { return u + 1; } };\n"
+    "  template <class U> Plain(const U &u) : base((int)u * 2) {}\n"
+    "  Plain(int b, int) : base(b) {}\n"
+    "  template <class U> operator U() const;\n"
     "};\n"
+    "template <class U> Plain::operator U() const { return (U)base + (U)0.5; }\n"
     "template <class U> int Plain::shift(U u) const { return base + (int)u; }\n"
     "int main() {\n"
     "  Box<int> b(5);\n"
     "  Box<int>::Pair<char> p; p.first = 2; p.second = 3;\n"
     "  Box<int>::In in; in.k = 4;\n"
-    "  Plain pl = { 7 };\n"
+    "  Plain pl(7, 0);\n"
     "  Plain::Holder<long> h; h.u = 11;\n"
     "  printf(\"%d %d %d %d %d %d %d %ld %d\\n\", b.as<int>(), (int)b.as<double>(), b.add(2.5),"
     " p.sum(), in.get(), pl.scale(3), pl.shift('a'), h.get(), p.scaled(2));\n"
+    "  Box<int>::Out o; o.w = 6; Box<int>::Tag<char> t; t.u = 3;\n"
+    "  Box<long> c(b, 4); int *ip = b; Plain q(2.5f); double d = q; long l = pl;\n"
+    "  int k = 8; Box<int *> bp; bp.p = &k;\n"
+    "  printf(\"%d %d %d %ld %d %.1f %ld %d %ld\\n\", o.twice(), (int)o.plus(1.5), t.id(), c.value,"
+    " *ip, d, l, bp.get(2), bp.off(10L));\n"
     "  return 0;\n"
     "}\n";
 
