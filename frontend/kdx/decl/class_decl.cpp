@@ -2811,6 +2811,8 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
     } else if (member->kind_data.routine->has_definition) {
       error_at_pos_with_sym(247, &name->position, member);
       member = nullptr;
+    } else {
+      check_old_style_specialization(member, cls, &name->position);
     }
     if (!body)
       return 0;
@@ -2861,6 +2863,8 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
     report_no_qualified_member(name);
   } else if (entity->kind == sk_static_data_member ||
              (cls == nullptr && entity->kind == sk_variable)) {
+    if (!(entity->flags1 & SF1_DEFINED))
+      check_old_style_specialization(entity, cls, &name->position);
     define_qualified_variable(state, entity, name);
     return 0;
   } else if (entity->kind == sk_field) {

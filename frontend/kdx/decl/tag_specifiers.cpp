@@ -315,7 +315,7 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
   }
   if (is_interface)
     mark_interface_class(type);
-  if (definition && skip_specialized_member_class_body(type)) {
+  if (definition && (skip_specialized_member_class_body(type) || (named && hold_member_class_body(type)))) {
     *definition_seen = true;
   } else if (definition) {
     if (!scan_class_body(type, type->source_corresp.symbol))

@@ -104,6 +104,7 @@ struct a_class_instance {
   a_boolean being_instantiated = false;
   a_boolean failed = false;
   a_boolean explicit_specialization = false; // its own class, never from the template
+  std::vector<a_type_ptr> held_member_classes; // member classes whose bodies are held, in order
   a_boolean explicitly_instantiated = false;
   // By a directive ("template class A<int>;"): its inline members are emitted too.
   a_boolean inline_members_emitted = false;
@@ -441,6 +442,16 @@ std::vector<std::unique_ptr<a_class_instance>> unit_instances;
 std::unordered_map<a_type_ptr, a_class_instance *> instance_of_type;
 // The instances being instantiated, innermost last.
 std::vector<a_class_instance *> instantiation_stack;
+// The member classes that an instance's body defines, their bodies held until a complete
+// type is needed: until then an explicit specialization may still take their place.
+struct a_held_member_class {
+  a_class_instance *inst;
+  a_type_kind kind;
+  a_token_cache body;
+};
+std::unordered_map<a_type_ptr, std::unique_ptr<a_held_member_class>> held_member_classes;
+// Nonzero while the declaration after "template <>" of a member of a class instance is read.
+int reading_member_specialization = 0;
 
 a_class_template_info *template_info_of(a_symbol *symbol) {
   if (symbol == nullptr || symbol->kind != sk_class_template ||
@@ -468,6 +479,7 @@ std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
 void release_unit_templates() {
   held_member_bodies.clear();
   member_classes_read.clear();
+  held_member_classes.clear();
   specialized_member_routines.clear();
   named_static_members.clear();
   explicitly_instantiated_members.clear();
@@ -511,7 +523,7 @@ void release_unit_templates() {
   X(instantiation_stack) X(reopened_namespace_counts) X(can_instantiate_classes)                   \
   X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
   X(specialized_member_classes) X(friend_class_templates) X(friend_instances)                   \
-  X(friend_function_templates)
+  X(friend_function_templates) X(held_member_classes)
 struct a_unit_template_state {
 #define DECLARE_STATE(name) decltype(name) saved_##name;
   UNIT_TEMPLATE_STATE(DECLARE_STATE)
@@ -936,10 +948,84 @@ a_boolean checked_at_definition(const a_class_template_info &params, const a_tok
 
 void check_class_template_prototype(a_class_template_info *templ);
 
+void skip_class_body();
+
+// "template <class T> struct P::M {...};" (also "N::P::M"): the definition of a member class
+// template that a plain class declares. The class's scopes are open when its instances
+// are read.
+void plain_member_class_template_definition(a_class_template_info *info, a_type_kind kind) {
+  a_boolean global = false;
+  a_namespace_ptr ns = scan_namespace_qualifiers(&global);
+  a_locator locator = curr_token_locator;
+  locator.symbol = nullptr;
+  locator.position = curr_token_pos;
+  a_symbol *named = ns != nullptr || global ? lookup_in_namespace(ns, &locator, 0) : id_lookup(&locator, 0);
+  a_type_ptr cls = class_type_of_symbol(named);
+  a_symbol *member = nullptr;
+  a_source_position position = curr_token_pos;
+  get_token();
+  while (cls != nullptr && curr_token == tok_colon_colon) {
+    get_token();
+    if (curr_token != tok_identifier) {
+      error_at_curr_pos(40);
+      cls = nullptr;
+      break;
+    }
+    cls = f_skip_typerefs(cls);
+    a_locator name = curr_token_locator;
+    name.symbol = nullptr;
+    name.position = position = curr_token_pos;
+    member = cls->incomplete ? nullptr : class_member_id_lookup(&name, cls, 0);
+    if (member == nullptr) {
+      if (cls->incomplete)
+        error_at_pos_with_sym(70, &position, cls->source_corresp.symbol);
+      else
+        error_at_pos_with_str_and_sym(135, &position, name.header->name, cls->source_corresp.symbol);
+      cls = nullptr;
+      break;
+    }
+    get_token();
+    if (curr_token != tok_colon_colon)
+      break;
+    cls = class_type_of_symbol(member);
+    member = nullptr;
+  }
+  a_class_template_info *templ = template_info_of(member);
+  if (cls == nullptr || member == nullptr) {
+    if (cls != nullptr && named != nullptr)
+      error_at_pos_with_sym(792, &locator.position, named);
+  } else if (templ == nullptr || templ->enclosing_instance != nullptr || templ->primary != nullptr ||
+             templ->params.size() != info->params.size()) {
+    error_at_pos_with_sym(147, &position, member);
+  } else if (curr_token == tok_lbrace || curr_token == tok_colon) {
+    if (templ->defined) {
+      error_at_pos_with_sym(247, &position, member);
+    } else if ((kind == tk_union) != (templ->class_kind == tk_union)) {
+      error_at_pos_with_sym(467, &position, member);
+    } else {
+      templ->class_kind = kind;
+      cache_class_template_body(&templ->body);
+      rename_template_params(&templ->body, *info, *templ);
+      templ->defined = true;
+      templ->definition_sequence = decl_seq_counter;
+    }
+  }
+  skip_class_body();
+  if (curr_token == tok_semicolon)
+    get_token();
+  else
+    error_at_curr_pos(65);
+}
+
 void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
                                                                              : tk_struct;
   get_token();
+  if (curr_token == tok_colon_colon ||
+      (curr_token == tok_identifier && peek_next_token(nullptr) == tok_colon_colon)) {
+    plain_member_class_template_definition(info.get(), kind);
+    return;
+  }
   if (curr_token != tok_identifier) {
     error_at_curr_pos(40);
     skip_to_curr_stop_token();
@@ -1968,7 +2054,7 @@ void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
     get_token();
   }
   // Its enclosing classes complete (the last one without reading this member's definition).
-  if (!template_id)
+  if (!template_id && path.size() == 1)
     specialized_member_classes.insert({outer, path.front()});
   a_type_ptr cls = outer;
   a_symbol *member = nullptr;
@@ -4615,12 +4701,60 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
   return true;
 }
 
-// A member class of an instance declared in its class and defined outside it: read from
-// that definition once a complete type is needed, with the template's parameters bound and
-// the enclosing classes' scopes open.
+// Reads a member class of an instance from its cached body (the head from ":" or "{" on),
+// with the instance's parameters bound and the enclosing classes' scopes open.
+void read_member_class_of_instance(a_type_ptr type, a_class_instance *inst, a_type_kind kind,
+                                   a_token_cache *body, unsigned long visible_until,
+                                   a_boolean definition_errors) {
+  member_classes_read.insert(type);
+  a_class_template_info *templ = inst->templ;
+  if (pending_instantiations > 0 && templ->instantiation_depth >= pending_instantiations) {
+    error_at_curr_pos_with_sym(456, type->source_corresp.symbol);
+    return;
+  }
+  ++templ->instantiation_depth;
+  type->kind = kind;
+  instantiation_stack.push_back(inst);
+  push_template_param_bindings(inst->source, inst->source_args,
+                               static_cast<a_type_ptr>(type->source_corresp.parent), visible_until);
+  rescan_reusable_token_cache(body);
+  a_deferred_member *bodies = nullptr;
+  // A definition whose errors its prototype gave is read quietly, its member bodies not at
+  // all.
+  int saved_count_only = count_only_diagnostics;
+  if (definition_errors)
+    count_only_diagnostics = 1;
+  scan_instance_class_body(type, type->source_corresp.symbol, &bodies);
+  count_only_diagnostics = saved_count_only;
+  while (bodies != nullptr) {
+    a_deferred_member *d = bodies;
+    bodies = d->next;
+    d->next = nullptr;
+    if (definition_errors)
+      discard_deferred_member_body(d);
+    else
+      held_member_bodies.push_back({inst, d, visible_until});
+  }
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  pop_template_param_bindings();
+  instantiation_stack.pop_back();
+  --templ->instantiation_depth;
+}
+
+// A member class of an instance declared in its class and defined outside it (or defined in
+// it, its body held): read from that definition once a complete type is needed.
 void instantiate_member_class_of_instance(a_type_ptr type) {
   if (!type->incomplete || member_classes_read.count(type) != 0)
     return;
+  auto held = held_member_classes.find(type);
+  if (held != held_member_classes.end()) {
+    a_held_member_class *h = held->second.get();
+    if (!h->inst->failed)
+      read_member_class_of_instance(type, h->inst, h->kind, &h->body, 0, false);
+    return;
+  }
   std::vector<a_symbol_header *> path;
   a_class_instance *inst = nullptr;
   for (a_type_ptr t = type; inst == nullptr && t->source_corresp.is_class_member &&
@@ -4639,46 +4773,13 @@ void instantiate_member_class_of_instance(a_type_ptr type) {
       def = d.get();
   if (def == nullptr)
     return;
-  member_classes_read.insert(type);
   if ((def->class_kind == tk_union) != (type->kind == tk_union)) {
+    member_classes_read.insert(type);
     error_at_curr_pos_with_sym(467, type->source_corresp.symbol);
     return;
   }
-  a_class_template_info *templ = inst->templ;
-  if (pending_instantiations > 0 && templ->instantiation_depth >= pending_instantiations) {
-    error_at_curr_pos_with_sym(456, type->source_corresp.symbol);
-    return;
-  }
-  ++templ->instantiation_depth;
-  type->kind = def->class_kind;
-  instantiation_stack.push_back(inst);
-  push_template_param_bindings(inst->source, inst->source_args,
-                               static_cast<a_type_ptr>(type->source_corresp.parent),
-                               def->definition_sequence);
-  rescan_reusable_token_cache(&def->body);
-  a_deferred_member *bodies = nullptr;
-  // A definition whose errors its prototype gave is read quietly, its member bodies not at
-  // all.
-  int saved_count_only = count_only_diagnostics;
-  if (def->definition_errors)
-    count_only_diagnostics = 1;
-  scan_instance_class_body(type, type->source_corresp.symbol, &bodies);
-  count_only_diagnostics = saved_count_only;
-  while (bodies != nullptr) {
-    a_deferred_member *d = bodies;
-    bodies = d->next;
-    d->next = nullptr;
-    if (def->definition_errors)
-      discard_deferred_member_body(d);
-    else
-      held_member_bodies.push_back({inst, d, def->definition_sequence});
-  }
-  while (curr_token != tok_end_of_source)
-    get_token();
-  get_token();
-  pop_template_param_bindings();
-  instantiation_stack.pop_back();
-  --templ->instantiation_depth;
+  read_member_class_of_instance(type, inst, def->class_kind, &def->body, def->definition_sequence,
+                                def->definition_errors);
 }
 
 // A member class template of an instance, declared in its class and defined outside it,
@@ -4872,6 +4973,11 @@ a_boolean complete_outside_member_classes(a_class_instance *inst) {
       inst->explicit_specialization)
     return false;
   a_boolean completed = false;
+  std::vector<a_type_ptr> held = inst->held_member_classes;
+  for (a_type_ptr cls : held) {
+    f_instantiate_template_class(cls);
+    completed = completed || !cls->incomplete;
+  }
   for (size_t d = 0; d < inst->source->member_class_definitions.size(); ++d) {
     const a_member_class_definition &def = *inst->source->member_class_definitions[d];
     if (def.is_template)
@@ -5986,7 +6092,9 @@ a_boolean member_specialization(a_token_cache *tokens) {
     routine->source_corresp.symbol->flags1 &= ~SF1_DEFINED;
   }
   rescan_reusable_token_cache(tokens);
+  ++reading_member_specialization;
   parse_declaration(true, false, true, nullptr, nullptr);
+  --reading_member_specialization;
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
@@ -8024,6 +8132,16 @@ const char *class_instance_template_name(a_type_ptr type) {
   return found == instance_of_type.end() ? nullptr : found->second->templ->symbol->header->name;
 }
 
+void check_old_style_specialization(a_symbol *member, a_type_ptr cls, const a_source_position *position) {
+  if (member == nullptr || cls == nullptr || reading_member_specialization != 0 ||
+      instantiation_scope_index >= 0 || !instantiation_stack.empty() || headers_for_members_of(cls) == 0)
+    return;
+  // The instance's member is specialized: the template's definition is not read for it.
+  specialized_members.insert({f_skip_typerefs(cls), member->header});
+  if (!old_specializations && !microsoft)
+    diag_at_pos_with_sym(es_discretionary_error, strict ? 799 : 795, position, member);
+}
+
 a_boolean instance_member_specialized(a_type_ptr class_type, a_symbol_header *name) {
   return !specialized_members.empty() && instance_of_type.count(class_type) != 0 &&
          specialized_members.count({class_type, name}) != 0;
@@ -8150,6 +8268,29 @@ void note_member_class_of_instance(a_type_ptr type) {
       return;
     }
   }
+}
+
+a_boolean hold_member_class_body(a_type_ptr type) {
+  if (prototype_reading.templ != nullptr || instantiation_stack.empty() || !type->source_corresp.is_class_member ||
+      type->source_corresp.parent == nullptr || type->source_corresp.symbol == nullptr ||
+      (curr_token != tok_lbrace && curr_token != tok_colon))
+    return false;
+  a_class_instance *inst = instantiation_stack.back();
+  if (!inst->being_instantiated || inst->source == nullptr ||
+      f_skip_typerefs(static_cast<a_type_ptr>(type->source_corresp.parent)) != inst->type)
+    return false;
+  auto held = std::make_unique<a_held_member_class>();
+  held->inst = inst;
+  held->kind = type->kind;
+  cache_class_template_body(&held->body);
+  held_member_classes[type] = std::move(held);
+  inst->held_member_classes.push_back(type);
+  // Completed on demand, as instances are.
+  type->variant.class_struct_union.is_template_instance = 1;
+  // Named by a declarator: needed now.
+  if (curr_token != tok_semicolon)
+    f_instantiate_template_class(type);
+  return true;
 }
 
 a_boolean skip_specialized_member_class_body(a_type_ptr type) {

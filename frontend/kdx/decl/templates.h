@@ -83,6 +83,9 @@ void note_member_class_of_instance(a_type_ptr type);
 // specialization defines ("template <> struct A<int>::In {...};"): the body is skipped
 // (true), the class left for that definition.
 a_boolean skip_specialized_member_class_body(a_type_ptr type);
+// A member class defined in the body of a class instance being instantiated: its body is
+// held, read once a complete type is needed. False when the body is to be read now.
+a_boolean hold_member_class_body(a_type_ptr type);
 
 // An expression names the variable: a static data member of a class instance is then
 // defined from its class template's definition outside the class (one never named is not).
@@ -107,6 +110,10 @@ a_boolean is_dependent_base(a_base_class_ptr base);
 // The class template that a class instance was made from, or null for a class that is no
 // instance.
 a_symbol *class_instance_template(a_type_ptr type);
+
+// A member of a class instance defined without "template <>" ("int A<int>::f() {...}"): an
+// old-style specialization, 795 (799 in strict mode) unless "old_specializations" allows it.
+void check_old_style_specialization(a_symbol *member, a_type_ptr cls, const a_source_position *position);
 
 // Whether an explicit specialization ("template <> int A<int>::get() const {...}") defines
 // the member of the class instance: the definition in the class body is not used for it.

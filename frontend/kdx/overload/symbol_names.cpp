@@ -5,6 +5,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "overload.h"
+#include "templates.h"
 #include "types.h"
 
 namespace {
@@ -73,10 +74,23 @@ int symbol_name_for_diagnostic(a_symbol *symbol, int full, a_diag_text *out) {
     append_diag_text(out, text.c_str());
     return 0;
   }
+  // Instances of overloaded function templates with one argument list are told apart by an
+  // ordinal after the list ("f<int>.2"), which is no part of the name users write.
+  size_t ordinal = text.rfind(">.");
+  if (ordinal != std::string::npos && ordinal + 2 < text.size() &&
+      text.find_first_not_of("0123456789", ordinal + 2) == std::string::npos)
+    text.erase(ordinal + 1);
+  a_class_instance_name instance;
   if (symbol->flags1 & SF1_IS_CLASS_MEMBER)
     text = class_prefix(static_cast<a_type_ptr>(symbol->parent)) + text;
   else if (symbol->parent != nullptr && symbol->kind != sk_variable && symbol->kind != sk_parameter)
     text = namespace_prefix(static_cast<a_namespace_ptr>(symbol->parent)) + text;
+  else if ((symbol->kind == sk_class_or_struct_tag || symbol->kind == sk_union_tag) &&
+           symbol->kind_data.type != nullptr &&
+           class_instance_name_parts(symbol->kind_data.type, &instance) && !instance.parent_is_class)
+    // A class template instance is entered at file scope under its whole name; it is shown
+    // with the namespaces of its template.
+    text = namespace_prefix(static_cast<a_namespace_ptr>(instance.parent)) + text;
   if (full && (symbol->kind == sk_routine || symbol->kind == sk_member_function) &&
       symbol->kind_data.routine != nullptr && symbol->kind_data.routine->type != nullptr) {
     a_type_ptr type = f_skip_typerefs(symbol->kind_data.routine->type);

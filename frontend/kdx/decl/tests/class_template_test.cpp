@@ -116,7 +116,7 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> int f(int, T) { return 2; }\nint g() { return f(1, 2); }\n",
      "t.cpp(3):E0520308:More than one instance of function template \"f\" matches the argument "
      "list:\n"
-     "            Function \"f<int>.2(int, int)\"\n"
+     "            Function \"f<int>(int, int)\"\n"
      "            Function \"f<int>(int, int)\"\n"
      "            Argument types are: (int, int)\n",
      2},
@@ -347,7 +347,7 @@ const a_class_template_case class_template_cases[] = {
      "namespace N { template <class T> struct A { T v; }; }\n"
      "template struct N::A<int>;\nnamespace N { template struct A<char>; }\n"
      "namespace M { template struct N::A<long>; }\n",
-     "t.cpp(4):E0520759:Class \"A<long>\" cannot be explicitly instantiated in the current scope\n", 2},
+     "t.cpp(4):E0520759:Class \"N::A<long>\" cannot be explicitly instantiated in the current scope\n", 2},
     {"two template clauses before a member declaration in its class",
      "struct S { template <class T> template <class U> void f(T, U); };\n",
      "t.cpp(1):E0520777:This declaration cannot have multiple \"template <...>\" clauses\n", 2},
@@ -625,6 +625,58 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(4):E0520135:Class \"Outer<char>\" has no member \"Nope\"\n"
      "t.cpp(5):E0520467:Invalid reference to class \"Outer<char>::Dec\" (union/nonunion mismatch)\n",
      2},
+    {"a member class of an instance specialized after the instance was made but before the member "
+     "class was used, also one nested in another member class",
+     "template <class T> struct O {\n  template <class U> struct I { U u; };\n  struct N { T t; };\n"
+     "  struct In { struct Deeper { T t; }; };\n};\n"
+     "template <> template <> struct O<int>::I<char> { int x; };\n"
+     "template <> struct O<int>::N { long l; };\n"
+     "template <> struct O<int>::In::Deeper { int a; int b; };\n"
+     "O<int>::N n;\nO<int>::In::Deeper d;\nint f() { return (int)n.l + d.a + d.b; }\n",
+     "", 0},
+    {"a member class of an instance specialized after a member class around it was used",
+     "template <class T> struct O { struct In { struct Deeper { T t; }; }; };\n"
+     "O<int>::In::Deeper used;\n"
+     "template <> struct O<int>::In::Deeper { int a; };\n",
+     "t.cpp(3):E0520793:Explicit specialization of class \"O<int>::In::Deeper\" must precede its first "
+     "use\n", 2},
+    {"a member class template of a plain class defined outside it, also through its namespace",
+     "struct P { template <class T> struct M; };\n"
+     "template <class T> struct P::M { T v; T get() const { return v; } };\n"
+     "namespace N { struct Q { template <class T, int K> struct R; }; }\n"
+     "template <class U, int L> struct N::Q::R { U w[L]; };\n"
+     "int f() { P::M<int> m; m.v = 5; N::Q::R<char, 3> r; r.w[0] = 1; return m.get() + sizeof r + r.w[0]; }\n",
+     "", 0},
+    {"a plain class's member class template defined outside that the class does not declare, or "
+     "declares as no template",
+     "struct P { template <class T> struct M; struct X; };\n"
+     "template <class T> struct P::Nope { T v; };\n"
+     "template <class T> struct P::X { T v; };\n",
+     "t.cpp(2):E0520135:Class \"P\" has no member \"Nope\"\n"
+     "t.cpp(3):E0520147:Declaration is incompatible with class \"P::X\" (declared at line 1)\n", 2},
+    {"members of class instances defined without \"template <>\" under no_old_specializations",
+     "template <class T> struct A { int f(); static int n; };\n"
+     "template <class T> int A<T>::f() { return 2; }\n"
+     "int A<int>::f() { return 1; }\nint A<int>::n = 1;\n",
+     "t.cpp(3):E0520795:Specializing function \"A<int>::f\" requires \"template<>\" syntax\n"
+     "t.cpp(4):E0520795:Specializing member \"A<int>::n\" requires \"template<>\" syntax\n",
+     2, "--no_old_specializations"},
+    {"a member of a class instance defined without \"template <>\" in strict mode",
+     "template <class T> struct A { struct In { int g(); }; };\n"
+     "int A<int>::In::g() { return 1; }\n",
+     "t.cpp(2):E0520799:Specializing function \"A<int>::In::g\" without \"template<>\" syntax is "
+     "nonstandard\n",
+     2, "--strict"},
+    {"an instance of a namespace's class template is named with its namespace",
+     "namespace Q { template <class T> struct A { T v; }; }\nQ::A<int> a;\nint x = a.w;\n",
+     "t.cpp(3):E0520136:Class \"Q::A<int>\" has no field \"w\"\n", 2},
+    {"instances of two function templates that match a call alike are named as written",
+     "template <class T> int k(T, int) { return 1; }\ntemplate <class T> int k(int, T) { return 2; }\n"
+     "int main() { return k(1, 2); }\n",
+     "t.cpp(3):E0520308:More than one instance of function template \"k\" matches the argument list:\n"
+     "            Function \"k<int>(int, int)\"\n"
+     "            Function \"k<int>(int, int)\"\n"
+     "            Argument types are: (int, int)\n", 2},
     {"a friend class template names the template of the class's namespace, not a global one",
      "template <class U> struct Opener { template <class T> static int open(const T &b) { return b.secret; } };\n"
      "namespace N {\n"
@@ -1329,4 +1381,62 @@ TEST(FunctionTemplates, SeparateDeclarationsDefaultsAndQualifiedDefinitionsRunAs
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(separate_declaration_program, "", "bitcode");
   expect_cpp_c_text_runs_as_gpp(separate_declaration_program, "", "C text");
+}
+
+namespace {
+
+// Member classes of an instance specialized after the instance was made (their own bodies
+// were not read yet), one nested in another member class; a plain class's member class
+// template defined outside the class.
+const char *const late_member_class_specialization_program = R"(extern "C" int printf(const char *, ...);
+template <class T> struct O {
+  template <class U> struct I { U u; };
+  struct N { T t; int tag() const { return 1; } };
+  struct In { struct Deeper { T t; }; int k() const { return 4; } };
+  N make() const { N n; n.t = 0; return n; }
+};
+template <> template <> struct O<int>::I<char> { int x; };
+template <> struct O<int>::N { long l; int tag() const { return 2; } };
+template <> struct O<int>::In::Deeper { int a; int b; };
+struct P { template <class T> struct M; };
+template <class T> struct P::M { T v; T get() const { return v + 1; } };
+int main() {
+  O<int>::N n; n.l = 5;
+  O<long>::N m = O<long>().make();
+  O<int>::In::Deeper d; d.a = 1; d.b = 2;
+  O<int>::In in;
+  P::M<int> pm; pm.v = 6;
+  P::M<char> pc; pc.v = 'a';
+  printf("%d %d %d %d %d %d %d %d\n", (int)n.l, n.tag(), m.tag(), d.a + d.b, in.k(), (int)sizeof d, pm.get(), pc.get());
+  return (int)sizeof(O<int>::I<char>);
+}
+)";
+
+} // namespace
+
+TEST(ClassTemplates, MemberClassesSpecializedLateAndPlainMemberClassTemplatesRunAsGppBuildThroughBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(late_member_class_specialization_program, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(late_member_class_specialization_program, "", "C text");
+}
+
+// Under the default "old_specializations" a member of a class instance defined without
+// "template <>" is that instance's explicit specialization: the template's definition is not
+// used for it, and the other instances keep it.
+TEST(ClassTemplates, OldStyleSpecializationsOfInstanceMembersReplaceTheTemplatesDefinitions) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T> struct A { int f(); static int n; };\n"
+                  "template <class T> int A<T>::f() { return 2; }\n"
+                  "template <class T> int A<T>::n = 2;\n"
+                  "int A<int>::f() { return 1; }\n"
+                  "int A<int>::n = 1;\n"
+                  "int main() { A<int> a; A<long> b; return a.f() * 100 + A<int>::n * 10 + b.f() + A<long>::n; }\n");
+  int status = 0;
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+  EXPECT_EQ(read_file_text(dir.file("run.err")), "");
+  EXPECT_EQ(status, 114);
 }

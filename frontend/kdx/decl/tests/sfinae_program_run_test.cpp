@@ -151,7 +151,7 @@ TEST(SfinaePrograms, CallsLeftWithoutOneCandidateAreErrorsAsGppFinds) {
        "extern const int eci = 9;\n"
        "int main() { return k<eci>(); }\n",
        "t.cpp(4):E0520308:More than one instance of function template \"k\" matches the argument list:\n"
-       "            Function \"k<eci>.2()\"\n"
+       "            Function \"k<eci>()\"\n"
        "            Function \"k<9>()\"\n"
        "            Argument types are: ()\n"},
       // Neither of f(T) and f(T, ...) is more specialized.
@@ -159,7 +159,7 @@ TEST(SfinaePrograms, CallsLeftWithoutOneCandidateAreErrorsAsGppFinds) {
        "template <class T> int f(T, ...) { return 2; }\n"
        "int main() { return f(1); }\n",
        "t.cpp(3):E0520308:More than one instance of function template \"f\" matches the argument list:\n"
-       "            Function \"f<int>.2(int, ...)\"\n"
+       "            Function \"f<int>(int, ...)\"\n"
        "            Function \"f<int>(int)\"\n"
        "            Argument types are: (int)\n"},
   };
