@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""qkusage merging many usage records. Usage: qkusage_bench.py BIN_DIR"""
+"""qkusage merging many usage records, beside md5sum reading the same records (the floor
+of the input work: no tool merges these records). Usage: qkusage_bench.py BIN_DIR"""
 import glob
 import os
 import shutil
@@ -20,7 +21,7 @@ if __name__ == '__main__':
         if not records:
             skipped('qkusage (records merged)', 'qkcc wrote no usage record to merge')
         else:
-            table = Table('qkusage (records merged)', 'qkusage', [])
+            table = Table('qkusage (records merged)', 'qkusage', ['md5sum'])
             for n in (100, 1000, 10000):
                 folder = os.path.join(work, 'in%d' % n)
                 os.mkdir(folder)
@@ -30,5 +31,6 @@ if __name__ == '__main__':
                 with open(os.path.join(work, 'list%d' % n), 'w') as f:
                     f.write(''.join(os.path.join(folder, x) + '\n' for x in os.listdir(folder)))
                 table.add(n, {'qkusage': measure([QKUSAGE, '-subcommand=list%d' % n,
-                                                  '-output=out.dat', '-v'], cwd=work)})
+                                                  '-output=out.dat', '-v'], cwd=work),
+                                 'md5sum': measure(['xargs', '-a', 'list%d' % n, 'md5sum'], cwd=work)})
             table.print()

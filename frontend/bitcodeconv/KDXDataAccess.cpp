@@ -114,6 +114,8 @@ void KDXDataAccess::convertRoutines() {
     if (active)
       blocks_->closeRoutine(1);
     module_.finishFunction();
+    // The body is complete: its local names move to the writer's side table.
+    bitcode::takeLocalNames(*module_.currentFunction(), module_.sideTable());
     if (release)
       releaseRoutineRegion(number, firstScope);
   }

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace llvm {
+class Function;
 class GlobalValue;
 class Instruction;
 class StructType;
@@ -70,6 +72,13 @@ enum AttributeBit : uint32_t {
 // recurse once per level.
 constexpr unsigned kMaxStructNesting = 10000;
 
+// The names of a finished function's arguments, blocks and instructions, taken out of the
+// IR (takeLocalNames), packed in one string: the count of values the function block lists
+// (arguments, then each block followed by its instructions), then for each named value the
+// distance from the previous named one in that order (the first's from -1) and the name's
+// length, both as 7-bit groups low first, and the name's bytes.
+using LocalNames = std::string;
+
 struct ModuleSideTable {
   // The data-layout string written to the file, verbatim; LLVM 14 refuses some of them.
   // Empty: the module's own data layout.
@@ -83,6 +92,8 @@ struct ModuleSideTable {
   // second ".str" to ".str.1" where the file wants ".str1", and gives intrinsic names
   // meanings of its own.
   std::map<const llvm::Value *, std::string> names;
+  // Local names of the functions whose bodies are complete; the IR holds none of them.
+  std::unordered_map<const llvm::Function *, LocalNames> localNames;
   // Alignment in bytes of the C struct or union that a struct type stands for (the type
   // record's alignment field); absent: 0.
   std::map<const llvm::StructType *, unsigned> structAlignments;
@@ -96,5 +107,11 @@ struct ModuleSideTable {
   // Converter option use-llvm-gcc: struct records carry no alignment field.
   bool useLlvmGcc = false;
 };
+
+// Moves the local names of a function whose body is complete into the side table: a name
+// in the IR costs a symbol-table entry and a context map entry for as long as the module
+// lives, the side table a few bytes. Nothing may add, remove or rename the function's
+// values afterwards; the writer checks that the values are still there in their order.
+void takeLocalNames(llvm::Function &function, ModuleSideTable &side);
 
 } // namespace bitcode

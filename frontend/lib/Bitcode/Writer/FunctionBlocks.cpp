@@ -279,17 +279,43 @@ void writeFunctionBlock(const Function &function, ValueEnumerator &enumerator,
 
   std::vector<const Value *> named;
   const IRAccess &ir = enumerator.ir();
-  for (const Argument &arg : function.args())
-    if (ir.hasValueName(arg))
-      named.push_back(&arg);
-  for (const BasicBlock &block : function) {
-    if (ir.hasValueName(block))
-      named.push_back(&block);
-    for (const Instruction &inst : block)
-      if (ir.hasValueName(inst))
-        named.push_back(&inst);
+  if (const LocalNames *taken = ir.localNames(function)) {
+    // The names were taken out of the IR: the side table's names come first, as for the
+    // others, then the taken name, then a name the IR has been given since.
+    std::vector<std::string> names;
+    LocalNamesReader reader(*taken);
+    auto visit = [&](const Value &value) {
+      std::string name;
+      bool isTaken = reader.take(&name);
+      if (!ir.sideName(value, &name) && !isTaken)
+        name = value.getName().str();
+      if (!name.empty()) {
+        named.push_back(&value);
+        names.push_back(std::move(name));
+      }
+    };
+    for (const Argument &arg : function.args())
+      visit(arg);
+    for (const BasicBlock &block : function) {
+      visit(block);
+      for (const Instruction &inst : block)
+        visit(inst);
+    }
+    QK_BC_CHECK(reader.complete(), "Values added or removed after their names were taken");
+    writeValueNamesBlock(named, enumerator, stream, &names);
+  } else {
+    for (const Argument &arg : function.args())
+      if (ir.hasValueName(arg))
+        named.push_back(&arg);
+    for (const BasicBlock &block : function) {
+      if (ir.hasValueName(block))
+        named.push_back(&block);
+      for (const Instruction &inst : block)
+        if (ir.hasValueName(inst))
+          named.push_back(&inst);
+    }
+    writeValueNamesBlock(named, enumerator, stream);
   }
-  writeValueNamesBlock(named, enumerator, stream);
   if (hasAttachments)
     writeMetadataAttachments(function, enumerator, stream);
   enumerator.leaveFunction();

@@ -113,6 +113,114 @@ bool IRAccess::hasValueName(const Value &value) const {
   return value.hasName();
 }
 
+bool IRAccess::sideName(const Value &value, std::string *name) const {
+  if (side_.names.empty())
+    return false;
+  auto it = side_.names.find(&value);
+  if (it == side_.names.end())
+    return false;
+  *name = it->second;
+  return true;
+}
+
+const LocalNames *IRAccess::localNames(const Function &function) const {
+  auto it = side_.localNames.find(&function);
+  return it != side_.localNames.end() ? &it->second : nullptr;
+}
+
+namespace {
+// Arguments, then each block followed by its instructions: the order of the function block's
+// names.
+template <class Visit> void forEachLocalValue(Function &function, Visit visit) {
+  for (Argument &arg : function.args())
+    visit(arg);
+  for (BasicBlock &block : function) {
+    visit(block);
+    for (Instruction &inst : block)
+      visit(inst);
+  }
+}
+} // namespace
+
+namespace {
+void appendNumber(std::string &out, uint64_t value) {
+  for (; value >= 0x80; value >>= 7)
+    out.push_back(static_cast<char>(0x80 | (value & 0x7F)));
+  out.push_back(static_cast<char>(value));
+}
+} // namespace
+
+uint64_t LocalNamesReader::number() {
+  uint64_t value = 0;
+  for (unsigned shift = 0; at_ < text_.size(); shift += 7) {
+    auto byte = static_cast<unsigned char>(text_[at_++]);
+    value |= uint64_t(byte & 0x7F) << shift;
+    if (byte < 0x80)
+      return value;
+  }
+  QK_BC_CHECK(false, "Local names cut short");
+  return value;
+}
+
+LocalNamesReader::LocalNamesReader(const LocalNames &text) : text_(text) {
+  count_ = number();
+  advance();
+}
+
+void LocalNamesReader::advance() {
+  if (at_ >= text_.size()) {
+    next_ = UINT64_MAX;
+    return;
+  }
+  next_ += number();
+  uint64_t length = number();
+  QK_BC_CHECK(length <= text_.size() - at_, "Local names cut short");
+  name_ = text_.substr(at_, length);
+  at_ += length;
+}
+
+bool LocalNamesReader::take(std::string *name) {
+  bool named = position_ == next_;
+  if (named) {
+    *name = std::move(name_);
+    advance();
+  }
+  ++position_;
+  return named;
+}
+
+void takeLocalNames(Function &function, ModuleSideTable &side) {
+  if (side.localNames.count(&function))
+    return;
+  uint64_t count = 0, named = 0;
+  size_t length = 0;
+  forEachLocalValue(function, [&](Value &value) {
+    ++count;
+    if (value.hasName()) {
+      ++named;
+      length += value.getName().size();
+    }
+  });
+  if (named == 0)
+    return;
+  LocalNames &taken = side.localNames[&function];
+  taken.reserve(10 + 4 * named + length);
+  appendNumber(taken, count);
+  uint64_t position = 0, previous = UINT64_MAX;
+  forEachLocalValue(function, [&](Value &value) {
+    if (value.hasName()) {
+      StringRef name = value.getName();
+      appendNumber(taken, position - previous);
+      appendNumber(taken, name.size());
+      taken.append(name.data(), name.size());
+      previous = position;
+      value.setName("");
+    }
+    ++position;
+  });
+  taken.shrink_to_fit();
+}
+
 Linkage IRAccess::linkage(const GlobalValue &global) const {
   auto it = side_.linkages.find(&global);
   if (it != side_.linkages.end())

@@ -5,12 +5,14 @@
 
 #include "lib/Bitcode/ModuleSideTable.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace llvm {
 class Constant;
+class Function;
 class Instruction;
 class LLVMContext;
 class MDNode;
@@ -21,6 +23,26 @@ class Value;
 } // namespace llvm
 
 namespace bitcode {
+
+// Reads the names takeLocalNames packed, value by value in the function block's order.
+class LocalNamesReader {
+public:
+  explicit LocalNamesReader(const LocalNames &text);
+  // The next value's taken name, if it had one.
+  bool take(std::string *name);
+  // Whether every value was read and the function has as many values as when its names were
+  // taken.
+  bool complete() const { return position_ == count_ && next_ == UINT64_MAX; }
+
+private:
+  uint64_t number();
+  void advance();
+
+  const LocalNames &text_;
+  size_t at_ = 0;
+  uint64_t count_ = 0, position_ = 0, next_ = UINT64_MAX;
+  std::string name_;
+};
 
 class IRAccess {
 public:
@@ -44,6 +66,10 @@ public:
   std::string valueName(const llvm::Value &value) const;
   // Whether valueName is not empty, without making the name.
   bool hasValueName(const llvm::Value &value) const;
+  // Whether the side table names the value, and its name there.
+  bool sideName(const llvm::Value &value, std::string *name) const;
+  // The local names taken out of the function's IR, or null.
+  const LocalNames *localNames(const llvm::Function &function) const;
   Linkage linkage(const llvm::GlobalValue &global) const;
   unsigned structAlignment(const llvm::StructType &type) const;
   AccessFlags accessFlags(const llvm::Instruction &inst) const;

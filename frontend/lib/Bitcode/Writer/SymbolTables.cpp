@@ -72,13 +72,15 @@ enum VstAbbreviation : unsigned {
 }
 
 void writeValueNamesBlock(const std::vector<const Value *> &named,
-                          const ValueEnumerator &enumerator, BitstreamWriter &stream) {
+                          const ValueEnumerator &enumerator, BitstreamWriter &stream,
+                          const std::vector<std::string> *names) {
   if (named.empty())
     return;
   stream.enterBlock(VALUE_SYMTAB_BLOCK_ID, 4);
   std::vector<uint64_t> values;
-  for (const Value *value : named) {
-    std::string name = enumerator.ir().valueName(*value);
+  for (size_t i = 0; i < named.size(); ++i) {
+    const Value *value = named[i];
+    std::string name = names ? (*names)[i] : enumerator.ir().valueName(*value);
     bool char6 = true, sevenBit = true;
     for (char c : name) {
       if (char6)

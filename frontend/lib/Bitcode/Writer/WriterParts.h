@@ -29,9 +29,11 @@ unsigned bitLength(uint64_t value);
 
 // Block-info abbreviations and symbol tables.
 void writeAbbreviationInfoBlock(const ValueEnumerator &enumerator, BitstreamWriter &stream);
-// Names of a module (global values) or of a function (arguments, blocks, instructions).
+// Names of a module (global values) or of a function (arguments, blocks, instructions);
+// names, when given, holds the name of each value of named.
 void writeValueNamesBlock(const std::vector<const llvm::Value *> &named,
-                          const ValueEnumerator &enumerator, BitstreamWriter &stream);
+                          const ValueEnumerator &enumerator, BitstreamWriter &stream,
+                          const std::vector<std::string> *names = nullptr);
 void writeTypeNamesBlock(const ValueEnumerator &enumerator, BitstreamWriter &stream);
 
 // Constants.
