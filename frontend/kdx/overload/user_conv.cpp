@@ -439,11 +439,18 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
     return nullptr;
   }
   check_special_function_access(constructor, position);
+  // A trivial default constructor does nothing: "()" zeroes the object, no call is made.
+  if (constructor->trivial_default_constructor)
+    return value_initialization ? alloc_dynamic_init(dik_zero) : nullptr;
   constructor->called = 1;
   a_dynamic_init_ptr init = alloc_dynamic_init(dik_constructor);
   init->variant.constructor.constructor = constructor;
   init->variant.constructor.args = argument_nodes;
   init->construction_flags |= 0x02;
+  // "()" on a class whose default constructor the compiler declared zeroes the object
+  // before the constructor runs.
+  if (value_initialization && constructor->compiler_generated)
+    init->construction_flags |= 0x04;
   return init;
 }
 
