@@ -388,7 +388,12 @@ AllocaInst *BitcodeControlData::createAlloca(Type *type) {
   if (allocaPoint_ == nullptr) {
     BasicBlock &entry = currentFunction_->getEntryBlock();
     Type *i32 = Type::getInt32Ty(context_);
-    allocaPoint_ = new BitCastInst(ConstantInt::get(i32, 0), i32, "alloca point", &entry);
+    // The entry block may already end in its branch (a loop right at the start of a
+    // function without locals): the slots go before it.
+    if (Instruction *end = entry.getTerminator())
+      allocaPoint_ = new BitCastInst(ConstantInt::get(i32, 0), i32, "alloca point", end);
+    else
+      allocaPoint_ = new BitCastInst(ConstantInt::get(i32, 0), i32, "alloca point", &entry);
   }
   AllocaInst *slot = new AllocaInst(type, 0, nullptr, "memtmp", allocaPoint_);
   // No alignment unless the caller sets one (the file's alloca record holds 0).

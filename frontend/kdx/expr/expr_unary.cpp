@@ -760,7 +760,8 @@ void scan_arith_prefix_operator(an_operand *result, int flags) {
     } else {
       if (is_fp16_type(operand.type))
         cast_operand(float_type(fk_float), &operand, true);
-      if (is_integral_type(operand.type))
+      // An enumeration (not integral in C++) is promoted as an integer is.
+      if (f_skip_typerefs(operand.type)->kind == tk_integer)
         promote_integral_operand(&operand);
       a_type_ptr type = operand.type;
       an_expr_operator_kind op = eok_unary_plus;

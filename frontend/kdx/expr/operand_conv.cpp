@@ -190,10 +190,9 @@ static a_boolean convert_class_operand_for_cplusplus(an_operand *operand, a_type
       return !new_object || copy_class_operand(operand, dest_type);
     if (is_base_class_of_type(dest_type, from) && new_object && !copied_bitwise(dest_type))
       return copy_class_operand(operand, dest_type);
-    if (is_base_class_of_type(dest_type, from) && operand->value_category == vcat_lvalue)
-      return convert_lvalue_to_base_class(operand, dest_type);
+    // A class rvalue is sliced through the base class subobject of its temporary.
     if (is_base_class_of_type(dest_type, from))
-      return true;
+      return convert_lvalue_to_base_class(operand, dest_type);
     convert_to_class_by_user_conversion(operand, dest_type, context_message);
     return operand->kind != opk_error;
   }

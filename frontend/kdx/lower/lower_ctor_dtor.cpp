@@ -864,7 +864,10 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
     std::vector<an_expr_node_ptr> virtual_base_args;
     virtual_base_args.swap(pending_virtual_base_arguments);
     add_virtual_base_parameters(constructor);
+    a_boolean zero_first = (init->construction_flags & 0x4) && constructor != nullptr && constructor->compiler_generated;
     if (f_skip_typerefs(type)->kind == tk_array) {
+      if (zero_first)
+        zero_fill_memory(type, copy_expr_tree(address, 0), location);
       if (init->variant.constructor.args != nullptr) {
         insert_expression(array_construction_call(element_construction_routine(init, type), address, type),
                           location);
@@ -878,7 +881,7 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
       insert_expression(array_construction_call(constructor, address, type), location);
       return;
     }
-    if ((init->construction_flags & 0x4) && constructor != nullptr && constructor->compiler_generated)
+    if (zero_first)
       zero_fill_memory(type, copy_expr_tree(address, 0), location);
     if (construction_is_only_table_pointers(constructor, type) && init->variant.constructor.args == nullptr &&
         !(init->construction_flags & 0x1)) {
@@ -1571,7 +1574,13 @@ a_routine_ptr element_constructor(a_dynamic_init_ptr init, a_type_ptr element) {
       });
     return nullptr;
   }
-  if (init->kind == dik_zero && is_class_struct_union_type(element))
+  // new T[n]() of a class whose default constructor the compiler declared zeroes each
+  // element first, as for a class without constructors.
+  a_boolean zero_first = init->kind == dik_zero ||
+                         (init->kind == dik_constructor && (init->construction_flags & 0x4) &&
+                          init->variant.constructor.args == nullptr &&
+                          init->variant.constructor.constructor->compiler_generated);
+  if (zero_first && is_class_struct_union_type(element))
     // new T[n](): each element zero-filled, then built as its class needs.
     return make_element_constructor(element, [](an_expr_node_ptr self, an_insert_location *location) {
       a_type_ptr type = type_pointed_to(self->type);

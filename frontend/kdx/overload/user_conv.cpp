@@ -439,6 +439,9 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
     return nullptr;
   }
   check_special_function_access(constructor, position);
+  // A trivial default constructor does nothing: "()" zeroes the object, no call is made.
+  if (constructor->trivial_default_constructor)
+    return value_initialization ? alloc_dynamic_init(dik_zero) : nullptr;
   constructor->called = 1;
   a_dynamic_init_ptr init = alloc_dynamic_init(dik_constructor);
   init->variant.constructor.constructor = constructor;

@@ -327,6 +327,92 @@ const a_generic_program generic_programs[] = {
     "  try { T t(8); throw t; } catch (T t) { printf(\"caught k %d id %d\\n\", t.k, t.m.id); }\n"
     "  return 0;\n"
     "}\n"},
+    // A class rvalue of a derived class initializes, or is passed as, an object of its base
+    // class: the base part of its temporary is copied. A derived class with an implicit
+    // trivial default constructor is made by "D()" without a call.
+    {"class_rvalues_of_derived_classes_slice_into_their_bases",
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct F { int x; int get() const { return x; } };\n"
+    "struct D : F { D() { x = 5; } };\n"
+    "struct E : F {};\n"
+    "struct tag_base {};\n"
+    "struct tag_derived : tag_base {};\n"
+    "D make() { return D(); }\n"
+    "int by_value(F a) { return a.x; }\n"
+    "int by_ref(const F &a) { return a.x + 1; }\n"
+    "int dispatch(tag_base) { return 7; }\n"
+    "template <class T> int chosen(T v, tag_base) { return v * 2; }\n"
+    "int main() {\n"
+    "  F a = D();\n"
+    "  F b(make());\n"
+    "  E e = E();\n"
+    "  printf(\"%d %d %d %d %d\\n\", by_value(D()), by_value(make()), a.x, b.x, e.x);\n"
+    "  printf(\"%d %d %d %d\\n\", by_ref(E()), E().get(), dispatch(tag_derived()), chosen(4, tag_derived()));\n"
+    "  return 0;\n"
+    "}\n"},
+    // "T()" of a class whose default constructor the compiler declared zeroes the object
+    // before the constructor runs: temporaries, placement and array new, members and bases
+    // named in a constructor's initializers.
+    {"value_initialization_zeroes_classes_with_compiler_declared_constructors",
+    "extern \"C\" int printf(const char *, ...);\n"
+    "inline void *operator new(unsigned, void *p) throw() { return p; }\n"
+    "inline void *operator new[](unsigned, void *p) throw() { return p; }\n"
+    "static void fill(void *p, unsigned n) { unsigned char *c = (unsigned char *)p; while (n--) *c++ = 0x22; }\n"
+    "struct N { int a; N() : a(7) {} };\n"
+    "struct P { int x; N n; int y; };\n"
+    "struct V { virtual int f() const { return k + 1; } int k; };\n"
+    "struct W : V { int j; };\n"
+    "struct Holder { V v; W w; int n; Holder() : v(), w() {} };\n"
+    "int main() {\n"
+    "  char buf[128];\n"
+    "  fill(buf, sizeof buf);\n"
+    "  P *p = new (buf) P();\n"
+    "  printf(\"%d %d %d\\n\", p->x, p->n.a, p->y);\n"
+    "  fill(buf, sizeof buf);\n"
+    "  V *v = new (buf) V();\n"
+    "  printf(\"%d %d\\n\", v->k, v->f());\n"
+    "  fill(buf, sizeof buf);\n"
+    "  Holder *h = new (buf) Holder;\n"
+    "  printf(\"%d %d %d %d\\n\", h->v.k, h->w.k, h->w.j, h->w.f());\n"
+    "  fill(buf, sizeof buf);\n"
+    "  V *a = new (buf) V[3]();\n"
+    "  printf(\"%d %d\\n\", a[0].k, a[2].f());\n"
+    "  W *heap = new W[2]();\n"
+    "  printf(\"%d %d %d\\n\", V().f(), W().f(), heap[1].j + heap[1].f());\n"
+    "  delete[] heap;\n"
+    "  return 0;\n"
+    "}\n"},
+    // Unary + and - promote an operand of enumeration type as an integer is promoted.
+    {"unary_plus_and_minus_promote_enumerations",
+    "extern \"C\" int printf(const char *, ...);\n"
+    "enum Color { RED = 1, BLUE = 4 };\n"
+    "const char *n(int) { return \"int\"; }\n"
+    "const char *n(Color) { return \"Color\"; }\n"
+    "const char *n(unsigned) { return \"unsigned\"; }\n"
+    "int main() {\n"
+    "  Color c = BLUE;\n"
+    "  printf(\"%s %s %s %s %s %d %d\\n\", n(+c), n(-c), n(~c), n(+RED), n(+(Color)2), +c, -c);\n"
+    "  return 0;\n"
+    "}\n"},
+    // A function without locals whose body starts with a loop: the slots of its temporaries
+    // go before the entry block's branch.
+    {"temporaries_of_a_loop_that_starts_a_function_without_locals",
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct It { int *p; };\n"
+    "bool ne(It a, It b) { return a.p != b.p; }\n"
+    "It &dec(It &x) { --x.p; return x; }\n"
+    "void swap(int &a, int &b) { int t = a; a = b; b = t; }\n"
+    "void rev(It f, It l) {\n"
+    "  while (ne(f, l) && ne(f, dec(l)))\n"
+    "    swap(*f.p++, *l.p);\n"
+    "}\n"
+    "int main() {\n"
+    "  int a[] = { 1, 2, 3, 4, 5 };\n"
+    "  It f = { a }, l = { a + 5 };\n"
+    "  rev(f, l);\n"
+    "  printf(\"%d %d %d %d %d\\n\", a[0], a[1], a[2], a[3], a[4]);\n"
+    "  return 0;\n"
+    "}\n"},
 };
 
 class CxxGenericPrograms : public ::testing::TestWithParam<a_generic_program> {};

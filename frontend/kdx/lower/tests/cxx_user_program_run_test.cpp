@@ -64,6 +64,30 @@ const a_user_program user_programs[] = {
     // A command table of C heritage: string literals given to char * members, parameters and
     // variables; overloads on char *, const char * and bool; a const reference to a bit field.
     {"command_table", ""},
+    // An LRU cache: an intrusive list reached through a pointer to member, hash buckets,
+    // nodes from a pool built with placement new and destroyed explicitly.
+    {"lru_cache", ""},
+    // A tokenizer driven by a state table, a parser building an AST, visitors with double
+    // dispatch through a base template; syntax errors thrown out of the recursion.
+    {"calc_visitors", " --exceptions"},
+    // sort, lower_bound, unique, reverse, transform over pointers and iterators of a list,
+    // tag dispatch on derived iterator tags, function objects and function pointers.
+    {"generic_algorithms", ""},
+    // Fixed-point filters: a saturating Q-format template, FIR and biquad filters sized by
+    // non-type parameters, long long accumulators.
+    {"dsp_filters", " --long_long"},
+    // Overloads on every built-in type, enumerations and pointers; a binary writer and
+    // reader round trip; narrowing conversions.
+    {"serializer", " --long_long --exceptions"},
+    // A diamond of virtual bases: dynamic_cast down, across and to void *, bad_cast,
+    // pointers to virtual members through bases, reinterpret_cast and const_cast.
+    {"casts_and_bases", " --exceptions --rtti"},
+    // Exceptions several calls deep: partly built members and arrays, rethrow, a handler
+    // that throws anew, try blocks in loops left by break and continue.
+    {"transaction_unwind", " --exceptions"},
+    // Class allocation functions over pools (also the array forms), a switch on an
+    // enumeration in templates, names hidden and brought back by using-declarations.
+    {"device_registry", ""},
 };
 
 class CxxUserPrograms : public ::testing::TestWithParam<a_user_program> {};
