@@ -68,6 +68,15 @@ const an_old_dialect_case old_dialect_cases[] = {
      "int f() { return (I)-1 + (I)(v) + (int)*(long*)&v + ((S*)p)->a + (I)+v + (I)!v + (I)~v; }\n"
      "int g() { fp = (void (*)(int))0; return (unsigned char)v + (const I&)v + (I)::v + (I)sizeof(int); }\n",
      "--microsoft", "", 0},
+    {"Microsoft: casts to qualified, template, member-pointer and array-reference types",
+     "template <class T> struct W { typedef T type; T v; };\nstruct S { int a; typedef int inner; };\n"
+     "namespace N { typedef long L; }\nint arr[3];\nint v;\n"
+     "template <class T> typename T::type get(T w) { return (typename T::type)w.v; }\n"
+     "int f(void* p) {\n  W<int>* wp = (W<int>*)p;\n  int S::* pm = (int S::*)0;\n"
+     "  int (&ra)[3] = (int (&)[3])arr;\n  N::L l = (N::L)v + (S::inner)v + (::N::L)v;\n"
+     "  int (*pf)(W<int>) = (int (*)(W<int>))get<W<int> >;\n"
+     "  return ra[0] + (int)l + (wp == 0) + (pm == 0) + (pf == 0) + (int)(const volatile unsigned long)v;\n}\n",
+     "--microsoft", "", 0},
 };
 
 TEST(CppOldDialectDisambiguation, StatementsAndInitializersReadAsTheDialectReadsThem) {
