@@ -6,10 +6,12 @@
 
 #include "cpp_decls.h"
 #include "decl_parse.h"
+#include "expr_parse.h"
 #include "fe_options.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "token_cache.h"
+#include "types.h"
 
 #include <vector>
 
@@ -373,12 +375,31 @@ void prescan_declaration(a_decl_prescan_state *state, int flags, a_boolean first
   }
 }
 
+// Under "implicit_typename": an identifier naming a template's type parameter, which may
+// begin a dependent type.
+a_boolean names_implicit_typename_parameter() {
+  if (!implicit_typename || curr_token != tok_identifier)
+    return false;
+  a_locator l = curr_token_locator;
+  l.symbol = nullptr;
+  if (l.header == nullptr)
+    return false;
+  a_symbol *s = resolve_projections(type_name_lookup(&l));
+  if (s == nullptr || s->kind != sk_type)
+    return false;
+  a_type_ptr type = s->kind_data.type != nullptr ? f_skip_typerefs(s->kind_data.type) : nullptr;
+  return type != nullptr && type->kind == tk_template_param;
+}
+
 } // namespace
 
 a_boolean prescan_declaration_or_expression(int flags) {
   if (curr_token != kw_typename) {
     a_token_kind next = peek_next_token(nullptr);
-    if (next != tok_lparen && !(microsoft && is_microsoft_type_keyword(next)))
+    // A cast's type is prescanned in Microsoft mode and for an implicit typename: a name in
+    // parentheses followed by what cannot begin an expression is no type-id.
+    if (next != tok_lparen && !(microsoft && is_microsoft_type_keyword(next)) &&
+        !((flags & dps_cast) && (microsoft || names_implicit_typename_parameter())))
       return true;
     if (!token_can_start_type(true))
       return true;
@@ -392,8 +413,13 @@ a_boolean prescan_declaration_or_expression(int flags) {
     if ((flags & dsh_named_declarators) &&
         !((flags & dsh_type_id) || ((flags & dsh_condition) && !(flags & dsh_for_init))))
       end = tok_semicolon;
-    if (curr_token != end)
+    if (curr_token != end) {
       state.verdict = false;
+    } else if (!(flags & dsh_named_declarators) && (flags & dps_cast)) {
+      prescan_pass(&state);
+      if (!token_can_start_expression(curr_token))
+        state.verdict = compound_literals && curr_token == tok_lbrace;
+    }
   }
   rescan_token_cache(&state.scanned);
   return state.verdict;

@@ -5,6 +5,7 @@
 
 // Prescan flags beyond the dsh_ flags of decl_parse.h.
 enum {
+  dps_cast = 0x20,          // a parenthesised type-id that an expression must follow (a cast)
   dps_member_context = 0x40 // a declaration without specifiers counts as one
 };
 

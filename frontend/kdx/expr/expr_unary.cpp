@@ -9,6 +9,7 @@
 #include "constants.h"
 #include "cpp_decls.h"
 #include "decl_parse.h"
+#include "disambig.h"
 #include "error.h"
 #include "expr_internal.h"
 #include "keyword_tokens.h"
@@ -1802,7 +1803,8 @@ static void scan_compound_literal(a_type_ptr type, const a_source_position *lpar
 void scan_parenthesized_expression_or_cast(an_operand *result, int flags) {
   a_source_position lparen = curr_token_pos;
   get_token();
-  if (expr_context_kind() != eck_preprocessing && declaration_starts_here(dsh_type_id)) {
+  if (expr_context_kind() != eck_preprocessing &&
+      declaration_starts_here(dsh_type_id | dsh_single_declarator | dps_cast)) {
     a_source_position type_position = curr_token_pos;
     a_type_ptr target;
     scan_type_name(&target, nullptr, nullptr);

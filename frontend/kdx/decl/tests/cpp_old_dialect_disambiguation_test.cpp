@@ -1,7 +1,9 @@
 // Declaration or expression in the old dialects: in the cfront modes "T(x);" and "T();"
 // are expressions and "T a(int(g));" initializes an object; old Microsoft versions (below
 // 1300, with "microsoft_bugs") take "T a(int());" as an object too. The standard mode and
-// newer Microsoft versions keep the standard reading. No g++ comparison: another dialect.
+// newer Microsoft versions keep the standard reading. In Microsoft mode a parenthesised type
+// name is a cast only when what follows can begin an expression. No g++ comparison: another
+// dialect.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +54,28 @@ const an_old_dialect_case old_dialect_cases[] = {
      "--microsoft --microsoft_version=1300 --microsoft_bugs", object_expected, 2},
     {"Microsoft: declarations and casts of type names stay what they are",
      OLD_DIALECT_CLASS "typedef unsigned U;\nint f() {\n  U u = 3;\n  long w = (long)u + U(4);\n  T(t);\n  return (int)w + t.v;\n}\n",
+     "--microsoft", "", 0},
+    {"Microsoft: a type name in parentheses followed by no expression is no cast",
+     "typedef int I;\nstruct S { int a; };\nint v;\nint f() { return (I) == 1; }\nint g() { return (S) < v; }\nint h() { return (I); }\n",
+     "--microsoft", "t.cpp(4):E0520254:Type name is not allowed\nt.cpp(5):E0520254:Type name is not allowed\n"
+     "t.cpp(6):E0520254:Type name is not allowed\n", 2},
+    {"standard: the same parentheses are a cast that lacks its operand",
+     "typedef int I;\nstruct S { int a; };\nint v;\nint f() { return (I) == 1; }\nint g() { return (S) < v; }\nint h() { return (I); }\n",
+     "--no_microsoft", "t.cpp(4):E0520029:Expected an expression\nt.cpp(5):E0520029:Expected an expression\n"
+     "t.cpp(6):E0520029:Expected an expression\n", 2},
+    {"Microsoft: casts whose operand follows stay casts",
+     "typedef int I;\nstruct S { int a; };\nint v;\nS* p;\nvoid (*fp)(int);\n"
+     "int f() { return (I)-1 + (I)(v) + (int)*(long*)&v + ((S*)p)->a + (I)+v + (I)!v + (I)~v; }\n"
+     "int g() { fp = (void (*)(int))0; return (unsigned char)v + (const I&)v + (I)::v + (I)sizeof(int); }\n",
+     "--microsoft", "", 0},
+    {"Microsoft: casts to qualified, template, member-pointer and array-reference types",
+     "template <class T> struct W { typedef T type; T v; };\nstruct S { int a; typedef int inner; };\n"
+     "namespace N { typedef long L; }\nint arr[3];\nint v;\n"
+     "template <class T> typename T::type get(T w) { return (typename T::type)w.v; }\n"
+     "int f(void* p) {\n  W<int>* wp = (W<int>*)p;\n  int S::* pm = (int S::*)0;\n"
+     "  int (&ra)[3] = (int (&)[3])arr;\n  N::L l = (N::L)v + (S::inner)v + (::N::L)v;\n"
+     "  int (*pf)(W<int>) = (int (*)(W<int>))get<W<int> >;\n"
+     "  return ra[0] + (int)l + (wp == 0) + (pm == 0) + (pf == 0) + (int)(const volatile unsigned long)v;\n}\n",
      "--microsoft", "", 0},
 };
 

@@ -233,6 +233,111 @@ int main() {
 }
 )";
 
+// Conditionals and commas of lvalues reached through addresses with side effects ("c ? *p++ :
+// *q++", "(x, *next())", "c ? objs[i++] : objs[j++]"), and "++" of such objects, used as
+// lvalues: assigned, bound to references, their address taken, incremented again.
+const char *const conditional_comma_address_program = R"(extern "C" int printf(const char*, ...);
+int arr[10], brr[10];
+int counter = 0;
+int* next() { ++counter; return &arr[counter]; }
+void add(int& r, int v) { r += v; }
+void show(const char* what) {
+  printf("%s:", what);
+  for (int k = 0; k < 10; ++k) printf(" %d", arr[k]);
+  printf(" |");
+  for (int k = 0; k < 10; ++k) printf(" %d", brr[k]);
+  printf(" | counter %d\n", counter);
+}
+int main() {
+  int* p = arr; int* q = brr; int c = 1;
+  (c ? *p++ : *q++) = 5;
+  show("cond assign");
+  int& r1 = ((c ? *p++ : *q++) = 6);
+  r1 += 10;
+  show("cond assign as lvalue");
+  c = 0;
+  int* a1 = &((c ? *p++ : *q++) += 3);
+  *a1 += 100;
+  show("cond compound as lvalue");
+  int x = 0;
+  int* a2 = &(x, *next());
+  *a2 = 7;
+  show("address of comma");
+  int& r2 = ((x, *next()) = 8);
+  r2 += 1;
+  show("comma assign as lvalue");
+  int* a3 = &++(*p++);
+  *a3 += 50;
+  show("address of pre-increment");
+  ++ ++(*p++);
+  show("double pre-increment");
+  int* a4 = &++ ++(*q++);
+  *a4 += 1000;
+  show("address of double pre-increment");
+  add(++(c ? *p++ : *q++), 20);
+  show("pre-increment of cond as reference");
+  add((x++, *next()) -= 2, 30);
+  show("comma compound as reference");
+  --(*next() = 40);
+  show("decrement of assignment");
+  int* a5 = &(++*p++ = 9);
+  *a5 += 1;
+  show("assignment to pre-increment");
+  printf("x %d\n", x);
+  return 0;
+}
+)";
+
+// The same through objects of class, double, pointer and member type and through calls.
+const char *const conditional_comma_address_forms_program = R"(extern "C" int printf(const char*, ...);
+struct S { int m; double d; unsigned bf : 5; S* link; };
+S objs[6];
+int calls = 0;
+S* pick() { ++calls; return &objs[calls % 6]; }
+double darr[6];
+int* parr[6];
+int ints[6];
+void show(const char* what) {
+  printf("%s:", what);
+  for (int k = 0; k < 6; ++k) printf(" [%d %.1f %u %d]", objs[k].m, objs[k].d, objs[k].bf, (int)(objs[k].link ? objs[k].link - objs : -1));
+  for (int k = 0; k < 6; ++k) printf(" %.1f", darr[k]);
+  for (int k = 0; k < 6; ++k) printf(" %d", parr[k] ? (int)(parr[k] - ints) : -1);
+  printf(" calls %d\n", calls);
+}
+int main() {
+  int c = 1, i = 0, j = 3;
+  S tmp; tmp.m = 77; tmp.d = 1.5; tmp.bf = 3; tmp.link = 0;
+  ((c ? objs[i++] : objs[j++]) = tmp).m += 1;
+  show("struct assign through cond, member selected");
+  (pick()->d = 2.5) *= 2;
+  show("double through call");
+  double* dp = &(c ? darr[i++] : darr[j++]);
+  *dp = 9.0;
+  double& dr = ((c ? darr[i++] : darr[j++]) -= 1.0);
+  dr += 0.5;
+  show("double cond");
+  int** pp = &(parr[i++] = &ints[2]);
+  *pp += 1;
+  show("pointer assignment address");
+  (pick()->link = &objs[1])->m = 44;
+  show("pointer assignment then member");
+  ++(pick()->bf);
+  show("bit field pre-increment");
+  c = 0;
+  int& mr = (c ? pick()->m : objs[j++].m) += 5;
+  mr *= 2;
+  show("member through cond, reference");
+  (c, pick()->m) = 12;
+  show("comma of call member");
+  int k2 = ((i++, objs[i]).m = 3) + 1;
+  printf("k2 %d i %d\n", k2, i);
+  int* ip = &(++(c ? ints[i++] : ints[j++]) += 2);
+  *ip += 10;
+  for (int k = 0; k < 6; ++k) printf(" %d", ints[k]); printf(" i %d j %d\n", i, j);
+  return 0;
+}
+)";
+
 TEST(CppAssignmentLvalues, AddressesWithSideEffectsAreComputedOnceAsGppBuildsThem) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
@@ -240,6 +345,10 @@ TEST(CppAssignmentLvalues, AddressesWithSideEffectsAreComputedOnceAsGppBuildsThe
   expect_cpp_c_text_runs_as_gpp(side_effect_address_program, "", "the C-text route");
   expect_cpp_program_runs_as_gpp(side_effect_address_forms_program, "", "other forms, bitcode");
   expect_cpp_c_text_runs_as_gpp(side_effect_address_forms_program, "", "other forms, C text");
+  expect_cpp_program_runs_as_gpp(conditional_comma_address_program, "", "?: and comma, bitcode");
+  expect_cpp_c_text_runs_as_gpp(conditional_comma_address_program, "", "?: and comma, C text");
+  expect_cpp_program_runs_as_gpp(conditional_comma_address_forms_program, "", "?: and comma forms, bitcode");
+  expect_cpp_c_text_runs_as_gpp(conditional_comma_address_forms_program, "", "?: and comma forms, C text");
 }
 
 // A postfix increment is a value; in C an assignment is a value too.
