@@ -4975,6 +4975,9 @@ a_boolean complete_outside_member_classes(a_class_instance *inst) {
   a_boolean completed = false;
   std::vector<a_type_ptr> held = inst->held_member_classes;
   for (a_type_ptr cls : held) {
+    // Only a class completed here counts: the callers repeat while something was completed.
+    if (!cls->incomplete)
+      continue;
     f_instantiate_template_class(cls);
     completed = completed || !cls->incomplete;
   }
