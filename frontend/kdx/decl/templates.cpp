@@ -2831,7 +2831,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     a_token_cache kept;
     init_token_cache(&kept, 1);
     a_token_nesting inner;
-    a_token_kind before = tok_end_of_source;
+    a_token_kind before = tok_end_of_source, before_that = tok_end_of_source;
     a_boolean has_default = false;
     for (a_cached_token *t = tokens->first; t != nullptr; t = t->next) {
       if (inner.at_top() && t->code == tok_assign) {
@@ -2840,11 +2840,15 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       }
       inner.note(t->code);
       // A name inside the declarator ("(*a)[N]", "(&a)[N]") is dropped.
-      a_token_kind prior = before;
+      a_token_kind prior = before, prior_to_that = before_that;
+      before_that = before;
       before = t->code;
+      // A parameter list after a nested declarator, "void (*)(B)", "void (C::*)(B)", holds a
+      // type, not a name.
       if (t->code == tok_identifier && t->next != nullptr &&
           (t->next->code == tok_rparen || t->next->code == tok_lbracket) &&
-          (prior == tok_star || prior == tok_and || prior == tok_lparen)) {
+          (prior == tok_star || prior == tok_and ||
+           (prior == tok_lparen && prior_to_that != tok_rparen))) {
         a_boolean is_param = false;
         for (auto &p : info->params.params)
           is_param = is_param || p->name == t->extra.locator.header;

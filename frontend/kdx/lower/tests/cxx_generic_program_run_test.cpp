@@ -413,6 +413,39 @@ const a_generic_program generic_programs[] = {
     "  printf(\"%d %d %d %d %d\\n\", a[0], a[1], a[2], a[3], a[4]);\n"
     "  return 0;\n"
     "}\n"},
+    // Parameter types of function types written as a type name alone in parentheses,
+    // "void (T::*)(Level)" and "void (*)(Level)" with a typedef or a class: the type is kept
+    // for deduction (it was taken for a parameter's name and dropped).
+    {"function_type_parameters_named_by_a_type_alone",
+    "extern \"C\" int printf(const char *, ...);\n"
+    "typedef int Level;\n"
+    "struct Tag {};\n"
+    "struct Motor { int v; void set(Level l) { v = l; } void mark(Tag) { v += 100; } int get() const { return v; } };\n"
+    "void log_level(Level l) { printf(\"level %d\\n\", l); }\n"
+    "template <class T> int apply(T *obj, void (T::*fn)(Level), Level l) { (obj->*fn)(l); return obj->v; }\n"
+    "template <class T> int tag(T *obj, void (T::*fn)(Tag)) { (obj->*fn)(Tag()); return obj->v; }\n"
+    "template <class T> void call(T v, void (*fn)(Level)) { fn(v * 2); }\n"
+    "template <class T> T add(T a, const Level b) { return a + b; }\n"
+    "template <class T> int read(const T &o, int (T::*fn)() const) { return (o.*fn)(); }\n"
+    "template <class A> struct Signal {\n"
+    "  typedef void (*Slot)(A);\n"
+    "  Slot slots[4]; int n;\n"
+    "  Signal() : n(0) {}\n"
+    "  template <class T> void connect_member(T *obj, void (T::*fn)(A)) { (obj->*fn)(A()); }\n"
+    "  void connect(Slot s) { slots[n++] = s; }\n"
+    "  void emit(A a) { for (int i = 0; i < n; ++i) slots[i](a); }\n"
+    "};\n"
+    "int main() {\n"
+    "  Motor m = { 1 };\n"
+    "  printf(\"%d\\n\", apply(&m, &Motor::set, 7));\n"
+    "  printf(\"%d\\n\", tag(&m, &Motor::mark));\n"
+    "  call(3, log_level);\n"
+    "  printf(\"%d %g\\n\", add(2, 5), add(1.5, 2));\n"
+    "  printf(\"%d\\n\", read(m, &Motor::get));\n"
+    "  Signal<Level> s; s.connect(log_level); s.emit(9);\n"
+    "  s.connect_member(&m, &Motor::set); printf(\"%d\\n\", m.v);\n"
+    "  return 0;\n"
+    "}\n"},
 };
 
 class CxxGenericPrograms : public ::testing::TestWithParam<a_generic_program> {};
