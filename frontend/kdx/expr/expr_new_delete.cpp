@@ -167,17 +167,6 @@ a_type_ptr scan_new_type_id(an_operand *dimension, a_boolean *has_dimension) {
   }
   return type;
 }
-// A trivial default constructor builds nothing: default initialization leaves the object
-// as it is, and () zeroes it as for a class without constructors.
-static a_dynamic_init_ptr without_trivial_construction(a_dynamic_init_ptr init,
-                                                       a_boolean has_initializer) {
-  if (init == nullptr || init->kind != dik_constructor ||
-      !init->variant.constructor.constructor->trivial_default_constructor ||
-      init->variant.constructor.args != nullptr)
-    return init;
-  return has_initializer ? alloc_dynamic_init(dik_zero) : nullptr;
-}
-
 
 // The initialization of the allocated object: "(" arguments ")" or none.
 a_dynamic_init_ptr scan_new_initializer(a_type_ptr type, a_boolean array,
@@ -202,7 +191,7 @@ a_dynamic_init_ptr scan_new_initializer(a_type_ptr type, a_boolean array,
     if (is_class_struct_union_type(element)) {
       a_dynamic_init_ptr init = make_class_construction(element, nullptr, has_initializer, position,
                                                         failed);
-      return without_trivial_construction(init, has_initializer);
+      return init;
     }
     return has_initializer ? alloc_dynamic_init(dik_zero) : nullptr;
   }
@@ -222,8 +211,7 @@ a_dynamic_init_ptr scan_new_initializer(a_type_ptr type, a_boolean array,
       *failed = true;
       return nullptr;
     }
-    return without_trivial_construction(
-        make_class_construction(type, arguments, has_initializer, position, failed), has_initializer);
+    return make_class_construction(type, arguments, has_initializer, position, failed);
   }
   if (!has_initializer) {
     if (get_type_qualifiers(type, false) & TQ_CONST) {
