@@ -299,16 +299,55 @@ static a_boolean redeclarable_function_scope() {
   }
 }
 
+// The class whose constructor the declarator names ("A(...)" in A's body, "A::A(...)"), or null.
+static a_type_ptr constructor_class_of_declarator(const a_declarator_scan *scan) {
+  // A constructor template's instance "V(V)" is no copy constructor.
+  if (language_mode != lm_cplusplus || declaring_constructor_template_instance ||
+      !scan->name_seen || scan->name->header == nullptr ||
+      is_error_locator(scan->name) ||
+      (scan->name->qual_flags & (LQ_DESTRUCTOR_NAME | LQ_CONVERSION_NAME | LQ_OPERATOR_NAME)))
+    return nullptr;
+  a_scope_stack_entry *top = scope_entry(scope_stk_top);
+  if (top->kind != ssk_class && top->kind != ssk_class_reactivation)
+    return nullptr;
+  a_type_ptr cls = top->assoc_type != nullptr ? f_skip_typerefs(top->assoc_type) : nullptr;
+  const char *name = cls != nullptr ? class_own_name(cls) : nullptr;
+  return name != nullptr && std::strcmp(name, scan->name->header->name) == 0 ? cls : nullptr;
+}
+
+// Whether the declarator names a destructor ("~A(...)", "A::~A(...)").
+static a_boolean declarator_names_destructor(const a_declarator_scan *scan) {
+  return language_mode == lm_cplusplus && scan->name_seen &&
+         (scan->name->qual_flags & LQ_DESTRUCTOR_NAME) != 0;
+}
+
+// A constructor whose first parameter is its class by value, alone or followed only by
+// defaulted parameters, is 408; the parameter gets the error type.
+static void check_copy_constructor_parameter(a_type_ptr routine, a_type_ptr cls,
+                                             const a_source_position *position) {
+  a_param_type_ptr first = routine->variant.routine.extra_info->param_type_list;
+  if (first == nullptr || f_skip_typerefs(first->type) != cls)
+    return;
+  for (a_param_type_ptr p = first->next; p != nullptr; p = p->next)
+    if (!p->has_default_arg)
+      return;
+  error_at_pos_with_type(408, position, cls);
+  first->type = error_type();
+  first->declared_type = first->type;
+}
+
 void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
                                a_decl_parse_record *info) {
   a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
   extra->prototyped = 1;
+  a_type_ptr constructor_class = constructor_class_of_declarator(scan);
   push_scope(ssk_function_prototype, new_scope_number(), routine, nullptr);
   info->scope_number = innermost_scope()->number;
   a_param_entry *tail = nullptr;
   a_param_type_ptr last_param = nullptr;
   ++stop_token_stack->stop_token_array[tok_comma];
   a_boolean first = true;
+  a_source_position first_position = curr_token_pos;
   a_boolean had_default = false;
   for (;;) {
     a_decl_parse_state state = decl_parse_state_template;
@@ -329,6 +368,11 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
           diag_at_pos(strict ? es_discretionary_error : es_warning, 494, &state.start_position);
         break;
       }
+    }
+    if (first) {
+      first_position = state.start_position;
+      if (declarator_names_destructor(scan))
+        error_at_pos(407, &state.start_position);
     }
     first = false;
     if ((state.specifier_flags & dsf_no_type_specifier) && !(state.specifier_flags & dsf_error))
@@ -415,6 +459,8 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
     get_token();
     break;
   }
+  if (constructor_class != nullptr && !first)
+    check_copy_constructor_parameter(routine, constructor_class, &first_position);
   --stop_token_stack->stop_token_array[tok_comma];
   info->first_param = nullptr;
   extra->prototype_scope = innermost_scope()->il_scope;
@@ -482,8 +528,10 @@ a_type_ptr function_declarator(a_declarator_scan *scan) {
   } else if (curr_token == tok_ellipsis &&
              (language_mode == lm_cplusplus || svr4)) {
     extra->prototyped = 1;
-    extra->has_ellipsis = 1;
-    if (info->caller_flags & DPR_CALLER_ASM)
+    extra->has_ellipsis = !declarator_names_destructor(scan);
+    if (!extra->has_ellipsis)
+      error_at_curr_pos(407);
+    else if (info->caller_flags & DPR_CALLER_ASM)
       error_at_curr_pos(196);
     else if (strict)
       diag_at_curr_pos(strict_severity, 668);

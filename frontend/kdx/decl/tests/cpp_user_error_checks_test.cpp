@@ -326,6 +326,27 @@ const a_user_error_case language_rule_cases[] = {
     {"declarations of a defined variable, and one definition after declarations",
      "int y;\nextern int y;\nextern int z;\nextern int z;\nint z = y;\nextern int e = 1;\nextern int e;\n",
      "", 0, ""},
+    {"destructors declared with parameters",
+     "struct A { ~A(int); };\nstruct B { ~B(...); };\nstruct C { ~C(void); };\n"
+     "struct D { ~D(); };\nD::~D(int) {}\n",
+     "t.cpp(1):E0520407:A destructor may not have parameters\n"
+     "t.cpp(2):E0520407:A destructor may not have parameters\n"
+     "t.cpp(5):E0520407:A destructor may not have parameters\n"
+     "t.cpp(5):E0520147:Declaration is incompatible with function \"D::~D()\" (declared at line 4)\n",
+     2, ""},
+    {"constructors whose only required parameter is their class by value",
+     "struct A { A(A); };\nstruct B { B(const B, int = 1); };\nstruct C { struct N; };\n"
+     "struct C::N { N(N); };\nnamespace Q { struct D { D(); D(D); }; }\n"
+     "template <class T> struct E { E(E); };\nE<int> *e;\nE<int> copy(*e);\n",
+     "t.cpp(1):E0520408:Copy constructor for class \"A\" may not have a parameter of type \"A\"\n"
+     "t.cpp(2):E0520408:Copy constructor for class \"B\" may not have a parameter of type \"B\"\n"
+     "t.cpp(4):E0520408:Copy constructor for class \"N\" may not have a parameter of type \"N\"\n"
+     "t.cpp(5):E0520408:Copy constructor for class \"D\" may not have a parameter of type \"D\"\n"
+     "t.cpp(6):E0520408:Copy constructor for class \"E<int>\" may not have a parameter of type \"E<int>\"\n",
+     2, ""},
+    {"constructors and destructors with the parameters they may have",
+     "struct A { A(A *); A(A &); A(const A &, int = 2); A(A, int); ~A(void); };\n",
+     "", 0, ""},
     {"routines named main in other namespaces are ordinary routines",
      "namespace N { int main(); }\nint N::main() { return 1; }\n"
      "namespace { int main(int k) { return k; } }\nint main() { return N::main() + main(0); }\n",
