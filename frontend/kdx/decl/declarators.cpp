@@ -467,6 +467,44 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
   pop_scope();
 }
 
+// Whether the class is the one whose body is being read (innermost class scope).
+static a_boolean is_class_being_defined(a_type_ptr type) {
+  a_type_ptr cls = innermost_class_type();
+  return cls != nullptr && f_skip_typerefs(cls) == f_skip_typerefs(type);
+}
+
+// A type of a throw() list: no variable-length array (975); with exceptions a complete
+// class (70), and a pointer or reference to a complete type or void (833), the class being
+// defined excepted; one already in the list is remark 535.
+static void check_exception_spec_type(a_type_ptr type, an_exception_spec_type_ptr earlier,
+                                      const a_source_position *position) {
+  if (type == nullptr || is_error_type(type))
+    return;
+  if (is_variable_length_array_type(type)) {
+    error_at_pos(975, position);
+    return;
+  }
+  if (exceptions && !microsoft && !is_dependent_type(type)) {
+    if (is_incomplete_type(type) && is_class_struct_union_type(type) &&
+        !is_class_being_defined(type)) {
+      error_at_pos(70, position);
+      return;
+    }
+    if (is_ptr_or_ref_type(type)) {
+      a_type_ptr target = type_pointed_to(type);
+      if (!is_void_type(target) && is_incomplete_type(target) && !is_class_being_defined(target)) {
+        error_at_pos(833, position);
+        return;
+      }
+    }
+  }
+  for (an_exception_spec_type_ptr e = earlier; e != nullptr; e = e->next)
+    if (e->type != nullptr && f_identical_types(e->type, type, 0)) {
+      remark_at_pos(535, position);
+      return;
+    }
+}
+
 // C++: what may follow a member function's parameter list: const and volatile, then a
 // throw() list.
 void scan_routine_suffix(a_type_ptr routine) {
@@ -494,7 +532,9 @@ void scan_routine_suffix(a_type_ptr routine) {
   }
   while (curr_token != tok_rparen && curr_token != tok_end_of_source &&
          !(spec->flags & ESF_ANY_EXCEPTION)) {
+    a_source_position type_position = curr_token_pos;
     a_type_ptr type = scan_type_name(nullptr, nullptr, nullptr);
+    check_exception_spec_type(type, spec->types, &type_position);
     an_exception_spec_type_ptr entry = static_cast<an_exception_spec_type_ptr>(
         alloc_file_scope_il_entry(sizeof(an_exception_spec_type)));
     entry->type = type;

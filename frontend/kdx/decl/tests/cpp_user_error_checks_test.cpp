@@ -379,6 +379,28 @@ TEST(CppUserErrorChecks, MainWithAnotherReturnTypeOrAnExceptionSpecificationIsWa
   EXPECT_EQ(run.exit_code, 1);
 }
 
+// With exceptions a throw() list names complete types (g++ warns; -Werror makes it refuse),
+// the class being defined excepted; a repeated type is a remark.
+TEST(CppUserErrorChecks, ExceptionSpecificationsNameCompleteTypes) {
+  const char source[] =
+      "struct A;\nvoid f() throw(A);\nvoid g() throw(A *, void *);\n"
+      "void h() throw(int, long, int);\nstruct E { void r() throw(E, E &); };\n"
+      "template <class T> void t() throw(T, T *);\n";
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --exceptions --remarks -n t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(2):E0520070:Incomplete type is not allowed\n"
+                     "t.cpp(3):E0520833:Pointer or reference to incomplete type is not allowed\n"
+                     "t.cpp(4):M0520535:Redundant type in exception specification\n");
+  EXPECT_EQ(run.exit_code, 2);
+  run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0) << "without exceptions the types are not checked";
+  if (gpp_installed()) {
+    EXPECT_FALSE(gpp_accepts(source, "-Werror"));
+  }
+}
+
 // Jumps out of blocks, back over a declaration and out of a switch destroy what they leave.
 TEST(CppUserErrorChecks, JumpsDestroyTheObjectsTheyLeaveAsGppBuildsDo) {
   if (!cpp_run_tools_installed())
