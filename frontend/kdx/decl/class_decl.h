@@ -123,6 +123,10 @@ void check_destructor_use(a_type_ptr type, const a_source_position *position);
 // 330 at the position for the first that does not or is not (false then).
 a_boolean implicit_default_constructor_parts_usable(a_type_ptr class_type,
                                                         const a_source_position *position);
+// A copy constructor or copy assignment operator the compiler declared, used: the ones of
+// the bases and members that it calls are accessible to the class; 330 at the position for
+// the first that is not (false then).
+a_boolean implicit_copy_parts_accessible(a_routine_ptr routine, const a_source_position *position);
 // A copy assignment operator the compiler declared, used: a reference or const member that
 // it cannot assign is error 397 with a note per member (420, 419) at the class, once per
 // class; a base or member class whose own such operator fails fails it too.

@@ -527,6 +527,83 @@ a_boolean implicit_default_constructor_parts_usable(a_type_ptr class_type,
   return true;
 }
 
+namespace {
+
+// The copy constructor (or copy assignment operator) of a class that copies a subobject of
+// that class: the one taking a const reference, else another one; null when none is declared.
+a_routine_ptr subobject_copy_routine(a_type_ptr class_type, a_boolean assignment) {
+  class_type = f_skip_typerefs(unqualified_type(class_type));
+  a_symbol_ptr cls = class_type->source_corresp.symbol;
+  a_class_symbol_supplement *info = cls != nullptr ? cls->supplement.class_info : nullptr;
+  a_symbol_ptr functions =
+      info == nullptr ? nullptr : assignment ? info->assignment_operators : info->constructor;
+  a_symbol_ptr first = functions;
+  if (functions != nullptr && functions->kind == sk_overloaded_function)
+    first = functions->kind_data.overload_first;
+  a_routine_ptr with_const = nullptr, other = nullptr;
+  for (a_symbol_ptr f = first; f != nullptr;
+       f = functions->kind == sk_overloaded_function ? f->next : nullptr) {
+    a_routine_ptr r = f->kind == sk_member_function ? f->kind_data.routine : nullptr;
+    if (r == nullptr)
+      continue;
+    a_type_qualifier_set qualifiers = 0;
+    a_boolean copies = false;
+    if (assignment) {
+      a_param_type_ptr p = ctor_routine_extra(r)->param_type_list;
+      a_type_ptr t = p != nullptr ? f_skip_typerefs(p->type) : nullptr;
+      copies = r->operator_kind == 15 && t != nullptr && t->kind == tk_pointer &&
+               t->variant.pointer.is_reference &&
+               f_skip_typerefs(t->variant.pointer.type) == class_type;
+      if (copies)
+        qualifiers = get_type_qualifiers(t->variant.pointer.type, true);
+    } else {
+      copies = is_copy_constructor(r, class_type, &qualifiers, false);
+    }
+    if (!copies)
+      continue;
+    if (qualifiers & TQ_CONST) {
+      if (with_const == nullptr)
+        with_const = r;
+    } else if (other == nullptr) {
+      other = r;
+    }
+  }
+  return with_const != nullptr ? with_const : other;
+}
+
+} // namespace
+
+a_boolean implicit_copy_parts_accessible(a_routine_ptr routine, const a_source_position *position) {
+  if (language_mode != lm_cplusplus || routine == nullptr || !routine->compiler_generated ||
+      !routine->source_corresp.is_class_member)
+    return true;
+  a_type_ptr class_type = skip_typedefs(static_cast<a_type_ptr>(routine->source_corresp.parent));
+  if (!is_class_struct_union_type(class_type))
+    return true;
+  a_boolean assignment = routine->special_kind == 4 && routine->operator_kind == 15;
+  if (!assignment && !(routine->special_kind == 1 && is_copy_constructor(routine, class_type, nullptr, false)))
+    return true;
+  for (const a_ctor_subobject &s : ctor_subobjects_of(class_type)) {
+    a_type_ptr element = f_skip_typerefs(s.type);
+    while (element->kind == tk_array)
+      element = f_skip_typerefs(element->variant.array.element_type);
+    if (!is_class_struct_union_type(element) || is_incomplete_type(element))
+      continue;
+    a_routine_ptr copy = subobject_copy_routine(element, assignment);
+    if (copy == nullptr || copy->source_corresp.symbol == nullptr)
+      continue;
+    if (!copy->compiler_generated) {
+      if (!member_is_accessible_from_class(copy->source_corresp.symbol, class_type)) {
+        report_access_error_now(copy->source_corresp.symbol, position);
+        return false;
+      }
+    } else if (!implicit_copy_parts_accessible(copy, position)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void check_destructor_use(a_type_ptr type, const a_source_position *position) {
   if (language_mode != lm_cplusplus || type == nullptr)
     return;

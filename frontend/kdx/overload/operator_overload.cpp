@@ -176,6 +176,8 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   // A member operator function is named through the left operand's class.
   if (member && !member_is_accessible(chosen, f_skip_typerefs(left->type)))
     report_access_error_now(chosen, position);
+  else if (member)
+    implicit_copy_parts_accessible(routine, position);
   a_source_position start = left->start_position;
   an_expr_node_ptr first = nullptr, *tail = &first;
   if (member) {

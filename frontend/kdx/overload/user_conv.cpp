@@ -230,6 +230,8 @@ static void check_special_function_access(a_routine_ptr routine, const a_source_
   }
   if (!member_is_accessible(routine->source_corresp.symbol, nullptr))
     report_access_error_now(routine->source_corresp.symbol, position);
+  else
+    implicit_copy_parts_accessible(routine, position);
 }
 
 void apply_user_conversion(an_operand *operand, const a_user_conversion_result *conversion,

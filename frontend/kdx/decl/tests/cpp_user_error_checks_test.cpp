@@ -347,6 +347,26 @@ const a_user_error_case language_rule_cases[] = {
     {"constructors and destructors with the parameters they may have",
      "struct A { A(A *); A(A &); A(const A &, int = 2); A(A, int); ~A(void); };\n",
      "", 0, ""},
+    {"copying a class whose compiler-declared copy calls a private one of a base or member",
+     "class NC { NC(const NC &); NC &operator=(const NC &); public: NC() {} };\n"
+     "class X : NC { };\nstruct Y { NC m[2]; };\nstruct Z { Y y; };\nstruct V : virtual NC { };\n"
+     "void g(Y);\n"
+     "void f() {\n  X a, b;\n  X c(a);\n  a = b;\n  Y y;\n  g(y);\n  Z z;\n  Z w = z;\n"
+     "  V v;\n  V u(v);\n}\n",
+     "t.cpp(9):E0520330:Function \"NC::NC(const NC &)\" (declared at line 1) is inaccessible\n"
+     "t.cpp(10):E0520330:Function \"NC::operator=(const NC &)\" (declared at line 1) is inaccessible\n"
+     "t.cpp(12):E0520330:Function \"NC::NC(const NC &)\" (declared at line 1) is inaccessible\n"
+     "t.cpp(14):E0520330:Function \"NC::NC(const NC &)\" (declared at line 1) is inaccessible\n"
+     "t.cpp(16):E0520330:Function \"NC::NC(const NC &)\" (declared at line 1) is inaccessible\n",
+     2, ""},
+    {"compiler-declared copies that reach only accessible copies of bases and members",
+     "class P { protected: P(const P &); P &operator=(const P &); public: P() {} };\n"
+     "class F { F(const F &); public: F() {} friend struct X; };\n"
+     "class N { N(N &); public: N() {} N(const N &); };\n"
+     "struct X : P { F f; N n; static F s; };\n"
+     "struct W { F &r; W(F &o) : r(o) {} };\n"
+     "void f(F &o) { X a, b; X c(a); a = b; W w(o); W v(w); (void)c; (void)v; }\n",
+     "", 0, ""},
     {"routines named main in other namespaces are ordinary routines",
      "namespace N { int main(); }\nint N::main() { return 1; }\n"
      "namespace { int main(int k) { return k; } }\nint main() { return N::main() + main(0); }\n",
