@@ -185,7 +185,7 @@ void scan_named_cast(an_operand *result) {
     } else if (kind == kw_static_cast && is_class_struct_union_type(target)) {
       prep_initializer_operand(&operand, target, 0, false, false, true, ocm_initializer);
     } else {
-      apply_cast(target, &operand, &type_position, &position, 0);
+      apply_cast(target, &operand, &type_position, &position, 0, kind);
       if (kind == kw_dynamic_cast && operand.kind == opk_expression &&
           operand.value.expr->kind == enk_operation &&
           operand.value.expr->variant.operation.kind == eok_cast)

@@ -146,9 +146,12 @@ a_boolean scan_va_or_other_builtin(an_operand *result);
 // Whether a string's bytes (length counting the terminating zero) form a section name.
 a_boolean is_valid_section_name(const char *text, a_targ_size_t length);
 void scan_parenthesized_expression_or_cast(an_operand *result, int flags);
-// An explicit conversion of the operand to the type (the checks of a cast).
+// An explicit conversion of the operand to the type (the checks of a cast): a C cast or a
+// functional cast ("(" for both), or the conversions kw_static_cast or kw_reinterpret_cast
+// allow.
 void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position *type_position,
-                const a_source_position *cast_position, int flags);
+                const a_source_position *cast_position, int flags,
+                a_token_kind named_cast = tok_lparen);
 // C++ (expr_cplusplus.cpp): "this", and static_cast, const_cast, reinterpret_cast and
 // dynamic_cast.
 void scan_this_operand(an_operand *result);

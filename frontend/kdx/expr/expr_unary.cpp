@@ -1617,7 +1617,7 @@ static a_boolean gkp_vector_cast_allowed(a_type_ptr target, a_type_ptr source) {
 }
 
 void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position *type_position,
-                const a_source_position *cast_position, int flags) {
+                const a_source_position *cast_position, int flags, a_token_kind named_cast) {
   if (is_void_type(target)) {
     do_operand_default_conversions(operand);
     if (operand->kind != opk_error) {
@@ -1672,8 +1672,15 @@ void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position 
     change_to_error_operand(operand);
     return;
   }
-  if (!cast_conversion_possible(operand->type, constant != nullptr, constant, target, &message,
-                                &is_warning)) {
+  a_boolean possible =
+      named_cast == kw_static_cast
+          ? static_cast_conversion_possible_full(operand->type, constant != nullptr, constant,
+                                                 target, &message, &is_warning)
+      : named_cast == kw_reinterpret_cast
+          ? reinterpret_cast_conversion_possible_full(operand->type, target, &message, &is_warning)
+          : cast_conversion_possible(operand->type, constant != nullptr, constant, target,
+                                     &message, &is_warning);
+  if (!possible) {
     error_at_pos(message != 0 ? message : 171, cast_position);
     change_to_error_operand(operand);
     return;

@@ -275,7 +275,54 @@ a_boolean reinterpret_cast_conversion_possible_full(a_type_ptr from_type, a_type
     return true;
   }
   if (from->kind == tk_ptr_to_member && to->kind == tk_ptr_to_member)
+    return is_routine_type(from->variant.ptr_to_member.member_type) ==
+           is_routine_type(to->variant.ptr_to_member.member_type);
+  return false;
+}
+
+a_boolean static_cast_conversion_possible_full(a_type_ptr from_type, a_boolean has_constant,
+                                               a_constant_ptr constant, a_type_ptr to_type,
+                                               int *message, a_boolean *message_is_warning) {
+  *message = 0;
+  *message_is_warning = false;
+  a_type_ptr to = f_skip_typerefs(to_type);
+  if (to->kind == tk_pointer && to->variant.pointer.is_reference)
+    internal_error("static_cast_conversion_possible_full: dest_type is reference");
+  if (to->kind == tk_void)
     return true;
+  if (is_incomplete_type(to)) {
+    *message = 171;
+    return false;
+  }
+  an_implicit_conversion r;
+  if (analyze_implicit_conversion(from_type, has_constant, constant, to_type, true, true, 171, &r)) {
+    if (r.message != 188) {
+      *message = r.message;
+      *message_is_warning = r.message_is_warning;
+    }
+    return true;
+  }
+  if (language_mode == lm_cplusplus) {
+    // The inverse of the derived-to-base conversions: base to derived pointers, and pointers
+    // to members of a derived class to members of its base.
+    a_type_ptr from = f_skip_typerefs(from_type);
+    if (from->kind == tk_pointer && !from->variant.pointer.is_reference && to->kind == tk_pointer) {
+      a_type_ptr from_class = f_skip_typerefs(type_pointed_to(from));
+      a_type_ptr to_class = f_skip_typerefs(type_pointed_to(to));
+      if (is_class_struct_union_type(from_class) && is_class_struct_union_type(to_class) &&
+          find_base_class_of(to_class, from_class) != nullptr)
+        return true;
+    }
+    if (from->kind == tk_ptr_to_member && to->kind == tk_ptr_to_member) {
+      a_boolean adds_qualifiers = false;
+      a_type_ptr from_class = f_skip_typerefs(from->variant.ptr_to_member.class_type);
+      a_type_ptr to_class = f_skip_typerefs(to->variant.ptr_to_member.class_type);
+      if (ptr_to_member_types_convert(to, from, &adds_qualifiers) &&
+          find_base_class_of(from_class, to_class) != nullptr)
+        return true;
+    }
+  }
+  *message = 171;
   return false;
 }
 

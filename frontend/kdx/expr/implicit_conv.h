@@ -37,6 +37,12 @@ a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
 a_boolean cast_conversion_possible(a_type_ptr from_type, a_boolean has_constant,
                                    a_constant_ptr constant, a_type_ptr to_type, int *message,
                                    a_boolean *message_is_warning);
+// static_cast<T>(value) for a T that is no reference: the implicit conversions in a cast
+// context, and in C++ base to derived pointers and pointers to members of a derived class
+// to those of a base; invalid ones give *message 171.
+a_boolean static_cast_conversion_possible_full(a_type_ptr from_type, a_boolean has_constant,
+                                               a_constant_ptr constant, a_type_ptr to_type,
+                                               int *message, a_boolean *message_is_warning);
 a_boolean reinterpret_cast_conversion_possible_full(a_type_ptr from_type, a_type_ptr to_type,
                                                     int *message, a_boolean *message_is_warning);
 // MISRA C:2012: whether a conversion from one type to another complies with pointer

@@ -71,6 +71,32 @@ const a_user_error_case cast_cases[] = {
      "void g(B *b) { P *p = static_cast<P *>(b); (void)p; }\n"
      "void h(B *b) { D *d = (D *)b; B *c = (B *)d; (void)c; }\n",
      "", 0, ""},
+    {"static_cast between unrelated pointers, pointers and integers, function and data pointers",
+     "struct A {};\nstruct B {};\nvoid f(A *a, int *p, long l, int (*fp)()) {\n"
+     "  long *q = static_cast<long *>(p);\n  B *b = static_cast<B *>(a);\n"
+     "  long m = static_cast<long>(p);\n  int *r = static_cast<int *>(l);\n"
+     "  void *v = static_cast<void *>(fp);\n  long (*g)() = static_cast<long (*)()>(fp);\n"
+     "  (void)q; (void)b; (void)m; (void)r; (void)v; (void)g;\n}\n",
+     "t.cpp(4):E0520171:Invalid type conversion\n"
+     "t.cpp(5):E0520171:Invalid type conversion\n"
+     "t.cpp(6):E0520171:Invalid type conversion\n"
+     "t.cpp(7):E0520171:Invalid type conversion\n"
+     "t.cpp(8):E0520171:Invalid type conversion\n"
+     "t.cpp(9):E0520171:Invalid type conversion\n", 2, ""},
+    {"static_cast from void pointers, to enumerations, down a derivation and to base members",
+     "enum E { e0, e1 };\nstruct A { int x; };\nstruct B : A {};\n"
+     "void f(void *v, int i, A *a, double d) {\n  int *p = static_cast<int *>(v);\n"
+     "  const int *c = static_cast<const int *>(v);\n  E e = static_cast<E>(i);\n"
+     "  B *b = static_cast<B *>(a);\n  int B::*pb = &B::x;\n  int A::*pa = static_cast<int A::*>(pb);\n"
+     "  int n = static_cast<int>(d);\n  int *z = static_cast<int *>(0);\n"
+     "  (void)p; (void)c; (void)e; (void)b; (void)pa; (void)n; (void)z;\n}\n",
+     "", 0, ""},
+    {"reinterpret_cast between a data and a function member pointer or from a floating value",
+     "struct A { int x; void g(); };\nvoid f(float x, int A::*p) {\n"
+     "  int j = reinterpret_cast<int>(x);\n  void (A::*m)() = reinterpret_cast<void (A::*)()>(p);\n"
+     "  long A::*q = reinterpret_cast<long A::*>(p);\n  (void)j; (void)m; (void)q;\n}\n",
+     "t.cpp(3):E0520171:Invalid type conversion\n"
+     "t.cpp(4):E0520171:Invalid type conversion\n", 2, ""},
     {"static_cast may not drop const on the way down",
      "struct B { int x; };\nstruct D : B {};\n"
      "void g(const B *b) { D *d = static_cast<D *>(b); (void)d; }\n",
