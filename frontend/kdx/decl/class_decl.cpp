@@ -2831,6 +2831,9 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
       return 3;
     }
     a_routine_ptr routine = member->kind_data.routine;
+    // "void A::f(int = 2) {}": the definition's defaults join the declaration's.
+    if (language_mode == lm_cplusplus)
+      merge_default_arguments(routine, state->declared_type, info, &name->position);
     routine->has_definition = 1;
     member->flags1 |= SF1_DEFINED;
     if (state->specifier_flags & dsf_inline)

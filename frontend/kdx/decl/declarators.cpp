@@ -283,7 +283,8 @@ void scan_kr_identifier_list(a_declarator_scan *scan, a_decl_parse_record *info)
 }
 
 // Whether the function being declared (outside its prototype scopes) may be declared again
-// with more default arguments: a namespace or block function, not a class member.
+// with more default arguments: a namespace or block function, or a member defined outside
+// its class ("void A::f(int = 2) {}"), not one declared in its class.
 static a_boolean redeclarable_function_scope() {
   int depth = scope_stk_top;
   while (depth > 0 && scope_entry(depth)->kind == ssk_function_prototype)
@@ -293,6 +294,8 @@ static a_boolean redeclarable_function_scope() {
   case ssk_block:
   case ssk_namespace:
   case ssk_namespace_extension:
+  case ssk_namespace_reactivation:
+  case ssk_class_reactivation:
     return true;
   default:
     return false;

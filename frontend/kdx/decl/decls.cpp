@@ -290,8 +290,6 @@ void check_reserved_routine_name(a_routine_ptr routine, a_type_ptr routine_type,
 
 } // namespace
 
-namespace {
-
 // C++: the default arguments of a redeclaration join the routine's (307 for one given
 // again); then a parameter without default after one with is 306.
 void merge_default_arguments(a_routine_ptr routine, a_type_ptr new_type,
@@ -332,8 +330,6 @@ void merge_default_arguments(a_routine_ptr routine, a_type_ptr new_type,
     }
   }
 }
-
-} // namespace
 
 void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr routine_type,
                   a_decl_parse_record *func_info, unsigned long record_word,

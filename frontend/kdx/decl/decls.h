@@ -35,6 +35,11 @@ a_routine_ptr make_routine_entry(a_type_ptr routine_type, a_storage_class storag
                                  int scope_index);
 // Turns one function declarator into a routine symbol and an IL routine; the record's
 // symbol receives the routine symbol.
+// C++: the default arguments of a redeclaration (new_type) join the routine's: 307 for one
+// given again, then 306 for a parameter without one after one with.
+void merge_default_arguments(a_routine_ptr routine, a_type_ptr new_type,
+                             const a_decl_parse_record *func_info,
+                             const a_source_position *position);
 void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr routine_type,
                   a_decl_parse_record *func_info, unsigned long record_word,
                   unsigned long decl_kind, a_decl_modifiers *modifiers, an_attribute_ptr attributes,

@@ -393,6 +393,12 @@ const a_user_error_case language_rule_cases[] = {
      "struct W { F &r; W(F &o) : r(o) {} };\n"
      "void f(F &o) { X a, b; X c(a); a = b; W w(o); W v(w); (void)c; (void)v; }\n",
      "", 0, ""},
+    {"default arguments given again where a member or namespace function is defined",
+     "struct A { void f(int = 1); void g(int, int); };\nvoid A::f(int = 2) {}\n"
+     "void A::g(int = 2, int) {}\nnamespace N { void h(int = 1); }\nvoid N::h(int = 3) {}\n",
+     "t.cpp(2):E0520307:Redefinition of default argument\n"
+     "t.cpp(3):E0520306:Default argument not at end of parameter list\n"
+     "t.cpp(5):E0520307:Redefinition of default argument\n", 2, ""},
     {"routines named main in other namespaces are ordinary routines",
      "namespace N { int main(); }\nint N::main() { return 1; }\n"
      "namespace { int main(int k) { return k; } }\nint main() { return N::main() + main(0); }\n",
@@ -445,6 +451,24 @@ TEST(CppUserErrorChecks, ExceptionSpecificationsNameCompleteTypes) {
   if (gpp_installed()) {
     EXPECT_FALSE(gpp_accepts(source, "-Werror"));
   }
+}
+
+// Defaults that a member's or a namespace function's definition outside adds join those of
+// its declaration, before and after it.
+TEST(CppUserErrorChecks, DefaultArgumentsAddedByDefinitionsOutsideRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  const char program[] =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct A {\n  static int s;\n  int k;\n  int f(int a, int b = 10);\n  int g(int);\n"
+      "  A(int v);\n};\nint A::s = 7;\nA::A(int v = 3) : k(v) {}\n"
+      "int A::f(int a = 1, int b) { return a * 100 + b + k; }\n"
+      "int A::g(int x = s) { return x; }\nnamespace N { int h(int); }\n"
+      "int N::h(int v = 42) { return v; }\n"
+      "int main() {\n  A a;\n  A b(5);\n"
+      "  printf(\"%d %d %d %d %d %d\\n\", a.f(), a.f(2), a.f(2, 3), b.f(), a.g(), N::h());\n"
+      "  A::s = 9;\n  printf(\"%d %d\\n\", b.g(), b.g(1));\n  return 0;\n}\n";
+  expect_cpp_program_runs_as_gpp(program, "", "defaults added outside");
 }
 
 // Jumps out of blocks, back over a declaration and out of a switch destroy what they leave.
