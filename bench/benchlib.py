@@ -44,10 +44,12 @@ def works(cmd, cwd=None):
 class Table:
     """Rows of one benchmark: the program beside its peers on inputs of growing size. Each
     peer gets its figures and the ratio of CPU times (ours / the peer's); the growth from
-    the previous row is printed for every program, with its exponent (1.0 is linear)."""
+    the previous row is printed for every program, with its exponent (1.0 is linear). With
+    memory_ratio each peer also gets the ratio of peak memory (ours / the peer's)."""
 
-    def __init__(self, title, program, peers):
+    def __init__(self, title, program, peers, memory_ratio=False):
         self.title, self.program, self.peers = title, program, peers
+        self.memory_ratio = memory_ratio
         self.rows = []
 
     def add(self, size, results):
@@ -57,7 +59,7 @@ class Table:
         print('\n## ' + self.title)
         head = ['input', self.program + ' cpu s', 'MB']
         for p in self.peers:
-            head += [p + ' cpu s', 'MB', 'ratio']
+            head += [p + ' cpu s', 'MB', 'ratio'] + (['MB ratio'] if self.memory_ratio else [])
         head += ['growth ' + name for name in [self.program] + self.peers]
         print(' | '.join(head))
         previous = {}
@@ -68,6 +70,9 @@ class Table:
                 peer = results.get(p)
                 cells += fmt(peer)
                 cells.append('%.2f' % (own[0] / peer[0]) if own and peer and peer[0] > 0 else '-')
+                if self.memory_ratio:
+                    cells.append('%.2f' % (own[1] / peer[1]) if own and peer and peer[1] > 0
+                                 else '-')
             for name in [self.program] + self.peers:
                 result, before = results.get(name), previous.get(name)
                 cells.append(growth(before, (size, result)) if result and before else '-')

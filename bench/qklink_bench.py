@@ -53,7 +53,7 @@ def make(work, count, symbols, peer):
 
 def link_table(work):
     peers = [LLD] if have(LLD) and have('as') else []
-    table = Table('qklink (objects, 20 symbols each)', 'qklink', peers)
+    table = Table('qklink (objects, 20 symbols each)', 'qklink', peers, memory_ratio=True)
     for count in (10, 100, 1000, 10000):
         folder = os.path.join(work, 'n%d' % count)
         os.mkdir(folder)

@@ -176,7 +176,7 @@ public:
         portion.offinf.push_back(label);
         portion.offinf.push_back(rts);
         if (OTSymOpt *o = tree.context.tables.findSymOpt(f))
-          o->firstOffinf = &*std::prev(portion.offinf.end(), 2);
+          o->setFirstOffinf(&*std::prev(portion.offinf.end(), 2));
         break;
       }
     }
@@ -903,10 +903,10 @@ void OTCCOptVT::makeFunction(CCEntry &entry) {
     auto lconsts = lconstsOf.find(&from);
     if (lconsts != lconstsOf.end())
       for (const auto &owner : lconsts->second) {
-        OTConst c = owner.first->lconsts[owner.second];
+        OTConst c = owner.first->lconsts()[owner.second];
         c.relocation = copy;
         c.piece = piece;
-        owner.first->lconsts.push_back(c);
+        owner.first->lconsts().push_back(c);
       }
     tree->bodies.push_back({copy, entry.symbol, sub.oldSize});
   }
@@ -992,9 +992,9 @@ void OTCCOptVT::optimize(OTUdTree &base) {
     pieceAt.push_back(p);
   }
   for (OTSymbolRecords::Entry *s : context.tables.symbols.inAddressOrder())
-    for (size_t i = 0; i < s->second.lconsts.size(); ++i)
-      if (s->second.lconsts[i].relocation)
-        lconstsOf[s->second.lconsts[i].relocation].push_back({&s->second, i});
+    for (size_t i = 0; i < s->second.lconstsView().size(); ++i)
+      if (s->second.lconstsView()[i].relocation)
+        lconstsOf[s->second.lconstsView()[i].relocation].push_back({&s->second, i});
   // The branch and move records know the instructions of their relocations.
   instructionOf.clear();
   for (auto &chain : context.tables.portions)

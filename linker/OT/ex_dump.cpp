@@ -101,7 +101,7 @@ void ex_sym_opt_Dump(const OTSymOpt &o) {
   std::printf("    %-10d %-11d %-10" PRIu32 " %10" PRIu32 " 0x%08" PRIx32 " 0x%08" PRIx32 "\n",
               o.hasPersonal ? 1 : 0, o.unit, o.overlayno, o.refCount, o.orgAddress, o.orgSize);
   std::printf("    lconstptr  aligndata fsymbol\n");
-  std::printf("    %-10zu 0x%02x      %d\n", o.lconsts.size(), o.aligndata, o.fsymbol);
+  std::printf("    %-10zu 0x%02x      %d\n", o.lconstsView().size(), o.aligndata, o.fsymbol);
   std::printf("%s", frameClose);
 }
 

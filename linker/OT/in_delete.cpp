@@ -299,8 +299,9 @@ private:
     OTSymOpt *o = tree.context.tables.findSymOpt(OBSymbolList::at(node.symbol));
     if (!o)
       return;
-    o->lconsts.clear();
-    if (OTFuncOpt *f = o->functionRecord.get()) {
+    if (o->extra)
+      o->extra->lconsts.clear();
+    if (OTFuncOpt *f = o->functionRecord()) {
       f->stackAccesses.clear();
       f->forbidRanges.clear();
       f->jumpTables.clear();

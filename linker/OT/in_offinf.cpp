@@ -88,7 +88,7 @@ void makeLabel(Reader &r, OBModule *module, const OTUnit &unit, OTSubOpt &portio
   OTSymOpt *o = r.tables.findSymOpt(s);
   if (!o)
     fail(8043, withName("IOP Symbol Arrangement sym_opt table Not Found:", name), unit.name.c_str());
-  o->firstOffinf = &item;
+  o->setFirstOffinf(&item);
   portion.labels.push_back({s, 0});
   item.record = &portion.labels.back();
 }

@@ -221,7 +221,7 @@ void in_Relocation_L_S_Constants(OBModel &model, OTTables &tables, uint32_t fami
         bool compilerOutput = !unit.made || (unit.flags & 0x02);
         if (definition->sy_size >= uint32_t(item.addend) &&
             (type == STT_FUNC || type == STT_ENTRY_POINT) && compilerOutput)
-          tables.symOpt(definition).lconsts.push_back({relocation, i, item.addend, piece, r->link});
+          tables.symOpt(definition).lconsts().push_back({relocation, i, item.addend, piece, r->link});
       } else if (section) {
         const OBSectionSub *targetPiece = s->sy_piece ? OBSectionSubList::at(s->sy_piece) : nullptr;
         const OBSection *targetSection = targetPiece ? targetPiece->getSection() : nullptr;

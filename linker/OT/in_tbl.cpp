@@ -267,9 +267,9 @@ uint64_t in_Table_Bytes(const OTTables &tables) {
     checkInterrupt();
     const OTSymOpt &o = symbol.second;
     const OTFuncOpt &f = o.functionView();
-    bytes += sizeof(OTSymOpt) + (o.functionRecord ? sizeof(OTFuncOpt) : 0) +
-             (o.names ? sizeof(OTSymOpt::Names) : 0) +
-             itemBytes(o.lconsts) + itemBytes(f.recursion) +
+    bytes += sizeof(OTSymOpt) + (o.functionRecord() ? sizeof(OTFuncOpt) : 0) +
+             (o.extra ? sizeof(OTSymOpt::Extra) : 0) +
+             itemBytes(o.lconstsView()) + itemBytes(f.recursion) +
              itemBytes(f.stackAccesses) + itemBytes(f.registerPairs) +
              itemBytes(f.fixedRegisters) + itemBytes(f.forbidRanges) + itemBytes(f.jumpTables);
   }
@@ -345,7 +345,7 @@ void in_Compact_Chains(OTTables &tables, uint32_t family) {
   if (erased.empty())
     return;
   for (auto &symbol : tables.symbols)
-    if (erased.count(symbol.second.firstOffinf))
-      symbol.second.firstOffinf = nullptr;
+    if (symbol.second.extra && erased.count(symbol.second.extra->firstOffinf))
+      symbol.second.extra->firstOffinf = nullptr;
 }
 

@@ -242,38 +242,53 @@ struct OTSymOpt {
   uint8_t fsymbol = 0;  // 1: its section is named by the fsymbol option
   bool hasPersonal = false; // a function or variable record exists
   uint32_t overlayno = 0; // the overlay number of its section's start group
-  // A variable's file name and base-type name, made when its record names them.
-  struct Names {
-    const char *typeName = nullptr, *baseName = nullptr;
-  };
-  std::unique_ptr<Names> names;
-  Names &setNames() {
-    if (!names)
-      names = std::make_unique<Names>();
-    return *names;
-  }
-  const char *typeName() const { return names ? names->typeName : nullptr; }
-  const char *baseName() const { return names ? names->baseName : nullptr; }
   uint32_t refCount = 0, orgAddress = 0, orgSize = 0, state = 0;
-  // The function's lists and marks, made on the first write: most symbols never need one.
-  std::unique_ptr<OTFuncOpt> functionRecord;
+  // What few symbols need, in one record made on the first write: a variable's file name
+  // and base-type name, a function's lists and marks, a label's place and the constants.
+  // A link has a record per symbol, most of them without any of these.
+  struct Extra {
+    const char *typeName = nullptr, *baseName = nullptr;
+    std::unique_ptr<OTFuncOpt> function;
+    OTOffInf *firstOffinf = nullptr;
+    OTSparseVector<OTConst> lconsts;
+  };
+  std::unique_ptr<Extra> extra;
+  Extra &more() {
+    if (!extra)
+      extra = std::make_unique<Extra>();
+    return *extra;
+  }
+  Extra &setNames() { return more(); }
+  const char *typeName() const { return extra ? extra->typeName : nullptr; }
+  const char *baseName() const { return extra ? extra->baseName : nullptr; }
+  OTFuncOpt *functionRecord() const { return extra ? extra->function.get() : nullptr; }
   OTFuncOpt &function() {
-    if (!functionRecord)
-      functionRecord = std::make_unique<OTFuncOpt>();
-    return *functionRecord;
+    Extra &e = more();
+    if (!e.function)
+      e.function = std::make_unique<OTFuncOpt>();
+    return *e.function;
   }
   // The record to read: an empty one where none was made.
   const OTFuncOpt &functionView() const {
     static const OTFuncOpt empty;
-    return functionRecord ? *functionRecord : empty;
+    const OTFuncOpt *f = functionRecord();
+    return f ? *f : empty;
   }
   // The stack size becomes unknown, as in a record not yet made.
   void forgetStackSize() {
-    if (functionRecord)
-      functionRecord->stackSize = -1;
+    if (OTFuncOpt *f = functionRecord())
+      f->stackSize = -1;
   }
-  OTOffInf *firstOffinf = nullptr; // a label's place
-  OTSparseVector<OTConst> lconsts;
+  OTOffInf *firstOffinf() const { return extra ? extra->firstOffinf : nullptr; }
+  void setFirstOffinf(OTOffInf *item) {
+    if (item || extra)
+      more().firstOffinf = item;
+  }
+  const OTSparseVector<OTConst> &lconstsView() const {
+    static const OTSparseVector<OTConst> empty;
+    return extra ? extra->lconsts : empty;
+  }
+  OTSparseVector<OTConst> &lconsts() { return more().lconsts; }
 };
 
 // Per unit (the reader fills it from the Module block and the unit-level blocks).

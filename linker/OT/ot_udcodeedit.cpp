@@ -270,14 +270,15 @@ void otCopyConstRecords(OTTables &tables, const OBRelocation &from, OBRelocation
     if (s->sy_shndx == SHN_UNDEF && s->sy_chain)
       s = OBSymbolList::at(s->sy_chain);
     OTSymOpt *o = s ? tables.findSymOpt(s) : nullptr;
-    if (!o)
+    if (!o || o->lconstsView().empty())
       continue;
-    for (size_t k = 0, count = o->lconsts.size(); k < count; ++k)
-      if (o->lconsts[k].relocation == &from && o->lconsts[k].term == i) {
-        OTConst c = o->lconsts[k];
+    OTSparseVector<OTConst> &lconsts = o->lconsts();
+    for (size_t k = 0, count = lconsts.size(); k < count; ++k)
+      if (lconsts[k].relocation == &from && lconsts[k].term == i) {
+        OTConst c = lconsts[k];
         c.relocation = &copy;
         c.piece = copyPiece;
-        o->lconsts.push_back(c);
+        lconsts.push_back(c);
       }
   }
 }

@@ -155,12 +155,12 @@ bool newStartOf(OTUdTree &tree, OTUdSubNode &sub, const OBSymbol &symbol, uint32
 } // namespace
 
 void OTUdSymPhase::updateLCONST(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symbol, OTSymOpt &o) {
-  if (o.lconsts.empty())
+  if (o.lconstsView().empty())
     return;
   uint32_t value = symbol.sy_valueLow, newSymbol = 0;
   if (!newStartOf(tree, sub, symbol, newSymbol))
     CM_INTERNAL_ERROR(8152, "OBSymbol Information is not Coreect", "updateLCONST-1");
-  for (OTConst &c : o.lconsts) {
+  for (OTConst &c : o.lconsts()) {
     checkInterrupt();
     if ((c.flags & 0x1D) || !c.relocation || c.term >= c.relocation->chainLength() ||
         inDeletedCode(tree, *c.relocation))
