@@ -2,6 +2,7 @@
 // target keywords, placement pragmas, initialisers, definition headers with prototyped or
 // old-style parameter lists.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -226,6 +227,21 @@ void dump_variable_decl(a_variable_ptr variable, a_boolean declare, a_boolean de
   write_text(";");
 }
 
+// A runtime routine the lowering declared (the zero fill's "memset", ...) that the unit
+// declares itself as well: the unit's declaration is the one written, since two C
+// declarations of one name with other parameter types clash ("unsigned" against the
+// target's size_t, "unsigned long"); the calls convert their arguments to its parameters.
+static a_boolean runtime_routine_declared_by_unit(a_routine_ptr routine) {
+  if (!routine->compiler_generated || routine->source_corresp.name == nullptr ||
+      body_scope_of(routine) != nullptr)
+    return false;
+  for (a_routine_ptr r = il_header.file_scope->routines; r != nullptr; r = r->next)
+    if (r != routine && !r->compiler_generated && r->source_corresp.needed && r->source_corresp.name != nullptr &&
+        std::strcmp(r->source_corresp.name, routine->source_corresp.name) == 0)
+      return true;
+  return false;
+}
+
 void dump_routine(a_routine_ptr routine, a_boolean definition_pass) {
   an_il_scope_ptr scope = body_scope_of(routine);
   a_boolean has_body = scope != nullptr && routine->definition_needed;
@@ -234,6 +250,8 @@ void dump_routine(a_routine_ptr routine, a_boolean definition_pass) {
   if (definition_pass && !has_body)
     return;
   if (!routine->source_corresp.needed)
+    return;
+  if (!definition_pass && runtime_routine_declared_by_unit(routine))
     return;
   if ((definition_pass || !has_body) && routine->source_corresp.has_associated_pragma)
     dump_associated_pragmas(routine, iek_routine);

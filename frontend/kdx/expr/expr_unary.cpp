@@ -904,6 +904,16 @@ static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
     report_access_error_now(found, position);
   else if (member->kind == sk_member_function || member->kind == sk_routine)
     check_protected_member_access(found, class_type, position);
+  if (member->kind == sk_overloaded_function && curr_token == tok_lt) {
+    // Explicit template arguments: only the set's member templates are candidates.
+    for (a_symbol_ptr f = member->kind_data.overload_first; f != nullptr; f = f->next) {
+      a_symbol_ptr g = resolve_projections(f);
+      if (g != nullptr && g->kind == sk_function_template) {
+        member = g;
+        break;
+      }
+    }
+  }
   if (member->kind == sk_function_template && curr_token == tok_lt) {
     // A member template named with explicit arguments.
     member = scan_function_template_arguments(member);

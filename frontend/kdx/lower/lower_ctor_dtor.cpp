@@ -1617,9 +1617,16 @@ a_routine_ptr array_new_element_constructor(a_new_supplement_ptr s, a_type_ptr e
   return constructor;
 }
 
+an_expr_node_ptr hold_placement_arguments(an_expr_node_ptr args);
+an_expr_node_ptr start_deallocation_record_region(a_routine_ptr dealloc, an_expr_node_ptr memory,
+                                                  an_expr_node_ptr held, a_targ_size_t size, int *region);
+
 // Placement new[] of objects: the allocation routine gets the size plus the runtime's prefix,
 // and "__placement_array_new" builds the elements after the prefix, where it keeps their count.
-// A null allocation gives a null result without construction.
+// A null allocation gives a null result without construction. With exceptions, an element
+// constructor that throws has the elements built so far destroyed (by the runtime) and the
+// memory handed to the placement operator delete[] that matches the allocation, with the same
+// placement arguments.
 void lower_placement_array_new(an_expr_node_ptr node, an_expr_node_ptr args, a_type_ptr element) {
   a_new_supplement_ptr s = node->variant.new_supplement;
   a_type_ptr vp = void_pointer_type();
@@ -1634,6 +1641,15 @@ void lower_placement_array_new(an_expr_node_ptr node, an_expr_node_ptr args, a_t
     array_new_prefix_size = v;
   }
   mark_as_needed(array_new_prefix_size, iek_variable);
+  a_routine_ptr dealloc = s->dealloc_routine;
+  if (dealloc != nullptr && !cleanup_regions_active())
+    dealloc = nullptr;
+  an_expr_node_ptr held_arguments = nullptr;
+  if (dealloc != nullptr) {
+    lower_cpp_type(dealloc->type);
+    keep_called_routine(dealloc);
+    held_arguments = hold_placement_arguments(args);
+  }
   an_expr_node_ptr requested = args;
   an_expr_node_ptr placement = requested->next;
   requested->next = nullptr;
@@ -1671,6 +1687,18 @@ void lower_placement_array_new(an_expr_node_ptr node, an_expr_node_ptr args, a_t
   a->next->next->next = routine_pointer_argument(constructor);
   a->next->next->next->next = routine_pointer_argument(destructor);
   an_expr_node_ptr built = make_cast_node(make_runtime_call(routine, a), node->type);
+  if (dealloc != nullptr) {
+    int region = -1;
+    an_expr_node_ptr start = start_deallocation_record_region(dealloc, make_variable_node(block), held_arguments,
+                                                              0, &region);
+    if (start != nullptr) {
+      // (region start, elements = built, region end, elements)
+      a_variable_ptr elements = make_temporary(node->type);
+      built = make_comma_node(make_comma_node(make_comma_node(start, assign_variable(elements, built)),
+                                              end_cleanup_region(region)),
+                              make_variable_node(elements));
+    }
+  }
   an_expr_node_ptr null_result = make_cast_node(make_integer_value_node(0, ik_int), node->type);
   an_expr_node_ptr test = make_controlling_comparison(make_variable_node(block));
   test->next = built;
@@ -1698,9 +1726,6 @@ an_expr_node_ptr hold_placement_arguments(an_expr_node_ptr args) {
   }
   return held != nullptr ? held : make_integer_value_node(0, ik_int);
 }
-
-an_expr_node_ptr start_deallocation_record_region(a_routine_ptr dealloc, an_expr_node_ptr memory,
-                                                  an_expr_node_ptr held, a_targ_size_t size, int *region);
 
 // new T[n]() of elements built without the array runtime: the memory is zeroed, unless the
 // allocation gave none.

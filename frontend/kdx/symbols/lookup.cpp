@@ -362,19 +362,49 @@ a_symbol *add_to_lookup_result(a_symbol *result, a_symbol *found, a_locator *loc
 
 namespace {
 
-// The using-directives searched at a file or namespace scope: its own and those of the
-// scopes inside it on the lookup chain, whose nominated names become visible there.
+a_boolean is_namespace_scope_kind(a_scope_kind kind) {
+  return kind == ssk_namespace || kind == ssk_namespace_extension || kind == ssk_namespace_reactivation;
+}
+
+// `inner` itself or a namespace that encloses it (null: the global namespace).
+a_boolean encloses_or_is(a_namespace_ptr outer, a_namespace_ptr inner) {
+  for (a_namespace_ptr n = unaliased(inner); n != nullptr;
+       n = unaliased(static_cast<a_namespace_ptr>(n->source_corresp.parent)))
+    if (n == outer)
+      return true;
+  return outer == nullptr;
+}
+
+// The namespace where the names of a using-directive made in `home` that nominates
+// `nominated` are visible: the nearest one that encloses both.
+a_namespace_ptr directive_target(a_namespace_ptr home, a_namespace_ptr nominated) {
+  for (a_namespace_ptr n = unaliased(home); n != nullptr;
+       n = unaliased(static_cast<a_namespace_ptr>(n->source_corresp.parent)))
+    if (encloses_or_is(n, nominated))
+      return n;
+  return nullptr;
+}
+
+// The using-directives searched at a file or namespace scope: those of the scopes on the
+// lookup chain down to it whose nominated names are visible there, in the nearest namespace
+// that encloses both the directive and the namespace it nominates.
 template <typename F> void for_each_visible_directive(a_scope_stack_entry *scope, F f) {
   int index = static_cast<int>(scope - scope_stk_entries);
+  a_namespace_ptr here = scope->kind == ssk_file ? nullptr : unaliased(scope->assoc_namespace);
+  std::vector<a_scope_stack_entry *> pending; // entries inside the next namespace on the chain
   for (int i = lookup_scope_index; i >= index;) {
     a_scope_stack_entry *e = scope_entry(i);
-    a_boolean inner_namespace =
-        i > index && (e->kind == ssk_namespace || e->kind == ssk_namespace_extension ||
-                      e->kind == ssk_namespace_reactivation);
-    if (!inner_namespace)
-      for (auto *u = static_cast<a_using_directive_entry *>(e->using_directive_entries);
-           u != nullptr; u = u->next)
-        f(u);
+    pending.push_back(e);
+    if (e->kind == ssk_file || is_namespace_scope_kind(e->kind)) {
+      // The directives of the scopes inside this namespace are made in it.
+      a_namespace_ptr home = e->kind == ssk_file ? nullptr : unaliased(e->assoc_namespace);
+      for (a_scope_stack_entry *d : pending)
+        for (auto *u = static_cast<a_using_directive_entry *>(d->using_directive_entries); u != nullptr;
+             u = u->next)
+          if (directive_target(home, u->nominated) == here)
+            f(u);
+      pending.clear();
+    }
     if (i == index || e->lookup_link >= i)
       break;
     i = e->lookup_link;

@@ -149,4 +149,35 @@ TEST(CxxCText, ClassValuesPassedByValueToOperatorFunctionsRunAsGppBuilds) {
   expect_cpp_c_text_runs_as_gpp(by_value_operators_program, " --exceptions", "C text, --exceptions");
 }
 
+// A unit that declares memset itself with an unsigned size, and the zero fills of the
+// lowering (file-scope value initialization, a member array, a partial brace list with a
+// computed element) that call the target's memset: the C text declares memset once, as the
+// unit does.
+TEST(CxxCText, UnitsOwnMemsetDeclarationDoesNotClashWithTheZeroFills) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *program =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "extern \"C\" void *memset(void *, int, unsigned);\n"
+      "int seed() { return 5; }\n"
+      "struct Pod { int x, y[3]; };\n"
+      "struct Regs { int a; int b[4]; Regs() : a(1), b() {} };\n"
+      "Pod gp = Pod();\n"
+      "int ga[10] = { seed() };\n"
+      "Regs gr;\n"
+      "int main() {\n"
+      "  char buf[8];\n"
+      "  memset(buf, 'z', 7); buf[7] = 0;\n"
+      "  Pod lp = Pod();\n"
+      "  int *v = new int[5]();\n"
+      "  printf(\"%d %d %d %d %d %d %s\\n\", gp.y[2], ga[0], ga[9], gr.b[3], lp.y[1], v[4], buf);\n"
+      "  delete[] v;\n"
+      "  return 0;\n"
+      "}\n";
+  for (const char *words : {"", " --exceptions"}) {
+    expect_cpp_program_runs_as_gpp(program, words, std::string("own memset (bitcode)") + words);
+    expect_cpp_c_text_runs_as_gpp(program, words, std::string("own memset (C text)") + words);
+  }
+}
+
 } // namespace

@@ -100,4 +100,37 @@ TEST(CxxPlacementArrayRuns, ElementsOfClassesNeedingConstructionFollowTheRuntime
   }
 }
 
+// An element constructor that throws in a placement new[]: the elements built are destroyed
+// newest first, then the placement operator delete[] matching the allocation gets the
+// memory the allocation gave and the placement argument, evaluated once; a form without a
+// matching operator delete[] leaves the memory alone. Both routes, as g++ builds it.
+TEST(CxxPlacementArrayRuns, ThrowingElementHandsTheMemoryToTheMatchingPlacementDelete) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *program =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct Arena { char buf[256]; int used, freed; };\n"
+      "void *operator new[](unsigned n, Arena &a) { printf(\"alloc %d\\n\", n >= 12); a.used++; return a.buf; }\n"
+      "void operator delete[](void *p, Arena &a) { printf(\"placement delete[] %d\\n\", p == a.buf); a.freed++; }\n"
+      "void *operator new[](unsigned, void *p, int tag) { printf(\"tagged %d\\n\", tag); return p; }\n"
+      "static int made, picks;\n"
+      "struct T { int v; T() : v(made) { if (made == 2) { printf(\"throw at %d\\n\", made); throw 7; }\n"
+      "  printf(\"T%d\\n\", v); made++; } ~T() { printf(\"~T%d\\n\", v); } };\n"
+      "Arena arenas[2];\n"
+      "Arena &pick() { return arenas[picks++]; }\n"
+      "int main() {\n"
+      "  try { T *p = new (pick()) T[4]; printf(\"not here %d\\n\", p->v); }\n"
+      "  catch (int e) { printf(\"caught %d picks %d used %d freed %d %d\\n\", e, picks, arenas[0].used, arenas[0].freed, arenas[1].freed); }\n"
+      "  made = 0;\n"
+      "  try { new (arenas[1].buf, 5) T[3]; } catch (int e) { printf(\"caught %d freed %d\\n\", e, arenas[1].freed); }\n"
+      "  made = 10;\n"
+      "  T *q = new (arenas[1]) T[2];\n"
+      "  printf(\"q %d %d freed %d\\n\", q[0].v, q[1].v, arenas[1].freed);\n"
+      "  q[1].~T(); q[0].~T();\n"
+      "  return 0;\n"
+      "}\n";
+  expect_cpp_program_runs_as_gpp(program, " --exceptions", "placement new[] whose element throws (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(program, " --exceptions", "placement new[] whose element throws (C text)");
+}
+
 } // namespace

@@ -88,6 +88,49 @@ const a_user_program user_programs[] = {
     // Class allocation functions over pools (also the array forms), a switch on an
     // enumeration in templates, names hidden and brought back by using-declarations.
     {"device_registry", ""},
+    // A Q16.16 fixed-point class: arithmetic and comparison operators, conversions from int
+    // and double and to bool, a polynomial and a clamp template over it, Newton's square root.
+    {"fixed_point_class", " --long_long"},
+    // A block pool template over a union free list with placement new of one and two
+    // arguments, a ring buffer of objects built and destroyed in raw storage.
+    {"block_pool_ring", ""},
+    // A protocol state machine driven by a static table of member function pointers per
+    // state and event, entry actions, a derived machine's virtual limit, data member pointers.
+    {"protocol_state_machine", ""},
+    // Intrusive lists: links as tagged base classes (one object in two lists), iterators,
+    // predicates, sorted insertion; instance counters in a base template's static members.
+    {"intrusive_tagged_lists", ""},
+    // Signals and slots: receivers with a virtual base that disconnects them when they go,
+    // two listener interfaces on one object, a member template called with explicit
+    // arguments beside a plain overload of its name.
+    {"signals_and_slots", ""},
+    // A copy-on-write string: shared representation counted per copy, a subscript proxy that
+    // unshares on writes only, concatenation, sorting, counts of representations.
+    {"cow_string_proxy", ""},
+    // Exceptions from constructors of bases, members, member arrays, local and new[] arrays,
+    // copies and temporaries: what was built destroyed in reverse, a function try block.
+    {"member_and_array_unwind", " --exceptions"},
+    // Matrices sized by non-type parameters: sums, differences, scaling and transposes as
+    // expression templates, products, powers, sizes computed by class templates.
+    {"matrix_expression_sizes", ""},
+    // A formatter with an argument class built from every integer type, bool, enumerations,
+    // strings and pointers; overloads chosen by the promoted and converted types.
+    {"integer_formatter", " --long_long"},
+    // Static objects of namespaces, classes and functions, a singleton, registrations from
+    // an unnamed namespace: constructions in order, destructions in reverse with atexit.
+    {"static_lifetimes", ""},
+    // typeid and dynamic_cast through single, multiple and virtual inheritance: pointers,
+    // references, void *, casts across, bad_cast and bad_typeid.
+    {"device_rtti", " --exceptions --rtti"},
+    // Names hidden by derived classes and brought back by using-declarations, private bases,
+    // default arguments of overloads, a using-directive in a nested namespace.
+    {"hiding_and_defaults", ""},
+    // Member templates called with explicit arguments through ".", "->" and inside the class,
+    // beside overloads of the same name that are not templates.
+    {"explicit_member_template_args", ""},
+    // Using-directives in namespaces and functions: the names they bring are visible in the
+    // nearest namespace enclosing the directive and the namespace it names.
+    {"using_directive_targets", ""},
 };
 
 class CxxUserPrograms : public ::testing::TestWithParam<a_user_program> {};
