@@ -80,6 +80,33 @@ std::set<std::pair<int, a_seq_number>> reported;
 a_boolean establishing;
 
 
+// These messages name a variable of a namespace with its namespaces ("io::limit"), as they
+// name routines and classes; the general display gives a variable its own name only.
+int (*general_name_printer)(a_symbol *, int, a_diag_text *) = nullptr;
+
+int entity_name_for_report(a_symbol *symbol, int full, a_diag_text *out) {
+  if (symbol->kind != sk_variable || (symbol->flags1 & SF1_IS_CLASS_MEMBER) || symbol->parent == nullptr ||
+      symbol->kind_data.variable == nullptr || symbol->kind_data.variable->source_corresp.is_local)
+    return general_name_printer(symbol, full, out);
+  std::string prefix;
+  for (a_namespace_ptr n = static_cast<a_namespace_ptr>(symbol->parent); n != nullptr;
+       n = static_cast<a_namespace_ptr>(n->source_corresp.parent))
+    if (n->source_corresp.name != nullptr && !n->is_unnamed)
+      prefix = std::string(n->source_corresp.name) + "::" + prefix;
+  append_diag_text(out, prefix.c_str());
+  return general_name_printer(symbol, full, out);
+}
+
+// Installs that display while a report is made.
+struct a_report_name_display {
+  a_report_name_display() {
+    general_name_printer = diag_symbol_name_printer;
+    if (general_name_printer != nullptr && language_mode == lm_cplusplus)
+      diag_symbol_name_printer = entity_name_for_report;
+  }
+  ~a_report_name_display() { diag_symbol_name_printer = general_name_printer; }
+};
+
 // same_file: the message for two declarations in one file; other_file: for two files.
 void report(an_error_code same_file, an_error_code other_file, const an_entity &entity,
             const an_entity &other) {
@@ -91,6 +118,7 @@ void report(an_error_code same_file, an_error_code other_file, const an_entity &
     return;
   // The checks go on after their own reports: correspondence stays active.
   unsigned long errors_before = total_error_count();
+  a_report_name_display display;
   if (one_file) {
     const char *primary_source = primary_trans_unit->primary_source_file != nullptr
                                      ? primary_trans_unit->primary_source_file->file_name
@@ -127,6 +155,94 @@ an_entity definition_of(a_routine_ptr routine) {
 
 void defined_twice(a_routine_ptr routine, a_routine_ptr other) {
   report(1075, 1076, definition_of(routine), definition_of(other));
+}
+
+// A static data member or namespace variable defined through a qualified name is reported at
+// that definition, not where its class or namespace declares it.
+an_entity definition_of(a_variable_ptr variable) {
+  an_entity entity = entity_of(variable->source_corresp);
+  if (const a_source_position *definition = qualified_variable_definition(variable))
+    entity.position = *definition;
+  return entity;
+}
+
+void defined_twice(a_variable_ptr variable, a_variable_ptr other) {
+  report(1075, 1076, definition_of(variable), definition_of(other));
+}
+
+a_type_qualifier_set this_qualifiers(a_routine_ptr routine);
+
+// The language linkage a routine's type gives it (C or C++).
+unsigned routine_type_linkage(a_routine_ptr routine) {
+  a_type_ptr type = f_skip_typerefs(routine->type);
+  return type->kind == tk_routine && type->variant.routine.extra_info != nullptr
+             ? type->variant.routine.extra_info->linkage
+             : 0;
+}
+
+// What two declarations of one routine in two units must share beside their types: virtual,
+// pure, inline, explicit, static (a member function) and the qualifiers of "this", the
+// modifier word (bits 0x8, 0x80 and 0x200 may be missing from a declaration that is no
+// definition; 0x20 and 0x400 exclude each other), access and language linkage.
+a_boolean routine_flags_agree(a_routine_ptr a, a_routine_ptr b) {
+  if (a->is_virtual != b->is_virtual || a->is_pure_virtual != b->is_pure_virtual ||
+      a->is_inline != b->is_inline || a->is_explicit != b->is_explicit ||
+      (a->storage_class == sc_static) != (b->storage_class == sc_static) ||
+      this_qualifiers(a) != this_qualifiers(b))
+    return false;
+  unsigned long differ = a->decl_modifiers ^ b->decl_modifiers;
+  if ((differ & ~0x6abUL) != 0)
+    return false;
+  for (unsigned long bit : {0x8UL, 0x80UL, 0x200UL})
+    if ((differ & bit) != 0) {
+      a_routine_ptr lacking = (a->decl_modifiers & bit) != 0 ? b : a;
+      if (lacking->has_definition || lacking->memory_region != 0)
+        return false;
+    }
+  if (((a->decl_modifiers & 0x20) && (b->decl_modifiers & 0x400)) ||
+      ((a->decl_modifiers & 0x400) && (b->decl_modifiers & 0x20)))
+    return false;
+  return a->source_corresp.access == b->source_corresp.access &&
+         a->source_corresp.name_linkage == b->source_corresp.name_linkage &&
+         routine_type_linkage(a) == routine_type_linkage(b);
+}
+
+// The value a const object gives the expressions that name it: its constant initializer
+// (for a static data member, the one its class gives it).
+a_constant_ptr constant_value(a_variable_ptr variable) {
+  if ((get_type_qualifiers(variable->type, false) & TQ_CONST) == 0 ||
+      (variable->init_kind != initk_constant && variable->init_kind != initk_none))
+    return nullptr;
+  return variable->initializer.constant;
+}
+
+a_boolean same_constant_value(a_constant_ptr a, a_constant_ptr b) {
+  if (a->kind == ck_integer && b->kind == ck_integer)
+    return integer_constant_value(a) == integer_constant_value(b);
+  return true;
+}
+
+// What two declarations of one variable in two units must share beside their types: the
+// value of a const object both give one, the modifier word outside bits 0x1, 0x2 and 0x40,
+// access and language linkage. (A declaration without a value agrees with a definition that
+// gives one.)
+a_boolean variable_flags_agree(a_variable_ptr a, a_variable_ptr b) {
+  a_constant_ptr x = constant_value(a), y = constant_value(b);
+  if (x != nullptr && y != nullptr && !same_constant_value(x, y))
+    return false;
+  return ((a->decl_modifiers ^ b->decl_modifiers) & ~0x43UL) == 0 &&
+         a->source_corresp.access == b->source_corresp.access &&
+         a->source_corresp.name_linkage == b->source_corresp.name_linkage;
+}
+
+// What two corresponding fields must share beside their types, names and offsets: bit-field
+// width and position, the bit-field, signed bit-field, mutable and anonymous-member flags,
+// access.
+a_boolean field_flags_agree(a_field_ptr a, a_field_ptr b) {
+  return a->bit_size == b->bit_size && a->bit_offset == b->bit_offset &&
+         a->is_bit_field == b->is_bit_field && a->is_signed_bit_field == b->is_signed_bit_field &&
+         a->is_mutable == b->is_mutable && a->is_anonymous_member == b->is_anonymous_member &&
+         a->source_corresp.access == b->source_corresp.access;
 }
 
 a_boolean is_class(a_type_ptr type) {
@@ -322,7 +438,7 @@ void check_routines(an_il_scope_ptr unit, an_il_scope_ptr primary) {
         continue;
       a_type_ptr result = f_skip_typerefs(routine->type)->variant.routine.return_type;
       a_type_ptr other_result = f_skip_typerefs(other->type)->variant.routine.return_type;
-      if (!f_identical_types(result, other_result, 0))
+      if (!f_identical_types(result, other_result, 0) || !routine_flags_agree(routine, other))
         mismatch(routine->source_corresp, other->source_corresp);
       else if (has_body(routine) && has_body(other) && !routine->is_inline && !other->is_inline)
         defined_twice(routine, other);
@@ -331,8 +447,10 @@ void check_routines(an_il_scope_ptr unit, an_il_scope_ptr primary) {
   }
 }
 
+// A variable's definition with an initializer, or through a qualified name ("int io::v;").
 a_boolean variable_defined(a_variable_ptr variable) {
-  return variable->definition_flags == 3 && variable->init_kind != initk_none;
+  return (variable->definition_flags == 3 && variable->init_kind != initk_none) ||
+         qualified_variable_definition(variable) != nullptr;
 }
 
 // A static data member defined outside its class (an initializer in the class declares it
@@ -352,10 +470,10 @@ void check_variables(an_il_scope_ptr unit, an_il_scope_ptr primary) {
       if (!external(other->source_corresp, other->storage_class) ||
           !same_name(variable->source_corresp, other->source_corresp))
         continue;
-      if (!f_identical_types(variable->type, other->type, 0))
+      if (!f_identical_types(variable->type, other->type, 0) || !variable_flags_agree(variable, other))
         mismatch(variable->source_corresp, other->source_corresp);
       else if (variable_defined(variable) && variable_defined(other))
-        defined_twice(variable->source_corresp, other->source_corresp);
+        defined_twice(variable, other);
       break;
     }
   }
@@ -504,14 +622,9 @@ void check_secondary_unit_correspondence() {
 
 namespace {
 
-a_type_qualifier_set this_qualifiers(a_routine_ptr routine);
-
 a_boolean members_agree(a_routine_ptr a, a_routine_ptr b) {
-  return same_name(a->source_corresp, b->source_corresp) && a->is_virtual == b->is_virtual &&
-         this_qualifiers(a) == this_qualifiers(b) &&
-         a->is_pure_virtual == b->is_pure_virtual &&
-         a->source_corresp.access == b->source_corresp.access &&
-         a->storage_class == b->storage_class && f_identical_types(a->type, b->type, 0);
+  return same_name(a->source_corresp, b->source_corresp) && routine_flags_agree(a, b) &&
+         f_identical_types(a->type, b->type, 0);
 }
 
 // The scopes that list a class's members: its member scope, the scope of its namespace
@@ -567,8 +680,7 @@ a_boolean members_pair_off(const std::vector<T> &a, const std::vector<T> &b, Agr
 }
 
 a_boolean static_members_agree(a_variable_ptr x, a_variable_ptr y) {
-  return same_name(x->source_corresp, y->source_corresp) &&
-         x->source_corresp.access == y->source_corresp.access &&
+  return same_name(x->source_corresp, y->source_corresp) && variable_flags_agree(x, y) &&
          f_identical_types(x->type, y->type, 0);
 }
 
@@ -670,8 +782,7 @@ a_boolean establish_and_check_class_corresp(a_type_ptr type, a_type_ptr other) {
   a_field_ptr b = other->variant.class_struct_union.field_list;
   for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
     if (!same_name(a->source_corresp, b->source_corresp) || a->offset != b->offset ||
-        a->source_corresp.access != b->source_corresp.access ||
-        !f_identical_types(a->type, b->type, 0))
+        !field_flags_agree(a, b) || !f_identical_types(a->type, b->type, 0))
       return false;
   if (a != nullptr || b != nullptr || (language_mode == lm_cplusplus && !class_members_agree(type, other)))
     return false;
@@ -869,14 +980,14 @@ void recheck(an_il_entry_kind kind, void *entry) {
     break;
   case iek_variable: {
     a_variable_ptr v = static_cast<a_variable_ptr>(entry), o = static_cast<a_variable_ptr>(other);
-    agree = f_identical_types(v->type, o->type, 0);
+    agree = f_identical_types(v->type, o->type, 0) && variable_flags_agree(v, o);
     if (agree && v->source_corresp.is_class_member && static_member_defined(v) && static_member_defined(o))
-      defined_twice(v->source_corresp, o->source_corresp);
+      defined_twice(v, o);
     break;
   }
   case iek_routine: {
     a_routine_ptr r = static_cast<a_routine_ptr>(entry), o = static_cast<a_routine_ptr>(other);
-    agree = routines_agree(r, o);
+    agree = routines_agree(r, o) && routine_flags_agree(r, o);
     if (agree && has_body(r) && has_body(o) && !r->is_inline && !o->is_inline &&
         !is_function_template_instance(r) && !is_function_template_instance(o))
       defined_twice(r, o);
@@ -885,8 +996,7 @@ void recheck(an_il_entry_kind kind, void *entry) {
   case iek_field: {
     a_field_ptr f = static_cast<a_field_ptr>(entry), o = static_cast<a_field_ptr>(other);
     agree = corresp_entity_names_match(entry, other, kind) && f->offset == o->offset &&
-            f->bit_offset == o->bit_offset && f->bit_size == o->bit_size &&
-            f->source_corresp.access == o->source_corresp.access && f_identical_types(f->type, o->type, 0);
+            field_flags_agree(f, o) && f_identical_types(f->type, o->type, 0);
     break;
   }
   case iek_namespace: {
