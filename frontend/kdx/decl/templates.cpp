@@ -7558,8 +7558,13 @@ std::vector<a_unit_template> templates_of_unit(a_boolean primary) {
     return params;
   };
   for (const auto &info : classes)
-    if (info->primary == nullptr && info->symbol != nullptr && info->symbol->header != nullptr)
+    if (info->primary == nullptr && info->symbol != nullptr && info->symbol->header != nullptr) {
       list.push_back({info->symbol, true, params_of(*info)});
+      if (info->defined && !info->specialized_for_instance)
+        list.back().body = info->body.first;
+      for (const auto &p : info->params)
+        list.back().param_names.push_back(p->name);
+    }
   for (const auto &info : functions)
     if (info->params.symbol != nullptr && info->params.symbol->header != nullptr)
       list.push_back({info->params.symbol, false, params_of(info->params)});

@@ -189,12 +189,16 @@ a_boolean type_has_primary_counterpart(a_type_ptr type);
 // external names, in the order the files were read.
 std::vector<std::string> exported_class_member_names(const std::string &qualifier);
 
+struct a_cached_token;
 // A class or function template that the checks between units compare: its symbol, and each
-// parameter's kind with a non-type parameter's type.
+// parameter's kind with a non-type parameter's type; for a class template that is defined,
+// the tokens of its body and its parameters' names.
 struct a_unit_template {
   a_symbol *symbol;
   a_boolean is_class;
   std::vector<std::pair<a_byte, a_type_ptr>> params;
+  const a_cached_token *body = nullptr;
+  std::vector<a_symbol_header *> param_names;
 };
 // The templates (not partial specializations) of the unit being compiled for an exported
 // definition, or, with primary set, of the unit that compiles it.

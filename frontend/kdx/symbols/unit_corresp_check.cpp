@@ -25,6 +25,7 @@
 #include "stubs.h"
 #include "symbol_tbl.h"
 #include "templates.h"
+#include "token_cache.h"
 #include "trans_unit.h"
 #include "types.h"
 
@@ -492,7 +493,43 @@ a_boolean template_params_agree(const a_unit_template &a, const a_unit_template 
   return true;
 }
 
-// Class templates of one name in corresponding scopes take the same parameters.
+// The place of a template parameter's name among the parameters, -1 for another name.
+int param_place(const std::vector<a_symbol_header *> &names, const a_symbol_header *name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] != nullptr && name != nullptr &&
+        same_name(names[i]->name, name->name))
+      return static_cast<int>(i);
+  return -1;
+}
+
+// Two definitions of one class template agree when their bodies are the same tokens, a
+// parameter's name standing for the parameter of its place ("T v;" and "U v;" agree).
+a_boolean template_bodies_agree(const a_unit_template &a, const a_unit_template &b) {
+  const a_cached_token *x = a.body, *y = b.body;
+  if (x == nullptr || y == nullptr)
+    return true;
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next) {
+    if (x->code != y->code)
+      return false;
+    if (x->code == tok_end_of_source)
+      return true;
+    if (x->code == tok_identifier) {
+      const a_symbol_header *p = x->extra.locator.header, *q = y->extra.locator.header;
+      int i = param_place(a.param_names, p), j = param_place(b.param_names, q);
+      if (i != j || (i < 0 && (p == nullptr || q == nullptr || !same_name(p->name, q->name))))
+        return false;
+    } else if (x->code == tok_int_constant || x->code == tok_char_constant) {
+      a_constant_ptr c = x->extra.constant, d = y->extra.constant;
+      if (c != nullptr && d != nullptr && c->kind == ck_integer && d->kind == ck_integer &&
+          integer_constant_value(c) != integer_constant_value(d))
+        return false;
+    }
+  }
+  return x == nullptr && y == nullptr;
+}
+
+// Class templates of one name in corresponding scopes take the same parameters and, where both
+// units define them, have the same definition.
 void check_class_templates(void *unit_parent, void *primary_parent,
                            const std::vector<a_unit_template> &unit,
                            const std::vector<a_unit_template> &primary) {
@@ -502,7 +539,7 @@ void check_class_templates(void *unit_parent, void *primary_parent,
     for (const a_unit_template &o : primary)
       if (o.is_class && is_namespace_template(o, primary_parent) &&
           same_name(t.symbol->header->name, o.symbol->header->name)) {
-        if (!template_params_agree(t, o))
+        if (!template_params_agree(t, o) || !template_bodies_agree(t, o))
           mismatch({t.symbol, t.symbol->decl_position}, {o.symbol, o.symbol->decl_position});
         break;
       }

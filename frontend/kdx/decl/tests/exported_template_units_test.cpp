@@ -390,7 +390,9 @@ TEST(ExportedTemplateUnits, ClassTemplateInstancesCorrespondThroughTheirTemplate
        "namespace { struct H { long x; int y; }; }\n" + box + "Box<H> bh2;\n", ""},
       {"namespace b { " + wider + "} b::Box<int> bb;\n",
        "namespace a { " + box + "} namespace b { " + wider + "} a::Box<int> ab; b::Box<int> bb2;\n", ""},
-      {box + "Box<long> bl;\n", wider + "Box<int> bi2;\n", ""},
+      // The instances stay apart; the templates' definitions differ.
+      {box + "Box<long> bl;\n", wider + "Box<int> bi2;\n",
+       "lib.cpp(2):E0521061:Declaration of class template \"Box\"" + incompatible},
       {box + "Box<int> bi; Box<long> bl;\n", wider + "Box<long> bl2;\n",
        "lib.cpp(2):E0521061:Declaration of class \"Box<long>\"" + incompatible},
       {box + "Box<int> bi;\n", wider + "typedef int I;\nBox<I> bi2;\n",
@@ -520,6 +522,46 @@ TEST(ExportedTemplateUnits, DefinitionsThroughQualifiedNamesAreReportedWhereThey
   };
   for (const auto &row : texts)
     expect_two_units_give({row[2].c_str(), row[0].c_str(), row[1].c_str(), "", row[2].c_str(), 2});
+}
+
+// Class templates are compared as entities: their parameters and, where both units define
+// them, their definitions, whatever the parameters are named and whether any instance is made.
+TEST(ExportedTemplateUnits, ClassTemplatesDefinedDifferentlyInTwoUnitsAreReported) {
+  const std::string incompatible = " is incompatible with a declaration in another translation unit\n"
+                                   "            The other declaration is at line 2 of \"t.cpp\"\n";
+  const std::string same = "template <class T, int N = 2> struct Ring { T v[N]; enum { size = N * 2 }; Ring() { } };\n";
+  const std::string texts[][3] = {
+      {same, "template <class U, int M = 2> struct Ring { U v[M]; enum { size = M * 2 }; Ring() { } };\n", ""},
+      {same, "template <class T, int N = 2> struct Ring;\n", ""},
+      {same + "Ring<int> r;\n", same + "Ring<long, 3> r2;\n", ""},
+      {"template <class T> struct Box { T v[2]; };\n", "template <class T> struct Box { T v[3]; };\n",
+       "lib.cpp(2):E0521061:Declaration of class template \"Box\"" + incompatible},
+      {"template <class T, class U> struct Two { T a; U b; };\n",
+       "template <class T, class U> struct Two { U a; T b; };\n",
+       "lib.cpp(2):E0521061:Declaration of class template \"Two\"" + incompatible},
+      {"namespace io { template <class T> struct Box { T v; }; }\n",
+       "namespace io { template <class T> struct Box { T *v; }; }\n",
+       "lib.cpp(2):E0521061:Declaration of class template \"io::Box\"" + incompatible},
+  };
+  for (const auto &row : texts)
+    expect_two_units_give({row[2].empty() ? row[0].c_str() : row[2].c_str(), row[0].c_str(), row[1].c_str(), "",
+                           row[2].c_str(), row[2].empty() ? 0 : 2});
+  // One header that a macro makes differ.
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("q.h"), "export template <class T> T pick(T v);\n"
+                                    "#ifndef CELL_T\n#define CELL_T int\n#endif\n"
+                                    "template <class T> struct Cell { T v; CELL_T n; };\n");
+  write_file_text(dir.file("t.cpp"), "#include \"q.h\"\nint main() { return pick(1); }\n");
+  write_file_text(dir.file("tdir/lib.cpp"),
+                  "#include \"../q.h\"\nexport template <class T> T pick(T v) { return v; }\n");
+  write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:pick__FZ1Z\nmid:abc\ndef:CELL_T=long\nend:\n");
+  a_front_end_run run = compile_using_source(dir);
+  EXPECT_EQ(run.err, "../q.h(5):E0521066:Declaration of class template \"Cell\" had a different meaning during "
+                     "compilation of \"t.cpp\"\n"
+                     "          Detected during compilation of secondary translation unit \"lib.cpp\"\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_FALSE(file_exists(dir.file("t.bc")));
 }
 
 // Units that share classes with overloaded and const members, static data members and
