@@ -199,6 +199,12 @@ struct a_unit_template {
   std::vector<std::pair<a_byte, a_type_ptr>> params;
   const a_cached_token *body = nullptr;
   std::vector<a_symbol_header *> param_names;
+  // For a function template: its declaration's tokens up to the name (null for a conversion
+  // function template) and the tokens of each parameter, first and last.
+  const a_cached_token *declaration = nullptr;
+  const a_cached_token *declared_name = nullptr;
+  std::vector<std::pair<const a_cached_token *, const a_cached_token *>> function_params;
+  a_boolean has_ellipsis = false;
 };
 // The templates (not partial specializations) of the unit being compiled for an exported
 // definition, or, with primary set, of the unit that compiles it.

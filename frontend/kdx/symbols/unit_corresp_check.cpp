@@ -21,6 +21,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "il_to_str.h"
+#include "keyword_tokens.h"
 #include "srcpos.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
@@ -502,30 +503,124 @@ int param_place(const std::vector<a_symbol_header *> &names, const a_symbol_head
   return -1;
 }
 
-// Two definitions of one class template agree when their bodies are the same tokens, a
-// parameter's name standing for the parameter of its place ("T v;" and "U v;" agree).
+// Two tokens of two templates' declarations that say the same, a parameter's name standing
+// for the parameter of its place ("T v;" and "U v;" agree).
+a_boolean same_token(const a_cached_token *x, const a_unit_template &a, const a_cached_token *y,
+                     const a_unit_template &b) {
+  if (x->code != y->code)
+    return false;
+  if (x->code == tok_identifier) {
+    const a_symbol_header *p = x->extra.locator.header, *q = y->extra.locator.header;
+    int i = param_place(a.param_names, p), j = param_place(b.param_names, q);
+    return i == j && (i >= 0 || (p != nullptr && q != nullptr && same_name(p->name, q->name)));
+  }
+  if (x->code == tok_int_constant || x->code == tok_char_constant) {
+    a_constant_ptr c = x->extra.constant, d = y->extra.constant;
+    return c == nullptr || d == nullptr || c->kind != ck_integer || d->kind != ck_integer ||
+           integer_constant_value(c) == integer_constant_value(d);
+  }
+  return true;
+}
+
+// Two definitions of one class template agree when their bodies are the same tokens.
 a_boolean template_bodies_agree(const a_unit_template &a, const a_unit_template &b) {
   const a_cached_token *x = a.body, *y = b.body;
   if (x == nullptr || y == nullptr)
     return true;
   for (; x != nullptr && y != nullptr; x = x->next, y = y->next) {
-    if (x->code != y->code)
+    if (!same_token(x, a, y, b))
       return false;
     if (x->code == tok_end_of_source)
       return true;
-    if (x->code == tok_identifier) {
-      const a_symbol_header *p = x->extra.locator.header, *q = y->extra.locator.header;
-      int i = param_place(a.param_names, p), j = param_place(b.param_names, q);
-      if (i != j || (i < 0 && (p == nullptr || q == nullptr || !same_name(p->name, q->name))))
-        return false;
-    } else if (x->code == tok_int_constant || x->code == tok_char_constant) {
-      a_constant_ptr c = x->extra.constant, d = y->extra.constant;
-      if (c != nullptr && d != nullptr && c->kind == ck_integer && d->kind == ck_integer &&
-          integer_constant_value(c) != integer_constant_value(d))
-        return false;
-    }
   }
   return x == nullptr && y == nullptr;
+}
+
+a_boolean is_type_keyword(a_token_kind code) {
+  for (a_token_kind k : {kw_int, kw_long, kw_short, kw_char, kw_unsigned, kw_signed, kw_float, kw_double,
+                         kw_bool, kw_void, kw_wchar_t})
+    if (code == k)
+      return true;
+  return false;
+}
+
+// A function template's parameter as its type: its tokens without the default argument and
+// without the parameter's own name ("const T &v" is "const T &").
+std::vector<const a_cached_token *> param_shape(const std::pair<const a_cached_token *, const a_cached_token *> &p,
+                                                const a_unit_template &t) {
+  std::vector<const a_cached_token *> tokens;
+  int depth = 0;
+  for (const a_cached_token *k = p.first; k != nullptr; k = k->next) {
+    if (k->code == tok_lparen || k->code == tok_lbracket || k->code == tok_lt)
+      ++depth;
+    else if ((k->code == tok_rparen || k->code == tok_rbracket || k->code == tok_gt) && depth > 0)
+      --depth;
+    if (depth == 0 && k->code == tok_assign)
+      break;
+    tokens.push_back(k);
+    if (k == p.second)
+      break;
+  }
+  for (size_t i = tokens.size(); i-- > 1;) {
+    if (tokens[i]->code != tok_identifier)
+      continue;
+    a_token_kind before = tokens[i - 1]->code;
+    if (param_place(t.param_names, tokens[i]->extra.locator.header) < 0 &&
+        (before == tok_identifier || before == tok_star || before == tok_and || before == tok_gt ||
+         is_type_keyword(before)))
+      tokens.erase(tokens.begin() + static_cast<long>(i));
+    break;
+  }
+  return tokens;
+}
+
+// Two function templates of one name are one template when their template parameters and
+// their parameters' types are the same.
+a_boolean same_function_template(const a_unit_template &a, const a_unit_template &b) {
+  if (!template_params_agree(a, b) || a.has_ellipsis != b.has_ellipsis ||
+      a.function_params.size() != b.function_params.size())
+    return false;
+  for (size_t i = 0; i < a.function_params.size(); ++i) {
+    std::vector<const a_cached_token *> x = param_shape(a.function_params[i], a);
+    std::vector<const a_cached_token *> y = param_shape(b.function_params[i], b);
+    if (x.size() != y.size())
+      return false;
+    for (size_t k = 0; k < x.size(); ++k)
+      if (!same_token(x[k], a, y[k], b))
+        return false;
+  }
+  return true;
+}
+
+// One function template declares the same result (and specifiers) in both units: the tokens
+// before its name.
+a_boolean function_template_results_agree(const a_unit_template &a, const a_unit_template &b) {
+  const a_cached_token *x = a.declaration, *y = b.declaration;
+  if (x == nullptr || y == nullptr || a.declared_name == nullptr || b.declared_name == nullptr)
+    return true;
+  for (; x != nullptr && y != nullptr && x != a.declared_name && y != b.declared_name;
+       x = x->next, y = y->next)
+    if (!same_token(x, a, y, b))
+      return false;
+  return x == a.declared_name && y == b.declared_name;
+}
+
+// A function template of a namespace that the other unit declares with the same parameters
+// declares the same result there.
+void check_function_templates(void *unit_parent, void *primary_parent,
+                              const std::vector<a_unit_template> &unit,
+                              const std::vector<a_unit_template> &primary) {
+  for (const a_unit_template &t : unit) {
+    if (t.is_class || !is_namespace_template(t, unit_parent))
+      continue;
+    for (const a_unit_template &o : primary)
+      if (!o.is_class && is_namespace_template(o, primary_parent) &&
+          same_name(t.symbol->header->name, o.symbol->header->name) && same_function_template(t, o)) {
+        if (!function_template_results_agree(t, o))
+          mismatch({t.symbol, t.symbol->decl_position}, {o.symbol, o.symbol->decl_position});
+        break;
+      }
+  }
 }
 
 // Class templates of one name in corresponding scopes take the same parameters and, where both
@@ -625,6 +720,8 @@ void check_scope(an_il_scope_ptr unit, a_namespace_ptr unit_space, an_il_scope_p
   check_variables(unit, primary);
   check_class_templates(namespace_of(unit, unit_space), namespace_of(primary, primary_space),
                         unit_templates, primary_templates);
+  check_function_templates(namespace_of(unit, unit_space), namespace_of(primary, primary_space),
+                           unit_templates, primary_templates);
 }
 
 void pend_instance_routines(an_il_scope_ptr scope);

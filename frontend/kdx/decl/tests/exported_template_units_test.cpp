@@ -564,6 +564,29 @@ TEST(ExportedTemplateUnits, ClassTemplatesDefinedDifferentlyInTwoUnitsAreReporte
   EXPECT_FALSE(file_exists(dir.file("t.bc")));
 }
 
+// A function template of one name, template parameters and parameter types in both units
+// declares the same result there; one whose parameters differ is an overload of its own.
+TEST(ExportedTemplateUnits, FunctionTemplatesDeclaredDifferentlyInTwoUnitsAreReported) {
+  const std::string incompatible = " is incompatible with a declaration in another translation unit\n"
+                                   "            The other declaration is at line 2 of \"t.cpp\"\n";
+  const std::string texts[][3] = {
+      {"template <class T> T tf(T v, int n = 1);\n", "template <class U> int tf(U x, int k);\n",
+       "lib.cpp(2):E0521061:Declaration of function template \"tf\"" + incompatible},
+      {"namespace io { template <class T> T *tf(const T &v); }\n",
+       "namespace io { template <class T> const T *tf(const T &); }\n",
+       "lib.cpp(2):E0521061:Declaration of function template \"io::tf\"" + incompatible},
+      {"template <class T, int N> T tf(T (&a)[N]);\n", "template <class T, int N> long tf(T (&a)[N]);\n",
+       "lib.cpp(2):E0521061:Declaration of function template \"tf\"" + incompatible},
+      {"template <class T> T tf(const T &v, int n = 1);\ntemplate <class T> long tf(T *p);\n",
+       "template <class U> U tf(const U &, int k);\ntemplate <class T> int tf(T *p, int);\n", ""},
+      {"template <class T> T tf(T v) { return v; }\nint use_p() { return tf(1); }\n",
+       "template <class U> U tf(U w);\ntemplate <class T> long tf(long v, T) { return v; }\n", ""},
+  };
+  for (const auto &row : texts)
+    expect_two_units_give({row[2].empty() ? row[0].c_str() : row[2].c_str(), row[0].c_str(), row[1].c_str(), "",
+                           row[2].c_str(), row[2].empty() ? 0 : 2});
+}
+
 // Units that share classes with overloaded and const members, static data members and
 // nested namespaces run as g++'s build of one source.
 TEST(ExportedTemplateUnits, UnitsSharingMembersAndNestedNamespacesRunAsGppBuildsThem) {
