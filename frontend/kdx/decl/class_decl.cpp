@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "constants.h"
+#include "corresp.h"
 #include "cpp_decls.h"
 #include "decl_entities.h"
 #include "decl_spec.h"
@@ -2746,6 +2747,7 @@ void define_qualified_variable(a_decl_parse_state *state, a_symbol *symbol, a_lo
   if (variable->storage_class == sc_extern)
     variable->storage_class = sc_unspecified;
   record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &name->position);
+  note_qualified_variable_definition(variable, &name->position);
   state->symbol = symbol;
   int reopened = reactivate_class_scopes(locator_qualifying_class(name));
   if (curr_token == tok_assign) {

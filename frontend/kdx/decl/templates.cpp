@@ -7558,11 +7558,28 @@ std::vector<a_unit_template> templates_of_unit(a_boolean primary) {
     return params;
   };
   for (const auto &info : classes)
-    if (info->primary == nullptr && info->symbol != nullptr && info->symbol->header != nullptr)
+    if (info->primary == nullptr && info->symbol != nullptr && info->symbol->header != nullptr) {
       list.push_back({info->symbol, true, params_of(*info)});
+      if (info->defined && !info->specialized_for_instance)
+        list.back().body = info->body.first;
+      for (const auto &p : info->params)
+        list.back().param_names.push_back(p->name);
+    }
   for (const auto &info : functions)
-    if (info->params.symbol != nullptr && info->params.symbol->header != nullptr)
+    if (info->params.symbol != nullptr && info->params.symbol->header != nullptr) {
       list.push_back({info->params.symbol, false, params_of(info->params)});
+      a_unit_template &t = list.back();
+      for (const auto &p : info->params.params)
+        t.param_names.push_back(p->name);
+      if (info->header_name_token != nullptr && info->conversion_pattern == nullptr &&
+          info->conversion_tokens.first == nullptr) {
+        t.declaration = info->header.first;
+        t.declared_name = info->header_name_token;
+      }
+      for (const auto &p : info->param_types)
+        t.function_params.emplace_back(p->first, p->last);
+      t.has_ellipsis = info->has_ellipsis;
+    }
   return list;
 }
 

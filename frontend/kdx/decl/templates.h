@@ -189,12 +189,22 @@ a_boolean type_has_primary_counterpart(a_type_ptr type);
 // external names, in the order the files were read.
 std::vector<std::string> exported_class_member_names(const std::string &qualifier);
 
+struct a_cached_token;
 // A class or function template that the checks between units compare: its symbol, and each
-// parameter's kind with a non-type parameter's type.
+// parameter's kind with a non-type parameter's type; for a class template that is defined,
+// the tokens of its body and its parameters' names.
 struct a_unit_template {
   a_symbol *symbol;
   a_boolean is_class;
   std::vector<std::pair<a_byte, a_type_ptr>> params;
+  const a_cached_token *body = nullptr;
+  std::vector<a_symbol_header *> param_names;
+  // For a function template: its declaration's tokens up to the name (null for a conversion
+  // function template) and the tokens of each parameter, first and last.
+  const a_cached_token *declaration = nullptr;
+  const a_cached_token *declared_name = nullptr;
+  std::vector<std::pair<const a_cached_token *, const a_cached_token *>> function_params;
+  a_boolean has_ellipsis = false;
 };
 // The templates (not partial specializations) of the unit being compiled for an exported
 // definition, or, with primary set, of the unit that compiles it.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 #include "error.h"
 #include "fe_options.h"
@@ -672,8 +673,23 @@ a_symbol *find_corresponding_symbol_in_unit(a_symbol *symbol, a_trans_unit *unit
 
 void clear_builtin_type_table(void) { std::memset(&builtin_table, 0, sizeof builtin_table); }
 
+namespace {
+// Every unit's memory lives until the compilation ends: the keys stay unique.
+std::unordered_map<const void *, a_source_position> qualified_definitions;
+} // namespace
+
+void note_qualified_variable_definition(a_variable_ptr variable, const a_source_position *position) {
+  qualified_definitions[variable] = *position;
+}
+
+const a_source_position *qualified_variable_definition(a_variable_ptr variable) {
+  auto found = qualified_definitions.find(variable);
+  return found != qualified_definitions.end() ? &found->second : nullptr;
+}
+
 void init_trans_corresp(void) {
   clear_builtin_type_table();
+  qualified_definitions.clear();
   corresp_recheck_list = nullptr;
   corresp_recheck_free_list = nullptr;
   pending_template_symbols = nullptr;

@@ -91,6 +91,12 @@ void note_pending_template_symbol(a_symbol *symbol);
 // names are taken from the folder it was compiled in.
 std::string file_at(const a_source_position &position, const char *folder);
 
+// The position of the definition of a variable or static data member defined through a
+// qualified name ("int S::n = 1;"); its declaration stays where the class or namespace
+// declares it. Null when it was not defined so.
+void note_qualified_variable_definition(a_variable_ptr variable, const a_source_position *position);
+const a_source_position *qualified_variable_definition(a_variable_ptr variable);
+
 void init_trans_corresp(void);
 void clear_builtin_type_table(void);
 void register_trans_corresp_variables(void);

@@ -21,10 +21,12 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "il_to_str.h"
+#include "keyword_tokens.h"
 #include "srcpos.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
 #include "templates.h"
+#include "token_cache.h"
 #include "trans_unit.h"
 #include "types.h"
 
@@ -80,6 +82,33 @@ std::set<std::pair<int, a_seq_number>> reported;
 a_boolean establishing;
 
 
+// These messages name a variable of a namespace with its namespaces ("io::limit"), as they
+// name routines and classes; the general display gives a variable its own name only.
+int (*general_name_printer)(a_symbol *, int, a_diag_text *) = nullptr;
+
+int entity_name_for_report(a_symbol *symbol, int full, a_diag_text *out) {
+  if (symbol->kind != sk_variable || (symbol->flags1 & SF1_IS_CLASS_MEMBER) || symbol->parent == nullptr ||
+      symbol->kind_data.variable == nullptr || symbol->kind_data.variable->source_corresp.is_local)
+    return general_name_printer(symbol, full, out);
+  std::string prefix;
+  for (a_namespace_ptr n = static_cast<a_namespace_ptr>(symbol->parent); n != nullptr;
+       n = static_cast<a_namespace_ptr>(n->source_corresp.parent))
+    if (n->source_corresp.name != nullptr && !n->is_unnamed)
+      prefix = std::string(n->source_corresp.name) + "::" + prefix;
+  append_diag_text(out, prefix.c_str());
+  return general_name_printer(symbol, full, out);
+}
+
+// Installs that display while a report is made.
+struct a_report_name_display {
+  a_report_name_display() {
+    general_name_printer = diag_symbol_name_printer;
+    if (general_name_printer != nullptr && language_mode == lm_cplusplus)
+      diag_symbol_name_printer = entity_name_for_report;
+  }
+  ~a_report_name_display() { diag_symbol_name_printer = general_name_printer; }
+};
+
 // same_file: the message for two declarations in one file; other_file: for two files.
 void report(an_error_code same_file, an_error_code other_file, const an_entity &entity,
             const an_entity &other) {
@@ -91,6 +120,7 @@ void report(an_error_code same_file, an_error_code other_file, const an_entity &
     return;
   // The checks go on after their own reports: correspondence stays active.
   unsigned long errors_before = total_error_count();
+  a_report_name_display display;
   if (one_file) {
     const char *primary_source = primary_trans_unit->primary_source_file != nullptr
                                      ? primary_trans_unit->primary_source_file->file_name
@@ -127,6 +157,94 @@ an_entity definition_of(a_routine_ptr routine) {
 
 void defined_twice(a_routine_ptr routine, a_routine_ptr other) {
   report(1075, 1076, definition_of(routine), definition_of(other));
+}
+
+// A static data member or namespace variable defined through a qualified name is reported at
+// that definition, not where its class or namespace declares it.
+an_entity definition_of(a_variable_ptr variable) {
+  an_entity entity = entity_of(variable->source_corresp);
+  if (const a_source_position *definition = qualified_variable_definition(variable))
+    entity.position = *definition;
+  return entity;
+}
+
+void defined_twice(a_variable_ptr variable, a_variable_ptr other) {
+  report(1075, 1076, definition_of(variable), definition_of(other));
+}
+
+a_type_qualifier_set this_qualifiers(a_routine_ptr routine);
+
+// The language linkage a routine's type gives it (C or C++).
+unsigned routine_type_linkage(a_routine_ptr routine) {
+  a_type_ptr type = f_skip_typerefs(routine->type);
+  return type->kind == tk_routine && type->variant.routine.extra_info != nullptr
+             ? type->variant.routine.extra_info->linkage
+             : 0;
+}
+
+// What two declarations of one routine in two units must share beside their types: virtual,
+// pure, inline, explicit, static (a member function) and the qualifiers of "this", the
+// modifier word (bits 0x8, 0x80 and 0x200 may be missing from a declaration that is no
+// definition; 0x20 and 0x400 exclude each other), access and language linkage.
+a_boolean routine_flags_agree(a_routine_ptr a, a_routine_ptr b) {
+  if (a->is_virtual != b->is_virtual || a->is_pure_virtual != b->is_pure_virtual ||
+      a->is_inline != b->is_inline || a->is_explicit != b->is_explicit ||
+      (a->storage_class == sc_static) != (b->storage_class == sc_static) ||
+      this_qualifiers(a) != this_qualifiers(b))
+    return false;
+  unsigned long differ = a->decl_modifiers ^ b->decl_modifiers;
+  if ((differ & ~0x6abUL) != 0)
+    return false;
+  for (unsigned long bit : {0x8UL, 0x80UL, 0x200UL})
+    if ((differ & bit) != 0) {
+      a_routine_ptr lacking = (a->decl_modifiers & bit) != 0 ? b : a;
+      if (lacking->has_definition || lacking->memory_region != 0)
+        return false;
+    }
+  if (((a->decl_modifiers & 0x20) && (b->decl_modifiers & 0x400)) ||
+      ((a->decl_modifiers & 0x400) && (b->decl_modifiers & 0x20)))
+    return false;
+  return a->source_corresp.access == b->source_corresp.access &&
+         a->source_corresp.name_linkage == b->source_corresp.name_linkage &&
+         routine_type_linkage(a) == routine_type_linkage(b);
+}
+
+// The value a const object gives the expressions that name it: its constant initializer
+// (for a static data member, the one its class gives it).
+a_constant_ptr constant_value(a_variable_ptr variable) {
+  if ((get_type_qualifiers(variable->type, false) & TQ_CONST) == 0 ||
+      (variable->init_kind != initk_constant && variable->init_kind != initk_none))
+    return nullptr;
+  return variable->initializer.constant;
+}
+
+a_boolean same_constant_value(a_constant_ptr a, a_constant_ptr b) {
+  if (a->kind == ck_integer && b->kind == ck_integer)
+    return integer_constant_value(a) == integer_constant_value(b);
+  return true;
+}
+
+// What two declarations of one variable in two units must share beside their types: the
+// value of a const object both give one, the modifier word outside bits 0x1, 0x2 and 0x40,
+// access and language linkage. (A declaration without a value agrees with a definition that
+// gives one.)
+a_boolean variable_flags_agree(a_variable_ptr a, a_variable_ptr b) {
+  a_constant_ptr x = constant_value(a), y = constant_value(b);
+  if (x != nullptr && y != nullptr && !same_constant_value(x, y))
+    return false;
+  return ((a->decl_modifiers ^ b->decl_modifiers) & ~0x43UL) == 0 &&
+         a->source_corresp.access == b->source_corresp.access &&
+         a->source_corresp.name_linkage == b->source_corresp.name_linkage;
+}
+
+// What two corresponding fields must share beside their types, names and offsets: bit-field
+// width and position, the bit-field, signed bit-field, mutable and anonymous-member flags,
+// access.
+a_boolean field_flags_agree(a_field_ptr a, a_field_ptr b) {
+  return a->bit_size == b->bit_size && a->bit_offset == b->bit_offset &&
+         a->is_bit_field == b->is_bit_field && a->is_signed_bit_field == b->is_signed_bit_field &&
+         a->is_mutable == b->is_mutable && a->is_anonymous_member == b->is_anonymous_member &&
+         a->source_corresp.access == b->source_corresp.access;
 }
 
 a_boolean is_class(a_type_ptr type) {
@@ -322,7 +440,7 @@ void check_routines(an_il_scope_ptr unit, an_il_scope_ptr primary) {
         continue;
       a_type_ptr result = f_skip_typerefs(routine->type)->variant.routine.return_type;
       a_type_ptr other_result = f_skip_typerefs(other->type)->variant.routine.return_type;
-      if (!f_identical_types(result, other_result, 0))
+      if (!f_identical_types(result, other_result, 0) || !routine_flags_agree(routine, other))
         mismatch(routine->source_corresp, other->source_corresp);
       else if (has_body(routine) && has_body(other) && !routine->is_inline && !other->is_inline)
         defined_twice(routine, other);
@@ -331,8 +449,10 @@ void check_routines(an_il_scope_ptr unit, an_il_scope_ptr primary) {
   }
 }
 
+// A variable's definition with an initializer, or through a qualified name ("int io::v;").
 a_boolean variable_defined(a_variable_ptr variable) {
-  return variable->definition_flags == 3 && variable->init_kind != initk_none;
+  return (variable->definition_flags == 3 && variable->init_kind != initk_none) ||
+         qualified_variable_definition(variable) != nullptr;
 }
 
 // A static data member defined outside its class (an initializer in the class declares it
@@ -352,10 +472,10 @@ void check_variables(an_il_scope_ptr unit, an_il_scope_ptr primary) {
       if (!external(other->source_corresp, other->storage_class) ||
           !same_name(variable->source_corresp, other->source_corresp))
         continue;
-      if (!f_identical_types(variable->type, other->type, 0))
+      if (!f_identical_types(variable->type, other->type, 0) || !variable_flags_agree(variable, other))
         mismatch(variable->source_corresp, other->source_corresp);
       else if (variable_defined(variable) && variable_defined(other))
-        defined_twice(variable->source_corresp, other->source_corresp);
+        defined_twice(variable, other);
       break;
     }
   }
@@ -374,7 +494,137 @@ a_boolean template_params_agree(const a_unit_template &a, const a_unit_template 
   return true;
 }
 
-// Class templates of one name in corresponding scopes take the same parameters.
+// The place of a template parameter's name among the parameters, -1 for another name.
+int param_place(const std::vector<a_symbol_header *> &names, const a_symbol_header *name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] != nullptr && name != nullptr &&
+        same_name(names[i]->name, name->name))
+      return static_cast<int>(i);
+  return -1;
+}
+
+// Two tokens of two templates' declarations that say the same, a parameter's name standing
+// for the parameter of its place ("T v;" and "U v;" agree).
+a_boolean same_token(const a_cached_token *x, const a_unit_template &a, const a_cached_token *y,
+                     const a_unit_template &b) {
+  if (x->code != y->code)
+    return false;
+  if (x->code == tok_identifier) {
+    const a_symbol_header *p = x->extra.locator.header, *q = y->extra.locator.header;
+    int i = param_place(a.param_names, p), j = param_place(b.param_names, q);
+    return i == j && (i >= 0 || (p != nullptr && q != nullptr && same_name(p->name, q->name)));
+  }
+  if (x->code == tok_int_constant || x->code == tok_char_constant) {
+    a_constant_ptr c = x->extra.constant, d = y->extra.constant;
+    return c == nullptr || d == nullptr || c->kind != ck_integer || d->kind != ck_integer ||
+           integer_constant_value(c) == integer_constant_value(d);
+  }
+  return true;
+}
+
+// Two definitions of one class template agree when their bodies are the same tokens.
+a_boolean template_bodies_agree(const a_unit_template &a, const a_unit_template &b) {
+  const a_cached_token *x = a.body, *y = b.body;
+  if (x == nullptr || y == nullptr)
+    return true;
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next) {
+    if (!same_token(x, a, y, b))
+      return false;
+    if (x->code == tok_end_of_source)
+      return true;
+  }
+  return x == nullptr && y == nullptr;
+}
+
+a_boolean is_type_keyword(a_token_kind code) {
+  for (a_token_kind k : {kw_int, kw_long, kw_short, kw_char, kw_unsigned, kw_signed, kw_float, kw_double,
+                         kw_bool, kw_void, kw_wchar_t})
+    if (code == k)
+      return true;
+  return false;
+}
+
+// A function template's parameter as its type: its tokens without the default argument and
+// without the parameter's own name ("const T &v" is "const T &").
+std::vector<const a_cached_token *> param_shape(const std::pair<const a_cached_token *, const a_cached_token *> &p,
+                                                const a_unit_template &t) {
+  std::vector<const a_cached_token *> tokens;
+  int depth = 0;
+  for (const a_cached_token *k = p.first; k != nullptr; k = k->next) {
+    if (k->code == tok_lparen || k->code == tok_lbracket || k->code == tok_lt)
+      ++depth;
+    else if ((k->code == tok_rparen || k->code == tok_rbracket || k->code == tok_gt) && depth > 0)
+      --depth;
+    if (depth == 0 && k->code == tok_assign)
+      break;
+    tokens.push_back(k);
+    if (k == p.second)
+      break;
+  }
+  for (size_t i = tokens.size(); i-- > 1;) {
+    if (tokens[i]->code != tok_identifier)
+      continue;
+    a_token_kind before = tokens[i - 1]->code;
+    if (param_place(t.param_names, tokens[i]->extra.locator.header) < 0 &&
+        (before == tok_identifier || before == tok_star || before == tok_and || before == tok_gt ||
+         is_type_keyword(before)))
+      tokens.erase(tokens.begin() + static_cast<long>(i));
+    break;
+  }
+  return tokens;
+}
+
+// Two function templates of one name are one template when their template parameters and
+// their parameters' types are the same.
+a_boolean same_function_template(const a_unit_template &a, const a_unit_template &b) {
+  if (!template_params_agree(a, b) || a.has_ellipsis != b.has_ellipsis ||
+      a.function_params.size() != b.function_params.size())
+    return false;
+  for (size_t i = 0; i < a.function_params.size(); ++i) {
+    std::vector<const a_cached_token *> x = param_shape(a.function_params[i], a);
+    std::vector<const a_cached_token *> y = param_shape(b.function_params[i], b);
+    if (x.size() != y.size())
+      return false;
+    for (size_t k = 0; k < x.size(); ++k)
+      if (!same_token(x[k], a, y[k], b))
+        return false;
+  }
+  return true;
+}
+
+// One function template declares the same result (and specifiers) in both units: the tokens
+// before its name.
+a_boolean function_template_results_agree(const a_unit_template &a, const a_unit_template &b) {
+  const a_cached_token *x = a.declaration, *y = b.declaration;
+  if (x == nullptr || y == nullptr || a.declared_name == nullptr || b.declared_name == nullptr)
+    return true;
+  for (; x != nullptr && y != nullptr && x != a.declared_name && y != b.declared_name;
+       x = x->next, y = y->next)
+    if (!same_token(x, a, y, b))
+      return false;
+  return x == a.declared_name && y == b.declared_name;
+}
+
+// A function template of a namespace that the other unit declares with the same parameters
+// declares the same result there.
+void check_function_templates(void *unit_parent, void *primary_parent,
+                              const std::vector<a_unit_template> &unit,
+                              const std::vector<a_unit_template> &primary) {
+  for (const a_unit_template &t : unit) {
+    if (t.is_class || !is_namespace_template(t, unit_parent))
+      continue;
+    for (const a_unit_template &o : primary)
+      if (!o.is_class && is_namespace_template(o, primary_parent) &&
+          same_name(t.symbol->header->name, o.symbol->header->name) && same_function_template(t, o)) {
+        if (!function_template_results_agree(t, o))
+          mismatch({t.symbol, t.symbol->decl_position}, {o.symbol, o.symbol->decl_position});
+        break;
+      }
+  }
+}
+
+// Class templates of one name in corresponding scopes take the same parameters and, where both
+// units define them, have the same definition.
 void check_class_templates(void *unit_parent, void *primary_parent,
                            const std::vector<a_unit_template> &unit,
                            const std::vector<a_unit_template> &primary) {
@@ -384,7 +634,7 @@ void check_class_templates(void *unit_parent, void *primary_parent,
     for (const a_unit_template &o : primary)
       if (o.is_class && is_namespace_template(o, primary_parent) &&
           same_name(t.symbol->header->name, o.symbol->header->name)) {
-        if (!template_params_agree(t, o))
+        if (!template_params_agree(t, o) || !template_bodies_agree(t, o))
           mismatch({t.symbol, t.symbol->decl_position}, {o.symbol, o.symbol->decl_position});
         break;
       }
@@ -470,6 +720,8 @@ void check_scope(an_il_scope_ptr unit, a_namespace_ptr unit_space, an_il_scope_p
   check_variables(unit, primary);
   check_class_templates(namespace_of(unit, unit_space), namespace_of(primary, primary_space),
                         unit_templates, primary_templates);
+  check_function_templates(namespace_of(unit, unit_space), namespace_of(primary, primary_space),
+                           unit_templates, primary_templates);
 }
 
 void pend_instance_routines(an_il_scope_ptr scope);
@@ -504,14 +756,9 @@ void check_secondary_unit_correspondence() {
 
 namespace {
 
-a_type_qualifier_set this_qualifiers(a_routine_ptr routine);
-
 a_boolean members_agree(a_routine_ptr a, a_routine_ptr b) {
-  return same_name(a->source_corresp, b->source_corresp) && a->is_virtual == b->is_virtual &&
-         this_qualifiers(a) == this_qualifiers(b) &&
-         a->is_pure_virtual == b->is_pure_virtual &&
-         a->source_corresp.access == b->source_corresp.access &&
-         a->storage_class == b->storage_class && f_identical_types(a->type, b->type, 0);
+  return same_name(a->source_corresp, b->source_corresp) && routine_flags_agree(a, b) &&
+         f_identical_types(a->type, b->type, 0);
 }
 
 // The scopes that list a class's members: its member scope, the scope of its namespace
@@ -567,8 +814,7 @@ a_boolean members_pair_off(const std::vector<T> &a, const std::vector<T> &b, Agr
 }
 
 a_boolean static_members_agree(a_variable_ptr x, a_variable_ptr y) {
-  return same_name(x->source_corresp, y->source_corresp) &&
-         x->source_corresp.access == y->source_corresp.access &&
+  return same_name(x->source_corresp, y->source_corresp) && variable_flags_agree(x, y) &&
          f_identical_types(x->type, y->type, 0);
 }
 
@@ -670,8 +916,7 @@ a_boolean establish_and_check_class_corresp(a_type_ptr type, a_type_ptr other) {
   a_field_ptr b = other->variant.class_struct_union.field_list;
   for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
     if (!same_name(a->source_corresp, b->source_corresp) || a->offset != b->offset ||
-        a->source_corresp.access != b->source_corresp.access ||
-        !f_identical_types(a->type, b->type, 0))
+        !field_flags_agree(a, b) || !f_identical_types(a->type, b->type, 0))
       return false;
   if (a != nullptr || b != nullptr || (language_mode == lm_cplusplus && !class_members_agree(type, other)))
     return false;
@@ -869,14 +1114,14 @@ void recheck(an_il_entry_kind kind, void *entry) {
     break;
   case iek_variable: {
     a_variable_ptr v = static_cast<a_variable_ptr>(entry), o = static_cast<a_variable_ptr>(other);
-    agree = f_identical_types(v->type, o->type, 0);
+    agree = f_identical_types(v->type, o->type, 0) && variable_flags_agree(v, o);
     if (agree && v->source_corresp.is_class_member && static_member_defined(v) && static_member_defined(o))
-      defined_twice(v->source_corresp, o->source_corresp);
+      defined_twice(v, o);
     break;
   }
   case iek_routine: {
     a_routine_ptr r = static_cast<a_routine_ptr>(entry), o = static_cast<a_routine_ptr>(other);
-    agree = routines_agree(r, o);
+    agree = routines_agree(r, o) && routine_flags_agree(r, o);
     if (agree && has_body(r) && has_body(o) && !r->is_inline && !o->is_inline &&
         !is_function_template_instance(r) && !is_function_template_instance(o))
       defined_twice(r, o);
@@ -885,8 +1130,7 @@ void recheck(an_il_entry_kind kind, void *entry) {
   case iek_field: {
     a_field_ptr f = static_cast<a_field_ptr>(entry), o = static_cast<a_field_ptr>(other);
     agree = corresp_entity_names_match(entry, other, kind) && f->offset == o->offset &&
-            f->bit_offset == o->bit_offset && f->bit_size == o->bit_size &&
-            f->source_corresp.access == o->source_corresp.access && f_identical_types(f->type, o->type, 0);
+            field_flags_agree(f, o) && f_identical_types(f->type, o->type, 0);
     break;
   }
   case iek_namespace: {

@@ -390,7 +390,9 @@ TEST(ExportedTemplateUnits, ClassTemplateInstancesCorrespondThroughTheirTemplate
        "namespace { struct H { long x; int y; }; }\n" + box + "Box<H> bh2;\n", ""},
       {"namespace b { " + wider + "} b::Box<int> bb;\n",
        "namespace a { " + box + "} namespace b { " + wider + "} a::Box<int> ab; b::Box<int> bb2;\n", ""},
-      {box + "Box<long> bl;\n", wider + "Box<int> bi2;\n", ""},
+      // The instances stay apart; the templates' definitions differ.
+      {box + "Box<long> bl;\n", wider + "Box<int> bi2;\n",
+       "lib.cpp(2):E0521061:Declaration of class template \"Box\"" + incompatible},
       {box + "Box<int> bi; Box<long> bl;\n", wider + "Box<long> bl2;\n",
        "lib.cpp(2):E0521061:Declaration of class \"Box<long>\"" + incompatible},
       {box + "Box<int> bi;\n", wider + "typedef int I;\nBox<I> bi2;\n",
@@ -419,6 +421,7 @@ TEST(ExportedTemplateUnits, ClassTemplateInstancesCorrespondThroughTheirTemplate
 // with an initializer in the class, entities of nested namespaces) is not.
 TEST(ExportedTemplateUnits, MembersAndNamespaceEntitiesCorrespondAndAreCheckedThemselves) {
   const std::string other_line_2 = "            The other declaration is at line 2 of \"t.cpp\"\n";
+  const std::string other_line_3 = "            The other declaration is at line 3 of \"t.cpp\"\n";
   const std::string cls = "struct S { static int n; static const int k = 3; int f(long); int f(long) const; int v; };\n";
   const std::string ns = "namespace a { namespace b { int get(); extern int cnt; enum E { x, y }; typedef long L; "
                          "L twice(E); } }\n";
@@ -428,9 +431,9 @@ TEST(ExportedTemplateUnits, MembersAndNamespaceEntitiesCorrespondAndAreCheckedTh
            "int a::b::cnt = 3;\na::b::L a::b::twice(E e) { return e * 2; }\n",
        ""},
       {cls + "int S::n = 1;\n", cls + "int S::n = 2;\n",
-       "lib.cpp(2):E0521076:Member \"S::n\" already defined in another translation unit\n" + other_line_2},
+       "lib.cpp(3):E0521076:Member \"S::n\" already defined in another translation unit\n" + other_line_3},
       {cls + "int S::n;\n", cls + "int S::n;\n",
-       "lib.cpp(2):E0521076:Member \"S::n\" already defined in another translation unit\n" + other_line_2},
+       "lib.cpp(3):E0521076:Member \"S::n\" already defined in another translation unit\n" + other_line_3},
       {cls + "int S::f(long) const { return 1; }\n", cls + "int S::f(long) const { return 2; }\n",
        "lib.cpp(3):E0521076:Function \"S::f\" already defined in another translation unit\n"
        "            The other declaration is at line 3 of \"t.cpp\"\n"},
@@ -457,10 +460,131 @@ TEST(ExportedTemplateUnits, MembersAndNamespaceEntitiesCorrespondAndAreCheckedTh
                   "#include \"../q.h\"\nexport template <class T> T pick(T v) { return v; }\n");
   write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:pick__FZ1Z\nmid:abc\nend:\n");
   a_front_end_run run = compile_using_source(dir);
-  EXPECT_EQ(run.err, "../q.h(2):E0521075:Member \"Counter::n\" already defined during compilation of \"t.cpp\"\n"
+  EXPECT_EQ(run.err, "../q.h(3):E0521075:Member \"Counter::n\" already defined during compilation of \"t.cpp\"\n"
                      "          Detected during compilation of secondary translation unit \"lib.cpp\"\n");
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_FALSE(file_exists(dir.file("t.bc")));
+}
+
+// Declarations of one entity that agree in type but not in what else the units say of it:
+// a routine's language linkage, inline, virtual and pure, explicit, static, mutable, bit fields, the
+// values of const objects. A namespace's variable is named with its namespaces.
+TEST(ExportedTemplateUnits, UnitsThatDisagreeOnTheFlagsOfAnEntityGiveTheirMessages) {
+  const std::string incompatible = " is incompatible with a declaration in another translation unit\n"
+                                   "            The other declaration is at line 2 of \"t.cpp\"\n";
+  const std::string texts[][3] = {
+      {"extern \"C\" int lim(int);\n", "int lim(int);\n", "function \"lim\""},
+      {"inline int tw(int v) { return v; }\n", "int tw(int);\n", "function \"tw\""},
+      {"namespace io { inline int tw(int v) { return v; } }\n", "namespace io { int tw(int); }\n",
+       "function \"io::tw\""},
+      {"namespace io { extern const int k = 1; }\n", "namespace io { extern const int k = 2; }\n",
+       "variable \"io::k\""},
+      {"namespace io { namespace in { extern int v; } }\n", "namespace io { namespace in { extern long v; } }\n",
+       "variable \"io::in::v\""},
+      {"struct S { mutable int m; };\n", "struct S { int m; };\n", "class \"S\""},
+      {"struct S { int a : 32; };\n", "struct S { int a; };\n", "class \"S\""},
+      {"struct S { static const int k = 3; };\n", "struct S { static const int k = 4; };\n", "class \"S\""},
+      {"struct S { explicit S(int); int v; };\n", "struct S { S(int); int v; };\n", "class \"S\""},
+      {"struct S { virtual int get() = 0; };\n", "struct S { virtual int get(); };\n", "class \"S\""},
+      {"struct S { int get(); };\n", "struct S { static int get(); };\n", "class \"S\""},
+      {"struct S { int get() { return 1; } };\n", "struct S { int get(); };\n", "class \"S\""},
+      {"struct S { protected: int get(); };\n", "struct S { int get(); };\n", "class \"S\""},
+  };
+  for (const auto &row : texts) {
+    std::string expected = "lib.cpp(2):E0521061:Declaration of " + row[2] + incompatible;
+    expect_two_units_give({row[2].c_str(), row[0].c_str(), row[1].c_str(), "", expected.c_str(), 2});
+  }
+  // What agrees: the same flags on both sides, overloads, const members, static data members
+  // with their values, nested namespaces, a declaration without the value its definition gives,
+  // templates with default arguments.
+  const std::string both =
+      "extern \"C\" int lim(int);\nextern \"C\" int cv;\ninline int tw(int v) { return v; }\n"
+      "struct S { explicit S(int); mutable int m; int a : 3; static const int k = 3; virtual int get() = 0;\n"
+      "  static int made(); int f(long); int f(long) const; int f(int); protected: int g(); };\n"
+      "namespace io { namespace in { extern int v; int tw(int); } }\n"
+      "template <class T, int N = 2> struct Def { T v[N]; };\nDef<int> d1;\n"
+      "template <class T> T first(T v, int n = 1) { return v + n; }\n";
+  expect_two_units_give({"declarations that agree", (both + "extern const int lk;\n").c_str(),
+                         (both + "extern const int lk = 3;\nint use_first() { return first(2); }\n").c_str(),
+                         "", "", 0});
+}
+
+// What both units define through a qualified name is reported at the definitions.
+TEST(ExportedTemplateUnits, DefinitionsThroughQualifiedNamesAreReportedWhereTheyStand) {
+  const std::string cls = "struct S { static int n; };\nnamespace io { extern int v; }\n";
+  const std::string texts[][3] = {
+      {cls + "int S::n = 1;\n", cls + "\n\nint S::n = 2;\n",
+       "lib.cpp(6):E0521076:Member \"S::n\" already defined in another translation unit\n"
+       "            The other declaration is at line 7 of \"t.cpp\"\n"},
+      {cls + "int io::v = 1;\n", cls + "\nint io::v = 2;\n",
+       "lib.cpp(5):E0521076:Variable \"io::v\" already defined in another translation unit\n"
+       "            The other declaration is at line 7 of \"t.cpp\"\n"},
+  };
+  for (const auto &row : texts)
+    expect_two_units_give({row[2].c_str(), row[0].c_str(), row[1].c_str(), "", row[2].c_str(), 2});
+}
+
+// Class templates are compared as entities: their parameters and, where both units define
+// them, their definitions, whatever the parameters are named and whether any instance is made.
+TEST(ExportedTemplateUnits, ClassTemplatesDefinedDifferentlyInTwoUnitsAreReported) {
+  const std::string incompatible = " is incompatible with a declaration in another translation unit\n"
+                                   "            The other declaration is at line 2 of \"t.cpp\"\n";
+  const std::string same = "template <class T, int N = 2> struct Ring { T v[N]; enum { size = N * 2 }; Ring() { } };\n";
+  const std::string texts[][3] = {
+      {same, "template <class U, int M = 2> struct Ring { U v[M]; enum { size = M * 2 }; Ring() { } };\n", ""},
+      {same, "template <class T, int N = 2> struct Ring;\n", ""},
+      {same + "Ring<int> r;\n", same + "Ring<long, 3> r2;\n", ""},
+      {"template <class T> struct Box { T v[2]; };\n", "template <class T> struct Box { T v[3]; };\n",
+       "lib.cpp(2):E0521061:Declaration of class template \"Box\"" + incompatible},
+      {"template <class T, class U> struct Two { T a; U b; };\n",
+       "template <class T, class U> struct Two { U a; T b; };\n",
+       "lib.cpp(2):E0521061:Declaration of class template \"Two\"" + incompatible},
+      {"namespace io { template <class T> struct Box { T v; }; }\n",
+       "namespace io { template <class T> struct Box { T *v; }; }\n",
+       "lib.cpp(2):E0521061:Declaration of class template \"io::Box\"" + incompatible},
+  };
+  for (const auto &row : texts)
+    expect_two_units_give({row[2].empty() ? row[0].c_str() : row[2].c_str(), row[0].c_str(), row[1].c_str(), "",
+                           row[2].c_str(), row[2].empty() ? 0 : 2});
+  // One header that a macro makes differ.
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("q.h"), "export template <class T> T pick(T v);\n"
+                                    "#ifndef CELL_T\n#define CELL_T int\n#endif\n"
+                                    "template <class T> struct Cell { T v; CELL_T n; };\n");
+  write_file_text(dir.file("t.cpp"), "#include \"q.h\"\nint main() { return pick(1); }\n");
+  write_file_text(dir.file("tdir/lib.cpp"),
+                  "#include \"../q.h\"\nexport template <class T> T pick(T v) { return v; }\n");
+  write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:pick__FZ1Z\nmid:abc\ndef:CELL_T=long\nend:\n");
+  a_front_end_run run = compile_using_source(dir);
+  EXPECT_EQ(run.err, "../q.h(5):E0521066:Declaration of class template \"Cell\" had a different meaning during "
+                     "compilation of \"t.cpp\"\n"
+                     "          Detected during compilation of secondary translation unit \"lib.cpp\"\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_FALSE(file_exists(dir.file("t.bc")));
+}
+
+// A function template of one name, template parameters and parameter types in both units
+// declares the same result there; one whose parameters differ is an overload of its own.
+TEST(ExportedTemplateUnits, FunctionTemplatesDeclaredDifferentlyInTwoUnitsAreReported) {
+  const std::string incompatible = " is incompatible with a declaration in another translation unit\n"
+                                   "            The other declaration is at line 2 of \"t.cpp\"\n";
+  const std::string texts[][3] = {
+      {"template <class T> T tf(T v, int n = 1);\n", "template <class U> int tf(U x, int k);\n",
+       "lib.cpp(2):E0521061:Declaration of function template \"tf\"" + incompatible},
+      {"namespace io { template <class T> T *tf(const T &v); }\n",
+       "namespace io { template <class T> const T *tf(const T &); }\n",
+       "lib.cpp(2):E0521061:Declaration of function template \"io::tf\"" + incompatible},
+      {"template <class T, int N> T tf(T (&a)[N]);\n", "template <class T, int N> long tf(T (&a)[N]);\n",
+       "lib.cpp(2):E0521061:Declaration of function template \"tf\"" + incompatible},
+      {"template <class T> T tf(const T &v, int n = 1);\ntemplate <class T> long tf(T *p);\n",
+       "template <class U> U tf(const U &, int k);\ntemplate <class T> int tf(T *p, int);\n", ""},
+      {"template <class T> T tf(T v) { return v; }\nint use_p() { return tf(1); }\n",
+       "template <class U> U tf(U w);\ntemplate <class T> long tf(long v, T) { return v; }\n", ""},
+  };
+  for (const auto &row : texts)
+    expect_two_units_give({row[2].empty() ? row[0].c_str() : row[2].c_str(), row[0].c_str(), row[1].c_str(), "",
+                           row[2].c_str(), row[2].empty() ? 0 : 2});
 }
 
 // Units that share classes with overloaded and const members, static data members and
@@ -517,6 +641,61 @@ TEST(ExportedTemplateUnits, UnitsSharingMembersAndNestedNamespacesRunAsGppBuilds
   write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" + header + definitions + own +
                                            main_text);
   expect_exported_program_runs_as_gpp(dir, "5 53 6 50.5\n5 10 9\n");
+}
+
+// Units that agree on linkage, inline, explicit, mutable, static and const members, bit fields,
+// a namespace's variables and a template with default arguments run as g++'s build of one
+// source.
+TEST(ExportedTemplateUnits, UnitsAgreeingOnTheFlagsOfTheirEntitiesRunAsGppBuildsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const std::string header =
+      "extern \"C\" int scale_c(int v);\n"
+      "inline int plus_one(int v) { return v + 1; }\n"
+      "struct Gauge {\n"
+      "  explicit Gauge(int v) : v(v), hits(0), low(3) { }\n"
+      "  static const int unit = 4;\n"
+      "  static int made;\n"
+      "  int read() const { ++hits; return v * unit; }\n"
+      "  virtual int kind() const;\n"
+      "  int v;\n"
+      "  mutable int hits;\n"
+      "  unsigned low : 3;\n"
+      "};\n"
+      "namespace dev { namespace io { extern int calls; extern const int limit; } }\n"
+      "template <class T, int N = 2> struct Ring { T v[N]; int size() const { return N; } };\n"
+      "template <class T> T measure(T v, const Gauge &g);\n";
+  const std::string definitions =
+      "template <class T> T measure(T v, const Gauge &g) {\n"
+      "  Ring<T> r = { { v, v } };\n"
+      "  ++dev::io::calls;\n"
+      "  return T(r.size()) + T(g.read()) + T(plus_one(scale_c(int(v)))) + T(g.low) + T(dev::io::limit);\n"
+      "}\n";
+  const std::string own =
+      "extern \"C\" int scale_c(int v) { return v * 10; }\n"
+      "int Gauge::made = 2;\n"
+      "int Gauge::kind() const { return 1; }\n"
+      "namespace dev { namespace io { int calls = 0; extern const int limit = 100; } }\n";
+  const std::string main_text =
+      "int main() {\n"
+      "  Gauge g(5);\n"
+      "  Ring<int> r = { { 1, 2 } };\n"
+      "  printf(\"%d %d %d\\n\", measure(1, g), measure(2L, g) > 0, r.size());\n"
+      "  printf(\"%d %d %d %d\\n\", g.hits, dev::io::calls, Gauge::made + Gauge::unit, g.kind());\n"
+      "  return 0;\n"
+      "}\n";
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("m.h"), "export " + header.substr(header.rfind("template")));
+  std::string shared = header.substr(0, header.rfind("template"));
+  write_file_text(dir.file("shared.h"), shared);
+  write_file_text(dir.file("tdir/lib.cpp"), "#include \"../shared.h\"\n#include \"../m.h\"\n" + definitions);
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  write_file_text(dir.file("t.cpp"), "extern \"C\" int printf(const char *, ...);\n#include \"shared.h\"\n"
+                                     "#include \"m.h\"\n" + own + main_text);
+  write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" + header + definitions + own +
+                                           main_text);
+  expect_exported_program_runs_as_gpp(dir, "136 1 2\n2 2 6 1\n");
 }
 
 // The header of an exported class template in a namespace, with a non-type parameter, and
