@@ -31,6 +31,10 @@ a_type_ptr scan_class_template_instance(a_symbol *templ);
 // A type named through a template parameter bound to no argument ("typename T::tag" in a
 // function template's parameter types read for deduction): no argument deduces it.
 a_type_ptr make_unbound_dependent_type();
+// Set while a function template's parameter types are read for deduction: a name after
+// "typename" ("typename enable_if<C<T>::value, T>::type") is a type that deduces nothing,
+// read with the deduced arguments by the instance's declaration.
+extern a_boolean reading_deduction_patterns;
 // The instance of the class template being built (also from a class nested in it), where
 // the template's own name stands for it; null elsewhere.
 a_type_ptr own_instance_of_template(a_symbol *templ);
