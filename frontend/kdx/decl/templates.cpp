@@ -2872,6 +2872,9 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
       copy->extra_kind = t->extra_kind;
       copy->extra = t->extra;
+      // The copy takes over what the token owns (a constant, pragmas, text): the token is
+      // freed below.
+      t->extra_kind = ctk_none;
       append_cached_token(&kept, copy);
     }
     // The last name is the parameter's own unless it ends a qualified name
@@ -8168,14 +8171,16 @@ const char *class_instance_template_name(a_type_ptr type) {
   return found == instance_of_type.end() ? nullptr : found->second->templ->symbol->header->name;
 }
 
-void check_old_style_specialization(a_symbol *member, a_type_ptr cls, const a_source_position *position) {
+a_boolean check_old_style_specialization(a_symbol *member, a_type_ptr cls,
+                                         const a_source_position *position) {
   if (member == nullptr || cls == nullptr || reading_member_specialization != 0 ||
       instantiation_scope_index >= 0 || !instantiation_stack.empty() || headers_for_members_of(cls) == 0)
-    return;
+    return false;
   // The instance's member is specialized: the template's definition is not read for it.
   specialized_members.insert({f_skip_typerefs(cls), member->header});
   if (!old_specializations && !microsoft)
     diag_at_pos_with_sym(es_discretionary_error, strict ? 799 : 795, position, member);
+  return true;
 }
 
 a_boolean instance_member_specialized(a_type_ptr class_type, a_symbol_header *name) {

@@ -115,9 +115,11 @@ a_boolean is_dependent_base(a_base_class_ptr base);
 // instance.
 a_symbol *class_instance_template(a_type_ptr type);
 
-// A member of a class instance defined without "template <>" ("int A<int>::f() {...}"): an
-// old-style specialization, 795 (799 in strict mode) unless "old_specializations" allows it.
-void check_old_style_specialization(a_symbol *member, a_type_ptr cls, const a_source_position *position);
+// A member of a class instance defined or declared without "template <>" ("int A<int>::f()
+// {...}", "int A<int>::f();"): an old-style specialization, 795 (799 in strict mode) unless
+// "old_specializations" allows it. False when the class is no such instance.
+a_boolean check_old_style_specialization(a_symbol *member, a_type_ptr cls,
+                                         const a_source_position *position);
 
 // Whether an explicit specialization ("template <> int A<int>::get() const {...}") defines
 // the member of the class instance: the definition in the class body is not used for it.
