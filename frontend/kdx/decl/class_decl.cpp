@@ -2805,7 +2805,11 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
                                                         ? found->kind_data.overload_first
                                                         : found);
     } else if (!body) {
-      if (cls != nullptr)
+      // A class instance's member declared alone is its specialization's declaration.
+      if (cls != nullptr && !member->kind_data.routine->has_definition &&
+          check_old_style_specialization(member, cls, &name->position))
+        record_symbol_declaration(RFL_DECLARATION, member, &name->position);
+      else if (cls != nullptr)
         error_at_pos_with_sym(392, &name->position, member);
       else
         record_symbol_declaration(RFL_DECLARATION, member, &name->position);

@@ -531,6 +531,51 @@ static a_boolean scan_name_through_template_param(a_spec_scan *scan) {
   return true;
 }
 
+// "typename X<A>::y" (also "::N::X<A>::template Z<B>::y") in a function template's parameter
+// types read for deduction: the name is passed over and is a type that no argument deduces
+// (a nested name is no place to deduce from); the instance's declaration reads it with the
+// arguments bound, where a name that does not substitute removes the candidate.
+static a_boolean scan_name_in_deduction_pattern(a_spec_scan *scan) {
+  if (!reading_deduction_patterns || (curr_token != tok_identifier && curr_token != tok_colon_colon))
+    return false;
+  if (curr_token == tok_colon_colon)
+    get_token();
+  for (;;) {
+    if (curr_token == kw_template)
+      get_token();
+    if (curr_token != tok_identifier)
+      break;
+    get_token();
+    if (curr_token == tok_lt) {
+      // The argument list: "<" and ">" outside parentheses and brackets nest, inside them
+      // they compare ("enable_if<(sizeof(T) > 4)>").
+      int angles = 0, parens = 0;
+      do {
+        if (curr_token == tok_lparen || curr_token == tok_lbracket)
+          ++parens;
+        else if ((curr_token == tok_rparen || curr_token == tok_rbracket) && parens > 0)
+          --parens;
+        else if (parens == 0 && curr_token == tok_lt)
+          ++angles;
+        else if (parens == 0 && curr_token == tok_gt)
+          --angles;
+        else if (parens == 0 && curr_token == tok_shift_right)
+          angles -= 2;
+        get_token();
+      } while (angles > 0 && curr_token != tok_end_of_source);
+    }
+    if (curr_token != tok_colon_colon)
+      break;
+    get_token();
+  }
+  scan->basic = bt_typename;
+  *scan->slot = make_unbound_dependent_type();
+  scan->seen |= kind_type;
+  scan->tag_used = true;
+  scan->typename_used = true;
+  return true;
+}
+
 // C++ "typename N::T": the qualified name that follows must name a type.
 static void scan_typename_specifier(a_decl_spec_options options, a_decl_parse_state *state,
                                     a_spec_scan *scan) {
@@ -546,7 +591,7 @@ static void scan_typename_specifier(a_decl_spec_options options, a_decl_parse_st
     return;
   }
   get_token();
-  if (scan_name_through_template_param(scan))
+  if (scan_name_through_template_param(scan) || scan_name_in_deduction_pattern(scan))
     return;
   a_boolean consumed = (curr_token == tok_identifier || curr_token == tok_colon_colon) &&
                        scan_cpp_specifier_identifier(options, state, scan);

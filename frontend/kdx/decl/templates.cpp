@@ -2642,9 +2642,20 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_boolean conversion = false, qualified_conversion = false;
   int declarator_parens = 0;
   a_boolean ctor_initializers = false;
+  // Template argument lists before the parameter list ("enable_if<(N > 0), T>::type"): a
+  // "(" inside one opens no parameter list.
+  int angles = 0;
   while (curr_token != tok_end_of_source) {
     if (nesting.at_top() && curr_token == tok_semicolon)
       break;
+    if (paren == nullptr && nesting.at_top() && previous != kw_operator) {
+      if (curr_token == tok_lt)
+        ++angles;
+      else if (curr_token == tok_gt && angles > 0)
+        --angles;
+      else if (curr_token == tok_shift_right)
+        angles = angles > 2 ? angles - 2 : 0;
+    }
     if (paren == nullptr && nesting.at_top() && curr_token == kw_operator &&
         operator_kind_of_token(peek_next_token(nullptr)) == 0) {
       if (previous != tok_colon_colon)
@@ -2670,13 +2681,16 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     a_boolean in_nested_declarator = declarator_parens > 0 && nesting.parens == declarator_parens &&
                                      nesting.brackets == 0 && nesting.braces == 0 &&
                                      before_previous == tok_identifier;
-    if (paren == nullptr && declarator_parens == 0 && nesting.at_top() && curr_token == tok_lparen &&
-        before_previous != tok_end_of_source && before_previous != kw_operator) {
+    if (paren == nullptr && declarator_parens == 0 && nesting.at_top() && angles == 0 &&
+        curr_token == tok_lparen && before_previous != tok_end_of_source &&
+        before_previous != kw_operator) {
       a_token_kind next = peek_next_token(nullptr);
       if (next == tok_and || next == tok_star)
         declarator_parens = 1;
     }
-    if (paren == nullptr && curr_token == tok_lparen && declarator_parens > 0 && !in_nested_declarator) {
+    if (paren == nullptr && curr_token == tok_lparen && angles > 0) {
+      // An argument of a template argument list.
+    } else if (paren == nullptr && curr_token == tok_lparen && declarator_parens > 0 && !in_nested_declarator) {
       // The nested declarator's own parenthesis.
     } else if (paren == nullptr && curr_token == tok_lparen && before_previous == kw_declspec) {
       // A "__declspec(...)" modifier's operands.
@@ -2858,9 +2872,22 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
       copy->extra_kind = t->extra_kind;
       copy->extra = t->extra;
+      // The copy takes over what the token owns (a constant, pragmas, text): the token is
+      // freed below.
+      t->extra_kind = ctk_none;
       append_cached_token(&kept, copy);
     }
-    if (kept.last != nullptr && kept.last->code == tok_identifier && kept.first != kept.last) {
+    // The last name is the parameter's own unless it ends a qualified name
+    // ("typename EI<B, T>::type") or follows a class key.
+    a_cached_token *before_last = kept.first;
+    while (before_last != nullptr && before_last->next != kept.last)
+      before_last = before_last->next;
+    a_boolean names_type = before_last != nullptr &&
+                           (before_last->code == tok_colon_colon || before_last->code == kw_typename ||
+                            before_last->code == kw_struct || before_last->code == kw_class ||
+                            before_last->code == kw_union || before_last->code == kw_enum);
+    if (kept.last != nullptr && kept.last->code == tok_identifier && kept.first != kept.last &&
+        !names_type) {
       a_boolean is_param = false;
       for (auto &p : info->params.params)
         is_param = is_param || p->name == kept.last->extra.locator.header;
@@ -3152,6 +3179,8 @@ a_substitution_trial *a_substitution_trial::active = nullptr;
 
 } // namespace
 
+a_boolean reading_deduction_patterns = false;
+
 a_type_ptr make_unbound_dependent_type() {
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
@@ -3213,7 +3242,10 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
     a_friend_instance_scope friend_scope(info);
     rescan_reusable_token_cache(tokens.get());
     a_type_ptr p = error_type();
+    a_boolean saved_reading = reading_deduction_patterns;
+    reading_deduction_patterns = true;
     scan_type_name(&p, nullptr, nullptr);
+    reading_deduction_patterns = saved_reading;
     while (curr_token != tok_end_of_source)
       get_token();
     get_token();
@@ -8156,14 +8188,16 @@ const char *class_instance_template_name(a_type_ptr type) {
   return found == instance_of_type.end() ? nullptr : found->second->templ->symbol->header->name;
 }
 
-void check_old_style_specialization(a_symbol *member, a_type_ptr cls, const a_source_position *position) {
+a_boolean check_old_style_specialization(a_symbol *member, a_type_ptr cls,
+                                         const a_source_position *position) {
   if (member == nullptr || cls == nullptr || reading_member_specialization != 0 ||
       instantiation_scope_index >= 0 || !instantiation_stack.empty() || headers_for_members_of(cls) == 0)
-    return;
+    return false;
   // The instance's member is specialized: the template's definition is not read for it.
   specialized_members.insert({f_skip_typerefs(cls), member->header});
   if (!old_specializations && !microsoft)
     diag_at_pos_with_sym(es_discretionary_error, strict ? 799 : 795, position, member);
+  return true;
 }
 
 a_boolean instance_member_specialized(a_type_ptr class_type, a_symbol_header *name) {

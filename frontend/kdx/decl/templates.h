@@ -31,6 +31,10 @@ a_type_ptr scan_class_template_instance(a_symbol *templ);
 // A type named through a template parameter bound to no argument ("typename T::tag" in a
 // function template's parameter types read for deduction): no argument deduces it.
 a_type_ptr make_unbound_dependent_type();
+// Set while a function template's parameter types are read for deduction: a name after
+// "typename" ("typename enable_if<C<T>::value, T>::type") is a type that deduces nothing,
+// read with the deduced arguments by the instance's declaration.
+extern a_boolean reading_deduction_patterns;
 // The instance of the class template being built (also from a class nested in it), where
 // the template's own name stands for it; null elsewhere.
 a_type_ptr own_instance_of_template(a_symbol *templ);
@@ -111,9 +115,11 @@ a_boolean is_dependent_base(a_base_class_ptr base);
 // instance.
 a_symbol *class_instance_template(a_type_ptr type);
 
-// A member of a class instance defined without "template <>" ("int A<int>::f() {...}"): an
-// old-style specialization, 795 (799 in strict mode) unless "old_specializations" allows it.
-void check_old_style_specialization(a_symbol *member, a_type_ptr cls, const a_source_position *position);
+// A member of a class instance defined or declared without "template <>" ("int A<int>::f()
+// {...}", "int A<int>::f();"): an old-style specialization, 795 (799 in strict mode) unless
+// "old_specializations" allows it. False when the class is no such instance.
+a_boolean check_old_style_specialization(a_symbol *member, a_type_ptr cls,
+                                         const a_source_position *position);
 
 // Whether an explicit specialization ("template <> int A<int>::get() const {...}") defines
 // the member of the class instance: the definition in the class body is not used for it.

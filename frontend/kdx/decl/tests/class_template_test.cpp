@@ -661,6 +661,18 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(3):E0520795:Specializing function \"A<int>::f\" requires \"template<>\" syntax\n"
      "t.cpp(4):E0520795:Specializing member \"A<int>::n\" requires \"template<>\" syntax\n",
      2, "--no_old_specializations"},
+    {"a member of a class instance declared without \"template <>\": under "
+     "no_old_specializations as its definition; a plain class's member is no specialization",
+     "template <class T> struct A { int f(); };\nint A<int>::f();\n"
+     "struct B { int g(); };\nint B::g();\n",
+     "t.cpp(2):E0520795:Specializing function \"A<int>::f\" requires \"template<>\" syntax\n"
+     "t.cpp(4):E0520392:Member function \"B::g\" may not be redeclared outside its class\n",
+     2, "--no_old_specializations"},
+    {"a member of a class instance declared without \"template <>\" in strict mode",
+     "template <class T> struct A { int f(); };\nint A<int>::f();\n",
+     "t.cpp(2):E0520799:Specializing function \"A<int>::f\" without \"template<>\" syntax is "
+     "nonstandard\n",
+     2, "--strict"},
     {"a member of a class instance defined without \"template <>\" in strict mode",
      "template <class T> struct A { struct In { int g(); }; };\n"
      "int A<int>::In::g() { return 1; }\n",

@@ -100,10 +100,92 @@ int main() {
 }
 )";
 
+// C++98 traits that choose overloads through class template specializations: enable_if and
+// disable_if on result types and on defaulted parameters, with conditions in parentheses, "!",
+// comparisons and sizeof that select an explicit or partial specialization; is_same,
+// is_pointer by partial specialization, is_class by "int U::*", has_member_type by
+// "typename U::type *", and a detector's size as a template argument.
+const char *const specialization_traits_program = R"(extern "C" int printf(const char *, ...);
+// enable_if / disable_if, is_same, is_pointer, is_class, has_member_type.
+template <bool B, class T = void> struct enable_if { typedef T type; };
+template <class T> struct enable_if<false, T> {};
+template <bool B, class T = void> struct disable_if { typedef T type; };
+template <class T> struct disable_if<true, T> {};
+template <class T, class U> struct is_same { enum { value = 0 }; };
+template <class T> struct is_same<T, T> { enum { value = 1 }; };
+template <class T> struct is_pointer { static const bool value = false; };
+template <class T> struct is_pointer<T *> { static const bool value = true; };
+template <class T> struct is_int { static const bool value = false; };
+template <> struct is_int<int> { static const bool value = true; };
+template <class T> struct is_class {
+  template <class U> static char test(int U::*);
+  template <class U> static char (&test(...))[2];
+  enum { value = sizeof(test<T>(0)) == 1 };
+};
+template <class T> struct is_class_long {
+  template <class U> static char test(int U::*);
+  template <class U> static long test(...);
+  enum { value = sizeof(test<T>(0)) == 1 };
+};
+template <class T> struct has_member_type {
+  template <class U> static char test(typename U::type *);
+  template <class U> static long test(...);
+  enum { value = sizeof(test<T>(0)) == 1 };
+};
+template <class T> struct Id { enum { value = 0 }; };
+template <> struct Id<int> { enum { value = 1 }; };
+template <bool B, class T> struct EI { typedef T type; };
+template <class T> struct EI<false, T> {};
+
+// Return types.
+template <class T> typename enable_if<(!is_int<T>::value), unsigned>::type kind(const T &) { return 1; }
+template <class T> typename enable_if<is_int<T>::value, unsigned>::type kind(const T &) { return 2; }
+template <class T> typename disable_if<is_pointer<T>::value, const char *>::type ptr(T) { return "value"; }
+template <class T> typename enable_if<is_pointer<T>::value, const char *>::type ptr(T) { return "pointer"; }
+template <class T> typename enable_if<is_class<T>::value, const char *>::type cls(const T &) { return "class"; }
+template <class T> typename disable_if<is_class<T>::value, const char *>::type cls(const T &) { return "scalar"; }
+template <class T> typename enable_if<has_member_type<T>::value, int>::type typed(const T &) { return 1; }
+template <class T> typename disable_if<has_member_type<T>::value, int>::type typed(const T &) { return 0; }
+// Defaulted parameters.
+template <class T> int id(T, typename EI<Id<T>::value, T>::type = 0) { return 1; }
+int id(...) { return 2; }
+template <class T> const char *same(T, typename enable_if<is_same<T, long>::value>::type * = 0) { return "long"; }
+template <class T> const char *same(T, typename disable_if<is_same<T, long>::value>::type * = 0) { return "other"; }
+template <class T> int size_pick(T, typename enable_if<(sizeof(T) > 4)>::type * = 0) { return 8; }
+template <class T> int size_pick(T, typename enable_if<(sizeof(T) <= 4)>::type * = 0) { return 4; }
+// Overloads chosen on a detector's size.
+template <class T> char probe(typename T::type *);
+template <class T> long probe(...);
+template <bool B> struct Tag {};
+const char *which(Tag<true>) { return "has"; }
+const char *which(Tag<false>) { return "lacks"; }
+template <class T> const char *dispatch(const T &) { return which(Tag<sizeof(probe<T>(0)) == 1>()); }
+template <class T> typename enable_if<sizeof(probe<T>(0)) == 1, int>::type sel(const T &) { return 1; }
+template <class T> typename enable_if<sizeof(probe<T>(0)) != 1, int>::type sel(const T &) { return 2; }
+struct Point { int x, y; };
+struct Typed { typedef int type; };
+union U { int i; float f; };
+int main() {
+  int i = 0; double d = 0; Point p;
+  printf("%u %u %u\n", kind(1), kind(1.0), kind('c'));
+  printf("%s %s %s\n", ptr(1), ptr(&i), ptr("s"));
+  printf("%s %s %s %s\n", cls(p), cls(i), cls(d), cls(U()));
+  printf("%d %d %d\n", (int)is_class_long<Point>::value, (int)is_class_long<int>::value, (int)is_class_long<int *>::value);
+  printf("%d %d %d\n", typed(Typed()), typed(p), typed(3));
+  printf("%d %d %d\n", id(1), id(1.0), id('c'));
+  printf("%s %s %s\n", same(1L), same(1), same(1.0));
+  printf("%d %d %d\n", size_pick(1), size_pick(1.0), size_pick('c'));
+  printf("%d %d %d\n", (int)is_same<int, int>::value, (int)is_same<int, long>::value, (int)is_pointer<const char *>::value);
+  printf("%s %s %d %d\n", dispatch(Typed()), dispatch(p), sel(Typed()), sel(1));
+  return 0;
+}
+)";
+
 TEST(SfinaePrograms, DetectorsAndOverloadsChosenBySubstitutionRunAsGppBuildThroughBothRoutes) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  for (const char *program : {sfinae_detector_program, constant_or_reference_program, ellipsis_member_program}) {
+  for (const char *program : {sfinae_detector_program, constant_or_reference_program, ellipsis_member_program,
+                              specialization_traits_program}) {
     expect_cpp_program_runs_as_gpp(program, "", "bitcode");
     expect_cpp_program_runs_as_gpp(program, " --parse_templates", "bitcode, --parse_templates");
     expect_cpp_c_text_runs_as_gpp(program, "", "C text");
@@ -154,6 +236,18 @@ TEST(SfinaePrograms, CallsLeftWithoutOneCandidateAreErrorsAsGppFinds) {
        "            Function \"k<eci>()\"\n"
        "            Function \"k<9>()\"\n"
        "            Argument types are: ()\n"},
+      // The conditions select enable_if's partial specialization, which has no "type".
+      {"template <bool B, class T = void> struct enable_if { typedef T type; };\n"
+       "template <class T> struct enable_if<false, T> {};\n"
+       "template <class T> struct Id { enum { value = 0 }; };\n"
+       "template <> struct Id<int> { enum { value = 1 }; };\n"
+       "template <class T> typename enable_if<(Id<T>::value != 0), int>::type f(T) { return 1; }\n"
+       "template <class T> int g(T, typename enable_if<!Id<T>::value>::type * = 0) { return 2; }\n"
+       "int main() { return f(1.0) + g(1); }\n",
+       "t.cpp(7):E0520304:No instance of function template \"f\" matches the argument list\n"
+       "            Argument types are: (double)\n"
+       "t.cpp(7):E0520304:No instance of function template \"g\" matches the argument list\n"
+       "            Argument types are: (int)\n"},
       // Neither of f(T) and f(T, ...) is more specialized.
       {"template <class T> int f(T) { return 1; }\n"
        "template <class T> int f(T, ...) { return 2; }\n"
