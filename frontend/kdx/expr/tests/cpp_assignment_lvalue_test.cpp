@@ -379,6 +379,9 @@ int main() {
   int pv = (cond() ? s.b : t.b)++; printf("pv %d\n", pv);
   (cond() ? (cond() ? s.b : t.b) : u.b) = 21; show("nested");
   (cond() ? (cond() ? s.b : t.b) : u.b) = 22; show("nested2");
+  (cond() ? (cond() ? s.plain : t.plain) : u.a) = 1; show("nested mixed");
+  (cond() ? (cond() ? s.a : t.plain) : u.c) += 3; show("nested mixed2");
+  int nv = cond() ? (cond() ? s.a : t.a) : u.c; printf("nv %d\n", nv);
   (cond() ? s.b : t.b) = val(3); show("side value");
   (cond() ? s.b : t.b) -= val(1); show("side compound");
   (cond() ? s.b : t.b) *= 2.5; show("double");
