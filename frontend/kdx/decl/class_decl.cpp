@@ -805,14 +805,14 @@ void append_member_field(a_class_body_state *body, a_field_ptr field) {
 
 // A union member of class type: a class with constructors or a destructor is refused, one
 // with neither only when its copy assignment is not trivial (a warning in the cfront 2.1
-// mode, which then accepts it).
+// mode, which then accepts it). The constructors that count are the user's and those the
+// compiler declares that do something (for a base or member with a constructor, for table
+// pointers); an implicit trivial one (a class with a plain base) does not.
 a_boolean union_member_class_accepted(a_type_ptr member_class, const a_source_position *position) {
   a_class_type_supplement_ptr extra = member_class->variant.class_struct_union.extra_info;
   if (extra == nullptr || extra->is_template_prototype)
     return true;
-  a_symbol_ptr cls = member_class->source_corresp.symbol;
-  a_boolean has_constructors = cls != nullptr && cls->supplement.class_info != nullptr &&
-                               cls->supplement.class_info->constructor != nullptr;
+  a_boolean has_constructors = class_construction_does_something(member_class);
   if (has_constructors || extra->destructor != nullptr) {
     error_at_pos_with_type(294, position, member_class);
     return false;

@@ -538,6 +538,18 @@ static void give_throw_branch_the_other_type(an_operand *second, an_operand *thi
   thrown->references = references;
 }
 
+// A branch of an lvalue conditional as the address of its object; a bit field keeps its
+// selection (a bit-field lvalue, typed as a pointer to the field's type).
+static void lvalue_branch_address(an_operand *branch) {
+  if (!operand_is_bit_field_selection(branch)) {
+    take_address_of_lvalue(branch);
+    return;
+  }
+  branch->type = make_pointer_type(branch->type, 0);
+  branch->value_category = vcat_rvalue;
+  branch->value.expr->type = branch->type;
+}
+
 void scan_conditional_operator(an_operand *left, an_operand *result) {
   a_source_position position = curr_token_pos;
   get_token();
@@ -579,12 +591,12 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
   if (language_mode == lm_cplusplus && condition_ok && second.kind != opk_error &&
       third.kind != opk_error && second.value_category == vcat_lvalue &&
       third.value_category == vcat_lvalue && !is_error_type(second.type) &&
-      f_identical_types(second.type, third.type, 0) && !operand_is_bit_field_selection(&second) &&
-      !operand_is_bit_field_selection(&third)) {
-    // C++: two lvalues of one type give an lvalue: the choice is made between addresses.
+      f_identical_types(second.type, third.type, 0)) {
+    // C++: two lvalues of one type give an lvalue: the choice is made between addresses (a
+    // bit field's selection, which the lowering pushes the operation into).
     a_source_position start = left->start_position;
-    take_address_of_lvalue(&second);
-    take_address_of_lvalue(&third);
+    lvalue_branch_address(&second);
+    lvalue_branch_address(&third);
     make_conditional_result(left, &second, &third, second.type, result);
     dereference_operand(result);
     result->start_position = start;
@@ -909,7 +921,6 @@ void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
   // C++: the comma of an lvalue is an lvalue (the node then ends in the object's address).
   a_boolean lvalue_result = language_mode == lm_cplusplus && !refused && right.kind != opk_error &&
                             right.value_category == vcat_lvalue && !is_array_type(right.type) &&
-                            !operand_is_bit_field_selection(&right) &&
                             (right.kind == opk_expression ||
                              (right.kind == opk_constant && right.value.constant.kind == ck_address));
   if (!lvalue_result)

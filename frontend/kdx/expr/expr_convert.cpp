@@ -439,6 +439,10 @@ static a_type_ptr type_after_bit_field_integral_promotion(an_expr_node_ptr selec
 a_type_ptr promoted_operand_type(an_operand *operand) {
   if (language_mode != lm_kr_c && operand->kind == opk_expression) {
     an_expr_node_ptr node = operand->value.expr;
+    // C++: the value of (a, bit field) promotes as the bit field's.
+    while (language_mode == lm_cplusplus && node->kind == enk_operation &&
+           node->variant.operation.kind == eok_comma)
+      node = node->variant.operation.operands->next;
     if (node->kind == enk_operation) {
       an_expr_operator_kind op = node->variant.operation.kind;
       if (op == eok_dot_bit_field || op == eok_points_to_bit_field || op == eok_bit_field)

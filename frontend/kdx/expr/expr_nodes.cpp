@@ -182,16 +182,19 @@ an_expr_node_ptr dereference_address_expr(an_expr_node_ptr e) {
       break;
     case eok_comma:
       if (is_bit_field_lvalue(e)) {
-        dereference_address_expr(e->variant.operation.operands->next);
+        an_expr_node_ptr first = e->variant.operation.operands;
+        first->next = dereference_address_expr(first->next);
         rewritten = true;
       }
       break;
     case eok_question:
       if (is_bit_field_lvalue(e)) {
-        an_expr_node_ptr second = e->variant.operation.operands->next;
-        an_expr_node_ptr third = second->next;
-        dereference_address_expr(second);
-        dereference_address_expr(third);
+        // Each branch designates its object (a bit field, or an object through its address).
+        an_expr_node_ptr condition = e->variant.operation.operands;
+        an_expr_node_ptr third = condition->next->next;
+        an_expr_node_ptr second = dereference_address_expr(condition->next);
+        second->next = dereference_address_expr(third);
+        condition->next = second;
         rewritten = true;
       }
       break;

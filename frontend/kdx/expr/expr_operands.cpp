@@ -12,6 +12,7 @@
 #include "float_pt.h"
 #include "folding.h"
 #include "il_alloc.h"
+#include "il_copy.h"
 #include "il_scopes.h"
 #include "lexical.h"
 #include "mem.h"
@@ -458,7 +459,10 @@ a_boolean operand_is_bit_field_selection(const an_operand *operand) {
   if (node->kind != enk_operation)
     return false;
   an_expr_operator_kind op = node->variant.operation.kind;
-  return op == eok_bit_field || op == eok_dot_bit_field || op == eok_points_to_bit_field;
+  if (op == eok_bit_field || op == eok_dot_bit_field || op == eok_points_to_bit_field)
+    return true;
+  // C++: a conditional or comma lvalue that may designate a bit field is one too.
+  return operand->value_category == vcat_lvalue && is_bit_field_lvalue(node);
 }
 
 // ---------------------------------------------------------------------------

@@ -438,6 +438,69 @@ static void lower_object_address_once(an_expr_node_ptr node) {
   overwrite_expr_node(node, make_comma_node(make_comma_node(store, operation), make_variable_node(held)));
 }
 
+// Whether the operator modifies the object its first operand designates.
+static a_boolean modifies_first_operand(an_expr_operator_kind op) {
+  return (op >= eok_post_incr && op <= eok_ppre_decr) || op == eok_iassign ||
+         op == eok_fixed_assign || op == eok_fassign || op == eok_passign ||
+         (op >= eok_add_assign && op <= eok_xor_assign);
+}
+
+// An operation on a conditional or comma that designates a bit field (the builder makes no
+// address for one) is done where the object is chosen: "(c ? s.b : t.b) = v" becomes
+// "c ? (s.b = v) : (t.b = v)" and "++(x, s.b)" "(x, ++s.b)". A value with side effects is
+// held in a temporary first, so that it is computed once.
+static void push_operation_into_lvalue_branches(an_expr_node_ptr node) {
+  if (node->kind != enk_operation || !modifies_first_operand(node->variant.operation.kind))
+    return;
+  an_expr_node_ptr object = node->variant.operation.operands;
+  if (object == nullptr || object->kind != enk_operation)
+    return;
+  an_expr_operator_kind kind = object->variant.operation.kind;
+  if (kind != eok_comma && kind != eok_question)
+    return;
+  an_expr_operator_kind op = node->variant.operation.kind;
+  a_type_ptr type = node->type;
+  an_expr_node_ptr value = object->next;
+  object->next = nullptr;
+  an_expr_node_ptr store = nullptr;
+  a_variable_ptr held = nullptr;
+  if (value != nullptr && kind == eok_question && expr_has_side_effects(value, nullptr)) {
+    a_type_ptr value_type = rvalue_type(value->type);
+    held = make_temporary(value_type);
+    an_expr_node_ptr target = make_variable_node(held);
+    target->next = value;
+    value->next = nullptr;
+    store = make_operation_node(which_binary_operator(tok_assign, value_type), value_type, target);
+    value = make_variable_node(held);
+  }
+  an_expr_node_ptr first = object->variant.operation.operands;
+  if (kind == eok_comma) {
+    an_expr_node_ptr designated = first->next;
+    designated->next = value;
+    an_expr_node_ptr inner = make_operation_node(op, type, designated);
+    first->next = inner;
+    inner->next = nullptr;
+    object->flags2 &= ~ENF2_LVALUE_COMMA;
+    push_operation_into_lvalue_branches(inner);
+  } else {
+    an_expr_node_ptr second = first->next;
+    an_expr_node_ptr third = second->next;
+    second->next = value;
+    an_expr_node_ptr then = make_operation_node(op, type, second);
+    third->next = value == nullptr ? nullptr
+                  : held != nullptr ? make_variable_node(held)
+                                    : copy_expr_tree(value, 0);
+    an_expr_node_ptr otherwise = make_operation_node(op, type, third);
+    first->next = then;
+    then->next = otherwise;
+    otherwise->next = nullptr;
+    push_operation_into_lvalue_branches(then);
+    push_operation_into_lvalue_branches(otherwise);
+  }
+  object->type = type;
+  overwrite_expr_node(node, store != nullptr ? make_comma_node(store, object) : object);
+}
+
 void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
   if (expr == nullptr)
     return;
@@ -450,6 +513,9 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
   case enk_operation:
     for (an_expr_node_ptr operand = expr->variant.operation.operands; operand != nullptr; operand = operand->next)
       lower_cpp_expr(operand, true);
+    push_operation_into_lvalue_branches(expr);
+    if (expr->kind != enk_operation)
+      break;
     add_explicit_destructor_flag(expr);
     materialize_class_value_object(expr);
     pass_call_arguments_by_address(expr);

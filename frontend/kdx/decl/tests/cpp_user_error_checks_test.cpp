@@ -337,6 +337,25 @@ const a_user_error_case language_rule_cases[] = {
      "t.cpp(5):E0520294:Invalid union member -- class \"D\" has a disallowed member function\n"
      "t.cpp(5):E0520294:Invalid union member -- class \"V\" has a disallowed member function\n",
      2, ""},
+    {"union members of classes whose implicit constructor, destructor or assignment is not trivial",
+     "struct M { M(); };\nstruct N { ~N(); };\nstruct Q { Q &operator=(const Q &); };\n"
+     "struct A { M m; };\nstruct B { N n; };\nstruct C { Q q; };\nstruct D : M {};\n"
+     "struct E { A a; int k; };\nstruct F { M ms[2]; };\ntemplate <class T> struct W { T t; };\n"
+     "union U { A a; B b; C c; D d; E e[2]; F f; W<M> w; W<int> wi; int i; };\n"
+     "struct Z { union { A za; int zi; }; };\n",
+     "t.cpp(11):E0520294:Invalid union member -- class \"A\" has a disallowed member function\n"
+     "t.cpp(11):E0520294:Invalid union member -- class \"B\" has a disallowed member function\n"
+     "t.cpp(11):E0520294:Invalid union member -- class \"C\" has a disallowed member function\n"
+     "t.cpp(11):E0520294:Invalid union member -- class \"D\" has a disallowed member function\n"
+     "t.cpp(11):E0520294:Invalid union member -- class \"E\" has a disallowed member function\n"
+     "t.cpp(11):E0520294:Invalid union member -- class \"F\" has a disallowed member function\n"
+     "t.cpp(11):E0520294:Invalid union member -- class \"W<M>\" has a disallowed member function\n"
+     "t.cpp(12):E0520294:Invalid union member -- class \"A\" has a disallowed member function\n",
+     2, ""},
+    {"union members of classes whose members and bases are plain data",
+     "struct P { int x; int *p; };\nstruct R : P { double d; };\ntemplate <class T> struct W { T t; };\n"
+     "union U { P p; R r; W<P> wp; W<int> wi[3]; };\nunion V { U u; int i; };\n",
+     "", 0, ""},
     {"main declared inline or static",
      "inline int main() { return 0; }\n",
      "t.cpp(1):E0520404:Function \"main\" may not be declared inline\n", 2, ""},

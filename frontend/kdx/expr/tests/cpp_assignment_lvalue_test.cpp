@@ -351,6 +351,129 @@ TEST(CppAssignmentLvalues, AddressesWithSideEffectsAreComputedOnceAsGppBuildsThe
   expect_cpp_c_text_runs_as_gpp(conditional_comma_address_forms_program, "", "?: and comma forms, C text");
 }
 
+// Conditionals of two bit fields (or of a bit field and another object) of one type, and commas
+// whose right operand is a bit field, are lvalues: assigned, compound-assigned, incremented
+// and decremented, nested, in a template; the condition, the left operand and the value are
+// evaluated once. Their values read as g++ reads them.
+const char *const bit_field_conditional_program = R"(extern "C" int printf(const char*, ...);
+struct S { int a : 3; unsigned b : 5; int c : 7; int plain; unsigned d : 5; bool f : 1; };
+S s, t, u;
+S arr[3];
+int n = 0, calls = 0;
+int cond() { ++n; return n & 1; }
+int val(int v) { ++calls; return v; }
+int take(int v) { return v + 1; }
+void show(const char *w) {
+  printf("%s: s %d %u %d %d %u t %d %u %d %d %u u %d %u %d | %u %u %u n %d calls %d\n", w, s.a, s.b, s.c, s.plain, s.d,
+         t.a, t.b, t.c, t.plain, t.d, u.a, u.b, u.c, arr[0].b, arr[1].b, arr[2].b, n, calls);
+}
+template <class T> void tset(T &x, T &y, int c) { (c ? x.b : y.b) = 17; (c ? y.d : x.d) += 1; }
+int main() {
+  (cond() ? s.a : t.c) = 5; show("widths");
+  (cond() ? s.a : t.c) = 5; show("widths2");
+  (cond() ? s.c : t.plain) = 40; show("plain");
+  (cond() ? s.c : t.plain) = 41; show("plain2");
+  (cond() ? t.plain : s.c) += 100; show("plain3");
+  (cond() ? s.b : t.b)++; show("post");
+  (cond() ? s.b : t.b)--; show("post2");
+  int pv = (cond() ? s.b : t.b)++; printf("pv %d\n", pv);
+  (cond() ? (cond() ? s.b : t.b) : u.b) = 21; show("nested");
+  (cond() ? (cond() ? s.b : t.b) : u.b) = 22; show("nested2");
+  (cond() ? (cond() ? s.plain : t.plain) : u.a) = 1; show("nested mixed");
+  (cond() ? (cond() ? s.a : t.plain) : u.c) += 3; show("nested mixed2");
+  int nv = cond() ? (cond() ? s.a : t.a) : u.c; printf("nv %d\n", nv);
+  (cond() ? s.b : t.b) = val(3); show("side value");
+  (cond() ? s.b : t.b) -= val(1); show("side compound");
+  (cond() ? s.b : t.b) *= 2.5; show("double");
+  int i = 0, j = 2;
+  (cond() ? arr[i++].b : arr[j--].b) = 9; printf("i %d j %d\n", i, j); show("index");
+  (cond() ? arr[i++].b : arr[j--].b) += 4; printf("i %d j %d\n", i, j); show("index2");
+  ++(val(0), cond() ? s.d : t.d); show("comma cond");
+  (val(1) ? s.d : t.d) <<= 1; show("shift");
+  (n++, (cond() ? s.d : t.d)) |= 16; show("or");
+  const int &cr = cond() ? s.a : t.a; s.a = 1; t.a = 1; printf("cr %d\n", cr);
+  const unsigned &cr2 = (n, s.b); s.b = 2; printf("cr2 %u\n", cr2);
+  s.b = 7; t.b = 7;
+  printf("%d %d\n", (int)((cond() ? s.b : t.b) - 10 < 0), (int)((n, s.b) - 10 < 0));
+  int rv = cond() ? s.b : t.plain; printf("rv %d\n", rv);
+  tset(s, t, 1); tset(s, t, 0); show("template");
+  volatile S vs, vt; vs.b = 1; vt.b = 2; (cond() ? vs.b : vt.b) = 30; printf("vs %u %u\n", (unsigned)vs.b, (unsigned)vt.b);
+  int c = n & 2;
+  c ? s.b : t.b;
+  (n, s.b);
+  (void)(c ? s.b : t.b);
+  printf("take %d %d\n", take(c ? s.b : t.b), take((n, t.b)));
+  (cond() ? s.f : t.f) = true; printf("bool %d %d\n", s.f, t.f);
+  if (c ? s.b : t.b) printf("test\n");
+  unsigned long long w = (c ? s.b : t.b); printf("wide %u\n", (unsigned)w);
+  s.b = 31; printf("negated %d\n", (int)(-(c ? s.b : t.b) < 0));
+  return 0;
+}
+)";
+
+TEST(CppAssignmentLvalues, BitFieldConditionalsAndCommasAreAssignedAsGppAssignsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(bit_field_conditional_program, "", "the bitcode route");
+  expect_cpp_c_text_runs_as_gpp(bit_field_conditional_program, "", "the C-text route");
+}
+
+struct a_bit_field_lvalue_case {
+  const char *what;
+  const char *source;
+  const char *expected;
+  int exit_code;
+};
+
+const char *const bit_field_declarations =
+    "struct S { int a : 3; unsigned b : 5; int c : 7; int plain; };\nS s, t;\n";
+
+// A bit field's lvalue has no address: a plain reference does not bind to it and "&" refuses
+// it; a const reference binds to its value. Branches of different types give no lvalue.
+const a_bit_field_lvalue_case bit_field_lvalue_cases[] = {
+    {"branches of one type with different widths, and a bit field with a plain member",
+     "void f(int c) { (c ? s.a : t.c) = 5; (c ? s.c : t.plain) += 1; ++(c ? t.plain : s.a); (c, s.b)--; }\n",
+     "", 0},
+    {"branches of different signedness",
+     "void f(int c) { (c ? s.a : t.b) = 5; }\n",
+     "t.cpp(3):E0520137:Expression must be a modifiable lvalue\n", 2},
+    {"a plain reference to a conditional of bit fields",
+     "void f(int c) { int &r = c ? s.a : t.a; r = 1; }\n",
+     "t.cpp(3):E0520139:Taking the address of a bit field is not allowed\n", 2},
+    {"a plain reference to a conditional of a bit field and a plain member",
+     "void f(int c) { int &r = c ? s.a : t.plain; r = 1; }\n",
+     "t.cpp(3):E0520139:Taking the address of a bit field is not allowed\n", 2},
+    {"a plain reference to a comma ending in a bit field",
+     "void f(int c) { int &r = (c, s.a); r = 1; }\n",
+     "t.cpp(3):E0520139:Taking the address of a bit field is not allowed\n", 2},
+    {"a const reference binds to the value",
+     "int f(int c) { const int &r = c ? s.a : t.a; const unsigned &u = (c, s.b); return r + u; }\n",
+     "", 0},
+    {"the address of a conditional of bit fields",
+     "void f(int c) { int *p = &(c ? s.a : t.a); *p = 1; }\n",
+     "t.cpp(3):E0520139:Taking the address of a bit field is not allowed\n", 2},
+    {"a bit field of a const object",
+     "const S k = { 1, 2, 3, 4 };\nvoid f(int c) { (c ? k.a : t.a) = 1; }\n",
+     "t.cpp(4):E0520137:Expression must be a modifiable lvalue\n"
+     "t.cpp(3):W0520177:Variable \"k\" was declared but never referenced\n", 2},
+    {"sizeof of a conditional of bit fields",
+     "int f(int c) { return sizeof(c ? s.a : t.a); }\n",
+     "t.cpp(3):E0520071:Operand of sizeof may not be a bit field\n", 2},
+};
+
+TEST(CppAssignmentLvalues, BitFieldLvaluesOfConditionalsAndCommasGiveTheirMessages) {
+  for (const a_bit_field_lvalue_case &c : bit_field_lvalue_cases)
+    expect_cpp_snippet(c.what, (std::string(bit_field_declarations) + c.source).c_str(), c.expected,
+                       c.exit_code);
+}
+
+TEST(CppAssignmentLvalues, GppJudgesTheBitFieldLvalueRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_bit_field_lvalue_case &c : bit_field_lvalue_cases)
+    EXPECT_EQ(gpp_accepts(std::string(bit_field_declarations) + c.source), c.exit_code <= 1) << c.what;
+}
+
 // A postfix increment is a value; in C an assignment is a value too.
 TEST(CppAssignmentLvalues, PostfixIncrementsStayValues) {
   expect_cpp_snippet("postfix increment", "int x;\nint *p = &x++;\n",
