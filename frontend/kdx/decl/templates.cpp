@@ -5585,7 +5585,8 @@ a_class_instance *quiet_prototype_instance(a_class_template_info *owner) {
 }
 
 a_boolean tokens_readable_as_prototype(const a_class_template_info &params,
-                                       const a_cached_token *from);
+                                       const a_cached_token *from,
+                                       const a_symbol_header *own = nullptr);
 
 // A member function template of a prototype instance, read as its instance whose arguments
 // are the stand-ins of its own parameters (declared quietly: the declaration was read
@@ -5648,16 +5649,92 @@ a_boolean starts_member_template(a_token_kind before, const a_cached_token *t) {
           before == tok_colon || before == tok_gt);
 }
 
+// Whether the tokens of a template-id's argument list, from "<" to its ">", name nothing
+// through a parameter or with "typename" or "template"; the token after ">", or null.
+const a_cached_token *after_plain_template_args(const a_cached_token *lt) {
+  int depth = 0;
+  for (const a_cached_token *t = lt; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (t->code == kw_typename || t->code == kw_template || t->code == tok_colon_colon ||
+        t->code == tok_shift_right ||
+        (t->code == tok_identifier && t->extra_kind == ctk_locator &&
+         (t->extra.locator.qual_flags & LQ_QUALIFIED)))
+      return nullptr;
+    depth += t->code == tok_lt ? 1 : t->code == tok_gt ? -1 : 0;
+    if (depth == 0)
+      return t->next;
+  }
+  return nullptr;
+}
+
+// At "A<T>::" naming the class template's prototype instance (its own name, own, with its
+// parameters' names in order), and the members after it that qualify further
+// ("A<T>::In::", "A<T>::template B<U>::"): the last "::" of that qualifier; else null.
+const a_cached_token *own_qualifier_end(const a_cached_token *t,
+                                        const a_class_template_info &params,
+                                        const a_symbol_header *own) {
+  if (own == nullptr || params.params.empty() || t == nullptr || t->code != tok_identifier ||
+      t->extra_kind != ctk_locator || t->extra.locator.header != own ||
+      (t->extra.locator.qual_flags & LQ_QUALIFIED))
+    return nullptr;
+  t = t->next;
+  for (size_t i = 0; i < params.params.size(); ++i) {
+    if (t == nullptr || t->code != (i == 0 ? tok_lt : tok_comma))
+      return nullptr;
+    t = t->next;
+    if (t == nullptr || t->code != tok_identifier || t->extra_kind != ctk_locator ||
+        params.params[i]->name == nullptr || t->extra.locator.header != params.params[i]->name)
+      return nullptr;
+    t = t->next;
+  }
+  if (t == nullptr || t->code != tok_gt || t->next == nullptr || t->next->code != tok_colon_colon)
+    return nullptr;
+  const a_cached_token *end = t->next;
+  for (;;) {
+    const a_cached_token *u = end->next;
+    if (u != nullptr && u->code == kw_template)
+      u = u->next;
+    if (u == nullptr || u->code != tok_identifier || u->extra_kind != ctk_locator ||
+        (u->extra.locator.qual_flags & LQ_QUALIFIED))
+      break;
+    u = u->next;
+    if (u != nullptr && u->code == tok_lt)
+      u = after_plain_template_args(u);
+    if (u == nullptr || u->code != tok_colon_colon)
+      break;
+    end = u;
+  }
+  return end;
+}
+
+// The name that qualifies with the class template's prototype instance ("A" of "A<T>::x"):
+// of a class template at namespace scope, not a partial specialization's.
+const a_symbol_header *own_name_of(const a_class_template_info *templ) {
+  return templ->primary == nullptr && templ->enclosing_instance == nullptr &&
+                 templ->symbol != nullptr
+             ? templ->symbol->header
+             : nullptr;
+}
+
 // Whether a definition's tokens can be read with the stand-ins: not when they name
-// something through a parameter or an instance ("T::x", "A<T>::x", any qualified name), use
-// "typename" or "template", or when a parameter is a template template parameter.
+// something through a parameter or an instance ("T::x", "B<T>::x", any other qualified
+// name), use "typename" or "template", or when a parameter is a template template
+// parameter. Names qualified by the class template's own prototype instance ("A<T>::x",
+// "typename A<T>::type", "typename A<T>::template B<U>::type", with own its name) are read.
 a_boolean tokens_readable_as_prototype(const a_class_template_info &params,
-                                       const a_cached_token *from) {
+                                       const a_cached_token *from, const a_symbol_header *own) {
   for (const auto &p : params.params)
     if (p->kind == tpk_template)
       return false;
   a_token_kind before = tok_end_of_source;
   for (const a_cached_token *t = from; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (before != tok_colon_colon) {
+      const a_cached_token *start = t->code == kw_typename ? t->next : t;
+      if (const a_cached_token *end = own_qualifier_end(start, params, own)) {
+        t = end;
+        before = tok_colon_colon;
+        continue;
+      }
+    }
     if (t->code == kw_typename || (t->code == kw_template && !starts_member_template(before, t)))
       return false;
     if (t->code == tok_colon_colon &&
@@ -5742,7 +5819,7 @@ a_boolean names_function_template(a_symbol *symbol) {
 // bodies of its members are not read again.
 void check_class_template_prototype(a_class_template_info *templ) {
   if (!parse_templates || templ->definition_errors ||
-      !tokens_readable_as_prototype(*templ, templ->body.first))
+      !tokens_readable_as_prototype(*templ, templ->body.first, own_name_of(templ)))
     return;
   if (prototype_reported_errors(read_class_template_prototype, templ, templ, templ->body, {templ}))
     templ->definition_errors = true;
@@ -5808,7 +5885,7 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
       !instantiation_stack.empty() ||
       !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->inner, nullptr) ||
-      !tokens_readable_as_prototype(def->params, def->member_name->next))
+      !tokens_readable_as_prototype(def->params, def->member_name->next, own_name_of(owner)))
     return;
   an_outside_prototype<a_member_definition> m{def, owner};
   if (prototype_reported_errors(read_member_definition_prototype, &m, owner, def->tokens,
@@ -5844,7 +5921,7 @@ void check_member_template_definition_prototype(a_member_template_definition *de
       !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
       scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->inner, nullptr) ||
-      !tokens_readable_as_prototype(def->outer, def->member_name->next))
+      !tokens_readable_as_prototype(def->outer, def->member_name->next, own_name_of(owner)))
     return;
   an_outside_prototype<a_member_template_definition> m{def, owner};
   if (prototype_reported_errors(read_member_template_definition_prototype, &m, owner, def->tokens,
@@ -5924,7 +6001,7 @@ void check_member_class_definition_prototype(a_member_class_definition *def,
   if (def->only_for != nullptr || !owner->defined || def->body.first == nullptr ||
       !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
       scope_entry(scope_stk_top)->kind == ssk_class ||
-      !tokens_readable_as_prototype(*owner, def->body.first))
+      !tokens_readable_as_prototype(*owner, def->body.first, own_name_of(owner)))
     return;
   an_outside_prototype<a_member_class_definition> m{def, owner};
   if (prototype_reported_errors(read_member_class_definition_prototype, &m, owner, def->body,
@@ -5942,7 +6019,7 @@ void check_member_class_template_definition_prototype(a_member_class_definition 
       !owner->defined || !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
       scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->inner, nullptr) ||
-      !tokens_readable_as_prototype(*owner, def->body.first))
+      !tokens_readable_as_prototype(*owner, def->body.first, own_name_of(owner)))
     return;
   an_outside_prototype<a_member_class_definition> m{def, owner};
   if (prototype_reported_errors(read_member_class_template_definition_prototype, &m, nullptr,
