@@ -5840,7 +5840,7 @@ void read_member_definition_prototype(void *data) {
   keep_prototype_messages(true);
   if (inst == nullptr)
     return;
-  if (!m->def->member_class_path.empty()) {
+  if (!m->def->member_class_path.empty() && m->def->member_template == nullptr) {
     // A member of a member class ("A<T>::In::f"): the class, complete.
     keep_prototype_messages(false);
     complete_outside_member_classes(inst);
@@ -5866,9 +5866,16 @@ void read_member_definition_prototype(void *data) {
     if (!member->defined || member->params.size() != m->def->inner.params.size())
       return;
     a_class_instance *mi = make_prototype_instance(member);
-    keep_prototype_messages(true);
     if (mi->type->incomplete || mi->source != member)
       return;
+    // A member of its member class ("A<T>::Tm<U>::In::f"): that class, complete.
+    if (!m->def->member_class_path.empty()) {
+      complete_outside_member_classes(mi);
+      a_type_ptr cls = defined_member_class(*m->def, mi);
+      if (cls == nullptr || class_instance_of(cls) != nullptr)
+        return;
+    }
+    keep_prototype_messages(true);
     instantiation_stack.push_back(mi);
     enter_template_param_bindings(&m->def->inner, mi->source_args);
   }
@@ -5881,7 +5888,6 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
   // Static data members are not read: an initializer "T(1, 2)" of a stand-in type is no
   // expression the prototype can read.
   if (!parse_templates || !owner->defined || !def->is_function ||
-      (def->member_template != nullptr && !def->member_class_path.empty()) ||
       !instantiation_stack.empty() ||
       !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->inner, nullptr) ||
