@@ -4621,7 +4621,8 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
     if (t->next->next == nullptr)
       break;
   }
-  if (path.empty() || (inner != nullptr && path.size() != 1)) {
+  // "template <> template <...>" names a member class template of the instance itself.
+  if (path.empty() || (inner != nullptr && path.size() != 1 && params->params.empty())) {
     rescan_token_cache(&head);
     return false;
   }
@@ -4786,6 +4787,9 @@ void instantiate_member_class_of_instance(a_type_ptr type) {
                                 def->definition_errors);
 }
 
+a_class_instance *instance_enclosing_member_class(a_type_ptr cls,
+                                                  std::vector<a_symbol_header *> *path);
+
 // A member class template of an instance, declared in its class and defined outside it,
 // takes that definition.
 void take_outside_member_class_template(a_class_template_info *templ) {
@@ -4806,8 +4810,16 @@ void take_outside_member_class_template(a_class_template_info *templ) {
     }
   if (templ->defined)
     return;
+  // Its name with those of the member classes around it in the instance ("In::M").
+  std::vector<a_symbol_header *> path;
+  a_type_ptr parent = (templ->symbol->flags1 & SF1_IS_CLASS_MEMBER)
+                          ? static_cast<a_type_ptr>(templ->symbol->parent)
+                          : nullptr;
+  if (parent == nullptr || instance_enclosing_member_class(parent, &path) != outer)
+    path.clear();
+  path.push_back(templ->symbol->header);
   for (const auto &def : outer->source->member_class_definitions) {
-    if (!def->is_template || def->only_for != nullptr || def->path.front() != templ->symbol->header ||
+    if (!def->is_template || def->only_for != nullptr || def->path != path ||
         def->inner.params.size() != templ->params.size())
       continue;
     if (!def->inner_renamed)
@@ -5944,10 +5956,27 @@ void read_member_class_template_definition_prototype(void *data) {
   a_class_instance *inst = quiet_prototype_instance(m->owner);
   if (inst == nullptr)
     return;
+  // The member classes around it ("A<T>::In::M"), complete.
+  a_type_ptr cls = inst->type;
+  for (size_t i = 0; i + 1 < m->def->path.size(); ++i) {
+    a_locator locator = empty_locator;
+    locator.header = m->def->path[i];
+    locator.position = m->def->body.first->position;
+    cls = class_type_of_symbol(class_member_id_lookup(&locator, cls, 0));
+    if (cls == nullptr)
+      return;
+    cls = f_skip_typerefs(cls);
+    if (cls->incomplete)
+      f_instantiate_template_class(cls);
+    if (cls->incomplete)
+      return;
+  }
   a_class_template_info *member = nullptr;
   for (const auto &templ : unit_templates)
     if (templ->enclosing_instance == inst && templ->symbol != nullptr &&
-        templ->symbol->header == m->def->path.front())
+        templ->symbol->header == m->def->path.back() &&
+        (templ->symbol->flags1 & SF1_IS_CLASS_MEMBER) &&
+        f_skip_typerefs(static_cast<a_type_ptr>(templ->symbol->parent)) == cls)
       member = templ.get();
   if (member == nullptr)
     return;
@@ -6021,7 +6050,7 @@ void check_member_class_template_definition_prototype(a_member_class_definition 
     check_member_class_definition_prototype(def, owner);
     return;
   }
-  if (!parse_templates || !def->is_template || def->only_for != nullptr || def->path.size() != 1 ||
+  if (!parse_templates || !def->is_template || def->only_for != nullptr ||
       !owner->defined || !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
       scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->inner, nullptr) ||
