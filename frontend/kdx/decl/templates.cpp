@@ -4159,6 +4159,10 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
   spec->symbol = primary->symbol;
   spec->primary = primary;
   spec->class_kind = kind;
+  // Of a member class template written in an instance's class: its body sees that
+  // instance's parameters, as the primary's does.
+  spec->enclosing_instance = primary->enclosing_instance;
+  spec->scope_prefix = primary->scope_prefix;
   make_param_holders(spec, &spec->holders);
   push_template_param_bindings(spec, spec->holders);
   std::vector<a_template_arg_value> pattern;
