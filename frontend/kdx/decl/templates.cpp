@@ -137,6 +137,9 @@ struct a_class_template_info {
   // instance whose replayed body declared it (whose parameters its body sees).
   std::string scope_prefix;
   a_class_instance *enclosing_instance = nullptr;
+  // A member class template of an instance: the partial specializations defined outside the
+  // class template have been made for it.
+  a_boolean outside_partial_specs_taken = false;
   // Its members defined outside the class, and its member function templates defined
   // there ("template <class T> template <class U> void A<T>::f(U) {...}").
   std::vector<std::unique_ptr<a_member_definition>> member_definitions;
@@ -234,6 +237,9 @@ struct a_member_class_definition {
   a_class_instance *only_for = nullptr;
   // Its prototype reported errors: the instances' member class templates are read quietly.
   a_boolean definition_errors = false;
+  // A member class template's partial specialization ("template <class T> template <class
+  // U> struct A<T>::M<U *> {...};"): its argument list from "<" to ">", then end of source.
+  a_token_cache spec_args{};
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -4614,6 +4620,7 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
                       template_info_of(symbol_named_by(head.first, qualifier)) != nullptr;
   std::vector<a_symbol_header *> path;
   a_source_position position = curr_token_pos;
+  a_cached_token *spec_lt = nullptr;
   for (a_cached_token *t = matched ? after_template_args(qualifier->next) : nullptr; t != nullptr;
        t = t->next->next) {
     if (t->code != tok_colon_colon || t->next == nullptr || t->next->code != tok_identifier) {
@@ -4624,6 +4631,24 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
     position = t->next->position;
     if (t->next->next == nullptr)
       break;
+    // A member class template's partial specialization: "A<T>::M<U *>", its argument list
+    // ending the head.
+    if (inner != nullptr && !params->params.empty() && t->next->next->code == tok_lt) {
+      spec_lt = t->next->next;
+      int angles = 0;
+      a_token_nesting nesting_args;
+      a_cached_token *u = spec_lt;
+      for (; u != nullptr; u = u->next) {
+        if (nesting_args.at_top() && u->code == tok_lt)
+          ++angles;
+        else if (nesting_args.at_top() && u->code == tok_gt && --angles == 0)
+          break;
+        nesting_args.note(u->code);
+      }
+      if (u == nullptr || u->next != nullptr)
+        path.clear();
+      break;
+    }
   }
   // "template <> template <...>" names a member class template of the instance itself.
   if (path.empty() || (inner != nullptr && path.size() != 1 && params->params.empty())) {
@@ -4633,6 +4658,21 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
   auto def = std::make_unique<a_member_class_definition>();
   def->path = path;
   def->class_kind = kind;
+  if (spec_lt != nullptr) {
+    init_token_cache(&def->spec_args, 1);
+    for (a_cached_token *t = spec_lt; t != nullptr; t = t->next) {
+      a_cached_token *copy =
+          t->extra_kind == ctk_constant
+              ? make_constant_cached_token(t->code, t->tsn, &t->position, *t->extra.constant)
+              : make_cached_token(t->code, t->tsn, &t->position);
+      if (t->extra_kind != ctk_constant) {
+        copy->extra_kind = t->extra_kind;
+        copy->extra = t->extra;
+      }
+      append_cached_token(&def->spec_args, copy);
+    }
+    add_end_of_source_token_to_cache(&def->spec_args);
+  }
   a_class_template_info *owner = nullptr;
   if (params->params.empty() && inner != nullptr) {
     // "template <> template <...>": the qualifier names the instance.
@@ -4676,7 +4716,8 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
   }
   for (const auto &earlier : owner->member_class_definitions)
     if (earlier->path == path && earlier->is_template == (inner != nullptr) &&
-        earlier->only_for == def->only_for) {
+        earlier->only_for == def->only_for && earlier->spec_args.first == nullptr &&
+        def->spec_args.first == nullptr) {
       // Named as the definition names it: "Outer<T>::In".
       std::string text = owner->spec_symbol != nullptr ? owner->spec_symbol->header->name
                                                        : primary->symbol->header->name;
@@ -4699,6 +4740,7 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
       return true;
     }
   rename_template_params(&def->body, *params, *owner);
+  rename_template_params(&def->spec_args, *params, *owner);
   if (inner != nullptr) {
     def->is_template = true;
     def->inner.params = std::move(inner->params);
@@ -4794,10 +4836,76 @@ void instantiate_member_class_of_instance(a_type_ptr type) {
 a_class_instance *instance_enclosing_member_class(a_type_ptr cls,
                                                   std::vector<a_symbol_header *> *path);
 
+// The names from an instance's member template's enclosing instance down to it ("In::M").
+std::vector<a_symbol_header *> member_template_path(a_class_template_info *templ) {
+  std::vector<a_symbol_header *> path;
+  a_type_ptr parent = (templ->symbol->flags1 & SF1_IS_CLASS_MEMBER)
+                          ? static_cast<a_type_ptr>(templ->symbol->parent)
+                          : nullptr;
+  if (parent == nullptr ||
+      instance_enclosing_member_class(parent, &path) != templ->enclosing_instance)
+    path.clear();
+  path.push_back(templ->symbol->header);
+  return path;
+}
+
+// A member class template of an instance takes the partial specializations that its class
+// template defines outside the class ("template <class T> template <class U> struct
+// A<T>::M<U *> {...};"), their argument lists read with the instance's parameters bound.
+void take_outside_partial_specs(a_class_template_info *templ) {
+  a_class_instance *outer = templ->enclosing_instance;
+  if (outer == nullptr || outer->source == nullptr || templ->symbol == nullptr ||
+      templ->primary != nullptr || templ->outside_partial_specs_taken)
+    return;
+  templ->outside_partial_specs_taken = true;
+  std::vector<a_symbol_header *> path = member_template_path(templ);
+  std::vector<a_member_class_definition *> defs;
+  for (const auto &def : outer->source->member_class_definitions)
+    if (def->is_template && def->spec_args.first != nullptr && def->only_for == nullptr &&
+        def->path == path)
+      defs.push_back(def.get());
+  for (a_member_class_definition *def : defs) {
+    auto info = std::make_unique<a_class_template_info>();
+    for (const auto &p : def->inner.params)
+      info->params.push_back(std::make_unique<a_template_param_info>(*p));
+    a_class_template_info *spec = info.get();
+    spec->symbol = templ->symbol;
+    spec->primary = templ;
+    spec->class_kind = def->class_kind;
+    spec->enclosing_instance = outer;
+    spec->scope_prefix = templ->scope_prefix;
+    make_param_holders(spec, &spec->holders);
+    push_template_param_bindings(spec, spec->holders);
+    rescan_reusable_token_cache(&def->spec_args);
+    a_source_position position = def->spec_args.first->position;
+    std::vector<a_template_arg_value> pattern;
+    a_boolean ok = scan_template_arg_list(templ, templ->symbol, &position, &pattern);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+    pop_template_param_bindings();
+    if (!ok)
+      continue;
+    spec->pattern = std::move(pattern);
+    std::string text = std::string(templ->symbol->header->name) + argument_list_text(spec->pattern);
+    a_locator name = empty_locator;
+    find_symbol_header(text.c_str(), text.size(), &name);
+    spec->spec_symbol = make_symbol(sk_class_template, name.header, &position);
+    spec->spec_symbol->parent = templ->symbol->parent;
+    spec->body = def->body;
+    spec->defined = true;
+    spec->definition_sequence = def->definition_sequence;
+    spec->definition_errors = def->definition_errors;
+    templ->partial_specs.push_back(spec);
+    unit_templates.push_back(std::move(info));
+  }
+}
+
 // A member class template of an instance, declared in its class and defined outside it,
 // takes that definition.
 void take_outside_member_class_template(a_class_template_info *templ) {
   a_class_instance *outer = templ->enclosing_instance;
+  take_outside_partial_specs(templ);
   if (outer == nullptr || outer->source == nullptr || templ->symbol == nullptr || templ->specialized_for_instance)
     return;
   // An explicit specialization for this instance comes before the class template's own.
@@ -4815,15 +4923,10 @@ void take_outside_member_class_template(a_class_template_info *templ) {
   if (templ->defined)
     return;
   // Its name with those of the member classes around it in the instance ("In::M").
-  std::vector<a_symbol_header *> path;
-  a_type_ptr parent = (templ->symbol->flags1 & SF1_IS_CLASS_MEMBER)
-                          ? static_cast<a_type_ptr>(templ->symbol->parent)
-                          : nullptr;
-  if (parent == nullptr || instance_enclosing_member_class(parent, &path) != outer)
-    path.clear();
-  path.push_back(templ->symbol->header);
+  std::vector<a_symbol_header *> path = member_template_path(templ);
   for (const auto &def : outer->source->member_class_definitions) {
     if (!def->is_template || def->only_for != nullptr || def->path != path ||
+        def->spec_args.first != nullptr ||
         def->inner.params.size() != templ->params.size())
       continue;
     if (!def->inner_renamed)
@@ -5985,6 +6088,11 @@ void read_member_class_template_definition_prototype(void *data) {
   if (member == nullptr)
     return;
   take_outside_member_class_template(member);
+  // A partial specialization ("A<T>::M<U *>"): the one that definition made.
+  if (m->def->spec_args.first != nullptr)
+    for (a_class_template_info *spec : member->partial_specs)
+      if (spec->body.first == m->def->body.first)
+        member = spec;
   if (!member->defined || member->body.first != m->def->body.first)
     return;
   note_prototype_param_names(*member);

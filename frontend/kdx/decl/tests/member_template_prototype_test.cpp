@@ -334,6 +334,24 @@ const a_member_template_case member_template_cases[] = {
      "  T t; };\n"
      "int main() { A<int>::M<char> a; A<int>::M<char *> b; b.t = 0; return a.f() + b.f(); }\n",
      "", 0},
+    {"member class templates' partial specializations defined outside, also instantiated",
+     "int g(int);\n"
+     "template <class T> struct A { template <class U> struct M { U u; };\n"
+     "  struct In { template <class U> struct N { U u; }; }; T t; };\n"
+     "template <class T> template <class U> struct A<T>::M<U *> { int f() { return g(1, 2); } U *u; };\n"
+     "template <class T> template <class U> struct A<T>::In::N<U &> { int f() { return g(); } };\n"
+     "int main() { A<int>::M<char *> m; A<int>::M<long *> n; A<char>::In::N<int &> k;\n"
+     "  return m.f() + n.f() + k.f(); }\n",
+     "t.cpp(4):E0520140:Too many arguments in function call\n"
+     "t.cpp(5):E0520165:Too few arguments in function call\n", 2},
+    {"member class templates' partial specializations defined outside, using their parameters",
+     "int g(int);\n"
+     "template <class T> struct A { template <class U> struct M { U u; }; T t; };\n"
+     "template <class T> template <class U> struct A<T>::M<U *> { U *u; T t;\n"
+     "  int f() { return g(*u) + t.k + u->n + sizeof(T); } template <class V> V h(V v) { return v + *u; } };\n"
+     "template <class T> template <class U> struct A<T>::M<const U> { U u; int f() { return u.size(); } };\n"
+     "int x;\n",
+     "", 0},
 };
 
 TEST(MemberTemplatePrototype, ErrorsOfMemberTemplatesAreReportedOnceWhereTheyAreDefined) {
@@ -370,7 +388,8 @@ TEST(MemberTemplatePrototype, WithoutTheOptionMemberTemplatesNeverInstantiatedAr
 // outside, constructor and conversion function templates, a partial specialization's
 // member templates, a member class template's member class's member and a member class's
 // member class template defined outside, definitions whose declarators qualify names with
-// the class template's own instance, and a member class template's partial specialization.
+// the class template's own instance, and member class templates' partial specializations in
+// the class and outside it.
 const char *const correct_member_templates =
     "extern \"C\" int printf(const char *, ...);\n"
     "int twice(int v) { return v * 2; }\n"
@@ -398,7 +417,13 @@ const char *const correct_member_templates =
     "  type doubled() const;\n"
     "  type plus(typename Box<T>::type x) const;\n"
     "  template <class U> typename Conv<U>::type half() const;\n"
+    "  template <class U> struct Sel { int f() const { return 1; } };\n"
+    "  struct Hold2 { template <class U> struct Pick { int f() const { return 4; } }; };\n"
     "};\n"
+    "template <class T> template <class U> struct Box<T>::Sel<U *> {"
+    " int f() const { return 2 + (int)sizeof(T) * 10 + (int)sizeof(U); } };\n"
+    "template <class T> template <class U> struct Box<T>::Hold2::Pick<const U> {"
+    " int f() const { return 5 + (int)sizeof(U); } };\n"
     "template <class T> template <class U> int Box<T>::Nest<U>::Node::get() const {"
     " return k * (int)sizeof(U) + (int)sizeof(T); }\n"
     "template <class T> template <class U> struct Box<T>::Hold::Cell { U u; T t;"
@@ -450,6 +475,9 @@ const char *const correct_member_templates =
     "  Box<int>::Nest<short>::Node nd; nd.k = 3;\n"
     "  Box<int>::Hold::Cell<char> cell; cell.u = 4; cell.t = 5;\n"
     "  Box<int>::Ptr<char> pa; Box<int>::Ptr<char *> pb;\n"
+    "  Box<int>::Sel<char> sa; Box<int>::Sel<double *> sb; Box<long>::Hold2::Pick<int> ka;"
+    " Box<long>::Hold2::Pick<const short> kb;\n"
+    "  printf(\"%d %d %d %d\\n\", sa.f(), sb.f(), ka.f(), kb.f());\n"
     "  printf(\"%d %d %d %d %.2f %d %d\\n\", nd.get(), cell.sum(), b.doubled(), b.plus(7),"
     " b.half<double>(), pa.f(), pb.f());\n"
     "  return 0;\n"
