@@ -371,6 +371,9 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
           in_namespace = nullptr;
           qual |= LQ_QUALIFIED;
           get_token();
+          // "A<T>::template B<U>::x": the keyword only says that a template's name follows.
+          if (curr_token == kw_template && peek_next_token(nullptr) == tok_identifier)
+            get_token();
           continue;
         }
         // The instance's own name, found through the file scope wherever it was named,

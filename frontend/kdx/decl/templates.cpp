@@ -137,6 +137,9 @@ struct a_class_template_info {
   // instance whose replayed body declared it (whose parameters its body sees).
   std::string scope_prefix;
   a_class_instance *enclosing_instance = nullptr;
+  // A member class template of an instance: the partial specializations defined outside the
+  // class template have been made for it.
+  a_boolean outside_partial_specs_taken = false;
   // Its members defined outside the class, and its member function templates defined
   // there ("template <class T> template <class U> void A<T>::f(U) {...}").
   std::vector<std::unique_ptr<a_member_definition>> member_definitions;
@@ -234,6 +237,9 @@ struct a_member_class_definition {
   a_class_instance *only_for = nullptr;
   // Its prototype reported errors: the instances' member class templates are read quietly.
   a_boolean definition_errors = false;
+  // A member class template's partial specialization ("template <class T> template <class
+  // U> struct A<T>::M<U *> {...};"): its argument list from "<" to ">", then end of source.
+  a_token_cache spec_args{};
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -4191,6 +4197,10 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
   spec->symbol = primary->symbol;
   spec->primary = primary;
   spec->class_kind = kind;
+  // Of a member class template written in an instance's class: its body sees that
+  // instance's parameters, as the primary's does.
+  spec->enclosing_instance = primary->enclosing_instance;
+  spec->scope_prefix = primary->scope_prefix;
   make_param_holders(spec, &spec->holders);
   push_template_param_bindings(spec, spec->holders);
   std::vector<a_template_arg_value> pattern;
@@ -4642,6 +4652,7 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
                       template_info_of(symbol_named_by(head.first, qualifier)) != nullptr;
   std::vector<a_symbol_header *> path;
   a_source_position position = curr_token_pos;
+  a_cached_token *spec_lt = nullptr;
   for (a_cached_token *t = matched ? after_template_args(qualifier->next) : nullptr; t != nullptr;
        t = t->next->next) {
     if (t->code != tok_colon_colon || t->next == nullptr || t->next->code != tok_identifier) {
@@ -4652,14 +4663,48 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
     position = t->next->position;
     if (t->next->next == nullptr)
       break;
+    // A member class template's partial specialization: "A<T>::M<U *>", its argument list
+    // ending the head.
+    if (inner != nullptr && !params->params.empty() && t->next->next->code == tok_lt) {
+      spec_lt = t->next->next;
+      int angles = 0;
+      a_token_nesting nesting_args;
+      a_cached_token *u = spec_lt;
+      for (; u != nullptr; u = u->next) {
+        if (nesting_args.at_top() && u->code == tok_lt)
+          ++angles;
+        else if (nesting_args.at_top() && u->code == tok_gt && --angles == 0)
+          break;
+        nesting_args.note(u->code);
+      }
+      if (u == nullptr || u->next != nullptr)
+        path.clear();
+      break;
+    }
   }
-  if (path.empty() || (inner != nullptr && path.size() != 1)) {
+  // "template <> template <...>" names a member class template of the instance itself.
+  if (path.empty() || (inner != nullptr && path.size() != 1 && params->params.empty())) {
     rescan_token_cache(&head);
     return false;
   }
   auto def = std::make_unique<a_member_class_definition>();
   def->path = path;
   def->class_kind = kind;
+  if (spec_lt != nullptr) {
+    init_token_cache(&def->spec_args, 1);
+    for (a_cached_token *t = spec_lt; t != nullptr; t = t->next) {
+      a_cached_token *copy =
+          t->extra_kind == ctk_constant
+              ? make_constant_cached_token(t->code, t->tsn, &t->position, *t->extra.constant)
+              : make_cached_token(t->code, t->tsn, &t->position);
+      if (t->extra_kind != ctk_constant) {
+        copy->extra_kind = t->extra_kind;
+        copy->extra = t->extra;
+      }
+      append_cached_token(&def->spec_args, copy);
+    }
+    add_end_of_source_token_to_cache(&def->spec_args);
+  }
   a_class_template_info *owner = nullptr;
   if (params->params.empty() && inner != nullptr) {
     // "template <> template <...>": the qualifier names the instance.
@@ -4703,7 +4748,8 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
   }
   for (const auto &earlier : owner->member_class_definitions)
     if (earlier->path == path && earlier->is_template == (inner != nullptr) &&
-        earlier->only_for == def->only_for) {
+        earlier->only_for == def->only_for && earlier->spec_args.first == nullptr &&
+        def->spec_args.first == nullptr) {
       // Named as the definition names it: "Outer<T>::In".
       std::string text = owner->spec_symbol != nullptr ? owner->spec_symbol->header->name
                                                        : primary->symbol->header->name;
@@ -4726,6 +4772,7 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
       return true;
     }
   rename_template_params(&def->body, *params, *owner);
+  rename_template_params(&def->spec_args, *params, *owner);
   if (inner != nullptr) {
     def->is_template = true;
     def->inner.params = std::move(inner->params);
@@ -4818,10 +4865,79 @@ void instantiate_member_class_of_instance(a_type_ptr type) {
                                 def->definition_errors);
 }
 
+a_class_instance *instance_enclosing_member_class(a_type_ptr cls,
+                                                  std::vector<a_symbol_header *> *path);
+
+// The names from an instance's member template's enclosing instance down to it ("In::M").
+std::vector<a_symbol_header *> member_template_path(a_class_template_info *templ) {
+  std::vector<a_symbol_header *> path;
+  a_type_ptr parent = (templ->symbol->flags1 & SF1_IS_CLASS_MEMBER)
+                          ? static_cast<a_type_ptr>(templ->symbol->parent)
+                          : nullptr;
+  if (parent == nullptr ||
+      instance_enclosing_member_class(parent, &path) != templ->enclosing_instance)
+    path.clear();
+  path.push_back(templ->symbol->header);
+  return path;
+}
+
+// A member class template of an instance takes the partial specializations that its class
+// template defines outside the class ("template <class T> template <class U> struct
+// A<T>::M<U *> {...};"), their argument lists read with the instance's parameters bound.
+void take_outside_partial_specs(a_class_template_info *templ) {
+  a_class_instance *outer = templ->enclosing_instance;
+  if (outer == nullptr || outer->source == nullptr || templ->symbol == nullptr ||
+      templ->primary != nullptr || templ->outside_partial_specs_taken)
+    return;
+  templ->outside_partial_specs_taken = true;
+  std::vector<a_symbol_header *> path = member_template_path(templ);
+  std::vector<a_member_class_definition *> defs;
+  for (const auto &def : outer->source->member_class_definitions)
+    if (def->is_template && def->spec_args.first != nullptr && def->only_for == nullptr &&
+        def->path == path)
+      defs.push_back(def.get());
+  for (a_member_class_definition *def : defs) {
+    auto info = std::make_unique<a_class_template_info>();
+    for (const auto &p : def->inner.params)
+      info->params.push_back(std::make_unique<a_template_param_info>(*p));
+    a_class_template_info *spec = info.get();
+    spec->symbol = templ->symbol;
+    spec->primary = templ;
+    spec->class_kind = def->class_kind;
+    spec->enclosing_instance = outer;
+    spec->scope_prefix = templ->scope_prefix;
+    make_param_holders(spec, &spec->holders);
+    push_template_param_bindings(spec, spec->holders);
+    rescan_reusable_token_cache(&def->spec_args);
+    a_source_position position = def->spec_args.first->position;
+    std::vector<a_template_arg_value> pattern;
+    a_boolean ok = scan_template_arg_list(templ, templ->symbol, &position, &pattern);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+    pop_template_param_bindings();
+    if (!ok)
+      continue;
+    spec->pattern = std::move(pattern);
+    std::string text = std::string(templ->symbol->header->name) + argument_list_text(spec->pattern);
+    a_locator name = empty_locator;
+    find_symbol_header(text.c_str(), text.size(), &name);
+    spec->spec_symbol = make_symbol(sk_class_template, name.header, &position);
+    spec->spec_symbol->parent = templ->symbol->parent;
+    spec->body = def->body;
+    spec->defined = true;
+    spec->definition_sequence = def->definition_sequence;
+    spec->definition_errors = def->definition_errors;
+    templ->partial_specs.push_back(spec);
+    unit_templates.push_back(std::move(info));
+  }
+}
+
 // A member class template of an instance, declared in its class and defined outside it,
 // takes that definition.
 void take_outside_member_class_template(a_class_template_info *templ) {
   a_class_instance *outer = templ->enclosing_instance;
+  take_outside_partial_specs(templ);
   if (outer == nullptr || outer->source == nullptr || templ->symbol == nullptr || templ->specialized_for_instance)
     return;
   // An explicit specialization for this instance comes before the class template's own.
@@ -4838,8 +4954,11 @@ void take_outside_member_class_template(a_class_template_info *templ) {
     }
   if (templ->defined)
     return;
+  // Its name with those of the member classes around it in the instance ("In::M").
+  std::vector<a_symbol_header *> path = member_template_path(templ);
   for (const auto &def : outer->source->member_class_definitions) {
-    if (!def->is_template || def->only_for != nullptr || def->path.front() != templ->symbol->header ||
+    if (!def->is_template || def->only_for != nullptr || def->path != path ||
+        def->spec_args.first != nullptr ||
         def->inner.params.size() != templ->params.size())
       continue;
     if (!def->inner_renamed)
@@ -5617,7 +5736,8 @@ a_class_instance *quiet_prototype_instance(a_class_template_info *owner) {
 }
 
 a_boolean tokens_readable_as_prototype(const a_class_template_info &params,
-                                       const a_cached_token *from);
+                                       const a_cached_token *from,
+                                       const a_symbol_header *own = nullptr);
 
 // A member function template of a prototype instance, read as its instance whose arguments
 // are the stand-ins of its own parameters (declared quietly: the declaration was read
@@ -5680,16 +5800,92 @@ a_boolean starts_member_template(a_token_kind before, const a_cached_token *t) {
           before == tok_colon || before == tok_gt);
 }
 
+// Whether the tokens of a template-id's argument list, from "<" to its ">", name nothing
+// through a parameter or with "typename" or "template"; the token after ">", or null.
+const a_cached_token *after_plain_template_args(const a_cached_token *lt) {
+  int depth = 0;
+  for (const a_cached_token *t = lt; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (t->code == kw_typename || t->code == kw_template || t->code == tok_colon_colon ||
+        t->code == tok_shift_right ||
+        (t->code == tok_identifier && t->extra_kind == ctk_locator &&
+         (t->extra.locator.qual_flags & LQ_QUALIFIED)))
+      return nullptr;
+    depth += t->code == tok_lt ? 1 : t->code == tok_gt ? -1 : 0;
+    if (depth == 0)
+      return t->next;
+  }
+  return nullptr;
+}
+
+// At "A<T>::" naming the class template's prototype instance (its own name, own, with its
+// parameters' names in order), and the members after it that qualify further
+// ("A<T>::In::", "A<T>::template B<U>::"): the last "::" of that qualifier; else null.
+const a_cached_token *own_qualifier_end(const a_cached_token *t,
+                                        const a_class_template_info &params,
+                                        const a_symbol_header *own) {
+  if (own == nullptr || params.params.empty() || t == nullptr || t->code != tok_identifier ||
+      t->extra_kind != ctk_locator || t->extra.locator.header != own ||
+      (t->extra.locator.qual_flags & LQ_QUALIFIED))
+    return nullptr;
+  t = t->next;
+  for (size_t i = 0; i < params.params.size(); ++i) {
+    if (t == nullptr || t->code != (i == 0 ? tok_lt : tok_comma))
+      return nullptr;
+    t = t->next;
+    if (t == nullptr || t->code != tok_identifier || t->extra_kind != ctk_locator ||
+        params.params[i]->name == nullptr || t->extra.locator.header != params.params[i]->name)
+      return nullptr;
+    t = t->next;
+  }
+  if (t == nullptr || t->code != tok_gt || t->next == nullptr || t->next->code != tok_colon_colon)
+    return nullptr;
+  const a_cached_token *end = t->next;
+  for (;;) {
+    const a_cached_token *u = end->next;
+    if (u != nullptr && u->code == kw_template)
+      u = u->next;
+    if (u == nullptr || u->code != tok_identifier || u->extra_kind != ctk_locator ||
+        (u->extra.locator.qual_flags & LQ_QUALIFIED))
+      break;
+    u = u->next;
+    if (u != nullptr && u->code == tok_lt)
+      u = after_plain_template_args(u);
+    if (u == nullptr || u->code != tok_colon_colon)
+      break;
+    end = u;
+  }
+  return end;
+}
+
+// The name that qualifies with the class template's prototype instance ("A" of "A<T>::x"):
+// of a class template at namespace scope, not a partial specialization's.
+const a_symbol_header *own_name_of(const a_class_template_info *templ) {
+  return templ->primary == nullptr && templ->enclosing_instance == nullptr &&
+                 templ->symbol != nullptr
+             ? templ->symbol->header
+             : nullptr;
+}
+
 // Whether a definition's tokens can be read with the stand-ins: not when they name
-// something through a parameter or an instance ("T::x", "A<T>::x", any qualified name), use
-// "typename" or "template", or when a parameter is a template template parameter.
+// something through a parameter or an instance ("T::x", "B<T>::x", any other qualified
+// name), use "typename" or "template", or when a parameter is a template template
+// parameter. Names qualified by the class template's own prototype instance ("A<T>::x",
+// "typename A<T>::type", "typename A<T>::template B<U>::type", with own its name) are read.
 a_boolean tokens_readable_as_prototype(const a_class_template_info &params,
-                                       const a_cached_token *from) {
+                                       const a_cached_token *from, const a_symbol_header *own) {
   for (const auto &p : params.params)
     if (p->kind == tpk_template)
       return false;
   a_token_kind before = tok_end_of_source;
   for (const a_cached_token *t = from; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (before != tok_colon_colon) {
+      const a_cached_token *start = t->code == kw_typename ? t->next : t;
+      if (const a_cached_token *end = own_qualifier_end(start, params, own)) {
+        t = end;
+        before = tok_colon_colon;
+        continue;
+      }
+    }
     if (t->code == kw_typename || (t->code == kw_template && !starts_member_template(before, t)))
       return false;
     if (t->code == tok_colon_colon &&
@@ -5774,7 +5970,7 @@ a_boolean names_function_template(a_symbol *symbol) {
 // bodies of its members are not read again.
 void check_class_template_prototype(a_class_template_info *templ) {
   if (!parse_templates || templ->definition_errors ||
-      !tokens_readable_as_prototype(*templ, templ->body.first))
+      !tokens_readable_as_prototype(*templ, templ->body.first, own_name_of(templ)))
     return;
   if (prototype_reported_errors(read_class_template_prototype, templ, templ, templ->body, {templ}))
     templ->definition_errors = true;
@@ -5795,7 +5991,7 @@ void read_member_definition_prototype(void *data) {
   keep_prototype_messages(true);
   if (inst == nullptr)
     return;
-  if (!m->def->member_class_path.empty()) {
+  if (!m->def->member_class_path.empty() && m->def->member_template == nullptr) {
     // A member of a member class ("A<T>::In::f"): the class, complete.
     keep_prototype_messages(false);
     complete_outside_member_classes(inst);
@@ -5821,9 +6017,16 @@ void read_member_definition_prototype(void *data) {
     if (!member->defined || member->params.size() != m->def->inner.params.size())
       return;
     a_class_instance *mi = make_prototype_instance(member);
-    keep_prototype_messages(true);
     if (mi->type->incomplete || mi->source != member)
       return;
+    // A member of its member class ("A<T>::Tm<U>::In::f"): that class, complete.
+    if (!m->def->member_class_path.empty()) {
+      complete_outside_member_classes(mi);
+      a_type_ptr cls = defined_member_class(*m->def, mi);
+      if (cls == nullptr || class_instance_of(cls) != nullptr)
+        return;
+    }
+    keep_prototype_messages(true);
     instantiation_stack.push_back(mi);
     enter_template_param_bindings(&m->def->inner, mi->source_args);
   }
@@ -5836,11 +6039,10 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
   // Static data members are not read: an initializer "T(1, 2)" of a stand-in type is no
   // expression the prototype can read.
   if (!parse_templates || !owner->defined || !def->is_function ||
-      (def->member_template != nullptr && !def->member_class_path.empty()) ||
       !instantiation_stack.empty() ||
       !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->inner, nullptr) ||
-      !tokens_readable_as_prototype(def->params, def->member_name->next))
+      !tokens_readable_as_prototype(def->params, def->member_name->next, own_name_of(owner)))
     return;
   an_outside_prototype<a_member_definition> m{def, owner};
   if (prototype_reported_errors(read_member_definition_prototype, &m, owner, def->tokens,
@@ -5876,7 +6078,7 @@ void check_member_template_definition_prototype(a_member_template_definition *de
       !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
       scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->inner, nullptr) ||
-      !tokens_readable_as_prototype(def->outer, def->member_name->next))
+      !tokens_readable_as_prototype(def->outer, def->member_name->next, own_name_of(owner)))
     return;
   an_outside_prototype<a_member_template_definition> m{def, owner};
   if (prototype_reported_errors(read_member_template_definition_prototype, &m, owner, def->tokens,
@@ -5893,14 +6095,36 @@ void read_member_class_template_definition_prototype(void *data) {
   a_class_instance *inst = quiet_prototype_instance(m->owner);
   if (inst == nullptr)
     return;
+  // The member classes around it ("A<T>::In::M"), complete.
+  a_type_ptr cls = inst->type;
+  for (size_t i = 0; i + 1 < m->def->path.size(); ++i) {
+    a_locator locator = empty_locator;
+    locator.header = m->def->path[i];
+    locator.position = m->def->body.first->position;
+    cls = class_type_of_symbol(class_member_id_lookup(&locator, cls, 0));
+    if (cls == nullptr)
+      return;
+    cls = f_skip_typerefs(cls);
+    if (cls->incomplete)
+      f_instantiate_template_class(cls);
+    if (cls->incomplete)
+      return;
+  }
   a_class_template_info *member = nullptr;
   for (const auto &templ : unit_templates)
     if (templ->enclosing_instance == inst && templ->symbol != nullptr &&
-        templ->symbol->header == m->def->path.front())
+        templ->symbol->header == m->def->path.back() &&
+        (templ->symbol->flags1 & SF1_IS_CLASS_MEMBER) &&
+        f_skip_typerefs(static_cast<a_type_ptr>(templ->symbol->parent)) == cls)
       member = templ.get();
   if (member == nullptr)
     return;
   take_outside_member_class_template(member);
+  // A partial specialization ("A<T>::M<U *>"): the one that definition made.
+  if (m->def->spec_args.first != nullptr)
+    for (a_class_template_info *spec : member->partial_specs)
+      if (spec->body.first == m->def->body.first)
+        member = spec;
   if (!member->defined || member->body.first != m->def->body.first)
     return;
   note_prototype_param_names(*member);
@@ -5956,7 +6180,7 @@ void check_member_class_definition_prototype(a_member_class_definition *def,
   if (def->only_for != nullptr || !owner->defined || def->body.first == nullptr ||
       !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
       scope_entry(scope_stk_top)->kind == ssk_class ||
-      !tokens_readable_as_prototype(*owner, def->body.first))
+      !tokens_readable_as_prototype(*owner, def->body.first, own_name_of(owner)))
     return;
   an_outside_prototype<a_member_class_definition> m{def, owner};
   if (prototype_reported_errors(read_member_class_definition_prototype, &m, owner, def->body,
@@ -5970,11 +6194,11 @@ void check_member_class_template_definition_prototype(a_member_class_definition 
     check_member_class_definition_prototype(def, owner);
     return;
   }
-  if (!parse_templates || !def->is_template || def->only_for != nullptr || def->path.size() != 1 ||
+  if (!parse_templates || !def->is_template || def->only_for != nullptr ||
       !owner->defined || !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
       scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->inner, nullptr) ||
-      !tokens_readable_as_prototype(*owner, def->body.first))
+      !tokens_readable_as_prototype(*owner, def->body.first, own_name_of(owner)))
     return;
   an_outside_prototype<a_member_class_definition> m{def, owner};
   if (prototype_reported_errors(read_member_class_template_definition_prototype, &m, nullptr,

@@ -252,6 +252,7 @@ an_expr_operator_kind which_binary_operator(a_token_kind token, a_type_ptr type)
   a_type_ptr t = f_skip_typerefs(type);
   switch (t->kind) {
   case tk_error:
+  case tk_template_param: // a template's stand-in: its instances decide
     return eok_none;
   case tk_integer:
     switch (token) {

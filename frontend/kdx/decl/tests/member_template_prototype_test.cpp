@@ -259,6 +259,99 @@ const a_member_template_case member_template_cases[] = {
      "int main() { A<int> a; A<long> b(a); A<char> c(a); B x(a); int k = 3; A<int> z(&k);\n"
      "  B w(&k); int *ip = w; return b.t + c.t + x.t + z.t + (ip == 0); }\n",
      "", 0},
+    {"members of member classes of a member class template defined outside, also instantiated",
+     "int g(int);\n"
+     "template <class T> struct A { template <class U> struct Tm { struct In { int f();\n"
+     "  struct Deep { int h(); }; }; U u; }; T t; };\n"
+     "template <class T> template <class U> int A<T>::Tm<U>::In::f() { return g(1, 2); }\n"
+     "template <class T> template <class U> int A<T>::Tm<U>::In::Deep::h() { return g(); }\n"
+     "int main() { A<int>::Tm<char>::In i; A<int>::Tm<char>::In::Deep d; return i.f() + d.h(); }\n",
+     "t.cpp(4):E0520140:Too many arguments in function call\n"
+     "t.cpp(5):E0520165:Too few arguments in function call\n", 2},
+    {"member class templates of member classes defined outside, also instantiated",
+     "int g(int);\n"
+     "template <class T> struct A { struct In { template <class U> struct M; };\n"
+     "  struct Out { struct Deep { template <class U> struct N; }; }; T t; };\n"
+     "template <class T> template <class U> struct A<T>::In::M { int f() { return g(1, 2); } U u; };\n"
+     "template <class T> template <class U> struct A<T>::Out::Deep::N { int h() { return g(); }\n"
+     "  template <class V> int k(V) { return g(1, 2); } };\n"
+     "int main() { A<int>::In::M<char> m; A<int>::Out::Deep::N<long> n; return m.f() + n.h() + n.k(1); }\n",
+     "t.cpp(4):E0520140:Too many arguments in function call\n"
+     "t.cpp(5):E0520165:Too few arguments in function call\n"
+     "t.cpp(6):E0520140:Too many arguments in function call\n", 2},
+    {"definitions that qualify names with the class template's own instance",
+     "int g(int);\n"
+     "template <class T> struct A { typedef T type; static const int k = 3;\n"
+     "  template <class U> struct B { typedef U type; };\n"
+     "  type q(type x) const; void p(typename A<T>::type x); A(typename A<T>::type v);\n"
+     "  template <class U> typename B<U>::type h(typename A<T>::template B<U>::type u) const;\n"
+     "  struct In; T t; };\n"
+     "template <class T> typename A<T>::type A<T>::q(typename A<T>::type x) const { g(1, 2); return x; }\n"
+     "template <class T> void A<T>::p(typename A<T>::type x) { g(); t = x + A<T>::k; }\n"
+     "template <class T> A<T>::A(typename A<T>::type v) : t(v) { g(1, 2); }\n"
+     "template <class T> template <class U> typename A<T>::template B<U>::type\n"
+     "A<T>::h(typename A<T>::template B<U>::type u) const { g(1, 2); return u; }\n"
+     "template <class T> struct A<T>::In { typename A<T>::type v; int f() { g(1, 2); return A<T>::k; } };\n"
+     "template <class T> struct C { typedef T type; int f() { typename C<T>::type r = 0; g(1, 2); return r; } };\n"
+     "int x;\n",
+     "t.cpp(7):E0520140:Too many arguments in function call\n"
+     "t.cpp(8):E0520165:Too few arguments in function call\n"
+     "t.cpp(9):E0520140:Too many arguments in function call\n"
+     "t.cpp(11):E0520140:Too many arguments in function call\n"
+     "t.cpp(12):E0520140:Too many arguments in function call\n"
+     "t.cpp(13):E0520140:Too many arguments in function call\n", 2},
+    {"an assignment between objects of the parameters' types keeps the prototype's errors",
+     "int g(int);\ntemplate <class T> void f(T x) { T t; g(1, 2); t = x; t += x; t = t + x; }\n"
+     "template <class T> struct A { void p(T x); T t; };\n"
+     "template <class T> void A<T>::p(T x) { g(); t = x; }\n"
+     "template <class T> void h(T *x) { T *t = x; g(1, 2); t = x; *t = *x; }\nint x;\n",
+     "t.cpp(2):E0520140:Too many arguments in function call\n"
+     "t.cpp(4):E0520165:Too few arguments in function call\n"
+     "t.cpp(5):E0520140:Too many arguments in function call\n", 2},
+    {"nested members and qualified definitions that use their parameters",
+     "int g(int);\n"
+     "template <class T> struct A { typedef typename T::value_type type; typedef T self;\n"
+     "  static const int k = 3;\n"
+     "  template <class U> struct B { typedef U type; typedef typename U::inner in; };\n"
+     "  template <class U> struct Tm { struct In { U v; T w; int f(); struct Deep { U x; int h(); }; }; };\n"
+     "  struct Nest { template <class U> struct M; };\n"
+     "  type q(type x) const; void p(typename A<T>::self x); A(typename A<T>::type v);\n"
+     "  template <class U> typename B<U>::in w(U u) const; T t; };\n"
+     "template <class T> template <class U> int A<T>::Tm<U>::In::f() { return g(v) + w.k + v.size() + sizeof(U); }\n"
+     "template <class T> template <class U> int A<T>::Tm<U>::In::Deep::h() { U r = x; r += x; return g(r) + x.n; }\n"
+     "template <class T> template <class U> struct A<T>::Nest::M { U u; T w;\n"
+     "  int f() { return g(u) + w.k + u.size() + sizeof(T); } template <class V> V k(V v) { return v + u; } };\n"
+     "template <class T> typename A<T>::type A<T>::q(typename A<T>::type x) const { type r = x; r.go(); return x.f() + A<T>::k + t.m; }\n"
+     "template <class T> void A<T>::p(typename A<T>::self x) { x.y = g(A<T>::k); t = x; }\n"
+     "template <class T> A<T>::A(typename A<T>::type v) : t(v) { v.go(); g(A<T>::k); }\n"
+     "template <class T> template <class U> typename A<T>::template B<U>::in A<T>::w(U u) const {\n"
+     "  typename A<T>::template B<U>::in r = u.n; return r; }\n"
+     "int x;\n",
+     "", 0},
+    {"a partial specialization of a member class template written in a class template, used",
+     "template <class T> struct A { template <class U> struct M { int f() const { return 1; } };\n"
+     "  template <class U> struct M<U *> { T t; U u; int f() const { return sizeof(T) + sizeof(U) + t; } };\n"
+     "  T t; };\n"
+     "int main() { A<int>::M<char> a; A<int>::M<char *> b; b.t = 0; return a.f() + b.f(); }\n",
+     "", 0},
+    {"member class templates' partial specializations defined outside, also instantiated",
+     "int g(int);\n"
+     "template <class T> struct A { template <class U> struct M { U u; };\n"
+     "  struct In { template <class U> struct N { U u; }; }; T t; };\n"
+     "template <class T> template <class U> struct A<T>::M<U *> { int f() { return g(1, 2); } U *u; };\n"
+     "template <class T> template <class U> struct A<T>::In::N<U &> { int f() { return g(); } };\n"
+     "int main() { A<int>::M<char *> m; A<int>::M<long *> n; A<char>::In::N<int &> k;\n"
+     "  return m.f() + n.f() + k.f(); }\n",
+     "t.cpp(4):E0520140:Too many arguments in function call\n"
+     "t.cpp(5):E0520165:Too few arguments in function call\n", 2},
+    {"member class templates' partial specializations defined outside, using their parameters",
+     "int g(int);\n"
+     "template <class T> struct A { template <class U> struct M { U u; }; T t; };\n"
+     "template <class T> template <class U> struct A<T>::M<U *> { U *u; T t;\n"
+     "  int f() { return g(*u) + t.k + u->n + sizeof(T); } template <class V> V h(V v) { return v + *u; } };\n"
+     "template <class T> template <class U> struct A<T>::M<const U> { U u; int f() { return u.size(); } };\n"
+     "int x;\n",
+     "", 0},
 };
 
 TEST(MemberTemplatePrototype, ErrorsOfMemberTemplatesAreReportedOnceWhereTheyAreDefined) {
@@ -280,7 +373,7 @@ TEST(MemberTemplatePrototype, GppAcceptsAndRejectsTheSameRows) {
 
 // Without the option member templates are read only for their instances.
 TEST(MemberTemplatePrototype, WithoutTheOptionMemberTemplatesNeverInstantiatedAreNotRead) {
-  for (int row : {1, 3, 6, 7, 9, 17, 18, 21, 22, 23, 24}) {
+  for (int row : {1, 3, 6, 7, 9, 17, 18, 21, 22, 23, 24, 33, 34}) {
     a_scratch_folder dir;
     write_file_text(dir.file("t.cpp"), member_template_cases[row].source);
     a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
@@ -292,8 +385,11 @@ TEST(MemberTemplatePrototype, WithoutTheOptionMemberTemplatesNeverInstantiatedAr
 // A correct program with member templates of class templates and of a plain class, in the
 // class and outside it, a member class template's member template and a member class's
 // member defined outside, a member class and a member class template's member defined
-// outside, constructor and conversion function templates, and a partial specialization's
-// member templates.
+// outside, constructor and conversion function templates, a partial specialization's
+// member templates, a member class template's member class's member and a member class's
+// member class template defined outside, definitions whose declarators qualify names with
+// the class template's own instance, and member class templates' partial specializations in
+// the class and outside it.
 const char *const correct_member_templates =
     "extern \"C\" int printf(const char *, ...);\n"
     "int twice(int v) { return v * 2; }\n"
@@ -312,7 +408,31 @@ const char *const correct_member_templates =
     "  template <class U> struct Tag { U u; int id() const; };\n"
     "  template <class U> Box(const U &u, int extra) : value((T)u.value + extra) {}\n"
     "  template <class U> operator U *() const;\n"
+    "  typedef T type;\n"
+    "  template <class U> struct Conv { typedef U type; };\n"
+    "  template <class U> struct Nest { struct Node { int k; int get() const; }; };\n"
+    "  struct Hold { template <class U> struct Cell; };\n"
+    "  template <class U> struct Ptr { int f() const { return 1; } };\n"
+    "  template <class U> struct Ptr<U *> { int f() const { return 2 + (int)sizeof(T) * 10; } };\n"
+    "  type doubled() const;\n"
+    "  type plus(typename Box<T>::type x) const;\n"
+    "  template <class U> typename Conv<U>::type half() const;\n"
+    "  template <class U> struct Sel { int f() const { return 1; } };\n"
+    "  struct Hold2 { template <class U> struct Pick { int f() const { return 4; } }; };\n"
     "};\n"
+    "template <class T> template <class U> struct Box<T>::Sel<U *> {"
+    " int f() const { return 2 + (int)sizeof(T) * 10 + (int)sizeof(U); } };\n"
+    "template <class T> template <class U> struct Box<T>::Hold2::Pick<const U> {"
+    " int f() const { return 5 + (int)sizeof(U); } };\n"
+    "template <class T> template <class U> int Box<T>::Nest<U>::Node::get() const {"
+    " return k * (int)sizeof(U) + (int)sizeof(T); }\n"
+    "template <class T> template <class U> struct Box<T>::Hold::Cell { U u; T t;"
+    " int sum() const { return (int)u + (int)t; } };\n"
+    "template <class T> typename Box<T>::type Box<T>::doubled() const { return value * 2; }\n"
+    "template <class T> typename Box<T>::type Box<T>::plus(typename Box<T>::type x) const {"
+    " return x + Box<T>::value; }\n"
+    "template <class T> template <class U> typename Box<T>::template Conv<U>::type Box<T>::half()"
+    " const { return (U)value / 2; }\n"
     "template <class T> struct Box<T>::Out { T w; T twice() const { return w + w; }\n"
     "  template <class U> U plus(U u) const { return u + (U)w; } };\n"
     "template <class T> template <class U> int Box<T>::Tag<U>::id() const {"
@@ -352,6 +472,14 @@ const char *const correct_member_templates =
     "  int k = 8; Box<int *> bp; bp.p = &k;\n"
     "  printf(\"%d %d %d %ld %d %.1f %ld %d %ld\\n\", o.twice(), (int)o.plus(1.5), t.id(), c.value,"
     " *ip, d, l, bp.get(2), bp.off(10L));\n"
+    "  Box<int>::Nest<short>::Node nd; nd.k = 3;\n"
+    "  Box<int>::Hold::Cell<char> cell; cell.u = 4; cell.t = 5;\n"
+    "  Box<int>::Ptr<char> pa; Box<int>::Ptr<char *> pb;\n"
+    "  Box<int>::Sel<char> sa; Box<int>::Sel<double *> sb; Box<long>::Hold2::Pick<int> ka;"
+    " Box<long>::Hold2::Pick<const short> kb;\n"
+    "  printf(\"%d %d %d %d\\n\", sa.f(), sb.f(), ka.f(), kb.f());\n"
+    "  printf(\"%d %d %d %d %.2f %d %d\\n\", nd.get(), cell.sum(), b.doubled(), b.plus(7),"
+    " b.half<double>(), pa.f(), pb.f());\n"
     "  return 0;\n"
     "}\n";
 
