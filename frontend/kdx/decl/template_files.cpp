@@ -262,11 +262,16 @@ a_boolean read_request_names(FILE *f, a_boolean listed) {
   return any;
 }
 
+// A request file that exists applies even without lines: mode "none" defines every instance
+// it uses when there is no file, so an empty one is how the prelinker leaves this unit none.
 a_boolean read_instantiation_request_file() {
   if (!source_is_named_file() || request_file_name == nullptr)
     return false;
   FILE *f = open_existing_file_for_reading(request_file_name);
-  return f != nullptr && read_request_names(f, false);
+  if (f == nullptr)
+    return false;
+  read_request_names(f, false);
+  return true;
 }
 
 a_boolean read_definition_list_file() {

@@ -4859,10 +4859,43 @@ a_boolean variable_instance_defined_elsewhere(a_variable_ptr v) {
 // Whether an instance needs its member defined outside the class: a static data member,
 // a constructor, destructor or operator, a virtual function, or a function that is used or
 // named by an "instantiate" pragma (and by no "do_not_instantiate" pragma).
+void collect_namespace_scopes(an_il_scope_ptr scope, std::vector<an_il_scope_ptr> &scopes);
+
+// Mode "none" with request information: whether every constructor, destructor or operator of
+// the class that the definition may define is left to another unit (none is requested here).
+a_boolean special_members_defined_elsewhere(const a_member_definition &def, a_type_ptr cls) {
+  if (instantiation_mode != 0)
+    return false;
+  a_cached_token *open = nullptr;
+  int operator_kind = def.special == 4 ? operator_kind_after(def.member_name, &open) : 0;
+  std::vector<an_il_scope_ptr> scopes;
+  collect_namespace_scopes(il_header.file_scope, scopes);
+  std::vector<a_routine_ptr> candidates;
+  for (an_il_scope_ptr scope : scopes)
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
+      if (!r->source_corresp.is_class_member || r->source_corresp.parent != cls || r->compiler_generated)
+        continue;
+      a_boolean same = def.special == 4 ? (operator_kind == 0 ? r->special_kind == 3
+                                                              : r->special_kind == 4 &&
+                                                                    int(r->operator_kind) == operator_kind)
+                                        : r->special_kind == def.special;
+      if (same)
+        candidates.push_back(r);
+    }
+  if (candidates.empty())
+    return false;
+  for (a_routine_ptr r : candidates)
+    if (r->instantiation_requested || !routine_instance_defined_elsewhere(r, false))
+      return false;
+  return true;
+}
+
 a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst,
                                    a_type_ptr cls) {
-  if (def.special != 0 || inst->explicitly_instantiated)
+  if (inst->explicitly_instantiated)
     return true;
+  if (def.special != 0)
+    return !special_members_defined_elsewhere(def, cls);
   a_locator locator = empty_locator;
   locator.header = def.member_name->extra.locator.header;
   locator.position = def.member_name->position;
@@ -8365,6 +8398,69 @@ a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *part
   parts->parent_is_class = (templ->flags1 & SF1_IS_CLASS_MEMBER) != 0;
   parts->args = inst->il_args;
   return true;
+}
+
+namespace {
+
+// An argument list as messages show it: each type written by type_text.
+std::string message_argument_list(const std::vector<a_template_arg_value> &args,
+                                  std::string (*type_text)(a_type_ptr)) {
+  std::string text = "<";
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::vector<a_template_arg_value> one(1, args[i]);
+    std::string own = args[i].kind == tpk_type ? type_text(args[i].type) : argument_list_text(one);
+    if (args[i].kind != tpk_type)
+      own = own.substr(1, own.size() - (own.size() >= 3 && own[own.size() - 2] == ' ' ? 3 : 2));
+    text += (i != 0 ? ", " : "") + own;
+  }
+  if (text.back() == '>')
+    text += " ";
+  return text + ">";
+}
+
+// The entered name with the argument list at `at` written as messages show it.
+a_boolean replace_argument_list(const std::vector<a_template_arg_value> &args, size_t at,
+                                std::string (*type_text)(a_type_ptr), std::string *name) {
+  std::string entered = argument_list_text(args);
+  if (name->size() < at + entered.size() || name->compare(at, entered.size(), entered) != 0)
+    return false;
+  name->replace(at, entered.size(), message_argument_list(args, type_text));
+  return true;
+}
+
+} // namespace
+
+a_boolean class_instance_message_name(a_type_ptr type, std::string (*type_text)(a_type_ptr),
+                                      std::string *out) {
+  auto found = instance_of_type.find(type);
+  const char *name = type->source_corresp.source_name != nullptr ? type->source_corresp.source_name
+                                                                 : type->source_corresp.name;
+  if (found == instance_of_type.end() || name == nullptr)
+    return false;
+  *out = name;
+  // The name ends with the argument list as the instance was entered ("Tm<char>" after
+  // "A<int>::" too): only that list is written again.
+  const std::vector<a_template_arg_value> &args = found->second->args;
+  std::string entered = argument_list_text(args);
+  if (out->size() >= entered.size())
+    replace_argument_list(args, out->size() - entered.size(), type_text, out);
+  return true;
+}
+
+a_boolean function_instance_message_name(a_symbol *symbol, std::string (*type_text)(a_type_ptr),
+                                         std::string *out) {
+  if (symbol == nullptr || symbol->header == nullptr)
+    return false;
+  for (const auto &made : function_instances_in_order) {
+    a_function_instance *inst = made.second;
+    if (inst->symbol != symbol || made.first == nullptr)
+      continue;
+    *out = symbol->header->name;
+    // The template's name, then the argument list (then an ordinal, for overloads).
+    return replace_argument_list(inst->args, std::strlen(made.first->params.symbol->header->name), type_text,
+                                 out);
+  }
+  return false;
 }
 
 namespace {
