@@ -211,6 +211,8 @@ struct a_member_template_definition {
   std::string exported_class;
   a_boolean from_other_unit = false;
   std::string folder;
+  // A conversion function template ("A<T>::operator U *()"): the type as its name encodes it.
+  std::string conversion_encoding;
 };
 
 // A member class or member class template of a class template defined outside the class
@@ -4430,9 +4432,57 @@ int operator_kind_after(a_cached_token *name, a_cached_token **open) {
   return kind;
 }
 
+// The class qualifier of a member class of the template's own instance: the classes' names
+// as further levels ("Q2_12Q__tm__4_Z1Z2In" for "Q<T>::In").
+std::string member_class_qualifier(const std::string &qualifier, const std::vector<a_symbol_header *> &path) {
+  if (path.empty())
+    return qualifier;
+  size_t levels = 1;
+  std::string rest = qualifier;
+  size_t underscore = qualifier.find('_');
+  if (!qualifier.empty() && qualifier[0] == 'Q' && underscore != std::string::npos) {
+    levels = std::strtoul(qualifier.c_str() + 1, nullptr, 10);
+    rest = qualifier.substr(underscore + 1);
+  }
+  std::string out = "Q" + std::to_string(levels + path.size()) + "_" + rest;
+  for (a_symbol_header *name : path)
+    out += std::to_string(std::strlen(name->name)) + name->name;
+  return out;
+}
+
+// The type a conversion function template defined outside its class converts to, in an
+// exported member's name: a parameter of the class template "Z1Z", of the member template
+// "Z1_2Z", other names length-prefixed, "*" "P", "&" "R", "const" "C", other tokens "_".
+std::string conversion_type_encoding(a_cached_token *first, a_cached_token *end,
+                                     const a_class_template_info &outer, const a_class_template_info &inner) {
+  std::string out;
+  for (a_cached_token *t = first; t != nullptr && t != end; t = t->next) {
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header != nullptr) {
+      std::string code;
+      for (size_t i = 0; code.empty() && i < outer.params.size(); ++i)
+        if (outer.params[i]->name == t->extra.locator.header)
+          code = "Z" + std::to_string(i + 1) + "Z";
+      for (size_t i = 0; code.empty() && i < inner.params.size(); ++i)
+        if (inner.params[i]->name == t->extra.locator.header)
+          code = "Z" + std::to_string(i + 1) + "_2Z";
+      out += code.empty() ? length_prefixed_name(t->extra.locator.header->name) : code;
+    } else {
+      switch (t->code) {
+      case tok_star: out += "P"; break;
+      case tok_and: out += "R"; break;
+      case kw_const: out += "C"; break;
+      case kw_volatile: out += "V"; break;
+      default: out += "_"; break;
+      }
+    }
+  }
+  return out;
+}
+
 std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean is_function,
                                  a_member_params &bound, a_class_template_info *templ,
-                                 std::string *exported_class, size_t *param_count) {
+                                 std::string *exported_class, size_t *param_count,
+                                 const std::vector<a_symbol_header *> &member_class_path = {}) {
   std::vector<int> kinds;
   for (const auto &p : templ->params)
     kinds.push_back(p->kind);
@@ -4488,12 +4538,12 @@ std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean
     for (a_cached_token *q = t != nullptr ? t->next : nullptr;
          q != nullptr && (q->code == kw_const || q->code == kw_volatile); q = q->next)
       qualifiers += q->code == kw_const ? "C" : "V";
-    if (special == 0 && declared_static_in_class(*templ, name->extra.locator.header))
+    if (special == 0 && member_class_path.empty() && declared_static_in_class(*templ, name->extra.locator.header))
       qualifiers = "S";
   }
   *param_count = params.size();
-  return mangled_class_template_member_name(base, *exported_class, is_function, qualifiers, params,
-                                            ellipsis);
+  return mangled_class_template_member_name(base, member_class_qualifier(*exported_class, member_class_path),
+                                            is_function, qualifiers, params, ellipsis);
 }
 
 void check_member_definition_prototype(a_member_definition *def, a_class_template_info *owner);
@@ -4549,11 +4599,12 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
   // A member of an exported class template that this source defines is listed for the
   // compilations that use the template.
   if (export_option && owner == primary && (primary->exported || declaring_exported_template) &&
-      def->member_class_path.empty() && def->member_template == nullptr) {
+      def->member_template == nullptr) {
     a_member_params bound;
     bound.lists.push_back(&def->params);
     def->mangled_name = exported_member_name(def->member_name, def->special, def->is_function, bound,
-                                             primary, &def->exported_class, &def->param_count);
+                                             primary, &def->exported_class, &def->param_count,
+                                             def->member_class_path);
     def->folder = current_directory();
     exported_definitions.push_back({nullptr, def.get(), nullptr});
   }
@@ -6678,6 +6729,15 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
     // template's one name; each instance names its own conversion.
     a_cached_token *lparen = member_name->next;
     a_token_nesting inner;
+    a_cached_token *type_end = lparen;
+    while (type_end != nullptr && type_end->code != tok_end_of_source &&
+           !(inner.at_top() && type_end->code == tok_lparen)) {
+      inner.note(type_end->code);
+      type_end = type_end->next;
+    }
+    // Its exported name tells the conversions of one class apart.
+    def->conversion_encoding = conversion_type_encoding(lparen, type_end, def->outer, def->inner);
+    inner = a_token_nesting();
     while (lparen != nullptr && lparen->code != tok_end_of_source &&
            !(inner.at_top() && lparen->code == tok_lparen)) {
       inner.note(lparen->code);
@@ -6759,13 +6819,16 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   free_cached_token_list(whole.first);
   a_class_template_info *primary = owner->primary != nullptr ? owner->primary : owner;
   if (export_option && owner == primary && (primary->exported || declaring_exported_template) &&
-      def->has_body && def->member_name->extra.locator.header != nullptr &&
-      std::strncmp(def->member_name->extra.locator.header->name, "operator ", 9) != 0) {
+      def->has_body && def->member_name->extra.locator.header != nullptr) {
     a_member_params bound;
     bound.lists = {&def->outer, &def->inner};
     size_t count = 0;
     def->mangled_name = exported_member_name(def->member_name, 0, true, bound, primary,
                                              &def->exported_class, &count);
+    // A conversion function template: "__op" and the type it converts to.
+    const char *name = def->member_name->extra.locator.header->name;
+    if (!def->conversion_encoding.empty())
+      def->mangled_name = "__op" + def->conversion_encoding + def->mangled_name.substr(std::strlen(name));
     def->folder = current_directory();
     exported_definitions.push_back({nullptr, nullptr, def.get()});
   }
