@@ -181,6 +181,8 @@ struct a_member_definition {
   // that source was compiled in.
   a_boolean from_other_unit = false;
   std::string folder;
+  // A member of the template's partial specialization of this place, -1 for the template's own.
+  long partial_spec = -1;
 };
 
 // A member function template of a class template defined outside the class: the class
@@ -4434,7 +4436,7 @@ int operator_kind_after(a_cached_token *name, a_cached_token **open) {
 
 // The class qualifier of a member class of the template's own instance: the classes' names
 // as further levels ("Q2_12Q__tm__4_Z1Z2In" for "Q<T>::In").
-std::string member_class_qualifier(const std::string &qualifier, const std::vector<a_symbol_header *> &path) {
+std::string member_class_qualifier(const std::string &qualifier, const std::vector<std::string> &path) {
   if (path.empty())
     return qualifier;
   size_t levels = 1;
@@ -4445,8 +4447,8 @@ std::string member_class_qualifier(const std::string &qualifier, const std::vect
     rest = qualifier.substr(underscore + 1);
   }
   std::string out = "Q" + std::to_string(levels + path.size()) + "_" + rest;
-  for (a_symbol_header *name : path)
-    out += std::to_string(std::strlen(name->name)) + name->name;
+  for (const std::string &name : path)
+    out += std::to_string(name.size()) + name;
   return out;
 }
 
@@ -4482,7 +4484,7 @@ std::string conversion_type_encoding(a_cached_token *first, a_cached_token *end,
 std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean is_function,
                                  a_member_params &bound, a_class_template_info *templ,
                                  std::string *exported_class, size_t *param_count,
-                                 const std::vector<a_symbol_header *> &member_class_path = {}) {
+                                 const std::vector<std::string> &member_class_path = {}) {
   std::vector<int> kinds;
   for (const auto &p : templ->params)
     kinds.push_back(p->kind);
@@ -4598,13 +4600,24 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
   def->params.definition_sequence = decl_seq_counter;
   // A member of an exported class template that this source defines is listed for the
   // compilations that use the template.
-  if (export_option && owner == primary && (primary->exported || declaring_exported_template) &&
-      def->member_template == nullptr) {
+  // A member of one of its partial specializations is named as a member of a class "__ps<N>"
+  // of the template, N its place among them (the header that declares them is shared).
+  std::vector<std::string> path;
+  if (owner != primary) {
+    auto at = std::find(primary->partial_specs.begin(), primary->partial_specs.end(), owner);
+    if (at != primary->partial_specs.end()) {
+      def->partial_spec = at - primary->partial_specs.begin();
+      path.push_back("__ps" + std::to_string(def->partial_spec + 1));
+    }
+  }
+  for (a_symbol_header *name : def->member_class_path)
+    path.push_back(name->name);
+  if (export_option && (owner == primary || def->partial_spec >= 0) &&
+      (primary->exported || declaring_exported_template) && def->member_template == nullptr) {
     a_member_params bound;
     bound.lists.push_back(&def->params);
     def->mangled_name = exported_member_name(def->member_name, def->special, def->is_function, bound,
-                                             primary, &def->exported_class, &def->param_count,
-                                             def->member_class_path);
+                                             primary, &def->exported_class, &def->param_count, path);
     def->folder = current_directory();
     exported_definitions.push_back({nullptr, def.get(), nullptr});
   }
@@ -7544,9 +7557,25 @@ a_boolean take_exported_class_members() {
       taken.clear();
     };
     auto found = exported_members_of_units.find(qualifier);
-    if (found != exported_members_of_units.end())
-      take(found->second, templ->member_definitions,
-           [](const a_member_definition &def) { return def.is_function; });
+    if (found != exported_members_of_units.end()) {
+      // The members of partial specializations go to theirs.
+      for (size_t k = 0; k < templ->partial_specs.size(); ++k) {
+        std::vector<std::unique_ptr<a_member_definition>> spec_members;
+        for (auto &def : found->second)
+          if (def != nullptr && def->partial_spec == static_cast<long>(k))
+            spec_members.push_back(std::move(def));
+        if (!spec_members.empty())
+          take(spec_members, templ->partial_specs[k]->member_definitions,
+               [](const a_member_definition &def) { return def.is_function; });
+      }
+      auto &rest = found->second;
+      rest.erase(std::remove(rest.begin(), rest.end(), nullptr), rest.end());
+      for (auto &def : rest)
+        if (def->partial_spec >= 0)
+          def.reset(); // a specialization this unit's header does not declare
+      rest.erase(std::remove(rest.begin(), rest.end(), nullptr), rest.end());
+      take(rest, templ->member_definitions, [](const a_member_definition &def) { return def.is_function; });
+    }
     auto templates = exported_member_templates_of_units.find(qualifier);
     if (templates != exported_member_templates_of_units.end())
       take(templates->second, templ->member_template_definitions,
