@@ -262,11 +262,16 @@ a_boolean read_request_names(FILE *f, a_boolean listed) {
   return any;
 }
 
+// A request file that exists applies even without lines: mode "none" defines every instance
+// it uses when there is no file, so an empty one is how the prelinker leaves this unit none.
 a_boolean read_instantiation_request_file() {
   if (!source_is_named_file() || request_file_name == nullptr)
     return false;
   FILE *f = open_existing_file_for_reading(request_file_name);
-  return f != nullptr && read_request_names(f, false);
+  if (f == nullptr)
+    return false;
+  read_request_names(f, false);
+  return true;
 }
 
 a_boolean read_definition_list_file() {
@@ -429,16 +434,36 @@ a_boolean exported_definition_elsewhere(const std::string &template_name) {
 }
 
 // A member of the class: its name goes on after "__" and the qualifier with nothing (a static
-// data member), or with this-qualifiers and "F" (a member function).
+// data member), or with this-qualifiers and "F" (a member function). A member of one of its
+// member classes has the classes' names as further levels ("__Q2_12Q__tm__4_Z1Z2InCFv").
 a_boolean names_member_of(const std::string &name, const std::string &qualifier) {
-  std::string marker = "__" + qualifier;
-  for (size_t at = name.find(marker); at != std::string::npos; at = name.find(marker, at + 1)) {
-    if (at == 0)
+  std::string levels = qualifier;
+  size_t underscore = qualifier.find('_');
+  if (!qualifier.empty() && qualifier[0] == 'Q' && underscore != std::string::npos)
+    levels = qualifier.substr(underscore + 1);
+  for (size_t at = name.find(levels); at != std::string::npos; at = name.find(levels, at + 1)) {
+    size_t start = at;
+    a_boolean nested = false;
+    if (levels != qualifier || (at >= 1 && name[at - 1] == '_' && at >= 2 && name[at - 2] != '_')) {
+      // "__Q<n>_" before the levels.
+      if (at < 1 || name[at - 1] != '_')
+        continue;
+      start = at - 1;
+      while (start > 0 && std::isdigit(static_cast<unsigned char>(name[start - 1])))
+        --start;
+      if (start == at - 1 || start < 1 || name[start - 1] != 'Q')
+        continue;
+      start -= 1;
+      nested = true;
+    }
+    if (start < 3 || name.compare(start - 2, 2, "__") != 0)
       continue;
-    size_t rest = at + marker.size();
+    size_t rest = at + levels.size();
+    if (nested && rest < name.size() && std::isdigit(static_cast<unsigned char>(name[rest])))
+      return true; // a member class's level follows
     while (rest < name.size() && (name[rest] == 'C' || name[rest] == 'V' || name[rest] == 'S'))
       ++rest;
-    if (at + marker.size() == name.size() || (rest < name.size() && name[rest] == 'F'))
+    if (at + levels.size() == name.size() || (rest < name.size() && name[rest] == 'F'))
       return true;
   }
   return false;

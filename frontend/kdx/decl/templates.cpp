@@ -184,6 +184,8 @@ struct a_member_definition {
   // that source was compiled in.
   a_boolean from_other_unit = false;
   std::string folder;
+  // A member of the template's partial specialization of this place, -1 for the template's own.
+  long partial_spec = -1;
 };
 
 // A member function template of a class template defined outside the class: the class
@@ -214,6 +216,8 @@ struct a_member_template_definition {
   std::string exported_class;
   a_boolean from_other_unit = false;
   std::string folder;
+  // A conversion function template ("A<T>::operator U *()"): the type as its name encodes it.
+  std::string conversion_encoding;
 };
 
 // A member class or member class template of a class template defined outside the class
@@ -4472,9 +4476,57 @@ int operator_kind_after(a_cached_token *name, a_cached_token **open) {
   return kind;
 }
 
+// The class qualifier of a member class of the template's own instance: the classes' names
+// as further levels ("Q2_12Q__tm__4_Z1Z2In" for "Q<T>::In").
+std::string member_class_qualifier(const std::string &qualifier, const std::vector<std::string> &path) {
+  if (path.empty())
+    return qualifier;
+  size_t levels = 1;
+  std::string rest = qualifier;
+  size_t underscore = qualifier.find('_');
+  if (!qualifier.empty() && qualifier[0] == 'Q' && underscore != std::string::npos) {
+    levels = std::strtoul(qualifier.c_str() + 1, nullptr, 10);
+    rest = qualifier.substr(underscore + 1);
+  }
+  std::string out = "Q" + std::to_string(levels + path.size()) + "_" + rest;
+  for (const std::string &name : path)
+    out += std::to_string(name.size()) + name;
+  return out;
+}
+
+// The type a conversion function template defined outside its class converts to, in an
+// exported member's name: a parameter of the class template "Z1Z", of the member template
+// "Z1_2Z", other names length-prefixed, "*" "P", "&" "R", "const" "C", other tokens "_".
+std::string conversion_type_encoding(a_cached_token *first, a_cached_token *end,
+                                     const a_class_template_info &outer, const a_class_template_info &inner) {
+  std::string out;
+  for (a_cached_token *t = first; t != nullptr && t != end; t = t->next) {
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header != nullptr) {
+      std::string code;
+      for (size_t i = 0; code.empty() && i < outer.params.size(); ++i)
+        if (outer.params[i]->name == t->extra.locator.header)
+          code = "Z" + std::to_string(i + 1) + "Z";
+      for (size_t i = 0; code.empty() && i < inner.params.size(); ++i)
+        if (inner.params[i]->name == t->extra.locator.header)
+          code = "Z" + std::to_string(i + 1) + "_2Z";
+      out += code.empty() ? length_prefixed_name(t->extra.locator.header->name) : code;
+    } else {
+      switch (t->code) {
+      case tok_star: out += "P"; break;
+      case tok_and: out += "R"; break;
+      case kw_const: out += "C"; break;
+      case kw_volatile: out += "V"; break;
+      default: out += "_"; break;
+      }
+    }
+  }
+  return out;
+}
+
 std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean is_function,
                                  a_member_params &bound, a_class_template_info *templ,
-                                 std::string *exported_class, size_t *param_count) {
+                                 std::string *exported_class, size_t *param_count,
+                                 const std::vector<std::string> &member_class_path = {}) {
   std::vector<int> kinds;
   for (const auto &p : templ->params)
     kinds.push_back(p->kind);
@@ -4530,12 +4582,12 @@ std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean
     for (a_cached_token *q = t != nullptr ? t->next : nullptr;
          q != nullptr && (q->code == kw_const || q->code == kw_volatile); q = q->next)
       qualifiers += q->code == kw_const ? "C" : "V";
-    if (special == 0 && declared_static_in_class(*templ, name->extra.locator.header))
+    if (special == 0 && member_class_path.empty() && declared_static_in_class(*templ, name->extra.locator.header))
       qualifiers = "S";
   }
   *param_count = params.size();
-  return mangled_class_template_member_name(base, *exported_class, is_function, qualifiers, params,
-                                            ellipsis);
+  return mangled_class_template_member_name(base, member_class_qualifier(*exported_class, member_class_path),
+                                            is_function, qualifiers, params, ellipsis);
 }
 
 void check_member_definition_prototype(a_member_definition *def, a_class_template_info *owner);
@@ -4590,12 +4642,24 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
   def->params.definition_sequence = decl_seq_counter;
   // A member of an exported class template that this source defines is listed for the
   // compilations that use the template.
-  if (export_option && owner == primary && (primary->exported || declaring_exported_template) &&
-      def->member_class_path.empty() && def->member_template == nullptr) {
+  // A member of one of its partial specializations is named as a member of a class "__ps<N>"
+  // of the template, N its place among them (the header that declares them is shared).
+  std::vector<std::string> path;
+  if (owner != primary) {
+    auto at = std::find(primary->partial_specs.begin(), primary->partial_specs.end(), owner);
+    if (at != primary->partial_specs.end()) {
+      def->partial_spec = at - primary->partial_specs.begin();
+      path.push_back("__ps" + std::to_string(def->partial_spec + 1));
+    }
+  }
+  for (a_symbol_header *name : def->member_class_path)
+    path.push_back(name->name);
+  if (export_option && (owner == primary || def->partial_spec >= 0) &&
+      (primary->exported || declaring_exported_template) && def->member_template == nullptr) {
     a_member_params bound;
     bound.lists.push_back(&def->params);
     def->mangled_name = exported_member_name(def->member_name, def->special, def->is_function, bound,
-                                             primary, &def->exported_class, &def->param_count);
+                                             primary, &def->exported_class, &def->param_count, path);
     def->folder = current_directory();
     exported_definitions.push_back({nullptr, def.get(), nullptr});
   }
@@ -5010,10 +5074,43 @@ a_boolean variable_instance_defined_elsewhere(a_variable_ptr v) {
 // Whether an instance needs its member defined outside the class: a static data member,
 // a constructor, destructor or operator, a virtual function, or a function that is used or
 // named by an "instantiate" pragma (and by no "do_not_instantiate" pragma).
+void collect_namespace_scopes(an_il_scope_ptr scope, std::vector<an_il_scope_ptr> &scopes);
+
+// Mode "none" with request information: whether every constructor, destructor or operator of
+// the class that the definition may define is left to another unit (none is requested here).
+a_boolean special_members_defined_elsewhere(const a_member_definition &def, a_type_ptr cls) {
+  if (instantiation_mode != 0)
+    return false;
+  a_cached_token *open = nullptr;
+  int operator_kind = def.special == 4 ? operator_kind_after(def.member_name, &open) : 0;
+  std::vector<an_il_scope_ptr> scopes;
+  collect_namespace_scopes(il_header.file_scope, scopes);
+  std::vector<a_routine_ptr> candidates;
+  for (an_il_scope_ptr scope : scopes)
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
+      if (!r->source_corresp.is_class_member || r->source_corresp.parent != cls || r->compiler_generated)
+        continue;
+      a_boolean same = def.special == 4 ? (operator_kind == 0 ? r->special_kind == 3
+                                                              : r->special_kind == 4 &&
+                                                                    int(r->operator_kind) == operator_kind)
+                                        : r->special_kind == def.special;
+      if (same)
+        candidates.push_back(r);
+    }
+  if (candidates.empty())
+    return false;
+  for (a_routine_ptr r : candidates)
+    if (r->instantiation_requested || !routine_instance_defined_elsewhere(r, false))
+      return false;
+  return true;
+}
+
 a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst,
                                    a_type_ptr cls) {
-  if (def.special != 0 || inst->explicitly_instantiated)
+  if (inst->explicitly_instantiated)
     return true;
+  if (def.special != 0)
+    return !special_members_defined_elsewhere(def, cls);
   a_locator locator = empty_locator;
   locator.header = def.member_name->extra.locator.header;
   locator.position = def.member_name->position;
@@ -6901,6 +6998,15 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
     // template's one name; each instance names its own conversion.
     a_cached_token *lparen = member_name->next;
     a_token_nesting inner;
+    a_cached_token *type_end = lparen;
+    while (type_end != nullptr && type_end->code != tok_end_of_source &&
+           !(inner.at_top() && type_end->code == tok_lparen)) {
+      inner.note(type_end->code);
+      type_end = type_end->next;
+    }
+    // Its exported name tells the conversions of one class apart.
+    def->conversion_encoding = conversion_type_encoding(lparen, type_end, def->outer, def->inner);
+    inner = a_token_nesting();
     while (lparen != nullptr && lparen->code != tok_end_of_source &&
            !(inner.at_top() && lparen->code == tok_lparen)) {
       inner.note(lparen->code);
@@ -6982,13 +7088,16 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   free_cached_token_list(whole.first);
   a_class_template_info *primary = owner->primary != nullptr ? owner->primary : owner;
   if (export_option && owner == primary && (primary->exported || declaring_exported_template) &&
-      def->has_body && def->member_name->extra.locator.header != nullptr &&
-      std::strncmp(def->member_name->extra.locator.header->name, "operator ", 9) != 0) {
+      def->has_body && def->member_name->extra.locator.header != nullptr) {
     a_member_params bound;
     bound.lists = {&def->outer, &def->inner};
     size_t count = 0;
     def->mangled_name = exported_member_name(def->member_name, 0, true, bound, primary,
                                              &def->exported_class, &count);
+    // A conversion function template: "__op" and the type it converts to.
+    const char *name = def->member_name->extra.locator.header->name;
+    if (!def->conversion_encoding.empty())
+      def->mangled_name = "__op" + def->conversion_encoding + def->mangled_name.substr(std::strlen(name));
     def->folder = current_directory();
     exported_definitions.push_back({nullptr, nullptr, def.get()});
   }
@@ -7704,9 +7813,25 @@ a_boolean take_exported_class_members() {
       taken.clear();
     };
     auto found = exported_members_of_units.find(qualifier);
-    if (found != exported_members_of_units.end())
-      take(found->second, templ->member_definitions,
-           [](const a_member_definition &def) { return def.is_function; });
+    if (found != exported_members_of_units.end()) {
+      // The members of partial specializations go to theirs.
+      for (size_t k = 0; k < templ->partial_specs.size(); ++k) {
+        std::vector<std::unique_ptr<a_member_definition>> spec_members;
+        for (auto &def : found->second)
+          if (def != nullptr && def->partial_spec == static_cast<long>(k))
+            spec_members.push_back(std::move(def));
+        if (!spec_members.empty())
+          take(spec_members, templ->partial_specs[k]->member_definitions,
+               [](const a_member_definition &def) { return def.is_function; });
+      }
+      auto &rest = found->second;
+      rest.erase(std::remove(rest.begin(), rest.end(), nullptr), rest.end());
+      for (auto &def : rest)
+        if (def->partial_spec >= 0)
+          def.reset(); // a specialization this unit's header does not declare
+      rest.erase(std::remove(rest.begin(), rest.end(), nullptr), rest.end());
+      take(rest, templ->member_definitions, [](const a_member_definition &def) { return def.is_function; });
+    }
     auto templates = exported_member_templates_of_units.find(qualifier);
     if (templates != exported_member_templates_of_units.end())
       take(templates->second, templ->member_template_definitions,
@@ -8640,6 +8765,69 @@ a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *part
   parts->parent_is_class = (templ->flags1 & SF1_IS_CLASS_MEMBER) != 0;
   parts->args = inst->il_args;
   return true;
+}
+
+namespace {
+
+// An argument list as messages show it: each type written by type_text.
+std::string message_argument_list(const std::vector<a_template_arg_value> &args,
+                                  std::string (*type_text)(a_type_ptr)) {
+  std::string text = "<";
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::vector<a_template_arg_value> one(1, args[i]);
+    std::string own = args[i].kind == tpk_type ? type_text(args[i].type) : argument_list_text(one);
+    if (args[i].kind != tpk_type)
+      own = own.substr(1, own.size() - (own.size() >= 3 && own[own.size() - 2] == ' ' ? 3 : 2));
+    text += (i != 0 ? ", " : "") + own;
+  }
+  if (text.back() == '>')
+    text += " ";
+  return text + ">";
+}
+
+// The entered name with the argument list at `at` written as messages show it.
+a_boolean replace_argument_list(const std::vector<a_template_arg_value> &args, size_t at,
+                                std::string (*type_text)(a_type_ptr), std::string *name) {
+  std::string entered = argument_list_text(args);
+  if (name->size() < at + entered.size() || name->compare(at, entered.size(), entered) != 0)
+    return false;
+  name->replace(at, entered.size(), message_argument_list(args, type_text));
+  return true;
+}
+
+} // namespace
+
+a_boolean class_instance_message_name(a_type_ptr type, std::string (*type_text)(a_type_ptr),
+                                      std::string *out) {
+  auto found = instance_of_type.find(type);
+  const char *name = type->source_corresp.source_name != nullptr ? type->source_corresp.source_name
+                                                                 : type->source_corresp.name;
+  if (found == instance_of_type.end() || name == nullptr)
+    return false;
+  *out = name;
+  // The name ends with the argument list as the instance was entered ("Tm<char>" after
+  // "A<int>::" too): only that list is written again.
+  const std::vector<a_template_arg_value> &args = found->second->args;
+  std::string entered = argument_list_text(args);
+  if (out->size() >= entered.size())
+    replace_argument_list(args, out->size() - entered.size(), type_text, out);
+  return true;
+}
+
+a_boolean function_instance_message_name(a_symbol *symbol, std::string (*type_text)(a_type_ptr),
+                                         std::string *out) {
+  if (symbol == nullptr || symbol->header == nullptr)
+    return false;
+  for (const auto &made : function_instances_in_order) {
+    a_function_instance *inst = made.second;
+    if (inst->symbol != symbol || made.first == nullptr)
+      continue;
+    *out = symbol->header->name;
+    // The template's name, then the argument list (then an ordinal, for overloads).
+    return replace_argument_list(inst->args, std::strlen(made.first->params.symbol->header->name), type_text,
+                                 out);
+  }
+  return false;
 }
 
 namespace {

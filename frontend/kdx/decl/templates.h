@@ -143,6 +143,14 @@ struct a_class_instance_name {
 };
 // False for a class that is no instance.
 a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *parts);
+// The name of a class instance as messages show it: its own name with each type argument
+// written by type_text ("A<Q::B>" where the name is "A<B>"). False for a class that is no
+// instance.
+a_boolean class_instance_message_name(a_type_ptr type, std::string (*type_text)(a_type_ptr),
+                                      std::string *out);
+// Likewise for the symbol of a function template instance ("f<Q::B>").
+a_boolean function_instance_message_name(a_symbol *symbol, std::string (*type_text)(a_type_ptr),
+                                         std::string *out);
 
 // A template instance of the unit: a function template instance, or a member function or
 // static data member of a class instance, with what the unit knows of it.

@@ -937,6 +937,21 @@ const a_class_template_case class_template_cases[] = {
      "namespace M { template <class T> int pick(T) { return 3; } int h() { return pick<long>(1); } }\n"
      "int f() { D d; return D::pick<int>(1) + d.pick<char>('a') + d.g() + M::h() + pick<int>(0); }\n",
      "", 0},
+    {"instances named in messages show their type arguments with their namespaces and classes",
+     "namespace Q { struct B {}; enum E { e1 }; template <class T> struct C {};\n"
+     "template <class T> struct A { struct In { private: int q; }; template <class U> struct Tm { private: int r; }; "
+     "private: int p; }; }\n"
+     "template <class T> int f(T) { return 0; }\ntemplate int f(Q::B);\ntemplate int f(Q::B);\n"
+     "int use() {\n"
+     "  Q::A<Q::B> a; Q::A<Q::C<Q::B> > c; Q::A<Q::E *> e; Q::A<Q::B>::In n; Q::A<Q::B>::Tm<Q::C<int> > m;\n"
+     "  return a.p + c.p + e.p + n.q + m.r;\n}\n",
+     "t.cpp(5):E0520760:Function \"f<Q::B>\" explicitly instantiated more than once\n"
+     "t.cpp(8):E0520265:Member \"Q::A<Q::B>::p\" (declared at line 2) is inaccessible\n"
+     "t.cpp(8):E0520265:Member \"Q::A<Q::C<Q::B> >::p\" (declared at line 2) is inaccessible\n"
+     "t.cpp(8):E0520265:Member \"Q::A<enum Q::E *>::p\" (declared at line 2) is inaccessible\n"
+     "t.cpp(8):E0520265:Member \"Q::A<Q::B>::In::q\" (declared at line 2) is inaccessible\n"
+     "t.cpp(8):E0520265:Member \"Q::A<Q::B>::Tm<Q::C<int> >::r\" (declared at line 2) is inaccessible\n",
+     2},
 };
 
 void expect_class_template(const a_class_template_case &c) {

@@ -816,6 +816,66 @@ TEST(ExportedTemplateUnits, ClassTemplateMembersFromAnotherSourceRunAsGppBuildsT
       << ti;
 }
 
+// An exported class template whose other source defines a member of a member class written in
+// the class, conversion function templates and a member of a partial specialization: they are
+// exported as members of the template's own instance, the member class's name (for the partial
+// specialization "__ps" and its place) a further level, the conversion named by its type.
+const char *const nested_header =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "export template <class T> class Q {\n"
+    "public:\n"
+    "  Q(T x) : v(x) {}\n"
+    "  struct In {\n    int k;\n    int twice() const;\n    struct Deep { static T half(T x); };\n  };\n"
+    "  T get() const;\n"
+    "  template <class U> operator U() const;\n"
+    "  T v;\n"
+    "};\n"
+    "export template <class T> class R {\n"
+    "public:\n  template <class U> operator U *() const;\n};\n"
+    "template <class T> class Q<T *> {\npublic:\n  Q(T *p) : p(p) {}\n  T get() const;\n  T *p;\n};\n";
+
+const char *const nested_definitions =
+    "template <class T> T Q<T>::get() const { return v + 1; }\n"
+    "template <class T> int Q<T>::In::twice() const { return k * 2; }\n"
+    "template <class T> T Q<T>::In::Deep::half(T x) { return x / 2; }\n"
+    "template <class T> template <class U> Q<T>::operator U() const { return U(v) * 3; }\n"
+    "template <class T> template <class V> R<T>::operator V *() const { return (V *)0; }\n"
+    "template <class T> T Q<T *>::get() const { return *p + 100; }\n";
+
+const char *const nested_main =
+    "int main() {\n"
+    "  Q<int> a(4);\n  Q<int>::In n;\n  n.k = 5;\n  long l = a;\n  double d = Q<double>(1.5);\n"
+    "  R<int> r;\n  char *p = r;\n  int x = 6;\n  Q<int *> b(&x);\n"
+    "  printf(\"%d %d %ld %g %d %d %d\\n\", a.get(), n.twice(), l, d, Q<int>::In::Deep::half(9), p == 0,\n"
+    "         b.get());\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(ExportedTemplateUnits, MembersOfMemberClassesAndConversionTemplatesFromAnotherSourceRunAsGppBuildsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("q.h"), nested_header);
+  write_file_text(dir.file("tdir/lib.cpp"), std::string("#include \"../q.h\"\n") + nested_definitions);
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  const std::string names = "fnm:lib.cpp\n"
+                            "tnm:get__12Q__tm__4_Z1ZCFv\n"
+                            "tnm:twice__Q2_12Q__tm__4_Z1Z2InCFv\n"
+                            "tnm:half__Q3_12Q__tm__4_Z1Z2In4DeepFZ1Z\n"
+                            "tnm:__opZ1_2Z__12Q__tm__4_Z1ZCFv\n"
+                            "tnm:__opZ1_2ZP__12R__tm__4_Z1ZCFv\n"
+                            "tnm:get__Q2_12Q__tm__4_Z1Z5__ps1CFv\n"
+                            "mid:";
+  EXPECT_EQ(read_file_text(dir.file("tdir/lib.et")).substr(0, names.size()), names);
+  write_file_text(dir.file("t.cpp"), std::string("#include \"q.h\"\n") + nested_main);
+  std::string header = nested_header;
+  for (size_t at; (at = header.find("export ")) != std::string::npos;)
+    header.erase(at, 7);
+  write_file_text(dir.file("ref.cpp"), header + nested_definitions + nested_main);
+  expect_exported_program_runs_as_gpp(dir, "5 10 12 4.5 4 1 106\n");
+}
+
 // What a unit that uses an exported class template gets when its members cannot all be read
 // from the other source.
 TEST(ExportedTemplateUnits, ClassTemplateMembersThatCannotBeReadGiveTheirMessages) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fe_run.h"
 
@@ -156,6 +157,99 @@ TEST(InstantiationRequestFile, RequestedInstancesAreDefinedHereThoughUnused) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(defined_routines(dir), "twice__tm__2_l__Fl_l\nuse__Fv\n");
   EXPECT_FALSE(file_exists(dir.file("r.ii")));
+
+  // An empty request file is the prelinker's word that this unit defines none: the instance
+  // it uses is left to the unit that was given it, and the file stays.
+  write_file_text(dir.file("r.ii"), "");
+  run = template_files_compile(dir, "r.cpp", "");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(defined_routines(dir), "use__Fv\n");
+  EXPECT_TRUE(file_exists(dir.file("r.ii")));
+}
+
+// Two units of one program that use the same instances, compiled in mode "none" as the
+// prelinker has them compiled: first without request files (each defines what it uses, and
+// the link finds every instance twice), then each with the request file that assigns every
+// instance its template information files ask for to one unit. The constructor, destructor
+// and operator defined outside the class follow the requests as the other members do.
+const char *const request_box_header =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct Box {\n"
+    "  Box(T x);\n  ~Box();\n  T get() const;\n  Box &operator+=(const Box &o);\n  static int made;\n  T v;\n};\n"
+    "template <class T> Box<T>::Box(T x) : v(x) { ++made; }\n"
+    "template <class T> Box<T>::~Box() { printf(\"drop %d\\n\", (int)v); }\n"
+    "template <class T> T Box<T>::get() const { return v; }\n"
+    "template <class T> Box<T> &Box<T>::operator+=(const Box &o) { v += o.v; return *this; }\n"
+    "template <class T> int Box<T>::made = 0;\n"
+    "template <class T> T twice(T v) { return v + v; }\n"
+    "int other();\n";
+
+// The prelinker's part: each instance that a unit needs ("T") goes to one unit that can
+// define it ("C"), here the first one or, with `last`, the last one; every unit gets a file.
+void assign_instances(const a_scratch_folder &dir, const std::vector<std::string> &units, bool last) {
+  std::vector<std::string> requests(units.size());
+  std::vector<std::string> assigned;
+  for (size_t k = 0; k < units.size(); ++k) {
+    size_t u = last ? units.size() - 1 - k : k;
+    std::string ti = read_file_text(dir.file("ours/" + units[u] + ".ti"));
+    for (size_t at = 0, end; (end = ti.find('\n', at)) != std::string::npos; at = end + 1) {
+      std::string line = ti.substr(at, end - at);
+      size_t colon = line.find(':', 4);
+      std::string name = line.substr(4, colon - 4), letters = line.substr(colon + 1);
+      if (line.compare(0, 4, "flg:") != 0 || letters.find('T') == std::string::npos ||
+          letters.find('C') == std::string::npos ||
+          std::find(assigned.begin(), assigned.end(), name) != assigned.end())
+        continue;
+      assigned.push_back(name);
+      requests[u] += name + "\n";
+    }
+  }
+  for (size_t u = 0; u < units.size(); ++u)
+    write_file_text(dir.file("ours/" + units[u] + ".ii"), requests[u]);
+}
+
+// The instances of templates (functions and variables) that the unit's module defines, sorted.
+std::string unit_definitions(const a_scratch_folder &dir, const std::string &unit) {
+  std::string cmd = "sed -n -e 's/^define [^@]*@\\([A-Za-z0-9_]*\\)(.*/\\1/p' "
+                    "-e 's/^@\\([A-Za-z0-9_]*\\) = global.*/\\1/p' '" +
+                    dir.file("ours/" + unit + ".ll") + "' | grep __tm__ | LC_ALL=C sort >'" + dir.file(".unit") + "'";
+  if (std::system(cmd.c_str()) != 0)
+    return "sed failed";
+  return read_file_text(dir.file(".unit"));
+}
+
+TEST(InstantiationRequestFile, TwoUnitsDefineEachInstanceOnceAsThePrelinkerAssignsThemAndRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  a_scratch_folder dir;
+  write_file_text(dir.file("box.h"), request_box_header);
+  write_file_text(dir.file("a.cpp"), "#include \"box.h\"\n"
+                                     "int main() {\n  int o = other();\n  Box<int> a(3), b(4);\n  a += b;\n"
+                                     "  printf(\"%d %d %d %d\\n\", a.get(), twice(5), Box<int>::made, o);\n"
+                                     "  return a.get();\n}\n");
+  write_file_text(dir.file("b.cpp"), "#include \"box.h\"\n"
+                                     "int other() { Box<int> c(7); c += c; return c.get() + twice(1) + Box<int>::made; }\n");
+  const std::string program = "--unit '" + dir.file("b.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("a.cpp") + "' '";
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(dir, "--reference " + program + dir.file("ref") + "'", &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  ASSERT_EQ(expected, "drop 14\n7 10 3 17\ndrop 4\ndrop 7\n");
+  // Without request files both units define every instance they use.
+  cpp_compile_and_run(dir, program + dir.file("ours") + "'", &status);
+  EXPECT_EQ(status, 95);
+  EXPECT_NE(read_file_text(dir.file("run.err")).find("multiple definition of `__ct__12Box__tm__2_iFi'"),
+            std::string::npos);
+  const std::string instances = "__apl__12Box__tm__2_iFRC12Box__tm__2_i\n__ct__12Box__tm__2_iFi\n"
+                                "__dt__12Box__tm__2_iFv\nget__12Box__tm__2_iCFv\nmade__12Box__tm__2_i\n"
+                                "twice__tm__2_i__Fi_i\n";
+  for (bool last : {false, true}) {
+    assign_instances(dir, {"a", "b"}, last);
+    std::string ours = cpp_compile_and_run(dir, program + dir.file("ours") + "'", &status);
+    EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
+    EXPECT_EQ(status, expected_status);
+    EXPECT_EQ(unit_definitions(dir, "a"), last ? "" : instances);
+    EXPECT_EQ(unit_definitions(dir, "b"), last ? instances : "");
+  }
 }
 
 TEST(DefinitionListFile, GainsTheInstancesThisCompilationDefinesFirst) {
