@@ -1780,8 +1780,11 @@ void declare_implicit_members(a_class_body_state *body) {
   a_boolean need_destructor =
       (body->state_flags & (cbs_member_has_destructor | cbs_base_has_destructor)) != 0 &&
       extra->destructor == nullptr;
+  // An assignment operator of another form leaves the copy assignment to be declared: the
+  // two compete when a class object is assigned.
   a_boolean need_copy_assignment = !declares_copy_assignment &&
-                                   ((body->member_flags & cbm_not_trivial) || assignment_needs_routine) &&
+                                   ((body->member_flags & cbm_not_trivial) || assignment_needs_routine ||
+                                    info->assignment_operators != nullptr) &&
                                    !((cfront_2_1 || cfront_3_0) && info->assignment_operators);
   a_boolean copy_constructor_const = implicit_copy_takes_const(class_type, false);
   a_boolean assignment_const = implicit_copy_takes_const(class_type, true);

@@ -27,6 +27,8 @@
 #include "misra_info.h"
 #include "scope_stk.h"
 #include "stdc_pragma.h"
+#include "stubs.h"
+#include "templates.h"
 #include "keyword_tokens.h"
 #include "statements.h"
 #include "symbol_ref.h"
@@ -102,6 +104,21 @@ void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routin
     a_param_type_ptr this_param = param;
     if (param != nullptr)
       param = param->next;
+    // C++: a class parameter of a definition is completed (a class instance is
+    // instantiated); an incomplete one is an error and takes the error type.
+    if (language_mode == lm_cplusplus && this_param != nullptr && !is_error_type(this_param->type) &&
+        !is_dependent_type(this_param->type)) {
+      a_type_ptr plain = skip_typedefs(this_param->type);
+      instantiate_class_for_type(plain);
+      if (is_incomplete_type(plain) && plain->kind != tk_void && !is_reference_type(plain) &&
+          !is_array_type(plain)) {
+        if (!instantiation_failed(plain))
+          error_at_pos(70, e->symbol != nullptr && e->symbol->decl_position.seq != 0
+                               ? &e->symbol->decl_position
+                               : &e->position);
+        this_param->type = error_type();
+      }
+    }
     if (e->symbol == nullptr || e->symbol->header == nullptr)
       continue;
     a_locator locator = empty_locator;

@@ -3527,7 +3527,8 @@ a_boolean deduce_from_call_argument(a_type_ptr p, a_type_ptr a, a_deduction *d) 
     a_type_ptr pa = f_skip_typerefs(a);
     if (pa->kind != tk_pointer || is_reference_type(pa))
       return false;
-    return deduce_types(type_pointed_to(plain_p), type_pointed_to(pa), d, true);
+    // A pointer to a class derived from one instance of P's template deduces through it.
+    return deduce_class_or_types(type_pointed_to(plain_p), type_pointed_to(pa), d, true);
   }
   return deduce_class_or_types(plain_p, a, d);
 }
@@ -3801,7 +3802,26 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
     a_type_ptr argument = operands[i]->type;
     if (operands[i]->kind == opk_overloaded_function) {
       // A set of functions deduces only where it names one function.
-      a_symbol *one = single_named_function(operands[i]->value.symbol);
+      a_symbol *set = operands[i]->value.symbol;
+      a_symbol *one = single_named_function(set);
+      if (one == nullptr && set != nullptr && set->kind == sk_overloaded_function) {
+        // Each function of the set is tried: the one function that deduces gives the
+        // arguments; none, or more than one, leaves the parameter undeduced.
+        a_deduction found = d;
+        int fitting = 0;
+        for (a_symbol *f = set->kind_data.overload_first; f != nullptr; f = f->next) {
+          if (f->kind != sk_routine || f->kind_data.routine == nullptr)
+            continue;
+          a_deduction trial = d;
+          if (deduce_from_call_argument(patterns[i], f->kind_data.routine->type, &trial)) {
+            found = std::move(trial);
+            ++fitting;
+          }
+        }
+        if (fitting == 1)
+          d = std::move(found);
+        continue;
+      }
       if (one == nullptr)
         continue;
       argument = one->kind_data.routine->type;

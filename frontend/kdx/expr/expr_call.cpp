@@ -99,7 +99,7 @@ static a_diag_severity argument_compatibility_severity(an_operand *argument,
   return es_warning;
 }
 
-static void default_argument_promotions(an_operand *argument) {
+void default_argument_promotions(an_operand *argument) {
   do_operand_default_conversions(argument);
   check_non_lvalue_array_use(argument);
   if (argument->kind == opk_error || is_error_type(argument->type))

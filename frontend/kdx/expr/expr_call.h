@@ -38,6 +38,8 @@ void start_call_argument_processing(a_type_ptr routine_type, a_routine_ptr routi
 // (missing arguments, default arguments); frees the operand list.
 void process_call_arguments(an_operand_holder *arguments, a_call_arg_state *state);
 void process_call_argument(an_operand_holder *argument, a_call_arg_state *state);
+// An argument that an ellipsis takes: the default conversions and the argument promotions.
+void default_argument_promotions(an_operand *argument);
 void finish_call_arguments(a_call_arg_state *state);
 
 // Format strings (format_check.cpp).

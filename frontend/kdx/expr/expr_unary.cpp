@@ -1008,6 +1008,13 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     }
     qualifier_class = locator_qualifying_class(&curr_token_locator);
   }
+  // "a.operator<(b)", "p->operator int()": the operator function's name as one identifier.
+  if (language_mode == lm_cplusplus && !refused && curr_token == kw_operator &&
+      !coalesce_operator_name()) {
+    make_error_operand(result);
+    result->start_position = left->start_position;
+    return;
+  }
   // "p->~T()": the destructor's name; T is looked up as a type.
   a_type_ptr destructor_type = nullptr;
   a_boolean destructor_name_failed = false;

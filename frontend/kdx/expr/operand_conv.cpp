@@ -17,6 +17,7 @@
 #include "expr_nodes.h"
 #include "object_lifetimes.h"
 #include "overload.h"
+#include "stubs.h"
 #include "types.h"
 
 namespace {
@@ -70,8 +71,11 @@ a_boolean convert_lvalue_to_base_class(an_operand *operand, a_type_ptr base) {
   return true;
 }
 
-// Whether objects of the class are copied without a constructor.
+// Whether objects of the class are copied without a constructor. A class instance that no
+// use has completed yet (met through a reference, a pointer or a parameter) is
+// instantiated first: its copy constructor is known only then.
 a_boolean copied_bitwise(a_type_ptr class_type) {
+  instantiate_class_for_type(plain_type(class_type));
   a_class_type_supplement_ptr extra = plain_type(class_type)->variant.class_struct_union.extra_info;
   return extra == nullptr || (extra->property_flags[0] & CIP_TRIVIAL_COPY_CONSTRUCTOR) != 0;
 }

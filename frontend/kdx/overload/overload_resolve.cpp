@@ -63,7 +63,11 @@ void determine_function_viability(a_symbol_ptr function, const an_overload_args 
   a_routine_ptr routine = routine_of(function);
   a_routine_type_supplement_ptr extra = routine_type_extra(routine);
   an_arg_match *first = nullptr, **tail = &first;
-  a_boolean member = is_member_function(function) && routine->special_kind != 1;
+  // A static member function has no object parameter of its own type, yet takes the
+  // object's position (a record that no comparison counts) beside the other members.
+  a_boolean member = (is_member_function(function) ||
+                      (function->kind == sk_member_function && routine->storage_class == sc_static)) &&
+                     routine->special_kind != 1;
   a_boolean has_object = args->object != nullptr || args->this_type != nullptr;
   if (member && has_object) {
     an_arg_match *m = alloc_arg_match();

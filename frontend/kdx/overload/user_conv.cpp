@@ -245,7 +245,11 @@ void apply_user_conversion(an_operand *operand, const a_user_conversion_result *
     // The argument becomes the constructor's parameter; the call yields the new object.
     a_param_type_ptr param =
         f_skip_typerefs(routine->type)->variant.routine.extra_info->param_type_list;
-    prep_argument_operand(operand, param, ocm_argument);
+    // A constructor "A(...)" takes the argument through its ellipsis.
+    if (param != nullptr)
+      prep_argument_operand(operand, param, ocm_argument);
+    else
+      default_argument_promotions(operand);
     if (operand->kind == opk_error)
       return;
     // The new object is a temporary that the constructor initializes.
@@ -255,7 +259,7 @@ void apply_user_conversion(an_operand *operand, const a_user_conversion_result *
     routine->called = 1;
     init->variant.constructor.args = make_node_from_operand(operand);
     // The parameters after the first take their default arguments.
-    if (param->next != nullptr) {
+    if (param != nullptr && param->next != nullptr) {
       init->variant.constructor.args->next = copy_default_arg_expr_list(routine, param->next, false, false);
       register_copied_temporaries(init->variant.constructor.args->next);
     }

@@ -80,6 +80,26 @@ const a_class_template_case class_template_cases[] = {
      "struct S { int a[3]; };\n"
      "int f(S s, char *c) { return maxof(1, 2) + size(s) + (int)maxof(1.5, 0.5) + *next(c) + id(4); }\n",
      "", 0},
+    {"a pointer to a class derived from an instance deduces through that base",
+     "template <class T> struct S { T t; };\nstruct D : S<long> {};\nstruct E : D {};\n"
+     "template <class T> T *member(S<T> *p) { return &p->t; }\n"
+     "template <class T> T get(const S<T> *p) { return p->t; }\n"
+     "long *f(D *d) { return member(d); }\nlong g(E *e) { return get(e); }\n",
+     "", 0},
+    {"a set of functions deduces where one function of it fits the parameter",
+     "int h(long); int h(int);\nchar k(char); double k(double);\n"
+     "template <class R> R call(R (*)(int));\ntemplate <class R> R twice(R (*)(char));\n"
+     "int f() { return call(h); }\nchar g() { return twice(k); }\n",
+     "", 0},
+    {"a set of functions where none or two fit the parameter deduces nothing",
+     "int h(long); int h(int);\ntemplate <class R> R call(R (*)(char));\n"
+     "template <class A> void take(void (*)(A));\nvoid v(int); void v(long);\n"
+     "int f() { return call(h); }\nvoid g() { take(v); }\n",
+     "t.cpp(5):E0520304:No instance of function template \"call\" matches the argument list\n"
+     "            Argument types are: (int (long))\n"
+     "t.cpp(6):E0520304:No instance of function template \"take\" matches the argument list\n"
+     "            Argument types are: (void (int))\n",
+     2},
     {"function template arguments that deduce two types or none",
      "template <class T> T maxof(T a, T b) { return a > b ? a : b; }\n"
      "template <class T> T make() { return T(); }\n"

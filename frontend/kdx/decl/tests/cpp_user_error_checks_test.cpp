@@ -213,6 +213,19 @@ const a_user_error_case object_cases[] = {
      "t.cpp(1):W0520368:Class \"S\" defines no constructor to initialize the following:\n"
      "            Const member \"S::c\"\n"
      "t.cpp(2):E0520369:Variable \"s\" has an uninitialized const or reference member\n", 2, ""},
+    {"parameters of a definition whose class is incomplete, named or not, free or member",
+     "struct X;\nvoid f(X);\nvoid g(int a,\n       X x) {}\nvoid h(X) {}\n"
+     "struct Y { void m(X x) {} };\ntemplate <class T> struct A;\nvoid k(A<int> a) {}\n",
+     "t.cpp(4):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(5):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(6):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(8):E0520070:Incomplete type is not allowed\n", 2, ""},
+    {"a class instance first met as a parameter of a definition is instantiated there",
+     "template <class T> class A { int m; friend int f(A a) { return a.m; } };\n"
+     "int g(A<int> a) { return f(a); }\n"
+     "template <class T> struct B { template <class U> operator U *(); };\n"
+     "char *h(B<int> b) { return b; }\n",
+     "", 0, ""},
 };
 
 TEST(CppUserErrorChecks, ObjectsThatNeedAValueGiveTheirMessages) {

@@ -107,6 +107,28 @@ const an_overload_case resolved_overloads[] = {
      "", 0},
     {"an operator on enumerations",
      "enum E { e1, e2 };\nE operator|(E, E);\nE g() { return e1 | e2; }\n", "", 0},
+    {"a constructor with an ellipsis alone converts the argument it takes",
+     "struct A { A(...); };\nstruct L {};\nvoid f(A); L f(int *);\n"
+     "void g() { f(1); f(2.5f); }\nL h() { return f(0); }\n", "", 0},
+    {"assigning a class object beside an assignment operator of another form copies it",
+     "struct V { V &operator=(int); int x; };\n"
+     "template <class T> struct W { W &operator=(T); T t; };\n"
+     "void g(V a, const V b, W<int> c, const W<int> d) { a = b; a = 1; c = d; c = 2; }\n", "",
+     0},
+    {"a static member function takes no part in the comparison at the object's position",
+     "struct S {}; struct D {};\nstruct A {\n  static S f(int); D f(double);\n"
+     "  S h() { return f(1); }\n};\nS g(A *a) { return a->f(1); }\nD k(A *a) { return a->f(1.0); }\n",
+     "", 0},
+    {"an operator function named in a member selection",
+     "struct R {}; struct I {};\n"
+     "struct V { R operator<(V); I operator()(int); operator int(); R operator[](int); };\n"
+     "R g(V a, V *p) { return a.operator<(a); }\nR h(V *p) { return p->operator[](p->operator int()); }\n"
+     "I k(V a) { return a.operator()(1); }\n",
+     "", 0},
+    {"a class instance first met through a reference is copied into a parameter",
+     "template <class T> struct S { int m; };\nstruct C {};\n"
+     "template <class T> int f(T); template <class T> C f(S<T>);\nvoid h(S<int>);\n"
+     "C g(S<long> &s) { return f(s); }\nvoid k(S<int> *p) { h(*p); }\n", "", 0},
 };
 
 const an_overload_case rejected_overloads[] = {
