@@ -7281,6 +7281,10 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
   a_boolean failed = false;
   while (curr_token != tok_gt) {
     a_template_arg_value arg;
+    // "f<Q::B>", "f< ::Q::A<int> >": a qualified name is one name; its lookup says whether it
+    // is a type.
+    if (qualified_name_follows())
+      coalesce_qualified_name();
     if (token_can_start_type(false)) {
       arg.type = error_type();
       scan_type_name(&arg.type, nullptr, nullptr);

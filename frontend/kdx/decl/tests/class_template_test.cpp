@@ -1066,6 +1066,32 @@ TEST(FunctionTemplates, ExplicitArgumentsNonTypeDeductionAndOrderingMatchGppBuil
   EXPECT_EQ(status, (3210 + 2 + 2 + 10 + 7) % 256);
 }
 
+// Explicit arguments named through namespaces: types ("Q::B", "::Q::A<int>", "const Q::B *")
+// and constants ("Q::k"), in calls and in an explicit instantiation.
+TEST(FunctionTemplates, ExplicitArgumentsNamedThroughNamespacesMatchGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "namespace Q { struct B { int v[3]; }; template <class T> struct A { T t[2]; };\n"
+                  "  const int k = 4; }\n"
+                  "template <class T> int size(int add) { return add + (int)sizeof(T); }\n"
+                  "template <int N> int times(int x) { return x * N; }\n"
+                  "template int size<Q::B>(int);\n"
+                  "int main() {\n"
+                  "  return size<Q::B>(1) + size< ::Q::A<int> >(2) + size<const Q::B *>(0) +\n"
+                  "         size<Q::A<Q::B> >(0) + times<Q::k>(3);\n}\n");
+  int expected_status = 0, status = 0;
+  cpp_compile_and_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 13 + 10 + 4 + 24 + 12);
+}
+
 TEST(ClassTemplates, PartialSpecializationLayoutsMatchGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
