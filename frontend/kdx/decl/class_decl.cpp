@@ -2045,7 +2045,10 @@ void scan_default_argument_value(a_param_type_ptr param, a_type_ptr param_type) 
   a_boolean not_constant = false;
   a_constant value;
   std::memset(static_cast<void *>(&value), 0, sizeof value);
+  a_boolean outer = reading_default_argument;
+  reading_default_argument = true;
   an_expr_node_ptr node = scan_initializer_expression(param_type, false, &not_constant, &value);
+  reading_default_argument = outer;
   if (node == nullptr && value.kind != ck_error) {
     a_constant_ptr copy = alloc_constant(value.kind);
     *copy = value;
@@ -2146,6 +2149,7 @@ const char *class_own_name(a_type_ptr type) {
 }
 
 a_boolean declaring_constructor_template_instance = false;
+a_boolean reading_default_argument = false;
 
 namespace {
 

@@ -94,6 +94,8 @@ a_class_symbol_supplement *class_info_of(a_type_ptr class_type);
 // dropped without a message (an instance of a constructor template that a non-template
 // constructor hides).
 extern a_boolean declaring_constructor_template_instance;
+// True while a default argument's value is read.
+extern a_boolean reading_default_argument;
 
 // Default arguments of a parameter at "=" in a prototype: scanned (deferred inside a class
 // body) and stored with the parameter.

@@ -246,6 +246,43 @@ static a_symbol_ptr class_of_constructors(a_symbol_ptr symbol) {
   return class_type != nullptr ? f_skip_typerefs(class_type)->source_corresp.symbol : nullptr;
 }
 
+// C++: an automatic variable of a function named from a scope nested in another function
+// (a local class's member) or from a default argument. Crossing a function or class scope
+// on the way to the variable is 394: an error that refuses the reference when the context
+// is evaluated or strict, else a warning; crossing a parameter scope from a default
+// argument is the error. True when refused.
+static a_boolean bad_nested_function_variable_ref(a_symbol *symbol, const a_source_position *position) {
+  a_boolean in_default = reading_default_argument ||
+                         (curr_expr_stack_entry != nullptr && curr_expr_stack_entry->in_default_argument);
+  if (language_mode != lm_cplusplus || (!in_local_class && !in_default) ||
+      symbol->kind != sk_variable || symbol->kind_data.variable == nullptr)
+    return false;
+  a_storage_class storage = symbol->kind_data.variable->storage_class;
+  a_boolean static_or_extern =
+      storage == sc_unspecified || storage == sc_static || storage == sc_extern;
+  a_boolean in_routine = false;
+  int target = scope_index_of_symbol(symbol, &in_routine);
+  if (target <= 0 || !in_routine)
+    return false;
+  for (int i = scope_stk_top; i > target; --i) {
+    a_scope_kind kind = scope_entry(i)->kind;
+    if (in_local_class && !static_or_extern && (kind == ssk_routine || kind == ssk_class)) {
+      a_boolean evaluated = curr_expr_stack_entry == nullptr || curr_expr_stack_entry->evaluated;
+      if (strict || evaluated) {
+        error_at_pos(394, position);
+        return true;
+      }
+      warning_at_curr_pos(394);
+      return false;
+    }
+    if (in_default && kind == ssk_function_prototype) {
+      error_at_pos(394, position);
+      return true;
+    }
+  }
+  return false;
+}
+
 void scan_identifier(an_operand *result, int flags) {
   a_locator locator = curr_token_locator;
   a_source_position position = curr_token_pos;
@@ -346,6 +383,11 @@ void scan_identifier(an_operand *result, int flags) {
   switch (symbol->kind) {
   case sk_variable:
   case sk_static_data_member:
+    if (bad_nested_function_variable_ref(symbol, &position)) {
+      reference->recorded = 1;
+      make_error_operand(result);
+      break;
+    }
     make_variable_operand(symbol->kind_data.variable, result, reference);
     if (target_family == tf_vt) {
       std::string text(locator.header->name, locator.header->length);

@@ -431,6 +431,22 @@ const a_user_error_case language_rule_cases[] = {
      "t.cpp(2):E0520307:Redefinition of default argument\n"
      "t.cpp(3):E0520306:Default argument not at end of parameter list\n"
      "t.cpp(5):E0520307:Redefinition of default argument\n", 2, ""},
+    {"a local class's member or a default argument naming an automatic variable of the function",
+     "void f(int a) {\n  int x = a;\n  struct L {\n    int g() { return x; }\n"
+     "    int h() { return a; }\n    int k() { return (int)sizeof(x); }\n  };\n"
+     "  static int s;\n  int m(int = x);\n  int n(int = s);\n}\n",
+     "t.cpp(4):E0520394:Reference to local variable of enclosing function is not allowed\n"
+     "t.cpp(5):E0520394:Reference to local variable of enclosing function is not allowed\n"
+     "t.cpp(6):W0520394:Reference to local variable of enclosing function is not allowed\n"
+     "t.cpp(9):E0520394:Reference to local variable of enclosing function is not allowed\n"
+     "t.cpp(10):E0520394:Reference to local variable of enclosing function is not allowed\n"
+     "t.cpp(2):W0520550:Variable \"x\" was set but never used\n"
+     "t.cpp(8):W0520177:Variable \"s\" was declared but never referenced\n",
+     2, ""},
+    {"a local class's member naming static, external and enumerated names of the function",
+     "int f() {\n  static int s = 1;\n  extern int e;\n  enum { K = 3 };\n  typedef int T;\n"
+     "  struct L { T g() { return s + e + K; } };\n  L l;\n  return l.g();\n}\nint e = 2;\n",
+     "", 0, ""},
     {"routines named main in other namespaces are ordinary routines",
      "namespace N { int main(); }\nint N::main() { return 1; }\n"
      "namespace { int main(int k) { return k; } }\nint main() { return N::main() + main(0); }\n",
