@@ -133,6 +133,15 @@ static a_boolean make_this_member_operand(a_symbol_ptr symbol, const a_source_po
     return false;
   a_type_ptr object_type = type_pointed_to(this_variable->type);
   a_type_ptr owner = static_cast<a_type_ptr>(symbol->parent);
+  if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(object_type)) {
+    // A member of an enclosing class ("m" in a nested class's member function) is no member
+    // of this object: neither its class's nor a base's nor one of its anonymous members'.
+    std::vector<a_field_ptr> reach;
+    if (is_class_struct_union_type(owner) &&
+        find_base_class_of(f_skip_typerefs(object_type), f_skip_typerefs(owner)) == nullptr &&
+        !(find_member_path(object_type, symbol->header, &reach) && reach.back() == field))
+      return false;
+  }
   an_expr_node_ptr pointer = dereference_address_expr(make_variable_address_node(this_variable));
   pointer->type = this_variable->type;
   if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(object_type)) {

@@ -828,7 +828,11 @@ void return_statement(void) {
   } else {
     a_type_ptr plain = skip_typedefs(return_type);
     a_type_ptr target = return_type;
-    if (language_mode != lm_cplusplus &&
+    if (language_mode == lm_cplusplus && routine != nullptr &&
+        (routine->special_kind == 1 || routine->special_kind == 2)) {
+      error_at_pos(278, &position);
+      target = error_type();
+    } else if (language_mode != lm_cplusplus &&
         (plain->kind == tk_void || plain->kind == tk_template_param)) {
       if (!microsoft)
         error_at_pos(118, &position);

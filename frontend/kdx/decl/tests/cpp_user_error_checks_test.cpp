@@ -447,6 +447,20 @@ const a_user_error_case language_rule_cases[] = {
      "int f() {\n  static int s = 1;\n  extern int e;\n  enum { K = 3 };\n  typedef int T;\n"
      "  struct L { T g() { return s + e + K; } };\n  L l;\n  return l.g();\n}\nint e = 2;\n",
      "", 0, ""},
+    {"a constructor or destructor returning a value",
+     "struct A { A() { return 1; } ~A() { return (void)0; } void f() { return; } };\n"
+     "struct B { B(); ~B(); };\nB::B() { return 2; }\nB::~B() { return; }\n",
+     "t.cpp(1):E0520278:A constructor or destructor may not return a value\n"
+     "t.cpp(1):E0520278:A constructor or destructor may not return a value\n"
+     "t.cpp(3):E0520278:A constructor or destructor may not return a value\n", 2, ""},
+    {"a nested class's member naming a data member of the enclosing class without an object",
+     "struct A {\n  int m;\n  static int s;\n  struct B { int f() { return m; } int g() { return s; } };\n"
+     "  struct C : B { int h(A &a) { return a.m + f(); } };\n};\n",
+     "t.cpp(4):E0520245:A nonstatic member reference must be relative to a specific object\n", 2, ""},
+    {"members of bases and of anonymous unions named through this",
+     "struct P { int p; };\nstruct A : P {\n  union { int u; float f; };\n  struct { int x, y; };\n"
+     "  int g() { return p + u + x + y; }\n};\n",
+     "", 0, ""},
     {"routines named main in other namespaces are ordinary routines",
      "namespace N { int main(); }\nint N::main() { return 1; }\n"
      "namespace { int main(int k) { return k; } }\nint main() { return N::main() + main(0); }\n",
