@@ -329,23 +329,12 @@ a_boolean static_cast_conversion_possible_full(a_type_ptr from_type, a_boolean h
 a_boolean cast_conversion_possible(a_type_ptr from_type, a_boolean has_constant,
                                    a_constant_ptr constant, a_type_ptr to_type, int *message,
                                    a_boolean *message_is_warning) {
-  *message = 0;
-  *message_is_warning = false;
-  a_type_ptr to = f_skip_typerefs(to_type);
-  if (to->kind == tk_void)
+  if (static_cast_conversion_possible_full(from_type, has_constant, constant, to_type, message,
+                                           message_is_warning))
     return true;
-  if (is_incomplete_type(to)) {
-    *message = 171;
+  if (is_incomplete_type(to_type))
     return false;
-  }
-  an_implicit_conversion r;
-  if (analyze_implicit_conversion(from_type, has_constant, constant, to_type, true, true, 171, &r)) {
-    if (r.message != 188) {
-      *message = r.message;
-      *message_is_warning = r.message_is_warning;
-    }
-    return true;
-  }
+  *message = 0;
   if (reinterpret_cast_conversion_possible_full(from_type, to_type, message, message_is_warning))
     return true;
   if (*message == 0)
