@@ -338,6 +338,14 @@ void scan_new_operator(an_operand *result) {
   if (parenthesized_type) {
     scan_type_name(&type, nullptr, nullptr);
     expect_token(tok_rparen, 18);
+  } else {
+    type = scan_new_type_id(&dimension, &has_dimension);
+    if (has_dimension && dimension.kind == opk_error)
+      failed = true;
+  }
+  if (!has_dimension) {
+    // "new (int[3])", "new T" for "typedef int T[3]": an array type written whole; its
+    // outermost bound becomes the element count.
     if (is_array_type(type) && !is_error_type(type)) {
       // The outermost bound of a parenthesized array type becomes the element count.
       a_type_ptr array = f_skip_typerefs(type);
@@ -351,10 +359,6 @@ void scan_new_operator(an_operand *result) {
       }
       type = array->variant.array.element_type;
     }
-  } else {
-    type = scan_new_type_id(&dimension, &has_dimension);
-    if (has_dimension && dimension.kind == opk_error)
-      failed = true;
   }
   // The allocated object's type.
   if (!is_error_type(type) && !failed) {

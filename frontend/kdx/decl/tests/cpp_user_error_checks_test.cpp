@@ -461,6 +461,10 @@ const a_user_error_case language_rule_cases[] = {
      "struct P { int p; };\nstruct A : P {\n  union { int u; float f; };\n  struct { int x, y; };\n"
      "  int g() { return p + u + x + y; }\n};\n",
      "", 0, ""},
+    {"new of an array type named by a typedef gives a pointer to its elements",
+     "typedef int T[3];\nvoid f() {\n  int *p = new T;\n  T *q = new T;\n  delete[] p;\n  (void)q;\n}\n",
+     "t.cpp(4):E0520144:A value of type \"int *\" cannot be used to initialize an entity of type "
+     "\"T *\"\n", 2, ""},
     {"routines named main in other namespaces are ordinary routines",
      "namespace N { int main(); }\nint N::main() { return 1; }\n"
      "namespace { int main(int k) { return k; } }\nint main() { return N::main() + main(0); }\n",
@@ -531,6 +535,22 @@ TEST(CppUserErrorChecks, DefaultArgumentsAddedByDefinitionsOutsideRunAsGppBuilds
       "  printf(\"%d %d %d %d %d %d\\n\", a.f(), a.f(2), a.f(2, 3), b.f(), a.g(), N::h());\n"
       "  A::s = 9;\n  printf(\"%d %d\\n\", b.g(), b.g(1));\n  return 0;\n}\n";
   expect_cpp_program_runs_as_gpp(program, "", "defaults added outside");
+}
+
+// "new T" of an array typedef allocates that many elements, built and destroyed one by one.
+TEST(CppUserErrorChecks, NewOfAnArrayTypedefRunsAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  const char program[] =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "typedef int T[3];\ntypedef int M[2][4];\n"
+      "struct S { int v; S() : v(7) {} ~S() { printf(\"~S %d\\n\", v); } };\n"
+      "typedef S SA[2];\n"
+      "int main() {\n  int *p = new T;\n  p[0] = 1; p[2] = 3;\n  int (*m)[4] = new M;\n"
+      "  m[1][3] = 5;\n  S *s = new SA;\n  s[1].v = 9;\n"
+      "  printf(\"%d %d %d %d\\n\", p[0], p[2], m[1][3], s[0].v);\n"
+      "  delete[] p;\n  delete[] m;\n  delete[] s;\n  return 0;\n}\n";
+  expect_cpp_program_runs_as_gpp(program, "", "array typedefs");
 }
 
 // Jumps out of blocks, back over a declaration and out of a switch destroy what they leave.
