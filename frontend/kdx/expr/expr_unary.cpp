@@ -261,8 +261,7 @@ static a_symbol_ptr class_of_constructors(a_symbol_ptr symbol) {
 // is evaluated or strict, else a warning; crossing a parameter scope from a default
 // argument is the error. True when refused.
 static a_boolean bad_nested_function_variable_ref(a_symbol *symbol, const a_source_position *position) {
-  a_boolean in_default = reading_default_argument ||
-                         (curr_expr_stack_entry != nullptr && curr_expr_stack_entry->in_default_argument);
+  a_boolean in_default = reading_default_argument;
   if (language_mode != lm_cplusplus || (!in_local_class && !in_default) ||
       symbol->kind != sk_variable || symbol->kind_data.variable == nullptr)
     return false;
