@@ -6,6 +6,7 @@
 #include "ms_modifiers.h"
 #include "access_check.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -848,6 +849,8 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
   field->source_corresp.decl_position = state->start_position;
   field->source_corresp.access = body->access;
   field->is_mutable = (state->specifier_flags & dsf_mutable) != 0;
+  if (field->is_mutable && !is_error_type(type) && is_reference_type(skip_typedefs(type)))
+    diag_at_pos(strict ? strict_severity : es_warning, 1572, &state->start_position);
   // A const object of the class is still written to: it needs writable storage.
   if (field->is_mutable)
     body->class_type->variant.class_struct_union.writable_storage = 1;
@@ -1989,6 +1992,69 @@ void warn_uninitialized_const_members(a_symbol *class_symbol) {
     end_grouped_diag();
 }
 
+// The scope that lists the member routines of a class: that of its namespace (nested classes
+// list theirs there too).
+an_il_scope_ptr member_routine_scope(a_type_ptr class_type) {
+  const a_source_correspondence *c = &class_type->source_corresp;
+  while (c->is_class_member && c->parent != nullptr)
+    c = &static_cast<a_type_ptr>(c->parent)->source_corresp;
+  if (c->parent != nullptr)
+    return static_cast<a_namespace_ptr>(c->parent)->variant.scope;
+  return il_header.file_scope;
+}
+
+// A class with virtual bases: a virtual function of a virtual base that two of its bases
+// override, neither derived from the other, and the class itself does not, has no final
+// overrider: 318.
+void check_ambiguous_overriders(a_class_body_state *body) {
+  a_type_ptr class_type = body->class_type;
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  if (extra->is_template_prototype)
+    return;
+  // The bases that share the virtual base's subobject and declare an overrider of r.
+  auto overriders = [&](a_type_ptr virtual_base, a_routine_ptr r) {
+    std::vector<a_type_ptr> found;
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+      a_type_ptr c = f_skip_typerefs(b->type);
+      if (c == virtual_base || !class_overrides(c, r))
+        continue;
+      a_class_type_supplement_ptr c_extra = class_extra(c);
+      a_boolean shares = false;
+      for (a_base_class_ptr cb = c_extra->base_classes; cb != nullptr && !shares; cb = cb->next)
+        shares = cb->is_virtual && f_skip_typerefs(cb->type) == virtual_base;
+      if (shares && std::find(found.begin(), found.end(), c) == found.end())
+        found.push_back(c);
+    }
+    return found;
+  };
+  for (a_base_class_ptr v = extra->base_classes; v != nullptr; v = v->next) {
+    if (!v->is_virtual)
+      continue;
+    a_type_ptr virtual_base = f_skip_typerefs(v->type);
+    an_il_scope_ptr scope = member_routine_scope(virtual_base);
+    for (a_routine_ptr r = scope != nullptr ? scope->routines : nullptr; r != nullptr; r = r->next) {
+      if (!r->is_virtual || r->special_kind == 2 || !r->source_corresp.is_class_member ||
+          r->source_corresp.parent != virtual_base || r->source_corresp.symbol == nullptr ||
+          class_overrides(class_type, r))
+        continue;
+      std::vector<a_type_ptr> found = overriders(virtual_base, r);
+      int most_derived = 0;
+      for (a_type_ptr c : found) {
+        a_boolean below = false;
+        for (a_type_ptr d : found)
+          if (d != c && is_same_or_derived_class_type(d, c))
+            below = true;
+        if (!below)
+          ++most_derived;
+      }
+      if (most_derived > 1) {
+        a_source_position position = body->tag != nullptr ? body->tag->decl_position : curr_token_pos;
+        diag_at_pos_with_sym(es_discretionary_error, 318, &position, r->source_corresp.symbol);
+      }
+    }
+  }
+}
+
 void complete_class_type(a_class_body_state *body) {
   a_type_ptr class_type = body->class_type;
   a_class_type_supplement_ptr extra = class_extra(class_type);
@@ -2011,6 +2077,7 @@ void complete_class_type(a_class_body_state *body) {
   assign_virtual_function_numbers(body);
   layout_class_type(class_type);
   determine_abstract(body);
+  check_ambiguous_overriders(body);
 }
 
 // ---------------------------------------------------------------------------

@@ -371,13 +371,16 @@ void scan_identifier(an_operand *result, int flags) {
     return;
   }
   // A member of a base, or an entity a using-declaration brought into the scope.
+  a_symbol_ptr named = symbol;
   if (language_mode == lm_cplusplus &&
       (symbol->kind == sk_projection || symbol->kind == sk_namespace_projection))
     symbol = resolve_projections(symbol);
   a_reference_record *reference = make_reference_record(symbol, &position);
   if (qualified && (flags & SEF_ADDRESS_OPERAND) && locator_qualifying_class(&locator) != nullptr &&
       names_member_of_object(symbol) && operand_of_address_ends(flags, peek_next_token(nullptr))) {
-    // "&C::m": the operand of & becomes a pointer to member.
+    // "&C::m": the operand of & becomes a pointer to member. A protected member is taken
+    // through C, which must be the class of the context or one derived from it.
+    check_protected_member_access(named, locator_qualifying_class(&locator), &position);
     init_operand(opk_member_name, result);
     result->value.symbol = symbol;
     result->type = symbol->kind == sk_field ? symbol->kind_data.field->type

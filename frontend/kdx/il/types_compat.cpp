@@ -133,7 +133,12 @@ a_boolean param_lists_are_compatible(a_type_ptr r1, a_type_ptr r2, int flags) {
         if (!p2) t2 = type_after_argument_promotion(t2);
       }
     }
-    if (!f_types_are_compatible(t1, t2, flags & ~(TC_IGNORE_TOP_QUALIFIERS | TC_UNKNOWN_BOUND_OK | TC_IGNORE_LINKAGE)))
+    // A parameter's own qualifiers are not part of the routine's type (in C the typerefs
+    // that carry them are skipped above).
+    int param_flags = flags & ~(TC_IGNORE_TOP_QUALIFIERS | TC_UNKNOWN_BOUND_OK | TC_IGNORE_LINKAGE);
+    if (is_cplusplus())
+      param_flags |= TC_IGNORE_TOP_QUALIFIERS;
+    if (!f_types_are_compatible(t1, t2, param_flags))
       return false;
     if (misra2012_checking && (flags & TC_TYPEDEF_NAMES) && !same_name(l1->name, l2->name))
       return false;

@@ -317,6 +317,36 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"a virtual function of a virtual base overridden in two bases and not in the class",
+     "struct A { virtual void f(); virtual void g(); };\nstruct B : virtual A { void f(); };\n"
+     "struct C : virtual A { void f(); void g(); };\nstruct D : B, C {};\nstruct B2 : B {};\n"
+     "struct F : B2, C {};\n",
+     "t.cpp(4):E0520318:Override of virtual function \"A::f\" is ambiguous\n"
+     "t.cpp(6):E0520318:Override of virtual function \"A::f\" is ambiguous\n", 2, ""},
+    {"one final overrider: the class's own, a base derived from the other, separate subobjects",
+     "struct A { virtual void f(); };\nstruct B : virtual A { void f(); };\n"
+     "struct C : virtual A { void f(); };\nstruct D : B, C { void f(); };\n"
+     "struct E : B { void f(); };\nstruct G : E, virtual A {};\n"
+     "struct P : A { void f(); };\nstruct Q : A { void f(); };\nstruct R : P, Q {};\n",
+     "", 0, ""},
+    {"a protected member's pointer to member taken through the base class",
+     "struct P { protected: int p; void h(); static int s; };\n"
+     "struct Q : P {\n  void t() {\n    int P::*m = &P::p;\n    void (P::*k)() = &P::h;\n"
+     "    int Q::*n = &Q::p;\n    int *s = &P::s;\n    (void)m; (void)k; (void)n; (void)s;\n"
+     "  }\n};\n",
+     "t.cpp(4):E0520410:Protected member \"P::p\" (declared at line 1) is not accessible "
+     "through a \"P\" pointer or object\n"
+     "t.cpp(5):E0520410:Protected function \"P::h\" (declared at line 1) is not accessible "
+     "through a \"P\" pointer or object\n", 2, ""},
+    {"a reference member declared mutable",
+     "struct M { mutable int &r; mutable int v; M(int &x) : r(x), v(0) {} };\n",
+     "t.cpp(1):W0521572:Declaring a reference with \"mutable\" is nonstandard\n", 1,
+     "-fpermissive"},
+    {"a parameter's own const is not part of the function's type",
+     "int f(int);\nint f(const int);\nint f(const int x) { return x; }\nint g(int *);\n"
+     "int g(int *const p) { return *p; }\nstruct A { int m(int) const; };\n"
+     "int A::m(const int v) const { return v; }\nint h(const int *);\nint h(int *);\n",
+     "", 0, ""},
     {"string literals given to pointers to their non-const characters",
      "struct S { char *p; S(char *q) : p(q) {} };\nvoid f(char *);\nchar *g = \"g\";\n"
      "char *const t[] = { \"a\", \"b\" };\n"
@@ -535,6 +565,21 @@ TEST(CppUserErrorChecks, DefaultArgumentsAddedByDefinitionsOutsideRunAsGppBuilds
       "  printf(\"%d %d %d %d %d %d\\n\", a.f(), a.f(2), a.f(2, 3), b.f(), a.g(), N::h());\n"
       "  A::s = 9;\n  printf(\"%d %d\\n\", b.g(), b.g(1));\n  return 0;\n}\n";
   expect_cpp_program_runs_as_gpp(program, "", "defaults added outside");
+}
+
+// A definition whose parameters are const calls as the declaration without them.
+TEST(CppUserErrorChecks, DefinitionsWithConstParametersRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  const char program[] =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "int f(int);\nint g(const int *);\nstruct A { int m(int) const; };\n"
+      "int A::m(const int v) const { return v * 3; }\n"
+      "int f(const int x) { return x + 1; }\n"
+      "int g(const int *const p) { return *p; }\n"
+      "int main() {\n  int k = 4;\n  A a;\n  printf(\"%d %d %d\\n\", f(1), g(&k), a.m(5));\n"
+      "  return 0;\n}\n";
+  expect_cpp_program_runs_as_gpp(program, "", "const parameters");
 }
 
 // "new T" of an array typedef allocates that many elements, built and destroyed one by one.
