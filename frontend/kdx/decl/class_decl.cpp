@@ -592,6 +592,16 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
     error_at_pos(378, &position);
     request->storage_class = sc_unspecified;
   }
+  if (special == 3 && request->storage_class == sc_static) {
+    error_at_pos(436, &position);
+    request->storage_class = sc_unspecified;
+  }
+  if (special == 4 && request->storage_class == sc_static && !request->implicit &&
+      !operator_is_allocation_function(name.special) &&
+      (!microsoft_bugs || operator_must_be_member(name.special))) {
+    error_at_pos(342, &position);
+    request->storage_class = sc_unspecified;
+  }
   if (special == 1 && body->tag != nullptr) {
     a_locator l = name;
     l.symbol = body->tag;

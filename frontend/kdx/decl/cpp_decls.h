@@ -61,6 +61,12 @@ a_type_ptr class_type_of_symbol(a_symbol *symbol);
 // The operator kind of the token after "operator" (0 when none); consumes it ("()" and
 // "[]" two tokens).
 int scan_operator_token();
+// Operator kinds that only a nonstatic member function may declare ("=", "->", "()", "[]"),
+// and those of the allocation and deallocation functions.
+inline a_boolean operator_must_be_member(int kind) {
+  return kind == 15 || kind == 40 || kind == 41 || kind == 42;
+}
+inline a_boolean operator_is_allocation_function(int kind) { return kind >= 1 && kind <= 4; }
 
 // ---------------------------------------------------------------------------
 // Namespaces, using and linkage specifications (at "namespace", "using" and

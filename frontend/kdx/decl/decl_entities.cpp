@@ -5,6 +5,7 @@
 #include "access_check.h"
 #include "ms_modifiers.h"
 #include "class_decl.h"
+#include "cpp_decls.h"
 #include "pragma.h"
 #include "pragma_target.h"
 #include "target_specifiers.h"
@@ -52,6 +53,12 @@ a_boolean at_file_scope() {
 void check_type_specifier(a_decl_parse_state *state, a_locator *name, a_boolean function) {
   if (!(state->specifier_flags & dsf_no_type_specifier) || (state->specifier_flags & dsf_error))
     return;
+  if (language_mode == lm_cplusplus && (name->qual_flags & LQ_CONVERSION_NAME)) {
+    // A conversion function needs no type, but it needs a class.
+    if (locator_qualifying_class(name) == nullptr)
+      error_at_pos(436, &name->position);
+    return;
+  }
   report_missing_type_specifier(&name->position, state->specifier_type, true, false,
                                 function && name_is_main(name), !function);
 }
@@ -448,6 +455,11 @@ void typedef_declaration_step(a_decl_parse_state *state, a_locator *name) {
     error_at_pos(325, &state->inline_position);
   if (!(state->declarator_flags & drf_name) || is_error_locator(name) || name->header == nullptr)
     return;
+  if (language_mode == lm_cplusplus &&
+      (name->qual_flags & (LQ_OPERATOR_NAME | LQ_CONVERSION_NAME))) {
+    error_at_pos(502, &name->position);
+    return;
+  }
   decl_typedef(name, state, nullptr);
   if (state->symbol != nullptr)
     process_pragmas_bound_to_construct(state->symbol, nullptr);

@@ -3,6 +3,7 @@
 // declares itself and plain redeclarations in one scope.
 #include "decls.h"
 #include "class_decl.h"
+#include "cpp_decls.h"
 
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "il_scopes.h"
 #include "lookup.h"
 #include "misra_identifiers.h"
+#include "overload.h"
 #include "pragma_target.h"
 #include "scope_stk.h"
 #include "symbol_ref.h"
@@ -550,6 +552,13 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     if (language_mode == lm_cplusplus && (locator->qual_flags & LQ_OPERATOR_NAME)) {
       routine->special_kind = 4;
       routine->operator_kind = static_cast<a_byte>(locator->special);
+      if (operator_must_be_member(locator->special)) {
+        std::string spelling = operator_spelling(locator->special);
+        if (cfront_2_1 && locator->special == 15)
+          warning_at_pos_with_str(341, &locator->position, spelling.c_str());
+        else
+          error_at_pos_with_str(341, &locator->position, spelling.c_str());
+      }
     }
   }
   if (language_mode == lm_cplusplus && !erroneous)

@@ -317,6 +317,29 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"operators only a member may declare, declared outside a class or as friends",
+     "struct A {\n  friend int operator=(A &, int);\n};\nint operator[](A, int);\n"
+     "int operator->(A);\nint operator()(A);\n",
+     "t.cpp(2):E0520341:\"operator=\" must be a member function\n"
+     "t.cpp(4):E0520341:\"operator[]\" must be a member function\n"
+     "t.cpp(5):E0520341:\"operator->\" must be a member function\n"
+     "t.cpp(6):E0520341:\"operator()\" must be a member function\n", 2, ""},
+    {"static operator and conversion functions, conversion functions outside a class",
+     "struct A {\n  static int operator()(int);\n  static int operator+(A);\n"
+     "  static operator int();\n};\noperator long();\nnamespace N { operator char() { return 0; } }\n"
+     "typedef int operator+(int);\n",
+     "t.cpp(2):E0520342:Operator may not be a static member function\n"
+     "t.cpp(3):E0520342:Operator may not be a static member function\n"
+     "t.cpp(4):E0520436:Conversion function must be a nonstatic member function\n"
+     "t.cpp(6):E0520436:Conversion function must be a nonstatic member function\n"
+     "t.cpp(7):E0520436:Conversion function must be a nonstatic member function\n"
+     "t.cpp(8):E0520502:Operator name is not allowed\n", 2, ""},
+    {"member operators defined outside, static allocation functions, free binary operators",
+     "struct A {\n  int operator=(int);\n  int operator[](int);\n  operator int();\n"
+     "  static void *operator new(unsigned int);\n  static void operator delete(void *);\n};\n"
+     "int A::operator=(int) { return 0; }\nint A::operator[](int) { return 1; }\n"
+     "A::operator int() { return 2; }\nint operator+(A, A);\nbool operator!(A);\n",
+     "", 0, "-m32"},
     {"a virtual function of a virtual base overridden in two bases and not in the class",
      "struct A { virtual void f(); virtual void g(); };\nstruct B : virtual A { void f(); };\n"
      "struct C : virtual A { void f(); void g(); };\nstruct D : B, C {};\nstruct B2 : B {};\n"
