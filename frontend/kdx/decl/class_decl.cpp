@@ -134,6 +134,16 @@ a_symbol *member_in_class_scope(a_symbol_header *header, long number) {
   return nullptr;
 }
 
+// The same for a data member or member function, which hides a nested class or enumeration
+// of its name.
+a_symbol *nontag_member_in_class_scope(a_symbol_header *header, long number) {
+  for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
+    if (s->scope_number == number && s->kind != sk_class_or_struct_tag &&
+        s->kind != sk_union_tag && s->kind != sk_enum_tag)
+      return s;
+  return nullptr;
+}
+
 a_boolean type_is_class(a_type_ptr type) {
   if (type == nullptr || is_error_type(type))
     return false;
@@ -623,7 +633,7 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
                     "not in a class scope");
   long number = scope_entry(depth)->number;
   a_symbol *earlier = special == 1 && info != nullptr ? info->constructor
-                                                      : member_in_class_scope(name.header, number);
+                                                      : nontag_member_in_class_scope(name.header, number);
   if (earlier != nullptr && special != 1)
     earlier = hide_using_declared_functions(earlier, type);
   a_symbol *set = nullptr;
@@ -897,7 +907,7 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
     }
   }
   if (named) {
-    a_symbol *earlier = member_in_class_scope(name->header, innermost_scope()->number);
+    a_symbol *earlier = nontag_member_in_class_scope(name->header, innermost_scope()->number);
     if (earlier != nullptr) {
       error_at_pos_with_str(101, &position, name->header->name);
     } else {
@@ -929,7 +939,7 @@ void declare_static_data_member(a_class_body_state *body, a_decl_parse_state *st
     error_at_pos(70, &position);
     type = error_type();
   }
-  if (member_in_class_scope(name->header, innermost_scope()->number) != nullptr) {
+  if (nontag_member_in_class_scope(name->header, innermost_scope()->number) != nullptr) {
     error_at_pos_with_str(101, &position, name->header->name);
     if (curr_token == tok_assign) {
       get_token();

@@ -67,7 +67,8 @@ void check_type_specifier(a_decl_parse_state *state, a_locator *name, a_boolean 
 a_symbol *earlier_in_scope(a_locator *name, int depth) {
   if (is_error_locator(name) || name->header == nullptr || depth < 0)
     return nullptr;
-  return ordinary_symbol_in_scope(name->header, depth);
+  // A variable hides a class or enumeration of its name in the scope.
+  return ordinary_symbol_in_scope(name->header, depth, language_mode == lm_cplusplus);
 }
 
 // K&R definitions: the declarations between the identifier list and the body, then the

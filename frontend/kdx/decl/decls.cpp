@@ -100,21 +100,26 @@ a_boolean routine_counts_as_defined(a_routine_ptr r) {
 a_symbol *earlier_declaration(a_locator *locator, int depth) {
   if (is_error_locator(locator) || locator->header == nullptr || depth < 0)
     return nullptr;
-  return ordinary_symbol_in_scope(locator->header, depth);
+  // A variable or function hides a class or enumeration of its name in the scope.
+  return ordinary_symbol_in_scope(locator->header, depth, language_mode == lm_cplusplus);
 }
 
 } // namespace
 
-a_symbol *ordinary_symbol_in_scope(a_symbol_header *header, int depth) {
+a_symbol *ordinary_symbol_in_scope(a_symbol_header *header, int depth, a_boolean skip_tags) {
   long number = scope_entry(depth)->number;
+  auto wanted = [skip_tags](const a_symbol *s) {
+    return name_space_class_of(s) == nsc_ordinary &&
+           !(skip_tags && (s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag ||
+                           s->kind == sk_enum_tag));
+  };
   for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
-    if (s->scope_number == number && name_space_class_of(s) == nsc_ordinary)
+    if (s->scope_number == number && wanted(s))
       return s;
   // C++ namespaces keep the names of their earlier definitions on the inactive list.
   if (language_mode == lm_cplusplus)
     for (a_symbol *s = header->inactive_symbols; s != nullptr; s = s->next)
-      if (s->scope_number == number && name_space_class_of(s) == nsc_ordinary &&
-          !(s->flags1 & SF1_IS_CLASS_MEMBER))
+      if (s->scope_number == number && wanted(s) && !(s->flags1 & SF1_IS_CLASS_MEMBER))
         return s;
   return nullptr;
 }

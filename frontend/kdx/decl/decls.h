@@ -69,7 +69,9 @@ void compose_type_for_block(void **slot, a_type_ptr old_type, a_type_ptr declare
 
 // The ordinary symbol of a name declared in the scope at depth (C++: the inactive ones of
 // a namespace too), or null.
-a_symbol *ordinary_symbol_in_scope(a_symbol_header *header, int depth);
+// skip_tags: classes and enumerations, which other names of the scope hide (C++).
+a_symbol *ordinary_symbol_in_scope(a_symbol_header *header, int depth,
+                                   a_boolean skip_tags = false);
 // Whether declarations go to the file scope or (C++) a namespace.
 a_boolean decl_scope_is_namespace_level();
 // Whether two routine types have the same parameter types.

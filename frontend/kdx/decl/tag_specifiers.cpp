@@ -129,15 +129,34 @@ a_boolean is_cpp_tag(const a_symbol *s) {
   return s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag || s->kind == sk_enum_tag;
 }
 
-// C++: the symbol of the name in the scope at depth (tags and other names share it).
+// Objects, functions and enumerators hide a class of their name in the same scope: they do
+// not stand in the way of declaring it.
+a_boolean hides_class_name(const a_symbol *s) {
+  switch (s->kind) {
+  case sk_constant: case sk_variable: case sk_field: case sk_static_data_member:
+  case sk_member_function: case sk_routine: case sk_extern_variable: case sk_extern_routine:
+  case sk_overloaded_function:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// C++: the symbol of the name in the scope at depth (tags and other names share it): its
+// tag, else another name that conflicts with one.
 a_symbol *cpp_name_in_scope(a_locator *locator, int depth) {
   long number = scope_entry(depth)->number;
+  a_symbol *other = nullptr;
   for (a_symbol *list : {locator->header->symbols, locator->header->inactive_symbols})
     for (a_symbol *s = list; s != nullptr; s = s->next)
       if (s->scope_number == number && name_space_class_of(s) == nsc_ordinary &&
-          !(s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG)))
-        return s;
-  return nullptr;
+          !(s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG))) {
+        if (is_cpp_tag(s))
+          return s;
+        if (other == nullptr && !hides_class_name(s))
+          other = s;
+      }
+  return other;
 }
 
 // The scope that receives a tag first named in a reference (C++): the innermost namespace
@@ -258,6 +277,9 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
     } else {
       locator.symbol = nullptr;
       tag = id_lookup(&locator, LUF_TAG | LUF_SCOPE_WALK);
+      // A class that a using-declaration brought into the scope.
+      if (tag != nullptr && (tag->kind == sk_namespace_projection || tag->kind == sk_projection))
+        tag = resolve_projections(tag);
     }
     if (tag != nullptr && tag->kind == sk_type && !(tag->supplement.flag_byte & TSF_NAMES_TAG)) {
       error_at_pos_with_str(1201, &locator.position, locator.header->name);
@@ -282,7 +304,8 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
     }
     if (tag != nullptr && tag->kind != kind) {
       if (tag->kind == sk_enum_tag)
-        error_at_pos_with_str(469, &locator.position, locator.header->name);
+        error_at_pos_with_str_and_sym(469, &locator.position,
+                                      is_union ? "union" : "class or struct", tag);
       else
         error_at_pos_with_sym(467, &locator.position, tag);
       tag = nullptr;
@@ -450,13 +473,18 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
       // A reference finds the enumeration through the C++ scopes (a typedef naming it too).
       locator.symbol = nullptr;
       tag = id_lookup(&locator, LUF_TAG | LUF_SCOPE_WALK);
+      if (tag != nullptr && (tag->kind == sk_namespace_projection || tag->kind == sk_projection))
+        tag = resolve_projections(tag);
       if (tag != nullptr && tag->kind == sk_type && (tag->supplement.flag_byte & TSF_NAMES_TAG))
         tag = skip_typedefs(tag->kind_data.type)->source_corresp.symbol;
     } else {
       tag = lookup_tag_name(&locator, definition, declaration_only);
     }
     if (tag != nullptr && tag->kind != sk_enum_tag) {
-      error_at_pos_with_sym(467, &locator.position, tag);
+      if (language_mode == lm_cplusplus)
+        error_at_pos_with_str_and_sym(469, &locator.position, "enum", tag);
+      else
+        error_at_pos_with_sym(467, &locator.position, tag);
       tag = nullptr;
       reported = true;
     }

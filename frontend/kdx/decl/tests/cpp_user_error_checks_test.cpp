@@ -317,6 +317,36 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"objects, functions and enumerators hide a class or enumeration of their name",
+     "struct stat { int size; };\nint stat(const char *, struct stat *);\n"
+     "struct A { int v; };\nint A;\nint B;\nstruct B { int w; };\nenum E { e };\nint E;\n"
+     "struct S { struct N {}; int N; static int M; enum M { m }; void F(); class F {}; };\n"
+     "int g() {\n  struct stat s;\n  struct A a;\n  struct B b;\n  enum E x = e;\n"
+     "  s.size = a.v = b.w = A = B = E = x;\n"
+     "  return stat(\"f\", &s) + (int)sizeof(struct A) + a.v + b.w;\n}\n",
+     "", 0, ""},
+    {"a hidden class named without its keyword, a typedef or a template of a class's name",
+     "struct C {};\nint C;\nC c;\ntypedef int T;\nstruct T {};\n"
+     "template <class U> struct V {};\nint V;\n",
+     "t.cpp(3):E0520757:Variable \"C\" is not a type name\n"
+     "t.cpp(5):E0521201:Typedef \"T\" may not be used in an elaborated type specifier\n"
+     "t.cpp(5):E0520040:Expected an identifier\n"
+     "t.cpp(5):E0520065:Expected a \";\"\n"
+     "t.cpp(7):E0520147:Declaration is incompatible with class template \"V\" (declared at line 6)\n",
+     2, ""},
+    {"a class or enumeration named with the other kind's keyword",
+     "enum E { e };\nstruct E *p;\nenum F { f };\nstruct A {};\nenum A *r;\nunion F *q;\n",
+     "t.cpp(2):E0520469:Tag kind of class or struct is incompatible with declaration of enum \"E\" "
+     "(declared at line 1)\n"
+     "t.cpp(5):E0520469:Tag kind of enum is incompatible with declaration of class \"A\" "
+     "(declared at line 4)\n"
+     "t.cpp(6):E0520469:Tag kind of union is incompatible with declaration of enum \"F\" "
+     "(declared at line 3)\n", 2, ""},
+    {"classes and enumerations that a using-declaration brought in, named with their keyword",
+     "namespace N { struct S { int x; }; enum E { e }; }\nusing N::S;\nusing N::E;\n"
+     "struct S t;\nenum E v = N::e;\nint k = t.x + v;\n"
+     "void f() { using N::S; struct S u; u.x = 1; (void)u; }\n",
+     "", 0, ""},
     {"operators only a member may declare, declared outside a class or as friends",
      "struct A {\n  friend int operator=(A &, int);\n};\nint operator[](A, int);\n"
      "int operator->(A);\nint operator()(A);\n",
