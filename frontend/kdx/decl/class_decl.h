@@ -120,6 +120,9 @@ a_routine_ptr deleting_destructor_deallocation(a_type_ptr class_type);
 // accessible, and so must the destructors of the bases and members that a destructor the
 // compiler declared destroys (330 at the position).
 void check_destructor_use(a_type_ptr type, const a_source_position *position);
+// An object of the type (or an array's elements) that a brace list leaves out is built by
+// its default constructor: 291 when its class has constructors but none without arguments.
+a_boolean default_construction_possible(a_type_ptr type, const a_source_position *position);
 // The default constructors that the compiler-declared default constructor of the class
 // calls (of its bases and members) exist and are accessible to the class: error 291 or
 // 330 at the position for the first that does not or is not (false then).

@@ -500,6 +500,19 @@ a_routine_ptr default_constructor_of(a_type_ptr class_type) {
 
 } // namespace
 
+a_boolean default_construction_possible(a_type_ptr type, const a_source_position *position) {
+  a_type_ptr element = f_skip_typerefs(type);
+  while (element->kind == tk_array)
+    element = f_skip_typerefs(element->variant.array.element_type);
+  if (!is_class_struct_union_type(element) || is_incomplete_type(element))
+    return true;
+  if (default_constructor_of(element) == nullptr && ctor_constructors_of(element) != nullptr) {
+    error_at_pos_with_type(291, position, element);
+    return false;
+  }
+  return true;
+}
+
 a_boolean implicit_default_constructor_parts_usable(a_type_ptr class_type,
                                                         const a_source_position *position) {
   for (const a_ctor_subobject &s : ctor_subobjects_of(f_skip_typerefs(class_type))) {

@@ -420,6 +420,7 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
   a_targ_size_t index = 0, highest = 0;
   a_field_ptr field = array ? nullptr
                             : next_initialized_field(plain->variant.class_struct_union.field_list);
+  a_source_position list_position = curr_token_pos;
   a_boolean first = true;
   for (;;) {
     if (braced && curr_token == tok_rbrace)
@@ -556,6 +557,15 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
     scan->partial = true;
     if (array)
       scan->misra_partial_array = true;
+    // C++: what the list leaves out is built by its default constructor.
+    if (language_mode == lm_cplusplus && !scan->designated) {
+      if (array)
+        default_construction_possible(plain->variant.array.element_type, &list_position);
+      else
+        for (a_field_ptr f = field; f != nullptr; f = next_initialized_field(f->next))
+          if (!default_construction_possible(f->type, &list_position))
+            break;
+    }
   }
   return highest;
 }

@@ -317,6 +317,14 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"a brace list leaving out elements or members whose class has no default constructor",
+     "struct A { A(int); };\nA b[3] = { 1, 2 };\nstruct C { int x; A a; };\nC c = { 1 };\n"
+     "void f() { A l[2] = { 1 }; (void)l; }\n"
+     "A full[2] = { A(1), 2 };\nA sized[] = { 1, 2, 3 };\nstruct D { A a; int z; };\n"
+     "D d = { 1 };\nstruct B { int x; int y; };\nB e = { 1 };\n",
+     "t.cpp(2):E0520291:No default constructor exists for class \"A\"\n"
+     "t.cpp(4):E0520291:No default constructor exists for class \"A\"\n"
+     "t.cpp(5):E0520291:No default constructor exists for class \"A\"\n", 2, ""},
     {"objects, functions and enumerators hide a class or enumeration of their name",
      "struct stat { int size; };\nint stat(const char *, struct stat *);\n"
      "struct A { int v; };\nint A;\nint B;\nstruct B { int w; };\nenum E { e };\nint E;\n"
