@@ -6,16 +6,27 @@
 # has no packing pragma csmith knows).
 # CSMITH_DEBUG=1 compiles our side with debug information (qkfront --debug).
 # CSMITH_CTEXT=1 builds our side from qkfront's C text instead (ctext_run.sh, gcc -std=c99).
+# CSMITH_CPLUSPLUS=1 makes C++ programs (csmith --lang-cpp, added to the switches), compiled
+# by qkfront in C++ mode and by g++-12 -m32 -std=c++98 (compile_and_run.sh --cplusplus; with
+# CSMITH_CTEXT=1, ctext_run.sh --cplusplus). Both sides get UNSAFE_FLOAT: csmith's float
+# helpers spell hexadecimal floating constants, which C++98 does not have (the programs have
+# no floating arithmetic unless the switches ask for it).
 # CSMITH_RUN_TIMEOUT bounds each program's run in seconds (default 60). The gcc build's
 # checksum is kept in WORK_DIR/ref-cache under a hash of the program and of gcc's version, so
 # a later run over the same seeds builds only our side.
-# Prints one line per seed and "csmith: P of N seeds pass"; a seed whose gcc build fails or
-# does not finish in time is not counted. Exit 1 when a counted seed fails.
+# Prints one line per seed and "csmith: P of N seeds pass" (with the number of seeds not
+# counted, if any); a seed whose gcc build fails or does not finish in time is not counted.
+# Exit 1 when a counted seed fails.
 bin=$1 work=$2 first=$3 count=$4
 here=$(cd "$(dirname "$0")" && pwd)
 build="$here/compile_and_run.sh" label=csmith tools="csmith llvm-as-14 llc-14 qemu-i386 gcc"
 if [ "${CSMITH_CTEXT:-0}" = 1 ]; then
   build="$here/ctext_run.sh" label="csmith C text" tools="csmith qemu-i386 gcc"
+fi
+cplusplus= lang= source=p.c reference_name="gcc" defines=
+if [ "${CSMITH_CPLUSPLUS:-0}" = 1 ]; then
+  cplusplus=--cplusplus lang=--lang-cpp source=p.cpp reference_name="g++" defines=-DUNSAFE_FLOAT
+  label="$label C++" tools="$tools g++-12"
 fi
 for tool in $tools; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -39,8 +50,12 @@ cat >"$work/sup/stddef.h" <<'END'
 #define _STDDEF_H
 typedef unsigned int size_t;
 typedef int ptrdiff_t;
+#ifdef __cplusplus
+#define NULL 0
+#else
 typedef unsigned short wchar_t;
 #define NULL ((void *)0)
+#endif
 #endif
 END
 cat >"$work/sup/stdarg.h" <<'END'
@@ -62,27 +77,30 @@ RUN_TIMEOUT=${CSMITH_RUN_TIMEOUT:-60}
 export RUN_TIMEOUT
 mkdir -p "$work/ref-cache"
 gcc_version=$(gcc -m32 --version | head -n 1)
-passed=0 counted=0 seed=$first last=$((first + count))
+if [ -n "$cplusplus" ]; then gcc_version="$(g++-12 -m32 --version | head -n 1) $cplusplus"; fi
+passed=0 counted=0 skipped=0 seed=$first last=$((first + count))
 while [ "$seed" -lt "$last" ]; do
   dir="$work/s$seed"
   mkdir -p "$dir"
   # csmith writes platform.info into the folder it runs in.
-  (cd "$dir" && csmith --seed "$seed" $switches >p.c 2>/dev/null)
-  key=$({ echo "$gcc_version"; cat "$dir/p.c"; } | sha256sum | cut -c1-32)
+  (cd "$dir" && csmith --seed "$seed" $lang $switches >"$source" 2>/dev/null)
+  key=$({ echo "$gcc_version"; cat "$dir/$source"; } | sha256sum | cut -c1-32)
   cached="$work/ref-cache/$key"
   if [ -f "$cached" ]; then
     expected=$(cat "$cached")
   else
-    "$here/compile_and_run.sh" --reference "$bin" "$dir/p.c" "$dir" -I"$runtime" >"$dir/ref.out" 2>/dev/null
+    "$here/compile_and_run.sh" $cplusplus --reference "$bin" "$dir/$source" "$dir" -I"$runtime" $defines \
+      >"$dir/ref.out" 2>/dev/null
     status=$?
     expected=$(grep checksum "$dir/ref.out")
     if [ -z "$expected" ]; then
       case $status in
-        95) why="gcc build failed" ;;
-        124) why="gcc build runs longer than $RUN_TIMEOUT s" ;;
-        *) why="gcc build printed no checksum, exit $status" ;;
+        95) why="$reference_name build failed" ;;
+        124) why="$reference_name build runs longer than $RUN_TIMEOUT s" ;;
+        *) why="$reference_name build printed no checksum, exit $status" ;;
       esac
       echo "seed $seed: not counted ($why)"
+      skipped=$((skipped + 1))
       seed=$((seed + 1))
       continue
     fi
@@ -91,20 +109,25 @@ while [ "$seed" -lt "$last" ]; do
   counted=$((counted + 1))
   debug=
   if [ "${CSMITH_DEBUG:-0}" = 1 ]; then debug="--debug $dir/p.db1"; fi
-  actual=$("$build" "$bin" "$dir/p.c" "$dir" -D_STDC_PREDEF_H -I"$work/sup" -I"$runtime" \
-    -I/usr/include -I/usr/include/x86_64-linux-gnu $debug 2>"$dir/err.txt" | grep checksum)
+  actual=$("$build" $cplusplus "$bin" "$dir/$source" "$dir" -D_STDC_PREDEF_H $defines -I"$work/sup" \
+    -I"$runtime" -I/usr/include -I/usr/include/x86_64-linux-gnu $debug 2>"$dir/err.txt" | grep checksum)
   if [ "$actual" = "$expected" ]; then
     passed=$((passed + 1))
     echo "seed $seed: pass"
     rm -rf "$dir"
   else
     if [ -s "$dir/err.txt" ]; then
-      echo "seed $seed: FAIL ($(head -c 300 "$dir/err.txt" | tr '\n' ' '))"
+      # The front end's warnings are left out: its errors and the failed stage are the news.
+      echo "seed $seed: FAIL ($(grep -v ':W[0-9]*:' "$dir/err.txt" | head -c 300 | tr '\n' ' '))"
     else
-      echo "seed $seed: FAIL (${actual:-no checksum}; gcc build: $expected)"
+      echo "seed $seed: FAIL (${actual:-no checksum}; $reference_name build: $expected)"
     fi
   fi
   seed=$((seed + 1))
 done
-echo "$label: $passed of $counted seeds pass"
+if [ "$skipped" -gt 0 ]; then
+  echo "$label: $passed of $counted seeds pass ($skipped not counted)"
+else
+  echo "$label: $passed of $counted seeds pass"
+fi
 [ "$passed" -eq "$counted" ]

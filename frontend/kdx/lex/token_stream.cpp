@@ -83,10 +83,14 @@ bool fits(uint64_t value, an_integer_kind kind) {
   return bits >= 64 || (value >> bits) == 0;
 }
 
-// The type of an integer literal: the first kind of its list that holds the value.
+// The type of an integer literal: the first kind of its list that holds the value. A decimal
+// literal without "u" skips the unsigned kinds, except unsigned long and unsigned long long
+// where long long is not part of the language (C90, C++98). The long long kinds are out of
+// reach only under strict mode without long long and without an "ll" suffix.
 void make_integer_literal_constant(const an_integer_literal &lit, const a_source_position *pos) {
   bool decimal = lit.base == 10;
-  bool has_long_long = c99 || long_long;
+  bool c99_decimals = c99 || long_long;
+  bool has_long_long = !strict || c99_decimals || lit.long_count == 2;
   static const an_integer_kind all[] = {ik_int,       ik_unsigned_int,  ik_long,
                                         ik_unsigned_long, ik_long_long, ik_unsigned_long_long};
   int first = lit.long_count == 0 ? 0 : lit.long_count == 1 ? 2 : 4;
@@ -95,9 +99,7 @@ void make_integer_literal_constant(const an_integer_literal &lit, const a_source
     bool is_unsigned = !int_kind_is_signed[kind];
     if (lit.unsigned_suffix && !is_unsigned)
       continue;
-    // A decimal literal without "u" stays signed, except in C90 where "unsigned long"
-    // comes after "long".
-    if (decimal && !lit.unsigned_suffix && is_unsigned && (has_long_long || kind != ik_unsigned_long))
+    if (decimal && !lit.unsigned_suffix && is_unsigned && (c99_decimals || kind == ik_unsigned_int))
       continue;
     if (i >= 4 && !has_long_long)
       break;
@@ -107,6 +109,13 @@ void make_integer_literal_constant(const an_integer_literal &lit, const a_source
         curr_token_constant.flags3 |= ccf3_unsigned_without_suffix;
       return;
     }
+  }
+  // C99: a decimal literal beyond long long that fits unsigned long long takes it.
+  if (c99 && decimal && !lit.overflow && fits(lit.value, ik_unsigned_long_long)) {
+    warning_at_pos(1297, pos);
+    make_unsigned_integer_constant(&curr_token_constant, lit.value, ik_unsigned_long_long);
+    curr_token_constant.flags3 |= ccf3_unsigned_without_suffix;
+    return;
   }
   // Too large for every kind of its list.
   error_at_pos(23, pos);

@@ -50,6 +50,12 @@ TEST(LexLiteralConstants, IntegerLiteralsTakeTheFirstKindThatHoldsThem) {
       {"5ll", 1, ik_long_long, 5},
       {"5ULL", 1, ik_unsigned_long_long, 5},
       {"0xffffffffffffffff", 1, ik_unsigned_long_long, ~0ull},
+      // Without C99 (C90, C++98) long long is still there outside strict mode.
+      {"5ll", 0, ik_long_long, 5},
+      {"9223372036854775807LL", 0, ik_long_long, 0x7fffffffffffffffull},
+      {"18446744073709551615ULL", 0, ik_unsigned_long_long, ~0ull},
+      {"0x123456789", 0, ik_long_long, 0x123456789ull},
+      {"9223372036854775808", 0, ik_unsigned_long_long, 0x8000000000000000ull},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -58,6 +64,34 @@ TEST(LexLiteralConstants, IntegerLiteralsTakeTheFirstKindThatHoldsThem) {
     EXPECT_EQ(int_kind_of_token(), c.kind);
     EXPECT_EQ(integer_constant_bits(&curr_token_constant), c.value);
     EXPECT_EQ(f.env.output(), "");
+  }
+}
+
+TEST(LexLiteralConstants, LongLongOutOfReachOnlyUnderStrictWithoutLongLong) {
+  struct {
+    const char *text;
+    int c99_mode;
+    bool strict_mode;
+    const char *output;
+    an_integer_kind kind;
+  } cases[] = {
+      {"0x123456789", 0, true, "t.c(1):E0520023:Integer constant is too large\n", ik_unsigned_long},
+      {"5ll", 0, true, "", ik_long_long},
+      // C99: a decimal literal beyond long long takes unsigned long long with a warning.
+      {"18446744073709551615", 1, false,
+       "t.c(1):W0521297:Constant is too large for long long; given unsigned long long type "
+       "(nonstandard)\n",
+       ik_unsigned_long_long},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    static bool strict_wanted;
+    strict_wanted = c.strict_mode;
+    a_lexer_fixture f(std::string(c.text) + "\n", c.c99_mode, [] { strict = strict_wanted; });
+    ASSERT_EQ(curr_token, tok_int_constant);
+    EXPECT_EQ(f.env.output(), c.output);
+    if (c.kind != ik_unsigned_long) // the too-large constant's kind is not checked
+      EXPECT_EQ(int_kind_of_token(), c.kind);
   }
 }
 
