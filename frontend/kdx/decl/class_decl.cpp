@@ -848,8 +848,9 @@ a_boolean union_member_class_accepted(a_type_ptr member_class, const a_source_po
   return false;
 }
 
+// The declared width of a bit field is its written width when C++ truncated it (-1: none).
 void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_locator *name,
-                         a_boolean named, long width) {
+                         a_boolean named, long width, long declared_width) {
   a_type_ptr type = state->declared_type != nullptr ? state->declared_type : error_type();
   a_source_position position = named ? name->position : state->start_position;
   if (!is_error_type(type) && width < 0) {
@@ -877,7 +878,8 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
   if (width >= 0) {
     field->is_bit_field = 1;
     field->bit_size = static_cast<a_byte>(width);
-    field->declared_width = static_cast<a_byte>(width);
+    field->declared_width =
+        static_cast<a_byte>(declared_width > 255 ? 255 : declared_width >= 0 ? declared_width : width);
     field->bit_field_base_type = type;
     field->is_signed_bit_field = bit_field_is_signed(type, width);
   }
@@ -1378,6 +1380,7 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
     a_decl_parse_record info;
     init_decl_parse_record(&info);
     long width = -2;
+    long declared_width = -1;
     a_boolean named = false;
     if (curr_token == tok_colon) {
       state.declared_type = state.specifier_type != nullptr ? state.specifier_type : error_type();
@@ -1490,7 +1493,8 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
         if (curr_token == tok_colon) {
           a_source_position colon = curr_token_pos;
           get_token();
-          width = scan_bit_field_width(type, named, named ? &name.position : &colon);
+          width = scan_bit_field_width(type, named, named ? &name.position : &colon,
+                                       &declared_width);
           if (width == -1)
             state.declared_type = error_type();
         }
@@ -1499,7 +1503,7 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
             (f_skip_typerefs(type)->kind == tk_integer || f_skip_typerefs(type)->kind == tk_pointer)) {
           declare_member_constant(body, &state, &name);
         } else if (named || width >= 0) {
-          declare_data_member(body, &state, &name, named, width);
+          declare_data_member(body, &state, &name, named, width, declared_width);
           if (curr_token == tok_assign) {
             error_at_curr_pos(321);
             skip_to_curr_stop_token();
@@ -2829,12 +2833,21 @@ void define_qualified_variable(a_decl_parse_state *state, a_symbol *symbol, a_lo
   a_variable_ptr variable = symbol->kind_data.variable;
   if (variable == nullptr)
     return;
-  if (!f_types_are_compatible(variable->type, state->declared_type, TC_UNKNOWN_BOUND_OK)) {
-    error_at_pos_with_sym(147, &name->position, symbol);
-    return;
-  }
-  if (symbol->flags1 & SF1_DEFINED) {
-    error_at_pos_with_sym(247, &name->position, symbol);
+  an_error_code refused = 0;
+  if (!f_types_are_compatible(variable->type, state->declared_type, TC_UNKNOWN_BOUND_OK))
+    refused = 147;
+  else if (symbol->flags1 & SF1_DEFINED)
+    refused = 247;
+  else if (curr_token == tok_assign && variable->init_kind == initk_none &&
+           variable->initializer.constant != nullptr)
+    refused = 148;  // "const int A::c = 2;" after "static const int c = 1;" in the class
+  if (refused != 0) {
+    error_at_pos_with_sym(refused, &name->position, symbol);
+    // The initializer of a refused definition is skipped.
+    if (curr_token == tok_assign) {
+      get_token();
+      skip_to_curr_stop_token();
+    }
     return;
   }
   symbol->flags1 |= SF1_DEFINED;
@@ -2866,6 +2879,20 @@ void define_qualified_variable(a_decl_parse_state *state, a_symbol *symbol, a_lo
     register_variable_destruction(variable, true);
 }
 
+// "static void A::f() {}", "static int A::s;": a member declared outside its class takes no
+// storage class; the declaration goes on without it. Microsoft mode lets "static" on a
+// member function pass with a warning.
+void refuse_member_storage_class(a_decl_parse_state *state, a_boolean is_function) {
+  if (state->storage_class == sc_unspecified)
+    return;
+  if (is_function && state->storage_class == sc_static && microsoft)
+    warning_at_pos(80, &state->storage_class_position);
+  else
+    error_at_pos(80, &state->storage_class_position);
+  state->storage_class = sc_unspecified;
+  state->effective_storage_class = sc_unspecified;
+}
+
 } // namespace
 
 int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
@@ -2886,6 +2913,8 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
   a_locator l = *name;
   a_symbol *found = cls != nullptr ? class_member_id_lookup(&l, cls, 0x1000)
                                    : qualified_id_lookup(&l, 0);
+  if (cls != nullptr)
+    refuse_member_storage_class(state, is_function);
   if (is_function) {
     a_symbol *member = matching_function(found, state->declared_type);
     if (cls != nullptr && member != nullptr)

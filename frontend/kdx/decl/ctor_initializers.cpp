@@ -216,6 +216,21 @@ a_boolean has_uninitialized_const_member(a_type_ptr type) {
   return false;
 }
 
+// A member of const type (arrays: of const elements) that default initialization leaves
+// without a value: any but a class with a user-declared default constructor.
+a_boolean leaves_const_member_uninitialized(a_type_ptr type) {
+  if (is_dependent_type(type) || (get_type_qualifiers(type, false) & TQ_CONST) == 0)
+    return false;
+  a_type_ptr element = f_skip_typerefs(type);
+  while (element->kind == tk_array)
+    element = f_skip_typerefs(element->variant.array.element_type);
+  if (!is_class_struct_union_type(element))
+    return true;
+  a_class_type_supplement_ptr extra = element->variant.class_struct_union.extra_info;
+  return extra != nullptr && !is_incomplete_type(element) &&
+         !(extra->has_user_constructor && extra->has_default_constructor);
+}
+
 // The initialization of a subobject that the list does not name.
 a_dynamic_init_ptr default_subobject_init(a_ctor_subobject &s, const a_source_position *position) {
   a_type_ptr type = f_skip_typerefs(s.type);
@@ -228,9 +243,16 @@ a_dynamic_init_ptr default_subobject_init(a_ctor_subobject &s, const a_source_po
   a_type_ptr element = type;
   while (element->kind == tk_array)
     element = f_skip_typerefs(element->variant.array.element_type);
-  if (!is_class_struct_union_type(element) || is_incomplete_type(element))
-    return nullptr;
-  if (has_uninitialized_const_member(element)) {
+  if (!is_class_struct_union_type(element) || is_incomplete_type(element) ||
+      !has_uninitialized_const_member(element)) {
+    if (s.kind == 2 && leaves_const_member_uninitialized(s.type)) {
+      // "struct A { const int c; A() {} };"
+      error_at_pos_with_sym(257, position, ctor_field_symbol(s));
+      return nullptr;
+    }
+    if (!is_class_struct_union_type(element) || is_incomplete_type(element))
+      return nullptr;
+  } else {
     if (s.kind == 2)
       error_at_pos_with_sym(809, position, ctor_field_symbol(s));
     else

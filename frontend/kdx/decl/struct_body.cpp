@@ -3,6 +3,7 @@
 #include "struct_body.h"
 #include "pack_pragma.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "class_decl.h"
@@ -80,7 +81,10 @@ a_type_ptr check_member_type(const a_body_state *body, a_type_ptr type,
 } // namespace
 
 // The width of a bit field, or -1 after an error.
-long scan_bit_field_width(a_type_ptr type, a_boolean named, const a_source_position *position) {
+long scan_bit_field_width(a_type_ptr type, a_boolean named, const a_source_position *position,
+                          long *declared_width) {
+  if (declared_width != nullptr)
+    *declared_width = -1;
   a_constant width;
   scan_constant_expression(&width);
   if (width.kind != ck_integer)
@@ -94,6 +98,15 @@ long scan_bit_field_width(a_type_ptr type, a_boolean named, const a_source_posit
     return -1;
   }
   long long bits = static_cast<long long>(plain->size) * targ_char_bit;
+  if (value > bits && value <= 0xFFFFFFFFLL && language_mode == lm_cplusplus) {
+    // "char c : 9;": C++ takes the type's bits; the rest is padding.
+    char text[24];
+    std::snprintf(text, sizeof text, "%lld", bits);
+    warning_at_pos_with_str(959, position, text);
+    if (declared_width != nullptr)
+      *declared_width = static_cast<long>(value);
+    return static_cast<long>(bits);
+  }
   if (value < 0 || value > bits) {
     error_at_pos(105, position);
     return -1;

@@ -13,8 +13,11 @@ void layout_struct_type(a_type_ptr type);
 // Places the fields of a struct, union or class from *size on (the next free offset), raising
 // *alignment to theirs; *size becomes the end of the last field.
 void layout_fields(a_type_ptr type, a_targ_size_t *size, a_byte *alignment);
-// The width after ":" of a bit field of the type, or -1 after an error (reported).
-long scan_bit_field_width(a_type_ptr type, a_boolean named, const a_source_position *position);
+// The width after ":" of a bit field of the type, or -1 after an error (reported). C++ takes
+// a width beyond the type's bits as the type's bits (warning 959); *declared_width then gets
+// the written width (else -1).
+long scan_bit_field_width(a_type_ptr type, a_boolean named, const a_source_position *position,
+                          long *declared_width = nullptr);
 // Whether a bit field of the type and width is signed (enumerations by their values).
 a_boolean bit_field_is_signed(a_type_ptr type, long width);
 

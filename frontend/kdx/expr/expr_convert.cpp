@@ -90,10 +90,26 @@ static a_boolean const_variable_value(const an_operand *operand, a_constant *val
   return true;
 }
 
-an_expr_node_ptr reusable_lvalue_address(const an_operand *operand) {
-  if (language_mode != lm_cplusplus || operand->value_category != vcat_lvalue ||
-      operand_is_bit_field_selection(operand))
+// A bit field has no address: its lvalue (the selection through the access unit's address)
+// is copied instead, when the object is read without effects. Of a comma that designates a
+// bit field ("(s.b = 1) = 2" assigns to the result of an assignment) the selection at its end.
+static an_expr_node_ptr reusable_bit_field_selection(const an_operand *operand) {
+  if (operand->kind != opk_expression)
     return nullptr;
+  an_expr_node_ptr node = operand->value.expr;
+  while (node->kind == enk_operation && node->variant.operation.kind == eok_comma)
+    node = node->variant.operation.operands->next;
+  if (node->kind != enk_operation || node->variant.operation.kind != eok_bit_field ||
+      expr_has_side_effects(node, nullptr))
+    return nullptr;
+  return copy_expr_tree(node, 0);
+}
+
+an_expr_node_ptr reusable_lvalue_address(const an_operand *operand) {
+  if (language_mode != lm_cplusplus || operand->value_category != vcat_lvalue)
+    return nullptr;
+  if (operand_is_bit_field_selection(operand))
+    return reusable_bit_field_selection(operand);
   if (operand->kind == opk_constant && operand->value.constant.kind == ck_address) {
     // An lvalue constant holds its object's address.
     a_constant address = operand->value.constant;

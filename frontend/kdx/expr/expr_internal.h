@@ -47,7 +47,7 @@ void conv_function_designator_to_ptr_to_function(an_operand *operand);
 void take_address_of_lvalue(an_operand *operand);
 // C++: an assignment, a compound assignment, ++x and --x designate their left object. Before
 // the operation is built, the address of the left lvalue is copied when it can be read
-// again (no side effects, not a bit field); the result then holds (operation, address),
+// again (no side effects; for a bit field its selection); the result then holds (operation, address),
 // and a value use takes the operation back. An address with side effects is not copied: the
 // result is the operation under `eok_implicit_address_138`, whose address the lowering
 // computes once (`address_once`, from `lvalue_address_once`). Otherwise the result stays a

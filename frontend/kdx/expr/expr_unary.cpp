@@ -274,7 +274,8 @@ static a_boolean bad_nested_function_variable_ref(a_symbol *symbol, const a_sour
     return false;
   for (int i = scope_stk_top; i > target; --i) {
     a_scope_kind kind = scope_entry(i)->kind;
-    if (in_local_class && !static_or_extern && (kind == ssk_routine || kind == ssk_class)) {
+    if (in_local_class && !static_or_extern &&
+        (kind == ssk_routine || kind == ssk_class || kind == ssk_class_reactivation)) {
       a_boolean evaluated = curr_expr_stack_entry == nullptr || curr_expr_stack_entry->evaluated;
       if (strict || evaluated) {
         error_at_pos(394, position);

@@ -2,7 +2,10 @@
 // derivation that is private, virtual or doubled; class allocation functions that are
 // private; const objects and members left without a value; a private name reported once; an
 // overrider with another return type; a class nested in a class template whose base depends
-// on the template's parameters. Each row's whole standard error and exit code, and g++
+// on the template's parameters; storage classes and second initializers of members defined
+// outside their class, const members a constructor leaves without a value, local classes'
+// default arguments, assignments to bit fields as lvalues and bit fields wider than their
+// type. Each row's whole standard error and exit code, and g++
 // -std=c++98 accepting or refusing it alike (rows that g++ refuses only as a permissive error
 // are compared under -fpermissive, where it warns).
 #include <gtest/gtest.h>
@@ -572,6 +575,142 @@ TEST(CppUserErrorChecks, GppJudgesTheLanguageRuleRowsAlike) {
     GTEST_SKIP() << "g++-12 is not installed";
   for (const a_user_error_case &c : language_rule_cases)
     EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+const a_user_error_case declaration_rule_cases[] = {
+    {"storage classes on members defined or declared outside their class",
+     "struct A { static int s; static int t; int u; void f(); static void g(); };\n"
+     "static int A::s = 1;\nextern int A::t;\nregister int A::u;\nstatic void A::f() {}\n"
+     "extern void A::g() {}\n",
+     "t.cpp(2):E0520080:A storage class may not be specified here\n"
+     "t.cpp(3):E0520080:A storage class may not be specified here\n"
+     "t.cpp(4):E0520080:A storage class may not be specified here\n"
+     "t.cpp(4):E0520246:A nonstatic data member may not be defined outside its class\n"
+     "t.cpp(5):E0520080:A storage class may not be specified here\n"
+     "t.cpp(6):E0520080:A storage class may not be specified here\n", 2, ""},
+    {"members defined outside their class without a storage class, inline allowed",
+     "struct A { static int s; void f(); static void g(); };\n"
+     "int A::s = 1;\nvoid A::f() {}\ninline void A::g() {}\n",
+     "", 0, ""},
+    {"a second initializer of a static const member the class initializes",
+     "struct A { static const int c = 1; static const int d = 2; };\n"
+     "const int A::c = 1;\nconst int A::d = 3;\n",
+     "t.cpp(2):E0520148:Member \"A::c\" has already been initialized\n"
+     "t.cpp(3):E0520148:Member \"A::d\" has already been initialized\n", 2, ""},
+    {"a static const member initialized once, in its class or at its definition",
+     "struct A { static const int c = 1; static const int e; };\n"
+     "const int A::c;\nconst int A::e = 3;\nconst int *p = &A::c;\n",
+     "", 0, ""},
+    {"a definition refused for its type or a second definition skips its initializer",
+     "struct A { static int s; static long t; };\nint A::s = 1;\nint A::s = 2;\nint A::t = 3;\n",
+     "t.cpp(3):E0520247:Member \"A::s\" has already been defined\n"
+     "t.cpp(4):E0520147:Declaration is incompatible with member \"A::t\" (declared at line 1)\n",
+     2, ""},
+    {"const members a user constructor leaves without a value",
+     "struct B { int i; };\n"
+     "struct A { const int c; const int a[2]; const B b; int &r; A(); };\nA::A() {}\n"
+     "struct C { const int c; C() {} };\n",
+     "t.cpp(3):E0520257:Const member \"A::c\" requires an initializer\n"
+     "t.cpp(3):E0520257:Const member \"A::a\" requires an initializer\n"
+     "t.cpp(3):E0520257:Const member \"A::b\" requires an initializer\n"
+     "t.cpp(3):E0520808:Default-initialization of reference is not allowed\n"
+     "t.cpp(4):E0520257:Const member \"C::c\" requires an initializer\n", 2, ""},
+    {"the const member of a class template's instance, not of the template",
+     "template <class T> struct T1 { const T t; T1() {} };\n"
+     "template <class T> struct T2 { const T t; T2() {} };\nT1<int> x;\n",
+     "t.cpp(1):E0520257:Const member \"T1<int>::t\" requires an initializer\n", 2, ""},
+    {"const members that are initialized, construct themselves or sit in a union",
+     "struct E { E(); };\nunion U { const int c; U() {} };\n"
+     "struct A { const int c; const E e; int &r; mutable int m; A(int &x) : c(1), r(x) {} };\n",
+     "", 0, ""},
+    {"a local class's default arguments naming automatic variables of the function",
+     "void f() {\n  int x;\n  const int k = 1;\n"
+     "  struct L { void g(int = x); void h(int y = k) { (void)y; } };\n}\n",
+     "t.cpp(4):E0520394:Reference to local variable of enclosing function is not allowed\n"
+     "t.cpp(4):E0520394:Reference to local variable of enclosing function is not allowed\n"
+     "t.cpp(2):W0520177:Variable \"x\" was declared but never referenced\n"
+     "t.cpp(3):W0520177:Variable \"k\" was declared but never referenced\n", 2, ""},
+    {"a local class's default arguments naming enumerators and namespace variables",
+     "int v = 4;\nvoid f() {\n  enum { K = 3 };\n  struct L { void g(int = K, int = v); };\n}\n",
+     "", 0, ""},
+    {"the result of an assignment to a bit field designates the bit field",
+     "struct S { int bf : 4; };\nint f(S &s, S *p) {\n  (s.bf = 3) = 4;\n  (p->bf = 1)++;\n"
+     "  ++(s.bf = 2);\n  ++s.bf = 5;\n  (s.bf += 1) = 6;\n  const int &c = (s.bf = 7);\n"
+     "  return c;\n}\n",
+     "", 0, ""},
+    {"a bit field designated by an assignment binds no reference and has no address",
+     "struct S { int bf : 4; };\nvoid f() {\n  S s;\n  int &r = (s.bf = 1);\n"
+     "  int *p = &(s.bf = 2);\n  int &q = ++s.bf;\n  (void)r; (void)p; (void)q;\n}\n",
+     "t.cpp(4):E0520139:Taking the address of a bit field is not allowed\n"
+     "t.cpp(5):E0520139:Taking the address of a bit field is not allowed\n"
+     "t.cpp(6):E0520139:Taking the address of a bit field is not allowed\n"
+     "t.cpp(3):W0520177:Variable \"s\" was declared but never referenced\n", 2, ""},
+    {"bit fields wider than their type are truncated to it",
+     "struct S { char c : 9; int i : 33; unsigned u : 32; };\n",
+     "t.cpp(1):W0520959:Declared size for bit field is larger than the size of the bit field "
+     "type; truncated to 8 bits\n"
+     "t.cpp(1):W0520959:Declared size for bit field is larger than the size of the bit field "
+     "type; truncated to 32 bits\n", 1, ""},
+};
+
+TEST(CppUserErrorChecks, DeclarationRulesGiveTheirMessages) {
+  for (const a_user_error_case &c : declaration_rule_cases)
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+}
+
+TEST(CppUserErrorChecks, GppJudgesTheDeclarationRuleRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_user_error_case &c : declaration_rule_cases)
+    EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+// Where this compiler's rules part from g++'s: "extern" on a static data member declared
+// again outside its class is refused (g++ takes it); Microsoft mode lets "static" on a member
+// function defined outside pass with a warning; a static local variable may be a local class's
+// default argument (g++ refuses every local variable there); a width beyond the type is an
+// error in C.
+TEST(CppUserErrorChecks, StorageClassesDefaultArgumentsAndWidthsWhereGppDiffers) {
+  expect_cpp_snippet("extern on a static data member outside its class",
+                     "struct A { static int s; };\nextern int A::s;\n",
+                     "t.cpp(2):E0520080:A storage class may not be specified here\n", 2);
+  expect_cpp_snippet("a static local variable as a local class's default argument",
+                     "int f() {\n  static int s = 2;\n  struct L { int g(int a = s) { return a; } };\n"
+                     "  L l;\n  return l.g();\n}\n",
+                     "", 0);
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), "struct A { static int s; void f(); };\n"
+                                     "static void A::f() {}\nstatic int A::s = 1;\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --microsoft -n t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(2):W0520080:A storage class may not be specified here\n"
+                     "t.cpp(3):E0520080:A storage class may not be specified here\n");
+  EXPECT_EQ(run.exit_code, 2);
+  write_file_text(dir.file("t.c"), "struct S { char c : 9; };\n");
+  run = run_front_end(dir, "--cpu=qk500 -n -m t.c");
+  EXPECT_EQ(run.err, "t.c(1):E0520105:Invalid size for bit field\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+// Assignments, ++x and --x on bit fields as lvalues: the value read back is the one stored,
+// truncated to the field, and a second store goes to the same field.
+TEST(CppUserErrorChecks, AssignmentsToBitFieldsAsLvaluesRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  const char program[] =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct S { int a : 4; unsigned b : 3; int c : 5; volatile int d : 6; };\n"
+      "int main() {\n  S s = {0, 0, 0, 0};\n  S *p = &s;\n  (s.a = 3) = 5;\n"
+      "  printf(\"%d\\n\", s.a);\n  int old = (s.b = 9)++;\n  printf(\"%d %u\\n\", old, s.b);\n"
+      "  int inc = ++(s.c = 14);\n  printf(\"%d %d\\n\", inc, s.c);\n"
+      "  int v = (s.c = 17);\n  int w = ((s.a = 7) = 9);\n"
+      "  printf(\"%d %d %d %d\\n\", v, w, s.c, s.a);\n"
+      "  int y = (++s.b = 6);\n  int z = ((s.b = 1) = 12);\n  printf(\"%d %d %u\\n\", y, z, s.b);\n"
+      "  const int &cr = (s.a = 5);\n  (p->c = 1) = 2;\n  (p->a = 1)++;\n"
+      "  printf(\"%d %d %d\\n\", cr, s.c, s.a);\n"
+      "  (s.d = 40) = 33;\n  int dv = (s.d = 50);\n  printf(\"%d %d\\n\", dv, s.d);\n"
+      "  return s.a;\n}\n";
+  expect_cpp_program_runs_as_gpp(program, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(program, "", "C text");
 }
 
 // Where g++ refuses what the language rules of this compiler only warn about: a main that
