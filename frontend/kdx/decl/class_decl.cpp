@@ -1949,11 +1949,33 @@ a_boolean class_overrides(a_type_ptr class_type, a_routine_ptr routine) {
 }
 
 void add_pure_virtual(a_class_type_supplement_ptr extra, a_routine_ptr routine) {
+  // One of a virtual base is reached through several bases.
+  for (a_pure_virtual_entry *e = extra->pure_virtuals; e != nullptr; e = e->next)
+    if (e->routine == routine)
+      return;
   a_pure_virtual_entry *e =
       static_cast<a_pure_virtual_entry *>(alloc_file_scope_il_entry(sizeof(a_pure_virtual_entry)));
   e->routine = routine;
   e->next = extra->pure_virtuals;
   extra->pure_virtuals = e;
+}
+
+// Whether a base of the class overrides the routine of a virtual base that the base shares
+// with the class's other bases: the routine then has that final overrider in every path.
+a_boolean overridden_in_shared_base(a_class_type_supplement_ptr extra, a_routine_ptr routine) {
+  a_type_ptr owner = static_cast<a_type_ptr>(routine->source_corresp.parent);
+  if (owner == nullptr)
+    return false;
+  owner = f_skip_typerefs(owner);
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+    a_type_ptr c = f_skip_typerefs(b->type);
+    if (c == owner || !class_overrides(c, routine))
+      continue;
+    for (a_base_class_ptr cb = class_extra(c)->base_classes; cb != nullptr; cb = cb->next)
+      if (cb->is_virtual && f_skip_typerefs(cb->type) == owner)
+        return true;
+  }
+  return false;
 }
 
 // The pure virtual functions without a final overrider: the class's own, and those of its
@@ -1974,7 +1996,7 @@ void determine_abstract(a_class_body_state *body) {
     if (base_extra == nullptr)
       continue;
     for (a_pure_virtual_entry *e = base_extra->pure_virtuals; e != nullptr; e = e->next)
-      if (!class_overrides(class_type, e->routine))
+      if (!class_overrides(class_type, e->routine) && !overridden_in_shared_base(extra, e->routine))
         add_pure_virtual(extra, e->routine);
   }
   class_type->variant.class_struct_union.is_abstract = extra->pure_virtuals != nullptr;

@@ -320,6 +320,15 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"a pure virtual function of a virtual base that one base overrides for all",
+     "struct A { virtual void f() = 0; };\nstruct B : virtual A { void f(); };\n"
+     "struct C : virtual A {};\nstruct D : B, C {};\nD d;\nstruct E : virtual A {};\n"
+     "struct F : C, E {};\nF g;\nstruct P : A { void f(); };\nstruct Q : A {};\n"
+     "struct R : P, Q {};\nR r;\n",
+     "t.cpp(8):E0520322:Object of abstract class type \"F\" is not allowed:\n"
+     "            Pure virtual function \"A::f\" has no overrider\n"
+     "t.cpp(12):E0520322:Object of abstract class type \"R\" is not allowed:\n"
+     "            Pure virtual function \"A::f\" has no overrider\n", 2, ""},
     {"a brace list leaving out elements or members whose class has no default constructor",
      "struct A { A(int); };\nA b[3] = { 1, 2 };\nstruct C { int x; A a; };\nC c = { 1 };\n"
      "void f() { A l[2] = { 1 }; (void)l; }\n"
