@@ -64,6 +64,9 @@ struct a_template_param_info {
   a_boolean has_default = false;
   a_token_cache default_tokens{};  // reusable, ends with an end-of-source token
   std::vector<a_symbol_header *> inner_names; // a template template parameter's own
+  // and the kinds and types (of non-type ones) of its own parameters
+  std::vector<a_byte> inner_kinds;
+  std::vector<a_type_ptr> inner_types;
 };
 
 struct a_template_arg_value {
@@ -83,6 +86,7 @@ struct a_member_definition;
 struct a_member_template_definition;
 struct a_member_class_definition;
 void parse_template_param_list(a_class_template_info *info);
+void check_template_param_defaults(const a_class_template_info &info);
 
 // Where an instance whose bodies are read after the unit's last declaration came from: its
 // template, and the body being read when it was made (none for the unit's own
@@ -156,6 +160,8 @@ struct a_class_template_info {
   a_boolean exported = false;
   a_boolean exported_members_looked_for = false;
   a_boolean exported_members_found = false; // another source defines some of them
+  // The stand-in of a template template parameter (never defined).
+  a_boolean stands_for_param = false;
 };
 
 // A member of a class template defined outside its class ("template <class T> int
@@ -271,6 +277,7 @@ struct a_function_template_info {
   a_boolean has_body = false;
   std::vector<std::unique_ptr<a_token_cache>> param_types;
   std::vector<a_boolean> param_has_default; // a call may leave these parameters out
+  std::vector<a_source_position> default_positions; // of each default's "="
   a_boolean has_ellipsis = false;             // "(...)", "(int, ...)": a call may pass more
   // The parameters whose defaults the definition itself writes (the others come from a
   // separate declaration); empty while the template has no definition.
@@ -448,6 +455,8 @@ void record_instance_template_args(a_symbol *symbol, const std::vector<a_templat
 
 // The unit's templates and instances; released with the unit.
 std::vector<std::unique_ptr<a_class_template_info>> unit_templates;
+// The templates that stand for template template parameters while patterns are read.
+std::vector<std::unique_ptr<a_class_template_info>> param_stand_in_templates;
 std::vector<std::unique_ptr<a_class_instance>> unit_instances;
 std::unordered_map<a_type_ptr, a_class_instance *> instance_of_type;
 // The instances being instantiated, innermost last.
@@ -494,6 +503,7 @@ void release_unit_templates() {
   named_static_members.clear();
   explicitly_instantiated_members.clear();
   unit_templates.clear();
+  param_stand_in_templates.clear();
   unit_function_templates.clear();
   exported_definitions.clear();
   declaring_exported_template = false;
@@ -525,6 +535,7 @@ void release_unit_templates() {
 // compiled as a further unit.
 #define UNIT_TEMPLATE_STATE(X)                                                                     \
   X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(explicitly_instantiated_members) X(unit_templates)   \
+  X(param_stand_in_templates)                                                                      \
   X(unit_function_templates) X(exported_definitions) X(declaring_exported_template)                \
   X(pending_function_bodies) X(function_instances_in_order) X(specialization_tokens)              \
   X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
@@ -701,8 +712,12 @@ void declare_template_template_param(a_template_param_info *param) {
     get_token();
     auto inner = std::make_unique<a_class_template_info>();
     parse_template_param_list(inner.get());
-    for (auto &p : inner->params)
+    check_template_param_defaults(*inner);
+    for (auto &p : inner->params) {
       param->inner_names.push_back(p->name);
+      param->inner_kinds.push_back(p->kind);
+      param->inner_types.push_back(p->type);
+    }
   }
   if (curr_token == kw_struct) {
     error_at_curr_pos(996);
@@ -769,9 +784,13 @@ void parse_template_param_list(a_class_template_info *info) {
   }
   if (curr_token == tok_gt)
     get_token();
-  // Defaults must end the list.
+}
+
+// Defaults must end the list: 306 at the last parameter with one before a gap. A class
+// template's redeclaration is checked once the earlier declarations' defaults are merged.
+void check_template_param_defaults(const a_class_template_info &info) {
   const a_template_param_info *last_default = nullptr;
-  for (auto &p : info->params) {
+  for (auto &p : info.params) {
     if (p->has_default) {
       last_default = p.get();
     } else if (last_default != nullptr) {
@@ -1027,16 +1046,41 @@ void plain_member_class_template_definition(a_class_template_info *info, a_type_
     error_at_curr_pos(65);
 }
 
+// A redeclaration of a class template: a default that an earlier declaration gave is the
+// redeclaration's too, and one the redeclaration gives is the template's from now on (its
+// tokens read with the template's own parameter names); a default given twice is 307.
+// Then the merged list must have its defaults at its end.
+void merge_template_param_defaults(a_class_template_info *templ, a_class_template_info *info) {
+  for (size_t i = 0; i < templ->params.size() && i < info->params.size(); ++i) {
+    a_template_param_info &old = *templ->params[i], &neu = *info->params[i];
+    if (!neu.has_default || old.kind != neu.kind) {
+      neu.has_default = neu.has_default || old.has_default;
+      continue;
+    }
+    if (old.has_default) {
+      error_at_pos(307, &neu.position);
+      continue;
+    }
+    old.has_default = true;
+    old.default_tokens = neu.default_tokens;
+    init_token_cache(&neu.default_tokens, 0);
+    rename_template_params(&old.default_tokens, *info, *templ);
+  }
+  check_template_param_defaults(*info);
+}
+
 void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
                                                                              : tk_struct;
   get_token();
   if (curr_token == tok_colon_colon ||
       (curr_token == tok_identifier && peek_next_token(nullptr) == tok_colon_colon)) {
+    check_template_param_defaults(*info);
     plain_member_class_template_definition(info.get(), kind);
     return;
   }
   if (curr_token != tok_identifier) {
+    check_template_param_defaults(*info);
     error_at_curr_pos(40);
     skip_to_curr_stop_token();
     return;
@@ -1045,6 +1089,7 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   locator.symbol = nullptr;
   get_token();
   if (curr_token == tok_lt) {
+    check_template_param_defaults(*info);
     partial_specialization_declaration(std::move(info), kind, &locator);
     return;
   }
@@ -1053,7 +1098,10 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   if (templ != nullptr && existing->scope_number == innermost_scope()->number) {
     if (templ->params.size() != info->params.size())
       error_at_pos_with_sym(147, &locator.position, existing);
+    else
+      merge_template_param_defaults(templ, info.get());
   } else {
+    check_template_param_defaults(*info);
     a_boolean quiet = false;
     int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
     if (scope_entry(scope_stk_top)->kind == ssk_class)
@@ -2658,6 +2706,12 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   while (curr_token != tok_end_of_source) {
     if (nesting.at_top() && curr_token == tok_semicolon)
       break;
+    if (paren == nullptr && nesting.at_top() && curr_token == kw_virtual) {
+      // Refused, and left out: the instances are no virtual functions.
+      error_at_curr_pos(774);
+      get_token();
+      continue;
+    }
     if (paren == nullptr && nesting.at_top() && previous != kw_operator) {
       if (curr_token == tok_lt)
         ++angles;
@@ -2857,9 +2911,11 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     a_token_nesting inner;
     a_token_kind before = tok_end_of_source, before_that = tok_end_of_source;
     a_boolean has_default = false;
+    a_source_position default_position = null_source_position;
     for (a_cached_token *t = tokens->first; t != nullptr; t = t->next) {
       if (inner.at_top() && t->code == tok_assign) {
         has_default = true;
+        default_position = t->position;
         break;
       }
       inner.note(t->code);
@@ -2908,6 +2964,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     free_cached_token_list(tokens->first);
     *tokens = kept;
     info->param_has_default.push_back(has_default);
+    info->default_positions.push_back(default_position);
   }
   if (info->has_body)
     info->defaults_in_definition = info->param_has_default;
@@ -2998,9 +3055,12 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         o->has_body = true;
         o->defaults_in_definition = info->param_has_default;
         o->param_types = std::move(info->param_types);
-        // The declaration's default arguments stay.
-        for (size_t i = 0; i < o->param_has_default.size() && i < info->param_has_default.size(); ++i)
+        // The declaration's default arguments stay; the definition may not give one again.
+        for (size_t i = 0; i < o->param_has_default.size() && i < info->param_has_default.size(); ++i) {
+          if (o->param_has_default[i] && info->param_has_default[i])
+            error_at_pos(307, &info->default_positions[i]);
           o->param_has_default[i] = o->param_has_default[i] || info->param_has_default[i];
+        }
         o->params.definition_sequence = decl_seq_counter;
         if (o->member_of == nullptr && !namespace_qualified &&
             checked_at_definition(o->params, o->definition)) {
@@ -3064,9 +3124,35 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   unit_function_templates.push_back(std::move(info));
 }
 
+// A template template parameter's stand-in: a class template never defined, with the
+// parameter's own parameter kinds, whose instances ("C<T>") deduction takes apart.
+a_symbol *make_template_param_stand_in(const a_template_param_info &param) {
+  auto info = std::make_unique<a_class_template_info>();
+  for (size_t i = 0; i < param.inner_kinds.size(); ++i) {
+    auto inner = std::make_unique<a_template_param_info>();
+    inner->kind = param.inner_kinds[i];
+    inner->type = param.inner_types[i];
+    inner->position = param.position;
+    info->params.push_back(std::move(inner));
+  }
+  info->class_kind = tk_class;
+  info->stands_for_param = true;
+  a_symbol *symbol = make_symbol(sk_class_template, param.name, &param.position);
+  auto *supplement =
+      static_cast<a_template_symbol_supplement *>(alloc_in_region(0, sizeof(a_template_symbol_supplement)));
+  std::memset(static_cast<void *>(supplement), 0, sizeof *supplement);
+  init_token_cache(&supplement->cache, 0);
+  symbol->kind_data.template_supplement = supplement;
+  supplement->template_info = info.get();
+  info->symbol = symbol;
+  param_stand_in_templates.push_back(std::move(info));
+  return symbol;
+}
+
 // Stand-ins for a function template's parameters while its parameter types are read: a
 // template-parameter type for each type parameter, a template-parameter constant (which an
-// array bound or an instance's argument keeps) for each non-type parameter.
+// array bound or an instance's argument keeps) for each non-type parameter, a class
+// template never defined for each template template parameter.
 void make_param_holders(const a_class_template_info *params,
                         std::vector<a_template_arg_value> *holders) {
   if (!holders->empty())
@@ -3092,6 +3178,8 @@ void make_param_holders(const a_class_template_info *params,
       arg.constant = alloc_file_scope_constant(ck_template_param);
       arg.constant->type = p->type != nullptr ? p->type : integer_type(ik_int);
       arg.constant->variant.templ_param.words[0] = arg.constant;
+    } else if (p->name != nullptr) {
+      arg.templ = make_template_param_stand_in(*p);
     }
     holders->push_back(arg);
   }
@@ -3290,6 +3378,45 @@ int holder_index_of_constant(const a_deduction &d, const void *constant) {
   return -1;
 }
 
+// The template template parameter that the template stands in for, or -1.
+int holder_index_of_template(const a_deduction &d, const a_class_template_info *templ) {
+  if (templ == nullptr || !templ->stands_for_param)
+    return -1;
+  for (size_t i = 0; i < d.holders->size(); ++i)
+    if ((*d.holders)[i].kind == tpk_template && (*d.holders)[i].templ != nullptr &&
+        template_info_of((*d.holders)[i].templ) == templ)
+      return static_cast<int>(i);
+  return -1;
+}
+
+a_boolean open_template_holder(const a_deduction &d, const a_class_template_info *templ,
+                               a_boolean only_open) {
+  int index = holder_index_of_template(d, templ);
+  return index >= 0 && !(only_open && index < static_cast<int>(d.given.size()) && d.given[index]);
+}
+
+// A template for the template template parameter that P stands in for: one whose
+// parameters have the kinds of the parameter's own (or the template it holds already).
+a_boolean deduce_template_arg(const a_class_template_info *p, a_class_template_info *a,
+                              a_deduction *d) {
+  int index = holder_index_of_template(*d, p);
+  if (index < 0 || a == nullptr)
+    return p != nullptr && p == a;
+  if (a->primary != nullptr)
+    a = a->primary;
+  if (a->params.size() != p->params.size())
+    return false;
+  for (size_t i = 0; i < a->params.size(); ++i)
+    if (a->params[i]->kind != p->params[i]->kind)
+      return false;
+  a_template_arg_value &slot = d->deduced[index];
+  if (slot.templ != nullptr)
+    return template_info_of(slot.templ) == a;
+  slot.kind = tpk_template;
+  slot.templ = a->symbol;
+  return true;
+}
+
 a_boolean open_constant_holder(const a_deduction &d, const void *constant, a_boolean only_open) {
   int index = holder_index_of_constant(d, constant);
   return index >= 0 && !(only_open && index < static_cast<int>(d.given.size()) && d.given[index]);
@@ -3334,12 +3461,15 @@ a_boolean mentions_holder(a_type_ptr type, const a_deduction &d, a_boolean only_
   case tk_class:
   case tk_struct:
   case tk_union:
-    if (a_class_instance *inst = class_instance_of(type))
+    if (a_class_instance *inst = class_instance_of(type)) {
+      if (open_template_holder(d, inst->templ, only_open))
+        return true;
       for (const a_template_arg_value &arg : inst->args)
-        if (arg.kind == tpk_template ? false
+        if (arg.kind == tpk_template ? open_template_holder(d, template_info_of(arg.templ), only_open)
             : arg.kind == tpk_type   ? mentions_holder(arg.type, d, only_open)
                                  : open_constant_holder(d, arg.constant, only_open))
           return true;
+    }
     return false;
   default:
     return false;
@@ -3442,16 +3572,18 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
   case tk_class:
   case tk_struct:
   case tk_union: {
+    // "C<T>" of a template template parameter C takes A's template for C.
     a_class_instance *pi = class_instance_of(plain_p), *ai = class_instance_of(plain_a);
-    if (pi == nullptr || ai == nullptr || pi->templ != ai->templ ||
-        pi->args.size() != ai->args.size())
+    if (pi == nullptr || ai == nullptr || pi->args.size() != ai->args.size() ||
+        (pi->templ != ai->templ && !deduce_template_arg(pi->templ, ai->templ, d)))
       return false;
     for (size_t i = 0; i < pi->args.size(); ++i) {
       const a_template_arg_value &pa = pi->args[i], &aa = ai->args[i];
       if (pa.kind != aa.kind)
         return false;
       if (pa.kind == tpk_template) {
-        if (pa.templ != aa.templ)
+        if (pa.templ != aa.templ &&
+            !deduce_template_arg(template_info_of(pa.templ), template_info_of(aa.templ), d))
           return false;
         continue;
       }
@@ -3631,6 +3763,15 @@ a_boolean explicit_arg_fits(a_class_template_info *templ, size_t index,
     address = arg.object_address;
   if (arg.kind == tpk_type) {
     slot->type = arg.type;
+  } else if (arg.kind == tpk_template) {
+    // A template whose parameters have the kinds of the parameter's own.
+    a_class_template_info *given = template_info_of(arg.templ);
+    if (given == nullptr || given->params.size() != param.inner_kinds.size())
+      return false;
+    for (size_t i = 0; i < param.inner_kinds.size(); ++i)
+      if (given->params[i]->kind != param.inner_kinds[i])
+        return false;
+    slot->templ = arg.templ;
   } else if (address != nullptr && param_type != nullptr &&
              (address->kind == ck_address || address->kind == ck_ptr_to_member)) {
     if (!address_arg_fits(param_type, *address))
@@ -4131,7 +4272,9 @@ a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
     if (pattern[i].kind != args[i].kind)
       return false;
     if (pattern[i].kind == tpk_template) {
-      if (pattern[i].templ == nullptr || pattern[i].templ != args[i].templ)
+      if (pattern[i].templ == nullptr ||
+          (pattern[i].templ != args[i].templ &&
+           !deduce_template_arg(template_info_of(pattern[i].templ), template_info_of(args[i].templ), d)))
         return false;
       continue;
     }
@@ -4237,6 +4380,20 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
     return;
   }
   spec->pattern = std::move(pattern);
+  if (spec->pattern.size() == spec->holders.size() && same_args(spec->pattern, spec->holders)) {
+    // "template <class T, class U> struct P<T, U>" specializes nothing.
+    error_at_pos(840, &locator->position);
+    if (curr_token == tok_lbrace || curr_token == tok_colon) {
+      flush_until_matching_token();
+      if (curr_token == tok_rbrace)
+        get_token();
+    }
+    if (curr_token == tok_semicolon)
+      get_token();
+    else
+      error_at_curr_pos(65);
+    return;
+  }
   std::string text = std::string(primary->symbol->header->name) + argument_list_text(spec->pattern);
   a_locator name = empty_locator;
   find_symbol_header(text.c_str(), text.size(), &name);
@@ -6958,6 +7115,7 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   auto def = std::make_unique<a_member_template_definition>();
   def->outer.params = std::move(outer->params);
   parse_template_param_list(&def->inner);
+  check_template_param_defaults(def->inner);
   a_boolean three_headers = false;
   if (curr_token == kw_template) {
     // A member function template of a member class template.
@@ -6971,6 +7129,7 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
     def->middle.params = std::move(def->inner.params);
     def->inner.params.clear();
     parse_template_param_list(&def->inner);
+    check_template_param_defaults(def->inner);
     three_headers = true;
   } else if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) &&
              member_class_outside_definition(&def->outer, &def->inner)) {
@@ -7234,6 +7393,15 @@ a_boolean reference_param_at(a_symbol *templ, size_t index) {
   return false;
 }
 
+// Whether some overload of the function template has a template template parameter there.
+a_boolean template_param_at(a_symbol *templ, size_t index) {
+  for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
+       info = info->next_overload)
+    if (index < info->params.params.size() && info->params.params[index]->kind == tpk_template)
+      return true;
+  return false;
+}
+
 // Whether the symbol is an object of a const integer type.
 a_boolean names_const_integer_object(a_symbol *symbol) {
   if (symbol == nullptr || (symbol->kind != sk_variable && symbol->kind != sk_static_data_member) ||
@@ -7285,7 +7453,20 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
     // is a type.
     if (qualified_name_follows())
       coalesce_qualified_name();
-    if (token_can_start_type(false)) {
+    a_boolean template_name = false;
+    if (curr_token == tok_identifier && template_param_at(templ, use->args.size())) {
+      // "f<V>": a class template named alone, for a template template parameter.
+      a_token_kind next = peek_next_token(nullptr);
+      a_locator locator = curr_token_locator;
+      locator.symbol = nullptr;
+      template_name = (next == tok_gt || next == tok_comma) &&
+                      template_info_of(id_lookup(&locator, 0)) != nullptr;
+    }
+    if (template_name) {
+      arg.kind = tpk_template;
+      arg.templ = scan_template_template_arg();
+      failed = failed || arg.templ == nullptr;
+    } else if (token_can_start_type(false)) {
       arg.type = error_type();
       scan_type_name(&arg.type, nullptr, nullptr);
       failed = failed || is_error_type(arg.type);
@@ -8474,12 +8655,20 @@ void template_declaration() {
   }
   auto info = std::make_unique<a_class_template_info>();
   parse_template_param_list(info.get());
+  // A class template named alone may redeclare one: its defaults are checked merged.
+  a_boolean class_head = (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) &&
+                         peek_next_token(nullptr) == tok_identifier;
+  if (!class_head)
+    check_template_param_defaults(*info);
   // Class templates and their members defined outside the class are exported too.
   struct an_export_mark {
     a_boolean saved = declaring_exported_template;
     ~an_export_mark() { declaring_exported_template = saved; }
   } export_mark;
   declaring_exported_template = exported;
+  // A local class has no member templates, nor friend templates.
+  if (in_class && (scope_entry(decl_scope_index)->flags1 & SF1E_IN_LOCAL_CLASS))
+    error_at_pos(curr_token == kw_friend ? 978 : 437, &position);
   if (curr_token == kw_template && in_class) {
     error_at_curr_pos(777);
     skip_past_semicolon();
@@ -8499,8 +8688,10 @@ void template_declaration() {
   if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)) {
     unsigned long tsn;
     if (peek_next_token(&tsn) == tok_identifier) {
-      if (!in_class && member_class_outside_definition(info.get(), nullptr))
+      if (!in_class && member_class_outside_definition(info.get(), nullptr)) {
+        check_template_param_defaults(*info);
         return;
+      }
       class_template_declaration(std::move(info));
       return;
     }

@@ -972,6 +972,71 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(8):E0520265:Member \"Q::A<Q::B>::In::q\" (declared at line 2) is inaccessible\n"
      "t.cpp(8):E0520265:Member \"Q::A<Q::B>::Tm<Q::C<int> >::r\" (declared at line 2) is inaccessible\n",
      2},
+    {"defaults given on an earlier declaration of a class template are merged with a later "
+     "one's (type, non-type and template template parameters; a later default read with the "
+     "first declaration's parameter names)",
+     "template <class T, class U = int> struct A;\ntemplate <class T, class U> struct A { T t; U u; };\n"
+     "template <class T, class U> struct B;\ntemplate <class T, class U = short> struct B;\n"
+     "template <class T = char, class U> struct B { T t; U u; };\n"
+     "template <class P, class Q> struct X;\ntemplate <class T, class U = T *> struct X { T t; U u; };\n"
+     "template <class T, int N = 3> struct Arr;\ntemplate <class T, int N> struct Arr { T v[N]; };\n"
+     "template <class T> struct Box { T b; };\n"
+     "template <template <class> class C = Box> struct H;\n"
+     "template <template <class> class C> struct H { C<int> held; };\n"
+     "A<char> a;\nB<> b;\nX<int> x;\nArr<char> arr;\nH<> h;\n"
+     "int check[sizeof a == 8 && sizeof b == 4 && sizeof arr == 3 && sizeof h == 4 ? 1 : -1];\n"
+     "int *p = x.u;\n",
+     "", 0},
+    {"a default template argument given again on a redeclaration, a default left out before "
+     "one given on the merged list, a default function argument given again on a function "
+     "template's definition",
+     "template <class T, class U = int> struct A;\ntemplate <class T, class U = int> struct A { };\n"
+     "template <class T, class U> struct C;\ntemplate <class T = int, class U> struct C;\n"
+     "C<char> c;\n"
+     "template <class T> int f(T, int = 1);\ntemplate <class T> int f(T a, int b = 2) { return b; }\n",
+     "t.cpp(2):E0520307:Redefinition of default argument\n"
+     "t.cpp(4):E0520306:Default argument not at end of parameter list\n"
+     "t.cpp(5):E0520442:Too few arguments for class template \"C\"\n"
+     "t.cpp(7):E0520307:Redefinition of default argument\n",
+     2},
+    {"template template parameters deduced from a call's argument (by reference, by const "
+     "reference, through a pointer, through a base class, given explicitly) and from a partial "
+     "specialization's argument list",
+     "template <class T> struct V { T v; };\ntemplate <class T> struct W { T w[2]; };\n"
+     "template <template <class> class C, class T> int byref(C<T> &c) { return sizeof(T); }\n"
+     "template <template <class> class C, class T> int bycref(const C<T> &c) { return 1; }\n"
+     "template <template <class> class C, class T> int byptr(C<T> *c) { return 2; }\n"
+     "template <class T> struct S { enum { k = 0 }; };\n"
+     "template <template <class> class C> struct S<C<int> > { enum { k = 1 }; };\n"
+     "struct D : V<short> { };\n"
+     "int a[S<V<int> >::k == 1 && S<W<int> >::k == 1 && S<V<char> >::k == 0 ? 1 : -1];\n"
+     "int f() { V<int> v; W<char> w; D d; return byref(v) + bycref(w) + byptr(&v) + byref(d) + byref<V>(v); }\n",
+     "", 0},
+    {"a template template parameter deduced as two templates, or as a template of other "
+     "parameters, matches nothing",
+     "template <class T> struct V { T v; };\ntemplate <class T> struct W { T w[2]; };\n"
+     "template <class T, class U> struct P { T t; U u; };\n"
+     "template <template <class> class C, class T> int two(C<T> &, C<T> &) { return 1; }\n"
+     "template <template <class> class C, class T> int one(C<T> &) { return 2; }\n"
+     "int f() { V<int> v; W<int> w; P<int, int> p; return two(v, w) + one(p); }\n",
+     "t.cpp(6):E0520304:No instance of function template \"two\" matches the argument list\n"
+     "            Argument types are: (V<int>, W<int>)\n"
+     "t.cpp(6):E0520304:No instance of function template \"one\" matches the argument list\n"
+     "            Argument types are: (P<int, int>)\n",
+     2},
+    {"a virtual member function template, member and friend templates of a local class, a "
+     "partial specialization whose arguments are its own parameters",
+     "struct M {\n  template <class T> virtual int f(T) { return 1; }\n};\n"
+     "int g() {\n  struct L {\n    template <class T> int h(T) { return 2; }\n"
+     "    template <class T> friend int k(T);\n  };\n  return 0;\n}\n"
+     "template <class T, class U> struct P { };\ntemplate <class T, class U> struct P<T, U> { };\n"
+     "P<int, char> p;\n",
+     "t.cpp(2):E0520774:\"virtual\" is not allowed in a function template declaration\n"
+     "t.cpp(6):E0520437:Template declaration is not allowed here\n"
+     "t.cpp(7):E0520978:A template friend declaration cannot be declared in a local class\n"
+     "t.cpp(12):E0520840:A template argument list is not allowed in a declaration of a primary "
+     "template\n",
+     2},
 };
 
 void expect_class_template(const a_class_template_case &c) {
@@ -1512,4 +1577,53 @@ TEST(ClassTemplates, OldStyleSpecializationsOfInstanceMembersReplaceTheTemplates
   cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
   EXPECT_EQ(read_file_text(dir.file("run.err")), "");
   EXPECT_EQ(status, 114);
+}
+
+namespace {
+
+// Template template parameters deduced from call arguments and partial specialization
+// argument lists; defaults merged across the declarations of class and function templates.
+const char *template_template_deduction_program = R"(extern "C" int printf(const char *, ...);
+template <class T> struct V { T v; V() : v(0) {} };
+template <class T> struct W { T w[2]; };
+template <template <class> class C, class T> int byref(C<T> &c) { return sizeof(T) * 10 + sizeof c; }
+template <template <class> class C, class T> int bycref(const C<T> &) { return sizeof(T) + 100; }
+template <template <class> class C, class T> int byptr(C<T> *) { return sizeof(T) + 200; }
+template <template <class> class C> int only(C<int> &) { return 7; }
+template <class T> int only(T &) { return 8; }
+template <template <class> class C, class T> T first(C<T> &) { C<char> other; return (T)(sizeof other); }
+template <class T> struct S { enum { k = 0 }; };
+template <template <class> class C> struct S<C<int> > { enum { k = 1 }; };
+template <template <class> class C, class T> struct S<C<T *> > { enum { k = 2 }; };
+struct D : V<short> { };
+template <class T, class U = int> struct A;
+template <class T, class U> struct A { T t; U u; };
+template <class T, class U> struct B;
+template <class T, class U = short> struct B;
+template <class T = char, class U> struct B { T t; U u; };
+template <class P, class Q> struct X;
+template <class T, class U = T *> struct X { T t; U u; };
+template <class T> int g(T, int = 5);
+template <class T> int g(T t, int n) { return (int)sizeof t + n; }
+int main() {
+  V<int> vi; V<double> vd; W<char> wc; D d;
+  const V<long> cl = V<long>();
+  printf("%d %d %d %d\n", byref(vi), byref(wc), bycref(vd), bycref(cl));
+  printf("%d %d %d %d %d\n", byptr(&vd), byptr(&wc), only(vi), only(wc), (int)first(vd));
+  printf("%d %d %d\n", byref(d), byref<V>(vi), byref<W, char>(wc));
+  printf("%d %d %d %d\n", S<V<int> >::k, S<W<int> >::k, S<V<char> >::k, S<W<char *> >::k);
+  A<char> a; B<> b; X<int> x; int i = 4;
+  x.u = &i;
+  printf("%d %d %d %d %d\n", (int)sizeof a, (int)sizeof b, *x.u, g('c'), g(1.0, 1));
+  return 0;
+}
+)";
+
+} // namespace
+
+TEST(FunctionTemplates, TemplateTemplateDeductionAndMergedDefaultsRunAsGppBuildThroughBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(template_template_deduction_program, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(template_template_deduction_program, "", "C text");
 }
