@@ -640,6 +640,13 @@ a_boolean check_cast_class_route(a_type_ptr from, a_type_ptr to, a_boolean check
   return true;
 }
 
+a_boolean ptr_to_member_classes_related(a_type_ptr from, a_type_ptr to) {
+  from = skip(from);
+  to = skip(to);
+  return from == to || f_identical_types(from, to, 0) || f_types_are_compatible(from, to, 0) ||
+         find_base_route(to, from).instances != 0 || find_base_route(from, to).instances != 0;
+}
+
 a_boolean check_ptr_to_member_route(a_type_ptr from, a_type_ptr to,
                                     const a_source_position *position) {
   from = skip(from);
@@ -684,11 +691,15 @@ void conv_ptr_to_member_to_ptr_to_member(a_constant_ptr source, a_constant_ptr r
                                          a_boolean explicit_conversion, a_boolean *not_folded,
                                          const a_source_position *position, int *message,
                                          int *severity) {
-  (void)not_folded;
   (void)message;
   (void)severity;
   a_type_ptr type = result->type;
   a_type_ptr from = skip(pm_class_type(source->type)), to = skip(pm_class_type(type));
+  // A cast between members of unrelated classes reinterprets the value at run time.
+  if (explicit_conversion && !ptr_to_member_classes_related(from, to)) {
+    *not_folded = true;
+    return;
+  }
   if (!check_ptr_to_member_route(from, to, position)) {
     set_error_constant(result);
     return;

@@ -550,6 +550,46 @@ static void lvalue_branch_address(an_operand *branch) {
   branch->value.expr->type = branch->type;
 }
 
+// C++: branches of a conditional of which one is a class and the other of another type. An
+// lvalue of a class derived from the other branch's class (no less qualified) becomes an
+// lvalue of that base; otherwise the branch that converts implicitly to the other's type is
+// converted to it, and both converting is 979.
+static void convert_class_branches(an_operand *second, an_operand *third,
+                                   const a_source_position *position) {
+  a_type_ptr t2 = skip_typedefs(unqualified_type(second->type));
+  a_type_ptr t3 = skip_typedefs(unqualified_type(third->type));
+  if ((!is_class_struct_union_type(t2) && !is_class_struct_union_type(t3)) || t2 == t3 ||
+      f_identical_types(t2, t3, TC_IGNORE_TOP_QUALIFIERS) || is_dependent_type(t2) ||
+      is_dependent_type(t3) || is_error_type(t2) || is_error_type(t3) || is_void_type(t2) ||
+      is_void_type(t3))
+    return;
+  if (second->value_category == vcat_lvalue && third->value_category == vcat_lvalue &&
+      is_class_struct_union_type(t2) && is_class_struct_union_type(t3)) {
+    a_type_qualifier_set q2 = get_type_qualifiers(second->type, false) & TQ_CV;
+    a_type_qualifier_set q3 = get_type_qualifiers(third->type, false) & TQ_CV;
+    if (find_base_class_of(t2, t3) != nullptr && (q2 & ~q3) == 0) {
+      cast_to_reference(make_reference_type(third->type), second, position);
+      return;
+    }
+    if (find_base_class_of(t3, t2) != nullptr && (q3 & ~q2) == 0) {
+      cast_to_reference(make_reference_type(second->type), third, position);
+      return;
+    }
+  }
+  an_operand copy2 = *second, copy3 = *third;
+  a_type_ptr to2 = rvalue_type(second->type), to3 = rvalue_type(third->type);
+  a_boolean second_converts = implicit_conversion_exists(&copy2, to3);
+  a_boolean third_converts = implicit_conversion_exists(&copy3, to2);
+  if (second_converts && third_converts) {
+    error_at_pos_with_types(979, position, second->type, third->type);
+    change_to_error_operand(second);
+  } else if (second_converts) {
+    prep_initializer_operand(second, to3, CVF_COPY_INIT, false, false, true, ocm_initializer);
+  } else if (third_converts) {
+    prep_initializer_operand(third, to2, CVF_COPY_INIT, false, false, true, ocm_initializer);
+  }
+}
+
 void scan_conditional_operator(an_operand *left, an_operand *result) {
   a_source_position position = curr_token_pos;
   get_token();
@@ -577,6 +617,7 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
   scan_expr_full(&second, nullptr, 0, 0);
   if (entry != nullptr)
     entry->value_needed = known && take_second ? 0 : saved_needed;
+  a_source_position colon_position = curr_token_pos;
   expect_token(tok_colon, 53);
   // The third operand is an assignment expression in C++ ("c ? x = 1 : y = 2"), a
   // conditional one in C and the cfront modes.
@@ -588,6 +629,9 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
   }
   for (an_operand *operand : {left, &second, &third})
     check_misra2012_operand_precedence(prec_conditional, operand);
+  if (language_mode == lm_cplusplus && condition_ok && second.kind != opk_error &&
+      third.kind != opk_error)
+    convert_class_branches(&second, &third, &colon_position);
   if (language_mode == lm_cplusplus && condition_ok && second.kind != opk_error &&
       third.kind != opk_error && second.value_category == vcat_lvalue &&
       third.value_category == vcat_lvalue && !is_error_type(second.type) &&

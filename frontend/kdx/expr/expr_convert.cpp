@@ -736,6 +736,7 @@ void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_bo
   case opk_expression:
     if (language_mode == lm_cplusplus && is_ptr_to_member_type(operand->type) &&
         is_ptr_to_member_type(target) &&
+        ptr_to_member_classes_related(pm_class_type(operand->type), pm_class_type(target)) &&
         !check_ptr_to_member_route(pm_class_type(operand->type), pm_class_type(target),
                                    &saved.start_position)) {
       change_to_error_operand(operand);

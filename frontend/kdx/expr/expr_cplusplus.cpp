@@ -116,6 +116,138 @@ void check_cast_operand_class_route(a_type_ptr target, an_operand *operand,
     change_to_error_operand(operand);
 }
 
+// Whether two types are the same apart from the qualifiers at each level of pointers,
+// pointers to members and arrays.
+static a_boolean differ_only_in_qualifiers(a_type_ptr a, a_type_ptr b) {
+  a = skip_typedefs(unqualified_type(a));
+  b = skip_typedefs(unqualified_type(b));
+  if (a == b)
+    return true;
+  if (is_reference_type(a) || is_reference_type(b))
+    return false;
+  if (is_pointer_type(a) && is_pointer_type(b))
+    return differ_only_in_qualifiers(type_pointed_to(a), type_pointed_to(b));
+  if (is_ptr_to_member_type(a) && is_ptr_to_member_type(b))
+    return f_identical_types(pm_class_type(a), pm_class_type(b), TC_IGNORE_TOP_QUALIFIERS) &&
+           differ_only_in_qualifiers(pm_member_type(a), pm_member_type(b));
+  if (is_array_type(a) && is_array_type(b))
+    return f_identical_types(a, b, TC_IGNORE_TOP_QUALIFIERS) ||
+           (a->variant.array.number_of_elements == b->variant.array.number_of_elements &&
+            differ_only_in_qualifiers(array_element_type(a), array_element_type(b)));
+  return f_identical_types(a, b, TC_IGNORE_TOP_QUALIFIERS);
+}
+
+// const_cast<T>: T a pointer or reference to an object type or a pointer to a data member
+// (717), a reference made from an lvalue (126), the operand's type and T apart only in
+// their qualifiers (718).
+static a_boolean check_const_cast(a_type_ptr target, an_operand *operand,
+                                  const a_source_position *position) {
+  if (is_dependent_type(target) || is_dependent_type(operand->type))
+    return true;
+  a_type_ptr t = skip_typedefs(target);
+  a_boolean reference = is_reference_type(t);
+  a_boolean object_target;
+  if (reference || is_pointer_type(t))
+    object_target = !is_routine_type(skip_typedefs(type_pointed_to(t)));
+  else
+    object_target = is_ptr_to_member_type(t) && !is_routine_type(skip_typedefs(pm_member_type(t)));
+  if (!object_target) {
+    error_at_pos(717, position);
+    return false;
+  }
+  if (reference) {
+    if (operand->value_category != vcat_lvalue) {
+      error_at_pos(126, position);
+      return false;
+    }
+    if (!differ_only_in_qualifiers(operand->type, type_pointed_to(t))) {
+      error_at_pos(718, position);
+      return false;
+    }
+    return true;
+  }
+  do_operand_conversions(operand, DOC_NO_LVALUE_TO_RVALUE);
+  if (operand->kind == opk_error)
+    return false;
+  if (!differ_only_in_qualifiers(operand->type, t)) {
+    error_at_pos(718, position);
+    return false;
+  }
+  return true;
+}
+
+// dynamic_cast<T>: T a pointer or reference to a complete class or a pointer to void (695);
+// the operand an lvalue of a complete class (697) or a pointer to one (696); qualifiers
+// kept (694). The same class, a null pointer and a base of the operand's class convert
+// as usual; anything else is checked at run time (*runtime) and needs a polymorphic
+// operand (698).
+static a_boolean check_dynamic_cast(a_type_ptr target, an_operand *operand,
+                                    const a_source_position *position, a_boolean *runtime) {
+  *runtime = false;
+  if (is_dependent_type(target) || is_dependent_type(operand->type))
+    return true;
+  a_type_ptr t = skip_typedefs(target);
+  a_boolean reference = is_reference_type(t);
+  a_type_ptr to = reference || is_pointer_type(t) ? type_pointed_to(t) : nullptr;
+  a_type_ptr plain_to = to != nullptr ? skip_typedefs(unqualified_type(to)) : nullptr;
+  a_boolean to_void = !reference && plain_to != nullptr && is_void_type(plain_to);
+  if (plain_to == nullptr ||
+      (!to_void && (!is_class_struct_union_type(plain_to) || is_incomplete_type(plain_to)))) {
+    error_at_pos(695, position);
+    return false;
+  }
+  a_type_ptr from;
+  if (reference) {
+    from = operand->type;
+    a_type_ptr plain = skip_typedefs(unqualified_type(from));
+    if (operand->value_category != vcat_lvalue || !is_class_struct_union_type(plain) ||
+        is_incomplete_type(plain)) {
+      error_at_pos(697, position);
+      return false;
+    }
+  } else {
+    do_operand_conversions(operand, 0);
+    if (operand->kind == opk_error)
+      return false;
+    a_type_ptr type = skip_typedefs(operand->type);
+    if (!is_pointer_type(type) || is_reference_type(type)) {
+      error_at_pos(696, position);
+      return false;
+    }
+    from = type_pointed_to(type);
+    a_type_ptr plain = skip_typedefs(unqualified_type(from));
+    if (is_error_type(plain))
+      return false;
+    if (!is_class_struct_union_type(plain) || is_incomplete_type(plain)) {
+      error_at_pos(696, position);
+      return false;
+    }
+  }
+  // (The pointer form's qualifiers are checked with the other casts'.)
+  if (reference && (get_type_qualifiers(from, false) & TQ_CV & ~get_type_qualifiers(to, false)))
+    error_at_pos_with_str(694, position, "dynamic_cast");
+  a_type_ptr from_class = skip_typedefs(unqualified_type(from));
+  if (to_void) {
+    if (!is_polymorphic_class_type(from_class)) {
+      error_at_pos(698, position);
+      return false;
+    }
+    *runtime = true;
+    return true;
+  }
+  if (from_class == plain_to || f_identical_types(from_class, plain_to, TC_IGNORE_TOP_QUALIFIERS) ||
+      (!reference && operand_is_null_pointer_constant(operand)))
+    return true;
+  if (find_base_class_of(from_class, plain_to) != nullptr)
+    return check_cast_class_route(from_class, plain_to, true, position);
+  if (!is_polymorphic_class_type(from_class)) {
+    error_at_pos(698, position);
+    return false;
+  }
+  *runtime = true;
+  return true;
+}
+
 void scan_named_cast(an_operand *result) {
   a_token_kind kind = curr_token;
   a_source_position position = curr_token_pos;
@@ -135,21 +267,12 @@ void scan_named_cast(an_operand *result) {
   } else {
     make_error_operand(&operand);
   }
+  a_boolean runtime_check = false;
   if (operand.kind != opk_error && !is_error_type(target)) {
-    if (kind == kw_const_cast) {
-      a_type_ptr from = operand.type;
-      a_type_ptr to = is_reference_type(target) ? type_pointed_to(target) : target;
-      a_boolean pointers = is_pointer_type(to) && is_pointer_type(from) &&
-                           f_identical_types(unqualified_type(type_pointed_to(from)),
-                                             unqualified_type(type_pointed_to(to)),
-                                             TC_IGNORE_TOP_QUALIFIERS);
-      a_boolean same = f_identical_types(unqualified_type(from), unqualified_type(to),
-                                         TC_IGNORE_TOP_QUALIFIERS);
-      if (!pointers && !(is_reference_type(target) && same)) {
-        error_at_pos(171, &position);
-        change_to_error_operand(&operand);
-      }
-    }
+    if (kind == kw_const_cast && !check_const_cast(target, &operand, &position))
+      change_to_error_operand(&operand);
+    else if (kind == kw_dynamic_cast && !check_dynamic_cast(target, &operand, &position, &runtime_check))
+      change_to_error_operand(&operand);
   }
   // Only const_cast removes qualifiers from what a pointer points to.
   if (kind != kw_const_cast && operand.kind != opk_error && is_pointer_type(target) &&
@@ -177,7 +300,7 @@ void scan_named_cast(an_operand *result) {
       else
         cast_lvalue_to_reference(target, &operand, &position);
       // dynamic_cast<T &> is checked at run time.
-      if (kind == kw_dynamic_cast && operand.kind == opk_expression && operand.value.expr->kind == enk_operation &&
+      if (runtime_check && operand.kind == opk_expression && operand.value.expr->kind == enk_operation &&
           operand.value.expr->variant.operation.kind == eok_cast) {
         operand.value.expr->variant.operation.kind = eok_dynamic_cast;
         operand.value.expr->variant.operation.flags2 |= EOF2_REFERENCE_DYNAMIC_CAST;
@@ -186,7 +309,7 @@ void scan_named_cast(an_operand *result) {
       prep_initializer_operand(&operand, target, 0, false, false, true, ocm_initializer);
     } else {
       apply_cast(target, &operand, &type_position, &position, 0, kind);
-      if (kind == kw_dynamic_cast && operand.kind == opk_expression &&
+      if (runtime_check && operand.kind == opk_expression &&
           operand.value.expr->kind == enk_operation &&
           operand.value.expr->variant.operation.kind == eok_cast)
         operand.value.expr->variant.operation.kind = eok_dynamic_cast;

@@ -95,6 +95,9 @@ a_type_ptr composite_pointee_type(a_type_ptr t1, a_type_ptr t2);
 // 1280 for an inaccessible base, each reported at the position.
 a_boolean check_ptr_to_member_route(a_type_ptr from, a_type_ptr to,
                                     const a_source_position *position);
+// Whether the classes of two pointers to members are the same or related by derivation (a
+// cast between unrelated ones reinterprets the value).
+a_boolean ptr_to_member_classes_related(a_type_ptr from, a_type_ptr to);
 // Whether a cast may take class from to class to (pointers or references): towards a base
 // 286 for a base held twice and, with check_access, 269 for an inaccessible one; towards a
 // derived class 287, 288 through a virtual base and, with check_access, 1280 for an

@@ -42,7 +42,7 @@ a_type_ptr ptr_to_member_class(a_type_ptr original) {
 }
 
 // The offset a member of class from moves by when its pointer becomes one to a member of
-// class to.
+// class to (none between unrelated classes).
 long long ptr_to_member_cast_offset(a_type_ptr from, a_type_ptr to) {
   from = f_skip_typerefs(from);
   to = f_skip_typerefs(to);
@@ -53,6 +53,9 @@ long long ptr_to_member_cast_offset(a_type_ptr from, a_type_ptr to) {
       internal_error("compute_pm_cast_offset: derived class is virtual");
     return (long long)base_class_offset(to, from);
   }
+  // A cast between unrelated classes keeps the value.
+  if (!class_is_same_or_derived(from, to))
+    return 0;
   if (base_path_is_virtual(from, to))
     internal_error("compute_pm_cast_offset: derived class is virtual");
   return -(long long)base_class_offset(from, to);

@@ -104,6 +104,45 @@ const a_user_error_case cast_cases[] = {
      "struct B { int x; };\nstruct D : B {};\n"
      "void g(const B *b) { D *d = static_cast<D *>(b); (void)d; }\n",
      "t.cpp(3):E0520694:Static_cast cannot cast away const or other type qualifiers\n", 2, ""},
+    {"const_cast to what is no pointer, reference or pointer to a data member, of an rvalue to a "
+     "reference, and to another type",
+     "struct S { int m; void g(); };\nint h();\n"
+     "void f(int i, const int *p, void (*fp)(), void (S::*pm)()) {\n"
+     "  (void)const_cast<int>(i);\n  (void)const_cast<void (*)()>(fp);\n"
+     "  (void)const_cast<void (S::*)()>(pm);\n  (void)const_cast<int &>(h());\n"
+     "  (void)const_cast<long *>(p);\n  (void)const_cast<int *>(0);\n"
+     "  (void)const_cast<long &>(i);\n}\n",
+     "t.cpp(4):E0520717:The type in a const_cast must be a pointer, reference, or pointer to member to "
+     "an object type\n"
+     "t.cpp(5):E0520717:The type in a const_cast must be a pointer, reference, or pointer to member to "
+     "an object type\n"
+     "t.cpp(6):E0520717:The type in a const_cast must be a pointer, reference, or pointer to member to "
+     "an object type\n"
+     "t.cpp(7):E0520126:Expression must be an lvalue\n"
+     "t.cpp(8):E0520718:A const_cast can only adjust type qualifiers; it cannot change the underlying "
+     "type\n"
+     "t.cpp(9):E0520718:A const_cast can only adjust type qualifiers; it cannot change the underlying "
+     "type\n"
+     "t.cpp(10):E0520718:A const_cast can only adjust type qualifiers; it cannot change the underlying "
+     "type\n", 2, ""},
+    {"const_cast at every level of pointers, of pointers to data members, of arrays and string "
+     "literals, and of references",
+     "struct S { int m; };\n"
+     "void f(const int *const *pp, const int **q, const int S::*pm, const int &r, "
+     "volatile int *v) {\n"
+     "  const int a[3] = {1, 2, 3};\n  int **x = const_cast<int **>(pp);\n"
+     "  int **y = const_cast<int **>(q);\n  int S::*z = const_cast<int S::*>(pm);\n"
+     "  int *e = const_cast<int *>(a);\n  char *s = const_cast<char *>(\"abc\");\n"
+     "  int &w = const_cast<int &>(r);\n  int *u = const_cast<int *>(v);\n"
+     "  const volatile int *cv = const_cast<const volatile int *>(v);\n"
+     "  (void)x; (void)y; (void)z; (void)e; (void)s; (void)w; (void)u; (void)cv;\n}\n",
+     "", 0, ""},
+    {"a C cast between pointers to members of unrelated classes",
+     "struct A { int m; void g(); };\nstruct B { int n; };\n"
+     "void f(int A::*p) {\n  int B::*q = (int B::*)p;\n  int B::*r = (int B::*)&A::m;\n"
+     "  void (B::*h)() = (void (B::*)())&A::g;\n  int A::*back = reinterpret_cast<int A::*>(q);\n"
+     "  (void)r; (void)h; (void)back;\n}\n",
+     "", 0, ""},
 };
 
 TEST(CppUserErrorChecks, CastsAlongDerivationsGiveTheirMessages) {
@@ -115,6 +154,72 @@ TEST(CppUserErrorChecks, GppJudgesTheCastRowsAlike) {
   if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";
   for (const a_user_error_case &c : cast_cases)
+    EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+// dynamic_cast is a keyword with run-time type information on.
+const a_user_error_case dynamic_cast_cases[] = {
+    {"dynamic_cast to what is no pointer or reference to a complete class, from what is no pointer "
+     "to or lvalue of one, and at run time from a class without virtual functions",
+     "struct A { virtual ~A(); };\nstruct B : A {};\nstruct I;\nstruct P {};\nstruct Q : P {};\n"
+     "void f(A *a, A &r, void *v, int *i, I *inc, P *p) {\n"
+     "  (void)dynamic_cast<int *>(a);\n  (void)dynamic_cast<I *>(a);\n  (void)dynamic_cast<B *&>(a);\n"
+     "  (void)dynamic_cast<A *>(v);\n  (void)dynamic_cast<A *>(i);\n  (void)dynamic_cast<B *>(inc);\n"
+     "  (void)dynamic_cast<A *>(0);\n  (void)dynamic_cast<B &>(a);\n  (void)dynamic_cast<B &>(A());\n"
+     "  (void)dynamic_cast<Q *>(p);\n  (void)dynamic_cast<void *>(p);\n  (void)r;\n}\n",
+     "t.cpp(7):E0520695:The type in a dynamic_cast must be a pointer or reference to a complete class "
+     "type, or void *\n"
+     "t.cpp(8):E0520695:The type in a dynamic_cast must be a pointer or reference to a complete class "
+     "type, or void *\n"
+     "t.cpp(9):E0520695:The type in a dynamic_cast must be a pointer or reference to a complete class "
+     "type, or void *\n"
+     "t.cpp(10):E0520696:The operand of a pointer dynamic_cast must be a pointer to a complete class type\n"
+     "t.cpp(11):E0520696:The operand of a pointer dynamic_cast must be a pointer to a complete class type\n"
+     "t.cpp(12):E0520696:The operand of a pointer dynamic_cast must be a pointer to a complete class type\n"
+     "t.cpp(13):E0520696:The operand of a pointer dynamic_cast must be a pointer to a complete class type\n"
+     "t.cpp(14):E0520697:The operand of a reference dynamic_cast must be an lvalue of a complete class "
+     "type\n"
+     "t.cpp(15):E0520697:The operand of a reference dynamic_cast must be an lvalue of a complete class "
+     "type\n"
+     "t.cpp(16):E0520698:The operand of a runtime dynamic_cast must have a polymorphic class type\n"
+     "t.cpp(17):E0520698:The operand of a runtime dynamic_cast must have a polymorphic class type\n", 2, ""},
+    {"dynamic_cast up to a private or doubled base and dropping const",
+     "struct A { virtual ~A(); };\nstruct B : private A {};\nstruct C1 : A {};\nstruct C2 : A {};\n"
+     "struct D : C1, C2 {};\n"
+     "void f(B *b, D *d, const A *c, const A &r) {\n  (void)dynamic_cast<A *>(b);\n"
+     "  (void)dynamic_cast<A *>(d);\n  (void)dynamic_cast<C1 *>(c);\n  (void)dynamic_cast<C1 &>(r);\n}\n",
+     "t.cpp(7):E0520269:Conversion to inaccessible base class \"A\" is not allowed\n"
+     "t.cpp(8):E0520286:Base class \"A\" is ambiguous\n"
+     "t.cpp(9):E0520694:Dynamic_cast cannot cast away const or other type qualifiers\n"
+     "t.cpp(10):E0520694:Dynamic_cast cannot cast away const or other type qualifiers\n", 2, ""},
+    {"dynamic_cast up a derivation of classes without virtual functions, down, across and to "
+     "void * from polymorphic ones",
+     "struct P { int p; };\nstruct Q : P {};\nstruct A { virtual ~A(); };\nstruct B : A {};\n"
+     "struct C { virtual ~C(); };\n"
+     "void f(Q *q, Q &r, A *a, A &s, const A *c) {\n"
+     "  P *p = dynamic_cast<P *>(q);\n  P &pr = dynamic_cast<P &>(r);\n"
+     "  B *b = dynamic_cast<B *>(a);\n"
+     "  B &br = dynamic_cast<B &>(s);\n  C *x = dynamic_cast<C *>(a);\n"
+     "  void *v = dynamic_cast<void *>(a);\n  const void *cv = dynamic_cast<const void *>(c);\n"
+     "  const B *cb = dynamic_cast<const B *>(c);\n"
+     "  (void)p; (void)pr; (void)b; (void)br; (void)x; (void)v; (void)cv; (void)cb;\n}\n",
+     "", 0, ""},
+};
+
+TEST(CppUserErrorChecks, DynamicCastsGiveTheirMessages) {
+  for (const a_user_error_case &c : dynamic_cast_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --rtti t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
+TEST(CppUserErrorChecks, GppJudgesTheDynamicCastRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_user_error_case &c : dynamic_cast_cases)
     EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
 }
 

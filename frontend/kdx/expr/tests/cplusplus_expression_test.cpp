@@ -138,6 +138,18 @@ const a_cplusplus_form_case cplusplus_forms[] = {
      "enum Weekday { MON, TUE, SUN };\n"
      "Weekday &next(Weekday &d) { d = d == SUN ? MON : Weekday(d + 1); return d; }\n",
      "", 0},
+    {"a conditional of lvalues of a class and of its base is an lvalue of the base; of a class and "
+     "another type, the branch that converts to the other's type",
+     "struct A { A(); A(int); };\nstruct B : A {};\nstruct N { N(int); };\n"
+     "struct I { operator int() const; };\nB make();\n"
+     "void f(bool k, A a, B b, I i) {\n  A &r = k ? a : b;\n  (k ? b : a) = A(7);\n"
+     "  N n = k ? N(4) : 5;\n  int w = k ? i : 8;\n  A t = k ? make() : a;\n"
+     "  (void)r; (void)n; (void)w; (void)t;\n}\n",
+     "", 0},
+    {"a conditional whose class and other branch each convert to the other's type",
+     "struct A { A(int); operator int(); };\nint f(bool k, A a) { return k ? a : 1; }\n",
+     "t.cpp(2):E0520979:Ambiguous \"?\" operation: second operand of type \"A\" can be converted to "
+     "third operand type \"int\", and vice versa\n", 2},
     {"a declaration in a for loop", "int g() {\n  int s = 0;\n  for (int i = 0; i < 3; i++)\n"
                                     "    s += i;\n  return s;\n}\n",
      "", 0},
@@ -356,6 +368,31 @@ TEST(CplusplusForms, ArrayDeclaratorsWithBraceListsRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(array_declarator_program);
+}
+
+const char *const class_conditional_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct A { int a; A() : a(1) {} A(int v) : a(v) {} };\nstruct X { int x; };\n"
+    "struct B : X, A { int b; B() : b(2) { x = 9; a = 3; } };\n"
+    "struct N { int n; N(int v) : n(v) {} };\nstruct I { int v; operator int() const { return v; } };\n"
+    "B make() { return B(); }\n"
+    "int main() {\n"
+    "  A a; B bb;\n"
+    "  for (int k = 0; k < 2; ++k) {\n"
+    "    A &r = k ? a : bb; printf(\"%d \", r.a);\n"
+    "    (k ? a : bb) = A(7); printf(\"%d %d \", a.a, bb.a);\n"
+    "    N n = k ? N(4) : 5; printf(\"%d \", n.n);\n"
+    "    I i; i.v = 6; int w = k ? i : 8; printf(\"%d \", w);\n"
+    "    A t = k ? make() : a; printf(\"%d\\n\", t.a);\n"
+    "  }\n"
+    "  return 0;\n"
+    "}\n";
+
+// A base lvalue chosen from a derived object designates its base subobject (not at offset 0).
+TEST(CplusplusForms, ConditionalsOfClassBranchesRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(class_conditional_program);
 }
 
 } // namespace

@@ -175,6 +175,27 @@ const an_rtti_run_program rtti_run_programs[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"dynamic_cast down and across at run time, to void *, and up to a base as an ordinary conversion (also of a "
+     "class without virtual functions); a failed one gives a null pointer or throws std::bad_cast",
+     "#include <typeinfo>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct A { virtual ~A() {} int a; };\nstruct B : A { int b; };\n"
+     "struct C { virtual ~C() {} int c; };\nstruct D : C, B { int d; };\n"
+     "struct P { int p; };\nstruct Q : P { int q; };\n"
+     "int main() {\n"
+     "  D d; d.a = 1; d.b = 2; d.c = 3; d.d = 4;\n"
+     "  A *a = &d; C *c = &d;\n"
+     "  B *b = dynamic_cast<B *>(a); D *dd = dynamic_cast<D *>(c); C *across = dynamic_cast<C *>(a);\n"
+     "  printf(\"%d %d %d %d\\n\", b->b, dd->d, across->c, dynamic_cast<void *>(a) == (void *)&d);\n"
+     "  A &ra = d; B &rb = dynamic_cast<B &>(ra); printf(\"%d\\n\", rb.b);\n"
+     "  Q q; q.p = 5; q.q = 6; P *pp = dynamic_cast<P *>(&q); P &rp = dynamic_cast<P &>(q);\n"
+     "  printf(\"%d %d\\n\", pp->p, rp.p);\n"
+     "  A plain; printf(\"%d\\n\", dynamic_cast<B *>(&plain) == 0);\n"
+     "  try { dynamic_cast<B &>(plain); } catch (std::bad_cast &) { printf(\"bad_cast\\n\"); }\n"
+     "  const A *ca = &d; const B *cb = dynamic_cast<const B *>(ca); printf(\"%d\\n\", cb->b);\n"
+     "  return 0;\n"
+     "}\n",
+         " --rtti --exceptions"},
 };
 
 TEST(CxxRttiRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
