@@ -258,6 +258,8 @@ void CMMainFrame::detectImageFormat(bool &allAbsolute) {
     if (first && !elf && !library && n > 0)
       mf_mergeKind = head[0] == 'S' ? 1 : head[0] == ':' ? 2 : 0;
     first = false;
+    if (!allAbsolute) // the later heads can change nothing: no need to open them
+      break;
   }
 }
 

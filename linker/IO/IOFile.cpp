@@ -277,7 +277,7 @@ int IOFile::ioReadWholeFile(const char *name, Bytes &out, uint64_t limit) {
     message = 3303;
   } else {
     size = uint64_t(st.st_size);
-    if (S_ISREG(st.st_mode))
+    if (S_ISREG(st.st_mode) && size >= ioHoleSize) // a smaller file has no hole to list
       io_holes = bigHoles(fd, size);
     try {
       if (!io_holes.empty())
