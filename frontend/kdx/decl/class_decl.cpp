@@ -444,6 +444,9 @@ a_boolean check_override(a_routine_ptr routine, a_symbol *symbol, a_class_body_s
       }
       routine->covariant_return = 1;
     }
+    // The specifications of compiler-declared members are not worked out.
+    if (!routine->compiler_declared)
+      check_exception_specification(routine->type, base_function, &symbol->decl_position, false);
     overrides = true;
     if (b->is_primary && routine->virtual_function_index == 0)
       routine->virtual_function_index = base_routine->virtual_function_index;
@@ -625,6 +628,9 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
     type = routine_type_with_class(type, class_type);
     move_deferred_default_arguments(request->type, type);
   }
+  if (!request->implicit)
+    check_operator_function_params(type, request->storage_class == sc_static ? nullptr : class_type,
+                                   &name, true);
   routine_extra(type)->is_member = 1;
   if (special == 2)
     routine_extra(type)->is_destructor = 1;
@@ -2942,6 +2948,8 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
     if (cls != nullptr && member != nullptr)
       reported_special_return_type(member->kind_data.routine->special_kind, state->specifier_flags,
                                    &name->position);
+    if (member != nullptr)
+      check_exception_specification(state->declared_type, member, &name->position, true);
     if (member == nullptr) {
       if (found == nullptr)
         report_no_qualified_member(name);

@@ -561,11 +561,13 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       } else if (!f_types_are_compatible(linked->type, type, TC_UNKNOWN_BOUND_OK)) {
         error_at_pos_with_sym(conflict, &name->position, linked_symbol);
         linked = nullptr;
-      } else if ((storage_class == sc_static) != (linked->storage_class == sc_static) &&
-                 storage_class != sc_extern) {
+      } else {
+        check_exception_specification(type, linked_symbol, &name->position, true);
         // A static declaration after an external one, or a definition with external
         // linkage after a static one.
-        error_at_pos(172, &name->position);
+        if ((storage_class == sc_static) != (linked->storage_class == sc_static) &&
+            storage_class != sc_extern)
+          error_at_pos(172, &name->position);
       }
     }
   }
@@ -592,6 +594,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
         error_at_pos_with_sym(147, &name->position, earlier);
         variable = nullptr;
       } else {
+        check_exception_specification(type, earlier, &name->position, true);
         state->prior_type = old_type;
         if (is_array_of_unknown_bound(old_type) && !is_array_of_unknown_bound(type))
           variable->type = type;

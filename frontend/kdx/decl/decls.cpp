@@ -356,6 +356,9 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     *prior_type = nullptr;
   if (enclosing_symbol != nullptr)
     *enclosing_symbol = nullptr;
+  if (language_mode == lm_cplusplus && !implicit &&
+      !(func_info->caller_flags & DPR_CALLER_COMPILER_MADE))
+    check_operator_function_params(routine_type, nullptr, locator, false);
 
   // Linkage decision: an implicit declaration completes the symbol it was given;
   // otherwise the earlier declaration is the name's symbol in the declaring scope.
@@ -462,8 +465,11 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
                  !f_types_are_compatible(routine_type, routine->type, 1)) {
         error_at_pos_with_sym(147, &locator->position, earlier);
         erroneous = true;
-      } else if (prior_type != nullptr) {
-        *prior_type = routine->type;
+      } else {
+        if (language_mode == lm_cplusplus && !implicit)
+          check_exception_specification(routine_type, earlier, &locator->position, true);
+        if (prior_type != nullptr)
+          *prior_type = routine->type;
       }
     }
     if (erroneous)
@@ -657,4 +663,240 @@ void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr clas
       std::strcmp(locator->header->name, "va_list") == 0 && !is_error_type(type))
     record_va_list_typedef(typeref);
   state->symbol = symbol;
+}
+
+// ---------------------------------------------------------------------------
+// C++ exception specifications of redeclarations and overriders.
+
+namespace {
+
+// The routine type of a routine, pointer to routine or pointer to member function type.
+a_type_ptr routine_of_declared_type(a_type_ptr type) {
+  if (type == nullptr)
+    return nullptr;
+  a_type_ptr t = f_skip_typerefs(type);
+  if (t->kind == tk_pointer)
+    t = f_skip_typerefs(t->variant.pointer.type);
+  else if (t->kind == tk_ptr_to_member)
+    t = f_skip_typerefs(t->variant.ptr_to_member.member_type);
+  return t->kind == tk_routine && t->variant.routine.extra_info != nullptr ? t : nullptr;
+}
+
+// Null when the routine may throw anything: no specification, or "throw(...)".
+an_exception_specification_ptr restricting_specification(a_type_ptr routine_type) {
+  an_exception_specification_ptr spec = routine_type->variant.routine.extra_info->exception_specification;
+  return spec == nullptr || (spec->flags & ESF_ANY_EXCEPTION) ? nullptr : spec;
+}
+
+a_boolean listed_in(a_type_ptr type, an_exception_specification_ptr spec) {
+  for (an_exception_spec_type_ptr e = spec->types; e != nullptr; e = e->next)
+    if (e->type == type || f_identical_types(e->type, type, 0))
+      return true;
+  return false;
+}
+
+// An overrider may throw a type the overridden function allows: the same type, or a class
+// derived from an allowed class (also through pointers and references).
+a_boolean allowed_by(a_type_ptr type, an_exception_specification_ptr spec) {
+  if (listed_in(type, spec))
+    return true;
+  a_type_ptr t = f_skip_typerefs(type);
+  for (an_exception_spec_type_ptr e = spec->types; e != nullptr; e = e->next) {
+    a_type_ptr a = f_skip_typerefs(e->type), b = t;
+    if (a->kind == tk_pointer && b->kind == tk_pointer &&
+        a->variant.pointer.is_reference == b->variant.pointer.is_reference) {
+      a = f_skip_typerefs(a->variant.pointer.type);
+      b = f_skip_typerefs(b->variant.pointer.type);
+    }
+    if (is_class_struct_union_type(a) && is_class_struct_union_type(b) &&
+        is_same_or_derived_class_type(b, a))
+      return true;
+  }
+  return false;
+}
+
+// The quoted types of one specification that the test refuses, separated by ", ".
+template <typename F>
+std::string types_refused(an_exception_specification_ptr spec, F accepted) {
+  std::string text;
+  for (an_exception_spec_type_ptr e = spec->types; e != nullptr; e = e->next) {
+    if (accepted(e->type))
+      continue;
+    unsigned long length = 0;
+    const char *name = form_type_text(e->type, &length);
+    if (text.find("\"" + std::string(name, length) + "\"") != std::string::npos)
+      continue;
+    if (!text.empty())
+      text += ", ";
+    text += "\"" + std::string(name, length) + "\"";
+  }
+  return text;
+}
+
+} // namespace
+
+void check_exception_specification(a_type_ptr new_type, a_symbol *earlier,
+                                   const a_source_position *position, a_boolean redeclaration) {
+  if (language_mode != lm_cplusplus || !exceptions || earlier == nullptr)
+    return;
+  a_type_ptr earlier_type = nullptr;
+  switch (earlier->kind) {
+  case sk_routine:
+  case sk_member_function:
+    if (earlier->kind_data.routine == nullptr || earlier->kind_data.routine->compiler_declared)
+      return;
+    earlier_type = earlier->kind_data.routine->type;
+    break;
+  case sk_variable:
+  case sk_static_data_member:
+    if (earlier->kind_data.variable == nullptr)
+      return;
+    earlier_type = earlier->kind_data.variable->type;
+    break;
+  case sk_extern_routine:
+  case sk_extern_variable:
+    if (earlier->kind_data.extern_record == nullptr)
+      return;
+    earlier_type = earlier->kind_data.extern_record->type;
+    break;
+  default:
+    return;
+  }
+  if (earlier_type == nullptr || new_type == nullptr || type_contains_error_type(earlier_type) ||
+      type_contains_error_type(new_type))
+    return;
+  a_type_ptr now = routine_of_declared_type(new_type);
+  a_type_ptr before = routine_of_declared_type(earlier_type);
+  if (now == nullptr || before == nullptr || now == before)
+    return;
+  an_exception_specification_ptr spec_now = restricting_specification(now);
+  an_exception_specification_ptr spec_before = restricting_specification(before);
+  a_diag_severity severity = microsoft && microsoft_version >= 1300 ? es_warning : es_error;
+  if (!redeclaration) {
+    // An overrider allows no more than the function it overrides.
+    if (spec_before == nullptr)
+      return;
+    if (spec_now == nullptr) {
+      diag_at_pos_with_sym(severity, 806, position, earlier);
+      return;
+    }
+    std::string extra =
+        types_refused(spec_now, [&](a_type_ptr t) { return allowed_by(t, spec_before); });
+    if (extra.empty())
+      return;
+    start_diag_at_pos_with_sym(severity, 805, position, earlier);
+    add_diag_note_with_str(537, extra.c_str());
+    end_grouped_diag();
+    return;
+  }
+  // Every declaration of a routine gives the same set of types, or none gives any.
+  if (spec_now == nullptr && spec_before == nullptr)
+    return;
+  if (spec_now == nullptr) {
+    diag_at_pos_with_sym(severity, 539, position, earlier);
+    return;
+  }
+  if (spec_before == nullptr) {
+    diag_at_pos_with_sym(severity, 541, position, earlier);
+    return;
+  }
+  std::string added = types_refused(spec_now, [&](a_type_ptr t) { return listed_in(t, spec_before); });
+  std::string dropped =
+      types_refused(spec_before, [&](a_type_ptr t) { return listed_in(t, spec_now); });
+  if (added.empty() && dropped.empty())
+    return;
+  start_diag_at_pos_with_sym(severity, 536, position, earlier);
+  if (!added.empty())
+    add_diag_note_with_str(537, added.c_str());
+  if (!dropped.empty())
+    add_diag_note_with_str(538, dropped.c_str());
+  end_grouped_diag();
+}
+
+// ---------------------------------------------------------------------------
+// C++ operator functions.
+
+namespace {
+
+// A type written with a template parameter is checked in each instance.
+a_boolean checked_later(a_type_ptr type) {
+  return type == nullptr || is_error_type(type) || contains_template_param_type(type);
+}
+
+// "int", also "const int" or through a typedef.
+a_boolean is_plain_int(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  return t->kind == tk_integer && t->variant.integer.int_kind == ik_int && !is_enum_type(t);
+}
+
+// A deallocation function with more parameters than the usual forms: "(void *)", and for a
+// member "(void *, size_t)".
+a_boolean is_placement_delete(a_routine_type_supplement_ptr extra, a_boolean member) {
+  a_param_type_ptr p = extra->param_type_list;
+  if (extra->has_ellipsis)
+    return true;
+  if (p == nullptr || p->next == nullptr)
+    return false;
+  if (!member || p->next->next != nullptr)
+    return true;
+  a_type_ptr size = f_skip_typerefs(p->next->type);
+  return size->kind != tk_integer || is_enum_type(size) || size->variant.integer.int_kind != targ_size_t_int_kind;
+}
+
+} // namespace
+
+void check_operator_function_params(a_type_ptr routine_type, a_type_ptr class_type,
+                                    const a_locator *locator, a_boolean member) {
+  if (language_mode != lm_cplusplus || routine_type == nullptr ||
+      !(locator->qual_flags & (LQ_OPERATOR_NAME | LQ_CONVERSION_NAME)))
+    return;
+  a_type_ptr type = skip_typedefs(routine_type);
+  if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
+    return;
+  a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
+  a_param_type_ptr params = extra->param_type_list;
+  const a_source_position *position = &locator->position;
+  if (locator->qual_flags & LQ_CONVERSION_NAME) {
+    if (params != nullptr || extra->has_ellipsis)
+      error_at_pos(343, position);
+    return;
+  }
+  int kind = locator->special;
+  switch (kind) {
+  case 1: // new
+  case 3: // new[]
+    DECLS_ASSERT(class_type == nullptr, "new or delete is nonstatic member function");
+    if (!checked_later(type->variant.routine.return_type) &&
+        !is_pointer_to_unqualified_void(type->variant.routine.return_type))
+      error_at_pos(352, position);
+    break;
+  case 2: // delete
+  case 4: // delete[]
+    DECLS_ASSERT(class_type == nullptr, "new or delete is nonstatic member function");
+    if (!checked_later(type->variant.routine.return_type) &&
+        !is_void_type(type->variant.routine.return_type))
+      error_at_pos(353, position);
+    if (params == nullptr || (!checked_later(params->type) &&
+                              !is_pointer_to_unqualified_void(params->type))) {
+      error_at_pos(354, position);
+    } else if (!exceptions && is_placement_delete(extra, member)) {
+      // Placement delete is called only when a constructor run by new throws.
+      warning_at_pos(831, position);
+    }
+    break;
+  case 36: // ++
+  case 37: // --
+  {
+    // The postfix form has one parameter more than the prefix form: an int.
+    a_param_type_ptr extra_param = class_type != nullptr ? params
+                                   : params != nullptr ? params->next
+                                                       : nullptr;
+    if (extra_param != nullptr && extra_param->next == nullptr && !extra->has_ellipsis &&
+        !checked_later(extra_param->type) && !is_plain_int(extra_param->type))
+      error_at_pos_with_str(500, position, kind == 36 ? "++" : "--");
+    break;
+  }
+  default:
+    break;
+  }
 }

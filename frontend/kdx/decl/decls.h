@@ -45,6 +45,17 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
                   unsigned long decl_kind, a_decl_modifiers *modifiers, an_attribute_ptr attributes,
                   a_decl_parse_state *state, a_byte *linkage, a_type_ptr *prior_type,
                   a_symbol **enclosing_symbol);
+// C++ with exceptions: the exception specification of a routine, pointer to routine or
+// pointer to member function type (new_type) against the earlier declaration's (536-539,
+// 541), or (redeclaration false) an overrider's against the overridden function's (805,
+// 806). Nothing for compiler-made earlier routines or types with errors.
+void check_exception_specification(a_type_ptr new_type, a_symbol *earlier,
+                                   const a_source_position *position, a_boolean redeclaration);
+// C++: the result and parameters of an operator or conversion function named by the locator
+// (352, 353, 354, 831, 500, 343); class_type is the class of a nonstatic member function,
+// member is set for any member.
+void check_operator_function_params(a_type_ptr routine_type, a_type_ptr class_type,
+                                    const a_locator *locator, a_boolean member);
 // Declares a typedef name; the record's symbol receives the typedef symbol.
 void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr class_type);
 
