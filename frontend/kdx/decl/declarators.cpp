@@ -14,6 +14,7 @@
 #include "ms_attributes.h"
 #include "error.h"
 #include "expr_parse.h"
+#include "folding.h"
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "keyword_tokens.h"
@@ -207,7 +208,11 @@ void array_declarator(a_declarator_scan *scan, a_boolean outermost_parameter,
         part->count = static_cast<a_targ_size_t>(bits);
       }
     } else if (bound.kind == ck_template_param && bound.variant.templ_param.words[0] != nullptr) {
-      part->dependent_bound = bound.variant.templ_param.words[0];
+      // A parameter's stand-in is its own constant; an expression over stand-ins ("N + 1")
+      // is kept as the constant that holds it.
+      part->dependent_bound = bound.variant.templ_param.kind == template_param_nontype_reference
+                                  ? bound.variant.templ_param.words[0]
+                                  : duplicate_constant(&bound);
     } else {
       error_at_pos(95, &bound_position);
       part->error_bound = true;

@@ -25,6 +25,7 @@
 #include "error.h"
 #include "expr_parse.h"
 #include "fe_options.h"
+#include "folding.h"
 #include "host.h"
 #include "il_alloc.h"
 #include "il_copy.h"
@@ -1384,6 +1385,18 @@ void scan_template_arg_expr(an_operand *operand) {
 // lvalue naming one for a reference, "&C::m" for a pointer to member. Without a parameter
 // type (explicit arguments of a function template) an lvalue is kept as a reference
 // constant and anything else as its own value. The error constant after a message.
+// The constant of a stand-in operand: the parameter's own stand-in, or a copy holding an
+// expression over stand-ins.
+static a_constant_ptr stand_in_constant(a_constant_ptr c) {
+  if (c->variant.templ_param.kind == template_param_nontype_reference)
+    return static_cast<a_constant_ptr>(c->variant.templ_param.words[0]);
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_constant_ptr copy = duplicate_constant(c);
+  restore_region(saved);
+  return copy;
+}
+
 a_constant_ptr scan_address_template_arg(a_type_ptr param_type) {
   an_expr_stack_entry entry;
   push_expr_stack(eck_general_constant, &entry, false, false);
@@ -1393,9 +1406,10 @@ a_constant_ptr scan_address_template_arg(a_type_ptr param_type) {
   scan_template_arg_expr(&operand);
   if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
       operand.value.constant.variant.templ_param.words[0] != nullptr) {
-    // A parameter's stand-in while a function template's parameter types are read.
+    // A parameter's stand-in while a function template's parameter types are read, or an
+    // expression over stand-ins.
     pop_expr_stack();
-    return static_cast<a_constant_ptr>(operand.value.constant.variant.templ_param.words[0]);
+    return stand_in_constant(&operand.value.constant);
   }
   a_constant_ptr value = alloc_file_scope_constant(ck_error);
   value->type = error_type();
@@ -1492,9 +1506,10 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
   a_constant found;
   if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
       operand.value.constant.variant.templ_param.words[0] != nullptr) {
-    // A parameter's stand-in while a function template's parameter types are read.
+    // A parameter's stand-in while a function template's parameter types are read, or an
+    // expression over stand-ins.
     pop_expr_stack();
-    return static_cast<a_constant_ptr>(operand.value.constant.variant.templ_param.words[0]);
+    return stand_in_constant(&operand.value.constant);
   }
   if (ok)
     extract_constant_from_operand(&operand, &found);
@@ -3476,10 +3491,17 @@ a_boolean mentions_holder(a_type_ptr type, const a_deduction &d, a_boolean only_
   }
 }
 
+// Whether the constant is an expression over stand-ins ("N + 1"): a context that deduces
+// nothing.
+a_boolean non_deduced_constant(a_constant_ptr c) {
+  return c != nullptr && c->kind == ck_template_param &&
+         c->variant.templ_param.kind != template_param_nontype_reference;
+}
+
 a_boolean deduce_constant(a_constant_ptr p, long long value, a_deduction *d) {
   int index = holder_index_of_constant(*d, p);
   if (index < 0)
-    return p->kind == ck_integer && integer_constant_value(p) == value;
+    return non_deduced_constant(p) || (p->kind == ck_integer && integer_constant_value(p) == value);
   a_template_arg_value &slot = d->deduced[index];
   if (slot.constant != nullptr)
     return integer_constant_value(slot.constant) == value;
@@ -3665,11 +3687,35 @@ a_boolean deduce_from_call_argument(a_type_ptr p, a_type_ptr a, a_deduction *d) 
   return deduce_class_or_types(plain_p, a, d);
 }
 
+// The conversion type of a conversion function template, read with its stand-ins (once).
+a_type_ptr conversion_pattern_of(a_function_template_info *info) {
+  if (info->conversion_pattern == nullptr) {
+    make_param_holders(&info->params, &info->holders);
+    push_template_param_bindings(&info->params, info->holders, info->member_of);
+    rescan_reusable_token_cache(&info->conversion_tokens);
+    info->conversion_pattern = error_type();
+    scan_type_name(&info->conversion_pattern, nullptr, nullptr);
+    end_cached_replay();
+    pop_template_param_bindings();
+  }
+  return info->conversion_pattern;
+}
+
 // 1 when template F1 is more specialized than F2, -1 when F2 is, 0 otherwise: each side's
-// parameter types, read with its stand-ins, are deduced against the other's.
+// parameter types, read with its stand-ins, are deduced against the other's (the
+// conversion types of two conversion function templates).
 int compare_function_templates(a_function_template_info *f1, a_function_template_info *f2) {
-  const std::vector<a_type_ptr> &t1 = pattern_types(f1);
-  const std::vector<a_type_ptr> &t2 = pattern_types(f2);
+  a_boolean conversions =
+      f1->conversion_tokens.first != nullptr && f2->conversion_tokens.first != nullptr;
+  std::vector<a_type_ptr> c1, c2;
+  if (conversions) {
+    c1.push_back(conversion_pattern_of(f1));
+    c2.push_back(conversion_pattern_of(f2));
+    if (is_error_type(c1[0]) || is_error_type(c2[0]))
+      return 0;
+  }
+  const std::vector<a_type_ptr> &t1 = conversions ? c1 : pattern_types(f1);
+  const std::vector<a_type_ptr> &t2 = conversions ? c2 : pattern_types(f2);
   a_deduction d1{&f1->holders, std::vector<a_template_arg_value>(f1->holders.size()), {}};
   a_deduction d2{&f2->holders, std::vector<a_template_arg_value>(f2->holders.size()), {}};
   a_boolean first_at_least = true, second_at_least = true;
@@ -8769,30 +8815,25 @@ a_boolean instance_member_specialized(a_type_ptr class_type, a_symbol_header *na
          specialized_members.count({class_type, name}) != 0;
 }
 
-void declare_conversion_template_instances(a_type_ptr class_type, a_type_ptr target) {
+void declare_conversion_template_instances(a_type_ptr class_type, a_type_ptr target,
+                                           a_boolean reference_target) {
   auto found = conversion_templates.find(f_skip_typerefs(class_type));
   if (found == conversion_templates.end() || target == nullptr || is_error_type(target))
     return;
   std::vector<a_function_template_info *> templates = found->second;
   for (a_function_template_info *info : templates) {
-    if (info->conversion_pattern == nullptr) {
-      make_param_holders(&info->params, &info->holders);
-      push_template_param_bindings(&info->params, info->holders, info->member_of);
-      rescan_reusable_token_cache(&info->conversion_tokens);
-      info->conversion_pattern = error_type();
-      scan_type_name(&info->conversion_pattern, nullptr, nullptr);
-      end_cached_replay();
-      pop_template_param_bindings();
-    }
-    if (is_error_type(info->conversion_pattern))
+    if (is_error_type(conversion_pattern_of(info)))
       continue;
     // The conversion type deduced from the target: a reference result from what it refers
-    // to; the target's own qualifiers do not count.
+    // to. The target's own qualifiers count only for a reference result that a reference
+    // target binds, which may not be more qualified than the type it refers to.
     a_type_ptr p = f_skip_typerefs(info->conversion_pattern);
-    if (is_reference_type(p))
+    a_boolean reference_result = is_reference_type(p);
+    if (reference_result)
       p = type_pointed_to(p);
     a_deduction d{&info->holders, std::vector<a_template_arg_value>(info->holders.size()), {}};
-    if (!deduce_types(p, f_skip_typerefs(target), &d, true))
+    a_boolean bound = reference_target && reference_result;
+    if (!deduce_types(p, bound ? target : f_skip_typerefs(target), &d, !bound))
       continue;
     a_boolean complete = true;
     for (size_t i = 0; i < d.deduced.size(); ++i) {

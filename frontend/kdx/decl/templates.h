@@ -100,8 +100,10 @@ void note_static_data_member_use(a_variable_ptr variable);
 const char *class_instance_template_name(a_type_ptr type);
 
 // The instances of the class's conversion function templates whose conversion type the
-// target type deduces, declared as its conversion functions.
-void declare_conversion_template_instances(a_type_ptr class_type, a_type_ptr target);
+// target type deduces, declared as its conversion functions. A reference target binds
+// a reference result only when that result adds no qualifier to the type it refers to.
+void declare_conversion_template_instances(a_type_ptr class_type, a_type_ptr target,
+                                           a_boolean reference_target);
 
 // For each base specifier of a class instance's definition, whether it names one of the
 // template's parameters (a dependent base: unqualified names in the instance do not look

@@ -9,6 +9,7 @@
 #include "expr_nodes.h"
 #include "fe_options.h"
 #include "folding.h"
+#include "il_alloc.h"
 #include "implicit_conv.h"
 #include "misra.h"
 #include "misra2004_operands.h"
@@ -537,6 +538,38 @@ a_boolean check_boolean_controlling_expr(an_operand *operand) {
 // ---------------------------------------------------------------------------
 // Operation operands.
 
+// Whether the operand is a constant expression over template parameters' stand-ins (a
+// condition tested against zero is an expression over one).
+static a_boolean over_stand_ins(const an_operand *operand) {
+  if (operand->kind == opk_constant)
+    return operand->value.constant.kind == ck_template_param;
+  return operand->kind == opk_expression &&
+         expr_involves_template_param_constant(operand->value.expr, nullptr);
+}
+
+// Whether each operand is a constant or an expression over stand-ins, one at least the latter.
+static a_boolean operands_over_stand_ins(const an_operand *left, const an_operand *right) {
+  return (over_stand_ins(left) || over_stand_ins(right)) &&
+         (left->kind == opk_constant || over_stand_ins(left)) &&
+         (right->kind == opk_constant || over_stand_ins(right));
+}
+
+// A constant expression over template parameters' stand-ins ("N + 1" while a template's
+// parameter types are read): a template-parameter constant holding the expression, known
+// once the template's arguments are.
+static void make_dependent_constant_operand(an_operand *operand) {
+  a_type_ptr type = operand->type;
+  an_expr_node_ptr expr = operand->value.expr;
+  a_constant dependent;
+  clear_constant(&dependent, ck_template_param);
+  dependent.type = type;
+  dependent.variant.templ_param.kind = template_param_expression;
+  dependent.variant.templ_param.words[0] = expr;
+  a_source_position start = operand->start_position;
+  make_constant_operand(&dependent, operand);
+  operand->start_position = start;
+}
+
 void make_operation_operand(an_operand *left, an_operand *right, an_expr_operator_kind op,
                             a_type_ptr result_type, an_operand *result) {
   if (op == eok_none) {
@@ -565,14 +598,14 @@ void make_binary_operation_operand(an_expr_operator_kind op, an_operand *left, a
     make_error_operand(result);
   } else {
     a_boolean fold = !((op == eok_padd || op == eok_subscript_add) && !fold_to_constant());
-    a_boolean done = false;
+    a_boolean done = false, dependent = false;
     if (fold && left->kind == opk_constant && right->kind == opk_constant) {
       if (op == eok_none) {
         make_error_operand(result);
         done = true;
       } else {
         a_constant folded;
-        a_boolean not_folded = false, dependent = false;
+        a_boolean not_folded = false;
         binary_operation(op, &left->value.constant, &right->value.constant, result_type, &folded,
                          in_constant_context(), value_needed(), &not_folded, &dependent,
                          position);
@@ -583,7 +616,11 @@ void make_binary_operation_operand(an_expr_operator_kind op, an_operand *left, a
       }
     }
     if (!done) {
-      if (in_constant_context() && value_needed()) {
+      if ((dependent || operands_over_stand_ins(left, right)) && in_constant_context() &&
+          value_needed()) {
+        make_operation_operand(left, right, op, result_type, result);
+        make_dependent_constant_operand(result);
+      } else if (in_constant_context() && value_needed()) {
         error_at_pos(28, position);
         make_error_operand(result);
       } else {
@@ -623,9 +660,10 @@ void make_unary_operation_operand(an_expr_operator_kind op, an_operand *operand,
     result->use_marks = marks;
     return;
   }
+  a_boolean dependent = false;
   if (operand->kind == opk_constant && op != eok_address_marker) {
     a_constant folded;
-    a_boolean not_folded = false, dependent = false;
+    a_boolean not_folded = false;
     unary_operation(op, &operand->value.constant, result_type, &folded, in_constant_context(),
                     value_needed(), &not_folded, &dependent, position);
     if (!not_folded) {
@@ -636,7 +674,10 @@ void make_unary_operation_operand(an_expr_operator_kind op, an_operand *operand,
       return;
     }
   }
-  if (in_constant_context() && value_needed()) {
+  if (dependent && in_constant_context() && value_needed()) {
+    make_unary_node_operand(operand, op, result_type, result);
+    make_dependent_constant_operand(result);
+  } else if (in_constant_context() && value_needed()) {
     error_at_pos(28, position);
     make_error_operand(result);
   } else if (op == eok_unary_plus) {
@@ -678,7 +719,9 @@ void make_conditional_result(an_operand *condition, an_operand *second, an_opera
   if (condition->kind == opk_error || second->kind == opk_error || third->kind == opk_error ||
       is_error_type(result_type)) {
     make_error_operand(result);
-  } else if (in_constant_context() && value_needed()) {
+  } else if (in_constant_context() && value_needed() &&
+             !(over_stand_ins(condition) && operands_over_stand_ins(condition, second) &&
+               operands_over_stand_ins(condition, third))) {
     error_at_pos(259, &condition->start_position);
     make_error_operand(result);
   } else {
@@ -689,6 +732,9 @@ void make_conditional_result(an_operand *condition, an_operand *second, an_opera
     s->next = t;
     t->next = nullptr;
     make_expression_operand(make_operation_node(eok_question, result_type, c), result_type, result);
+    // Over template parameters' stand-ins: known with the template's arguments.
+    if (in_constant_context() && value_needed())
+      make_dependent_constant_operand(result);
   }
   result->use_marks = marks;
   result->references = references;

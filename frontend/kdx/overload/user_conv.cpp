@@ -45,7 +45,8 @@ void add_conversion_function_candidates(a_type_ptr class_type, an_operand *opera
   if (!is_class_struct_union_type(cls) || cls->variant.class_struct_union.extra_info == nullptr)
     return;
   a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
-  declare_conversion_template_instances(cls, reference_target ? type_pointed_to(dest_type) : dest_type);
+  declare_conversion_template_instances(cls, reference_target ? type_pointed_to(dest_type) : dest_type,
+                                        reference_target);
   for (a_routine_ptr r = extra->conversion_functions; r != nullptr; r = r->next) {
     if (r->special_kind != 3 || r->source_corresp.symbol == nullptr)
       continue;
@@ -72,7 +73,8 @@ void add_conversion_function_candidates(a_type_ptr class_type, an_operand *opera
       // A reference binds to the result only when it is an lvalue of a compatible type,
       // or when the reference is to const.
       a_type_qualifier_set tq = get_type_qualifiers(target, false) & TQ_CV;
-      a_boolean direct = returns_reference && level == aml_exact;
+      a_type_qualifier_set rq = get_type_qualifiers(result, false) & TQ_CV;
+      a_boolean direct = returns_reference && level == aml_exact && (rq & ~tq) == 0;
       fits = direct || tq == TQ_CONST;
     }
     if (!fits) {

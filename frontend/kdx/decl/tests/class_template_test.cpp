@@ -1037,6 +1037,26 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(12):E0520840:A template argument list is not allowed in a declaration of a primary "
      "template\n",
      2},
+    {"array bounds written as expressions of non-type parameters take explicit arguments",
+     "template <int N> int f(int (&a)[N + 1]);\ntemplate <int N, class T> int g(T (&)[N * 2 - 1]);\n"
+     "template <int N> int h(char (&)[N > 2 && N < 5 ? N : 1]);\n"
+     "template <int N> struct A {};\ntemplate <int N> int m(A<N + 1>);\n"
+     "int a[3]; short s[5]; char c[4];\n"
+     "int x = f<2>(a) + g<3>(s) + h<4>(c) + m<2>(A<3>());\n",
+     "", 0},
+    {"an array bound written as an expression of a parameter deduces nothing",
+     "template <int N> int f(int (&a)[N + 1]);\nint a[3];\nint x = f(a);\nint y = f<3>(a);\n",
+     "t.cpp(3):E0520304:No instance of function template \"f\" matches the argument list\n"
+     "            Argument types are: (int [3])\n"
+     "t.cpp(4):E0520304:No instance of function template \"f\" matches the argument list\n"
+     "            Argument types are: (int [3])\n",
+     2},
+    {"a parameter deduced from one array bound fixes another written as its expression",
+     "template <int N> int k(int (*p)[N * 2], int (&q)[N]);\nint b6[6], b8[8], b4[4];\n"
+     "int x = k(&b8, b4);\nint y = k(&b6, b4);\n",
+     "t.cpp(4):E0520304:No instance of function template \"k\" matches the argument list\n"
+     "            Argument types are: (int (*)[6], int [4])\n",
+     2},
 };
 
 void expect_class_template(const a_class_template_case &c) {
@@ -1619,6 +1639,58 @@ int main() {
 }
 )";
 
+// Conversion function templates of one class ordered by their conversion types, for values,
+// pointers and references, as g++ orders them.
+const char *const conversion_template_ordering_program = R"(extern "C" int printf(const char *, ...);
+int gi = 42;
+struct S {
+  template <class U> operator U() { printf("gen\n"); return U(); }
+  template <class U> operator U *() { printf("ptr\n"); return (U *)&gi; }
+  template <class U> operator const U *() { printf("cptr\n"); return (const U *)&gi; }
+};
+struct R {
+  template <class U> operator U &() { printf("ref\n"); static U u; return u; }
+  template <class U> operator const U &() { printf("cref\n"); static U u; return u; }
+};
+int take(int *p) { return *p; }
+int takec(const int *p) { return *p + 1; }
+int main() {
+  S s;
+  int *p = s;
+  const int *q = s;
+  long l = s;
+  double d = s;
+  int r = take(s) + takec(s);
+  R rr;
+  const int &cr = rr;
+  int &mr = rr;
+  printf("%d %d %ld %g %d %d %d\n", *p, *q, l, d, r, cr, mr);
+  return 0;
+}
+)";
+
+// Array bounds and class template arguments written as expressions of non-type parameters:
+// explicit arguments give them, deduction from another parameter fixes them.
+const char *const parameter_expression_bound_program = R"(extern "C" int printf(const char *, ...);
+template <int N> int f(int (&a)[N + 1]) { return N * 100 + sizeof a / sizeof a[0]; }
+template <int N, class T> int g(T (&a)[N + 1]) { return N + (int)sizeof(T); }
+template <int N> int k(int (*p)[N * 2], int (&q)[N]) { return N * 10 + sizeof *p / sizeof(int); }
+template <int N> struct A { enum { value = N }; };
+template <int N> int m(A<N + 1>) { return N + A<N + 1>::value * 10; }
+template <int N> int m2(A<N>, A<N - 1> *) { return N; }
+template <unsigned N> int u(char (&)[N - 1]) { return N; }
+template <int N> int neg(int (&)[-N + 5]) { return N; }
+template <int N> int pick(char (&)[N > 2 && N < 5 ? N : 1]) { return N; }
+int main() {
+  int a[3]; short s[5]; int b8[8]; int b4[4];
+  char c[6]; int d[7]; char e[4];
+  printf("%d %d %d\n", f<2>(a), g<4>(s), k(&b8, b4));
+  printf("%d %d\n", m<2>(A<3>()), m2(A<6>(), (A<5> *)0));
+  printf("%d %d %d\n", u<7>(c), neg<-2>(d), pick<4>(e));
+  return 0;
+}
+)";
+
 } // namespace
 
 TEST(FunctionTemplates, TemplateTemplateDeductionAndMergedDefaultsRunAsGppBuildThroughBothRoutes) {
@@ -1626,4 +1698,18 @@ TEST(FunctionTemplates, TemplateTemplateDeductionAndMergedDefaultsRunAsGppBuildT
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(template_template_deduction_program, "", "bitcode");
   expect_cpp_c_text_runs_as_gpp(template_template_deduction_program, "", "C text");
+}
+
+TEST(FunctionTemplates, ConversionTemplatesChooseTheMoreSpecializedConversionTypeAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(conversion_template_ordering_program);
+}
+
+TEST(FunctionTemplates, BoundsWrittenAsParameterExpressionsTakeExplicitArgumentsAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(parameter_expression_bound_program, "", "bitcode");
+  expect_cpp_program_runs_as_gpp(parameter_expression_bound_program, " --parse_templates",
+                                 "bitcode, --parse_templates");
 }

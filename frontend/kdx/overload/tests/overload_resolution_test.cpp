@@ -40,6 +40,16 @@ const an_overload_case resolved_overloads[] = {
     {"a string literal reaches a class through its converting constructor",
      "struct S { S(const char *); };\nstruct I {};\nI f(const S &); void f(int, int);\n"
      "struct H { I push(const S &); };\nI g(H h) { f(\"a\"); return h.push(\"b\"); }\n", "", 0},
+    {"conversion function templates: the more specialized conversion type wins",
+     "struct S { template <class U> operator U(); template <class U> operator U *();\n"
+     "  template <class U> operator const U *(); };\n"
+     "int *f(S s) { return s; }\nconst char *g(S s) { return s; }\nlong h(S s) { return s; }\n",
+     "", 0},
+    {"conversion function templates to references: the more qualified result wins for a const "
+     "reference, the other binds a plain one",
+     "struct R { template <class U> operator U &(); template <class U> operator const U &(); };\n"
+     "const int &f(R r) { return r; }\nint &g(R r) { return r; }\n",
+     "", 0},
     {"a conversion function is a user-defined conversion",
      "struct B { operator int() const; };\nvoid f(int); void f(char *);\nvoid g(B b) { f(b); }\n",
      "", 0},
@@ -132,6 +142,11 @@ const an_overload_case resolved_overloads[] = {
 };
 
 const an_overload_case rejected_overloads[] = {
+    {"a conversion function template's const result does not bind a plain reference",
+     "struct R { template <class U> operator const U &(); };\nint &g(R r) { return r; }\n",
+     "t.cpp(2):E0520434:A reference of type \"int &\" (not const-qualified) cannot be initialized "
+     "with a value of type \"R\"\n",
+     2},
     {"two standard conversions: ambiguous",
      "void f(long); void f(double);\nvoid g() { f(1); }\n",
      "t.cpp(2):E0520308:More than one instance of overloaded function \"f\" matches the "
