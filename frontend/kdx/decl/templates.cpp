@@ -4472,10 +4472,13 @@ std::string exported_member_param_encoding(a_member_params &bound, a_cached_toke
 
 // Whether the class body declares the member "static": a declaration at the body's top
 // level, from the previous ";", "{", "}" or access label, holding the name and "static".
-a_boolean declared_static_in_class(const a_class_template_info &owner, const a_symbol_header *name) {
+a_boolean declared_static_in_body(a_cached_token *body, const a_symbol_header *name) {
   a_token_nesting nesting;
-  a_boolean is_static = false;
-  for (a_cached_token *t = owner.body.first; t != nullptr; t = t->next) {
+  a_boolean is_static = false, entered = false;
+  for (a_cached_token *t = body; t != nullptr; t = t->next) {
+    if (entered && nesting.braces == 0)
+      break; // past the body's closing "}"
+    entered = entered || t->code == tok_lbrace;
     a_boolean top = nesting.braces == 1 && nesting.parens == 0 && nesting.brackets == 0;
     if (top && (t->code == tok_semicolon || t->code == tok_colon || t->code == tok_rbrace))
       is_static = false;
@@ -4489,6 +4492,47 @@ a_boolean declared_static_in_class(const a_class_template_info &owner, const a_s
       is_static = false;
   }
   return false;
+}
+
+a_boolean declared_static_in_class(const a_class_template_info &owner, const a_symbol_header *name) {
+  return declared_static_in_body(owner.body.first, name);
+}
+
+// The body ("{" on) of a member class or member class template that a class body defines at
+// its top level ("struct In {...}", "template <class U> struct Tm : B {...}"); null when none.
+a_cached_token *member_class_body_in(a_cached_token *body, const a_symbol_header *name) {
+  a_token_nesting nesting;
+  a_boolean entered = false;
+  for (a_cached_token *t = body; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (entered && nesting.braces == 0)
+      break;
+    entered = entered || t->code == tok_lbrace;
+    if (nesting.braces == 1 && nesting.parens == 0 &&
+        (t->code == kw_struct || t->code == kw_class || t->code == kw_union) && t->next != nullptr &&
+        t->next->code == tok_identifier && t->next->extra.locator.header == name && t->next->next != nullptr &&
+        (t->next->next->code == tok_lbrace || t->next->next->code == tok_colon))
+      return t->next->next;
+    nesting.note(t->code);
+  }
+  return nullptr;
+}
+
+// Whether a member of a member class ("In::Deep::half") is declared static there: the
+// classes' bodies in the class template's body, or defined outside it.
+a_boolean declared_static_in_member_class(const a_class_template_info &owner,
+                                          const std::vector<a_symbol_header *> &classes,
+                                          const a_symbol_header *name) {
+  a_cached_token *body = owner.body.first;
+  for (size_t i = 0; i < classes.size() && body != nullptr; ++i) {
+    a_cached_token *inner = member_class_body_in(body, classes[i]);
+    if (inner == nullptr)
+      for (const auto &def : owner.member_class_definitions)
+        if (def->only_for == nullptr && def->spec_args.first == nullptr && def->path.size() == i + 1 &&
+            std::equal(def->path.begin(), def->path.end(), classes.begin()))
+          inner = def->body.first;
+    body = inner;
+  }
+  return body != nullptr && declared_static_in_body(body, name);
 }
 
 // The external name of a member of an exported class template defined outside the class,
@@ -4560,7 +4604,8 @@ std::string conversion_type_encoding(a_cached_token *first, a_cached_token *end,
 std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean is_function,
                                  a_member_params &bound, a_class_template_info *templ,
                                  std::string *exported_class, size_t *param_count,
-                                 const std::vector<std::string> &member_class_path = {}) {
+                                 const std::vector<std::string> &member_class_path = {},
+                                 const std::vector<a_symbol_header *> &static_path = {}) {
   std::vector<int> kinds;
   for (const auto &p : templ->params)
     kinds.push_back(p->kind);
@@ -4616,7 +4661,9 @@ std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean
     for (a_cached_token *q = t != nullptr ? t->next : nullptr;
          q != nullptr && (q->code == kw_const || q->code == kw_volatile); q = q->next)
       qualifiers += q->code == kw_const ? "C" : "V";
-    if (special == 0 && member_class_path.empty() && declared_static_in_class(*templ, name->extra.locator.header))
+    if (special == 0 && (member_class_path.empty() ? declared_static_in_class(*templ, name->extra.locator.header)
+                                                   : declared_static_in_member_class(*templ, static_path,
+                                                                                     name->extra.locator.header)))
       qualifiers = "S";
   }
   *param_count = params.size();
@@ -4691,14 +4738,32 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
       path.push_back("__ps" + std::to_string(def->partial_spec + 1));
     }
   }
-  for (a_symbol_header *name : def->member_class_path)
+  // A member of a member class template ("Q<T>::In::Tm<U>::f"): the template a level named
+  // as its own instance, its parameters of the second level ("Tm__tm__6_Z1_2Z").
+  std::vector<a_symbol_header *> classes = def->template_path;
+  for (a_symbol_header *name : def->template_path)
     path.push_back(name->name);
+  if (def->member_template != nullptr) {
+    classes.push_back(def->member_template);
+    std::string args = "_";
+    for (size_t i = 0; i < def->inner.params.size(); ++i)
+      args += std::string(def->inner.params[i]->kind == 2 ? "X" : "") + "Z" + std::to_string(i + 1) + "_2Z";
+    path.push_back(std::string(def->member_template->name) +
+                   (distinct_template_signatures ? "__tm__" : "__pt__") + std::to_string(args.size()) + args);
+  }
+  for (a_symbol_header *name : def->member_class_path) {
+    path.push_back(name->name);
+    classes.push_back(name);
+  }
   if (export_option && (owner == primary || def->partial_spec >= 0) &&
-      (primary->exported || declaring_exported_template) && def->member_template == nullptr) {
+      (primary->exported || declaring_exported_template)) {
     a_member_params bound;
     bound.lists.push_back(&def->params);
+    if (def->member_template != nullptr)
+      bound.lists.push_back(&def->inner);
     def->mangled_name = exported_member_name(def->member_name, def->special, def->is_function, bound,
-                                             primary, &def->exported_class, &def->param_count, path);
+                                             primary, &def->exported_class, &def->param_count, path,
+                                             classes);
     def->folder = current_directory();
     exported_definitions.push_back({nullptr, def.get(), nullptr});
   }
@@ -7780,6 +7845,7 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
       copy_tokens_into_primary_unit(&def->tokens, &tokens, &def->member_name);
       def->tokens = tokens;
       params_into_primary_unit(&def->params);
+      params_into_primary_unit(&def->inner);
       def->from_other_unit = true;
       exported_members_of_units[def->exported_class].push_back(std::move(def));
     }
