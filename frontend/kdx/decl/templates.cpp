@@ -178,6 +178,9 @@ struct a_member_definition {
   // For a member of a member class template ("template <class T> template <class U> int
   // A<T>::Tm<U>::f() {...}"), that template's name and parameters.
   a_symbol_header *member_template = nullptr;
+  // For a member class's member class template ("A<T>::In::Tm<U>::f"), the member classes'
+  // names between "A<...>::" and the template's.
+  std::vector<a_symbol_header *> template_path;
   a_class_template_info inner;
   a_byte special = 0;                    // 1 constructor, 2 destructor, 4 operator
   a_boolean is_function = false;
@@ -206,6 +209,8 @@ struct a_member_template_definition {
   // int A<T>::Tm<U>::f(V) {...}"): that template's name and its parameters as named here.
   a_symbol_header *member_class_template = nullptr;
   a_class_template_info middle;
+  // The member classes' names between "A<...>::" and that template's ("A<T>::In::Tm<U>::f").
+  std::vector<a_symbol_header *> template_path;
   // Of a member class of the template ("template <class T> template <class U> int
   // A<T>::In::f(U)"): the classes' names between "A<...>::" and the member's.
   std::vector<a_symbol_header *> member_class_path;
@@ -1954,11 +1959,14 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
   restore_region(saved);
   type->incomplete = 1;
   type->variant.class_struct_union.is_template_instance = 1;
-  // An instance of a member class template of an instance is a member of that instance (its
-  // members have the access of nested classes).
+  // An instance of a member class template of an instance is a member of that instance, or
+  // of its member class that declares the template ("A<int>::In::Tm<char>"); its members
+  // have the access of nested classes.
   if (templ->enclosing_instance != nullptr && templ->enclosing_instance->type != nullptr) {
     type->source_corresp.is_class_member = 1;
     type->source_corresp.parent = templ->enclosing_instance->type;
+    if ((templ->symbol->flags1 & SF1_IS_CLASS_MEMBER) && templ->symbol->parent != nullptr)
+      type->source_corresp.parent = templ->symbol->parent;
   }
   // Entered at file scope under its whole name ("A<int>"), which no identifier spells: a
   // template-id read as one name finds it from every scope.
@@ -2395,12 +2403,18 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
       if (template_info_of(symbol_named_by(tokens.first, t)) != nullptr) {
         a_cached_token *u = after_template_args(t->next);
         a_cached_token *n = u != nullptr && u->code == tok_colon_colon ? u->next : nullptr;
-        // A member of a member class template: "A<T>::Tm<U>::f".
-        if (member_template != nullptr && n != nullptr && n->code == tok_identifier &&
-            n->next != nullptr && n->next->code == tok_lt) {
-          a_cached_token *v = after_template_args(n->next);
+        // A member of a member class template: "A<T>::Tm<U>::f", also of a member class's
+        // member class template, "A<T>::In::Tm<U>::f".
+        a_cached_token *m = n;
+        while (member_template != nullptr && m != nullptr && m->code == tok_identifier &&
+               m->next != nullptr && m->next->code == tok_colon_colon && m->next->next != nullptr &&
+               m->next->next->code == tok_identifier)
+          m = m->next->next;
+        if (member_template != nullptr && m != nullptr && m->code == tok_identifier &&
+            m->next != nullptr && m->next->code == tok_lt) {
+          a_cached_token *v = after_template_args(m->next);
           if (v != nullptr && v->code == tok_colon_colon) {
-            *member_template = n;
+            *member_template = m;
             n = v->next;
           }
         }
@@ -4661,10 +4675,13 @@ std::string exported_member_param_encoding(a_member_params &bound, a_cached_toke
 
 // Whether the class body declares the member "static": a declaration at the body's top
 // level, from the previous ";", "{", "}" or access label, holding the name and "static".
-a_boolean declared_static_in_class(const a_class_template_info &owner, const a_symbol_header *name) {
+a_boolean declared_static_in_body(a_cached_token *body, const a_symbol_header *name) {
   a_token_nesting nesting;
-  a_boolean is_static = false;
-  for (a_cached_token *t = owner.body.first; t != nullptr; t = t->next) {
+  a_boolean is_static = false, entered = false;
+  for (a_cached_token *t = body; t != nullptr; t = t->next) {
+    if (entered && nesting.braces == 0)
+      break; // past the body's closing "}"
+    entered = entered || t->code == tok_lbrace;
     a_boolean top = nesting.braces == 1 && nesting.parens == 0 && nesting.brackets == 0;
     if (top && (t->code == tok_semicolon || t->code == tok_colon || t->code == tok_rbrace))
       is_static = false;
@@ -4678,6 +4695,47 @@ a_boolean declared_static_in_class(const a_class_template_info &owner, const a_s
       is_static = false;
   }
   return false;
+}
+
+a_boolean declared_static_in_class(const a_class_template_info &owner, const a_symbol_header *name) {
+  return declared_static_in_body(owner.body.first, name);
+}
+
+// The body ("{" on) of a member class or member class template that a class body defines at
+// its top level ("struct In {...}", "template <class U> struct Tm : B {...}"); null when none.
+a_cached_token *member_class_body_in(a_cached_token *body, const a_symbol_header *name) {
+  a_token_nesting nesting;
+  a_boolean entered = false;
+  for (a_cached_token *t = body; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (entered && nesting.braces == 0)
+      break;
+    entered = entered || t->code == tok_lbrace;
+    if (nesting.braces == 1 && nesting.parens == 0 &&
+        (t->code == kw_struct || t->code == kw_class || t->code == kw_union) && t->next != nullptr &&
+        t->next->code == tok_identifier && t->next->extra.locator.header == name && t->next->next != nullptr &&
+        (t->next->next->code == tok_lbrace || t->next->next->code == tok_colon))
+      return t->next->next;
+    nesting.note(t->code);
+  }
+  return nullptr;
+}
+
+// Whether a member of a member class ("In::Deep::half") is declared static there: the
+// classes' bodies in the class template's body, or defined outside it.
+a_boolean declared_static_in_member_class(const a_class_template_info &owner,
+                                          const std::vector<a_symbol_header *> &classes,
+                                          const a_symbol_header *name) {
+  a_cached_token *body = owner.body.first;
+  for (size_t i = 0; i < classes.size() && body != nullptr; ++i) {
+    a_cached_token *inner = member_class_body_in(body, classes[i]);
+    if (inner == nullptr)
+      for (const auto &def : owner.member_class_definitions)
+        if (def->only_for == nullptr && def->spec_args.first == nullptr && def->path.size() == i + 1 &&
+            std::equal(def->path.begin(), def->path.end(), classes.begin()))
+          inner = def->body.first;
+    body = inner;
+  }
+  return body != nullptr && declared_static_in_body(body, name);
 }
 
 // The external name of a member of an exported class template defined outside the class,
@@ -4749,7 +4807,8 @@ std::string conversion_type_encoding(a_cached_token *first, a_cached_token *end,
 std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean is_function,
                                  a_member_params &bound, a_class_template_info *templ,
                                  std::string *exported_class, size_t *param_count,
-                                 const std::vector<std::string> &member_class_path = {}) {
+                                 const std::vector<std::string> &member_class_path = {},
+                                 const std::vector<a_symbol_header *> &static_path = {}) {
   std::vector<int> kinds;
   for (const auto &p : templ->params)
     kinds.push_back(p->kind);
@@ -4805,7 +4864,9 @@ std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean
     for (a_cached_token *q = t != nullptr ? t->next : nullptr;
          q != nullptr && (q->code == kw_const || q->code == kw_volatile); q = q->next)
       qualifiers += q->code == kw_const ? "C" : "V";
-    if (special == 0 && member_class_path.empty() && declared_static_in_class(*templ, name->extra.locator.header))
+    if (special == 0 && (member_class_path.empty() ? declared_static_in_class(*templ, name->extra.locator.header)
+                                                   : declared_static_in_member_class(*templ, static_path,
+                                                                                     name->extra.locator.header)))
       qualifiers = "S";
   }
   *param_count = params.size();
@@ -4830,11 +4891,16 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
     def->member_template = member_template->extra.locator.header;
     def->inner.params = std::move(inner->params);
   }
-  // A member of a member class ("A<T>::In::f"): the names between "A<...>::" and its own.
+  // A member of a member class ("A<T>::In::f"): the names between "A<...>::" and its own;
+  // those before a member class template ("A<T>::In::Tm<U>::f") lead to that template.
+  a_boolean before_template = member_template != nullptr;
   for (a_cached_token *t = after_template_args(qualifier->next); t != nullptr && t != member_name;
-       t = t->next)
+       t = t->next) {
+    if (t == member_template)
+      before_template = false;
     if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon)
-      def->member_class_path.push_back(t->extra.locator.header);
+      (before_template ? def->template_path : def->member_class_path).push_back(t->extra.locator.header);
+  }
   const a_symbol_header *class_name = def->member_template != nullptr ? def->member_template
                                       : def->member_class_path.empty()
                                           ? primary->symbol->header
@@ -4875,14 +4941,32 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
       path.push_back("__ps" + std::to_string(def->partial_spec + 1));
     }
   }
-  for (a_symbol_header *name : def->member_class_path)
+  // A member of a member class template ("Q<T>::In::Tm<U>::f"): the template a level named
+  // as its own instance, its parameters of the second level ("Tm__tm__6_Z1_2Z").
+  std::vector<a_symbol_header *> classes = def->template_path;
+  for (a_symbol_header *name : def->template_path)
     path.push_back(name->name);
+  if (def->member_template != nullptr) {
+    classes.push_back(def->member_template);
+    std::string args = "_";
+    for (size_t i = 0; i < def->inner.params.size(); ++i)
+      args += std::string(def->inner.params[i]->kind == 2 ? "X" : "") + "Z" + std::to_string(i + 1) + "_2Z";
+    path.push_back(std::string(def->member_template->name) +
+                   (distinct_template_signatures ? "__tm__" : "__pt__") + std::to_string(args.size()) + args);
+  }
+  for (a_symbol_header *name : def->member_class_path) {
+    path.push_back(name->name);
+    classes.push_back(name);
+  }
   if (export_option && (owner == primary || def->partial_spec >= 0) &&
-      (primary->exported || declaring_exported_template) && def->member_template == nullptr) {
+      (primary->exported || declaring_exported_template)) {
     a_member_params bound;
     bound.lists.push_back(&def->params);
+    if (def->member_template != nullptr)
+      bound.lists.push_back(&def->inner);
     def->mangled_name = exported_member_name(def->member_name, def->special, def->is_function, bound,
-                                             primary, &def->exported_class, &def->param_count, path);
+                                             primary, &def->exported_class, &def->param_count, path,
+                                             classes);
     def->folder = current_directory();
     exported_definitions.push_back({nullptr, def.get(), nullptr});
   }
@@ -5276,6 +5360,25 @@ a_type_ptr defined_member_class(const a_member_definition &def, a_class_instance
   return cls;
 }
 
+// The member class template of an instance whose member a definition outside the class
+// template defines ("A<T>::Tm<U>::f", "A<T>::In::Tm<U>::f": Tm in A<T>::In); null while a
+// member class on the way is incomplete.
+a_class_template_info *defined_member_template(const a_member_definition &def, a_class_instance *inst) {
+  a_type_ptr cls = inst->type;
+  a_locator locator = empty_locator;
+  locator.position = def.member_name->position;
+  for (a_symbol_header *name : def.template_path) {
+    locator.header = name;
+    locator.symbol = nullptr;
+    cls = class_type_of_symbol(class_member_id_lookup(&locator, cls, 0));
+    if (cls == nullptr || cls->incomplete)
+      return nullptr;
+  }
+  locator.header = def.member_template;
+  locator.symbol = nullptr;
+  return template_info_of(class_member_id_lookup(&locator, cls, 0));
+}
+
 // Mode "none" with request information: a routine instance that is not local to the unit
 // (inline, static, or of an unnamed namespace) and another unit defines.
 a_boolean routine_instance_defined_elsewhere(a_routine_ptr r, a_boolean inline_template) {
@@ -5501,10 +5604,7 @@ a_boolean define_class_template_members() {
         }
         // A member of a member class template: for each complete instance of the instance's
         // own member template.
-        a_locator locator = empty_locator;
-        locator.header = def->member_template;
-        locator.position = def->member_name->position;
-        a_class_template_info *member = template_info_of(class_member_id_lookup(&locator, inst->type, 0));
+        a_class_template_info *member = defined_member_template(*def, inst);
         for (size_t j = 0; member != nullptr && j < member->instances.size(); ++j) {
           a_class_instance *m = member->instances[j];
           if (m->source == member && !m->type->incomplete && !m->failed && !m->explicit_specialization)
@@ -6326,11 +6426,9 @@ void read_member_definition_prototype(void *data) {
     // A member of a member class template ("A<T>::Tm<U>::f"): of that template's instance
     // whose arguments are the stand-ins of its parameters.
     keep_prototype_messages(false);
-    a_locator locator = empty_locator;
-    locator.header = m->def->member_template;
-    locator.position = m->def->member_name->position;
-    a_class_template_info *member =
-        template_info_of(class_member_id_lookup(&locator, inst->type, 0));
+    if (!m->def->template_path.empty())
+      complete_outside_member_classes(inst);
+    a_class_template_info *member = defined_member_template(*m->def, inst);
     if (member == nullptr || member->primary != nullptr)
       return;
     take_outside_member_class_template(member);
@@ -7207,11 +7305,23 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   add_end_of_source_token_to_cache(&whole);
   a_cached_token *member_name = nullptr, *member_template = nullptr;
   a_cached_token *qualifier = member_qualifier_of(whole, &member_name, &member_template);
+  // More clauses than the classes and templates that the name passes through ("template
+  // <class T> template <class U> void f()"): the declaration declares nothing.
+  auto too_many_clauses = [&whole]() {
+    error_at_pos(777, whole.first != nullptr && whole.first->code != tok_end_of_source
+                          ? &whole.first->position : &curr_token_pos);
+    free_cached_token_list(whole.first);
+  };
   if (three_headers) {
-    if (member_template == nullptr)
-      internal_error("template_declaration: this member template defined outside its class is "
-                     "not built yet");
+    if (member_template == nullptr || qualifier == nullptr) {
+      too_many_clauses();
+      return;
+    }
     def->member_class_template = member_template->extra.locator.header;
+    for (a_cached_token *t = after_template_args(qualifier->next); t != nullptr && t != member_template;
+         t = t->next)
+      if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon)
+        def->template_path.push_back(t->extra.locator.header);
   } else if (member_template != nullptr) {
     class_template_member_definition(&def->outer, whole, qualifier, member_name, &def->inner,
                                      member_template);
@@ -7250,9 +7360,10 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
     member_name->extra.locator.position = member_name->position;
   }
   if (qualifier == nullptr || member_name->code != tok_identifier ||
-      member_name->next == nullptr || member_name->next->code != tok_lparen)
-    internal_error("template_declaration: this member template defined outside its class is "
-                   "not built yet");
+      member_name->next == nullptr || member_name->next->code != tok_lparen) {
+    too_many_clauses();
+    return;
+  }
   a_class_template_info *owner = nullptr;
   if (def->outer.params.empty() && !three_headers) {
     // "template <>": the qualifier names the instance.
@@ -7399,6 +7510,9 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
   if (path.empty() && enclosing != nullptr && enclosing->source != nullptr && source->symbol != nullptr)
     for (const auto &def : enclosing->source->member_template_definitions)
       if (named(*def) && def->member_class_template == source->symbol->header &&
+          member_template_path(source).size() == def->template_path.size() + 1 &&
+          std::equal(def->template_path.begin(), def->template_path.end(),
+                     member_template_path(source).begin()) &&
           def->only_for == nullptr && def->middle.params.size() == source->params.size() &&
           def->param_count == info->param_types.size() &&
           def->inner.params.size() == info->params.params.size())
@@ -7958,6 +8072,7 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
       copy_tokens_into_primary_unit(&def->tokens, &tokens, &def->member_name);
       def->tokens = tokens;
       params_into_primary_unit(&def->params);
+      params_into_primary_unit(&def->inner);
       def->from_other_unit = true;
       exported_members_of_units[def->exported_class].push_back(std::move(def));
     }

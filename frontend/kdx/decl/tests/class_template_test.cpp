@@ -371,6 +371,22 @@ const a_class_template_case class_template_cases[] = {
     {"two template clauses before a member declaration in its class",
      "struct S { template <class T> template <class U> void f(T, U); };\n",
      "t.cpp(1):E0520777:This declaration cannot have multiple \"template <...>\" clauses\n", 2},
+    {"two template clauses before a function that is no member",
+     "template <class T> template <class U> void f() {}\nint x;\n",
+     "t.cpp(1):E0520777:This declaration cannot have multiple \"template <...>\" clauses\n", 2},
+    {"three template clauses before a member of a class template that is no member template",
+     "template <class T> struct A { void g(); };\n"
+     "template <class T> template <class U> template <class V> void A<T>::g(V) {}\nint x;\n",
+     "t.cpp(2):E0520777:This declaration cannot have multiple \"template <...>\" clauses\n", 2},
+    {"two template clauses before a static data member of a class template",
+     "template <class T> struct A { static int x; };\ntemplate <class T> template <class U> int A<T>::x = 1;\n",
+     "t.cpp(2):E0520777:This declaration cannot have multiple \"template <...>\" clauses\n", 2},
+    {"a member of a member class's member class template defined twice",
+     "template <class T> struct A { struct B { template <class U> struct C { void f(); }; }; };\n"
+     "template <class T> template <class U> void A<T>::B::C<U>::f() {}\n"
+     "template <class T> template <class U> void A<T>::B::C<U>::f() {}\n"
+     "void g() { A<int>::B::C<char> c; c.f(); }\n",
+     "t.cpp(3):E0520247:Function \"A<int>::B::C<char>::f\" has already been defined\n", 2},
     {"defaults on the parameters of a partial specialization",
      "template <class T, class U> struct P { T t; };\ntemplate <class T = int> struct P<T, char> { };\n",
      "t.cpp(2):E0520841:Partial specializations may not have default template arguments\n", 2},

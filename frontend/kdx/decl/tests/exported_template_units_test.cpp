@@ -862,7 +862,7 @@ TEST(ExportedTemplateUnits, MembersOfMemberClassesAndConversionTemplatesFromAnot
   const std::string names = "fnm:lib.cpp\n"
                             "tnm:get__12Q__tm__4_Z1ZCFv\n"
                             "tnm:twice__Q2_12Q__tm__4_Z1Z2InCFv\n"
-                            "tnm:half__Q3_12Q__tm__4_Z1Z2In4DeepFZ1Z\n"
+                            "tnm:half__Q3_12Q__tm__4_Z1Z2In4DeepSFZ1Z\n"
                             "tnm:__opZ1_2Z__12Q__tm__4_Z1ZCFv\n"
                             "tnm:__opZ1_2ZP__12R__tm__4_Z1ZCFv\n"
                             "tnm:get__Q2_12Q__tm__4_Z1Z5__ps1CFv\n"
@@ -874,6 +874,59 @@ TEST(ExportedTemplateUnits, MembersOfMemberClassesAndConversionTemplatesFromAnot
     header.erase(at, 7);
   write_file_text(dir.file("ref.cpp"), header + nested_definitions + nested_main);
   expect_exported_program_runs_as_gpp(dir, "5 10 12 4.5 4 1 106\n");
+}
+
+// Members of an exported class template's member class templates ("Q<T>::Tm<U>::get") that
+// another source defines are exported as members of the template's own instance, the member
+// template a further level named as its own instance ("Tm__tm__6_Z1_2Z"); static member
+// functions of member classes and member templates are marked static ("S").
+const char *const member_template_header =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "export template <class T> class Q {\n"
+    "public:\n"
+    "  struct In { int k; struct Deep { static T half(T x); static int cnt; }; };\n"
+    "  template <class U> struct Tm { U u; int get() const; static int s; static int st(); };\n"
+    "  T v;\n"
+    "};\n";
+
+const char *const member_template_definitions =
+    "template <class T> T Q<T>::In::Deep::half(T x) { return x / 2; }\n"
+    "template <class T> int Q<T>::In::Deep::cnt = 17;\n"
+    "template <class T> template <class U> int Q<T>::Tm<U>::get() const { return (int)u + (int)sizeof(T); }\n"
+    "template <class T> template <class U> int Q<T>::Tm<U>::s = 33;\n"
+    "template <class T> template <class U> int Q<T>::Tm<U>::st() { return 44 + (int)sizeof(U); }\n";
+
+const char *const member_template_main =
+    "int main() {\n"
+    "  Q<int>::Tm<char> m; m.u = 3;\n"
+    "  Q<short>::Tm<double> d; d.u = 1.5;\n"
+    "  printf(\"%d %d %d %d %d %d\\n\", Q<int>::In::Deep::half(9), Q<int>::In::Deep::cnt, m.get(),\n"
+    "         Q<int>::Tm<char>::s, Q<int>::Tm<char>::st(), d.get() + Q<short>::Tm<double>::st());\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(ExportedTemplateUnits, MembersOfMemberClassTemplatesFromAnotherSourceRunAsGppBuildsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("q.h"), member_template_header);
+  write_file_text(dir.file("tdir/lib.cpp"), std::string("#include \"../q.h\"\n") + member_template_definitions);
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  const std::string names = "fnm:lib.cpp\n"
+                            "tnm:half__Q3_12Q__tm__4_Z1Z2In4DeepSFZ1Z\n"
+                            "tnm:cnt__Q3_12Q__tm__4_Z1Z2In4Deep\n"
+                            "tnm:get__Q2_12Q__tm__4_Z1Z15Tm__tm__6_Z1_2ZCFv\n"
+                            "tnm:s__Q2_12Q__tm__4_Z1Z15Tm__tm__6_Z1_2Z\n"
+                            "tnm:st__Q2_12Q__tm__4_Z1Z15Tm__tm__6_Z1_2ZSFv\n"
+                            "mid:";
+  EXPECT_EQ(read_file_text(dir.file("tdir/lib.et")).substr(0, names.size()), names);
+  write_file_text(dir.file("t.cpp"), std::string("#include \"q.h\"\n") + member_template_main);
+  std::string header = member_template_header;
+  for (size_t at; (at = header.find("export ")) != std::string::npos;)
+    header.erase(at, 7);
+  write_file_text(dir.file("ref.cpp"), header + member_template_definitions + member_template_main);
+  expect_exported_program_runs_as_gpp(dir, "4 17 7 33 45 55\n");
 }
 
 // What a unit that uses an exported class template gets when its members cannot all be read

@@ -2471,6 +2471,75 @@ TEST(TemplatePrograms, MemberClassTemplatesOfInstancesAreNestedInThemAsGppBuilds
   expect_cpp_c_text_runs_as_gpp(two_outer_instances, "", "two outer instances, C text");
 }
 
+// Members of a member class's member class template defined outside the class template
+// ("A<T>::B::C<U>::f"): constructors, destructors, operators, conversions, static data
+// members, members of its member classes and member function templates, told apart from a
+// member class template of the same name in the class itself; through a namespace and a
+// partial specialization too.
+const char *const member_class_member_template_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A {\n"
+    "  struct B {\n"
+    "    template <class U> struct C {\n"
+    "      T t; U u;\n"
+    "      C(T a, U b);\n"
+    "      ~C();\n"
+    "      C &operator+=(const C &o);\n"
+    "      operator int() const;\n"
+    "      int g(U x) const;\n"
+    "      static U s;\n"
+    "      static int count;\n"
+    "      struct D { int h(); };\n"
+    "      template <class V> V conv(V v) const;\n"
+    "    };\n"
+    "  };\n"
+    "  template <class U> struct C { int g() const; };\n"
+    "};\n"
+    "template <class T> template <class U> A<T>::B::C<U>::C(T a, U b) : t(a), u(b) { ++count; }\n"
+    "template <class T> template <class U> A<T>::B::C<U>::~C() { printf(\"bye %d\\n\", (int)t); }\n"
+    "template <class T> template <class U> typename A<T>::B::template C<U> &A<T>::B::C<U>::operator+=(const C &o) { t += o.t; u += o.u; return *this; }\n"
+    "template <class T> template <class U> A<T>::B::C<U>::operator int() const { return (int)t * 100 + (int)u; }\n"
+    "template <class T> template <class U> int A<T>::B::C<U>::g(U x) const { return (int)x + (int)t + s; }\n"
+    "template <class T> template <class U> U A<T>::B::C<U>::s = U(7);\n"
+    "template <class T> template <class U> int A<T>::B::C<U>::count;\n"
+    "template <class T> template <class U> int A<T>::B::C<U>::D::h() { return sizeof(T) + 10 * sizeof(U); }\n"
+    "template <class T> template <class U> template <class V> V A<T>::B::C<U>::conv(V v) const { return v + (V)t; }\n"
+    "template <class T> template <class U> int A<T>::C<U>::g() const { return -1; }\n"
+    "namespace N {\n"
+    "  template <class T> struct A {\n"
+    "    struct B { template <class U> struct C { int f(); static int s; }; };\n"
+    "  };\n"
+    "  template <class T> struct A<T *> {\n"
+    "    struct B { template <class U> struct C { int f(); static int s; }; };\n"
+    "  };\n"
+    "}\n"
+    "template <class T> template <class U> int N::A<T>::B::C<U>::f() { return (int)sizeof(T) * 10 + (int)sizeof(U) + s; }\n"
+    "template <class T> template <class U> int N::A<T>::B::C<U>::s = 1000;\n"
+    "template <class T> template <class U> int N::A<T *>::B::C<U>::f() { return 500 + (int)sizeof(T) * 10 + (int)sizeof(U) + s; }\n"
+    "template <class T> template <class U> int N::A<T *>::B::C<U>::s = 2000;\n"
+    "int main() {\n"
+    "  {\n"
+    "    A<int>::B::C<char> c(3, 4), d(10, 20);\n"
+    "    c += d;\n"
+    "    printf(\"%d %d %d %d\\n\", (int)c, c.g(5), (int)A<int>::B::C<char>::s, A<int>::B::C<char>::count);\n"
+    "    A<int>::B::C<char>::D dd;\n"
+    "    A<int>::C<char> other;\n"
+    "    printf(\"%d %g %d\\n\", dd.h(), c.conv(1.5), other.g());\n"
+    "  }\n"
+    "  A<short>::B::C<long> e(1, 2);\n"
+    "  printf(\"%d %d\\n\", (int)e, A<short>::B::C<long>::count);\n"
+    "  N::A<int>::B::C<char> nc;\n"
+    "  N::A<short *>::B::C<double> np;\n"
+    "  printf(\"%d %d\\n\", nc.f(), np.f());\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, MembersOfMemberClassesMemberTemplatesDefinedOutsideRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(member_class_member_template_program);
+}
+
 // Members defined in a class template are read for each instance inside the instance's
 // scopes: their full expressions' temporaries are destroyed at the end of each, as in any
 // routine (statements, conditions, returns, throws, constructor and destructor bodies, member
