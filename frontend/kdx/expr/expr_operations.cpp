@@ -616,8 +616,10 @@ void make_binary_operation_operand(an_expr_operator_kind op, an_operand *left, a
       }
     }
     if (!done) {
-      if ((dependent || operands_over_stand_ins(left, right)) && in_constant_context() &&
-          value_needed()) {
+      // The walk over the operands only where a constant is needed: a long chain of
+      // operations elsewhere would walk its tree once per operator.
+      if (in_constant_context() && value_needed() &&
+          (dependent || operands_over_stand_ins(left, right))) {
         make_operation_operand(left, right, op, result_type, result);
         make_dependent_constant_operand(result);
       } else if (in_constant_context() && value_needed()) {
