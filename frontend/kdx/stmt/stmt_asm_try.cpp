@@ -101,6 +101,7 @@ void finish_try_statement(a_statement_ptr statement, a_boolean explicit_return_t
     entry->insert_block = nullptr;
     entry->last_statement = nullptr;
     curr_reachability = entry->saved;
+    entry->flags_a |= SEA_HANDLER;
     a_handler_ptr handler = scan_handler(extra->handlers);
     *tail = handler;
     tail = &handler->next;

@@ -103,7 +103,10 @@ void close_condition_scope(a_boolean scope_pushed);
 
 // Control-flow descriptors of the current function.
 void cf_descrs_start_function(void);
-void cf_block_begin(a_statement_ptr switch_statement);
+// What a block is for the jumps into it: a handler, a try block, a statement expression.
+enum a_protected_block_kind { pbk_none, pbk_handler, pbk_try, pbk_statement_expression };
+void cf_block_begin(a_statement_ptr switch_statement,
+                    a_protected_block_kind protection = pbk_none);
 void cf_block_end(void);
 void cf_goto(a_statement_ptr goto_statement, a_label_ptr label, a_boolean label_defined);
 void cf_label(a_label_ptr label);

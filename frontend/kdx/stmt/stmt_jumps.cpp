@@ -48,6 +48,7 @@ struct a_cf_descr {
   a_label_ptr label;            // goto target, defined label
   int end;                      // block begin: index just past its end (-1 while open)
   a_boolean is_switch_block;
+  a_protected_block_kind protection; // block begin: a handler, try block or statement expression
   int last_case_scan;           // switch block: declarations before this index were judged
   a_statement_ptr switch_statement;
   a_switch_context_list switches; // goto and label, with MISRA C:2012 checking
@@ -77,6 +78,15 @@ int add_descr(a_cf_kind kind, const a_source_position *position) {
   d.end = -1;
   cf.descrs.push_back(d);
   return static_cast<int>(cf.descrs.size()) - 1;
+}
+
+// The innermost block from block begin b outward that is a handler, a try block or a
+// statement expression, or -1.
+int protecting_block(int b) {
+  for (int p = b; p != -1; p = cf.descrs[static_cast<size_t>(p)].parent)
+    if (cf.descrs[static_cast<size_t>(p)].protection != pbk_none)
+      return p;
+  return -1;
 }
 
 // Whether block begin b encloses descriptor d (b is d's parent or one of its ancestors).
@@ -297,9 +307,39 @@ void check_misra_goto_target_block(int g, int l) {
     report_misra2012_rule_at_pos(15, 3, &jump.position);
 }
 
+// A jump from descriptor source (a goto, or the switch block of a case label) to descriptor
+// target that enters a handler, a try block or a statement expression from outside: error
+// 548, 656 or 1227 at the position (true then). A jump into a try block is a warning in the
+// Microsoft mode that copies the faults of its early versions.
+a_boolean branch_into_protected_block(int target, int source, const a_source_position *position) {
+  int s = protecting_block(cf.descrs[static_cast<size_t>(target)].parent);
+  if (s == -1 || block_encloses(s, source))
+    return false;
+  switch (cf.descrs[static_cast<size_t>(s)].protection) {
+  case pbk_handler:
+    error_at_pos(548, position);
+    return true;
+  case pbk_try:
+    if (microsoft_bugs && microsoft_version <= 1200) {
+      warning_at_pos(656, position);
+      return false;
+    }
+    error_at_pos(656, position);
+    return true;
+  default:
+    error_at_pos(1227, position);
+    return true;
+  }
+}
+
 // A goto (descriptor g) against its label (descriptor l).
 void check_goto_against_label(int g, int l) {
   const a_source_position *position = &cf.descrs[static_cast<size_t>(g)].position;
+  if (branch_into_protected_block(l, g, position)) {
+    if (g > l)
+      report_misra2012_rule_at_pos(15, 2, position);
+    return;
+  }
   check_misra_goto_target_block(g, l);
   if (g > l)
     report_misra2012_rule_at_pos(15, 2, position);
@@ -444,9 +484,10 @@ void cf_descrs_start_function(void) {
   cf.decls_in_block.clear();
 }
 
-void cf_block_begin(a_statement_ptr switch_statement) {
+void cf_block_begin(a_statement_ptr switch_statement, a_protected_block_kind protection) {
   int b = add_descr(cfdk_block_begin, nullptr);
   a_cf_descr &d = cf.descrs[static_cast<size_t>(b)];
+  d.protection = protection;
   d.is_switch_block = switch_statement != nullptr;
   d.switch_statement = switch_statement;
   d.last_case_scan = b + 1;
@@ -525,6 +566,10 @@ void cf_case_label(const a_source_position *position) {
     a_cf_descr &block = cf.descrs[static_cast<size_t>(*it)];
     if (!block.is_switch_block)
       continue;
+    if (branch_into_protected_block(here, *it, &block.switch_statement->position)) {
+      block.last_case_scan = here;
+      return;
+    }
     report_bypassed(block.last_case_scan, here, -1, &block.switch_statement->position);
     block.last_case_scan = here;
     return;

@@ -163,8 +163,14 @@ void push_stmt_stack(a_stmt_stack_entry_kind kind, a_statement_ptr statement,
   e->ms_try_count = (enclosing != nullptr ? enclosing->ms_try_count : 0) + (kind == sek_ms_try);
   e->saved = curr_reachability;
   e->lifetime = innermost_block_lifetime_here();
-  if (kind == sek_block)
-    cf_block_begin(nullptr);
+  if (kind == sek_block) {
+    a_protected_block_kind protection = pbk_none;
+    if (in_statement_expression)
+      protection = pbk_statement_expression;
+    else if (enclosing != nullptr && enclosing->kind == sek_try)
+      protection = (enclosing->flags_a & SEA_HANDLER) ? pbk_handler : pbk_try;
+    cf_block_begin(nullptr, protection);
+  }
   if (kind == sek_while || kind == sek_do || kind == sek_for)
     set_reachability(1, 1, 0);
 }

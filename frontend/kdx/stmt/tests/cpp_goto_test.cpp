@@ -124,6 +124,37 @@ TEST(CppGoto, JumpsBackAndOutDestroyWhatGppBuildDestroys) {
 
 // Gotos out of try blocks and handlers, back to a label before the try statement and out of
 // loops, with exceptions on: the objects of every scope left are destroyed once.
+// Jumps into a try block or a handler from outside it; jumps out of them and within them
+// stay valid.
+TEST(CppGoto, JumpsIntoTryBlocksAndHandlersAreErrors) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "void f(int k) {\n  goto A;\n  try { A: ; } catch (...) {}\n"
+                  "  goto B;\n  try { } catch (int) { B: ; }\n"
+                  "  switch (k) { case 0: try { case 1: ; } catch (...) {} }\n"
+                  "  try { C: ; } catch (...) { goto C; }\n"
+                  "  try { } catch (int) { goto D; } catch (...) { D: ; }\n"
+                  "  try { goto E; } catch (...) { goto E; }\n  E: ;\n"
+                  "  try { F: if (k) goto F; } catch (...) { G: if (k) goto G; }\n"
+                  "  try { switch (k) { case 0: { case 1: ; } } } catch (...) {}\n}\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --exceptions t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(2):E0520656:Transfer of control into a try block\n"
+                     "t.cpp(4):E0520548:Transfer of control into an exception handler\n"
+                     "t.cpp(6):E0520656:Transfer of control into a try block\n"
+                     "t.cpp(7):E0520656:Transfer of control into a try block\n"
+                     "t.cpp(8):E0520548:Transfer of control into an exception handler\n");
+  EXPECT_EQ(run.exit_code, 2);
+  if (gpp_installed()) {
+    for (const char *jump :
+         {"void f() { goto A; try { A: ; } catch (...) {} }\n",
+          "void f() { goto B; try { } catch (int) { B: ; } }\n",
+          "void f(int k) { switch (k) { case 0: try { case 1: ; } catch (...) {} } }\n",
+          "void f() { try { C: ; } catch (...) { goto C; } }\n",
+          "void f() { try { } catch (int) { goto D; } catch (...) { D: ; } }\n"})
+      EXPECT_FALSE(gpp_accepts(jump)) << jump;
+  }
+}
+
 TEST(CppGoto, JumpsOutOfTryBlocksAndHandlersDestroyWhatGppBuildDestroys) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
