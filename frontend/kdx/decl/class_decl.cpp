@@ -444,7 +444,7 @@ a_boolean check_override(a_routine_ptr routine, a_symbol *symbol, a_class_body_s
       }
       routine->covariant_return = 1;
     }
-    // The specifications of compiler-declared members are not worked out.
+    // The exception specifications of compiler-declared members are not worked out.
     if (!routine->compiler_declared)
       check_exception_specification(routine->type, base_function, &symbol->decl_position, false);
     overrides = true;

@@ -682,7 +682,7 @@ a_type_ptr routine_of_declared_type(a_type_ptr type) {
   return t->kind == tk_routine && t->variant.routine.extra_info != nullptr ? t : nullptr;
 }
 
-// Null when the routine may throw anything: no specification, or "throw(...)".
+// Null when the routine may throw anything: no throw() list, or "throw(...)".
 an_exception_specification_ptr restricting_specification(a_type_ptr routine_type) {
   an_exception_specification_ptr spec = routine_type->variant.routine.extra_info->exception_specification;
   return spec == nullptr || (spec->flags & ESF_ANY_EXCEPTION) ? nullptr : spec;
@@ -715,7 +715,7 @@ a_boolean allowed_by(a_type_ptr type, an_exception_specification_ptr spec) {
   return false;
 }
 
-// The quoted types of one specification that the test refuses, separated by ", ".
+// The quoted types of one throw() list that the test refuses, separated by ", ".
 template <typename F>
 std::string types_refused(an_exception_specification_ptr spec, F accepted) {
   std::string text;

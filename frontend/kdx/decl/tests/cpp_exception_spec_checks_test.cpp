@@ -39,16 +39,16 @@ const an_exception_check_case redeclaration_cases[] = {
      "--exceptions",
      "t.cpp(7):E0520536:Exception specification is incompatible with that of previous function "
      "\"f\" (declared at line 6):\n"
-     "            Types only this specification allows: \"char\"\n"
-     "            Types only the previous specification allows: \"int\"\n"
+     "            Types only this declaration allows: \"char\"\n"
+     "            Types only the previous declaration allows: \"int\"\n"
      "t.cpp(9):E0520536:Exception specification is incompatible with that of previous function "
      "\"g\" (declared at line 8):\n"
-     "            Types only this specification allows: \"char\"\n"
+     "            Types only this declaration allows: \"char\"\n"
      "t.cpp(11):E0520536:Exception specification is incompatible with that of previous function "
      "\"A::h\" (declared at line 10):\n"
-     "            Types only the previous specification allows: \"int\"\n",
+     "            Types only the previous declaration allows: \"int\"\n",
      2},
-    {"a specification left out on one side",
+    {"an exception specification left out on one side",
      "void f() throw(int);\nvoid f();\nvoid g();\nvoid g() throw();\nvoid k() throw();\nvoid k() {}\n"
      "struct A { void h() throw(); };\nvoid A::h() {}\nnamespace N { void n(); }\n"
      "void N::n() throw(int) {}\n",
@@ -70,7 +70,7 @@ const an_exception_check_case redeclaration_cases[] = {
      "struct A { void m() throw(E); static int s() throw(); };\nvoid A::m() throw(E) {}\n"
      "int A::s() throw() { return 0; }\n",
      "--exceptions", "", 0},
-    {"the compiler's own allocation functions take the specification the program gives",
+    {"the compiler's own allocation functions take the exception specification the program gives",
      "void g(int *p) { delete p; }\nvoid operator delete(void *);\n"
      "void *operator new(size_t) throw(int);\n",
      "--exceptions", "", 0},
@@ -80,7 +80,7 @@ const an_exception_check_case redeclaration_cases[] = {
      "--exceptions",
      "t.cpp(7):E0520805:Exception specification is less restrictive than that of overridden "
      "function \"B::f\" (declared at line 6):\n"
-     "            Types only this specification allows: \"char\"\n"
+     "            Types only this declaration allows: \"char\"\n"
      "t.cpp(7):E0520806:Omission of exception specification is incompatible with overridden "
      "function \"B::g\" (declared at line 6)\n"
      "t.cpp(7):E0520806:Omission of exception specification is incompatible with overridden "
@@ -93,7 +93,7 @@ const an_exception_check_case redeclaration_cases[] = {
      "--exceptions",
      "t.cpp(7):E0520805:Exception specification is less restrictive than that of overridden "
      "function \"B<int>::g\" (declared at line 6):\n"
-     "            Types only this specification allows: \"char\"\n",
+     "            Types only this declaration allows: \"char\"\n",
      2},
     {"overriders that allow as much or less, derived classes, and compiler-declared destructors",
      "struct E {}; struct F : E {};\n"
@@ -126,16 +126,16 @@ TEST(CppUserErrorChecks, ExceptionSpecificationChecksFollowTheModes) {
       {"Microsoft mode 1300", source, "--exceptions --microsoft --microsoft_version=1300",
        "t.cpp(7):W0520536:Exception specification is incompatible with that of previous function "
        "\"f\" (declared at line 6):\n"
-       "            Types only this specification allows: \"char\"\n"
-       "            Types only the previous specification allows: \"int\"\n"
+       "            Types only this declaration allows: \"char\"\n"
+       "            Types only the previous declaration allows: \"int\"\n"
        "t.cpp(9):W0520806:Omission of exception specification is incompatible with overridden "
        "function \"B::g\" (declared at line 8)\n",
        1},
       {"Microsoft mode 1200", source, "--exceptions --microsoft --microsoft_version=1200",
        "t.cpp(7):E0520536:Exception specification is incompatible with that of previous function "
        "\"f\" (declared at line 6):\n"
-       "            Types only this specification allows: \"char\"\n"
-       "            Types only the previous specification allows: \"int\"\n"
+       "            Types only this declaration allows: \"char\"\n"
+       "            Types only the previous declaration allows: \"int\"\n"
        "t.cpp(9):E0520806:Omission of exception specification is incompatible with overridden "
        "function \"B::g\" (declared at line 8)\n",
        2},
@@ -151,7 +151,7 @@ TEST(CppUserErrorChecks, ExceptionSpecificationChecksFollowTheModes) {
     expect_exception_check_row(c);
 }
 
-// Pointers to functions and to member functions declared again compare their specifications
+// Pointers to functions and to member functions declared again compare their exception specifications
 // too (g++ takes them).
 TEST(CppUserErrorChecks, PointersToFunctionsDeclaredAgainCompareTheirSpecifications) {
   expect_exception_check_row(
@@ -162,11 +162,11 @@ TEST(CppUserErrorChecks, PointersToFunctionsDeclaredAgainCompareTheirSpecificati
        "--exceptions",
        "t.cpp(8):E0520536:Exception specification is incompatible with that of previous variable "
        "\"p\" (declared at line 7):\n"
-       "            Types only this specification allows: \"char\"\n"
-       "            Types only the previous specification allows: \"int\"\n"
+       "            Types only this declaration allows: \"char\"\n"
+       "            Types only the previous declaration allows: \"int\"\n"
        "t.cpp(10):E0520536:Exception specification is incompatible with that of previous variable "
        "\"pm\" (declared at line 9):\n"
-       "            Types only this specification allows: \"char\"\n",
+       "            Types only this declaration allows: \"char\"\n",
        2});
 }
 
