@@ -138,8 +138,7 @@ a_symbol *member_in_class_scope(a_symbol_header *header, long number) {
 // of its name.
 a_symbol *nontag_member_in_class_scope(a_symbol_header *header, long number) {
   for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
-    if (s->scope_number == number && s->kind != sk_class_or_struct_tag &&
-        s->kind != sk_union_tag && s->kind != sk_enum_tag)
+    if (s->scope_number == number && !is_tag_symbol(s))
       return s;
   return nullptr;
 }

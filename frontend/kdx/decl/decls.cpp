@@ -109,9 +109,7 @@ a_symbol *earlier_declaration(a_locator *locator, int depth) {
 a_symbol *ordinary_symbol_in_scope(a_symbol_header *header, int depth, a_boolean skip_tags) {
   long number = scope_entry(depth)->number;
   auto wanted = [skip_tags](const a_symbol *s) {
-    return name_space_class_of(s) == nsc_ordinary &&
-           !(skip_tags && (s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag ||
-                           s->kind == sk_enum_tag));
+    return name_space_class_of(s) == nsc_ordinary && !(skip_tags && is_tag_symbol(s));
   };
   for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
     if (s->scope_number == number && wanted(s))

@@ -125,10 +125,6 @@ void record_enum_value_for_misra(an_enum_value_table *values, long long value,
 
 namespace {
 
-a_boolean is_cpp_tag(const a_symbol *s) {
-  return s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag || s->kind == sk_enum_tag;
-}
-
 // Objects, functions and enumerators hide a class of their name in the same scope: they do
 // not stand in the way of declaring it.
 a_boolean hides_class_name(const a_symbol *s) {
@@ -151,7 +147,7 @@ a_symbol *cpp_name_in_scope(a_locator *locator, int depth) {
     for (a_symbol *s = list; s != nullptr; s = s->next)
       if (s->scope_number == number && name_space_class_of(s) == nsc_ordinary &&
           !(s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG))) {
-        if (is_cpp_tag(s))
+        if (is_tag_symbol(s))
           return s;
         if (other == nullptr && !hides_class_name(s))
           other = s;
@@ -295,7 +291,7 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
       if (own != nullptr && own->source_corresp.symbol != nullptr)
         tag = own->source_corresp.symbol;
     }
-    if (tag != nullptr && !is_cpp_tag(tag)) {
+    if (tag != nullptr && !is_tag_symbol(tag)) {
       if (definition || declaration_only) {
         error_at_pos_with_str(101, &locator.position, locator.header->name);
         reported = true;

@@ -28,9 +28,6 @@ a_boolean is_c_mode() {
   return language_mode != lm_cplusplus;
 }
 
-a_boolean is_tag_symbol(const a_symbol *s) {
-  return s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag || s->kind == sk_enum_tag;
-}
 
 a_boolean is_invisible(const a_symbol *s, unsigned long flags) {
   if (flags & (LUF_SEE_INVISIBLE_NO_FALLBACK | LUF_SEE_INVISIBLE))

@@ -833,6 +833,11 @@ a_boolean is_unnamed_tag_symbol(const a_symbol *symbol) {
   return symbol->header != nullptr && symbol->header == unnamed_tag_header;
 }
 
+a_boolean is_tag_symbol(const a_symbol *symbol) {
+  return symbol->kind == sk_class_or_struct_tag || symbol->kind == sk_union_tag ||
+         symbol->kind == sk_enum_tag;
+}
+
 a_symbol *make_unnamed_namespace_symbol(const a_source_position *pos) {
   a_symbol *s = make_symbol(sk_namespace, unnamed_header(unnamed_namespace_header), pos);
   if (scope_stk_top >= 0)

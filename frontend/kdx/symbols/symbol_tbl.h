@@ -343,6 +343,8 @@ a_symbol *get_std_namespace_symbol(void);
 // The symbol lists of a namespace (aliases followed).
 a_pointers_block *pointers_block_of_namespace(void *il_namespace);
 a_boolean is_unnamed_tag_symbol(const a_symbol *symbol);
+// A class, struct, union or enum tag.
+a_boolean is_tag_symbol(const a_symbol *symbol);
 a_symbol_header *operator_name_header(int operator_kind);
 void make_operator_locator(int operator_kind, a_locator *locator, const a_source_position *pos);
 // "~" + the locator's name, looked up; the locator keeps only its position.
