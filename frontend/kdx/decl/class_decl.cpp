@@ -2920,6 +2920,30 @@ void refuse_member_storage_class(a_decl_parse_state *state, a_boolean is_functio
   state->effective_storage_class = sc_unspecified;
 }
 
+// Whether a symbol that a namespace-qualified name found is declared in that namespace
+// itself, not brought there by a using-declaration or using-directive.
+a_boolean is_actual_namespace_member(const a_symbol *s, a_namespace_ptr ns) {
+  if (s->kind == sk_namespace_projection || (s->flags1 & SF1_IS_CLASS_MEMBER))
+    return false;
+  a_namespace_ptr parent = static_cast<a_namespace_ptr>(s->parent);
+  while (parent != nullptr && parent->is_alias && parent->variant.aliased != nullptr)
+    parent = parent->variant.aliased;
+  while (ns != nullptr && ns->is_alias && ns->variant.aliased != nullptr)
+    ns = ns->variant.aliased;
+  return parent == ns;
+}
+
+// A namespace-qualified name that found no actual member of its namespace: 742, or 282 for
+// the global scope.
+void report_no_actual_member(const a_locator *name) {
+  a_namespace_ptr ns = locator_qualifying_namespace(name);
+  if (ns != nullptr && ns->source_corresp.symbol != nullptr)
+    error_at_pos_with_str_and_sym(742, &name->position, name->header->name,
+                                  ns->source_corresp.symbol);
+  else
+    error_at_pos_with_str(282, &name->position, name->header->name);
+}
+
 } // namespace
 
 int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
@@ -2937,6 +2961,7 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
     }
     return 0;
   }
+  a_namespace_ptr ns = locator_qualifying_namespace(name);
   a_locator l = *name;
   a_symbol *found = cls != nullptr ? class_member_id_lookup(&l, cls, 0x1000)
                                    : qualified_id_lookup(&l, 0);
@@ -2947,15 +2972,23 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
     if (cls != nullptr && member != nullptr)
       reported_special_return_type(member->kind_data.routine->special_kind, state->specifier_flags,
                                    &name->position);
-    if (member != nullptr)
+    if (member != nullptr && cls == nullptr && !is_actual_namespace_member(member, ns)) {
+      report_no_actual_member(name);
+      member = nullptr;
+    } else if (member != nullptr && !qualifier_encloses_current_scope(name)) {
+      error_at_pos_with_sym(551, &name->position, member);
+      member = nullptr;
+    } else if (member != nullptr) {
       check_exception_specification(state->declared_type, member, &name->position, true);
+    } else if (found == nullptr) {
+      report_no_qualified_member(name);
+    } else if (found->kind == sk_overloaded_function) {
+      error_at_pos_with_sym(493, &name->position, found);
+    } else {
+      error_at_pos_with_sym(147, &name->position, found);
+    }
     if (member == nullptr) {
-      if (found == nullptr)
-        report_no_qualified_member(name);
-      else
-        error_at_pos_with_sym(147, &name->position, found->kind == sk_overloaded_function
-                                                        ? found->kind_data.overload_first
-                                                        : found);
+      // Reported above.
     } else if (!body) {
       // A class instance's member declared alone is its specialization's declaration.
       if (cls != nullptr && !member->kind_data.routine->has_definition &&
@@ -3022,6 +3055,12 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
     entity = entity->kind_data.projected;
   if (entity == nullptr) {
     report_no_qualified_member(name);
+  } else if (cls == nullptr && entity->kind == sk_variable &&
+             !is_actual_namespace_member(entity, ns)) {
+    report_no_actual_member(name);
+  } else if ((entity->kind == sk_static_data_member || entity->kind == sk_variable) &&
+             !qualifier_encloses_current_scope(name)) {
+    error_at_pos_with_sym(551, &name->position, entity);
   } else if (entity->kind == sk_static_data_member ||
              (cls == nullptr && entity->kind == sk_variable)) {
     if (!(entity->flags1 & SF1_DEFINED))

@@ -797,6 +797,26 @@ void parse_namespace_body() {
 
 } // namespace
 
+a_boolean qualifier_encloses_current_scope(const a_locator *name) {
+  a_namespace_ptr ns = locator_qualifying_namespace(name);
+  if (a_type_ptr cls = locator_qualifying_class(name)) {
+    a_type_ptr outer = cls;
+    while (outer->source_corresp.is_class_member && outer->source_corresp.parent != nullptr)
+      outer = static_cast<a_type_ptr>(outer->source_corresp.parent);
+    if (outer->source_corresp.is_local)
+      return true;
+    ns = static_cast<a_namespace_ptr>(outer->source_corresp.parent);
+  }
+  a_namespace_ptr current = current_namespace();
+  if (current == nullptr)
+    return true;
+  for (a_namespace_ptr n = unaliased_namespace(ns); n != nullptr;
+       n = unaliased_namespace(static_cast<a_namespace_ptr>(n->source_corresp.parent)))
+    if (n == current)
+      return true;
+  return false;
+}
+
 void namespace_declaration() {
   a_source_position keyword_position = curr_token_pos;
   if (embedded_cpp)

@@ -307,6 +307,12 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
       tag = nullptr;
       reported = true;
     }
+    if (tag != nullptr && definition && locator_is_qualified(&locator) &&
+        !qualifier_encloses_current_scope(&locator)) {
+      error_at_pos_with_sym(551, &locator.position, tag);
+      tag = nullptr;
+      reported = true;
+    }
     if (tag != nullptr) {
       type = tag->kind_data.type;
       if (definition && !type->incomplete) {

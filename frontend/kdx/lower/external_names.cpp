@@ -780,23 +780,25 @@ a_boolean involves_unnamed_type(a_type_ptr type) {
 }
 
 // The external name of the first routine (routines) or variable with external linkage that
-// a scope or its namespaces define, or "".
+// a scope or its namespaces define, or "". Entities of unnamed namespaces and classes are
+// left out: their own external names are made with the unit identifier this name keys.
 std::string first_external_definition_of(an_il_scope_ptr scope, a_boolean routines) {
   if (routines) {
     for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
       if (r->has_definition && r->storage_class != sc_static && !r->is_inline &&
-          r->source_corresp.name != nullptr)
+          r->source_corresp.name != nullptr && !is_in_unnamed_scope(&r->source_corresp))
         return language_mode == lm_cplusplus ? mangled_routine_name(r)
                                              : source_name_of(r->source_corresp);
   } else {
     for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
       if (v->storage_class == sc_unspecified && v->source_corresp.name != nullptr &&
-          !v->source_corresp.is_local && !involves_unnamed_type(v->type))
+          !v->source_corresp.is_local && !involves_unnamed_type(v->type) &&
+          !is_in_unnamed_scope(&v->source_corresp))
         return language_mode == lm_cplusplus ? mangled_variable_name(v)
                                              : source_name_of(v->source_corresp);
   }
   for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
-    if (!n->is_alias && n->variant.scope != nullptr) {
+    if (!n->is_alias && !n->is_unnamed && n->variant.scope != nullptr) {
       std::string name = first_external_definition_of(n->variant.scope, routines);
       if (!name.empty())
         return name;

@@ -425,6 +425,25 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"qualified definitions outside an enclosing namespace, of members that are not the "
+     "namespace's own, or matching no function of an overload set",
+     "namespace A { void f(); extern int v; }\n"
+     "namespace N { using namespace A; using A::f; void g(int); void g(char);\n"
+     "  namespace I { void h(); } class C; }\n"
+     "void N::f() {}\nint N::v = 2;\nvoid N::g(double) {}\n"
+     "namespace M { void N::g(int) {} int A::v = 1; class N::C {}; }\n"
+     "namespace N { void I::h() {} }\nstruct S { void f(); static int s; };\n"
+     "namespace M { void S::f() {} int S::s; }\nvoid S::f() {}\nint S::s = 4;\n"
+     "void ::g() {}\nvoid N::g(char) {}\nint A::v = 3;\nclass N::C { int x; };\n",
+     "t.cpp(4):E0520742:Namespace \"N\" has no actual member \"f\"\n"
+     "t.cpp(5):E0520742:Namespace \"N\" has no actual member \"v\"\n"
+     "t.cpp(6):E0520493:No instance of overloaded function \"N::g\" matches the specified type\n"
+     "t.cpp(7):E0520551:Function \"N::g\" cannot be defined in the current scope\n"
+     "t.cpp(7):E0520551:Variable \"v\" cannot be defined in the current scope\n"
+     "t.cpp(7):E0520551:Class \"N::C\" cannot be defined in the current scope\n"
+     "t.cpp(10):E0520551:Function \"S::f\" cannot be defined in the current scope\n"
+     "t.cpp(10):E0520551:Member \"S::s\" cannot be defined in the current scope\n"
+     "t.cpp(13):E0520282:The global scope has no \"g\"\n", 2, ""},
     {"a pure virtual function of a virtual base that one base overrides for all",
      "struct A { virtual void f() = 0; };\nstruct B : virtual A { void f(); };\n"
      "struct C : virtual A {};\nstruct D : B, C {};\nD d;\nstruct E : virtual A {};\n"

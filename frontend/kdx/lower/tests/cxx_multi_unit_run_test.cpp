@@ -157,6 +157,31 @@ TEST(CxxMultiUnitRuns, TypeIdentitiesAndExceptionsCrossUnits) {
       " --rtti --exceptions", "typeid, dynamic_cast and exceptions over three units");
 }
 
+// Each unit has helpers of the same names in an unnamed namespace, defined before anything
+// with external linkage (the second unit has no external routine at all): they stay apart.
+TEST(CxxMultiUnitRuns, UnnamedNamespaceHelpersOfTheSameNameStayInTheirUnits) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const char *header =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct Table { static int base; static int scaled; };\n"
+      "int first();\n";
+  const char *main_unit =
+      "#include \"table.h\"\n"
+      "namespace { int helper() { return 10; } struct Local { static int n; }; }\n"
+      "int Local::n = 1;\n"
+      "int first() { return helper() + Local::n; }\n"
+      "int main() { printf(\"%d %d %d\\n\", first(), Table::base, Table::scaled); return 0; }\n";
+  const char *other_unit =
+      "#include \"table.h\"\n"
+      "namespace { int helper() { return 7; } struct Local { static int n; }; }\n"
+      "int Local::n = 3;\n"
+      "int Table::base = helper() * Local::n;\n"
+      "int Table::scaled = Table::base * 2;\n";
+  expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"table.h", header}, {"b.cpp", other_unit}}, "",
+                              "unnamed namespaces in two units");
+}
+
 // Classes nested in a class, and classes local to two routines under one name, each with
 // virtual functions, constructors and static data: their members' names never meet.
 TEST(CxxLocalClassRuns, ClassesOfTheSameNameInTwoRoutinesKeepTheirOwnMembers) {
