@@ -741,7 +741,9 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
     break;
   }
   // Virtual functions: declared so, or overriding one of a base.
-  a_boolean overrides = request->storage_class != sc_static && special != 1 &&
+  // A static function of a base's virtual function's signature is 314 there.
+  a_boolean overrides = special != 1 &&
+                        !(request->is_virtual && request->storage_class == sc_static) &&
                         check_override(routine, symbol, body);
   if (request->is_virtual && request->storage_class == sc_static) {
     error_at_pos(314, &position);

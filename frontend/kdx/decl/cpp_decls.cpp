@@ -346,6 +346,14 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
     if (next == tok_lt && !failed) {
       a_locator l = plain_locator_of_curr_token();
       a_symbol *s = lookup_qualifier_name(&l, qual, in_class, in_namespace);
+      if (s != nullptr && in_class != nullptr && named_class_template(s) != nullptr) {
+        // "A::N<int>": the member class template's access.
+        a_locator member = l;
+        member.flags |= LF_CLASS_QUALIFIER;
+        member.qualifier = in_class;
+        member.symbol = s;
+        check_locator_symbol_access(&member, false);
+      }
       s = in_class == nullptr && in_namespace == nullptr && !(qual & LQ_GLOBAL_QUALIFIED)
               ? class_template_of_name(&l, s)
               : named_class_template(s);
@@ -803,7 +811,9 @@ a_boolean qualifier_encloses_current_scope(const a_locator *name) {
     a_type_ptr outer = cls;
     while (outer->source_corresp.is_class_member && outer->source_corresp.parent != nullptr)
       outer = static_cast<a_type_ptr>(outer->source_corresp.parent);
-    if (outer->source_corresp.is_local)
+    // Class template instances are entered at file scope, whatever their template's
+    // namespace: not checked here.
+    if (outer->source_corresp.is_local || outer->variant.class_struct_union.is_template_instance)
       return true;
     ns = static_cast<a_namespace_ptr>(outer->source_corresp.parent);
   }

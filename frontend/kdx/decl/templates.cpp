@@ -1119,6 +1119,8 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
     if (scope_entry(depth)->kind == ssk_class) {
       a_type_ptr owner = scope_entry(depth)->assoc_type;
       set_class_membership(symbol, nullptr, owner);
+      if (auto *body = static_cast<a_class_body_state *>(scope_entry(depth)->class_body_state))
+        symbol->supplement.flag_byte = body->access;
       form_type(owner, &info->scope_prefix);
       info->scope_prefix += "::";
       if (!instantiation_stack.empty()) {
@@ -3130,8 +3132,10 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     }
     if (scope_entry(depth)->assoc_namespace != nullptr)
       symbol->parent = scope_entry(depth)->assoc_namespace;
-    if (info->member_of != nullptr)
+    if (info->member_of != nullptr) {
       set_class_membership(symbol, nullptr, info->member_of);
+      symbol->supplement.flag_byte = info->member_access;
+    }
     auto *supplement = static_cast<a_template_symbol_supplement *>(
         alloc_in_region(0, sizeof(a_template_symbol_supplement)));
     std::memset(static_cast<void *>(supplement), 0, sizeof *supplement);

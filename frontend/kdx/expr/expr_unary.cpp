@@ -953,10 +953,11 @@ static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
     return true;
   }
   // A single function is checked here; one of an overload set once the call chose it.
-  if ((member->kind == sk_member_function || member->kind == sk_routine) &&
-      !member_is_accessible(found, class_type))
+  a_boolean single = member->kind == sk_member_function || member->kind == sk_routine ||
+                     member->kind == sk_function_template;
+  if (single && !member_is_accessible(found, class_type))
     report_access_error_now(found, position);
-  else if (member->kind == sk_member_function || member->kind == sk_routine)
+  else if (single)
     check_protected_member_access(found, class_type, position);
   if (member->kind == sk_overloaded_function && curr_token == tok_lt) {
     // Explicit template arguments: only the set's member templates are candidates.

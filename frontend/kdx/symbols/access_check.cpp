@@ -159,6 +159,9 @@ a_byte access_for_symbol(a_symbol *symbol) {
     return 0;
   if (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG))
     return 0;
+  // A member template keeps the access of its declaration in the symbol.
+  if (s->kind == sk_class_template || s->kind == sk_function_template)
+    return s->supplement.flag_byte & 3;
   a_source_correspondence *corresp = source_corresp_for_symbol(s);
   return corresp != nullptr ? static_cast<a_byte>(corresp->access) : 0;
 }

@@ -425,6 +425,33 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"a static member function with the signature of a base's virtual function",
+     "struct A { virtual void f(); virtual int g(int) const; };\n"
+     "struct B : A { static void f(); static int g(int); static void f(int); };\n"
+     "struct C : A { virtual static void f(); };\n",
+     "t.cpp(2):E0520314:Only nonstatic member functions may be virtual\n"
+     "t.cpp(3):E0520314:Only nonstatic member functions may be virtual\n", 2, ""},
+    {"private member class and function templates named from outside, friends and members "
+     "may name them",
+     "class A {\n"
+     "  template <class T> struct N { static int v; };\n"
+     "  template <class T> static T f(T t) { return t; }\n"
+     "  template <class T> void m(T) {}\n"
+     "  friend void friendly(A);\n"
+     "public:\n"
+     "  typedef N<int> P;\n"
+     "  void use() { m(1); f<int>(2); }\n"
+     "};\n"
+     "A::N<int> n;\n"
+     "int x = A::N<char>::v;\n"
+     "void g(A a) { A::f<int>(1); a.m(1); }\n"
+     "void friendly(A a) { A::N<int> k; a.m(2); (void)k; }\n"
+     "A::P p;\n",
+     "t.cpp(10):E0520265:Class template \"A::N\" (declared at line 2) is inaccessible\n"
+     "t.cpp(11):E0520265:Class template \"A::N\" (declared at line 2) is inaccessible\n"
+     "t.cpp(12):E0520265:Function template \"A::f\" (declared at line 3) is inaccessible\n"
+     "t.cpp(12):E0520265:Function template \"A::m\" (declared at line 4) is inaccessible\n",
+     2, ""},
     {"qualified definitions outside an enclosing namespace, of members that are not the "
      "namespace's own, or matching no function of an overload set",
      "namespace A { void f(); extern int v; }\n"
