@@ -162,53 +162,133 @@ bool stat_regular(const char *name, struct stat *st) {
 
 } // namespace
 
-void skip_byte_order_mark(FILE *f, const char *name) {
-  int c = std::fgetc(f);
-  if (c == 0xEF) {
-    int c2 = std::fgetc(f);
-    int c3 = c2 == 0xBB ? std::fgetc(f) : EOF;
-    if (c2 == 0xBB && c3 == 0xBF)
-      return;
-    if (std::fseek(f, 0, SEEK_SET) != 0)
-      catastrophic_error_with_str(5, name);
-    return;
+namespace {
+
+// Reads the rest of fd into s: one read for a regular file whose size fstat gave (a short
+// read is its end), more only when it grew or is no regular file. False on a read error.
+bool read_whole_file(int fd, size_t expected, a_source_stream *s) {
+  size_t capacity = expected + 1;
+  unsigned char *text = static_cast<unsigned char *>(std::malloc(capacity));
+  if (text == nullptr)
+    catastrophic_error_at_curr_pos(4);
+  size_t size = 0;
+  for (;;) {
+    if (size == capacity) {
+      capacity *= 2;
+      unsigned char *bigger = static_cast<unsigned char *>(std::realloc(text, capacity));
+      if (bigger == nullptr)
+        catastrophic_error_at_curr_pos(4);
+      text = bigger;
+    }
+    ssize_t got = read(fd, text + size, capacity - size);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0) {
+      std::free(text);
+      return false;
+    }
+    if (got == 0)
+      break;
+    size += static_cast<size_t>(got);
+    if (expected != 0 && size < capacity && size >= expected)
+      break;
   }
-  if (c == EOF || c == 0x1A) {
-    if (std::fseek(f, 0, SEEK_SET) != 0)
-      catastrophic_error_with_str(5, name);
-    return;
-  }
-  if (std::ungetc(c, f) == EOF)
-    internal_error("skip_byte_order_mark: ungetc failed");
+  s->text = text;
+  s->size = size;
+  s->pos = 0;
+  return true;
 }
 
-FILE *open_source_file(const char *name, int *not_found, int *not_a_file, int *bad_name) {
+// Opens and reads name; with regular_only, anything but a regular file sets *not_a_file.
+a_source_stream *read_source_file(const char *name, bool regular_only, int *not_found,
+                                  int *not_a_file) {
+  int fd = open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *not_found = 1;
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || (regular_only && !S_ISREG(st.st_mode))) {
+    close(fd);
+    *not_a_file = 1;
+    return nullptr;
+  }
+  a_source_stream *s = new a_source_stream();
+  size_t expected = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  bool read_ok = read_whole_file(fd, expected, s);
+  close(fd);
+  if (!read_ok) {
+    delete s;
+    *not_found = 1;
+    return nullptr;
+  }
+  return s;
+}
+
+} // namespace
+
+void skip_byte_order_mark(a_source_stream *s) {
+  static const unsigned char mark[] = {0xEF, 0xBB, 0xBF};
+  if (s->pos == 0 && s->size >= 3 && std::memcmp(s->text, mark, 3) == 0)
+    s->pos = 3;
+}
+
+a_source_stream *open_source_file(const char *name, int *not_found, int *not_a_file,
+                                  int *bad_name) {
   *not_found = *not_a_file = *bad_name = 0;
   if (name == nullptr || *name == '\0') {
     *bad_name = 1;
     return nullptr;
   }
-  FILE *f = std::fopen(name, "rb");
-  if (f == nullptr) {
-    *not_found = 1;
-    return nullptr;
-  }
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(f);
-    *not_a_file = 1;
-    return nullptr;
-  }
-  if (skip_byte_order_marks)
-    skip_byte_order_mark(f, name);
-  return f;
+  a_source_stream *s = read_source_file(name, true, not_found, not_a_file);
+  if (s != nullptr && skip_byte_order_marks)
+    skip_byte_order_mark(s);
+  return s;
 }
 
-FILE *open_include_file(const char *name) {
-  FILE *f = std::fopen(name, "rb");
-  if (f != nullptr && skip_byte_order_marks)
-    skip_byte_order_mark(f, name);
-  return f;
+a_source_stream *open_include_file(const char *name) {
+  int not_found = 0, not_a_file = 0;
+  a_source_stream *s = read_source_file(name, false, &not_found, &not_a_file);
+  if (s != nullptr && skip_byte_order_marks)
+    skip_byte_order_mark(s);
+  return s;
+}
+
+a_source_stream *reopen_source_file(const char *name, long offset) {
+  int not_found = 0, not_a_file = 0;
+  a_source_stream *s = read_source_file(name, true, &not_found, &not_a_file);
+  if (s != nullptr)
+    s->pos = offset < 0 ? 0 : static_cast<size_t>(offset);
+  return s;
+}
+
+a_source_stream *open_standard_input_stream() {
+  a_source_stream *s = new a_source_stream();
+  if (!read_whole_file(STDIN_FILENO, 0, s)) {
+    delete s;
+    return nullptr;
+  }
+  s->seekable = false;
+  return s;
+}
+
+void close_source_stream(a_source_stream *s) {
+  if (s == nullptr)
+    return;
+  std::free(s->text);
+  delete s;
+}
+
+int source_file_opens(const char *name) {
+  if (name == nullptr || *name == '\0')
+    return 0;
+  int fd = open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return 0;
+  struct stat st;
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  return regular;
 }
 
 FILE *open_existing_file_for_reading(const char *name) {

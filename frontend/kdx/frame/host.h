@@ -2,6 +2,7 @@
 // early host initialisation, directories and the unique translation-unit identifier.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -48,8 +49,35 @@ void set_signal_handlers();
 // ---------------------------------------------------------------------------------------
 // Files
 // ---------------------------------------------------------------------------------------
-FILE *open_source_file(const char *name, int *not_found, int *not_a_file, int *bad_name);
-FILE *open_include_file(const char *name);
+// A source file read whole into memory with one read: the lexer takes its bytes from here,
+// with no stdio layer in between. Offsets are byte offsets in the file.
+struct a_source_stream {
+  unsigned char *text = nullptr;
+  size_t size = 0;
+  size_t pos = 0;         // the next byte to read
+  bool seekable = true;   // false for standard input, whose offsets are no file offsets
+};
+inline int source_stream_getc(a_source_stream *s) {
+  return s->pos < s->size ? s->text[s->pos++] : EOF;
+}
+// Puts back the byte just read.
+inline void source_stream_ungetc(a_source_stream *s) { --s->pos; }
+// The offset of the next byte; -1 when the stream has no file offsets.
+inline long source_stream_tell(const a_source_stream *s) {
+  return s->seekable ? static_cast<long>(s->pos) : -1L;
+}
+// The file's bytes (byte-order mark skipped when "skip_byte_order_marks" is on); null with
+// the reason set when it cannot be opened or read, or is no regular file.
+a_source_stream *open_source_file(const char *name, int *not_found, int *not_a_file, int *bad_name);
+// The same without the reason and the regular-file test.
+a_source_stream *open_include_file(const char *name);
+// The file again, positioned at offset (a file closed while deeper includes were read).
+a_source_stream *reopen_source_file(const char *name, long offset);
+// Standard input read to its end (taken as it is: no byte-order mark is skipped).
+a_source_stream *open_standard_input_stream();
+void close_source_stream(a_source_stream *s);
+// Whether name opens as a regular file, without reading it.
+int source_file_opens(const char *name);
 FILE *open_existing_file_for_reading(const char *name);
 FILE *open_file(const char *name, int binary, int update, int *open_failed, int *bad_name);
 int is_valid_output_file_name(const char *name);
@@ -60,7 +88,7 @@ int is_regular_file(const char *name);
 int is_directory(const char *name);
 const char *file_modification_time_text(const char *name, int drop_newline);
 void change_directory(const char *name);
-void skip_byte_order_mark(FILE *f, const char *name);
+void skip_byte_order_mark(a_source_stream *s);
 extern int skip_byte_order_marks; // on after host_envir_early_init
 
 // Flushes and closes an output stream (not the standard streams, which are only

@@ -715,29 +715,28 @@ bool read_replay_record(a_pch_reader *r, a_loaded_replay *out, bool with_outside
 }
 
 // The primary source file starts with the recorded text.
-bool primary_starts_with(FILE *stream, const std::string &prefix) {
-  long at = std::ftell(stream);
-  if (at < 0 || std::fseek(stream, 0, SEEK_SET) != 0)
+bool primary_starts_with(a_source_stream *stream, const std::string &prefix) {
+  if (source_stream_tell(stream) < 0 || stream->size < prefix.size() ||
+      std::memcmp(stream->text, prefix.data(), prefix.size()) != 0)
     return false;
-  std::string text(prefix.size(), '\0');
-  bool same = std::fread(&text[0], 1, text.size(), stream) == text.size() && text == prefix;
-  if (!same)
-    std::fseek(stream, at, SEEK_SET);
-  return same;
+  stream->pos = prefix.size();
+  return true;
 }
 
 // Whether the primary file may hold another directive after the recorded prefix: its next
 // character that is not white space starts a directive or a comment. The stream is left
 // where it was.
-bool directive_may_follow(FILE *stream) {
-  long at = std::ftell(stream);
-  if (at < 0)
+bool directive_may_follow(const a_source_stream *stream) {
+  if (source_stream_tell(stream) < 0)
     return true;
-  int c;
-  do
-    c = std::fgetc(stream);
-  while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v');
-  std::fseek(stream, at, SEEK_SET);
+  size_t at = stream->pos;
+  int c = EOF;
+  while (at < stream->size) {
+    c = stream->text[at++];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
+      break;
+    c = EOF;
+  }
   return c == '#' || c == '/' || c == '%' || c == '?' || c == '\\';
 }
 
@@ -1665,10 +1664,11 @@ void spoil_pch_replay() {
   replay.spoiled = true;
 }
 
-void note_pch_primary_line(FILE *stream, unsigned long lines_read, a_seq_number last_seq) {
+void note_pch_primary_line(const a_source_stream *stream, unsigned long lines_read,
+                           a_seq_number last_seq) {
   a_pch_heap_pause pause; // the record is no part of the blocks
   a_replay_checkpoint c;
-  c.offset = std::ftell(stream);
+  c.offset = source_stream_tell(stream);
   c.lines_read = lines_read;
   c.last_seq = last_seq;
   c.ops = replay.ops.size();

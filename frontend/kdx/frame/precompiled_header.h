@@ -94,7 +94,8 @@ void note_pch_file_guarded(const char *full_name);
 // Something the record cannot restore happened in the prefix: no replay record is written.
 void spoil_pch_replay();
 // A line of the primary source file is about to be read from stream.
-void note_pch_primary_line(FILE *stream, unsigned long lines_read, a_seq_number last_seq);
+void note_pch_primary_line(const struct a_source_stream *stream, unsigned long lines_read,
+                           a_seq_number last_seq);
 // Use and automatic modes, with the primary source just opened: restores the state of a
 // fitting file whose replay record matches the primary text; true when it did.
 bool load_pch_replay();

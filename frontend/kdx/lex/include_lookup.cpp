@@ -5,9 +5,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "error.h"
@@ -24,9 +23,10 @@ namespace {
 
 std::vector<std::string> include_suffixes;
 bool suffixes_built;
-// (start-up directory, directory, name) -> found path, or empty when not found there.
-std::map<std::tuple<std::string, std::string, std::string>, std::string> lookup_cache;
-std::map<std::string, a_guard_record> guard_records;
+// Start-up directory, directory and name (each ended by a NUL) -> found path, or empty when
+// not found there.
+std::unordered_map<std::string, std::string> lookup_cache;
+std::unordered_map<std::string, a_guard_record> guard_records;
 // A cache, and the guards a restored unit enters again from the file's record.
 const a_pch_rebuilt_variables include_lookup_state = {PCH_REBUILT(lookup_cache),
                                                       PCH_REBUILT(guard_records)};
@@ -65,7 +65,7 @@ bool name_has_extension(const char *name) {
 }
 
 // Tries one path: a guard record that says skip counts as found without opening.
-bool try_include_path(const std::string &path, FILE **stream, bool *skipped) {
+bool try_include_path(const std::string &path, a_source_stream **stream, bool *skipped) {
   a_guard_record *record = find_guard_record(path.c_str(), false);
   if (record != nullptr && guard_says_skip(record)) {
     *skipped = true;
@@ -87,10 +87,14 @@ std::string with_suffix(const std::string &path, const std::string &suffix) {
   return result;
 }
 
-bool try_in_directory(const char *directory, const char *name, FILE **stream, bool *skipped,
+bool try_in_directory(const char *directory, const char *name, a_source_stream **stream,
+                      bool *skipped,
                       std::string *found) {
   const char *start_dir = startup_directory != nullptr ? startup_directory : "";
-  auto key = std::make_tuple(std::string(start_dir), std::string(directory), std::string(name));
+  std::string key;
+  key.reserve(std::strlen(start_dir) + std::strlen(directory) + std::strlen(name) + 3);
+  key.append(start_dir).append(1, '\0').append(directory).append(1, '\0').append(name);
+  key.append(1, '\0');
   auto it = lookup_cache.find(key);
   if (it != lookup_cache.end()) {
     if (it->second.empty())
@@ -117,7 +121,7 @@ bool try_in_directory(const char *directory, const char *name, FILE **stream, bo
       }
     }
   }
-  lookup_cache[key] = ok ? *found : std::string();
+  lookup_cache[std::move(key)] = ok ? *found : std::string();
   return ok;
 }
 
@@ -128,7 +132,7 @@ void build_suffix_lists() {
   suffixes_built = true;
 }
 
-bool open_file_directly(const char *name, const char **path, FILE **stream) {
+bool open_file_directly(const char *name, const char **path, a_source_stream **stream) {
   int not_found = 0, not_a_file = 0, bad_name = 0;
   *stream = open_source_file(name, &not_found, &not_a_file, &bad_name);
   *path = *stream != nullptr ? copy_for_run(name) : nullptr;
@@ -136,7 +140,8 @@ bool open_file_directly(const char *name, const char **path, FILE **stream) {
 }
 
 bool find_include_file(const char *name, bool angle, an_include_stack_entry *next_after,
-                       const char **path, FILE **stream, bool *skipped, void **dir_entry) {
+                       const char **path, a_source_stream **stream, bool *skipped,
+                       void **dir_entry) {
   if (!suffixes_built)
     build_suffix_lists();
   *path = nullptr;

@@ -9,12 +9,13 @@
 #include "il.h"
 
 // Opens a name as written (the primary file, absolute names). False when not found.
-bool open_file_directly(const char *name, const char **path, FILE **stream);
+bool open_file_directly(const char *name, const char **path, struct a_source_stream **stream);
 // Searches the include directories: quoted names from the current file's directory on,
 // names in angle brackets from the system part; include_next continues after the list
 // entry through which the given file was found.
 bool find_include_file(const char *name, bool angle, struct an_include_stack_entry *next_after,
-                       const char **path, FILE **stream, bool *skipped, void **dir_entry);
+                       const char **path, struct a_source_stream **stream, bool *skipped,
+                       void **dir_entry);
 
 // Guard records of the once-only table (one per full file name).
 struct a_guard_record {

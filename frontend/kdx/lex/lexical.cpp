@@ -14,6 +14,7 @@
 #include "code_pages.h"
 #include "error.h"
 #include "fe_options.h"
+#include "host.h"
 #include "include_lookup.h"
 #include "misra.h"
 #include "pragma.h"
@@ -172,7 +173,7 @@ int read_char() {
   an_include_stack_entry *f = curr_include;
   if (f == nullptr || f->eof_seen || f->stream == nullptr)
     return -1;
-  int c = getc_unlocked(f->stream); // the reader alone uses the stream
+  int c = source_stream_getc(f->stream);
   if (c == EOF || c == 26) {
     f->eof_seen = 1;
     return -1;
@@ -224,7 +225,7 @@ bool read_source_line(bool at_end_change_file) {
     if (!curr_include->eof_seen) {
       int c = read_char();
       if (c != -1) {
-        std::ungetc(c, curr_include->stream);
+        source_stream_ungetc(curr_include->stream);
         if (pch_recording && include_depth == 0)
           note_pch_primary_line(curr_include->stream, curr_include->lines_read, last_line_seq);
         break;
@@ -258,7 +259,7 @@ bool read_source_line(bool at_end_change_file) {
       int next = read_char();
       if (next == -1)
         break;
-      std::ungetc(next, curr_include->stream);
+      source_stream_ungetc(curr_include->stream);
       last_line_seq += 1;
       curr_include->lines_read += 1;
       continue;
@@ -269,7 +270,7 @@ bool read_source_line(bool at_end_change_file) {
       char mapped = third == -1 ? 0 : trigraph_char(third);
       if (mapped == 0) {
         if (third != -1)
-          std::ungetc(third, curr_include->stream);
+          source_stream_ungetc(curr_include->stream);
         line_buf += '?';
         continue;
       }

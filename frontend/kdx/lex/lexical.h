@@ -196,7 +196,7 @@ void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
 
 // The include stack.
 struct an_include_stack_entry {
-  FILE *stream;
+  struct a_source_stream *stream; // the file's bytes; null while closed for deeper includes
   const char *opened_name; // name in line commands and traces
   const char *full_name;
   const char *directory;

@@ -114,12 +114,11 @@ static int count_open_instances(const char *full_name) {
   return n;
 }
 
-static void push_source_file(FILE *stream, const char *opened_name, const char *full_name,
-                             void *dir_entry, int flags) {
+static void push_source_file(a_source_stream *stream, const char *opened_name,
+                             const char *full_name, void *dir_entry, int flags) {
   if (count_open_instances(full_name) > max_open_streams) {
     // The file is not on the stack yet: close it here, or the end of the run loses it.
-    if (stream != nullptr && stream != stdin)
-      std::fclose(stream);
+    close_source_stream(stream);
     catastrophic_error_at_pos_with_str(3, &curr_token_pos, opened_name);
   }
   finish_raw_listing_line();
@@ -127,8 +126,8 @@ static void push_source_file(FILE *stream, const char *opened_name, const char *
     include_stack.resize(include_stack.size() + 30);
   if (include_depth + 1 >= max_open_streams && curr_include != nullptr &&
       curr_include->stream != nullptr) {
-    curr_include->saved_offset = std::ftell(curr_include->stream);
-    std::fclose(curr_include->stream);
+    curr_include->saved_offset = static_cast<long>(curr_include->stream->pos);
+    close_source_stream(curr_include->stream);
     curr_include->stream = nullptr;
   }
   an_include_stack_entry *e = new an_include_stack_entry();
@@ -193,8 +192,7 @@ void end_of_source_file() {
   close_source_file(e->source_file, last_line_seq);
   if (pch_recording && include_depth > 0)
     note_pch_file_closed(e->source_file, last_line_seq);
-  if (e->stream != nullptr)
-    std::fclose(e->stream);
+  close_source_stream(e->stream);
   e->stream = nullptr;
   report_unclosed_conditionals(e->cond_depth_at_entry);
   bool preincluded = (e->flags & isf_preincluded) != 0;
@@ -206,8 +204,8 @@ void end_of_source_file() {
   if (curr_include != nullptr) {
     an_include_stack_entry *r = curr_include;
     if (r->stream == nullptr && !r->eof_seen) {
-      r->stream = open_existing_file_for_reading(r->full_name);
-      if (r->stream == nullptr || std::fseek(r->stream, r->saved_offset, SEEK_SET) != 0)
+      r->stream = reopen_source_file(r->full_name, r->saved_offset);
+      if (r->stream == nullptr)
         catastrophic_error_with_str(5, r->full_name);
     }
     add_seq_lookup_record(r->source_file, last_line_seq + 1, r->lines_read + 1);
@@ -226,7 +224,7 @@ bool open_source_file_for_include(const char *name, bool search, bool included, 
                                   bool preincluded, bool macro_preinclude, bool include_next,
                                   bool missing_allowed, const a_source_position *pos) {
   const char *path = nullptr;
-  FILE *stream = nullptr;
+  a_source_stream *stream = nullptr;
   bool skipped = false;
   void *dir_entry = nullptr;
   bool found;
@@ -244,7 +242,7 @@ bool open_source_file_for_include(const char *name, bool search, bool included, 
   }
   write_file_entry_record(path, system, pos);
   if (!skipped && included && file_can_be_skipped(path)) {
-    std::fclose(stream);
+    close_source_stream(stream);
     stream = nullptr;
     skipped = true;
   }
@@ -262,9 +260,11 @@ bool open_source_file_for_include(const char *name, bool search, bool included, 
 
 void open_primary_source(const char *name) {
   const char *path = nullptr;
-  FILE *stream = nullptr;
+  a_source_stream *stream = nullptr;
   if (std::strcmp(name, "-") == 0) {
-    stream = stdin;
+    stream = open_standard_input_stream();
+    if (stream == nullptr)
+      catastrophic_error_with_str(5, name);
     path = "-";
   } else if (!open_file_directly(name, &path, &stream)) {
     catastrophic_error_with_str(5, name);
@@ -336,8 +336,7 @@ std::string escaped_file_name(const char *name, bool escape) {
 
 void reset_include_stack() {
   for (int i = 0; i <= include_depth; ++i) {
-    if (include_stack[i]->stream != nullptr && include_stack[i]->stream != stdin)
-      std::fclose(include_stack[i]->stream);
+    close_source_stream(include_stack[i]->stream);
     include_stack[i].reset();
   }
   include_depth = -1;

@@ -264,13 +264,8 @@ void process_trans_unit(const char *file_name, int primary, void *descriptor) {
     set_unique_translation_unit_id(export_record_unit_id(descriptor));
   // A missing source ends the run before any unit state is built; "-" is standard input,
   // which the lexer reads as it is.
-  if (std::strcmp(file_name, "-") != 0) {
-    int not_found = 0, not_a_file = 0, bad_name = 0;
-    FILE *f = open_source_file(file_name, &not_found, &not_a_file, &bad_name);
-    if (f == nullptr)
-      catastrophic_error_with_str(5, file_name);
-    std::fclose(f);
-  }
+  if (std::strcmp(file_name, "-") != 0 && !source_file_opens(file_name))
+    catastrophic_error_with_str(5, file_name);
   if (preprocessing_only) {
     start_source(primary);
     preprocess_only_unit();

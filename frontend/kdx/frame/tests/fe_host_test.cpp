@@ -172,26 +172,43 @@ TEST(HostFiles, ReadLineDropsNewlineAndTrailingBlanks) {
   std::fclose(f);
 }
 
-TEST(HostFiles, ByteOrderMarkSkipping) {
+// A source file is read whole; its byte-order mark, and only a whole one, is passed over.
+TEST_F(HostTemp, SourceFilesAreReadWholeWithoutTheirByteOrderMark) {
+  const std::string large(300000, 'x');
   const struct {
-    const char *bytes;
+    std::string bytes;
     int first;
-  } cases[] = {{"\xEF\xBB\xBFx", 'x'},
-               {"\xEF\xBB"
-                "A",
-                0xEF},
-               {"ab", 'a'},
-               {"\x1A"
-                "b",
-                0x1A}};
+    size_t left; // bytes read after the mark
+  } cases[] = {{"\xEF\xBB\xBFx", 'x', 1},
+               {"\xEF\xBB" "A", 0xEF, 3},
+               {"ab", 'a', 2},
+               {"\x1A" "b", 0x1A, 2},
+               {"", EOF, 0},
+               {"\xEF\xBB\xBF" + large, 'x', large.size()}};
+  ASSERT_EQ(skip_byte_order_marks, 1);
+  const std::string name = dir_ + "/t.c";
   for (const auto &c : cases) {
-    FILE *f = std::tmpfile();
-    std::fputs(c.bytes, f);
-    std::rewind(f);
-    skip_byte_order_mark(f, "t.c");
-    EXPECT_EQ(std::fgetc(f), c.first) << c.bytes;
+    FILE *f = std::fopen(name.c_str(), "wb");
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
     std::fclose(f);
+    int not_found = 0, not_a_file = 0, bad_name = 0;
+    a_source_stream *s = open_source_file(name.c_str(), &not_found, &not_a_file, &bad_name);
+    ASSERT_NE(s, nullptr) << c.bytes.substr(0, 8);
+    EXPECT_EQ(source_stream_tell(s), static_cast<long>(c.bytes.size() - c.left));
+    EXPECT_EQ(source_stream_getc(s), c.first) << c.bytes.substr(0, 8);
+    size_t rest = 0;
+    while (source_stream_getc(s) != EOF)
+      ++rest;
+    EXPECT_EQ(rest + (c.first != EOF), c.left) << c.bytes.substr(0, 8);
+    close_source_stream(s);
   }
+  // A file reopened after deeper includes goes on at its saved offset.
+  a_source_stream *s = reopen_source_file(name.c_str(), 5);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(source_stream_getc(s), 'x');
+  EXPECT_EQ(source_stream_tell(s), 6);
+  close_source_stream(s);
+  EXPECT_EQ(reopen_source_file((dir_ + "/gone.c").c_str(), 0), nullptr);
 }
 
 TEST(HostIdentity, Crc32AndUniqueUnitId) {
@@ -261,6 +278,8 @@ TEST(HostFiles, SourceOpeningReportsWhyItFailed) {
   EXPECT_EQ(open_source_file("/tmp", &not_found, &not_a_file, &bad_name), nullptr);
   EXPECT_EQ(not_a_file, 1);
   EXPECT_EQ(open_existing_file_for_reading("/tmp"), nullptr);
+  EXPECT_EQ(source_file_opens("/tmp"), 0);
+  EXPECT_EQ(source_file_opens("/nonexistent/x.c"), 0);
 }
 
 TEST(HostFiles, DirectoryAndRemovalFailuresAreCatastrophic) {
