@@ -526,6 +526,11 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
   a_boolean file_scope = at_file_scope();
   int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
   a_boolean has_initializer = curr_token == tok_assign;
+  // An object declared by a linkage specification without braces ("extern "C" int v;") is
+  // declared as with "extern": only an initializer defines it.
+  if (language_mode == lm_cplusplus && (state->flags_b & dpb_linkage_spec) &&
+      storage_class == sc_unspecified)
+    storage_class = sc_extern;
   if (file_scope && (storage_class == sc_auto || storage_class == sc_register))
     storage_class = sc_unspecified;
   // A block-scope variable without storage class is automatic.
@@ -666,6 +671,11 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     variable->type = add_default_near_far_qualifier(type, storage_class);
     variable->position = name->position;
     variable->block_local = !file_scope && storage_class != sc_extern;
+    // C++: an object with linkage declared in an extern "C" block or with extern "C" has C
+    // language linkage (a later declaration outside the block keeps it).
+    if (language_mode == lm_cplusplus && (file_scope || storage_class == sc_extern) &&
+        storage_class != sc_static && (innermost_scope()->linkage & SLK_LINKAGE_MASK) == linkage_c)
+      variable->source_corresp.name_linkage = nlk_c;
     link_symbol_and_il_entry(symbol, variable);
     if (language_mode == lm_cplusplus && (scope_entry(depth)->kind == ssk_namespace ||
                                           scope_entry(depth)->kind == ssk_namespace_extension))
@@ -791,6 +801,11 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       record_flags |= RFL_TENTATIVE;
   }
   record_symbol_declaration(record_flags, symbol, &name->position);
+  // C++ has no tentative definitions: an object of static storage defined without an
+  // initializer is defined as one with an initializer is.
+  if (language_mode == lm_cplusplus && definition && !initialized_before && !redefined &&
+      static_storage)
+    variable->definition_flags = 3;
   a_type_ptr plain = skip_typedefs(variable->type);
   if (!has_initializer && earlier == nullptr)
     check_uninitialized_object(symbol, variable->type,

@@ -8411,6 +8411,39 @@ a_type_ptr primary_unit_class_instance(a_type_ptr type) {
   return nullptr;
 }
 
+namespace {
+
+// The function template a routine was made from and the instance's record, in the unit that
+// made it (the current unit's, or the primary unit's set aside while a further unit is compiled).
+std::pair<a_function_template_info *, a_function_instance *> function_instance_record(a_routine_ptr routine) {
+  a_symbol *symbol = routine != nullptr ? routine->source_corresp.symbol : nullptr;
+  if (symbol == nullptr)
+    return {nullptr, nullptr};
+  const auto *map = &instance_templates;
+  if (primary_template_state != nullptr && is_primary_unit_entry(routine))
+    map = &primary_template_state->saved_instance_templates;
+  auto found = map->find(symbol);
+  if (found == map->end() || found->second == nullptr)
+    return {nullptr, nullptr};
+  for (const auto &inst : found->second->instances)
+    if (inst->symbol == symbol)
+      return {found->second, inst.get()};
+  return {found->second, nullptr};
+}
+
+} // namespace
+
+a_symbol *function_instance_template(a_routine_ptr routine) {
+  return function_instance_record(routine).first != nullptr ? function_instance_record(routine).first->params.symbol
+                                                            : nullptr;
+}
+
+a_boolean function_instance_args_correspond(a_routine_ptr routine, a_routine_ptr other) {
+  a_function_instance *a = function_instance_record(routine).second;
+  a_function_instance *b = function_instance_record(other).second;
+  return a != nullptr && b != nullptr && args_correspond_across_units(a->args, b->args);
+}
+
 // The default arguments of an instance's routine, cleared while its definition is read: the
 // instance's declaration took them from the template, and the definition, read from the
 // template's tokens, may give them again (no redefinition). `restore` puts them back.

@@ -240,6 +240,13 @@ a_boolean is_specialized_class_instance(a_type_ptr type);
 // units; null when the primary unit makes none.
 a_type_ptr primary_unit_class_instance(a_type_ptr type);
 
+// The function template that a routine of either unit (as above) was made from; null for a
+// routine that is no such instance.
+a_symbol *function_instance_template(a_routine_ptr routine);
+// Whether instances of two units were made for arguments that are the same types (classes
+// that correspond), values and templates.
+a_boolean function_instance_args_correspond(a_routine_ptr routine, a_routine_ptr other);
+
 // Mode "local": every instance that the unit defines gets internal linkage, so that each
 // unit keeps its own copy (explicit specializations keep theirs).
 void give_instances_internal_linkage();

@@ -511,8 +511,14 @@ void mangle_routine(a_routine_ptr routine) {
   mangled_entities.insert(routine);
 }
 
+// A namespace's variable with C linkage keeps its name.
+a_boolean variable_needs_mangled_name(a_variable_ptr variable) {
+  return variable->source_corresp.parent != nullptr &&
+         (variable->source_corresp.name_linkage != nlk_c || variable->source_corresp.is_class_member);
+}
+
 void mangle_variable(a_variable_ptr variable) {
-  if (mangled_entities.count(variable) || variable->source_corresp.parent == nullptr ||
+  if (mangled_entities.count(variable) || !variable_needs_mangled_name(variable) ||
       variable->source_corresp.name == nullptr)
     return;
   store_name(variable->source_corresp, variable_encoding(variable));
@@ -635,8 +641,7 @@ std::string mangled_routine_name(a_routine_ptr routine) {
 }
 
 std::string mangled_variable_name(a_variable_ptr variable) {
-  return variable->source_corresp.parent != nullptr ? variable_encoding(variable)
-                                                    : source_name_of(variable->source_corresp);
+  return variable_needs_mangled_name(variable) ? variable_encoding(variable) : source_name_of(variable->source_corresp);
 }
 
 std::string mangle_promoted_entity_name(const char *name, unsigned long scope_number, a_routine_ptr routine) {

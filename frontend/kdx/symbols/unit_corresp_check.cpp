@@ -175,6 +175,7 @@ void defined_twice(a_variable_ptr variable, a_variable_ptr other) {
 a_type_qualifier_set this_qualifiers(a_routine_ptr routine);
 
 // The language linkage a routine's type gives it (C or C++).
+const unsigned c_linkage = 3;
 unsigned routine_type_linkage(a_routine_ptr routine) {
   a_type_ptr type = f_skip_typerefs(routine->type);
   return type->kind == tk_routine && type->variant.routine.extra_info != nullptr
@@ -433,6 +434,7 @@ void check_routines(an_il_scope_ptr unit, an_il_scope_ptr primary) {
     if (!external(routine->source_corresp, routine->storage_class) || is_function_template_instance(routine))
       continue;
     primary_routine_for_entry(routine);
+    a_boolean paired = false;
     for (a_routine_ptr other = primary->routines; other != nullptr; other = other->next) {
       if (is_function_template_instance(other) || !external(other->source_corresp, other->storage_class) ||
           !same_name(routine->source_corresp, other->source_corresp) ||
@@ -444,15 +446,24 @@ void check_routines(an_il_scope_ptr unit, an_il_scope_ptr primary) {
         mismatch(routine->source_corresp, other->source_corresp);
       else if (has_body(routine) && has_body(other) && !routine->is_inline && !other->is_inline)
         defined_twice(routine, other);
+      paired = true;
       break;
     }
+    // Routines with C linkage of one name are one routine, whatever their parameters.
+    for (a_routine_ptr other = primary->routines; !paired && other != nullptr; other = other->next)
+      if (routine_type_linkage(routine) == c_linkage && routine_type_linkage(other) == c_linkage &&
+          !is_function_template_instance(other) && external(other->source_corresp, other->storage_class) &&
+          same_name(routine->source_corresp, other->source_corresp)) {
+        mismatch(routine->source_corresp, other->source_corresp);
+        paired = true;
+      }
   }
 }
 
-// A variable's definition with an initializer, or through a qualified name ("int io::v;").
+// A variable's definition, with an initializer or without one ("int v;" defines in C++), or
+// through a qualified name ("int io::v;").
 a_boolean variable_defined(a_variable_ptr variable) {
-  return (variable->definition_flags == 3 && variable->init_kind != initk_none) ||
-         qualified_variable_definition(variable) != nullptr;
+  return variable->definition_flags == 3 || qualified_variable_definition(variable) != nullptr;
 }
 
 // A static data member defined outside its class (an initializer in the class declares it
@@ -463,22 +474,51 @@ a_boolean static_member_defined(a_variable_ptr variable) {
          (variable->definition_flags == 3 || (symbol != nullptr && (symbol->flags1 & SF1_DEFINED)));
 }
 
+// The variable with C linkage of a variable's name that a scope or its named namespaces
+// declare: variables with C linkage of one name are one object, whatever their namespaces.
+a_variable_ptr c_linkage_variable(an_il_scope_ptr scope, a_variable_ptr variable) {
+  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+    if (v->source_corresp.name_linkage == nlk_c && external(v->source_corresp, v->storage_class) &&
+        same_name(v->source_corresp, variable->source_corresp))
+      return v;
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
+    if (!n->is_alias && !n->is_unnamed && n->variant.scope != nullptr)
+      if (a_variable_ptr v = c_linkage_variable(n->variant.scope, variable))
+        return v;
+  return nullptr;
+}
+
+void check_variable_pair(a_variable_ptr variable, a_variable_ptr other) {
+  if (!f_identical_types(variable->type, other->type, 0) || !variable_flags_agree(variable, other))
+    mismatch(variable->source_corresp, other->source_corresp);
+  else if (variable_defined(variable) && variable_defined(other))
+    defined_twice(variable, other);
+}
+
 void check_variables(an_il_scope_ptr unit, an_il_scope_ptr primary) {
   for (a_variable_ptr variable = unit->variables; variable != nullptr; variable = variable->next) {
     if (!external(variable->source_corresp, variable->storage_class))
       continue;
     primary_variable_for_entry(variable);
-    for (a_variable_ptr other = primary->variables; other != nullptr; other = other->next) {
-      if (!external(other->source_corresp, other->storage_class) ||
-          !same_name(variable->source_corresp, other->source_corresp))
-        continue;
-      if (!f_identical_types(variable->type, other->type, 0) || !variable_flags_agree(variable, other))
-        mismatch(variable->source_corresp, other->source_corresp);
-      else if (variable_defined(variable) && variable_defined(other))
-        defined_twice(variable, other);
-      break;
-    }
+    a_variable_ptr other = primary->variables;
+    while (other != nullptr && (!external(other->source_corresp, other->storage_class) ||
+                                !same_name(variable->source_corresp, other->source_corresp)))
+      other = other->next;
+    if (other != nullptr)
+      check_variable_pair(variable, other);
   }
+}
+
+// The variables with C linkage of the unit's scope and its named namespaces (those the other
+// unit does not have included) against the other unit's of their names with C linkage.
+void check_c_linkage_variables(an_il_scope_ptr unit) {
+  for (a_variable_ptr variable = unit->variables; variable != nullptr; variable = variable->next)
+    if (variable->source_corresp.name_linkage == nlk_c && external(variable->source_corresp, variable->storage_class))
+      if (a_variable_ptr other = c_linkage_variable(primary_trans_unit->file_scope, variable))
+        check_variable_pair(variable, other);
+  for (a_namespace_ptr n = unit->namespaces; n != nullptr; n = n->next)
+    if (!n->is_alias && !n->is_unnamed && n->variant.scope != nullptr)
+      check_c_linkage_variables(n->variant.scope);
 }
 
 a_boolean template_params_agree(const a_unit_template &a, const a_unit_template &b) {
@@ -661,9 +701,28 @@ void check_member_templates(const std::vector<a_unit_template> &unit,
       if (other_owner == nullptr || other_owner->source_corresp.trans_unit_corresp != record ||
           !same_name(t.symbol->header->name, o.symbol->header->name))
         continue;
-      if (t.is_class != o.is_class)
+      if (t.is_class != o.is_class) {
         report(1066, 1161, {t.symbol, t.symbol->decl_position},
                {o.symbol, o.symbol->decl_position});
+      } else if (t.is_class) {
+        if (!template_params_agree(t, o) || !template_bodies_agree(t, o))
+          mismatch({t.symbol, t.symbol->decl_position}, {o.symbol, o.symbol->decl_position});
+      } else {
+        // Member function templates of one name may be overloads: the one of the same
+        // template parameters and parameter types declares the same result.
+        const a_unit_template *twin = nullptr;
+        for (const a_unit_template &p : primary)
+          if (!p.is_class && member_template_class(p) != nullptr &&
+              member_template_class(p)->source_corresp.trans_unit_corresp == record &&
+              same_name(t.symbol->header->name, p.symbol->header->name) && same_function_template(t, p)) {
+            twin = &p;
+            break;
+          }
+        if (twin == nullptr || !function_template_results_agree(t, *twin))
+          mismatch({t.symbol, t.symbol->decl_position},
+                   twin != nullptr ? an_entity{twin->symbol, twin->symbol->decl_position}
+                                   : an_entity{o.symbol, o.symbol->decl_position});
+      }
       break;
     }
   }
@@ -726,6 +785,10 @@ void check_scope(an_il_scope_ptr unit, a_namespace_ptr unit_space, an_il_scope_p
 
 void pend_instance_routines(an_il_scope_ptr scope);
 void settle_pending_template_symbols();
+
+// The templates of the further unit and of the primary unit, for the instances that are paired
+// through their templates during and after the pass.
+std::vector<a_unit_template> pass_unit_templates, pass_primary_templates;
 void process_recheck_list();
 
 } // namespace
@@ -736,8 +799,10 @@ void check_secondary_unit_correspondence() {
     return;
   reported.clear();
 
-  std::vector<a_unit_template> unit_templates = templates_of_unit(false);
-  std::vector<a_unit_template> primary_templates = templates_of_unit(true);
+  pass_unit_templates = templates_of_unit(false);
+  pass_primary_templates = templates_of_unit(true);
+  const std::vector<a_unit_template> &unit_templates = pass_unit_templates;
+  const std::vector<a_unit_template> &primary_templates = pass_primary_templates;
   in_correspondence_pass = 1;
   pend_instance_routines(curr_trans_unit->file_scope);
   // The first pass pairs what agrees, the second reports what does not.
@@ -745,6 +810,7 @@ void check_secondary_unit_correspondence() {
     establishing = first;
     check_scope(curr_trans_unit->file_scope, nullptr, primary_trans_unit->file_scope, nullptr,
                 unit_templates, primary_templates);
+    check_c_linkage_variables(curr_trans_unit->file_scope);
     check_member_templates(unit_templates, primary_templates);
   }
   establishing = false;
@@ -774,14 +840,14 @@ std::vector<an_il_scope_ptr> member_list_scopes(a_type_ptr type, an_il_scope_ptr
 }
 
 // The member functions the class declares itself (the compiler declares the others as uses
-// need them).
+// need them, and the uses of each unit make the instances of its member templates).
 std::vector<a_routine_ptr> declared_member_functions(a_type_ptr type,
                                                      an_il_scope_ptr member_scope) {
   std::vector<a_routine_ptr> list;
   for (an_il_scope_ptr scope : member_list_scopes(type, member_scope))
     for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
       if (r->source_corresp.is_class_member && r->source_corresp.parent == type &&
-          !r->compiler_generated && !r->template_instance &&
+          !r->compiler_generated && !r->template_instance && function_instance_template(r) == nullptr &&
           r->source_corresp.decl_position.seq != 0)
         list.push_back(r);
   return list;
@@ -989,8 +1055,31 @@ a_boolean same_signature(a_routine_ptr routine, a_routine_ptr other) {
          this_qualifiers(routine) == this_qualifiers(other);
 }
 
+const a_unit_template *unit_template_of(a_symbol *symbol, const std::vector<a_unit_template> &list) {
+  for (const a_unit_template &t : list)
+    if (t.symbol == symbol)
+      return &t;
+  return nullptr;
+}
+
+// Two instances (a further unit's and the primary unit's) of one function template: made from
+// templates of one name, template parameters and parameter types (their scopes correspond)
+// for arguments that are the same in both units. Members of class instances, which no
+// function template makes, are told apart by their classes alone.
+a_boolean instances_of_one_template(a_routine_ptr routine, a_routine_ptr other) {
+  a_symbol *t = function_instance_template(routine), *o = function_instance_template(other);
+  if (t == nullptr || o == nullptr)
+    return t == o;
+  const a_unit_template *a = unit_template_of(t, pass_unit_templates);
+  const a_unit_template *b = unit_template_of(o, pass_primary_templates);
+  return a != nullptr && b != nullptr && same_name(t->header->name, o->header->name) &&
+         !a->is_class && !b->is_class && same_function_template(*a, *b) &&
+         function_instance_args_correspond(routine, other);
+}
+
 // The member of the primary unit's class `owner` that corresponds to the further unit's field,
-// member function or static data member: the one of its name (and signature).
+// member function or static data member: the one of its name (and signature; an instance of a
+// member function template through its template and arguments).
 void *counterpart_member(void *entry, an_il_entry_kind kind, a_type_ptr owner) {
   switch (kind) {
   case iek_field: {
@@ -1012,7 +1101,8 @@ void *counterpart_member(void *entry, an_il_entry_kind kind, a_type_ptr owner) {
       for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
         if (r->source_corresp.is_class_member && r->source_corresp.parent == owner &&
             r->compiler_generated == routine->compiler_generated &&
-            is_function_template_instance(r) == instance && same_signature(routine, r))
+            is_function_template_instance(r) == instance && same_signature(routine, r) &&
+            (!instance || instances_of_one_template(routine, r)))
           return r;
     return nullptr;
   }
@@ -1199,8 +1289,7 @@ void settle_pending_template_symbols() {
     for (a_routine_ptr r = scope != nullptr ? scope->routines : nullptr; r != nullptr && counterpart == nullptr;
          r = r->next)
       if (is_function_template_instance(r) && !r->source_corresp.is_class_member &&
-          same_name(r->source_corresp, routine->source_corresp) &&
-          param_lists_are_compatible(r->type, routine->type, 260))
+          same_name(r->source_corresp, routine->source_corresp) && instances_of_one_template(routine, r))
         counterpart = r;
     if (counterpart != nullptr)
       pair_on_demand(iek_routine, routine, counterpart);

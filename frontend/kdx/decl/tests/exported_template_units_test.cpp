@@ -306,6 +306,24 @@ TEST(ExportedTemplateUnits, UnitsThatDisagreeOnNamespacesEnumerationsTemplatesAn
                    "../shared.h(13):E0521066:Declaration of class template \"Reg::put\" had a different meaning "
                    "during compilation of \"t.cpp\"\n",
                    2});
+  const std::string member_put = "lib.cpp(2):E0521061:Declaration of function template \"Io::put\"" + incompatible;
+  const std::string member_in = "lib.cpp(2):E0521061:Declaration of class template \"Io::In\"" + incompatible;
+  // Member function templates are compared as function templates, member class templates as
+  // class templates; overloads of one unit only are no disagreement.
+  cases.push_back({"member function templates with other results", "struct Io { template <class T> T put(T); };\n",
+                   "struct Io { template <class U> int put(U); };\n", "",
+                   member_put.c_str(), 2});
+  cases.push_back({"member function templates with other parameters",
+                   "struct Io { template <class T> void put(T); };\n",
+                   "struct Io { template <class T> void put(T *); };\n", "", member_put.c_str(), 2});
+  cases.push_back({"member class templates defined otherwise", "struct Io { template <class T> struct In { T v; }; };\n",
+                   "struct Io { template <class T> struct In { T *v; }; };\n", "",
+                   member_in.c_str(), 2});
+  cases.push_back({"member templates that agree",
+                   "struct Io { template <class T> T put(T, int = 1); template <class T> void put(T *); "
+                   "template <class T> struct In { T v; }; };\n",
+                   "struct Io { template <class U> U put(U x, int); template <class T> struct In { T v; }; };\n", "",
+                   "", 0});
   cases.push_back({"member templates of different kinds in two files",
                    "struct Io { template <class T> void put(T); };\n",
                    "struct Io { template <class T> struct put { }; };\n", "",
@@ -361,6 +379,18 @@ TEST(ExportedTemplateUnits, InstancesBothUnitsMakeAreCheckedAgainstEachOther) {
   const a_two_unit_case cases[] = {
       {"instances of the same type", "template <class T> T twice_of(T v) { return v + v; }\nint use_p() { return twice_of(2); }\n",
        "template <class T> T twice_of(T v) { return v + v; }\nint use_s() { return twice_of(3); }\n", "", "", 0},
+      // Instances of one template for other arguments are other entities, whatever their
+      // parameters; so are instances of two overloads that agree in type.
+      {"instances for other arguments",
+       "template <class T> T conv(int v) { return T(v); }\nint use_p() { return conv<int>(1); }\n",
+       "template <class T> T conv(int v) { return T(v); }\nlong use_s() { return conv<long>(1); }\n", "", "", 0},
+      {"instances of other templates",
+       "template <class T> long conv(T v) { return v; }\nlong use_p() { return conv<int>(1); }\n",
+       "template <class T> long conv(int v) { return v + 1; }\nlong use_s() { return conv<int>(1); }\n", "", "", 0},
+      {"member instances for other arguments",
+       "struct S { template <class T> T get(int v) { return T(v); } };\nint use_p() { S s; return s.get<int>(1); }\n",
+       "struct S { template <class T> T get(int v) { return T(v); } };\nlong use_s() { S s; return s.get<long>(1); }\n",
+       "", "", 0},
       {"an instance whose result differs",
        "const int N = 1;\ntemplate <class T> char (*sized(T))[N] { return 0; }\nint use_p() { return sizeof *sized(1); }\n",
        "const int N = 2;\ntemplate <class T> char (*sized(T))[N] { return 0; }\nint use_s() { return sizeof *sized(1); }\n",
@@ -502,11 +532,66 @@ TEST(ExportedTemplateUnits, UnitsThatDisagreeOnTheFlagsOfAnEntityGiveTheirMessag
       "struct S { explicit S(int); mutable int m; int a : 3; static const int k = 3; virtual int get() = 0;\n"
       "  static int made(); int f(long); int f(long) const; int f(int); protected: int g(); };\n"
       "namespace io { namespace in { extern int v; int tw(int); } }\n"
-      "template <class T, int N = 2> struct Def { T v[N]; };\nDef<int> d1;\n"
+      "template <class T, int N = 2> struct Def { T v[N]; };\n"
       "template <class T> T first(T v, int n = 1) { return v + n; }\n";
-  expect_two_units_give({"declarations that agree", (both + "extern const int lk;\n").c_str(),
-                         (both + "extern const int lk = 3;\nint use_first() { return first(2); }\n").c_str(),
+  expect_two_units_give({"declarations that agree", (both + "extern const int lk;\nextern Def<int> d1;\n").c_str(),
+                         (both + "extern const int lk = 3;\nDef<int> d1;\nint use_first() { return first(2); }\n").c_str(),
                          "", "", 0});
+}
+
+// A variable's language linkage is part of it, and a C++ definition without an initializer is
+// a definition: units that differ in the one or both define the variable are reported. Routines
+// with C linkage of one name are one routine, whatever their parameters.
+TEST(ExportedTemplateUnits, LanguageLinkageAndDefinitionsWithoutInitializersAreComparedBetweenUnits) {
+  const std::string other = "            The other declaration is at line 2 of \"t.cpp\"\n";
+  const std::string incompatible = " is incompatible with a declaration in another translation unit\n" + other;
+  const std::string texts[][3] = {
+      {"extern \"C\" int cv;\n", "extern int cv;\n", "lib.cpp(2):E0521061:Declaration of variable \"cv\"" + incompatible},
+      {"extern int cv;\n", "extern \"C\" { int cv = 1; }\n",
+       "lib.cpp(2):E0521061:Declaration of variable \"cv\"" + incompatible},
+      {"namespace io { extern \"C\" int cv; }\n", "namespace io { extern int cv; }\n",
+       "lib.cpp(2):E0521061:Declaration of variable \"io::cv\"" + incompatible},
+      {"extern \"C\" long cv;\n", "namespace io { extern \"C\" int cv; }\n",
+       "lib.cpp(2):E0521061:Declaration of variable \"io::cv\"" + incompatible},
+      {"namespace io { extern \"C\" int cv = 1; }\n", "extern \"C\" int cv = 2;\n",
+       "lib.cpp(2):E0521076:Variable \"cv\" already defined in another translation unit\n" + other},
+      {"extern \"C\" int lim(int);\n", "extern \"C\" int lim(long);\n",
+       "lib.cpp(2):E0521061:Declaration of function \"lim\"" + incompatible},
+      {"int count;\n", "int count;\n",
+       "lib.cpp(2):E0521076:Variable \"count\" already defined in another translation unit\n" + other},
+      {"int count;\n", "int count = 4;\n",
+       "lib.cpp(2):E0521076:Variable \"count\" already defined in another translation unit\n" + other},
+      {"int count = 4;\n", "extern int count;\nint count;\n",
+       "lib.cpp(3):E0521076:Variable \"count\" already defined in another translation unit\n" + other},
+      {"namespace io { struct P { int x; }; P port; }\n", "namespace io { struct P { int x; }; P port; }\n",
+       "lib.cpp(2):E0521076:Variable \"io::port\" already defined in another translation unit\n" + other},
+  };
+  for (const auto &row : texts)
+    expect_two_units_give({row[2].c_str(), row[0].c_str(), row[1].c_str(), "", row[2].c_str(), 2});
+  // What agrees: one definition and declarations of the same linkage, C linkage given by a
+  // block or by one declaration, overloads with C++ linkage, statics of each unit.
+  expect_two_units_give({"linkage and definitions that agree",
+                         "extern \"C\" { extern int cw; int cx; }\nextern \"C\" int lim(int);\nint count;\n"
+                         "int ov(int);\nnamespace { int hid; }\nnamespace io { extern \"C\" int cy; }\n",
+                         "extern \"C\" int cw;\nextern \"C\" { extern int cx; }\nextern int count;\n"
+                         "extern \"C\" { int lim(int v) { return v; } }\nint ov(long);\n"
+                         "namespace { int hid; }\nextern \"C\" int cy;\n",
+                         "", "", 0});
+  // One header, a macro making the variable's linkage differ.
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("q.h"), "export template <class T> T pick(T v);\n"
+                                    "#ifdef C_LINK\nextern \"C\"\n#endif\nint shared_count;\n");
+  write_file_text(dir.file("t.cpp"), "#include \"q.h\"\nint main() { return pick(shared_count); }\n");
+  write_file_text(dir.file("tdir/lib.cpp"),
+                  "#include \"../q.h\"\nexport template <class T> T pick(T v) { return v; }\n");
+  write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:pick__FZ1Z\nmid:abc\ndef:C_LINK\nend:\n");
+  a_front_end_run run = compile_using_source(dir);
+  EXPECT_EQ(run.err, "../q.h(5):E0521066:Declaration of variable \"shared_count\" had a different meaning during "
+                     "compilation of \"t.cpp\"\n"
+                     "          Detected during compilation of secondary translation unit \"lib.cpp\"\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_FALSE(file_exists(dir.file("t.bc")));
 }
 
 // What both units define through a qualified name is reported at the definitions.

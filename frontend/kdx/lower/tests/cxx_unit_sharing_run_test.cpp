@@ -290,3 +290,31 @@ TEST(CxxUnitSharingRuns, ADefinitionListKeepsItsNamesAndGainsTheInstancesAUnitDe
 }
 
 } // namespace
+
+// Objects with C linkage: a declaration that "extern "C"" governs without braces declares the
+// object only, as "extern" does (every unit including the header declares it, one defines it);
+// "extern "C" { ... }" around a declaration without "extern" defines it; a namespace's object
+// with C linkage keeps its own name.
+TEST(CxxUnitSharingRuns, ObjectsWithCLinkageAreDeclaredByEveryUnitAndDefinedByOne) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const char *const header = "extern \"C\" int printf(const char *, ...);\n"
+                             "extern \"C\" int shared_count;\n"
+                             "extern \"C\" const int limit;\n"
+                             "extern \"C\" { extern int blocked; }\n"
+                             "namespace io { extern \"C\" int spelled; }\n"
+                             "void bump();\n";
+  const char *const main_unit = "#include \"c.h\"\n"
+                                "extern \"C\" { int shared_count = 3; int blocked; }\n"
+                                "extern \"C\" const int limit = 9;\n"
+                                "namespace io { extern \"C\" { int spelled = 20; } }\n"
+                                "int main() {\n"
+                                "  bump(); bump();\n"
+                                "  printf(\"%d %d %d %d\\n\", shared_count, limit, blocked, io::spelled);\n"
+                                "  return 0;\n"
+                                "}\n";
+  const char *const other_unit = "#include \"c.h\"\n"
+                                 "void bump() { ++shared_count; blocked += limit; io::spelled *= 2; }\n";
+  expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"c.h", header}, {"b.cpp", other_unit}}, "",
+                              "objects with C linkage over two units");
+}
