@@ -99,10 +99,11 @@ uint32_t OBSymbolHash::GroupIndex::hashOf(const char *name) {
 
 size_t OBSymbolHash::GroupIndex::slotOf(const char *name, uint32_t hash) const {
   size_t mask = gi_slots.size() - 1;
+  Slot tag = tagOf(hash);
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot &s = gi_slots[i];
-    if (!s.group ||
-        (s.hash == hash && std::strcmp(gi_names->getStringPtr(s.group->stringIndex), name) == 0))
+    Slot s = gi_slots[i];
+    if (!s || ((s & ~((Slot(1) << tagShift) - 1)) == tag &&
+               std::strcmp(gi_names->getStringPtr(groupOf(s)->stringIndex), name) == 0))
       return i;
   }
 }
@@ -110,7 +111,7 @@ size_t OBSymbolHash::GroupIndex::slotOf(const char *name, uint32_t hash) const {
 OBSymbolHash::Entry *OBSymbolHash::GroupIndex::find(const char *name) const {
   if (gi_slots.empty())
     return nullptr;
-  return gi_slots[slotOf(name, hashOf(name))].group;
+  return groupOf(gi_slots[slotOf(name, hashOf(name))]);
 }
 
 void OBSymbolHash::GroupIndex::grow() {
@@ -118,46 +119,48 @@ void OBSymbolHash::GroupIndex::grow() {
   old.swap(gi_slots);
   gi_slots.resize(old.empty() ? 1024 : old.size() * 2);
   size_t mask = gi_slots.size() - 1;
-  for (const Slot &s : old) {
-    if (!s.group)
+  for (Slot s : old) {
+    if (!s)
       continue;
-    size_t i = s.hash & mask;
-    while (gi_slots[i].group)
+    size_t i = groupOf(s)->nameHash & mask;
+    while (gi_slots[i])
       i = (i + 1) & mask;
     gi_slots[i] = s;
   }
 }
 
 void OBSymbolHash::GroupIndex::set(const char *name, Entry *group) {
-  // Up to three slots in four are used: the table holds one slot per name of a link.
-  if ((gi_used + 1) * 4 > gi_slots.size() * 3)
+  if (reinterpret_cast<uintptr_t>(group) >> tagShift)
+    CM_INTERNAL_ERROR(7000, "entry address above 48 bits", "OBSymbolHash::GroupIndex::set()");
+  // Up to seven slots in eight are used: the table holds one slot per name of a link,
+  // and a probe past a slot of another name reads 8 bytes and compares no text.
+  if ((gi_used + 1) * 8 > gi_slots.size() * 7)
     grow();
   uint32_t hash = hashOf(name);
+  group->nameHash = hash;
   Slot &s = gi_slots[slotOf(name, hash)];
-  if (!s.group) {
-    s.hash = hash;
+  if (!s)
     ++gi_used;
-  }
-  s.group = group;
+  s = tagOf(hash) | reinterpret_cast<uintptr_t>(group);
 }
 
 void OBSymbolHash::GroupIndex::erase(const char *name) {
   if (gi_slots.empty())
     return;
   size_t hole = slotOf(name, hashOf(name));
-  if (!gi_slots[hole].group)
+  if (!gi_slots[hole])
     return;
   // Backward shift: each later slot of the probe run moves into the hole unless its own
   // start lies after the hole.
   size_t mask = gi_slots.size() - 1;
-  for (size_t j = (hole + 1) & mask; gi_slots[j].group; j = (j + 1) & mask) {
-    size_t home = gi_slots[j].hash & mask;
+  for (size_t j = (hole + 1) & mask; gi_slots[j]; j = (j + 1) & mask) {
+    size_t home = groupOf(gi_slots[j])->nameHash & mask;
     if (((j - home) & mask) >= ((j - hole) & mask)) {
       gi_slots[hole] = gi_slots[j];
       hole = j;
     }
   }
-  gi_slots[hole] = Slot();
+  gi_slots[hole] = 0;
   --gi_used;
 }
 
@@ -183,7 +186,7 @@ void setPreviousGroup(Entry *head, Entry *group) {
 
 OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t stringIndex,
                                           CMPosition position) {
-  Entry *e = new (CMRecordPool::ofSize(sizeof(Entry)).allocate()) Entry{stringIndex, position};
+  Entry *e = new (CMRecordPool::ofSize(sizeof(Entry)).allocate()) Entry{stringIndex, 0, position};
   if (Entry *g = hs_groups.find(name)) {
     Entry *last = lastOfGroup(g);
     Entry *before = previousGroup(g);

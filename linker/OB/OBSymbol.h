@@ -104,6 +104,7 @@ public:
   //   previous group.
   struct Entry {
     uint32_t stringIndex;
+    uint32_t nameHash; // the name's hash in the group index (kept for its growth)
     CMPosition position;
     Entry *nextSame = nullptr;
     Entry *groupLink = nullptr;
@@ -133,9 +134,10 @@ private:
   const char *nameOf(const Entry *e) const;
 
   // Each name's group: open addressing over a power-of-two table whose slots hold the
-  // name's hash and the group, whose head entry names the text in the link's names table,
-  // so the index keeps no copy of a name and a look-up allocates nothing. A slot takes
-  // 16 bytes.
+  // group, whose head entry names the text in the link's names table, so the index keeps
+  // no copy of a name and a look-up allocates nothing. A slot takes 8 bytes: the entry's
+  // address in the low 48 bits (user-space addresses fit) and the high 16 bits of the
+  // name's hash above it, so that a probe compares names only when those bits match.
   class GroupIndex {
   public:
     explicit GroupIndex(const OBString *names) : gi_names(names) {}
@@ -144,10 +146,10 @@ private:
     void erase(const char *name);
 
   private:
-    struct Slot {
-      uint32_t hash = 0;
-      Entry *group = nullptr; // null: the slot is free
-    };
+    using Slot = uint64_t; // 0: the slot is free
+    static constexpr unsigned tagShift = 48;
+    static Entry *groupOf(Slot s) { return reinterpret_cast<Entry *>(s & ((Slot(1) << tagShift) - 1)); }
+    static Slot tagOf(uint32_t hash) { return Slot(hash >> 16) << tagShift; }
     static uint32_t hashOf(const char *name);
     size_t slotOf(const char *name, uint32_t hash) const; // its slot, or the free one ending the probe
     void grow();

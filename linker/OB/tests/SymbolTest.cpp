@@ -139,6 +139,26 @@ TEST_F(Symbols, DeletedGroupsLeaveEveryOtherNameFindable) {
   EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "g0"), nullptr);
 }
 
+
+TEST_F(Symbols, GroupsWhoseFirstEntryWentStayFindableAfterTheIndexGrows) {
+  // The second entry of each group becomes its head; the names added afterwards grow the
+  // index several times, which places every group again by its head's name.
+  std::map<std::string, CMPosition> second;
+  for (int i = 0; i < 800; ++i) {
+    std::string name = "pair" + std::to_string(i);
+    CMPosition first = add(OB_HASH_GLOBAL, name.c_str(), 0x12);
+    second[name] = add(OB_HASH_GLOBAL, name.c_str(), 0x12);
+    OBSymbolHash *h = symbols().hash(OB_HASH_GLOBAL); // made with the first symbol
+    ASSERT_EQ(h->deleteSymbol(OBSymbolList::at(first)->sy_name, first), 1) << name;
+  }
+  for (int i = 0; i < 20000; ++i)
+    add(OB_HASH_GLOBAL, ("later" + std::to_string(i)).c_str(), 0x12);
+  for (auto &kv : second)
+    ASSERT_EQ(group(OB_HASH_GLOBAL, kv.first.c_str()), (std::vector<CMPosition>{kv.second}))
+        << kv.first;
+  EXPECT_EQ(group(OB_HASH_GLOBAL, "later19999").size(), 1u);
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "pair800"), nullptr);
+}
 TEST_F(Symbols, HashClassesAndDeletedSymbols) {
   CMPosition local = symbols().insertAfterSymbol(nullptr, "x", 0x01, nullptr, nullptr);
   EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "x"), nullptr);
