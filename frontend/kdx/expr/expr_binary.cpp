@@ -1049,6 +1049,8 @@ void scan_pm_selection_operator(an_operand *left, an_operand *result) {
     finish_binary(left, result, prec_pm_selection);
     return;
   }
+  // ".*" on a class rvalue (a call's result) selects an rvalue.
+  a_boolean rvalue_object = !arrow && left->value_category != vcat_lvalue;
   if (!arrow)
     take_address_of_lvalue(left);
   an_expr_node_ptr pointer = make_node_from_operand(left);
@@ -1074,6 +1076,8 @@ void scan_pm_selection_operator(an_operand *left, an_operand *result) {
   an_expr_node_ptr node = make_operation_node(eok_pm_field, make_pointer_type(type, 0), pointer);
   make_expression_operand(node, type, result);
   result->value_category = vcat_lvalue;
+  if (rvalue_object && !is_class_struct_union_type(type))
+    conv_lvalue_to_rvalue(result);
   cpp_entities_declared = true;
   finish_binary(left, result, prec_pm_selection);
 }

@@ -81,6 +81,12 @@ a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
       r->null_or_void = true;
       accepted = true;
     } else if (!no_nonstandard) {
+      // C++ has no implicit conversion of a function pointer to void *: outside Microsoft
+      // mode it is taken with the caller's message.
+      if (language_mode == lm_cplusplus && !microsoft) {
+        r->message = message;
+        r->message_is_warning = true;
+      }
       accepted = true;
     } else {
       return false;
@@ -124,7 +130,10 @@ a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
 
 a_boolean is_deprecated_string_literal_conversion(a_boolean string_literal, a_type_ptr from_pointee,
                                                   a_type_ptr to_pointee) {
-  if (language_mode != lm_cplusplus || !const_string_literals || !string_literal)
+  // The literal's decayed pointer to its first character; "&\"abc\"" points to the whole
+  // const array and keeps its const.
+  if (language_mode != lm_cplusplus || !const_string_literals || !string_literal ||
+      is_array_type(from_pointee))
     return false;
   a_type_qualifier_set from_q = get_type_qualifiers(from_pointee, false) & TQ_CV;
   a_type_qualifier_set to_q = get_type_qualifiers(to_pointee, false) & TQ_CV;

@@ -223,6 +223,9 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
 // arguments), or null when the class has no constructor.
 a_dynamic_init_ptr make_default_construction(a_type_ptr class_type,
                                              const a_source_position *position, a_boolean *failed);
+// Set while a base class subobject is being constructed: a protected constructor is then
+// usable from the derived class; a complete object needs it through its own class.
+extern a_boolean constructing_base_subobject;
 
 // ---------------------------------------------------------------------------
 // Operators (operator_overload.cpp).
