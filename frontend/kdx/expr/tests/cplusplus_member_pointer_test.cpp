@@ -133,4 +133,39 @@ TEST(CplusplusMemberPointers, GppAcceptsAndRejectsTheSameRows) {
   }
 }
 
+// Values of assignments to bit-fields (truncated to the field, the object expression
+// evaluated once, through a conditional and a call's reference) and ".*" on a call's
+// class result, read as an rvalue.
+const char *const bit_field_assignment_program = R"(extern "C" int printf(const char *, ...);
+struct S { int b : 4; unsigned u : 3; int pad; };
+S s[3], t, w;
+int i, c, calls;
+S &pick() { ++calls; return s[1]; }
+struct A { int m; int n; };
+A g() { A a; a.m = 7; a.n = 9; ++calls; return a; }
+int A::*pm = &A::n;
+int main() {
+  int r1 = (s[i++].b = 9);
+  int r2 = ((c ? s[0] : t).b = 9);
+  c = 1;
+  int r3 = ((c ? s[2] : t).u = 13);
+  int r4 = (pick().b = 7);
+  int r5 = (pick().u += 6);
+  int r6 = (s[i++].b += 5);
+  int r7 = (w.b = -9);
+  unsigned r8 = (w.u = 15);
+  int r9 = ++s[0].b;
+  int r10 = (s[0].b = s[1].b = 10);
+  int r11 = g().*pm + g().m;
+  printf("%d %d %d %d %d %d %d %u %d %d i=%d calls=%d\n", r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, i, calls);
+  printf("%d %d %d %d %u %d\n", s[0].b, s[1].b, s[2].u, t.b, t.u, r11);
+  return 0;
+}
+)";
+
+TEST(CplusplusMemberPointers, BitFieldAssignmentsAndRvalueSelectionsRunAsGpp) {
+  expect_cpp_program_runs_as_gpp(bit_field_assignment_program, "", "bitcode route");
+  expect_cpp_c_text_runs_as_gpp(bit_field_assignment_program, "", "C-text route");
+}
+
 } // namespace
