@@ -728,6 +728,13 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
     return;
   }
   do_operand_conversions(left, DOC_NO_ARRAY_TO_POINTER | DOC_NO_LVALUE_TO_RVALUE);
+  if (language_mode == lm_cplusplus && !compound && left->kind == opk_expression &&
+      left->value_category == vcat_rvalue && is_class_struct_union_type(left->type)) {
+    // "g() = A()": the class's copy assignment is a member function, which a class rvalue
+    // may call: the value is held in a temporary that is assigned.
+    take_address_of_lvalue(left);
+    dereference_operand(left);
+  }
   if (compound && left->kind != opk_error)
     check_enum_modified_in_place(left, &left->start_position);
   if (!check_modifiable_lvalue(left)) {

@@ -425,6 +425,10 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"a class rvalue is assigned through its copy assignment; a const one is not",
+     "struct A { int m; };\nA g();\nconst A k();\nstruct B { int m; B &operator=(const B &); };\n"
+     "B gb();\nvoid h(A a, B b) {\n  g() = A();\n  g() = a;\n  A() = a;\n  gb() = b;\n  k() = a;\n}\n",
+     "t.cpp(11):E0520137:Expression must be a modifiable lvalue\n", 2, ""},
     {"pointer-to-member selection on a class rvalue is an rvalue; a bound member function must be called",
      "struct A { int m; int f(); };\nA g();\nint A::*p = &A::m;\nint (A::*pf)() = &A::f;\n"
      "void h(A a, A *b) {\n  int i = g().*p + a.*p + b->*p;\n  a.*p = i;\n  (a.*pf)();\n  (b->*pf)();\n"

@@ -157,6 +157,10 @@ int main() {
   int r9 = ++s[0].b;
   int r10 = (s[0].b = s[1].b = 10);
   int r11 = g().*pm + g().m;
+  A b; b.m = 5; b.n = 6;
+  g() = b;
+  A() = b;
+  r11 += (g() = b).m;
   printf("%d %d %d %d %d %d %d %u %d %d i=%d calls=%d\n", r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, i, calls);
   printf("%d %d %d %d %u %d\n", s[0].b, s[1].b, s[2].u, t.b, t.u, r11);
   return 0;
