@@ -172,4 +172,24 @@ TEST(CplusplusMemberPointers, BitFieldAssignmentsAndRvalueSelectionsRunAsGpp) {
   expect_cpp_c_text_runs_as_gpp(bit_field_assignment_program, "", "C-text route");
 }
 
+// A base class's name in a member of the derived class: "B(2)" makes a temporary B (it
+// neither calls B's constructor on the derived object nor fails to select members).
+const char *const base_functional_cast_program = R"(extern "C" int printf(const char *, ...);
+struct B { int x; B(int v) : x(v) { printf("B(%d)\n", v); } B(int v, int w) : x(v + w) {} int get() const { return x; } };
+struct D : B {
+  D() : B(1) {}
+  int f() { B(2); int t = B(3).get() + B(4, 5).x; return t * 100 + x; }
+};
+int main() {
+  D d;
+  printf("%d %d\n", d.f(), d.x);
+  return 0;
+}
+)";
+
+TEST(CplusplusMemberPointers, BaseClassFunctionalCastsInDerivedMembersMakeTemporaries) {
+  expect_cpp_program_runs_as_gpp(base_functional_cast_program, "", "bitcode route");
+  expect_cpp_c_text_runs_as_gpp(base_functional_cast_program, "", "C-text route");
+}
+
 } // namespace
