@@ -528,10 +528,19 @@ static void give_throw_branch_the_other_type(an_operand *second, an_operand *thi
   an_operand *thrown = is_throw_operand(second) ? second : is_throw_operand(third) ? third : nullptr;
   an_operand *other = thrown == second ? third : second;
   if (thrown == nullptr || other->kind == opk_error || is_throw_operand(other) ||
-      !(is_arithmetic_type(other->type) || is_pointer_type(other->type)))
+      !(is_arithmetic_type(other->type) || is_pointer_type(other->type) ||
+        (language_mode == lm_cplusplus && is_class_struct_union_type(other->type))))
     return;
   a_type_ptr type = other->type;
-  an_expr_node_ptr zero = make_cast_node(make_integer_value_node(0, ik_int), type);
+  an_expr_node_ptr zero;
+  if (is_class_struct_union_type(type)) {
+    // A class value that is never reached: the object at a null address.
+    zero = dereference_address_expr(
+        make_cast_node(make_integer_value_node(0, ik_int), make_pointer_type(type, 0)));
+    zero->type = type;
+  } else {
+    zero = make_cast_node(make_integer_value_node(0, ik_int), type);
+  }
   an_expr_node_ptr both = make_comma_node(make_node_from_operand(thrown), zero);
   a_reference_record *references = thrown->references;
   make_expression_operand(both, type, thrown);

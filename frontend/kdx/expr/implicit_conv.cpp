@@ -105,7 +105,9 @@ a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
     } else {
       return accept_with_message(message, no_nonstandard, r);
     }
-  } else if (!no_nonstandard && composite_pointer_compatible(from_pointee, to_pointee)) {
+  } else if (language_mode != lm_cplusplus && !no_nonstandard &&
+             composite_pointer_compatible(from_pointee, to_pointee)) {
+    // C: pointers to compatible types ("enum E *" and "int *"); in C++ they are distinct.
     r->message = message;
     r->message_is_warning = true;
     accepted = true;

@@ -425,6 +425,14 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"pointers to an enumeration and to its underlying integer type do not convert implicitly",
+     "enum E { e1, e2 };\nvoid f(E *p, int *q) {\n  int *a = p;\n  E *b = q;\n"
+     "  int *c = reinterpret_cast<int *>(p);\n  (void)a; (void)b; (void)c;\n}\n",
+     "t.cpp(3):E0520144:A value of type \"enum E *\" cannot be used to initialize an entity of type "
+     "\"int *\"\n"
+     "t.cpp(4):E0520144:A value of type \"int *\" cannot be used to initialize an entity of type "
+     "\"enum E *\"\n",
+     2, ""},
     {"a class rvalue is assigned through its copy assignment; a const one is not",
      "struct A { int m; };\nA g();\nconst A k();\nstruct B { int m; B &operator=(const B &); };\n"
      "B gb();\nvoid h(A a, B b) {\n  g() = A();\n  g() = a;\n  A() = a;\n  gb() = b;\n  k() = a;\n}\n",

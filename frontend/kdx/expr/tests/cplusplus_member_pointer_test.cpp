@@ -192,4 +192,29 @@ TEST(CplusplusMemberPointers, BaseClassFunctionalCastsInDerivedMembersMakeTempor
   expect_cpp_c_text_runs_as_gpp(base_functional_cast_program, "", "C-text route");
 }
 
+// A conditional one of whose branches is a throw expression has the class type of the other.
+const char *const throw_branch_program = R"(extern "C" int printf(const char *, ...);
+struct A { int m; A(int v) : m(v) {} A(const A &o) : m(o.m) {} };
+int pick(int c, A a) {
+  try {
+    A r = c ? a : throw 7;
+    return r.m;
+  } catch (int e) {
+    return -e;
+  }
+}
+int main() {
+  A a(10);
+  int x = pick(1, a), y = pick(0, a);
+  int z = (1 ? a : throw 1).m;
+  printf("%d %d %d\n", x, y, z);
+  return 0;
+}
+)";
+
+TEST(CplusplusMemberPointers, AThrowBranchTakesTheOtherBranchsClassRunsAsGpp) {
+  expect_cpp_program_runs_as_gpp(throw_branch_program, " --exceptions", "bitcode route");
+  expect_cpp_c_text_runs_as_gpp(throw_branch_program, " --exceptions", "C-text route");
+}
+
 } // namespace
