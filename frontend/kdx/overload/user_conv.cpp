@@ -316,14 +316,14 @@ void apply_user_conversion(an_operand *operand, const a_user_conversion_result *
 // resolution, so that the better binding of the source wins ("B(A&)" over "operator B()
 // const" for a non-const A) and a tie is ambiguous (348).
 void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,
-                                         int context_message) {
+                                         int context_message, a_boolean copy_initialization) {
   (void)context_message;
   a_boolean source_class = is_class_struct_union_type(operand->type);
   an_overload_candidate *list = nullptr;
   a_symbol_ptr cls = class_symbol_of(dest_type);
   if (cls != nullptr && cls->supplement.class_info != nullptr &&
       cls->supplement.class_info->constructor != nullptr)
-    list = constructor_candidates_for(cls, operand, true);
+    list = constructor_candidates_for(cls, operand, copy_initialization);
   if (source_class) {
     an_overload_candidate *functions = nullptr;
     add_conversion_function_candidates(operand->type, operand, dest_type, false, &functions);

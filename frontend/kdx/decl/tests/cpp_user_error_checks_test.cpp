@@ -425,6 +425,27 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"explicit constructors serve explicit casts and direct initialization only",
+     "struct A { explicit A(int); };\nvoid g(A);\n"
+     "void f() {\n  A a(1);\n  A b = A(1);\n  A c = (A)1;\n  A d = static_cast<A>(1);\n"
+     "  (void)a; (void)b; (void)c; (void)d;\n  A e = 1;\n  g(2);\n  (void)e;\n}\n",
+     "t.cpp(9):E0520415:No suitable constructor exists to convert from \"int\" to \"A\"\n"
+     "t.cpp(10):E0520415:No suitable constructor exists to convert from \"int\" to \"A\"\n",
+     2, ""},
+    {"multi-level qualification conversions add const only under const levels",
+     "void f(int **pp, int *const *cp) {\n  const int *const *a = pp;\n  int *const *b = pp;\n"
+     "  const int *const *c = cp;\n  (void)a; (void)b; (void)c;\n  const int **d = pp;\n"
+     "  int **e = cp;\n  (void)d; (void)e;\n}\n",
+     "t.cpp(6):E0520144:A value of type \"int **\" cannot be used to initialize an entity of type "
+     "\"const int **\"\n"
+     "t.cpp(7):E0520144:A value of type \"int *const *\" cannot be used to initialize an entity of "
+     "type \"int **\"\n",
+     2, ""},
+    {"a class object initializes an aggregate class through its conversion function",
+     "struct B { int m; };\nstruct A { operator B(); };\nstruct C { int n; };\n"
+     "void f(A a, C c) {\n  B b = a;\n  (void)b;\n  B x = c;\n  (void)x; (void)c;\n}\n",
+     "t.cpp(7):E0520312:No suitable user-defined conversion from \"C\" to \"B\" exists\n",
+     2, ""},
     {"pointers to an enumeration and to its underlying integer type do not convert implicitly",
      "enum E { e1, e2 };\nvoid f(E *p, int *q) {\n  int *a = p;\n  E *b = q;\n"
      "  int *c = reinterpret_cast<int *>(p);\n  (void)a; (void)b; (void)c;\n}\n",
