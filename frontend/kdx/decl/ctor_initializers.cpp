@@ -164,8 +164,11 @@ a_dynamic_init_ptr init_from_arguments(a_ctor_subobject &s, an_operand_holder *a
     return make_array_construction(type, each);
   }
   if (is_class_struct_union_type(type)) {
+    a_boolean saved = constructing_base_subobject;
+    constructing_base_subobject = s.kind == 1;
     a_dynamic_init_ptr init =
         make_class_construction(f_skip_typerefs(unqualified_type(type)), arguments, arguments == nullptr, position, failed);
+    constructing_base_subobject = saved;
     return init;
   }
   if (arguments == nullptr) {
@@ -260,7 +263,10 @@ a_dynamic_init_ptr default_subobject_init(a_ctor_subobject &s, const a_source_po
     return nullptr;
   }
   a_boolean failed = false;
+  a_boolean saved = constructing_base_subobject;
+  constructing_base_subobject = s.kind == 1;
   a_dynamic_init_ptr each = make_default_construction(element, position, &failed);
+  constructing_base_subobject = saved;
   if (each == nullptr || element == type)
     return each;
   return make_array_construction(type, each);
@@ -654,6 +660,9 @@ void check_destructor_use(a_type_ptr type, const a_source_position *position) {
     report_access_error_now(destructor->source_corresp.symbol, position);
     return;
   }
+  // A complete object: a protected destructor needs the privilege of its own class.
+  if (!check_protected_member_access(destructor->source_corresp.symbol, element, position))
+    return;
   if (destructor->compiler_generated)
     implicit_destructor_parts_accessible(element, position);
 }

@@ -686,7 +686,10 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
         plain_type(value_type) == plain ||
         (language_mode == lm_cplusplus && is_class_struct_union_type(plain) &&
          is_class_struct_union_type(plain_type(value_type)) &&
-         find_base_class_of(plain_type(value_type), plain) != nullptr)) {
+         find_base_class_of(plain_type(value_type), plain) != nullptr) ||
+        // "B b = a;" with a class object that converts to B (a conversion function).
+        (language_mode == lm_cplusplus && top_level && is_class_struct_union_type(plain) &&
+         is_class_struct_union_type(plain_type(value_type)))) {
       result = scalar_value(scan, *type);
     } else if (!top_level || report_missing_braces(scan, &start, type)) {
       scan->misra_unbraced_element |= !top_level;

@@ -669,6 +669,10 @@ a_boolean check_ptr_to_member_route(a_type_ptr from, a_type_ptr to,
       error_at_pos_with_type(286, position, from);
       return false;
     }
+    if (!derivation_is_accessible(to, from)) {
+      error_at_pos_with_type(1280, position, from);
+      return false;
+    }
     return true;
   }
   if (up.through_virtual) {

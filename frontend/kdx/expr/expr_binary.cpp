@@ -528,10 +528,19 @@ static void give_throw_branch_the_other_type(an_operand *second, an_operand *thi
   an_operand *thrown = is_throw_operand(second) ? second : is_throw_operand(third) ? third : nullptr;
   an_operand *other = thrown == second ? third : second;
   if (thrown == nullptr || other->kind == opk_error || is_throw_operand(other) ||
-      !(is_arithmetic_type(other->type) || is_pointer_type(other->type)))
+      !(is_arithmetic_type(other->type) || is_pointer_type(other->type) ||
+        (language_mode == lm_cplusplus && is_class_struct_union_type(other->type))))
     return;
   a_type_ptr type = other->type;
-  an_expr_node_ptr zero = make_cast_node(make_integer_value_node(0, ik_int), type);
+  an_expr_node_ptr zero;
+  if (is_class_struct_union_type(type)) {
+    // A class value that is never reached: the object at a null address.
+    zero = dereference_address_expr(
+        make_cast_node(make_integer_value_node(0, ik_int), make_pointer_type(type, 0)));
+    zero->type = type;
+  } else {
+    zero = make_cast_node(make_integer_value_node(0, ik_int), type);
+  }
   an_expr_node_ptr both = make_comma_node(make_node_from_operand(thrown), zero);
   a_reference_record *references = thrown->references;
   make_expression_operand(both, type, thrown);
@@ -728,6 +737,13 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
     return;
   }
   do_operand_conversions(left, DOC_NO_ARRAY_TO_POINTER | DOC_NO_LVALUE_TO_RVALUE);
+  if (language_mode == lm_cplusplus && !compound && left->kind == opk_expression &&
+      left->value_category == vcat_rvalue && is_class_struct_union_type(left->type)) {
+    // "g() = A()": the class's copy assignment is a member function, which a class rvalue
+    // may call: the value is held in a temporary that is assigned.
+    take_address_of_lvalue(left);
+    dereference_operand(left);
+  }
   if (compound && left->kind != opk_error)
     check_enum_modified_in_place(left, &left->start_position);
   if (!check_modifiable_lvalue(left)) {
@@ -1049,6 +1065,8 @@ void scan_pm_selection_operator(an_operand *left, an_operand *result) {
     finish_binary(left, result, prec_pm_selection);
     return;
   }
+  // ".*" on a class rvalue (a call's result) selects an rvalue.
+  a_boolean rvalue_object = !arrow && left->value_category != vcat_lvalue;
   if (!arrow)
     take_address_of_lvalue(left);
   an_expr_node_ptr pointer = make_node_from_operand(left);
@@ -1074,6 +1092,8 @@ void scan_pm_selection_operator(an_operand *left, an_operand *result) {
   an_expr_node_ptr node = make_operation_node(eok_pm_field, make_pointer_type(type, 0), pointer);
   make_expression_operand(node, type, result);
   result->value_category = vcat_lvalue;
+  if (rvalue_object && !is_class_struct_union_type(type))
+    conv_lvalue_to_rvalue(result);
   cpp_entities_declared = true;
   finish_binary(left, result, prec_pm_selection);
 }

@@ -531,6 +531,22 @@ void scan_call_operator(an_operand *left, an_operand *result) {
   if (left->kind != opk_error && !refused) {
     if (member_pointer_call) {
       routine_type = f_skip_typerefs(f_skip_typerefs(left->type)->variant.ptr_to_member.member_type);
+      // The object is the implicit "this" argument: a const or volatile object needs a
+      // member function with those qualifiers.
+      a_type_ptr object_pointer = left->bound_function_object->type;
+      a_type_qualifier_set object_q =
+          is_pointer_type(object_pointer)
+              ? get_type_qualifiers(type_pointed_to(object_pointer), false) & TQ_CV
+              : 0;
+      a_type_qualifier_set this_q = routine_type->variant.routine.extra_info->this_qualifiers & TQ_CV;
+      if (object_q & ~this_q) {
+        a_type_ptr class_type = unqualified_type(type_pointed_to(object_pointer));
+        a_type_ptr this_type =
+            make_pointer_type(this_q != 0 ? f_make_qualified_type(class_type, this_q) : class_type, 0);
+        error_at_pos_with_types(167, &left->start_position, object_pointer, this_type);
+        change_to_error_operand(left);
+        routine_type = nullptr;
+      }
     } else if (is_pointer_type(left->type) && is_routine_type(type_pointed_to(left->type))) {
       routine_type = f_skip_typerefs(type_pointed_to(left->type));
       routine = operand_routine(left);

@@ -374,6 +374,11 @@ void conv_function_designator_to_ptr_to_function(an_operand *operand) {
     operand->type = operand->value.constant.type;
     break;
   case opk_expression:
+    if (operand->bound_function_object != nullptr) {
+      // "(a.*pf)" names a member function bound to its object: only a call may follow.
+      error_operand_with_message(300, operand);
+      return;
+    }
     operand->type = operand->value.expr->type;
     if (is_reference_type(operand->type)) {
       // A reference to a function holds the function's address.

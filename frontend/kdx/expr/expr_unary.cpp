@@ -246,8 +246,14 @@ static void conv_member_name_to_ptr_to_member(an_operand *operand) {
 
 // The class whose constructors the symbol names, as its class symbol, or null.
 static a_symbol_ptr class_of_constructors(a_symbol_ptr symbol) {
-  if (symbol->kind == sk_overloaded_function)
+  // A base class's name found in a derived class reaches its constructors through a
+  // projection: "B(2)" in a member of D builds a B, it does not construct D's base again.
+  if (symbol->kind == sk_projection)
+    symbol = resolve_projections(symbol);
+  if (symbol != nullptr && symbol->kind == sk_overloaded_function)
     symbol = symbol->kind_data.overload_first;
+  if (symbol != nullptr && symbol->kind == sk_projection)
+    symbol = resolve_projections(symbol);
   if (symbol == nullptr || symbol->kind != sk_member_function || symbol->kind_data.routine == nullptr ||
       symbol->kind_data.routine->special_kind != 1)
     return nullptr;

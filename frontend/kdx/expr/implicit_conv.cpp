@@ -43,6 +43,31 @@ static a_boolean is_string_literal_address(a_boolean has_constant, a_constant_pt
   return literal != nullptr && literal->kind == ck_string;
 }
 
+// C++: pointers whose pointed types differ only in qualifiers at some levels ("int **" to
+// "const int *const *"): no level drops a qualifier, and a level that adds one has const at
+// every level above it.
+static a_boolean similar_types_qualification_conversion(a_type_ptr from, a_type_ptr to) {
+  a_boolean const_above = true;
+  for (;;) {
+    a_type_ptr from_pointee = type_pointed_to(from);
+    a_type_ptr to_pointee = type_pointed_to(to);
+    a_type_qualifier_set fq = get_type_qualifiers(from_pointee, false) & TQ_CV;
+    a_type_qualifier_set tq = get_type_qualifiers(to_pointee, false) & TQ_CV;
+    if ((fq & ~tq) != 0 || ((tq & ~fq) != 0 && !const_above))
+      return false;
+    const_above = const_above && (tq & TQ_CONST) != 0;
+    a_type_ptr f = f_skip_typerefs(unqualified_type(f_skip_typerefs(from_pointee)));
+    a_type_ptr t = f_skip_typerefs(unqualified_type(f_skip_typerefs(to_pointee)));
+    if (f->kind == tk_pointer && !f->variant.pointer.is_reference && t->kind == tk_pointer &&
+        !t->variant.pointer.is_reference) {
+      from = f;
+      to = t;
+      continue;
+    }
+    return f_identical_types(f, t, 0);
+  }
+}
+
 a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
                                   a_constant_ptr constant, a_type_ptr to_type,
                                   a_boolean cast_context, a_boolean no_nonstandard, int message,
@@ -81,6 +106,12 @@ a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
       r->null_or_void = true;
       accepted = true;
     } else if (!no_nonstandard) {
+      // C++ has no implicit conversion of a function pointer to void *: outside Microsoft
+      // mode it is taken with the caller's message.
+      if (language_mode == lm_cplusplus && !microsoft) {
+        r->message = message;
+        r->message_is_warning = true;
+      }
       accepted = true;
     } else {
       return false;
@@ -99,7 +130,14 @@ a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
     } else {
       return accept_with_message(message, no_nonstandard, r);
     }
-  } else if (!no_nonstandard && composite_pointer_compatible(from_pointee, to_pointee)) {
+  } else if (language_mode == lm_cplusplus && similar_types_qualification_conversion(from, to)) {
+    accepted = true;
+    qualification_checked = true;
+    r->qualification = true;
+  } else if ((language_mode != lm_cplusplus || cast_context) && !no_nonstandard &&
+             composite_pointer_compatible(from_pointee, to_pointee)) {
+    // C: pointers to compatible types ("enum E *" and "int *"). A C++ implicit conversion
+    // keeps them distinct; comparisons and casts still meet them with the caller's message.
     r->message = message;
     r->message_is_warning = true;
     accepted = true;
@@ -124,7 +162,10 @@ a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
 
 a_boolean is_deprecated_string_literal_conversion(a_boolean string_literal, a_type_ptr from_pointee,
                                                   a_type_ptr to_pointee) {
-  if (language_mode != lm_cplusplus || !const_string_literals || !string_literal)
+  // The literal's decayed pointer to its first character; "&\"abc\"" points to the whole
+  // const array and keeps its const.
+  if (language_mode != lm_cplusplus || !const_string_literals || !string_literal ||
+      is_array_type(from_pointee))
     return false;
   a_type_qualifier_set from_q = get_type_qualifiers(from_pointee, false) & TQ_CV;
   a_type_qualifier_set to_q = get_type_qualifiers(to_pointee, false) & TQ_CV;

@@ -197,7 +197,9 @@ static a_boolean convert_class_operand_for_cplusplus(an_operand *operand, a_type
     // A class rvalue is sliced through the base class subobject of its temporary.
     if (is_base_class_of_type(dest_type, from))
       return convert_lvalue_to_base_class(operand, dest_type);
-    convert_to_class_by_user_conversion(operand, dest_type, context_message);
+    // An explicit conversion ("(A)1", "static_cast<A>(1)") may use explicit constructors.
+    convert_to_class_by_user_conversion(operand, dest_type, context_message,
+                                        (conversion_flags & CVF_COPY_INIT) != 0);
     return operand->kind != opk_error;
   }
   if (is_class_struct_union_type(from)) {

@@ -197,11 +197,11 @@ a_boolean find_constructor_conversion(an_operand *operand, a_type_ptr class_type
 a_boolean find_conversion_function_to_type(an_operand *operand, a_type_ptr dest_type,
                                            a_boolean reference_target,
                                            a_user_conversion_result *result);
-// Class object initialisation by a value of another type (copy-initialization): applies the
-// user-defined conversion, or reports 312/415 (ambiguous: 334/348) and makes the operand
-// an error operand.
+// Class object initialisation by a value of another type (copy-initialization, or without
+// it an explicit cast, which may use explicit constructors): applies the user-defined
+// conversion, or reports 312/415 (ambiguous: 334/348) and makes the operand an error operand.
 void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,
-                                         int context_message);
+                                         int context_message, a_boolean copy_initialization = true);
 // A value of class type converted to a non-class type through a conversion function;
 // false when the class has none that yields the type.  Several that fit give 348, or 418
 // when the value is wanted as a built-in type of the operator's choosing (a condition).
@@ -223,6 +223,9 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
 // arguments), or null when the class has no constructor.
 a_dynamic_init_ptr make_default_construction(a_type_ptr class_type,
                                              const a_source_position *position, a_boolean *failed);
+// Set while a base class subobject is being constructed: a protected constructor is then
+// usable from the derived class; a complete object needs it through its own class.
+extern a_boolean constructing_base_subobject;
 
 // ---------------------------------------------------------------------------
 // Operators (operator_overload.cpp).

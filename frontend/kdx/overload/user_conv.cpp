@@ -219,7 +219,12 @@ static void report_ambiguous_conversion(an_error_code number, const a_source_pos
 // The access of the constructor or conversion function that a construction or conversion
 // calls (330, 265), checked where the program names the construction; the compiler's own
 // member bodies are not checked here.
-static void check_special_function_access(a_routine_ptr routine, const a_source_position *position) {
+a_boolean constructing_base_subobject = false;
+
+// A complete object of the class (not a base subobject) needs a protected constructor's
+// privilege for the class itself (410), as a protected member named through an object does.
+static void check_special_function_access(a_routine_ptr routine, const a_source_position *position,
+                                          a_type_ptr complete_object_class = nullptr) {
   if (language_mode != lm_cplusplus || routine == nullptr || routine->source_corresp.symbol == nullptr)
     return;
   for (int i = scope_stk_top; i >= 0; --i) {
@@ -232,14 +237,28 @@ static void check_special_function_access(a_routine_ptr routine, const a_source_
   }
   if (!member_is_accessible(routine->source_corresp.symbol, nullptr))
     report_access_error_now(routine->source_corresp.symbol, position);
+  else if (complete_object_class != nullptr &&
+           !check_protected_member_access(routine->source_corresp.symbol, complete_object_class,
+                                          position))
+    return;
   else
     implicit_copy_parts_accessible(routine, position);
+}
+
+// The class that a converting constructor builds for the destination type (a reference
+// binds to the object made).
+static a_type_ptr constructed_class(a_type_ptr dest_type) {
+  a_type_ptr type = f_skip_typerefs(dest_type);
+  if (is_reference_type(type))
+    type = f_skip_typerefs(type_pointed_to(type));
+  return is_class_struct_union_type(type) ? type : nullptr;
 }
 
 void apply_user_conversion(an_operand *operand, const a_user_conversion_result *conversion,
                            a_type_ptr dest_type) {
   a_routine_ptr routine = conversion->routine;
-  check_special_function_access(routine, &operand->start_position);
+  check_special_function_access(routine, &operand->start_position,
+                                conversion->is_constructor ? constructed_class(dest_type) : nullptr);
   an_expr_node_ptr callee = make_routine_address_node(routine, true);
   a_source_position start = operand->start_position;
   a_reference_record *references = operand->references;
@@ -297,14 +316,14 @@ void apply_user_conversion(an_operand *operand, const a_user_conversion_result *
 // resolution, so that the better binding of the source wins ("B(A&)" over "operator B()
 // const" for a non-const A) and a tie is ambiguous (348).
 void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,
-                                         int context_message) {
+                                         int context_message, a_boolean copy_initialization) {
   (void)context_message;
   a_boolean source_class = is_class_struct_union_type(operand->type);
   an_overload_candidate *list = nullptr;
   a_symbol_ptr cls = class_symbol_of(dest_type);
   if (cls != nullptr && cls->supplement.class_info != nullptr &&
       cls->supplement.class_info->constructor != nullptr)
-    list = constructor_candidates_for(cls, operand, true);
+    list = constructor_candidates_for(cls, operand, copy_initialization);
   if (source_class) {
     an_overload_candidate *functions = nullptr;
     add_conversion_function_candidates(operand->type, operand, dest_type, false, &functions);
@@ -409,6 +428,9 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
                                            a_boolean value_initialization,
                                            const a_source_position *position, a_boolean *failed) {
   *failed = false;
+  // The arguments' own constructions are complete objects.
+  a_boolean base_subobject = constructing_base_subobject;
+  constructing_base_subobject = false;
   a_symbol_ptr cls = class_symbol_of(class_type);
   a_symbol_ptr constructors = cls != nullptr && cls->supplement.class_info != nullptr
                                   ? cls->supplement.class_info->constructor
@@ -446,7 +468,8 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
     *failed = true;
     return nullptr;
   }
-  check_special_function_access(constructor, position);
+  check_special_function_access(constructor, position,
+                                base_subobject ? nullptr : class_type);
   // A trivial default constructor does nothing: "()" zeroes the object, no call is made.
   if (constructor->trivial_default_constructor)
     return value_initialization ? alloc_dynamic_init(dik_zero) : nullptr;

@@ -471,6 +471,97 @@ const a_user_error_case language_rule_cases[] = {
      "t.cpp(10):E0520551:Function \"S::f\" cannot be defined in the current scope\n"
      "t.cpp(10):E0520551:Member \"S::s\" cannot be defined in the current scope\n"
      "t.cpp(13):E0520282:The global scope has no \"g\"\n", 2, ""},
+    {"explicit constructors serve explicit casts and direct initialization only",
+     "struct A { explicit A(int); };\nvoid g(A);\n"
+     "void f() {\n  A a(1);\n  A b = A(1);\n  A c = (A)1;\n  A d = static_cast<A>(1);\n"
+     "  (void)a; (void)b; (void)c; (void)d;\n  A e = 1;\n  g(2);\n  (void)e;\n}\n",
+     "t.cpp(9):E0520415:No suitable constructor exists to convert from \"int\" to \"A\"\n"
+     "t.cpp(10):E0520415:No suitable constructor exists to convert from \"int\" to \"A\"\n",
+     2, ""},
+    {"multi-level qualification conversions add const only under const levels",
+     "void f(int **pp, int *const *cp) {\n  const int *const *a = pp;\n  int *const *b = pp;\n"
+     "  const int *const *c = cp;\n  (void)a; (void)b; (void)c;\n  const int **d = pp;\n"
+     "  int **e = cp;\n  (void)d; (void)e;\n}\n",
+     "t.cpp(6):E0520144:A value of type \"int **\" cannot be used to initialize an entity of type "
+     "\"const int **\"\n"
+     "t.cpp(7):E0520144:A value of type \"int *const *\" cannot be used to initialize an entity of "
+     "type \"int **\"\n",
+     2, ""},
+    {"a class object initializes an aggregate class through its conversion function",
+     "struct B { int m; };\nstruct A { operator B(); };\nstruct C { int n; };\n"
+     "void f(A a, C c) {\n  B b = a;\n  (void)b;\n  B x = c;\n  (void)x; (void)c;\n}\n",
+     "t.cpp(7):E0520312:No suitable user-defined conversion from \"C\" to \"B\" exists\n",
+     2, ""},
+    {"pointers to an enumeration and to its underlying integer type do not convert implicitly",
+     "enum E { e1, e2 };\nvoid f(E *p, int *q) {\n  int *a = p;\n  E *b = q;\n"
+     "  int *c = reinterpret_cast<int *>(p);\n  (void)a; (void)b; (void)c;\n}\n",
+     "t.cpp(3):E0520144:A value of type \"enum E *\" cannot be used to initialize an entity of type "
+     "\"int *\"\n"
+     "t.cpp(4):E0520144:A value of type \"int *\" cannot be used to initialize an entity of type "
+     "\"enum E *\"\n",
+     2, ""},
+    {"a class rvalue is assigned through its copy assignment; a const one is not",
+     "struct A { int m; };\nA g();\nconst A k();\nstruct B { int m; B &operator=(const B &); };\n"
+     "B gb();\nvoid h(A a, B b) {\n  g() = A();\n  g() = a;\n  A() = a;\n  gb() = b;\n  k() = a;\n}\n",
+     "t.cpp(11):E0520137:Expression must be a modifiable lvalue\n", 2, ""},
+    {"pointer-to-member selection on a class rvalue is an rvalue; a bound member function must be called",
+     "struct A { int m; int f(); };\nA g();\nint A::*p = &A::m;\nint (A::*pf)() = &A::f;\n"
+     "void h(A a, A *b) {\n  int i = g().*p + a.*p + b->*p;\n  a.*p = i;\n  (a.*pf)();\n  (b->*pf)();\n"
+     "  g().*p = 1;\n  a.*pf;\n  int (*q)() = b->*pf;\n  (void)q;\n}\n",
+     "t.cpp(10):E0520137:Expression must be a modifiable lvalue\n"
+     "t.cpp(11):E0520300:A pointer to a bound function may only be used to call the function\n"
+     "t.cpp(12):E0520300:A pointer to a bound function may only be used to call the function\n",
+     2, ""},
+    {"a call through a pointer to member function keeps the object's qualifiers",
+     "struct A { int f(); int g() const; };\nint (A::*pf)() = &A::f;\nint (A::*pg)() const = &A::g;\n"
+     "void h(const A a, A b, const A *c, volatile A *d) {\n  (a.*pg)();\n  (b.*pf)();\n  (b.*pg)();\n"
+     "  (c->*pg)();\n  (a.*pf)();\n  (c->*pf)();\n  (d->*pg)();\n}\n",
+     "t.cpp(9):E0520167:Argument of type \"const A *\" is incompatible with parameter of type \"A *\"\n"
+     "t.cpp(10):E0520167:Argument of type \"const A *\" is incompatible with parameter of type \"A *\"\n"
+     "t.cpp(11):E0520167:Argument of type \"volatile A *\" is incompatible with parameter of type "
+     "\"const A *\"\n",
+     2, ""},
+    {"a pointer to member of a base converts to one of the derived class only through an accessible base",
+     "struct A { int m; int f(); };\nstruct B : A {};\nint A::*p = &A::m;\nint B::*q = p;\n"
+     "struct C : private A { void g() { int C::*in = &A::m; (void)in; } };\n"
+     "struct D : protected A {};\nstruct E : D { void g() { int E::*e = &A::m; (void)e; } };\n"
+     "int C::*r = p;\nint C::*r2 = &A::m;\nint (C::*r3)() = &A::f;\nvoid h() { int C::*l = p; (void)l; }\n",
+     "t.cpp(8):E0521280:Conversion from inaccessible base class \"A\" is not allowed\n"
+     "t.cpp(9):E0521280:Conversion from inaccessible base class \"A\" is not allowed\n"
+     "t.cpp(10):E0521280:Conversion from inaccessible base class \"A\" is not allowed\n"
+     "t.cpp(11):E0521280:Conversion from inaccessible base class \"A\" is not allowed\n",
+     2, ""},
+    {"the address of a string literal points to an array of const char",
+     "const char (*p)[4] = &\"abc\";\nconst char *s = \"abc\";\nchar (*q)[4] = &\"abc\";\n"
+     "void f(char (*)[4]);\nvoid g() { f(&\"abc\"); }\n",
+     "t.cpp(3):E0520144:A value of type \"const char (*)[4]\" cannot be used to initialize an entity "
+     "of type \"char (*)[4]\"\n"
+     "t.cpp(5):E0520167:Argument of type \"const char (*)[4]\" is incompatible with parameter of type "
+     "\"char (*)[4]\"\n",
+     2, ""},
+    {"a protected constructor or destructor builds base subobjects, not objects of its class",
+     "struct B { protected: B(); B(int); ~B(); friend void fr(); };\n"
+     "struct D : B {\n  D() : B(1) {}\n  D(int) {}\n  void ok() { D d; }\n"
+     "  void f() { B b; }\n  void g() { B b(2); }\n  void h() { B *p = new B(3); (void)p; }\n"
+     "  void k() { B b = 4; }\n};\n"
+     "void fr() { B b; }\n",
+     "t.cpp(6):E0520410:Protected function \"B::B\" (declared at line 1) is not accessible "
+     "through a \"B\" pointer or object\n"
+     "t.cpp(6):E0520410:Protected function \"B::~B\" (declared at line 1) is not accessible "
+     "through a \"B\" pointer or object\n"
+     "t.cpp(7):E0520410:Protected function \"B::B\" (declared at line 1) is not accessible "
+     "through a \"B\" pointer or object\n"
+     "t.cpp(7):E0520410:Protected function \"B::~B\" (declared at line 1) is not accessible "
+     "through a \"B\" pointer or object\n"
+     "t.cpp(8):E0520410:Protected function \"B::B\" (declared at line 1) is not accessible "
+     "through a \"B\" pointer or object\n"
+     "t.cpp(9):E0520410:Protected function \"B::B\" (declared at line 1) is not accessible "
+     "through a \"B\" pointer or object\n"
+     "t.cpp(9):E0520410:Protected function \"B::~B\" (declared at line 1) is not accessible "
+     "through a \"B\" pointer or object\n"
+     "t.cpp(9):E0520410:Protected function \"B::~B\" (declared at line 1) is not accessible "
+     "through a \"B\" pointer or object\n",
+     2, ""},
     {"a pure virtual function of a virtual base that one base overrides for all",
      "struct A { virtual void f() = 0; };\nstruct B : virtual A { void f(); };\n"
      "struct C : virtual A {};\nstruct D : B, C {};\nD d;\nstruct E : virtual A {};\n"
@@ -728,6 +819,18 @@ const a_user_error_case language_rule_cases[] = {
 TEST(CppUserErrorChecks, LanguageRulesGiveTheirMessages) {
   for (const a_user_error_case &c : language_rule_cases)
     expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+}
+
+// g++ refuses it; outside Microsoft mode it is a nonstandard conversion taken with a warning.
+TEST(CppUserErrorChecks, FunctionPointerToVoidPointerIsWarned) {
+  expect_cpp_snippet("a function's address assigned and initialized to void *",
+                     "void f();\nvoid *p;\nvoid h() { p = f; void *q = f; void *r = (void *)f; "
+                     "(void)q; (void)r; }\n",
+                     "t.cpp(3):W0520513:A value of type \"void (*)()\" cannot be assigned to an "
+                     "entity of type \"void *\"\n"
+                     "t.cpp(3):W0520144:A value of type \"void (*)()\" cannot be used to initialize "
+                     "an entity of type \"void *\"\n",
+                     1);
 }
 
 TEST(CppUserErrorChecks, GppJudgesTheLanguageRuleRowsAlike) {

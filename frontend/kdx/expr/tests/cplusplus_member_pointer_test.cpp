@@ -133,4 +133,88 @@ TEST(CplusplusMemberPointers, GppAcceptsAndRejectsTheSameRows) {
   }
 }
 
+// Values of assignments to bit-fields (truncated to the field, the object expression
+// evaluated once, through a conditional and a call's reference) and ".*" on a call's
+// class result, read as an rvalue.
+const char *const bit_field_assignment_program = R"(extern "C" int printf(const char *, ...);
+struct S { int b : 4; unsigned u : 3; int pad; };
+S s[3], t, w;
+int i, c, calls;
+S &pick() { ++calls; return s[1]; }
+struct A { int m; int n; };
+A g() { A a; a.m = 7; a.n = 9; ++calls; return a; }
+int A::*pm = &A::n;
+int main() {
+  int r1 = (s[i++].b = 9);
+  int r2 = ((c ? s[0] : t).b = 9);
+  c = 1;
+  int r3 = ((c ? s[2] : t).u = 13);
+  int r4 = (pick().b = 7);
+  int r5 = (pick().u += 6);
+  int r6 = (s[i++].b += 5);
+  int r7 = (w.b = -9);
+  unsigned r8 = (w.u = 15);
+  int r9 = ++s[0].b;
+  int r10 = (s[0].b = s[1].b = 10);
+  int r11 = g().*pm + g().m;
+  A b; b.m = 5; b.n = 6;
+  g() = b;
+  A() = b;
+  r11 += (g() = b).m;
+  printf("%d %d %d %d %d %d %d %u %d %d i=%d calls=%d\n", r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, i, calls);
+  printf("%d %d %d %d %u %d\n", s[0].b, s[1].b, s[2].u, t.b, t.u, r11);
+  return 0;
+}
+)";
+
+TEST(CplusplusMemberPointers, BitFieldAssignmentsAndRvalueSelectionsRunAsGpp) {
+  expect_cpp_program_runs_as_gpp(bit_field_assignment_program, "", "bitcode route");
+  expect_cpp_c_text_runs_as_gpp(bit_field_assignment_program, "", "C-text route");
+}
+
+// A base class's name in a member of the derived class: "B(2)" makes a temporary B (it
+// neither calls B's constructor on the derived object nor fails to select members).
+const char *const base_functional_cast_program = R"(extern "C" int printf(const char *, ...);
+struct B { int x; B(int v) : x(v) { printf("B(%d)\n", v); } B(int v, int w) : x(v + w) {} int get() const { return x; } };
+struct D : B {
+  D() : B(1) {}
+  int f() { B(2); int t = B(3).get() + B(4, 5).x; return t * 100 + x; }
+};
+int main() {
+  D d;
+  printf("%d %d\n", d.f(), d.x);
+  return 0;
+}
+)";
+
+TEST(CplusplusMemberPointers, BaseClassFunctionalCastsInDerivedMembersMakeTemporaries) {
+  expect_cpp_program_runs_as_gpp(base_functional_cast_program, "", "bitcode route");
+  expect_cpp_c_text_runs_as_gpp(base_functional_cast_program, "", "C-text route");
+}
+
+// A conditional one of whose branches is a throw expression has the class type of the other.
+const char *const throw_branch_program = R"(extern "C" int printf(const char *, ...);
+struct A { int m; A(int v) : m(v) {} A(const A &o) : m(o.m) {} };
+int pick(int c, A a) {
+  try {
+    A r = c ? a : throw 7;
+    return r.m;
+  } catch (int e) {
+    return -e;
+  }
+}
+int main() {
+  A a(10);
+  int x = pick(1, a), y = pick(0, a);
+  int z = (1 ? a : throw 1).m;
+  printf("%d %d %d\n", x, y, z);
+  return 0;
+}
+)";
+
+TEST(CplusplusMemberPointers, AThrowBranchTakesTheOtherBranchsClassRunsAsGpp) {
+  expect_cpp_program_runs_as_gpp(throw_branch_program, " --exceptions", "bitcode route");
+  expect_cpp_c_text_runs_as_gpp(throw_branch_program, " --exceptions", "C-text route");
+}
+
 } // namespace
