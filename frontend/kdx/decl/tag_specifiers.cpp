@@ -322,8 +322,20 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
     }
     if (type == nullptr && !definition && !declaration_only && !reported)
       depth = cpp_reference_tag_scope();
-    if (type == nullptr && (options & dso_friend_class) && !definition)
+    if (type == nullptr && (options & dso_friend_class) && !definition) {
       depth = cpp_reference_tag_scope();
+      // The class of that namespace, also one that a class template's body replayed for an
+      // instance does not see (declared after the template: "friend class B;" before
+      // "class B {...};").
+      if (!reported) {
+        locator.symbol = nullptr;
+        a_symbol *later = cpp_name_in_scope(&locator, depth);
+        if (later != nullptr && later->kind == kind && is_tag_symbol(later)) {
+          type = later->kind_data.type;
+          record_tag_use(later, record_flags, &locator.position);
+        }
+      }
+    }
   }
   if (type == nullptr) {
     check_new_tag_placement(is_interface, depth, &locator.position);
