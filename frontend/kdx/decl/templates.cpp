@@ -2034,12 +2034,26 @@ a_boolean ttt_is_unnamed_without_typedef_name(a_type_ptr t, a_boolean *stop) {
   return is_unnamed_tag_type(t);
 }
 
+// A class declared in a function body. A member class counts through its enclosing class
+// (the walk goes on there): one of a class instance made inside a function is not local.
+a_boolean ttt_is_local_class(a_type_ptr t, a_boolean *) {
+  a_boolean tag_type = (t->kind >= tk_class && t->kind <= tk_union) ||
+                       (t->kind == tk_integer && t->variant.integer.is_enum);
+  return tag_type && t->source_corresp.is_local && !t->source_corresp.is_class_member &&
+         !(t->kind >= tk_class && t->kind <= tk_union && t->variant.class_struct_union.is_template_instance);
+}
+
+a_boolean uses_local_type(a_type_ptr type) {
+  return type != nullptr && !is_error_type(type) && !is_dependent_type(type) &&
+         traverse_type_tree(type, ttt_is_local_class, 0x5F);
+}
+
 void check_template_type_arg(a_type_ptr *type, const a_source_position *position) {
   a_boolean unnamed = false, local = false;
   if (is_error_type(*type) || is_dependent_type(*type) ||
       !type_involves_unnamed_or_local_type(*type, &unnamed, &local))
     return;
-  if (local) {
+  if (uses_local_type(*type)) {
     error_at_pos(468, position);
     *type = error_type();
   } else if (!microsoft && traverse_type_tree(*type, ttt_is_unnamed_without_typedef_name, 0x4F)) {
@@ -4230,12 +4244,9 @@ a_boolean declaration_substitutes(a_function_template_info *info, const std::vec
 // A local type may not be a template argument: a call that deduces one has no candidate
 // from the template.
 a_boolean deduces_local_type(const std::vector<a_template_arg_value> &args) {
-  for (const a_template_arg_value &arg : args) {
-    a_boolean unnamed = false, local = false;
-    if (arg.kind == tpk_type && arg.type != nullptr && !is_dependent_type(arg.type) &&
-        type_involves_unnamed_or_local_type(arg.type, &unnamed, &local) && local)
+  for (const a_template_arg_value &arg : args)
+    if (arg.kind == tpk_type && uses_local_type(arg.type))
       return true;
-  }
   return false;
 }
 

@@ -32,6 +32,11 @@ const a_template_use_case template_use_cases[] = {
      "t.cpp(2):E0520304:No instance of function template \"g\" matches the argument list\n"
      "            Argument types are: (L)\n",
      2},
+    {"a member class of a class instance made in a function body is no local type",
+     "template <class T> class List { public: class It { int *p; }; It begin() { return It(); } };\n"
+     "template <class T> struct A {};\ntemplate <class I> void each(I) {}\n"
+     "int main() { List<int> l; A<List<int>::It> a; (void)a; each(l.begin()); return 0; }\n",
+     "", 0},
     {"unnamed classes and enumerations that a typedef names are template arguments",
      "template <class T> struct A {};\ntypedef struct { int x; } S;\ntypedef enum { red } Color;\n"
      "A<S> a; A<Color> c;\n",
@@ -52,6 +57,10 @@ const a_template_use_case template_use_cases[] = {
     {"a friend struct of an instance made before the struct is declared",
      "template <class T> class A { int p; friend struct B; };\nA<int> early;\n"
      "struct B { int get(A<int> &a) { return a.p; } };\n",
+     "", 0},
+    {"a friend class of a class template in a namespace, defined later in that namespace",
+     "namespace M {\ntemplate <class T> class A { int p; friend class B; };\n"
+     "class B { public: int get(A<int> &a) { return a.p; } };\n}\n",
      "", 0},
     {"default arguments of an instance's members that no call uses are not read",
      "template <class T> struct A { void f(T x = 1); int g(T x = T()) { return 0; } };\n"
