@@ -65,6 +65,16 @@ void append_field_to_type(a_type_ptr type, a_field_ptr *last_field, int *member_
   ++*member_count;
 }
 
+struct a_deferred_default_argument {
+  a_deferred_default_argument *next = nullptr;
+  a_param_type_ptr param = nullptr;
+  a_type_ptr param_type = nullptr;
+  a_type_ptr class_type = nullptr;
+  a_token_cache tokens;
+};
+
+a_boolean (*hold_instance_default_argument)(a_deferred_default_argument *d) = nullptr;
+
 namespace {
 
 // Class bodies nested deeper than this end the compilation (message 143).
@@ -76,13 +86,6 @@ a_deferred_member *deferred_first = nullptr;
 a_deferred_member *deferred_last = nullptr;
 
 // The default arguments of member declarations waiting for the outermost class, in order.
-struct a_deferred_default_argument {
-  a_deferred_default_argument *next = nullptr;
-  a_param_type_ptr param = nullptr;
-  a_type_ptr param_type = nullptr;
-  a_type_ptr class_type = nullptr;
-  a_token_cache tokens;
-};
 a_deferred_default_argument *default_args_first = nullptr;
 a_deferred_default_argument *default_args_last = nullptr;
 
@@ -2178,6 +2181,8 @@ void scan_default_argument_value(a_param_type_ptr param, a_type_ptr param_type) 
   param->has_default_arg = 1;
 }
 
+} // namespace
+
 void scan_deferred_default_argument(a_deferred_default_argument *d) {
   int reopened = reactivate_class_scopes(d->class_type);
   rescan_token_cache(&d->tokens);
@@ -2191,12 +2196,26 @@ void scan_deferred_default_argument(a_deferred_default_argument *d) {
   pop_reactivated_class_scopes(reopened);
 }
 
+a_param_type_ptr deferred_default_argument_param(const a_deferred_default_argument *d) {
+  return d->param;
+}
+
+void free_deferred_default_argument(a_deferred_default_argument *d) {
+  delete d;
+}
+
+namespace {
+
 void process_deferred_default_arguments() {
   while (default_args_first != nullptr) {
     a_deferred_default_argument *d = default_args_first;
     default_args_first = d->next;
     if (default_args_first == nullptr)
       default_args_last = nullptr;
+    d->next = nullptr;
+    if (bodies_for_later != nullptr && hold_instance_default_argument != nullptr &&
+        hold_instance_default_argument(d))
+      continue;
     scan_deferred_default_argument(d);
     delete d;
   }

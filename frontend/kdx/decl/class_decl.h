@@ -65,6 +65,14 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag);
 // parse_deferred_member_bodies when a member is needed, with the parameters bound again).
 a_boolean scan_instance_class_body(a_type_ptr type, a_symbol *tag, a_deferred_member **later);
 void parse_deferred_member_bodies(a_deferred_member *first);
+// A default argument of a member declared in a class body, kept as tokens. While a class
+// instance's body is read, the hook may take each one (true): the parameter is then marked
+// pending and `scan_deferred_default_argument` reads it when a call uses it.
+struct a_deferred_default_argument;
+extern a_boolean (*hold_instance_default_argument)(a_deferred_default_argument *d);
+void scan_deferred_default_argument(a_deferred_default_argument *d);
+a_param_type_ptr deferred_default_argument_param(const a_deferred_default_argument *d);
+void free_deferred_default_argument(a_deferred_default_argument *d);
 // A member body that is never read: its tokens and parameters are freed.
 void discard_deferred_member_body(a_deferred_member *d);
 // Lays out a class with its bases, its virtual function information pointer and its

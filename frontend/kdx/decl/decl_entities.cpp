@@ -517,6 +517,10 @@ void variable_declaration_step(a_decl_parse_state *state, a_locator *name,
 
 void decl_variable(a_decl_parse_state *state, a_locator *name) {
   a_type_ptr type = state->declared_type != nullptr ? state->declared_type : error_type();
+  // A class instance is instantiated to learn whether it is abstract.
+  if (language_mode == lm_cplusplus && state->storage_class != sc_extern &&
+      state->storage_class != sc_typedef && !is_dependent_type(type))
+    instantiate_class_for_type(type);
   if (language_mode == lm_cplusplus && class_is_abstract(type) &&
       state->storage_class != sc_extern) {
     diagnose_abstract_class_use(322, type, &name->position);

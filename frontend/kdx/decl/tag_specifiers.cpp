@@ -161,6 +161,19 @@ int cpp_reference_tag_scope() {
   return namespace_scope_index >= 0 ? namespace_scope_index : 0;
 }
 
+// The namespace of a class, through the classes it is nested in (null: the global one); a
+// class template instance's is its template's.
+const void *namespace_of_class(a_type_ptr type) {
+  for (int level = 0; type != nullptr && type->source_corresp.is_class_member && level < 256; ++level)
+    type = static_cast<a_type_ptr>(type->source_corresp.parent);
+  if (type == nullptr)
+    return nullptr;
+  a_symbol *templ = class_instance_template(type);
+  if (templ != nullptr)
+    return (templ->flags1 & SF1_IS_CLASS_MEMBER) ? nullptr : templ->parent;
+  return type->source_corresp.parent;
+}
+
 // A new C++ tag or enumerator joins the class or namespace of the scope at depth.
 void set_cpp_scope_membership(a_symbol *symbol, a_source_correspondence *entry, int depth) {
   a_scope_stack_entry *e = scope_entry(depth);
@@ -328,8 +341,23 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
     }
     if (type == nullptr && !definition && !declaration_only && !reported)
       depth = cpp_reference_tag_scope();
-    if (type == nullptr && (options & dso_friend_class) && !definition)
+    if (type == nullptr && (options & dso_friend_class) && !definition) {
       depth = cpp_reference_tag_scope();
+      // The class of that namespace, also one that a class template's body replayed for an
+      // instance does not see (declared after the template: "friend class B;" before
+      // "class B {...};").
+      a_scope_stack_entry *befriending = decl_scope_index >= 0 ? scope_entry(decl_scope_index) : nullptr;
+      if (!reported && befriending != nullptr && befriending->kind == ssk_class &&
+          befriending->assoc_type != nullptr) {
+        locator.symbol = nullptr;
+        a_symbol *later = cpp_name_in_scope(&locator, depth);
+        if (later != nullptr && later->kind == kind && is_tag_symbol(later) &&
+            namespace_of_class(later->kind_data.type) == namespace_of_class(befriending->assoc_type)) {
+          type = later->kind_data.type;
+          record_tag_use(later, record_flags, &locator.position);
+        }
+      }
+    }
   }
   if (type == nullptr) {
     check_new_tag_placement(is_interface, depth, &locator.position);

@@ -23,6 +23,7 @@
 #include "decl_parse.h"
 #include "decls.h"
 #include "error.h"
+#include "expr_nodes.h"
 #include "expr_parse.h"
 #include "fe_options.h"
 #include "folding.h"
@@ -119,6 +120,8 @@ struct a_class_instance {
   // arguments of that definition's parameters.
   a_class_template_info *source = nullptr;
   std::vector<a_template_arg_value> source_args;
+  // Its members' default arguments are read where calls use them (not the prototype's).
+  a_boolean holds_default_arguments = false;
 };
 
 struct a_class_template_info {
@@ -391,6 +394,20 @@ struct a_held_member_body {
   unsigned long visible_until = 0;
 };
 std::vector<a_held_member_body> held_member_bodies;
+// The default arguments of the members of class instances, each read when a call first
+// uses it, with its instance's arguments bound again.
+struct a_held_default_argument {
+  a_class_instance *inst;
+  a_deferred_default_argument *arg;
+  a_type_ptr enclosing;
+  unsigned long visible_until;
+};
+std::unordered_map<a_param_type_ptr, a_held_default_argument> held_default_arguments;
+// The instance whose class body (or member class body) is being read: its members'
+// default arguments are held, to be read with the same bindings.
+a_class_instance *holding_default_arguments_of = nullptr;
+a_type_ptr holding_enclosing = nullptr;
+unsigned long holding_visible_until = 0;
 // Classes nested in instances whose definitions outside their class templates were read or
 // are being read, or stopped at the recursion limit: never read again.
 std::unordered_set<a_type_ptr> member_classes_read;
@@ -503,6 +520,12 @@ std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
 // a unit's state: UNIT_TEMPLATE_STATE below lists it too.
 void release_unit_templates() {
   held_member_bodies.clear();
+  for (auto &held : held_default_arguments)
+    free_deferred_default_argument(held.second.arg);
+  held_default_arguments.clear();
+  holding_default_arguments_of = nullptr;
+  holding_enclosing = nullptr;
+  holding_visible_until = 0;
   member_classes_read.clear();
   held_member_classes.clear();
   specialized_member_routines.clear();
@@ -550,7 +573,8 @@ void release_unit_templates() {
   X(instantiation_stack) X(reopened_namespace_counts) X(can_instantiate_classes)                   \
   X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
   X(specialized_member_classes) X(friend_class_templates) X(friend_instances)                   \
-  X(friend_function_templates) X(held_member_classes)
+  X(friend_function_templates) X(held_member_classes) X(held_default_arguments)                \
+  X(holding_default_arguments_of) X(holding_enclosing) X(holding_visible_until)
 struct a_unit_template_state {
 #define DECLARE_STATE(name) decltype(name) saved_##name;
   UNIT_TEMPLATE_STATE(DECLARE_STATE)
@@ -1993,6 +2017,52 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
   return unit_instances.back().get();
 }
 
+// A type argument may not use a local type (468) or an unnamed one (510, allowed in
+// Microsoft mode); a local one becomes the error type.
+a_boolean is_unnamed_tag_type(a_type_ptr t) {
+  a_boolean tag_type = (t->kind >= tk_class && t->kind <= tk_union) ||
+                       (t->kind == tk_integer && t->variant.integer.is_enum);
+  return tag_type && t->source_corresp.name == nullptr;
+}
+
+// An unnamed class or enumeration that a typedef names directly ("typedef struct {...} S;")
+// takes that name for linkage.
+a_boolean ttt_is_unnamed_without_typedef_name(a_type_ptr t, a_boolean *stop) {
+  if (t->kind == tk_typeref && t->source_corresp.name != nullptr &&
+      t->variant.typeref.type != nullptr && is_unnamed_tag_type(t->variant.typeref.type)) {
+    *stop = true;
+    return false;
+  }
+  return is_unnamed_tag_type(t);
+}
+
+// A class declared in a function body. A member class counts through its enclosing class
+// (the walk goes on there): one of a class instance made inside a function is not local.
+a_boolean ttt_is_local_class(a_type_ptr t, a_boolean *) {
+  a_boolean tag_type = (t->kind >= tk_class && t->kind <= tk_union) ||
+                       (t->kind == tk_integer && t->variant.integer.is_enum);
+  return tag_type && t->source_corresp.is_local && !t->source_corresp.is_class_member &&
+         !(t->kind >= tk_class && t->kind <= tk_union && t->variant.class_struct_union.is_template_instance);
+}
+
+a_boolean uses_local_type(a_type_ptr type) {
+  return type != nullptr && !is_error_type(type) && !is_dependent_type(type) &&
+         traverse_type_tree(type, ttt_is_local_class, 0x5F);
+}
+
+void check_template_type_arg(a_type_ptr *type, const a_source_position *position) {
+  a_boolean unnamed = false, local = false;
+  if (is_error_type(*type) || is_dependent_type(*type) ||
+      !type_involves_unnamed_or_local_type(*type, &unnamed, &local))
+    return;
+  if (uses_local_type(*type)) {
+    error_at_pos(468, position);
+    *type = error_type();
+  } else if (!microsoft && traverse_type_tree(*type, ttt_is_unnamed_without_typedef_name, 0x4F)) {
+    error_at_pos(510, position);
+  }
+}
+
 // At "<": a template's argument list through its ">", completed with the defaults.
 // False after a message.
 a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
@@ -2012,8 +2082,10 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
     arg.kind = param.kind;
     if (param.kind == tpk_type) {
       arg.type = error_type();
+      a_source_position arg_position = curr_token_pos;
       scan_type_name(&arg.type, nullptr, nullptr);
       failed = failed || is_error_type(arg.type);
+      check_template_type_arg(&arg.type, &arg_position);
     } else if (param.kind == tpk_template) {
       arg.templ = scan_template_template_arg();
       failed = failed || arg.templ == nullptr;
@@ -4173,13 +4245,22 @@ a_boolean declaration_substitutes(a_function_template_info *info, const std::vec
   return !trial.failed;
 }
 
+// A local type may not be a template argument: a call that deduces one has no candidate
+// from the template.
+a_boolean deduces_local_type(const std::vector<a_template_arg_value> &args) {
+  for (const a_template_arg_value &arg : args)
+    if (arg.kind == tpk_type && uses_local_type(arg.type))
+      return true;
+  return false;
+}
+
 a_function_instance *function_instance(a_function_template_info *info,
                                        std::vector<a_template_arg_value> args,
                                        a_boolean candidate_of_call) {
   for (auto &inst : info->instances)
     if (same_args(inst->args, args))
       return inst.get();
-  if (candidate_of_call && !declaration_substitutes(info, args)) {
+  if (candidate_of_call && (deduces_local_type(args) || !declaration_substitutes(info, args))) {
     // Kept without a routine: the candidate is gone for these arguments.
     auto failed = std::make_unique<a_function_instance>();
     failed->args = std::move(args);
@@ -5182,7 +5263,16 @@ void read_member_class_of_instance(a_type_ptr type, a_class_instance *inst, a_ty
   int saved_count_only = count_only_diagnostics;
   if (definition_errors)
     count_only_diagnostics = 1;
+  a_class_instance *saved_holder = holding_default_arguments_of;
+  a_type_ptr saved_enclosing = holding_enclosing;
+  unsigned long saved_visible_until = holding_visible_until;
+  holding_default_arguments_of = inst->holds_default_arguments && !definition_errors ? inst : nullptr;
+  holding_enclosing = static_cast<a_type_ptr>(type->source_corresp.parent);
+  holding_visible_until = visible_until;
   scan_instance_class_body(type, type->source_corresp.symbol, &bodies);
+  holding_default_arguments_of = saved_holder;
+  holding_enclosing = saved_enclosing;
+  holding_visible_until = saved_visible_until;
   count_only_diagnostics = saved_count_only;
   while (bodies != nullptr) {
     a_deferred_member *d = bodies;
@@ -7632,8 +7722,10 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
       failed = failed || arg.templ == nullptr;
     } else if (token_can_start_type(false)) {
       arg.type = error_type();
+      a_source_position arg_position = curr_token_pos;
       scan_type_name(&arg.type, nullptr, nullptr);
       failed = failed || is_error_type(arg.type);
+      check_template_type_arg(&arg.type, &arg_position);
     } else {
       arg.kind = tpk_nontype;
       // A const integer object named alone ("f<limit>"): its value for an integer
@@ -9058,7 +9150,19 @@ void f_instantiate_template_class(a_type_ptr type) {
   int saved_count_only = count_only_diagnostics;
   if (source->definition_errors)
     count_only_diagnostics = 1;
+  // The default arguments of an instance (not of the prototype, whose are checked in
+  // template form) are read only where a call uses them.
+  a_class_instance *saved_holder = holding_default_arguments_of;
+  a_type_ptr saved_enclosing = holding_enclosing;
+  unsigned long saved_visible_until = holding_visible_until;
+  inst->holds_default_arguments = !mentions_stand_in(type) && !source->definition_errors;
+  holding_default_arguments_of = inst->holds_default_arguments ? inst : nullptr;
+  holding_enclosing = plain_class_enclosing(templ);
+  holding_visible_until = 0;
   scan_instance_class_body(type, inst->symbol, &bodies);
+  holding_default_arguments_of = saved_holder;
+  holding_enclosing = saved_enclosing;
+  holding_visible_until = saved_visible_until;
   count_only_diagnostics = saved_count_only;
   while (bodies != nullptr) {
     a_deferred_member *d = bodies;
@@ -9126,7 +9230,39 @@ void note_static_data_member_use(a_variable_ptr variable) {
 
 // The unit's template state lives on the C++ heap, which a precompiled header's blocks hold
 // while its headers are read: the containers themselves are saved with the file.
+a_boolean hold_default_argument_of_instance(a_deferred_default_argument *d) {
+  a_class_instance *inst = holding_default_arguments_of;
+  if (inst == nullptr || instantiation_stack.empty() || instantiation_stack.back() != inst)
+    return false;
+  a_param_type_ptr param = deferred_default_argument_param(d);
+  param->default_arg_pending = 1;
+  held_default_arguments[param] = {inst, d, holding_enclosing, holding_visible_until};
+  return true;
+}
+
+// A call uses a held default argument: it is read now, once.
+void instantiate_held_default_argument(a_routine_ptr routine, a_param_type_ptr param) {
+  (void)routine;
+  param->default_arg_pending = 0;
+  auto found = held_default_arguments.find(param);
+  if (found == held_default_arguments.end())
+    return;
+  a_held_default_argument held = found->second;
+  held_default_arguments.erase(found);
+  a_class_instance *inst = held.inst;
+  a_source_position saved_position = current_diag_position;
+  instantiation_stack.push_back(inst);
+  push_template_param_bindings(inst->source, inst->source_args, held.enclosing, held.visible_until);
+  scan_deferred_default_argument(held.arg);
+  pop_template_param_bindings();
+  instantiation_stack.pop_back();
+  current_diag_position = saved_position;
+  free_deferred_default_argument(held.arg);
+}
+
 void templates_one_time_init() {
+  hold_instance_default_argument = hold_default_argument_of_instance;
+  instantiate_default_argument_hook = instantiate_held_default_argument;
 #define PCH_SAVED_STATE(name) {&name, sizeof name, false},
   static const a_pch_saved_variable saved[] = {UNIT_TEMPLATE_STATE(PCH_SAVED_STATE){nullptr, 0, false}};
 #undef PCH_SAVED_STATE
