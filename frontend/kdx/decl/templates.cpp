@@ -1187,7 +1187,10 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   a_symbol *existing = id_lookup(&locator, 0);
   a_class_template_info *templ = template_info_of(existing);
   if (templ != nullptr && existing->scope_number == innermost_scope()->number) {
-    if (!template_param_lists_match(*templ, *info, &locator.position)) {
+    a_boolean other_union_ness = (kind == tk_union) != (templ->class_kind == tk_union);
+    if (other_union_ness)
+      error_at_pos_with_sym(147, &locator.position, existing);
+    if (other_union_ness || !template_param_lists_match(*templ, *info, &locator.position)) {
       skip_class_body();
       if (curr_token == tok_semicolon)
         get_token();

@@ -61,14 +61,17 @@ const a_template_declaration_case template_declaration_cases[] = {
      "template <int N> struct D;\ntemplate <long N> struct D;\n"
      "template <template <class> class W> struct E;\ntemplate <template <int> class W> struct E;\n"
      "template <class T, int N> struct F;\ntemplate <class U, int M> struct F { U v[M]; };\n"
-     "F<char, 3> f;\n",
+     "F<char, 3> f;\ntemplate <class T> struct G {};\ntemplate <class T> union G;\n"
+     "template <class T> class G;\n",
      "t.cpp(2):E0520147:Declaration is incompatible with template parameter \"T\" (declared at "
      "line 1)\n"
      "t.cpp(4):E0520505:Too few template parameters -- does not match previous declaration\n"
      "t.cpp(6):E0520506:Too many template parameters -- does not match previous declaration\n"
      "t.cpp(8):E0520147:Declaration is incompatible with nontype \"N\" (declared at line 7)\n"
      "t.cpp(10):E0520147:Declaration is incompatible with template template parameter \"W\" "
-     "(declared at line 9)\n",
+     "(declared at line 9)\n"
+     "t.cpp(15):E0520147:Declaration is incompatible with class template \"G\" (declared at line "
+     "14)\n",
      2, "", true},
     // Floating non-type parameters are taken unless the strict dialect is in effect; g++
     // refuses them in every mode.
