@@ -2990,6 +2990,20 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
     refuse_member_storage_class(state, is_function);
   if (is_function) {
     a_symbol *member = matching_function(found, state->declared_type);
+    // The definition's return type is the declaration's ("long S::f()" for "int f();" is
+    // no definition of it).
+    a_boolean return_type_differs = false;
+    if (member != nullptr) {
+      a_routine_ptr r = member->kind_data.routine;
+      a_byte special = r->special_kind;
+      if ((special == 0 || special == 4) &&
+          !f_identical_types(r->type->variant.routine.return_type,
+                             f_skip_typerefs(state->declared_type)->variant.routine.return_type, 0)) {
+        error_at_pos_with_sym(147, &name->position, member);
+        member = nullptr;
+        return_type_differs = true;
+      }
+    }
     if (cls != nullptr && member != nullptr)
       reported_special_return_type(member->kind_data.routine->special_kind, state->specifier_flags,
                                    &name->position);
@@ -3001,6 +3015,8 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
       member = nullptr;
     } else if (member != nullptr) {
       check_exception_specification(state->declared_type, member, &name->position, true);
+    } else if (return_type_differs) {
+      // 147 above.
     } else if (found == nullptr) {
       report_no_qualified_member(name);
     } else if (found->kind == sk_overloaded_function) {

@@ -725,6 +725,8 @@ void declare_nontype_param(a_template_param_info *param,
   } else if (is_class_struct_union_type(plain)) {
     error_at_pos(952, &param->position);
     type = error_type();
+  } else if (strict && is_floating_type(plain)) {
+    diag_at_pos(static_cast<a_diag_severity>(strict_severity), 605, &param->position);
   }
   param->type = type;
 }
@@ -769,6 +771,45 @@ void declare_template_template_param(a_template_param_info *param) {
   }
 }
 
+// A parameter named like an earlier one of its list is 496; one named like a parameter of
+// the template whose instance is being read (a member template's) hides it, 497.
+void check_template_param_name(const a_class_template_info &list, const a_template_param_info &param) {
+  if (param.name == nullptr)
+    return;
+  for (const auto &earlier : list.params)
+    if (earlier->name == param.name) {
+      error_at_pos_with_str(496, &param.position, param.name->name);
+      return;
+    }
+  if (instantiation_scope_index <= 0 || scope_entry(instantiation_scope_index)->kind != ssk_template_instantiation)
+    return;
+  long number = scope_entry(instantiation_scope_index)->number;
+  for (a_symbol *p = param.name->symbols; p != nullptr; p = p->next)
+    if ((p->flags2 & SF2_TEMPLATE_PARAM_BINDING) && p->scope_number == number) {
+      warning_at_pos_with_str(497, &param.position, param.name->name);
+      return;
+    }
+}
+
+// The parameters of a header that follows another ("template <class T> template <class
+// U>") named like the other's hide them: 497.
+void check_inner_header_names(const a_class_template_info &outer, const a_class_template_info &inner) {
+  for (const auto &p : inner.params)
+    for (const auto &o : outer.params)
+      if (p->name != nullptr && p->name == o->name) {
+        warning_at_pos_with_str(497, &p->position, p->name->name);
+        break;
+      }
+}
+
+// The header of the class template that a member defined outside its class belongs to
+// takes no defaults: 953 at each.
+void check_outside_member_defaults(const a_class_template_info &class_header) {
+  for (const auto &param : class_header.params)
+    if (param->has_default)
+      diag_at_pos(microsoft && microsoft_version < 1201 ? es_warning : es_error, 953, &param->position);
+}
+
 // One parameter list after "<", up to and including ">".
 void parse_template_param_list(a_class_template_info *info) {
   for (;;) {
@@ -799,6 +840,7 @@ void parse_template_param_list(a_class_template_info *info) {
       param->has_default = true;
       cache_template_param_tokens(&param->default_tokens, param->kind != tpk_nontype);
     }
+    check_template_param_name(*info, *param);
     info->params.push_back(std::move(param));
     if (curr_token == tok_comma) {
       get_token();
@@ -1078,6 +1120,49 @@ void plain_member_class_template_definition(a_class_template_info *info, a_type_
 
 // A redeclaration of a class template: a default that an earlier declaration gave is the
 // redeclaration's too, and one the redeclaration gives is the template's from now on (its
+// A symbol that names a template parameter in messages ("template parameter "T"").
+a_symbol *template_param_symbol(const a_template_param_info &param) {
+  a_symbol *symbol = make_symbol(param.kind == tpk_type       ? sk_type
+                                 : param.kind == tpk_template ? sk_class_template
+                                                              : sk_constant,
+                                 param.name, &param.position);
+  symbol->flags1 |= SF1_TEMPLATE_PARAMETER;
+  return symbol;
+}
+
+// Whether a redeclaration's parameter list matches the template's: the same kinds in the
+// same order, non-type parameters of the same type, template template parameters with
+// parameters of the same kinds. 147 at each parameter that differs, naming the
+// template's; 505 or 506 when one list is longer.
+a_boolean template_param_lists_match(const a_class_template_info &templ,
+                                     const a_class_template_info &info,
+                                     const a_source_position *position) {
+  a_boolean match = true;
+  size_t common = std::min(templ.params.size(), info.params.size());
+  for (size_t i = 0; i < common; ++i) {
+    const a_template_param_info &old = *templ.params[i], &neu = *info.params[i];
+    a_boolean same = old.kind == neu.kind;
+    if (same && old.kind == tpk_nontype && !old.dependent_type && !neu.dependent_type &&
+        old.type != nullptr && neu.type != nullptr && !is_error_type(old.type) &&
+        !is_error_type(neu.type))
+      same = f_identical_types(old.type, neu.type, 0);
+    if (same && old.kind == tpk_template)
+      same = old.inner_kinds == neu.inner_kinds;
+    if (!same) {
+      error_at_pos_with_sym(147, &neu.position, template_param_symbol(old));
+      match = false;
+    }
+  }
+  if (templ.params.size() > info.params.size()) {
+    error_at_pos(505, info.params.empty() ? position : &info.params.back()->position);
+    match = false;
+  } else if (templ.params.size() < info.params.size()) {
+    error_at_pos(506, &info.params[common]->position);
+    match = false;
+  }
+  return match;
+}
+
 // tokens read with the template's own parameter names); a default given twice is 307.
 // Then the merged list must have its defaults at its end.
 void merge_template_param_defaults(a_class_template_info *templ, a_class_template_info *info) {
@@ -1126,10 +1211,16 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   a_symbol *existing = id_lookup(&locator, 0);
   a_class_template_info *templ = template_info_of(existing);
   if (templ != nullptr && existing->scope_number == innermost_scope()->number) {
-    if (templ->params.size() != info->params.size())
+    a_boolean other_union_ness = (kind == tk_union) != (templ->class_kind == tk_union);
+    if (other_union_ness)
       error_at_pos_with_sym(147, &locator.position, existing);
-    else
-      merge_template_param_defaults(templ, info.get());
+    if (other_union_ness || !template_param_lists_match(*templ, *info, &locator.position)) {
+      skip_class_body();
+      if (curr_token == tok_semicolon)
+        get_token();
+      return;
+    }
+    merge_template_param_defaults(templ, info.get());
   } else {
     check_template_param_defaults(*info);
     a_boolean quiet = false;
@@ -1369,6 +1460,9 @@ std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *tem
       symbol->kind_data.constant = args[i].constant;
       entered.push_back(symbol);
     }
+    // Declarations of the body may not take its name.
+    if (entered.back() != nullptr)
+      entered.back()->flags2 |= SF2_TEMPLATE_PARAM_BINDING;
   }
   return entered;
 }
@@ -2566,7 +2660,8 @@ a_type_ptr take_class_qualifier(a_token_cache *cache, a_cached_token *name) {
     else if ((cls = class_type_of_symbol(s)) == nullptr)
       return nullptr;
   }
-  if (cls == nullptr || class_instance_of(cls) != nullptr)
+  if (cls == nullptr ||
+      (class_instance_of(cls) != nullptr && !class_instance_of(cls)->explicit_specialization))
     return nullptr;
   if (start == 0)
     cache->first = name;
@@ -2788,6 +2883,64 @@ void declare_friend_function_template(std::unique_ptr<a_function_template_info> 
   unit_function_templates.push_back(std::move(info));
 }
 
+a_boolean scan_qualifier_template_args(a_class_template_info *params, a_cached_token *qualifier,
+                                       a_class_template_info *primary,
+                                       std::vector<a_template_arg_value> *pattern);
+
+// "template <class U> int A<int>::f(U) {...}": a member template of an explicitly
+// specialized class instance is defined as one of a plain class is. The qualifier's
+// "A<int>" becomes one name, the instance's, in the declaration's tokens; false (nothing
+// changed) when the qualifier names the template's parameters or no such instance.
+a_boolean name_specialized_instance_as_class(a_function_template_info *info, a_cached_token *qualifier) {
+  a_cached_token *after = qualifier->next != nullptr ? after_template_args(qualifier->next) : nullptr;
+  if (after == nullptr || after->code != tok_colon_colon)
+    return false;
+  for (a_cached_token *t = qualifier->next; t != after; t = t->next)
+    for (const auto &p : info->params.params)
+      if (t->code == tok_identifier && p->name != nullptr && t->extra.locator.header == p->name)
+        return false;
+  a_class_template_info *primary = template_info_of(symbol_named_by(info->definition.first, qualifier));
+  if (primary == nullptr)
+    return false;
+  std::vector<a_template_arg_value> args;
+  a_class_template_info params;
+  if (!scan_qualifier_template_args(&params, qualifier, primary, &args))
+    return false;
+  a_class_instance *specialized = nullptr;
+  for (a_class_instance *inst : primary->instances)
+    if (inst->explicit_specialization && same_args(inst->args, args))
+      specialized = inst;
+  if (specialized == nullptr)
+    return false;
+  // The same qualifier in the definition and in the declaration up to the body.
+  for (a_token_cache *cache : {&info->definition, &info->header}) {
+    a_token_nesting nesting;
+    for (a_cached_token *t = cache->first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+      if (nesting.at_top() && t->code == tok_identifier && t->extra_kind == ctk_locator &&
+          t->extra.locator.header == qualifier->extra.locator.header && t->next != nullptr &&
+          t->next->code == tok_lt) {
+        a_cached_token *u = after_template_args(t->next);
+        if (u == nullptr || u->code != tok_colon_colon)
+          break;
+        t->extra.locator.header = specialized->symbol->header;
+        t->next = u;
+        break;
+      }
+      nesting.note(t->code);
+    }
+  }
+  return true;
+}
+
+// A function template takes no default template arguments: 705 at the first.
+void check_function_template_defaults(const a_class_template_info &params) {
+  for (const auto &param : params.params)
+    if (param->has_default) {
+      diag_at_pos(microsoft && microsoft_version < 1201 ? es_warning : es_error, 705, &param->position);
+      break;
+    }
+}
+
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
   auto info = std::make_unique<a_function_template_info>();
   info->exported = declaring_exported_template;
@@ -2945,10 +3098,13 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   }
   const a_token_cache &whole = info->has_body ? info->definition : info->header;
   a_cached_token *member_name = nullptr;
-  if (a_cached_token *qualifier = member_qualifier_of(whole, &member_name)) {
+  a_cached_token *qualifier = member_qualifier_of(whole, &member_name);
+  if (qualifier != nullptr && !name_specialized_instance_as_class(info.get(), qualifier)) {
+    check_outside_member_defaults(info->params);
     class_template_member_definition(&info->params, whole, qualifier, member_name);
     return;
   }
+  check_function_template_defaults(info->params);
   if (conversion) {
     if (scope_entry(scope_stk_top)->kind != ssk_class && !qualified_conversion)
       internal_error("template_declaration: a conversion function template outside its class "
@@ -4524,6 +4680,29 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
       get_token();
     return;
   }
+  // A partial specialization belongs to its template's namespace.
+  a_namespace_ptr here = decl_scope_index >= 0 ? scope_entry(decl_scope_index)->assoc_namespace : nullptr;
+  if (instantiation_stack.empty() && decl_scope_is_namespace_level() &&
+      !(primary->symbol->flags1 & SF1_IS_CLASS_MEMBER) && here != template_namespace(primary)) {
+    error_at_pos(857, &locator->position);
+    skip_class_body();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
+  // A value given for a non-type parameter whose type names another parameter ("template
+  // <class T> struct A<T, 1>" of "template <class T, T N>") cannot be matched.
+  a_deduction own{&spec->holders, {}, {}};
+  for (size_t i = 0; i < pattern.size() && i < primary->params.size(); ++i) {
+    if (pattern[i].kind != tpk_nontype || !primary->params[i]->dependent_type ||
+        pattern[i].constant->kind == ck_template_param || pattern[i].constant->kind == ck_error)
+      continue;
+    std::vector<a_template_arg_value> earlier(pattern.begin(), pattern.begin() + static_cast<long>(i));
+    if (mentions_holder(nontype_param_type(primary, i, earlier), own)) {
+      error_at_pos(844, &locator->position);
+      pattern[i].constant = alloc_error_constant();
+    }
+  }
   spec->pattern = std::move(pattern);
   if (spec->pattern.size() == spec->holders.size() && same_args(spec->pattern, spec->holders)) {
     // "template <class T, class U> struct P<T, U>" specializes nothing.
@@ -4555,13 +4734,8 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
              (arg.kind == tpk_type ? mentions_holder(arg.type, d)
                                            : arg.constant == spec->holders[i].constant);
     if (!used) {
-      const a_template_param_info &param = *spec->params[i];
-      a_symbol *param_symbol = make_symbol(param.kind == tpk_type ? sk_type
-                                           : param.kind == tpk_template ? sk_class_template
-                                                                        : sk_constant,
-                                           param.name, &param.position);
-      param_symbol->flags1 |= SF1_TEMPLATE_PARAMETER;
-      error_at_pos_with_syms(842, &locator->position, param_symbol, spec->spec_symbol);
+      error_at_pos_with_syms(842, &locator->position, template_param_symbol(*spec->params[i]),
+                             spec->spec_symbol);
       deducible = false;
     }
   }
@@ -7350,10 +7524,12 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
       function_explicit_specialization(position, header_count);
     return;
   }
+  check_outside_member_defaults(*outer);
   auto def = std::make_unique<a_member_template_definition>();
   def->outer.params = std::move(outer->params);
   parse_template_param_list(&def->inner);
   check_template_param_defaults(def->inner);
+  check_inner_header_names(def->outer, def->inner);
   a_boolean three_headers = false;
   if (curr_token == kw_template) {
     // A member function template of a member class template.
@@ -7364,10 +7540,13 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
       return;
     }
     get_token();
+    check_outside_member_defaults(def->inner);
     def->middle.params = std::move(def->inner.params);
     def->inner.params.clear();
     parse_template_param_list(&def->inner);
     check_template_param_defaults(def->inner);
+    check_inner_header_names(def->outer, def->inner);
+    check_inner_header_names(def->middle, def->inner);
     three_headers = true;
   } else if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) &&
              member_class_outside_definition(&def->outer, &def->inner)) {
@@ -7378,7 +7557,15 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   a_token_nesting nesting;
   a_boolean initializer = false;
   a_token_kind previous = tok_end_of_source, before_previous = tok_end_of_source;
+  a_boolean in_declarator_params = false;
   while (curr_token != tok_end_of_source) {
+    if (!in_declarator_params && nesting.at_top() && curr_token == kw_virtual) {
+      // Refused, and left out: the instances are no virtual functions.
+      error_at_curr_pos(774);
+      get_token();
+      continue;
+    }
+    in_declarator_params = in_declarator_params || curr_token == tok_lparen;
     // An operator function's name after "A<T>::" reads as one name.
     if (nesting.at_top() && curr_token == kw_operator && previous == tok_colon_colon &&
         before_previous == tok_gt && operator_kind_of_token(peek_next_token(nullptr)) != 0)
@@ -8980,17 +9167,13 @@ void template_declaration() {
     if (peek_next_token(&tsn) == tok_identifier) {
       if (!in_class && member_class_outside_definition(info.get(), nullptr)) {
         check_template_param_defaults(*info);
+        check_outside_member_defaults(*info);
         return;
       }
       class_template_declaration(std::move(info));
       return;
     }
   }
-  for (const auto &param : info->params)
-    if (param->has_default) {
-      diag_at_pos(microsoft && microsoft_version < 1201 ? es_warning : es_error, 705, &param->position);
-      break;
-    }
   function_template_declaration(std::move(info));
 }
 

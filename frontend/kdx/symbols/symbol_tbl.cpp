@@ -351,7 +351,17 @@ a_boolean cpp_enclosing_name_errors(a_symbol *symbol, int depth, a_boolean quiet
       symbol->kind != sk_undefined &&
       !(symbol->kind == sk_type && (symbol->supplement.flag_byte & TSF_NAMES_TAG))) {
     for (a_symbol *p = header->symbols; p != nullptr; p = p->next) {
-      if (!(p->flags1 & SF1_TEMPLATE_PARAMETER) || p == symbol)
+      if (p == symbol)
+        continue;
+      // A parameter bound in the instantiation scope of the template being read: the
+      // declarations of its body stand inside that template's own scope.
+      if ((p->flags2 & SF2_TEMPLATE_PARAM_BINDING) && instantiation_scope_index > 0 &&
+          p->scope_number == scope_entry(instantiation_scope_index)->number &&
+          depth > instantiation_scope_index) {
+        error_at_pos_with_str(496, &symbol->decl_position, header->name);
+        return true;
+      }
+      if (!(p->flags1 & SF1_TEMPLATE_PARAMETER))
         continue;
       int index = scope_index_for_number(p->scope_number);
       if (index < 0 || scope_entry(index)->kind != ssk_template_declaration)

@@ -112,6 +112,8 @@ enum {
 };
 enum {
   SF2_SKIPPED_BY_LOOKUP = 0x01,
+  // A template parameter's name bound to its argument in an instantiation scope.
+  SF2_TEMPLATE_PARAM_BINDING = 0x02,
   SF2_IS_AMBIGUOUS = 0x04,
   SF2_USING_DIRECTIVE_LOOKUP = 0x08,
   SF2_QUALIFIED_LOOKUP = 0x10

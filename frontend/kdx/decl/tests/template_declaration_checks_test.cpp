@@ -1,0 +1,171 @@
+// Template declarations through qkfront: partial specializations (their namespace, values
+// whose parameter type names another parameter), explicit specializations of members,
+// redeclarations with other parameter lists, template parameters redeclared or hidden,
+// defaults and "virtual" on members defined outside their class templates. Rows that g++
+// -std=c++98 judges alike are checked against it too.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_template_declaration_case {
+  const char *what;
+  const char *source;   // t.cpp
+  const char *expected; // standard error
+  int exit_code;
+  const char *options;
+  bool gpp_agrees; // g++ accepts exactly the rows that exit with 0 or 1
+};
+
+const a_template_declaration_case template_declaration_cases[] = {
+    {"a partial specialization giving a value to a parameter whose type is another parameter",
+     "template <class T, T N> struct A {};\ntemplate <class T> struct A<T, 1> {};\n",
+     "t.cpp(2):E0520844:The template argument list of the partial specialization includes a "
+     "nontype argument whose type depends on a template parameter\n",
+     2, "", true},
+    {"partial specializations whose values have types that name no parameter of theirs",
+     "template <class T, T N> struct A { int a; };\ntemplate <int N> struct A<int, N> { int i; };\n"
+     "A<int, 2> b;\nA<long, 3> c;\nint x = b.i + c.a;\n",
+     "", 0, "", true},
+    {"a partial specialization declared in another namespace than its template's",
+     "template <class T> struct A {};\nnamespace M { template <class T> struct A<T *> {}; }\n",
+     "t.cpp(2):E0520857:A partial specialization of a class template must be declared in the "
+     "namespace of which it is a member\n",
+     2, "", true},
+    {"partial specializations in their template's namespace, reopened, and in its class",
+     "namespace N {\n  template <class T> struct B {};\n  template <class T> struct B<T *> { int p; };\n}\n"
+     "namespace N { template <class T> struct B<T &> { int r; }; }\n"
+     "N::B<int *> b;\nN::B<int &> c;\nint y = b.p + c.r;\n"
+     "struct O { template <class T> struct M {}; template <class T> struct M<T *> { int q; }; };\n"
+     "int z = O::M<int *>().q;\n",
+     "", 0, "", true},
+    {"a member defined, or explicitly specialized, with another return type than declared",
+     "struct S { int f(); };\nlong S::f() { return 2; }\n"
+     "template <class T> struct A { int f() { return 1; } int g(); };\n"
+     "template <> long A<int>::f() { return 2; }\ntemplate <> int A<int>::g() { return 3; }\n",
+     "t.cpp(2):E0520147:Declaration is incompatible with function \"S::f()\" (declared at line 1)\n"
+     "t.cpp(4):E0520147:Declaration is incompatible with function \"A<int>::f()\" (declared at "
+     "line 3)\n",
+     2, "", true},
+    {"a member template of an explicitly specialized class defined outside it, named wrongly",
+     "template <class T> struct A {};\ntemplate <> struct A<int> { template <class U> int f(U); };\n"
+     "template <class U> int A<int>::g(U) { return 3; }\n",
+     "t.cpp(3):E0520135:Class \"A<int>\" has no member \"g\"\n", 2, "", true},
+    {"class templates redeclared with other parameter kinds, types or counts",
+     "template <class T> struct A;\ntemplate <int N> struct A;\n"
+     "template <class T, class U> struct B;\ntemplate <class T> struct B;\n"
+     "template <class T> struct C;\ntemplate <class T, class U> struct C {};\n"
+     "template <int N> struct D;\ntemplate <long N> struct D;\n"
+     "template <template <class> class W> struct E;\ntemplate <template <int> class W> struct E;\n"
+     "template <class T, int N> struct F;\ntemplate <class U, int M> struct F { U v[M]; };\n"
+     "F<char, 3> f;\ntemplate <class T> struct G {};\ntemplate <class T> union G;\n"
+     "template <class T> class G;\n",
+     "t.cpp(2):E0520147:Declaration is incompatible with template parameter \"T\" (declared at "
+     "line 1)\n"
+     "t.cpp(4):E0520505:Too few template parameters -- does not match previous declaration\n"
+     "t.cpp(6):E0520506:Too many template parameters -- does not match previous declaration\n"
+     "t.cpp(8):E0520147:Declaration is incompatible with nontype \"N\" (declared at line 7)\n"
+     "t.cpp(10):E0520147:Declaration is incompatible with template template parameter \"W\" "
+     "(declared at line 9)\n"
+     "t.cpp(15):E0520147:Declaration is incompatible with class template \"G\" (declared at line "
+     "14)\n",
+     2, "", true},
+    // Floating non-type parameters are taken unless the strict dialect is in effect; g++
+    // refuses them in every mode.
+    {"floating non-type parameters outside strict mode",
+     "template <double D> struct A {};\ntemplate <class T, float F> struct B {};\n",
+     "", 0, "", false},
+    {"floating non-type parameters in strict mode",
+     "template <double D> struct A {};\ntemplate <class T, float F> struct B {};\n",
+     "t.cpp(1):E0520605:Floating-point template parameter is nonstandard\n"
+     "t.cpp(2):E0520605:Floating-point template parameter is nonstandard\n",
+     2, "--strict", true},
+    {"a template parameter redeclared in its list, as a member, a local or a function parameter",
+     "template <class T, class T> struct A {};\ntemplate <class T> struct B { int T; };\nB<int> b;\n"
+     "template <class T> struct C { typedef int T; };\nC<char> c;\n"
+     "template <class T> struct D { int f() { int T = 1; return T; } };\nint d = D<int>().f();\n"
+     "template <class T> int g(int T) { return T; }\nint e = g<int>(1);\n",
+     "t.cpp(1):E0520496:Template parameter \"T\" may not be redeclared in this scope\n"
+     "t.cpp(2):E0520496:Template parameter \"T\" may not be redeclared in this scope\n"
+     "t.cpp(4):E0520496:Template parameter \"T\" may not be redeclared in this scope\n"
+     "t.cpp(8):E0520496:Template parameter \"T\" may not be redeclared in this scope\n"
+     "t.cpp(6):E0520496:Template parameter \"T\" may not be redeclared in this scope\n",
+     2, "", true},
+    // A member template's parameter named like its class template's hides it: a warning here,
+    // an error for g++.
+    {"member template parameters named like the class template's",
+     "template <class T> struct A { template <class T> void f(); };\nA<int> a;\n"
+     "template <class T> struct B { template <class U> void f(U); };\n"
+     "template <class T> template <class T> void B<T>::f(T) {}\n",
+     "t.cpp(1):W0520497:Declaration of \"T\" hides template parameter\n"
+     "t.cpp(4):W0520497:Declaration of \"T\" hides template parameter\n",
+     1, "", false},
+    {"\"virtual\" on members of a class template defined outside it",
+     "template <class T> struct A { template <class U> void f(U); void g(); };\n"
+     "template <class T> template <class U> virtual void A<T>::f(U) {}\n"
+     "template <class T> virtual void A<T>::g() {}\n",
+     "t.cpp(2):E0520774:\"virtual\" is not allowed in a function template declaration\n"
+     "t.cpp(3):E0520774:\"virtual\" is not allowed in a function template declaration\n",
+     2, "", true},
+    {"default arguments on the class template's header of members defined outside it",
+     "template <class T> struct A { void f(); static int n; struct B; template <class U> void "
+     "g(U); template <class U> struct C; };\n"
+     "template <class T = int> void A<T>::f() {}\ntemplate <class T = int> int A<T>::n = 1;\n"
+     "template <class T = int> struct A<T>::B {};\n"
+     "template <class T = int> template <class U> void A<T>::g(U) {}\n"
+     "template <class T = int> template <class U> struct A<T>::C {};\n"
+     "struct S { template <class U> void h(U); };\ntemplate <class U = int> void S::h(U) {}\n",
+     "t.cpp(2):E0520953:A default template argument cannot be specified on the declaration of a "
+     "member of a class template outside of its class\n"
+     "t.cpp(3):E0520953:A default template argument cannot be specified on the declaration of a "
+     "member of a class template outside of its class\n"
+     "t.cpp(4):E0520953:A default template argument cannot be specified on the declaration of a "
+     "member of a class template outside of its class\n"
+     "t.cpp(5):E0520953:A default template argument cannot be specified on the declaration of a "
+     "member of a class template outside of its class\n"
+     "t.cpp(6):E0520953:A default template argument cannot be specified on the declaration of a "
+     "member of a class template outside of its class\n"
+     "t.cpp(8):E0520705:Default template arguments are not allowed for function templates\n",
+     2, "", true},
+};
+
+TEST(TemplateDeclarations, DeclarationsGiveTheirMessagesAndExitCodes) {
+  for (const a_template_declaration_case &c : template_declaration_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n ") + c.options + " t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
+TEST(TemplateDeclarations, GppJudgesTheAgreeingRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_template_declaration_case &c : template_declaration_cases)
+    if (c.gpp_agrees)
+      EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+TEST(TemplateDeclarations, MemberTemplatesOfExplicitlySpecializedClassesRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  // Members of an explicitly specialized class are defined without "template <>".
+  expect_cpp_program_runs_as_gpp(
+      "extern \"C\" int printf(const char *, ...);\n"
+      "template <class T> struct A { int f() { return 1; } };\n"
+      "template <> struct A<int> { template <class U> int f(U u); int g(); };\n"
+      "template <class U> int A<int>::f(U u) { return (int)sizeof(U) + (int)u; }\n"
+      "int A<int>::g() { return 7; }\n"
+      "template <class T, class U> struct P { int v() { return 1; } };\n"
+      "template <class U> struct P<int, U> { int v() { return 2; } };\n"
+      "int main() {\n"
+      "  A<int> a; A<char> c; P<int, char> p; P<char, char> q;\n"
+      "  printf(\"%d %d %d %d %d %d\\n\", a.f(1), a.f('a'), a.g(), c.f(), p.v(), q.v());\n"
+      "  return 0;\n}\n");
+}
+
+} // namespace
