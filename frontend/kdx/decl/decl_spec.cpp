@@ -2,6 +2,7 @@
 // the struct, union and enum specifiers, and the forming of the specified type from them.
 #include <cstring>
 
+#include "access_check.h"
 #include "class_decl.h"
 #include "decl_parse.h"
 #include "decl_spec.h"
@@ -406,6 +407,10 @@ a_boolean scan_cpp_specifier_identifier(a_decl_spec_options options, a_decl_pars
     return true;
   }
   if (names_cpp_type(symbol)) {
+    // A type found in the enclosing classes and their bases (old Microsoft versions let
+    // it through).
+    if (!locator_is_qualified(&locator) && !(microsoft && microsoft_version <= 1200))
+      check_locator_symbol_access(&locator, false);
     mark_symbol_referenced(symbol);
     record_reference_outputs(RFL_REFERENCE, symbol, &locator.position);
     if (!(options & dso_type_allowed)) {

@@ -118,6 +118,27 @@ TEST(CppUserErrorChecks, GppJudgesTheExceptionSpecificationRowsAlike) {
 
 // Without exceptions nothing is compared; in Microsoft mode from version 1300 the messages are
 // warnings; a type already in error is not compared again.
+// A function declared in a block is the namespace's function of its parameter types: its
+// exception specification is compared with that one's (g++ leaves block-scope declarations
+// unchecked).
+TEST(CppUserErrorChecks, FunctionsDeclaredInBlocksCompareTheirSpecifications) {
+  expect_exception_check_row(
+      {"block-scope declarations of the namespace's functions",
+       "void f() throw(int);\nvoid f(int) throw();\nvoid g() {\n  extern void f() throw(char);\n"
+       "  extern void f(int);\n}\nvoid h() { extern void f() throw(int); void f(int) throw(); }\n",
+       "--exceptions",
+       "t.cpp(9):E0520536:Exception specification is incompatible with that of previous function "
+       "\"f\" (declared at line 6):\n"
+       "            Types only this declaration allows: \"char\"\n"
+       "            Types only the previous declaration allows: \"int\"\n"
+       "t.cpp(10):E0520539:Omission of exception specification is incompatible with previous "
+       "function \"f\" (declared at line 7)\n"
+       "t.cpp(9):W0520177:Function \"f\" was declared but never referenced\n"
+       "t.cpp(10):W0520177:Function \"f\" was declared but never referenced\n"
+       "t.cpp(12):W0520177:Function \"f\" was declared but never referenced\n",
+       2});
+}
+
 TEST(CppUserErrorChecks, ExceptionSpecificationChecksFollowTheModes) {
   const char source[] = "void f() throw(int);\nvoid f() throw(char);\n"
                         "struct B { virtual void g() throw(); };\nstruct D : B { void g(); };\n";
