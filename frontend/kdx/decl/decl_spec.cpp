@@ -159,6 +159,11 @@ void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_
     state->storage_class_position = pos;
     return;
   }
+  if (cpp && (scan->seen & kind_friend) && !microsoft) {
+    // The friend is declared without it.
+    error_at_pos(784, &pos);
+    return;
+  }
   if ((options & dso_modifiers_allowed_2) && token != kw_static && token != kw_extern) {
     refuse(token == kw_typedef ? 935 : 80);
     return;
@@ -477,6 +482,11 @@ void scan_cpp_function_specifier(a_token_kind token, a_decl_spec_options options
     scan->seen |= kind;
     if (token == kw_virtual)
       state->virtual_position = curr_token_pos;
+    if (token == kw_friend && (scan->seen & kind_storage_class) && !microsoft &&
+        state->storage_class != sc_unspecified) {
+      error_at_curr_pos(784);
+      state->storage_class = sc_unspecified;
+    }
   }
   get_token();
 }

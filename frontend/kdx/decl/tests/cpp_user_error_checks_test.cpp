@@ -425,6 +425,14 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"storage classes in friend declarations, before or after the friend keyword",
+     "struct A {\n  friend typedef int T;\n  friend static void f();\n  static friend void g();\n"
+     "  friend extern void h();\n};\n",
+     "t.cpp(2):E0520784:A storage class is not allowed in a friend declaration\n"
+     "t.cpp(2):E0520277:Invalid friend declaration\n"
+     "t.cpp(3):E0520784:A storage class is not allowed in a friend declaration\n"
+     "t.cpp(4):E0520784:A storage class is not allowed in a friend declaration\n"
+     "t.cpp(5):E0520784:A storage class is not allowed in a friend declaration\n", 2, ""},
     {"type names found through a private base, the injected class name among them",
      "struct A { typedef int T; };\nstruct B : private A {};\nstruct C : B {\n  T t;\n"
      "  void f() { A a; (void)a; }\n  void g() { A::T u; (void)u; ::A v; (void)v; }\n};\n"
