@@ -849,6 +849,22 @@ TEST(CppUserErrorChecks, HandlersOfFunctionTryBlocksRedeclaringParametersAreWarn
   }
 }
 
+// Function try blocks of a local class's constructor and member function, whose bodies are
+// read inside the enclosing function's body.
+TEST(CppUserErrorChecks, FunctionTryBlocksOfLocalClassesRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(
+      "extern \"C\" int printf(const char *, ...);\n"
+      "int f(int n) {\n  struct L {\n    int x;\n"
+      "    L(int v) try : x(v) { if (v < 0) throw v; } catch (int e) { printf(\"ctor caught %d\\n\", e); }\n"
+      "    int g(int y) try { if (y > 2) throw y * 10; return y; } catch (int e) { return e + 1; }\n"
+      "  };\n  try { L bad(-3); } catch (int e) { printf(\"rethrown %d\\n\", e); }\n"
+      "  L l(n);\n  return l.g(n) + l.g(1) + l.x;\n}\n"
+      "int main() { printf(\"%d\\n\", f(5)); return 0; }\n",
+      " --exceptions", "function try blocks of a local class");
+}
+
 // Where this compiler's rules part from g++'s: "extern" on a static data member declared
 // again outside its class is refused (g++ takes it); Microsoft mode lets "static" on a member
 // function defined outside pass with a warning; a static local variable may be a local class's
