@@ -1021,6 +1021,10 @@ void declare_member_typedef(a_class_body_state *body, a_decl_parse_state *state,
     error_at_pos(283, &name->position);
     return;
   }
+  if (name->qual_flags & (LQ_OPERATOR_NAME | LQ_CONVERSION_NAME)) {
+    error_at_pos(502, &name->position);
+    return;
+  }
   decl_typedef(name, state, body->class_type);
   if (state->symbol != nullptr) {
     set_class_membership(state->symbol, nullptr, body->class_type);
@@ -1108,6 +1112,11 @@ a_symbol *declare_friend_function(a_class_body_state *body, a_decl_parse_state *
   }
   if (state->specifier_flags & dsf_inline && !definition)
     error_at_pos(326, &state->inline_position);
+  // A conversion function named without its class is no member.
+  if (name->qual_flags & LQ_CONVERSION_NAME) {
+    error_at_pos(436, &name->position);
+    return nullptr;
+  }
   // Declared in the innermost enclosing namespace scope.
   int saved_decl_scope = decl_scope_index;
   decl_scope_index = namespace_scope_index >= 0 ? namespace_scope_index : 0;

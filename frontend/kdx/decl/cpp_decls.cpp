@@ -424,6 +424,11 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
           l.qualifier = in_class;
           l.symbol = s;
           check_locator_symbol_access(&l, false);
+        } else if (in_namespace == nullptr && !(qual & LQ_GLOBAL_QUALIFIED) &&
+                   !(s->flags2 & SF2_IS_AMBIGUOUS) && !(microsoft && microsoft_version <= 1200)) {
+          // The first name, found in the enclosing classes and their bases.
+          l.symbol = s;
+          check_locator_symbol_access(&l, false);
         }
         mark_symbol_referenced(resolved_symbol(s));
         record_reference_outputs(RFL_REFERENCE, resolved_symbol(s), &curr_token_pos);

@@ -117,11 +117,13 @@ void check_handler_masking(a_handler_ptr earlier, a_type_ptr type,
 
 } // namespace
 
-a_handler_ptr scan_handler(a_handler_ptr earlier) {
+a_handler_ptr scan_handler(a_handler_ptr earlier, a_boolean of_function_try_block) {
   if (curr_token != kw_catch)
     internal_error("scan_handler: expected catch");
   get_token();
   push_block_scope_with_lifetime(nullptr);
+  if (of_function_try_block)
+    scope_entry(scope_stk_top)->flags3 |= SF3E_FUNCTION_TRY_HANDLER;
   an_il_scope_ptr scope = ensure_scope_entry_il_scope(scope_stk_top);
   auto *handler = new (alloc_in_current_region(sizeof(a_handler))) a_handler();
   scope->assoc.handler = handler;

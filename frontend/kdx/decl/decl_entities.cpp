@@ -192,10 +192,19 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
   an_il_scope_ptr scope = innermost_scope()->il_scope;
   declare_parameter_variables(info, routine, scope);
   a_statement_ptr try_body = nullptr;
+  // A function try block of a local class's member function: the statements of the
+  // enclosing body wait below its own.
+  a_saved_stmt_stack enclosing_statements{};
+  a_boolean statements_saved = false;
   if (language_mode == lm_cplusplus) {
     declare_this_parameter(routine);
-    if (curr_token == kw_try)
+    if (curr_token == kw_try) {
+      if (statement_parser_active()) {
+        save_struct_stmt_stack(&enclosing_statements);
+        statements_saved = true;
+      }
       try_body = start_function_try_block();
+    }
     scan_constructor_initializers(routine, curr_token == tok_colon);
   }
   if (routine != nullptr) {
@@ -209,6 +218,8 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
   if (try_body != nullptr) {
     function_try_block(try_body, explicit_return_type);
     body = try_body;
+    if (statements_saved)
+      restore_struct_stmt_stack(&enclosing_statements);
   } else if (routine != nullptr && has_assembler_body(routine)) {
     // The body is assembler text, kept whole for the inline-assembler side file.
     body = alloc_statement(stmk_asm_text);

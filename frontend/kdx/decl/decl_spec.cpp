@@ -2,6 +2,7 @@
 // the struct, union and enum specifiers, and the forming of the specified type from them.
 #include <cstring>
 
+#include "access_check.h"
 #include "class_decl.h"
 #include "decl_parse.h"
 #include "decl_spec.h"
@@ -156,6 +157,11 @@ void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_
     scan->seen |= kind_storage_class;
     state->specifier_flags |= dsf_mutable;
     state->storage_class_position = pos;
+    return;
+  }
+  if (cpp && (scan->seen & kind_friend) && !microsoft) {
+    // The friend is declared without it.
+    error_at_pos(784, &pos);
     return;
   }
   if ((options & dso_modifiers_allowed_2) && token != kw_static && token != kw_extern) {
@@ -406,6 +412,10 @@ a_boolean scan_cpp_specifier_identifier(a_decl_spec_options options, a_decl_pars
     return true;
   }
   if (names_cpp_type(symbol)) {
+    // A type found in the enclosing classes and their bases (old Microsoft versions let
+    // it through).
+    if (!locator_is_qualified(&locator) && !(microsoft && microsoft_version <= 1200))
+      check_locator_symbol_access(&locator, false);
     mark_symbol_referenced(symbol);
     record_reference_outputs(RFL_REFERENCE, symbol, &locator.position);
     if (!(options & dso_type_allowed)) {
@@ -472,6 +482,11 @@ void scan_cpp_function_specifier(a_token_kind token, a_decl_spec_options options
     scan->seen |= kind;
     if (token == kw_virtual)
       state->virtual_position = curr_token_pos;
+    if (token == kw_friend && (scan->seen & kind_storage_class) && !microsoft &&
+        state->storage_class != sc_unspecified) {
+      error_at_curr_pos(784);
+      state->storage_class = sc_unspecified;
+    }
   }
   get_token();
 }

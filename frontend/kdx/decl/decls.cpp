@@ -448,6 +448,36 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       }
     }
   }
+  // C++: a function declared in a block is the one of its parameter types that the
+  // innermost enclosing namespace declares, when there is one.
+  if (earlier == nullptr && !implicit &&
+      language_mode == lm_cplusplus && depth > 0 && !decl_scope_is_namespace_level() &&
+      scope_entry(depth)->kind != ssk_class && !(decl_kind & SRK_FRIEND)) {
+    a_symbol *outer = earlier_declaration(locator, namespace_scope_index >= 0 ? namespace_scope_index : 0);
+    a_symbol *same = nullptr;
+    auto consider = [&](a_symbol *f) {
+      if (same == nullptr && f->kind == sk_routine && f->kind_data.routine != nullptr &&
+          same_parameter_types(f->kind_data.routine->type, routine_type))
+        same = f;
+    };
+    if (outer != nullptr && outer->kind == sk_overloaded_function) {
+      for (a_symbol *f = outer->kind_data.overload_first; f != nullptr; f = f->next)
+        consider(f);
+    } else if (outer != nullptr) {
+      consider(outer);
+    }
+    a_type_ptr outer_type = same != nullptr ? same->kind_data.routine->type : nullptr;
+    if (outer != nullptr && outer->kind == sk_variable) {
+      error_at_pos_with_sym(147, &locator->position, outer);
+      erroneous = true;
+    } else if (outer_type != nullptr && outer_type != routine_type &&
+        !f_types_are_compatible(routine_type, outer_type, 1)) {
+      error_at_pos_with_sym(147, &locator->position, same);
+      erroneous = true;
+    } else if (same != nullptr) {
+      check_exception_specification(routine_type, same, &locator->position, true);
+    }
+  }
   if (earlier != nullptr) {
     if (earlier->kind != sk_routine && earlier->kind != sk_member_function) {
       error_at_pos_with_sym(147, &locator->position, earlier);

@@ -34,6 +34,7 @@
 #include "il_to_str.h"
 #include "lower_cpp.h"
 #include "keyword_tokens.h"
+#include "lexical.h"
 #include "lookup.h"
 #include "mem.h"
 #include "operand_conv.h"
@@ -318,6 +319,12 @@ struct a_function_template_info {
   // friends by argument-dependent lookup; its instances are named apart by friend_number.
   a_type_ptr friend_of = nullptr;
   unsigned long friend_number = 0;
+  // The "throw (...)" list after the parameters: each type's spelling, template parameters
+  // by their number (comparable between declarations), and as written (for messages).
+  a_boolean has_exception_spec = false;
+  a_boolean exception_spec_comparable = true; // every type one that its spelling identifies
+  std::vector<std::string> exception_type_keys;
+  std::vector<std::string> exception_type_texts;
 };
 
 // The conversion function templates of each class.
@@ -2941,6 +2948,133 @@ void check_function_template_defaults(const a_class_template_info &params) {
     }
 }
 
+namespace {
+
+// The "throw (...)" list that follows the parameter list closed by close.
+void read_exception_spec_tokens(a_cached_token *close, a_function_template_info *info) {
+  a_cached_token *t = close != nullptr ? close->next : nullptr;
+  while (t != nullptr && (t->code == kw_const || t->code == kw_volatile))
+    t = t->next;
+  if (t == nullptr || t->code != kw_throw || t->next == nullptr || t->next->code != tok_lparen)
+    return;
+  info->has_exception_spec = true;
+  std::string key, text;
+  int depth = 0;
+  // A type its spelling identifies: one basic type keyword, template parameter or class
+  // name, then "*" and "&" only ("unsigned" and "unsigned int", a typedef and its type,
+  // "const T" and "T const" are told apart no further).
+  a_boolean named = false;
+  auto plain_name = [](a_token_kind code) {
+    return code == kw_bool || code == kw_char || code == kw_wchar_t || code == kw_float ||
+           code == kw_double || code == kw_void || code == kw_int;
+  };
+  auto finish_type = [&]() {
+    named = false;
+    if (!key.empty()) {
+      info->exception_type_keys.push_back(key);
+      info->exception_type_texts.push_back(text);
+    }
+    key.clear();
+    text.clear();
+  };
+  for (t = t->next->next; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (depth == 0 && t->code == tok_rparen) {
+      finish_type();
+      return;
+    }
+    if (depth == 0 && t->code == tok_comma) {
+      finish_type();
+      continue;
+    }
+    if (t->code == tok_lparen || t->code == tok_lbracket || t->code == tok_lt)
+      ++depth;
+    else if (t->code == tok_rparen || t->code == tok_rbracket || t->code == tok_gt)
+      --depth;
+    std::string spelled;
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
+        t->extra.locator.header != nullptr &&
+        !(t->extra.locator.qual_flags & (LQ_QUALIFIED | LQ_OPERATOR_NAME | LQ_CONVERSION_NAME))) {
+      spelled = t->extra.locator.header->name;
+      std::string number;
+      for (size_t i = 0; i < info->params.params.size(); ++i)
+        if (info->params.params[i]->name == t->extra.locator.header)
+          number = "#" + std::to_string(i);
+      a_symbol *visible = t->extra.locator.header->symbols;
+      a_boolean class_name = visible != nullptr && (visible->kind == sk_class_or_struct_tag ||
+                                                    visible->kind == sk_union_tag ||
+                                                    visible->kind == sk_enum_tag);
+      if (named || (number.empty() && !class_name))
+        info->exception_spec_comparable = false;
+      named = true;
+      key += (number.empty() ? spelled : number) + " ";
+    } else if (t->code != tok_identifier && t->extra_kind == 0 && token_names[t->code] != nullptr) {
+      spelled = token_names[t->code];
+      key += spelled + " ";
+      if (plain_name(t->code) && !named)
+        named = true;
+      else if (!named || (t->code != tok_star && t->code != tok_and))
+        info->exception_spec_comparable = false;
+    } else {
+      // A qualified name or a constant: left to the instances.
+      info->exception_spec_comparable = false;
+      return;
+    }
+    if (!text.empty() && (std::isalnum(static_cast<unsigned char>(text.back())) || text.back() == '_') &&
+        (std::isalnum(static_cast<unsigned char>(spelled[0])) || spelled[0] == '_'))
+      text += " ";
+    else if (!text.empty() && (spelled == "*" || spelled == "&"))
+      text += " ";
+    text += spelled;
+  }
+  info->exception_spec_comparable = false;
+}
+
+// Every declaration of a function template gives the same set of types, or none gives any.
+void compare_template_exception_specs(const a_function_template_info &before,
+                                      const a_function_template_info &now, a_symbol *templ,
+                                      const a_source_position *position) {
+  if (!exceptions || templ == nullptr)
+    return;
+  a_diag_severity severity = microsoft && microsoft_version >= 1300 ? es_warning : es_error;
+  if (!before.has_exception_spec && !now.has_exception_spec)
+    return;
+  if (!now.has_exception_spec) {
+    diag_at_pos_with_sym(severity, 539, position, templ);
+    return;
+  }
+  if (!before.has_exception_spec) {
+    diag_at_pos_with_sym(severity, 541, position, templ);
+    return;
+  }
+  if (!before.exception_spec_comparable || !now.exception_spec_comparable)
+    return;
+  auto only_in = [](const a_function_template_info &a, const a_function_template_info &b) {
+    std::string list;
+    for (size_t i = 0; i < a.exception_type_keys.size(); ++i) {
+      const std::vector<std::string> &keys = b.exception_type_keys;
+      if (std::find(keys.begin(), keys.end(), a.exception_type_keys[i]) != keys.end())
+        continue;
+      std::string quoted = "\"" + a.exception_type_texts[i] + "\"";
+      if (list.find(quoted) != std::string::npos)
+        continue;
+      list += (list.empty() ? "" : ", ") + quoted;
+    }
+    return list;
+  };
+  std::string added = only_in(now, before);
+  std::string dropped = only_in(before, now);
+  if (added.empty() && dropped.empty())
+    return;
+  start_diag_at_pos_with_sym(severity, 536, position, templ);
+  if (!added.empty())
+    add_diag_note_with_str(537, added.c_str());
+  if (!dropped.empty())
+    add_diag_note_with_str(538, dropped.c_str());
+  end_grouped_diag();
+}
+
+} // namespace
+
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
   auto info = std::make_unique<a_function_template_info>();
   info->exported = declaring_exported_template;
@@ -3096,6 +3230,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     error_at_pos(65, &after->position);
     return;
   }
+  read_exception_spec_tokens(close, info.get());
   const a_token_cache &whole = info->has_body ? info->definition : info->header;
   a_cached_token *member_name = nullptr;
   a_cached_token *qualifier = member_qualifier_of(whole, &member_name);
@@ -3297,6 +3432,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     for (a_function_template_info *o = first; o != nullptr; o = o->next_overload)
       if (!o->has_body && info->has_body && o->instances.empty() &&
           o->param_types.size() == info->param_types.size() && o->has_ellipsis == info->has_ellipsis) {
+        compare_template_exception_specs(*o, *info, existing, &info->name_token->position);
         // Default arguments given only on the declaration: its instances are declared from
         // the declaration, read with the definition's parameter names.
         a_boolean declared_defaults = false;

@@ -102,7 +102,7 @@ void finish_try_statement(a_statement_ptr statement, a_boolean explicit_return_t
     entry->last_statement = nullptr;
     curr_reachability = entry->saved;
     entry->flags_a |= SEA_HANDLER;
-    a_handler_ptr handler = scan_handler(extra->handlers);
+    a_handler_ptr handler = scan_handler(extra->handlers, extra->function_try_block);
     *tail = handler;
     tail = &handler->next;
   }

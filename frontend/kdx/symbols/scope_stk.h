@@ -76,7 +76,8 @@ enum {
   SF2E_TRY_OUTERMOST = 0x20,
   SF2E_IN_TRY_BLOCK = 0x40
 };
-enum { SF3E_FOR_INIT_NAMES = 0x04 };
+// SF3E_FUNCTION_TRY_HANDLER: the block scope of a handler of a function try block.
+enum { SF3E_FOR_INIT_NAMES = 0x04, SF3E_FUNCTION_TRY_HANDLER = 0x08 };
 enum {
   SLK_LINKAGE_MASK = 0x03,
   SLK_EXPLICIT = 0x04,

@@ -341,6 +341,17 @@ a_boolean cpp_enclosing_name_errors(a_symbol *symbol, int depth, a_boolean quiet
       error_at_pos_with_str(779, &symbol->decl_position, header->name);
       return true;
     }
+    // A handler of a function try block: the routine's parameters.
+    if (scope_entry(depth)->flags3 & SF3E_FUNCTION_TRY_HANDLER) {
+      long routine_number = scope_entry(routine_scope_index)->number;
+      for (a_symbol *p = header->symbols; p != nullptr; p = p->next)
+        if (p->scope_number == routine_number && p->kind == sk_variable &&
+            p->kind_data.variable != nullptr && p->kind_data.variable->is_parameter) {
+          diag_at_pos_with_str(static_cast<a_diag_severity>(strict_severity), 1203,
+                               &symbol->decl_position, header->name);
+          return strict_severity >= es_error;
+        }
+    }
   }
   a_boolean in_template =
       template_decl_scope_index != -1 ||

@@ -33,6 +33,29 @@ void expect_exception_check_row(const an_exception_check_case &c) {
 
 // Line numbers count the five lines of the size_t typedef.
 const an_exception_check_case redeclaration_cases[] = {
+    {"a function template declared and then defined with another specification",
+     "template <class T> void f() throw(int);\ntemplate <class T> void f() throw(char) {}\n"
+     "template <class T> void g(T) throw(T);\ntemplate <class U> void g(U) throw(U *) {}\n"
+     "template <class T> void h() throw(int);\ntemplate <class T> void h() {}\n"
+     "template <class T> void k();\ntemplate <class T> void k() throw() {}\n"
+     "template <class T, class U> void m(T, U) throw(T, int);\n"
+     "template <class U, class T> void m(U, T) throw(int, U) {}\n"
+     "template <class T> void n(T) throw(unsigned);\n"
+     "template <class T> void n(T) throw(unsigned int) {}\n",
+     "--exceptions",
+     "t.cpp(7):E0520536:Exception specification is incompatible with that of previous function "
+     "template \"f\" (declared at line 6):\n"
+     "            Types only this declaration allows: \"char\"\n"
+     "            Types only the previous declaration allows: \"int\"\n"
+     "t.cpp(9):E0520536:Exception specification is incompatible with that of previous function "
+     "template \"g\" (declared at line 8):\n"
+     "            Types only this declaration allows: \"U *\"\n"
+     "            Types only the previous declaration allows: \"T\"\n"
+     "t.cpp(11):E0520539:Omission of exception specification is incompatible with previous "
+     "function template \"h\" (declared at line 10)\n"
+     "t.cpp(13):E0520541:Exception specification is incompatible with previous function "
+     "template \"k\" (declared at line 12), which has none\n",
+     2},
     {"redeclarations with another set of types",
      "void f() throw(int);\nvoid f() throw(char);\nvoid g() throw(int);\nvoid g() throw(int, char);\n"
      "struct A { void h() throw(int, long); };\nvoid A::h() throw(long) {}\n",
@@ -118,6 +141,27 @@ TEST(CppUserErrorChecks, GppJudgesTheExceptionSpecificationRowsAlike) {
 
 // Without exceptions nothing is compared; in Microsoft mode from version 1300 the messages are
 // warnings; a type already in error is not compared again.
+// A function declared in a block is the namespace's function of its parameter types: its
+// exception specification is compared with that one's (g++ leaves block-scope declarations
+// unchecked).
+TEST(CppUserErrorChecks, FunctionsDeclaredInBlocksCompareTheirSpecifications) {
+  expect_exception_check_row(
+      {"block-scope declarations of the namespace's functions",
+       "void f() throw(int);\nvoid f(int) throw();\nvoid g() {\n  extern void f() throw(char);\n"
+       "  extern void f(int);\n}\nvoid h() { extern void f() throw(int); void f(int) throw(); }\n",
+       "--exceptions",
+       "t.cpp(9):E0520536:Exception specification is incompatible with that of previous function "
+       "\"f\" (declared at line 6):\n"
+       "            Types only this declaration allows: \"char\"\n"
+       "            Types only the previous declaration allows: \"int\"\n"
+       "t.cpp(10):E0520539:Omission of exception specification is incompatible with previous "
+       "function \"f\" (declared at line 7)\n"
+       "t.cpp(9):W0520177:Function \"f\" was declared but never referenced\n"
+       "t.cpp(10):W0520177:Function \"f\" was declared but never referenced\n"
+       "t.cpp(12):W0520177:Function \"f\" was declared but never referenced\n",
+       2});
+}
+
 TEST(CppUserErrorChecks, ExceptionSpecificationChecksFollowTheModes) {
   const char source[] = "void f() throw(int);\nvoid f() throw(char);\n"
                         "struct B { virtual void g() throw(); };\nstruct D : B { void g(); };\n";

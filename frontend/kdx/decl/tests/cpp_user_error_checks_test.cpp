@@ -562,6 +562,43 @@ const a_user_error_case language_rule_cases[] = {
      "t.cpp(9):E0520410:Protected function \"B::~B\" (declared at line 1) is not accessible "
      "through a \"B\" pointer or object\n",
      2, ""},
+    {"storage classes in friend declarations, before or after the friend keyword",
+     "struct A {\n  friend typedef int T;\n  friend static void f();\n  static friend void g();\n"
+     "  friend extern void h();\n};\n",
+     "t.cpp(2):E0520784:A storage class is not allowed in a friend declaration\n"
+     "t.cpp(2):E0520277:Invalid friend declaration\n"
+     "t.cpp(3):E0520784:A storage class is not allowed in a friend declaration\n"
+     "t.cpp(4):E0520784:A storage class is not allowed in a friend declaration\n"
+     "t.cpp(5):E0520784:A storage class is not allowed in a friend declaration\n", 2, ""},
+    {"type names found through a private base, the injected class name among them",
+     "struct A { typedef int T; };\nstruct B : private A {};\nstruct C : B {\n  T t;\n"
+     "  void f() { A a; (void)a; }\n  void g() { A::T u; (void)u; ::A v; (void)v; }\n};\n"
+     "struct P : protected A {};\nstruct Q : P { A a; T u; };\n",
+     "t.cpp(4):E0520265:Type \"A::T\" (declared at line 1) is inaccessible\n"
+     "t.cpp(5):E0520265:Type \"A::A\" (declared at line 1) is inaccessible\n"
+     "t.cpp(6):E0520265:Type \"A::A\" (declared at line 1) is inaccessible\n", 2, ""},
+    {"friend conversion functions that are no members, operator names in member typedefs",
+     "struct A {\n  friend operator int();\n  friend operator char() { return 0; }\n"
+     "  typedef int operator-(int);\n  typedef int operator long();\n};\n"
+     "struct B { operator int(); };\nstruct C { friend B::operator int(); };\n",
+     "t.cpp(2):E0520436:Conversion function must be a nonstatic member function\n"
+     "t.cpp(3):E0520436:Conversion function must be a nonstatic member function\n"
+     "t.cpp(4):E0520502:Operator name is not allowed\n"
+     "t.cpp(5):E0520452:Return type may not be specified on a conversion function\n"
+     "t.cpp(5):E0520502:Operator name is not allowed\n", 2, ""},
+    {"functions declared in blocks are those of the enclosing namespace with their parameters",
+     "void f(int);\nvoid f(char);\nint v;\nvoid g() {\n  extern int f(int);\n"
+     "  extern void f(char);\n  extern void f(double);\n  extern int v(int);\n}\n"
+     "namespace N {\n  int f(int);\n  void h() { extern int f(int); extern void f(int *); }\n}\n"
+     "void k() { void f(int); f(1); }\n",
+     "t.cpp(5):E0520147:Declaration is incompatible with function \"f(int)\" (declared at line 1)\n"
+     "t.cpp(8):E0520147:Declaration is incompatible with variable \"v\" (declared at line 3)\n"
+     "t.cpp(5):W0520177:Function \"f\" was declared but never referenced\n"
+     "t.cpp(6):W0520177:Function \"f\" was declared but never referenced\n"
+     "t.cpp(7):W0520177:Function \"f\" was declared but never referenced\n"
+     "t.cpp(8):W0520177:Function \"v\" was declared but never referenced\n"
+     "t.cpp(12):W0520177:Function \"f\" was declared but never referenced\n"
+     "t.cpp(12):W0520177:Function \"f\" was declared but never referenced\n", 2, ""},
     {"a pure virtual function of a virtual base that one base overrides for all",
      "struct A { virtual void f() = 0; };\nstruct B : virtual A { void f(); };\n"
      "struct C : virtual A {};\nstruct D : B, C {};\nD d;\nstruct E : virtual A {};\n"
@@ -926,6 +963,55 @@ TEST(CppUserErrorChecks, GppJudgesTheDeclarationRuleRowsAlike) {
     GTEST_SKIP() << "g++-12 is not installed";
   for (const a_user_error_case &c : declaration_rule_cases)
     EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+// A handler of a function try block that declares a parameter's name again (in its own
+// scope, not in a block inside it): a warning, an error in strict mode; g++ refuses it as a
+// permissive error. A try statement inside the body may declare it.
+TEST(CppUserErrorChecks, HandlersOfFunctionTryBlocksRedeclaringParametersAreWarnedAbout) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "void f(int x) try { } catch (...) { int x; (void)x; }\n"
+                  "void g(int x, int y) try { } catch (int y) { (void)x; (void)y; }\n"
+                  "struct A { A(int x); int z; };\n"
+                  "A::A(int x) try : z(x) { } catch (...) { { int x = 0; (void)x; } }\n"
+                  "void h(int x) { try { } catch (...) { int x = 0; (void)x; } }\n");
+  const std::string messages =
+      "t.cpp(1):%c0521203:Parameter \"x\" may not be redeclared in a catch clause of function try block\n"
+      "t.cpp(2):%c0521203:Parameter \"y\" may not be redeclared in a catch clause of function try block\n";
+  auto with_letter = [&](char letter) {
+    std::string text = messages;
+    for (size_t at = text.find("%c"); at != std::string::npos; at = text.find("%c"))
+      text.replace(at, 2, 1, letter);
+    return text;
+  };
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --exceptions t.cpp");
+  EXPECT_EQ(run.err, with_letter('W'));
+  EXPECT_EQ(run.exit_code, 1);
+  run = run_front_end(dir, "--cpu=qk500 -n --exceptions --strict t.cpp");
+  EXPECT_EQ(run.err, with_letter('E'));
+  EXPECT_EQ(run.exit_code, 2);
+  if (gpp_installed()) {
+    std::string source = read_file_text(dir.file("t.cpp"));
+    EXPECT_FALSE(gpp_accepts(source));
+    EXPECT_TRUE(gpp_accepts(source, "-fpermissive -w"));
+  }
+}
+
+// Function try blocks of a local class's constructor and member function, whose bodies are
+// read inside the enclosing function's body.
+TEST(CppUserErrorChecks, FunctionTryBlocksOfLocalClassesRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(
+      "extern \"C\" int printf(const char *, ...);\n"
+      "int f(int n) {\n  struct L {\n    int x;\n"
+      "    L(int v) try : x(v) { if (v < 0) throw v; } catch (int e) { printf(\"ctor caught %d\\n\", e); }\n"
+      "    int g(int y) try { if (y > 2) throw y * 10; return y; } catch (int e) { return e + 1; }\n"
+      "  };\n  try { L bad(-3); } catch (int e) { printf(\"rethrown %d\\n\", e); }\n"
+      "  L l(n);\n  return l.g(n) + l.g(1) + l.x;\n}\n"
+      "int main() { printf(\"%d\\n\", f(5)); return 0; }\n",
+      " --exceptions", "function try blocks of a local class");
 }
 
 // Where this compiler's rules part from g++'s: "extern" on a static data member declared

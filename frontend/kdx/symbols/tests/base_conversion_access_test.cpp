@@ -40,8 +40,9 @@ const a_base_conversion_case base_conversion_cases[] = {
     {"an aggregate base copied through a private base",
      "int h(D &d) { B b = d; return b.m; }\n",
      "t.cpp(3):E0520269:Conversion to inaccessible base class \"B\" is not allowed\n", 2},
-    {"a class derived from the derived class through its private base",
-     "struct E : D { B *f() { return this; } };\n",
+    {"a class derived from the derived class through its private base (the class named from "
+     "the global scope: its injected name is private there)",
+     "struct E : D { ::B *f() { return this; } };\n",
      "t.cpp(3):E0520269:Conversion to inaccessible base class \"B\" is not allowed\n", 2},
     {"members and friends of the derived class",
      "struct K : private B { B *f() { return this; } friend B *g(K *k) { return k; } };\n",
