@@ -648,6 +648,19 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
     finish_binary(left, result, prec_conditional);
     return;
   }
+  if (language_mode == lm_cplusplus && condition_ok && second.kind != opk_error &&
+      third.kind != opk_error && is_class_struct_union_type(second.type) &&
+      is_class_struct_union_type(third.type) && !is_dependent_type(second.type) &&
+      f_types_are_compatible(second.type, third.type, TC_IGNORE_TOP_QUALIFIERS)) {
+    // C++: the value is a class rvalue; a branch that designates an object gives a copy,
+    // made (and destroyed) only when the branch is taken.
+    if (entry != nullptr)
+      entry->conditionally_evaluated = 1;
+    copy_class_lvalue_into_temporary(&second);
+    copy_class_lvalue_into_temporary(&third);
+    if (entry != nullptr)
+      entry->conditionally_evaluated = saved_conditional;
+  }
   do_operand_default_conversions(&second);
   do_operand_default_conversions(&third);
   if (language_mode == lm_cplusplus && condition_ok)

@@ -1422,6 +1422,17 @@ void lower_temporary(an_expr_node_ptr node) {
     type = type_pointed_to(type);
   if (init == nullptr)
     internal_error("lower_expr: temporary without an initialization");
+  if (init->destructor == nullptr && init->variable == nullptr &&
+      (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate) &&
+      init->variant.expr != nullptr && init->variant.expr->kind == enk_operation &&
+      init->variant.expr->variant.operation.kind == eok_question && class_value_built_in_place(init->variant.expr)) {
+    // A conditional's class value held for its address ("(c ? T(1) : T(2)).f()"): the branch
+    // chosen builds its object here, so this temporary is the one destroyed, once built.
+    if (a_routine_ptr destructor = destructor_for_type(type)) {
+      init->destructor = destructor;
+      init->is_conditional = 1;
+    }
+  }
   if (init->kind == dik_expression && init->destructor == nullptr) {
     lower_cpp_expr(init->variant.expr, true);
     if (!address_wanted) {
