@@ -137,6 +137,43 @@ int main() {
   return 0;
 }
 )"},
+    // A conditional between a class object and a throw expression is a class rvalue (the
+    // object copied, built in place of the initialized one); lvalues of one class that
+    // differ in qualifiers give an lvalue, which a reference binds to without a copy.
+    {"ConditionalWithThrowOrQualifiedLvalues", " --exceptions", R"(extern "C" int printf(const char *, ...);
+static int live, copies;
+struct S {
+  int v;
+  S(int x) : v(x) { ++live; }
+  S(const S &o) : v(o.v) { ++live; ++copies; }
+  ~S() { --live; }
+};
+struct P { int a, b; };
+int main() {
+  S a(1);
+  const S b(2);
+  bool t = true;
+  {
+    S x = t ? a : b;
+    const S &y = !t ? a : b;
+    S z = (t ? a : b);
+    printf("%d %d %d live %d copies %d\n", x.v, y.v, z.v, live, copies);
+  }
+  try {
+    S w = t ? a : throw 5;
+    printf("%d live %d copies %d\n", w.v, live, copies);
+    S u = !t ? a : throw 6;
+    printf("unreached %d\n", u.v);
+  } catch (int e) {
+    printf("caught %d live %d\n", e, live);
+  }
+  P p1 = {1, 2}, p2 = {3, 4};
+  P p3 = t ? p1 : P(p2);
+  (t ? p1 : p2).a = 9;
+  printf("%d %d %d\n", p3.a, p3.b, p1.a);
+  return 0;
+}
+)"},
 };
 
 class CxxReducedPrograms : public ::testing::TestWithParam<a_reduced_program> {};
