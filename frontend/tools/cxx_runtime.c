@@ -605,8 +605,9 @@ void __rethrow(void) {
   struct an_exception *e;
   if (active_handlers == 0)
     terminate("rethrow without a caught exception");
+  /* The handler goes on until the exception leaves it: a try statement inside it may catch
+     the exception again, and the handler may rethrow it once more after that. */
   e = active_handlers->exception;
-  end_handler(e);
   /* the exception becomes the innermost again */
   if (exceptions != e) {
     struct an_exception **link = &exceptions;

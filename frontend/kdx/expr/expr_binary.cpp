@@ -529,18 +529,23 @@ static void give_throw_branch_the_other_type(an_operand *second, an_operand *thi
   an_operand *other = thrown == second ? third : second;
   if (thrown == nullptr || other->kind == opk_error || is_throw_operand(other) ||
       !(is_arithmetic_type(other->type) || is_pointer_type(other->type) ||
-        (language_mode == lm_cplusplus && is_class_struct_union_type(other->type))))
+        is_class_struct_union_type(other->type)))
     return;
   a_type_ptr type = other->type;
-  an_expr_node_ptr zero;
   if (is_class_struct_union_type(type)) {
-    // A class value that is never reached: the object at a null address.
-    zero = dereference_address_expr(
-        make_cast_node(make_integer_value_node(0, ik_int), make_pointer_type(type, 0)));
-    zero->type = type;
-  } else {
-    zero = make_cast_node(make_integer_value_node(0, ik_int), type);
+    // A class: the value is an rvalue (an object the other branch designates is copied);
+    // the throw branch becomes (throw, *(T *)0), whose object is never reached.
+    type = rvalue_type(other->type);
+    an_expr_node_ptr null = make_cast_node(make_integer_value_node(0, ik_int), make_pointer_type(type, 0));
+    an_expr_node_ptr object = dereference_address_expr(null);
+    object->type = type;
+    an_expr_node_ptr both = make_comma_node(make_node_from_operand(thrown), object);
+    a_reference_record *references = thrown->references;
+    make_expression_operand(both, type, thrown);
+    thrown->references = references;
+    return;
   }
+  an_expr_node_ptr zero = make_cast_node(make_integer_value_node(0, ik_int), type);
   an_expr_node_ptr both = make_comma_node(make_node_from_operand(thrown), zero);
   a_reference_record *references = thrown->references;
   make_expression_operand(both, type, thrown);
@@ -567,6 +572,19 @@ static void convert_class_branches(an_operand *second, an_operand *third,
                                    const a_source_position *position) {
   a_type_ptr t2 = skip_typedefs(unqualified_type(second->type));
   a_type_ptr t3 = skip_typedefs(unqualified_type(third->type));
+  if (second->value_category == vcat_lvalue && third->value_category == vcat_lvalue &&
+      is_class_struct_union_type(t2) && !is_dependent_type(t2) && !is_dependent_type(t3) &&
+      (t2 == t3 || f_identical_types(t2, t3, TC_IGNORE_TOP_QUALIFIERS))) {
+    // Lvalues of one class that differ in qualifiers: the less qualified one becomes an
+    // lvalue of the other's type, and the result is an lvalue.
+    a_type_qualifier_set q2 = get_type_qualifiers(second->type, false) & TQ_CV;
+    a_type_qualifier_set q3 = get_type_qualifiers(third->type, false) & TQ_CV;
+    if (q2 != q3 && (q2 & ~q3) == 0)
+      cast_to_reference(make_reference_type(third->type), second, position);
+    else if (q2 != q3 && (q3 & ~q2) == 0)
+      cast_to_reference(make_reference_type(second->type), third, position);
+    return;
+  }
   if ((!is_class_struct_union_type(t2) && !is_class_struct_union_type(t3)) || t2 == t3 ||
       f_identical_types(t2, t3, TC_IGNORE_TOP_QUALIFIERS) || is_dependent_type(t2) ||
       is_dependent_type(t3) || is_error_type(t2) || is_error_type(t3) || is_void_type(t2) ||
@@ -657,10 +675,32 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
     finish_binary(left, result, prec_conditional);
     return;
   }
+  if (language_mode == lm_cplusplus && condition_ok && second.kind != opk_error &&
+      third.kind != opk_error && !is_dependent_type(second.type) && !is_dependent_type(third.type) &&
+      ((is_class_struct_union_type(second.type) && is_class_struct_union_type(third.type) &&
+        f_types_are_compatible(second.type, third.type, TC_IGNORE_TOP_QUALIFIERS)) ||
+       (is_throw_operand(&second) && is_class_struct_union_type(third.type)) ||
+       (is_throw_operand(&third) && is_class_struct_union_type(second.type)))) {
+    // C++: the value is a class rvalue; a branch that designates an object gives a copy,
+    // made (and destroyed) only when the branch is taken.
+    if (entry != nullptr)
+      entry->conditionally_evaluated = 1;
+    if (second.value_category != vcat_lvalue || third.value_category != vcat_lvalue) {
+      copy_class_lvalue_into_temporary(&second);
+      copy_class_lvalue_into_temporary(&third);
+    }
+    if (entry != nullptr)
+      entry->conditionally_evaluated = saved_conditional;
+  }
   do_operand_default_conversions(&second);
   do_operand_default_conversions(&third);
-  if (language_mode == lm_cplusplus && condition_ok)
+  if (language_mode == lm_cplusplus && condition_ok) {
+    if (entry != nullptr)
+      entry->conditionally_evaluated = 1;
     give_throw_branch_the_other_type(&second, &third);
+    if (entry != nullptr)
+      entry->conditionally_evaluated = saved_conditional;
+  }
   if (misra2004_checking && condition_ok) {
     for (an_operand *operand : {left, &second, &third})
       if (operand->last_operator != eok_question)

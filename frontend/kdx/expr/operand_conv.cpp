@@ -182,6 +182,13 @@ a_boolean copy_class_rvalue_into_temporary(an_operand *operand) {
 
 } // namespace
 
+a_boolean copy_class_lvalue_into_temporary(an_operand *operand) {
+  if (operand->kind == opk_error || operand->value_category != vcat_lvalue ||
+      !is_class_struct_union_type(operand->type))
+    return operand->kind != opk_error;
+  return copy_class_operand(operand, rvalue_type(operand->type));
+}
+
 // C++: values of class type take part in a conversion through their base classes and
 // the user-defined conversions; false when the operand became an error operand. A class
 // object that initializes a new object (CVF_NEW_OBJECT) is copied by its copy constructor.

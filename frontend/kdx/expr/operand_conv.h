@@ -40,6 +40,11 @@ inline void prep_return_operand(an_operand *operand, a_type_ptr return_type,
 // destructor). The caller makes the copy and destroys it after the call.
 a_boolean class_passed_by_reference(a_type_ptr type);
 
+// C++: a class lvalue that becomes a class rvalue (a branch of a conditional whose other
+// branch is an rvalue of the class) is copied by the copy constructor into a temporary; a
+// class copied bitwise stays as it is. False after an error (290, 334).
+a_boolean copy_class_lvalue_into_temporary(an_operand *operand);
+
 // One argument of a call converted to its parameter's type.
 void prep_argument_operand(an_operand *operand, a_param_type_ptr param, int context_message);
 

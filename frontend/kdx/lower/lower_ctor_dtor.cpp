@@ -578,6 +578,17 @@ a_dynamic_init_ptr branch_temporary(an_expr_node_ptr value) {
   return init;
 }
 
+// The throw of a conditional's branch "(throw, *(T *)0)" that gives the branch its class
+// type, or null.
+an_expr_node_ptr throw_branch(an_expr_node_ptr value) {
+  if (value->kind != enk_operation || value->variant.operation.kind != eok_comma)
+    return nullptr;
+  an_expr_node_ptr thrown = value->variant.operation.operands;
+  return thrown != nullptr && thrown->kind == enk_operation && thrown->variant.operation.kind == eok_throw
+             ? thrown
+             : nullptr;
+}
+
 // Whether each value a conditional chooses is built in place: a call returning it through
 // the hidden pointer, a temporary, or a conditional of such values (at least one a call).
 a_boolean conditional_builds_in_place(an_expr_node_ptr value, a_boolean *has_call) {
@@ -592,6 +603,8 @@ a_boolean conditional_builds_in_place(an_expr_node_ptr value, a_boolean *has_cal
   }
   // A named object of the class is copied in.
   if (value->kind == enk_variable && is_class_struct_union_type(value->type))
+    return true;
+  if (throw_branch(value) != nullptr)
     return true;
   if (value->kind != enk_operation || value->variant.operation.kind != eok_question ||
       !is_class_struct_union_type(value->type))
@@ -642,6 +655,12 @@ an_expr_node_ptr value_built_at(an_expr_node_ptr value, an_expr_node_ptr address
     insert_construction(init, copy_expr_tree(address, 0), nullptr, &location);
     an_expr_node_ptr built = collected_expression(location);
     return built != nullptr ? built : void_of(make_integer_value_node(0, ik_int));
+  }
+  if (an_expr_node_ptr thrown = throw_branch(value)) {
+    // Nothing is built: the branch throws.
+    thrown->next = nullptr;
+    lower_cpp_expr(thrown, false);
+    return void_of(thrown);
   }
   if (value->kind == enk_variable) {
     // A copy of the named object, by the class's copy constructor or of its bytes.
@@ -1422,6 +1441,17 @@ void lower_temporary(an_expr_node_ptr node) {
     type = type_pointed_to(type);
   if (init == nullptr)
     internal_error("lower_expr: temporary without an initialization");
+  if (init->destructor == nullptr && init->variable == nullptr &&
+      (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate) &&
+      init->variant.expr != nullptr && init->variant.expr->kind == enk_operation &&
+      init->variant.expr->variant.operation.kind == eok_question && class_value_built_in_place(init->variant.expr)) {
+    // A conditional's class value held for its address ("(c ? T(1) : T(2)).f()"): the branch
+    // chosen builds its object here, so this temporary is the one destroyed, once built.
+    if (a_routine_ptr destructor = destructor_for_type(type)) {
+      init->destructor = destructor;
+      init->is_conditional = 1;
+    }
+  }
   if (init->kind == dik_expression && init->destructor == nullptr) {
     lower_cpp_expr(init->variant.expr, true);
     if (!address_wanted) {

@@ -1,0 +1,194 @@
+// Small C++ programs, each reduced from a larger one that once ran differently from its
+// g++-12 -m32 -std=c++98 build: on the bitcode route and on the C-text route they must
+// print what g++'s build prints and exit alike.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_reduced_program {
+  const char *name;   // what the program checks
+  const char *words;  // qkfront options
+  const char *source;
+};
+
+const a_reduced_program reduced_programs[] = {
+    // A conditional whose value is a class rvalue copies the branch that designates an
+    // object (a reference parameter, a member, an element, "*p") by the copy constructor,
+    // and only when that branch is taken: returned, passed by value, initializing, assigned.
+    {"ConditionalCopiesItsObjectBranch", " --exceptions", R"(extern "C" int printf(const char *, ...);
+static int live, copies;
+struct S {
+  int *p;
+  S(int v) : p(new int(v)) { ++live; }
+  S(const S &o) : p(new int(*o.p)) { ++live; ++copies; }
+  ~S() { --live; delete p; }
+  S &operator=(const S &o) { *p = *o.p; return *this; }
+};
+struct H { S m; H(int v) : m(v) {} };
+int val(S s) { *s.p += 100; return *s.p; }
+S r1(bool c, const S &a, const S &b) { return c ? a : b; }
+S r2(bool c, H &h, S *q) { return c ? h.m : *q; }
+S r3(bool c, S *arr) { return c ? arr[1] : S(9); }
+S r4(bool c, const S &a) { return c ? S(8) : a; }
+S r5(int c, const S &a, const S &b) { return c == 0 ? a : c == 1 ? b : S(7); }
+int main() {
+  S a(1), b(2);
+  H h(3);
+  S arr[2] = {S(4), S(5)};
+  bool t = true, f = false;
+  S *pa = &a;
+  {
+    S x = t ? *pa : S(2);
+    S y = f ? h.m : S(3);
+    S z = t ? arr[0] : b;
+    printf("%d %d %d %d %d\n", *x.p, *y.p, *z.p, live, copies);
+  }
+  int v1 = val(t ? *pa : S(4));
+  int v2 = val(f ? h.m : S(5));
+  printf("%d %d %d %d %d\n", v1, v2, *a.p, live, copies);
+  {
+    S v1 = r1(t, a, b), v2 = r1(f, a, b), v3 = r2(t, h, pa), v4 = r2(f, h, pa);
+    S v5 = r3(t, arr), v6 = r3(f, arr), v7 = r4(t, a), v8 = r4(f, a);
+    S v9 = r5(0, a, b), v10 = r5(1, a, b), v11 = r5(2, a, b);
+    *v1.p += 50;
+    printf("%d %d %d %d %d %d %d %d %d %d %d %d\n", *v1.p, *v2.p, *v3.p, *v4.p, *v5.p, *v6.p, *v7.p,
+           *v8.p, *v9.p, *v10.p, *v11.p, *a.p);
+    printf("live %d copies %d\n", live, copies);
+  }
+  S z(0);
+  z = t ? a : S(6);
+  printf("%d live %d copies %d\n", *z.p, live, copies);
+  return 0;
+}
+)"},
+    // A member function called on a conditional's class value: the object the chosen branch
+    // builds is destroyed at the end of the full expression (also when the call throws), and
+    // only when that conditional was evaluated.
+    {"MemberCallOnConditionalTemporary", " --exceptions", R"(extern "C" int printf(const char *, ...);
+struct T {
+  int n;
+  T(int v) : n(v) { printf("+%d ", n); }
+  T(const T &o) : n(o.n + 10) { printf("c%d ", n); }
+  ~T() { printf("-%d ", n); }
+  int v() const { if (n == 7) throw n; return n; }
+};
+T make(int v) { return T(v); }
+int main() {
+  int r = 3;
+  T a(5);
+  int x = (r > 2 ? T(1) : T(2)).v();
+  printf("| %d\n", x);
+  printf("| %d\n", (r > 2 ? T(1) : a).v());
+  printf("| %d\n", (r < 2 ? T(1) : a).v());
+  printf("| %d\n", (r > 2 ? (r > 5 ? T(1) : make(2)) : T(3)).v());
+  printf("| %d\n", r > 4 ? (r > 2 ? T(1) : T(2)).v() : 0);
+  printf("| %d\n", r < 4 ? (r > 2 ? make(6) : T(2)).v() + 1 : 0);
+  try {
+    printf("| %d\n", (r > 2 ? T(7) : a).v());
+  } catch (int e) {
+    printf("caught %d\n", e);
+  }
+  return 0;
+}
+)"},
+    // A handler whose exception is rethrown and caught again inside it (directly or from a
+    // routine it calls) still handles that exception: it may rethrow it once more, and the
+    // exception is destroyed once, when its last handler ends.
+    {"RethrowCaughtInsideItsHandler", " --exceptions", R"(extern "C" int printf(const char *, ...);
+struct E {
+  int n;
+  E(int v) : n(v) { printf("E+%d ", n); }
+  E(const E &o) : n(o.n) { printf("Ec%d ", n); }
+  ~E() { printf("E-%d ", n); }
+};
+struct G { int n; G(int v) : n(v) {} ~G() { printf("G-%d ", n); } };
+static void again() { G g(9); throw; }
+static int handled(int k) {
+  try {
+    throw E(k);
+  } catch (E &e) {
+    G g(k);
+    try {
+      again();
+    } catch (E &inner) {
+      printf("inner %d same %d ", inner.n, &inner == &e);
+    }
+    if (k == 2) throw;
+    if (k == 3) {
+      try { throw; } catch (...) { printf("any "); }
+    }
+    printf("done %d ", e.n);
+  }
+  return k;
+}
+int main() {
+  for (int k = 1; k <= 3; ++k) {
+    try {
+      printf("r%d ", handled(k));
+    } catch (E &e) {
+      printf("outer %d ", e.n);
+    }
+    printf("\n");
+  }
+  return 0;
+}
+)"},
+    // A conditional between a class object and a throw expression is a class rvalue (the
+    // object copied, built in place of the initialized one); lvalues of one class that
+    // differ in qualifiers give an lvalue, which a reference binds to without a copy.
+    {"ConditionalWithThrowOrQualifiedLvalues", " --exceptions", R"(extern "C" int printf(const char *, ...);
+static int live, copies;
+struct S {
+  int v;
+  S(int x) : v(x) { ++live; }
+  S(const S &o) : v(o.v) { ++live; ++copies; }
+  ~S() { --live; }
+};
+struct P { int a, b; };
+int main() {
+  S a(1);
+  const S b(2);
+  bool t = true;
+  {
+    S x = t ? a : b;
+    const S &y = !t ? a : b;
+    S z = (t ? a : b);
+    printf("%d %d %d live %d copies %d\n", x.v, y.v, z.v, live, copies);
+  }
+  try {
+    S w = t ? a : throw 5;
+    printf("%d live %d copies %d\n", w.v, live, copies);
+    S u = !t ? a : throw 6;
+    printf("unreached %d\n", u.v);
+  } catch (int e) {
+    printf("caught %d live %d\n", e, live);
+  }
+  P p1 = {1, 2}, p2 = {3, 4};
+  P p3 = t ? p1 : P(p2);
+  (t ? p1 : p2).a = 9;
+  printf("%d %d %d\n", p3.a, p3.b, p1.a);
+  return 0;
+}
+)"},
+};
+
+class CxxReducedPrograms : public ::testing::TestWithParam<a_reduced_program> {};
+
+TEST_P(CxxReducedPrograms, RunAsGppBuildsOnBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const a_reduced_program &p = GetParam();
+  expect_cpp_program_runs_as_gpp(p.source, p.words, std::string(p.name) + " (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(p.source, p.words, std::string(p.name) + " (C text)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CxxReducedPrograms, ::testing::ValuesIn(reduced_programs),
+                         [](const ::testing::TestParamInfo<a_reduced_program> &info) {
+                           return std::string(info.param.name);
+                         });
+
+} // namespace
