@@ -871,6 +871,62 @@ a_boolean is_placement_delete(a_routine_type_supplement_ptr extra, a_boolean mem
   return size->kind != tk_integer || is_enum_type(size) || size->variant.integer.int_kind != targ_size_t_int_kind;
 }
 
+// The numbers of operands an operator function may take (its object counted): bit n for n
+// operands; 0 for "()", which takes any.
+unsigned operand_counts_of_operator(int kind) {
+  switch (kind) {
+  case 5: case 6: case 7: case 11: // + - * &
+  case 36: case 37:                // ++ --
+    return 0x2 | 0x4;
+  case 13: case 14: // ~ !
+  case 40:          // ->
+    return 0x2;
+  case 41: // ()
+    return 0;
+  default:
+    return kind >= 5 && kind <= 42 ? 0x4 : 0;
+  }
+}
+
+// A class or enumeration, or a reference to one.
+a_boolean is_class_or_enum_operand(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  if (t->kind == tk_pointer && t->variant.pointer.is_reference)
+    t = f_skip_typerefs(t->variant.pointer.type);
+  return is_class_struct_union_type(t) || is_enum_type(t);
+}
+
+// Operators other than new, delete and "()": the number of operands (344 too many, 345 too
+// few), no default arguments (347), and outside a class an operand of class or enumeration
+// type (346).
+void check_operator_operands(int kind, a_routine_type_supplement_ptr extra, a_boolean has_object,
+                             a_boolean member, const a_source_position *position) {
+  unsigned counts = operand_counts_of_operator(kind);
+  if (counts == 0)
+    return;
+  int operands = has_object ? 1 : 0;
+  for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
+    ++operands;
+  int most = (counts & 0x4) ? 2 : 1;
+  if (extra->has_ellipsis || operands > most)
+    error_at_pos(344, position);
+  else if (!(counts & (1u << operands)))
+    error_at_pos(345, position);
+  for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
+    if (p->has_default_arg) {
+      error_at_pos(347, position);
+      break;
+    }
+  if (has_object || member)
+    return;
+  a_boolean operand_of_class = false;
+  for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
+    if (checked_later(p->type) || is_class_or_enum_operand(p->type))
+      operand_of_class = true;
+  if (!operand_of_class && extra->param_type_list != nullptr)
+    error_at_pos(346, position);
+}
+
 } // namespace
 
 void check_operator_function_params(a_type_ptr routine_type, a_type_ptr class_type,
@@ -922,9 +978,11 @@ void check_operator_function_params(a_type_ptr routine_type, a_type_ptr class_ty
     if (extra_param != nullptr && extra_param->next == nullptr && !extra->has_ellipsis &&
         !checked_later(extra_param->type) && !is_plain_int(extra_param->type))
       error_at_pos_with_str(500, position, kind == 36 ? "++" : "--");
+    check_operator_operands(kind, extra, class_type != nullptr, member, position);
     break;
   }
   default:
+    check_operator_operands(kind, extra, class_type != nullptr, member, position);
     break;
   }
 }

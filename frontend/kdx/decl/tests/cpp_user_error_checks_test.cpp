@@ -425,6 +425,39 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"operator functions with the wrong number of operands, default arguments, or no operand "
+     "of class or enumeration type outside a class",
+     "struct A {\n"
+     "  A operator+(A, A);\n"
+     "  A operator~(int);\n"
+     "  int operator[](int = 0);\n"
+     "  int operator->(int);\n"
+     "  int operator()(int = 1, ...);\n"
+     "  A operator++(int, int);\n"
+     "};\n"
+     "A operator+(A);\n"
+     "A operator!(A, A);\n"
+     "A operator+(int, A, int);\n"
+     "int operator+(int, int);\n"
+     "bool operator<(const A *, int);\n"
+     "int operator-(A, ...);\n"
+     "int operator*();\n"
+     "enum E { X };\n"
+     "E operator|(E, E);\n"
+     "A &operator++(A &, int);\n"
+     "template <class T> T operator%(T, int);\n",
+     "t.cpp(2):E0520344:Too many parameters for this operator function\n"
+     "t.cpp(3):E0520344:Too many parameters for this operator function\n"
+     "t.cpp(4):E0520347:Default argument is not allowed\n"
+     "t.cpp(5):E0520344:Too many parameters for this operator function\n"
+     "t.cpp(7):E0520344:Too many parameters for this operator function\n"
+     "t.cpp(10):E0520344:Too many parameters for this operator function\n"
+     "t.cpp(11):E0520344:Too many parameters for this operator function\n"
+     "t.cpp(12):E0520346:Nonmember operator requires a parameter with class or enum type\n"
+     "t.cpp(13):E0520346:Nonmember operator requires a parameter with class or enum type\n"
+     "t.cpp(14):E0520344:Too many parameters for this operator function\n"
+     "t.cpp(15):E0520345:Too few parameters for this operator function\n",
+     2, ""},
     {"a static member function with the signature of a base's virtual function",
      "struct A { virtual void f(); virtual int g(int) const; };\n"
      "struct B : A { static void f(); static int g(int); static void f(int); };\n"

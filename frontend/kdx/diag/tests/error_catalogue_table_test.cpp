@@ -68,7 +68,7 @@ TEST(MessageCatalogueTable, SizeAndWhereTextsLie) {
   int core = 0;
   for (int n = 0; n <= 1671; ++n)
     core += english_message_texts[n] != nullptr;
-  EXPECT_EQ(core, 1232);
+  EXPECT_EQ(core, 1235);
   // 1672 and 1673 are the project's own: the nesting limits of expressions and of macro
   // invocations inside arguments.
   EXPECT_NE(english_message_texts[1672], nullptr);
