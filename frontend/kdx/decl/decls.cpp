@@ -831,6 +831,12 @@ void check_exception_specification(a_type_ptr new_type, a_symbol *earlier,
   std::string added = types_refused(spec_now, [&](a_type_ptr t) { return listed_in(t, spec_before); });
   std::string dropped =
       types_refused(spec_before, [&](a_type_ptr t) { return listed_in(t, spec_now); });
+  report_differing_exception_lists(severity, position, earlier, added, dropped);
+}
+
+void report_differing_exception_lists(a_diag_severity severity, const a_source_position *position,
+                                      a_symbol *earlier, const std::string &added,
+                                      const std::string &dropped) {
   if (added.empty() && dropped.empty())
     return;
   start_diag_at_pos_with_sym(severity, 536, position, earlier);

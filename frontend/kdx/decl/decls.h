@@ -4,7 +4,10 @@
 #ifndef KDX_DECLS_H
 #define KDX_DECLS_H
 
+#include <string>
+
 #include "decl_parse.h"
+#include "error.h"
 #include "symbol_tbl.h"
 
 // Declaration kind flags of decl_routine and decl_variable.
@@ -51,6 +54,12 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
 // 806). Nothing for compiler-made earlier routines or types with errors.
 void check_exception_specification(a_type_ptr new_type, a_symbol *earlier,
                                    const a_source_position *position, a_boolean redeclaration);
+// 536 against the earlier declaration, with the notes 537 (the types only the new
+// declaration allows, quoted and joined) and 538 (those only the earlier one allows); nothing
+// when both lists are empty.
+void report_differing_exception_lists(a_diag_severity severity, const a_source_position *position,
+                                      a_symbol *earlier, const std::string &added,
+                                      const std::string &dropped);
 // C++: the result and parameters of an operator or conversion function named by the locator
 // (352, 353, 354, 831, 500, 343); class_type is the class of a nonstatic member function,
 // member is set for any member.

@@ -3061,16 +3061,8 @@ void compare_template_exception_specs(const a_function_template_info &before,
     }
     return list;
   };
-  std::string added = only_in(now, before);
-  std::string dropped = only_in(before, now);
-  if (added.empty() && dropped.empty())
-    return;
-  start_diag_at_pos_with_sym(severity, 536, position, templ);
-  if (!added.empty())
-    add_diag_note_with_str(537, added.c_str());
-  if (!dropped.empty())
-    add_diag_note_with_str(538, dropped.c_str());
-  end_grouped_diag();
+  report_differing_exception_lists(severity, position, templ, only_in(now, before),
+                                   only_in(before, now));
 }
 
 } // namespace

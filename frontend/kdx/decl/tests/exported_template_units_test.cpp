@@ -214,6 +214,26 @@ void expect_two_units_give(const a_two_unit_case &c) {
   EXPECT_EQ(file_exists(dir.file("t.bc")), c.exit_code == 0) << c.what;
 }
 
+// A header whose line 5 a macro that only the other source defines (the .et file's "def:")
+// makes differ: 1066 for what it declares (what), and no output.
+void expect_header_meaning_differs(const std::string &declarations, const std::string &argument,
+                                   const std::string &define, const std::string &what) {
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("q.h"), "export template <class T> T pick(T v);\n" + declarations);
+  write_file_text(dir.file("t.cpp"), "#include \"q.h\"\nint main() { return pick(" + argument + "); }\n");
+  write_file_text(dir.file("tdir/lib.cpp"),
+                  "#include \"../q.h\"\nexport template <class T> T pick(T v) { return v; }\n");
+  write_file_text(dir.file("tdir/lib.et"),
+                  "fnm:lib.cpp\ntnm:pick__FZ1Z\nmid:abc\ndef:" + define + "\nend:\n");
+  a_front_end_run run = compile_using_source(dir);
+  EXPECT_EQ(run.err, "../q.h(5):E0521066:Declaration of " + what + " had a different meaning during "
+                     "compilation of \"t.cpp\"\n"
+                     "          Detected during compilation of secondary translation unit \"lib.cpp\"\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_FALSE(file_exists(dir.file("t.bc")));
+}
+
 TEST(ExportedTemplateUnits, UnitsThatDisagreeGiveTheirMessages) {
   const a_two_unit_case cases[] = {
       {"the same declarations", "struct Cell { int v; };\nint limit(int);\nextern int count;\n",
@@ -578,20 +598,8 @@ TEST(ExportedTemplateUnits, LanguageLinkageAndDefinitionsWithoutInitializersAreC
                          "namespace { int hid; }\nextern \"C\" int cy;\n",
                          "", "", 0});
   // One header, a macro making the variable's linkage differ.
-  a_scratch_folder dir;
-  make_folder(dir, "tdir");
-  write_file_text(dir.file("q.h"), "export template <class T> T pick(T v);\n"
-                                    "#ifdef C_LINK\nextern \"C\"\n#endif\nint shared_count;\n");
-  write_file_text(dir.file("t.cpp"), "#include \"q.h\"\nint main() { return pick(shared_count); }\n");
-  write_file_text(dir.file("tdir/lib.cpp"),
-                  "#include \"../q.h\"\nexport template <class T> T pick(T v) { return v; }\n");
-  write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:pick__FZ1Z\nmid:abc\ndef:C_LINK\nend:\n");
-  a_front_end_run run = compile_using_source(dir);
-  EXPECT_EQ(run.err, "../q.h(5):E0521066:Declaration of variable \"shared_count\" had a different meaning during "
-                     "compilation of \"t.cpp\"\n"
-                     "          Detected during compilation of secondary translation unit \"lib.cpp\"\n");
-  EXPECT_EQ(run.exit_code, 2);
-  EXPECT_FALSE(file_exists(dir.file("t.bc")));
+  expect_header_meaning_differs("#ifdef C_LINK\nextern \"C\"\n#endif\nint shared_count;\n",
+                                "shared_count", "C_LINK", "variable \"shared_count\"");
 }
 
 // What both units define through a qualified name is reported at the definitions.
@@ -632,21 +640,9 @@ TEST(ExportedTemplateUnits, ClassTemplatesDefinedDifferentlyInTwoUnitsAreReporte
     expect_two_units_give({row[2].empty() ? row[0].c_str() : row[2].c_str(), row[0].c_str(), row[1].c_str(), "",
                            row[2].c_str(), row[2].empty() ? 0 : 2});
   // One header that a macro makes differ.
-  a_scratch_folder dir;
-  make_folder(dir, "tdir");
-  write_file_text(dir.file("q.h"), "export template <class T> T pick(T v);\n"
-                                    "#ifndef CELL_T\n#define CELL_T int\n#endif\n"
-                                    "template <class T> struct Cell { T v; CELL_T n; };\n");
-  write_file_text(dir.file("t.cpp"), "#include \"q.h\"\nint main() { return pick(1); }\n");
-  write_file_text(dir.file("tdir/lib.cpp"),
-                  "#include \"../q.h\"\nexport template <class T> T pick(T v) { return v; }\n");
-  write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:pick__FZ1Z\nmid:abc\ndef:CELL_T=long\nend:\n");
-  a_front_end_run run = compile_using_source(dir);
-  EXPECT_EQ(run.err, "../q.h(5):E0521066:Declaration of class template \"Cell\" had a different meaning during "
-                     "compilation of \"t.cpp\"\n"
-                     "          Detected during compilation of secondary translation unit \"lib.cpp\"\n");
-  EXPECT_EQ(run.exit_code, 2);
-  EXPECT_FALSE(file_exists(dir.file("t.bc")));
+  expect_header_meaning_differs("#ifndef CELL_T\n#define CELL_T int\n#endif\n"
+                                "template <class T> struct Cell { T v; CELL_T n; };\n",
+                                "1", "CELL_T=long", "class template \"Cell\"");
 }
 
 // A function template of one name, template parameters and parameter types in both units
