@@ -2963,6 +2963,16 @@ a_boolean is_actual_namespace_member(const a_symbol *s, a_namespace_ptr ns) {
   return parent == ns;
 }
 
+// Whether the class or one that encloses it is a class template instance.
+a_boolean within_template_instance(a_type_ptr cls) {
+  for (a_type_ptr c = cls; c != nullptr && is_class_struct_union_type(c);
+       c = c->source_corresp.is_class_member ? static_cast<a_type_ptr>(c->source_corresp.parent)
+                                             : nullptr)
+    if (c->variant.class_struct_union.is_template_instance)
+      return true;
+  return false;
+}
+
 // A namespace-qualified name that found no actual member of its namespace: 742, or 282 for
 // the global scope.
 void report_no_actual_member(const a_locator *name) {
@@ -3005,7 +3015,10 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
     if (member != nullptr) {
       a_routine_ptr r = member->kind_data.routine;
       a_byte special = r->special_kind;
-      if ((special == 0 || special == 4) &&
+      // Members of class template instances are left out: a result written through the
+      // template's names ("typename A<T>::B::template C<U> &") may be read as another of
+      // its member templates than the declaration's.
+      if ((special == 0 || special == 4) && !within_template_instance(cls) &&
           !f_identical_types(r->type->variant.routine.return_type,
                              f_skip_typerefs(state->declared_type)->variant.routine.return_type, 0)) {
         error_at_pos_with_sym(147, &name->position, member);

@@ -463,7 +463,9 @@ void check_routines(an_il_scope_ptr unit, an_il_scope_ptr primary) {
 // A variable's definition, with an initializer or without one ("int v;" defines in C++), or
 // through a qualified name ("int io::v;").
 a_boolean variable_defined(a_variable_ptr variable) {
-  return variable->definition_flags == 3 || qualified_variable_definition(variable) != nullptr;
+  return (variable->definition_flags == 3 &&
+          (language_mode == lm_cplusplus || variable->init_kind != initk_none)) ||
+         qualified_variable_definition(variable) != nullptr;
 }
 
 // A static data member defined outside its class (an initializer in the class declares it
@@ -489,6 +491,8 @@ a_variable_ptr c_linkage_variable(an_il_scope_ptr scope, a_variable_ptr variable
 }
 
 void check_variable_pair(a_variable_ptr variable, a_variable_ptr other) {
+  if (variable == other)
+    return;
   if (!f_identical_types(variable->type, other->type, 0) || !variable_flags_agree(variable, other))
     mismatch(variable->source_corresp, other->source_corresp);
   else if (variable_defined(variable) && variable_defined(other))
@@ -515,7 +519,8 @@ void check_c_linkage_variables(an_il_scope_ptr unit) {
   for (a_variable_ptr variable = unit->variables; variable != nullptr; variable = variable->next)
     if (variable->source_corresp.name_linkage == nlk_c && external(variable->source_corresp, variable->storage_class))
       if (a_variable_ptr other = c_linkage_variable(primary_trans_unit->file_scope, variable))
-        check_variable_pair(variable, other);
+        if (other != variable)
+          check_variable_pair(variable, other);
   for (a_namespace_ptr n = unit->namespaces; n != nullptr; n = n->next)
     if (!n->is_alias && !n->is_unnamed && n->variant.scope != nullptr)
       check_c_linkage_variables(n->variant.scope);
@@ -810,7 +815,8 @@ void check_secondary_unit_correspondence() {
     establishing = first;
     check_scope(curr_trans_unit->file_scope, nullptr, primary_trans_unit->file_scope, nullptr,
                 unit_templates, primary_templates);
-    check_c_linkage_variables(curr_trans_unit->file_scope);
+    if (language_mode == lm_cplusplus)
+      check_c_linkage_variables(curr_trans_unit->file_scope);
     check_member_templates(unit_templates, primary_templates);
   }
   establishing = false;

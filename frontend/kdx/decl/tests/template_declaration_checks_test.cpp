@@ -42,13 +42,11 @@ const a_template_declaration_case template_declaration_cases[] = {
      "struct O { template <class T> struct M {}; template <class T> struct M<T *> { int q; }; };\n"
      "int z = O::M<int *>().q;\n",
      "", 0, "", true},
-    {"a member defined, or explicitly specialized, with another return type than declared",
-     "struct S { int f(); };\nlong S::f() { return 2; }\n"
-     "template <class T> struct A { int f() { return 1; } int g(); };\n"
-     "template <> long A<int>::f() { return 2; }\ntemplate <> int A<int>::g() { return 3; }\n",
+    {"a member defined with another return type than declared",
+     "struct S { int f(); struct N { int g(); }; };\nlong S::f() { return 2; }\n"
+     "char S::N::g() { return 3; }\n",
      "t.cpp(2):E0520147:Declaration is incompatible with function \"S::f()\" (declared at line 1)\n"
-     "t.cpp(4):E0520147:Declaration is incompatible with function \"A<int>::f()\" (declared at "
-     "line 3)\n",
+     "t.cpp(3):E0520147:Declaration is incompatible with function \"S::N::g()\" (declared at line 1)\n",
      2, "", true},
     {"a member template of an explicitly specialized class defined outside it, named wrongly",
      "template <class T> struct A {};\ntemplate <> struct A<int> { template <class U> int f(U); };\n"

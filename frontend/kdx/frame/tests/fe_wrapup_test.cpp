@@ -68,8 +68,9 @@ void compile_two_units(const std::string &primary, const std::string &secondary)
 
 TEST(FrontEndWrapup, SecondaryUnitIsWrappedUpAndItsRegionFreed) {
   a_scratch_folder dir;
-  write_file_text(dir.file("main.c"), "int x;\n");
-  write_file_text(dir.file("other.c"), "int y;\n");
+  // Internal objects: what the two units define is not compared between them.
+  write_file_text(dir.file("main.c"), "static int x;\n");
+  write_file_text(dir.file("other.c"), "static int y;\n");
   EXPECT_EXIT(compile_two_units(dir.file("main.c"), dir.file("other.c")),
               ::testing::ExitedWithCode(0), "");
 }
