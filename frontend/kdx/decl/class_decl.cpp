@@ -1867,7 +1867,9 @@ a_boolean implicit_copy_assignment_possible(a_type_ptr class_type) {
   for (const auto &checked : copy_assignments_checked)
     if (checked.first == class_type)
       return checked.second;
-  copy_assignments_checked.push_back({class_type, true});
+  // Made in place: a pair built on the stack would bring its padding's stack bytes into a
+  // list that a precompiled header saves.
+  copy_assignments_checked.emplace_back(class_type, true);
   a_boolean possible = true;
   a_boolean open = false;
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
@@ -2394,9 +2396,13 @@ void check_anonymous_union_symbols(a_type_ptr union_type, const a_source_positio
   }
 }
 
+// The list of copy assignments checked is on the C++ heap, which a precompiled header's blocks
+// hold while its headers are read: the list itself is saved with the file.
 void class_decl_one_time_init() {
   static const a_pch_saved_variable saved[] = {
-      {&cpp_entities_declared, sizeof cpp_entities_declared, false}, {nullptr, 0, false}};
+      {&cpp_entities_declared, sizeof cpp_entities_declared, false},
+      {&copy_assignments_checked, sizeof copy_assignments_checked, false},
+      {nullptr, 0, false}};
   if (pch_mode != 0)
     register_pch_saved_variables(saved);
 }

@@ -183,8 +183,10 @@ bool is_leftover_pp_token(const a_cached_token *t) {
 
 } // namespace
 
+// The whole record, padding included: a cache made on the stack is often copied whole into
+// a record that a precompiled header saves, and its padding must not carry stack bytes there.
 void init_token_cache(a_token_cache *cache, int reusable) {
-  cache->first = cache->last = nullptr;
+  std::memset(cache, 0, sizeof *cache);
   cache->reusable = reusable;
 }
 

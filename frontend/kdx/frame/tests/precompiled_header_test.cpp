@@ -60,7 +60,8 @@ size_t pch_first_block_offset(const std::string &bytes) {
 
 // The word at the start of section 6: 1 when the state at the stop point could be mapped
 // back (found after the blocks' bytes, which start at a multiple of 64 KB); -1 when absent.
-int pch_state_word(const std::string &bytes) {
+// With blocks, also the blocks' bytes.
+int pch_state_word(const std::string &bytes, std::string *blocks = nullptr) {
   auto word = [&bytes](size_t i) {
     return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i]) |
                                  static_cast<unsigned char>(bytes[i + 1]) << 8 |
@@ -73,8 +74,11 @@ int pch_state_word(const std::string &bytes) {
   for (uint32_t i = 0; i < count; ++i)
     total += word(at + 16 * i + 8) | static_cast<uint64_t>(word(at + 16 * i + 12)) << 32;
   for (uint64_t start = 65536; start + total + 8 <= bytes.size(); start += 65536)
-    if (word(start + total) == 6 && word(start + total + 4) <= 1)
+    if (word(start + total) == 6 && word(start + total + 4) <= 1) {
+      if (blocks != nullptr)
+        *blocks = bytes.substr(start, total);
       return static_cast<int>(word(start + total + 4));
+    }
   return -1;
 }
 
@@ -699,6 +703,60 @@ TEST(PrecompiledHeader, StateCheckTellsWhetherTheFileCanBeMappedBack) {
     a_front_end_run use = pch_compile(dir, "--use_pch=t.pch", "use.bc");
     EXPECT_EQ(use.exit_code, 0) << c.what << use.err;
     EXPECT_TRUE(read_file_text(dir.file("use.bc")) == read_file_text(dir.file("plain.bc"))) << c.what;
+  }
+}
+
+// Records saved in the blocks are set whole, padding included: a record copied from one
+// built on the stack must not carry the stack's bytes (the top half of a stack or library
+// address beside a 32-bit field, or a stack address under a one-byte field). Such a word
+// refuses the state whenever some mapping of the run covers it, so the blocks of a
+// restorable state hold no word in the range where the system puts the libraries and the
+// stacks (pointers into the program's own image are relocations, and stay).
+TEST(PrecompiledHeader, SavedBlocksHoldNoLeftoverStackBytes) {
+  struct a_leftover_case {
+    const char *what;
+    const char *header, *source;
+  };
+  const a_leftover_case cases[] = {
+      {"the parameter types of a member function template of an instance (token caches)",
+       "#ifndef A_H\n#define A_H\ntemplate <class T, int N> class Stack {\npublic:\n"
+       "  Stack() : count(0) {}\n  void push(const T &v) { if (count < N) items[count++] = v; }\n"
+       "  template <class F> void each(F f) const { for (int i = 0; i < count; ++i) f(items[i]); }\n"
+       "private:\n  T items[N];\n  int count;\n};\n"
+       "inline int header_total() { Stack<int, 4> s; s.push(5); return 1; }\n#endif\n",
+       "#include \"a.h\"\nint f() { Stack<long, 2> s; s.push(3); return header_total(); }\n"},
+      {"a class with a constructor assigned (the copy assignments checked)",
+       "#ifndef A_H\n#define A_H\nstruct point { int x, y; point() : x(0), y(0) {} };\n"
+       "inline void copy(point &a, const point &b) { a = b; }\n#endif\n",
+       "#include \"a.h\"\nstruct other { int v; other() : v(1) {} };\n"
+       "int f() { point p, q; q.x = 2; copy(p, q); p = q; other o, r; o = r; return p.x + o.v; }\n"},
+  };
+  const std::string words = "--cpu=qk500 -n --cif --init_data t.int --blk t.blk --filename t.fnm "
+                            "--src_full_path t.c --obj_full_path t.obj ";
+  for (const a_leftover_case &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("a.h"), c.header);
+    write_file_text(dir.file("t.c"), c.source);
+    a_front_end_run plain = run_front_end(dir, words + "-o plain.bc t.c");
+    ASSERT_EQ(plain.exit_code, 0) << c.what << plain.err;
+    a_front_end_run create = run_front_end(dir, words + "--create_pch=t.pch -o create.bc t.c");
+    ASSERT_EQ(create.exit_code, 0) << c.what << create.err;
+    std::string blocks;
+    ASSERT_EQ(pch_state_word(read_file_text(dir.file("t.pch")), &blocks), 1) << c.what;
+    ASSERT_FALSE(blocks.empty()) << c.what;
+    for (size_t at = 0; at + 8 <= blocks.size(); at += 8) {
+      uint64_t value = 0;
+      for (int i = 7; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(blocks[at + i]);
+      EXPECT_FALSE(value >= 0x7f0000000000 && value < 0x800000000000)
+          << c.what << ": block byte " << at << " holds 0x" << std::hex << value;
+    }
+    a_front_end_run use = run_front_end(dir, words + "--use_pch=t.pch -o use.bc t.c");
+    EXPECT_EQ(use.exit_code, 0) << c.what << use.err;
+    EXPECT_EQ(use.err, "\"t.c\": using precompiled header file \"t.pch\"\n") << c.what;
+    std::string expected = read_file_text(dir.file("plain.bc"));
+    EXPECT_TRUE(read_file_text(dir.file("create.bc")) == expected) << c.what;
+    EXPECT_TRUE(read_file_text(dir.file("use.bc")) == expected) << c.what;
   }
 }
 
