@@ -3022,8 +3022,8 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
       a_routine_ptr r = member->kind_data.routine;
       a_byte special = r->special_kind;
       // Members of class template instances are left out: a result written through the
-      // template's names ("typename A<T>::B::template C<U> &") may be read as another of
-      // its member templates than the declaration's.
+      // template's names ("typename A<T>::B::template C<U> &") does not always come out as
+      // the very type the declaration's result is.
       if ((special == 0 || special == 4) && !within_template_instance(cls) &&
           !f_identical_types(r->type->variant.routine.return_type,
                              f_skip_typerefs(state->declared_type)->variant.routine.return_type, 0)) {
