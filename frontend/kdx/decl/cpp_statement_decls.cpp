@@ -130,6 +130,7 @@ a_handler_ptr scan_handler(a_handler_ptr earlier, a_boolean of_function_try_bloc
   expect_token(tok_lparen, 125);
   ++stop_token_stack->stop_token_array[tok_rparen];
   a_source_position position = curr_token_pos;
+  a_boolean reported = false;
   if (curr_token == tok_ellipsis) {
     get_token();
     check_handler_masking(earlier, nullptr, &position);
@@ -151,6 +152,12 @@ a_handler_ptr scan_handler(a_handler_ptr earlier, a_boolean of_function_try_bloc
       if (state.declared_type != nullptr)
         type = state.declared_type;
     }
+    // "catch (int x = 1)": the declaration ends at ")", no initializer.
+    if (curr_token != tok_rparen) {
+      error_at_curr_pos(18);
+      skip_to_curr_stop_token();
+      reported = true;
+    }
     type = checked_exception_type(type, &position);
     check_handler_masking(earlier, type, &position);
     handler->type = type;
@@ -166,7 +173,10 @@ a_handler_ptr scan_handler(a_handler_ptr earlier, a_boolean of_function_try_bloc
     }
   }
   --stop_token_stack->stop_token_array[tok_rparen];
-  expect_token(tok_rparen, 18);
+  if (!reported)
+    expect_token(tok_rparen, 18);
+  else if (curr_token == tok_rparen)
+    get_token();
   // The body shares the handler's scope and pops it.
   handler->statement = compound_statement(false, false, true, false);
   return handler;

@@ -998,6 +998,21 @@ TEST(CppUserErrorChecks, GppJudgesTheDeclarationRuleRowsAlike) {
     EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
 }
 
+// An exception declaration ends at ")": an initializer there is 18 once, and the handler's
+// body is still read (its error reported).
+TEST(CppUserErrorChecks, HandlerDeclarationsTakeNoInitializer) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "void f() {\n  try { } catch (int x = 1) { undeclared(); }\n"
+                  "  try { } catch (const char *&p) { (void)p; } catch (...) { }\n}\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --exceptions t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(2):E0520018:Expected a \")\"\n"
+                     "t.cpp(2):E0520020:Identifier \"undeclared\" is undefined\n");
+  EXPECT_EQ(run.exit_code, 2);
+  if (gpp_installed())
+    EXPECT_FALSE(gpp_accepts(read_file_text(dir.file("t.cpp"))));
+}
+
 // A handler of a function try block that declares a parameter's name again (in its own
 // scope, not in a block inside it): a warning, an error in strict mode; g++ refuses it as a
 // permissive error. A try statement inside the body may declare it.
