@@ -33,7 +33,7 @@ void expect_exception_check_row(const an_exception_check_case &c) {
 
 // Line numbers count the five lines of the size_t typedef.
 const an_exception_check_case redeclaration_cases[] = {
-    {"a function template declared and then defined with another specification",
+    {"a function template declared and then defined with another throw() list",
      "template <class T> void f() throw(int);\ntemplate <class T> void f() throw(char) {}\n"
      "template <class T> void g(T) throw(T);\ntemplate <class U> void g(U) throw(U *) {}\n"
      "template <class T> void h() throw(int);\ntemplate <class T> void h() {}\n"
