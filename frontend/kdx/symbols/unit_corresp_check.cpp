@@ -491,8 +491,6 @@ a_variable_ptr c_linkage_variable(an_il_scope_ptr scope, a_variable_ptr variable
 }
 
 void check_variable_pair(a_variable_ptr variable, a_variable_ptr other) {
-  if (variable == other)
-    return;
   if (!f_identical_types(variable->type, other->type, 0) || !variable_flags_agree(variable, other))
     mismatch(variable->source_corresp, other->source_corresp);
   else if (variable_defined(variable) && variable_defined(other))
@@ -519,8 +517,7 @@ void check_c_linkage_variables(an_il_scope_ptr unit) {
   for (a_variable_ptr variable = unit->variables; variable != nullptr; variable = variable->next)
     if (variable->source_corresp.name_linkage == nlk_c && external(variable->source_corresp, variable->storage_class))
       if (a_variable_ptr other = c_linkage_variable(primary_trans_unit->file_scope, variable))
-        if (other != variable)
-          check_variable_pair(variable, other);
+        check_variable_pair(variable, other);
   for (a_namespace_ptr n = unit->namespaces; n != nullptr; n = n->next)
     if (!n->is_alias && !n->is_unnamed && n->variant.scope != nullptr)
       check_c_linkage_variables(n->variant.scope);

@@ -932,29 +932,38 @@ const char *const nested_main =
     "  return 0;\n"
     "}\n";
 
+// An exported class template's header, the members another source defines and a main
+// using them: the exported names that source lists (before its "mid:" line), and the
+// program's output against g++'s build of the three without "export".
+void expect_exported_members_run(const char *header_text, const char *definitions,
+                                 const char *main_text, const std::string &names,
+                                 const char *output) {
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("q.h"), header_text);
+  write_file_text(dir.file("tdir/lib.cpp"), std::string("#include \"../q.h\"\n") + definitions);
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  EXPECT_EQ(read_file_text(dir.file("tdir/lib.et")).substr(0, names.size() + 4), names + "mid:");
+  write_file_text(dir.file("t.cpp"), std::string("#include \"q.h\"\n") + main_text);
+  std::string header = header_text;
+  for (size_t at; (at = header.find("export ")) != std::string::npos;)
+    header.erase(at, 7);
+  write_file_text(dir.file("ref.cpp"), header + definitions + main_text);
+  expect_exported_program_runs_as_gpp(dir, output);
+}
+
 TEST(ExportedTemplateUnits, MembersOfMemberClassesAndConversionTemplatesFromAnotherSourceRunAsGppBuildsThem) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
-  a_scratch_folder dir;
-  make_folder(dir, "tdir");
-  write_file_text(dir.file("q.h"), nested_header);
-  write_file_text(dir.file("tdir/lib.cpp"), std::string("#include \"../q.h\"\n") + nested_definitions);
-  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
-  const std::string names = "fnm:lib.cpp\n"
-                            "tnm:get__12Q__tm__4_Z1ZCFv\n"
-                            "tnm:twice__Q2_12Q__tm__4_Z1Z2InCFv\n"
-                            "tnm:half__Q3_12Q__tm__4_Z1Z2In4DeepSFZ1Z\n"
-                            "tnm:__opZ1_2Z__12Q__tm__4_Z1ZCFv\n"
-                            "tnm:__opZ1_2ZP__12R__tm__4_Z1ZCFv\n"
-                            "tnm:get__Q2_12Q__tm__4_Z1Z5__ps1CFv\n"
-                            "mid:";
-  EXPECT_EQ(read_file_text(dir.file("tdir/lib.et")).substr(0, names.size()), names);
-  write_file_text(dir.file("t.cpp"), std::string("#include \"q.h\"\n") + nested_main);
-  std::string header = nested_header;
-  for (size_t at; (at = header.find("export ")) != std::string::npos;)
-    header.erase(at, 7);
-  write_file_text(dir.file("ref.cpp"), header + nested_definitions + nested_main);
-  expect_exported_program_runs_as_gpp(dir, "5 10 12 4.5 4 1 106\n");
+  expect_exported_members_run(nested_header, nested_definitions, nested_main,
+                              "fnm:lib.cpp\n"
+                              "tnm:get__12Q__tm__4_Z1ZCFv\n"
+                              "tnm:twice__Q2_12Q__tm__4_Z1Z2InCFv\n"
+                              "tnm:half__Q3_12Q__tm__4_Z1Z2In4DeepSFZ1Z\n"
+                              "tnm:__opZ1_2Z__12Q__tm__4_Z1ZCFv\n"
+                              "tnm:__opZ1_2ZP__12R__tm__4_Z1ZCFv\n"
+                              "tnm:get__Q2_12Q__tm__4_Z1Z5__ps1CFv\n",
+                              "5 10 12 4.5 4 1 106\n");
 }
 
 // Members of an exported class template's member class templates ("Q<T>::Tm<U>::get") that
@@ -989,25 +998,15 @@ const char *const member_template_main =
 TEST(ExportedTemplateUnits, MembersOfMemberClassTemplatesFromAnotherSourceRunAsGppBuildsThem) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
-  a_scratch_folder dir;
-  make_folder(dir, "tdir");
-  write_file_text(dir.file("q.h"), member_template_header);
-  write_file_text(dir.file("tdir/lib.cpp"), std::string("#include \"../q.h\"\n") + member_template_definitions);
-  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
-  const std::string names = "fnm:lib.cpp\n"
-                            "tnm:half__Q3_12Q__tm__4_Z1Z2In4DeepSFZ1Z\n"
-                            "tnm:cnt__Q3_12Q__tm__4_Z1Z2In4Deep\n"
-                            "tnm:get__Q2_12Q__tm__4_Z1Z15Tm__tm__6_Z1_2ZCFv\n"
-                            "tnm:s__Q2_12Q__tm__4_Z1Z15Tm__tm__6_Z1_2Z\n"
-                            "tnm:st__Q2_12Q__tm__4_Z1Z15Tm__tm__6_Z1_2ZSFv\n"
-                            "mid:";
-  EXPECT_EQ(read_file_text(dir.file("tdir/lib.et")).substr(0, names.size()), names);
-  write_file_text(dir.file("t.cpp"), std::string("#include \"q.h\"\n") + member_template_main);
-  std::string header = member_template_header;
-  for (size_t at; (at = header.find("export ")) != std::string::npos;)
-    header.erase(at, 7);
-  write_file_text(dir.file("ref.cpp"), header + member_template_definitions + member_template_main);
-  expect_exported_program_runs_as_gpp(dir, "4 17 7 33 45 55\n");
+  expect_exported_members_run(member_template_header, member_template_definitions,
+                              member_template_main,
+                              "fnm:lib.cpp\n"
+                              "tnm:half__Q3_12Q__tm__4_Z1Z2In4DeepSFZ1Z\n"
+                              "tnm:cnt__Q3_12Q__tm__4_Z1Z2In4Deep\n"
+                              "tnm:get__Q2_12Q__tm__4_Z1Z15Tm__tm__6_Z1_2ZCFv\n"
+                              "tnm:s__Q2_12Q__tm__4_Z1Z15Tm__tm__6_Z1_2Z\n"
+                              "tnm:st__Q2_12Q__tm__4_Z1Z15Tm__tm__6_Z1_2ZSFv\n",
+                              "4 17 7 33 45 55\n");
 }
 
 // What a unit that uses an exported class template gets when its members cannot all be read
