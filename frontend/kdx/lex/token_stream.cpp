@@ -2,6 +2,7 @@
 // from the preprocessor with macros expanded and directives carried out; identifiers are
 // looked up for keywords, literals get their constant, adjacent string literals are
 // joined.
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -123,9 +124,61 @@ void make_integer_literal_constant(const an_integer_literal &lit, const a_source
                                  has_long_long ? ik_unsigned_long_long : ik_unsigned_long);
 }
 
+// The part of a floating literal's spelling that forms the number, with its diagnostics: 166
+// for an exponent without digits or a hexadecimal fraction without "p", 19 for text after the
+// number (a suffix other than one "f" or "l", a second "." or exponent).
+size_t floating_number_extent(const std::string &text, const a_source_position *pos) {
+  auto report = [&](a_diag_severity severity, int code, size_t offset) {
+    a_source_position at = *pos;
+    at.column = static_cast<unsigned short>(at.column + offset);
+    diag_at_pos(severity, code, &at);
+  };
+  auto digits_of = [&](size_t i, bool hex) {
+    while (i < text.size() &&
+           (hex ? std::isxdigit(static_cast<unsigned char>(text[i]))
+                : std::isdigit(static_cast<unsigned char>(text[i]))))
+      ++i;
+    return i;
+  };
+  bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  size_t start = hex ? 2 : 0;
+  size_t i = digits_of(start, hex);
+  bool any_digit = i > start;
+  bool suppress_extra = false;
+  if (i < text.size() && text[i] == '.') {
+    size_t after = digits_of(i + 1, hex);
+    any_digit = any_digit || after > i + 1;
+    i = after;
+  }
+  char exponent = hex ? 'p' : 'e';
+  if (hex && !any_digit) {
+    report(es_error, 166, i);
+    suppress_extra = true;
+  }
+  if (i < text.size() && std::tolower(static_cast<unsigned char>(text[i])) == exponent) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+      ++i;
+    size_t after = digits_of(i, false);
+    if (after == i && !suppress_extra) {
+      report(language_mode == lm_kr_c ? es_warning : es_error, 166, i);
+      suppress_extra = true;
+    }
+    i = after;
+  } else if (hex && !suppress_extra) {
+    report(es_error, 166, i);
+    suppress_extra = true;
+  }
+  if (i < text.size() && (text[i] == 'f' || text[i] == 'F' || text[i] == 'l' || text[i] == 'L'))
+    ++i;
+  if (i < text.size() && !suppress_extra)
+    report(es_error, 19, i);
+  return i;
+}
+
 void make_float_literal_constant(const std::string &text, const a_source_position *pos) {
   a_float_kind kind = fk_double;
-  std::string digits = text;
+  std::string digits = text.substr(0, floating_number_extent(text, pos));
   char last = digits.empty() ? '\0' : digits.back();
   if (last == 'f' || last == 'F') {
     kind = fk_float;
@@ -324,6 +377,19 @@ a_token_kind token_kind_of(const a_pp_token &t) {
       report_escape_diags(t.pos);
     if (literal_had_invalid_multibyte)
       warning_at_pos(870, &t.pos);
+    // '' holds no character (Microsoft mode takes L'' as L'\0').
+    bool empty = lit.error && lit.char_count == 0 && t.text.size() >= 2 &&
+                 t.text.view().substr(t.text.size() - 2) == "''";
+    if (empty && !pp_token_mode) {
+      if (microsoft && lit.prefix == lpk_wide) {
+        warning_at_pos(1553, &t.pos);
+      } else {
+        error_at_pos(25, &t.pos);
+        set_error_constant(&curr_token_constant);
+        curr_token_constant.is_char_constant = 1;
+        return tok_char_constant;
+      }
+    }
     if (lit.invalid_char16)
       error_at_pos(1535, &t.pos);
     else if (lit.too_many)
