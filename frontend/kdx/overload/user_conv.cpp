@@ -437,8 +437,14 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
                                   : nullptr;
   if (constructors == nullptr) {
     // A class without constructors: default initialization does nothing, () zeroes, and
-    // one value of the class copies it bitwise.
+    // one value of the class copies it bitwise. Its bases and members must still be
+    // default-constructible ("new A", "A()").
     if (arguments == nullptr) {
+      if (language_mode == lm_cplusplus &&
+          !implicit_default_constructor_parts_usable(plain_class(class_type), position)) {
+        *failed = true;
+        return nullptr;
+      }
       return value_initialization ? alloc_dynamic_init(dik_zero) : nullptr;
     }
     if (arguments->next != nullptr) {
@@ -470,6 +476,14 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
   }
   check_special_function_access(constructor, position,
                                 base_subobject ? nullptr : class_type);
+  // A default constructor the compiler declared needs its bases' and members' own
+  // ("new A", "A()", "A a;").
+  if (constructor->compiler_generated && argument_nodes == nullptr &&
+      language_mode == lm_cplusplus &&
+      !implicit_default_constructor_parts_usable(plain_class(class_type), position)) {
+    *failed = true;
+    return nullptr;
+  }
   // A trivial default constructor does nothing: "()" zeroes the object, no call is made.
   if (constructor->trivial_default_constructor)
     return value_initialization ? alloc_dynamic_init(dik_zero) : nullptr;
@@ -525,12 +539,6 @@ a_dynamic_init_ptr make_default_construction(a_type_ptr class_type,
     return nullptr;
   }
   a_dynamic_init_ptr init = make_class_construction(class_type, nullptr, false, position, failed);
-  if (init != nullptr && init->kind == dik_constructor &&
-      init->variant.constructor.constructor->compiler_generated &&
-      !implicit_default_constructor_parts_usable(plain_class(class_type), position)) {
-    *failed = true;
-    return nullptr;
-  }
   // A trivial default constructor does nothing: no call is made.
   if (init != nullptr && init->kind == dik_constructor &&
       init->variant.constructor.constructor->trivial_default_constructor)
