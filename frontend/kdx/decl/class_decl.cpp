@@ -138,11 +138,19 @@ a_symbol *member_in_class_scope(a_symbol_header *header, long number) {
 }
 
 // The same for a data member or member function, which hides a nested class or enumeration
-// of its name.
+// of its name, and the class's own injected name (a member named like its class is checked
+// when it is entered).
 a_symbol *nontag_member_in_class_scope(a_symbol_header *header, long number) {
-  for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
-    if (s->scope_number == number && !is_tag_symbol(s))
-      return s;
+  a_scope_stack_entry *scope = innermost_scope();
+  a_type_ptr own_class = scope->number == number ? scope->assoc_type : nullptr;
+  for (a_symbol *s = header->symbols; s != nullptr; s = s->next) {
+    if (s->scope_number != number || is_tag_symbol(s))
+      continue;
+    if (own_class != nullptr && s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG) &&
+        s->kind_data.type == own_class)
+      continue;
+    return s;
+  }
   return nullptr;
 }
 
@@ -1016,6 +1024,40 @@ void declare_member_constant(a_class_body_state *body, a_decl_parse_state *state
   record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &name->position);
 }
 
+namespace {
+
+// A member typedef repeating the type its name already has in the class (an earlier typedef,
+// a nested class, or the class's own name) makes no new typedef: 280 when it names the class
+// itself, else 1307 (720 when the access differs), errors only in strict mode.
+a_boolean member_typedef_repeats_type(a_class_body_state *body, a_decl_parse_state *state,
+                                      a_locator *name) {
+  a_symbol *prior = curr_scope_id_lookup(name, 0);
+  if (prior == nullptr ||
+      (prior->kind != sk_type && prior->kind != sk_class_or_struct_tag && prior->kind != sk_union_tag))
+    return false;
+  a_type_ptr type = state->declared_type;
+  a_type_ptr earlier = prior->kind_data.type;
+  if (earlier != nullptr && earlier->kind == tk_typeref)
+    earlier = earlier->variant.typeref.type;
+  if (type == nullptr || earlier == nullptr || is_error_type(earlier) ||
+      (earlier != type && !f_identical_types(earlier, type, 0)))
+    return false;
+  a_diag_severity severity = strict ? es_error : es_warning;
+  a_boolean names_class = prior->kind == sk_type && (prior->supplement.flag_byte & TSF_NAMES_TAG) &&
+                          prior->kind_data.type == body->class_type;
+  if (names_class)
+    diag_at_pos(severity, 280, &name->position);
+  else if (strict || access_for_symbol(prior) == body->access)
+    diag_at_pos(severity, 1307, &name->position);
+  else
+    diag_at_pos_with_sym(es_warning, 720, &name->position, prior);
+  note_declaration_reference(prior);
+  state->symbol = nullptr;
+  return true;
+}
+
+} // namespace
+
 void declare_member_typedef(a_class_body_state *body, a_decl_parse_state *state, a_locator *name) {
   if (locator_is_qualified(name)) {
     error_at_pos(283, &name->position);
@@ -1025,6 +1067,8 @@ void declare_member_typedef(a_class_body_state *body, a_decl_parse_state *state,
     error_at_pos(502, &name->position);
     return;
   }
+  if (member_typedef_repeats_type(body, state, name))
+    return;
   decl_typedef(name, state, body->class_type);
   if (state->symbol != nullptr) {
     set_class_membership(state->symbol, nullptr, body->class_type);

@@ -413,8 +413,10 @@ a_boolean scan_cpp_specifier_identifier(a_decl_spec_options options, a_decl_pars
   }
   if (names_cpp_type(symbol)) {
     // A type found in the enclosing classes and their bases (old Microsoft versions let
-    // it through).
-    if (!locator_is_qualified(&locator) && !(microsoft && microsoft_version <= 1200))
+    // it through), or one "N::T" finds in two namespaces N's using-directives nominate.
+    if ((!locator_is_qualified(&locator) && !(microsoft && microsoft_version <= 1200)) ||
+        (locator_qualifying_class(&locator) == nullptr && locator.symbol != nullptr &&
+         (locator.symbol->flags2 & SF2_IS_AMBIGUOUS)))
       check_locator_symbol_access(&locator, false);
     mark_symbol_referenced(symbol);
     record_reference_outputs(RFL_REFERENCE, symbol, &locator.position);

@@ -627,6 +627,11 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
     if (!is_error_locator(&name)) {
       a_locator duplicate = name;
       a_symbol *earlier = curr_scope_id_lookup(&duplicate, 0);
+      // In C++ a class or enumeration name of the scope gives way to the enumerator.
+      if (earlier != nullptr && language_mode == lm_cplusplus &&
+          (is_tag_symbol(earlier) ||
+           (earlier->kind == sk_type && (earlier->supplement.flag_byte & TSF_NAMES_TAG))))
+        earlier = nullptr;
       if (earlier != nullptr) {
         error_at_pos_with_str(101, &name.position, earlier->header->name);
       } else {

@@ -321,6 +321,11 @@ void scan_identifier(an_operand *result, int flags) {
       check_locator_symbol_access(&locator, false);
       if (is_error_locator(&locator))
         symbol = nullptr;
+    } else if (symbol != nullptr && symbol->kind == sk_namespace_projection &&
+               (symbol->flags2 & SF2_IS_AMBIGUOUS)) {
+      // "N::x" with x from two namespaces N's using-directives nominate.
+      error_at_pos_with_sym(266, &position, symbol);
+      symbol = nullptr;
     } else if (symbol == nullptr) {
       report_no_qualified_member(&locator);
     }

@@ -614,6 +614,23 @@ a_symbol *lookup_in_scopes(a_locator *locator, a_lookup_options *options, int fr
 
 namespace {
 
+// What a nominated namespace gave, added to the result; a name that was already ambiguous
+// there (two namespaces that namespace nominates) stays ambiguous.
+a_symbol *add_nominated_result(a_symbol *result, a_symbol *found, a_locator *locator,
+                               a_namespace_ptr nominated, a_lookup_options *o, a_boolean *ambiguous) {
+  a_boolean found_ambiguous = (found->flags2 & SF2_IS_AMBIGUOUS) != 0;
+  if (result == nullptr && found_ambiguous)
+    return found;
+  result = add_to_lookup_result(result, found, locator, true, nominated, o, 0, ambiguous);
+  if (found_ambiguous && !(result->flags2 & SF2_IS_AMBIGUOUS)) {
+    if (result->kind != sk_namespace_projection)
+      result = namespace_projection_of(resolved(result));
+    result->flags2 |= SF2_IS_AMBIGUOUS;
+    *ambiguous = true;
+  }
+  return result;
+}
+
 a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator, a_lookup_options *o,
                                       a_namespace_ptr *visited, int *visited_count) {
   ns = unaliased(ns);
@@ -652,14 +669,14 @@ a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator, a_
       a_namespace_ptr nominated = static_cast<a_namespace_ptr>(d->entity);
       a_symbol *found = lookup_in_namespace_guarded(nominated, locator, o, visited, visited_count);
       if (found != nullptr)
-        result = add_to_lookup_result(result, found, locator, true, nominated, o, 0, &ambiguous);
+        result = add_nominated_result(result, found, locator, nominated, o, &ambiguous);
     }
     return result;
   }
   for (a_using_directive_entry *u = using_directives_of_namespace(ns); u != nullptr; u = u->next) {
     a_symbol *found = lookup_in_namespace_guarded(u->nominated, locator, o, visited, visited_count);
     if (found != nullptr)
-      result = add_to_lookup_result(result, found, locator, true, u->nominated, o, 0, &ambiguous);
+      result = add_nominated_result(result, found, locator, u->nominated, o, &ambiguous);
   }
   return result;
 }

@@ -425,6 +425,42 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"objects made by new or as temporaries of a class whose compiler-declared default "
+     "constructor cannot build a base or member",
+     "struct B { B(int); };\nstruct A : B {};\nstruct C { B b; };\nstruct P { private: P(); };\n"
+     "struct Q : P {};\nvoid f() {\n  A *p = new A;\n  A *q = new A();\n  C *r = new C[2];\n"
+     "  A();\n  Q *s = new Q;\n  (void)p; (void)q; (void)r; (void)s;\n}\n",
+     "t.cpp(7):E0520291:No default constructor exists for class \"B\"\n"
+     "t.cpp(8):E0520291:No default constructor exists for class \"B\"\n"
+     "t.cpp(9):E0520291:No default constructor exists for class \"B\"\n"
+     "t.cpp(10):E0520291:No default constructor exists for class \"B\"\n"
+     "t.cpp(11):E0520330:Function \"P::P()\" (declared at line 4) is inaccessible\n",
+     2, ""},
+    {"a data member without constructors, a class of the scope and an enumeration may share "
+     "their name with a class or an enumerator",
+     "struct A { int A; };\nstruct S {};\nenum { S };\nenum E { E };\n"
+     "struct N { struct T {}; enum { T }; };\n"
+     "int f() { A a; a.A = 1; return a.A + S + E + N::T; }\n",
+     "", 0, ""},
+    {"a static member, an enumerator, or a data member of a class with a constructor named like "
+     "its class",
+     "struct B { B(); int B; };\nstruct C { static int C; };\nstruct D { enum { D }; };\n"
+     "struct F { enum { X, F }; };\n",
+     "t.cpp(1):E0520280:Declaration of a member with the same name as its class\n"
+     "t.cpp(2):E0520280:Declaration of a member with the same name as its class\n"
+     "t.cpp(3):E0520280:Declaration of a member with the same name as its class\n"
+     "t.cpp(4):E0520280:Declaration of a member with the same name as its class\n",
+     2, ""},
+    {"a qualified name that two namespaces nominated by using-directives declare, directly or "
+     "through a further using-directive",
+     "namespace A { int x; struct S {}; }\nnamespace C { int x; struct S {}; }\n"
+     "namespace B { using namespace A; using namespace C; }\nnamespace D { using namespace B; }\n"
+     "int y = B::x;\nB::S s;\nint z = D::x;\nint *p = &B::x;\n",
+     "t.cpp(5):E0520266:\"x\" is ambiguous\n"
+     "t.cpp(6):E0520266:\"A::S\" is ambiguous\n"
+     "t.cpp(7):E0520266:\"x\" is ambiguous\n"
+     "t.cpp(8):E0520266:\"x\" is ambiguous\n",
+     2, ""},
     {"operator functions with the wrong number of operands, default arguments, or no operand "
      "of class or enumeration type outside a class",
      "struct A {\n"
@@ -901,6 +937,29 @@ TEST(CppUserErrorChecks, FunctionPointerToVoidPointerIsWarned) {
                      "t.cpp(3):W0520144:A value of type \"void (*)()\" cannot be used to initialize "
                      "an entity of type \"void *\"\n",
                      1);
+}
+
+// g++ refuses a repeated member typedef and a typedef of the class's own name; outside strict
+// mode they are warnings here and make no new typedef.
+TEST(CppUserErrorChecks, MemberTypedefsRepeatingTheirTypeAreWarnedAndStrictModeRefusesThem) {
+  const char source[] =
+      "struct A {\n  typedef int I;\n  typedef int I;\n  typedef A A;\n  typedef struct B {} B;\n"
+      "  B b;\nprivate:\n  typedef I I;\n};\nA::B x;\nA::I *p;\n";
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(3):W0521307:Class member typedef may not be redeclared\n"
+                     "t.cpp(4):W0520280:Declaration of a member with the same name as its class\n"
+                     "t.cpp(5):W0521307:Class member typedef may not be redeclared\n"
+                     "t.cpp(8):W0520720:Redeclaration of type \"A::I\" is not allowed to alter its "
+                     "access\n");
+  EXPECT_EQ(run.exit_code, 1);
+  run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(3):E0521307:Class member typedef may not be redeclared\n"
+                     "t.cpp(4):E0520280:Declaration of a member with the same name as its class\n"
+                     "t.cpp(5):E0521307:Class member typedef may not be redeclared\n"
+                     "t.cpp(8):E0521307:Class member typedef may not be redeclared\n");
+  EXPECT_EQ(run.exit_code, 2);
 }
 
 TEST(CppUserErrorChecks, GppJudgesTheLanguageRuleRowsAlike) {
