@@ -425,6 +425,27 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"a conditional of an lvalue and a const lvalue is no modifiable lvalue, class or not",
+     "struct S { int x; };\nint a;\nconst int b = 1;\nS s;\nconst S cs = S();\n"
+     "void f(int c) {\n  (c ? a : b) = a;\n  (c ? s : cs) = s;\n  (c ? s : cs).x = 1;\n"
+     "  const int &r = c ? a : b;\n  const S &t = c ? s : cs;\n  (c ? a : a) = 2;\n"
+     "  (void)r; (void)t;\n}\n",
+     "t.cpp(7):E0520137:Expression must be a modifiable lvalue\n"
+     "t.cpp(8):E0520137:Expression must be a modifiable lvalue\n"
+     "t.cpp(9):E0520137:Expression must be a modifiable lvalue\n", 2, ""},
+    {"a protected member template called through an object of the base, static or not",
+     "struct B {\nprotected:\n  template <class T> void f(T);\n  template <class T> static void g(T);\n};\n"
+     "struct D : B {\n  void h(B &b, B *p, D &d) {\n    b.f(1);\n    p->f(2);\n"
+     "    p->template f<int>(3);\n    b.g(4);\n    p->g<int>(5);\n    d.f(6);\n    f(7);\n"
+     "  }\n  friend void k(B &b) { b.f(8); }\n};\n",
+     "t.cpp(8):E0520410:Protected function \"B::f<int>\" (declared at line 3) is not accessible "
+     "through a \"B\" pointer or object\n"
+     "t.cpp(9):E0520410:Protected function \"B::f<int>\" (declared at line 3) is not accessible "
+     "through a \"B\" pointer or object\n"
+     "t.cpp(10):E0520410:Protected function \"B::f<int>\" (declared at line 3) is not accessible "
+     "through a \"B\" pointer or object\n"
+     "t.cpp(16):E0520410:Protected function \"B::f<int>\" (declared at line 3) is not accessible "
+     "through a \"B\" pointer or object\n", 2, ""},
     {"operator functions with the wrong number of operands, default arguments, or no operand "
      "of class or enumeration type outside a class",
      "struct A {\n"
