@@ -425,6 +425,13 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"conversion functions to pointers to members, declared, defined outside and used",
+     "struct T { int m; };\n"
+     "struct S {\n  operator int T::*() const;\n  operator const int T::*const *();\n};\n"
+     "S::operator int T::*() const { return &T::m; }\n"
+     "int f(const S &s, T &t) {\n  if (s)\n    return t.*static_cast<int T::*>(s);\n"
+     "  int T::*p = s;\n  return t.*p;\n}\n",
+     "", 0, ""},
     {"a built-in operator for two enumerations gives way to an operator function taking them "
      "by value, not by reference",
      "enum E { A, B };\n"
