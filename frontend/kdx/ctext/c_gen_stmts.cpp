@@ -436,6 +436,80 @@ void write_assignment_target(an_expr_node_ptr target) {
   }
 }
 
+// A value whose evaluation has no effect and reads nothing that an argument's construction
+// of a temporary changes: a constant, a variable or its address, a routine's address.
+a_boolean is_plain_value(an_expr_node_ptr e) {
+  while (is_operation(e, eok_cast))
+    e = operand(e, 0);
+  return e->kind == enk_constant || e->kind == enk_variable || e->kind == enk_variable_address ||
+         e->kind == enk_routine_address;
+}
+
+// An argument that constructs a temporary and passes it ("(ctor(&t, 1), &t)", maybe under
+// casts): the comma, or null.
+an_expr_node_ptr argument_construction(an_expr_node_ptr arg) {
+  while (is_operation(arg, eok_cast))
+    arg = operand(arg, 0);
+  return is_operation(arg, eok_comma) && is_plain_value(operand(arg, 1)) ? arg : nullptr;
+}
+
+// C leaves the order of a call's arguments open, the IL evaluates them from left to right:
+// the temporaries that the arguments construct would be built in another order than the
+// one their destructions undo. The constructions of the arguments before the first other
+// argument with effects are written before the call, in order ("(c1, c2, f(&t1, &t2))");
+// returns whether the call was written so.
+a_boolean write_call_with_ordered_constructions(an_expr_node_ptr e) {
+  an_expr_node_ptr callee = e->variant.operation.operands;
+  if (!is_plain_value(callee))
+    return false;
+  std::vector<an_expr_node_ptr> hoisted;
+  size_t effects = 0;
+  a_boolean hoisting = true;
+  for (an_expr_node_ptr arg = callee->next; arg != nullptr; arg = arg->next) {
+    if (is_plain_value(arg))
+      continue;
+    ++effects;
+    an_expr_node_ptr construction = argument_construction(arg);
+    if (hoisting && construction != nullptr)
+      hoisted.push_back(construction);
+    else
+      hoisting = false;
+  }
+  if (hoisted.empty() || effects < 2)
+    return false;
+  write_text("(");
+  for (an_expr_node_ptr construction : hoisted) {
+    dump_expr(operand(construction, 0), true);
+    write_text(", ");
+  }
+  dump_expr(callee, true);
+  write_text("(");
+  size_t next_hoisted = 0;
+  for (an_expr_node_ptr arg = callee->next; arg != nullptr; arg = arg->next) {
+    if (arg != callee->next)
+      write_text(", ");
+    if (next_hoisted < hoisted.size() && argument_construction(arg) == hoisted[next_hoisted]) {
+      // The argument without its construction: the casts over the comma take its value.
+      an_expr_node_ptr construction = hoisted[next_hoisted++];
+      an_expr_node_ptr value = operand(construction, 1);
+      if (arg == construction) {
+        dump_expr(value, false);
+        continue;
+      }
+      an_expr_node_ptr innermost = arg;
+      while (operand(innermost, 0) != construction)
+        innermost = operand(innermost, 0);
+      innermost->variant.operation.operands = value;
+      dump_expr(arg, false);
+      innermost->variant.operation.operands = construction;
+      continue;
+    }
+    dump_expr(arg, is_operation(arg, eok_comma));
+  }
+  write_text("))");
+  return true;
+}
+
 // Writes what comes before the last operand of a right-chain link and returns that operand
 // and whether it is parenthesised; *closing gets what follows it.
 an_expr_node_ptr write_right_link_head(an_expr_node_ptr e, a_boolean *parenthesize_last, const char **closing) {
@@ -471,6 +545,8 @@ an_expr_node_ptr write_right_link_head(an_expr_node_ptr e, a_boolean *parenthesi
     write_text(" : ");
     return operand(e, 2);
   default: { // eok_call
+    if (write_call_with_ordered_constructions(e))
+      return nullptr;
     an_expr_node_ptr callee = e->variant.operation.operands;
     dump_expr(callee, true);
     write_text("(");

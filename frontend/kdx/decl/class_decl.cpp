@@ -2979,6 +2979,7 @@ void define_qualified_variable(a_decl_parse_state *state, a_symbol *symbol, a_lo
     // "const int C::n;" after "static const int n = 4;" in the class: the class's value.
     variable->init_kind = initk_constant;
   } else if (language_mode == lm_cplusplus) {
+    check_uninitialized_object(symbol, variable->type, true, sc_unspecified, &name->position);
     default_initialize_variable(variable, &name->position, true);
   }
   pop_reactivated_class_scopes(reopened);

@@ -279,10 +279,21 @@ a_boolean coalesce_operator_name() {
       record.start_position = curr_token_pos;
       decl_specifiers(dso_type_allowed, &record, nullptr);
       a_type_ptr type = record.specifier_type != nullptr ? record.specifier_type : error_type();
-      while (curr_token == tok_star || curr_token == tok_and) {
-        a_boolean reference = curr_token == tok_and;
-        get_token();
-        type = reference ? make_reference_type(type) : make_pointer_type(type, 0);
+      for (;;) {
+        if (curr_token == tok_star || curr_token == tok_and) {
+          a_boolean reference = curr_token == tok_and;
+          get_token();
+          type = reference ? make_reference_type(type) : make_pointer_type(type, 0);
+        } else if (ptr_to_member_follows()) {
+          // "operator int C::*": a pointer to a member of C.
+          a_type_ptr member_class = scan_ptr_to_member_class();
+          get_token();
+          type = member_class == nullptr || is_error_type(type)
+                     ? error_type()
+                     : make_ptr_to_member_type(type, member_class, 0);
+        } else {
+          break;
+        }
         if (curr_token == kw_const || curr_token == kw_volatile) {
           a_type_qualifier_set q = 0;
           while (curr_token == kw_const || curr_token == kw_volatile) {

@@ -293,6 +293,8 @@ a_boolean has_uninitialized_const_or_reference_member(a_type_ptr type) {
   return false;
 }
 
+} // namespace
+
 // A declaration without initializer of an object that needs one. C warns about const
 // objects without linkage and structures with const members. C++ asks an initializer of
 // every const object that is not extern: an error for a scalar (a warning in the cfront
@@ -301,15 +303,16 @@ a_boolean has_uninitialized_const_or_reference_member(a_type_ptr type) {
 // compiler-declared constructor leaves a const or reference member uninitialized is an
 // error.
 void check_uninitialized_object(a_symbol *symbol, a_type_ptr type, a_boolean has_linkage,
-                                a_storage_class storage_class) {
+                                a_storage_class storage_class, const a_source_position *at) {
   if (is_error_type(type))
     return;
+  const a_source_position *position = at != nullptr ? at : &symbol->decl_position;
   a_boolean is_const = (get_type_qualifiers(type, false) & TQ_CONST) != 0;
   if (language_mode != lm_cplusplus) {
     if (!has_linkage && is_const)
-      warning_at_pos_with_sym(257, &symbol->decl_position, symbol);
+      warning_at_pos_with_sym(257, position, symbol);
     else if (storage_class != sc_extern && has_const_member(type))
-      warning_at_pos_with_sym(370, &symbol->decl_position, symbol);
+      warning_at_pos_with_sym(370, position, symbol);
     return;
   }
   if (storage_class == sc_extern)
@@ -320,19 +323,21 @@ void check_uninitialized_object(a_symbol *symbol, a_type_ptr type, a_boolean has
     while (element->kind == tk_array)
       element = f_skip_typerefs(element->variant.array.element_type);
     if (!is_class_struct_union_type(element)) {
-      diag_at_pos_with_sym(compatibility ? es_warning : es_error, 257, &symbol->decl_position,
+      diag_at_pos_with_sym(compatibility ? es_warning : es_error, 257, position,
                            symbol);
     } else if (!compatibility && !is_incomplete_type(element) &&
                (element->variant.class_struct_union.extra_info == nullptr ||
                 !element->variant.class_struct_union.extra_info->has_user_constructor)) {
       diag_at_pos_with_sym_and_type(strict ? static_cast<a_diag_severity>(strict_severity)
                                            : es_warning,
-                                    811, &symbol->decl_position, symbol, element);
+                                    811, position, symbol, element);
     }
   }
   if (has_uninitialized_const_or_reference_member(type))
-    error_at_pos_with_sym(369, &symbol->decl_position, symbol);
+    error_at_pos_with_sym(369, position, symbol);
 }
+
+namespace {
 
 // The rules for the program's main routine. The storage class and the routine type may be
 // changed.
@@ -822,7 +827,10 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       static_storage)
     variable->definition_flags = 3;
   a_type_ptr plain = skip_typedefs(variable->type);
-  if (!has_initializer && earlier == nullptr)
+  // C++: the definition of an object declared before ("extern const int i; const int i;")
+  // needs its initializer all the same.
+  if (!has_initializer &&
+      (earlier == nullptr || (language_mode == lm_cplusplus && !initialized_before)))
     check_uninitialized_object(symbol, variable->type,
                                file_scope || storage_class == sc_extern, storage_class);
   if (!has_initializer && !is_error_type(plain) && storage_class != sc_extern) {

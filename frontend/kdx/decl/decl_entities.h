@@ -17,6 +17,12 @@ void declare_old_style_parameter(a_decl_parse_state *state, a_locator *name);
 // Declares a variable for the declarator (the record's symbol receives it) and scans its
 // initializer.
 void decl_variable(a_decl_parse_state *state, a_locator *name);
+// Reports an object defined without the initializer its type needs (const objects, classes
+// whose implicit constructor leaves a const or reference member unset), at the position
+// given or else at the symbol's.
+void check_uninitialized_object(a_symbol *symbol, a_type_ptr type, a_boolean has_linkage,
+                                a_storage_class storage_class,
+                                const a_source_position *at = nullptr);
 // The body of a routine at "{" (a constructor's initializers first): the routine's scope
 // with its parameters (and "this" for a member function) and the compound statement.
 void function_definition(a_decl_parse_state *state, a_decl_parse_record *info);

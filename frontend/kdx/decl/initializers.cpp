@@ -716,8 +716,16 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
         if (is_array_of_unknown_bound(plain))
           error_at_pos(1345, &open);
       } else if (curr_token == tok_rbrace) {
-        // C++: "{}" gives every element its zero.
+        // C++: "{}" gives every element its zero; a class element is built by its default
+        // constructor, which it must have.
         result = new_aggregate(*type, true);
+        if (plain->kind == tk_array)
+          default_construction_possible(plain->variant.array.element_type, &open);
+        else
+          for (a_field_ptr f = next_initialized_field(plain->variant.class_struct_union.field_list);
+               f != nullptr && plain->kind != tk_union; f = next_initialized_field(f->next))
+            if (!default_construction_possible(f->type, &open))
+              break;
       } else {
         result = new_aggregate(*type, true);
         if (curr_token == tok_int_constant && curr_token_constant.kind == ck_integer &&

@@ -63,7 +63,16 @@ static void check_chosen_member_access(a_symbol_ptr symbol, a_symbol_ptr chosen,
   if (language_mode != lm_cplusplus || !(chosen->flags1 & SF1_IS_CLASS_MEMBER))
     return;
   a_symbol_ptr named = candidate_function_symbol(symbol);
-  if (named == nullptr || named->kind != sk_overloaded_function)
+  if (named == nullptr)
+    return;
+  if (named->kind == sk_function_template) {
+    // The template's name was checked; whether the member is static (and so whether the
+    // object must be of the caller's class) is known from the instance.
+    if (object != nullptr)
+      check_protected_member_access(chosen, f_skip_typerefs(object->type), position);
+    return;
+  }
+  if (named->kind != sk_overloaded_function)
     return;
   a_symbol_ptr entry = entry_for_chosen(symbol, chosen);
   a_type_ptr naming = object != nullptr ? f_skip_typerefs(object->type) : nullptr;

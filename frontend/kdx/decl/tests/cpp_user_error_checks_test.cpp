@@ -461,6 +461,85 @@ const a_user_error_case language_rule_cases[] = {
      "t.cpp(7):E0520266:\"x\" is ambiguous\n"
      "t.cpp(8):E0520266:\"x\" is ambiguous\n",
      2, ""},
+    {"conversion functions to pointers to members, declared, defined outside and used",
+     "struct T { int m; };\n"
+     "struct S {\n  operator int T::*() const;\n  operator const int T::*const *();\n};\n"
+     "S::operator int T::*() const { return &T::m; }\n"
+     "int f(const S &s, T &t) {\n  if (s)\n    return t.*static_cast<int T::*>(s);\n"
+     "  int T::*p = s;\n  return t.*p;\n}\n",
+     "", 0, ""},
+    {"a built-in operator for two enumerations gives way to an operator function taking them "
+     "by value, not by reference",
+     "enum E { A, B };\n"
+     "enum F { X };\n"
+     "bool operator<(E, E);\n"
+     "typedef E G;\n"
+     "int operator-(G, const E);\n"
+     "bool operator==(const E &, const E &);\n"
+     "void f() {\n"
+     "  bool b = A < B;\n"
+     "  int d = A - B;\n"
+     "  bool c = A < X;\n"
+     "  bool e = A == B;\n"
+     "  (void)b; (void)d; (void)c; (void)e;\n"
+     "}\n",
+     "t.cpp(11):E0520350:More than one operator \"==\" matches these operands:\n"
+     "            Built-in operator \"enum E == enum E\"\n"
+     "            Function \"operator==(const enum E &, const enum E &)\"\n"
+     "            Operand types are: enum E == enum E\n", 2, ""},
+    {"const objects and members defined after a declaration without an initializer",
+     "struct P { int a; };\n"
+     "struct S { static const int i; static const int j = 1; static const int k[2];\n"
+     "  static const P p; };\n"
+     "const int S::i;\n"
+     "const int S::j;\n"
+     "const int S::k[2];\n"
+     "const P S::p;\n"
+     "extern const int e;\n"
+     "const int e;\n"
+     "namespace N { extern const int n; }\n"
+     "const int N::n;\n",
+     "t.cpp(4):E0520257:Const member \"S::i\" requires an initializer\n"
+     "t.cpp(6):E0520257:Const member \"S::k\" requires an initializer\n"
+     "t.cpp(7):W0520811:Const member \"S::p\" requires an initializer -- class \"P\" has no "
+     "explicitly declared default constructor\n"
+     "t.cpp(9):E0520257:Const variable \"e\" requires an initializer\n"
+     "t.cpp(11):E0520257:Const variable \"n\" requires an initializer\n", 2, ""},
+    {"empty braces build class members and elements by their default constructors, which "
+     "they must have",
+     "struct S { S(int); };\n"
+     "struct D { D(); };\n"
+     "struct A { S s; int i; };\n"
+     "struct B { int i; D d; };\n"
+     "A a = { };\n"
+     "S v[2] = { };\n"
+     "B b = { };\n"
+     "D w[2] = { };\n"
+     "void f() { A l = { }; (void)l; }\n",
+     "t.cpp(5):E0520291:No default constructor exists for class \"S\"\n"
+     "t.cpp(6):E0520291:No default constructor exists for class \"S\"\n"
+     "t.cpp(9):E0520291:No default constructor exists for class \"S\"\n", 2, ""},
+    {"a conditional of an lvalue and a const lvalue is no modifiable lvalue, class or not",
+     "struct S { int x; };\nint a;\nconst int b = 1;\nS s;\nconst S cs = S();\n"
+     "void f(int c) {\n  (c ? a : b) = a;\n  (c ? s : cs) = s;\n  (c ? s : cs).x = 1;\n"
+     "  const int &r = c ? a : b;\n  const S &t = c ? s : cs;\n  (c ? a : a) = 2;\n"
+     "  (void)r; (void)t;\n}\n",
+     "t.cpp(7):E0520137:Expression must be a modifiable lvalue\n"
+     "t.cpp(8):E0520137:Expression must be a modifiable lvalue\n"
+     "t.cpp(9):E0520137:Expression must be a modifiable lvalue\n", 2, ""},
+    {"a protected member template called through an object of the base, static or not",
+     "struct B {\nprotected:\n  template <class T> void f(T);\n  template <class T> static void g(T);\n};\n"
+     "struct D : B {\n  void h(B &b, B *p, D &d) {\n    b.f(1);\n    p->f(2);\n"
+     "    p->template f<int>(3);\n    b.g(4);\n    p->g<int>(5);\n    d.f(6);\n    f(7);\n"
+     "  }\n  friend void k(B &b) { b.f(8); }\n};\n",
+     "t.cpp(8):E0520410:Protected function \"B::f<int>\" (declared at line 3) is not accessible "
+     "through a \"B\" pointer or object\n"
+     "t.cpp(9):E0520410:Protected function \"B::f<int>\" (declared at line 3) is not accessible "
+     "through a \"B\" pointer or object\n"
+     "t.cpp(10):E0520410:Protected function \"B::f<int>\" (declared at line 3) is not accessible "
+     "through a \"B\" pointer or object\n"
+     "t.cpp(16):E0520410:Protected function \"B::f<int>\" (declared at line 3) is not accessible "
+     "through a \"B\" pointer or object\n", 2, ""},
     {"operator functions with the wrong number of operands, default arguments, or no operand "
      "of class or enumeration type outside a class",
      "struct A {\n"

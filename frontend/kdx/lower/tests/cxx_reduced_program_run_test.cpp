@@ -16,6 +16,46 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // The temporaries that a call's arguments construct are destroyed in the reverse order
+    // of their construction, whatever order the arguments are evaluated in: references and
+    // values, call results, nested calls, operator functions, members and constructors.
+    {"ArgumentTemporariesDieInReverseOfConstruction", "", R"(extern "C" int printf(const char *, ...);
+static int stack[32], depth, faults, made;
+struct T {
+  int v;
+  T(int x) : v(x) { stack[depth++] = v; ++made; }
+  T(const T &o) : v(o.v + 100) { stack[depth++] = v; ++made; }
+  ~T() {
+    if (depth == 0 || stack[depth - 1] != v) ++faults;
+    else --depth;
+  }
+  T operator+(const T &o) const { return T(v + o.v); }
+  int get(const T &a, T b) const { return v * 100 + a.v + b.v; }
+};
+struct P { int s; P(const T &a, const T &b) : s(a.v * 10 + b.v) {} };
+int f(const T &a, const T &b, const T &c) { return a.v * 100 + b.v * 10 + c.v; }
+int g(T a, T b) { return a.v * 1000 + b.v; }
+int h(int k, const T &a, int m, const T &b) { return k + a.v + m + b.v; }
+T mk(int i) { return T(i); }
+static int x = 5;
+void report(const char *what, int r) {
+  printf("%s %d alive %d made %d faults %d\n", what, r, depth, made, faults);
+  made = 0;
+}
+int main() {
+  report("refs", f(T(1), T(2), T(3)));
+  report("values", g(T(4), T(5)));
+  report("returned", f(mk(6), 7, mk(8)));
+  report("sum", f(T(1), T(2), T(3)) + g(T(4), T(5)));
+  report("nested", f(T(1), f(T(2), T(3), T(4)), g(T(5), mk(6))));
+  report("mixed", h(x, T(1), x + 1, T(2)));
+  report("operator", f(T(1) + T(2), T(3) + T(4), mk(5) + T(6)));
+  report("member", T(7).get(T(8), T(9)));
+  P p(T(1), mk(2));
+  report("constructor", p.s);
+  return faults != 0;
+}
+)"},
     // A conditional whose value is a class rvalue copies the branch that designates an
     // object (a reference parameter, a member, an element, "*p") by the copy constructor,
     // and only when that branch is taken: returned, passed by value, initializing, assigned.
