@@ -1113,6 +1113,9 @@ a_symbol *declare_friend_function(a_class_body_state *body, a_decl_parse_state *
       error_at_pos(277, &name->position);
       return nullptr;
     }
+    // A class's own member function needs no friend declaration.
+    if (locator_qualifying_class(name) == body->class_type)
+      diag_at_pos(static_cast<a_diag_severity>(strict_severity), 522, &name->position);
     add_friend(body->class_type, nullptr, routine, &name->position);
     return routine->source_corresp.symbol;
   }
@@ -1149,6 +1152,17 @@ a_symbol *declare_friend_function(a_class_body_state *body, a_decl_parse_state *
                state->attributes, state, &linkage, &prior, &enclosing);
   decl_scope_index = saved_decl_scope;
   a_symbol *symbol = state->symbol;
+  // Default arguments on a friend that redeclares a function.
+  if (prior != nullptr) {
+    a_type_ptr declared = skip_typedefs(state->declared_type);
+    a_boolean defaults = false;
+    if (declared->kind == tk_routine && declared->variant.routine.extra_info != nullptr)
+      for (a_param_type_ptr p = declared->variant.routine.extra_info->param_type_list;
+           p != nullptr; p = p->next)
+        defaults = defaults || p->has_default_arg;
+    if (defaults)
+      error_at_pos(1034, &name->position);
+  }
   if (symbol != nullptr && symbol->kind == sk_routine && symbol->kind_data.routine != nullptr) {
     a_routine_ptr routine = symbol->kind_data.routine;
     if (definition)

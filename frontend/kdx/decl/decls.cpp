@@ -361,6 +361,9 @@ void merge_default_arguments(a_routine_ptr routine, a_type_ptr new_type,
     for (; p != nullptr && q != nullptr; p = p->next, q = q->next) {
       if (!q->has_default_arg)
         continue;
+      // A copy of the declared type (one given C linkage) holds the same default.
+      if (p->has_default_arg && p->default_arg_expr == q->default_arg_expr)
+        continue;
       if (p->has_default_arg) {
         if (!reported)
           error_at_pos(307, position);
@@ -591,6 +594,13 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
         error_at_pos_with_sym(147, &locator->position, earlier);
         erroneous = true;
       } else {
+        // A linkage specification that gives the function another language linkage.
+        a_byte scope_linkage = innermost_scope()->linkage;
+        if (language_mode == lm_cplusplus && !implicit && !(decl_kind & SRK_FRIEND) &&
+            (scope_linkage & SLK_EXPLICIT) &&
+            routine_has_c_linkage(routine) !=
+                ((scope_linkage & SLK_LINKAGE_MASK) == linkage_c))
+          error_at_pos_with_sym(337, &locator->position, earlier);
         if (language_mode == lm_cplusplus && !implicit)
           check_exception_specification(routine_type, earlier, &locator->position, true);
         if (prior_type != nullptr)

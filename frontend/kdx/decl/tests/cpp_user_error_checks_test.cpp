@@ -425,6 +425,28 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"default arguments on a friend declaration that redeclares a function",
+     "void f(int);\n"
+     "class A { friend void f(int = 1); };\n"
+     "class B { friend void g(int = 2); };\n",
+     "t.cpp(2):E0521034:Default arguments are not allowed in a friend declaration that redeclares a function\n",
+     2, ""},
+    {"a linkage specification that gives a declared function another language linkage",
+     "void f();\n"
+     "extern \"C\" void f();\n"
+     "extern \"C\" void g();\n"
+     "void g();\n"
+     "extern \"C\" { void h(); }\n"
+     "extern \"C\" void h();\n",
+     "t.cpp(2):E0520337:Linkage specification is incompatible with previous \"f\" (declared at line 1)\n",
+     2, ""},
+    {"default arguments of a function given C linkage, at namespace scope or taken over in a block",
+     "extern \"C\" { void f(int = 1); }\n"
+     "extern \"C\" void h(int);\n"
+     "void g() { f(); void h(int = 2); h(); }\n",
+     "",
+     0, ""},
+
     {"functions with C linkage of one name and different parameters, in one scope or in a block of an extern \"C\" function",
      "extern \"C\" void f(int);\n"
      "extern \"C\" void f(char);\n"
@@ -1349,6 +1371,18 @@ TEST(CppUserErrorChecks, InjectedFriendsAreMembersOfTheirNamespace) {
   EXPECT_EQ(run.exit_code, 0);
   run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
   EXPECT_EQ(run.err, "t.cpp(2):E0520135:Namespace \"N\" has no member \"f\"\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+// A class's own member function named as its friend: a warning, an error in strict mode.
+TEST(CppUserErrorChecks, FriendDeclarationOfOwnMemberIsPointless) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), "struct A { void f(); friend void A::f(); };\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(1):W0520522:Pointless friend declaration\n");
+  EXPECT_EQ(run.exit_code, 1);
+  run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(1):E0520522:Pointless friend declaration\n");
   EXPECT_EQ(run.exit_code, 2);
 }
 
