@@ -382,9 +382,13 @@ a_boolean same_signature(a_routine_ptr a, a_type_ptr type) {
 }
 
 // The function with the same name and parameters in a class or its bases (virtual ones
-// that override are found through the base classes).
+// that override are found through the base classes). A static function, which has no
+// "this", matches on its parameters alone.
 a_symbol *find_overridden(a_type_ptr base, a_symbol_header *header, a_type_ptr routine_type,
-                          a_boolean destructor) {
+                          a_boolean destructor, a_boolean is_static) {
+  auto matches = [&](a_routine_ptr r) {
+    return is_static ? same_parameter_types(r->type, routine_type) : same_signature(r, routine_type);
+  };
   a_class_symbol_supplement *info = class_info_of(base);
   if (destructor) {
     a_class_type_supplement_ptr extra = class_extra(base);
@@ -398,11 +402,10 @@ a_symbol *find_overridden(a_type_ptr base, a_symbol_header *header, a_type_ptr r
         if (s->kind == sk_overloaded_function) {
           for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
             if (is_member_function_symbol(f) && f->kind_data.routine != nullptr &&
-                f->kind_data.routine->is_virtual && same_signature(f->kind_data.routine, routine_type))
+                f->kind_data.routine->is_virtual && matches(f->kind_data.routine))
               return f;
         } else if (is_member_function_symbol(s) && s->kind_data.routine != nullptr &&
-                   s->kind_data.routine->is_virtual &&
-                   same_signature(s->kind_data.routine, routine_type)) {
+                   s->kind_data.routine->is_virtual && matches(s->kind_data.routine)) {
           return s;
         }
       }
@@ -413,7 +416,8 @@ a_symbol *find_overridden(a_type_ptr base, a_symbol_header *header, a_type_ptr r
   if (extra != nullptr)
     for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
       if (b->is_direct) {
-        a_symbol *s = find_overridden(skip_typedefs(b->type), header, routine_type, destructor);
+        a_symbol *s =
+            find_overridden(skip_typedefs(b->type), header, routine_type, destructor, is_static);
         if (s != nullptr)
           return s;
       }
@@ -430,12 +434,14 @@ a_boolean check_override(a_routine_ptr routine, a_symbol *symbol, a_class_body_s
     if (!b->is_direct)
       continue;
     a_symbol *base_function =
-        find_overridden(skip_typedefs(b->type), symbol->header, routine->type, destructor);
+        find_overridden(skip_typedefs(b->type), symbol->header, routine->type, destructor,
+                        routine->storage_class == sc_static);
     if (base_function == nullptr)
       continue;
     a_routine_ptr base_routine = base_function->kind_data.routine;
     if (routine->storage_class == sc_static) {
-      error_at_pos(314, &symbol->decl_position);
+      if (!microsoft_bugs)
+        error_at_pos(314, &symbol->decl_position);
       return false;
     }
     a_type_ptr own_return = skip_typedefs(routine->type)->variant.routine.return_type;
@@ -1151,6 +1157,9 @@ a_symbol *declare_friend_function(a_class_body_state *body, a_decl_parse_state *
       error_at_pos(277, &name->position);
       return nullptr;
     }
+    // A class's own member function needs no friend declaration.
+    if (locator_qualifying_class(name) == body->class_type)
+      diag_at_pos(static_cast<a_diag_severity>(strict_severity), 522, &name->position);
     add_friend(body->class_type, nullptr, routine, &name->position);
     return routine->source_corresp.symbol;
   }
@@ -1160,6 +1169,19 @@ a_symbol *declare_friend_function(a_class_body_state *body, a_decl_parse_state *
   if (name->qual_flags & LQ_CONVERSION_NAME) {
     error_at_pos(436, &name->position);
     return nullptr;
+  }
+  // A local class befriends only a function its innermost enclosing block declares.
+  if ((body->state_flags & cbs_local_class) && !is_error_locator(name) && name->header != nullptr) {
+    int depth = scope_stk_top;
+    while (depth > 0 && (scope_entry(depth)->kind == ssk_class ||
+                         scope_entry(depth)->kind == ssk_class_reactivation))
+      --depth;
+    a_boolean declared = false;
+    for_each_function(ordinary_symbol_in_scope(name->header, depth), [&](a_routine_ptr r) {
+      declared = declared || same_parameter_types(r->type, state->declared_type);
+    });
+    if (!declared)
+      diag_at_pos(static_cast<a_diag_severity>(strict_severity), 948, &name->position);
   }
   // Declared in the innermost enclosing namespace scope.
   int saved_decl_scope = decl_scope_index;
@@ -1174,6 +1196,17 @@ a_symbol *declare_friend_function(a_class_body_state *body, a_decl_parse_state *
                state->attributes, state, &linkage, &prior, &enclosing);
   decl_scope_index = saved_decl_scope;
   a_symbol *symbol = state->symbol;
+  // Default arguments on a friend that redeclares a function.
+  if (prior != nullptr) {
+    a_type_ptr declared = skip_typedefs(state->declared_type);
+    a_boolean defaults = false;
+    if (declared->kind == tk_routine && declared->variant.routine.extra_info != nullptr)
+      for (a_param_type_ptr p = declared->variant.routine.extra_info->param_type_list;
+           p != nullptr; p = p->next)
+        defaults = defaults || p->has_default_arg;
+    if (defaults)
+      error_at_pos(1034, &name->position);
+  }
   if (symbol != nullptr && symbol->kind == sk_routine && symbol->kind_data.routine != nullptr) {
     a_routine_ptr routine = symbol->kind_data.routine;
     if (definition)

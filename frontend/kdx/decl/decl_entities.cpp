@@ -582,7 +582,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       linked = is_variable ? static_cast<a_variable_ptr>(entity_of_linked_symbol(linked_symbol))
                            : nullptr;
       if (linked == nullptr) {
-        error_at_pos_with_sym(147, &name->position, linked_symbol);
+        error_at_pos_with_sym(conflict, &name->position, linked_symbol);
       } else if (!f_types_are_compatible(linked->type, type, TC_UNKNOWN_BOUND_OK)) {
         error_at_pos_with_sym(conflict, &name->position, linked_symbol);
         linked = nullptr;

@@ -191,12 +191,61 @@ a_symbol *prior_declaration_with_linkage(a_locator *locator, int depth, a_type_p
   }
   a_locator out;
   a_symbol *record = find_extern_declaration_record(locator, sc_extern, type, &out);
+  if (record == nullptr && type != nullptr) {
+    // A record of the name for an entity of the other kind (a variable for a routine, or
+    // the reverse) stands in the way too.
+    a_symbol *any = find_extern_declaration_record(locator, sc_extern, nullptr, &out);
+    if (any != nullptr && (any->kind == sk_extern_routine) != is_routine_type(type))
+      record = any;
+  }
   if (record != nullptr && record->kind_data.extern_record != nullptr &&
       record->kind_data.extern_record->il_entry != nullptr) {
     *conflict = 159;
     return record;
   }
   return nullptr;
+}
+
+a_boolean routine_has_c_linkage(a_routine_ptr routine) {
+  a_type_ptr type = routine != nullptr && routine->type != nullptr ? f_skip_typerefs(routine->type)
+                                                                   : nullptr;
+  return type != nullptr && type->kind == tk_routine &&
+         type->variant.routine.extra_info != nullptr &&
+         type->variant.routine.extra_info->linkage == linkage_c;
+}
+
+a_symbol *other_c_linkage_routine(a_symbol *symbol, a_routine_ptr routine) {
+  if (symbol == nullptr || symbol->header == nullptr || !routine_has_c_linkage(routine))
+    return nullptr;
+  a_symbol *found = nullptr;
+  auto consider = [&](a_symbol *s) {
+    if (found != nullptr || s == symbol || (s->flags1 & SF1_IS_CLASS_MEMBER))
+      return;
+    a_routine_ptr other = nullptr;
+    if (s->kind == sk_routine)
+      other = s->kind_data.routine;
+    else if (s->kind == sk_extern_routine && s->kind_data.extern_record != nullptr)
+      other = static_cast<a_routine_ptr>(s->kind_data.extern_record->il_entry);
+    if (other != nullptr && other != routine && routine_has_c_linkage(other) &&
+        other->type != nullptr && !same_parameter_types(other->type, routine->type))
+      found = s;
+  };
+  auto walk = [&](a_symbol *list, a_boolean records) {
+    for (a_symbol *s = list; s != nullptr && found == nullptr; s = s->next) {
+      if (records != (s->kind == sk_extern_routine || s->kind == sk_extern_variable))
+        continue;
+      if (s->kind == sk_overloaded_function) {
+        for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
+          consider(f);
+      } else {
+        consider(s);
+      }
+    }
+  };
+  walk(symbol->header->symbols, false);
+  walk(symbol->header->inactive_symbols, false);
+  walk(symbol->header->unscoped_symbols, true);
+  return found;
 }
 
 void make_block_extern_record(a_locator *locator, a_symbol_kind kind, void *entity,
@@ -312,6 +361,9 @@ void merge_default_arguments(a_routine_ptr routine, a_type_ptr new_type,
     for (; p != nullptr && q != nullptr; p = p->next, q = q->next) {
       if (!q->has_default_arg)
         continue;
+      // A copy of the declared type (one given C linkage) holds the same default.
+      if (p->has_default_arg && p->default_arg_expr == q->default_arg_expr)
+        continue;
       if (p->has_default_arg) {
         if (!reported)
           error_at_pos(307, position);
@@ -419,6 +471,37 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   }
   a_boolean erroneous = false;
   a_routine_ptr routine = nullptr;
+  // C++: the record of the namespace-level function behind a block-scope declaration, or
+  // of earlier block-scope declarations behind a namespace-level one; a declaration without
+  // a linkage specification takes the language linkage of the declaration before it.
+  a_boolean cpp_block_extern = false;
+  a_symbol *extern_record = nullptr;
+  a_symbol *linkage_prior = nullptr;
+  a_boolean linkage_from_record = false;
+  // The record of the name whose function has compatible parameters: a record of a
+  // variable, or of a function of another type, is 159.
+  auto check_cpp_extern_record = [&](a_symbol **out_record) -> a_boolean {
+    a_locator out;
+    a_symbol *record = find_extern_declaration_record(locator, sc_extern, routine_type, &out);
+    if (record == nullptr) {
+      a_symbol *any = find_extern_declaration_record(locator, sc_extern, nullptr, &out);
+      if (any != nullptr && any->kind == sk_extern_variable) {
+        error_at_pos_with_sym(159, &locator->position, any);
+        return false;
+      }
+      return true;
+    }
+    a_routine_ptr r = static_cast<a_routine_ptr>(entity_of_linked_symbol(record));
+    if (r == nullptr)
+      return true;
+    if (r->type != nullptr && r->type != routine_type &&
+        !f_types_are_compatible(routine_type, r->type, 1)) {
+      error_at_pos_with_sym(159, &locator->position, record);
+      return false;
+    }
+    *out_record = record;
+    return true;
+  };
   // A block-scope declaration refers to the routine declared outside the block, and a
   // file-scope one to the routine of earlier block-scope declarations.
   a_routine_ptr linked = nullptr;
@@ -432,7 +515,7 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       linked = is_routine ? static_cast<a_routine_ptr>(entity_of_linked_symbol(linked_symbol))
                           : nullptr;
       if (linked == nullptr) {
-        error_at_pos_with_sym(147, &locator->position, linked_symbol);
+        error_at_pos_with_sym(conflict, &locator->position, linked_symbol);
         erroneous = true;
       } else if (definition && routine_counts_as_defined(linked)) {
         error_at_pos_with_sym(247, &locator->position, linked_symbol);
@@ -477,6 +560,23 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     } else if (same != nullptr) {
       check_exception_specification(routine_type, same, &locator->position, true);
     }
+    cpp_block_extern = true;
+    if (!erroneous)
+      erroneous = !check_cpp_extern_record(&extern_record);
+    if (!erroneous && same != nullptr) {
+      linkage_prior = same;
+    } else if (!erroneous && extern_record != nullptr) {
+      linkage_prior = extern_record;
+      linkage_from_record = true;
+    }
+  }
+  // C++: a namespace-level declaration after block-scope ones of the name.
+  if (earlier == nullptr && !implicit && !erroneous && language_mode == lm_cplusplus &&
+      decl_scope_is_namespace_level() && locator->qualifier == nullptr &&
+      !(decl_kind & SRK_FRIEND)) {
+    erroneous = !check_cpp_extern_record(&extern_record);
+    if (!erroneous && extern_record != nullptr)
+      linkage_prior = extern_record;
   }
   if (earlier != nullptr) {
     if (earlier->kind != sk_routine && earlier->kind != sk_member_function) {
@@ -494,6 +594,13 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
         error_at_pos_with_sym(147, &locator->position, earlier);
         erroneous = true;
       } else {
+        // A linkage specification that gives the function another language linkage.
+        a_byte scope_linkage = innermost_scope()->linkage;
+        if (language_mode == lm_cplusplus && !implicit && !(decl_kind & SRK_FRIEND) &&
+            (scope_linkage & SLK_EXPLICIT) &&
+            routine_has_c_linkage(routine) !=
+                ((scope_linkage & SLK_LINKAGE_MASK) == linkage_c))
+          error_at_pos_with_sym(337, &locator->position, earlier);
         if (language_mode == lm_cplusplus && !implicit)
           check_exception_specification(routine_type, earlier, &locator->position, true);
         if (prior_type != nullptr)
@@ -541,6 +648,13 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   }
 
   if (routine != nullptr) {
+    // A friend not injected into its namespace joins it when the namespace declares it.
+    if (language_mode == lm_cplusplus && earlier != nullptr && !(decl_kind & SRK_FRIEND) &&
+        symbol->parent == nullptr &&
+        (scope_entry(depth)->kind == ssk_namespace ||
+         scope_entry(depth)->kind == ssk_namespace_extension))
+      set_namespace_membership(symbol, &routine->source_corresp,
+                               scope_entry(depth)->assoc_namespace);
     // An old-style definition after a declaration without parameters: the routine takes the
     // definition's type, whose parameter list checks later calls and gives the promotions.
     a_type_ptr earlier_type = routine->type != nullptr ? f_skip_typerefs(routine->type) : nullptr;
@@ -581,13 +695,53 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       routine->type = copy_routine_type(routine_type, true);
       routine->type->variant.routine.extra_info->linkage = linkage_c;
     }
-    if (language_mode == lm_cplusplus && !(decl_kind & SRK_FRIEND) &&
+    if (linkage_prior != nullptr && !erroneous && routine->type->kind == tk_routine) {
+      a_routine_ptr prior = static_cast<a_routine_ptr>(entity_of_linked_symbol(linkage_prior));
+      a_boolean prior_c = routine_has_c_linkage(prior);
+      if (prior != nullptr && prior_c != routine_has_c_linkage(routine)) {
+        if (!(innermost_scope()->linkage & SLK_EXPLICIT)) {
+          routine->type = copy_routine_type(routine->type, true);
+          routine->type->variant.routine.extra_info->linkage =
+              prior_c ? linkage_c : linkage_cplusplus;
+        } else if (linkage_from_record) {
+          diag_at_pos_with_sym(strict ? static_cast<a_diag_severity>(strict_severity) : es_warning,
+                               1556, &locator->position, linkage_prior);
+        } else {
+          error_at_pos_with_sym(337, &locator->position, linkage_prior);
+        }
+      }
+    }
+    // A friend joins its namespace when friends are injected there.
+    if (language_mode == lm_cplusplus && (!(decl_kind & SRK_FRIEND) || friend_injection) &&
         (scope_entry(depth)->kind == ssk_namespace ||
          scope_entry(depth)->kind == ssk_namespace_extension ||
          scope_entry(depth)->kind == ssk_namespace_reactivation))
       set_namespace_membership(symbol, &routine->source_corresp, scope_entry(depth)->assoc_namespace);
     if (depth > 0 && !erroneous && !implicit && language_mode != lm_cplusplus)
       make_block_extern_record(locator, sk_extern_routine, routine, routine_type);
+    // A function declared in a block is a member of the innermost enclosing namespace.
+    if (cpp_block_extern && namespace_scope_index > 0)
+      set_namespace_membership(nullptr, &routine->source_corresp,
+                               scope_entry(namespace_scope_index)->assoc_namespace);
+    if (cpp_block_extern && !erroneous) {
+      if (extern_record == nullptr)
+        make_block_extern_record(locator, sk_extern_routine, routine, routine->type);
+      else
+        extern_record->kind_data.extern_record->type = routine->type;
+    }
+    // C++: one function of a name may have C linkage; in Microsoft mode another namespace's
+    // is tolerated.
+    if (language_mode == lm_cplusplus && !erroneous && !(decl_kind & SRK_FRIEND)) {
+      a_symbol *other = other_c_linkage_routine(symbol, routine);
+      if (other != nullptr) {
+        a_boolean elsewhere =
+            other->kind == sk_extern_routine || other->scope_number != symbol->scope_number;
+        diag_at_pos_with_sym(microsoft_bugs && elsewhere && decl_scope_is_namespace_level()
+                                 ? es_warning
+                                 : es_error,
+                             338, &locator->position, symbol);
+      }
+    }
     if (language_mode == lm_cplusplus && (locator->qual_flags & LQ_OPERATOR_NAME)) {
       routine->special_kind = 4;
       routine->operator_kind = static_cast<a_byte>(locator->special);

@@ -76,6 +76,12 @@ void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr clas
 // not agree: 147 for a declaration, 159 for a record.
 a_symbol *prior_declaration_with_linkage(a_locator *locator, int depth, a_type_ptr type,
                                          int *conflict);
+// C++: whether a routine's type carries C language linkage.
+a_boolean routine_has_c_linkage(a_routine_ptr routine);
+// C++: another function with C linkage of the symbol's name whose parameter types differ from
+// the routine's (in any namespace, or only declared in a block), or null when the routine
+// has C++ linkage or there is none.
+a_symbol *other_c_linkage_routine(a_symbol *symbol, a_routine_ptr routine);
 // The record of the file-level entity behind a block-scope extern declaration that found
 // no earlier one.
 void make_block_extern_record(a_locator *locator, a_symbol_kind kind, void *entity,

@@ -16,6 +16,7 @@
 #include "keyword_tokens.h"
 #include "lexical.h"
 #include "misra.h"
+#include "pragma.h"
 #include "precompiled_header.h"
 #include "scope_stk.h"
 #include "stmt_internal.h"
@@ -451,6 +452,14 @@ a_type_ptr current_return_type(a_routine_ptr *routine_out) {
   return type->variant.routine.return_type;
 }
 
+// Inside a handler of the routine's function try block, at any block depth.
+a_boolean in_function_try_handler(void) {
+  for (int depth = scope_stk_top; depth > routine_scope_index && depth > 0; --depth)
+    if (scope_entry(depth)->flags3 & SF3E_FUNCTION_TRY_HANDLER)
+      return true;
+  return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -865,6 +874,17 @@ void return_statement(void) {
   a_type_ptr return_type = current_return_type(&routine);
   get_token();
   ++stop_token_stack->stop_token_array[tok_semicolon];
+  if (language_mode == lm_cplusplus && routine != nullptr && routine->special_kind == 1 &&
+      in_function_try_handler()) {
+    // A constructor's handler may only rethrow or fall off its end: nothing is returned.
+    error_at_pos(954, &position);
+    free_curr_construct_pragmas();
+    if (curr_token != tok_semicolon)
+      scan_return_expression(error_type(), 120);
+    --stop_token_stack->stop_token_array[tok_semicolon];
+    expect_token(tok_semicolon, 65);
+    return;
+  }
   if (curr_token == tok_semicolon) {
     an_expr_node_ptr value = check_void_return_okay(false);
     a_statement_ptr statement = add_statement_at_pos(stmk_return, &position);

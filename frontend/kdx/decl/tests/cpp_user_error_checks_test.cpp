@@ -540,6 +540,95 @@ const a_user_error_case language_rule_cases[] = {
      "through a \"B\" pointer or object\n"
      "t.cpp(16):E0520410:Protected function \"B::f<int>\" (declared at line 3) is not accessible "
      "through a \"B\" pointer or object\n", 2, ""},
+    {"default arguments on a friend declaration that redeclares a function",
+     "void f(int);\n"
+     "class A { friend void f(int = 1); };\n"
+     "class B { friend void g(int = 2); };\n",
+     "t.cpp(2):E0521034:Default arguments are not allowed in a friend declaration that redeclares a function\n",
+     2, ""},
+    {"a linkage specification that gives a declared function another language linkage",
+     "void f();\n"
+     "extern \"C\" void f();\n"
+     "extern \"C\" void g();\n"
+     "void g();\n"
+     "extern \"C\" { void h(); }\n"
+     "extern \"C\" void h();\n",
+     "t.cpp(2):E0520337:Linkage specification is incompatible with previous \"f\" (declared at line 1)\n",
+     2, ""},
+    {"default arguments of a function given C linkage, at namespace scope or taken over in a block",
+     "extern \"C\" { void f(int = 1); }\n"
+     "extern \"C\" void h(int);\n"
+     "void g() { f(); void h(int = 2); h(); }\n",
+     "",
+     0, ""},
+
+    {"functions with C linkage of one name and different parameters, in one scope or in a block of an extern \"C\" function",
+     "extern \"C\" void f(int);\n"
+     "extern \"C\" void f(char);\n"
+     "extern \"C\" void g(int);\n"
+     "extern \"C\" { void h() { void g(long); } }\n"
+     "extern \"C\" void k(int);\n"
+     "extern \"C\" void k(int);\n",
+     "t.cpp(2):E0520338:More than one instance of overloaded function \"f\" has \"C\" linkage\n"
+     "t.cpp(4):E0520338:More than one instance of overloaded function \"g\" has \"C\" linkage\n",
+     2, ""},
+    {"functions with C linkage of one name and different parameters in two namespaces",
+     "namespace M { extern \"C\" void f(int); }\n"
+     "namespace N { extern \"C\" void f(char); }\n"
+     "extern \"C\" void f(long);\n"
+     "namespace P { extern \"C\" void f(int); }\n",
+     "t.cpp(2):E0520338:More than one instance of overloaded function \"N::f\" has \"C\" linkage\n"
+     "t.cpp(3):E0520338:More than one instance of overloaded function \"f\" has \"C\" linkage\n"
+     "t.cpp(4):E0520338:More than one instance of overloaded function \"P::f\" has \"C\" linkage\n",
+     2, "-Werror"},
+    {"block-scope declarations of a function and a variable of one name, or of a function with another result",
+     "void g1() { void f(int); }\n"
+     "int f;\n"
+     "void g2() { extern int v; }\n"
+     "void v(int);\n"
+     "void g3() { void h(int); }\n"
+     "void g4() { int h(int); }\n"
+     "void g5() { void k(int); }\n"
+     "int k(int);\n"
+     "namespace N { void g6() { void m(int); } int m(int); }\n",
+     "t.cpp(2):E0520159:Declaration is incompatible with previous \"f\" (declared at line 1)\n"
+     "t.cpp(4):E0520159:Declaration is incompatible with previous \"v\" (declared at line 3)\n"
+     "t.cpp(6):E0520159:Declaration is incompatible with previous \"h\" (declared at line 5)\n"
+     "t.cpp(8):E0520159:Declaration is incompatible with previous \"k\" (declared at line 7)\n"
+     "t.cpp(9):E0520159:Declaration is incompatible with previous \"N::m\" (declared at line 9)\n",
+     2, ""},
+    {"block-scope declarations of functions of one name with other parameters overload it",
+     "void g1() { void f(int); }\n"
+     "void g2() { void f(char); }\n"
+     "void f(long);\n"
+     "namespace N { void g3() { void f(int); } }\n"
+     "void f(int);\n"
+     "void g4() { void f(long); f(1L); f('a'); }\n",
+     "",
+     0, ""},
+    {"a function declared in a block, then with C linkage at namespace scope, or in a block of an extern \"C\" function",
+     "void g1() { void f(int); }\n"
+     "extern \"C\" void f(int);\n"
+     "void g2() { void h(int); }\n"
+     "extern \"C\" { void g3() { void h(int); } }\n",
+     "t.cpp(2):E0520337:Linkage specification is incompatible with previous \"f\" (declared at line 1)\n"
+     "t.cpp(4):W0521556:Name linkage conflicts with previous declaration of function \"h\" (declared at line 3)\n",
+     2, ""},
+    {"a block-scope declaration without a linkage specification takes the C linkage of the declaration before it",
+     "extern \"C\" void f(int);\n"
+     "void g1() { void f(int); }\n"
+     "extern \"C\" { void g2() { void h(int); } }\n"
+     "void g3() { void h(int); }\n"
+     "void h(int) {}\n",
+     "",
+     0, ""},
+    {"a static member function hides a base's virtual function whatever the base's const",
+     "struct A { virtual void f() const; virtual int g(int) volatile; virtual void h(); };\n"
+     "struct B : A { static void f(); static int g(int); static void h(int); };\n",
+     "t.cpp(2):E0520314:Only nonstatic member functions may be virtual\n"
+     "t.cpp(2):E0520314:Only nonstatic member functions may be virtual\n",
+     2, ""},
+
     {"operator functions with the wrong number of operands, default arguments, or no operand "
      "of class or enumeration type outside a class",
      "struct A {\n"
@@ -577,6 +666,7 @@ const a_user_error_case language_rule_cases[] = {
      "struct A { virtual void f(); virtual int g(int) const; };\n"
      "struct B : A { static void f(); static int g(int); static void f(int); };\n"
      "struct C : A { virtual static void f(); };\n",
+     "t.cpp(2):E0520314:Only nonstatic member functions may be virtual\n"
      "t.cpp(2):E0520314:Only nonstatic member functions may be virtual\n"
      "t.cpp(3):E0520314:Only nonstatic member functions may be virtual\n", 2, ""},
     {"private member class and function templates named from outside, friends and members "
@@ -1348,6 +1438,107 @@ TEST(CppUserErrorChecks, JumpsDestroyTheObjectsTheyLeaveAsGppBuildsDo) {
       "out:\n  return 0;\n}\n";
   expect_cpp_program_runs_as_gpp(program, "", "without exceptions");
   expect_cpp_program_runs_as_gpp(program, " --exceptions", "with exceptions");
+}
+
+// A handler of a constructor's function try block may not return, at any block depth; the
+// handlers of a destructor's or another function's may.
+TEST(CppUserErrorChecks, ReturnInAConstructorsFunctionTryHandlerIs954) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "struct A {\n  int x;\n  A() try : x(1) {} catch (int) { if (x) return; }\n"
+                  "  A(int) try {} catch (...) { { return; } }\n"
+                  "  A(char) try {} catch (...) { return 3; }\n"
+                  "  ~A() try {} catch (...) { return; }\n};\n"
+                  "int f() try { return 1; } catch (...) { return 2; }\n"
+                  "struct B { B() try {} catch (...) { struct L { int g() { return 3; } }; } };\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --exceptions t.cpp");
+  const char text[] =
+      "A return statement is not allowed in a handler of a function try block of a constructor\n";
+  EXPECT_EQ(run.err, std::string("t.cpp(3):E0520954:") + text + "t.cpp(4):E0520954:" + text +
+                         "t.cpp(5):E0520954:" + text);
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+// Functions with C linkage of one name in two namespaces: an error, a warning with
+// "microsoft_bugs"; in one scope an error in both modes.
+TEST(CppUserErrorChecks, CLinkageOverloadsInOtherNamespacesAreWarnedWithMicrosoftBugs) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), "namespace M { extern \"C\" void f(int); }\n"
+                                     "namespace N { extern \"C\" void f(char); }\n"
+                                     "extern \"C\" void g(int);\nextern \"C\" void g(char);\n");
+  a_front_end_run run =
+      run_front_end(dir, "--cpu=qk500 -n --microsoft --microsoft_bugs t.cpp");
+  EXPECT_EQ(run.err,
+            "t.cpp(2):W0520338:More than one instance of overloaded function \"N::f\" has \"C\" "
+            "linkage\n"
+            "t.cpp(4):E0520338:More than one instance of overloaded function \"g\" has \"C\" "
+            "linkage\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+// A local class befriends a function only when its innermost enclosing block declares it:
+// a warning, an error in strict mode.
+TEST(CppUserErrorChecks, LocalClassFriendsNeedABlockScopeDeclaration) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "void h();\nvoid g() {\n  void k(int);\n"
+                  "  struct L { friend void h(); friend void k(int); friend void m(); "
+                  "friend void k(char);\n    struct M { friend void k(int); }; };\n}\n");
+  const char text[] = "Friend declaration of an entity that has not been declared before\n";
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, std::string("t.cpp(4):W0520948:") + text + "t.cpp(4):W0520948:" + text +
+                         "t.cpp(4):W0520948:" + text);
+  EXPECT_EQ(run.exit_code, 1);
+  run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
+  EXPECT_EQ(run.err, std::string("t.cpp(4):E0520948:") + text + "t.cpp(4):E0520948:" + text +
+                         "t.cpp(4):E0520948:" + text);
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+// With friend injection (the default) a friend function is a member of the befriending
+// class's namespace, named and defined through it; in strict mode only once the namespace
+// declares it.
+TEST(CppUserErrorChecks, InjectedFriendsAreMembersOfTheirNamespace) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "namespace N { struct A { friend void f(); friend int g(int); }; }\n"
+                  "void N::f() {}\nnamespace N { int g(int x) { return x; } }\n"
+                  "int h() { return N::g(1); }\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(2):E0520135:Namespace \"N\" has no member \"f\"\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+// A class's own member function named as its friend: a warning, an error in strict mode.
+TEST(CppUserErrorChecks, FriendDeclarationOfOwnMemberIsPointless) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), "struct A { void f(); friend void A::f(); };\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(1):W0520522:Pointless friend declaration\n");
+  EXPECT_EQ(run.exit_code, 1);
+  run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(1):E0520522:Pointless friend declaration\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+// A block-scope declaration of a function with C linkage calls it by its C name; a function
+// first declared in a block is the one defined later.
+TEST(CppUserErrorChecks, BlockScopeFunctionDeclarationsCallTheNamespaceFunctionAsGppBuildsDo) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  const char program[] =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "extern \"C\" int f(int);\n"
+      "int g(int x) { int f(int); return f(x) + 1; }\n"
+      "extern \"C\" int f(int x) { return x * 2; }\n"
+      "int m(int x) { int q(int); return q(x); }\n"
+      "int q(int x) { return x + 100; }\n"
+      "namespace N { int r(int x) { int s(int); return s(x); } int s(int x) { return -x; } }\n"
+      "int main() { printf(\"%d %d %d\\n\", g(20), m(3), N::r(5)); return 0; }\n";
+  expect_cpp_program_runs_as_gpp(program, "", "block-scope declarations");
 }
 
 } // namespace

@@ -506,6 +506,16 @@ const a_message_case linkage_cases[] = {
      "t.c(2):E0520159:Declaration is incompatible with previous \"g\" (declared at line 1)\n", 2},
     {"", "int f(void) { int g(int); return g(1); }\nint k(void) { long g(int); return g(1); }\n",
      "t.c(2):E0520159:Declaration is incompatible with previous \"g\" (declared at line 1)\n", 2},
+    // A block-scope declaration of a function and one of a variable of the name, in either
+    // order, at file scope or in another block.
+    {"", "void f(void) { int g(int); }\nint g;\n",
+     "t.c(2):E0520159:Declaration is incompatible with previous \"g\" (declared at line 1)\n", 2},
+    {"", "void f(void) { extern int g; }\nint g(int);\n",
+     "t.c(2):E0520159:Declaration is incompatible with previous \"g\" (declared at line 1)\n", 2},
+    {"", "void f(void) { extern int g; }\nvoid k(void) { int g(int); }\n",
+     "t.c(2):E0520159:Declaration is incompatible with previous \"g\" (declared at line 1)\n", 2},
+    {"", "void f(void) { int g(int); }\nvoid k(void) { extern int g; }\n",
+     "t.c(2):E0520159:Declaration is incompatible with previous \"g\" (declared at line 1)\n", 2},
     // A static routine used through a block-scope declaration: defined later, or never.
     {"", "static int h(int);\nint f(void) { int h(int); return h(1); }\n"
          "static int h(int x) { return x; }\n",
