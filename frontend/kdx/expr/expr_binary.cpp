@@ -614,6 +614,10 @@ static void convert_class_branches(an_operand *second, an_operand *third,
     prep_initializer_operand(second, to3, CVF_COPY_INIT, false, false, true, ocm_initializer);
   } else if (third_converts) {
     prep_initializer_operand(third, to2, CVF_COPY_INIT, false, false, true, ocm_initializer);
+  } else {
+    // Neither converts: the built-in candidates of "?:" choose common arithmetic, pointer
+    // or pointer-to-member types.
+    resolve_conditional_class_branches(second, third, position);
   }
 }
 

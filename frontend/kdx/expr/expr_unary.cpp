@@ -814,6 +814,9 @@ void scan_arith_prefix_operator(an_operand *result, int flags) {
       promote_integral_operand(&operand);
       make_unary_operation_operand(eok_complement, &operand, operand.type, result, &position);
     }
+  } else if (token == tok_plus && language_mode == lm_cplusplus && is_pointer_type(operand.type)) {
+    // C++: unary plus of a pointer gives its value.
+    make_unary_operation_operand(eok_unary_plus, &operand, operand.type, result, &position);
   } else {
     if (!check_arithmetic_operand(&operand) ||
         (token == tok_minus && gkp_operator_refused(token, &operand, nullptr, &position))) {
