@@ -711,6 +711,12 @@ void scan_address_operator(an_operand *result, int flags) {
     result->start_position = position;
     return;
   }
+  // C++: an operator& function of a class operand; the built-in & when none fits.
+  if (operand.kind != opk_member_name && operand.kind != opk_overloaded_function &&
+      is_class_struct_union_type(operand.type) &&
+      overloaded_unary_operator(tok_and, &operand, &position, result))
+    return;
+  *result = operand;
   if (result->kind == opk_member_name) {
     conv_member_name_to_ptr_to_member(result);
   } else if (result->kind == opk_overloaded_function) {

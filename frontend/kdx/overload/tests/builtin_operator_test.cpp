@@ -61,10 +61,17 @@ const a_builtin_operator_case builtin_operator_cases[] = {
      "            Built-in operator \"expression ? arithmetic : arithmetic\"\n"
      "            Operand types are: X : Y\n",
      2},
-    {"the better conversion to the index type, and the bool conversion for a logical operator",
-     "struct X { operator int(); operator char *(); };\nint f(X x) { return x + 1; }\n"
-     "struct B { operator bool(); operator int(); };\nint g(B b) { return b && true; }\n",
+    {"the bool conversion for a logical operator, the better one to the index type",
+     "struct B { operator bool(); operator int(); };\nint g(B b) { return b && true; }\n"
+     "struct L { operator long(); operator int(); };\nint h(L l, int *p) { return p[l]; }\n",
      "", 0},
+    {"conversions to arithmetic and to pointer types fit two alternatives of +",
+     "struct X { operator int(); operator char *(); };\nint f(X x) { return x + 1; }\n",
+     "t.cpp(2):E0520350:More than one operator \"+\" matches these operands:\n"
+     "            Built-in operator \"pointer-to-object + integer\"\n"
+     "            Built-in operator \"arithmetic + arithmetic\"\n"
+     "            Operand types are: X + int\n",
+     2},
     {"comparisons through conversions to pointers: the composite pointer type",
      "struct B { }; struct D : B { };\nstruct X { operator B *(); };\nstruct Y { operator D *(); };\n"
      "struct P { operator int *(); operator char *(); };\nstruct Q { operator int *(); };\n"
@@ -95,6 +102,12 @@ const a_builtin_operator_case builtin_operator_cases[] = {
     {"an operator function for two enumerations hides the built-in comparison",
      "enum E { e1 };\nbool operator==(E, E);\nbool operator<(E, E);\nE operator|(E, int);\n"
      "int f() { E e = e1 | e1; return (e == e1) + (e1 < e); }\n",
+     "", 0},
+    {"an operator& function, the built-in & where it does not fit, and a class array size",
+     "struct A { A *operator&(); };\nstruct C { int v; };\nstruct D { C c; };\n"
+     "struct N { operator int(); };\n"
+     "int f(A a, const A k, N n) {\n  A *p = &a;\n  const A *q = &k;\n  C D::*m = &D::c;\n"
+     "  int *v = new int[n];\n  return (p == q) + (m != 0) + (v != 0);\n}\n",
      "", 0},
     {"unary plus of a pointer, from a class too",
      "struct X { operator int *(); };\nint *f(X x, int *p) { return +p == +x ? p : +x; }\n", "", 0},
@@ -135,6 +148,52 @@ const a_builtin_operator_case preferred_type_cases[] = {
 TEST(BuiltinOperatorCandidates, PreferTheOtherOperandsType) {
   for (const a_builtin_operator_case &c : preferred_type_cases) {
     expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+  }
+}
+
+struct a_dialect_case {
+  const char *what;
+  const char *switches;
+  const char *source;
+  const char *expected;
+  int exit_code;
+};
+
+// The dialect switches change the operand patterns: without "bool" the logical operators
+// take arithmetic, pointer and member pointer operands apart; the older Microsoft versions
+// with "microsoft_bugs" compare no pointers through conversions. No g++ comparison.
+const a_dialect_case dialect_cases[] = {
+    {"bool: one conversion to bool, and several that tie", "",
+     "struct X { operator int(); operator int *(); };\nint f(X x) { return !x; }\n"
+     "struct Y { operator int(); };\nint g(Y y, int *p) { return !y + (y && p); }\n",
+     "t.cpp(2):E0520418:More than one conversion function from \"X\" to a built-in type applies:\n"
+     "            Function \"X::operator int *()\"\n"
+     "            Function \"X::operator int()\"\n",
+     2},
+    {"no bool: an arithmetic and a pointer alternative", " --no_bool",
+     "struct X { operator int(); operator int *(); };\nint f(X x) { return !x; }\n"
+     "struct Y { operator int(); };\nint g(Y y, int *p) { return !y + (y && p); }\n",
+     "t.cpp(2):E0520350:More than one operator \"!\" matches these operands:\n"
+     "            Built-in operator \"! pointer\"\n"
+     "            Built-in operator \"! arithmetic\"\n"
+     "            Operand types are: ! X\n",
+     2},
+    {"microsoft_bugs before 1310: no pointer comparison through a conversion", " --microsoft_bugs",
+     "struct X { operator int *(); };\nint f(X x, int *p) { return x < p; }\n",
+     "t.cpp(2):E0520349:No operator \"<\" matches these operands\n"
+     "            Operand types are: X < int *\n",
+     2},
+    {"microsoft_bugs from 1310 on: the pointer comparison", " --microsoft_bugs --microsoft_version=1310",
+     "struct X { operator int *(); };\nint f(X x, int *p) { return x < p; }\n", "", 0},
+};
+
+TEST(BuiltinOperatorCandidates, FollowTheDialectSwitches) {
+  for (const a_dialect_case &c : dialect_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n") + c.switches + " t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
   }
 }
 
