@@ -109,6 +109,11 @@ const a_builtin_operator_case builtin_operator_cases[] = {
      "int f(A a, const A k, N n) {\n  A *p = &a;\n  const A *q = &k;\n  C D::*m = &D::c;\n"
      "  int *v = new int[n];\n  return (p == q) + (m != 0) + (v != 0);\n}\n",
      "", 0},
+    {"a class branch converting to an lvalue of the other branch's type, and enumeration offsets",
+     "struct X { operator int &(); };\nenum E { e0 };\n"
+     "int f(X x, int &r, int c, E e, int *p) {\n  (c ? x : r) = 1;\n  (c ? r : x) = 2;\n"
+     "  return *(p + e) + *(e + p) + *(p - e);\n}\n",
+     "", 0},
     {"unary plus of a pointer, from a class too",
      "struct X { operator int *(); };\nint *f(X x, int *p) { return +p == +x ? p : +x; }\n", "", 0},
     {"two conversion functions fit a condition",

@@ -1,8 +1,8 @@
-// Programs whose operators and function addresses are chosen by overload resolution (class
-// operands compared through their conversions to pointers, conditionals of class branches,
-// an operator function for enumerations beside the built-in one, addresses of overloaded
-// and template functions) print on both routes what their g++-12 -m32 -std=c++98 build
-// prints.
+// A program whose operators and function addresses are chosen by overload resolution
+// (class operands compared through their conversions to pointers, conditionals of class
+// and lvalue branches, an operator function for enumerations beside the built-in one,
+// enumeration offsets, operator&, addresses of overloaded and template functions) prints on
+// both routes what its g++-12 -m32 -std=c++98 build prints.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +32,8 @@ struct A {
   int f(double) { return 20; }
 };
 struct C : A {};
+struct R { int *p; operator int &() { return *p; } };
+struct Amp { int v; Amp *operator&() { return 0; } };
 template <class T> int tf(T) { return 100; }
 int tf(int) { return 200; }
 int main() {
@@ -68,6 +70,15 @@ int main() {
   int (*tp)(int) = &tf;
   int (*tq)(char) = &tf;
   printf("%d %d\n", tp(0), tq(0));
+  int cell = 1, other = 2;
+  R rr = {&cell};
+  (c ? rr : other) = 7;
+  (!c ? rr : other) = 8;
+  printf("%d %d\n", cell, other);
+  E ee = e2;
+  printf("%d %d %d\n", *(arr + ee), *(ee + arr), *(arr + 3 - ee));
+  Amp am;
+  printf("%d\n", &am == 0);
   return 0;
 }
 )";
