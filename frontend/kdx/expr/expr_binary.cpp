@@ -207,7 +207,8 @@ void scan_additive_operator(an_operand *left, an_operand *result) {
   } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, 41)) {
     make_error_operand(result);
   } else if (is_pointer_type(left->type)) {
-    if (is_integral_type(right->type)) {
+    // An enumeration offset is promoted as an integer is.
+    if (is_integer_type(right->type)) {
       if (check_pointer_to_object_operand(left, 142)) {
         promote_integral_operand(right);
         an_expr_operator_kind op = frame.token == tok_plus ? eok_padd : eok_psubtract;
@@ -247,7 +248,7 @@ void scan_additive_operator(an_operand *left, an_operand *result) {
       error_operand_with_message(language_mode == lm_cplusplus ? 847 : 31, right);
       make_error_operand(result);
     }
-  } else if (frame.token == tok_plus && is_integral_type(left->type) &&
+  } else if (frame.token == tok_plus && is_integer_type(left->type) &&
              is_pointer_type(right->type)) {
     if (check_pointer_to_object_operand(right, 142)) {
       promote_integral_operand(left);
@@ -603,6 +604,20 @@ static void convert_class_branches(an_operand *second, an_operand *third,
       return;
     }
   }
+  // A class branch whose conversion function yields an lvalue of the other branch's
+  // (non-class) type, that branch being an lvalue, becomes that lvalue.
+  for (int i = 0; i < 2; ++i) {
+    an_operand *from = i == 0 ? second : third, *to = i == 0 ? third : second;
+    if (!is_class_struct_union_type(from->type) || is_class_struct_union_type(to->type) ||
+        to->value_category != vcat_lvalue)
+      continue;
+    a_user_conversion_result found;
+    if (find_conversion_function_to_type(from, to->type, true, &found) && !found.ambiguous &&
+        found.result_is_reference) {
+      apply_user_conversion(from, &found, to->type);
+      return;
+    }
+  }
   an_operand copy2 = *second, copy3 = *third;
   a_type_ptr to2 = rvalue_type(second->type), to3 = rvalue_type(third->type);
   a_boolean second_converts = implicit_conversion_exists(&copy2, to3);
@@ -614,6 +629,10 @@ static void convert_class_branches(an_operand *second, an_operand *third,
     prep_initializer_operand(second, to3, CVF_COPY_INIT, false, false, true, ocm_initializer);
   } else if (third_converts) {
     prep_initializer_operand(third, to2, CVF_COPY_INIT, false, false, true, ocm_initializer);
+  } else {
+    // Neither converts: the built-in candidates of "?:" choose common arithmetic, pointer
+    // or pointer-to-member types.
+    resolve_conditional_class_branches(second, third, position);
   }
 }
 

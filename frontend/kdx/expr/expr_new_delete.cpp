@@ -136,6 +136,10 @@ a_type_ptr scan_new_type_id(an_operand *dimension, a_boolean *has_dimension) {
   get_token();
   dimension->flags_c = 0;
   scan_expr_full(dimension, nullptr, 0, 0);
+  // A class value gives its size through its conversion function to an integral type.
+  if (language_mode == lm_cplusplus && dimension->kind != opk_error &&
+      is_class_struct_union_type(dimension->type))
+    convert_class_operand_to_integral(dimension);
   do_operand_conversions(dimension, 0);
   if (dimension->kind != opk_error && !is_integral_type(dimension->type) &&
       !is_enum_type(dimension->type))

@@ -716,6 +716,12 @@ void scan_address_operator(an_operand *result, int flags) {
     result->start_position = position;
     return;
   }
+  // C++: an operator& function of a class operand; the built-in & when none fits.
+  if (operand.kind != opk_member_name && operand.kind != opk_overloaded_function &&
+      is_class_struct_union_type(operand.type) &&
+      overloaded_unary_operator(tok_and, &operand, &position, result))
+    return;
+  *result = operand;
   if (result->kind == opk_member_name) {
     conv_member_name_to_ptr_to_member(result);
   } else if (result->kind == opk_overloaded_function) {
@@ -819,6 +825,9 @@ void scan_arith_prefix_operator(an_operand *result, int flags) {
       promote_integral_operand(&operand);
       make_unary_operation_operand(eok_complement, &operand, operand.type, result, &position);
     }
+  } else if (token == tok_plus && language_mode == lm_cplusplus && is_pointer_type(operand.type)) {
+    // C++: unary plus of a pointer gives its value.
+    make_unary_operation_operand(eok_unary_plus, &operand, operand.type, result, &position);
   } else {
     if (!check_arithmetic_operand(&operand) ||
         (token == tok_minus && gkp_operator_refused(token, &operand, nullptr, &position))) {

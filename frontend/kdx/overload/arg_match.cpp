@@ -385,6 +385,11 @@ int compare_conversion_results(const a_conversion_result *a, const a_conversion_
   return 0;
 }
 
+static a_boolean is_pointer_or_reference(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  return is_pointer_type(t) || is_reference_type(t);
+}
+
 int compare_reference_bindings(const an_arg_match *a, const an_arg_match *b) {
   if (a->conversion.deprecated_string_literal != b->conversion.deprecated_string_literal)
     return a->conversion.deprecated_string_literal ? -1 : 1;
@@ -423,8 +428,11 @@ int compare_reference_bindings(const an_arg_match *a, const an_arg_match *b) {
       if (qb && qualification_conversion(a->param_type, b->param_type, &added) && added)
         return 1;
     }
-  } else if ((qa || qb) && cfront_mode() && (a->level == aml_exact ||
-                                             (a->is_implicit_object && b->is_implicit_object))) {
+  } else if ((qa || qb) && cfront_mode() &&
+             (!cfront_3_0 || (a->param_type != nullptr && b->param_type != nullptr &&
+                              is_pointer_or_reference(a->param_type) &&
+                              is_pointer_or_reference(b->param_type))) &&
+             (a->level == aml_exact || (a->is_implicit_object && b->is_implicit_object))) {
     if (qa != qb)
       return qa ? -1 : 1;
   }

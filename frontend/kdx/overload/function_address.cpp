@@ -22,7 +22,8 @@ a_type_ptr address_routine_class(a_routine_ptr routine) {
 // The type the address of the function has in the form the target asks for: a pointer to
 // it, a pointer to member of the target's class, or the function type itself for a
 // reference; null when the function cannot be named so.
-a_type_ptr function_address_type(a_symbol_ptr function, a_type_ptr target) {
+a_type_ptr function_address_type(a_symbol_ptr function, a_type_ptr target,
+                                 a_boolean own_class = false) {
   a_routine_ptr routine = address_routine(function);
   if (routine == nullptr)
     return nullptr;
@@ -34,7 +35,9 @@ a_type_ptr function_address_type(a_symbol_ptr function, a_type_ptr target) {
     if (!nonstatic_member)
       return nullptr;
     a_type_ptr cls = f_skip_typerefs(plain->variant.ptr_to_member.class_type);
-    if (f_skip_typerefs(address_routine_class(routine)) != cls)
+    if (own_class)
+      cls = f_skip_typerefs(address_routine_class(routine));
+    else if (f_skip_typerefs(address_routine_class(routine)) != cls)
       return nullptr;
     return make_ptr_to_member_type(routine->type, cls, 0);
   }
@@ -43,6 +46,15 @@ a_type_ptr function_address_type(a_symbol_ptr function, a_type_ptr target) {
   if (is_reference_type(plain))
     return routine->type;
   return make_pointer_type(routine->type, 0);
+}
+
+// A reference to a pointer (or pointer to member) is bound to the address: the pointer type
+// is the target.
+a_type_ptr address_target(a_type_ptr target) {
+  a_type_ptr plain = f_skip_typerefs(target);
+  if (is_reference_type(plain) && !is_routine_type(type_pointed_to(plain)))
+    return f_skip_typerefs(unqualified_type(f_skip_typerefs(type_pointed_to(plain))));
+  return target;
 }
 
 // The type the chosen function must have: what a pointer, reference or pointer to member
@@ -68,6 +80,7 @@ a_type_ptr comparable_target(a_type_ptr target) {
 a_symbol_ptr find_addr_of_overloaded_function_match(a_symbol_ptr symbol, a_type_ptr target,
                                                     a_boolean *ambiguous) {
   *ambiguous = false;
+  target = address_target(target);
   if (!is_function_address_target(target))
     return nullptr;
   a_type_ptr wanted = comparable_target(target);
@@ -115,6 +128,29 @@ a_symbol_ptr find_addr_of_overloaded_function_match(a_symbol_ptr symbol, a_type_
     found = found_instance;
     *ambiguous = ambiguous_instance;
   }
+  if (found == nullptr && !*ambiguous && f_skip_typerefs(target)->kind == tk_ptr_to_member) {
+    // Conversion pass: a member function of a base class, whose pointer to member converts
+    // to one of the target's class.
+    auto convertible = [&](a_symbol_ptr f) {
+      a_symbol_ptr g = candidate_function_symbol(f);
+      if (g == nullptr || g->kind != sk_member_function)
+        return;
+      a_type_ptr type = function_address_type(g, target, true);
+      a_match_level level;
+      a_conversion_result conversion;
+      if (type == nullptr || !analyze_standard_conversion(type, nullptr, target, &level, &conversion))
+        return;
+      if (found != nullptr && address_routine(found) != address_routine(g))
+        *ambiguous = true;
+      found = g;
+    };
+    if (set->kind == sk_overloaded_function) {
+      for (a_symbol_ptr f = set->kind_data.overload_first; f != nullptr; f = f->next)
+        convertible(f);
+    } else {
+      convertible(set);
+    }
+  }
   return *ambiguous ? nullptr : found;
 }
 
@@ -127,6 +163,7 @@ a_boolean resolve_overloaded_function_operand(an_operand *operand, a_type_ptr ta
     change_to_error_operand(operand);
     return false;
   }
+  target = address_target(target);
   a_boolean ambiguous = false;
   a_symbol_ptr chosen = find_addr_of_overloaded_function_match(set, target, &ambiguous);
   if (chosen == nullptr) {

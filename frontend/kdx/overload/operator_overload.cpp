@@ -145,9 +145,10 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   }
   if (list == nullptr) {
     // No operator function fits: the built-in operator may still apply to operands that
-    // are not classes.
-    if (!is_class_struct_union_type(left->type) &&
-        (right == nullptr || !is_class_struct_union_type(right->type)))
+    // are not classes, and unary & to any operand.
+    if ((operator_kind == 11 && right == nullptr) ||
+        (!is_class_struct_union_type(left->type) &&
+         (right == nullptr || !is_class_struct_union_type(right->type))))
       return false;
     read_operands();
     start_error_at_pos_with_str(349, position, spelling.c_str());

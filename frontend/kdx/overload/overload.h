@@ -67,6 +67,7 @@ struct an_overload_candidate {
   a_symbol_ptr function;           // null for a built-in operator candidate
   const char *builtin_pattern;     // the built-in operator's operand type codes
   a_type_ptr builtin_types[2];     // the built-in operator's parameter types
+  a_type_ptr builtin_common_type;  // of an "=" alternative: the one operand type T
   a_byte nonstandard_candidate;
   a_byte is_conversion_candidate;
   a_byte is_surrogate;             // a surrogate call function: function is the conversion
@@ -209,6 +210,11 @@ void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_ty
 // class's conversion function to an integral or enumeration type.  Functions to more than one
 // such type give 418; false when the class has none.
 a_boolean convert_class_operand_to_integral(an_operand *operand);
+// 418 for a class operand that several conversion functions take to the built-in types
+// (count of them): the notes name the best function for each type; the operand becomes an
+// error operand.
+void report_ambiguous_builtin_conversion(an_operand *operand, const a_type_ptr *targets,
+                                         int count);
 a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,
                                                 a_boolean to_builtin);
 // The initialization of a class object by a list of constructor arguments (direct
@@ -244,9 +250,21 @@ void add_builtin_operator_candidates(int operator_kind, an_operand *left, an_ope
                                      an_overload_candidate **list);
 // Whether the operator has built-in candidates.
 a_boolean operator_has_builtin_candidates(int operator_kind, a_boolean unary);
-// The chosen built-in candidate's conversions of class operands to its operand types.
+// The chosen built-in candidate's conversions of class operands to its operand types; an
+// ambiguous one gives 418 with the tied conversion functions and an error operand.
 void adjust_operands_for_builtin_operator(const an_overload_candidate *chosen, an_operand *left,
                                           an_operand *right);
+// Branches of a conditional expression of which one is a class and neither converts to the
+// other's type: the built-in candidates of "?:" choose the types both are converted to (350
+// when more than one fits). False when none fits.
+a_boolean resolve_conditional_class_branches(an_operand *second, an_operand *third,
+                                             const a_source_position *position);
+// The name of an operand-type code in the notes of built-in candidates ("arithmetic").
+const char *name_for_type_code(char code);
+// Whether the built-in candidate of two enumeration operands gives way to a non-member,
+// non-template operator function of the list that takes those enumeration types.
+a_boolean builtin_enum_candidate_hidden(const an_overload_candidate *builtin,
+                                        const an_overload_candidate *list);
 
 // A call of a class object (object_call.cpp): the class's operator() functions and the
 // surrogate call functions of its conversion functions to pointers or references to

@@ -351,6 +351,7 @@ void select_best_viable_function(an_overload_candidate **list, a_boolean *quiet_
   *ambiguous = false;
   if (*list == nullptr || (*list)->next == nullptr)
     return;
+  // The built-in candidate of two enumerations gives way to an operator function for them.
   for (an_overload_candidate **pp = list; *pp != nullptr;) {
     if (builtin_enum_candidate_hidden(*pp, *list)) {
       an_overload_candidate *dead = *pp;
@@ -543,6 +544,8 @@ static std::string operand_types_text(int operator_kind, an_operand *left, an_op
   }
   if (operator_kind == 42)
     return type_text(left->type) + " [ " + type_text(right->type) + " ]";
+  if (operator_kind == 43)
+    return type_text(left->type) + " : " + type_text(right->type);
   return type_text(left->type) + " " + op + " " + type_text(right->type);
 }
 
@@ -561,14 +564,17 @@ void add_candidate_notes(an_overload_candidate *list, const an_overload_args *ar
       add_diag_note_with_sym(421, c->function);
     } else if (c->builtin_pattern != nullptr) {
       std::string op = operator_spelling(operator_kind);
+      const char *codes = c->builtin_pattern[0] == '=' ? c->builtin_pattern + 1 : c->builtin_pattern;
+      std::string first = name_for_type_code(codes[0]);
       std::string text;
-      a_type_ptr t0 = c->builtin_types[0], t1 = c->builtin_types[1];
-      if (t1 == nullptr)
-        text = op + " " + type_text(t0);
+      if (codes[1] == '\0' || codes[1] == ';')
+        text = op + " " + first;
       else if (operator_kind == 42)
-        text = type_text(t0) + "[" + type_text(t1) + "]";
+        text = first + "[" + name_for_type_code(codes[1]) + "]";
+      else if (operator_kind == 43)
+        text = "expression ? " + first + " : " + name_for_type_code(codes[1]);
       else
-        text = type_text(t0) + " " + op + " " + type_text(t1);
+        text = first + " " + op + " " + name_for_type_code(codes[1]);
       add_diag_note_with_str(422, text.c_str());
     }
   }

@@ -408,10 +408,16 @@ a_boolean convert_class_operand_to_integral(an_operand *operand) {
     return false;
   if (types.size() == 1)
     return convert_from_class_by_user_conversion(operand, types.front(), true);
+  report_ambiguous_builtin_conversion(operand, types.data(), static_cast<int>(types.size()));
+  return true;
+}
+
+void report_ambiguous_builtin_conversion(an_operand *operand, const a_type_ptr *targets,
+                                         int count) {
   an_overload_candidate *list = nullptr;
-  for (a_type_ptr t : types) {
+  for (int i = 0; i < count; ++i) {
     an_overload_candidate *found = nullptr;
-    add_conversion_function_candidates(operand->type, operand, t, false, &found);
+    add_conversion_function_candidates(operand->type, operand, targets[i], false, &found);
     a_boolean quiet = false, ambiguous = false;
     select_best_viable_function(&found, &quiet, &ambiguous);
     an_overload_candidate **tail = &list;
@@ -421,7 +427,6 @@ a_boolean convert_class_operand_to_integral(an_operand *operand) {
   }
   report_ambiguous_conversion(418, &operand->start_position, operand->type, nullptr, list, nullptr);
   change_to_error_operand(operand);
-  return true;
 }
 
 a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_holder *arguments,
