@@ -336,6 +336,10 @@ static int same_type(const struct a_type_info *a, const struct a_type_info *b) {
     return 0;
   if (a->id != 0 && a->id == b->id)
     return 1;
+  /* A class without external linkage carries the text of its encoding as its identity;
+     other classes' identities are variables holding 0. */
+  if (a->id != 0 && b->id != 0 && (*a->id != 0 || *b->id != 0))
+    return strcmp(a->id, b->id) == 0;
   return a->name != 0 && b->name != 0 && strcmp(a->name, b->name) == 0;
 }
 

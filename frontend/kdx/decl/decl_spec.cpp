@@ -18,6 +18,7 @@
 #include "il_scopes.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "scope_stk.h"
 #include "symbol_ref.h"
 #include "target.h"
 #include "token_cache.h"
@@ -1405,6 +1406,14 @@ a_boolean apply_specifier_qualifiers(a_type_ptr *slot, a_decl_parse_state *state
       if (severity >= es_discretionary_error)
         ok = false;
     }
+  }
+  // Qualifiers on a function type (a typedef or a template argument) are dropped; written
+  // outside an instance, a warning says so.
+  if (language_mode == lm_cplusplus &&
+      is_routine_type(is_array_type(type) ? underlying_array_element_type(type) : type)) {
+    if (instantiation_scope_index == -1)
+      warning_at_pos(925, (qualifiers & ~TQ_RESTRICT) == 0 ? &state->restrict_position : &state->qualifier_position);
+    return ok;
   }
   if (qualifiers & TQ_RESTRICT) {
     if (!check_restrict_allowed(type, &state->restrict_position)) {

@@ -4055,6 +4055,10 @@ a_boolean deduce_from_call_argument(a_type_ptr p, a_type_ptr a, a_deduction *d) 
     a_type_ptr pa = f_skip_typerefs(a);
     if (pa->kind != tk_pointer || is_reference_type(pa))
       return false;
+    // A qualified T cannot stand for a function type here.
+    if ((get_type_qualifiers(type_pointed_to(plain_p), true) & (TQ_CONST | TQ_VOLATILE)) != 0 &&
+        is_routine_type(type_pointed_to(pa)))
+      return false;
     // A pointer to a class derived from one instance of P's template deduces through it.
     return deduce_class_or_types(type_pointed_to(plain_p), type_pointed_to(pa), d, true);
   }

@@ -629,7 +629,7 @@ a_boolean lower_throw(an_expr_node_ptr expr) {
     lower_cpp_expr(value, true);
     if (implicit_copy) {
       value->next = nullptr;
-      if (is_pointer_type(value->type))
+      if (is_pointer_type(value->type) || is_reference_type(value->type))
         value = dereference_address_expr(make_cast_node(value, pointer_to(type)));
     }
     build = assignment(make_variable_node(pointer), value);

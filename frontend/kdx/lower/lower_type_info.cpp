@@ -179,10 +179,20 @@ namespace {
 // The identity of a class with external linkage: the address of a const char variable
 // "__TID_" + encoding, which (with option "rtti") each unit that uses the class's information
 // defines without an initializer and lists as a "tid:" line; otherwise a static variable.
-// Null for a class without external linkage.
+// A class without external linkage (local, unnamed, in an unnamed namespace) has a text of
+// its encoding instead: two local classes of one name are two types, while the local class of
+// an inline routine or of a template instance is one type in every unit that defines it.
 a_constant_ptr class_identity(a_type_ptr class_type, a_type_ptr id_type) {
-  if (!class_has_external_linkage(class_type))
-    return type_info_zero(id_type);
+  if (!class_has_external_linkage(class_type)) {
+    std::string key = mangled_type_encoding(class_type);
+    a_constant_ptr literal = alloc_constant(ck_string);
+    make_string_constant(literal, 0, type_info_text(key), key.size() + 1);
+    assign_section_to_string_literal(literal);
+    a_constant_ptr text = alloc_constant(ck_address);
+    make_constant_address_constant(literal, text);
+    text->type = id_type;
+    return text;
+  }
   std::string name = "__TID_" + mangled_type_encoding(class_type);
   a_variable_ptr id = nullptr;
   for (a_variable_ptr v = il_header.file_scope->variables; v != nullptr && id == nullptr; v = v->next)

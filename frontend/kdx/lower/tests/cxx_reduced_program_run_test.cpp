@@ -214,6 +214,55 @@ int main() {
   return 0;
 }
 )"},
+    // Local classes of one name are distinct types, in two routines, in two instances of a
+    // function template and beside a file-scope class of that name: typeid, dynamic_cast and
+    // handlers tell them apart; the local class of one instance is one type.
+    {"LocalClassesOfOneNameAreDistinctTypes", " --exceptions --rtti", R"(#include <typeinfo>
+extern "C" int printf(const char *, ...);
+struct B { virtual ~B() {} };
+struct L : B {};
+template <class T> B *make() { struct L : B { T t; }; return new L; }
+B *one() { struct L : B {}; return new L; }
+void thrower(int k) {
+  struct L : B {};
+  if (k) throw L();
+}
+int main() {
+  B *a = make<int>(), *b = make<char>(), *c = make<int>(), *d = one(), *e = new L;
+  printf("%d %d %d %d %d\n", typeid(*a) == typeid(*b), typeid(*a) == typeid(*c), typeid(*d) == typeid(*e),
+         typeid(*d) == typeid(L), typeid(*e) == typeid(L));
+  printf("%d %d\n", dynamic_cast<L *>(d) != 0, dynamic_cast<L *>(e) != 0);
+  try {
+    thrower(1);
+  } catch (L &) {
+    printf("wrong L\n");
+  } catch (B &x) {
+    printf("B %d\n", typeid(x) == typeid(*d));
+  }
+  delete a; delete b; delete c; delete d; delete e;
+  return 0;
+}
+)"},
+    // A thrown class object without a constructor of its own is copied from its value: a
+    // value-initialized temporary ("throw L()") or an object reached through a reference.
+    // (g++ builds the thrown object in place of the temporary; that temporary, zero here,
+    // prints nothing when it is destroyed.)
+    {"ThrownObjectCopiedFromTemporaryOrReference", " --exceptions", R"(extern "C" int printf(const char *, ...);
+struct L { int v; ~L() { if (v) printf("~L%d ", v); } };
+struct D : L { int w; };
+void by_ref(const L &r) { throw r; }
+int main() {
+  try { throw L(); } catch (L &e) { printf("caught %d\n", e.v); }
+  try { throw D(); } catch (L &e) { printf("caught %d\n", e.v); }
+  L x; x.v = 4;
+  try { by_ref(x); } catch (const L &e) { printf("caught %d\n", e.v); }
+  D y; y.v = 6; y.w = 7;
+  const D &ry = y;
+  try { throw ry; } catch (D e) { printf("caught %d %d\n", e.v, e.w); }
+  return 0;
+}
+)"},
+
 };
 
 class CxxReducedPrograms : public ::testing::TestWithParam<a_reduced_program> {};
