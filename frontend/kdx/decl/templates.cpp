@@ -102,9 +102,59 @@ struct an_instance_origin {
 // The origin of the instance whose body is being read after the last declaration.
 const an_instance_origin *reading_origin = nullptr;
 
+// The instantiations being read, outermost first: a diagnostic given meanwhile is followed
+// by a line for each, innermost first ("instantiation of ... at line 4").
+std::vector<an_instantiation_context_line> reading_contexts;
+std::vector<an_instantiation_context_line> shown_contexts;
+// Where each routine was first called or had its address taken: the point a member of a
+// class instance read after the unit's last declaration was needed.
+std::unordered_map<a_routine_ptr, a_source_position> first_routine_use;
+// Set while a prototype is read (its instances are made there only): its readings name no
+// instantiation.
+a_boolean reading_prototype = false;
+// Empty between declarations: a unit using a precompiled header starts them anew.
+const a_pch_rebuilt_variables reading_context_state = {PCH_REBUILT(reading_contexts),
+                                                       PCH_REBUILT(shown_contexts)};
+
+int template_context_lines(const an_instantiation_context_line **lines) {
+  shown_contexts.assign(reading_contexts.rbegin(), reading_contexts.rend());
+  *lines = shown_contexts.data();
+  return static_cast<int>(shown_contexts.size());
+}
+
+// One instantiation being read, for the object's lifetime; while any is read a diagnostic
+// already given at the same position is not repeated.
+class a_reading_context {
+public:
+  a_reading_context(a_symbol *instance, const a_source_position &needed_at)
+      : shown(!reading_prototype && instance != nullptr) {
+    if (!shown)
+      return;
+    reading_contexts.push_back({454, instance, needed_at});
+    ++instantiation_context_depth;
+  }
+  ~a_reading_context() {
+    if (!shown)
+      return;
+    reading_contexts.pop_back();
+    --instantiation_context_depth;
+  }
+  a_reading_context(const a_reading_context &) = delete;
+  a_reading_context &operator=(const a_reading_context &) = delete;
+
+private:
+  a_boolean shown;
+};
+
+a_source_position first_use_of(a_routine_ptr routine) {
+  auto found = first_routine_use.find(routine);
+  return found != first_routine_use.end() ? found->second : null_source_position;
+}
+
 struct a_class_instance {
   a_class_template_info *templ = nullptr;
   an_instance_origin origin;
+  a_source_position needed_at = null_source_position; // where a complete type was needed
   std::vector<a_template_arg_value> args;
   a_type_ptr type = nullptr;
   a_symbol *symbol = nullptr;
@@ -274,6 +324,7 @@ struct a_function_instance {
   a_boolean not_here = false;                // defined elsewhere ("extern template")
   a_source_position first_explicit_position = null_source_position;
   a_source_position explicit_position = null_source_position; // of the latest request
+  a_source_position needed_at = null_source_position;         // where it was made
   a_boolean cannot_instantiate_reported = false;              // 489 given
   a_boolean specialized = false; // "template <>": its own definition, no instance
 };
@@ -527,6 +578,7 @@ std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
 // a unit's state: UNIT_TEMPLATE_STATE below lists it too.
 void release_unit_templates() {
   held_member_bodies.clear();
+  first_routine_use.clear();
   for (auto &held : held_default_arguments)
     free_deferred_default_argument(held.second.arg);
   held_default_arguments.clear();
@@ -581,7 +633,8 @@ void release_unit_templates() {
   X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
   X(specialized_member_classes) X(friend_class_templates) X(friend_instances)                   \
   X(friend_function_templates) X(held_member_classes) X(held_default_arguments)                \
-  X(holding_default_arguments_of) X(holding_enclosing) X(holding_visible_until)
+  X(holding_default_arguments_of) X(holding_enclosing) X(holding_visible_until)                \
+  X(first_routine_use)
 struct a_unit_template_state {
 #define DECLARE_STATE(name) decltype(name) saved_##name;
   UNIT_TEMPLATE_STATE(DECLARE_STATE)
@@ -4558,6 +4611,7 @@ a_function_instance *function_instance(a_function_template_info *info,
   a_definition_point_pause pause;
   auto inst = std::make_unique<a_function_instance>();
   inst->origin = {info, reading_origin};
+  inst->needed_at = current_diag_position;
   std::string text = std::string(info->params.symbol->header->name) + argument_list_text(args);
   // Instances of two overloaded templates with the same arguments are different functions.
   int ordinal = 1;
@@ -5866,6 +5920,40 @@ a_boolean member_definition_needed(const a_member_definition &def, a_class_insta
   return needed;
 }
 
+// The member of the class that a definition outside its class template defines (of an
+// overload set, the first one used), and where it was first used when known; null for a
+// member class or special member.
+a_symbol *member_defined_for(const a_member_definition &def, a_type_ptr cls,
+                             a_source_position *needed_at) {
+  if (def.special != 0)
+    return nullptr;
+  a_locator locator = empty_locator;
+  locator.header = def.member_name->extra.locator.header;
+  locator.position = def.member_name->position;
+  a_symbol *found = class_member_id_lookup(&locator, cls, 0);
+  if (found != nullptr && found->kind == sk_overloaded_function) {
+    a_symbol *first = nullptr;
+    for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next) {
+      a_routine_ptr r = f->kind == sk_member_function ? f->kind_data.routine : nullptr;
+      if (r != nullptr && (r->called || r->address_taken) && (first == nullptr || first_use_of(r).seq != 0)) {
+        first = f;
+        if (first_use_of(r).seq != 0)
+          break;
+      }
+    }
+    found = first;
+  }
+  if (found == nullptr)
+    return nullptr;
+  if (found->kind == sk_member_function && found->kind_data.routine != nullptr) {
+    a_source_position used = first_use_of(found->kind_data.routine);
+    if (used.seq != 0)
+      *needed_at = used;
+    return found;
+  }
+  return found->kind == sk_static_data_member ? found : nullptr;
+}
+
 // Mode "all" defines every member of every class instance, up to 199 such members of
 // one template: the 200th is taken for a recursion (599, once) and none is defined after it.
 const int instantiate_all_limit = 200;
@@ -5920,6 +6008,9 @@ a_boolean define_member_for_instance(a_member_definition *def, a_class_template_
     return true;
   const an_instance_origin *saved_origin = reading_origin;
   reading_origin = needed ? &target->origin : nullptr;
+  a_source_position needed_at = target->needed_at;
+  a_symbol *member = member_defined_for(*def, cls, &needed_at);
+  a_reading_context context(member, needed_at);
   instantiation_stack.push_back(inst);
   std::vector<a_symbol *> bindings = enter_template_param_bindings(&def->params, inst->source_args);
   if (m != nullptr) {
@@ -6316,6 +6407,12 @@ a_boolean parse_needed_member_bodies() {
     instantiation_stack.push_back(held.inst);
     push_template_param_bindings(held.inst->source, held.inst->source_args,
                                  plain_class_enclosing(held.inst->templ), held.visible_until);
+    // Needed where it was first used, else (a constructor, a virtual function) where its
+    // class was.
+    a_source_position needed_at = first_use_of(r);
+    if (needed_at.seq == 0)
+      needed_at = held.inst->needed_at;
+    a_reading_context context(held.body->symbol, needed_at);
     parse_deferred_member_bodies(held.body);
     pop_template_param_bindings();
     instantiation_stack.pop_back();
@@ -6511,7 +6608,10 @@ a_boolean prototype_reported_errors(void (*read)(void *data), void *data,
   collect_prototype_tokens(tokens);
   for (const a_class_template_info *p : params)
     note_prototype_param_names(*p);
+  a_boolean saved_reading = reading_prototype;
+  reading_prototype = true;
   a_boolean reported = report_prototype_errors(read, data, statement_independent_at) > 0;
+  reading_prototype = saved_reading;
   prototype_reading = a_prototype_reading();
   return reported;
 }
@@ -8996,6 +9096,7 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
     definition_point_depth = scope_stk_top;
   }
   rescan_reusable_token_cache(definition);
+  a_reading_context context(inst->symbol, inst->needed_at);
   if (info->member_of != nullptr)
     while (curr_token == kw_static || curr_token == kw_inline || curr_token == kw_explicit ||
            curr_token == kw_virtual)
@@ -9454,6 +9555,8 @@ void f_instantiate_template_class(a_type_ptr type) {
   }
   ++templ->instantiation_depth;
   inst->being_instantiated = true;
+  inst->needed_at = current_diag_position;
+  a_reading_context context(inst->symbol, inst->needed_at);
   instantiation_stack.push_back(inst);
   push_template_param_bindings(source, args, plain_class_enclosing(templ));
   rescan_reusable_token_cache(&source->body);
@@ -9492,6 +9595,11 @@ void f_instantiate_template_class(a_type_ptr type) {
   instantiation_stack.pop_back();
   inst->being_instantiated = false;
   --templ->instantiation_depth;
+}
+
+void note_first_routine_use(a_routine_ptr routine, const a_source_position *position) {
+  if (routine != nullptr && !routine->called && !routine->address_taken)
+    first_routine_use.emplace(routine, *position);
 }
 
 void note_member_class_of_instance(a_type_ptr type) {
@@ -9578,6 +9686,7 @@ void instantiate_held_default_argument(a_routine_ptr routine, a_param_type_ptr p
 void templates_one_time_init() {
   hold_instance_default_argument = hold_default_argument_of_instance;
   instantiate_default_argument_hook = instantiate_held_default_argument;
+  instantiation_context_lines = template_context_lines;
 #define PCH_SAVED_STATE(name) {&name, sizeof name, false},
   static const a_pch_saved_variable saved[] = {UNIT_TEMPLATE_STATE(PCH_SAVED_STATE){nullptr, 0, false}};
 #undef PCH_SAVED_STATE

@@ -91,6 +91,10 @@ a_boolean skip_specialized_member_class_body(a_type_ptr type);
 // held, read once a complete type is needed. False when the body is to be read now.
 a_boolean hold_member_class_body(a_type_ptr type);
 
+// The first call of a routine, or the first taking of its address, at position: where a
+// member of a class instance read after the unit's last declaration was needed.
+void note_first_routine_use(a_routine_ptr routine, const a_source_position *position);
+
 // An expression names the variable: a static data member of a class instance is then
 // defined from its class template's definition outside the class (one never named is not).
 void note_static_data_member_use(a_variable_ptr variable);

@@ -282,6 +282,7 @@ an_expr_node_ptr make_call_node(an_expr_node_ptr function, a_type_ptr routine_ty
     return make_error_node();
   a_boolean evaluated = curr_expr_stack_entry == nullptr || curr_expr_stack_entry->evaluated;
   if (routine != nullptr && evaluated) {
+    note_first_routine_use(routine, position);
     routine->called = 1;
     record_library_name_use(routine->source_corresp.name);
     if ((target_family == tf_qk500 || target_family == tf_zm16 || target_family == tf_vt) &&

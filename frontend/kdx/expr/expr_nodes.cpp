@@ -8,6 +8,7 @@
 #include "constants.h"
 #include "error.h"
 #include "fe_options.h"
+#include "templates.h"
 #include "il_alloc.h"
 #include "il_copy.h"
 #include "symbol_tbl.h"
@@ -80,7 +81,10 @@ an_expr_node_ptr make_routine_address_node(a_routine_ptr r, a_boolean mark) {
   an_expr_node_ptr n = alloc_expr_node(enk_routine_address);
   n->type = make_pointer_type(r->type, 0);
   n->variant.routine = r;
-  if (mark) r->address_taken = 1;
+  if (mark) {
+    note_first_routine_use(r, &current_diag_position);
+    r->address_taken = 1;
+  }
   return n;
 }
 

@@ -269,7 +269,8 @@ const a_class_template_case class_template_cases[] = {
     {"a name declared after the template is not seen by its instances",
      "template <class T> struct C { int f() { return later; } };\nint later;\n"
      "int g(C<int> &c) { return c.f(); }\n",
-     "t.cpp(1):E0520020:Identifier \"later\" is undefined\n", 2},
+     "t.cpp(1):E0520020:Identifier \"later\" is undefined\n"
+     "          Instantiation of function \"C<int>::f()\" at line 3\n", 2},
     {"a template declared in a function body",
      "void g() {\n  template <class T> struct L { T v; };\n}\n",
      "t.cpp(2):E0520437:Template declaration is not allowed here\n", 2},
@@ -323,7 +324,8 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> struct A;\nvoid f() { A<int> a; }\n",
      "t.cpp(2):E0520070:Incomplete type is not allowed\n", 2},
     {"an instance whose member gets type void", "template <class T> struct A { T v; };\nA<void> a;\n",
-     "t.cpp(1):E0520070:Incomplete type is not allowed\n", 2},
+     "t.cpp(1):E0520070:Incomplete type is not allowed\n"
+     "          Instantiation of class \"A<void>\" at line 2\n", 2},
     {"an explicit specialization after the instance's first use",
      "template <class T> struct A { T v; };\nA<int> a;\ntemplate <> struct A<int> { int w; };\n",
      "t.cpp(3):E0520793:Explicit specialization of class \"A<int>\" must precede its first use\n", 2},
@@ -333,8 +335,19 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(4):E0520070:Incomplete type is not allowed\n", 2},
     {"endless recursion through a pointer to the parameter stops once at the limit",
      "template <class T> struct S { S<T *> m; };\nS<int> s;\n",
-     "t.cpp(1):E0520456:Excessive recursion at instantiation of class "
-     "\"S<int ****************************************************************>\"\n",
+     "t.cpp(1):E0520456:Excessive recursion at instantiation of class \"S<int ****************************************************************>\"\n"
+     "          Detected during:\n"
+     "            Instantiation of class \"S<int ***************************************************************>\" at line 1\n"
+     "            Instantiation of class \"S<int **************************************************************>\" at line 1\n"
+     "            Instantiation of class \"S<int *************************************************************>\" at line 1\n"
+     "            Instantiation of class \"S<int ************************************************************>\" at line 1\n"
+     "            Instantiation of class \"S<int ***********************************************************>\" at line 1\n"
+     "            [ 54 instantiation contexts not shown ]\n"
+     "            Instantiation of class \"S<int ****>\" at line 1\n"
+     "            Instantiation of class \"S<int ***>\" at line 1\n"
+     "            Instantiation of class \"S<int **>\" at line 1\n"
+     "            Instantiation of class \"S<int *>\" at line 1\n"
+     "            Instantiation of class \"S<int>\" at line 2\n",
      2},
     {"member bodies that call the member of the next instance without end stop at the limit",
      "template <int N> struct R {\n  int f() { R<N + 1> r; return r.f(); }\n};\n"
@@ -361,7 +374,13 @@ const a_class_template_case class_template_cases[] = {
      "", 0},
     {"the limit follows the pending-instantiations option",
      "template <int N> struct F { F<N - 1> prev; };\nF<3> f;\n",
-     "t.cpp(1):E0520456:Excessive recursion at instantiation of class \"F<-2>\"\n", 2,
+     "t.cpp(1):E0520456:Excessive recursion at instantiation of class \"F<-2>\"\n"
+     "          Detected during:\n"
+     "            Instantiation of class \"F<-1>\" at line 1\n"
+     "            Instantiation of class \"F<0>\" at line 1\n"
+     "            Instantiation of class \"F<1>\" at line 1\n"
+     "            Instantiation of class \"F<2>\" at line 1\n"
+     "            Instantiation of class \"F<3>\" at line 2\n", 2,
      "--pending_instantiations=5"},
     {"an explicit instantiation in a namespace that does not enclose the template's",
      "namespace N { template <class T> struct A { T v; }; }\n"
@@ -386,7 +405,8 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> template <class U> void A<T>::B::C<U>::f() {}\n"
      "template <class T> template <class U> void A<T>::B::C<U>::f() {}\n"
      "void g() { A<int>::B::C<char> c; c.f(); }\n",
-     "t.cpp(3):E0520247:Function \"A<int>::B::C<char>::f\" has already been defined\n", 2},
+     "t.cpp(3):E0520247:Function \"A<int>::B::C<char>::f\" has already been defined\n"
+     "          Instantiation of function \"A<int>::B::C<char>::f()\" at line 4\n", 2},
     {"defaults on the parameters of a partial specialization",
      "template <class T, class U> struct P { T t; };\ntemplate <class T = int> struct P<T, char> { };\n",
      "t.cpp(2):E0520841:Partial specializations may not have default template arguments\n", 2},
@@ -533,7 +553,38 @@ const a_class_template_case class_template_cases[] = {
      "  int zero() const { return 0; }\n"
      "};\n"
      "int g() { Counter<NoLock> c; return c.zero() + c.locks(); }\n",
-     "t.cpp(3):E0520136:Class \"NoLock\" has no field \"n\"\n", 2},
+     "t.cpp(3):E0520136:Class \"NoLock\" has no field \"n\"\n"
+     "          Instantiation of function \"Counter<NoLock>::locks() const\" at line 6\n", 2},
+    {"an error in an instance's member names the instantiation that needed it; the same error "
+     "of another instance is not repeated",
+     "template <class T> struct A { T t; int f() { return t.foo(); } virtual int v() { return t.bar(); } };\n"
+     "int g() { A<int> a; A<long> b; return a.f() + b.f(); }\n",
+     "t.cpp(1):E0520154:Expression must have struct or union type\n"
+     "          Instantiation of function \"A<int>::f()\" at line 2\n"
+     "t.cpp(1):E0520154:Expression must have struct or union type\n"
+     "          Instantiation of function \"A<int>::v()\" at line 2\n",
+     2},
+    {"nested instantiations are listed innermost first, each where it was needed",
+     "template <class T> struct B { typename T::type x; };\n"
+     "template <class T> struct A {\n  int f() { B<T> b; return 0; }\n};\n"
+     "template <class T> int use(T) { A<T> a; return a.f(); }\n"
+     "int g() { return use(1); }\n",
+     "t.cpp(1):E0520276:Name followed by \"::\" must be a class or namespace name\n"
+     "          Detected during:\n"
+     "            Instantiation of class \"B<int>\" at line 3\n"
+     "            Instantiation of function \"A<int>::f()\" at line 5\n"
+     "t.cpp(3):W0520177:Variable \"b\" was declared but never referenced\n"
+     "          Instantiation of function \"A<int>::f()\" at line 5\n",
+     2},
+    {"the initializer of a static data member of an instance is read where an expression names it",
+     "template <class T> struct A { static T s; static int k; };\n"
+     "template <class T> T A<T>::s = T::bad;\n"
+     "template <class T> int A<T>::k = 1;\n"
+     "int f() { return A<int>::k; }\n"
+     "int g() { return A<char>::s; }\n",
+     "t.cpp(2):E0520276:Name followed by \"::\" must be a class or namespace name\n"
+     "          Instantiation of member \"A<char>::s\" at line 5\n",
+     2},
     {"a member whose address a used member takes is read too",
      "template <class T> struct Box {\n"
      "  T v;\n"
@@ -541,7 +592,8 @@ const a_class_template_case class_template_cases[] = {
      "  int (Box::*pick())() const { return &Box::get; }\n"
      "};\n"
      "int g() { Box<int> b; b.v = 1; return (b.*b.pick())(); }\n",
-     "t.cpp(3):E0520154:Expression must have struct or union type\n", 2},
+     "t.cpp(3):E0520154:Expression must have struct or union type\n"
+     "          Instantiation of function \"Box<int>::get() const\" at line 6\n", 2},
     {"members specialized after their instance that only unread bodies call, virtual ones too",
      "template <class T> struct A {\n"
      "  int f() { return g() + 1; }\n"
@@ -731,20 +783,23 @@ const a_class_template_case class_template_cases[] = {
      "class Box { int secret; public: Box() : secret(1) {} template <class U> friend class Opener; };\n"
      "}\n"
      "int main() { N::Box b; return ::Opener<int>::open(b); }\n",
-     "t.cpp(1):E0520265:Member \"N::Box::secret\" (declared at line 3) is inaccessible\n", 2},
+     "t.cpp(1):E0520265:Member \"N::Box::secret\" (declared at line 3) is inaccessible\n"
+     "          Instantiation of function \"Opener<int>::open<N::Box>(const Box &)\" at line 5\n", 2},
     {"a friend naming one instance of a function template befriends that instance alone",
      "class Box;\ntemplate <class T> int f(T t, const Box &b);\n"
      "class Box { int secret; public: Box() : secret(1) {} friend int f<int>(int, const Box &); };\n"
      "template <class T> int f(T t, const Box &b) { return t + b.secret; }\n"
      "int main() { Box b; return f(1, b) + f('c', b); }\n",
-     "t.cpp(4):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n", 2},
+     "t.cpp(4):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n"
+     "          Instantiation of function \"f<char>(char, const Box &)\" at line 5\n", 2},
     {"a friend instance is the one its template arguments make, not every instance of those "
      "parameter types",
      "class Box;\ntemplate <class T> int f(int t, const Box &b);\n"
      "class Box { int secret; public: Box() : secret(1) {} friend int f<char>(int, const Box &); };\n"
      "template <class T> int f(int t, const Box &b) { return t + b.secret; }\n"
      "int main() { Box b; return f<char>(1, b) + f<int>(2, b); }\n",
-     "t.cpp(4):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n", 2},
+     "t.cpp(4):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n"
+     "          Instantiation of function \"f<int>(int, const Box &)\" at line 5\n", 2},
     {"friend instances of another class's member function templates befriend those instances alone",
      "class Box;\n"
      "struct Other { template <class T> int g(T t, const Box &b); template <class T> static int h(const Box &b); };\n"
@@ -754,7 +809,9 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> int Other::h(const Box &b) { return b.secret * 2; }\n"
      "int main() { Box b; Other o; return o.g(1, b) + Other::h<char>(b) + o.g('c', b) + Other::h<int>(b); }\n",
      "t.cpp(5):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n"
-     "t.cpp(6):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n", 2},
+     "          Instantiation of function \"Other::g<char>(char, const Box &)\" at line 7\n"
+     "t.cpp(6):E0520265:Member \"Box::secret\" (declared at line 3) is inaccessible\n"
+     "          Instantiation of function \"Other::h<int>(const Box &)\" at line 7\n", 2},
     {"\"__declspec\" outside Microsoft mode is a name: the function template names nothing",
      "template <class T> __declspec(noinline) T twice(T v) { return v + v; }\n"
      "int g() { return twice(3); }\n",

@@ -243,7 +243,8 @@ const an_exception_check_case operator_cases[] = {
     {"a class template instance's operator checked with its arguments",
      "template <class T> struct W { W operator++(T); operator T(); };\nW<int> wi;\nW<char> wc;\n",
      "",
-     "t.cpp(6):E0520500:The extra parameter of a postfix \"operator++\" must be of type \"int\"\n",
+     "t.cpp(6):E0520500:The extra parameter of a postfix \"operator++\" must be of type \"int\"\n"
+     "          Instantiation of class \"W<char>\" at line 8\n",
      2},
     {"operator functions in the forms they may have",
      "struct A {\n  typedef int I;\n  A operator++(int);\n  A operator--(const I);\n  A &operator++();\n"

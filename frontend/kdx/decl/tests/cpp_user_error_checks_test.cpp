@@ -369,7 +369,8 @@ const a_user_error_case name_cases[] = {
      "template <class T> struct B { int x; };\n"
      "template <class T> struct A {\n  struct N : B<T> { int f() { return x; } };\n};\n"
      "A<int>::N n;\nint g() { return n.f(); }\n",
-     "t.cpp(3):E0520020:Identifier \"x\" is undefined\n", 2, ""},
+     "t.cpp(3):E0520020:Identifier \"x\" is undefined\n"
+     "          Instantiation of function \"A<int>::N::f()\" at line 6\n", 2, ""},
 };
 
 TEST(CppUserErrorChecks, NamesGiveTheirMessagesOnce) {
@@ -1020,7 +1021,8 @@ const a_user_error_case language_rule_cases[] = {
      "t.cpp(2):E0520408:Copy constructor for class \"B\" may not have a parameter of type \"B\"\n"
      "t.cpp(4):E0520408:Copy constructor for class \"N\" may not have a parameter of type \"N\"\n"
      "t.cpp(5):E0520408:Copy constructor for class \"D\" may not have a parameter of type \"D\"\n"
-     "t.cpp(6):E0520408:Copy constructor for class \"E<int>\" may not have a parameter of type \"E<int>\"\n",
+     "t.cpp(6):E0520408:Copy constructor for class \"E<int>\" may not have a parameter of type \"E<int>\"\n"
+     "          Instantiation of class \"E<int>\" at line 8\n",
      2, ""},
     {"constructors and destructors with the parameters they may have",
      "struct A { A(A *); A(A &); A(const A &, int = 2); A(A, int); ~A(void); };\n",
@@ -1179,7 +1181,8 @@ const a_user_error_case declaration_rule_cases[] = {
     {"the const member of a class template's instance, not of the template",
      "template <class T> struct T1 { const T t; T1() {} };\n"
      "template <class T> struct T2 { const T t; T2() {} };\nT1<int> x;\n",
-     "t.cpp(1):E0520257:Const member \"T1<int>::t\" requires an initializer\n", 2, ""},
+     "t.cpp(1):E0520257:Const member \"T1<int>::t\" requires an initializer\n"
+     "          Instantiation of function \"T1<int>::T1<int>()\" at line 3\n", 2, ""},
     {"const members that are initialized, construct themselves or sit in a union",
      "struct E { E(); };\nunion U { const int c; U() {} };\n"
      "struct A { const int c; const E e; int &r; mutable int m; A(int &x) : c(1), r(x) {} };\n",

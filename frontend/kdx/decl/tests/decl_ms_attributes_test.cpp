@@ -87,7 +87,9 @@ const a_ms_attribute_case ms_attribute_cases[] = {
     {"a template's standalone member attributes are dropped", "", "t.cpp",
      "template <class T> struct U { [b]; T t; };\nU<int> u;\n",
      "t.cpp(1):W0521276:Unrecognized attribute \"b\"\n"
-     "t.cpp(1):E0521277:Attributes are not allowed here\n",
+     "          Instantiation of class \"U<int>\" at line 2\n"
+     "t.cpp(1):E0521277:Attributes are not allowed here\n"
+     "          Instantiation of class \"U<int>\" at line 2\n",
      2},
     {"Microsoft C takes them too", "-m", "t.c", "[a] int x;\n[b];\n",
      "t.c(1):W0521276:Unrecognized attribute \"a\"\n"

@@ -157,7 +157,8 @@ TEST(ExportedTemplateUnits, TheExportedTemplateFileGivesTheSourceItsMacros) {
                                      "int use() { return scale(3); }\n");
   write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:scale__FZ1Z\nmid:abc\nend:\n");
   run = compile_using_source(dir);
-  EXPECT_EQ(run.err, "lib.cpp(1):E0520020:Identifier \"FACTOR\" is undefined\n");
+  EXPECT_EQ(run.err, "lib.cpp(1):E0520020:Identifier \"FACTOR\" is undefined\n"
+                     "          Instantiation of function \"scale<int>(int)\" at line 3 of \"t.cpp\"\n");
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_FALSE(file_exists(dir.file("t.bc")));
   EXPECT_FALSE(file_exists(dir.file("t.ti")));
@@ -1348,7 +1349,8 @@ TEST(ExportedTemplateUnits, StaticHelpersOfTypesOnlyTheExportingSourceDeclaresSt
                   "export template <class T> T scale(T v) { return v * make().k; }\n");
   ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
   a_front_end_run run = compile_using_source(dir);
-  EXPECT_EQ(run.err, "lib.cpp(5):E0520020:Identifier \"make\" is undefined\n");
+  EXPECT_EQ(run.err, "lib.cpp(5):E0520020:Identifier \"make\" is undefined\n"
+                     "          Instantiation of function \"scale<int>(int)\" at line 3 of \"t.cpp\"\n");
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_FALSE(file_exists(dir.file("t.bc")));
 }

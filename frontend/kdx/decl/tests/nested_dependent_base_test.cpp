@@ -28,7 +28,8 @@ const a_nested_base_case nested_base_cases[] = {
      "  struct E : B { int f() { return x; } };\n"
      "};\n"
      "int main() { Outer<int>::E e; return e.f(); }\n",
-     "t.cpp(3):E0520020:Identifier \"x\" is undefined\n", 2},
+     "t.cpp(3):E0520020:Identifier \"x\" is undefined\n"
+     "          Instantiation of function \"Outer<int>::E::f()\" at line 5\n", 2},
     {"nor a type name of a sibling base",
      "template <class T> struct Outer {\n"
      "  struct B { typedef int I; };\n"
@@ -44,7 +45,8 @@ const a_nested_base_case nested_base_cases[] = {
      "};\n"
      "template <class T> struct Outer<T>::E : B { int f() { return x; } };\n"
      "int main() { Outer<int>::E e; return e.f(); }\n",
-     "t.cpp(5):E0520020:Identifier \"x\" is undefined\n", 2},
+     "t.cpp(5):E0520020:Identifier \"x\" is undefined\n"
+     "          Instantiation of function \"Outer<int>::E::f()\" at line 6\n", 2},
     {"a base that is no member of the template is not dependent",
      "namespace hw { struct X { int x; }; }\n"
      "template <class T> struct O { struct D : hw::X { int f() { return x; } }; };\n"

@@ -88,9 +88,12 @@ const a_template_declaration_case template_declaration_cases[] = {
      "template <class T> int g(int T) { return T; }\nint e = g<int>(1);\n",
      "t.cpp(1):E0520496:Template parameter \"T\" may not be redeclared in this scope\n"
      "t.cpp(2):E0520496:Template parameter \"T\" may not be redeclared in this scope\n"
+     "          Instantiation of class \"B<int>\" at line 3\n"
      "t.cpp(4):E0520496:Template parameter \"T\" may not be redeclared in this scope\n"
+     "          Instantiation of class \"C<char>\" at line 5\n"
      "t.cpp(8):E0520496:Template parameter \"T\" may not be redeclared in this scope\n"
-     "t.cpp(6):E0520496:Template parameter \"T\" may not be redeclared in this scope\n",
+     "t.cpp(6):E0520496:Template parameter \"T\" may not be redeclared in this scope\n"
+     "          Instantiation of function \"D<int>::f()\" at line 7\n",
      2, "", true},
     // A member template's parameter named like its class template's hides it: a warning here,
     // an error for g++.
@@ -99,6 +102,7 @@ const a_template_declaration_case template_declaration_cases[] = {
      "template <class T> struct B { template <class U> void f(U); };\n"
      "template <class T> template <class T> void B<T>::f(T) {}\n",
      "t.cpp(1):W0520497:Declaration of \"T\" hides template parameter\n"
+     "          Instantiation of class \"A<int>\" at line 2\n"
      "t.cpp(4):W0520497:Declaration of \"T\" hides template parameter\n",
      1, "", false},
     {"\"virtual\" on members of a class template defined outside it",

@@ -61,7 +61,9 @@ const a_definition_point_case definition_point_cases[] = {
      "int h() { return f(1); }\n",
      "--parse_templates",
      "t.cpp(1):E0520020:Identifier \"g\" is undefined\n"
-     "t.cpp(1):W0520550:Parameter \"t\" was set but never used\n",
+     "          Instantiation of function \"f<int>(int)\" at line 3\n"
+     "t.cpp(1):W0520550:Parameter \"t\" was set but never used\n"
+     "          Instantiation of function \"f<int>(int)\" at line 3\n",
      2},
     {"functions of the arguments' namespaces declared after the templates are found",
      "template <class T> struct A { int get(T t) { return helper(t); } };\n"

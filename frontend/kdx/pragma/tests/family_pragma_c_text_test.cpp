@@ -141,7 +141,8 @@ TEST(FamilyPragmaCTextTemplates, J9OptionPragmaInsideATemplateIsRefused) {
   write_file_text(dir.file("t.cpp"),
                   "template <class T> struct S {\n#pragma option speed\n  T x;\n};\nS<int> s;\n");
   a_front_end_run run = run_front_end(dir, "--cpu=j9sxn t.cpp");
-  EXPECT_EQ(run.err, "t.cpp(2):W0520609:This kind of pragma may not be used here\n");
+  EXPECT_EQ(run.err, "t.cpp(2):W0520609:This kind of pragma may not be used here\n"
+                     "          Instantiation of class \"S<int>\" at line 5\n");
   EXPECT_EQ(run.exit_code, 1);
 }
 

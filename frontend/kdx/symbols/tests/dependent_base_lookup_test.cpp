@@ -21,16 +21,19 @@ const a_dependent_base_case dependent_base_cases[] = {
      "template <class T> struct B { int y; };\n"
      "template <class T> struct D : B<T> { int f() { return y; } };\n"
      "int main() { D<int> d; return d.f(); }\n",
-     "t.cpp(2):E0520020:Identifier \"y\" is undefined\n", 2},
+     "t.cpp(2):E0520020:Identifier \"y\" is undefined\n"
+     "          Instantiation of function \"D<int>::f()\" at line 3\n", 2},
     {"a member function of a dependent base called unqualified",
      "template <class T> struct B { void p(int); };\n"
      "template <class T> struct D : B<T> { void f() { p(1); } };\n"
      "void g() { D<int> d; d.f(); }\n",
-     "t.cpp(2):E0520020:Identifier \"p\" is undefined\n", 2},
+     "t.cpp(2):E0520020:Identifier \"p\" is undefined\n"
+     "          Instantiation of function \"D<int>::f()\" at line 3\n", 2},
     {"a type of a dependent base named unqualified",
      "template <class T> struct B { typedef int X; };\n"
      "template <class T> struct D : B<T> { X g(); };\nD<int> d;\n",
-     "t.cpp(2):E0520020:Identifier \"X\" is undefined\n", 2},
+     "t.cpp(2):E0520020:Identifier \"X\" is undefined\n"
+     "          Instantiation of class \"D<int>\" at line 3\n", 2},
     {"members of a dependent base through this and the base's name",
      "template <class T> struct B { int y; typedef int X; };\n"
      "template <class T> struct D : B<T> {\n"
@@ -49,7 +52,8 @@ const a_dependent_base_case dependent_base_cases[] = {
     {"a template parameter as the base",
      "struct N { int x; };\ntemplate <class T> struct D : T { int f() { return x; } };\n"
      "int g() { D<N> d; return d.f(); }\n",
-     "t.cpp(2):E0520020:Identifier \"x\" is undefined\n", 2},
+     "t.cpp(2):E0520020:Identifier \"x\" is undefined\n"
+     "          Instantiation of function \"D<N>::f()\" at line 3\n", 2},
 };
 
 TEST(DependentBaseLookup, UnqualifiedNamesDoNotLookIntoDependentBases) {
