@@ -127,7 +127,7 @@ bool is_store_or_bit(int token) {
 
 void start(StatementRecord &r, const StatementRecord &p, int token, int count) {
   r.line = 0;
-  r.fileName = nullptr;
+  r.fromInclude = 0;
   r.label = nullptr;
   r.symbol = nullptr;
   r.token = (p.token & kFlagsMask) | static_cast<uint32_t>(token & 0xFFFF);

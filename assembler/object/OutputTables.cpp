@@ -10,6 +10,7 @@
 #include "ElfModel.h"
 #include "Files.h"
 #include "InterModuleInfo.h"
+#include "NameIndex.h"
 #include "Messages.h"
 #include "Notes.h"
 #include "Pass1.h"
@@ -37,7 +38,7 @@ struct Tables {
   OutputSection *current = nullptr;
   DataBuffer absoluteList, globalList;
   uint32_t absoluteCount = 0, globalCount = 0, localTotal = 0;
-  std::unordered_map<std::string, NameNode> names;
+  NameIndex<NameNode> names; // keeps copies of the names
   std::unordered_map<std::string, uint32_t> sectionNumbers; // name -> first slot given it
   std::unique_ptr<OutputSection> strtab; // joins the table in make_section_init
   uint32_t strtabSize = 0;
@@ -457,7 +458,7 @@ void put_section_symbol(SymbolEntry *sectionSymbol) {
   node.entry = entry;
   node.ordinal = ++out->localCount;
   node.list = static_cast<int>(number);
-  g_tables.names[sectionSymbol->name ? sectionSymbol->name : ""] = node;
+  g_tables.names.insert(sectionSymbol->name ? sectionSymbol->name : "", true) = node;
 }
 
 void make_rela_section(SymbolEntry *sectionSymbol) {
@@ -565,33 +566,33 @@ uint8_t *put_symbol(const char *name, const uint8_t entry[16], uint32_t sectionN
   slotBytes[12] = info;
   store_u32(slotBytes, put_string(name));
   node.entry = slotBytes;
-  g_tables.names[name ? name : ""] = node;
+  g_tables.names.insert(name ? name : "", true) = node;
   return slotBytes;
 }
 
 uint8_t *symbol_entry_by_name(const char *name) {
-  auto it = g_tables.names.find(name ? name : "");
-  return it == g_tables.names.end() ? nullptr : it->second.entry;
+  NameNode *node = g_tables.names.find(name ? name : "");
+  return node ? node->entry : nullptr;
 }
 
 bool symbol_index_by_name(const char *name, uint32_t &index) {
-  auto it = g_tables.names.find(name ? name : "");
-  if (it == g_tables.names.end())
+  NameNode *node = g_tables.names.find(name ? name : "");
+  if (!node)
     return false;
-  index = symbol_index_of(it->second);
+  index = symbol_index_of(*node);
   return true;
 }
 
 bool symbol_entered(const char *name) {
-  return g_tables.names.count(name ? name : "") != 0;
+  return g_tables.names.find(name ? name : "") != nullptr;
 }
 
 void update_symbol_table(const char *name, uint32_t value, uint32_t size) {
-  auto it = g_tables.names.find(name ? name : "");
-  if (it == g_tables.names.end())
+  NameNode *node = g_tables.names.find(name ? name : "");
+  if (!node)
     internal_error("pass3 update_symbol_table()");
-  store_u32(it->second.entry + 4, value);
-  store_u32(it->second.entry + 8, size);
+  store_u32(node->entry + 4, value);
+  store_u32(node->entry + 8, size);
 }
 
 void compute_local_bases() {
@@ -609,8 +610,8 @@ void compute_local_bases() {
 
 uint32_t get_SymbolIndexByName(SymbolEntry *symbol, int type, uint32_t) {
   const char *name = symbol && symbol->name ? symbol->name : "";
-  auto it = g_tables.names.find(name);
-  if (it == g_tables.names.end()) {
+  NameNode *node = g_tables.names.find(name);
+  if (!node) {
     if (symbol && symbol->kind() == 0 && name[0] != '\0' && name[0] != '.')
       undefined_name(name);
     if (name[0] != '.')
@@ -618,10 +619,10 @@ uint32_t get_SymbolIndexByName(SymbolEntry *symbol, int type, uint32_t) {
     return 0;
   }
   if (type != 0 && type != 3 && type != 4) {
-    uint8_t &info = it->second.entry[12];
+    uint8_t &info = node->entry[12];
     info = static_cast<uint8_t>((info & 0xF0) | (type == 16 ? 0 : (type & 15)));
   }
-  return symbol_index_of(it->second);
+  return symbol_index_of(*node);
 }
 
 // ---- Relocations ----
@@ -639,17 +640,17 @@ void put_rela(SymbolEntry *symbol, const RelocationEntry &entry, uint32_t type) 
         symbol->name && symbol->name[0] == '.' && is_local_binding(symbol) && symbol->kind() <= 3;
     if ((sectionKind || dotLocal) && symbol->section && symbol->section->owner)
       named = symbol->section->owner;
-    auto it = g_tables.names.find(named->name ? named->name : "");
-    if (it == g_tables.names.end()) {
+    NameNode *node = g_tables.names.find(named->name ? named->name : "");
+    if (!node) {
       if (named->kind() == 0 && named->name && named->name[0] != '\0')
         undefined_name(named->name);
       internal_error("pass3 put_rela()");
     }
-    if (it->second.ordinal > 0xFFFFFF) {
+    if (node->ordinal > 0xFFFFFF) {
       put_message_at(50539, current_source_line());
       abort_assembly(1);
     }
-    index = symbol_index_of(it->second);
+    index = symbol_index_of(*node);
     if (index > 0xFFFFFF) {
       put_message_at(50531, current_source_line());
       abort_assembly(1);

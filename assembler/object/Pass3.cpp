@@ -65,7 +65,7 @@ uint8_t fill_byte(const StatementRecord &r) {
 int last_source_line() {
   int line = 0;
   for (StatementRecord *r = intermediate_code().head(); r; r = r->next)
-    if (!r->fileName && r->line > 0)
+    if (!r->fromInclude && r->line > 0)
       line = r->line;
   return line;
 }

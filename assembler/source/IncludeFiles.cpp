@@ -115,7 +115,7 @@ int do_include() {
   clear_stmt_records();
   StatementRecord &closing = stmt_record();
   closing.line = line;
-  closing.fileName = innermost_include_name();
+  closing.fromInclude = innermost_include_name() != nullptr;
   closing.setCode(Tok::IncludeEnd);
   SymbolEntry *file = new_symbol_entry();
   const std::string &fileName = saved.name;

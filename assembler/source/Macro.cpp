@@ -58,7 +58,7 @@ void record_line(int line, const char *text) {
   StatementRecord r;
   r.line = line;
   r.lineText = text;
-  r.fileName = innermost_include_name();
+  r.fromInclude = innermost_include_name() != nullptr;
   intermediate_code().append(r);
 }
 

@@ -243,7 +243,7 @@ void put_icode(int count) {
   if (count == 2 && r.label) {
     StatementRecord labelOnly;
     labelOnly.line = r.line;
-    labelOnly.fileName = r.fileName;
+    labelOnly.fromInclude = r.fromInclude;
     labelOnly.lineText = r.lineText;
     labelOnly.label = r.label;
     labelOnly.symbol = r.label;
@@ -450,7 +450,7 @@ int chk_stmt() {
     ++g_state.expansionLines;
   g_lineText = source_reader().position();
   g_state.labelRecord.line = line;
-  g_state.labelRecord.fileName = innermost_include_name();
+  g_state.labelRecord.fromInclude = innermost_include_name() != nullptr;
   g_state.labelRecord.lineText = g_lineText;
   note_split_statement(0, nullptr);
 

@@ -76,7 +76,6 @@ const uint32_t kTokenByExpansion = 1u << 31;
 // Fields ordered by size, so that the record has no padding inside.
 struct StatementRecord {
   const char *lineText = nullptr;
-  const char *fileName = nullptr; // for messages; null for the main source
   StatementRecord *previous = nullptr;
   StatementRecord *next = nullptr;
   SymbolEntry *symbol = nullptr; // section, defined symbol or label
@@ -93,6 +92,7 @@ struct StatementRecord {
   uint16_t listIndex = 0, listCount = 0;
   uint8_t operandCount = 0;
   uint8_t expanded = 0;
+  uint8_t fromInclude = 0; // 1: the line is one of an $include file, 0: of the main source
   // The operand slots a stored record has: its storage ends behind `slots[slotCapacity - 1]`.
   // An instruction or data record has its operands' (with room for the condition operand
   // that the rewriting puts first; one at least), a record of code 0 without operands none (a

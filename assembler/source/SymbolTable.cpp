@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "BlockPool.h"
+#include "NameIndex.h"
 #include "Messages.h"
 #include "SourceReader.h"
 #include "Tokens.h"
@@ -27,7 +28,7 @@ const size_t kSymbolBlockBytes = 64 * 1024;
 struct Table {
   SymbolLink buckets[kSymbolBuckets];
   bool bucketsEmpty = true; // nothing was entered since the buckets were cleared
-  std::unordered_map<std::string_view, SymbolEntry *> symbols; // keys are the entries' names
+  NameIndex<SymbolEntry *> symbols; // keys are the entries' names
   // Large blocks: a source makes entries by the million, and a block per few of them made
   // allocation the larger part of the run.
   BlockPool entries{kSymbolBlockBytes};
@@ -226,10 +227,9 @@ SymbolLink lookup(const char *name, uint32_t create) {
       return link;
   }
   SymbolLink found;
-  auto it = t.symbols.find(name);
-  if (it != t.symbols.end()) {
+  if (SymbolEntry **known = t.symbols.find(name)) {
     found.tag = 2;
-    found.pointer = it->second;
+    found.pointer = *known;
     return found;
   }
   if (create == 0)
@@ -238,7 +238,9 @@ SymbolLink lookup(const char *name, uint32_t create) {
   if (!entry)
     return found;
   // The stored name may be shorter than the one looked up: it is the key.
-  t.symbols.emplace(entry->name, entry);
+  SymbolEntry *&slot = t.symbols.insert(entry->name, false);
+  if (!slot)
+    slot = entry;
   found.tag = 2;
   found.pointer = entry;
   return found;

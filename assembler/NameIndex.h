@@ -1,0 +1,137 @@
+#pragma once
+// A table from names to values for the tables that hold a name per label of a source of a
+// million statements. The entries sit in fixed chunks in the order they were added (an entry
+// never moves); the index is open addressing over a power-of-two array of 8-byte slots, each
+// the high half of the name's hash above the entry's number, so that a name costs its entry
+// and about three slots, and a look-up reads one slot and, when the hash halves match, one
+// entry. Nothing is removed singly.
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace LibAsm {
+
+template <class Value> class NameIndex {
+public:
+  // The value of `name`; null when it is not in the table.
+  Value *find(std::string_view name) {
+    if (slots_.empty())
+      return nullptr;
+    uint64_t hash = hashOf(name);
+    uint64_t slot = slots_[slotOf(name, hash)];
+    return slot ? &entry(numberOf(slot)).value : nullptr;
+  }
+
+  // The value of `name`, added value-initialised when the name is new (`added` says which).
+  // The table keeps a view of `name`: its text must live as long as the entry, unless
+  // `copyName` asks the table for a copy of its own.
+  Value &insert(std::string_view name, bool copyName, bool *added = nullptr) {
+    if ((count_ + 1) * 2 > slots_.size())
+      grow();
+    uint64_t hash = hashOf(name);
+    size_t at = slotOf(name, hash);
+    if (slots_[at]) {
+      if (added)
+        *added = false;
+      return entry(numberOf(slots_[at])).value;
+    }
+    if (count_ == kChunkEntries * chunks_.size())
+      chunks_.emplace_back(new Entry[kChunkEntries]);
+    Entry &e = entry(count_);
+    e.name = copyName ? copyText(name) : name;
+    e.value = Value();
+    slots_[at] = (hash & kTagMask) | (count_ + 1);
+    ++count_;
+    if (added)
+      *added = true;
+    return e.value;
+  }
+
+  size_t size() const { return count_; }
+
+  // Forgets every name; the entry chunks and the name copies stay for the next file.
+  void clear() {
+    slots_.clear();
+    count_ = 0;
+    textBlock_ = 0;
+    textUsed_ = 0;
+  }
+
+private:
+  struct Entry {
+    std::string_view name;
+    Value value;
+  };
+  static const size_t kChunkEntries = 4096;
+  static const size_t kTextBlock = 64 * 1024;
+  static const uint64_t kTagMask = ~uint64_t(0) << 32;
+
+  static uint64_t hashOf(std::string_view name) {
+    uint64_t h = std::hash<std::string_view>()(name);
+    // The low bits pick the slot and the high half is the tag: both must vary.
+    return h ^ (h >> 29) ^ (h << 32);
+  }
+  static size_t numberOf(uint64_t slot) { return static_cast<size_t>((slot & ~kTagMask) - 1); }
+
+  Entry &entry(size_t number) { return chunks_[number / kChunkEntries][number % kChunkEntries]; }
+
+  // The slot holding `name`, or the free slot that ends its probe.
+  size_t slotOf(std::string_view name, uint64_t hash) {
+    size_t mask = slots_.size() - 1;
+    for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask) {
+      uint64_t slot = slots_[at];
+      if (!slot)
+        return at;
+      if ((slot & kTagMask) == (hash & kTagMask) && entry(numberOf(slot)).name == name)
+        return at;
+    }
+  }
+
+  void grow() {
+    std::vector<uint64_t> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    size_t mask = slots_.size() - 1;
+    for (uint64_t slot : old) {
+      if (!slot)
+        continue;
+      size_t at = static_cast<size_t>(hashOf(entry(numberOf(slot)).name)) & mask;
+      while (slots_[at])
+        at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
+  }
+
+  std::string_view copyText(std::string_view name) {
+    if (name.empty())
+      return std::string_view();
+    if (textBlock_ < texts_.size() && textUsed_ + name.size() > texts_[textBlock_].second) {
+      ++textBlock_;
+      textUsed_ = 0;
+    }
+    // A block that is kept but too small for a long name is passed over.
+    while (textBlock_ < texts_.size() && name.size() > texts_[textBlock_].second)
+      ++textBlock_;
+    if (textBlock_ == texts_.size()) {
+      size_t size = name.size() > kTextBlock ? name.size() : kTextBlock;
+      texts_.emplace_back(std::unique_ptr<char[]>(new char[size]), size);
+      textUsed_ = 0;
+    }
+    char *copy = texts_[textBlock_].first.get() + textUsed_;
+    std::memcpy(copy, name.data(), name.size());
+    textUsed_ += name.size();
+    return std::string_view(copy, name.size());
+  }
+
+  std::vector<std::unique_ptr<Entry[]>> chunks_;
+  std::vector<uint64_t> slots_;
+  size_t count_ = 0;
+  std::vector<std::pair<std::unique_ptr<char[]>, size_t>> texts_;
+  size_t textBlock_ = 0, textUsed_ = 0;
+};
+
+} // namespace LibAsm

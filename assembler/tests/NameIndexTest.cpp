@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "NameIndex.h"
+
+namespace {
+
+// Names past several growths of the index and past a chunk of entries, a name longer than a
+// block of copied names, and the empty name: each finds its own value after the rest were
+// added, copied names outlive the caller's text, and a cleared index starts empty.
+TEST(NameIndex, EveryNameFindsItsValueThroughGrowthCopiesAndClearing) {
+  LibAsm::NameIndex<int> index;
+  std::vector<std::string> names;
+  for (int i = 0; i < 20000; ++i)
+    names.push_back("L" + std::to_string(i));
+  names.push_back(std::string(100000, 'x'));
+  names.push_back("");
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      std::string text = names[i]; // gone after the insertion
+      bool added = false;
+      index.insert(text, true, &added) = static_cast<int>(i);
+      EXPECT_TRUE(added) << names[i].substr(0, 20);
+    }
+    EXPECT_EQ(index.size(), names.size());
+    bool added = true;
+    EXPECT_EQ(index.insert("L7", true, &added), 7);
+    EXPECT_FALSE(added);
+    for (size_t i = 0; i < names.size(); ++i) {
+      const int *value = index.find(names[i]);
+      ASSERT_NE(value, nullptr) << names[i].substr(0, 20);
+      EXPECT_EQ(*value, static_cast<int>(i));
+    }
+    EXPECT_EQ(index.find("L20000"), nullptr);
+    EXPECT_EQ(index.find("L1 "), nullptr);
+    index.clear();
+    EXPECT_EQ(index.find("L1"), nullptr);
+    EXPECT_EQ(index.size(), 0u);
+  }
+}
+
+} // namespace
