@@ -2993,6 +2993,9 @@ void define_qualified_variable(a_decl_parse_state *state, a_symbol *symbol, a_lo
   symbol->flags1 |= SF1_DEFINED;
   if (variable->storage_class == sc_extern)
     variable->storage_class = sc_unspecified;
+  // "int C::n[3];" after "static int n[];": the definition's bound completes the member.
+  if (is_array_of_unknown_bound(variable->type) && !is_array_of_unknown_bound(state->declared_type))
+    variable->type = state->declared_type;
   record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &name->position);
   note_qualified_variable_definition(variable, &name->position);
   state->symbol = symbol;

@@ -271,6 +271,33 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
   a_type_ptr type = nullptr;
   a_boolean reported = false;
   int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+  if (named && !definition && !locator_is_qualified(&locator)) {
+    // A template parameter after the class key ("friend class T;"): 794 at the strict
+    // severity. Unless that is an error, it names the class of that kind it stands for;
+    // any other type is 555.
+    a_locator plain = locator;
+    plain.symbol = nullptr;
+    a_symbol *param = id_lookup(&plain, 0);
+    if (param != nullptr && param->kind == sk_type &&
+        ((param->flags1 & SF1_TEMPLATE_PARAMETER) || (param->flags2 & SF2_TEMPLATE_PARAM_BINDING))) {
+      int severity = strict ? strict_severity : es_warning;
+      diag_at_pos_with_str(severity, 794, &locator.position, locator.header->name);
+      a_type_ptr bound = skip_typedefs(param->kind_data.type);
+      if (severity < es_error && bound->kind == tk_template_param) {
+        *slot = param->kind_data.type;
+        return !*error;
+      }
+      if (severity < es_error && is_class_struct_union_type(bound) && (bound->kind == tk_union) == is_union) {
+        *slot = bound;
+        return !*error;
+      }
+      if (severity < es_error)
+        error_at_pos_with_str_and_type(555, &locator.position, symbol_kind_names[kind], param->kind_data.type);
+      *slot = error_type();
+      *error = true;
+      return false;
+    }
+  }
   if (named) {
     a_symbol *tag = nullptr;
     if (locator_is_qualified(&locator)) {

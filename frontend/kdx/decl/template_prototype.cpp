@@ -45,6 +45,9 @@ a_boolean kept_in_prototype(an_error_code number, a_diag_severity sev,
     return false;
   if (is_syntax_error(number))
     return true;
+  // A parameter's name after a class key: the tokens alone decide it too.
+  if (number == 794)
+    return true;
   if (independent_at == nullptr || pos == nullptr)
     return false;
   filtering = true;

@@ -871,6 +871,39 @@ void check_outside_member_defaults(const a_class_template_info &class_header) {
 }
 
 // One parameter list after "<", up to and including ">".
+// Whether a class template's parameter list is that of a template template parameter.
+a_boolean fits_template_template_param(const a_class_template_info &templ,
+                                       const a_template_param_info &param);
+a_symbol *template_param_symbol(const a_template_param_info &param);
+
+// A template template parameter's default at namespace scope, a template's name alone: it
+// must name a class template declared here (20, 730) whose parameters fit (999). A default
+// refused is dropped.
+void check_template_template_default(const a_class_template_info &list, a_template_param_info *param) {
+  const a_cached_token *name = param->default_tokens.first;
+  if (name == nullptr || name->code != tok_identifier || name->extra_kind != ctk_locator ||
+      name->next == nullptr || name->next->code != tok_end_of_source ||
+      (name->extra.locator.qual_flags & LQ_QUALIFIED) || !instantiation_stack.empty() ||
+      !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class)
+    return;
+  for (const auto &earlier : list.params)
+    if (earlier->name == name->extra.locator.header)
+      return;
+  a_locator locator = name->extra.locator;
+  locator.symbol = nullptr;
+  a_symbol *found = id_lookup(&locator, 0);
+  a_class_template_info *templ = template_info_of(found);
+  if (found == nullptr)
+    error_at_pos_with_str(20, &name->position, locator.header->name);
+  else if (templ == nullptr)
+    error_at_pos_with_sym(730, &name->position, found);
+  else if (!fits_template_template_param(*templ, *param))
+    error_at_pos_with_syms(999, &name->position, templ->symbol, template_param_symbol(*param));
+  else
+    return;
+  param->has_default = false;
+}
+
 void parse_template_param_list(a_class_template_info *info) {
   for (;;) {
     if (curr_token == tok_gt || curr_token == tok_end_of_source || curr_token == tok_semicolon) {
@@ -899,6 +932,8 @@ void parse_template_param_list(a_class_template_info *info) {
       get_token();
       param->has_default = true;
       cache_template_param_tokens(&param->default_tokens, param->kind != tpk_nontype);
+      if (param->kind == tpk_template)
+        check_template_template_default(*info, param.get());
     }
     check_template_param_name(*info, *param);
     info->params.push_back(std::move(param));
@@ -1716,7 +1751,27 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
 
 // The argument of a template template parameter: a class template's name (a parameter
 // that stands for one gives that template). Null after a message.
-a_symbol *scan_template_template_arg() {
+// Whether a class template's parameter list is that of a template template parameter:
+// as many parameters, of the same kinds, non-type ones of the same types.
+a_boolean fits_template_template_param(const a_class_template_info &templ,
+                                       const a_template_param_info &param) {
+  if (templ.params.size() != param.inner_kinds.size())
+    return false;
+  for (size_t i = 0; i < templ.params.size(); ++i) {
+    const a_template_param_info &p = *templ.params[i];
+    if (p.kind != param.inner_kinds[i])
+      return false;
+    a_type_ptr expected = i < param.inner_types.size() ? param.inner_types[i] : nullptr;
+    if (p.kind == tpk_nontype && !p.dependent_type && p.type != nullptr && expected != nullptr &&
+        !is_error_type(p.type) && !is_error_type(expected) && !f_identical_types(p.type, expected, 0))
+      return false;
+  }
+  return true;
+}
+
+// The class template named as the argument of a template template parameter (when known):
+// one whose parameter list does not fit the parameter's is 999.
+a_symbol *scan_template_template_arg(const a_template_param_info *param) {
   a_symbol *symbol = nullptr;
   if (curr_token == tok_identifier) {
     a_locator locator = curr_token_locator;
@@ -1724,9 +1779,13 @@ a_symbol *scan_template_template_arg() {
     symbol = id_lookup(&locator, 0);
   }
   a_symbol *found = nullptr;
-  if (symbol != nullptr && template_info_of(symbol) != nullptr)
+  if (symbol != nullptr && template_info_of(symbol) != nullptr) {
     found = template_info_of(symbol)->symbol;
-  else if (symbol != nullptr)
+    if (param != nullptr && !fits_template_template_param(*template_info_of(symbol), *param)) {
+      error_at_pos_with_syms(999, &curr_token_pos, found, template_param_symbol(*param));
+      found = nullptr;
+    }
+  } else if (symbol != nullptr)
     error_at_curr_pos_with_sym(730, symbol);
   else if (curr_token == tok_identifier)
     error_at_curr_pos_with_str(864, curr_token_locator.header->name);
@@ -1801,7 +1860,7 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
     arg.type = error_type();
     scan_type_name(&arg.type, nullptr, nullptr);
   } else if (param.kind == tpk_template) {
-    arg.templ = scan_template_template_arg();
+    arg.templ = scan_template_template_arg(&param);
   } else {
     arg.constant = scan_nontype_template_arg(nontype);
   }
@@ -2241,7 +2300,7 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
       failed = failed || is_error_type(arg.type);
       check_template_type_arg(&arg.type, &arg_position);
     } else if (param.kind == tpk_template) {
-      arg.templ = scan_template_template_arg();
+      arg.templ = scan_template_template_arg(&param);
       failed = failed || arg.templ == nullptr;
     } else {
       a_type_ptr type = nontype_param_type(templ, args.size(), args);
@@ -3120,6 +3179,96 @@ void compare_template_exception_specs(const a_function_template_info &before,
 
 } // namespace
 
+// The position of a name among a template's parameters, -1 for none.
+int template_param_index(const a_class_template_info &params, const a_symbol_header *name) {
+  for (size_t i = 0; i < params.params.size(); ++i)
+    if (name != nullptr && params.params[i]->name == name)
+      return static_cast<int>(i);
+  return -1;
+}
+
+// Whether a token says nothing about the declared entity's type: pragmas, and the
+// specifiers that do not tell two function templates apart.
+a_boolean passes_over_in_redeclaration(const a_cached_token *t) {
+  return t->code == tok_error || t->code == kw_inline || t->code == kw_static || t->code == kw_extern;
+}
+
+// Whether two token lists (each up to its end or the given token) are the same, each
+// template's parameters standing for the other's at the same place.
+a_boolean same_template_tokens(const a_cached_token *a, const a_cached_token *a_end,
+                               const a_class_template_info &pa, const a_cached_token *b,
+                               const a_cached_token *b_end, const a_class_template_info &pb) {
+  for (;;) {
+    while (a != a_end && a != nullptr && passes_over_in_redeclaration(a))
+      a = a->next;
+    while (b != b_end && b != nullptr && passes_over_in_redeclaration(b))
+      b = b->next;
+    a_boolean a_done = a == a_end || a == nullptr || a->code == tok_end_of_source;
+    a_boolean b_done = b == b_end || b == nullptr || b->code == tok_end_of_source;
+    if (a_done || b_done)
+      return a_done && b_done;
+    if (a->code != b->code || a->extra_kind != b->extra_kind)
+      return false;
+    if (a->extra_kind == ctk_locator) {
+      int ia = template_param_index(pa, a->extra.locator.header);
+      int ib = template_param_index(pb, b->extra.locator.header);
+      if (ia != ib || (ia < 0 && a->extra.locator.header != b->extra.locator.header))
+        return false;
+    } else if (a->extra_kind == ctk_constant) {
+      if (a->extra.constant == nullptr || b->extra.constant == nullptr
+              ? a->extra.constant != b->extra.constant
+              : !compare_constants_exact(a->extra.constant, b->extra.constant))
+        return false;
+    }
+    a = a->next;
+    b = b->next;
+  }
+}
+
+// The ")" that closes the parameter list after a function template's name.
+const a_cached_token *parameter_list_close(const a_cached_token *name) {
+  if (name == nullptr || name->next == nullptr || name->next->code != tok_lparen)
+    return nullptr;
+  a_token_nesting nesting;
+  for (const a_cached_token *t = name->next; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    nesting.note(t->code);
+    if (nesting.at_top())
+      return t;
+  }
+  return nullptr;
+}
+
+// Whether two function templates declare the same template: parameters of the same kinds,
+// the same return type, parameter types and qualifiers, whatever the parameters' names.
+a_boolean declare_same_function_template(const a_function_template_info &a,
+                                         const a_function_template_info &b) {
+  if (a.params.params.size() != b.params.params.size() || a.param_types.size() != b.param_types.size() ||
+      a.has_ellipsis != b.has_ellipsis || a.conversion_tokens.first != nullptr ||
+      b.conversion_tokens.first != nullptr)
+    return false;
+  for (size_t i = 0; i < a.params.params.size(); ++i) {
+    const a_template_param_info &pa = *a.params.params[i], &pb = *b.params.params[i];
+    if (pa.kind != pb.kind || (pa.kind == tpk_template && pa.inner_kinds != pb.inner_kinds))
+      return false;
+    if (pa.kind == tpk_nontype && pa.dependent_type != pb.dependent_type)
+      return false;
+    if (pa.kind == tpk_nontype && !pa.dependent_type && pa.type != nullptr && pb.type != nullptr &&
+        !f_identical_types(pa.type, pb.type, 0))
+      return false;
+  }
+  for (size_t i = 0; i < a.param_types.size(); ++i)
+    if (!same_template_tokens(a.param_types[i]->first, nullptr, a.params, b.param_types[i]->first,
+                              nullptr, b.params))
+      return false;
+  const a_cached_token *a_close = parameter_list_close(a.header_name_token);
+  const a_cached_token *b_close = parameter_list_close(b.header_name_token);
+  if (a_close == nullptr || b_close == nullptr)
+    return false;
+  return same_template_tokens(a.header.first, a.header_name_token, a.params, b.header.first,
+                              b.header_name_token, b.params) &&
+         same_template_tokens(a_close->next, nullptr, a.params, b_close->next, nullptr, b.params);
+}
+
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
   auto info = std::make_unique<a_function_template_info>();
   info->exported = declaring_exported_template;
@@ -3472,6 +3621,15 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
           existing = f;
   }
   a_function_template_info *first = function_template_info_of(existing);
+  if (first != nullptr && info->has_body) {
+    // A second definition of a template: 247, and it is dropped.
+    for (a_function_template_info *o = first; o != nullptr; o = o->next_overload)
+      if (o->has_body && declare_same_function_template(*o, *info)) {
+        error_at_pos_with_sym(247, &info->name_token->position, existing);
+        unit_function_templates.push_back(std::move(info));
+        return;
+      }
+  }
   if (first != nullptr) {
     // The definition of a template declared before takes the declaration's place.
     for (a_function_template_info *o = first; o != nullptr; o = o->next_overload)
@@ -4807,7 +4965,7 @@ a_class_template_info *select_partial_specialization(a_class_instance *inst,
   std::vector<a_match> matches;
   for (a_class_template_info *spec : inst->templ->partial_specs) {
     std::vector<a_template_arg_value> deduced;
-    if (spec->defined && spec_matches(spec, inst->args, &deduced))
+    if (spec_matches(spec, inst->args, &deduced))
       matches.push_back({spec, std::move(deduced)});
   }
   if (matches.empty())
@@ -4931,6 +5089,8 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
     if (other->params.size() == spec->params.size() &&
         spec_at_least_as_specialized(other, spec) && spec_at_least_as_specialized(spec, other))
       earlier = other;
+  // Declared and not defined: an instance it matches stays incomplete.
+  a_boolean declared_only = curr_token == tok_semicolon && deducible && earlier == nullptr;
   if (curr_token == tok_lbrace || curr_token == tok_colon) {
     if (earlier != nullptr && earlier->defined) {
       error_at_pos_with_sym(247, &locator->position, earlier->spec_symbol);
@@ -4947,12 +5107,19 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
     get_token();
   else
     error_at_curr_pos(65);
+  if (declared_only) {
+    primary->partial_specs.push_back(spec);
+    unit_templates.push_back(std::move(info));
+  }
   if (!spec->defined)
     return;
-  // Instances made from the primary template before would have used it.
+  // Instances made before from the primary template, or from a less specialized partial
+  // specialization, would have used it.
   for (a_class_instance *inst : primary->instances)
     if (!inst->explicit_specialization && !inst->type->incomplete &&
-        spec_matches(spec, inst->args, nullptr))
+        spec_matches(spec, inst->args, nullptr) &&
+        (inst->source == nullptr || inst->source == primary ||
+         !spec_at_least_as_specialized(inst->source, spec)))
       error_at_pos_with_sym(845, &locator->position, inst->symbol);
   if (earlier != nullptr) {
     // The definition takes the declaration's place, with its own parameter names.
@@ -5372,6 +5539,19 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
                                     member_name->extra.locator.header->name, primary->symbol);
       return;
     }
+  }
+  if (!def->is_function) {
+    // A static data member defined before: 247, and the second definition is dropped.
+    for (const auto &earlier : owner->member_definitions)
+      if (!earlier->is_function && earlier->member_name->extra.locator.header == member_name->extra.locator.header &&
+          earlier->member_class_path == def->member_class_path &&
+          earlier->member_template == def->member_template && earlier->template_path == def->template_path) {
+        a_symbol *member = make_symbol(sk_static_data_member, member_name->extra.locator.header,
+                                       &earlier->member_name->position);
+        member->parent = primary->symbol->parent;
+        error_at_pos_with_sym(247, &member_name->position, member);
+        return;
+      }
   }
   def->params.definition_sequence = decl_seq_counter;
   // A member of an exported class template that this source defines is listed for the
@@ -8137,7 +8317,7 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
     }
     if (template_name) {
       arg.kind = tpk_template;
-      arg.templ = scan_template_template_arg();
+      arg.templ = scan_template_template_arg(nullptr);
       failed = failed || arg.templ == nullptr;
     } else if (token_can_start_type(false)) {
       arg.type = error_type();
@@ -9647,8 +9827,24 @@ a_boolean skip_specialized_member_class_body(a_type_ptr type) {
 }
 
 void note_static_data_member_use(a_variable_ptr variable) {
-  if (variable->source_corresp.is_class_member)
-    named_static_members.insert(variable);
+  if (!variable->source_corresp.is_class_member)
+    return;
+  named_static_members.insert(variable);
+  // An array of unknown bound that the definition outside the class template completes
+  // ("template <class T> int A<T>::n[] = {1, 2, 3};"): that definition is read now.
+  if (!is_array_of_unknown_bound(variable->type))
+    return;
+  a_class_instance *inst = member_of_class_instance(variable->source_corresp);
+  if (inst == nullptr || inst->source == nullptr || inst->type->incomplete || variable->source_corresp.name == nullptr)
+    return;
+  for (size_t d = 0; d < inst->source->member_definitions.size(); ++d) {
+    a_member_definition *def = inst->source->member_definitions[d].get();
+    if (!def->is_function && def->member_template == nullptr && def->member_class_path.empty() &&
+        std::strcmp(def->member_name->extra.locator.header->name, variable->source_corresp.name) == 0) {
+      define_member_for_instance(def, inst->templ, inst, nullptr);
+      return;
+    }
+  }
 }
 
 // The unit's template state lives on the C++ heap, which a precompiled header's blocks hold

@@ -320,31 +320,6 @@ static a_boolean candidate_beats_all(an_overload_candidate *winner, an_overload_
   return ok;
 }
 
-// A built-in candidate for two enumeration operands gives way to a non-member, non-template
-// operator function whose two parameters are those enumeration types.
-static a_boolean builtin_enum_candidate_hidden(const an_overload_candidate *c,
-                                               const an_overload_candidate *list) {
-  if (c->function != nullptr || c->is_surrogate || c->builtin_pattern == nullptr)
-    return false;
-  const char *codes = *c->builtin_pattern == '=' ? c->builtin_pattern + 1 : c->builtin_pattern;
-  if (codes[0] != 'E' || codes[1] != 'E' || c->builtin_types[0] == nullptr ||
-      c->builtin_types[1] == nullptr)
-    return false;
-  for (const an_overload_candidate *d = list; d != nullptr; d = d->next) {
-    a_symbol_ptr f = d->function;
-    if (f == nullptr || d->is_surrogate || f->kind != sk_routine || f->kind_data.routine == nullptr)
-      continue;
-    a_param_type_ptr p =
-        f_skip_typerefs(f->kind_data.routine->type)->variant.routine.extra_info->param_type_list;
-    if (p != nullptr && p->next != nullptr && p->next->next == nullptr &&
-        is_enum_type(p->type) && is_enum_type(p->next->type) &&
-        f_skip_typerefs(p->type) == f_skip_typerefs(c->builtin_types[0]) &&
-        f_skip_typerefs(p->next->type) == f_skip_typerefs(c->builtin_types[1]))
-      return true;
-  }
-  return false;
-}
-
 void select_best_viable_function(an_overload_candidate **list, a_boolean *quiet_failure,
                                  a_boolean *ambiguous) {
   *quiet_failure = false;

@@ -630,6 +630,78 @@ const a_user_error_case language_rule_cases[] = {
      "t.cpp(2):E0520314:Only nonstatic member functions may be virtual\n",
      2, ""},
 
+    {"a function template defined twice, whatever its parameters are named; other parameter "
+     "types, return types or qualifiers make another template",
+     "template <class T> void f(T) {}\n"
+     "template <class U> void f(U u) {}\n"
+     "template <class T> void f(T *) {}\n"
+     "template <class T> long f(T, int) { return 0; }\n"
+     "template <class T> long f(T, int) { return 1; }\n"
+     "struct S { template <class T> void g(T) {} template <class T> void g(T) const {} "
+     "template <class T> void g(T) {} };\n"
+     "template <class T> int h(T) { return 0; }\ntemplate <class T> long h(T) { return 0; }\n",
+     "t.cpp(2):E0520247:Function template \"f\" has already been defined\n"
+     "t.cpp(5):E0520247:Function template \"f\" has already been defined\n"
+     "t.cpp(6):E0520247:Function template \"S::g\" has already been defined\n", 2, ""},
+    {"a static data member of a class template defined twice outside its class",
+     "template <class T> struct A { static int n; static int m; };\n"
+     "template <class T> int A<T>::n = 1;\n"
+     "template <class T> int A<T>::m;\n"
+     "template <class U> int A<U>::n = 2;\n"
+     "template <class T> int A<T>::m;\n"
+     "int k = A<int>::n + A<int>::m;\n",
+     "t.cpp(4):E0520247:Member \"n\" has already been defined\n"
+     "t.cpp(5):E0520247:Member \"m\" has already been defined\n", 2, ""},
+    {"a template parameter after a class key: a warning, and an error where it stands for no "
+     "class",
+     "template <class T> class A { friend class T; int x; };\n"
+     "struct B { int g(); };\n"
+     "A<B> ab;\n"
+     "int B::g() { return ab.x; }\n"
+     "A<int> ai;\n",
+     "t.cpp(1):W0520794:Template parameter \"T\" may not be used in an elaborated type specifier\n"
+     "t.cpp(1):W0520794:Template parameter \"T\" may not be used in an elaborated type specifier\n"
+     "t.cpp(1):E0520555:Tag kind of class or struct is incompatible with template parameter of "
+     "type \"int\"\n", 2, ""},
+    {"a template template argument, or default, whose parameters differ in number, kind or "
+     "type from the parameter's",
+     "template <template <class> class X> struct A {};\n"
+     "template <class, class> struct B2 {};\n"
+     "template <int> struct I {};\n"
+     "template <class> struct B1 {};\n"
+     "template <template <int> class Y> struct C {};\n"
+     "template <long> struct L {};\n"
+     "A<B2> a;\n"
+     "A<I> b;\n"
+     "A<B1> c;\n"
+     "C<I> d;\n"
+     "C<L> e;\n"
+     "template <template <class> class Z = B2> struct D {};\n"
+     "template <template <class> class Z = Undeclared> struct E {};\n"
+     "template <template <class> class Z = B1> struct F {};\n"
+     "F<> f;\n",
+     "t.cpp(7):E0520999:Class template \"B2\" is not compatible with template template parameter "
+     "\"X\"\n"
+     "t.cpp(8):E0520999:Class template \"I\" is not compatible with template template parameter "
+     "\"X\"\n"
+     "t.cpp(11):E0520999:Class template \"L\" is not compatible with template template parameter "
+     "\"Y\"\n"
+     "t.cpp(12):E0520999:Class template \"B2\" is not compatible with template template parameter "
+     "\"Z\"\n"
+     "t.cpp(13):E0520020:Identifier \"Undeclared\" is undefined\n", 2, ""},
+    {"a partial specialization declared and not defined: the instances it matches are "
+     "incomplete until its definition",
+     "template <class T> struct A {};\n"
+     "template <class T> struct A<T *>;\n"
+     "template <class T> struct A<T **> { int x; };\n"
+     "A<int *> a;\n"
+     "A<int **> b;\n"
+     "A<int> c;\n"
+     "A<char *> *p;\n"
+     "template <class T> struct A<T *> { int y; };\n"
+     "A<char *> d;\n"
+     "int k = b.x + d.y;\n",
+     "t.cpp(4):E0520070:Incomplete type is not allowed\n", 2, ""},
     {"operator functions with the wrong number of operands, default arguments, or no operand "
      "of class or enumeration type outside a class",
      "struct A {\n"
