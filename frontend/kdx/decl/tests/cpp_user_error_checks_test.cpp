@@ -425,6 +425,12 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"assignment operators of class templates defined outside their classes",
+     "template <class T> struct A { T v; A &operator=(const A &); void operator=(int); };\n"
+     "template <class T> A<T> &A<T>::operator=(const A &o) { v = o.v; return *this; }\n"
+     "template <class T> void A<T>::operator=(int k) { v = k; }\n"
+     "int f() { A<int> a, b; a = 3; b = a; return b.v; }\n",
+     "", 0, ""},
     {"members of class template instances defined with another return type than declared",
      "template <class T> struct A { int f(); };\n"
      "template <> long A<int>::f() { return 2; }\n"
