@@ -1137,6 +1137,19 @@ void declare_friend_class(a_class_body_state *body, a_decl_parse_state *state) {
   add_friend(body->class_type, plain, nullptr, &state->start_position);
 }
 
+// Whether the symbol is the earlier one, or a function of the earlier overload set.
+a_boolean symbol_declared_by(a_symbol *earlier, a_symbol *symbol) {
+  if (earlier == nullptr)
+    return false;
+  if (earlier == symbol)
+    return true;
+  if (earlier->kind == sk_overloaded_function)
+    for (a_symbol *f = earlier->kind_data.overload_first; f != nullptr; f = f->next)
+      if (f == symbol)
+        return true;
+  return false;
+}
+
 // A friend function: declared as an ordinary routine of the enclosing namespace scope.
 a_symbol *declare_friend_function(a_class_body_state *body, a_decl_parse_state *state,
                                   a_locator *name, a_decl_parse_record *info,
@@ -1186,6 +1199,9 @@ a_symbol *declare_friend_function(a_class_body_state *body, a_decl_parse_state *
   // Declared in the innermost enclosing namespace scope.
   int saved_decl_scope = decl_scope_index;
   decl_scope_index = namespace_scope_index >= 0 ? namespace_scope_index : 0;
+  a_symbol *earlier = name->header != nullptr
+                          ? ordinary_symbol_in_scope(name->header, decl_scope_index, true)
+                          : nullptr;
   if (definition)
     info->flags |= DPR_DEFINITION;
   a_byte linkage = 0;
@@ -1209,6 +1225,15 @@ a_symbol *declare_friend_function(a_class_body_state *body, a_decl_parse_state *
   }
   if (symbol != nullptr && symbol->kind == sk_routine && symbol->kind_data.routine != nullptr) {
     a_routine_ptr routine = symbol->kind_data.routine;
+    if (!symbol_declared_by(earlier, symbol)) {
+      // First declared here: a member of the namespace around the class ("N::f" names it)
+      // that, without friend injection, only argument-dependent lookup finds until a
+      // declaration outside the class.
+      if (symbol->parent == nullptr && namespace_scope_index > 0)
+        symbol->parent = scope_entry(namespace_scope_index)->assoc_namespace;
+      if (!friend_injection)
+        symbol->flags3 |= SF3_INVISIBLE;
+    }
     if (definition)
       routine->is_inline = 1;
     add_friend(body->class_type, nullptr, routine, &name->position);
@@ -3050,16 +3075,6 @@ a_boolean is_actual_namespace_member(const a_symbol *s, a_namespace_ptr ns) {
   return parent == ns;
 }
 
-// Whether the class or one that encloses it is a class template instance.
-a_boolean within_template_instance(a_type_ptr cls) {
-  for (a_type_ptr c = cls; c != nullptr && is_class_struct_union_type(c);
-       c = c->source_corresp.is_class_member ? static_cast<a_type_ptr>(c->source_corresp.parent)
-                                             : nullptr)
-    if (c->variant.class_struct_union.is_template_instance)
-      return true;
-  return false;
-}
-
 // A namespace-qualified name that found no actual member of its namespace: 742, or 282 for
 // the global scope.
 void report_no_actual_member(const a_locator *name) {
@@ -3102,10 +3117,7 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
     if (member != nullptr) {
       a_routine_ptr r = member->kind_data.routine;
       a_byte special = r->special_kind;
-      // Members of class template instances are left out: a result written through the
-      // template's names ("typename A<T>::B::template C<U> &") does not always come out as
-      // the very type the declaration's result is.
-      if ((special == 0 || special == 4) && !within_template_instance(cls) &&
+      if ((special == 0 || special == 4) &&
           !f_identical_types(r->type->variant.routine.return_type,
                              f_skip_typerefs(state->declared_type)->variant.routine.return_type, 0)) {
         error_at_pos_with_sym(147, &name->position, member);

@@ -93,6 +93,15 @@ a_symbol *class_template_of_name(const a_locator *l, a_symbol *found) {
 // Operator kinds by the token after "operator" (indexes of the operator name table).
 } // namespace
 
+a_symbol *instance_symbol_of_template_id(const a_locator *locator) {
+  a_symbol *s = locator->symbol;
+  return s != nullptr && (locator->qual_flags & LQ_SCANNER_BIT) && locator->header != nullptr &&
+                 s->header == locator->header && std::strchr(locator->header->name, '<') != nullptr &&
+                 (s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag)
+             ? s
+             : nullptr;
+}
+
 a_locator plain_locator_of_curr_token() {
   a_locator l = curr_token_locator;
   l.symbol = nullptr;
@@ -400,6 +409,9 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
         repeat_curr_token();
         a_locator name = empty_locator;
         name.header = instance->source_corresp.symbol->header;
+        // Instances of templates of one name in other namespaces share it: the symbol
+        // says which.
+        name.symbol = instance->source_corresp.symbol;
         name.position = start;
         name.qual_flags |= LQ_SCANNER_BIT;
         curr_token = tok_identifier;
@@ -670,6 +682,8 @@ void report_no_qualified_member(const a_locator *name) {
 }
 
 a_symbol *cpp_id_lookup(a_locator *locator, unsigned long flags) {
+  if (a_symbol *instance = instance_symbol_of_template_id(locator))
+    return instance;
   if (locator_is_qualified(locator))
     return qualified_id_lookup(locator, flags);
   return id_lookup(locator, flags);
@@ -1110,10 +1124,12 @@ a_boolean namespace_scope_is_open(a_namespace_ptr ns) {
 
 } // namespace
 
-int reactivate_namespace_scopes(a_namespace_ptr ns) {
-  if (ns == nullptr || ns->is_alias || ns->variant.scope == nullptr || namespace_scope_is_open(ns))
+int reactivate_namespace_scopes(a_namespace_ptr ns, a_boolean even_if_open) {
+  if (ns == nullptr || ns->is_alias || ns->variant.scope == nullptr ||
+      (!even_if_open && namespace_scope_is_open(ns)))
     return 0;
-  int count = reactivate_namespace_scopes(static_cast<a_namespace_ptr>(ns->source_corresp.parent));
+  int count = reactivate_namespace_scopes(static_cast<a_namespace_ptr>(ns->source_corresp.parent),
+                                          even_if_open);
   push_scope_full(ssk_namespace_reactivation, static_cast<long>(ns->variant.scope->number), nullptr,
                   nullptr, ns, 0, nullptr, nullptr, nullptr, nullptr, 0);
   return count + 1;

@@ -56,6 +56,8 @@ a_symbol *cpp_id_lookup(a_locator *locator, unsigned long flags);
 // Lookup of a (possibly qualified) name that may name a type: a class's own name inside
 // the class is the class rather than its constructors.
 a_symbol *type_name_lookup(a_locator *locator);
+// The class instance a template-id read as one name ("A<int>") stands for, or null.
+a_symbol *instance_symbol_of_template_id(const a_locator *locator);
 // The symbol a projection (of a base member or a using-declaration) stands for.
 a_symbol *resolve_projections(a_symbol *symbol);
 // The class type a symbol names (a tag, a typedef of a class, the injected class name), or
@@ -87,9 +89,10 @@ a_namespace_ptr scan_namespace_qualifiers(a_boolean *global);
 // Class scopes reopened for a member defined outside its class: the enclosing classes
 // from the outermost on; the count to pop.
 int reactivate_class_scopes(a_type_ptr class_type);
-// Reopens a namespace and those around it that are not open, outermost first; the number of
-// scopes pushed (popped with pop_reactivated_class_scopes).
-int reactivate_namespace_scopes(a_namespace_ptr ns);
+// Reopens a namespace and those around it that are not open (with even_if_open, those open
+// too: an instantiation's boundary hides them), outermost first; the number of scopes pushed
+// (popped with pop_reactivated_class_scopes).
+int reactivate_namespace_scopes(a_namespace_ptr ns, a_boolean even_if_open = false);
 void pop_reactivated_class_scopes(int count);
 
 #endif

@@ -365,7 +365,7 @@ a_boolean scan_cpp_specifier_identifier(a_decl_spec_options options, a_decl_pars
     }
   }
   a_locator locator = curr_token_locator;
-  locator.symbol = nullptr;
+  locator.symbol = instance_symbol_of_template_id(&curr_token_locator);
   if (type_seen || (locator.qual_flags & (LQ_DESTRUCTOR_NAME | LQ_OPERATOR_NAME |
                                           LQ_CONVERSION_NAME))) {
     if (scan->first_token)

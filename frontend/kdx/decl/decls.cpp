@@ -611,6 +611,9 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       routine = nullptr;
     else
       symbol = earlier;
+    // A friend declared first in a class is seen from its first declaration outside.
+    if (symbol != nullptr && !(decl_kind & SRK_FRIEND))
+      symbol->flags3 &= ~SF3_INVISIBLE;
   }
 
   if (symbol == nullptr) {

@@ -1174,7 +1174,7 @@ void plain_member_class_template_definition(a_class_template_info *info, a_type_
     member = cls->incomplete ? nullptr : class_member_id_lookup(&name, cls, 0);
     if (member == nullptr) {
       if (cls->incomplete)
-        error_at_pos_with_sym(70, &position, cls->source_corresp.symbol);
+        error_at_pos(70, &position);
       else
         error_at_pos_with_str_and_sym(135, &position, name.header->name, cls->source_corresp.symbol);
       cls = nullptr;
@@ -1494,10 +1494,24 @@ a_type_ptr plain_class_enclosing(const a_class_template_info *templ) {
 
 a_namespace_ptr namespace_enclosing_class(a_type_ptr cls);
 
+// The class that declares a member class template, a plain class or a member class of an
+// instance ("A<int>::B" for "A<T>::B::C"): its instances see that class's names (its own
+// included) and the scopes around it. Null for other templates.
+a_type_ptr class_enclosing_member_template(const a_class_template_info *templ) {
+  if (a_type_ptr plain = plain_class_enclosing(templ))
+    return plain;
+  a_symbol *symbol = templ->symbol;
+  if (templ->enclosing_instance == nullptr || symbol == nullptr ||
+      !(symbol->flags1 & SF1_IS_CLASS_MEMBER) || symbol->parent == nullptr)
+    return nullptr;
+  a_type_ptr cls = static_cast<a_type_ptr>(symbol->parent);
+  return cls != templ->enclosing_instance->type ? cls : nullptr;
+}
+
 // The scopes of a class and of what encloses it, reopened for lookups: an instance's own
 // record names no namespace, so the namespaces of its template come first.
-int reactivate_member_class_scopes(a_type_ptr cls) {
-  int count = reactivate_namespace_scopes(namespace_enclosing_class(cls));
+int reactivate_member_class_scopes(a_type_ptr cls, a_boolean even_if_open = false) {
+  int count = reactivate_namespace_scopes(namespace_enclosing_class(cls), even_if_open);
   return count + reactivate_class_scopes(cls);
 }
 
@@ -1507,9 +1521,11 @@ void push_template_param_bindings(a_class_template_info *templ,
   push_scope_full(ssk_instantiation_boundary, -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
                   nullptr, nullptr, 0);
   // Lookups pass from the instance to the template's namespaces (and a member template's
-  // class and its enclosing scopes), then the file scope.
-  reopened_namespace_counts.push_back(member_class != nullptr ? reactivate_member_class_scopes(member_class)
-                                                              : reactivate_namespace_scopes(template_namespace(templ)));
+  // class and its enclosing scopes), then the file scope. A namespace open behind the
+  // boundary (the instance is made inside it) is reopened before it all the same.
+  reopened_namespace_counts.push_back(member_class != nullptr
+                                          ? reactivate_member_class_scopes(member_class, true)
+                                          : reactivate_namespace_scopes(template_namespace(templ), true));
   push_scope_full(ssk_template_instantiation, new_scope_number(), nullptr, nullptr, nullptr,
                   visible_until != 0 ? visible_until : templ->definition_sequence, templ->symbol,
                   nullptr, templ, nullptr, 0);
@@ -2569,6 +2585,40 @@ void class_explicit_specialization(const a_source_position *header_position, int
     symbol = ns != nullptr || global ? lookup_in_namespace(ns, &locator, 0) : id_lookup(&locator, 0);
     position = curr_token_pos;
   }
+  // "A::N<int>", "A::B::N<int>": a member class template of a plain class.
+  while (symbol != nullptr && template_info_of(symbol) == nullptr &&
+         peek_next_token(nullptr) == tok_colon_colon) {
+    a_type_ptr cls = class_type_of_symbol(symbol);
+    if (cls == nullptr)
+      break;
+    cls = f_skip_typerefs(cls);
+    get_token();
+    get_token();
+    if (curr_token != tok_identifier) {
+      error_at_curr_pos(40);
+      skip_class_body();
+      skip_past_semicolon();
+      return;
+    }
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    locator.position = curr_token_pos;
+    position = curr_token_pos;
+    if (cls->incomplete) {
+      error_at_pos(70, &position);
+      skip_class_body();
+      skip_past_semicolon();
+      return;
+    }
+    a_symbol *member = class_member_id_lookup(&locator, cls, 0);
+    if (member == nullptr) {
+      error_at_pos_with_str_and_sym(135, &position, locator.header->name, cls->source_corresp.symbol);
+      skip_class_body();
+      skip_past_semicolon();
+      return;
+    }
+    symbol = member;
+  }
   if (template_info_of(symbol) == nullptr || peek_next_token(nullptr) != tok_lt) {
     if (symbol != nullptr)
       error_at_pos_with_sym(792, &position, symbol);
@@ -3320,7 +3370,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       coalesce_operator_name();
     before_previous = previous;
     previous = curr_token;
-    if (nesting.at_top() && curr_token == tok_assign)
+    // ("A<T>::operator=" is a name: its "=" starts no initializer.)
+    if (nesting.at_top() && curr_token == tok_assign && before_previous != kw_operator)
       initializer = true;
     if (nesting.at_top() && curr_token == tok_lbrace && !initializer)
       info->has_body = true;
@@ -9738,7 +9789,7 @@ void f_instantiate_template_class(a_type_ptr type) {
   inst->needed_at = current_diag_position;
   a_reading_context context(inst->symbol, inst->needed_at);
   instantiation_stack.push_back(inst);
-  push_template_param_bindings(source, args, plain_class_enclosing(templ));
+  push_template_param_bindings(source, args, class_enclosing_member_template(templ));
   rescan_reusable_token_cache(&source->body);
   if (curr_token != tok_colon && curr_token != tok_lbrace)
     internal_error("f_instantiate_template_class: bad 1st token in cache");

@@ -106,11 +106,13 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
     make_operator_locator(operator_kind, &locator, position);
     a_symbol_list_entry *associated = argument_dependent_lookup(&locator, entities);
     free_pair_entries(0, entities);
+    free_args.associated_functions = associated;
     for (a_symbol_list_entry *e = associated; e != nullptr; e = e->next)
       if (!names_routine(nonmembers, e->symbol->kind_data.routine)) {
         add_candidates_for_function(e->symbol, &free_args, false, &list, &unrelated, &cv);
         associated_found = true;
       }
+    free_args.associated_functions = nullptr;
     free_symbol_list_entries(associated);
   }
   a_boolean class_operand = is_class_struct_union_type(left->type) ||

@@ -41,11 +41,20 @@ a_boolean same_function(const an_overload_candidate *a, const an_overload_candid
          (a->function == b->function || routine_of(a->function) == routine_of(b->function));
 }
 
+a_boolean found_through_arguments(a_symbol_ptr function, const an_overload_args *args) {
+  for (a_symbol_list_entry *e = args->associated_functions; e != nullptr; e = e->next)
+    if (e->symbol == function)
+      return true;
+  return false;
+}
+
 // Rules that keep a function out of the candidates before its viability is asked.
 a_boolean function_is_candidate(a_symbol_ptr function, const an_overload_args *args) {
   if (function->kind != sk_routine && function->kind != sk_member_function)
     return false;
-  if ((function->flags3 & SF3_INVISIBLE) && !(function->flags1 & SF1_IS_CLASS_MEMBER))
+  // A friend that only its class declares: a candidate when the arguments' classes give it.
+  if ((function->flags3 & SF3_INVISIBLE) && !(function->flags1 & SF1_IS_CLASS_MEMBER) &&
+      !found_through_arguments(function, args))
     return false;
   a_routine_ptr routine = routine_of(function);
   if (routine == nullptr)

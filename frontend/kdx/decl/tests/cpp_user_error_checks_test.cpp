@@ -702,6 +702,39 @@ const a_user_error_case language_rule_cases[] = {
      "A<char *> d;\n"
      "int k = b.x + d.y;\n",
      "t.cpp(4):E0520070:Incomplete type is not allowed\n", 2, ""},
+    {"assignment operators of class templates defined outside their classes",
+     "template <class T> struct A { T v; A &operator=(const A &); void operator=(int); };\n"
+     "template <class T> A<T> &A<T>::operator=(const A &o) { v = o.v; return *this; }\n"
+     "template <class T> void A<T>::operator=(int k) { v = k; }\n"
+     "int f() { A<int> a, b; a = 3; b = a; return b.v; }\n",
+     "", 0, ""},
+    {"members of class template instances defined with another return type than declared",
+     "template <class T> struct A { int f(); };\n"
+     "template <> long A<int>::f() { return 2; }\n"
+     "template <class T> struct B { int g(); };\n"
+     "template <class T> long B<T>::g() { return 2; }\n"
+     "int h() { B<char> b; return b.g(); }\n",
+     "t.cpp(2):E0520147:Declaration is incompatible with function \"A<int>::f()\" (declared at "
+     "line 1)\n"
+     "t.cpp(4):E0520147:Declaration is incompatible with function \"B<char>::g()\" (declared at "
+     "line 3)\n", 2, ""},
+    {"explicit specializations of member class templates of plain classes",
+     "struct A { template <class T> struct N { int x; }; struct P { template <class T> struct Q { int q; }; }; };\n"
+     "template <> struct A::N<int> { long y; };\n"
+     "template <> struct A::P::Q<char> { char c; };\n"
+     "long f() { A::N<int> n; n.y = 1; A::N<char> m; m.x = 2; A::P::Q<char> q; q.c = 3; return n.y + m.x + q.c; }\n",
+     "", 0, ""},
+    {"explicit specializations through a plain class of what is no member class template",
+     "struct A { template <class T> struct N {}; struct P {}; };\n"
+     "template <> struct A::M<int> {};\n"
+     "template <> struct A::P<int> {};\n"
+     "struct I;\n"
+     "template <> struct I::N<int> {};\n"
+     "template <class T> struct I::M {};\n",
+     "t.cpp(2):E0520135:Class \"A\" has no member \"M\"\n"
+     "t.cpp(3):E0520792:Class \"A::P\" is not an entity that can be explicitly specialized\n"
+     "t.cpp(5):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(6):E0520070:Incomplete type is not allowed\n", 2, ""},
     {"operator functions with the wrong number of operands, default arguments, or no operand "
      "of class or enumeration type outside a class",
      "struct A {\n"
@@ -1164,6 +1197,85 @@ const a_user_error_case language_rule_cases[] = {
      "namespace { int main(int k) { return k; } }\nint main() { return N::main() + main(0); }\n",
      "", 0, ""},
 };
+
+// A friend function first declared in its class: a member of the namespace around the class
+// that ordinary lookup sees only with friend injection (the default; "--strict" and
+// "--no_friend_injection" turn it off) or after a declaration outside the class;
+// argument-dependent lookup finds it either way.
+struct a_friend_injection_case {
+  const char *what;
+  const char *source;
+  const char *injected;     // standard error by default
+  const char *not_injected; // with --no_friend_injection and with --strict
+};
+
+const a_friend_injection_case friend_injection_cases[] = {
+    {"friends declared and defined in a class, called by name and through their arguments",
+     "struct S { friend void f(); friend int g(S); friend bool operator==(S, S) { return true; } int v; };\n"
+     "int h() { S s; s.v = 1; return g(s) + (s == s); }\n"
+     "void k() { f(); }\n",
+     "", "t.cpp(3):E0520020:Identifier \"f\" is undefined\n"},
+    {"friends of class template instances",
+     "template <class T> struct W { T v; friend T get(W w) { return w.v; } friend void touch() {} };\n"
+     "int k() { W<int> w; w.v = 1; return get(w); }\n"
+     "void m() { touch(); }\n",
+     "", "t.cpp(3):E0520020:Identifier \"touch\" is undefined\n"},
+    {"friends named through their namespace",
+     "namespace N { struct S { friend void f(S) {} }; void h() { S s; f(s); } }\n"
+     "void k() { N::S s; N::f(s); }\n",
+     "", "t.cpp(2):E0520135:Namespace \"N\" has no member \"f\"\n"},
+    {"friends declared again outside their class",
+     "namespace N { struct S { friend void f(S) {} friend int g(); }; void f(S); }\n"
+     "int g();\n"
+     "int k() { N::S s; N::f(s); return g(); }\n",
+     "", ""},
+    {"a friend beside a function of its name declared before the class",
+     "void f(int);\nstruct S { friend void f(S); };\nvoid k() { f(S()); f(1); }\n",
+     "", ""},
+};
+
+TEST(CppUserErrorChecks, FriendsAreSeenAsFriendInjectionSays) {
+  for (const a_friend_injection_case &c : friend_injection_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+    EXPECT_EQ(run.err, c.injected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, *c.injected != '\0' ? 2 : 0) << c.what;
+    for (const char *words : {"--cpu=qk500 -n --no_friend_injection t.cpp", "--cpu=qk500 -n --strict t.cpp"}) {
+      a_front_end_run off = run_front_end(dir, words);
+      EXPECT_EQ(off.err, c.not_injected) << c.what << " (" << words << ")\n" << c.source;
+      EXPECT_EQ(off.exit_code, *c.not_injected != '\0' ? 2 : 0) << c.what << " (" << words << ")";
+    }
+  }
+}
+
+// g++ injects no friend.
+TEST(CppUserErrorChecks, GppJudgesFriendsAsWithoutFriendInjection) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_friend_injection_case &c : friend_injection_cases)
+    EXPECT_EQ(gpp_accepts(c.source), *c.not_injected == '\0') << c.what << "\n" << c.source;
+}
+
+TEST(CppUserErrorChecks, FriendsFoundThroughTheirArgumentsRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  const char *const program =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "namespace N {\n"
+      "  struct S { int v; S(int x) : v(x) {} friend int twice(S s) { return 2 * s.v; }\n"
+      "    friend bool operator<(S a, S b) { return a.v < b.v; } friend int later(S s); };\n"
+      "  int later(S s) { return s.v + 100; }\n"
+      "}\n"
+      "template <class T> struct W { T v; W(T x) : v(x) {} friend T get(const W &w) { return w.v; } };\n"
+      "int twice(int k) { return -k; }\n"
+      "int main() {\n"
+      "  N::S a(3), b(4); W<long> w(9L);\n"
+      "  printf(\"%d %d %d %d %ld %d\\n\", twice(a), twice(5), a < b, later(b), get(w), N::later(a));\n"
+      "  return 0;\n}\n";
+  expect_cpp_program_runs_as_gpp(program, " --no_friend_injection", "without friend injection");
+  expect_cpp_program_runs_as_gpp(program, "", "with friend injection");
+}
 
 TEST(CppUserErrorChecks, LanguageRulesGiveTheirMessages) {
   for (const a_user_error_case &c : language_rule_cases)

@@ -2540,6 +2540,48 @@ TEST(TemplatePrograms, MembersOfMemberClassesMemberTemplatesDefinedOutsideRunAsG
   expect_template_program_runs_as_gpp(member_class_member_template_program);
 }
 
+// Class templates of one name in the global namespace and in another: the members of each
+// defined outside their classes name their own template ("A<T> *", "typename
+// A<T>::B::template C<U> &"), and a member class template of a member class sees that class.
+TEST(TemplatePrograms, MembersOfSameNamedTemplatesInTwoNamespacesRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A {\n"
+    "  T v;\n"
+    "  struct B {\n"
+    "    int b;\n"
+    "    template <class U> struct C { U u; B *owner; C &bump(); B *back() const; A *outer(A *a) const; };\n"
+    "  };\n"
+    "  A *self();\n"
+    "  typename A<T>::B make() const;\n"
+    "};\n"
+    "template <class T> A<T> *A<T>::self() { v += 1; return this; }\n"
+    "template <class T> typename A<T>::B A<T>::make() const { typename A<T>::B b; b.b = (int)v * 2; return b; }\n"
+    "template <class T> template <class U> typename A<T>::B::template C<U> &A<T>::B::C<U>::bump() { u += 1; return *this; }\n"
+    "template <class T> template <class U> typename A<T>::B *A<T>::B::C<U>::back() const { return owner; }\n"
+    "template <class T> template <class U> A<T> *A<T>::B::C<U>::outer(A<T> *a) const { return a; }\n"
+    "namespace N {\n"
+    "  template <class T> struct A {\n"
+    "    T w;\n"
+    "    struct B { int nb; template <class U> struct C { U u; int f() const; }; };\n"
+    "    A *self();\n"
+    "  };\n"
+    "  template <class T> A<T> *A<T>::self() { w *= 3; return this; }\n"
+    "}\n"
+    "template <class T> template <class U> int N::A<T>::B::C<U>::f() const { return (int)u + 1000; }\n"
+    "int main() {\n"
+    "  N::A<int> n; n.w = 5; n.self();\n"
+    "  N::A<int>::B::C<char> nc; nc.u = 7;\n"
+    "  A<int> a; a.v = 10; a.self();\n"
+    "  A<int>::B b = a.make();\n"
+    "  A<int>::B::C<char> c; c.u = 1; c.owner = &b; c.bump().bump();\n"
+    "  printf(\"%d %d %d %d %d %d %d\\n\", n.w, nc.f(), a.v, b.b, (int)c.u, c.back()->b, c.outer(&a)->v);\n"
+    "  return 0;\n"
+    "}\n");
+}
+
 // Members defined in a class template are read for each instance inside the instance's
 // scopes: their full expressions' temporaries are destroyed at the end of each, as in any
 // routine (statements, conditions, returns, throws, constructor and destructor bodies, member
