@@ -2,6 +2,7 @@
 // types, and enumerator lists with their values and the enumeration's integer kind.
 #include <unordered_map>
 
+#include "access_check.h"
 #include "class_decl.h"
 #include "constants.h"
 #include "cpp_decls.h"
@@ -308,6 +309,10 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
         *error = true;
         return false;
       }
+      if (locator_qualifying_class(&locator) != nullptr) {
+        locator.symbol = tag;
+        check_locator_symbol_access(&locator, false);
+      }
     } else if (definition || declaration_only) {
       tag = cpp_name_in_scope(&locator, depth);
     } else {
@@ -500,13 +505,24 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
   }
   a_locator locator = empty_locator;
   locator.position = curr_token_pos;
+  // C++: "enum A::E" and "enum N::E" name an enumeration of a class or namespace.
+  a_boolean qualified = language_mode == lm_cplusplus && qualified_name_follows();
+  if (qualified)
+    coalesce_qualified_name();
   a_boolean named = curr_token == tok_identifier;
   if (named) {
     locator = curr_token_locator;
     locator.symbol = nullptr;
-    locator.flags = 0;
-    locator.qual_flags = 0;
+    if (!qualified) {
+      locator.flags = 0;
+      locator.qual_flags = 0;
+    }
     get_token();
+    if (qualified && is_error_locator(&locator)) {
+      *slot = error_type();
+      *error = true;
+      return;
+    }
   }
   a_boolean definition = curr_token == tok_lbrace;
   if (!named && !definition) {
@@ -524,7 +540,38 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
       definition || (declaration_only && !strict) ? RFL_DECLARATION : RFL_REFERENCE;
   if (named) {
     a_symbol *tag = nullptr;
-    if (language_mode == lm_cplusplus && (definition || declaration_only)) {
+    if (qualified && locator_is_qualified(&locator)) {
+      tag = qualified_id_lookup(&locator, LUF_TAG);
+      if (tag == nullptr) {
+        error_at_pos_with_str(20, &locator.position, locator.header->name);
+        *slot = error_type();
+        *error = true;
+        return;
+      }
+      if (locator_qualifying_class(&locator) != nullptr) {
+        locator.symbol = tag;
+        check_locator_symbol_access(&locator, false);
+      }
+      if (tag->kind == sk_namespace_projection || tag->kind == sk_projection)
+        tag = resolve_projections(tag);
+      if (tag->kind == sk_type && (tag->supplement.flag_byte & TSF_NAMES_TAG))
+        tag = skip_typedefs(tag->kind_data.type)->source_corresp.symbol;
+      if (tag == nullptr || tag->kind != sk_enum_tag) {
+        // No new enumeration is made in another scope.
+        if (tag != nullptr)
+          error_at_pos_with_str_and_sym(469, &locator.position, "enum", tag);
+        else
+          error_at_pos_with_str(20, &locator.position, locator.header->name);
+        if (definition) {
+          flush_until_matching_token();
+          if (curr_token == tok_rbrace)
+            get_token();
+        }
+        *slot = error_type();
+        *error = true;
+        return;
+      }
+    } else if (language_mode == lm_cplusplus && (definition || declaration_only)) {
       tag = tag_in_scope(&locator, enum_scope_index());
     } else if (language_mode == lm_cplusplus) {
       // A reference finds the enumeration through the C++ scopes (a typedef naming it too).

@@ -426,6 +426,23 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"elaborated enumeration and class names qualified by a class, a base or a namespace",
+     "struct A { enum E { x }; struct S {}; };\nnamespace N { enum E { y }; }\nstruct B : A {};\n"
+     "enum A::E a = A::x;\nenum N::E n = N::y;\nenum B::E b = B::x;\n"
+     "enum N::E g(enum N::E e) { return e; }\nstruct A::S s;\n",
+     "", 0, ""},
+    {"qualified elaborated names of another kind, undeclared, private or redefined",
+     "struct A { enum E { x }; struct S {}; private: enum P { p }; struct Q {}; };\n"
+     "namespace N {}\nenum A::S s;\nenum A::F f;\nenum N::E e;\nenum A::P q;\nstruct A::Q r;\n"
+     "enum A::E { z };\n",
+     "t.cpp(3):E0520469:Tag kind of enum is incompatible with declaration of class \"A::S\" "
+     "(declared at line 1)\n"
+     "t.cpp(4):E0520020:Identifier \"F\" is undefined\n"
+     "t.cpp(5):E0520020:Identifier \"E\" is undefined\n"
+     "t.cpp(6):E0520265:Enum \"A::P\" (declared at line 1) is inaccessible\n"
+     "t.cpp(7):E0520265:Class \"A::Q\" (declared at line 1) is inaccessible\n"
+     "t.cpp(8):E0521445:Invalid redefinition of enum \"A::E\" (declared at line 1)\n",
+     2, ""},
     {"objects made by new or as temporaries of a class whose compiler-declared default "
      "constructor cannot build a base or member",
      "struct B { B(int); };\nstruct A : B {};\nstruct C { B b; };\nstruct P { private: P(); };\n"
