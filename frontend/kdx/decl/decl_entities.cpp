@@ -621,6 +621,18 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       } else {
         check_exception_specification(type, earlier, &name->position, true);
         state->prior_type = old_type;
+        // A linkage specification that differs from the variable's earlier language
+        // linkage: 337 (a warning outside strict mode); the variable takes the new one.
+        a_byte scope_linkage = innermost_scope()->linkage;
+        if (language_mode == lm_cplusplus && (scope_linkage & SLK_EXPLICIT) &&
+            storage_class != sc_static) {
+          a_boolean now_c = (scope_linkage & SLK_LINKAGE_MASK) == linkage_c;
+          if (now_c != (variable->source_corresp.name_linkage == nlk_c)) {
+            diag_at_pos_with_sym(strict ? static_cast<a_diag_severity>(strict_severity) : es_warning,
+                                 337, &name->position, earlier);
+            variable->source_corresp.name_linkage = now_c ? nlk_c : nlk_cpp;
+          }
+        }
         if (is_array_of_unknown_bound(old_type) && !is_array_of_unknown_bound(type))
           variable->type = type;
         if ((storage_class == sc_static && variable->storage_class != sc_static) ||

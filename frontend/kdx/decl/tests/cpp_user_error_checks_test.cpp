@@ -1334,6 +1334,28 @@ TEST(CppUserErrorChecks, MemberTypedefsRepeatingTheirTypeAreWarnedAndStrictModeR
   EXPECT_EQ(run.exit_code, 2);
 }
 
+// g++ refuses a variable redeclared with another language linkage; outside strict mode it is
+// a warning here, and the variable takes the linkage of the new declaration.
+TEST(CppUserErrorChecks, VariablesRedeclaredWithAnotherLinkageSpecificationAreWarned) {
+  const char source[] = "int x;\nextern \"C\" int x;\nextern \"C\" int y;\nint y;\n"
+                        "extern \"C\" { extern int z; }\nextern \"C++\" int z;\n"
+                        "extern \"C\" int w;\nextern \"C\" int w;\n";
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(2):W0520337:Linkage specification is incompatible with previous \"x\" "
+                     "(declared at line 1)\n"
+                     "t.cpp(6):W0520337:Linkage specification is incompatible with previous \"z\" "
+                     "(declared at line 5)\n");
+  EXPECT_EQ(run.exit_code, 1);
+  run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(2):E0520337:Linkage specification is incompatible with previous \"x\" "
+                     "(declared at line 1)\n"
+                     "t.cpp(6):E0520337:Linkage specification is incompatible with previous \"z\" "
+                     "(declared at line 5)\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
 TEST(CppUserErrorChecks, GppJudgesTheLanguageRuleRowsAlike) {
   if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";
