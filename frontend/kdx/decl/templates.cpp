@@ -712,9 +712,26 @@ void declare_nontype_param(a_template_param_info *param,
   a_token_cache tokens;
   init_token_cache(&tokens, 0);
   a_token_nesting nesting;
+  // "<" after a template's name opens its argument list ("L<T> *P"); its ">" is not the
+  // end of the parameter list.
+  int angles = 0;
+  a_boolean after_template_name = false;
   while (curr_token != tok_end_of_source && curr_token != tok_semicolon &&
-         !(nesting.at_top() &&
+         !(nesting.at_top() && angles == 0 &&
            (curr_token == tok_comma || curr_token == tok_gt || curr_token == tok_assign))) {
+    if ((after_template_name || angles > 0) && nesting.at_top()) {
+      if (curr_token == tok_lt)
+        ++angles;
+      else if (curr_token == tok_gt)
+        --angles;
+    }
+    after_template_name = false;
+    if (curr_token == tok_identifier) {
+      a_locator locator = curr_token_locator;
+      locator.symbol = nullptr;
+      a_symbol *named = id_lookup(&locator, 0);
+      after_template_name = named != nullptr && named->kind == sk_class_template;
+    }
     nesting.note(curr_token);
     cache_curr_token(&tokens);
     get_token();

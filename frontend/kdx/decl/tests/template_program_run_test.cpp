@@ -798,6 +798,25 @@ const a_template_program embedded_template_programs[] = {
      "struct P { template <class T, int N> static int f(T v) { return (int)v * N; } template <class T> T g(T v) const { return v + 1; } };\n"
      "template <class Pol> struct User { static int run(int x) { return Pol::template f<int, 3>(x); } int go(const Pol &p) { return p.template g<int>(4); } };\n"
      "int main() { User<P> u; P p; printf(\"%d %d\\n\", User<P>::run(5), u.go(p)); return 0; }\n"},
+    {"an intrusive list whose non-type parameters are typed by class template instances",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <class T> struct Link { T *next; Link() : next(0) {} };\n"
+     "struct Task { int id; Link<Task> run; Link<Task> wait; Task(int i) : id(i) {} };\n"
+     "template <class T, Link<T> T::*M> struct List {\n"
+     "  T *head; List() : head(0) {}\n"
+     "  void push(T *n) { (n->*M).next = head; head = n; }\n"
+     "  int ids() const { int s = 0; for (T *p = head; p; p = (p->*M).next) s = s * 10 + p->id; return s; }\n"
+     "};\n"
+     "template <class T> struct Pool { T slots[2]; };\n"
+     "template <class T, Pool<T> *P> struct User { static int first() { return P->slots[0]; } };\n"
+     "Pool<int> pool = {{7, 8}};\n"
+     "int main() {\n"
+     "  Task a(1), b(2), c(3);\n"
+     "  List<Task, &Task::run> ready; List<Task, &Task::wait> blocked;\n"
+     "  ready.push(&a); ready.push(&b); ready.push(&c); blocked.push(&b); blocked.push(&a);\n"
+     "  printf(\"%d %d %d\\n\", ready.ids(), blocked.ids(), User<int, &pool>::first());\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 // Inline function templates: called, called from another inline template, through their
