@@ -18,7 +18,9 @@
 #include "pragma_target.h"
 #include "scope_stk.h"
 #include "symbol_ref.h"
+#include "symbol_tbl.h"
 #include "target.h"
+#include "trans_unit.h"
 #include "types.h"
 
 #define DECLS_ASSERT(cond, text)                                                                   \
@@ -220,6 +222,9 @@ a_symbol *other_c_linkage_routine(a_symbol *symbol, a_routine_ptr routine) {
   a_symbol *found = nullptr;
   auto consider = [&](a_symbol *s) {
     if (found != nullptr || s == symbol || (s->flags1 & SF1_IS_CLASS_MEMBER))
+      return;
+    // Another translation unit's functions are compared between the units.
+    if (s->scope_number != -1 && trans_unit_for_symbol(s) != curr_trans_unit)
       return;
     a_routine_ptr other = nullptr;
     if (s->kind == sk_routine)
