@@ -494,11 +494,10 @@ a_boolean builtin_enum_candidate_hidden(const an_overload_candidate *builtin,
     a_param_type_ptr param =
         f_skip_typerefs(routine->type)->variant.routine.extra_info->param_type_list;
     int matching = 0;
+    // The same parameter types: enumerations taken by value, not by reference.
     for (int i = 0; i < 2 && param != nullptr; ++i, param = param->next) {
       a_type_ptr t = f_skip_typerefs(param->type);
-      if (is_reference_type(t))
-        t = f_skip_typerefs(type_pointed_to(t));
-      if (f_identical_types(f_skip_typerefs(unqualified_type(t)), common, 0))
+      if (!is_reference_type(t) && f_identical_types(f_skip_typerefs(unqualified_type(t)), common, 0))
         ++matching;
     }
     if (matching == 2)
