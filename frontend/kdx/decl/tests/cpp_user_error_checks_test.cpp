@@ -502,7 +502,7 @@ const a_user_error_case language_rule_cases[] = {
      "  (void)b; (void)d; (void)c; (void)e;\n"
      "}\n",
      "t.cpp(11):E0520350:More than one operator \"==\" matches these operands:\n"
-     "            Built-in operator \"enum E == enum E\"\n"
+     "            Built-in operator \"enum == enum\"\n"
      "            Function \"operator==(const enum E &, const enum E &)\"\n"
      "            Operand types are: enum E == enum E\n", 2, ""},
     {"const objects and members defined after a declaration without an initializer",
@@ -677,9 +677,10 @@ const a_user_error_case language_rule_cases[] = {
      "int B::g() { return ab.x; }\n"
      "A<int> ai;\n",
      "t.cpp(1):W0520794:Template parameter \"T\" may not be used in an elaborated type specifier\n"
-     "t.cpp(1):W0520794:Template parameter \"T\" may not be used in an elaborated type specifier\n"
+     "          Instantiation of class \"A<B>\" at line 3\n"
      "t.cpp(1):E0520555:Tag kind of class or struct is incompatible with template parameter of "
-     "type \"int\"\n", 2, ""},
+     "type \"int\"\n"
+     "          Instantiation of class \"A<int>\" at line 5\n", 2, ""},
     {"a template template argument, or default, whose parameters differ in number, kind or "
      "type from the parameter's",
      "template <template <class> class X> struct A {};\n"
@@ -734,7 +735,8 @@ const a_user_error_case language_rule_cases[] = {
      "t.cpp(2):E0520147:Declaration is incompatible with function \"A<int>::f()\" (declared at "
      "line 1)\n"
      "t.cpp(4):E0520147:Declaration is incompatible with function \"B<char>::g()\" (declared at "
-     "line 3)\n", 2, ""},
+     "line 3)\n"
+     "          Instantiation of function \"B<char>::g()\" at line 5\n", 2, ""},
     {"explicit specializations of member class templates of plain classes",
      "struct A { template <class T> struct N { int x; }; struct P { template <class T> struct Q { int q; }; }; };\n"
      "template <> struct A::N<int> { long y; };\n"

@@ -54,7 +54,8 @@ TEST(TemplateDefinitionRules, AClassTemplateBefriendsTheClassItsParameterNames) 
   write_file_text(dir.file("t.cpp"), befriended_parameter_program);
   a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
   EXPECT_EQ(run.err, "t.cpp(2):W0520794:Template parameter \"T\" may not be used in an elaborated "
-                     "type specifier\n");
+                     "type specifier\n"
+                     "          Instantiation of class \"Box<Key>\" at line 3\n");
   EXPECT_EQ(run.exit_code, 1);
   int status = 0;
   std::string out = cpp_compile_and_run(
