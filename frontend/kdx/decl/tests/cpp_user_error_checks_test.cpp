@@ -1313,49 +1313,49 @@ TEST(CppUserErrorChecks, FunctionPointerToVoidPointerIsWarned) {
                      1);
 }
 
-// g++ refuses a repeated member typedef and a typedef of the class's own name; outside strict
-// mode they are warnings here and make no new typedef.
-TEST(CppUserErrorChecks, MemberTypedefsRepeatingTheirTypeAreWarnedAndStrictModeRefusesThem) {
-  const char source[] =
-      "struct A {\n  typedef int I;\n  typedef int I;\n  typedef A A;\n  typedef struct B {} B;\n"
-      "  B b;\nprivate:\n  typedef I I;\n};\nA::B x;\nA::I *p;\n";
+// A source g++ refuses that gives warnings here (exit 1) and, under --strict, the same
+// messages as errors (exit 2).
+void expect_warned_and_refused_under_strict(const char *source, const char *warnings,
+                                            const char *strict_errors) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.cpp"), source);
   a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
-  EXPECT_EQ(run.err, "t.cpp(3):W0521307:Class member typedef may not be redeclared\n"
-                     "t.cpp(4):W0520280:Declaration of a member with the same name as its class\n"
-                     "t.cpp(5):W0521307:Class member typedef may not be redeclared\n"
-                     "t.cpp(8):W0520720:Redeclaration of type \"A::I\" is not allowed to alter its "
-                     "access\n");
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, warnings) << source;
+  EXPECT_EQ(run.exit_code, 1) << source;
   run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
-  EXPECT_EQ(run.err, "t.cpp(3):E0521307:Class member typedef may not be redeclared\n"
-                     "t.cpp(4):E0520280:Declaration of a member with the same name as its class\n"
-                     "t.cpp(5):E0521307:Class member typedef may not be redeclared\n"
-                     "t.cpp(8):E0521307:Class member typedef may not be redeclared\n");
-  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, strict_errors) << source;
+  EXPECT_EQ(run.exit_code, 2) << source;
 }
 
-// g++ refuses a variable redeclared with another language linkage; outside strict mode it is
-// a warning here, and the variable takes the linkage of the new declaration.
+// A repeated member typedef and a typedef of the class's own name make no new typedef.
+TEST(CppUserErrorChecks, MemberTypedefsRepeatingTheirTypeAreWarnedAndStrictModeRefusesThem) {
+  expect_warned_and_refused_under_strict(
+      "struct A {\n  typedef int I;\n  typedef int I;\n  typedef A A;\n  typedef struct B {} B;\n"
+      "  B b;\nprivate:\n  typedef I I;\n};\nA::B x;\nA::I *p;\n",
+      "t.cpp(3):W0521307:Class member typedef may not be redeclared\n"
+      "t.cpp(4):W0520280:Declaration of a member with the same name as its class\n"
+      "t.cpp(5):W0521307:Class member typedef may not be redeclared\n"
+      "t.cpp(8):W0520720:Redeclaration of type \"A::I\" is not allowed to alter its access\n",
+      "t.cpp(3):E0521307:Class member typedef may not be redeclared\n"
+      "t.cpp(4):E0520280:Declaration of a member with the same name as its class\n"
+      "t.cpp(5):E0521307:Class member typedef may not be redeclared\n"
+      "t.cpp(8):E0521307:Class member typedef may not be redeclared\n");
+}
+
+// A variable redeclared with another language linkage takes the new declaration's linkage.
 TEST(CppUserErrorChecks, VariablesRedeclaredWithAnotherLinkageSpecificationAreWarned) {
-  const char source[] = "int x;\nextern \"C\" int x;\nextern \"C\" int y;\nint y;\n"
-                        "extern \"C\" { extern int z; }\nextern \"C++\" int z;\n"
-                        "extern \"C\" int w;\nextern \"C\" int w;\n";
-  a_scratch_folder dir;
-  write_file_text(dir.file("t.cpp"), source);
-  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
-  EXPECT_EQ(run.err, "t.cpp(2):W0520337:Linkage specification is incompatible with previous \"x\" "
-                     "(declared at line 1)\n"
-                     "t.cpp(6):W0520337:Linkage specification is incompatible with previous \"z\" "
-                     "(declared at line 5)\n");
-  EXPECT_EQ(run.exit_code, 1);
-  run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
-  EXPECT_EQ(run.err, "t.cpp(2):E0520337:Linkage specification is incompatible with previous \"x\" "
-                     "(declared at line 1)\n"
-                     "t.cpp(6):E0520337:Linkage specification is incompatible with previous \"z\" "
-                     "(declared at line 5)\n");
-  EXPECT_EQ(run.exit_code, 2);
+  expect_warned_and_refused_under_strict(
+      "int x;\nextern \"C\" int x;\nextern \"C\" int y;\nint y;\n"
+      "extern \"C\" { extern int z; }\nextern \"C++\" int z;\n"
+      "extern \"C\" int w;\nextern \"C\" int w;\n",
+      "t.cpp(2):W0520337:Linkage specification is incompatible with previous \"x\" (declared at "
+      "line 1)\n"
+      "t.cpp(6):W0520337:Linkage specification is incompatible with previous \"z\" (declared at "
+      "line 5)\n",
+      "t.cpp(2):E0520337:Linkage specification is incompatible with previous \"x\" (declared at "
+      "line 1)\n"
+      "t.cpp(6):E0520337:Linkage specification is incompatible with previous \"z\" (declared at "
+      "line 5)\n");
 }
 
 TEST(CppUserErrorChecks, GppJudgesTheLanguageRuleRowsAlike) {

@@ -14,9 +14,8 @@ struct an_embedded_program {
   const char *source;
 };
 
-const an_embedded_program embedded_programs[] = {
-    // Virtual states that name their successors, and a table of pointers to member functions indexed by an enumeration.
-    {"StateMachinesWithVirtualStatesAndMemberFunctionTables", R"SRC(extern "C" {
+// The C library declarations every program starts with.
+const char program_prelude[] = R"SRC(extern "C" {
 int printf(const char *, ...);
 int sprintf(char *, const char *, ...);
 int putchar(int);
@@ -30,7 +29,11 @@ double sin(double);
 double cos(double);
 double fabs(double);
 }
-class Machine;
+)SRC";
+
+const an_embedded_program embedded_programs[] = {
+    // Virtual states that name their successors, and a table of pointers to member functions indexed by an enumeration.
+    {"StateMachinesWithVirtualStatesAndMemberFunctionTables", R"SRC(class Machine;
 class State {
 public:
   virtual ~State() {}
@@ -137,21 +140,7 @@ int main() {
 }
 )SRC"},
     // Register access through volatile pointers, bit-fields in a union with the word and its bytes, bit tricks.
-    {"RegisterClassesOverVolatileWordsBitFieldsAndUnions", R"SRC(extern "C" {
-int printf(const char *, ...);
-int sprintf(char *, const char *, ...);
-int putchar(int);
-int puts(const char *);
-void *memset(void *, int, unsigned);
-void *memcpy(void *, const void *, unsigned);
-unsigned strlen(const char *);
-int strcmp(const char *, const char *);
-double sqrt(double);
-double sin(double);
-double cos(double);
-double fabs(double);
-}
-typedef unsigned int u32;
+    {"RegisterClassesOverVolatileWordsBitFieldsAndUnions", R"SRC(typedef unsigned int u32;
 typedef unsigned short u16;
 typedef unsigned char u8;
 struct CtrlBits {
@@ -261,21 +250,7 @@ int main() {
 }
 )SRC"},
     // A static const table of pointers to private member functions, defined out of the class.
-    {"BytecodeInterpreterDispatchingThroughStaticMemberPointerTable", R"SRC(extern "C" {
-int printf(const char *, ...);
-int sprintf(char *, const char *, ...);
-int putchar(int);
-int puts(const char *);
-void *memset(void *, int, unsigned);
-void *memcpy(void *, const void *, unsigned);
-unsigned strlen(const char *);
-int strcmp(const char *, const char *);
-double sqrt(double);
-double sin(double);
-double cos(double);
-double fabs(double);
-}
-class VM {
+    {"BytecodeInterpreterDispatchingThroughStaticMemberPointerTable", R"SRC(class VM {
 public:
   enum Op { PUSH, ADD, SUB, MUL, DUP, SWAP, JZ, JMP, PRINT, HALT, DEC, NOPS };
 private:
@@ -341,21 +316,7 @@ int main() {
 }
 )SRC"},
     // Recursive templates computing constants, partial specializations, type lists, tag dispatch, member templates of explicit specializations.
-    {"CompileTimeRecursionTraitsAndSelectionByOverloading", R"SRC(extern "C" {
-int printf(const char *, ...);
-int sprintf(char *, const char *, ...);
-int putchar(int);
-int puts(const char *);
-void *memset(void *, int, unsigned);
-void *memcpy(void *, const void *, unsigned);
-unsigned strlen(const char *);
-int strcmp(const char *, const char *);
-double sqrt(double);
-double sin(double);
-double cos(double);
-double fabs(double);
-}
-// C++98 template metaprogramming
+    {"CompileTimeRecursionTraitsAndSelectionByOverloading", R"SRC(// C++98 template metaprogramming
 template <unsigned N> struct Factorial { enum { value = N * Factorial<N - 1>::value }; };
 template <> struct Factorial<0> { enum { value = 1 }; };
 template <unsigned N> struct Fib { static const unsigned long value = Fib<N - 1>::value + Fib<N - 2>::value; };
@@ -443,21 +404,7 @@ int main() {
 }
 )SRC"},
     // Member templates of class templates, local classes nested three deep in a member of a class template, local classes and enumerations in constructors and destructors, a local static of a local class's member.
-    {"NestedAndLocalClassesInTemplatesMemberFunctionsAndConstructors", R"SRC(extern "C" {
-int printf(const char *, ...);
-int sprintf(char *, const char *, ...);
-int putchar(int);
-int puts(const char *);
-void *memset(void *, int, unsigned);
-void *memcpy(void *, const void *, unsigned);
-unsigned strlen(const char *);
-int strcmp(const char *, const char *);
-double sqrt(double);
-double sin(double);
-double cos(double);
-double fabs(double);
-}
-template <class T> struct Outer {
+    {"NestedAndLocalClassesInTemplatesMemberFunctionsAndConstructors", R"SRC(template <class T> struct Outer {
   template <class U> struct In { U u; T t; U get() const { return u; } };
   struct Plain { T a; };
   struct Derived : Plain { T b; T both() const { return this->a + b; } };
@@ -505,20 +452,6 @@ int main() {
 )SRC"},
     // Local classes deriving from a polymorphic base in function templates and in member functions of class templates, thrown and compared by typeid.
     {"LocalClassesInFunctionTemplatesWithVirtualFunctions", R"SRC(#include <typeinfo>
-extern "C" {
-int printf(const char *, ...);
-int sprintf(char *, const char *, ...);
-int putchar(int);
-int puts(const char *);
-void *memset(void *, int, unsigned);
-void *memcpy(void *, const void *, unsigned);
-unsigned strlen(const char *);
-int strcmp(const char *, const char *);
-double sqrt(double);
-double sin(double);
-double cos(double);
-double fabs(double);
-}
 struct Shape { virtual ~Shape() {} virtual int area() const = 0; };
 template <class T> Shape *make(T w, T h) {
   struct Rect : Shape {
@@ -565,8 +498,9 @@ TEST_P(CxxEmbeddedPrograms, RunAsGppBuildsOnBothRoutes) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   const an_embedded_program &p = GetParam();
-  expect_cpp_program_runs_as_gpp(p.source, " --exceptions --rtti", std::string(p.name) + " (bitcode)");
-  expect_cpp_c_text_runs_as_gpp(p.source, " --exceptions --rtti", std::string(p.name) + " (C text)");
+  std::string source = std::string(program_prelude) + p.source;
+  expect_cpp_program_runs_as_gpp(source.c_str(), " --exceptions --rtti", std::string(p.name) + " (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(source.c_str(), " --exceptions --rtti", std::string(p.name) + " (C text)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CxxEmbeddedPrograms, ::testing::ValuesIn(embedded_programs),
