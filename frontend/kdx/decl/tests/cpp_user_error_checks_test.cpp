@@ -1707,20 +1707,13 @@ TEST(CppUserErrorChecks, CLinkageOverloadsInOtherNamespacesAreWarnedWithMicrosof
 // A local class befriends a function only when its innermost enclosing block declares it:
 // a warning, an error in strict mode.
 TEST(CppUserErrorChecks, LocalClassFriendsNeedABlockScopeDeclaration) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("t.cpp"),
-                  "void h();\nvoid g() {\n  void k(int);\n"
-                  "  struct L { friend void h(); friend void k(int); friend void m(); "
-                  "friend void k(char);\n    struct M { friend void k(int); }; };\n}\n");
-  const char text[] = "Friend declaration of an entity that has not been declared before\n";
-  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
-  EXPECT_EQ(run.err, std::string("t.cpp(4):W0520948:") + text + "t.cpp(4):W0520948:" + text +
-                         "t.cpp(4):W0520948:" + text);
-  EXPECT_EQ(run.exit_code, 1);
-  run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
-  EXPECT_EQ(run.err, std::string("t.cpp(4):E0520948:") + text + "t.cpp(4):E0520948:" + text +
-                         "t.cpp(4):E0520948:" + text);
-  EXPECT_EQ(run.exit_code, 2);
+  const std::string text = "Friend declaration of an entity that has not been declared before\n";
+  const std::string warning = "t.cpp(4):W0520948:" + text, error = "t.cpp(4):E0520948:" + text;
+  expect_warned_and_refused_under_strict(
+      "void h();\nvoid g() {\n  void k(int);\n"
+      "  struct L { friend void h(); friend void k(int); friend void m(); "
+      "friend void k(char);\n    struct M { friend void k(int); }; };\n}\n",
+      (warning + warning + warning).c_str(), (error + error + error).c_str());
 }
 
 // With friend injection (the default) a friend function is a member of the befriending
@@ -1742,14 +1735,9 @@ TEST(CppUserErrorChecks, InjectedFriendsAreMembersOfTheirNamespace) {
 
 // A class's own member function named as its friend: a warning, an error in strict mode.
 TEST(CppUserErrorChecks, FriendDeclarationOfOwnMemberIsPointless) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("t.cpp"), "struct A { void f(); friend void A::f(); };\n");
-  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
-  EXPECT_EQ(run.err, "t.cpp(1):W0520522:Pointless friend declaration\n");
-  EXPECT_EQ(run.exit_code, 1);
-  run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
-  EXPECT_EQ(run.err, "t.cpp(1):E0520522:Pointless friend declaration\n");
-  EXPECT_EQ(run.exit_code, 2);
+  expect_warned_and_refused_under_strict("struct A { void f(); friend void A::f(); };\n",
+                                         "t.cpp(1):W0520522:Pointless friend declaration\n",
+                                         "t.cpp(1):E0520522:Pointless friend declaration\n");
 }
 
 // A block-scope declaration of a function with C linkage calls it by its C name; a function
