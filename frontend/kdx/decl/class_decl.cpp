@@ -449,11 +449,16 @@ a_boolean check_override(a_routine_ptr routine, a_symbol *symbol, a_class_body_s
     if (!destructor && !f_types_are_compatible(own_return, base_return, 0)) {
       // Covariant returns: pointers or references to a class derived from the base's.
       a_type_ptr o = skip_typedefs(own_return), p = skip_typedefs(base_return);
-      a_boolean covariant = o->kind == tk_pointer && p->kind == tk_pointer &&
-                            type_is_class(o->variant.pointer.type) &&
-                            type_is_class(p->variant.pointer.type) &&
-                            is_same_or_derived_class_type(skip_typedefs(o->variant.pointer.type),
-                                                          skip_typedefs(p->variant.pointer.type));
+      // The derived function's class may be less qualified than the base's, not more.
+      a_boolean covariant =
+          o->kind == tk_pointer && p->kind == tk_pointer &&
+          is_reference_type(o) == is_reference_type(p) &&
+          type_is_class(f_skip_typerefs(o->variant.pointer.type)) &&
+          type_is_class(f_skip_typerefs(p->variant.pointer.type)) &&
+          is_same_or_derived_class_type(f_skip_typerefs(o->variant.pointer.type),
+                                        f_skip_typerefs(p->variant.pointer.type)) &&
+          !(get_type_qualifiers(o->variant.pointer.type, false) & TQ_CV &
+            ~get_type_qualifiers(p->variant.pointer.type, false));
       if (!covariant) {
         error_at_pos_with_sym_and_type(317, &symbol->decl_position, base_function, base_return);
         continue;
@@ -1611,6 +1616,9 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
       } else {
         if (state.storage_class != sc_unspecified && state.storage_class != sc_static)
           error_at_pos(80, &state.storage_class_position);
+        if ((state.specifier_flags & dsf_mutable) && !is_error_type(type) &&
+            (get_type_qualifiers(type, false) & TQ_CONST))
+          error_at_pos(719, &state.start_position);
         if (curr_token == tok_colon) {
           a_source_position colon = curr_token_pos;
           get_token();

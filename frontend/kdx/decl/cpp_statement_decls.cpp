@@ -17,6 +17,8 @@
 #include "keyword_tokens.h"
 #include "lexical.h"
 #include "misra.h"
+#include "overload.h"
+#include "access_check.h"
 #include "scope_stk.h"
 #include "statements.h"
 #include "stubs.h"
@@ -99,6 +101,24 @@ a_type_ptr checked_exception_type(a_type_ptr type, const a_source_position *posi
   return type;
 }
 
+// A handler of class type is copy-initialized from the thrown object: its copy constructor
+// must be accessible there.
+void check_handler_copy_constructor(a_type_ptr type, const a_source_position *position) {
+  a_type_ptr plain = f_skip_typerefs(type);
+  if (is_error_type(plain) || !is_class_struct_union_type(plain))
+    return;
+  an_operand probe;
+  probe.flags_c = 0;
+  make_expression_operand(alloc_expr_node(enk_dynamic_init), unqualified_type(plain), &probe);
+  probe.value_category = vcat_lvalue;
+  probe.start_position = *position;
+  a_user_conversion_result copy;
+  if (find_constructor_conversion(&probe, plain, true, &copy) && !copy.ambiguous &&
+      copy.routine != nullptr && copy.routine->source_corresp.symbol != nullptr &&
+      !member_is_accessible(copy.routine->source_corresp.symbol, nullptr))
+    report_access_error_now(copy.routine->source_corresp.symbol, position);
+}
+
 // 532 after a catch-all handler, 533 when an earlier handler catches this type already.
 void check_handler_masking(a_handler_ptr earlier, a_type_ptr type,
                            const a_source_position *position) {
@@ -159,6 +179,7 @@ a_handler_ptr scan_handler(a_handler_ptr earlier, a_boolean of_function_try_bloc
       reported = true;
     }
     type = checked_exception_type(type, &position);
+    check_handler_copy_constructor(type, &position);
     check_handler_masking(earlier, type, &position);
     handler->type = type;
     if ((state.declarator_flags & drf_name) && !is_error_locator(&name) &&

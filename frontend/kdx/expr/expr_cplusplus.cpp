@@ -72,6 +72,14 @@ void cast_to_reference(a_type_ptr reference_type, an_operand *operand,
   // A const reference to another non-class type binds a converted temporary.
   a_boolean temporary = !same && !base && !is_class_struct_union_type(to) &&
                         (get_type_qualifiers(referred, false) & TQ_CV) == TQ_CONST;
+  // A class object with a conversion function to a reference of the type: as T &t(e).
+  if (!same && !base && is_class_struct_union_type(from) &&
+      !(is_class_struct_union_type(to) && find_base_class_of(to, from) != nullptr)) {
+    a_user_conversion_result found;
+    if (find_conversion_function_to_type(operand, referred, true, &found) && !found.ambiguous &&
+        found.result_is_reference)
+      lvalue = false;
+  }
   if (lvalue && !base && !temporary) {
     cast_lvalue_to_reference(reference_type, operand, position);
     return;
@@ -95,7 +103,8 @@ static a_boolean static_cast_reference_allowed(a_type_ptr reference_type, an_ope
   if (is_class_struct_union_type(from) && is_class_struct_union_type(to))
     return find_base_class_of(from, to) != nullptr || find_base_class_of(to, from) != nullptr ||
            (get_type_qualifiers(referred, false) & TQ_CV) == TQ_CONST;
-  return operand->value_category != vcat_lvalue ||
+  // A class operand may reach the reference through a conversion function.
+  return operand->value_category != vcat_lvalue || is_class_struct_union_type(from) ||
          (get_type_qualifiers(referred, false) & TQ_CV) == TQ_CONST;
 }
 
@@ -283,6 +292,21 @@ void scan_named_cast(an_operand *result) {
     if (is_pointer_type(from) && !is_reference_type(from) &&
         (get_type_qualifiers(type_pointed_to(from), false) & TQ_CV &
          ~get_type_qualifiers(type_pointed_to(target), false))) {
+      error_at_pos_with_str(694, &position, token_names[kind]);
+      change_to_error_operand(&operand);
+    }
+  }
+  // Nor from the object a reference target binds to: the referenced type keeps them.
+  if ((kind == kw_static_cast || kind == kw_reinterpret_cast) && operand.kind != opk_error &&
+      is_reference_type(target) && !is_error_type(operand.type)) {
+    a_type_ptr to = f_skip_typerefs(unqualified_type(type_pointed_to(target)));
+    a_type_ptr from = f_skip_typerefs(unqualified_type(operand.type));
+    a_boolean related = kind == kw_reinterpret_cast || f_identical_types(to, from, 0) ||
+                        (is_class_struct_union_type(to) && is_class_struct_union_type(from) &&
+                         (find_base_class_of(from, to) != nullptr ||
+                          find_base_class_of(to, from) != nullptr));
+    if (related && (get_type_qualifiers(operand.type, false) & TQ_CV &
+                    ~get_type_qualifiers(type_pointed_to(target), false))) {
       error_at_pos_with_str(694, &position, token_names[kind]);
       change_to_error_operand(&operand);
     }

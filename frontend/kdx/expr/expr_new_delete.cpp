@@ -144,6 +144,11 @@ a_type_ptr scan_new_type_id(an_operand *dimension, a_boolean *has_dimension) {
   if (dimension->kind != opk_error && !is_integral_type(dimension->type) &&
       !is_enum_type(dimension->type))
     error_operand_with_message(language_mode == lm_cplusplus ? 847 : 31, dimension);
+  // A constant bound below zero: no array has that size.
+  if (dimension->kind == opk_constant && dimension->value.constant.kind == ck_integer &&
+      is_signed_integer_type(dimension->value.constant.type) &&
+      (long long)integer_constant_bits(&dimension->value.constant) < 0)
+    error_operand_with_message(94, dimension);
   expect_token(tok_rbracket, 17);
   *has_dimension = true;
   // The inner bounds, innermost last.

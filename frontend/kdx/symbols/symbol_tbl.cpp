@@ -306,10 +306,19 @@ a_coexistence symbols_may_coexist(a_symbol *e, a_symbol *n, a_boolean quiet) {
                  e->kind == sk_function_template || n->kind == sk_function_template ||
                  is_function_template_set(e)))
     return cx_conflict;
-  // A class name coexists with a name that is not a type or class template.
-  if (is_class_name_symbol(e) && !is_type_name_symbol(n) && n->kind != sk_class_template)
+  // A class name coexists with a name that is not a type or class template; a name a
+  // using-declaration brings in is judged by what it names.
+  auto named = [](a_symbol *s) {
+    return s->kind == sk_namespace_projection && (s->flags4 & SF4_USING_DECLARATION) &&
+                   s->kind_data.projected != nullptr
+               ? s->kind_data.projected
+               : s;
+  };
+  if (is_class_name_symbol(e) && !is_type_name_symbol(named(n)) &&
+      named(n)->kind != sk_class_template)
     return cx_coexist;
-  if (is_class_name_symbol(n) && !is_type_name_symbol(e) && e->kind != sk_class_template)
+  if (is_class_name_symbol(n) && !is_type_name_symbol(named(e)) &&
+      named(e)->kind != sk_class_template)
     return cx_coexist_behind;
   // A projection that lookup made (not a using-declaration) gives way.
   if (!strict && e->kind == sk_namespace_projection && !(e->flags4 & SF4_USING_DECLARATION))

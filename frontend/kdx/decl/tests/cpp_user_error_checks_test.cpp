@@ -26,6 +26,17 @@ const char size_t_typedef[] = "#ifdef __GNUC__\ntypedef __SIZE_TYPE__ size_t;\n#
                               "typedef unsigned long size_t;\n#endif\n";
 
 const a_user_error_case cast_cases[] = {
+    {"reference casts that drop the qualifiers of the object they bind to",
+     "struct A {}; struct B : A {};\nB &f(const A &a) { return static_cast<B &>(a); }\n"
+     "B &g(volatile A &a) { return static_cast<B &>(a); }\n"
+     "int &h(const int &i) { return static_cast<int &>(i); }\n"
+     "long &k(const int &i) { return reinterpret_cast<long &>(i); }\n"
+     "const B &m(const A &a) { return static_cast<const B &>(a); }\n",
+     "t.cpp(2):E0520694:Static_cast cannot cast away const or other type qualifiers\n"
+     "t.cpp(3):E0520694:Static_cast cannot cast away const or other type qualifiers\n"
+     "t.cpp(4):E0520694:Static_cast cannot cast away const or other type qualifiers\n"
+     "t.cpp(5):E0520694:Reinterpret_cast cannot cast away const or other type qualifiers\n",
+     2, ""},
     {"static_cast down through a private base",
      "struct B { int x; };\nstruct D : private B {};\n"
      "void f(B *b) { D *d = static_cast<D *>(b); (void)d; }\n",
@@ -426,6 +437,37 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"covariant returns less qualified than the base function's, not more, and of its kind",
+     "struct A { virtual const A *f(); virtual const A &g(); virtual A *h(); virtual A &k(); "
+     "virtual A *m(); };\nstruct B : A { B *f(); B &g(); const B *h(); const B &k(); B &m(); };\n",
+     "t.cpp(2):E0520317:Return type is not identical to nor covariant with return type \"A *\" "
+     "of overridden virtual function \"A::h\"\n"
+     "t.cpp(2):E0520317:Return type is not identical to nor covariant with return type \"A &\" "
+     "of overridden virtual function \"A::k\"\n"
+     "t.cpp(2):E0520317:Return type is not identical to nor covariant with return type \"A *\" "
+     "of overridden virtual function \"A::m\"\n",
+     2, ""},
+    {"a new array whose constant bound is below zero",
+     "void f(int n) {\n  int *p = new int[-1];\n  int *q = new int[0];\n"
+     "  int (*r)[2] = new int[-2][2];\n  int *s = new int[n - 5];\n  int *t = new int[-1u];\n}\n",
+     "t.cpp(2):E0520094:The size of an array must be greater than zero\n"
+     "t.cpp(4):E0520094:The size of an array must be greater than zero\n"
+     "t.cpp(2):W0520177:Variable \"p\" was declared but never referenced\n"
+     "t.cpp(4):W0520177:Variable \"r\" was declared but never referenced\n",
+     2, ""},
+    {"mutable on a const data member",
+     "struct A { mutable const int x; mutable const int y = 1; mutable const int *p; A(); };\n",
+     "t.cpp(1):E0520719:Mutable is not allowed\n"
+     "t.cpp(1):E0520719:Mutable is not allowed\n"
+     "t.cpp(1):W0520382:In-class initializer for nonstatic member is nonstandard\n",
+     2, ""},
+    {"a using-declaration of a class or enumeration where another of the name is declared",
+     "namespace N { struct S {}; enum E { e }; }\nstruct S {};\nusing N::S;\n"
+     "void f() { struct S; using N::S; }\nenum E { b };\nusing N::E;\nusing N::e;\n",
+     "t.cpp(3):E0520101:\"S\" has already been declared in the current scope\n"
+     "t.cpp(4):E0520101:\"S\" has already been declared in the current scope\n"
+     "t.cpp(6):E0520101:\"E\" has already been declared in the current scope\n",
+     2, ""},
     {"elaborated enumeration and class names qualified by a class, a base or a namespace",
      "struct A { enum E { x }; struct S {}; };\nnamespace N { enum E { y }; }\nstruct B : A {};\n"
      "enum A::E a = A::x;\nenum N::E n = N::y;\nenum B::E b = B::x;\n"
@@ -1452,6 +1494,27 @@ TEST(CppUserErrorChecks, GppJudgesTheDeclarationRuleRowsAlike) {
     GTEST_SKIP() << "g++-12 is not installed";
   for (const a_user_error_case &c : declaration_rule_cases)
     EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+// A handler of class type is copy-initialized from the thrown object, so its copy
+// constructor must be accessible there (a friend may catch by value).
+TEST(CppUserErrorChecks, HandlersByValueNeedAnAccessibleCopyConstructor) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "struct A { private: A(const A &); public: A(); };\n"
+                  "struct B { private: B(B &); public: B(); };\nstruct C { C(); };\nvoid k() {\n"
+                  "  try { } catch (A a) { }\n  try { } catch (const A &a) { }\n"
+                  "  try { } catch (A) { }\n  try { } catch (B b) { }\n  try { } catch (C c) { }\n}\n"
+                  "struct D { D(); private: D(const D &); friend void m(); };\n"
+                  "void m() { try { } catch (D d) { } }\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --exceptions t.cpp");
+  EXPECT_EQ(run.err,
+            "t.cpp(5):E0520330:Function \"A::A(const A &)\" (declared at line 1) is inaccessible\n"
+            "t.cpp(7):E0520330:Function \"A::A(const A &)\" (declared at line 1) is inaccessible\n"
+            "t.cpp(8):E0520330:Function \"B::B(B &)\" (declared at line 2) is inaccessible\n");
+  EXPECT_EQ(run.exit_code, 2);
+  if (gpp_installed())
+    EXPECT_FALSE(gpp_accepts(read_file_text(dir.file("t.cpp"))));
 }
 
 // An exception declaration ends at ")": an initializer there is 18 once, and the handler's

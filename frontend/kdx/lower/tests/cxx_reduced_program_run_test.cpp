@@ -16,6 +16,56 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // A virtual function returning a pointer to a less qualified derived class than the
+    // base function's (B * for const A *): the call through the base adjusts the pointer
+    // to the base subobject.
+    {"CovariantReturnLessQualifiedThanTheBase", "", R"(extern "C" int printf(const char *, ...);
+struct X { int x; X() : x(1) {} };
+struct A { virtual ~A() {} virtual const A *self() const { return this; } virtual const X &get() const { static X s; return s; } virtual int id() const { return 1; } };
+struct Y { int pad[3]; virtual ~Y() {} };
+struct B : Y, A { X mine; B *self() const { return const_cast<B *>(this); } const X &get() const { return mine; } int id() const { return 2; } };
+int main() {
+  B b; b.mine.x = 5;
+  const A &a = b;
+  const A *p = a.self();
+  printf("%d %d %d\n", p->id(), p == static_cast<const A *>(&b), a.get().x);
+  B *q = b.self();
+  printf("%d\n", q == &b);
+  return 0;
+}
+)"},
+    // A reference cast of a class object whose conversion function yields a reference binds
+    // what the function returns (static_cast and the C cast alike); a const reference binds
+    // a temporary of the converted value; without a conversion function a C cast or
+    // reinterpret_cast designates the object itself, and a downcast the derived object.
+    {"ReferenceCastsThroughConversionFunctions", "", R"(extern "C" int printf(const char *, ...);
+struct A { int v; int w; operator int &() { return w; } };
+struct C { int v; operator int() const { return v + 40; } };
+struct B { int x; };
+struct D : B { int y; };
+int main() {
+  A a; a.v = 1; a.w = 2;
+  int &r = static_cast<int &>(a);
+  r = 7;
+  int &q = (int &)a;
+  q += 1;
+  printf("%d %d %d %d\n", a.v, a.w, r, q);
+  C c; c.v = 2;
+  const int &t = static_cast<const int &>(c);
+  printf("%d\n", t);
+  B b; b.x = 3;
+  int &s = reinterpret_cast<int &>(b);
+  int &u = (int &)b;
+  s = 5;
+  printf("%d %d\n", b.x, u);
+  D d; d.x = 8; d.y = 9;
+  B &rb = d;
+  D &rd = static_cast<D &>(rb);
+  const D &cd = (const D &)rb;
+  printf("%d %d %d\n", rd.y, cd.x, &rd == &d);
+  return 0;
+}
+)"},
     // The temporaries that a call's arguments construct are destroyed in the reverse order
     // of their construction, whatever order the arguments are evaluated in: references and
     // values, call results, nested calls, operator functions, members and constructors.
