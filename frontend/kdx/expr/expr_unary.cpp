@@ -1204,7 +1204,10 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     return;
   }
   if (!is_class_struct_union_type(struct_type)) {
-    error_operand_with_message(arrow ? 132 : 154, left);
+    if (is_error_type(struct_type))
+      change_to_error_operand(left);
+    else
+      error_operand_with_message(arrow ? 132 : 154, left);
     fail();
     return;
   }

@@ -318,6 +318,11 @@ void apply_user_conversion(an_operand *operand, const a_user_conversion_result *
 void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,
                                          int context_message, a_boolean copy_initialization) {
   (void)context_message;
+  // A value of the error type was reported where it arose.
+  if (operand->kind == opk_error || is_error_type(operand->type)) {
+    change_to_error_operand(operand);
+    return;
+  }
   a_boolean source_class = is_class_struct_union_type(operand->type);
   an_overload_candidate *list = nullptr;
   a_symbol_ptr cls = class_symbol_of(dest_type);

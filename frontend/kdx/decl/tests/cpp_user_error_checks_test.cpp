@@ -437,6 +437,14 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"members of incomplete types used in bodies: reported once, neither converted nor selected from",
+     "struct Y;\nstruct X {\n  X();\n  X mine;\n  Y y;\n  void f(X);\n"
+     "  const X &get() const { return mine; }\n"
+     "  void g() { f(mine); X b(mine); mine = mine; f(y); (void)b; }\n};\n"
+     "void k(X &x) { x.mine.f(x.mine); X d = x.mine; (void)d; }\n",
+     "t.cpp(4):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(5):E0520070:Incomplete type is not allowed\n",
+     2, ""},
     {"covariant returns less qualified than the base function's, not more, and of its kind",
      "struct A { virtual const A *f(); virtual const A &g(); virtual A *h(); virtual A &k(); "
      "virtual A *m(); };\nstruct B : A { B *f(); B &g(); const B *h(); const B &k(); B &m(); };\n",
