@@ -97,6 +97,7 @@ std::vector<a_vbase_pointer_site> vbase_pointer_sites(a_type_ptr class_type);
 // Pointers to members (lower_ptr_to_member.cpp) and the { d, i, f } structure they share
 // with the virtual tables.
 a_type_ptr make_mptr_type();
+a_boolean is_mptr_type(a_type_ptr type); // that structure, once made
 a_field_ptr mptr_field(int which); // 0 d, 1 i, 2 f
 a_type_ptr original_ptr_to_member_type(a_type_ptr type);
 void lower_ptr_to_member_type(a_type_ptr type);

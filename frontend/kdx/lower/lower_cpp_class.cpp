@@ -85,6 +85,10 @@ a_type_ptr make_mptr_type() {
   return s;
 }
 
+a_boolean is_mptr_type(a_type_ptr type) {
+  return type != nullptr && type == mptr_structure;
+}
+
 a_field_ptr mptr_field(int which) {
   make_mptr_type();
   return mptr_fields[which];

@@ -39,7 +39,8 @@ a_type_ptr copy_element_type(a_type_ptr type, a_targ_size_t *count) {
 a_boolean copies_bitwise(a_type_ptr type, a_boolean assignment) {
   a_targ_size_t count = 0;
   a_type_ptr element = copy_element_type(type, &count);
-  if (!is_class_struct_union_type(element))
+  // Pointers to member functions are the lowering's own structure: copied as bytes.
+  if (!is_class_struct_union_type(element) || is_mptr_type(element))
     return true;
   a_class_type_supplement_ptr extra = element->variant.class_struct_union.extra_info;
   a_byte flag = assignment ? CIP_TRIVIAL_COPY_ASSIGNMENT : CIP_TRIVIAL_COPY_CONSTRUCTOR;

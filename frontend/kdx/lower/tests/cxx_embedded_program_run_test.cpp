@@ -12,6 +12,7 @@ namespace {
 struct an_embedded_program {
   const char *name;
   const char *source;
+  const char *words = " --exceptions --rtti"; // qkfront options
 };
 
 // The C library declarations every program starts with.
@@ -492,19 +493,2736 @@ int main() {
 )SRC"},
 };
 
-class CxxEmbeddedPrograms : public ::testing::TestWithParam<an_embedded_program> {};
-
-TEST_P(CxxEmbeddedPrograms, RunAsGppBuildsOnBothRoutes) {
-  if (!cpp_run_tools_installed())
-    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  const an_embedded_program &p = GetParam();
-  std::string source = std::string(program_prelude) + p.source;
-  expect_cpp_program_runs_as_gpp(source.c_str(), " --exceptions --rtti", std::string(p.name) + " (bitcode)");
-  expect_cpp_c_text_runs_as_gpp(source.c_str(), " --exceptions --rtti", std::string(p.name) + " (C text)");
+std::string program_name(const ::testing::TestParamInfo<an_embedded_program> &info) {
+  return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CxxEmbeddedPrograms, ::testing::ValuesIn(embedded_programs),
-                         [](const ::testing::TestParamInfo<an_embedded_program> &info) {
+void expect_embedded_program_runs_as_gpp(const an_embedded_program &p) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  std::string source = std::string(program_prelude) + p.source;
+  expect_cpp_program_runs_as_gpp(source.c_str(), p.words, std::string(p.name) + " (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(source.c_str(), p.words, std::string(p.name) + " (C text)");
+}
+
+class CxxEmbeddedPrograms : public ::testing::TestWithParam<an_embedded_program> {};
+
+TEST_P(CxxEmbeddedPrograms, RunAsGppBuildsOnBothRoutes) { expect_embedded_program_runs_as_gpp(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Programs, CxxEmbeddedPrograms, ::testing::ValuesIn(embedded_programs), program_name);
+
+// Allocators, pools and raw storage built on with placement new.
+const an_embedded_program allocation_programs[] = {
+    // A free-list pool behind a class operator new that returns null when full (throw()), tasks on
+    // two intrusive lists chosen by pointer-to-member template arguments, placement new into a pool
+    // slot and an explicit destructor call.
+    {"FreeListPoolBehindClassNewWithIntrusiveListsOverMemberPointers", R"SRC(inline void *operator new(unsigned, void *p) { return p; }
+typedef unsigned int size_type;
+// A free-list allocator over a static arena, slots sized by a template argument.
+template <size_type Size, size_type Count> class FixedPool {
+  union Slot {
+    Slot *next;
+    char bytes[Size];
+    double align;
+  };
+  Slot slots[Count];
+  Slot *free_;
+  size_type used_;
+public:
+  FixedPool() : free_(0), used_(0) {
+    for (size_type i = Count; i-- > 0;) { slots[i].next = free_; free_ = &slots[i]; }
+  }
+  void *allocate() {
+    if (!free_) return 0;
+    Slot *s = free_;
+    free_ = s->next;
+    ++used_;
+    return s;
+  }
+  void release(void *p) {
+    Slot *s = static_cast<Slot *>(p);
+    s->next = free_;
+    free_ = s;
+    --used_;
+  }
+  size_type used() const { return used_; }
+  size_type index_of(const void *p) const { return (size_type)(static_cast<const Slot *>(p) - slots); }
+};
+// Intrusive doubly linked hook.
+struct Hook {
+  Hook *prev, *next;
+  Hook() : prev(this), next(this) {}
+  bool linked() const { return next != this; }
+  void unlink() { prev->next = next; next->prev = prev; prev = next = this; }
+  void insert_before(Hook *h) { next = h; prev = h->prev; h->prev->next = this; h->prev = this; }
+};
+template <class T, Hook T::*H> class List {
+  Hook head;
+  static T *owner(Hook *h) {
+    // offset of the hook inside T
+    T *base = reinterpret_cast<T *>(64);
+    int off = (int)(reinterpret_cast<char *>(&(base->*H)) - reinterpret_cast<char *>(base));
+    return reinterpret_cast<T *>(reinterpret_cast<char *>(h) - off);
+  }
+public:
+  class iterator {
+    Hook *h;
+  public:
+    explicit iterator(Hook *x) : h(x) {}
+    T &operator*() const { return *owner(h); }
+    T *operator->() const { return owner(h); }
+    iterator &operator++() { h = h->next; return *this; }
+    iterator operator++(int) { iterator t(*this); h = h->next; return t; }
+    iterator &operator--() { h = h->prev; return *this; }
+    bool operator==(const iterator &o) const { return h == o.h; }
+    bool operator!=(const iterator &o) const { return h != o.h; }
+  };
+  iterator begin() { return iterator(head.next); }
+  iterator end() { return iterator(&head); }
+  bool empty() const { return !head.linked(); }
+  void push_back(T &t) { (t.*H).insert_before(&head); }
+  void push_front(T &t) { (t.*H).insert_before(head.next); }
+  T &front() { return *owner(head.next); }
+  T &back() { return *owner(head.prev); }
+  static void erase(T &t) { (t.*H).unlink(); }
+  size_type size() const {
+    size_type n = 0;
+    for (const Hook *h = head.next; h != &head; h = h->next) ++n;
+    return n;
+  }
+  template <class Pred> T *find_if(Pred p) {
+    for (iterator i = begin(); i != end(); ++i) if (p(*i)) return &*i;
+    return 0;
+  }
+};
+static int live = 0;
+struct Task {
+  Hook run_hook;
+  Hook all_hook;
+  int id;
+  int prio;
+  char name[12];
+  Task(int i, int p) : id(i), prio(p) { sprintf(name, "task%d", i); ++live; printf("  +%s\n", name); }
+  ~Task() { --live; printf("  -%s\n", name); if (run_hook.linked()) run_hook.unlink(); if (all_hook.linked()) all_hook.unlink(); }
+  static FixedPool<sizeof(Hook) * 2 + 24, 6> pool;
+  static void *operator new(unsigned n) throw() {
+    void *p = n <= sizeof(Task) ? pool.allocate() : 0;
+    printf("  new %u -> slot %d\n", n, p ? (int)pool.index_of(p) : -1);
+    return p;
+  }
+  static void operator delete(void *p) {
+    if (p) { printf("  delete slot %u\n", pool.index_of(p)); pool.release(p); }
+  }
+};
+FixedPool<sizeof(Hook) * 2 + 24, 6> Task::pool;
+struct ByPrio {
+  int p;
+  explicit ByPrio(int x) : p(x) {}
+  bool operator()(const Task &t) const { return t.prio == p; }
+};
+typedef List<Task, &Task::run_hook> RunList;
+typedef List<Task, &Task::all_hook> AllList;
+int main() {
+  RunList ready;
+  AllList all;
+  Task *ts[8];
+  int n = 0;
+  for (int i = 0; i < 8; ++i) {
+    Task *t = new Task(i, i % 3);
+    if (!t) { printf("pool full at %d\n", i); break; }
+    ts[n++] = t;
+    all.push_back(*t);
+    if (t->prio == 1) ready.push_front(*t); else ready.push_back(*t);
+  }
+  printf("used %u all %u ready %u\n", Task::pool.used(), all.size(), ready.size());
+  for (RunList::iterator i = ready.begin(); i != ready.end(); ++i) printf(" %s/%d", i->name, (*i).prio);
+  printf("\n");
+  Task *f = ready.find_if(ByPrio(2));
+  printf("first prio 2: %s\n", f ? f->name : "none");
+  RunList::erase(*f);
+  delete ts[0];
+  ts[0] = 0;
+  printf("after: all %u ready %u live %d front %s back %s\n", all.size(), ready.size(), live, ready.front().name, ready.back().name);
+  // reuse a slot with placement new over pool memory
+  void *raw = Task::pool.allocate();
+  Task *pl = ::new (raw) Task(42, 7);
+  all.push_front(*pl);
+  printf("placed at slot %u, all %u\n", Task::pool.index_of(pl), all.size());
+  pl->~Task();
+  Task::pool.release(raw);
+  AllList::iterator it = all.begin();
+  it++;
+  --it;
+  printf("first of all: %s\n", it->name);
+  for (int i = 0; i < n; ++i) delete ts[i];
+  printf("end used %u live %d empty %d %d\n", Task::pool.used(), live, (int)all.empty(), (int)ready.empty());
+  return live;
+}
+)SRC", ""},
+    // A first-fit heap over a static arena that coalesces on free, an allocator template with
+    // rebind, construct and destroy through placement new and explicit destructor calls, a vector
+    // that grows by copying its elements.
+    {"FirstFitHeapWithAllocatorTemplateAndGrowingVector", R"SRC(inline void *operator new(unsigned, void *p) { return p; }
+// A first-fit heap over a static arena with headers, coalescing on free; a typed allocator
+// template building and destroying objects and arrays through placement new and explicit
+// destructor calls; a small vector over it that grows by moving its elements.
+class Heap {
+  struct Block { unsigned size; bool used; Block *next; };
+  enum { ALIGN = 8 };
+  union { double align; char bytes[2048]; } arena;
+  Block *first;
+  static unsigned round(unsigned n) { return (n + ALIGN - 1) & ~(unsigned)(ALIGN - 1); }
+public:
+  Heap() {
+    first = reinterpret_cast<Block *>(arena.bytes);
+    first->size = sizeof arena.bytes - round(sizeof(Block));
+    first->used = false;
+    first->next = 0;
+  }
+  void *allocate(unsigned n) {
+    n = round(n ? n : 1);
+    for (Block *b = first; b; b = b->next) {
+      if (b->used || b->size < n) continue;
+      if (b->size >= n + round(sizeof(Block)) + ALIGN) {
+        Block *rest = reinterpret_cast<Block *>(reinterpret_cast<char *>(b) + round(sizeof(Block)) + n);
+        rest->size = b->size - n - round(sizeof(Block));
+        rest->used = false;
+        rest->next = b->next;
+        b->next = rest;
+        b->size = n;
+      }
+      b->used = true;
+      return reinterpret_cast<char *>(b) + round(sizeof(Block));
+    }
+    return 0;
+  }
+  void release(void *p) {
+    if (!p) return;
+    Block *b = reinterpret_cast<Block *>(static_cast<char *>(p) - round(sizeof(Block)));
+    b->used = false;
+    for (Block *c = first; c; c = c->next)
+      while (!c->used && c->next && !c->next->used) {
+        c->size += round(sizeof(Block)) + c->next->size;
+        c->next = c->next->next;
+      }
+  }
+  void dump(const char *tag) const {
+    printf("%s:", tag);
+    for (Block *b = first; b; b = b->next) printf(" %c%u", b->used ? 'U' : 'f', b->size);
+    printf("\n");
+  }
+  unsigned offset(const void *p) const { return (unsigned)(static_cast<const char *>(p) - arena.bytes); }
+};
+static Heap heap;
+template <class T> struct Allocator {
+  T *allocate(unsigned n) { return static_cast<T *>(heap.allocate(n * sizeof(T))); }
+  void deallocate(T *p) { heap.release(p); }
+  void construct(T *p, const T &v) { new (p) T(v); }
+  void destroy(T *p) { p->~T(); }
+  template <class U> struct rebind { typedef Allocator<U> other; };
+};
+template <class T, class A = Allocator<T> > class Vector {
+  T *data;
+  unsigned n, cap;
+  A alloc;
+  void grow() {
+    unsigned nc = cap ? cap * 2 : 2;
+    T *nd = alloc.allocate(nc);
+    for (unsigned i = 0; i < n; ++i) { alloc.construct(nd + i, data[i]); alloc.destroy(data + i); }
+    alloc.deallocate(data);
+    data = nd;
+    cap = nc;
+  }
+public:
+  Vector() : data(0), n(0), cap(0) {}
+  Vector(const Vector &o) : data(0), n(0), cap(0) { for (unsigned i = 0; i < o.n; ++i) push_back(o[i]); }
+  ~Vector() { clear(); alloc.deallocate(data); }
+  Vector &operator=(const Vector &o) {
+    if (this != &o) { clear(); for (unsigned i = 0; i < o.n; ++i) push_back(o[i]); }
+    return *this;
+  }
+  void push_back(const T &v) { if (n == cap) grow(); alloc.construct(data + n, v); ++n; }
+  void pop_back() { alloc.destroy(data + --n); }
+  void clear() { while (n) pop_back(); }
+  unsigned size() const { return n; }
+  T &operator[](unsigned i) { return data[i]; }
+  const T &operator[](unsigned i) const { return data[i]; }
+  const T *begin() const { return data; }
+};
+static int objects = 0;
+struct Point {
+  int x, y;
+  Point(int a = 0, int b = 0) : x(a), y(b) { ++objects; }
+  Point(const Point &o) : x(o.x), y(o.y) { ++objects; }
+  ~Point() { --objects; }
+};
+struct Name {
+  char *s;
+  Name(const char *t) : s(static_cast<char *>(heap.allocate(strlen(t) + 1))) { memcpy(s, t, strlen(t) + 1); }
+  Name(const Name &o) : s(static_cast<char *>(heap.allocate(strlen(o.s) + 1))) { memcpy(s, o.s, strlen(o.s) + 1); }
+  ~Name() { heap.release(s); }
+};
+int main() {
+  heap.dump("start");
+  void *a = heap.allocate(100), *b = heap.allocate(10), *c = heap.allocate(300);
+  printf("offsets %u %u %u\n", heap.offset(a), heap.offset(b), heap.offset(c));
+  heap.release(b);
+  heap.dump("freed b");
+  void *d = heap.allocate(8);
+  printf("d reuses b %d\n", d == b);
+  heap.release(a);
+  heap.release(d);
+  heap.dump("freed a d");
+  heap.release(c);
+  heap.dump("all free");
+  {
+    Vector<Point> v;
+    for (int i = 0; i < 9; ++i) v.push_back(Point(i, i * i));
+    Vector<Point> w(v);
+    w.pop_back();
+    v = w;
+    int sx = 0, sy = 0;
+    for (unsigned i = 0; i < v.size(); ++i) { sx += v[i].x; sy += v[i].y; }
+    printf("points %u sum %d %d objects %d\n", v.size(), sx, sy, objects);
+    Vector<Name> names;
+    const char *words[] = {"alpha", "beta", "gamma", "delta", "epsilon"};
+    for (int i = 0; i < 5; ++i) names.push_back(Name(words[i]));
+    Vector<Name> copy = names;
+    copy[1].s[0] = 'B';
+    printf("names %s %s %s %s\n", names[1].s, copy[1].s, copy[4].s, names.begin()[2].s);
+    heap.dump("in use");
+    Allocator<Point>::rebind<Name>::other na;
+    Name *one = na.allocate(1);
+    na.construct(one, Name("single"));
+    printf("single %s\n", one->s);
+    na.destroy(one);
+    na.deallocate(one);
+  }
+  heap.dump("end");
+  printf("objects %d\n", objects);
+  return objects;
+}
+)SRC", ""},
+    // Class objects of several types kept in one union of raw bytes: built with placement new,
+    // copied and assigned by their tag, destroyed explicitly, visited through a member template; an
+    // optional template built the same way.
+    {"TaggedValuesAndOptionalsInRawAlignedStorage", R"SRC(inline void *operator new(unsigned, void *p) { return p; }
+// A tagged value holding one of several class types in raw aligned storage: built with
+// placement new, copied and assigned by switching on the tag, destroyed explicitly; a
+// visitor applied by a member template; an optional<T> with the same technique.
+static int alive = 0;
+struct Str {
+  char *p;
+  Str(const char *s) : p(new char[strlen(s) + 1]) { memcpy(p, s, strlen(s) + 1); ++alive; }
+  Str(const Str &o) : p(new char[strlen(o.p) + 1]) { memcpy(p, o.p, strlen(o.p) + 1); ++alive; }
+  Str &operator=(const Str &o) { if (this != &o) { char *n = new char[strlen(o.p) + 1]; memcpy(n, o.p, strlen(o.p) + 1); delete[] p; p = n; } return *this; }
+  ~Str() { delete[] p; --alive; }
+};
+struct Pair {
+  int a; double b;
+  Pair(int x, double y) : a(x), b(y) { ++alive; }
+  Pair(const Pair &o) : a(o.a), b(o.b) { ++alive; }
+  ~Pair() { --alive; }
+};
+template <class A, class B> struct max_of { enum { value = sizeof(A) > sizeof(B) ? sizeof(A) : sizeof(B) }; };
+class Value {
+public:
+  enum Tag { NONE, INT, STR, PAIR };
+private:
+  Tag tag;
+  union { double align; char raw[max_of<Str, Pair>::value]; } store;
+  template <class T> T *as() { return reinterpret_cast<T *>(store.raw); }
+  template <class T> const T *as() const { return reinterpret_cast<const T *>(store.raw); }
+  void destroy() {
+    switch (tag) {
+    case STR: as<Str>()->~Str(); break;
+    case PAIR: as<Pair>()->~Pair(); break;
+    default: break;
+    }
+    tag = NONE;
+  }
+  void copy_from(const Value &o) {
+    switch (o.tag) {
+    case INT: *as<int>() = *o.as<int>(); break;
+    case STR: new (store.raw) Str(*o.as<Str>()); break;
+    case PAIR: new (store.raw) Pair(*o.as<Pair>()); break;
+    default: break;
+    }
+    tag = o.tag;
+  }
+public:
+  Value() : tag(NONE) {}
+  Value(int i) : tag(INT) { *as<int>() = i; }
+  Value(const char *s) : tag(STR) { new (store.raw) Str(s); }
+  Value(int a, double b) : tag(PAIR) { new (store.raw) Pair(a, b); }
+  Value(const Value &o) : tag(NONE) { copy_from(o); }
+  ~Value() { destroy(); }
+  Value &operator=(const Value &o) {
+    if (this == &o) return *this;
+    if (tag == STR && o.tag == STR) { *as<Str>() = *o.as<Str>(); return *this; }
+    destroy();
+    copy_from(o);
+    return *this;
+  }
+  Tag kind() const { return tag; }
+  template <class V> typename V::result apply(V &v) const {
+    switch (tag) {
+    case INT: return v(*as<int>());
+    case STR: return v(*as<Str>());
+    case PAIR: return v(*as<Pair>());
+    default: return v();
+    }
+  }
+};
+struct Describe {
+  typedef int result;
+  char out[64];
+  int operator()() { return sprintf(out, "none"); }
+  int operator()(int i) { return sprintf(out, "int %d", i); }
+  int operator()(const Str &s) { return sprintf(out, "str '%s'", s.p); }
+  int operator()(const Pair &p) { return sprintf(out, "pair %d %.2f", p.a, p.b); }
+};
+template <class T> class Optional {
+  bool has;
+  union { double align; char raw[sizeof(T)]; } store;
+public:
+  Optional() : has(false) {}
+  Optional(const T &t) : has(true) { new (store.raw) T(t); }
+  Optional(const Optional &o) : has(o.has) { if (has) new (store.raw) T(*o); }
+  ~Optional() { reset(); }
+  Optional &operator=(const Optional &o) { if (this != &o) { reset(); if (o.has) { new (store.raw) T(*o); has = true; } } return *this; }
+  void reset() { if (has) { (**this).~T(); has = false; } }
+  T &operator*() { return *reinterpret_cast<T *>(store.raw); }
+  const T &operator*() const { return *reinterpret_cast<const T *>(store.raw); }
+  T *operator->() { return &**this; }
+  bool engaged() const { return has; }
+};
+static Optional<Str> find(const char *key) {
+  static const char *const keys[] = {"red", "green", "blue"};
+  for (int i = 0; i < 3; ++i) if (strcmp(keys[i], key) == 0) return Optional<Str>(Str(keys[i]));
+  return Optional<Str>();
+}
+int main() {
+  {
+    Value vs[5] = {Value(), Value(42), Value("hello"), Value(3, 1.25), Value("x")};
+    Describe d;
+    for (int i = 0; i < 5; ++i) { int n = vs[i].apply(d); printf("%d: %s (%d) alive %d\n", i, d.out, n, alive); }
+    vs[0] = vs[2];
+    vs[4] = vs[2];
+    vs[2] = vs[3];
+    vs[3] = vs[1];
+    Value copy(vs[0]);
+    for (int i = 0; i < 5; ++i) { vs[i].apply(d); printf("%d: %s\n", i, d.out); }
+    copy.apply(d);
+    printf("copy %s kind %d alive %d\n", d.out, (int)copy.kind(), alive);
+    Optional<Str> a = find("green"), b = find("purple");
+    printf("found %d %d %s alive %d\n", a.engaged(), b.engaged(), a->p, alive);
+    b = a;
+    a.reset();
+    printf("after %d %d %s alive %d\n", a.engaged(), b.engaged(), (*b).p, alive);
+    Optional<Pair> op(Pair(1, 2.5));
+    Optional<Pair> op2(op);
+    printf("pair %d %.1f alive %d\n", op2->a, (*op).b, alive);
+  }
+  printf("alive %d\n", alive);
+  return alive;
+}
+)SRC", ""},
+};
+
+class CxxAllocationPrograms : public ::testing::TestWithParam<an_embedded_program> {};
+
+TEST_P(CxxAllocationPrograms, RunAsGppBuildsOnBothRoutes) { expect_embedded_program_runs_as_gpp(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Programs, CxxAllocationPrograms, ::testing::ValuesIn(allocation_programs), program_name);
+
+// Classes overloading operators.
+const an_embedded_program operator_programs[] = {
+    // A Q16.16 class with every arithmetic, compound, bitwise, shift, comparison and increment
+    // operator (friends defined in the class), a Newton square root, a polynomial template, a
+    // vector of them with indexing and dot and cross products.
+    {"FixedPointWithEveryArithmeticBitwiseAndIncrementOperator", R"SRC(// Q16.16 fixed point with every arithmetic, compound, comparison, shift and increment operator.
+class Fix {
+  int v;
+  struct Raw {};
+  Fix(int r, Raw) : v(r) {}
+public:
+  enum { FRAC = 16, ONE = 1 << 16 };
+  Fix() : v(0) {}
+  Fix(int i) : v(i << FRAC) {}
+  Fix(double d) : v((int)(d * ONE + (d < 0 ? -0.5 : 0.5))) {}
+  static Fix raw(int r) { return Fix(r, Raw()); }
+  int bits() const { return v; }
+  int to_int() const { return v >> FRAC; }
+  double to_double() const { return (double)v / ONE; }
+  operator bool() const { return v != 0; }
+  Fix operator-() const { return raw(-v); }
+  Fix operator+() const { return *this; }
+  bool operator!() const { return v == 0; }
+  Fix operator~() const { return raw(~v); }
+  Fix &operator+=(const Fix &o) { v += o.v; return *this; }
+  Fix &operator-=(const Fix &o) { v -= o.v; return *this; }
+  Fix &operator*=(const Fix &o) { long long p = (long long)v * o.v; v = (int)(p >> FRAC); return *this; }
+  Fix &operator/=(const Fix &o) { long long p = ((long long)v << FRAC) / o.v; v = (int)p; return *this; }
+  Fix &operator%=(const Fix &o) { v %= o.v; return *this; }
+  Fix &operator<<=(int s) { v <<= s; return *this; }
+  Fix &operator>>=(int s) { v >>= s; return *this; }
+  Fix &operator&=(const Fix &o) { v &= o.v; return *this; }
+  Fix &operator|=(const Fix &o) { v |= o.v; return *this; }
+  Fix &operator^=(const Fix &o) { v ^= o.v; return *this; }
+  Fix &operator++() { v += ONE; return *this; }
+  Fix operator++(int) { Fix t(*this); v += ONE; return t; }
+  Fix &operator--() { v -= ONE; return *this; }
+  Fix operator--(int) { Fix t(*this); v -= ONE; return t; }
+  friend Fix operator+(Fix a, const Fix &b) { return a += b; }
+  friend Fix operator-(Fix a, const Fix &b) { return a -= b; }
+  friend Fix operator*(Fix a, const Fix &b) { return a *= b; }
+  friend Fix operator/(Fix a, const Fix &b) { return a /= b; }
+  friend Fix operator%(Fix a, const Fix &b) { return a %= b; }
+  friend Fix operator<<(Fix a, int s) { return a <<= s; }
+  friend Fix operator>>(Fix a, int s) { return a >>= s; }
+  friend Fix operator&(Fix a, const Fix &b) { return a &= b; }
+  friend Fix operator|(Fix a, const Fix &b) { return a |= b; }
+  friend Fix operator^(Fix a, const Fix &b) { return a ^= b; }
+  friend bool operator==(const Fix &a, const Fix &b) { return a.v == b.v; }
+  friend bool operator!=(const Fix &a, const Fix &b) { return a.v != b.v; }
+  friend bool operator<(const Fix &a, const Fix &b) { return a.v < b.v; }
+  friend bool operator>(const Fix &a, const Fix &b) { return a.v > b.v; }
+  friend bool operator<=(const Fix &a, const Fix &b) { return a.v <= b.v; }
+  friend bool operator>=(const Fix &a, const Fix &b) { return a.v >= b.v; }
+};
+static void show(const char *what, const Fix &f) {
+  printf("%-8s %08x %d %.5f\n", what, (unsigned)f.bits(), f.to_int(), f.to_double());
+}
+Fix isqrt(Fix x) {
+  if (!x) return Fix();
+  Fix g = x > Fix(1) ? x / Fix(2) : Fix(1);
+  for (int i = 0; i < 20; ++i) {
+    Fix n = (g + x / g) >> 1;
+    if (n == g) break;
+    g = n;
+  }
+  return g;
+}
+template <class T> T poly(const T *c, int n, T x) {
+  T acc = c[n - 1];
+  for (int i = n - 2; i >= 0; --i) acc = acc * x + c[i];
+  return acc;
+}
+struct Vec2 {
+  Fix x, y;
+  Vec2(Fix a = Fix(), Fix b = Fix()) : x(a), y(b) {}
+  Vec2 operator+(const Vec2 &o) const { return Vec2(x + o.x, y + o.y); }
+  Vec2 operator-(const Vec2 &o) const { return Vec2(x - o.x, y - o.y); }
+  Vec2 operator*(Fix s) const { return Vec2(x * s, y * s); }
+  Fix operator*(const Vec2 &o) const { return x * o.x + y * o.y; }
+  Fix operator^(const Vec2 &o) const { return x * o.y - y * o.x; }
+  Fix &operator[](int i) { return i ? y : x; }
+  const Fix &operator[](int i) const { return i ? y : x; }
+};
+int main() {
+  Fix a(3.25), b(-1.5), c = 2;
+  show("a", a); show("b", b); show("c", c);
+  show("a+b", a + b); show("a-b", a - b); show("a*b", a * b); show("a/b", a / b);
+  show("a%c", a % c); show("a<<2", a << 2); show("b>>1", b >> 1);
+  show("a&c", a & c); show("a|c", a | c); show("a^c", a ^ c); show("~c", ~c);
+  show("-a", -a); show("+b", +b);
+  Fix d = a;
+  show("d++", d++); show("d", d); show("++d", ++d); show("d--", d--); show("--d", --d);
+  printf("cmp %d%d%d%d%d%d %d %d\n", a == b, a != b, a < b, a > b, a <= a, b >= a, !Fix(0), (bool)b);
+  show("sqrt2", isqrt(Fix(2))); show("sqrt10", isqrt(10)); show("sqrt.25", isqrt(Fix(0.25)));
+  Fix cf[] = {Fix(1), Fix(-0.5), Fix(0.25), Fix(0.125)};
+  show("poly", poly(cf, 4, Fix(1.5)));
+  double cd[] = {1, -0.5, 0.25, 0.125};
+  printf("polyd %.5f\n", poly(cd, 4, 1.5));
+  Vec2 p(Fix(1.5), Fix(2)), q(Fix(-0.75), Fix(4));
+  Vec2 r = p + q * Fix(2) - Vec2(1, 1);
+  show("r.x", r[0]); show("r.y", r[1]);
+  show("dot", p * q); show("cross", p ^ q);
+  r[1] += Fix(0.5);
+  const Vec2 &cr = r;
+  show("cr.y", cr[1]);
+  int sum = 0;
+  for (Fix t = -2; t < Fix(2); t += Fix(0.5)) sum += t.bits() >> 12;
+  printf("sum %d\n", sum);
+  return (a * b).to_int() & 0xff;
+}
+)SRC", " --long_long"},
+    // A square matrix template with row proxies for both constnesses, every compound operator and
+    // friends, determinants by minors recursing to a partial specialization, Gauss elimination over
+    // doubles and over a rational class, a text sink with chained operator<<.
+    {"MatrixTemplateOverRationalsWithRowProxiesAndRecursiveDeterminants", R"SRC(// A small matrix and vector class template with a full operator set (arithmetic, compound,
+// unary, comparison, indexing by a row proxy, streaming into a text sink), determinants by
+// recursive minors, solving by Gauss elimination, and rational numbers as the element type.
+template <class T> T abs_(T x) { return x < T(0) ? -x : x; }
+static long gcd(long a, long b) { if (a < 0) a = -a; if (b < 0) b = -b; while (b) { long t = a % b; a = b; b = t; } return a ? a : 1; }
+class Rational {
+  long n, d;
+  void norm() { if (d < 0) { n = -n; d = -d; } long g = gcd(n, d); n /= g; d /= g; }
+public:
+  Rational(long a = 0, long b = 1) : n(a), d(b) { norm(); }
+  long num() const { return n; }
+  long den() const { return d; }
+  Rational operator-() const { return Rational(-n, d); }
+  Rational &operator+=(const Rational &o) { n = n * o.d + o.n * d; d *= o.d; norm(); return *this; }
+  Rational &operator-=(const Rational &o) { return *this += -o; }
+  Rational &operator*=(const Rational &o) { n *= o.n; d *= o.d; norm(); return *this; }
+  Rational &operator/=(const Rational &o) { n *= o.d; d *= o.n; norm(); return *this; }
+  friend Rational operator+(Rational a, const Rational &b) { return a += b; }
+  friend Rational operator-(Rational a, const Rational &b) { return a -= b; }
+  friend Rational operator*(Rational a, const Rational &b) { return a *= b; }
+  friend Rational operator/(Rational a, const Rational &b) { return a /= b; }
+  friend bool operator==(const Rational &a, const Rational &b) { return a.n == b.n && a.d == b.d; }
+  friend bool operator!=(const Rational &a, const Rational &b) { return !(a == b); }
+  friend bool operator<(const Rational &a, const Rational &b) { return a.n * b.d < b.n * a.d; }
+};
+struct Sink {
+  char buf[2048];
+  int len;
+  Sink() : len(0) { buf[0] = 0; }
+  Sink &operator<<(const char *s) { len += sprintf(buf + len, "%s", s); return *this; }
+  Sink &operator<<(long v) { len += sprintf(buf + len, "%ld", v); return *this; }
+  Sink &operator<<(int v) { return *this << (long)v; }
+  Sink &operator<<(double v) { len += sprintf(buf + len, "%.3f", v); return *this; }
+  Sink &operator<<(const Rational &r) { *this << r.num(); if (r.den() != 1) *this << "/" << r.den(); return *this; }
+  void flush() { printf("%s", buf); len = 0; buf[0] = 0; }
+};
+template <class T, int N> class Mat {
+  T a[N][N];
+public:
+  class Row {
+    T *r;
+  public:
+    explicit Row(T *x) : r(x) {}
+    T &operator[](int j) const { return r[j]; }
+  };
+  class ConstRow {
+    const T *r;
+  public:
+    explicit ConstRow(const T *x) : r(x) {}
+    const T &operator[](int j) const { return r[j]; }
+  };
+  Mat() { for (int i = 0; i < N; ++i) for (int j = 0; j < N; ++j) a[i][j] = T(); }
+  explicit Mat(const T &diag) { for (int i = 0; i < N; ++i) for (int j = 0; j < N; ++j) a[i][j] = i == j ? diag : T(); }
+  Row operator[](int i) { return Row(a[i]); }
+  ConstRow operator[](int i) const { return ConstRow(a[i]); }
+  Mat &operator+=(const Mat &o) { for (int i = 0; i < N; ++i) for (int j = 0; j < N; ++j) a[i][j] += o.a[i][j]; return *this; }
+  Mat &operator-=(const Mat &o) { for (int i = 0; i < N; ++i) for (int j = 0; j < N; ++j) a[i][j] -= o.a[i][j]; return *this; }
+  Mat &operator*=(const T &s) { for (int i = 0; i < N; ++i) for (int j = 0; j < N; ++j) a[i][j] *= s; return *this; }
+  Mat operator*(const Mat &o) const {
+    Mat r;
+    for (int i = 0; i < N; ++i) for (int j = 0; j < N; ++j) for (int k = 0; k < N; ++k) r.a[i][j] += a[i][k] * o.a[k][j];
+    return r;
+  }
+  Mat &operator*=(const Mat &o) { return *this = *this * o; }
+  Mat operator-() const { Mat r(*this); r *= T(-1); return r; }
+  friend Mat operator+(Mat x, const Mat &y) { return x += y; }
+  friend Mat operator-(Mat x, const Mat &y) { return x -= y; }
+  friend Mat operator*(const T &s, Mat x) { return x *= s; }
+  bool operator==(const Mat &o) const {
+    for (int i = 0; i < N; ++i) for (int j = 0; j < N; ++j) if (a[i][j] != o.a[i][j]) return false;
+    return true;
+  }
+  bool operator!=(const Mat &o) const { return !(*this == o); }
+  Mat<T, N> transposed() const { Mat r; for (int i = 0; i < N; ++i) for (int j = 0; j < N; ++j) r.a[j][i] = a[i][j]; return r; }
+  Mat<T, N - 1> minor_(int row, int col) const {
+    Mat<T, N - 1> m;
+    for (int i = 0, mi = 0; i < N; ++i) {
+      if (i == row) continue;
+      for (int j = 0, mj = 0; j < N; ++j) if (j != col) m[mi][mj++] = a[i][j];
+      ++mi;
+    }
+    return m;
+  }
+  T det() const {
+    T s = T();
+    for (int j = 0; j < N; ++j) {
+      T t = a[0][j] * minor_(0, j).det();
+      if (j % 2) s -= t; else s += t;
+    }
+    return s;
+  }
+  friend Sink &operator<<(Sink &o, const Mat &m) {
+    for (int i = 0; i < N; ++i) { o << "["; for (int j = 0; j < N; ++j) o << (j ? " " : "") << m.a[i][j]; o << "]\n"; }
+    return o;
+  }
+};
+template <class T> class Mat<T, 1> {
+  T a;
+public:
+  struct Row { T *r; explicit Row(T *x) : r(x) {} T &operator[](int) const { return *r; } };
+  Mat() : a() {}
+  Row operator[](int) { return Row(&a); }
+  T det() const { return a; }
+};
+template <class T, int N> bool solve(Mat<T, N> m, T (&b)[N], T (&x)[N]) {
+  for (int c = 0; c < N; ++c) {
+    int p = c;
+    for (int r = c + 1; r < N; ++r) if (abs_(m[p][c]) < abs_(m[r][c])) p = r;
+    if (m[p][c] == T()) return false;
+    if (p != c) { for (int j = 0; j < N; ++j) { T t = m[c][j]; m[c][j] = m[p][j]; m[p][j] = t; } T t = b[c]; b[c] = b[p]; b[p] = t; }
+    for (int r = c + 1; r < N; ++r) {
+      T f = m[r][c] / m[c][c];
+      for (int j = c; j < N; ++j) m[r][j] -= f * m[c][j];
+      b[r] -= f * b[c];
+    }
+  }
+  for (int i = N - 1; i >= 0; --i) {
+    T s = b[i];
+    for (int j = i + 1; j < N; ++j) s -= m[i][j] * x[j];
+    x[i] = s / m[i][i];
+  }
+  return true;
+}
+int main() {
+  Sink out;
+  Mat<int, 3> a(1), b;
+  int k = 1;
+  for (int i = 0; i < 3; ++i) for (int j = 0; j < 3; ++j) b[i][j] = k++ * (i == j ? 2 : 1);
+  Mat<int, 3> c = 2 * a + b * b - b.transposed();
+  out << "c=\n" << c << "det b " << b.det() << " det c " << c.det() << "\n";
+  c *= b;
+  c -= -a;
+  out << c << "eq " << (int)(c == c) << (int)(c != b) << "\n";
+  out.flush();
+  Mat<Rational, 3> r;
+  long vals[3][3] = {{2, 1, -1}, {-3, -1, 2}, {-2, 1, 2}};
+  for (int i = 0; i < 3; ++i) for (int j = 0; j < 3; ++j) r[i][j] = Rational(vals[i][j]);
+  Rational rb[3] = {Rational(8), Rational(-11), Rational(-3)}, rx[3];
+  bool ok = solve(r, rb, rx);
+  out << "solved " << (int)ok << ": " << rx[0] << " " << rx[1] << " " << rx[2] << " det " << r.det() << "\n";
+  Mat<Rational, 3> half(Rational(1, 2));
+  out << (half * r) << (Rational(3, 4) + Rational(5, 6)) << " " << (Rational(1, 3) / Rational(-2, 9)) << "\n";
+  Mat<double, 4> d;
+  for (int i = 0; i < 4; ++i) for (int j = 0; j < 4; ++j) d[i][j] = 1.0 / (i + j + 1);
+  double db[4] = {1, 2, 3, 4}, dx[4];
+  solve(d, db, dx);
+  out << "hilbert det " << d.det() * 1e6 << " x " << dx[0] << " " << dx[3] << "\n";
+  out.flush();
+  return (int)rx[0].num() + (int)rx[2].num();
+}
+)SRC", ""},
+    // Operator functions for ->, ->* (data members and bound member calls), unary &, the comma, &&
+    // and ||, calls with several arities, subscripts by string, class new, delete, new[] and
+    // delete[] (a derived class using them, "::new" bypassing them), conversions to int, to const
+    // char * and through explicit constructors.
+    {"ArrowArrowStarCommaCallAddressLogicalNewDeleteAndConversionOperators", R"SRC(// A class overloading every operator C++98 allows: arrow and arrow-star, comma, call,
+// subscript, unary ampersand, logical operators, class new and delete of objects and
+// arrays, conversions to integers, pointers and references.
+static int seq = 0;
+struct Log { char b[600]; int n; Log() : n(0) { b[0] = 0; } void add(const char *s) { n += sprintf(b + n, "%s ", s); } };
+static Log lg;
+struct Target {
+  int value;
+  int twice() const { return value * 2; }
+  int add(int k) { return value += k; }
+};
+template <class R, class A> struct BoundCall {
+  Target *t;
+  R (Target::*f)(A);
+  R operator()(A a) const { return (t->*f)(a); }
+};
+class Handle {
+  Target *t;
+  int uses;
+public:
+  explicit Handle(Target *p) : t(p), uses(0) {}
+  Target *operator->() { ++uses; lg.add("->"); return t; }
+  Target &operator*() { ++uses; lg.add("*"); return *t; }
+  int operator->*(int Target::*m) const { return t->*m; }
+  BoundCall<int, int> operator->*(int (Target::*f)(int)) const { BoundCall<int, int> b = {t, f}; return b; }
+  Handle *operator&() { lg.add("&"); return 0; }
+  const Target *get() const { return t; }
+  int use_count() const { return uses; }
+};
+class Num {
+  int v;
+public:
+  Num(int x = 0) : v(x) {}
+  int get() const { return v; }
+  Num operator,(const Num &o) const { char b[32]; sprintf(b, "(%d,%d)", v, o.v); lg.add(b); return Num(v * 10 + o.v); }
+  bool operator&&(const Num &o) const { lg.add("&&"); return v && o.v; }
+  bool operator||(const Num &o) const { lg.add("||"); return v || o.v; }
+  bool operator!() const { return !v; }
+  int operator()(int a, int b) const { return v * a + b; }
+  int operator()() const { return -v; }
+  int operator[](const char *s) const { return v + (int)strlen(s); }
+  Num &operator=(int x) { v = x; lg.add("=int"); return *this; }
+  operator int() const { return v; }
+  operator const char *() const { return v % 2 ? "odd" : "even"; }
+};
+class Counted {
+  int id;
+  static char arena[256];
+  static unsigned used;
+public:
+  static int news, deletes, array_news, array_deletes;
+  Counted() : id(++seq) {}
+  ~Counted() { char b[16]; sprintf(b, "~C%d", id); lg.add(b); }
+  int ident() const { return id; }
+  static void *operator new(unsigned n) {
+    ++news;
+    void *p = arena + used;
+    used += (n + 7) & ~7u;
+    return p;
+  }
+  static void operator delete(void *p) { ++deletes; char b[16]; sprintf(b, "del%d", (int)((char *)p - arena)); lg.add(b); }
+  static void *operator new[](unsigned n) {
+    ++array_news;
+    static char array_arena[128];
+    return n <= sizeof array_arena ? array_arena : 0;
+  }
+  static void operator delete[](void *p) { (void)p; ++array_deletes; lg.add("del[]"); }
+  static unsigned arena_used() { return used; }
+};
+char Counted::arena[256];
+unsigned Counted::used = 0;
+int Counted::news = 0, Counted::deletes = 0, Counted::array_news = 0, Counted::array_deletes = 0;
+struct Big : Counted { int pad[3]; };
+struct Meters {
+  double m;
+  explicit Meters(double x) : m(x) {}
+  operator double() const { return m; }
+};
+struct Feet {
+  double f;
+  Feet(const Meters &x) : f(x.m * 3.28084) {}
+};
+static double feet_of(Feet f) { return f.f; }
+int main() {
+  Target tg = {5};
+  Handle h(&tg);
+  h->value += 2;
+  (*h).value *= 3;
+  int Target::*pm = &Target::value;
+  int tw = h->twice();
+  int st = (*h).value;
+  int pmv = h->*pm;
+  int bound = (h->*&Target::add)(4);
+  printf("arrow %d star %d pm %d bound %d uses %d\n", tw, st, pmv, bound, h.use_count());
+  Handle *ph = &h;
+  printf("addr %d real %d\n", ph == 0, (int)(&reinterpret_cast<char &>(h) != 0));
+  Num a(3), b(4), z(0);
+  Num c = (a, b, Num(5));
+  printf("comma %d\n", c.get());
+  bool l1 = a && b, l2 = z || a, l3 = z && a, l4 = !z;
+  printf("logic %d %d %d %d\n", l1, l2, l3, l4);
+  printf("call %d %d sub %d conv %d %s\n", a(10, 1), b(), a["four"], (int)a + 1, (const char *)b);
+  z = 9;
+  int sw = 0;
+  switch (z) { case 9: sw = 1; break; default: sw = 2; }
+  printf("assign %d switch %d\n", z.get(), sw);
+  Counted *one = new Counted;
+  Counted *arr = new Counted[3];
+  Big *big = new Big;
+  printf("ids %d %d %d arena %u\n", one->ident(), arr[2].ident(), big->ident(), Counted::arena_used());
+  delete one;
+  delete[] arr;
+  delete big;
+  Counted *g = ::new Counted;
+  ::delete g;
+  printf("news %d deletes %d arrays %d/%d\n", Counted::news, Counted::deletes, Counted::array_news, Counted::array_deletes);
+  Meters m(2.0);
+  double d = m;
+  printf("meters %.3f feet %.3f sum %.2f\n", d, feet_of(m), m + 1.5);
+  printf("log: %s\n", lg.b);
+  return c.get() & 0x7f;
+}
+)SRC", ""},
+    // A reference-counted buffer that shares storage with its slices and copies on write, a proxy
+    // for writes through operator[], by-value assignment with swap, and a builder converting to it.
+    {"CopyOnWriteBufferWithSharedSlicesWriteProxiesAndBuilder", R"SRC(// A copy-on-write byte buffer shared by reference count, slices that share storage,
+// a proxy for writes through operator[], a string builder with operator<< chains.
+class Buffer {
+  struct Rep {
+    int refs;
+    unsigned len, cap;
+    char data[1];
+    static Rep *make(unsigned cap) {
+      Rep *r = static_cast<Rep *>(operator new(sizeof(Rep) + cap));
+      r->refs = 1; r->len = 0; r->cap = cap;
+      ++allocations;
+      return r;
+    }
+  };
+  Rep *rep;
+  unsigned off, len;
+  void release() { if (--rep->refs == 0) { ++frees; operator delete(rep); } }
+  void detach(unsigned need) {
+    if (rep->refs == 1 && off == 0 && rep->cap >= need) return;
+    Rep *r = Rep::make(need > len ? need * 2 : len + 1);
+    memcpy(r->data, rep->data + off, len);
+    r->len = len;
+    release();
+    rep = r;
+    off = 0;
+  }
+public:
+  static int allocations, frees;
+  class Ref {
+    Buffer &b;
+    unsigned i;
+  public:
+    Ref(Buffer &x, unsigned k) : b(x), i(k) {}
+    operator char() const { return b.rep->data[b.off + i]; }
+    Ref &operator=(char c) { b.detach(b.len); b.rep->data[b.off + i] = c; return *this; }
+    Ref &operator=(const Ref &o) { return *this = (char)o; }
+    Ref &operator+=(int d) { return *this = (char)(char(*this) + d); }
+  };
+  Buffer() : rep(Rep::make(8)), off(0), len(0) {}
+  Buffer(const char *s) : rep(Rep::make(strlen(s) + 1)), off(0), len(strlen(s)) { memcpy(rep->data, s, len); rep->len = len; }
+  Buffer(const Buffer &o) : rep(o.rep), off(o.off), len(o.len) { ++rep->refs; }
+  ~Buffer() { release(); }
+  Buffer &operator=(Buffer o) { swap(o); return *this; }
+  void swap(Buffer &o) {
+    Rep *r = rep; rep = o.rep; o.rep = r;
+    unsigned t = off; off = o.off; o.off = t;
+    t = len; len = o.len; o.len = t;
+  }
+  unsigned size() const { return len; }
+  int shares() const { return rep->refs; }
+  bool shares_with(const Buffer &o) const { return rep == o.rep; }
+  char operator[](unsigned i) const { return rep->data[off + i]; }
+  Ref operator[](unsigned i) { return Ref(*this, i); }
+  Buffer slice(unsigned from, unsigned n) const {
+    Buffer b(*this);
+    if (from > len) from = len;
+    if (n > len - from) n = len - from;
+    b.off += from;
+    b.len = n;
+    return b;
+  }
+  Buffer &append(const char *s, unsigned n) {
+    detach(len + n + 1);
+    memcpy(rep->data + len, s, n);
+    len += n;
+    rep->len = len;
+    return *this;
+  }
+  Buffer &operator+=(const Buffer &o) { Buffer keep(o); return append(keep.rep->data + keep.off, keep.len); }
+  Buffer &operator+=(const char *s) { return append(s, strlen(s)); }
+  friend Buffer operator+(Buffer a, const Buffer &b) { a += b; return a; }
+  friend bool operator==(const Buffer &a, const Buffer &b) {
+    if (a.len != b.len) return false;
+    for (unsigned i = 0; i < a.len; ++i) if (a[i] != b[i]) return false;
+    return true;
+  }
+  friend bool operator<(const Buffer &a, const Buffer &b) {
+    for (unsigned i = 0; i < a.len && i < b.len; ++i) if (a[i] != b[i]) return a[i] < b[i];
+    return a.len < b.len;
+  }
+  void print(const char *tag) const { printf("%s [%.*s] len %u refs %d\n", tag, (int)len, rep->data + off, len, rep->refs); }
+};
+int Buffer::allocations = 0;
+int Buffer::frees = 0;
+class Builder {
+  Buffer b;
+public:
+  Builder &operator<<(const char *s) { b += s; return *this; }
+  Builder &operator<<(int v) { char t[16]; sprintf(t, "%d", v); b += t; return *this; }
+  Builder &operator<<(char c) { char t[2] = {c, 0}; b += t; return *this; }
+  Builder &operator<<(const Buffer &x) { b += x; return *this; }
+  operator Buffer() const { return b; }
+};
+static Buffer upper(Buffer b) {
+  for (unsigned i = 0; i < b.size(); ++i) {
+    char c = b[i];
+    if (c >= 'a' && c <= 'z') b[i] = (char)(c - 32);
+  }
+  return b;
+}
+int main() {
+  {
+    Buffer a("hello world");
+    Buffer b = a, c;
+    c = b;
+    a.print("a");
+    Buffer w = a.slice(6, 100);
+    w.print("w");
+    printf("shared %d %d\n", w.shares_with(a), a.shares());
+    w[0] = 'W';
+    w.print("w");
+    a.print("a");
+    Buffer u = upper(a);
+    u.print("u");
+    a.print("a");
+    b[0] += 1;
+    b[1] = b[0];
+    b.print("b");
+    c.print("c");
+    Buffer joined = a.slice(0, 5) + Buffer(", ") + w;
+    joined.print("joined");
+    Builder bl;
+    bl << "n=" << 42 << ' ' << joined.slice(7, 5) << '!';
+    Buffer built = bl;
+    built.print("built");
+    Buffer x("abc"), y("abd"), z("ab");
+    printf("cmp %d %d %d %d %d\n", x < y, y < x, z < x, x == Buffer("abc"), x == y);
+    const Buffer &cx = x;
+    printf("const %c %c\n", cx[0], (char)x[2]);
+    x.swap(y);
+    x.print("x");
+  }
+  printf("allocations %d frees %d\n", Buffer::allocations, Buffer::frees);
+  return Buffer::allocations - Buffer::frees;
+}
+)SRC", ""},
+    // Enumerations with overloaded bitwise and increment operators, a flags template with a
+    // pointer-to-member safe bool, a union of a word, its bytes and bit-fields, a CRC table built
+    // by a static object's constructor, bit counting, reversal and sign extensions.
+    {"EnumFlagOperatorsBitFieldUnionsCrcAndBitTricks", R"SRC(// Flags as enumerations with overloaded bitwise operators, a union of a word with
+// bit-fields and bytes, packet headers encoded and decoded by shifts, bit counting and
+// reversal, CRC over a table built at start-up.
+typedef unsigned char u8;
+typedef unsigned short u16;
+typedef unsigned int u32;
+enum Perm { P_NONE = 0, P_READ = 1, P_WRITE = 2, P_EXEC = 4, P_ALL = 7 };
+inline Perm operator|(Perm a, Perm b) { return Perm((int)a | (int)b); }
+inline Perm operator&(Perm a, Perm b) { return Perm((int)a & (int)b); }
+inline Perm operator~(Perm a) { return Perm(~(int)a & P_ALL); }
+inline Perm &operator|=(Perm &a, Perm b) { return a = a | b; }
+inline Perm &operator&=(Perm &a, Perm b) { return a = a & b; }
+enum Color { RED, GREEN, BLUE, NCOLORS };
+inline Color &operator++(Color &c) { c = Color((c + 1) % NCOLORS); return c; }
+inline Color operator++(Color &c, int) { Color t = c; ++c; return t; }
+static const char *color_name(Color c) {
+  static const char *const names[NCOLORS] = {"red", "green", "blue"};
+  return names[c];
+}
+template <class E> class Flags {
+  unsigned v;
+public:
+  Flags() : v(0) {}
+  Flags(E e) : v(1u << e) {}
+  Flags operator|(Flags o) const { Flags f; f.v = v | o.v; return f; }
+  Flags operator&(Flags o) const { Flags f; f.v = v & o.v; return f; }
+  Flags operator^(Flags o) const { Flags f; f.v = v ^ o.v; return f; }
+  Flags &operator|=(Flags o) { v |= o.v; return *this; }
+  bool has(E e) const { return (v >> e) & 1u; }
+  unsigned raw() const { return v; }
+  typedef unsigned Flags::*safe_bool;
+  operator safe_bool() const { return v ? &Flags::v : 0; }
+};
+union Header {
+  u32 word;
+  u8 bytes[4];
+  struct {
+    u32 length : 12;
+    u32 type : 4;
+    u32 seq : 8;
+    u32 flags : 7;
+    u32 last : 1;
+  } f;
+};
+static u32 pack(u32 length, u32 type, u32 seq, u32 flags, bool last) {
+  return (length & 0xfff) | (type & 0xf) << 12 | (seq & 0xff) << 16 | (flags & 0x7f) << 24 | (u32)last << 31;
+}
+static int popcount(u32 x) {
+  x = x - ((x >> 1) & 0x55555555u);
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0f0f0f0fu;
+  return (int)((x * 0x01010101u) >> 24);
+}
+static u32 reverse(u32 x) {
+  x = ((x >> 1) & 0x55555555u) | ((x & 0x55555555u) << 1);
+  x = ((x >> 2) & 0x33333333u) | ((x & 0x33333333u) << 2);
+  x = ((x >> 4) & 0x0f0f0f0fu) | ((x & 0x0f0f0f0fu) << 4);
+  x = ((x >> 8) & 0x00ff00ffu) | ((x & 0x00ff00ffu) << 8);
+  return (x >> 16) | (x << 16);
+}
+static int clz(u32 x) { int n = 0; if (!x) return 32; while (!(x & 0x80000000u)) { x <<= 1; ++n; } return n; }
+class Crc32 {
+  u32 table[256];
+public:
+  Crc32() {
+    for (u32 i = 0; i < 256; ++i) {
+      u32 c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+  }
+  u32 operator()(const void *data, unsigned n, u32 crc = 0) const {
+    const u8 *p = static_cast<const u8 *>(data);
+    crc = ~crc;
+    while (n--) crc = table[(crc ^ *p++) & 0xff] ^ (crc >> 8);
+    return ~crc;
+  }
+};
+static const Crc32 crc32;
+struct Rgb565 {
+  u16 v;
+  Rgb565(u8 r, u8 g, u8 b) : v((u16)((r >> 3) << 11 | (g >> 2) << 5 | b >> 3)) {}
+  u8 r() const { return (u8)((v >> 11) << 3); }
+  u8 g() const { return (u8)(((v >> 5) & 0x3f) << 2); }
+  u8 b() const { return (u8)((v & 0x1f) << 3); }
+};
+int main() {
+  Perm p = P_READ | P_EXEC;
+  p |= P_WRITE;
+  p &= ~P_EXEC;
+  printf("perm %d %d %d\n", (int)p, (int)(p & P_WRITE), (int)~p);
+  Color c = BLUE;
+  Color old = c++;
+  const char *mid = color_name(c);
+  printf("color %s -> %s -> %s\n", color_name(old), mid, color_name(++c));
+  Flags<Color> fl = Flags<Color>(RED) | BLUE;
+  fl |= GREEN;
+  Flags<Color> none;
+  printf("flags %x %d %d %d %d\n", fl.raw(), fl.has(GREEN), (fl ^ Flags<Color>(GREEN)).has(GREEN), fl ? 1 : 0, none ? 1 : 0);
+  Header h;
+  h.word = pack(1500, 3, 200, 0x55, true);
+  printf("header %08x len %u type %u seq %u flags %x last %u bytes %02x%02x%02x%02x\n", h.word, h.f.length, h.f.type,
+         h.f.seq, h.f.flags, h.f.last, h.bytes[0], h.bytes[1], h.bytes[2], h.bytes[3]);
+  h.f.seq++;
+  h.f.length = 4095;
+  h.f.last = 0;
+  printf("header %08x\n", h.word);
+  u32 vals[] = {0, 1, 0x80000000u, 0xdeadbeefu, 0x12345678u, 0xffffffffu};
+  for (unsigned i = 0; i < sizeof vals / sizeof *vals; ++i)
+    printf("%08x pop %2d rev %08x clz %2d rot %08x\n", vals[i], popcount(vals[i]), reverse(vals[i]), clz(vals[i]),
+           (vals[i] << 7) | (vals[i] >> 25));
+  const char msg[] = "123456789";
+  printf("crc %08x %08x\n", crc32(msg, 9), crc32(msg + 4, 5, crc32(msg, 4)));
+  Rgb565 px(200, 100, 50);
+  printf("rgb %04x %u %u %u\n", px.v, px.r(), px.g(), px.b());
+  signed char sc = -100;
+  u8 uc = (u8)sc;
+  short ss = (short)0x8001;
+  printf("casts %d %u %d %d %u\n", sc >> 2, uc >> 2, ss >> 4, (int)(u16)ss >> 4, (u32)(int)sc);
+  return popcount(h.word) & 0x3f;
+}
+)SRC", ""},
+    // operator-> chained through two proxy levels that lock around each call, new[] and delete[] of
+    // objects with virtual bases built with the most derived class's arguments, temporaries bound
+    // to const references (also from a conditional), a conversion operator template, default
+    // arguments that build temporaries.
+    {"ArrowChainsThroughLockingProxiesArraysWithVirtualBasesAndBoundTemporaries", R"SRC(// operator-> chains through two proxy levels that lock and unlock around each call, arrays
+// of objects with virtual bases built by new[] and destroyed by delete[], temporaries bound
+// to const references (locals, and the result of a conditional), conversion operator
+// templates, and default arguments that build temporaries.
+static int depth = 0;
+struct Device {
+  int reads;
+  Device() : reads(0) {}
+  int read(int reg) { ++reads; printf("    read %d at depth %d\n", reg, depth); return reg * 3; }
+};
+class Locked {
+  Device *d;
+public:
+  explicit Locked(Device *x) : d(x) { ++depth; printf("   lock\n"); }
+  Locked(const Locked &o) : d(o.d) { ++depth; printf("   lock (copy)\n"); }
+  ~Locked() { --depth; printf("   unlock\n"); }
+  Device *operator->() const { return d; }
+};
+class Guarded {
+  Device *d;
+public:
+  explicit Guarded(Device *x) : d(x) {}
+  Locked operator->() const { printf("  guard\n"); return Locked(d); }
+};
+struct Base {
+  int b;
+  Base(int v = 1) : b(v) {}
+  virtual ~Base() {}
+};
+static int destroyed = 0;
+struct Left : virtual Base {
+  int l;
+  Left() : Base(10), l(2) {}
+  ~Left() { ++destroyed; }
+};
+struct Right : virtual Base {
+  int r;
+  Right() : Base(20), r(3) {}
+  ~Right() { ++destroyed; }
+};
+struct Both : Left, Right {
+  static int built;
+  int id;
+  Both() : Base(100 + built), id(built++) {}
+  ~Both() { printf("  ~Both %d b %d\n", id, b); ++destroyed; }
+};
+int Both::built = 0;
+struct Temp {
+  int v;
+  Temp(int x) : v(x) { printf("  Temp(%d)\n", v); }
+  Temp(const Temp &o) : v(o.v + 1000) { printf("  Temp copy %d\n", v); }
+  ~Temp() { printf("  ~Temp(%d)\n", v); }
+  template <class T> operator T() const { return T(v) / T(2); }
+};
+static int use(const Temp &t = Temp(77)) { return t.v; }
+static Temp make(int v) { return Temp(v); }
+int main() {
+  Device dev;
+  Guarded g(&dev);
+  printf("start\n");
+  int a = g->read(4);
+  printf("value %d depth %d reads %d\n", a, depth, dev.reads);
+  Both *arr = new Both[3];
+  Left *asLeft = &arr[1];
+  Right *asRight = &arr[2];
+  printf("both ids %d %d b %d %d %d l %d r %d\n", arr[0].id, arr[2].id, arr[0].b, asLeft->b, asRight->b, asLeft->l, asRight->r);
+  delete[] arr;
+  printf("destroyed %d\n", destroyed);
+  Base *single = new Both;
+  delete single;
+  printf("destroyed %d\n", destroyed);
+  {
+    const Temp &r = make(5);
+    printf("bound %d\n", r.v);
+    bool pick = r.v > 3;
+    const Temp &c = pick ? Temp(6) : make(7);
+    printf("conditional %d\n", c.v);
+    int i = r;
+    double d = c;
+    printf("converted %d %.1f\n", i, d);
+    printf("default %d\n", use());
+    printf("given %d\n", use(Temp(8)));
+  }
+  printf("end\n");
+  return destroyed;
+}
+)SRC", ""},
+    // A fixed-capacity string template in a namespace: friend operators found by argument-dependent
+    // lookup beside C strings, comparisons written once in a template base, a converting
+    // constructor template, explicit specializations of a member template, conversions to const
+    // char *.
+    {"FixedStringsInANamespaceWithOperatorsFoundByArgumentLookup", R"SRC(// A fixed-capacity string class in a namespace: operators found by argument-dependent
+// lookup beside C strings, conversions in both directions, comparison operators written
+// once through a template base (Barton-Nackman), a tokenizer returning views by value,
+// a formatter using a member template over the argument's type.
+namespace txt {
+template <class D> struct Ordered {
+  friend bool operator>(const D &a, const D &b) { return b < a; }
+  friend bool operator<=(const D &a, const D &b) { return !(b < a); }
+  friend bool operator>=(const D &a, const D &b) { return !(a < b); }
+  friend bool operator!=(const D &a, const D &b) { return !(a == b); }
+};
+template <unsigned N> class Str : public Ordered<Str<N> > {
+  char buf[N + 1];
+  unsigned len;
+public:
+  Str() : len(0) { buf[0] = 0; }
+  Str(const char *s) : len(0) { append(s); }
+  template <unsigned M> Str(const Str<M> &o) : len(0) { append(o.c_str()); }
+  Str &append(const char *s, unsigned n = ~0u) {
+    while (*s && n-- && len < N) buf[len++] = *s++;
+    buf[len] = 0;
+    return *this;
+  }
+  const char *c_str() const { return buf; }
+  unsigned size() const { return len; }
+  char operator[](unsigned i) const { return i < len ? buf[i] : 0; }
+  Str &operator+=(const char *s) { return append(s); }
+  Str &operator+=(char c) { char t[2] = {c, 0}; return append(t); }
+  template <unsigned M> Str &operator+=(const Str<M> &o) { return append(o.c_str()); }
+  friend Str operator+(Str a, const char *b) { return a += b; }
+  friend Str operator+(const char *a, const Str &b) { Str r(a); return r += b; }
+  friend Str operator+(Str a, const Str &b) { return a += b; }
+  friend bool operator==(const Str &a, const Str &b) { return strcmp(a.buf, b.buf) == 0; }
+  friend bool operator<(const Str &a, const Str &b) { return strcmp(a.buf, b.buf) < 0; }
+  operator const char *() const { return buf; }
+};
+typedef Str<32> S32;
+typedef Str<8> S8;
+class Tokenizer {
+  const char *p;
+  char sep;
+public:
+  Tokenizer(const char *s, char c) : p(s), sep(c) {}
+  bool next(S32 &out) {
+    if (!*p) return false;
+    const char *start = p;
+    while (*p && *p != sep) ++p;
+    out = S32();
+    out.append(start, (unsigned)(p - start));
+    if (*p) ++p;
+    return true;
+  }
+};
+class Format {
+  S32 out;
+public:
+  template <class T> Format &arg(const T &v);
+  const char *str() const { return out; }
+};
+template <> Format &Format::arg(const int &v) { char t[16]; sprintf(t, "%d", v); out += t; return *this; }
+template <> Format &Format::arg(const double &v) { char t[24]; sprintf(t, "%.2f", v); out += t; return *this; }
+template <> Format &Format::arg(const S8 &v) { out += '['; out += v; out += ']'; return *this; }
+template <> Format &Format::arg(const S32 &v) { out += v.c_str(); return *this; }
+unsigned count_upper(const char *s) { unsigned n = 0; for (; *s; ++s) n += (*s >= 'A' && *s <= 'Z') ? 1 : (n > 99 ? 1 : 0); return n; }
+}
+int main() {
+  using txt::S32;
+  txt::S8 small("abcdefghijk");
+  S32 a("alpha"), b = "beta";
+  S32 c = a + "-" + b;
+  S32 d = "pre:" + c;
+  S32 e = S32(small) + a;
+  printf("%s|%s|%s|%s (%u)\n", small.c_str(), c.c_str(), d.c_str(), (const char *)e, e.size());
+  printf("cmp %d %d %d %d %d %d\n", a < b, a > b, a <= a, b >= a, a != b, a == S32("alpha"));
+  txt::Tokenizer tk("red,green,,blue,Yellow", ',');
+  S32 tok;
+  S32 longest;
+  int n = 0;
+  while (tk.next(tok)) {
+    printf("token %d '%s' len %u upper %u\n", n++, tok.c_str(), tok.size(), txt::count_upper(tok));
+    if (tok.size() > longest.size()) longest = tok;
+  }
+  txt::Format f;
+  f.arg(42).arg(S32(" / ")).arg(3.14159).arg(S32(" ")).arg(txt::S8("tag"));
+  printf("format '%s' longest '%s' char %c %d\n", f.str(), longest.c_str(), longest[1u], (int)longest[99u]);
+  unsigned up = count_upper(S32("ABcD"));
+  printf("adl upper %u strlen %u\n", up, strlen(d));
+  return (int)c.size();
+}
+)SRC", ""},
+};
+
+class CxxOperatorPrograms : public ::testing::TestWithParam<an_embedded_program> {};
+
+TEST_P(CxxOperatorPrograms, RunAsGppBuildsOnBothRoutes) { expect_embedded_program_runs_as_gpp(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Programs, CxxOperatorPrograms, ::testing::ValuesIn(operator_programs), program_name);
+
+// Dispatch through class hierarchies and pointers to members.
+const an_embedded_program dispatch_programs[] = {
+    // An event queue of bound member calls: a template behind an abstract base, cloned by placement
+    // new into fixed slots, compared to cancel them, re-posted with delays; pointers to members of
+    // a base called on a derived object and back.
+    {"EventQueueOfBoundMemberCallsClonedIntoSlots", R"SRC(// An event queue of bound member calls: pointers to member functions of several classes,
+// wrapped by a template behind a non-template base, posted with arguments, a deferred
+// queue, and dispatch through a base class's pointer to a derived class's member.
+class Delegate {
+public:
+  virtual ~Delegate() {}
+  virtual void call(int arg) = 0;
+  virtual Delegate *clone(void *where) const = 0;
+  virtual bool same(const Delegate &o) const = 0;
+  virtual const void *target() const = 0;
+};
+inline void *operator new(unsigned, void *p) { return p; }
+template <class C> class MemberDelegate : public Delegate {
+public:
+  typedef void (C::*Fn)(int);
+  MemberDelegate(C *o, Fn f) : obj(o), fn(f) {}
+  void call(int a) { (obj->*fn)(a); }
+  Delegate *clone(void *where) const { return new (where) MemberDelegate(*this); }
+  bool same(const Delegate &o) const {
+    if (o.target() != obj) return false;
+    const MemberDelegate *m = static_cast<const MemberDelegate *>(&o);
+    return m->fn == fn;
+  }
+  const void *target() const { return obj; }
+private:
+  C *obj;
+  Fn fn;
+};
+class FreeDelegate : public Delegate {
+  void (*fn)(int);
+public:
+  explicit FreeDelegate(void (*f)(int)) : fn(f) {}
+  void call(int a) { fn(a); }
+  Delegate *clone(void *where) const { return new (where) FreeDelegate(*this); }
+  bool same(const Delegate &o) const { return o.target() == 0 && static_cast<const FreeDelegate &>(o).fn == fn; }
+  const void *target() const { return 0; }
+};
+class EventQueue {
+  enum { MAX = 16, SLOT = 32 };
+  struct Entry {
+    union { char buf[SLOT]; void *align; } store;
+    int arg;
+    int when;
+    Delegate *d() { return reinterpret_cast<Delegate *>(store.buf); }
+  };
+  Entry q[MAX];
+  int head, count, now;
+public:
+  EventQueue() : head(0), count(0), now(0) {}
+  ~EventQueue() { while (count) { q[head].d()->~Delegate(); head = (head + 1) % MAX; --count; } }
+  template <class C> bool post(C *o, void (C::*f)(int), int arg, int delay = 0) {
+    return push(MemberDelegate<C>(o, f), arg, delay);
+  }
+  bool post(void (*f)(int), int arg, int delay = 0) { return push(FreeDelegate(f), arg, delay); }
+  bool push(const Delegate &d, int arg, int delay) {
+    if (count == MAX) return false;
+    Entry &e = q[(head + count) % MAX];
+    d.clone(e.store.buf);
+    e.arg = arg;
+    e.when = now + delay;
+    ++count;
+    return true;
+  }
+  int cancel(const Delegate &d) {
+    int removed = 0;
+    for (int i = 0; i < count; ++i) {
+      Entry &e = q[(head + i) % MAX];
+      if (e.d()->same(d)) { e.when = -1; ++removed; }
+    }
+    return removed;
+  }
+  int run(int ticks) {
+    int done = 0;
+    for (int t = 0; t < ticks; ++t, ++now) {
+      int n = count;
+      for (int i = 0; i < n; ++i) {
+        Entry e = q[head];
+        head = (head + 1) % MAX;
+        --count;
+        Delegate *d = reinterpret_cast<Delegate *>(e.store.buf);
+        if (e.when < 0) { d->~Delegate(); continue; }
+        if (e.when > now) { push(*d, e.arg, e.when - now); d->~Delegate(); continue; }
+        printf("[t%d] ", now);
+        d->call(e.arg);
+        d->~Delegate();
+        ++done;
+      }
+    }
+    return done;
+  }
+  int pending() const { return count; }
+};
+static EventQueue queue;
+struct Led {
+  const char *name;
+  int level;
+  explicit Led(const char *n) : name(n), level(0) {}
+  void set(int v) { level = v; printf("%s set %d\n", name, v); }
+  void blink(int n) {
+    level = !level;
+    printf("%s blink %d level %d\n", name, n, level);
+    if (n > 1) queue.post(this, &Led::blink, n - 1, 2);
+  }
+};
+struct Sensor {
+  int samples;
+  int sum;
+  Sensor() : samples(0), sum(0) {}
+  virtual ~Sensor() {}
+  virtual void sample(int v) { ++samples; sum += v; printf("sensor sample %d\n", v); }
+};
+struct Filtered : Sensor {
+  int last;
+  Filtered() : last(0) {}
+  void sample(int v) { last = (last + v) / 2; printf("filtered %d -> %d\n", v, last); Sensor::sample(last); }
+  void reset(int) { last = 0; samples = 0; sum = 0; printf("filtered reset\n"); }
+};
+static int ticks_seen = 0;
+void tick(int v) { ticks_seen += v; printf("tick %d\n", v); }
+int main() {
+  Led red("red"), green("green");
+  Filtered f;
+  Sensor *s = &f;
+  queue.post(&red, &Led::set, 1);
+  queue.post(&green, &Led::blink, 3, 1);
+  queue.post(s, &Sensor::sample, 10);
+  queue.post(&f, &Filtered::reset, 0, 5);
+  queue.post<Sensor>(&f, &Sensor::sample, 30, 1);
+  queue.post(tick, 5);
+  queue.post(tick, 7, 3);
+  printf("pending %d\n", queue.pending());
+  int cancelled = queue.cancel(FreeDelegate(tick));
+  printf("cancelled %d\n", cancelled);
+  int done = queue.run(8);
+  printf("done %d pending %d samples %d sum %d ticks %d\n", done, queue.pending(), f.samples, f.sum, ticks_seen);
+  void (Sensor::*ps)(int) = &Sensor::sample;
+  (f.*ps)(4);
+  void (Filtered::*pr)(int) = &Filtered::reset;
+  (s->*static_cast<void (Sensor::*)(int)>(pr))(0);
+  printf("red %d green %d samples %d\n", red.level, green.level, f.samples);
+  queue.post(&red, &Led::blink, 2, 3);
+  return queue.pending();
+}
+)SRC", ""},
+    // Acyclic visitors found by dynamic_cast over a scene graph whose nodes reach one virtual base
+    // through two interfaces: cross casts, casts to void *, typeid comparisons, a failed reference
+    // cast caught as bad_cast.
+    {"AcyclicVisitorsOverNodesWithAVirtualBase", R"SRC(#include <typeinfo>
+// A scene graph with acyclic visitors found by dynamic_cast, nodes sharing a virtual base
+// through two interfaces, casts between the interfaces, typeid names compared.
+struct Node;
+struct Visitor { virtual ~Visitor() {} };
+struct Object {
+  static int count;
+  int oid;
+  Object() : oid(++count) {}
+  virtual ~Object() {}
+  virtual const char *kind() const { return "object"; }
+};
+int Object::count = 0;
+struct Drawable : virtual Object {
+  int layer;
+  Drawable() : layer(0) {}
+  virtual void draw(int depth) const = 0;
+};
+struct Updatable : virtual Object {
+  int ticks;
+  Updatable() : ticks(0) {}
+  virtual void update() { ++ticks; }
+};
+struct Node : Drawable, Updatable {
+  Node *children[4];
+  int n;
+  Node() : n(0) {}
+  void add(Node *c) { children[n++] = c; }
+  virtual void accept(Visitor &v);
+  void draw(int depth) const { printf("%*s%s#%d layer %d ticks %d\n", depth * 2, "", kind(), oid, layer, ticks); }
+  const char *kind() const { return "node"; }
+  virtual ~Node() { for (int i = 0; i < n; ++i) delete children[i]; }
+};
+struct Sprite;
+struct Group;
+struct SpriteVisitor { virtual void visit(Sprite &) = 0; virtual ~SpriteVisitor() {} };
+struct GroupVisitor { virtual void visit(Group &) = 0; virtual ~GroupVisitor() {} };
+struct Sprite : Node {
+  int frame;
+  Sprite(int f) : frame(f) {}
+  void accept(Visitor &v) {
+    if (SpriteVisitor *sv = dynamic_cast<SpriteVisitor *>(&v)) sv->visit(*this);
+    else Node::accept(v);
+  }
+  void update() { Updatable::update(); frame = (frame + 1) % 4; }
+  const char *kind() const { return "sprite"; }
+};
+struct Group : Node {
+  void accept(Visitor &v) {
+    if (GroupVisitor *gv = dynamic_cast<GroupVisitor *>(&v)) gv->visit(*this);
+    for (int i = 0; i < n; ++i) children[i]->accept(v);
+  }
+  const char *kind() const { return "group"; }
+};
+void Node::accept(Visitor &v) { (void)v; printf("plain node %d\n", oid); }
+struct Counter : Visitor, SpriteVisitor, GroupVisitor {
+  int sprites, groups, frames;
+  Counter() : sprites(0), groups(0), frames(0) {}
+  void visit(Sprite &s) { ++sprites; frames += s.frame; }
+  void visit(Group &) { ++groups; }
+};
+struct OnlySprites : Visitor, SpriteVisitor {
+  void visit(Sprite &s) { s.update(); s.layer += 1; }
+};
+static void draw_tree(const Drawable *d, int depth) {
+  d->draw(depth);
+  const Node *n = dynamic_cast<const Node *>(d);
+  if (n) for (int i = 0; i < n->n; ++i) draw_tree(n->children[i], depth + 1);
+}
+static const char *describe(Object *o) {
+  if (dynamic_cast<Group *>(o)) return "is group";
+  if (Sprite *s = dynamic_cast<Sprite *>(o)) return s->frame ? "animated sprite" : "sprite";
+  if (dynamic_cast<Node *>(o)) return "bare node";
+  return "other";
+}
+int main() {
+  Group *root = new Group;
+  Group *g = new Group;
+  root->add(new Sprite(1));
+  root->add(g);
+  g->add(new Sprite(2));
+  g->add(new Sprite(0));
+  g->add(new Node);
+  Counter c;
+  root->accept(c);
+  printf("sprites %d groups %d frames %d\n", c.sprites, c.groups, c.frames);
+  OnlySprites os;
+  root->accept(os);
+  root->accept(os);
+  draw_tree(root, 0);
+  // casts between the interfaces through the virtual base
+  Updatable *u = g->children[0];
+  Drawable *d = dynamic_cast<Drawable *>(u);
+  Object *o = u;
+  printf("cross %d same %d obj %d %s\n", d == g->children[0], (void *)dynamic_cast<Node *>(o) == (void *)g->children[0], o->oid, describe(o));
+  for (int i = 0; i < g->n; ++i) printf("child %d: %s %s\n", i, describe(g->children[i]), g->children[i]->kind());
+  printf("typeid %d %d %d\n", typeid(*u) == typeid(Sprite), typeid(*root) == typeid(*g), typeid(*o) == typeid(Node));
+  void *whole = dynamic_cast<void *>(d);
+  printf("whole %d\n", whole == (void *)static_cast<Node *>(g->children[0]));
+  try {
+    Group &bad = dynamic_cast<Group &>(*u);
+    printf("no throw %d\n", bad.n);
+  } catch (std::bad_cast &) {
+    printf("bad_cast\n");
+  }
+  int objects = Object::count;
+  delete root;
+  printf("objects %d\n", objects);
+  return 0;
+}
+)SRC", " --exceptions --rtti"},
+    // Observers through plain multiple inheritance: a hub keeps interface pointers into the middle
+    // of objects, detaches by dynamic_cast<void *>, a listener republishes to a second hub; cross
+    // casts, static_cast back and bad_cast.
+    {"ObserversKeptAsInterfacePointersIntoMultiplyDerivedObjects", R"SRC(#include <typeinfo>
+// Observers through plain multiple inheritance: a sensor hub notifies listeners kept as
+// interface pointers; each concrete listener derives from two or three interfaces, so the
+// pointers the hub holds point into the middle of objects. Detaching compares through
+// dynamic_cast<void *>, cross casts find other interfaces, typeid tells concrete types.
+struct Event { int source; int kind; int value; };
+class Listener {
+public:
+  virtual ~Listener() {}
+  virtual void on_event(const Event &e) = 0;
+  virtual int priority() const { return 0; }
+};
+class Named {
+public:
+  virtual ~Named() {}
+  virtual const char *name() const = 0;
+};
+class Stats {
+  int n, total;
+public:
+  Stats() : n(0), total(0) {}
+  virtual ~Stats() {}
+  void add(int v) { ++n; total += v; }
+  int count() const { return n; }
+  int mean() const { return n ? total / n : 0; }
+};
+class Hub {
+  Listener *ls[8];
+  int n;
+public:
+  Hub() : n(0) {}
+  void attach(Listener *l) {
+    int i = n++;
+    while (i > 0 && ls[i - 1]->priority() < l->priority()) { ls[i] = ls[i - 1]; --i; }
+    ls[i] = l;
+  }
+  bool detach(void *object) {
+    for (int i = 0; i < n; ++i)
+      if (dynamic_cast<void *>(ls[i]) == object) {
+        for (int j = i + 1; j < n; ++j) ls[j - 1] = ls[j];
+        --n;
+        return true;
+      }
+    return false;
+  }
+  void publish(const Event &e) {
+    for (int i = 0; i < n; ++i) ls[i]->on_event(e);
+  }
+  int size() const { return n; }
+  Listener *at(int i) const { return ls[i]; }
+};
+class Printer : public Named, public Listener {
+  const char *tag;
+public:
+  explicit Printer(const char *t) : tag(t) {}
+  const char *name() const { return tag; }
+  void on_event(const Event &e) { printf("  %s: src %d kind %d value %d\n", tag, e.source, e.kind, e.value); }
+};
+class Averager : public Stats, public Named, public Listener {
+  int kind;
+public:
+  explicit Averager(int k) : kind(k) {}
+  const char *name() const { return "averager"; }
+  void on_event(const Event &e) { if (e.kind == kind) add(e.value); }
+  int priority() const { return 5; }
+};
+class Threshold : public Listener, public Stats {
+  int limit;
+  Hub *alarm;
+public:
+  Threshold(int l, Hub *h) : limit(l), alarm(h) {}
+  void on_event(const Event &e) {
+    if (e.value > limit && e.kind != 99) {
+      add(e.value);
+      Event a = {e.source, 99, e.value - limit};
+      alarm->publish(a);
+    }
+  }
+  int priority() const { return 9; }
+};
+static void report(Listener *l) {
+  Named *nm = dynamic_cast<Named *>(l);
+  Stats *st = dynamic_cast<Stats *>(l);
+  printf("%-9s stats %s", nm ? nm->name() : "(unnamed)", st ? "yes" : "no");
+  if (st) printf(" count %d mean %d", st->count(), st->mean());
+  printf(" printer %d averager %d threshold %d\n", typeid(*l) == typeid(Printer), typeid(*l) == typeid(Averager),
+         typeid(*l) == typeid(Threshold));
+}
+int main() {
+  Hub hub, alarms;
+  Printer p("log"), ap("alarm");
+  Averager avg(1);
+  Threshold th(50, &alarms);
+  hub.attach(&p);
+  hub.attach(&avg);
+  hub.attach(&th);
+  alarms.attach(&ap);
+  Listener *as_listener = &avg;
+  Named *as_named = &avg;
+  Stats *as_stats = &avg;
+  printf("offsets differ %d %d same object %d %d\n", (void *)as_listener != (void *)&avg, (void *)as_named != (void *)as_stats,
+         dynamic_cast<void *>(as_listener) == (void *)&avg, dynamic_cast<void *>(as_named) == dynamic_cast<void *>(as_listener));
+  for (int i = 0; i < hub.size(); ++i) report(hub.at(i));
+  int vals[] = {10, 70, 30, 90, 45, 60};
+  for (int i = 0; i < 6; ++i) {
+    Event e = {i, i % 2, vals[i]};
+    printf("publish %d\n", i);
+    hub.publish(e);
+  }
+  for (int i = 0; i < hub.size(); ++i) report(hub.at(i));
+  Averager *back = static_cast<Averager *>(as_stats);
+  Averager *back2 = dynamic_cast<Averager *>(as_named);
+  printf("back %d %d\n", back == &avg, back2 == &avg);
+  bool d1 = hub.detach(&avg);
+  bool d2 = hub.detach(&avg);
+  printf("detach %d %d size %d\n", d1, d2, hub.size());
+  Event last = {7, 1, 100};
+  hub.publish(last);
+  printf("avg count %d threshold count %d\n", avg.count(), th.count());
+  Named &rn = p;
+  try {
+    Stats &bad = dynamic_cast<Stats &>(rn);
+    printf("unexpected %d\n", bad.count());
+  } catch (const std::bad_cast &) {
+    printf("printer has no stats\n");
+  }
+  return th.count();
+}
+)SRC", " --exceptions --rtti"},
+    // Pointers to member functions and data members of a second base and of a virtual base: a
+    // command table of them, conversions from base to derived member pointers and back,
+    // comparisons, virtual functions overridden further down called through them.
+    {"MemberPointersIntoSecondAndVirtualBasesInCommandTables", R"SRC(// Pointers to member functions and data members of second bases and virtual bases: calls
+// that adjust "this", conversions from base to derived member pointers, comparisons, tables
+// of them in a command dispatcher, virtual functions called through them.
+struct Power {
+  int watts;
+  Power() : watts(0) {}
+  virtual ~Power() {}
+  virtual void on(int w) { watts = w; printf("  power on %d\n", w); }
+  void off(int) { watts = 0; printf("  power off\n"); }
+};
+struct Display {
+  int brightness;
+  char text[16];
+  Display() : brightness(1) { text[0] = 0; }
+  virtual ~Display() {}
+  void dim(int d) { brightness -= d; printf("  dim to %d\n", brightness); }
+  virtual void show(int v) { sprintf(text, "%d", v); printf("  show %s\n", text); }
+};
+struct Shared {
+  int uses;
+  Shared() : uses(0) {}
+  virtual void touch(int n) { uses += n; printf("  touch %d\n", uses); }
+};
+struct Panel : Power, Display, virtual Shared {
+  int id;
+  Panel() : id(7) {}
+  void show(int v) { sprintf(text, "P%d:%d", id, v); printf("  panel shows %s\n", text); }
+  void on(int w) { Power::on(w * 2); }
+  void touch(int n) { Shared::touch(n * 10); }
+};
+struct Kiosk : Panel, virtual Shared {
+  void touch(int n) { printf("  kiosk "); Panel::touch(n + 1); }
+};
+typedef void (Panel::*Command)(int);
+struct Binding { const char *name; Command cmd; int arg; };
+static void run(Panel &p, const Binding *b, int n) {
+  for (int i = 0; i < n; ++i) {
+    printf("%s(%d)\n", b[i].name, b[i].arg);
+    (p.*b[i].cmd)(b[i].arg);
+  }
+}
+int main() {
+  Binding table[] = {
+      {"power.on", &Power::on, 50},
+      {"display.show", &Display::show, 42},
+      {"display.dim", &Display::dim, 1},
+      {"panel.show", &Panel::show, 3},
+      {"power.off", &Power::off, 0},
+  };
+  Panel p;
+  run(p, table, 5);
+  printf("watts %d brightness %d text %s\n", p.watts, p.brightness, p.text);
+  void (Display::*ds)(int) = &Display::show;
+  Command pc = ds;
+  printf("equal %d %d %d\n", pc == table[1].cmd, pc == table[3].cmd, table[0].cmd != 0);
+  Command back = static_cast<Command>(&Display::dim);
+  (p.*back)(-5);
+  Display *dp = &p;
+  (dp->*ds)(9);
+  int Display::*bright = &Display::brightness;
+  int Panel::*pb = bright;
+  int Panel::*pid = &Panel::id;
+  p.*pb += 100;
+  printf("brightness %d id %d\n", p.brightness, p.*pid);
+  void (Shared::*st)(int) = &Shared::touch;
+  Kiosk k;
+  Shared *sp = &k;
+  (sp->*st)(2);
+  (k.*st)(3);
+  Panel &kp = k;
+  (kp.*st)(4);
+  printf("uses %d\n", k.uses);
+  Command cmds[] = {&Panel::show, &Panel::on};
+  for (int i = 0; i < 2; ++i) (kp.*cmds[i])(i + 1);
+  int Shared::*su = &Shared::uses;
+  printf("kiosk uses %d watts %d\n", k.*su, k.watts);
+  return k.uses % 100;
+}
+)SRC", ""},
+    // Objects sharing a reference-counted virtual base, released through smart pointers to any of
+    // their bases (the virtual destructor finds the complete object), the virtual base built once
+    // by the most derived class, virtual calls from constructors and destructors of every level.
+    {"ReferenceCountedObjectsWithAVirtualBaseReleasedThroughAnyBase", R"SRC(#include <typeinfo>
+// Objects with a virtual base counted by an intrusive reference count: released through
+// pointers to any of their bases (the virtual destructor finds the complete object), the
+// virtual base built once by the most derived class with its own arguments, constructors
+// and destructors of every level calling virtual functions (which see their own level).
+static char order[512];
+static int olen = 0;
+static void mark(const char *s) { olen += sprintf(order + olen, "%s ", s); }
+class RefCounted {
+  mutable int refs;
+  const char *label;
+public:
+  explicit RefCounted(const char *l = "default") : refs(0), label(l) { mark("RC"); who(); }
+  virtual ~RefCounted() { mark("~RC"); who(); }
+  void retain() const { ++refs; }
+  void release() const { if (--refs == 0) delete this; }
+  int count() const { return refs; }
+  const char *name() const { return label; }
+  virtual void who() const { mark("rc-level"); }
+};
+class Readable : public virtual RefCounted {
+public:
+  Readable() : RefCounted("readable") { mark("R"); who(); }
+  ~Readable() { mark("~R"); who(); }
+  virtual int read() { return 1; }
+  void who() const { mark("r-level"); }
+};
+class Writable : public virtual RefCounted {
+public:
+  Writable() { mark("W"); }
+  ~Writable() { mark("~W"); }
+  virtual int write(int v) { return v; }
+};
+class File : public Readable, public Writable {
+  int pos;
+public:
+  explicit File(const char *n) : RefCounted(n), pos(0) { mark("F"); who(); }
+  ~File() { mark("~F"); who(); }
+  int read() { return pos; }
+  int write(int v) { pos += v; return pos; }
+  void who() const { mark("f-level"); }
+};
+class Socket : public Writable {
+public:
+  Socket() { mark("S"); }
+  ~Socket() { mark("~S"); }
+};
+template <class T> class Ref {
+  T *p;
+public:
+  Ref(T *x = 0) : p(x) { if (p) p->retain(); }
+  Ref(const Ref &o) : p(o.p) { if (p) p->retain(); }
+  template <class U> Ref(const Ref<U> &o) : p(o.get()) { if (p) p->retain(); }
+  ~Ref() { if (p) p->release(); }
+  Ref &operator=(const Ref &o) { if (o.p) o.p->retain(); if (p) p->release(); p = o.p; return *this; }
+  T *get() const { return p; }
+  T *operator->() const { return p; }
+};
+static void flush(const char *what) {
+  printf("%s: %s\n", what, order);
+  olen = 0;
+  order[0] = 0;
+}
+int main() {
+  {
+    Ref<File> f(new File("log.txt"));
+    flush("built file");
+    Ref<Readable> r(f);
+    Ref<Writable> w(f);
+    Ref<RefCounted> base(f);
+    int before = r->read();
+    int wrote = w->write(5);
+    int after = r->read();
+    printf("count %d name %s read %d write %d read %d\n", f->count(), base->name(), before, wrote, after);
+    Ref<Socket> s(new Socket);
+    flush("built socket");
+    printf("socket name %s count %d\n", s->name(), s->count());
+    RefCounted *rc = s.get();
+    printf("types %d %d\n", typeid(*rc) == typeid(Socket), typeid(*base.get()) == typeid(File));
+    Writable *asw = dynamic_cast<Writable *>(base.get());
+    printf("writable %d %d\n", asw == w.get(), dynamic_cast<Readable *>(rc) == 0);
+    f = Ref<File>();
+    r = Ref<Readable>();
+    flush("dropped two refs");
+    w = s;
+    flush("reassigned writable");
+  }
+  flush("scope end");
+  Readable *plain = new Readable;
+  plain->retain();
+  flush("plain readable");
+  plain->release();
+  flush("released");
+  return 0;
+}
+)SRC", " --exceptions --rtti"},
+};
+
+class CxxDispatchPrograms : public ::testing::TestWithParam<an_embedded_program> {};
+
+TEST_P(CxxDispatchPrograms, RunAsGppBuildsOnBothRoutes) { expect_embedded_program_runs_as_gpp(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Programs, CxxDispatchPrograms, ::testing::ValuesIn(dispatch_programs), program_name);
+
+// Exceptions, resources and objects of static storage.
+const an_embedded_program exception_programs[] = {
+    // Handles released when a base or a member constructor throws, a constructor's function try
+    // block translating the error, a holder that leaks through a raw pointer beside one that owns
+    // it, nested handlers that rethrow or throw anew, catch by base reference.
+    {"ResourcesReleasedWhenBasesAndMembersThrowWithFunctionTryBlocks", R"SRC(// Resources released when constructors of bases and members throw, function try blocks
+// translating the error, rethrow from a nested handler, catch by base reference.
+static int handles = 0;
+static char log_buf[512];
+static int log_len = 0;
+static void note(const char *s) { while (*s && log_len < 511) log_buf[log_len++] = *s++; log_buf[log_len++] = ' '; }
+struct Error {
+  int code;
+  explicit Error(int c) : code(c) {}
+  virtual ~Error() {}
+  virtual const char *what() const { return "error"; }
+};
+struct IoError : Error {
+  explicit IoError(int c) : Error(c) {}
+  const char *what() const { return "io"; }
+};
+struct ConfigError : Error {
+  int line;
+  ConfigError(int c, int l) : Error(c), line(l) {}
+  const char *what() const { return "config"; }
+};
+class Handle {
+  int id;
+  Handle(const Handle &);
+  Handle &operator=(const Handle &);
+public:
+  explicit Handle(int i) : id(i) {
+    if (i < 0) throw IoError(-i);
+    ++handles;
+    char b[16]; sprintf(b, "open%d", id); note(b);
+  }
+  ~Handle() { --handles; char b[16]; sprintf(b, "close%d", id); note(b); }
+  int get() const { return id; }
+};
+struct Base {
+  Handle h;
+  explicit Base(int i) : h(i) { note("Base"); }
+  virtual ~Base() { note("~Base"); }
+};
+struct Device : Base {
+  Handle a, b;
+  int mode;
+  Device(int x, int y, int z, int m) try : Base(x), a(y), b(z), mode(m) {
+    if (m > 3) throw ConfigError(m, 42);
+    note("Device");
+  } catch (IoError &e) {
+    note("translate");
+    throw ConfigError(e.code, 0);
+  }
+  ~Device() { note("~Device"); }
+};
+struct Holder {
+  Device *d;
+  Handle extra;
+  Holder(int x) : d(new Device(1, 2, 3, 0)), extra(x) {}
+  ~Holder() { delete d; }
+};
+struct SafeHolder {
+  struct Ptr {
+    Device *p;
+    explicit Ptr(Device *x) : p(x) {}
+    ~Ptr() { delete p; }
+  } d;
+  Handle extra;
+  SafeHolder(int x) : d(new Device(4, 5, 6, 1)), extra(x) {}
+};
+static void flush(const char *title) {
+  log_buf[log_len] = 0;
+  printf("%s: %s| handles %d\n", title, log_buf, handles);
+  log_len = 0;
+}
+static int attempt(int x, int y, int z, int m) {
+  try {
+    Device d(x, y, z, m);
+    return d.mode;
+  } catch (ConfigError &e) {
+    printf("config %d line %d\n", e.code, e.line);
+    return -1;
+  } catch (Error &e) {
+    printf("%s %d\n", e.what(), e.code);
+    return -2;
+  }
+}
+static int nested(int k) {
+  try {
+    try {
+      if (k == 1) throw IoError(7);
+      if (k == 2) throw ConfigError(8, 9);
+      return 0;
+    } catch (Error &e) {
+      note(e.what());
+      if (e.code == 7) throw;
+      throw IoError(e.code + 100);
+    }
+  } catch (IoError &e) {
+    char b[16]; sprintf(b, "io%d", e.code); note(b);
+    return e.code;
+  }
+}
+int main() {
+  printf("%d\n", attempt(1, 2, 3, 1)); flush("ok");
+  printf("%d\n", attempt(-5, 2, 3, 1)); flush("base");
+  printf("%d\n", attempt(1, -6, 3, 1)); flush("first member");
+  printf("%d\n", attempt(1, 2, -7, 1)); flush("second member");
+  printf("%d\n", attempt(1, 2, 3, 9)); flush("body");
+  try { Holder h(-3); } catch (IoError &e) { printf("holder %d\n", e.code); }
+  flush("holder leaks");
+  try { SafeHolder h(-4); } catch (Error &e) { printf("safe %s %d\n", e.what(), e.code); }
+  flush("safe holder");
+  int n0 = nested(0), n1 = nested(1), n2 = nested(2);
+  printf("%d %d %d\n", n0, n1, n2); flush("nested");
+  try {
+    Device *p = new Device(1, 2, -8, 0);
+    delete p;
+  } catch (const Error &e) {
+    printf("new %s %d\n", e.what(), e.code);
+  }
+  flush("new");
+  return handles;
+}
+)SRC", " --exceptions"},
+    // Destructors that use try blocks of their own while an exception unwinds, throws from the
+    // middle of full expressions with temporaries, catch(...) rethrowing through frames, handlers
+    // replacing the exception, members destroyed when a constructor body throws.
+    {"DestructorsWithTryBlocksWhileTemporariesAndLocalsUnwind", R"SRC(// Exceptions around destructors: destructors that run while an exception unwinds and use
+// try blocks of their own, objects destroyed in reverse order after a throw from the middle
+// of a full expression with temporaries, a handler that throws a new exception replacing
+// the first, catch(...) with rethrow through several frames, and counts of live objects.
+static int live = 0;
+static int next_id = 0;
+struct Tracer {
+  int id;
+  const char *tag;
+  explicit Tracer(const char *t) : id(++next_id), tag(t) { ++live; printf("  +%s%d\n", tag, id); }
+  Tracer(const Tracer &o) : id(++next_id), tag(o.tag) { ++live; printf("  +%s%d(copy of %d)\n", tag, id, o.id); }
+  ~Tracer() { --live; printf("  -%s%d\n", tag, id); }
+};
+struct Fail { int code; explicit Fail(int c) : code(c) {} };
+struct Cleanup {
+  Tracer t;
+  int mode;
+  Cleanup(int m) : t("cleanup"), mode(m) {}
+  ~Cleanup() {
+    try {
+      if (mode == 1) throw Fail(100);
+      Tracer inner("inner");
+    } catch (Fail &f) {
+      printf("  cleanup swallowed %d\n", f.code);
+    }
+  }
+};
+static Tracer make(const char *t, int fail_at) {
+  static int calls = 0;
+  if (++calls == fail_at) throw Fail(calls);
+  return Tracer(t);
+}
+static int combine(const Tracer &a, const Tracer &b) { return a.id + b.id; }
+static int expression(int fail_at) {
+  Cleanup c(fail_at == 2 ? 1 : 0);
+  Tracer local("local");
+  return combine(make("tmpA", fail_at), make("tmpB", fail_at));
+}
+static void level3(int k) {
+  Tracer t("l3");
+  if (k == 3) throw Fail(3);
+  if (k == 4) throw 4;
+}
+static void level2(int k) {
+  Tracer t("l2");
+  try {
+    level3(k);
+  } catch (...) {
+    printf("  level2 rethrows\n");
+    throw;
+  }
+}
+static int level1(int k) {
+  Tracer t("l1");
+  try {
+    level2(k);
+  } catch (Fail &f) {
+    Tracer h("handler");
+    if (f.code == 3) throw Fail(33);
+    return f.code;
+  } catch (int i) {
+    return -i;
+  }
+  return 0;
+}
+struct Owner {
+  Tracer a;
+  Cleanup b;
+  Tracer c;
+  Owner(int m) : a("ownA"), b(m), c("ownC") { if (m == 5) throw Fail(5); }
+};
+int main() {
+  for (int i = 1; i <= 4; ++i) {
+    printf("expression %d\n", i);
+    try {
+      printf(" = %d\n", expression(i));
+    } catch (Fail &f) {
+      printf(" failed %d live %d\n", f.code, live);
+    }
+  }
+  for (int k = 2; k <= 4; ++k) {
+    printf("levels %d\n", k);
+    try {
+      printf(" = %d\n", level1(k));
+    } catch (Fail &f) {
+      printf(" escaped %d live %d\n", f.code, live);
+    }
+  }
+  for (int m = 1; m <= 5; m += 4) {
+    printf("owner %d\n", m);
+    try {
+      Owner o(m);
+      printf(" built\n");
+    } catch (Fail &f) {
+      printf(" owner failed %d live %d\n", f.code, live);
+    }
+  }
+  printf("live %d\n", live);
+  return live;
+}
+)SRC", " --exceptions"},
+    // A local static whose constructor throws is built again on the next call, statics are
+    // destroyed at exit in the order opposite to their completion, a function try block of a plain
+    // function rethrows through a function its handler calls.
+    {"LocalStaticsBuiltAgainAfterTheirConstructorThrows", R"SRC(// Local statics whose construction throws are built again on the next call; statics built
+// so far are destroyed at exit in reverse order of their completion; a rethrow from a
+// function a handler calls; exception objects of class type caught by base reference
+// after passing through a function try block of a plain function.
+static int attempts = 0;
+struct Flaky {
+  int n;
+  const char *tag;
+  Flaky(const char *t, int fail_until) : n(++attempts), tag(t) {
+    printf("  building %s attempt %d\n", t, n);
+    if (n < fail_until) throw n;
+  }
+  ~Flaky() { printf("~Flaky %s (built at attempt %d)\n", tag, n); }
+};
+static Flaky &config() {
+  static Flaky f("config", 3);
+  return f;
+}
+static Flaky &other() {
+  static Flaky f("other", 0);
+  return f;
+}
+static int use_config() {
+  try {
+    return config().n;
+  } catch (int k) {
+    printf("  config failed at %d\n", k);
+    return -k;
+  }
+}
+struct Base { virtual ~Base() {} virtual const char *what() const { return "base"; } int code; Base(int c) : code(c) {} };
+struct Derived : Base { Derived(int c) : Base(c) {} const char *what() const { return "derived"; } };
+static void rethrow_current() { printf("  rethrowing\n"); throw; }
+static int translate(int k) try {
+  if (k == 1) throw Derived(10);
+  if (k == 2) throw Base(20);
+  if (k == 3) throw 30;
+  return 0;
+} catch (Base &b) {
+  printf("  translate caught %s %d\n", b.what(), b.code);
+  if (b.code == 10) rethrow_current();
+  return b.code;
+}
+int main() {
+  int r1 = use_config();
+  int r2 = use_config();
+  printf("other %d\n", other().n);
+  int r3 = use_config();
+  int r4 = use_config();
+  printf("results %d %d %d %d attempts %d\n", r1, r2, r3, r4, attempts);
+  for (int k = 0; k < 4; ++k) {
+    try {
+      int v = translate(k);
+      printf("translate %d = %d\n", k, v);
+    } catch (const Base &b) {
+      printf("main caught %s %d\n", b.what(), b.code);
+    } catch (...) {
+      printf("main caught something else\n");
+    }
+  }
+  return 0;
+}
+)SRC", " --exceptions"},
+    // A registry filled by the constructors of file-scope objects through a local static, local
+    // statics in functions, member functions, function templates and loops, a local static
+    // initialized by a comma expression, construction and destruction order at exit.
+    {"RegistriesFilledByStaticConstructorsAndLocalStaticsInOrder", R"SRC(// Objects of static storage built across functions: registries filled by constructors of
+// file-scope objects, local statics built on first use (recursion through them, a static
+// in a member function and in a function template), destruction in reverse order.
+static char trace[1024];
+static int tlen = 0;
+static void say(const char *s) {
+  while (*s) trace[tlen++] = *s++;
+  trace[tlen++] = ' ';
+  trace[tlen] = 0;
+}
+struct Logger {
+  char name[16];
+  int uses;
+  explicit Logger(const char *n) : uses(0) { strcpy_(name, n); printf("Logger(%s)\n", name); }
+  ~Logger() { printf("~Logger(%s) uses %d\n", name, uses); }
+  static void strcpy_(char *d, const char *s) { while ((*d++ = *s++) != 0) {} }
+  void log(const char *m) { ++uses; say(m); }
+};
+Logger &main_log() {
+  static Logger l("main");
+  return l;
+}
+class Registry {
+public:
+  typedef int (*Factory)(int);
+  struct Entry { const char *name; Factory f; int order; };
+  static Registry &instance() {
+    static Registry r;
+    return r;
+  }
+  void add(const char *name, Factory f) {
+    Entry e = {name, f, count};
+    entries[count++] = e;
+    main_log().log(name);
+  }
+  int call(const char *name, int arg) const {
+    for (int i = 0; i < count; ++i)
+      if (strcmp(entries[i].name, name) == 0) return entries[i].f(arg);
+    return -1;
+  }
+  int size() const { return count; }
+  ~Registry() { printf("~Registry %d\n", count); }
+private:
+  Registry() : count(0) { printf("Registry()\n"); }
+  Entry entries[8];
+  int count;
+};
+struct AutoRegister {
+  const char *name;
+  AutoRegister(const char *n, Registry::Factory f) : name(n) { Registry::instance().add(n, f); }
+  ~AutoRegister() { printf("~AutoRegister %s\n", name); }
+};
+static int twice(int x) { return 2 * x; }
+static int square(int x) { return x * x; }
+static AutoRegister reg1("twice", twice);
+static AutoRegister reg2("square", square);
+namespace {
+struct Counter {
+  int n;
+  const char *tag;
+  Counter(const char *t) : n(0), tag(t) { printf("Counter(%s)\n", t); }
+  ~Counter() { printf("~Counter(%s) %d\n", tag, n); }
+};
+}
+template <class T> int next_id() {
+  static Counter c(sizeof(T) == 1 ? "char" : sizeof(T) == 4 ? "int" : "other");
+  return ++c.n;
+}
+struct Widget {
+  int id;
+  Widget() : id(next_id<Widget>()) { counter().n++; }
+  static Counter &counter() {
+    static Counter c("widgets");
+    return c;
+  }
+};
+static int fib_calls = 0;
+static int fib(int n) {
+  static int memo[32] = {0};
+  static int init = (printf("memo init\n"), 1);
+  ++fib_calls;
+  if (n < 2) return n;
+  if (memo[n]) return memo[n];
+  return memo[n] = fib(n - 1) + fib(n - 2) + 0 * init;
+}
+static Widget early_widget;
+static int early_value = Registry::instance().call("square", 7);
+struct Late {
+  Late() { printf("Late sees %d registered, early %d widget %d\n", Registry::instance().size(), early_value, early_widget.id); }
+  ~Late() { printf("~Late\n"); }
+} late;
+int main() {
+  printf("main starts: %s\n", trace);
+  printf("calls %d %d %d\n", Registry::instance().call("twice", 21), Registry::instance().call("square", 9),
+         Registry::instance().call("cube", 2));
+  for (int i = 0; i < 3; ++i) {
+    static Logger loop_log("loop");
+    loop_log.log("iter");
+  }
+  Widget w[3];
+  printf("widget ids %d %d %d %d count %d\n", early_widget.id, w[0].id, w[1].id, w[2].id, Widget::counter().n);
+  int i1 = next_id<char>();
+  int i2 = next_id<char>();
+  int i3 = next_id<int>();
+  printf("ids %d %d %d\n", i1, i2, i3);
+  int f20 = fib(20);
+  printf("fib %d calls %d\n", f20, fib_calls);
+  int f25 = fib(25);
+  printf("fib %d calls %d\n", f25, fib_calls);
+  printf("trace: %s\n", trace);
+  return 0;
+}
+)SRC", ""},
+};
+
+class CxxExceptionPrograms : public ::testing::TestWithParam<an_embedded_program> {};
+
+TEST_P(CxxExceptionPrograms, RunAsGppBuildsOnBothRoutes) { expect_embedded_program_runs_as_gpp(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Programs, CxxExceptionPrograms, ::testing::ValuesIn(exception_programs), program_name);
+
+// C++98 template metaprogramming.
+const an_embedded_program meta_programs[] = {
+    // enable_if over traits, detection of members by sizeof of overloaded member templates, storage
+    // types chosen by bit width, template template parameters for stores and operations, type lists
+    // indexed and measured for a variant's storage.
+    {"EnableIfMemberDetectionTemplateTemplateParametersAndTypeLists", R"SRC(// C++98 metaprogramming: enable_if over traits, SFINAE detection of members by sizeof,
+// template template parameters for containers and policies, type lists with recursion,
+// compile-time selection of storage types by bit width.
+template <bool B, class T = void> struct enable_if {};
+template <class T> struct enable_if<true, T> { typedef T type; };
+template <bool B, class T, class F> struct if_c { typedef T type; };
+template <class T, class F> struct if_c<false, T, F> { typedef F type; };
+template <class T> struct is_integral { enum { value = 0 }; };
+template <> struct is_integral<char> { enum { value = 1 }; };
+template <> struct is_integral<short> { enum { value = 1 }; };
+template <> struct is_integral<int> { enum { value = 1 }; };
+template <> struct is_integral<long> { enum { value = 1 }; };
+template <> struct is_integral<unsigned char> { enum { value = 1 }; };
+template <> struct is_integral<unsigned short> { enum { value = 1 }; };
+template <> struct is_integral<unsigned> { enum { value = 1 }; };
+template <class T> struct is_pointer { enum { value = 0 }; };
+template <class T> struct is_pointer<T *> { enum { value = 1 }; };
+template <class T> struct remove_const { typedef T type; };
+template <class T> struct remove_const<const T> { typedef T type; };
+template <class A, class B> struct is_same { enum { value = 0 }; };
+template <class A> struct is_same<A, A> { enum { value = 1 }; };
+typedef char yes[1];
+typedef char no[2];
+template <class T> struct has_size {
+  template <class U, unsigned (U::*)() const> struct check {};
+  template <class U> static yes &test(check<U, &U::size> *);
+  template <class U> static no &test(...);
+  enum { value = sizeof(test<T>(0)) == sizeof(yes) };
+};
+template <class T> struct has_value_type {
+  template <class U> static yes &test(typename U::value_type *);
+  template <class U> static no &test(...);
+  enum { value = sizeof(test<T>(0)) == sizeof(yes) };
+};
+template <unsigned Bits> struct uint_least {
+  typedef typename if_c<(Bits <= 8), unsigned char,
+          typename if_c<(Bits <= 16), unsigned short, unsigned int>::type>::type type;
+};
+template <class T> typename enable_if<is_integral<T>::value, const char *>::type kind(T) { return "integral"; }
+template <class T> typename enable_if<is_pointer<T>::value, const char *>::type kind(T) { return "pointer"; }
+template <class T> typename enable_if<!is_integral<T>::value && !is_pointer<T>::value, const char *>::type kind(T) { return "other"; }
+template <class T> typename enable_if<has_size<T>::value, unsigned>::type length(const T &t) { return t.size(); }
+template <class T, unsigned N> unsigned length(const T (&)[N]) { return N; }
+struct Bag { typedef int value_type; unsigned size() const { return 3; } };
+struct Empty {};
+// template template parameters
+template <class T, unsigned N> struct FixedArray {
+  typedef T value_type;
+  T data[N];
+  unsigned n;
+  FixedArray() : n(0) {}
+  void push(const T &t) { if (n < N) data[n++] = t; }
+  unsigned size() const { return n; }
+  const T &operator[](unsigned i) const { return data[i]; }
+};
+template <class T, unsigned N> struct Reversed {
+  typedef T value_type;
+  FixedArray<T, N> a;
+  void push(const T &t) { a.push(t); }
+  unsigned size() const { return a.size(); }
+  const T &operator[](unsigned i) const { return a[a.size() - 1 - i]; }
+};
+template <template <class, unsigned> class Store, class T, unsigned N> struct Stack {
+  Store<T, N> s;
+  void push(const T &t) { s.push(t); }
+  T sum() const { T r = T(); for (unsigned i = 0; i < s.size(); ++i) r += s[i]; return r; }
+  T first() const { return s[0]; }
+};
+template <class T> struct Plus { static T apply(T a, T b) { return a + b; } };
+template <class T> struct Max { static T apply(T a, T b) { return a > b ? a : b; } };
+template <template <class> class Op, class T, unsigned N> T fold(const T (&a)[N]) {
+  T r = a[0];
+  for (unsigned i = 1; i < N; ++i) r = Op<T>::apply(r, a[i]);
+  return r;
+}
+// type lists
+struct nil {};
+template <class H, class T> struct cons { typedef H head; typedef T tail; };
+template <class L> struct length_of { enum { value = 1 + length_of<typename L::tail>::value }; };
+template <> struct length_of<nil> { enum { value = 0 }; };
+template <class L> struct max_size { enum { a = sizeof(typename L::head), b = max_size<typename L::tail>::value, value = a > b ? a : b }; };
+template <> struct max_size<nil> { enum { value = 0 }; };
+template <class L, class T> struct index_of;
+template <class T> struct index_of<nil, T> { enum { value = -1 }; };
+template <class T, class R> struct index_of<cons<T, R>, T> { enum { value = 0 }; };
+template <class H, class R, class T> struct index_of<cons<H, R>, T> {
+  enum { next = index_of<R, T>::value, value = next < 0 ? -1 : next + 1 };
+};
+typedef cons<char, cons<short, cons<double, cons<int, nil> > > > types;
+template <class L> struct Variant {
+  union { char bytes[max_size<L>::value]; double align; } u;
+  int tag;
+  Variant() : tag(-1) {}
+  template <class T> void set(const T &t) { tag = index_of<L, T>::value; memcpy(u.bytes, &t, sizeof t); }
+  template <class T> bool get(T &out) const {
+    if (tag != index_of<L, T>::value) return false;
+    memcpy(&out, u.bytes, sizeof out);
+    return true;
+  }
+};
+int main() {
+  int i = 0; double d = 0; const char *p = "";
+  printf("%s %s %s %s\n", kind(i), kind(d), kind(p), kind('c'));
+  Bag b; int arr[7];
+  printf("len %u %u sizes %d %d %d %d\n", length(b), length(arr), has_size<Bag>::value, has_size<Empty>::value,
+         has_value_type<Bag>::value, has_value_type<Empty>::value);
+  printf("least %u %u %u %u\n", (unsigned)sizeof(uint_least<5>::type), (unsigned)sizeof(uint_least<12>::type),
+         (unsigned)sizeof(uint_least<17>::type), (unsigned)is_same<uint_least<16>::type, unsigned short>::value);
+  printf("rc %d %d\n", is_same<remove_const<const int>::type, int>::value, is_same<remove_const<int *const>::type, int *>::value);
+  Stack<FixedArray, int, 4> s1;
+  Stack<Reversed, double, 3> s2;
+  for (int k = 1; k <= 5; ++k) { s1.push(k * k); s2.push(k / 2.0); }
+  printf("stacks %d %d %.2f %.2f\n", s1.sum(), s1.first(), s2.sum(), s2.first());
+  int vals[] = {3, 9, -2, 7};
+  double dv[] = {0.5, 2.25, 1.0};
+  printf("fold %d %d %.2f %.2f\n", fold<Plus>(vals), fold<Max>(vals), fold<Plus>(dv), fold<Max>(dv));
+  printf("list %d %d %d %d %d\n", length_of<types>::value, max_size<types>::value, index_of<types, double>::value,
+         index_of<types, int>::value, index_of<types, long>::value);
+  Variant<types> v;
+  v.set(2.5);
+  double got = 0; int gi = 0;
+  int r1 = v.get(got), r2 = v.get(gi);
+  printf("variant %d %d %.1f tag %d\n", r1, r2, got, v.tag);
+  v.set((short)12);
+  short gs = 0;
+  int r3 = v.get(gs);
+  printf("variant %d %d tag %d\n", r3, gs, v.tag);
+  return length_of<types>::value;
+}
+)SRC", ""},
+    // Quantities whose dimensions are non-type template arguments: operator templates computing new
+    // dimensions by arithmetic on the arguments, a partial specialization for dimensionless values
+    // converting to a number, array-size deduction in algorithms, integer storage as a parameter.
+    {"DimensionedQuantitiesWithDimensionsComputedInTemplateArguments", R"SRC(// Physical quantities whose dimensions are non-type template arguments: products and
+// quotients compute new dimensions at compile time, only equal dimensions add or compare,
+// named units are typedefs, a conversion to a plain number exists only for dimensionless
+// quantities (through a partial specialization), scaled integer storage as a parameter.
+template <int M, int L, int T, class Rep = double> class Quantity {
+  Rep v;
+public:
+  typedef Rep rep;
+  enum { mass = M, length = L, time = T };
+  Quantity() : v(Rep()) {}
+  explicit Quantity(Rep x) : v(x) {}
+  Rep value() const { return v; }
+  Quantity operator+(const Quantity &o) const { return Quantity(v + o.v); }
+  Quantity operator-(const Quantity &o) const { return Quantity(v - o.v); }
+  Quantity operator-() const { return Quantity(-v); }
+  Quantity &operator+=(const Quantity &o) { v += o.v; return *this; }
+  Quantity &operator*=(Rep s) { v *= s; return *this; }
+  bool operator<(const Quantity &o) const { return v < o.v; }
+  bool operator==(const Quantity &o) const { return v == o.v; }
+  friend Quantity operator*(Rep s, const Quantity &q) { return Quantity(s * q.v); }
+  Quantity operator*(Rep s) const { return Quantity(v * s); }
+  Quantity operator/(Rep s) const { return Quantity(v / s); }
+};
+template <class Rep> class Quantity<0, 0, 0, Rep> {
+  Rep v;
+public:
+  explicit Quantity(Rep x = Rep()) : v(x) {}
+  Rep value() const { return v; }
+  operator Rep() const { return v; }
+};
+template <int M1, int L1, int T1, int M2, int L2, int T2, class R>
+Quantity<M1 + M2, L1 + L2, T1 + T2, R> operator*(const Quantity<M1, L1, T1, R> &a, const Quantity<M2, L2, T2, R> &b) {
+  return Quantity<M1 + M2, L1 + L2, T1 + T2, R>(a.value() * b.value());
+}
+template <int M1, int L1, int T1, int M2, int L2, int T2, class R>
+Quantity<M1 - M2, L1 - L2, T1 - T2, R> operator/(const Quantity<M1, L1, T1, R> &a, const Quantity<M2, L2, T2, R> &b) {
+  return Quantity<M1 - M2, L1 - L2, T1 - T2, R>(a.value() / b.value());
+}
+typedef Quantity<0, 1, 0> Meters;
+typedef Quantity<0, 0, 1> Seconds;
+typedef Quantity<1, 0, 0> Kilograms;
+typedef Quantity<0, 1, -1> Speed;
+typedef Quantity<0, 1, -2> Accel;
+typedef Quantity<1, 1, -2> Newtons;
+typedef Quantity<1, 2, -2> Joules;
+typedef Quantity<0, 0, 0> Ratio;
+template <class Q> const char *unit_name() {
+  static char buf[32];
+  int n = 0;
+  if (Q::mass) n += sprintf(buf + n, "kg^%d ", (int)Q::mass);
+  if (Q::length) n += sprintf(buf + n, "m^%d ", (int)Q::length);
+  if (Q::time) n += sprintf(buf + n, "s^%d", (int)Q::time);
+  buf[n] = 0;
+  return buf;
+}
+template <class Q> void show(const char *what, const Q &q) { printf("%-8s %10.4f %s\n", what, (double)q.value(), unit_name<Q>()); }
+template <class Q, int N> Q sum(const Q (&a)[N]) {
+  Q s;
+  for (int i = 0; i < N; ++i) s += a[i];
+  return s;
+}
+template <class Q, int N> Q largest(const Q (&a)[N]) {
+  Q m = a[0];
+  for (int i = 1; i < N; ++i) if (m < a[i]) m = a[i];
+  return m;
+}
+typedef Quantity<0, 1, 0, long> MilliMeters;
+int main() {
+  Meters d(120.0);
+  Seconds t(9.5);
+  Kilograms m(75.0);
+  Speed v = d / t;
+  Accel a = v / t;
+  Newtons f = m * a;
+  Joules e = f * d;
+  show("speed", v); show("accel", a); show("force", f); show("energy", e);
+  Ratio r = d / Meters(40.0);
+  double plain = r;
+  printf("ratio %.2f\n", plain * 2);
+  Meters laps[] = {Meters(400), Meters(399.5), Meters(401.25), Meters(400.75)};
+  show("total", sum(laps)); show("longest", largest(laps));
+  Speed avg = sum(laps) / Seconds(240);
+  show("avg", avg);
+  Joules kinetic = 0.5 * m * avg * avg;
+  show("kinetic", kinetic);
+  MilliMeters mm[] = {MilliMeters(1500), MilliMeters(250), MilliMeters(-75)};
+  MilliMeters total = sum(mm);
+  Quantity<0, 2, 0, long> area = total * MilliMeters(2);
+  printf("mm %ld area %ld %s neg %ld eq %d\n", total.value(), area.value(), unit_name<Quantity<0, 2, 0, long> >(), (-total).value(),
+         total == MilliMeters(1675));
+  Quantity<0, 0, 0, long> count = MilliMeters(10) / MilliMeters(3);
+  long c = count;
+  printf("count %ld\n", c);
+  return (int)(e.value() / 1000.0);
+}
+)SRC", ""},
+    // A shared pointer whose ownership is a template template parameter and whose checking is a
+    // class with a member template, converting between instances through a friend template, traits
+    // by partial specialization on pointers, arrays and const, compile-time prime tests and tables.
+    {"PolicyBasedSmartPointersAndCompileTimeRecursion", R"SRC(// Policy-based design with template template parameters and member templates: a smart
+// pointer whose ownership and checking are policies, a converting constructor template
+// between instances, a traits class choosing by partial specialization on pointers and
+// arrays, and recursion over integer parameters for compile-time tables.
+template <class T> struct DefaultDelete { static void destroy(T *p) { delete p; } };
+template <class T> struct ArrayDelete { static void destroy(T *p) { delete[] p; } };
+template <class T> struct NoDelete { static void destroy(T *) {} };
+struct NoCheck { template <class T> static void check(T *) {} };
+struct CountNull {
+  static int nulls;
+  template <class T> static void check(T *p) { if (!p) ++nulls; }
+};
+int CountNull::nulls = 0;
+template <class T, template <class> class Ownership = DefaultDelete, class Checking = NoCheck>
+class Ptr {
+  T *p;
+  int *refs;
+  template <class U, template <class> class O, class C> friend class Ptr;
+  void drop() {
+    if (refs && --*refs == 0) { Ownership<T>::destroy(p); delete refs; }
+  }
+public:
+  explicit Ptr(T *x = 0) : p(x), refs(new int(1)) {}
+  Ptr(const Ptr &o) : p(o.p), refs(o.refs) { ++*refs; }
+  template <class U> Ptr(const Ptr<U, Ownership, Checking> &o) : p(o.p), refs(o.refs) { ++*refs; }
+  ~Ptr() { drop(); }
+  Ptr &operator=(const Ptr &o) { Ptr t(o); swap(t); return *this; }
+  void swap(Ptr &o) { T *a = p; p = o.p; o.p = a; int *r = refs; refs = o.refs; o.refs = r; }
+  T *operator->() const { Checking::check(p); return p; }
+  T &operator*() const { Checking::check(p); return *p; }
+  T &operator[](int i) const { return p[i]; }
+  int use_count() const { return refs ? *refs : 0; }
+  typedef T *Ptr::*unspecified_bool;
+  operator unspecified_bool() const { return p ? &Ptr::p : 0; }
+};
+static int shapes = 0;
+struct Shape {
+  Shape() { ++shapes; }
+  virtual ~Shape() { --shapes; }
+  virtual int sides() const = 0;
+};
+struct Tri : Shape { int sides() const { return 3; } };
+struct Quad : Shape { int sides() const { return 4; } };
+template <class T> struct traits { enum { is_ptr = 0, is_array = 0, extent = 0 }; typedef T element; };
+template <class T> struct traits<T *> { enum { is_ptr = 1, is_array = 0, extent = 0 }; typedef T element; };
+template <class T, int N> struct traits<T[N]> { enum { is_ptr = 0, is_array = 1, extent = N }; typedef T element; };
+template <class T> struct traits<const T> : traits<T> {};
+template <int N> struct Squares {
+  static void fill(int *t) { Squares<N - 1>::fill(t); t[N - 1] = (N - 1) * (N - 1); }
+};
+template <> struct Squares<0> { static void fill(int *) {} };
+template <unsigned N, unsigned D = 2> struct IsPrime {
+  enum { value = (N % D != 0) && IsPrime<N, D + 1>::value };
+};
+template <unsigned N> struct IsPrime<N, N> { enum { value = 1 }; };
+template <> struct IsPrime<1, 2> { enum { value = 0 }; };
+template <> struct IsPrime<2, 2> { enum { value = 1 }; };
+template <unsigned N> struct NthPrimeAtOrAbove {
+  enum { value = IsPrime<N>::value ? N : (unsigned)NthPrimeAtOrAbove<N + 1>::value };
+};
+template <> struct NthPrimeAtOrAbove<40> { enum { value = 0 }; };
+template <class Container> int total_sides(const Container &c, int n) {
+  int s = 0;
+  for (int i = 0; i < n; ++i) s += c[i]->sides();
+  return s;
+}
+int main() {
+  {
+    Ptr<Tri> t(new Tri);
+    Ptr<Shape> s(t);
+    Ptr<Shape> q(new Quad);
+    printf("uses %d %d sides %d %d\n", t.use_count(), s.use_count(), s->sides(), (*q).sides());
+    s = q;
+    printf("uses %d %d %d shapes %d\n", t.use_count(), s.use_count(), q.use_count(), shapes);
+    Ptr<Shape> arr[3] = {Ptr<Shape>(new Tri), Ptr<Shape>(new Quad), q};
+    printf("total %d shapes %d\n", total_sides(arr, 3), shapes);
+    Ptr<int, ArrayDelete> ints(new int[4]);
+    for (int i = 0; i < 4; ++i) ints[i] = i * 7;
+    printf("ints %d %d\n", ints[1], ints[3]);
+    static int fixed = 11;
+    Ptr<int, NoDelete, CountNull> borrowed(&fixed), empty;
+    *borrowed += 1;
+    if (!empty) printf("empty is false\n");
+    if (borrowed) printf("borrowed %d\n", *borrowed);
+    (void)empty.operator->();
+    printf("nulls %d\n", CountNull::nulls);
+  }
+  printf("shapes after %d\n", shapes);
+  printf("traits %d %d %d %d %d %d\n", traits<int *>::is_ptr, traits<int[5]>::is_array, traits<int[5]>::extent,
+         traits<char[3]>::extent, (int)sizeof(traits<double[2]>::element), traits<const int *>::is_ptr);
+  int sq[8];
+  Squares<8>::fill(sq);
+  printf("squares %d %d %d\n", sq[0], sq[3], sq[7]);
+  printf("primes %d %d %d %d %d\n", IsPrime<13>::value, IsPrime<15>::value, NthPrimeAtOrAbove<24>::value,
+         NthPrimeAtOrAbove<32>::value, IsPrime<2>::value);
+  return shapes;
+}
+)SRC", ""},
+};
+
+class CxxMetaPrograms : public ::testing::TestWithParam<an_embedded_program> {};
+
+TEST_P(CxxMetaPrograms, RunAsGppBuildsOnBothRoutes) { expect_embedded_program_runs_as_gpp(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Programs, CxxMetaPrograms, ::testing::ValuesIn(meta_programs), program_name);
+
+// Programs kept as files of fixtures/cxx_embedded_programs (each with its own library
+// declarations): drivers found by run-time type, error hierarchies, fixed-point arithmetic,
+// state tables, intrusive lists, visitors, containers with const iterators, output streams,
+// register maps, static pools, a JSON-like tree, ring buffers and queues, a vector with the
+// strong guarantee, matrices, a copy-on-write string, observers, class allocation pools, undo
+// stacks, a state-machine template, friends found by argument-dependent lookup.
+struct an_embedded_fixture {
+  const char *name;  // fixtures/cxx_embedded_programs/<name>.cc
+  const char *words; // qkfront options
+};
+
+const an_embedded_fixture embedded_fixtures[] = {
+    // typeid and dynamic_cast through driver pointers: exact types, casts down, across to a
+    // second base and to void *, a reference cast that fails throws std::bad_cast.
+    {"rtti_hierarchy", " --exceptions --rtti"},
+    // Errors caught by base reference keep their type; rethrow, nested try blocks in
+    // handlers, a new exception thrown from a handler, catch by value and catch(...).
+    {"exception_hierarchy", " --exceptions"},
+    {"handlers_left_by_a_throw", " --exceptions"},
+    // A fixed-point class template: converting constructor templates between formats,
+    // saturation through long long, friend operators, a PI controller.
+    {"fixed_point", " --long_long"},
+    // A state machine driven by a static table of pointers to member functions.
+    {"state_machine", ""},
+    // Intrusive lists whose link is chosen by a pointer-to-member template argument.
+    {"intrusive_list", ""},
+    // Double dispatch over an expression tree with visitors that keep state.
+    {"visitor", ""},
+    // A static vector and a list with iterator and const_iterator, const overloads and
+    // algorithms over iterators.
+    {"const_container", ""},
+    // Chained operator<< with manipulators, user types and arrays, flushed through a sink.
+    {"stream_output", ""},
+    // Bit-field register unions in a class with volatile member functions.
+    {"register_map", ""},
+    // Placement new into a static block pool and aligned slots, explicit destructor calls,
+    // a class operator new taking the pool (null when it is full), placement delete.
+    {"static_pool", " --exceptions"},
+    {"static_function_templates", ""},
+    // "template <> inline" specializations; defaults of function templates left out by calls.
+    {"inline_specializations", ""},
+    {"casts_of_static_arrays", ""},
+    // A JSON-like tokenizer and parser building a tree whose destructor frees its children
+    // recursively; errors leave nothing behind.
+    {"json_tree", ""},
+    // A ring buffer with nested iterator and const_iterator classes and a bounded priority
+    // queue as class templates, with algorithms over the iterators.
+    {"ring_queue", ""},
+    // A vector template over an allocator class: copy-and-swap assignment and the strong
+    // guarantee when an element copy throws while it grows, is copied or is assigned.
+    {"strong_vector", " --exceptions"},
+    // Matrix<R, C> with non-type parameters: transposed() gives Matrix<C, R>, a member
+    // operator template multiplies, friends defined in the class, a derived Vector<N>.
+    {"matrix", ""},
+    // A reference-counted string with copy on write through a proxy for operator[].
+    {"cow_string", ""},
+    // Observers through virtual multiple inheritance, with pointers to members of the virtual
+    // base and to pure virtual functions of the interfaces.
+    {"observers", ""},
+    // Pools behind class operator new and delete; a virtual destructor frees with the
+    // operator delete and the size of the object's own class, "::delete" with the global one.
+    {"pool_objects", " --exceptions"},
+    // Commands with undo and redo stacks; a macro command that fails reverts its parts.
+    {"undo_commands", " --exceptions"},
+    // A state machine class template with nested classes and static tables of pointers to
+    // the owner's member functions, for two owners.
+    {"fsm_template", ""},
+    // Friends defined in class templates, found by argument-dependent lookup from namespaces
+    // and from generic algorithms.
+    {"adl_friends", ""},
+    // Friend function templates defined in classes and class templates, found by
+    // argument-dependent lookup (also through a base), overloaded.
+    {"adl_friend_templates", ""},
+};
+
+class CxxEmbeddedFixturePrograms : public ::testing::TestWithParam<an_embedded_fixture> {};
+
+TEST_P(CxxEmbeddedFixturePrograms, RunAsGppBuildsOnBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const an_embedded_fixture &p = GetParam();
+  const std::string source = read_file_text(std::string(QK_SOURCE_DIR) +
+                                            "/frontend/kdx/lower/tests/fixtures/cxx_embedded_programs/" +
+                                            p.name + ".cc");
+  ASSERT_NE(source, "");
+  expect_cpp_program_runs_as_gpp(source, p.words, std::string(p.name) + " (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(source, p.words, std::string(p.name) + " (C text)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CxxEmbeddedFixturePrograms, ::testing::ValuesIn(embedded_fixtures),
+                         [](const ::testing::TestParamInfo<an_embedded_fixture> &info) {
                            return std::string(info.param.name);
                          });
 

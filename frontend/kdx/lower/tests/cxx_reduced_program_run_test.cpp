@@ -312,7 +312,47 @@ int main() {
   return 0;
 }
 )"},
-
+    // A class whose compiler-made copy constructor and assignment have work to do (a base
+    // with its own copy, a polymorphic base) copies its pointers to member functions, single
+    // and in arrays, as bytes: copying them once stopped the run (internal error).
+    {"PointersToMemberFunctionsCopiedWithTheirClass", "", R"(extern "C" int printf(const char *, ...);
+inline void *operator new(unsigned, void *p) { return p; }
+struct L {
+  int v;
+  void inc(int k) { v += k; }
+  virtual void dec(int k) { v -= k; }
+};
+struct D { int d; D() : d(1) {} D(const D &o) : d(o.d + 10) {} D &operator=(const D &o) { d = o.d + 100; return *this; } };
+struct N : D { void (L::*fn)(int); int L::*pm; void (L::*arr[2])(int); };
+struct Call { virtual ~Call() {} virtual Call *clone(void *at) const = 0; virtual void run(int) = 0; };
+template <class C> struct Bound : Call {
+  C *obj;
+  void (C::*fn)(int);
+  Bound(C *o, void (C::*f)(int)) : obj(o), fn(f) {}
+  Call *clone(void *at) const { return new (at) Bound(*this); }
+  void run(int k) { (obj->*fn)(k); }
+};
+int main() {
+  N a;
+  a.fn = &L::inc; a.pm = &L::v; a.arr[0] = &L::dec; a.arr[1] = &L::inc;
+  N b(a);
+  N c;
+  c = b;
+  L l; l.v = 5;
+  (l.*b.fn)(3); (l.*c.fn)(4); (l.*c.arr[0])(2); (l.*b.arr[1])(10);
+  printf("%d %d %d %d\n", l.*c.pm, b.d, c.d, a.d);
+  union { char bytes[64]; void *align; } store;
+  Bound<L> first(&l, &L::dec);
+  Call *copy = first.clone(store.bytes);
+  copy->run(7);
+  Bound<L> assigned(&l, &L::inc);
+  assigned = first;
+  assigned.run(1);
+  printf("%d\n", l.v);
+  copy->~Call();
+  return 0;
+}
+)"},
 };
 
 class CxxReducedPrograms : public ::testing::TestWithParam<a_reduced_program> {};
