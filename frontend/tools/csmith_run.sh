@@ -11,6 +11,9 @@
 # CSMITH_CTEXT=1, ctext_run.sh --cplusplus). Both sides get UNSAFE_FLOAT: csmith's float
 # helpers spell hexadecimal floating constants, which C++98 does not have (the programs have
 # no floating arithmetic unless the switches ask for it).
+# CSMITH_UB_GUARD=1 counts only programs whose gcc -m32 (g++-12 -m32) build with
+# -fsanitize=undefined, trapping, runs to its end: for switches such as --no-safe-math, whose
+# programs may overflow, shift too far or divide by zero.
 # CSMITH_RUN_TIMEOUT bounds each program's run in seconds (default 60). The gcc build's
 # checksum is kept in WORK_DIR/ref-cache under a hash of the program and of gcc's version, so
 # a later run over the same seeds builds only our side.
@@ -78,6 +81,12 @@ export RUN_TIMEOUT
 mkdir -p "$work/ref-cache"
 gcc_version=$(gcc -m32 --version | head -n 1)
 if [ -n "$cplusplus" ]; then gcc_version="$(g++-12 -m32 --version | head -n 1) $cplusplus"; fi
+guard=
+if [ "${CSMITH_UB_GUARD:-0}" = 1 ]; then
+  guard="gcc -m32 -std=c99"
+  if [ -n "$cplusplus" ]; then guard="g++-12 -m32 -std=c++98"; fi
+  gcc_version="$gcc_version undefined-behaviour guard"
+fi
 passed=0 counted=0 skipped=0 seed=$first last=$((first + count))
 while [ "$seed" -lt "$last" ]; do
   dir="$work/s$seed"
@@ -89,6 +98,17 @@ while [ "$seed" -lt "$last" ]; do
   if [ -f "$cached" ]; then
     expected=$(cat "$cached")
   else
+    if [ -n "$guard" ]; then
+      # Undefined behaviour stops the guarded build with an illegal instruction.
+      if ! $guard -w -static -fsanitize=undefined -fsanitize-undefined-trap-on-error $defines -I"$runtime" \
+             -o "$dir/ub.exe" "$dir/$source" -lm >/dev/null 2>&1 ||
+         ! timeout "$RUN_TIMEOUT" qemu-i386 "$dir/ub.exe" >/dev/null 2>&1; then
+        echo "seed $seed: not counted (undefined behaviour, or $reference_name's guarded build fails or runs too long)"
+        skipped=$((skipped + 1))
+        seed=$((seed + 1))
+        continue
+      fi
+    fi
     "$here/compile_and_run.sh" $cplusplus --reference "$bin" "$dir/$source" "$dir" -I"$runtime" $defines \
       >"$dir/ref.out" 2>/dev/null
     status=$?
