@@ -7511,9 +7511,20 @@ a_boolean member_specialization(a_token_cache *tokens) {
   for (a_cached_token *c = tokens->first; c != nullptr && !defines; c = c->next)
     defines = c->code == tok_lbrace || c->code == tok_assign;
   specialized_members.insert({type, member});
+  // The specialization is inline only when it says so, whatever the class body said.
+  a_boolean written_inline = false;
+  for (a_cached_token *c = tokens->first; c != nullptr && c->code != tok_lbrace; c = c->next)
+    written_inline = written_inline || c->code == kw_inline;
   if (!defines) {
-    if (held.size() == 1)
+    if (held.size() == 1) {
       specialized_member_routines.insert(held[0]);
+      held[0]->is_inline = written_inline;
+      // Defined by a later declaration or another unit, not by the class body.
+      if (held[0]->memory_region == 0) {
+        held[0]->has_definition = 0;
+        held[0]->source_corresp.symbol->flags1 &= ~SF1_DEFINED;
+      }
+    }
     return true;
   }
   for (a_routine_ptr routine : held) {
@@ -7530,6 +7541,7 @@ a_boolean member_specialization(a_token_cache *tokens) {
   for (a_routine_ptr routine : held) {
     if (routine->memory_region != 0) {
       specialized_member_routines.insert(routine);
+      routine->is_inline = written_inline;
     } else {
       routine->has_definition = 1;
       routine->source_corresp.symbol->flags1 |= SF1_DEFINED;
@@ -9195,6 +9207,28 @@ std::pair<a_function_template_info *, a_function_instance *> function_instance_r
 a_symbol *function_instance_template(a_routine_ptr routine) {
   return function_instance_record(routine).first != nullptr ? function_instance_record(routine).first->params.symbol
                                                             : nullptr;
+}
+
+a_boolean is_exported_function_instance(a_routine_ptr routine) {
+  a_function_template_info *info = function_instance_record(routine).first;
+  return info != nullptr && info->exported;
+}
+
+a_boolean is_specialized_routine(a_routine_ptr routine) {
+  if (routine == nullptr)
+    return false;
+  a_function_instance *inst = function_instance_record(routine).second;
+  if (inst != nullptr)
+    return inst->specialized;
+  a_symbol *symbol = routine->source_corresp.symbol;
+  if (!routine->source_corresp.is_class_member || symbol == nullptr || symbol->header == nullptr)
+    return false;
+  a_type_ptr cls = f_skip_typerefs(static_cast<a_type_ptr>(routine->source_corresp.parent));
+  a_boolean of_primary = primary_template_state != nullptr && is_primary_unit_entry(routine);
+  const auto &members = of_primary ? primary_template_state->saved_specialized_members : specialized_members;
+  const auto &routines =
+      of_primary ? primary_template_state->saved_specialized_member_routines : specialized_member_routines;
+  return members.count({cls, symbol->header}) != 0 || routines.count(routine) != 0;
 }
 
 a_boolean function_instance_args_correspond(a_routine_ptr routine, a_routine_ptr other) {

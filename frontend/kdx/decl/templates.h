@@ -247,6 +247,13 @@ a_type_ptr primary_unit_class_instance(a_type_ptr type);
 // The function template that a routine of either unit (as above) was made from; null for a
 // routine that is no such instance.
 a_symbol *function_instance_template(a_routine_ptr routine);
+// Whether a routine of either unit (as above) is an explicit specialization: of a function
+// template ("template <> int f(int)") or a member of a class instance ("template <> int
+// A<int>::get()"), declared or defined.
+a_boolean is_specialized_routine(a_routine_ptr routine);
+// Whether a routine of either unit (as above) is made from, or specializes, an exported
+// function template (the using unit reports a specialization of one itself, 1084).
+a_boolean is_exported_function_instance(a_routine_ptr routine);
 // Whether instances of two units were made for arguments that are the same types (classes
 // that correspond), values and templates.
 a_boolean function_instance_args_correspond(a_routine_ptr routine, a_routine_ptr other);

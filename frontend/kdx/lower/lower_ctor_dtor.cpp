@@ -1651,8 +1651,29 @@ an_expr_node_ptr hold_placement_arguments(an_expr_node_ptr args);
 an_expr_node_ptr start_deallocation_record_region(a_routine_ptr dealloc, an_expr_node_ptr memory,
                                                   an_expr_node_ptr held, a_targ_size_t size, int *region);
 
+// The non-allocating form "operator new[](size_t, void *)" of the global scope: it hands back
+// the caller's memory, which is sized for the elements alone.
+a_boolean is_non_allocating_array_new(a_routine_ptr routine) {
+  if (routine == nullptr || routine->source_corresp.is_class_member)
+    return false;
+  a_routine_type_supplement_ptr extra = f_skip_typerefs(routine->type)->variant.routine.extra_info;
+  if (extra == nullptr || extra->has_ellipsis)
+    return false;
+  a_param_type_ptr p = extra->param_type_list;
+  if (p == nullptr || p->next == nullptr || p->next->next != nullptr)
+    return false;
+  a_type_ptr place = f_skip_typerefs(p->next->type);
+  if (!is_pointer_type(place))
+    return false;
+  a_type_ptr target = type_pointed_to(place);
+  return is_void_type(target) && get_type_qualifiers(target, true) == 0;
+}
+
 // Placement new[] of objects: the allocation routine gets the size plus the runtime's prefix,
 // and "__placement_array_new" builds the elements after the prefix, where it keeps their count.
+// Through the non-allocating form the memory is the caller's, sized for the elements alone:
+// no prefix is asked for and "__vec_new" ("__vec_new_eh" for a class with a destructor)
+// builds the elements at the address given, as g++ does.
 // A null allocation gives a null result without construction. With exceptions, an element
 // constructor that throws has the elements built so far destroyed (by the runtime) and the
 // memory handed to the placement operator delete[] that matches the allocation, with the same
@@ -1660,7 +1681,8 @@ an_expr_node_ptr start_deallocation_record_region(a_routine_ptr dealloc, an_expr
 void lower_placement_array_new(an_expr_node_ptr node, an_expr_node_ptr args, a_type_ptr element) {
   a_new_supplement_ptr s = node->variant.new_supplement;
   a_type_ptr vp = void_pointer_type();
-  if (array_new_prefix_size == nullptr) {
+  a_boolean prefixed = !is_non_allocating_array_new(s->routine);
+  if (prefixed && array_new_prefix_size == nullptr) {
     a_region_number saved = 0;
     switch_to_file_scope_region(&saved);
     a_variable_ptr v = alloc_variable(sc_extern);
@@ -1670,7 +1692,8 @@ void lower_placement_array_new(an_expr_node_ptr node, an_expr_node_ptr args, a_t
     restore_region(saved);
     array_new_prefix_size = v;
   }
-  mark_as_needed(array_new_prefix_size, iek_variable);
+  if (prefixed)
+    mark_as_needed(array_new_prefix_size, iek_variable);
   a_routine_ptr dealloc = s->dealloc_routine;
   if (dealloc != nullptr && !cleanup_regions_active())
     dealloc = nullptr;
@@ -1685,21 +1708,26 @@ void lower_placement_array_new(an_expr_node_ptr node, an_expr_node_ptr args, a_t
   requested->next = nullptr;
   a_variable_ptr bytes = make_temporary(size_type());
   an_expr_node_ptr result = assign_variable(bytes, make_cast_node(requested, size_type()));
-  an_expr_node_ptr prefix = make_variable_node(array_new_prefix_size);
-  prefix->type = size_type();
   an_expr_node_ptr total = make_variable_node(bytes);
-  total->next = prefix;
-  total = make_operation_node(eok_add, size_type(), total);
+  if (prefixed) {
+    an_expr_node_ptr prefix = make_variable_node(array_new_prefix_size);
+    prefix->type = size_type();
+    total->next = prefix;
+    total = make_operation_node(eok_add, size_type(), total);
+  }
   total->next = placement;
   a_variable_ptr block = make_temporary(vp);
   result = make_comma_node(result, assign_variable(block, make_cast_node(call_of(s->routine, total), vp)));
   // The elements start after the prefix.
-  a_type_ptr bytes_pointer = make_pointer_type(integer_type(ik_char), 0);
-  an_expr_node_ptr start = make_cast_node(make_variable_node(block), bytes_pointer);
-  an_expr_node_ptr advance = make_variable_node(array_new_prefix_size);
-  advance->type = size_type();
-  start->next = advance;
-  start = make_operation_node(eok_padd, bytes_pointer, start);
+  an_expr_node_ptr start = make_variable_node(block);
+  if (prefixed) {
+    a_type_ptr bytes_pointer = make_pointer_type(integer_type(ik_char), 0);
+    start = make_cast_node(start, bytes_pointer);
+    an_expr_node_ptr advance = make_variable_node(array_new_prefix_size);
+    advance->type = size_type();
+    start->next = advance;
+    start = make_operation_node(eok_padd, bytes_pointer, start);
+  }
   an_expr_node_ptr count = make_variable_node(bytes);
   if (element->size > 1) {
     count->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
@@ -1709,13 +1737,24 @@ void lower_placement_array_new(an_expr_node_ptr node, an_expr_node_ptr args, a_t
   a_routine_ptr destructor = destructor_for_type(element);
   if (destructor != nullptr)
     add_destructor_flag(destructor);
-  a_routine_ptr routine = find_or_make_runtime_routine("__placement_array_new", &placement_array_new_routine, vp,
-                                                       vp, integer_type(ik_int), size_type());
+  a_routine_ptr routine =
+      prefixed ? find_or_make_runtime_routine("__placement_array_new", &placement_array_new_routine, vp, vp,
+                                              integer_type(ik_int), size_type())
+      : destructor != nullptr
+          ? with_further_params(find_or_make_runtime_routine("__vec_new_eh", &runtime.vec_new_eh, vp, vp,
+                                                             integer_type(ik_int), size_type()),
+                                {vp, vp})
+          : with_further_params(find_or_make_runtime_routine("__vec_new", &runtime.vec_new, vp, vp,
+                                                             integer_type(ik_int), size_type()),
+                                {vp});
   an_expr_node_ptr a = make_cast_node(start, vp);
   a->next = make_cast_node(count, integer_type(ik_int));
   a->next->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
   a->next->next->next = routine_pointer_argument(constructor);
-  a->next->next->next->next = routine_pointer_argument(destructor);
+  if (!prefixed)
+    a->next->next->next = add_cast_if_needed(a->next->next->next, vp);
+  if (prefixed || destructor != nullptr)
+    a->next->next->next->next = routine_pointer_argument(destructor);
   an_expr_node_ptr built = make_cast_node(make_runtime_call(routine, a), node->type);
   if (dealloc != nullptr) {
     int region = -1;

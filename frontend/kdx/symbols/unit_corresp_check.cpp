@@ -1214,9 +1214,15 @@ void recheck(an_il_entry_kind kind, void *entry) {
   }
   case iek_routine: {
     a_routine_ptr r = static_cast<a_routine_ptr>(entry), o = static_cast<a_routine_ptr>(other);
-    agree = routines_agree(r, o) && routine_flags_agree(r, o);
-    if (agree && has_body(r) && has_body(o) && !r->is_inline && !o->is_inline &&
-        !is_function_template_instance(r) && !is_function_template_instance(o))
+    // An explicit specialization is an ordinary routine of its own: it disagrees with an
+    // instance made from the template, and two definitions of it are one too many.
+    a_boolean r_instance = is_function_template_instance(r), o_instance = is_function_template_instance(o);
+    a_boolean r_specialized = in_correspondence_pass && is_specialized_routine(r);
+    a_boolean o_specialized = in_correspondence_pass && is_specialized_routine(o);
+    a_boolean exported = is_exported_function_instance(r) || is_exported_function_instance(o);
+    agree = routines_agree(r, o) && routine_flags_agree(r, o) && (r_specialized == o_specialized || exported);
+    if (agree && has_body(r) && has_body(o) && !r->is_inline && !o->is_inline && (!r_instance || r_specialized) &&
+        (!o_instance || o_specialized))
       defined_twice(r, o);
     break;
   }

@@ -1559,3 +1559,144 @@ TEST(ExportedTemplateUnits, HelpersSpelledFromTheGlobalScopeAreReachedUnderExter
 }
 
 } // namespace
+
+namespace {
+
+// Two units that both define class template instances (with a static data member and virtual
+// functions), inline functions and a class with virtual functions: the exported definition
+// is made in the using unit from its tokens, so the other unit's IL holds none of the
+// program's instances and nothing of it is merged into the using unit's. The program runs as
+// g++ builds it, and the using unit's bitcode defines each routine it needs once and nothing
+// the other source defines for itself ("lib_only" and its instances).
+TEST(ExportedTemplateUnits, WhatBothUnitsDefineReachesTheProgramOnceFromTheUsingUnit) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const std::string header =
+      "struct Shape {\n"
+      "  virtual ~Shape() {}\n"
+      "  virtual int area() const { return 1; }\n"
+      "};\n"
+      "struct Square : Shape {\n"
+      "  int s;\n"
+      "  Square(int v) : s(v) {}\n"
+      "  int area() const { return s * s; }\n"
+      "};\n"
+      "inline int twice(int v) { return v + v; }\n"
+      "template <class T> struct Stack {\n"
+      "  T items[4];\n"
+      "  int n;\n"
+      "  static int made;\n"
+      "  Stack() : n(0) { ++made; }\n"
+      "  virtual ~Stack() {}\n"
+      "  virtual int size() const { return n; }\n"
+      "  void push(T v) { items[n++] = v; }\n"
+      "  T top() const { return items[n - 1]; }\n"
+      "};\n"
+      "template <class T> int Stack<T>::made = 0;\n";
+  const std::string declaration = "template <class T> T sum_of(const Shape &s, T k);\n";
+  const std::string definition =
+      "template <class T> T sum_of(const Shape &s, T k) {\n"
+      "  Stack<T> st;\n"
+      "  st.push(k);\n"
+      "  st.push(T(s.area()));\n"
+      "  Square q(2);\n"
+      "  return st.top() + T(twice(st.size())) + T(q.area()) + T(Stack<T>::made);\n"
+      "}\n";
+  const std::string main_text =
+      "int main() {\n"
+      "  Square q(3);\n"
+      "  Stack<int> a;\n"
+      "  a.push(twice(4));\n"
+      "  Stack<char> c;\n"
+      "  c.push('x');\n"
+      "  const Shape &s = q;\n"
+      "  int first = sum_of(s, 5);\n"
+      "  printf(\"%d %d %c %d\\n\", first, a.top(), c.top(), Stack<int>::made);\n"
+      "  long second = sum_of(q, 7L);\n"
+      "  printf(\"%ld %d %d\\n\", second, Stack<long>::made, Stack<char>::made);\n"
+      "  return 0;\n"
+      "}\n";
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  write_file_text(dir.file("shared.h"), header);
+  write_file_text(dir.file("m.h"), "export " + declaration);
+  write_file_text(dir.file("tdir/lib.cpp"),
+                  "#include \"../shared.h\"\n#include \"../m.h\"\nexport " + definition +
+                      "int lib_only() { Stack<int> a; Stack<long> b; Square q(3); "
+                      "return a.size() + b.size() + q.area() + twice(1); }\n");
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  write_file_text(dir.file("t.cpp"), "extern \"C\" int printf(const char *, ...);\n#include \"shared.h\"\n"
+                                     "#include \"m.h\"\n" + main_text);
+  write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" + header + declaration +
+                                           definition + main_text);
+  expect_exported_program_runs_as_gpp(dir, "19 8 x 2\n18 1 1\n");
+  a_front_end_run run = compile_using_source(dir);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::string text = bitcode_text(dir, "t.bc");
+  EXPECT_EQ(text.find("lib_only"), std::string::npos);
+  for (const char *name : {"sum_of__tm__2_i__FRC5Shapei_i", "sum_of__tm__2_l__FRC5Shapel_l", "twice__Fi",
+                           "area__6SquareCFv", "push__14Stack__tm__2_iFi", "push__14Stack__tm__2_lFl",
+                           "size__14Stack__tm__2_lCFv", "top__14Stack__tm__2_cCFv"}) {
+    size_t defines = 0;
+    for (size_t at = text.find(std::string("@") + name); at != std::string::npos;
+         at = text.find(std::string("@") + name, at + 1)) {
+      size_t line = text.rfind('\n', at);
+      line = line == std::string::npos ? 0 : line + 1;
+      if (text.compare(line, 7, "define ") == 0)
+        ++defines;
+    }
+    EXPECT_EQ(defines, 1u) << name;
+  }
+}
+
+// An explicit specialization is a routine of its own: of a function template or of a member
+// of a class instance, defined in both units it is 1076; a specialization in one unit and
+// the instance made from the template in the other disagree (1061: the function, or the
+// class whose member it is). Declared in one unit and defined in the other, or inline in
+// both, it is no error.
+TEST(ExportedTemplateUnits, ExplicitSpecializationsAreComparedAsRoutinesOfTheirOwn) {
+  const std::string other_line_2 = "            The other declaration is at line 2 of \"t.cpp\"\n";
+  const std::string other_line_3 = "            The other declaration is at line 3 of \"t.cpp\"\n";
+  const std::string dbl = "template <class T> int dbl(T v) { return v; }\n";
+  const std::string use_dbl = "int use_p() { return dbl(3); }\n";
+  const std::string use_dbl_s = "int use_s() { return dbl(3); }\n";
+  const std::string box = "template <class T> struct Box { T v; int get() { return v; } };\n";
+  const std::string use_box = "int use_p() { Box<int> b; return b.get(); }\n";
+  const std::string use_box_s = "int use_s() { Box<int> b; return b.get(); }\n";
+  struct a_row {
+    std::string what, primary, secondary, expected;
+    int exit_code;
+  };
+  const a_row rows[] = {
+      {"a function template's specialization defined in both",
+       dbl + "template <> int dbl(int v) { return 1; }\n" + use_dbl,
+       dbl + "template <> int dbl(int v) { return 2; }\n" + use_dbl_s,
+       "lib.cpp(3):E0521076:Function \"dbl<int>\" already defined in another translation unit\n" + other_line_3, 2},
+      {"a function template's specialization against its instance", dbl + use_dbl,
+       dbl + "template <> int dbl(int v) { return 2; }\n" + use_dbl_s,
+       "lib.cpp(3):E0521061:Declaration of function \"dbl<int>\" is incompatible with a declaration in another "
+       "translation unit\n" + other_line_2, 2},
+      {"a function template's specialization declared in one", dbl + "template <> int dbl(int v);\n" + use_dbl,
+       dbl + "template <> int dbl(int v) { return 2; }\n" + use_dbl_s, "", 0},
+      {"a function template's inline specialization in both",
+       dbl + "template <> inline int dbl(int v) { return 1; }\n" + use_dbl,
+       dbl + "template <> inline int dbl(int v) { return 1; }\n" + use_dbl_s, "", 0},
+      {"a member's specialization defined in both", box + "template <> int Box<int>::get() { return 1; }\n" + use_box,
+       box + "template <> int Box<int>::get() { return 2; }\n" + use_box_s,
+       "lib.cpp(3):E0521076:Function \"Box<int>::get\" already defined in another translation unit\n" + other_line_3,
+       2},
+      {"a member's specialization against the instance's member", box + use_box,
+       box + "template <> int Box<int>::get() { return 2; }\n" + use_box_s,
+       "lib.cpp(2):E0521061:Declaration of class \"Box<int>\" is incompatible with a declaration in another "
+       "translation unit\n" + other_line_2, 2},
+      {"a member's specialization declared in one", box + "template <> int Box<int>::get();\n" + use_box,
+       box + "template <> int Box<int>::get() { return 2; }\n" + use_box_s, "", 0},
+      {"a member's inline specialization in both",
+       box + "template <> inline int Box<int>::get() { return 1; }\n" + use_box,
+       box + "template <> inline int Box<int>::get() { return 1; }\n" + use_box_s, "", 0},
+  };
+  for (const a_row &r : rows)
+    expect_two_units_give({r.what.c_str(), r.primary.c_str(), r.secondary.c_str(), "", r.expected.c_str(), r.exit_code});
+}
+
+} // namespace

@@ -181,6 +181,142 @@ TEST(CxxMultiUnitRuns, UnnamedNamespaceHelpersOfTheSameNameStayInTheirUnits) {
   expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"table.h", header}, {"b.cpp", other_unit}}, "",
                               "unnamed namespaces in two units");
 }
+// A tree of classes whose key functions and destructors are defined in another unit than
+// their users, built by a parser whose helpers are statics of that unit; objects made in one
+// unit are deleted through a base pointer in the other.
+TEST(CxxMultiUnitRuns, ClassesWhoseVirtualFunctionsAreDefinedInAnotherUnitRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const char *header =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Node { virtual ~Node(); virtual int eval() const = 0; virtual void print() const; };\n"
+    "struct Num : Node { int v; Num(int x) : v(x) {} int eval() const { return v; } void print() const { printf(\"%d\", v); } };\n"
+    "struct Bin : Node { char op; Node *l, *r; Bin(char o, Node *a, Node *b) : op(o), l(a), r(b) {} ~Bin(); int eval() const; void print() const; };\n"
+    "Node *parse(const char *&s);\n"
+    "extern int nodes_alive;\n";
+  const char *main_unit =
+    "#include \"h.h\"\n"
+    "int nodes_alive = 0;\n"
+    "Node::~Node() { --nodes_alive; }\n"
+    "void Node::print() const { printf(\"?\"); }\n"
+    "int main() {\n"
+    "  const char *texts[] = { \"1+2*3\", \"(1+2)*3\", \"8-3-2\", \"2*(3+4)*5\" };\n"
+    "  for (int i = 0; i < 4; ++i) {\n"
+    "    const char *s = texts[i];\n"
+    "    Node *n = parse(s);\n"
+    "    n->print();\n"
+    "    printf(\" = %d (alive %d)\\n\", n->eval(), nodes_alive);\n"
+    "    delete n;\n"
+    "    printf(\"alive %d\\n\", nodes_alive);\n"
+    "  }\n"
+    "  return 0;\n"
+    "}\n";
+  const char *parser =
+    "#include \"h.h\"\n"
+    "Bin::~Bin() { delete l; delete r; }\n"
+    "int Bin::eval() const { int a = l->eval(), b = r->eval(); return op == '+' ? a + b : op == '-' ? a - b : a * b; }\n"
+    "void Bin::print() const { printf(\"(\"); l->print(); printf(\"%c\", op); r->print(); printf(\")\"); }\n"
+    "static Node *primary(const char *&s);\n"
+    "static Node *term(const char *&s) { Node *n = primary(s); while (*s == '*') { ++s; n = new Bin('*', n, primary(s)); ++nodes_alive; } return n; }\n"
+    "Node *parse(const char *&s) { Node *n = term(s); while (*s == '+' || *s == '-') { char o = *s++; n = new Bin(o, n, term(s)); ++nodes_alive; } return n; }\n"
+    "static Node *primary(const char *&s) {\n"
+    "  if (*s == '(') { ++s; Node *n = parse(s); ++s; return n; }\n"
+    "  int v = 0; while (*s >= '0' && *s <= '9') v = v * 10 + (*s++ - '0');\n"
+    "  ++nodes_alive; return new Num(v);\n"
+    "}\n";
+  expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"h.h", header}, {"b.cpp", parser}}, "",
+                              "expression trees over two units");
+}
+
+// A namespace's classes, operators and a class template with a non-type argument used in
+// both units (an instance returned by value from the other unit), a namespace's static
+// data member and classes of each unit derived from the namespace's protected base.
+TEST(CxxMultiUnitRuns, NamespaceClassesOperatorsAndTemplateInstancesPassedBetweenUnitsRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const char *header =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "namespace geo {\n"
+    "  struct Vec { int x, y; Vec(int a = 0, int b = 0) : x(a), y(b) {} Vec operator+(const Vec &o) const { return Vec(x + o.x, y + o.y); } };\n"
+    "  inline Vec operator*(int k, const Vec &v) { return Vec(k * v.x, k * v.y); }\n"
+    "  template <class T, int N> struct Poly { T pts[N]; int size() const { return N; } T sum() const { T s = T(); for (int i = 0; i < N; ++i) s = s + pts[i]; return s; } };\n"
+    "  Poly<Vec, 3> triangle(int);\n"
+    "  int area2(const Poly<Vec, 3> &);\n"
+    "  class Shape { public: virtual ~Shape() {} virtual int kind() const { return 0; } static int made; protected: Shape() { ++made; } };\n"
+    "  Shape *make(int);\n"
+    "}\n";
+  const char *main_unit =
+    "#include \"h.h\"\n"
+    "int geo::Shape::made = 0;\n"
+    "using namespace geo;\n"
+    "struct Local : Shape { int kind() const { return 7; } };\n"
+    "int main() {\n"
+    "  Poly<Vec, 3> t = triangle(2);\n"
+    "  Vec s = t.sum();\n"
+    "  Vec d = 3 * s;\n"
+    "  printf(\"%d %d %d %d %d\\n\", s.x, s.y, d.x, d.y, area2(t));\n"
+    "  Local l;\n"
+    "  Shape *p = make(1), *q = make(2);\n"
+    "  printf(\"%d %d %d made %d\\n\", l.kind(), p->kind(), q->kind(), Shape::made);\n"
+    "  delete p; delete q;\n"
+    "  Poly<int, 2> pi = {{4, 5}};\n"
+    "  printf(\"%d %d\\n\", pi.sum(), pi.size());\n"
+    "  return 0;\n"
+    "}\n";
+  const char *shapes =
+    "#include \"h.h\"\n"
+    "namespace geo {\n"
+    "  Poly<Vec, 3> triangle(int k) { Poly<Vec, 3> p; p.pts[0] = Vec(0, 0); p.pts[1] = k * Vec(2, 0); p.pts[2] = Vec(0, 3 * k); return p; }\n"
+    "  int area2(const Poly<Vec, 3> &p) { Vec a = p.pts[1] + (-1) * p.pts[0], b = p.pts[2] + (-1) * p.pts[0]; return a.x * b.y - a.y * b.x + p.sum().x * 0 + p.size(); }\n"
+    "  struct Square : Shape { int kind() const { return 4; } };\n"
+    "  struct Circle : Shape { int kind() const { return 1; } };\n"
+    "  Shape *make(int k) { if (k == 1) return new Circle; return new Square; }\n"
+    "}\n";
+  expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"h.h", header}, {"b.cpp", shapes}}, "",
+                              "namespace classes and instances over two units");
+}
+
+// Exceptions of a class hierarchy thrown in one unit pass through a second and are caught
+// in a third and in the main unit, destroying the class template instances each frame holds.
+TEST(CxxMultiUnitRuns, ExceptionsThrownInOneUnitUnwindFramesOfTheOthers) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const char *header =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Error { int code; Error(int c) : code(c) {} virtual ~Error() {} virtual const char *what() const { return \"error\"; } };\n"
+    "struct IoError : Error { IoError(int c) : Error(c) {} const char *what() const { return \"io\"; } };\n"
+    "template <class T> struct Holder { T v; Holder(T x) : v(x) { printf(\"hold %d\\n\", (int)v); } ~Holder() { printf(\"drop %d\\n\", (int)v); } };\n"
+    "void fail_in_b(int);\n"
+    "int guarded_in_c(int);\n";
+  const char *main_unit =
+    "#include \"h.h\"\n"
+    "int main() {\n"
+    "  for (int i = 0; i < 3; ++i) {\n"
+    "    try { Holder<int> h(i); fail_in_b(i); printf(\"no throw %d\\n\", i); }\n"
+    "    catch (IoError &e) { printf(\"io caught %d %s\\n\", e.code, e.what()); }\n"
+    "    catch (Error &e) { printf(\"error caught %d %s\\n\", e.code, e.what()); }\n"
+    "  }\n"
+    "  int c1 = guarded_in_c(1); int c2 = guarded_in_c(2);\n"
+    "  printf(\"c %d %d\\n\", c1, c2);\n"
+    "  return 0;\n"
+    "}\n";
+  const char *thrower =
+    "#include \"h.h\"\n"
+    "void fail_in_b(int k) {\n"
+    "  Holder<long> h(k * 10);\n"
+    "  if (k == 1) throw IoError(11);\n"
+    "  if (k == 2) throw Error(22);\n"
+    "}\n";
+  const char *catcher =
+    "#include \"h.h\"\n"
+    "int guarded_in_c(int k) {\n"
+    "  try { Holder<char> h((char)k); fail_in_b(k); return 0; }\n"
+    "  catch (const Error &e) { return e.code + 100; }\n"
+    "}\n";
+  expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"h.h", header}, {"b.cpp", thrower}, {"c.cpp", catcher}},
+                              " --exceptions", "exceptions over three units");
+}
+
 
 // Classes nested in a class, and classes local to two routines under one name, each with
 // virtual functions, constructors and static data: their members' names never meet.

@@ -1,5 +1,6 @@
 // Placement new[] of objects proved by running it: the elements are built in the memory the
-// placement allocation routine gives (after the runtime's count prefix), with table pointers,
+// placement allocation routine gives (after the runtime's count prefix unless the form is the
+// non-allocating one), with table pointers,
 // parts of classes without constructors and a computed count; a constructor that throws
 // has the elements already built destroyed.
 #include <gtest/gtest.h>
@@ -53,12 +54,13 @@ TEST(CxxPlacementArrayRuns, PlacementNewOfArraysBuildsTheElementsInTheGivenMemor
   expect_cpp_program_runs_as_gpp(pool, " --exceptions", "object pools built by placement new[]");
 }
 
-// Where the elements go: placement new[] of a class that needs construction asks the
-// allocation routine for the runtime's prefix more and builds the elements after it, as the
-// lowering is specified (C++98 lets new[] ask for more than the elements' size, for the
-// placement form too); g++ puts them at the given address. Arrays of scalars get no prefix
-// on either. Both of our routes agree, with and without exception handling.
-TEST(CxxPlacementArrayRuns, ElementsOfClassesNeedingConstructionFollowTheRuntimesPrefix) {
+// Where the elements go: through the non-allocating form "operator new[](size_t, void *)"
+// the elements start at the address given, as g++ puts them; another placement form of a
+// class that needs construction asks its allocation routine for the runtime's prefix more
+// and builds the elements after it (C++98 lets new[] ask for more than the elements' size).
+// Arrays of scalars get no prefix. Both of our routes agree, with and without exception
+// handling.
+TEST(CxxPlacementArrayRuns, OnlyAllocatingPlacementFormsPutTheRuntimesPrefixBeforeTheElements) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   const char *offsets =
@@ -68,6 +70,9 @@ TEST(CxxPlacementArrayRuns, ElementsOfClassesNeedingConstructionFollowTheRuntime
       "struct Owned { int v; Owned() : v(9) {} ~Owned() { v = 0; } };\n"
       "union { double align; char bytes[64]; } buf;\n"
       "int at(const void *p) { return (int)((const char *)p - buf.bytes); }\n"
+      "#ifdef TAGGED\n"
+      "void *operator new[](unsigned n, void *p, int) throw() { return p; }\n"
+      "#endif\n"
       "int main() {\n"
       "  int *n = new (buf.bytes) int[3];\n"
       "  printf(\"ints %d %d\\n\", at(n), at(&n[2]));\n"
@@ -75,6 +80,11 @@ TEST(CxxPlacementArrayRuns, ElementsOfClassesNeedingConstructionFollowTheRuntime
       "  printf(\"plain %d %d %d\\n\", at(p), at(&p[2]), p[2].v);\n"
       "  Owned *o = new (buf.bytes) Owned[2];\n"
       "  printf(\"owned %d %d %d\\n\", at(o), at(&o[1]), o[1].v);\n"
+      "#ifdef TAGGED\n"
+      "  p = new (buf.bytes, 1) Plain[3];\n"
+      "  o = new (buf.bytes, 2) Owned[2];\n"
+      "  printf(\"tagged %d %d %d %d\\n\", at(p), p[2].v, at(o), o[1].v);\n"
+      "#endif\n"
       "  return 0;\n"
       "}\n";
   a_scratch_folder dir;
@@ -82,9 +92,11 @@ TEST(CxxPlacementArrayRuns, ElementsOfClassesNeedingConstructionFollowTheRuntime
   int status = 0;
   std::string gpp = cpp_compile_and_run(
       dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'", &status);
-  EXPECT_EQ(gpp, "ints 0 8\nplain 0 8 7\nowned 0 4 9\n");
-  const std::string ours = "ints 0 8\nplain 8 16 7\nowned 8 12 9\n";
-  for (const char *words : {"", " --exceptions"}) {
+  const std::string at_the_address = "ints 0 8\nplain 0 8 7\nowned 0 4 9\n";
+  EXPECT_EQ(gpp, at_the_address);
+  for (const char *words : {"", " --exceptions", " -DTAGGED", " -DTAGGED --exceptions"}) {
+    const std::string ours =
+        at_the_address + (std::string(words).find("TAGGED") != std::string::npos ? "tagged 8 7 8 9\n" : "");
     EXPECT_EQ(cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
                                            dir.file("ours") + "'" + words,
                                   &status),
@@ -98,6 +110,52 @@ TEST(CxxPlacementArrayRuns, ElementsOfClassesNeedingConstructionFollowTheRuntime
     EXPECT_EQ(std::system(cmd.c_str()), 0) << words << "\n" << read_file_text(dir.file("ctext.err"));
     EXPECT_EQ(read_file_text(dir.file("ctext.out")), ours) << words;
   }
+}
+
+// Placement new[] through the non-allocating form into buffers of exactly the elements'
+// size, with guards on both sides: classes with a destructor, without one, with virtual
+// functions, a computed count with "()", destructors called explicitly; an element that
+// throws has the elements built destroyed and the matching placement operator delete[]
+// called. Nothing is written outside the buffers (as g++ builds it, on both routes).
+TEST(CxxPlacementArrayRuns, BuffersOfExactlyTheElementsHoldTheNonAllocatingFormsArrays) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *program =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "void *operator new[](unsigned, void *p) throw() { return p; }\n"
+      "void operator delete[](void *, void *) throw() { printf(\"placement delete[]\\n\"); }\n"
+      "static int live;\n"
+      "struct Counted { int v; Counted() : v(++live) {} };\n"
+      "struct Owned { int v; Owned() : v(100 + ++live) {} ~Owned() { printf(\"~Owned %d\\n\", v); --live; } };\n"
+      "struct Poly { int v; Poly() : v(7) {} virtual ~Poly() { printf(\"~Poly %d\\n\", v); } virtual int k() const { return v; } };\n"
+      "struct Thrower { int v; Thrower() : v(live) { if (live == 3) throw live; ++live; } ~Thrower() { printf(\"~Thrower %d\\n\", v); } };\n"
+      "struct Guarded { int before; char bytes[3 * sizeof(Owned)]; int after; };\n"
+      "struct GuardedP { int before; char bytes[2 * sizeof(Poly)]; int after; };\n"
+      "struct GuardedC { int before; char bytes[4 * sizeof(Counted)]; int after; };\n"
+      "int main() {\n"
+      "  Guarded g; g.before = 11; g.after = 22;\n"
+      "  Owned *o = new (g.bytes) Owned[3];\n"
+      "  printf(\"owned at start %d, %d %d %d, guards %d %d\\n\", (char *)o == g.bytes, o[0].v, o[1].v, o[2].v, g.before, g.after);\n"
+      "  for (int i = 2; i >= 0; --i) o[i].~Owned();\n"
+      "  GuardedC c; c.before = 33; c.after = 44;\n"
+      "  Counted *k = new (c.bytes) Counted[4];\n"
+      "  printf(\"counted at start %d, %d %d, guards %d %d\\n\", (char *)k == c.bytes, k[0].v, k[3].v, c.before, c.after);\n"
+      "  GuardedP p; p.before = 55; p.after = 66;\n"
+      "  Poly *q = new (p.bytes) Poly[2];\n"
+      "  printf(\"poly at start %d, %d, guards %d %d\\n\", (char *)q == p.bytes, q[1].k(), p.before, p.after);\n"
+      "  q[1].~Poly(); q[0].~Poly();\n"
+      "  int n = 2;\n"
+      "  Owned *d = new (g.bytes) Owned[n + 1]();\n"
+      "  printf(\"dynamic count at start %d %d guards %d %d\\n\", (char *)d == g.bytes, d[2].v, g.before, g.after);\n"
+      "  for (int i = n; i >= 0; --i) d[i].~Owned();\n"
+      "  live = 0;\n"
+      "  union { double a; char b[5 * sizeof(Thrower)]; } t;\n"
+      "  try { new (t.b) Thrower[5]; } catch (int e) { printf(\"caught %d\\n\", e); }\n"
+      "  printf(\"live %d\\n\", live);\n"
+      "  return 0;\n"
+      "}\n";
+  expect_cpp_program_runs_as_gpp(program, " --exceptions", "exact buffers of placement new[] (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(program, " --exceptions", "exact buffers of placement new[] (C text)");
 }
 
 // An element constructor that throws in a placement new[]: the elements built are destroyed
