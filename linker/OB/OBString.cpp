@@ -81,6 +81,13 @@ int OBString::extendLastBlock(uint32_t n) {
 
 int OBString::findBlock(uint32_t index, uint32_t *blockNumber) const {
   uint32_t lo = 0, hi = static_cast<uint32_t>(str_blocks.size());
+  // Loading adds a block per module and then looks up the names it just added.
+  if (hi && index >= str_blocks[hi - 1].start) {
+    if (index >= str_blocks[hi - 1].start + str_blocks[hi - 1].used)
+      return 0;
+    *blockNumber = hi - 1;
+    return 1;
+  }
   while (lo < hi) {
     uint32_t mid = lo + (hi - lo) / 2;
     const Block &b = str_blocks[mid];
