@@ -12,22 +12,26 @@
 
 namespace {
 const std::size_t kBlockBytes = std::size_t(256) << 10;
+const std::size_t kSmallSizes = 256;
 } // namespace
 
 CMRecordPool &CMRecordPool::ofSize(std::size_t size) {
   size = (size + 7) & ~std::size_t(7);
   if (size < sizeof(FreeRecord))
     size = sizeof(FreeRecord);
+  // Records of different sizes are taken in turn (a symbol, then its hash entries): the
+  // small sizes are found by their size alone.
+  static CMRecordPool *small[kSmallSizes / 8 + 1];
+  if (size <= kSmallSizes) {
+    CMRecordPool *&pool = small[size / 8];
+    if (!pool)
+      pool = new CMRecordPool(size);
+    return *pool;
+  }
   static auto &pools = *new std::map<std::size_t, CMRecordPool *>;
-  static std::size_t lastSize = 0;
-  static CMRecordPool *last = nullptr;
-  if (size == lastSize)
-    return *last;
   CMRecordPool *&pool = pools[size];
   if (!pool)
     pool = new CMRecordPool(size);
-  lastSize = size;
-  last = pool;
   return *pool;
 }
 

@@ -81,8 +81,27 @@ int OBString::extendLastBlock(uint32_t n) {
 
 int OBString::findBlock(uint32_t index, uint32_t *blockNumber) const {
   uint32_t lo = 0, hi = static_cast<uint32_t>(str_blocks.size());
+  // Loading adds a block per module and then looks up the names it just added.
+  if (hi && index >= str_blocks[hi - 1].start) {
+    if (index >= str_blocks[hi - 1].start + str_blocks[hi - 1].used)
+      return 0;
+    *blockNumber = hi - 1;
+    return 1;
+  }
+  // Blocks are about the size of one module's names: a guess from the index's place in the
+  // range lands near its block. Guesses alternate with halvings, so that blocks of very
+  // different sizes cost no more than twice a plain halving.
+  bool guess = true;
   while (lo < hi) {
     uint32_t mid = lo + (hi - lo) / 2;
+    if (guess) {
+      uint32_t from = str_blocks[lo].start;
+      uint32_t to = str_blocks[hi - 1].start + str_blocks[hi - 1].used;
+      if (index < from || index >= to)
+        return 0;
+      mid = lo + static_cast<uint32_t>(uint64_t(index - from) * (hi - lo) / (to - from));
+    }
+    guess = !guess;
     const Block &b = str_blocks[mid];
     if (index < b.start)
       hi = mid;

@@ -763,9 +763,13 @@ void in_Cmplinf_Inf_Check(Reader &r) {
     if (name && std::strncmp(name, "qklink_generates", 16) == 0)
       continue;
     bool passes = false, decided = false;
-    for (size_t i = 0; i < r.modules.size() && !passes && !decided; ++i) {
+    // A module's units lie together, from its first one on.
+    auto first = r.firstUnit.find(m);
+    size_t from = first == r.firstUnit.end() ? r.modules.size() : size_t(first->second);
+    for (size_t i = from; i < r.modules.size() && r.modules[i] == m && !passes && !decided;
+         ++i) {
       const OTUnitOpt &u = r.tables.units[i];
-      if (r.modules[i] != m || !u.made)
+      if (!u.made)
         continue;
       const OTUnit &unit = *r.info.units[i].unit;
       if (stack) {

@@ -187,12 +187,18 @@ void in_Copy_Sym_Original_Address(OBModel &model, OTTables &tables) {
 
 void in_Setup_OBJFILE_POS_to_SYMOPT(OBModel &model, OTTables &tables,
                                     const std::map<CMPosition, int> &firstUnit) {
+  // The symbols come module by module: one look-up per module.
+  CMPosition module = nullptr;
+  auto found = firstUnit.end();
   forSymbols(model, [&](OBSymbol *s) {
     uint8_t type = s->getType();
     if ((type >= 3 && type <= 13) || s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON ||
         in_isTreatedAsAbsolute(s))
       return;
-    auto found = firstUnit.find(s->sy_module);
+    if (s->sy_module != module || found == firstUnit.end()) {
+      module = s->sy_module;
+      found = firstUnit.find(module);
+    }
     if (found != firstUnit.end())
       tables.symOpt(s).unit = found->second;
   });
