@@ -2778,8 +2778,17 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
                (n->next->next->code == tok_identifier || n->next->next->code == tok_tilde ||
                 n->next->next->code == kw_operator))
           n = n->next->next;
-        if (n != nullptr && n->code == tok_tilde)
+        if (n != nullptr && n->code == tok_tilde) {
           n = n->next;
+          // "A<T>::~A<T>()": the destructor's name, its arguments left out.
+          if (n != nullptr && n->code == tok_identifier && n->next != nullptr &&
+              n->next->code == tok_lt && t->extra_kind == ctk_locator && n->extra_kind == ctk_locator &&
+              n->extra.locator.header == t->extra.locator.header) {
+            a_cached_token *after = after_template_args(n->next);
+            if (after != nullptr && after->code == tok_lparen)
+              n->next = after;
+          }
+        }
         if (n != nullptr &&
             (n->code == kw_operator ||
              (n->code == tok_identifier && n->next != nullptr &&
@@ -3305,6 +3314,149 @@ const a_cached_token *parameter_list_close(const a_cached_token *name) {
   return nullptr;
 }
 
+// One token of a parameter type as two declarations of a function template compare it:
+// a token written, or one put in by the adjustments (null: its code alone).
+struct a_compared_token {
+  a_token_kind code;
+  const a_cached_token *token;
+};
+
+// The parameter's type as it counts for the function's type: without the parameter's name
+// and its default argument, without "const" and "volatile" on the parameter itself, an array
+// as a pointer ("T[]", "T[3]": "T *") and a function as a pointer to it ("T ()": "T (*)()").
+std::vector<a_compared_token> adjusted_parameter_tokens(const a_cached_token *first,
+                                                        const a_cached_token *end,
+                                                        const a_class_template_info &params) {
+  std::vector<const a_cached_token *> tokens;
+  a_token_nesting nesting;
+  for (const a_cached_token *t = first; t != nullptr && t != end && t->code != tok_end_of_source;
+       t = t->next) {
+    if (nesting.at_top() && t->code == tok_assign)
+      break;
+    nesting.note(t->code);
+    tokens.push_back(t);
+  }
+  auto names_type = [](const a_cached_token *t) {
+    return t->code == tok_identifier || t->code == tok_gt || t->code == tok_shift_right ||
+           (t->code != kw_const && t->code != kw_volatile && t->extra_kind == 0 &&
+            token_names[t->code] != nullptr && std::isalpha(static_cast<unsigned char>(token_names[t->code][0])));
+  };
+  // The parameter's name: an identifier (no template parameter) after the type, before the
+  // end, ")", "[" or a parameter list.
+  a_boolean type_seen = false;
+  int angles = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const a_cached_token *t = tokens[i];
+    angles += t->code == tok_lt ? 1 : t->code == tok_gt && angles > 0 ? -1 : 0;
+    if (type_seen && angles == 0 && t->code == tok_identifier && t->extra_kind == ctk_locator &&
+        template_param_index(params, t->extra.locator.header) < 0 &&
+        tokens[i - 1]->code != tok_colon_colon && (i + 1 == tokens.size() ||
+        tokens[i + 1]->code == tok_rparen || tokens[i + 1]->code == tok_lbracket ||
+        tokens[i + 1]->code == tok_lparen) &&
+        (names_type(tokens[i - 1]) || tokens[i - 1]->code == tok_star || tokens[i - 1]->code == tok_and ||
+         tokens[i - 1]->code == tok_lparen || tokens[i - 1]->code == kw_const ||
+         tokens[i - 1]->code == kw_volatile)) {
+      tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+    if (names_type(t) && t->code != tok_gt)
+      type_seen = true;
+  }
+  // Where the declarator's operators at the outer level are.
+  std::vector<a_compared_token> out;
+  int depth = 0;
+  angles = 0;
+  size_t array_at = tokens.size(), function_at = tokens.size();
+  a_boolean paren_seen = false;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    a_token_kind code = tokens[i]->code;
+    a_boolean first_paren = depth == 0 && angles == 0 && code == tok_lparen && !paren_seen;
+    paren_seen = paren_seen || first_paren;
+    if (depth == 0 && angles == 0 && code == tok_lbracket && array_at == tokens.size() &&
+        function_at == tokens.size())
+      array_at = i;
+    if (first_paren && i > 0 && function_at == tokens.size() &&
+        array_at == tokens.size() &&
+        !(i + 1 < tokens.size() && (tokens[i + 1]->code == tok_star || tokens[i + 1]->code == tok_and ||
+                                    tokens[i + 1]->code == tok_colon_colon ||
+                                    (tokens[i + 1]->code == tok_identifier && i + 2 < tokens.size() &&
+                                     tokens[i + 2]->code == tok_colon_colon))))
+      function_at = i;
+    depth += code == tok_lparen || code == tok_lbracket ? 1 : code == tok_rparen || code == tok_rbracket ? -1 : 0;
+    if (depth == 0)
+      angles += code == tok_lt ? 1 : code == tok_gt && angles > 0 ? -1 : 0;
+  }
+  // "const" and "volatile" that nothing at the outer level follows qualify the parameter.
+  auto qualifies_parameter = [&](size_t i) {
+    if (tokens[i]->code != kw_const && tokens[i]->code != kw_volatile)
+      return false;
+    if (array_at != tokens.size() || function_at != tokens.size())
+      return false;
+    int d = 0, a = 0;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+      a_token_kind code = tokens[k]->code;
+      if (k > i && d == 0 && a == 0 &&
+          (code == tok_star || code == tok_and || code == tok_lparen || code == tok_lbracket))
+        return false;
+      if (k < i && d == 0 && a == 0 && code == tok_lparen)
+        return false;
+      d += code == tok_lparen || code == tok_lbracket ? 1 : code == tok_rparen || code == tok_rbracket ? -1 : 0;
+      if (d == 0)
+        a += code == tok_lt ? 1 : code == tok_gt && a > 0 ? -1 : 0;
+    }
+    return d == 0 && a == 0 ? true : false;
+  };
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (i == array_at) {
+      out.push_back({tok_star, nullptr});
+      int d = 0;
+      for (; i < tokens.size(); ++i) {
+        d += tokens[i]->code == tok_lbracket ? 1 : tokens[i]->code == tok_rbracket ? -1 : 0;
+        if (d == 0)
+          break;
+      }
+      continue;
+    }
+    if (i == function_at) {
+      out.push_back({tok_lparen, nullptr});
+      out.push_back({tok_star, nullptr});
+      out.push_back({tok_rparen, nullptr});
+    }
+    if (qualifies_parameter(i))
+      continue;
+    out.push_back({tokens[i]->code, tokens[i]});
+  }
+  return out;
+}
+
+a_boolean same_parameter_types(const a_cached_token *a, const a_cached_token *a_end,
+                               const a_class_template_info &pa, const a_cached_token *b,
+                               const a_cached_token *b_end, const a_class_template_info &pb) {
+  std::vector<a_compared_token> x = adjusted_parameter_tokens(a, a_end, pa);
+  std::vector<a_compared_token> y = adjusted_parameter_tokens(b, b_end, pb);
+  if (x.size() != y.size())
+    return false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (x[i].code != y[i].code)
+      return false;
+    if (x[i].token == nullptr || y[i].token == nullptr)
+      continue; // punctuation put in: its code says it all
+    if (!same_template_tokens(x[i].token, x[i].token->next, pa, y[i].token, y[i].token->next, pb))
+      return false;
+  }
+  return true;
+}
+
+// The end of a function template's declarator before its exception specification (or
+// before its end): a declaration may leave the specification out or write it differently
+// and still declare the template.
+const a_cached_token *exception_specification_start(const a_cached_token *from) {
+  for (const a_cached_token *t = from; t != nullptr && t->code != tok_end_of_source; t = t->next)
+    if (t->code == kw_throw || t->code == tok_semicolon || t->code == tok_lbrace)
+      return t;
+  return nullptr;
+}
+
 // Whether two function templates declare the same template: parameters of the same kinds,
 // the same return type, parameter types and qualifiers, whatever the parameters' names.
 a_boolean declare_same_function_template(const a_function_template_info &a,
@@ -3324,7 +3476,7 @@ a_boolean declare_same_function_template(const a_function_template_info &a,
       return false;
   }
   for (size_t i = 0; i < a.param_types.size(); ++i)
-    if (!same_template_tokens(a.param_types[i]->first, nullptr, a.params, b.param_types[i]->first,
+    if (!same_parameter_types(a.param_types[i]->first, nullptr, a.params, b.param_types[i]->first,
                               nullptr, b.params))
       return false;
   const a_cached_token *a_close = parameter_list_close(a.header_name_token);
@@ -3333,7 +3485,8 @@ a_boolean declare_same_function_template(const a_function_template_info &a,
     return false;
   return same_template_tokens(a.header.first, a.header_name_token, a.params, b.header.first,
                               b.header_name_token, b.params) &&
-         same_template_tokens(a_close->next, nullptr, a.params, b_close->next, nullptr, b.params);
+         same_template_tokens(a_close->next, exception_specification_start(a_close->next), a.params,
+                              b_close->next, exception_specification_start(b_close->next), b.params);
 }
 
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
@@ -3698,6 +3851,14 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         return;
       }
   }
+  if (first != nullptr && !info->has_body) {
+    // A declaration of a template declared before: its exception specification is the same.
+    for (a_function_template_info *o = first; o != nullptr; o = o->next_overload)
+      if (declare_same_function_template(*o, *info)) {
+        compare_template_exception_specs(*o, *info, existing, &info->name_token->position);
+        break;
+      }
+  }
   if (first != nullptr) {
     // The definition of a template declared before takes the declaration's place.
     for (a_function_template_info *o = first; o != nullptr; o = o->next_overload)
@@ -3900,7 +4061,9 @@ void read_function_template_prototype(void *data) {
 namespace {
 a_boolean prototype_reported_errors(void (*read)(void *data), void *data,
                                     a_class_template_info *templ, const a_token_cache &tokens,
-                                    std::initializer_list<const a_class_template_info *> params);
+                                    std::initializer_list<const a_class_template_info *> params,
+                                    const a_cached_token *declared_name = nullptr,
+                                    a_boolean only_declaration = false);
 } // namespace
 
 // Reports the errors of a function template's definition that no instance may need (its
@@ -5556,6 +5719,106 @@ std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean
 
 void check_member_definition_prototype(a_member_definition *def, a_class_template_info *owner);
 
+// The parameters between the parentheses after a member's name, each as its first token and
+// the token after it; the ")" through close.
+std::vector<std::pair<const a_cached_token *, const a_cached_token *>>
+member_parameters(const a_cached_token *lparen, const a_cached_token **close) {
+  std::vector<std::pair<const a_cached_token *, const a_cached_token *>> params;
+  *close = nullptr;
+  if (lparen == nullptr || lparen->code != tok_lparen)
+    return params;
+  int depth = 0, angles = 0;
+  const a_cached_token *start = lparen->next;
+  for (const a_cached_token *t = lparen->next; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (depth == 0 && angles == 0 && (t->code == tok_comma || t->code == tok_rparen)) {
+      if (t != start)
+        params.push_back({start, t});
+      start = t->next;
+      if (t->code == tok_rparen) {
+        *close = t;
+        break;
+      }
+      continue;
+    }
+    depth += t->code == tok_lparen || t->code == tok_lbracket ? 1
+             : t->code == tok_rparen || t->code == tok_rbracket ? -1 : 0;
+    if (depth == 0)
+      angles += t->code == tok_lt ? 1 : t->code == tok_gt && angles > 0 ? -1 : 0;
+  }
+  // "(void)": no parameters.
+  if (params.size() == 1 && params[0].first->code == kw_void && params[0].first->next == params[0].second)
+    params.clear();
+  return params;
+}
+
+// Whether two definitions outside the class template define the same member function: the
+// same return type, parameter types (as the function's type has them) and qualifiers.
+struct a_compared_member {
+  const a_cached_token *first, *member_name;
+  const a_class_template_info &params, &inner;
+};
+
+a_boolean same_member_function_declarators(const a_compared_member &a, const a_compared_member &b) {
+  const a_cached_token *a_close = nullptr, *b_close = nullptr;
+  auto pa = member_parameters(a.member_name->next, &a_close);
+  auto pb = member_parameters(b.member_name->next, &b_close);
+  if (a_close == nullptr || b_close == nullptr || pa.size() != pb.size())
+    return false;
+  a_class_template_info ia, ib; // the names of both levels of parameters, outer first
+  auto add_names = [](a_class_template_info *to, const a_class_template_info &from) {
+    for (const auto &p : from.params) {
+      to->params.push_back(std::make_unique<a_template_param_info>());
+      to->params.back()->name = p->name;
+    }
+  };
+  add_names(&ia, a.params);
+  add_names(&ia, a.inner);
+  add_names(&ib, b.params);
+  add_names(&ib, b.inner);
+  for (size_t i = 0; i < pa.size(); ++i)
+    if (!same_parameter_types(pa[i].first, pa[i].second, ia, pb[i].first, pb[i].second, ib))
+      return false;
+  // The return type (up to the qualified name) and the qualifiers after the parameters.
+  auto qualified_name_start = [](const a_compared_member &d) {
+    const a_cached_token *start = d.member_name;
+    for (const a_cached_token *t = d.first; t != nullptr && t != d.member_name; t = t->next)
+      if (start == nullptr && t->code == tok_identifier && t->next != nullptr &&
+          (t->next->code == tok_lt || t->next->code == tok_colon_colon))
+        return t;
+    return start;
+  };
+  auto declarator_end = [](const a_cached_token *from) {
+    for (const a_cached_token *t = from; t != nullptr && t->code != tok_end_of_source; t = t->next)
+      if (t->code == kw_throw || t->code == tok_lbrace || t->code == tok_colon || t->code == kw_try ||
+          t->code == tok_semicolon)
+        return t;
+    return static_cast<const a_cached_token *>(nullptr);
+  };
+  return same_template_tokens(a.first, qualified_name_start(a), ia, b.first,
+                              qualified_name_start(b), ib) &&
+         same_template_tokens(a_close->next, declarator_end(a_close->next), ia, b_close->next,
+                              declarator_end(b_close->next), ib);
+}
+
+// Whether the parentheses after a member's name hold an initializer, not parameters: no
+// body follows, and they start with a value.
+a_boolean initializer_in_parentheses(const a_cached_token *lparen) {
+  const a_cached_token *first = lparen->next;
+  if (first == nullptr || first->code == tok_rparen || first->code == tok_end_of_source ||
+      first->code == tok_ellipsis || first->code == tok_identifier ||
+      (first->extra_kind == 0 && token_names[first->code] != nullptr &&
+       std::isalpha(static_cast<unsigned char>(token_names[first->code][0])) && first->code != kw_this &&
+       first->code != kw_sizeof && first->code != kw_true && first->code != kw_false))
+    return false;
+  a_token_nesting nesting;
+  for (const a_cached_token *t = lparen; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (nesting.at_top() && (t->code == tok_lbrace || t->code == kw_try || t->code == tok_colon))
+      return false;
+    nesting.note(t->code);
+  }
+  return true;
+}
+
 void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
                                       a_cached_token *qualifier, a_cached_token *member_name,
                                       a_class_template_info *inner, a_cached_token *member_template) {
@@ -5595,6 +5858,8 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
   else if (member_name->extra.locator.header == class_name)
     def->special = 1;
   def->is_function = def->special != 0 || member_name->next->code == tok_lparen;
+  if (def->special == 0 && def->is_function && initializer_in_parentheses(member_name->next))
+    def->is_function = false; // "template <class T> int A<T>::n(3);"
   if (def->special == 0 && owner->defined && def->member_class_path.empty() &&
       def->member_template == nullptr) {
     // The member must be declared in the class body.
@@ -5607,6 +5872,24 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
                                     member_name->extra.locator.header->name, primary->symbol);
       return;
     }
+  }
+  if (def->is_function) {
+    // A member function defined before, its declaration written alike or differently
+    // ("f(T)" and "f(const T)", "f(T *)" and "f(T [])"): 247, and the second is dropped.
+    for (const auto &earlier : owner->member_definitions)
+      if (earlier->is_function && earlier->special == def->special &&
+          earlier->member_name->extra.locator.header == member_name->extra.locator.header &&
+          earlier->member_class_path == def->member_class_path &&
+          earlier->member_template == def->member_template && earlier->template_path == def->template_path &&
+          earlier->inner.params.size() == def->inner.params.size() &&
+          same_member_function_declarators({earlier->tokens.first, earlier->member_name, earlier->params, earlier->inner},
+                                           {def->tokens.first, def->member_name, def->params, def->inner})) {
+        a_symbol *member = make_symbol(sk_member_function, member_name->extra.locator.header,
+                                       &earlier->member_name->position);
+        member->parent = primary->symbol->parent;
+        error_at_pos_with_sym(247, &member_name->position, member);
+        return;
+      }
   }
   if (!def->is_function) {
     // A static data member defined before: 247, and the second definition is dropped.
@@ -6678,6 +6961,11 @@ struct a_prototype_reading {
   a_class_template_info *templ = nullptr;
   std::vector<const a_cached_token *> tokens;
   std::unordered_set<a_symbol_header *> param_names;
+  // A member defined outside its class template: its name, where the messages about the
+  // declaration itself stand (the member is not declared, or not with this type); with
+  // only_declaration, those are the only ones kept.
+  const a_cached_token *declared_name = nullptr;
+  a_boolean only_declaration = false;
 };
 a_prototype_reading prototype_reading;
 
@@ -6777,6 +7065,13 @@ a_boolean symbol_depends_on_params(a_symbol *s) {
 // parameters. Names after "." and "->" count through their object; the name an error 20
 // ("is undefined") stands at is that name.
 a_boolean statement_independent_at(an_error_code number, const a_source_position *pos) {
+  if (const a_cached_token *name = prototype_reading.declared_name)
+    if (name->position.seq == pos->seq && name->position.column == pos->column &&
+        (number == 135 || number == 147 || number == 246 || number == 493 || number == 536 ||
+         number == 539 || number == 541))
+      return true;
+  if (prototype_reading.only_declaration)
+    return false;
   const std::vector<const a_cached_token *> &tokens = prototype_reading.tokens;
   size_t at = tokens.size();
   for (size_t i = 0; i < tokens.size(); ++i)
@@ -6850,9 +7145,12 @@ void note_prototype_param_names(const a_class_template_info &params) {
 // whether it reported errors.
 a_boolean prototype_reported_errors(void (*read)(void *data), void *data,
                                     a_class_template_info *templ, const a_token_cache &tokens,
-                                    std::initializer_list<const a_class_template_info *> params) {
+                                    std::initializer_list<const a_class_template_info *> params,
+                                    const a_cached_token *declared_name, a_boolean only_declaration) {
   prototype_reading = a_prototype_reading();
   prototype_reading.templ = templ;
+  prototype_reading.declared_name = declared_name;
+  prototype_reading.only_declaration = only_declaration;
   collect_prototype_tokens(tokens);
   for (const a_class_template_info *p : params)
     note_prototype_param_names(*p);
@@ -7203,8 +7501,9 @@ void read_member_definition_prototype(void *data) {
 
 void check_member_definition_prototype(a_member_definition *def, a_class_template_info *owner) {
   // Static data members are not read: an initializer "T(1, 2)" of a stand-in type is no
-  // expression the prototype can read.
-  if (!parse_templates || !owner->defined || !def->is_function ||
+  // expression the prototype can read. Without "parse_templates" only the declaration is
+  // checked: the member it names, and its type.
+  if (!owner->defined || !def->is_function ||
       !instantiation_stack.empty() ||
       !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class ||
       !tokens_readable_as_prototype(def->inner, nullptr) ||
@@ -7212,7 +7511,7 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
     return;
   an_outside_prototype<a_member_definition> m{def, owner};
   if (prototype_reported_errors(read_member_definition_prototype, &m, owner, def->tokens,
-                                {&def->params, &def->inner}))
+                                {&def->params, &def->inner}, def->member_name, !parse_templates))
     def->params.definition_errors = true;
 }
 
@@ -7239,7 +7538,7 @@ void read_member_template_definition_prototype(void *data) {
 
 void check_member_template_definition_prototype(a_member_template_definition *def,
                                                 a_class_template_info *owner) {
-  if (!parse_templates || !owner->defined || !def->has_body || def->only_for != nullptr ||
+  if (!owner->defined || !def->has_body || def->only_for != nullptr ||
       def->member_class_template != nullptr || !def->member_class_path.empty() ||
       !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
       scope_entry(scope_stk_top)->kind == ssk_class ||
@@ -7248,7 +7547,7 @@ void check_member_template_definition_prototype(a_member_template_definition *de
     return;
   an_outside_prototype<a_member_template_definition> m{def, owner};
   if (prototype_reported_errors(read_member_template_definition_prototype, &m, owner, def->tokens,
-                                {&def->outer, &def->inner}))
+                                {&def->outer, &def->inner}, def->member_name, !parse_templates))
     def->definition_errors = true;
 }
 
@@ -8196,6 +8495,25 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   def->param_count = outside_parameter_types(*def).size();
   free_cached_token_list(whole.first);
   a_class_template_info *primary = owner->primary != nullptr ? owner->primary : owner;
+  // A member template defined before, its declaration written alike or differently: 247,
+  // and the second definition is dropped.
+  if (def->has_body)
+    for (const auto &earlier : owner->member_template_definitions)
+      if (earlier->has_body && earlier->only_for == def->only_for &&
+          earlier->member_name->extra.locator.header == def->member_name->extra.locator.header &&
+          earlier->member_class_path == def->member_class_path &&
+          earlier->member_class_template == def->member_class_template &&
+          earlier->template_path == def->template_path && earlier->middle.params.size() == def->middle.params.size() &&
+          earlier->inner.params.size() == def->inner.params.size() &&
+          earlier->conversion_encoding == def->conversion_encoding &&
+          same_member_function_declarators({earlier->tokens.first, earlier->member_name, earlier->outer, earlier->inner},
+                                           {def->tokens.first, def->member_name, def->outer, def->inner})) {
+        a_symbol *member = make_symbol(sk_member_function, def->member_name->extra.locator.header,
+                                       &earlier->member_name->position);
+        member->parent = primary->symbol->parent;
+        error_at_pos_with_sym(247, &def->member_name->position, member);
+        return;
+      }
   if (export_option && owner == primary && (primary->exported || declaring_exported_template) &&
       def->has_body && def->member_name->extra.locator.header != nullptr) {
     a_member_params bound;

@@ -405,8 +405,7 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> template <class U> void A<T>::B::C<U>::f() {}\n"
      "template <class T> template <class U> void A<T>::B::C<U>::f() {}\n"
      "void g() { A<int>::B::C<char> c; c.f(); }\n",
-     "t.cpp(3):E0520247:Function \"A<int>::B::C<char>::f\" has already been defined\n"
-     "          Instantiation of function \"A<int>::B::C<char>::f()\" at line 4\n", 2},
+     "t.cpp(3):E0520247:Function \"f\" has already been defined\n", 2},
     {"defaults on the parameters of a partial specialization",
      "template <class T, class U> struct P { T t; };\ntemplate <class T = int> struct P<T, char> { };\n",
      "t.cpp(2):E0520841:Partial specializations may not have default template arguments\n", 2},

@@ -33,6 +33,36 @@ void expect_exception_check_row(const an_exception_check_case &c) {
 
 // Line numbers count the five lines of the size_t typedef.
 const an_exception_check_case redeclaration_cases[] = {
+    {"function templates declared again with another throw() list, or without one",
+     "template <class T> void f(T) throw(int);\ntemplate <class T> void f(T) throw(char);\n"
+     "template <class T> void g(T) throw(int);\ntemplate <class T> void g(T);\n"
+     "template <class T> void h(T);\ntemplate <class T> void h(T) throw(int);\n"
+     "template <class T> void k(T) throw(int);\ntemplate <class T> void k(T) throw(int);\n",
+     "--exceptions",
+     "t.cpp(7):E0520536:Exception specification is incompatible with that of previous function "
+     "template \"f\" (declared at line 6):\n"
+     "            Types only this declaration allows: \"char\"\n"
+     "            Types only the previous declaration allows: \"int\"\n"
+     "t.cpp(9):E0520539:Omission of exception specification is incompatible with previous "
+     "function template \"g\" (declared at line 8)\n"
+     "t.cpp(11):E0520541:Exception specification is incompatible with previous function "
+     "template \"h\" (declared at line 10), which has none\n",
+     2},
+    {"members of a class template defined outside it with another throw() list, no instance",
+     "template <class T> struct A { void f() throw(int); void g() throw(int); void h(); "
+     "void k() throw(T); };\n"
+     "template <class T> void A<T>::f() throw(char) {}\ntemplate <class T> void A<T>::g() {}\n"
+     "template <class T> void A<T>::h() throw(int) {}\ntemplate <class T> void A<T>::k() throw(T) {}\n",
+     "--exceptions",
+     "t.cpp(7):E0520536:Exception specification is incompatible with that of previous function "
+     "\"A<T>::f\" (declared at line 6):\n"
+     "            Types only this declaration allows: \"char\"\n"
+     "            Types only the previous declaration allows: \"int\"\n"
+     "t.cpp(8):E0520539:Omission of exception specification is incompatible with previous "
+     "function \"A<T>::g\" (declared at line 6)\n"
+     "t.cpp(9):E0520541:Exception specification is incompatible with previous function "
+     "\"A<T>::h\" (declared at line 6), which has none\n",
+     2},
     {"a function template declared and then defined with another throw() list",
      "template <class T> void f() throw(int);\ntemplate <class T> void f() throw(char) {}\n"
      "template <class T> void g(T) throw(T);\ntemplate <class U> void g(U) throw(U *) {}\n"

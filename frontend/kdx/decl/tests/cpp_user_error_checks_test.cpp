@@ -476,6 +476,51 @@ const a_user_error_case language_rule_cases[] = {
      "t.cpp(4):E0520101:\"S\" has already been declared in the current scope\n"
      "t.cpp(6):E0520101:\"E\" has already been declared in the current scope\n",
      2, ""},
+    {"function templates defined again with parameter types written differently",
+     "template <class T> void f(T) {}\ntemplate <class T> void f(const T) {}\n"
+     "template <class T> void g(T *) {}\ntemplate <class T> void g(T []) {}\n"
+     "template <class T> void h(T (*)()) {}\ntemplate <class U> void h(U ()) {}\n"
+     "template <class T> void k(T, int) {}\ntemplate <class T> void k(T, const int n) {}\n",
+     "t.cpp(2):E0520247:Function template \"f\" has already been defined\n"
+     "t.cpp(4):E0520247:Function template \"g\" has already been defined\n"
+     "t.cpp(6):E0520247:Function template \"h\" has already been defined\n"
+     "t.cpp(8):E0520247:Function template \"k\" has already been defined\n",
+     2, ""},
+    {"members of a class template defined twice outside it, written differently, no instance",
+     "template <class T> struct A { void f(T); void g(T *); template <class U> void h(U); };\n"
+     "template <class T> void A<T>::f(T) {}\ntemplate <class T> void A<T>::f(const T) {}\n"
+     "template <class T> void A<T>::g(T []) {}\ntemplate <class U> void A<U>::g(U *p) {}\n"
+     "template <class T> template <class U> void A<T>::h(U) {}\n"
+     "template <class T> template <class V> void A<T>::h(const V) {}\n",
+     "t.cpp(3):E0520247:Function \"f\" has already been defined\n"
+     "t.cpp(5):E0520247:Function \"g\" has already been defined\n"
+     "t.cpp(7):E0520247:Function \"h\" has already been defined\n",
+     2, ""},
+    {"a static data member of a class template defined twice with a parenthesized initializer",
+     "template <class T> struct A { static int n; static int m; };\n"
+     "template <class T> int A<T>::n(3);\ntemplate <class T> int A<T>::n(3);\n"
+     "template <class T> int A<T>::m(-1);\nint x = A<int>::n + A<int>::m;\n",
+     "t.cpp(3):E0520247:Member \"n\" has already been defined\n", 2, ""},
+    {"a class template's destructor defined outside it named with the template's arguments",
+     "template <class T> struct A { A(); ~A(); };\ntemplate <class T> A<T>::A() {}\n"
+     "template <class T> A<T>::~A<T>() {}\nA<int> a;\n",
+     "", 0, ""},
+    {"members of a class template defined outside it that match no declaration, no instance",
+     "template <class T> struct A { void f(); void g(int); struct N { void h(); }; "
+     "template <class U> void t(U); };\n"
+     "template <class T> void A<T>::f(int) {}\ntemplate <class T> int A<T>::g(int) { return 0; }\n"
+     "template <class T> void A<T>::k() {}\ntemplate <class T> void A<T>::N::h2() {}\n"
+     "template <class T> void A<T>::f() const {}\n"
+     "template <class T> template <class U> void A<T>::t(U *) {}\n",
+     "t.cpp(2):E0520147:Declaration is incompatible with function \"A<T>::f()\" (declared at line 1)\n"
+     "t.cpp(3):E0520147:Declaration is incompatible with function \"A<T>::g(int)\" (declared at "
+     "line 1)\n"
+     "t.cpp(4):E0520135:Class template \"A\" has no member \"k\"\n"
+     "t.cpp(5):E0520135:Class \"A<T>::N\" has no member \"h2\"\n"
+     "t.cpp(6):E0520147:Declaration is incompatible with function \"A<T>::f()\" (declared at line 1)\n"
+     "t.cpp(7):E0520147:Declaration is incompatible with function \"A<T>::t<U>(U)\" (declared at "
+     "line 1)\n",
+     2, ""},
     {"elaborated enumeration and class names qualified by a class, a base or a namespace",
      "struct A { enum E { x }; struct S {}; };\nnamespace N { enum E { y }; }\nstruct B : A {};\n"
      "enum A::E a = A::x;\nenum N::E n = N::y;\nenum B::E b = B::x;\n"
@@ -784,9 +829,8 @@ const a_user_error_case language_rule_cases[] = {
      "int h() { B<char> b; return b.g(); }\n",
      "t.cpp(2):E0520147:Declaration is incompatible with function \"A<int>::f()\" (declared at "
      "line 1)\n"
-     "t.cpp(4):E0520147:Declaration is incompatible with function \"B<char>::g()\" (declared at "
-     "line 3)\n"
-     "          Instantiation of function \"B<char>::g()\" at line 5\n", 2, ""},
+     "t.cpp(4):E0520147:Declaration is incompatible with function \"B<T>::g()\" (declared at "
+     "line 3)\n", 2, ""},
     {"explicit specializations of member class templates of plain classes",
      "struct A { template <class T> struct N { int x; }; struct P { template <class T> struct Q { int q; }; }; };\n"
      "template <> struct A::N<int> { long y; };\n"
