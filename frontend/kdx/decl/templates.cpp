@@ -3655,7 +3655,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     first_token = first_token->next; // pragmas
   // A friend template that no declaration of the namespace around the class names yet: it
   // is declared there, seen (without friend injection) only by argument-dependent lookup
-  // until a declaration outside the class.
+  // until a declaration outside the class. (One that a class template's instance declares
+  // only names the template.)
   a_boolean friend_declared_first = false;
   a_symbol *friend_hidden = nullptr; // a template of the name that friends declared before
   if (first_token != nullptr && first_token->code == kw_friend && !info->has_body &&
@@ -3679,15 +3680,12 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     for (a_function_template_info *o = function_template_info_of(hidden); o != nullptr; o = o->next_overload)
       declared = declared || declare_same_function_template(*o, *info);
     if (declared || locator_is_qualified(&info->name_token->extra.locator) || conversion ||
-        reading_prototype) {
+        reading_prototype || !instantiation_stack.empty()) {
       unit_function_templates.push_back(std::move(info));
       return;
     }
     friend_declared_first = true;
     friend_hidden = hidden;
-    // Declared by a class instance: its parameter types name the instance's arguments.
-    if (!instantiation_stack.empty())
-      info->params.enclosing_instance = instantiation_stack.back();
   }
   if (first_token != nullptr && first_token->code == kw_friend && info->has_body &&
       scope_entry(scope_stk_top)->kind == ssk_class && !conversion) {
