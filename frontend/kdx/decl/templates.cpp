@@ -1832,10 +1832,51 @@ a_boolean fits_template_template_param(const a_class_template_info &templ,
 // one whose parameter list does not fit the parameter's is 999.
 a_symbol *scan_template_template_arg(const a_template_param_info *param) {
   a_symbol *symbol = nullptr;
+  // A qualified name ("N::Tpl", "::N::Tpl", "A::M"): each namespace or class names the next.
+  a_boolean global = curr_token == tok_colon_colon && peek_next_token(nullptr) == tok_identifier;
+  if (global)
+    get_token();
   if (curr_token == tok_identifier) {
     a_locator locator = curr_token_locator;
     locator.symbol = nullptr;
-    symbol = id_lookup(&locator, 0);
+    symbol = global ? namespace_member_id_lookup(&locator, nullptr, 0) : id_lookup(&locator, 0);
+    for (;;) {
+      while (symbol != nullptr && symbol->kind == sk_namespace_projection)
+        symbol = symbol->kind_data.projected;
+      a_boolean scope_named = symbol != nullptr &&
+                              (symbol->kind == sk_namespace ||
+                               (symbol->kind == sk_type && symbol->kind_data.type != nullptr &&
+                                is_class_struct_union_type(f_skip_typerefs(symbol->kind_data.type))) ||
+                               symbol->kind == sk_class_or_struct_tag || symbol->kind == sk_union_tag);
+      if (!scope_named || template_info_of(symbol) != nullptr || peek_next_token(nullptr) != tok_colon_colon)
+        break;
+      get_token(); // the scope's name
+      get_token(); // "::"
+      if (curr_token == kw_template)
+        get_token();
+      if (curr_token != tok_identifier) {
+        symbol = nullptr;
+        break;
+      }
+      a_locator member = curr_token_locator;
+      member.symbol = nullptr;
+      if (symbol->kind == sk_namespace) {
+        symbol = namespace_member_id_lookup(&member, symbol->kind_data.name_space, 0);
+      } else {
+        symbol = class_member_id_lookup(&member, f_skip_typerefs(symbol->kind_data.type), 0);
+      }
+      if (symbol == nullptr) {
+        error_at_curr_pos_with_str(864, member.header->name);
+        symbol = nullptr;
+        a_token_nesting nesting;
+        while (curr_token != tok_end_of_source && curr_token != tok_semicolon &&
+               !(nesting.at_top() && (curr_token == tok_comma || curr_token == tok_gt))) {
+          nesting.note(curr_token);
+          get_token();
+        }
+        return nullptr;
+      }
+    }
   }
   a_symbol *found = nullptr;
   if (symbol != nullptr && template_info_of(symbol) != nullptr) {

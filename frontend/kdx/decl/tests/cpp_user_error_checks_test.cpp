@@ -426,6 +426,19 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"template template arguments named through namespaces and classes",
+     "namespace N { template <class T> struct Tpl { T v; }; struct A { template <class T> struct M "
+     "{ T w; }; }; int k; }\nstruct C { template <class T> struct M { T u; }; };\n"
+     "template <template <class> class U> struct X { U<int> u; };\nX<N::Tpl> a;\nX< ::N::Tpl> b;\n"
+     "X<C::M> c;\nX<N::A::M> d;\nint f() { return a.u.v + b.u.v + c.u.u + d.u.w; }\n",
+     "", 0, ""},
+    {"a qualified template template argument that names no template",
+     "namespace N { int k; }\nstruct C {};\ntemplate <template <class> class U> struct X {};\n"
+     "X<N::k> e;\nX<N::Nope> g;\nX<C::Nope> h;\n",
+     "t.cpp(4):E0520730:Variable \"k\" is not a class template\n"
+     "t.cpp(5):E0520864:Nope is not a template\n"
+     "t.cpp(6):E0520864:Nope is not a template\n",
+     2, ""},
     {"a non-type template parameter of enumeration type takes a value of that enumeration, "
      "written or cast, and no integer nor other enumeration",
      "enum E { e1, e2 };\nenum F { f1 };\ntemplate <E e> struct A {};\nA<1> a;\nA<e2> b;\n"
