@@ -426,6 +426,19 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"a static const member defined outside its class is a constant after its definition "
+     "(array bound, case label, template argument) and not before it",
+     "struct P { static const int n; static const int m; };\nconst int P::n = 3;\nint a[P::n];\n"
+     "int b[P::m];\nconst int P::m = 4;\nvoid f(int i) { switch (i) { case P::n: break; } }\n"
+     "template <int N> struct X {};\nX<P::n> x;\n",
+     "t.cpp(4):E0520028:Expression must have a constant value\n", 2, ""},
+    {"partial specializations for T** and T* defined in either order, with instances of each",
+     "template <class T> struct A { int a; };\ntemplate <class T> struct A<T**> { int b; };\n"
+     "template <class T> struct A<T*> { int c; };\ntemplate <class T> struct B { int a; };\n"
+     "template <class T> struct B<T*> { int c; };\ntemplate <class T> struct B<T**> { int b; };\n"
+     "A<int**> w; A<int*> x; A<int***> y; A<int> z;\nB<int**> p; B<int*> q; B<int***> r; B<int> s;\n"
+     "int i = w.b + x.c + y.b + z.a + p.b + q.c + r.b + s.a;\n",
+     "", 0, ""},
     {"template template arguments named through namespaces and classes",
      "namespace N { template <class T> struct Tpl { T v; }; struct A { template <class T> struct M "
      "{ T w; }; }; int k; }\nstruct C { template <class T> struct M { T u; }; };\n"
