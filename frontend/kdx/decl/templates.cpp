@@ -1754,13 +1754,10 @@ a_boolean is_address_param_type(a_type_ptr type) {
   return plain != nullptr && (plain->kind == tk_pointer || plain->kind == tk_ptr_to_member);
 }
 
-// The type of the last non-type argument scanned, before any conversion.
-a_type_ptr last_nontype_arg_type = nullptr;
-
 // A non-type argument: a conditional expression that ends at "," or at a ">" outside
-// parentheses ("N < 16 ? N : 16", "(N > 3)").
-a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
-  last_nontype_arg_type = nullptr;
+// parentheses ("N < 16 ? N : 16", "(N > 3)"). With written_type, also the type written,
+// before any conversion.
+a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type, a_type_ptr *written_type = nullptr) {
   if (is_address_param_type(param_type))
     return scan_address_template_arg(param_type);
   an_expr_stack_entry entry;
@@ -1772,7 +1769,8 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
   do_operand_default_conversions(&operand);
   a_constant_ptr value = alloc_file_scope_constant(ck_integer);
   a_boolean ok = operand.kind == opk_constant && operand.value.constant.kind == ck_integer;
-  last_nontype_arg_type = operand.kind != opk_error ? operand.type : nullptr;
+  if (written_type != nullptr)
+    *written_type = operand.kind != opk_error ? operand.type : nullptr;
   a_constant found;
   if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
       operand.value.constant.variant.templ_param.words[0] != nullptr) {
@@ -8524,9 +8522,10 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
           object = nullptr;
       }
       arg.constant = explicit_arg_is_address(templ, use->args.size()) ? scan_address_template_arg(nullptr)
-                                               : scan_nontype_template_arg(integer_type(ik_long_long));
-      if (arg.constant->kind == ck_integer)
-        arg.written_type = last_nontype_arg_type;
+                                               : scan_nontype_template_arg(integer_type(ik_long_long),
+                                                                           &arg.written_type);
+      if (arg.constant->kind != ck_integer)
+        arg.written_type = nullptr;
       if (object != nullptr && arg.constant->kind == ck_integer) {
         a_constant_ptr address = alloc_file_scope_constant(ck_error);
         make_variable_address_constant(object->kind_data.variable, address, true);
