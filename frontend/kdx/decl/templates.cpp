@@ -82,6 +82,9 @@ struct a_template_arg_value {
   // An explicit argument naming a const integer object ("f<limit>"): the integer above, and
   // the object's address that a reference parameter takes instead.
   a_constant_ptr object_address = nullptr;
+  // An explicit non-type argument of a function template: the type written, which an
+  // enumeration parameter checks.
+  a_type_ptr written_type = nullptr;
 };
 
 struct a_class_template_info;
@@ -984,6 +987,15 @@ void check_template_param_defaults(const a_class_template_info &info) {
   }
 }
 
+// A friend class template declaration takes no default arguments: the first one is named.
+void check_friend_template_defaults(const a_class_template_info &info) {
+  for (auto &p : info.params)
+    if (p->has_default) {
+      diag_at_pos(static_cast<a_diag_severity>(strict_severity), 1421, &p->position);
+      return;
+    }
+}
+
 // The body of a class template definition at ":" or "{" up to its closing "}".
 void cache_class_template_body(a_token_cache *cache) {
   init_token_cache(cache, 1);
@@ -1743,8 +1755,9 @@ a_boolean is_address_param_type(a_type_ptr type) {
 }
 
 // A non-type argument: a conditional expression that ends at "," or at a ">" outside
-// parentheses ("N < 16 ? N : 16", "(N > 3)").
-a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
+// parentheses ("N < 16 ? N : 16", "(N > 3)"). With written_type, also the type written,
+// before any conversion.
+a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type, a_type_ptr *written_type = nullptr) {
   if (is_address_param_type(param_type))
     return scan_address_template_arg(param_type);
   an_expr_stack_entry entry;
@@ -1756,6 +1769,8 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
   do_operand_default_conversions(&operand);
   a_constant_ptr value = alloc_file_scope_constant(ck_integer);
   a_boolean ok = operand.kind == opk_constant && operand.value.constant.kind == ck_integer;
+  if (written_type != nullptr)
+    *written_type = operand.kind != opk_error ? operand.type : nullptr;
   a_constant found;
   if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
       operand.value.constant.variant.templ_param.words[0] != nullptr) {
@@ -1771,6 +1786,15 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
   if (!ok) {
     if (operand.kind != opk_error)
       error_at_pos(28, &position);
+    set_error_constant(value);
+    return value;
+  }
+  // A parameter of enumeration type takes a value of that enumeration only: no integer
+  // converts to it.
+  if (plain->kind == tk_integer && plain->variant.integer.is_enum && operand.type != nullptr &&
+      !is_error_type(operand.type) && f_skip_typerefs(operand.type) != plain &&
+      !is_template_param_type(operand.type)) {
+    error_at_pos_with_types(458, &position, operand.type, param_type);
     set_error_constant(value);
     return value;
   }
@@ -1806,10 +1830,51 @@ a_boolean fits_template_template_param(const a_class_template_info &templ,
 // one whose parameter list does not fit the parameter's is 999.
 a_symbol *scan_template_template_arg(const a_template_param_info *param) {
   a_symbol *symbol = nullptr;
+  // A qualified name ("N::Tpl", "::N::Tpl", "A::M"): each namespace or class names the next.
+  a_boolean global = curr_token == tok_colon_colon && peek_next_token(nullptr) == tok_identifier;
+  if (global)
+    get_token();
   if (curr_token == tok_identifier) {
     a_locator locator = curr_token_locator;
     locator.symbol = nullptr;
-    symbol = id_lookup(&locator, 0);
+    symbol = global ? namespace_member_id_lookup(&locator, nullptr, 0) : id_lookup(&locator, 0);
+    for (;;) {
+      while (symbol != nullptr && symbol->kind == sk_namespace_projection)
+        symbol = symbol->kind_data.projected;
+      a_boolean scope_named = symbol != nullptr &&
+                              (symbol->kind == sk_namespace ||
+                               (symbol->kind == sk_type && symbol->kind_data.type != nullptr &&
+                                is_class_struct_union_type(f_skip_typerefs(symbol->kind_data.type))) ||
+                               symbol->kind == sk_class_or_struct_tag || symbol->kind == sk_union_tag);
+      if (!scope_named || template_info_of(symbol) != nullptr || peek_next_token(nullptr) != tok_colon_colon)
+        break;
+      get_token(); // the scope's name
+      get_token(); // "::"
+      if (curr_token == kw_template)
+        get_token();
+      if (curr_token != tok_identifier) {
+        symbol = nullptr;
+        break;
+      }
+      a_locator member = curr_token_locator;
+      member.symbol = nullptr;
+      if (symbol->kind == sk_namespace) {
+        symbol = namespace_member_id_lookup(&member, symbol->kind_data.name_space, 0);
+      } else {
+        symbol = class_member_id_lookup(&member, f_skip_typerefs(symbol->kind_data.type), 0);
+      }
+      if (symbol == nullptr) {
+        error_at_curr_pos_with_str(864, member.header->name);
+        symbol = nullptr;
+        a_token_nesting nesting;
+        while (curr_token != tok_end_of_source && curr_token != tok_semicolon &&
+               !(nesting.at_top() && (curr_token == tok_comma || curr_token == tok_gt))) {
+          nesting.note(curr_token);
+          get_token();
+        }
+        return nullptr;
+      }
+    }
   }
   a_symbol *found = nullptr;
   if (symbol != nullptr && template_info_of(symbol) != nullptr) {
@@ -3780,14 +3845,39 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_cached_token *first_token = info->definition.first;
   while (first_token != nullptr && first_token->code == tok_error)
     first_token = first_token->next; // pragmas
+  // A friend template that no declaration of the namespace around the class names yet: it
+  // is declared there, seen (without friend injection) only by argument-dependent lookup
+  // until a declaration outside the class. (One that a class template's instance declares
+  // only names the template.)
+  a_boolean friend_declared_first = false;
+  a_symbol *friend_hidden = nullptr; // a template of the name that friends declared before
   if (first_token != nullptr && first_token->code == kw_friend && !info->has_body &&
       scope_entry(scope_stk_top)->kind == ssk_class) {
     // A friend declaration names the template; its instances become friends.
-    friend_templates.push_back(friend_template_named(f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type),
-                                                     info->name_token->extra.locator.header,
+    a_type_ptr befriending = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
+    friend_templates.push_back(friend_template_named(befriending, info->name_token->extra.locator.header,
                                                      &info->name_token->position));
-    unit_function_templates.push_back(std::move(info));
-    return;
+    const a_friend_template &named = friend_templates.back();
+    a_symbol *hidden = named.found;
+    if (hidden == nullptr) {
+      a_locator l = empty_locator;
+      l.header = named.name;
+      l.position = info->name_token->position;
+      hidden = namespace_member_id_lookup(&l, named.ns, LUF_SEE_INVISIBLE);
+    }
+    drop_leading_friend(&info->definition);
+    drop_leading_friend(&info->header);
+    // Functions of the name, or this template declared before: only befriended.
+    a_boolean declared = hidden != nullptr && hidden->kind != sk_function_template;
+    for (a_function_template_info *o = function_template_info_of(hidden); o != nullptr; o = o->next_overload)
+      declared = declared || declare_same_function_template(*o, *info);
+    if (declared || locator_is_qualified(&info->name_token->extra.locator) || conversion ||
+        reading_prototype || !instantiation_stack.empty()) {
+      unit_function_templates.push_back(std::move(info));
+      return;
+    }
+    friend_declared_first = true;
+    friend_hidden = hidden;
   }
   if (first_token != nullptr && first_token->code == kw_friend && info->has_body &&
       scope_entry(scope_stk_top)->kind == ssk_class && !conversion) {
@@ -3806,10 +3896,23 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     change_class_locator_into_constructor_locator(&l, &locator.position);
     locator = l;
     existing = class_info_of(constructor_of)->constructor;
+  } else if (friend_declared_first) {
+    existing = friend_hidden;
   } else {
     existing = id_lookup(&locator, 0);
+    // The first declaration outside the class of a template a friend declared.
+    if (existing == nullptr && scope_entry(scope_stk_top)->kind != ssk_class) {
+      a_locator l = locator;
+      a_symbol *hidden = id_lookup(&l, LUF_SEE_INVISIBLE);
+      if (hidden != nullptr && hidden->kind == sk_function_template && (hidden->flags3 & SF3_INVISIBLE)) {
+        hidden->flags3 &= ~SF3_INVISIBLE;
+        existing = hidden;
+      }
+    }
   }
   int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+  if (friend_declared_first)
+    depth = namespace_scope_index > 0 ? namespace_scope_index : 0;
   // "template <...> R N::f(...) {...}": the definition of a template its namespace declared.
   // Its names are then looked up in that namespace: the definition-point check leaves it.
   a_boolean namespace_qualified = false;
@@ -3817,7 +3920,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     existing = declared;
     namespace_qualified = true;
   }
-  if (scope_entry(scope_stk_top)->kind == ssk_class) {
+  if (scope_entry(scope_stk_top)->kind == ssk_class && !friend_declared_first) {
     // A member template: its instances are members of the class.
     depth = scope_stk_top;
     info->member_of = scope_entry(depth)->assoc_type;
@@ -3862,7 +3965,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   if (first != nullptr) {
     // The definition of a template declared before takes the declaration's place.
     for (a_function_template_info *o = first; o != nullptr; o = o->next_overload)
-      if (!o->has_body && info->has_body && o->instances.empty() &&
+      if (!o->has_body && info->has_body &&
           o->param_types.size() == info->param_types.size() && o->has_ellipsis == info->has_ellipsis) {
         compare_template_exception_specs(*o, *info, existing, &info->name_token->position);
         // Default arguments given only on the declaration: its instances are declared from
@@ -3897,6 +4000,11 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         }
         o->exported = o->exported || info->exported;
         note_exported_definition(o);
+        // Instances used before the definition are defined from it.
+        if (!o->exported && o->member_of == nullptr)
+          for (auto &inst : o->instances)
+            if (inst->symbol != nullptr && !inst->defined && !inst->specialized)
+              pending_function_bodies.push_back({o, inst.get()});
         unit_function_templates.push_back(std::move(info));
         return;
       }
@@ -3917,6 +4025,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     } else {
       symbol = enter_symbol_for_locator(sk_function_template, &locator, depth, &quiet);
     }
+    if (friend_declared_first && !friend_injection)
+      symbol->flags3 |= SF3_INVISIBLE;
     if (constructor_of != nullptr) {
       // The class has a constructor of its own: no default constructor is declared for it,
       // and it is no aggregate.
@@ -4650,6 +4760,10 @@ a_boolean explicit_arg_fits(a_class_template_info *templ, size_t index,
       return false;
     a_type_ptr type = param_type != nullptr ? f_skip_typerefs(param_type) : nullptr;
     if (type == nullptr || type->kind != tk_integer)
+      return false;
+    // No integer converts to an enumeration.
+    if (type->variant.integer.is_enum && arg.written_type != nullptr &&
+        f_skip_typerefs(arg.written_type) != type && !is_template_param_type(arg.written_type))
       return false;
     slot->constant = alloc_file_scope_constant(ck_integer);
     make_integer_constant(slot->constant, integer_constant_value(arg.constant),
@@ -8738,7 +8852,10 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
           object = nullptr;
       }
       arg.constant = explicit_arg_is_address(templ, use->args.size()) ? scan_address_template_arg(nullptr)
-                                               : scan_nontype_template_arg(integer_type(ik_long_long));
+                                               : scan_nontype_template_arg(integer_type(ik_long_long),
+                                                                           &arg.written_type);
+      if (arg.constant->kind != ck_integer)
+        arg.written_type = nullptr;
       if (object != nullptr && arg.constant->kind == ck_integer) {
         a_constant_ptr address = alloc_file_scope_constant(ck_error);
         make_variable_address_constant(object->kind_data.variable, address, true);
@@ -9987,6 +10104,7 @@ void template_declaration() {
   if (in_class && curr_token == kw_friend) {
     a_token_kind key = peek_next_token(nullptr);
     if (key == kw_class || key == kw_struct || key == kw_union) {
+      check_friend_template_defaults(*info);
       friend_class_template_declaration();
       return;
     }

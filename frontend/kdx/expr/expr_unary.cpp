@@ -1666,18 +1666,19 @@ static a_boolean check_cast_in_constant_context(an_operand *operand, a_type_ptr 
     return true;
   switch (expr_context_kind()) {
   case eck_integral_constant:
-    if (is_integral_type(target)) {
+    // C++ takes an enumeration as the target too ("A<(E)1>", "case (E)1:").
+    if (is_integral_type(target) || (language_mode == lm_cplusplus && is_enum_type(target))) {
       if (is_arithmetic_type(source) || is_template_param_type(source))
         return true;
       if (is_pointer_type(source) && operand->kind == opk_constant &&
           operand->value.constant.kind == ck_integer)
         return true;
-      error_operand_with_message(32, operand);
+      error_operand_with_message(language_mode == lm_cplusplus ? 848 : 32, operand);
       return false;
     }
     if (is_pointer_type(target) && (flags & SEF_CAST_OPERAND))
       return true;
-    error_at_pos(183, type_position);
+    error_at_pos(language_mode == lm_cplusplus ? 850 : 183, type_position);
     return false;
   case eck_general_constant:
     if (is_arithmetic_type(target)) {

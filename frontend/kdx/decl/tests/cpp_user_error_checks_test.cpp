@@ -521,6 +521,57 @@ const a_user_error_case language_rule_cases[] = {
      "t.cpp(7):E0520147:Declaration is incompatible with function \"A<T>::t<U>(U)\" (declared at "
      "line 1)\n",
      2, ""},
+    {"a static const member defined outside its class is a constant after its definition "
+     "(array bound, case label, template argument) and not before it",
+     "struct P { static const int n; static const int m; };\nconst int P::n = 3;\nint a[P::n];\n"
+     "int b[P::m];\nconst int P::m = 4;\nvoid f(int i) { switch (i) { case P::n: break; } }\n"
+     "template <int N> struct X {};\nX<P::n> x;\n",
+     "t.cpp(4):E0520028:Expression must have a constant value\n", 2, ""},
+    {"partial specializations for T** and T* defined in either order, with instances of each",
+     "template <class T> struct A { int a; };\ntemplate <class T> struct A<T**> { int b; };\n"
+     "template <class T> struct A<T*> { int c; };\ntemplate <class T> struct B { int a; };\n"
+     "template <class T> struct B<T*> { int c; };\ntemplate <class T> struct B<T**> { int b; };\n"
+     "A<int**> w; A<int*> x; A<int***> y; A<int> z;\nB<int**> p; B<int*> q; B<int***> r; B<int> s;\n"
+     "int i = w.b + x.c + y.b + z.a + p.b + q.c + r.b + s.a;\n",
+     "", 0, ""},
+    {"template template arguments named through namespaces and classes",
+     "namespace N { template <class T> struct Tpl { T v; }; struct A { template <class T> struct M "
+     "{ T w; }; }; int k; }\nstruct C { template <class T> struct M { T u; }; };\n"
+     "template <template <class> class U> struct X { U<int> u; };\nX<N::Tpl> a;\nX< ::N::Tpl> b;\n"
+     "X<C::M> c;\nX<N::A::M> d;\nint f() { return a.u.v + b.u.v + c.u.u + d.u.w; }\n",
+     "", 0, ""},
+    {"a qualified template template argument that names no template",
+     "namespace N { int k; }\nstruct C {};\ntemplate <template <class> class U> struct X {};\n"
+     "X<N::k> e;\nX<N::Nope> g;\nX<C::Nope> h;\n",
+     "t.cpp(4):E0520730:Variable \"k\" is not a class template\n"
+     "t.cpp(5):E0520864:Nope is not a template\n"
+     "t.cpp(6):E0520864:Nope is not a template\n",
+     2, ""},
+    {"a non-type template parameter of enumeration type takes a value of that enumeration, "
+     "written or cast, and no integer nor other enumeration",
+     "enum E { e1, e2 };\nenum F { f1 };\ntemplate <E e> struct A {};\nA<1> a;\nA<e2> b;\n"
+     "A<(E)1> c;\nA<f1> d;\ntemplate <E e> void f() {}\n"
+     "void g() { f<e1>(); f<(E)1>(); f<0>(); }\nint k[(E)1 + 1];\n",
+     "t.cpp(4):E0520458:Argument of type \"int\" is incompatible with template parameter of type "
+     "\"enum E\"\n"
+     "t.cpp(7):E0520458:Argument of type \"enum F\" is incompatible with template parameter of "
+     "type \"enum E\"\n"
+     "t.cpp(9):E0520304:No instance of function template \"f\" matches the argument list\n"
+     "            Argument types are: ()\n",
+     2, ""},
+    {"friend function templates declared first in a class, called through the class or after "
+     "a declaration outside it",
+     "struct S { template <class T> friend void f(T, S); };\n"
+     "struct R { template <class T> friend void f(T, S); template <class T> friend void f(T, R); };\n"
+     "void t() { S s; R r; f(1, s); f('a', r); }\n"
+     "template <class T> void f(T, S) {}\nvoid u() { S s; f(2, s); f<long>(3, s); }\n",
+     "", 0, ""},
+    {"a friend function template declared first in a class is not found without an argument "
+     "of the class",
+     "struct S { template <class T> friend void f(T, S); };\nvoid t() { f(1, 2); }\n",
+     "t.cpp(2):E0520304:No instance of function template \"f\" matches the argument list\n"
+     "            Argument types are: (int, int)\n",
+     2, ""},
     {"elaborated enumeration and class names qualified by a class, a base or a namespace",
      "struct A { enum E { x }; struct S {}; };\nnamespace N { enum E { y }; }\nstruct B : A {};\n"
      "enum A::E a = A::x;\nenum N::E n = N::y;\nenum B::E b = B::x;\n"
@@ -1345,6 +1396,14 @@ const a_friend_injection_case friend_injection_cases[] = {
     {"a friend beside a function of its name declared before the class",
      "void f(int);\nstruct S { friend void f(S); };\nvoid k() { f(S()); f(1); }\n",
      "", ""},
+    {"friend function templates declared only in their class",
+     "struct S { template <class T> friend void f(T); template <class T> friend void g(T, S); };\n"
+     "void t() { S s; f(1); g(1, s); }\n",
+     "", "t.cpp(2):E0520020:Identifier \"f\" is undefined\n"},
+    {"a friend function template named through its namespace",
+     "namespace N { struct S { template <class T> friend void f(T, S); }; }\n"
+     "void k() { N::S s; N::f(1, s); f(2, s); }\n",
+     "", "t.cpp(2):E0520135:Namespace \"N\" has no member \"f\"\n"},
 };
 
 TEST(CppUserErrorChecks, FriendsAreSeenAsFriendInjectionSays) {
@@ -1368,6 +1427,31 @@ TEST(CppUserErrorChecks, GppJudgesFriendsAsWithoutFriendInjection) {
     GTEST_SKIP() << "g++-12 is not installed";
   for (const a_friend_injection_case &c : friend_injection_cases)
     EXPECT_EQ(gpp_accepts(c.source), *c.not_injected == '\0') << c.what << "\n" << c.source;
+}
+
+// Friend function templates declared first in a class (defined later outside it, or in a
+// class template), and a template called before its definition.
+TEST(CppUserErrorChecks, FriendFunctionTemplatesFoundThroughTheirArgumentsRunAsGppBuilds) {
+  const char *program =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct S {\n  S(int v) : x(v) {}\n  template <class T> friend int f(T, S);\n"
+      "private:\n  int x;\n};\n"
+      "int early() { S s(5); return f(2, s); }\n"
+      "template <class T> int f(T a, S s) { return a * 10 + s.x; }\n"
+      "template <class T> struct A {\n  A(T x) : v(x) {}\n"
+      "  template <class U> friend int h(U u, A<T> a) { return u + a.v; }\n"
+      "  friend int g(A<T> a) { return a.v * 3; }\nprivate:\n  T v;\n};\n"
+      "namespace N {\nstruct P { template <class T> friend int k(T, P); };\n"
+      "struct Q { template <class T> friend int k(T, Q); };\n"
+      "template <class T> int k(T t, P) { return t + 100; }\n"
+      "template <class T> int k(T t, Q) { return t + 200; }\n}\n"
+      "template <class T> int later(T);\nint before() { return later(4); }\n"
+      "template <class T> int later(T t) { return t * 7; }\n"
+      "int main() {\n  A<int> a(4);\n  A<long> b(6);\n  N::P p;\n  N::Q q;\n  S s(1);\n"
+      "  printf(\"%d %d %d %d %d %d %d %d %d\\n\", early(), f(3, s), f('a', s), h(1, a), h(2, b), "
+      "g(a), g(b), k(7, p) + k(8, q), before());\n  return 0;\n}\n";
+  expect_cpp_program_runs_as_gpp(program, " --no_friend_injection", "without friend injection");
+  expect_cpp_program_runs_as_gpp(program, "", "with friend injection");
 }
 
 TEST(CppUserErrorChecks, FriendsFoundThroughTheirArgumentsRunAsGppBuilds) {
@@ -1419,6 +1503,17 @@ void expect_warned_and_refused_under_strict(const char *source, const char *warn
   run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
   EXPECT_EQ(run.err, strict_errors) << source;
   EXPECT_EQ(run.exit_code, 2) << source;
+}
+
+// Default arguments of a friend class template declaration.
+TEST(CppUserErrorChecks, FriendClassTemplateDefaultsAreWarnedAndStrictModeRefusesThem) {
+  expect_warned_and_refused_under_strict(
+      "struct C {\n  template <class U = int> friend class D;\n"
+      "  template <class U, class V = U> friend class G;\n  template <class U> friend class H;\n};\n",
+      "t.cpp(2):W0521421:Default argument is not allowed on a friend class template declaration\n"
+      "t.cpp(3):W0521421:Default argument is not allowed on a friend class template declaration\n",
+      "t.cpp(2):E0521421:Default argument is not allowed on a friend class template declaration\n"
+      "t.cpp(3):E0521421:Default argument is not allowed on a friend class template declaration\n");
 }
 
 // A repeated member typedef and a typedef of the class's own name make no new typedef.

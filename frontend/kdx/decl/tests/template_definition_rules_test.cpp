@@ -76,4 +76,18 @@ TEST(TemplateDefinitionRules, ATemplateParameterAfterAClassKeyIsAnErrorInStrictM
   EXPECT_EQ(run.exit_code, 2);
 }
 
+// A class template's static member initialized outside the class has its value only in
+// the instance's definition, which is made after the unit's last declaration: it is no
+// constant where it is used (g++ takes it); one initialized in the class is.
+TEST(TemplateDefinitionRules, StaticConstMemberOfAClassTemplateInitializedOutsideIsNoConstant) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "template <class T> struct A { static const int n; static const int k = 2; };\n"
+                  "template <class T> const int A<T>::n = 3;\nint a[A<int>::k];\nint b[A<int>::n];\n"
+                  "int c = A<char>::n;\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(4):E0520028:Expression must have a constant value\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
 } // namespace
