@@ -213,6 +213,9 @@ struct a_class_template_info {
   // Its definition used a name that is not declared where it is defined (reported there):
   // its instances are not read again.
   a_boolean definition_errors = false;
+  // Its definition was read without the bodies of its members (without
+  // "parse_templates"): after errors there those are still read for the instances.
+  a_boolean member_bodies_unchecked = false;
   // Declared "export": its members may be defined in another source. Set once the members
   // that other sources define have been looked for.
   a_boolean exported = false;
@@ -1154,12 +1157,17 @@ a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
   return reported;
 }
 
-// Whether the definition-point check applies to a template defined here: one at namespace
-// scope, outside every instance, whose bases (when it has any) all name its parameters.
-a_boolean checked_at_definition(const a_class_template_info &params, const a_token_cache &body) {
-  if (!parse_templates || !instantiation_stack.empty() || !decl_scope_is_namespace_level() ||
-      scope_entry(scope_stk_top)->kind == ssk_class)
-    return false;
+// Whether a template defined here is read where it is defined: one at namespace scope,
+// outside every instance. A class template's own definition is read so always; a function
+// template's, and the bodies of members, with "parse_templates".
+a_boolean defined_outside_instances() {
+  return instantiation_stack.empty() && decl_scope_is_namespace_level() &&
+         scope_entry(scope_stk_top)->kind != ssk_class;
+}
+
+// Whether the bases of a definition (when it has any) all name its parameters: only then
+// are its unqualified names looked up where it is defined.
+a_boolean bases_name_params(const a_class_template_info &params, const a_token_cache &body) {
   if (body.first == nullptr || body.first->code != tok_colon)
     return true;
   std::vector<a_symbol_header *> names;
@@ -1169,6 +1177,12 @@ a_boolean checked_at_definition(const a_class_template_info &params, const a_tok
     if (!dependent)
       return false;
   return true;
+}
+
+// Whether the definition-point check applies to a template defined here: one at namespace
+// scope, outside every instance, whose bases (when it has any) all name its parameters.
+a_boolean checked_at_definition(const a_class_template_info &params, const a_token_cache &body) {
+  return parse_templates && defined_outside_instances() && bases_name_params(params, body);
 }
 
 void check_class_template_prototype(a_class_template_info *templ);
@@ -1367,6 +1381,7 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
         // Its errors were reported with those of the class template around it.
         a_class_template_info *outer = info->enclosing_instance->source;
         info->definition_errors = outer != nullptr && outer->definition_errors;
+        info->member_bodies_unchecked = outer != nullptr && outer->member_bodies_unchecked;
       }
     }
     // In region 0 with the symbol (and its other supplements).
@@ -1397,9 +1412,10 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
         rename_template_params(&templ->body, *info, *templ);
       templ->defined = true;
       templ->definition_sequence = decl_seq_counter;
-      if (checked_at_definition(*templ, templ->body)) {
-        templ->definition_errors =
-            report_names_undeclared_at_definition(templ->body, *templ, templ->symbol->header);
+      if (defined_outside_instances()) {
+        if (checked_at_definition(*templ, templ->body))
+          templ->definition_errors =
+              report_names_undeclared_at_definition(templ->body, *templ, templ->symbol->header);
         check_class_template_prototype(templ);
       }
     }
@@ -5474,7 +5490,7 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
     primary->partial_specs.push_back(spec);
     unit_templates.push_back(std::move(info));
   }
-  if (checked_at_definition(*spec, spec->body))
+  if (defined_outside_instances())
     check_class_template_prototype(spec);
 }
 
@@ -7029,7 +7045,8 @@ a_boolean parse_needed_member_bodies() {
       continue;
     // A body that used a name undeclared where its template is defined was reported
     // there: it is not read again.
-    if (held_member_dropped(held) || held.inst->source->definition_errors) {
+    if (held_member_dropped(held) ||
+        (held.inst->source->definition_errors && !held.inst->source->member_bodies_unchecked)) {
       discard_deferred_member_body(held.body);
       held_member_bodies[i].body = nullptr;
       continue;
@@ -7195,6 +7212,10 @@ a_boolean statement_independent_at(an_error_code number, const a_source_position
     }
   if (at == tokens.size() || tokens[at]->code == tok_lbrace || tokens[at]->code == tok_rbrace)
     return false;
+  // A name declared twice in one scope (a member, a member typedef, an enumerator): the
+  // names alone decide it, whatever the types written with them.
+  if ((number == 101 || number == 256) && tokens[at]->code == tok_identifier)
+    return true;
   size_t first = at;
   for (int depth = 0; first > 0; --first) {
     a_token_kind code = tokens[first - 1]->code;
@@ -7219,11 +7240,21 @@ a_boolean statement_independent_at(an_error_code number, const a_source_position
       return false;
     if (t->code != tok_identifier || t->extra_kind != ctk_locator)
       continue;
-    if (prior == tok_dot || prior == tok_arrow || (number == 20 && k == at))
+    // An undeclared name, or a member function declared again with the same parameter
+    // types as the stand-ins give them (the same for every instance).
+    if (prior == tok_dot || prior == tok_arrow || ((number == 20 || number == 403) && k == at))
       continue;
     a_symbol_header *header = t->extra.locator.header;
-    if (header == nullptr || (t->extra.locator.qual_flags & LQ_QUALIFIED) ||
-        prototype_reading.param_names.count(header) != 0)
+    if (header == nullptr || (t->extra.locator.qual_flags & LQ_QUALIFIED))
+      return false;
+    // A member function declared again: two parameter lists alike with the parameters'
+    // stand-ins (or the class's own name) are alike whatever the arguments.
+    if (number == 403 && (prototype_reading.param_names.count(header) != 0 ||
+                          (prototype_reading.templ != nullptr &&
+                           prototype_reading.templ->symbol != nullptr &&
+                           header == prototype_reading.templ->symbol->header)))
+      continue;
+    if (prototype_reading.param_names.count(header) != 0)
       return false;
     a_locator locator = t->extra.locator;
     locator.symbol = nullptr;
@@ -7334,16 +7365,17 @@ void read_member_function_template_prototype(a_function_template_info *info) {
   read_function_instance_definition(info, fi);
 }
 
-// The member templates written in a prototype instance's class: each member function
-// template with its body there, and each member class template defined there, read as
-// prototypes too.
+// The member templates written in a prototype instance's class: each member class
+// template defined there, and with "parse_templates" each member function template with
+// its body there, read as prototypes too.
 void read_member_template_prototypes(a_class_instance *inst, int depth = 0) {
   if (depth > 8)
     return;
   std::vector<a_function_template_info *> functions;
   for (const auto &info : unit_function_templates)
-    if (info->member_of != nullptr && f_skip_typerefs(info->member_of) == inst->type &&
-        info->has_body && prototype_readable(*info))
+    if (parse_templates && info->member_of != nullptr &&
+        f_skip_typerefs(info->member_of) == inst->type && info->has_body &&
+        prototype_readable(*info))
       functions.push_back(info.get());
   std::vector<a_class_template_info *> classes;
   for (const auto &templ : unit_templates)
@@ -7357,17 +7389,21 @@ void read_member_template_prototypes(a_class_instance *inst, int depth = 0) {
     a_class_instance *m = make_prototype_instance(templ);
     if (m->type->incomplete)
       continue;
-    read_held_member_bodies_of(m);
+    if (parse_templates)
+      read_held_member_bodies_of(m);
     read_member_template_prototypes(m, depth + 1);
   }
 }
 
+// A class template's prototype: its head and body read with its parameters' stand-ins;
+// the bodies of its members too with "parse_templates".
 void read_class_template_prototype(void *data) {
   auto *templ = static_cast<a_class_template_info *>(data);
   a_class_instance *inst = make_prototype_instance(templ);
   if (inst->source != templ)
     return;
-  read_held_member_bodies_of(inst);
+  if (parse_templates)
+    read_held_member_bodies_of(inst);
   if (!inst->type->incomplete)
     read_member_template_prototypes(inst);
 }
@@ -7549,11 +7585,13 @@ a_boolean names_function_template(a_symbol *symbol) {
 // it is defined: a template so reported is replayed quietly for its instances, and the
 // bodies of its members are not read again.
 void check_class_template_prototype(a_class_template_info *templ) {
-  if (!parse_templates || templ->definition_errors ||
+  if (templ->definition_errors ||
       !tokens_readable_as_prototype(*templ, templ->body.first, own_name_of(templ)))
     return;
-  if (prototype_reported_errors(read_class_template_prototype, templ, templ, templ->body, {templ}))
+  if (prototype_reported_errors(read_class_template_prototype, templ, templ, templ->body, {templ})) {
     templ->definition_errors = true;
+    templ->member_bodies_unchecked = !parse_templates;
+  }
 }
 
 // A definition outside a class template (a member, a member template, a member class),
@@ -7823,12 +7861,14 @@ void check_plain_member_class_template_prototype(a_class_template_info *templ) {
       !tokens_readable_as_prototype(*templ, templ->body.first))
     return;
   if (prototype_reported_errors(read_plain_member_class_template_prototype, templ, templ,
-                                templ->body, {templ}))
+                                templ->body, {templ})) {
     templ->definition_errors = true;
+    templ->member_bodies_unchecked = !parse_templates;
+  }
 }
 
 void check_member_templates_of_plain_class_now(a_type_ptr type) {
-  if (!parse_templates || type == nullptr || !instantiation_stack.empty() ||
+  if (type == nullptr || !instantiation_stack.empty() ||
       reading_plain_member_prototype || class_instance_of(type) != nullptr ||
       !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class)
     return;
@@ -9710,7 +9750,7 @@ a_boolean member_template_reported(const a_function_template_info *info,
     return outside->definition_errors;
   for (const a_class_instance *outer = info->params.enclosing_instance;
        outer != nullptr && outer->source != nullptr; outer = outer->source->enclosing_instance)
-    if (outer->source->definition_errors)
+    if (outer->source->definition_errors && !outer->source->member_bodies_unchecked)
       return true;
   return false;
 }

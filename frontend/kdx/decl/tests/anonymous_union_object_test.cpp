@@ -82,10 +82,9 @@ const an_anonymous_member_case anonymous_member_cases[] = {
      "t.cpp(1):E0520775:Invalid anonymous union -- class member template is not allowed\n", 2, ""},
     {"a mutable anonymous union member", "struct S { mutable union { int a; }; };\n", "",
      "t.cpp(1):E0520985:Storage class \"mutable\" is not allowed for anonymous unions\n", 2, ""},
-    {"in an instance of a class template",
+    {"in a class template: where the template stands, not again for its instance",
      "template <class T> struct S { union { T a; private: int b; }; };\nS<int> s;\n", "",
-     "t.cpp(1):E0520363:Invalid anonymous union -- nonpublic member is not allowed\n"
-     "          Instantiation of class \"S<int>\" at line 2\n", 2, ""},
+     "t.cpp(1):E0520363:Invalid anonymous union -- nonpublic member is not allowed\n", 2, ""},
     {"a named union with such members is no anonymous union",
      "struct S { union { int a; void f(); private: int b; } u; };\n", "", "", 0, ""},
     {"a nested class whose name the enclosing class gets",

@@ -1,0 +1,160 @@
+// A class template's definition is read once where it stands, with its own parameters as
+// arguments, also without "--parse_templates": errors in the class head and the member
+// declarations that no argument can mend are reported there, once, and instances replay
+// the body quietly; the bodies of its members are read there only with the option, and
+// otherwise for the instances that need them. Then which function a call in a template
+// calls with "--dep_name" and "--no_dep_name": a function declared after the template is a
+// candidate only without the option, or when the arguments' namespaces give it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_definition_read_case {
+  const char *what;
+  const char *source; // t.cpp
+  const char *options;
+  const char *expected; // standard error
+  int exit_code;
+};
+
+const a_definition_read_case definition_read_cases[] = {
+    {"a member typed by a class declared after the template",
+     "template <class T> struct A { Later x; T y; };\nstruct Later { int v; };\nA<int> a;\n", "",
+     "t.cpp(1):E0520020:Identifier \"Later\" is undefined\n", 2},
+    {"a negative array bound: once, not again for each instance",
+     "template <class T> struct C { int a[-1]; T t; };\nC<int> c1;\nC<char> c2;\n", "",
+     "t.cpp(1):E0520094:The size of an array must be greater than zero\n", 2},
+    {"a template never instantiated: members, typedefs and enumerators declared twice",
+     "template <class T> struct C { void f(); void f(); T t; };\n"
+     "template <class T> struct D { int x; T x; typedef int t; typedef long t; enum E { a, a }; };\n",
+     "",
+     "t.cpp(1):E0520403:Invalid redeclaration of member function \"C<T>::f()\" (declared at line 1)\n"
+     "t.cpp(2):E0520101:\"x\" has already been declared in the current scope\n"
+     "t.cpp(2):E0520256:Invalid redeclaration of type name \"D<T>::t\" (declared at line 2)\n"
+     "t.cpp(2):E0520101:\"a\" has already been declared in the current scope\n",
+     2},
+    {"member class templates of class templates and of plain classes",
+     "template <class T> struct O { template <class U> struct M { U u; Undeclared v; }; };\n"
+     "struct P { template <class U> struct M { U u; char k[-2]; }; };\n",
+     "",
+     "t.cpp(1):E0520020:Identifier \"Undeclared\" is undefined\n"
+     "t.cpp(2):E0520094:The size of an array must be greater than zero\n",
+     2},
+    {"a partial specialization's body",
+     "template <class T> struct A {};\ntemplate <class T> struct A<T *> { Nope n; T *p; };\n", "",
+     "t.cpp(2):E0520020:Identifier \"Nope\" is undefined\n", 2},
+    {"what only an argument decides is left to the instances",
+     "template <class T> struct C { void f(T); void f(int); char a[sizeof(T) - 100]; };\n"
+     "template <class T> struct E { typedef typename T::a x; typedef typename T::b y; void f(x); void f(y); };\n"
+     "struct S { typedef int a; typedef long b; };\n"
+     "template <class T, int N> struct D { int a[N]; };\n"
+     "E<S> e;\nD<int, 2> d;\n",
+     "", "", 0},
+    {"an error in a member's body is reported where an instance needs it",
+     "template <class T> struct C { int f() { return nope; } };\n"
+     "int main() { C<int> c; return c.f(); }\n",
+     "",
+     "t.cpp(1):E0520020:Identifier \"nope\" is undefined\n"
+     "          Instantiation of function \"C<int>::f()\" at line 2\n",
+     2},
+    {"and where the template stands with --parse_templates",
+     "template <class T> struct C { int f() { return nope; } };\n"
+     "int main() { C<int> c; return c.f(); }\n",
+     "--parse_templates", "t.cpp(1):E0520020:Identifier \"nope\" is undefined\n", 2},
+    {"a member's body of a template never instantiated is not read without the option",
+     "template <class T> struct C { int f() { return nope; } };\nint main() { return 0; }\n", "", "",
+     0},
+};
+
+TEST(ClassTemplateDefinitionRead, ErrorsNoArgumentCanMendAreReportedWhereTheTemplateStands) {
+  for (const a_definition_read_case &c : definition_read_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run =
+        run_front_end(dir, std::string("--cpu=qk500 -n ") + c.options + " t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
+// g++ reads member bodies where the template stands: the last row is the one it refuses.
+TEST(ClassTemplateDefinitionRead, GppJudgesTheRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_definition_read_case &c : definition_read_cases) {
+    a_boolean refused_only_by_gpp = &c == &definition_read_cases[sizeof definition_read_cases /
+                                                                     sizeof definition_read_cases[0] - 1];
+    EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1 && !refused_only_by_gpp) << c.what;
+  }
+}
+
+// Programs whose exit status tells which function a call in a template called.
+struct a_dep_name_program {
+  const char *what;
+  const char *source;
+  int with_dep_name;    // g++'s choice too
+  int without_dep_name; // "--no_dep_name", the default
+};
+
+const a_dep_name_program dep_name_programs[] = {
+    {"a better match declared after the function template",
+     "int g(long) { return 1; }\n"
+     "template <class T> int f(T t) { return g(t); }\n"
+     "int g(int) { return 2; }\n"
+     "int main() { return f(0); }\n",
+     1, 2},
+    {"a better match declared after the class template whose member calls it",
+     "int k(double) { return 1; }\n"
+     "template <class T> struct A { int get(T t) { return k(t); } };\n"
+     "int k(int) { return 2; }\n"
+     "int main() { A<int> a; return a.get(0); }\n",
+     1, 2},
+    {"the arguments' namespace gives the later function either way",
+     "namespace N { struct S {}; int g(S, long) { return 1; } }\n"
+     "template <class T> int f(T t) { return g(t, 0); }\n"
+     "namespace N { int g(S, int) { return 2; } }\n"
+     "int main() { return f(N::S()); }\n",
+     2, 2},
+    {"a qualified call sees only what its namespace held at the template",
+     "namespace N { int h(long) { return 1; } }\n"
+     "template <class T> int f(T t) { return N::h(t); }\n"
+     "namespace N { int h(int) { return 2; } }\n"
+     "int main() { return f(0); }\n",
+     1, 2},
+};
+
+int dep_name_program_status(const char *source, const std::string &words) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"), source);
+  int status = -1;
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "' " + words,
+                      &status);
+  return status;
+}
+
+TEST(ClassTemplateDefinitionRead, DepNameDecidesWhetherLaterFunctionsAreCandidates) {
+  for (const a_dep_name_program &p : dep_name_programs) {
+    EXPECT_EQ(dep_name_program_status(p.source, "--dep_name"), p.with_dep_name) << p.what;
+    EXPECT_EQ(dep_name_program_status(p.source, "--no_dep_name"), p.without_dep_name) << p.what;
+    EXPECT_EQ(dep_name_program_status(p.source, ""), p.without_dep_name) << p.what;
+  }
+}
+
+TEST(ClassTemplateDefinitionRead, GppCallsWhatDepNameCalls) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_dep_name_program &p : dep_name_programs) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("p.cpp"), p.source);
+    int status = -1;
+    cpp_compile_and_run(dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+                        &status);
+    EXPECT_EQ(status, p.with_dep_name) << p.what;
+  }
+}
+
+} // namespace
