@@ -1,5 +1,6 @@
 // The binary operators: arithmetic, shift, relational, equality, bitwise and logical
 // operators, the conditional operator, assignments and the comma operator.
+#include "access_check.h"
 #include "constants.h"
 #include "class_decl.h"
 #include "conversion_checks.h"
@@ -1116,6 +1117,9 @@ void scan_pm_selection_operator(an_operand *left, an_operand *result) {
     } else if (base != nullptr && base->duplicate_indirect) {
       // The member's class is held twice: no one subobject to select from.
       error_at_pos_with_type(286, &frame.position, member_class);
+      object = nullptr;
+    } else if (base != nullptr && !derivation_is_accessible(from, to)) {
+      error_at_pos_with_type(269, &frame.position, member_class);
       object = nullptr;
     }
   }

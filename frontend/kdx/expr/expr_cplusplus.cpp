@@ -286,6 +286,13 @@ void scan_named_cast(an_operand *result) {
       error_at_pos_with_str(694, &position, token_names[kind]);
       change_to_error_operand(&operand);
     }
+  } else if ((kind == kw_static_cast || kind == kw_reinterpret_cast) && operand.kind != opk_error &&
+             is_reference_type(target) &&
+             (get_type_qualifiers(operand.type, false) & TQ_CV &
+              ~get_type_qualifiers(type_pointed_to(target), false))) {
+    // Nor from the object a reference is bound to (dynamic_cast checks its own).
+    error_at_pos_with_str(694, &position, token_names[kind]);
+    change_to_error_operand(&operand);
   }
   // Between classes related by derivation the route must be unique, accessible and, towards
   // the derived class, free of virtual bases; dynamic_cast checks its own way at run time.
