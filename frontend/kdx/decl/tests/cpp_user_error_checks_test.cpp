@@ -426,6 +426,12 @@ TEST(CppUserErrorChecks, CastsThroughPrivateBasesInsideTheClassRunAsGppBuilds) {
 }
 
 const a_user_error_case language_rule_cases[] = {
+    {"conditional branches of a base and a more qualified derived class lvalue: neither "
+     "converts to the other",
+     "struct A { int a; };\nstruct B : A {};\nvoid f(bool c, const B &b, A &a, B &m, const A &k) {\n"
+     "  const A &r = c ? b : a;\n  A &s = c ? m : a;\n  const A &t = c ? b : k;\n"
+     "  A v = c ? B() : a;\n  (void)r; (void)s; (void)t; (void)v;\n}\n",
+     "t.cpp(4):E0520042:Operand types are incompatible (\"const B\" and \"A\")\n", 2, ""},
     {"casts to references that drop the referred object's qualifiers, ->* through a private "
      "base, and the members of a private anonymous union",
      "struct A { int x; };\n"
