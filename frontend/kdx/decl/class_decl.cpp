@@ -1431,7 +1431,20 @@ void member_decl_without_declarator(a_class_body_state *body, a_decl_parse_state
     field->source_corresp.access = body->access;
     append_member_field(body, field);
     ++body->named_count;
-    for (a_field_ptr f = plain->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    // The members of an anonymous member of the anonymous member are the class's too.
+    std::vector<a_field_ptr> fields;
+    std::vector<a_type_ptr> pending(1, plain);
+    while (!pending.empty()) {
+      a_type_ptr holder = pending.back();
+      pending.pop_back();
+      for (a_field_ptr f = holder->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+        if (f->is_anonymous_member && is_class_struct_union_type(f->type))
+          pending.push_back(skip_typedefs(f->type));
+        else
+          fields.push_back(f);
+      }
+    }
+    for (a_field_ptr f : fields) {
       const char *member_name = f->source_corresp.name;
       if (member_name == nullptr)
         continue;
@@ -1447,6 +1460,9 @@ void member_decl_without_declarator(a_class_body_state *body, a_decl_parse_state
       a_symbol *s = enter_symbol_for_locator(sk_field, &l, scope_stk_top, &quiet);
       set_class_membership(s, nullptr, body->class_type);
       s->kind_data.field = f;
+      // The member has the access of the anonymous member that holds it.
+      if (f->source_corresp.access < body->access)
+        f->source_corresp.access = body->access;
       note_declaration_reference(s);
     }
     return;

@@ -8979,6 +8979,10 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
   return instance != nullptr ? instance->symbol : nullptr;
 }
 
+a_boolean is_function_template_instance(a_symbol *function) {
+  return instance_templates.find(function) != instance_templates.end();
+}
+
 int compare_template_instance_candidates(a_symbol *a, a_symbol *b) {
   auto ta = instance_templates.find(a), tb = instance_templates.find(b);
   a_boolean a_inst = ta != instance_templates.end(), b_inst = tb != instance_templates.end();

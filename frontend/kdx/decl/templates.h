@@ -57,6 +57,8 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
 // instance beats one that is; of two instances, the more specialized template's wins.
 // 1 when A wins, -1 when B does, 0 otherwise.
 int compare_template_instance_candidates(a_symbol *a, a_symbol *b);
+// Whether the function is an instance of a function template.
+a_boolean is_function_template_instance(a_symbol *function);
 // After the unit's last declaration: the bodies of the function template instances that the
 // unit called, and of the members of class instances that it needs (a member's body is
 // read from its class's definition only then, so that one never needed is never read).

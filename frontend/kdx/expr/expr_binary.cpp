@@ -1,5 +1,6 @@
 // The binary operators: arithmetic, shift, relational, equality, bitwise and logical
 // operators, the conditional operator, assignments and the comma operator.
+#include "access_check.h"
 #include "constants.h"
 #include "class_decl.h"
 #include "conversion_checks.h"
@@ -620,8 +621,21 @@ static void convert_class_branches(an_operand *second, an_operand *third,
   }
   an_operand copy2 = *second, copy3 = *third;
   a_type_ptr to2 = rvalue_type(second->type), to3 = rvalue_type(third->type);
-  a_boolean second_converts = implicit_conversion_exists(&copy2, to3);
-  a_boolean third_converts = implicit_conversion_exists(&copy3, to2);
+  // Between classes related by derivation only the derived class's branch converts, and
+  // only to a base no less qualified.
+  auto converts = [&](an_operand *from, a_type_ptr from_class, a_type_ptr to_class, a_type_ptr from_type,
+                      a_type_ptr to_type, a_type_ptr to) -> a_boolean {
+    if (is_class_struct_union_type(from_class) && is_class_struct_union_type(to_class)) {
+      if (find_base_class_of(from_class, to_class) != nullptr)
+        return (get_type_qualifiers(from_type, false) & TQ_CV &
+                ~get_type_qualifiers(to_type, false)) == 0;
+      if (find_base_class_of(to_class, from_class) != nullptr)
+        return false;
+    }
+    return implicit_conversion_exists(from, to);
+  };
+  a_boolean second_converts = converts(&copy2, t2, t3, second->type, third->type, to3);
+  a_boolean third_converts = converts(&copy3, t3, t2, third->type, second->type, to2);
   if (second_converts && third_converts) {
     error_at_pos_with_types(979, position, second->type, third->type);
     change_to_error_operand(second);
@@ -1116,6 +1130,9 @@ void scan_pm_selection_operator(an_operand *left, an_operand *result) {
     } else if (base != nullptr && base->duplicate_indirect) {
       // The member's class is held twice: no one subobject to select from.
       error_at_pos_with_type(286, &frame.position, member_class);
+      object = nullptr;
+    } else if (base != nullptr && !derivation_is_accessible(from, to)) {
+      error_at_pos_with_type(269, &frame.position, member_class);
       object = nullptr;
     }
   }

@@ -229,7 +229,15 @@ static void conv_member_name_to_ptr_to_member(an_operand *operand) {
       make_error_operand(operand);
       return;
     }
-    make_ptr_to_data_member_constant(symbol->kind_data.field, &pm);
+    a_field_ptr field = symbol->kind_data.field;
+    make_ptr_to_data_member_constant(field, &pm);
+    // A member of an anonymous union or struct member is a member of the named class.
+    a_type_ptr holder = static_cast<a_type_ptr>(symbol->parent);
+    std::vector<a_field_ptr> path;
+    if (holder != nullptr && is_class_struct_union_type(holder) &&
+        f_skip_typerefs(holder) != f_skip_typerefs(static_cast<a_type_ptr>(field->source_corresp.parent)) &&
+        find_member_path(holder, symbol->header, &path) && path.size() > 1 && path.back() == field)
+      pm.type = make_ptr_to_member_type(field->type, f_skip_typerefs(holder), 0);
   } else {
     a_routine_ptr routine = symbol->kind_data.routine;
     make_ptr_to_member_function_constant(routine, &pm);
@@ -1734,8 +1742,9 @@ void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position 
     return;
   }
   // An overloaded function name becomes the one function the target type fits; without
-  // one the conversions below report 299.
-  if (operand->kind == opk_overloaded_function && !is_error_type(target)) {
+  // one the conversions below report 299. A reinterpret_cast gives the name no target.
+  if (operand->kind == opk_overloaded_function && !is_error_type(target) &&
+      named_cast != kw_reinterpret_cast) {
     a_boolean ambiguous = false;
     if (find_addr_of_overloaded_function_match(operand->value.symbol, target, &ambiguous) != nullptr &&
         !resolve_overloaded_function_operand(operand, target))

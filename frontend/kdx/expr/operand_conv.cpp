@@ -80,57 +80,6 @@ a_boolean copied_bitwise(a_type_ptr class_type) {
   return extra == nullptr || (extra->property_flags[0] & CIP_TRIVIAL_COPY_CONSTRUCTOR) != 0;
 }
 
-// Strict mode: the copy constructor that a copy of an rvalue would call, though the copy
-// is eliminated, must be callable (290, 334, 691 inaccessible, 692 only a non-const one);
-// errors with "strict", warnings with "strict_warnings".
-void check_copy_constructor_for_eliminated_copy(an_operand *operand, a_type_ptr class_type) {
-  if (!strict)
-    return;
-  a_type_ptr plain = plain_type(class_type);
-  a_class_type_supplement_ptr extra = plain->variant.class_struct_union.extra_info;
-  const a_source_position *position = &operand->start_position;
-  an_operand probe = *operand;
-  probe.value_category = vcat_rvalue;
-  a_user_conversion_result copy;
-  std::memset(&copy, 0, sizeof copy);
-  if (find_constructor_conversion(&probe, plain, true, &copy) && !copy.ambiguous) {
-    a_symbol *symbol = copy.routine != nullptr ? copy.routine->source_corresp.symbol : nullptr;
-    if (symbol != nullptr && !member_is_accessible(symbol, nullptr))
-      diag_at_pos_with_sym(strict_severity, 691, position, symbol);
-    return;
-  }
-  if (copy.ambiguous) {
-    diag_at_pos_with_type(strict_severity, 290, position, plain);
-    return;
-  }
-  if (extra != nullptr && (extra->property_flags[0] & CIP_HAS_COPY_CONSTRUCTOR) &&
-      !(extra->property_flags[0] & CIP_COPY_CONSTRUCTOR_TAKES_CONST)) {
-    a_symbol *cls = plain->source_corresp.symbol;
-    a_symbol *constructors = cls != nullptr && (cls->kind == sk_class_or_struct_tag ||
-                                                cls->kind == sk_union_tag) &&
-                                     cls->supplement.class_info != nullptr
-                                 ? cls->supplement.class_info->constructor
-                                 : nullptr;
-    a_symbol *first = constructors;
-    if (constructors != nullptr && constructors->kind == sk_overloaded_function)
-      for (first = constructors->kind_data.overload_first; first != nullptr; first = first->next) {
-        a_routine_ptr r = first->kind == sk_member_function ? first->kind_data.routine : nullptr;
-        a_param_type_ptr p = r != nullptr ? f_skip_typerefs(r->type)->variant.routine.extra_info
-                                                ->param_type_list
-                                          : nullptr;
-        if (p != nullptr && is_reference_type(p->type) &&
-            same_plain_types(type_pointed_to(p->type), plain) &&
-            (p->next == nullptr || p->next->has_default_arg))
-          break;
-      }
-    if (first != nullptr) {
-      diag_at_pos_with_sym(strict_severity, 692, position, first);
-      return;
-    }
-  }
-  diag_at_pos_with_type(strict_severity, 334, position, plain);
-}
-
 // A class object copied into a new object of the class: the copy constructor makes a
 // temporary from it, which the new object takes over. A temporary of the class itself is
 // taken over as it is (the copy is elided). False after an error (290, 334).
@@ -181,6 +130,57 @@ a_boolean copy_class_rvalue_into_temporary(an_operand *operand) {
 }
 
 } // namespace
+
+// Strict mode: the copy constructor that a copy of an rvalue would call, though the copy
+// is eliminated, must be callable (290, 334, 691 inaccessible, 692 only a non-const one);
+// errors with "strict", warnings with "strict_warnings".
+void check_copy_constructor_for_eliminated_copy(an_operand *operand, a_type_ptr class_type) {
+  if (!strict)
+    return;
+  a_type_ptr plain = plain_type(class_type);
+  a_class_type_supplement_ptr extra = plain->variant.class_struct_union.extra_info;
+  const a_source_position *position = &operand->start_position;
+  an_operand probe = *operand;
+  probe.value_category = vcat_rvalue;
+  a_user_conversion_result copy;
+  std::memset(&copy, 0, sizeof copy);
+  if (find_constructor_conversion(&probe, plain, true, &copy) && !copy.ambiguous) {
+    a_symbol *symbol = copy.routine != nullptr ? copy.routine->source_corresp.symbol : nullptr;
+    if (symbol != nullptr && !member_is_accessible(symbol, nullptr))
+      diag_at_pos_with_sym(strict_severity, 691, position, symbol);
+    return;
+  }
+  if (copy.ambiguous) {
+    diag_at_pos_with_type(strict_severity, 290, position, plain);
+    return;
+  }
+  if (extra != nullptr && (extra->property_flags[0] & CIP_HAS_COPY_CONSTRUCTOR) &&
+      !(extra->property_flags[0] & CIP_COPY_CONSTRUCTOR_TAKES_CONST)) {
+    a_symbol *cls = plain->source_corresp.symbol;
+    a_symbol *constructors = cls != nullptr && (cls->kind == sk_class_or_struct_tag ||
+                                                cls->kind == sk_union_tag) &&
+                                     cls->supplement.class_info != nullptr
+                                 ? cls->supplement.class_info->constructor
+                                 : nullptr;
+    a_symbol *first = constructors;
+    if (constructors != nullptr && constructors->kind == sk_overloaded_function)
+      for (first = constructors->kind_data.overload_first; first != nullptr; first = first->next) {
+        a_routine_ptr r = first->kind == sk_member_function ? first->kind_data.routine : nullptr;
+        a_param_type_ptr p = r != nullptr ? f_skip_typerefs(r->type)->variant.routine.extra_info
+                                                ->param_type_list
+                                          : nullptr;
+        if (p != nullptr && is_reference_type(p->type) &&
+            same_plain_types(type_pointed_to(p->type), plain) &&
+            (p->next == nullptr || p->next->has_default_arg))
+          break;
+      }
+    if (first != nullptr) {
+      diag_at_pos_with_sym(strict_severity, 692, position, first);
+      return;
+    }
+  }
+  diag_at_pos_with_type(strict_severity, 334, position, plain);
+}
 
 a_boolean copy_class_lvalue_into_temporary(an_operand *operand) {
   if (operand->kind == opk_error || operand->value_category != vcat_lvalue ||

@@ -45,6 +45,11 @@ a_boolean class_passed_by_reference(a_type_ptr type);
 // class copied bitwise stays as it is. False after an error (290, 334).
 a_boolean copy_class_lvalue_into_temporary(an_operand *operand);
 
+// Strict mode: the copy constructor that a copy of a class rvalue into a new object would
+// call must be callable though the copy is eliminated (290, 334, 691, 692 with the
+// strict-mode severity); nothing outside strict mode.
+void check_copy_constructor_for_eliminated_copy(an_operand *operand, a_type_ptr class_type);
+
 // One argument of a call converted to its parameter's type.
 void prep_argument_operand(an_operand *operand, a_param_type_ptr param, int context_message);
 

@@ -115,6 +115,7 @@
   X(type_traits_helpers, 1) \
   X(cpp0x, 0)                                   /* "c++0x" */ \
   X(c99_line_comments, 0)                       /* "//" comments in C (lexer switch) */ \
+  X(template_rule_placement, 1)                 /* a non-template candidate beats a template one late in the tie-breaks */ \
   X(suppress_inline_corresp_check, 0)           /* set_flag name */ \
   X(allow_anon_types_in_anon_unions, 0)         /* set_flag name */ \
   X(use_nonstd_partial_ordering, 0)             /* set_flag name */ \

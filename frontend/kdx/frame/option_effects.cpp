@@ -1116,6 +1116,10 @@ void apply_microsoft_adjustments() {
     set_unless_given(&export_option, 121, 0);
     if (microsoft_bugs && version_number <= 1300)
       late_tiebreaker = 1;
+    if (version_number == 1300)
+      template_rule_placement = 0;
+    else if (version_number >= 1310)
+      template_rule_placement = 1;
     if (version_number >= 1400)
       set_unless_given(&type_traits_helpers, 137, 1);
   }

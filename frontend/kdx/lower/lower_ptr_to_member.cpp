@@ -61,6 +61,30 @@ long long ptr_to_member_cast_offset(a_type_ptr from, a_type_ptr to) {
   return -(long long)base_class_offset(from, to);
 }
 
+// A member of an anonymous union or struct member is a member of the class that holds the
+// anonymous member: the class, and the offset of the anonymous member in it added to offset.
+a_type_ptr class_holding_anonymous_member(a_type_ptr owner, a_type_ptr class_type,
+                                          long long *offset) {
+  a_type_ptr t = f_skip_typerefs(owner);
+  while (t != class_type && !class_is_same_or_derived(class_type, t) &&
+         t->source_corresp.is_class_member && t->source_corresp.parent != nullptr) {
+    a_type_ptr parent = f_skip_typerefs(static_cast<a_type_ptr>(t->source_corresp.parent));
+    if (!is_class_struct_union_type(parent))
+      break;
+    a_field_ptr holder = nullptr;
+    for (a_field_ptr f = parent->variant.class_struct_union.field_list; f != nullptr && holder == nullptr;
+         f = f->next)
+      if ((f->is_anonymous_member || f->source_corresp.name == nullptr) &&
+          f_skip_typerefs(f->type) == t)
+        holder = f;
+    if (holder == nullptr)
+      break;
+    *offset += (long long)holder->offset;
+    t = parent;
+  }
+  return t;
+}
+
 a_constant_ptr ptr_to_member_integer(long long value, an_integer_kind kind) {
   a_constant_ptr c = alloc_constant(ck_integer);
   make_integer_constant(c, value, kind);
@@ -161,7 +185,9 @@ void lower_ptr_to_member_constant(a_constant_ptr c) {
       a_type_ptr owner = f_skip_typerefs(field->owner_type != nullptr
                                              ? field->owner_type
                                              : static_cast<a_type_ptr>(field->source_corresp.parent));
-      value = (long long)field->offset + ptr_to_member_cast_offset(owner, class_type) + 1;
+      value = (long long)field->offset;
+      owner = class_holding_anonymous_member(owner, class_type, &value);
+      value += ptr_to_member_cast_offset(owner, class_type) + 1;
     }
     make_integer_constant(c, value, ik_int);
     c->type = type;

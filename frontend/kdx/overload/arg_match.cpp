@@ -462,7 +462,56 @@ int compare_arg_matches(const an_arg_match *a, const an_arg_match *b, a_boolean 
   return compare_conversion_results(&a->conversion, &b->conversion, false, false);
 }
 
+static a_boolean is_template_candidate(const an_overload_candidate *c) {
+  return c->function != nullptr && is_function_template_instance(c->function);
+}
+
+static a_routine_ptr candidate_routine(const an_overload_candidate *c) {
+  a_symbol_ptr f = c->function;
+  return f != nullptr && (f->kind == sk_routine || f->kind == sk_member_function)
+             ? f->kind_data.routine
+             : nullptr;
+}
+
+static a_boolean is_copy_constructor_candidate(const an_overload_candidate *c) {
+  a_routine_ptr r = candidate_routine(c);
+  if (r == nullptr || r->special_kind != 1)
+    return false;
+  a_type_ptr cls = f_skip_typerefs(r->type)->variant.routine.extra_info->class_type;
+  a_type_qualifier_set q = 0;
+  return cls != nullptr && is_copy_constructor(r, cls, &q, false);
+}
+
+static a_boolean first_parameter_is_reference(const an_overload_candidate *c) {
+  a_routine_ptr r = candidate_routine(c);
+  a_param_type_ptr p =
+      r != nullptr ? f_skip_typerefs(r->type)->variant.routine.extra_info->param_type_list : nullptr;
+  return p != nullptr && is_reference_type(p->type);
+}
+
+a_boolean microsoft_copy_constructor_rule_applies(const an_overload_candidate *a,
+                                                  const an_overload_candidate *b) {
+  if (!microsoft)
+    return false;
+  a_boolean ta = is_template_candidate(a), tb = is_template_candidate(b);
+  if (ta == tb)
+    return false;
+  const an_overload_candidate *templ = ta ? a : b, *other = ta ? b : a;
+  if (!is_copy_constructor_candidate(other))
+    return false;
+  if (microsoft_version != 1200)
+    return true;
+  // Version 1200: a reference parameter of the template pairs with a compiler-declared copy
+  // constructor, a value parameter with a declared one.
+  a_routine_ptr copy = candidate_routine(other);
+  return first_parameter_is_reference(templ) == (copy->compiler_generated != 0);
+}
+
 static int late_tiebreak(const an_overload_candidate *a, const an_overload_candidate *b) {
+  if (cfront_mode() && (is_template_candidate(a) || is_template_candidate(b)))
+    return 0;
+  if (microsoft_bugs && microsoft_copy_constructor_rule_applies(a, b))
+    return 0;
   int agreed = 0;
   for (const an_arg_match *ma = a->arg_matches, *mb = b->arg_matches;
        ma != nullptr && mb != nullptr; ma = ma->next, mb = mb->next) {
@@ -482,10 +531,18 @@ int compare_candidates_tiebreak(const an_overload_candidate *a, const an_overloa
     if (r != 0)
       return r;
   }
+  if (!template_rule_placement && is_template_candidate(a) != is_template_candidate(b))
+    return is_template_candidate(a) ? -1 : 1;
   if (a->is_conversion_candidate && b->is_conversion_candidate) {
     int r = compare_conversion_results(&a->conversion.second, &b->conversion.second, false, true);
     if (r != 0)
       return r;
+  }
+  if (microsoft_bugs && !is_template_candidate(a) && !is_template_candidate(b) &&
+      candidate_routine(a) != nullptr && candidate_routine(b) != nullptr) {
+    a_boolean ca = is_copy_constructor_candidate(a), cb = is_copy_constructor_candidate(b);
+    if (ca != cb)
+      return ca ? 1 : -1;
   }
   if (a->nonstandard_candidate != b->nonstandard_candidate)
     return a->nonstandard_candidate ? -1 : 1;

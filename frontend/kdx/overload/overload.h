@@ -111,6 +111,12 @@ int compare_conversion_results(const a_conversion_result *a, const a_conversion_
                                a_boolean skip_rank_checks, a_boolean comparing_results);
 int compare_reference_bindings(const an_arg_match *a, const an_arg_match *b);
 int compare_candidates_tiebreak(const an_overload_candidate *a, const an_overload_candidate *b);
+// Microsoft mode: one candidate a function template instance, the other a copy constructor
+// (with version 1200 only a template taking a reference against a compiler-declared copy
+// constructor, or one taking a value against a declared one). With "microsoft_bugs" the
+// reference-binding tie-breaks do not separate such a pair.
+a_boolean microsoft_copy_constructor_rule_applies(const an_overload_candidate *a,
+                                                  const an_overload_candidate *b);
 // A standard conversion sequence from a value of type from (constant: the operand's
 // constant value, for null pointer constants) to type to; false when there is none.
 a_boolean analyze_standard_conversion(a_type_ptr from, const an_operand *operand, a_type_ptr to,

@@ -307,13 +307,14 @@ static a_boolean candidate_beats_all(an_overload_candidate *winner, an_overload_
     if (c == winner || same_function(c, winner))
       continue;
     a_boolean better = false, worse = false;
+    a_boolean skip_early = microsoft_bugs && microsoft_copy_constructor_rule_applies(winner, c);
     for (an_arg_match *a = winner->arg_matches, *b = c->arg_matches; a != nullptr && b != nullptr;
          a = a->next, b = b->next) {
       if (a->level == aml_error_operand) {
         better = true;
         continue;
       }
-      int r = compare_arg_matches(a, b, false);
+      int r = compare_arg_matches(a, b, skip_early);
       if (r > 0)
         better = true;
       else if (r < 0)
@@ -402,7 +403,8 @@ void select_best_viable_function(an_overload_candidate **list, a_boolean *quiet_
           pp = &m->chain_next;
           continue;
         }
-        int r = compare_arg_matches(c->cursor, m->cursor, false);
+        int r = compare_arg_matches(c->cursor, m->cursor,
+                                    microsoft_bugs && microsoft_copy_constructor_rule_applies(c, m));
         if (r > 0) {
           m->in_chain = 0;
           *pp = m->chain_next;

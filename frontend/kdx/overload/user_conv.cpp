@@ -69,6 +69,17 @@ void add_conversion_function_candidates(a_type_ptr class_type, an_operand *opera
     a_conversion_result second;
     a_type_ptr target = reference_target ? type_pointed_to(dest_type) : dest_type;
     a_boolean fits = analyze_standard_conversion(result, nullptr, target, &level, &second);
+    if (reference_target && !fits && is_class_struct_union_type(result) &&
+        is_class_struct_union_type(target) &&
+        find_base_class_of(plain_class(result), plain_class(target)) != nullptr) {
+      // A reference to a base class binds to the base class part of the result.
+      std::memset(&second, 0, sizeof second);
+      second.derived_class = plain_class(result);
+      second.base_class = plain_class(target);
+      second.non_identity = 1;
+      level = aml_exact;
+      fits = true;
+    }
     if (reference_target && fits) {
       // A reference binds to the result only when it is an lvalue of a compatible type,
       // or when the reference is to const.
@@ -357,6 +368,10 @@ void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_ty
   take_selected(list, false, &chosen);
   chosen.is_constructor = chosen.routine != nullptr && chosen.routine->special_kind == 1;
   apply_user_conversion(operand, &chosen, dest_type);
+  // Copy-initialization constructs the object directly: the copy of the converted value
+  // is eliminated, but its copy constructor must be callable.
+  if (copy_initialization && chosen.is_constructor && operand->kind != opk_error)
+    check_copy_constructor_for_eliminated_copy(operand, dest_type);
 }
 
 a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,

@@ -572,6 +572,54 @@ const a_user_error_case language_rule_cases[] = {
      "t.cpp(2):E0520304:No instance of function template \"f\" matches the argument list\n"
      "            Argument types are: (int, int)\n",
      2, ""},
+    {"conditional branches of a base and a more qualified derived class lvalue: neither "
+     "converts to the other",
+     "struct A { int a; };\nstruct B : A {};\nvoid f(bool c, const B &b, A &a, B &m, const A &k) {\n"
+     "  const A &r = c ? b : a;\n  A &s = c ? m : a;\n  const A &t = c ? b : k;\n"
+     "  A v = c ? B() : a;\n  (void)r; (void)s; (void)t; (void)v;\n}\n",
+     "t.cpp(4):E0520042:Operand types are incompatible (\"const B\" and \"A\")\n", 2, ""},
+    {"casts to references that drop the referred object's qualifiers, ->* through a private "
+     "base, and the members of a private anonymous union",
+     "struct A { int x; };\n"
+     "struct B : A {};\n"
+     "struct P : private A {};\n"
+     "struct Q { private: union { int i; float f; }; public: int get() { return i; } };\n"
+     "void f(const A &a, const int &ci, volatile int &vi, P *p, int A::*m, Q q) {\n"
+     "  B &b = static_cast<B &>(a);\n"
+     "  A &c = static_cast<A &>(a);\n"
+     "  A &d = reinterpret_cast<A &>(a);\n"
+     "  int &e = static_cast<int &>(vi);\n"
+     "  int &g = reinterpret_cast<int &>(ci);\n"
+     "  const B &ok = static_cast<const B &>(a);\n"
+     "  p->*m = 1;\n"
+     "  (void)b; (void)c; (void)d; (void)e; (void)g; (void)ok; (void)q.i; (void)&Q::f;\n"
+     "}\n",
+     "t.cpp(6):E0520694:Static_cast cannot cast away const or other type qualifiers\n"
+     "t.cpp(7):E0520694:Static_cast cannot cast away const or other type qualifiers\n"
+     "t.cpp(8):E0520694:Reinterpret_cast cannot cast away const or other type qualifiers\n"
+     "t.cpp(9):E0520694:Static_cast cannot cast away const or other type qualifiers\n"
+     "t.cpp(10):E0520694:Reinterpret_cast cannot cast away const or other type qualifiers\n"
+     "t.cpp(12):E0520269:Conversion to inaccessible base class \"A\" is not allowed\n"
+     "t.cpp(13):E0520265:Member \"Q::i\" (declared at line 4) is inaccessible\n"
+     "t.cpp(13):E0520265:Member \"Q::f\" (declared at line 4) is inaccessible\n", 2, ""},
+    {"reinterpret_cast of an overloaded function name, of its address and of an overloaded "
+     "member's address: no target type chooses the function",
+     "void f(int); void f(char);\nstruct A { void g(int); void g(char); };\nvoid h() {\n"
+     "  (void)reinterpret_cast<void (*)(int)>(f);\n"
+     "  (void)reinterpret_cast<void (A::*)(int)>(&A::g);\n"
+     "  (void)reinterpret_cast<long>(&f);\n  (void)static_cast<void (*)(int)>(f);\n"
+     "  (void)(void (*)(char))f;\n  (void)reinterpret_cast<void (&)(int)>(f);\n}\n",
+     "t.cpp(4):E0520299:Cannot determine which instance of function \"f\" is intended\n"
+     "t.cpp(5):E0520299:Cannot determine which instance of function \"A::g\" is intended\n"
+     "t.cpp(6):E0520299:Cannot determine which instance of function \"f\" is intended\n"
+     "t.cpp(9):E0520171:Invalid type conversion\n", 2, ""},
+    {"pointers to members of anonymous union and struct members, nested ones too, are members "
+     "of the named class",
+     "struct A { char a; union { int i; float f; }; struct { short u; }; };\n"
+     "struct U { union { char c; union { int deep; short sh; }; }; };\n"
+     "int A::*pi = &A::i;\nfloat A::*pf = &A::f;\nshort A::*pu = &A::u;\n"
+     "int U::*pd = &U::deep;\nint f(U u, A a) { return u.*pd + a.*pi + u.sh; }\n",
+     "", 0, ""},
     {"elaborated enumeration and class names qualified by a class, a base or a namespace",
      "struct A { enum E { x }; struct S {}; };\nnamespace N { enum E { y }; }\nstruct B : A {};\n"
      "enum A::E a = A::x;\nenum N::E n = N::y;\nenum B::E b = B::x;\n"
@@ -1965,6 +2013,36 @@ TEST(CppUserErrorChecks, BlockScopeFunctionDeclarationsCallTheNamespaceFunctionA
       "namespace N { int r(int x) { int s(int); return s(x); } int s(int x) { return -x; } }\n"
       "int main() { printf(\"%d %d %d\\n\", g(20), m(3), N::r(5)); return 0; }\n";
   expect_cpp_program_runs_as_gpp(program, "", "block-scope declarations");
+}
+
+} // namespace
+
+namespace {
+
+// Copy-initialization through a converting constructor constructs the object directly; the
+// eliminated copy's constructor must still be callable in strict mode (691 inaccessible, 692
+// only a non-const one), an error with "strict" and a warning with "strict_warnings".
+TEST(CppUserErrorChecks, CopyInitializationThroughAConvertingConstructorChecksTheElidedCopy) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "struct A { A(int); static void m() { A a = 1; (void)a; } private: A(const A &); };\n"
+                  "struct N { N(int); N(N &); };\nstruct C { C(int); };\n"
+                  "A a = 1;\nvoid f(A);\nvoid g() { f(2); }\nA d(1);\nN n = 3;\nC c = 4;\n");
+  const std::string a_text = "Function \"A::A(const A &)\" (declared at line 1), required for copy "
+                             "that was eliminated, is inaccessible\n";
+  const std::string n_text = "Function \"N::N(N &)\", required for copy that was eliminated, is not "
+                             "callable because reference parameter cannot be bound to rvalue\n";
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(4):E0520691:" + a_text + "t.cpp(6):E0520691:" + a_text +
+                         "t.cpp(8):E0520692:" + n_text);
+  EXPECT_EQ(run.exit_code, 2);
+  run = run_front_end(dir, "--cpu=qk500 -n --strict_warnings t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(4):W0520691:" + a_text + "t.cpp(6):W0520691:" + a_text +
+                         "t.cpp(8):W0520692:" + n_text);
+  EXPECT_EQ(run.exit_code, 1);
 }
 
 } // namespace

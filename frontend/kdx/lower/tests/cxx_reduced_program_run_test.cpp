@@ -66,6 +66,60 @@ int main() {
   return 0;
 }
 )"},
+    // A conversion function returning a reference to a derived class binds a reference to
+    // a base class (plain and const) to the base part of its result, at its offset.
+    {"ConversionToADerivedReferenceBindsABaseReference", "", R"(extern "C" int printf(const char *, ...);
+struct X { int pad[3]; };
+struct A { int a; };
+struct C : X, A { int c; };
+static C global;
+struct B { operator C &() { return global; } };
+int h(A &r) { r.a += 1; return r.a; }
+int k(const A &r) { return r.a * 2; }
+int main() {
+  global.a = 40; global.c = 7; global.pad[0] = 1;
+  B b;
+  int first = h(b);
+  int second = k(b);
+  A &direct = b;
+  direct.a = 5;
+  printf("%d %d %d %d %d\n", first, second, global.a, global.c, global.pad[0]);
+  return 0;
+}
+)"},
+    // A pointer to a member of an anonymous union or struct member (nested ones too) points
+    // into the class that holds it: the anonymous member's offset is added, after other
+    // members and bases; reads and writes through it, conversions to a derived class.
+    {"PointersToAnonymousUnionMembersAddTheUnionsOffset", "", R"(extern "C" int printf(const char *, ...);
+struct A { char a; double d; union { int i; float f; char s[3]; }; short t; struct { short u; long v; }; };
+struct B { int pad[5]; };
+struct D : B, A { int w; };
+struct U { union { char c; union { int deep; short sh; }; }; };
+int A::*pi = &A::i;
+float A::*pf = &A::f;
+long A::*pv = &A::v;
+short A::*pu = &A::u;
+short A::*pt = &A::t;
+int main() {
+  A x; x.a = 1; x.d = 2; x.i = 0; x.t = 7; x.u = 8; x.v = 9;
+  x.*pi = 42;
+  printf("%d %d\n", x.i, x.*pi);
+  x.*pf = 1.5f;
+  printf("%g %d\n", x.f, (int)(x.*pf * 2));
+  printf("%d %ld %d\n", x.*pu, x.*pv, x.*pt);
+  x.*pv = 123; x.*pu = 5;
+  printf("%ld %d\n", x.v, x.u);
+  D d; d.i = 3; d.v = 4;
+  int D::*dp = &A::i; long D::*dv = &D::v;
+  d.*dp += 10; d.*dv += 20;
+  printf("%d %ld %d\n", d.i, d.v, d.*dp);
+  A *p = &x; p->*pi = 77; printf("%d\n", p->i);
+  U u; int U::*q = &U::deep; u.*q = 99; printf("%d %d\n", u.deep, u.*q);
+  char (A::*ps)[3] = &A::s; (x.*ps)[1] = 'z'; printf("%c\n", x.s[1]);
+  printf("%d\n", pi == &A::i);
+  return 0;
+}
+)"},
     // The temporaries that a call's arguments construct are destroyed in the reverse order
     // of their construction, whatever order the arguments are evaluated in: references and
     // values, call results, nested calls, operator functions, members and constructors.

@@ -241,4 +241,73 @@ TEST(OverloadResolution, GppAcceptsAndRejectsTheSameRows) {
     expect_gpp_agrees_on_overloads(c);
 }
 
+// The same source under the compatibility modes: which of two equally good candidates wins
+// shows as the private one being chosen (330) or the void one initializing an int (144).
+struct a_tie_break_mode_case {
+  const char *what;
+  const char *source;
+  const char *options;
+  const char *expected;
+  int exit_code;
+};
+
+const char template_constructor_or_copy[] =
+    "struct A { A(); template <class T> A(T &); private: A(const A &); };\nA a;\nA b(a);\n";
+const char copy_constructor_chosen[] =
+    "t.cpp(3):E0520330:Function \"A::A(const A &)\" (declared at line 1) is inaccessible\n";
+const char conversion_template_or_not[] =
+    "struct A { private: operator int(); public: template <class T> operator T(); };\n"
+    "long l = A();\n";
+const char conversion_function_chosen[] =
+    "t.cpp(2):E0520330:Function \"A::operator int()\" (declared at line 1) is inaccessible\n";
+const char reference_template_or_const_reference[] =
+    "template <class T> int f(T &);\nvoid f(const int &);\nint i;\nint x = f(i);\n";
+const char non_template_chosen[] =
+    "t.cpp(4):E0520144:A value of type \"void\" cannot be used to initialize an entity of type "
+    "\"int\"\n";
+
+const a_tie_break_mode_case tie_break_mode_cases[] = {
+    // A template constructor binding a less qualified reference beats the copy constructor;
+    // with "microsoft_bugs" the binding does not separate them and the copy constructor wins
+    // (version 1200: only against a compiler-declared copy constructor).
+    {"template constructor by default", template_constructor_or_copy, "", "", 0},
+    {"template constructor in Microsoft mode", template_constructor_or_copy, " --microsoft", "", 0},
+    {"copy constructor with microsoft_bugs, version 1310", template_constructor_or_copy,
+     " --microsoft --microsoft_bugs --microsoft_version=1310", copy_constructor_chosen, 2},
+    {"copy constructor with microsoft_bugs, version 1300", template_constructor_or_copy,
+     " --microsoft --microsoft_bugs --microsoft_version=1300", copy_constructor_chosen, 2},
+    {"template constructor with microsoft_bugs, version 1200, a declared copy constructor",
+     template_constructor_or_copy, " --microsoft --microsoft_bugs", "", 0},
+    // cfront modes break the tie late but never between a template and another function.
+    {"copy constructor in cfront 3.0 mode", template_constructor_or_copy, " --cfront_3.0",
+     copy_constructor_chosen, 2},
+    {"copy constructor in cfront 2.1 mode", template_constructor_or_copy, " --cfront_2.1",
+     copy_constructor_chosen, 2},
+    {"template function by default", reference_template_or_const_reference, "", "", 0},
+    {"template function with the late tie-break", reference_template_or_const_reference,
+     " --late_tiebreaker", "", 0},
+    {"non-template function in cfront 3.0 mode", reference_template_or_const_reference,
+     " --cfront_3.0", non_template_chosen, 2},
+    {"non-template function in cfront 2.1 mode", reference_template_or_const_reference,
+     " --cfront_2.1", non_template_chosen, 2},
+    // The conversion template's exact result beats the non-template's conversion, except in
+    // Microsoft mode version 1300, where a non-template wins before the results are compared.
+    {"conversion template by default", conversion_template_or_not, "", "", 0},
+    {"conversion template in Microsoft mode 1200", conversion_template_or_not, " --microsoft", "", 0},
+    {"non-template conversion in Microsoft mode 1300", conversion_template_or_not,
+     " --microsoft --microsoft_version=1300", conversion_function_chosen, 2},
+    {"conversion template in Microsoft mode 1310", conversion_template_or_not,
+     " --microsoft --microsoft_version=1310", "", 0},
+};
+
+TEST(OverloadResolution, CompatibilityModesPlaceTheTemplateTieBreaksAsTheyDid) {
+  for (const a_tie_break_mode_case &c : tie_break_mode_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n") + c.options + " t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
 } // namespace
