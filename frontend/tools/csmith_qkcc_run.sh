@@ -24,30 +24,8 @@ if [ ! -f "$runtime/csmith.h" ]; then
 fi
 mkdir -p "$work/sup" || exit 1
 work=$(cd "$work" && pwd)
-# The compiler's own headers that the C library's headers use (as csmith_run.sh writes them).
-cat >"$work/sup/stddef.h" <<'END'
-#ifndef _STDDEF_H
-#define _STDDEF_H
-typedef unsigned int size_t;
-typedef int ptrdiff_t;
-typedef unsigned short wchar_t;
-#define NULL ((void *)0)
-#endif
-END
-cat >"$work/sup/stdarg.h" <<'END'
-#ifndef _STDARG_H
-#define _STDARG_H
-typedef char *va_list;
-#endif
-typedef char *__gnuc_va_list;
-END
-cat >"$work/sup/float.h" <<'END'
-#ifndef _FLOAT_H
-#define _FLOAT_H
-#define FLT_MAX 3.40282347e+38F
-#define DBL_MAX 1.7976931348623157e+308
-#endif
-END
+# The compiler's own headers that the C library's headers use.
+"$(dirname "$0")/csmith_support_headers.sh" "$work/sup" || exit 1
 # The library routines csmith's programs and runtime call.
 cat >"$work/stubs.c" <<'END'
 int printf(const char *format, ...) { return 0; }

@@ -46,35 +46,8 @@ if [ -z "$runtime" ] || [ ! -f "$runtime/csmith.h" ]; then
   exit 0
 fi
 mkdir -p "$work/sup"
-# The few definitions of the compiler's own headers that the C library's headers use; the
-# C library's predefined-macro header is left out (qkfront predefines those macros).
-cat >"$work/sup/stddef.h" <<'END'
-#ifndef _STDDEF_H
-#define _STDDEF_H
-typedef unsigned int size_t;
-typedef int ptrdiff_t;
-#ifdef __cplusplus
-#define NULL 0
-#else
-typedef unsigned short wchar_t;
-#define NULL ((void *)0)
-#endif
-#endif
-END
-cat >"$work/sup/stdarg.h" <<'END'
-#ifndef _STDARG_H
-#define _STDARG_H
-typedef char *va_list;
-#endif
-typedef char *__gnuc_va_list;
-END
-cat >"$work/sup/float.h" <<'END'
-#ifndef _FLOAT_H
-#define _FLOAT_H
-#define FLT_MAX 3.40282347e+38F
-#define DBL_MAX 1.7976931348623157e+308
-#endif
-END
+# The compiler's own headers that the C library's headers use.
+"$(dirname "$0")/csmith_support_headers.sh" "$work/sup" || exit 1
 switches=${CSMITH_SWITCHES:---no-packed-struct}
 RUN_TIMEOUT=${CSMITH_RUN_TIMEOUT:-60}
 export RUN_TIMEOUT

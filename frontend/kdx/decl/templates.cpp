@@ -6265,7 +6265,7 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
 // with the instance's parameters bound and the enclosing classes' scopes open.
 void read_member_class_of_instance(a_type_ptr type, a_class_instance *inst, a_type_kind kind,
                                    a_token_cache *body, unsigned long visible_until,
-                                   a_boolean definition_errors) {
+                                   a_boolean definition_errors, a_boolean drop_bodies) {
   member_classes_read.insert(type);
   a_class_template_info *templ = inst->templ;
   if (pending_instantiations > 0 && templ->instantiation_depth >= pending_instantiations) {
@@ -6280,7 +6280,7 @@ void read_member_class_of_instance(a_type_ptr type, a_class_instance *inst, a_ty
   rescan_reusable_token_cache(body);
   a_deferred_member *bodies = nullptr;
   // A definition whose errors its prototype gave is read quietly, its member bodies not at
-  // all.
+  // all when the prototype read them too.
   int saved_count_only = count_only_diagnostics;
   if (definition_errors)
     count_only_diagnostics = 1;
@@ -6299,7 +6299,7 @@ void read_member_class_of_instance(a_type_ptr type, a_class_instance *inst, a_ty
     a_deferred_member *d = bodies;
     bodies = d->next;
     d->next = nullptr;
-    if (definition_errors)
+    if (drop_bodies)
       discard_deferred_member_body(d);
     else
       held_member_bodies.push_back({inst, d, visible_until});
@@ -6320,8 +6320,12 @@ void instantiate_member_class_of_instance(a_type_ptr type) {
   auto held = held_member_classes.find(type);
   if (held != held_member_classes.end()) {
     a_held_member_class *h = held->second.get();
+    // After errors in the definition around it, read quietly as the template's instances are.
+    a_class_template_info *around = h->inst->source;
+    a_boolean reported = around != nullptr && around->definition_errors;
     if (!h->inst->failed)
-      read_member_class_of_instance(type, h->inst, h->kind, &h->body, 0, false);
+      read_member_class_of_instance(type, h->inst, h->kind, &h->body, 0, reported,
+                                    reported && !around->member_bodies_unchecked);
     return;
   }
   std::vector<a_symbol_header *> path;
@@ -6348,7 +6352,7 @@ void instantiate_member_class_of_instance(a_type_ptr type) {
     return;
   }
   read_member_class_of_instance(type, inst, def->class_kind, &def->body, def->definition_sequence,
-                                def->definition_errors);
+                                def->definition_errors, def->definition_errors);
 }
 
 a_class_instance *instance_enclosing_member_class(a_type_ptr cls,

@@ -29,11 +29,11 @@ const a_dependent_base_case dependent_base_cases[] = {
      "void g() { D<int> d; d.f(); }\n",
      "t.cpp(2):E0520020:Identifier \"p\" is undefined\n"
      "          Instantiation of function \"D<int>::f()\" at line 3\n", 2},
+    // (reported where the class template is defined, once)
     {"a type of a dependent base named unqualified",
      "template <class T> struct B { typedef int X; };\n"
      "template <class T> struct D : B<T> { X g(); };\nD<int> d;\n",
-     "t.cpp(2):E0520020:Identifier \"X\" is undefined\n"
-     "          Instantiation of class \"D<int>\" at line 3\n", 2},
+     "t.cpp(2):E0520020:Identifier \"X\" is undefined\n", 2},
     {"members of a dependent base through this and the base's name",
      "template <class T> struct B { int y; typedef int X; };\n"
      "template <class T> struct D : B<T> {\n"
