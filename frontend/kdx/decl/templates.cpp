@@ -3528,9 +3528,9 @@ a_boolean same_parameter_types(const a_cached_token *a, const a_cached_token *a_
   return true;
 }
 
-// The end of a function template's declarator before its exception specification (or
-// before its end): a declaration may leave the specification out or write it differently
-// and still declare the template.
+// The end of a function template's declarator before its throw list (or before its end):
+// a declaration may leave the throw list out or write it differently and still declare
+// the template.
 const a_cached_token *exception_specification_start(const a_cached_token *from) {
   for (const a_cached_token *t = from; t != nullptr && t->code != tok_end_of_source; t = t->next)
     if (t->code == kw_throw || t->code == tok_semicolon || t->code == tok_lbrace)
