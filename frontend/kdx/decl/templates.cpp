@@ -3485,7 +3485,7 @@ std::vector<a_compared_token> adjusted_parameter_tokens(const a_cached_token *fi
       if (d == 0)
         a += code == tok_lt ? 1 : code == tok_gt && a > 0 ? -1 : 0;
     }
-    return d == 0 && a == 0 ? true : false;
+    return d == 0 && a == 0;
   };
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (i == array_at) {
@@ -5908,15 +5908,7 @@ a_boolean same_member_function_declarators(const a_compared_member &a, const a_c
   for (size_t i = 0; i < pa.size(); ++i)
     if (!same_parameter_types(pa[i].first, pa[i].second, ia, pb[i].first, pb[i].second, ib))
       return false;
-  // The return type (up to the qualified name) and the qualifiers after the parameters.
-  auto qualified_name_start = [](const a_compared_member &d) {
-    const a_cached_token *start = d.member_name;
-    for (const a_cached_token *t = d.first; t != nullptr && t != d.member_name; t = t->next)
-      if (start == nullptr && t->code == tok_identifier && t->next != nullptr &&
-          (t->next->code == tok_lt || t->next->code == tok_colon_colon))
-        return t;
-    return start;
-  };
+  // The return type with the qualified name, and the qualifiers after the parameters.
   auto declarator_end = [](const a_cached_token *from) {
     for (const a_cached_token *t = from; t != nullptr && t->code != tok_end_of_source; t = t->next)
       if (t->code == kw_throw || t->code == tok_lbrace || t->code == tok_colon || t->code == kw_try ||
@@ -5924,8 +5916,7 @@ a_boolean same_member_function_declarators(const a_compared_member &a, const a_c
         return t;
     return static_cast<const a_cached_token *>(nullptr);
   };
-  return same_template_tokens(a.first, qualified_name_start(a), ia, b.first,
-                              qualified_name_start(b), ib) &&
+  return same_template_tokens(a.first, a.member_name, ia, b.first, b.member_name, ib) &&
          same_template_tokens(a_close->next, declarator_end(a_close->next), ia, b_close->next,
                               declarator_end(b_close->next), ib);
 }
