@@ -19,6 +19,7 @@
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "scope_stk.h"
+#include "statements.h"
 #include "symbol_ref.h"
 #include "target.h"
 #include "token_cache.h"
@@ -100,6 +101,12 @@ a_boolean token_begins_type(a_token_kind token) {
 }
 
 // One storage-class keyword (the deferred auto has its position in auto_position).
+// The declaration of a for statement's init clause (C99 lets it declare objects only).
+static a_boolean declaring_in_for_init() {
+  a_stmt_stack_entry *top = stmt_stack_top();
+  return top != nullptr && (top->flags_a & SEA_IN_FOR_INIT) != 0;
+}
+
 void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_parse_state *state,
                         a_source_position_block *block, a_spec_scan *scan) {
   a_source_position pos = token == kw_auto ? state->auto_position : curr_token_pos;
@@ -187,6 +194,10 @@ void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_
       scan->error = true;
       return;
     }
+  }
+  if (c99 && token != kw_auto && token != kw_register && declaring_in_for_init()) {
+    refuse(1144);
+    return;
   }
   a_boolean first = token == kw_auto
                         ? scan->storage_first_possible

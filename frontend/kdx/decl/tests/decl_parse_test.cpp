@@ -47,6 +47,14 @@ const a_message_case message_cases[] = {
     {"", "register int z;\n",
      "t.c(1):E0520149:A global-scope declaration may not have this storage class\n", 2},
     {"", "void f(static int a);\n", "t.c(1):E0520085:Invalid storage class for a parameter\n", 2},
+    // A C99 for clause declares objects only: auto and register, nothing else.
+    {"--c99", "void f(void) { for (static int i = 0; i < 3; i++) ; }\n",
+     "t.c(1):E0521144:Storage class must be auto or register\n", 2},
+    {"--c99", "void f(void) { for (extern int e;;) break; }\n",
+     "t.c(1):E0521144:Storage class must be auto or register\n"
+     "t.c(1):W0520177:Variable \"e\" was declared but never referenced\n", 2},
+    {"--c99", "int f(void) { int s = 0; for (register int i = 0; i < 3; i++) { static int n; s += n; } return s; }\n",
+     "", 0},
     // Type specifiers.
     {"", "short long w;\n", "t.c(1):E0520084:Invalid combination of type specifiers\n", 2},
     {"", "unsigned void v;\n", "t.c(1):E0520084:Invalid combination of type specifiers\n", 2},
