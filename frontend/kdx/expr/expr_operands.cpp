@@ -256,6 +256,9 @@ void make_function_designator_operand(a_symbol_ptr symbol, a_boolean qualified,
   if (symbol->kind != sk_routine && symbol->kind != sk_member_function)
     internal_error("make_function_designator_operand: sym not function");
   a_routine_ptr routine = symbol->kind_data.routine;
+  if (language_mode == lm_cplusplus && !microsoft && routine == il_header.main_routine &&
+      curr_expr_stack_entry != nullptr && curr_expr_stack_entry->evaluated)
+    error_at_pos(390, position);
   make_routine_address_constant(routine, &operand->value.constant, false);
   operand->type = routine->type;
   operand->value_category = vcat_function;
