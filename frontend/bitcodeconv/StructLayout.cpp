@@ -51,7 +51,18 @@ void addPadding(StructTypeInfo *info, unsigned long bytes) {
 }
 
 void padBefore(a_field *member, a_field *previous, StructTypeInfo *info) {
-  if (!info->isPacked || previous == nullptr)
+  if (!info->isPacked) {
+    // Natural alignment places a member where the front end did, except after a gap the
+    // layout left on purpose (an empty base's byte before a member of the same class).
+    unsigned long alignment = KdxUtil::skipTypeRefs(member->type)->alignment;
+    if (alignment == 0)
+      alignment = 1;
+    unsigned long natural = (info->laidOutBytes + alignment - 1) / alignment * alignment;
+    if (!member->is_bit_field && member->offset > natural)
+      addPadding(info, member->offset - info->laidOutBytes);
+    return;
+  }
+  if (previous == nullptr)
     return;
   switch (target_family) {
   case tf_vt:

@@ -135,9 +135,24 @@ void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
   write_text(" {");
   a_boolean any_named = false;
   a_boolean any = false;
+  // The end of the members written so far, while no bit field makes it uncertain.
+  a_targ_size_t end = 0;
+  a_boolean end_known = type->kind != tk_union;
   for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
     any = true;
     position_output_at(f->position.seq != 0 ? &f->position : &f->source_corresp.decl_position);
+    if (f->is_bit_field) {
+      end_known = false;
+    } else if (end_known) {
+      // A gap the layout left on purpose (an empty base's byte before a member of the same
+      // class) is kept by unnamed bit fields, which take no initializer.
+      a_type_ptr plain = skip_typedefs(f->type);
+      a_targ_size_t alignment = plain->alignment != 0 ? plain->alignment : 1;
+      if (f->offset > (end + alignment - 1) / alignment * alignment)
+        for (; end < f->offset; ++end)
+          write_text("char :8;");
+      end = f->offset + plain->size;
+    }
     if (f->source_corresp.has_associated_pragma && !c_gen_information_mode)
       dump_associated_pragmas(f, iek_field);
     if (f->explicit_alignment != 0) {

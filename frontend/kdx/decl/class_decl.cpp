@@ -2769,15 +2769,36 @@ a_boolean class_is_empty(a_type_ptr type) {
   return type->variant.class_struct_union.is_empty_class && type->size == targ_empty_class_size;
 }
 
+// Whether an object of the type (an array's first element) begins with a subobject of the
+// empty class: the class itself, or a base or first member at offset 0 that does.
+a_boolean begins_with_subobject_of(a_type_ptr type, a_type_ptr empty) {
+  type = skip_typedefs(type);
+  while (type->kind == tk_array)
+    type = skip_typedefs(type->variant.array.element_type);
+  if (!is_class_kind(type))
+    return false;
+  if (type == empty)
+    return true;
+  if (a_class_type_supplement_ptr extra = class_extra(type))
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+      if (b->is_direct && !b->is_virtual && b->offset == 0 &&
+          begins_with_subobject_of(b->type, empty))
+        return true;
+  a_field_ptr first = type->variant.class_struct_union.field_list;
+  return first != nullptr && !first->is_bit_field && first->offset == 0 &&
+         begins_with_subobject_of(first->type, empty);
+}
+
 // Whether a subobject of the empty class already sits at the offset in the class being
-// laid out (bases placed so far, or the first member at offset 0).
+// laid out: in a base placed there, as a base of it or at its start.
 a_boolean empty_base_collides(a_class_type_supplement_ptr extra, a_type_ptr empty,
                               a_targ_size_t offset, a_base_class_ptr self) {
   for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
     if (b == self || !b->is_direct || b->is_virtual || b->offset == static_cast<a_targ_size_t>(-1))
       continue;
     a_type_ptr t = skip_typedefs(b->type);
-    if (b->offset == offset && (t == empty || find_base_class_of(t, empty) != nullptr))
+    if (b->offset == offset &&
+        (find_base_class_of(t, empty) != nullptr || begins_with_subobject_of(t, empty)))
       return true;
   }
   return false;
@@ -2841,6 +2862,11 @@ void layout_class_type(a_type_ptr type) {
         if (at + targ_empty_class_size > offset)
           offset = at + targ_empty_class_size;
       }
+      // The first member starts at the end: it must not put a second object of the empty
+      // class at the base's address.
+      a_field_ptr first = type->variant.class_struct_union.field_list;
+      if (at == offset && first != nullptr && begins_with_subobject_of(first->type, base))
+        offset = at + targ_empty_class_size;
       b->offset = at;
     }
   }

@@ -484,4 +484,35 @@ TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
   }
 }
 
+// Two objects of one empty class never share an address: an empty base is moved off a
+// first member (or its array's first element, or a base) that begins with the same class.
+const char empty_bases_off_same_class_members[] =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct E { int id() const { return 7; } };\n"
+    "struct H : E { E e2; char c; };\n"
+    "struct W { E e; };\n"
+    "struct H2 : E { W w; char c; };\n"
+    "struct H3 : E { E arr[2]; char c; };\n"
+    "struct X { E e; int i; };\n"
+    "struct H4 : X, E { E m; short s; };\n"
+    "struct Init : E { E e; char c; int n; };\n"
+    "Init global;\n"
+    "int main() {\n"
+    "  H h; H2 h2; H3 h3; H4 h4;\n"
+    "  h.c = 'h'; h2.c = 'i'; h3.c = 'j'; h4.i = 40; h4.s = 41;\n"
+    "  Init local = Init(); local.c = 'k'; local.n = 42;\n"
+    "  printf(\"%d %d %d %d\\n\", (E *)&h == &h.e2, (E *)&h2 == &h2.w.e, (E *)&h3 == &h3.arr[0], (E *)&h3 == &h3.arr[1]);\n"
+    "  printf(\"%d %d %d\\n\", static_cast<E *>(&h4) == &h4.m, static_cast<E *>(&h4) == &h4.e, &h4.e == &h4.m);\n"
+    "  printf(\"%c %c %c %d %d %d\\n\", h.c, h2.c, h3.c, h4.i, h4.s, h.e2.id() + h4.m.id());\n"
+    "  printf(\"%d %d %c %d\\n\", (E *)&global == &global.e, global.n, local.c, local.n);\n"
+    "  return (int)sizeof(H) + (int)sizeof(H3);\n"
+    "}\n";
+
+TEST(CxxClassLayoutRuns, EmptyBasesKeepApartFromMembersOfTheirOwnClass) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(empty_bases_off_same_class_members, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(empty_bases_off_same_class_members, "", "C text");
+}
+
 } // namespace
