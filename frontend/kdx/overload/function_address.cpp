@@ -164,6 +164,11 @@ a_boolean resolve_overloaded_function_operand(an_operand *operand, a_type_ptr ta
     return false;
   }
   target = address_target(target);
+  // A target that takes no function's address ("bool b = f<int>;"): explicit template
+  // arguments naming one instance leave it to the default conversions.
+  if (!is_function_address_target(target) && set->kind == sk_function_template &&
+      single_named_function(set) != nullptr)
+    return true;
   a_boolean ambiguous = false;
   a_symbol_ptr chosen = find_addr_of_overloaded_function_match(set, target, &ambiguous);
   if (chosen == nullptr) {
