@@ -8960,7 +8960,8 @@ std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
   return found;
 }
 
-a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routine_type) {
+a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routine_type,
+                                              a_boolean *ambiguous) {
   a_type_ptr target = f_skip_typerefs(routine_type);
   if (target->kind != tk_routine || target->variant.routine.extra_info == nullptr)
     return nullptr;
@@ -8971,13 +8972,11 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
   auto use = explicit_template_uses.find(templ);
   const an_explicit_template_use *explicit_use =
       use == explicit_template_uses.end() ? nullptr : use->second.get();
-  a_function_template_info *chosen = nullptr;
-  a_function_instance *instance = nullptr;
+  std::vector<std::pair<a_function_template_info *, a_function_instance *>> fitting;
   for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
        info = info->next_overload) {
     std::vector<a_template_arg_value> args;
-    if (!deduce_from_parameter_types(info, explicit_use, declared, &args) ||
-        (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
+    if (!deduce_from_parameter_types(info, explicit_use, declared, &args))
       continue;
     a_function_instance *made = function_instance(info, std::move(args));
     if (made == nullptr || made->symbol == nullptr || made->symbol->kind_data.routine == nullptr ||
@@ -8985,8 +8984,22 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
                                ->variant.routine.return_type,
                            target->variant.routine.return_type, 0))
       continue;
-    chosen = info;
-    instance = made;
+    fitting.emplace_back(info, made);
+  }
+  // The most specialized template's instance; two that no other beats are ambiguous.
+  a_function_instance *instance = nullptr;
+  for (const auto &f : fitting) {
+    a_boolean beaten = false;
+    for (const auto &g : fitting)
+      beaten = beaten || (g.first != f.first && compare_function_templates(g.first, f.first) > 0);
+    if (beaten)
+      continue;
+    if (instance != nullptr) {
+      if (ambiguous != nullptr)
+        *ambiguous = true;
+      return nullptr;
+    }
+    instance = f.second;
   }
   return instance != nullptr ? instance->symbol : nullptr;
 }

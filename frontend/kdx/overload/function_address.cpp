@@ -99,8 +99,10 @@ a_symbol_ptr find_addr_of_overloaded_function_match(a_symbol_ptr symbol, a_type_
     a_boolean instance = false;
     // A function template gives the instance the target's function type deduces.
     if (g != nullptr && g->kind == sk_function_template && is_routine_type(wanted_routine)) {
-      g = function_template_instance_for_type(g, wanted_routine);
+      a_boolean tie = false;
+      g = function_template_instance_for_type(g, wanted_routine, &tie);
       instance = true;
+      ambiguous_instance = ambiguous_instance || tie;
     }
     if (g == nullptr || (g->kind != sk_routine && g->kind != sk_member_function))
       return;
