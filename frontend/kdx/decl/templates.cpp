@@ -4884,6 +4884,8 @@ a_symbol *namespace_qualified_template(a_function_template_info *info, a_locator
   return declared;
 }
 
+} // namespace
+
 a_symbol *single_named_function(a_symbol *symbol) {
   if (symbol == nullptr)
     return nullptr;
@@ -4892,22 +4894,37 @@ a_symbol *single_named_function(a_symbol *symbol) {
   if (symbol->kind != sk_function_template)
     return nullptr;
   auto use = explicit_template_uses.find(symbol);
-  a_function_template_info *info = function_template_info_of(symbol);
-  if (use == explicit_template_uses.end() || info == nullptr || info->next_overload != nullptr ||
-      info->member_of != nullptr || use->second->args.size() != info->params.params.size())
+  if (use == explicit_template_uses.end())
     return nullptr;
-  make_param_holders(&info->params, &info->holders);
-  std::vector<a_template_arg_value> args(info->params.params.size());
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (!explicit_arg_fits(&info->params, i, args, use->second->args[i], &args[i]))
+  // Each overload whose parameters the explicit arguments all give makes one instance; a
+  // second one makes the name ambiguous.
+  a_symbol *found = nullptr;
+  for (a_function_template_info *info = function_template_info_of(symbol); info != nullptr;
+       info = info->next_overload) {
+    if (use->second->args.size() != info->params.params.size())
+      continue;
+    make_param_holders(&info->params, &info->holders);
+    std::vector<a_template_arg_value> args(info->params.params.size());
+    a_boolean fits = true;
+    for (size_t i = 0; i < args.size() && fits; ++i) {
+      fits = explicit_arg_fits(&info->params, i, args, use->second->args[i], &args[i]);
+      args[i].kind = info->params.params[i]->kind;
+    }
+    if (!fits)
+      continue;
+    a_function_instance *inst = function_instance(info, std::move(args), true);
+    // A member template's instance is one function only when it needs no object.
+    if (inst == nullptr || inst->symbol == nullptr || inst->symbol->kind_data.routine == nullptr ||
+        (info->member_of != nullptr && inst->symbol->kind_data.routine->storage_class != sc_static))
+      continue;
+    if (found != nullptr && found != inst->symbol)
       return nullptr;
-    args[i].kind = info->params.params[i]->kind;
+    found = inst->symbol;
   }
-  a_function_instance *inst = function_instance(info, std::move(args));
-  return inst != nullptr && inst->symbol != nullptr && inst->symbol->kind_data.routine != nullptr
-             ? inst->symbol
-             : nullptr;
+  return found;
 }
+
+namespace {
 
 // The arguments of one template for a call (explicit ones first), or false.
 a_boolean deduce_call_arguments(a_function_template_info *info,
@@ -8943,7 +8960,8 @@ std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
   return found;
 }
 
-a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routine_type) {
+a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routine_type,
+                                              a_boolean *ambiguous) {
   a_type_ptr target = f_skip_typerefs(routine_type);
   if (target->kind != tk_routine || target->variant.routine.extra_info == nullptr)
     return nullptr;
@@ -8954,13 +8972,11 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
   auto use = explicit_template_uses.find(templ);
   const an_explicit_template_use *explicit_use =
       use == explicit_template_uses.end() ? nullptr : use->second.get();
-  a_function_template_info *chosen = nullptr;
-  a_function_instance *instance = nullptr;
+  std::vector<std::pair<a_function_template_info *, a_function_instance *>> fitting;
   for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
        info = info->next_overload) {
     std::vector<a_template_arg_value> args;
-    if (!deduce_from_parameter_types(info, explicit_use, declared, &args) ||
-        (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
+    if (!deduce_from_parameter_types(info, explicit_use, declared, &args))
       continue;
     a_function_instance *made = function_instance(info, std::move(args));
     if (made == nullptr || made->symbol == nullptr || made->symbol->kind_data.routine == nullptr ||
@@ -8968,8 +8984,22 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
                                ->variant.routine.return_type,
                            target->variant.routine.return_type, 0))
       continue;
-    chosen = info;
-    instance = made;
+    fitting.emplace_back(info, made);
+  }
+  // The most specialized template's instance; two that no other beats are ambiguous.
+  a_function_instance *instance = nullptr;
+  for (const auto &f : fitting) {
+    a_boolean beaten = false;
+    for (const auto &g : fitting)
+      beaten = beaten || (g.first != f.first && compare_function_templates(g.first, f.first) > 0);
+    if (beaten)
+      continue;
+    if (instance != nullptr) {
+      if (ambiguous != nullptr)
+        *ambiguous = true;
+      return nullptr;
+    }
+    instance = f.second;
   }
   return instance != nullptr ? instance->symbol : nullptr;
 }

@@ -51,8 +51,14 @@ std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
                                                            an_operand_holder *arguments);
 // The instance whose type is the given function type (the target of a function template's
 // address), deduced from its parameter types with the symbol's explicit arguments first;
-// null when no template of the name gives it.
-a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routine_type);
+// null when no template of the name gives it, or (with *ambiguous set) when the instances of
+// two templates give it and neither template is more specialized.
+a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routine_type,
+                                              a_boolean *ambiguous = nullptr);
+// The one function a name designates: a plain function, or a function template named with
+// explicit arguments ("f<int>") for all the parameters of exactly one of its overloads; null
+// for a set, and for a template whose arguments fit no overload or more than one.
+a_symbol *single_named_function(a_symbol *symbol);
 // The tie-break of two equally good functions of a call: a function that is no template
 // instance beats one that is; of two instances, the more specialized template's wins.
 // 1 when A wins, -1 when B does, 0 otherwise.

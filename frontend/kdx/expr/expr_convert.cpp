@@ -14,6 +14,7 @@
 #include "misra2004_operands.h"
 #include "misra_essential.h"
 #include "target.h"
+#include "templates.h"
 #include "types.h"
 
 void cplusplus_only(const char *what) {
@@ -409,7 +410,28 @@ void do_operand_conversions(an_operand *operand, int suppress) {
   if (operand->kind == opk_overloaded_function) {
     if (suppress & DOC_NO_OVERLOAD_RESOLUTION)
       return;
-    // Without a target type nothing chooses among the functions.
+    // Without a target type only explicit template arguments that fit exactly one
+    // template ("f<int>") choose the function.
+    a_symbol_ptr set = operand->value.symbol;
+    a_symbol_ptr one = set != nullptr && set->kind == sk_function_template &&
+                               !(operand->flags_a & OPA_BOUND_FUNCTION)
+                           ? single_named_function(set)
+                           : nullptr;
+    if (one != nullptr) {
+      a_reference_record *references = operand->references;
+      a_source_position position = operand->start_position;
+      a_byte kept = operand->flags_a & (OPA_QUALIFIED | OPA_ADDRESS_OF_OPERAND);
+      // The instance named only so gets its body from this use.
+      if (curr_expr_stack_entry == nullptr || curr_expr_stack_entry->evaluated)
+        one->kind_data.routine->address_taken = 1;
+      make_function_designator_operand(one, (kept & OPA_QUALIFIED) != 0, &position, references,
+                                       operand);
+      operand->flags_a |= kept;
+      operand->references = references;
+      operand->start_position = position;
+    }
+  }
+  if (operand->kind == opk_overloaded_function) {
     a_symbol_ptr set = operand->value.symbol;
     a_symbol_ptr named = set != nullptr && set->kind == sk_overloaded_function &&
                                  set->kind_data.overload_first != nullptr

@@ -30,8 +30,8 @@
 #include "misra_expr_rules.h"
 #include "scope_stk.h"
 #include "target.h"
-#include "token_cache.h"
 #include "templates.h"
+#include "token_cache.h"
 #include "types.h"
 #include "uuid_variable.h"
 #include "target_operand_checks.h"
@@ -1391,6 +1391,29 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
 // ---------------------------------------------------------------------------
 // sizeof, __ALIGNOF__ and __builtin_offsetof.
 
+// The type of an inspected expression. A function template named with explicit arguments
+// that give one instance has the instance's type (its address, a pointer to it); any other
+// function name but a plain overload set is reported as the default conversions do.
+static a_type_ptr inspected_operand_type(const an_operand &operand) {
+  if (operand.kind == opk_error)
+    return error_type();
+  if (operand.kind != opk_overloaded_function)
+    return operand.type;
+  a_boolean address = (operand.flags_a & OPA_ADDRESS_OF_OPERAND) != 0;
+  a_symbol_ptr one = operand.value.symbol != nullptr &&
+                             operand.value.symbol->kind == sk_function_template
+                         ? single_named_function(operand.value.symbol)
+                         : nullptr;
+  if (one != nullptr)
+    return address ? make_pointer_type(one->kind_data.routine->type, 0)
+                   : one->kind_data.routine->type;
+  if (!address && is_routine_type(operand.type))
+    return operand.type;
+  an_operand converted = operand;
+  do_operand_conversions(&converted, 0);
+  return converted.kind == opk_error ? error_type() : converted.type;
+}
+
 // The operand of sizeof or __ALIGNOF__: a parenthesized type name or an expression.
 static a_type_ptr scan_type_inspecting_operand(a_boolean *is_bit_field) {
   *is_bit_field = false;
@@ -1408,13 +1431,13 @@ static a_type_ptr scan_type_inspecting_operand(a_boolean *is_bit_field) {
     scan_expr_full(&operand, nullptr, prec_prefix, SEF_AFTER_LPAREN);
     (void)lparen;
     *is_bit_field = operand_is_bit_field_selection(&operand);
-    return operand.kind == opk_error ? error_type() : operand.type;
+    return inspected_operand_type(operand);
   }
   an_operand operand;
   operand.flags_c = 0;
   scan_expr_full(&operand, nullptr, prec_prefix, 0);
   *is_bit_field = operand_is_bit_field_selection(&operand);
-  return operand.kind == opk_error ? error_type() : operand.type;
+  return inspected_operand_type(operand);
 }
 
 void scan_sizeof_operator(an_operand *result) {

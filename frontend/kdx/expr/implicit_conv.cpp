@@ -295,7 +295,8 @@ a_boolean reinterpret_cast_conversion_possible_full(a_type_ptr from_type, a_type
     }
     return true;
   }
-  if (is_integral_type(from) && to->kind == tk_pointer) {
+  // An enumeration value converts to a pointer as its integer does.
+  if ((is_integral_type(from) || is_enum_type(from)) && to->kind == tk_pointer) {
     if (from->size > to->size) {
       *message = 1053;
       *message_is_warning = true;

@@ -99,8 +99,10 @@ a_symbol_ptr find_addr_of_overloaded_function_match(a_symbol_ptr symbol, a_type_
     a_boolean instance = false;
     // A function template gives the instance the target's function type deduces.
     if (g != nullptr && g->kind == sk_function_template && is_routine_type(wanted_routine)) {
-      g = function_template_instance_for_type(g, wanted_routine);
+      a_boolean tie = false;
+      g = function_template_instance_for_type(g, wanted_routine, &tie);
       instance = true;
+      ambiguous_instance = ambiguous_instance || tie;
     }
     if (g == nullptr || (g->kind != sk_routine && g->kind != sk_member_function))
       return;
@@ -164,6 +166,11 @@ a_boolean resolve_overloaded_function_operand(an_operand *operand, a_type_ptr ta
     return false;
   }
   target = address_target(target);
+  // A target that takes no function's address ("bool b = f<int>;"): explicit template
+  // arguments naming one instance leave it to the default conversions.
+  if (!is_function_address_target(target) && set->kind == sk_function_template &&
+      single_named_function(set) != nullptr)
+    return true;
   a_boolean ambiguous = false;
   a_symbol_ptr chosen = find_addr_of_overloaded_function_match(set, target, &ambiguous);
   if (chosen == nullptr) {

@@ -69,10 +69,10 @@ void add_conversion_function_candidates(a_type_ptr class_type, an_operand *opera
     a_conversion_result second;
     a_type_ptr target = reference_target ? type_pointed_to(dest_type) : dest_type;
     a_boolean fits = analyze_standard_conversion(result, nullptr, target, &level, &second);
-    if (reference_target && !fits && is_class_struct_union_type(result) &&
-        is_class_struct_union_type(target) &&
+    if (!fits && is_class_struct_union_type(result) && is_class_struct_union_type(target) &&
         find_base_class_of(plain_class(result), plain_class(target)) != nullptr) {
-      // A reference to a base class binds to the base class part of the result.
+      // A reference to a base class binds to the base class part of the result; an object
+      // of the base class is made of that part.
       std::memset(&second, 0, sizeof second);
       second.derived_class = plain_class(result);
       second.base_class = plain_class(target);

@@ -54,6 +54,10 @@ const a_cplusplus_form_case cplusplus_forms[] = {
      "int *g(const int *p) { return const_cast<int *>(p); }\n"
      "long h(int *p) { return reinterpret_cast<long>(p); }\n",
      "", 0},
+    {"an enumeration value cast to a pointer; a pointer is cast to no enumeration",
+     "enum E { e0, e8 = 8 };\nchar *f(E e) { return (char *)e; }\n"
+     "int *g() { return reinterpret_cast<int *>(e8); }\nE h(int *p) { return reinterpret_cast<E>(p); }\n",
+     "t.cpp(4):E0520171:Invalid type conversion\n", 2},
     {"static_cast may not cast away const",
      "int *g(const int *p) { return static_cast<int *>(p); }\n",
      "t.cpp(1):E0520694:Static_cast cannot cast away const or other type qualifiers\n", 2},
@@ -330,6 +334,9 @@ const char *const enum_operand_program =
     "  switch (col) { case Outer::RED: printf(\"r\\n\"); break; case Outer::BLUE: printf(\"b\\n\"); break;\n"
     "  default: printf(\"?\\n\"); }\n"
     "  switch ((Top)1) { case X2: printf(\"x2\\n\"); break; default: printf(\"other\\n\"); }\n"
+    "  char *p = (char *)t;\n"
+    "  char *q = reinterpret_cast<char *>(Outer::GREEN);\n"
+    "  printf(\"%ld %ld\\n\", (long)p, (long)q);\n"
     "  return t;\n"
     "}\n";
 

@@ -4,7 +4,8 @@
 // (348 with both candidates), and no candidate at all is 312. g++ -std=c++98 accepts or
 // rejects every row alike (the tie of "B(const A&)" and "operator B() const" only with
 // -pedantic-errors: plain g++ takes the constructor as an extension), and a program shows
-// which function each initialisation calls.
+// which function each initialisation calls. A conversion function whose result derives from
+// B gives B the result's base part (by B's copy constructor).
 #include <gtest/gtest.h>
 
 #include "fe_run.h"
@@ -83,6 +84,24 @@ const a_copy_init_case copy_inits[] = {
      "            Function \"B::B(const A &)\"\n"
      "            Function \"A::operator B() const\"\n",
      2, "-pedantic-errors"},
+    {"a conversion function to a class derived from B gives B its base part",
+     "struct B {};\nstruct D : B {};\nstruct A { operator D(); };\nint take(B);\n"
+     "B g(A& a) { B b = a; B c(a); take(a); return a; }\n",
+     "", 0, ""},
+    {"conversion functions to two classes derived from B tie",
+     "struct B {};\nstruct D : B {};\nstruct E : B {};\nstruct A { operator D(); operator E(); };\n"
+     "int take(B);\nint g(A& a) { return take(a); }\n",
+     "t.cpp(6):E0520348:More than one user-defined conversion from \"A\" to \"B\" applies:\n"
+     "            Function \"A::operator E()\"\n"
+     "            Function \"A::operator D()\"\n",
+     2, ""},
+    {"the result's base B is private or ambiguous",
+     "struct B {};\nstruct D : private B {};\nstruct C1 : B {};\nstruct C2 : B {};\n"
+     "struct M : C1, C2 {};\nstruct A { operator D(); };\nstruct Z { operator M(); };\n"
+     "int take(B);\nint g(A& a, Z& z) { return take(a) + take(z); }\n",
+     "t.cpp(9):E0520269:Conversion to inaccessible base class \"B\" is not allowed\n"
+     "t.cpp(9):E0520286:Base class \"B\" is ambiguous\n",
+     2, ""},
     {"two converting constructors from int tie",
      "struct B { B(long); B(double); };\nB g() { B b = 1; return b; }\n",
      "t.cpp(2):E0520416:More than one constructor applies to convert from \"int\" to \"B\":\n"
@@ -117,6 +136,11 @@ struct F { int v; operator E() const; };
 struct E { int how; E() : how(0) {} explicit E(const F& f) : how(50 + f.v) {} };
 F::operator E() const { E e; e.how = 60 + v; return e; }
 int take(B b) { return b.how; }
+struct G { int v; G() : v(1) {} G(const G& o) : v(o.v + 100) {} };
+struct H : G { H() { v = 2; } };
+struct K { int k; operator H() const { H h; h.v = k; return h; } };
+int take_g(G g) { return g.v; }
+int take_g_ref(const G& g) { return g.v; }
 int main() {
   A a = { 1 };
   B b = a;
@@ -128,6 +152,9 @@ int main() {
   E e = f;
   E e2(f);
   printf("%d %d %d %d %d %d\n", b.how, c.how, c2.how, e.how, e2.how, take(a));
+  K k = { 7 };
+  G g = k;
+  printf("%d %d %d\n", g.v, take_g(k), take_g_ref(k));
   return 0;
 }
 )";

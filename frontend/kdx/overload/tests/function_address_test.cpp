@@ -1,7 +1,8 @@
 // Addresses of overloaded functions through qkfront (no "-m"): the function a target type
 // asks for when the address only converts to it (a member of a base class for a pointer to
-// member of a derived class), a reference to a pointer to function as the target, and 386
-// when nothing fits. g++ -std=c++98 accepts or rejects every row alike.
+// member of a derived class), a reference to a pointer to function as the target, the
+// most specialized of the function templates that fit (449 when two tie), and 386 when
+// nothing fits. g++ -std=c++98 accepts or rejects every row alike.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +29,15 @@ const a_function_address_case function_address_cases[] = {
      "int f(int); int f(double);\nint (*const &r)(int) = f;\nint g(int (*const &)(double));\n"
      "int h() { return g(f) + r(1); }\n",
      "", 0},
+    {"of two function templates the more specialized one gives the instance",
+     "template <class T> int f(T) { return 1; }\ntemplate <class T> int f(T *) { return 2; }\n"
+     "int (*p)(int *) = f;\nint (*q)(int) = &f;\n",
+     "", 0},
+    {"two function templates that neither is more specialized than give the target alike",
+     "template <class T> int f(T, int);\ntemplate <class T> int f(int, T);\n"
+     "int (*p)(int, int) = f;\nint (*q)(int, long) = f;\n",
+     "t.cpp(3):E0520449:More than one instance of function template \"f\" matches the required type\n",
+     2},
     {"no member of the base class converts to the target",
      "struct A { void f(int); void f(double); };\nstruct D : A { };\nvoid (D::*p)(char) = &A::f;\n",
      "t.cpp(3):E0520386:No instance of function \"A::f\" matches the required type\n", 2},
