@@ -1017,7 +1017,8 @@ void cache_class_template_body(a_token_cache *cache) {
 }
 
 void partial_specialization_declaration(std::unique_ptr<a_class_template_info> info,
-                                        a_type_kind kind, a_locator *locator);
+                                        a_type_kind kind, a_locator *locator,
+                                        a_symbol *member_template = nullptr);
 void rename_template_params(a_token_cache *tokens, const a_class_template_info &from,
                             const a_class_template_info &to);
 
@@ -1192,7 +1193,7 @@ void skip_class_body();
 // "template <class T> struct P::M {...};" (also "N::P::M"): the definition of a member class
 // template that a plain class declares. The class's scopes are open when its instances
 // are read.
-void plain_member_class_template_definition(a_class_template_info *info, a_type_kind kind) {
+void plain_member_class_template_definition(std::unique_ptr<a_class_template_info> info, a_type_kind kind) {
   a_boolean global = false;
   a_namespace_ptr ns = scan_namespace_qualifiers(&global);
   a_locator locator = curr_token_locator;
@@ -1230,6 +1231,15 @@ void plain_member_class_template_definition(a_class_template_info *info, a_type_
     member = nullptr;
   }
   a_class_template_info *templ = template_info_of(member);
+  if (cls != nullptr && member != nullptr && templ != nullptr && templ->enclosing_instance == nullptr &&
+      templ->primary == nullptr && curr_token == tok_lt) {
+    // "template <class T> struct A::B<T *> {...};": a partial specialization of it.
+    a_locator name = empty_locator;
+    name.header = member->header;
+    name.position = position;
+    partial_specialization_declaration(std::move(info), kind, &name, member);
+    return;
+  }
   if (cls == nullptr || member == nullptr) {
     if (cls != nullptr && named != nullptr)
       error_at_pos_with_sym(792, &locator.position, named);
@@ -1329,7 +1339,7 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   if (curr_token == tok_colon_colon ||
       (curr_token == tok_identifier && peek_next_token(nullptr) == tok_colon_colon)) {
     check_template_param_defaults(*info);
-    plain_member_class_template_definition(info.get(), kind);
+    plain_member_class_template_definition(std::move(info), kind);
     return;
   }
   if (curr_token != tok_identifier) {
@@ -2791,15 +2801,21 @@ a_cached_token *after_template_args(a_cached_token *lt) {
 a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *name) {
   a_boolean qualified = false;
   a_namespace_ptr ns = nullptr; // the global namespace when qualified
+  a_type_ptr cls = nullptr;     // a class that is no template ("A::B<T>")
   const a_cached_token *previous = nullptr;
+  auto look_up = [&](a_locator *locator) {
+    if (cls != nullptr)
+      return cls->incomplete ? nullptr : class_member_id_lookup(locator, cls, 0);
+    return qualified ? namespace_member_id_lookup(locator, ns, 0) : id_lookup(locator, 0);
+  };
   for (const a_cached_token *t = first; t != nullptr && t != name; previous = t, t = t->next) {
-    if (t->code == tok_colon_colon && !qualified &&
+    if (t->code == tok_colon_colon && !qualified && cls == nullptr &&
         (previous == nullptr || (previous->code != tok_identifier && previous->code != tok_gt))) {
       qualified = true;
       ns = nullptr;
       continue;
     }
-    if (t->code == tok_colon_colon && qualified && previous != nullptr &&
+    if (t->code == tok_colon_colon && (qualified || cls != nullptr) && previous != nullptr &&
         previous->code == tok_identifier)
       continue;
     a_symbol *s = nullptr;
@@ -2807,10 +2823,14 @@ a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *nam
         t->next->code == tok_colon_colon) {
       a_locator locator = t->extra.locator;
       locator.symbol = nullptr;
-      s = qualified ? namespace_member_id_lookup(&locator, ns, 0) : id_lookup(&locator, 0);
+      s = look_up(&locator);
       while (s != nullptr && s->kind == sk_namespace_projection)
         s = s->kind_data.projected;
     }
+    a_type_ptr named_class = s != nullptr && s->kind != sk_namespace && template_info_of(s) == nullptr
+                                 ? class_type_of_symbol(s)
+                                 : nullptr;
+    cls = named_class != nullptr ? f_skip_typerefs(named_class) : nullptr;
     if (s != nullptr && s->kind == sk_namespace) {
       qualified = true;
       ns = s->kind_data.name_space;
@@ -2822,7 +2842,7 @@ a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *nam
     return nullptr;
   a_locator locator = name->extra.locator;
   locator.symbol = nullptr;
-  return qualified ? namespace_member_id_lookup(&locator, ns, 0) : id_lookup(&locator, 0);
+  return look_up(&locator);
 }
 
 a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token **member_name,
@@ -5353,8 +5373,10 @@ a_class_template_info *select_partial_specialization(a_class_instance *inst,
 // "template <...> class-key name <" : a partial specialization of the class template
 // named, its argument list read with its own parameters as stand-ins.
 void partial_specialization_declaration(std::unique_ptr<a_class_template_info> info,
-                                        a_type_kind kind, a_locator *locator) {
-  a_symbol *symbol = id_lookup(locator, 0);
+                                        a_type_kind kind, a_locator *locator,
+                                        a_symbol *member_template) {
+  // A member class template of a plain class is named through its class ("A::B<T *>").
+  a_symbol *symbol = member_template != nullptr ? member_template : id_lookup(locator, 0);
   a_class_template_info *primary = template_info_of(symbol);
   if (primary == nullptr) {
     error_at_pos_with_str(864, &locator->position, locator->header->name);
