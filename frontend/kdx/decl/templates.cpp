@@ -1194,6 +1194,11 @@ void skip_class_body();
 // "template <class T> struct P::M {...};" (also "N::P::M"): the definition of a member class
 // template that a plain class declares. The class's scopes are open when its instances
 // are read.
+a_boolean template_param_lists_match(const a_class_template_info &templ,
+                                     const a_class_template_info &info,
+                                     const a_source_position *position);
+void merge_template_param_defaults(a_class_template_info *templ, a_class_template_info *info);
+
 void plain_member_class_template_definition(std::unique_ptr<a_class_template_info> info, a_type_kind kind) {
   a_boolean global = false;
   a_namespace_ptr ns = scan_namespace_qualifiers(&global);
@@ -1205,6 +1210,43 @@ void plain_member_class_template_definition(std::unique_ptr<a_class_template_inf
   a_symbol *member = nullptr;
   a_source_position position = curr_token_pos;
   get_token();
+  a_class_template_info *named_templ = template_info_of(named);
+  if (cls == nullptr && named_templ != nullptr && (ns != nullptr || global) && curr_token != tok_colon_colon) {
+    // "template <class T> struct N::A {...};": the namespace's class template, defined (or
+    // partially specialized) from outside the namespace.
+    if (curr_token == tok_lt && named_templ->primary == nullptr && named_templ->enclosing_instance == nullptr) {
+      partial_specialization_declaration(std::move(info), kind, &locator, named);
+      return;
+    }
+    if (curr_token == tok_lbrace || curr_token == tok_colon) {
+      if (named_templ->primary != nullptr || named_templ->enclosing_instance != nullptr) {
+        error_at_pos_with_sym(147, &position, named);
+      } else if (named_templ->defined) {
+        error_at_pos_with_sym(247, &position, named);
+      } else if ((kind == tk_union) != (named_templ->class_kind == tk_union)) {
+        error_at_pos_with_sym(147, &position, named);
+      } else if (template_param_lists_match(*named_templ, *info, &position)) {
+        merge_template_param_defaults(named_templ, info.get());
+        named_templ->class_kind = kind;
+        cache_class_template_body(&named_templ->body);
+        rename_template_params(&named_templ->body, *info, *named_templ);
+        named_templ->defined = true;
+        named_templ->definition_sequence = decl_seq_counter;
+        if (defined_outside_instances()) {
+          if (checked_at_definition(*named_templ, named_templ->body))
+            named_templ->definition_errors = report_names_undeclared_at_definition(
+                named_templ->body, *named_templ, named_templ->symbol->header);
+          check_class_template_prototype(named_templ);
+        }
+      }
+    }
+    skip_class_body();
+    if (curr_token == tok_semicolon)
+      get_token();
+    else
+      error_at_curr_pos(65);
+    return;
+  }
   while (cls != nullptr && curr_token == tok_colon_colon) {
     get_token();
     if (curr_token != tok_identifier) {
