@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -1017,7 +1018,8 @@ void cache_class_template_body(a_token_cache *cache) {
 }
 
 void partial_specialization_declaration(std::unique_ptr<a_class_template_info> info,
-                                        a_type_kind kind, a_locator *locator);
+                                        a_type_kind kind, a_locator *locator,
+                                        a_symbol *member_template = nullptr);
 void rename_template_params(a_token_cache *tokens, const a_class_template_info &from,
                             const a_class_template_info &to);
 
@@ -1192,7 +1194,12 @@ void skip_class_body();
 // "template <class T> struct P::M {...};" (also "N::P::M"): the definition of a member class
 // template that a plain class declares. The class's scopes are open when its instances
 // are read.
-void plain_member_class_template_definition(a_class_template_info *info, a_type_kind kind) {
+a_boolean template_param_lists_match(const a_class_template_info &templ,
+                                     const a_class_template_info &info,
+                                     const a_source_position *position);
+void merge_template_param_defaults(a_class_template_info *templ, a_class_template_info *info);
+
+void plain_member_class_template_definition(std::unique_ptr<a_class_template_info> info, a_type_kind kind) {
   a_boolean global = false;
   a_namespace_ptr ns = scan_namespace_qualifiers(&global);
   a_locator locator = curr_token_locator;
@@ -1203,6 +1210,43 @@ void plain_member_class_template_definition(a_class_template_info *info, a_type_
   a_symbol *member = nullptr;
   a_source_position position = curr_token_pos;
   get_token();
+  a_class_template_info *named_templ = template_info_of(named);
+  if (cls == nullptr && named_templ != nullptr && (ns != nullptr || global) && curr_token != tok_colon_colon) {
+    // "template <class T> struct N::A {...};": the namespace's class template, defined (or
+    // partially specialized) from outside the namespace.
+    if (curr_token == tok_lt && named_templ->primary == nullptr && named_templ->enclosing_instance == nullptr) {
+      partial_specialization_declaration(std::move(info), kind, &locator, named);
+      return;
+    }
+    if (curr_token == tok_lbrace || curr_token == tok_colon) {
+      if (named_templ->primary != nullptr || named_templ->enclosing_instance != nullptr) {
+        error_at_pos_with_sym(147, &position, named);
+      } else if (named_templ->defined) {
+        error_at_pos_with_sym(247, &position, named);
+      } else if ((kind == tk_union) != (named_templ->class_kind == tk_union)) {
+        error_at_pos_with_sym(147, &position, named);
+      } else if (template_param_lists_match(*named_templ, *info, &position)) {
+        merge_template_param_defaults(named_templ, info.get());
+        named_templ->class_kind = kind;
+        cache_class_template_body(&named_templ->body);
+        rename_template_params(&named_templ->body, *info, *named_templ);
+        named_templ->defined = true;
+        named_templ->definition_sequence = decl_seq_counter;
+        if (defined_outside_instances()) {
+          if (checked_at_definition(*named_templ, named_templ->body))
+            named_templ->definition_errors = report_names_undeclared_at_definition(
+                named_templ->body, *named_templ, named_templ->symbol->header);
+          check_class_template_prototype(named_templ);
+        }
+      }
+    }
+    skip_class_body();
+    if (curr_token == tok_semicolon)
+      get_token();
+    else
+      error_at_curr_pos(65);
+    return;
+  }
   while (cls != nullptr && curr_token == tok_colon_colon) {
     get_token();
     if (curr_token != tok_identifier) {
@@ -1230,6 +1274,15 @@ void plain_member_class_template_definition(a_class_template_info *info, a_type_
     member = nullptr;
   }
   a_class_template_info *templ = template_info_of(member);
+  if (cls != nullptr && member != nullptr && templ != nullptr && templ->enclosing_instance == nullptr &&
+      templ->primary == nullptr && curr_token == tok_lt) {
+    // "template <class T> struct A::B<T *> {...};": a partial specialization of it.
+    a_locator name = empty_locator;
+    name.header = member->header;
+    name.position = position;
+    partial_specialization_declaration(std::move(info), kind, &name, member);
+    return;
+  }
   if (cls == nullptr || member == nullptr) {
     if (cls != nullptr && named != nullptr)
       error_at_pos_with_sym(792, &locator.position, named);
@@ -1329,7 +1382,7 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   if (curr_token == tok_colon_colon ||
       (curr_token == tok_identifier && peek_next_token(nullptr) == tok_colon_colon)) {
     check_template_param_defaults(*info);
-    plain_member_class_template_definition(info.get(), kind);
+    plain_member_class_template_definition(std::move(info), kind);
     return;
   }
   if (curr_token != tok_identifier) {
@@ -2791,15 +2844,21 @@ a_cached_token *after_template_args(a_cached_token *lt) {
 a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *name) {
   a_boolean qualified = false;
   a_namespace_ptr ns = nullptr; // the global namespace when qualified
+  a_type_ptr cls = nullptr;     // a class that is no template ("A::B<T>")
   const a_cached_token *previous = nullptr;
+  auto look_up = [&](a_locator *locator) {
+    if (cls != nullptr)
+      return cls->incomplete ? nullptr : class_member_id_lookup(locator, cls, 0);
+    return qualified ? namespace_member_id_lookup(locator, ns, 0) : id_lookup(locator, 0);
+  };
   for (const a_cached_token *t = first; t != nullptr && t != name; previous = t, t = t->next) {
-    if (t->code == tok_colon_colon && !qualified &&
+    if (t->code == tok_colon_colon && !qualified && cls == nullptr &&
         (previous == nullptr || (previous->code != tok_identifier && previous->code != tok_gt))) {
       qualified = true;
       ns = nullptr;
       continue;
     }
-    if (t->code == tok_colon_colon && qualified && previous != nullptr &&
+    if (t->code == tok_colon_colon && (qualified || cls != nullptr) && previous != nullptr &&
         previous->code == tok_identifier)
       continue;
     a_symbol *s = nullptr;
@@ -2807,10 +2866,14 @@ a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *nam
         t->next->code == tok_colon_colon) {
       a_locator locator = t->extra.locator;
       locator.symbol = nullptr;
-      s = qualified ? namespace_member_id_lookup(&locator, ns, 0) : id_lookup(&locator, 0);
+      s = look_up(&locator);
       while (s != nullptr && s->kind == sk_namespace_projection)
         s = s->kind_data.projected;
     }
+    a_type_ptr named_class = s != nullptr && s->kind != sk_namespace && template_info_of(s) == nullptr
+                                 ? class_type_of_symbol(s)
+                                 : nullptr;
+    cls = named_class != nullptr ? f_skip_typerefs(named_class) : nullptr;
     if (s != nullptr && s->kind == sk_namespace) {
       qualified = true;
       ns = s->kind_data.name_space;
@@ -2822,7 +2885,7 @@ a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *nam
     return nullptr;
   a_locator locator = name->extra.locator;
   locator.symbol = nullptr;
-  return qualified ? namespace_member_id_lookup(&locator, ns, 0) : id_lookup(&locator, 0);
+  return look_up(&locator);
 }
 
 a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token **member_name,
@@ -3041,6 +3104,10 @@ void check_member_class_template_definition_prototype(a_member_class_definition 
 // a class that is no template, which takes the place of its declaration in the class
 // (read with the declaration's default arguments and the definition's parameter names).
 // False for any other declaration.
+a_boolean same_parameter_types(const a_cached_token *a, const a_cached_token *a_end,
+                               const a_class_template_info &pa, const a_cached_token *b,
+                               const a_cached_token *b_end, const a_class_template_info &pb);
+
 a_boolean member_template_defined_outside_class(a_function_template_info *info) {
   if (!info->has_body)
     return false;
@@ -3057,11 +3124,41 @@ a_boolean member_template_defined_outside_class(a_function_template_info *info) 
     for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
       if (f->kind == sk_function_template && templ == nullptr)
         templ = f;
+  // The declaration whose parameter types the definition writes alike. A qualified name in
+  // a parameter type ("A::X" against "X") is not compared: the counts decide.
+  auto written_qualified = [](const a_function_template_info &f) {
+    for (const auto &tokens : f.param_types)
+      for (const a_cached_token *t = tokens->first; t != nullptr; t = t->next)
+        if (t->code == tok_colon_colon)
+          return true;
+    return false;
+  };
+  auto same_types = [&](const a_function_template_info &o) {
+    if (written_qualified(o) || written_qualified(*info))
+      return true;
+    for (size_t i = 0; i < o.param_types.size(); ++i)
+      if (!same_parameter_types(o.param_types[i]->first, nullptr, o.params, info->param_types[i]->first,
+                                nullptr, info->params))
+        return false;
+    return true;
+  };
   a_function_template_info *o = function_template_info_of(templ);
   for (; o != nullptr; o = o->next_overload)
     if (!o->has_body && o->param_types.size() == info->param_types.size() &&
-        o->has_ellipsis == info->has_ellipsis && o->params.params.size() == info->params.params.size())
+        o->has_ellipsis == info->has_ellipsis && o->params.params.size() == info->params.params.size() &&
+        same_types(*o))
       break;
+  if (o == nullptr && templ != nullptr) {
+    // Defined before: 247. "template <class T> void A::f(T *)" of "template <class T> void
+    // f(T)": no declaration of the class's is defined, 147.
+    a_boolean defined = false;
+    for (a_function_template_info *d = function_template_info_of(templ); d != nullptr; d = d->next_overload)
+      defined = defined || (d->has_body && d->param_types.size() == info->param_types.size() &&
+                            d->has_ellipsis == info->has_ellipsis &&
+                            d->params.params.size() == info->params.params.size() && same_types(*d));
+    error_at_pos_with_sym(defined ? 247 : 147, &position, templ);
+    return true;
+  }
   if (o == nullptr) {
     if (a_symbol *class_symbol = cls->source_corresp.symbol)
       error_at_pos_with_str_and_sym(135, &position, locator.header->name, class_symbol);
@@ -5370,8 +5467,10 @@ a_class_template_info *select_partial_specialization(a_class_instance *inst,
 // "template <...> class-key name <" : a partial specialization of the class template
 // named, its argument list read with its own parameters as stand-ins.
 void partial_specialization_declaration(std::unique_ptr<a_class_template_info> info,
-                                        a_type_kind kind, a_locator *locator) {
-  a_symbol *symbol = id_lookup(locator, 0);
+                                        a_type_kind kind, a_locator *locator,
+                                        a_symbol *member_template) {
+  // A member class template of a plain class is named through its class ("A::B<T *>").
+  a_symbol *symbol = member_template != nullptr ? member_template : id_lookup(locator, 0);
   a_class_template_info *primary = template_info_of(symbol);
   if (primary == nullptr) {
     error_at_pos_with_str(864, &locator->position, locator->header->name);
@@ -5712,9 +5811,10 @@ a_cached_token *member_class_body_in(a_cached_token *body, const a_symbol_header
 
 // Whether a member of a member class ("In::Deep::half") is declared static there: the
 // classes' bodies in the class template's body, or defined outside it.
-a_boolean declared_static_in_member_class(const a_class_template_info &owner,
-                                          const std::vector<a_symbol_header *> &classes,
-                                          const a_symbol_header *name) {
+// The body of a member class ("In::Deep") as its class template's body defines it, or as a
+// definition outside the class does; the class template's own body for no path.
+a_cached_token *member_class_body_of(const a_class_template_info &owner,
+                                     const std::vector<a_symbol_header *> &classes) {
   a_cached_token *body = owner.body.first;
   for (size_t i = 0; i < classes.size() && body != nullptr; ++i) {
     a_cached_token *inner = member_class_body_in(body, classes[i]);
@@ -5725,7 +5825,151 @@ a_boolean declared_static_in_member_class(const a_class_template_info &owner,
           inner = def->body.first;
     body = inner;
   }
+  return body;
+}
+
+a_boolean declared_static_in_member_class(const a_class_template_info &owner,
+                                          const std::vector<a_symbol_header *> &classes,
+                                          const a_symbol_header *name) {
+  a_cached_token *body = member_class_body_of(owner, classes);
   return body != nullptr && declared_static_in_body(body, name);
+}
+
+// A type written with keywords alone ("unsigned long int", "const char"), normalized so
+// that two spellings of one type give the same text ("long" and "long int", "signed" and
+// "int"); empty for a type that names anything else.
+std::string keyword_type_text(const std::vector<const a_cached_token *> &tokens) {
+  std::map<a_token_kind, int> count;
+  for (const a_cached_token *t : tokens) {
+    if (!is_basic_type_keyword(t->code))
+      return std::string();
+    ++count[t->code];
+  }
+  if (count.empty())
+    return std::string();
+  a_boolean sized = count[kw_short] + count[kw_long] + count[kw_signed] + count[kw_unsigned] > 0;
+  if (sized && count[kw_char] == 0 && count[kw_double] == 0)
+    count[kw_int] = 1;
+  if (count[kw_signed] > 0 && count[kw_char] == 0)
+    count[kw_signed] = 0;
+  std::string text;
+  for (const auto &k : count)
+    if (k.second > 0)
+      text += std::to_string(static_cast<int>(k.first)) + "x" + std::to_string(k.second) + " ";
+  return text;
+}
+
+// The type keywords of a static data member's declaration at a class body's top level
+// ("static const int n;"), the member's name token set; none when the declaration writes
+// its type otherwise, declares more than one name, or is not found.
+std::vector<const a_cached_token *> static_member_type_in_body(const a_cached_token *body,
+                                                               const a_symbol_header *name,
+                                                               const a_cached_token **declared) {
+  a_token_nesting nesting;
+  a_boolean entered = false;
+  std::vector<const a_cached_token *> declaration;
+  for (const a_cached_token *t = body; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (entered && nesting.braces == 0)
+      break;
+    entered = entered || t->code == tok_lbrace;
+    a_boolean top = nesting.braces == 1 && nesting.parens == 0 && nesting.brackets == 0;
+    nesting.note(t->code);
+    if (!top || t->code == tok_lbrace)
+      continue;
+    if (t->code == tok_semicolon || t->code == tok_colon || t->code == tok_rbrace) {
+      declaration.clear();
+      continue;
+    }
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header == name &&
+        t->next != nullptr && (t->next->code == tok_semicolon || t->next->code == tok_assign) &&
+        !declaration.empty() && declaration.front()->code == kw_static) {
+      *declared = t;
+      declaration.erase(declaration.begin());
+      return declaration;
+    }
+    declaration.push_back(t);
+  }
+  return std::vector<const a_cached_token *>();
+}
+
+// "template <class T> long A<T>::n;" of "static int n;": a static data member defined with
+// another type than its class declares (both written with type keywords alone): 147.
+a_boolean static_member_type_mismatch(const a_class_template_info &owner, const a_token_cache &tokens,
+                                      const a_cached_token *qualifier_start,
+                                      const a_cached_token *member_name) {
+  if (!owner.defined || member_name->code != tok_identifier || member_name->extra_kind != ctk_locator)
+    return false;
+  const a_cached_token *declared = nullptr;
+  std::vector<const a_cached_token *> in_class =
+      static_member_type_in_body(owner.body.first, member_name->extra.locator.header, &declared);
+  std::vector<const a_cached_token *> outside;
+  for (const a_cached_token *t = tokens.first; t != nullptr && t != qualifier_start; t = t->next)
+    outside.push_back(t);
+  std::string a = keyword_type_text(in_class), b = keyword_type_text(outside);
+  if (a.empty() || b.empty() || a == b)
+    return false;
+  a_symbol *member = make_symbol(sk_static_data_member, member_name->extra.locator.header,
+                                 &declared->position);
+  error_at_pos_with_sym(147, &member_name->position, member);
+  return true;
+}
+
+// How a class body declares member functions of a name at its top level: bit 1 set for a
+// function, bit 2 for a function template (none for a name that no declarator there
+// declares as a function, or one named by a using-declaration or a friend declaration).
+const int declared_as_function = 1, declared_as_function_template = 2;
+
+int member_function_kinds_in_body(const a_cached_token *body, const a_symbol_header *name) {
+  a_token_nesting nesting;
+  a_boolean entered = false, is_template = false, is_friend = false, past_declarator = false;
+  int kinds = 0;
+  for (const a_cached_token *t = body; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (entered && nesting.braces == 0)
+      break; // past the body's closing "}"
+    entered = entered || t->code == tok_lbrace;
+    a_boolean top = nesting.braces == 1 && nesting.parens == 0 && nesting.brackets == 0;
+    if (top && (t->code == tok_semicolon || (t->code == tok_colon && !past_declarator))) {
+      is_template = is_friend = past_declarator = false;
+    } else if (top && t->code == kw_template) {
+      is_template = true;
+    } else if (top && t->code == kw_friend) {
+      is_friend = true;
+    } else if (top && !past_declarator && t->code == tok_identifier && t->extra_kind == ctk_locator &&
+               t->extra.locator.header == name && t->next != nullptr && t->next->code == tok_lparen) {
+      if (!is_friend)
+        kinds |= is_template ? declared_as_function_template : declared_as_function;
+    }
+    if (top && t->code == tok_lparen)
+      past_declarator = true;
+    nesting.note(t->code);
+    // An inline body ends its declaration.
+    if (t->code == tok_rbrace && nesting.braces == 1)
+      is_template = is_friend = past_declarator = false;
+  }
+  return kinds;
+}
+
+// A member function of a class template (or of a member class of one) defined outside the
+// class with one "template <...>" clause too many (a plain member function with a clause of
+// its own) or too few (a member function template without one): 776, true. Members that
+// the class declares both ways, or not as functions at all, are left to the other checks.
+a_boolean member_function_clauses_mismatch(const a_class_template_info &owner,
+                                           const std::vector<a_symbol_header *> &member_classes,
+                                           const a_cached_token *member_name, a_boolean own_clause) {
+  if (!owner.defined || member_name->code != tok_identifier || member_name->extra_kind != ctk_locator ||
+      member_name->extra.locator.header == nullptr)
+    return false;
+  a_cached_token *body = member_class_body_of(owner, member_classes);
+  if (body == nullptr)
+    return false;
+  int kinds = member_function_kinds_in_body(body, member_name->extra.locator.header);
+  int expected = own_clause ? declared_as_function_template : declared_as_function;
+  if (kinds == 0 || (kinds & expected) != 0)
+    return false;
+  a_symbol *member = make_symbol(own_clause ? sk_member_function : sk_function_template,
+                                 member_name->extra.locator.header, &member_name->position);
+  diag_at_pos_with_sym(es_discretionary_error, 776, &member_name->position, member);
+  return true;
 }
 
 // The external name of a member of an exported class template defined outside the class,
@@ -6010,6 +6254,25 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
                                     member_name->extra.locator.header->name, primary->symbol);
       return;
     }
+  }
+  if (def->is_function && def->special == 0 && def->member_template == nullptr &&
+      member_function_clauses_mismatch(*owner, def->member_class_path, member_name, false))
+    return;
+  if (!def->is_function && def->member_template == nullptr && def->member_class_path.empty()) {
+    // The declaration's first token of "A<T>::" (or of "N::A<T>::", "::A<T>::").
+    const a_cached_token *qualifier_start = qualifier;
+    std::vector<const a_cached_token *> before;
+    for (const a_cached_token *t = tokens.first; t != nullptr && t != qualifier; t = t->next)
+      before.push_back(t);
+    size_t start = before.size();
+    while (start >= 2 && before[start - 1]->code == tok_colon_colon && before[start - 2]->code == tok_identifier)
+      start -= 2;
+    if (start >= 1 && before[start - 1]->code == tok_colon_colon)
+      start -= 1;
+    if (start < before.size())
+      qualifier_start = before[start];
+    if (static_member_type_mismatch(*owner, tokens, qualifier_start, member_name))
+      return;
   }
   if (def->is_function) {
     // A member function defined before, its declaration written alike or differently
@@ -8545,9 +8808,19 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   a_cached_token *qualifier = member_qualifier_of(whole, &member_name, &member_template);
   // More clauses than the classes and templates that the name passes through ("template
   // <class T> template <class U> void f()"): the declaration declares nothing.
-  auto too_many_clauses = [&whole]() {
-    error_at_pos(777, whole.first != nullptr && whole.first->code != tok_end_of_source
-                          ? &whole.first->position : &curr_token_pos);
+  // A member of a class template so named ("A<T>::n", "A<T>::f" of a plain member function)
+  // has more clauses than its class: 776.
+  auto too_many_clauses = [&whole, &qualifier, &member_name]() {
+    if (qualifier != nullptr && member_name != nullptr && member_name->code == tok_identifier &&
+        member_name->extra_kind == ctk_locator && member_name->extra.locator.header != nullptr) {
+      a_boolean function = member_name->next != nullptr && member_name->next->code == tok_lparen;
+      a_symbol *member = make_symbol(function ? sk_member_function : sk_static_data_member,
+                                     member_name->extra.locator.header, &member_name->position);
+      diag_at_pos_with_sym(es_discretionary_error, 776, &member_name->position, member);
+    } else {
+      error_at_pos(777, whole.first != nullptr && whole.first->code != tok_end_of_source
+                            ? &whole.first->position : &curr_token_pos);
+    }
     free_cached_token_list(whole.first);
   };
   if (three_headers) {
@@ -8623,6 +8896,11 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
          t = t->next)
       if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon)
         def->member_class_path.push_back(t->extra.locator.header);
+  if (!three_headers && def->only_for == nullptr && def->conversion_encoding.empty() &&
+      member_function_clauses_mismatch(*owner, def->member_class_path, member_name, true)) {
+    free_cached_token_list(whole.first);
+    return;
+  }
   // The definition without "A<T>::" (and the namespaces in front of it: "N::A<T>::"), its
   // name kept.
   std::vector<a_cached_token *> before_qualifier;

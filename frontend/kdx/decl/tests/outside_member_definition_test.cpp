@@ -1,0 +1,210 @@
+// Definitions outside their classes of members of class templates, of member templates and
+// of member class templates of plain classes, and of class templates through their
+// namespace's name: the "template <...>" clauses each needs (776), the declaration each
+// must match (135, 147, 247), and the instances that take them. g++ -std=c++98 judges every
+// row alike.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct an_outside_definition_case {
+  const char *what;
+  const char *source;   // t.cpp
+  const char *expected; // standard error
+  int exit_code;
+};
+
+const an_outside_definition_case outside_definition_cases[] = {
+    {"a plain member function defined with a clause of its own",
+     "template <class T> struct A { void f(); };\n"
+     "template <class T> template <class U> void A<T>::f() {}\n",
+     "t.cpp(2):E0520776:Template nesting depth does not match the previous declaration of function \"f\"\n",
+     2},
+    {"a member function template defined without its own clause",
+     "template <class T> struct A { template <class U> void g(); };\n"
+     "template <class T> void A<T>::g() {}\n",
+     "t.cpp(2):E0520776:Template nesting depth does not match the previous declaration of function template \"g\"\n",
+     2},
+    {"a plain member function defined with three clauses",
+     "template <class T> struct A { void f(); };\n"
+     "template <class T> template <class U> template <class V> void A<T>::f() {}\n",
+     "t.cpp(2):E0520776:Template nesting depth does not match the previous declaration of function \"f\"\n",
+     2},
+    {"a static data member defined with two clauses",
+     "template <class T> struct A { static int n; };\n"
+     "template <class T> template <class U> int A<T>::n = 0;\n",
+     "t.cpp(2):E0520776:Template nesting depth does not match the previous declaration of member \"n\"\n",
+     2},
+    {"a plain member of a plain class's member class template defined with two clauses",
+     "struct A { template <class T> struct B { void f(); }; };\n"
+     "template <class T> template <class U> void A::B<T>::f() {}\n",
+     "t.cpp(2):E0520776:Template nesting depth does not match the previous declaration of function \"f\"\n",
+     2},
+    {"a member of an explicitly specialized class defined with \"template <>\"",
+     "template <class T> struct A { void f(); };\n"
+     "template <> struct A<int> { void f(); };\n"
+     "template <> void A<int>::f() {}\n",
+     "t.cpp(3):E0520776:Template nesting depth does not match the previous declaration of function \"A<int>::f\"\n",
+     2},
+    {"an explicit specialization of a member whose parameter type differs",
+     "template <class T> struct A { void f(T); };\n"
+     "template <> void A<int>::f(char) {}\n",
+     "t.cpp(2):E0520147:Declaration is incompatible with function \"A<int>::f(int)\" (declared at line 1)\n",
+     2},
+    {"a member template of a plain class defined with other parameter types",
+     "struct A { template <class T> void f(T); };\n"
+     "template <class T> void A::f(T*) {}\n",
+     "t.cpp(2):E0520147:Declaration is incompatible with function template \"A::f\" (declared at line 1)\n",
+     2},
+    {"a member template of a plain class defined without a declaration",
+     "struct A { };\n"
+     "template <class T> void A::f(T*) {}\n",
+     "t.cpp(2):E0520135:Class \"A\" has no member \"f\"\n",
+     2},
+    {"a static data member defined with another type",
+     "template <class T> struct A { static int n; };\n"
+     "template <class T> long A<T>::n;\n",
+     "t.cpp(2):E0520147:Declaration is incompatible with member \"n\" (declared at line 1)\n",
+     2},
+    {"a static const data member defined without const",
+     "template <class T> struct A { static const int c; };\n"
+     "template <class T> int A<T>::c = 1;\n",
+     "t.cpp(2):E0520147:Declaration is incompatible with member \"c\" (declared at line 1)\n",
+     2},
+    {"a member of a plain class's member class template that it does not declare",
+     "struct A { template <class T> struct B { void f(); }; };\n"
+     "template <class T> void A::B<T>::g() {}\n",
+     "t.cpp(2):E0520135:Class template \"A::B\" has no member \"g\"\n",
+     2},
+    {"a namespace's class template defined twice through the namespace's name",
+     "namespace N { template <class T> struct A; }\n"
+     "template <class T> struct N::A { int f(); };\n"
+     "template <class T> struct N::A { int f(); };\n",
+     "t.cpp(3):E0520247:Class template \"N::A\" has already been defined\n",
+     2},
+    {"a namespace's class template partially specialized outside its namespace",
+     "namespace N { template <class T> struct A { int f() { return 1; } }; }\n"
+     "template <class T> struct N::A<T*> { int f() { return 2; } };\n"
+     "int main() { N::A<int*> a; return a.f() - 2; }\n",
+     "t.cpp(2):E0520857:A partial specialization of a class template must be declared in the namespace of which it is a member\n",
+     2},
+    {"a namespace's class template defined with more parameters",
+     "namespace N { template <class T> struct A; }\n"
+     "template <class T, class U> struct N::A { };\n",
+     "t.cpp(2):E0520506:Too many template parameters -- does not match previous declaration\n",
+     2},
+    {"a member template of a plain class defined twice",
+     "struct A { template <class T> void f(T); };\n"
+     "template <class T> void A::f(T) {}\n"
+     "template <class T> void A::f(T) {}\n",
+     "t.cpp(3):E0520247:Function template \"A::f\" has already been defined\n",
+     2},
+    {"members, member templates and static data members of class templates and of an explicit specialization with their clauses",
+     "template <class T> struct A { void f(); template <class U> void g(U); static int n; };\n"
+     "template <class T> void A<T>::f() {}\n"
+     "template <class T> template <class U> void A<T>::g(U) {}\n"
+     "template <class T> int A<T>::n = 0;\n"
+     "template <> struct A<int> { void f(); };\n"
+     "void A<int>::f() {}\n"
+     "int main() { A<char> a; a.f(); a.g(1); A<int> b; b.f(); return A<char>::n; }\n",
+     "",
+     0},
+    {"static data members defined with their types spelled otherwise",
+     "template <class T> struct A { static long n; static const unsigned u; static signed s; };\n"
+     "template <class T> long int A<T>::n = 1;\n"
+     "template <class T> const unsigned int A<T>::u = 2;\n"
+     "template <class T> int A<T>::s = 3;\n"
+     "int main() { return A<int>::n + A<int>::u + A<int>::s - 6; }\n",
+     "",
+     0},
+    {"member templates of a plain class told apart by their parameter types",
+     "struct A { template <class T> void f(T); template <class T> void f(T*); template <class T> int g(T, int); };\n"
+     "template <class T> void A::f(T*) {}\n"
+     "template <class T> void A::f(T) {}\n"
+     "template <class U> int A::g(U, int) { return 1; }\n"
+     "int main() { A a; int i; a.f(&i); a.f(1); return a.g(2, 3) - 1; }\n",
+     "",
+     0},
+    {"a plain class's member class template, its members and a partial specialization defined outside",
+     "struct A { template <class T> struct B; };\n"
+     "template <class T> struct A::B { void f(); static int n; T v; };\n"
+     "template <class T> void A::B<T>::f() { v = n; }\n"
+     "template <class T> int A::B<T>::n = 1;\n"
+     "template <class T> struct A::B<T*> { int g() { return 7; } };\n"
+     "int main() { A::B<int> b; b.f(); A::B<int*> c; return b.v + c.g() - 8; }\n",
+     "",
+     0},
+    {"a plain class's member class template partially specialized before it is defined",
+     "struct A { template <class T> struct B; };\n"
+     "template <class T> struct A::B<T*> { int g() { return 7; } };\n"
+     "template <class T> struct A::B { int g() { return 1; } };\n"
+     "int main() { A::B<int*> c; A::B<int> d; return c.g() + d.g() - 8; }\n",
+     "",
+     0},
+    {"a member function template of a plain class's member class template defined outside",
+     "struct A { template <class T> struct B { template <class U> void f(U); }; };\n"
+     "template <class T> template <class U> void A::B<T>::f(U) {}\n"
+     "int main() { A::B<int> b; b.f(1.0); return 0; }\n",
+     "",
+     0},
+    {"a namespace's class template defined through the namespace's name",
+     "namespace N { template <class T> struct A; }\n"
+     "template <class T> struct N::A { T x; int f() { return 3; } };\n"
+     "int main() { N::A<int> a; a.x = 1; return a.f() - 3 + a.x - 1; }\n",
+     "",
+     0},
+};
+
+TEST(OutsideMemberDefinitions, DefinitionsGiveTheirMessagesAndExitCodes) {
+  for (const an_outside_definition_case &c : outside_definition_cases)
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+}
+
+TEST(OutsideMemberDefinitions, GppJudgesTheRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const an_outside_definition_case &c : outside_definition_cases)
+    EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+// A plain class's member class templates defined outside it, their members and a partial
+// specialization defined outside them, and a namespace's class template defined through the
+// namespace's name: the instances take those definitions.
+const char *const outside_member_class_template_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct A { template <class T> struct B; template <class T> struct C { T get(); static T n; }; };\n"
+    "template <class T> struct A::B { void f(); static int n; T v; T twice() const; };\n"
+    "template <class T> void A::B<T>::f() { v = n + 1; }\n"
+    "template <class T> int A::B<T>::n = 40;\n"
+    "template <class T> T A::B<T>::twice() const { return v + v; }\n"
+    "template <class T> struct A::B<T *> { int g() { return 7; } static int m; };\n"
+    "template <class T> int A::B<T *>::m = 5;\n"
+    "template <class T> T A::C<T>::get() { return n * 2; }\n"
+    "template <class T> T A::C<T>::n = 21;\n"
+    "namespace N { template <class T> struct D; int k = 5; }\n"
+    "template <class T> struct N::D { T x; int f(); static int n; int g() { return k; } };\n"
+    "template <class T> int N::D<T>::f() { return x + n; }\n"
+    "template <class T> int N::D<T>::n = 30;\n"
+    "int main() {\n"
+    "  A::B<int> b; b.f();\n"
+    "  A::B<long> l; l.f();\n"
+    "  A::B<int *> c;\n"
+    "  A::C<int> d;\n"
+    "  N::D<int> e; e.x = 7;\n"
+    "  printf(\"%d %ld %d %d %d %d\\n\", b.v, l.twice(), c.g(), A::B<char *>::m, d.get(), A::B<int>::n);\n"
+    "  printf(\"%d %d\\n\", e.f(), e.g());\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(OutsideMemberDefinitions, MemberClassTemplatesOfAPlainClassDefinedOutsideRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(outside_member_class_template_program, "", "outside member class templates");
+  expect_cpp_c_text_runs_as_gpp(outside_member_class_template_program, "", "outside member class templates");
+}
+
+} // namespace
