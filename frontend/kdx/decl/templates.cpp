@@ -647,7 +647,8 @@ void release_unit_templates() {
   X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
   X(instance_template_arg_lists) X(constructor_instance_arg_lists) X(conversion_templates)         \
   X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
-  X(instantiation_stack) X(reopened_namespace_counts) X(can_instantiate_classes)                   \
+  X(instantiation_stack) X(reopened_namespace_counts) X(saved_expression_nestings)              \
+  X(can_instantiate_classes)                                                                       \
   X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
   X(specialized_member_classes) X(friend_class_templates) X(friend_instances)                   \
   X(friend_function_templates) X(held_member_classes) X(held_default_arguments)                \
