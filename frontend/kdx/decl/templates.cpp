@@ -67,6 +67,9 @@ struct a_template_param_info {
   a_token_cache type_tokens{};
   a_boolean has_default = false;
   a_token_cache default_tokens{};  // reusable, ends with an end-of-source token
+  // The default names something undeclared, reported where it was written: its uses take
+  // the error result quietly.
+  a_boolean default_reported = false;
   std::vector<a_symbol_header *> inner_names; // a template template parameter's own
   // and the kinds and types (of non-type ones) of its own parameters
   std::vector<a_byte> inner_kinds;
@@ -94,6 +97,9 @@ struct a_member_template_definition;
 struct a_member_class_definition;
 void parse_template_param_list(a_class_template_info *info);
 void check_template_param_defaults(const a_class_template_info &info);
+a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
+                                                const a_class_template_info &params,
+                                                a_symbol_header *own_name);
 
 // Where an instance whose bodies are read after the unit's last declaration came from: its
 // template, and the body being read when it was made (none for the unit's own
@@ -377,6 +383,8 @@ struct a_function_template_info {
   // friends by argument-dependent lookup; its instances are named apart by friend_number.
   a_type_ptr friend_of = nullptr;
   unsigned long friend_number = 0;
+  a_boolean read_for_prototype = false; // declared while a template's prototype was read
+  a_boolean differs_by_instance = false; // a friend naming what its class's instances vary
   // The "throw (...)" list after the parameters: each type's spelling, template parameters
   // by their number (comparable between declarations), and as written (for messages).
   a_boolean has_exception_spec = false;
@@ -569,6 +577,9 @@ a_class_template_info *template_info_of(a_symbol *symbol) {
 
 // The namespace scopes reopened by each push of bindings, innermost last.
 std::vector<int> reopened_namespace_counts;
+// The expression nesting of the code that asked for each instance being read: an instance
+// nests its own expressions from level 0.
+std::vector<int> saved_expression_nestings;
 
 // Classes that a "can_instantiate" pragma named: instantiated at the end of the unit.
 std::vector<a_class_instance *> can_instantiate_classes;
@@ -621,6 +632,7 @@ void release_unit_templates() {
   instance_of_type.clear();
   instantiation_stack.clear();
   reopened_namespace_counts.clear();
+  saved_expression_nestings.clear();
   can_instantiate_classes.clear();
   instantiation_pragmas_done.clear();
   instantiation_pragmas.clear();
@@ -636,7 +648,8 @@ void release_unit_templates() {
   X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
   X(instance_template_arg_lists) X(constructor_instance_arg_lists) X(conversion_templates)         \
   X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
-  X(instantiation_stack) X(reopened_namespace_counts) X(can_instantiate_classes)                   \
+  X(instantiation_stack) X(reopened_namespace_counts) X(saved_expression_nestings)              \
+  X(can_instantiate_classes)                                                                       \
   X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
   X(specialized_member_classes) X(friend_class_templates) X(friend_instances)                   \
   X(friend_function_templates) X(held_member_classes) X(held_default_arguments)                \
@@ -712,6 +725,21 @@ void end_cached_replay() {
   get_token();
 }
 
+// Whether an identifier of a non-type parameter's tokens names a type: an earlier type
+// parameter or a type declared before.
+a_boolean names_type(const a_cached_token *t,
+                     const std::vector<std::unique_ptr<a_template_param_info>> &earlier) {
+  for (const auto &e : earlier)
+    if (e->kind == tpk_type && e->name == t->extra.locator.header)
+      return true;
+  a_locator locator = t->extra.locator;
+  locator.symbol = nullptr;
+  a_symbol *named = id_lookup(&locator, 0);
+  return named != nullptr && (named->kind == sk_type || named->kind == sk_class_or_struct_tag ||
+                              named->kind == sk_union_tag || named->kind == sk_enum_tag ||
+                              named->kind == sk_class_template);
+}
+
 // A non-type parameter: declaration specifiers and a declarator naming it, read from its
 // cached tokens (the name, when the last token is an identifier, taken off first).
 void declare_nontype_param(a_template_param_info *param,
@@ -761,8 +789,16 @@ void declare_nontype_param(a_template_param_info *param,
       a_boolean after_operator = before->code == tok_star || before->code == tok_and ||
                                  before->code == tok_lparen || before->code == kw_const ||
                                  before->code == kw_volatile;
-      if (!after_operator || (next != tok_rparen && next != tok_lbracket))
+      // "int a[3]", "int f(int)": the name before the array bounds or the parameter list,
+      // after the specifiers (no type name, which a nested declarator may follow).
+      a_boolean after_specifiers = (next == tok_lbracket || next == tok_lparen) &&
+                                   before->code != tok_colon_colon && before->code != tok_lt &&
+                                   before->code != tok_comma && !names_type(t, earlier);
+      if (after_specifiers) {
+        // taken below
+      } else if (!after_operator || (next != tok_rparen && next != tok_lbracket)) {
         continue;
+      }
       param->name = t->extra.locator.header;
       param->position = t->position;
       before->next = t->next;
@@ -956,6 +992,9 @@ void parse_template_param_list(a_class_template_info *info) {
       get_token();
       param->has_default = true;
       cache_template_param_tokens(&param->default_tokens, param->kind != tpk_nontype);
+      if (param->kind != tpk_template)
+        param->default_reported =
+            report_names_undeclared_at_definition(param->default_tokens, *info, nullptr);
       if (param->kind == tpk_template)
         check_template_template_default(*info, param.get());
     }
@@ -1368,6 +1407,7 @@ void merge_template_param_defaults(a_class_template_info *templ, a_class_templat
       continue;
     }
     old.has_default = true;
+    old.default_reported = neu.default_reported;
     old.default_tokens = neu.default_tokens;
     init_token_cache(&neu.default_tokens, 0);
     rename_template_params(&old.default_tokens, *info, *templ);
@@ -1530,6 +1570,10 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args) {
         text += args[i].templ->header->name;
     } else if (args[i].constant != nullptr && args[i].constant->kind == ck_integer) {
       text += std::to_string(integer_constant_value(args[i].constant));
+    } else if (args[i].constant != nullptr && args[i].constant->kind == ck_template_param &&
+               args[i].constant->variant.templ_param.words[0] == args[i].constant &&
+               args[i].constant->source_corresp.name != nullptr) {
+      text += args[i].constant->source_corresp.name; // a partial specialization's parameter
     } else if (args[i].constant != nullptr) {
       text += address_argument_text(*args[i].constant);
     }
@@ -1621,6 +1665,7 @@ void push_template_param_bindings(a_class_template_info *templ,
   // Lookups pass from the instance to the template's namespaces (and a member template's
   // class and its enclosing scopes), then the file scope. A namespace open behind the
   // boundary (the instance is made inside it) is reopened before it all the same.
+  saved_expression_nestings.push_back(restart_expression_nesting());
   reopened_namespace_counts.push_back(member_class != nullptr
                                           ? reactivate_member_class_scopes(member_class, true)
                                           : reactivate_namespace_scopes(template_namespace(templ), true));
@@ -1681,6 +1726,8 @@ void pop_template_param_bindings() {
   pop_reactivated_class_scopes(reopened_namespace_counts.back());
   reopened_namespace_counts.pop_back();
   pop_scope();
+  resume_expression_nesting(saved_expression_nestings.back());
+  saved_expression_nestings.pop_back();
 }
 
 // Whether an address constant names an entity with external linkage.
@@ -1899,6 +1946,7 @@ a_boolean fits_template_template_param(const a_class_template_info &templ,
 // one whose parameter list does not fit the parameter's is 999.
 a_symbol *scan_template_template_arg(const a_template_param_info *param) {
   a_symbol *symbol = nullptr;
+  a_boolean reported = false;
   // A qualified name ("N::Tpl", "::N::Tpl", "A::M"): each namespace or class names the next.
   a_boolean global = curr_token == tok_colon_colon && peek_next_token(nullptr) == tok_identifier;
   if (global)
@@ -1910,6 +1958,36 @@ a_symbol *scan_template_template_arg(const a_template_param_info *param) {
     for (;;) {
       while (symbol != nullptr && symbol->kind == sk_namespace_projection)
         symbol = symbol->kind_data.projected;
+      if (template_info_of(symbol) != nullptr && peek_next_token(nullptr) == tok_lt) {
+        // "B<T>::template M": a member template of an instance. An instance alone is a
+        // type: 464.
+        a_source_position position = curr_token_pos;
+        a_type_ptr instance = scan_class_template_instance(symbol);
+        symbol = nullptr;
+        reported = true;
+        if (is_error_type(instance))
+          break;
+        if (curr_token != tok_colon_colon) {
+          error_at_pos_with_type(464, &position, instance);
+          break;
+        }
+        reported = false;
+        get_token(); // "::"
+        if (curr_token == kw_template)
+          get_token();
+        if (curr_token != tok_identifier)
+          break;
+        f_instantiate_template_class(instance);
+        a_locator member = curr_token_locator;
+        member.symbol = nullptr;
+        symbol = class_member_id_lookup(&member, instance, 0);
+        if (symbol == nullptr) {
+          error_at_curr_pos_with_str(864, member.header->name);
+          reported = true;
+          break;
+        }
+        continue;
+      }
       a_boolean scope_named = symbol != nullptr &&
                               (symbol->kind == sk_namespace ||
                                (symbol->kind == sk_type && symbol->kind_data.type != nullptr &&
@@ -1954,6 +2032,8 @@ a_symbol *scan_template_template_arg(const a_template_param_info *param) {
     }
   } else if (symbol != nullptr)
     error_at_curr_pos_with_sym(730, symbol);
+  else if (reported)
+    ; // told already
   else if (curr_token == tok_identifier)
     error_at_curr_pos_with_str(864, curr_token_locator.header->name);
   else if (token_can_start_type(false)) {
@@ -2011,8 +2091,10 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
   a_template_arg_value arg;
   arg.kind = param.kind;
   int &nesting = param.kind == tpk_type ? type_default_nesting : other_default_nesting;
-  if (pending_instantiations > 0 && nesting >= pending_instantiations) {
-    error_at_curr_pos(1020);
+  a_boolean too_deep = pending_instantiations > 0 && nesting >= pending_instantiations;
+  if (too_deep || param.default_reported) {
+    if (too_deep)
+      error_at_curr_pos(1020);
     if (param.kind == tpk_type)
       arg.type = error_type();
     else if (param.kind == tpk_nontype)
@@ -3228,6 +3310,76 @@ void drop_leading_friend(a_token_cache *cache) {
 // "template <class O> friend bool ahead(const C &, const O &) {...}" in the body of C: a
 // template of the namespace around C that only C's friends list names (ordinary lookup does
 // not see it); its instances are C's friends, read with C's instance bound.
+int template_param_index(const a_class_template_info &params, const a_symbol_header *name);
+a_boolean declare_same_function_template(const a_function_template_info &a,
+                                         const a_function_template_info &b);
+
+// Whether a friend template that an instance declares names what differs from instance
+// to instance (the class template's parameters, its name, the class's members): it then
+// declares another template in each instance. Asked in the instance's scopes.
+a_boolean names_instance_entities(const a_function_template_info &info) {
+  if (info.params.enclosing_instance == nullptr)
+    return false;
+  for (const a_cached_token *t = info.header.first; t != nullptr; t = t->next) {
+    if (t->code != tok_identifier || t->extra_kind != ctk_locator || t == info.header_name_token ||
+        template_param_index(info.params, t->extra.locator.header) >= 0)
+      continue;
+    for (a_class_instance *e = info.params.enclosing_instance; e != nullptr && e->source != nullptr;
+         e = e->source->enclosing_instance)
+      if (template_param_index(*e->source, t->extra.locator.header) >= 0)
+        return true;
+    a_locator locator = t->extra.locator;
+    locator.symbol = nullptr;
+    a_symbol *found = id_lookup(&locator, 0);
+    if (found != nullptr &&
+        ((found->flags2 & SF2_TEMPLATE_PARAM_BINDING) || (found->flags1 & SF1_IS_CLASS_MEMBER) ||
+         own_instance_of_template(found) != nullptr))
+      return true;
+  }
+  return false;
+}
+
+// The first friend template defined in a class of namespace ns with the same declaration
+// as info: in another class, or in another instance of the same class template. Null when
+// none is.
+a_symbol *friend_template_defined_alike(const a_function_template_info &info, a_namespace_ptr ns) {
+  if (info.read_for_prototype || info.differs_by_instance)
+    return nullptr;
+  const a_symbol_header *name = info.name_token->extra.locator.header;
+  a_symbol *first = nullptr;
+  for (const auto &entry : friend_function_templates)
+    for (a_symbol *other : entry.second) {
+      a_function_template_info *o = function_template_info_of(other);
+      if (other->header != name || other->parent != ns || o == nullptr || o->read_for_prototype ||
+          o->differs_by_instance || !declare_same_function_template(*o, info))
+        continue;
+      if (first == nullptr || o->friend_number < function_template_info_of(first)->friend_number)
+        first = other;
+    }
+  return first;
+}
+
+// A friend template defined again, in a class or in ns itself: 247.
+void check_friend_template_redefinition(const a_function_template_info &info, a_namespace_ptr ns) {
+  a_symbol *defined = friend_template_defined_alike(info, ns);
+  if (defined == nullptr && !info.read_for_prototype && !info.differs_by_instance) {
+    a_locator l = empty_locator;
+    l.header = info.name_token->extra.locator.header;
+    l.position = info.name_token->position;
+    a_symbol *found = namespace_member_id_lookup(&l, ns, LUF_SEE_INVISIBLE);
+    if (found != nullptr && found->kind == sk_overloaded_function)
+      for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
+        if (f->kind == sk_function_template)
+          found = f;
+    for (a_function_template_info *o = function_template_info_of(found); o != nullptr && defined == nullptr;
+         o = o->next_overload)
+      if (o->has_body && declare_same_function_template(*o, info))
+        defined = found;
+  }
+  if (defined != nullptr)
+    error_at_pos_with_sym(247, &info.name_token->position, defined);
+}
+
 void declare_friend_function_template(std::unique_ptr<a_function_template_info> info) {
   static unsigned long friend_templates_made = 0;
   a_type_ptr cls = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
@@ -3235,14 +3387,17 @@ void declare_friend_function_template(std::unique_ptr<a_function_template_info> 
   drop_leading_friend(&info->header);
   info->friend_of = cls;
   info->friend_number = ++friend_templates_made;
+  info->read_for_prototype = reading_prototype;
   if (!instantiation_stack.empty())
     info->params.enclosing_instance = instantiation_stack.back();
+  info->differs_by_instance = names_instance_entities(*info);
   const a_locator &name = info->name_token->extra.locator;
   a_symbol *symbol = make_symbol(sk_function_template, name.header, &info->name_token->position);
   // A class whose body is being read may not know its namespace yet: the scopes do.
   a_namespace_ptr ns = namespace_enclosing_class(cls);
   if (ns == nullptr && namespace_scope_index > 0)
     ns = scope_entry(namespace_scope_index)->assoc_namespace;
+  check_friend_template_redefinition(*info, ns);
   symbol->parent = ns;
   auto *supplement = static_cast<a_template_symbol_supplement *>(
       alloc_in_region(0, sizeof(a_template_symbol_supplement)));
@@ -3682,6 +3837,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_boolean conversion = false, qualified_conversion = false;
   int declarator_parens = 0;
   a_boolean ctor_initializers = false;
+  a_boolean function_try = false;
   // Template argument lists before the parameter list ("enable_if<(N > 0), T>::type"): a
   // "(" inside one opens no parameter list.
   int angles = 0;
@@ -3723,6 +3879,10 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       initializer = true;
     if (nesting.at_top() && curr_token == tok_lbrace && !initializer)
       info->has_body = true;
+    // "f(...) try { } catch (...) { }": the body runs to the last handler.
+    if (paren != nullptr && param_depth == 0 && nesting.at_top() && curr_token == kw_try &&
+        !initializer)
+      info->has_body = function_try = true;
     // "char (&count_of(T (&)[N]))[N]": the name and its parameter list inside a nested
     // declarator.
     a_boolean in_nested_declarator = declarator_parens > 0 && nesting.parens == declarator_parens &&
@@ -3775,7 +3935,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     if (paren == nullptr && before_paren != nullptr)
       paren = info->definition.last;
     get_token();
-    if (info->has_body && nesting.at_top())
+    if (info->has_body && nesting.at_top() &&
+        (!function_try || (previous == tok_rbrace && curr_token != kw_catch)))
       break;
   }
   if (!info->has_body) {
@@ -4067,6 +4228,15 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         return;
       }
   }
+  if (info->has_body && info->member_of == nullptr && !namespace_qualified &&
+      decl_scope_is_namespace_level() && scope_entry(depth)->kind != ssk_class) {
+    // One that a class of the namespace defined as its friend: 247 too.
+    if (a_symbol *befriended = friend_template_defined_alike(*info, scope_entry(depth)->assoc_namespace)) {
+      error_at_pos_with_sym(247, &info->name_token->position, befriended);
+      unit_function_templates.push_back(std::move(info));
+      return;
+    }
+  }
   if (first != nullptr && !info->has_body) {
     // A declaration of a template declared before: its exception specification is the same.
     for (a_function_template_info *o = first; o != nullptr; o = o->next_overload)
@@ -4230,6 +4400,9 @@ void make_param_holders(const a_class_template_info *params,
       arg.constant = alloc_file_scope_constant(ck_template_param);
       arg.constant->type = p->type != nullptr ? p->type : integer_type(ik_int);
       arg.constant->variant.templ_param.words[0] = arg.constant;
+      // Messages name it ("A<T [N]>").
+      if (p->name != nullptr)
+        arg.constant->source_corresp.name = p->name->name;
     } else if (p->name != nullptr) {
       arg.templ = make_template_param_stand_in(*p);
     }
@@ -8777,7 +8950,7 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   a_token_nesting nesting;
   a_boolean initializer = false;
   a_token_kind previous = tok_end_of_source, before_previous = tok_end_of_source;
-  a_boolean in_declarator_params = false;
+  a_boolean in_declarator_params = false, function_try = false;
   while (curr_token != tok_end_of_source) {
     if (!in_declarator_params && nesting.at_top() && curr_token == kw_virtual) {
       // Refused, and left out: the instances are no virtual functions.
@@ -8797,10 +8970,15 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
       initializer = true;
     if (nesting.at_top() && code == tok_lbrace && !initializer)
       def->has_body = true;
+    // "A<T>::f(...) try { } catch (...) { }": the body runs to the last handler.
+    if (in_declarator_params && nesting.at_top() && code == kw_try && !initializer)
+      def->has_body = function_try = true;
     nesting.note(code);
     cache_curr_token(&whole);
     get_token();
-    if (nesting.at_top() && (code == tok_semicolon || (def->has_body && code == tok_rbrace)))
+    if (nesting.at_top() &&
+        (code == tok_semicolon ||
+         (def->has_body && code == tok_rbrace && !(function_try && curr_token == kw_catch))))
       break;
   }
   add_end_of_source_token_to_cache(&whole);

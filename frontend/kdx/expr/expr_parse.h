@@ -274,6 +274,11 @@ enum {
 // The deepest nesting of operands (parentheses, prefix operators, right operands) that
 // the scanner follows; deeper input is catastrophe 1672.
 const int max_expression_nesting = 256;
+// A template instance read in the middle of an expression counts its own nesting from 0
+// (how deep instantiations nest is limited by "pending_instantiations"): the restart gives
+// the count to resume when the instance is read.
+int restart_expression_nesting();
+void resume_expression_nesting(int saved);
 
 void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int flags);
 // Set while a template argument is read: a ">" outside parentheses and brackets closes the

@@ -28,6 +28,16 @@ a_nesting_guard::~a_nesting_guard() {
   --expression_nesting_depth;
 }
 
+int restart_expression_nesting() {
+  int saved = expression_nesting_depth;
+  expression_nesting_depth = 0;
+  return saved;
+}
+
+void resume_expression_nesting(int saved) {
+  expression_nesting_depth = saved;
+}
+
 // The level of an operator token, 0 for a token that is no operator.
 static int operator_level(a_token_kind token, a_boolean *left_associative) {
   *left_associative = true;

@@ -451,6 +451,18 @@ void form_param_list(a_type_ptr routine_type, an_output_control_block *ocb) {
   }
 }
 
+// The named template parameter that an array's bound is, as in a template's own
+// declaration ("T [N]"); null for any other bound.
+const a_constant *template_param_bound_named(a_type_ptr array) {
+  if (!array->variant.array.bound_not_constant || array->variant.array.bound == nullptr)
+    return nullptr;
+  auto bound = static_cast<const a_constant *>(array->variant.array.bound);
+  if (bound->kind != ck_template_param || bound->variant.templ_param.words[0] != bound ||
+      bound->source_corresp.name == nullptr)
+    return nullptr;
+  return bound;
+}
+
 void form_type_last_part(a_type_ptr type, a_boolean in_declarator, an_output_control_block *ocb) {
   a_boolean omit_const = ocb->leave_out_const;
   while (type != nullptr) {
@@ -488,6 +500,8 @@ void form_type_last_part(a_type_ptr type, a_boolean in_declarator, an_output_con
           put("*", ocb);
         else
           form_expression(dim->bound, ocb);
+      } else if (const a_constant *param = template_param_bound_named(type)) {
+        put(param->source_corresp.name, ocb); // "T [N]" of a template's declaration
       } else if (!is_array_of_unknown_bound(type)) {
         put_number(type->variant.array.number_of_elements, ocb);
       }
