@@ -3207,8 +3207,9 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
       else
         record_symbol_declaration(RFL_DECLARATION, member, &name->position);
       return 0;
-    } else if (member->kind_data.routine->compiler_declared) {
-      // "B::B() {}" of a class that declares no constructor.
+    } else if (cls != nullptr && member->kind_data.routine->compiler_declared) {
+      // "B::B() {}" of a class that declares no constructor (the global "::operator new"
+      // may be defined).
       error_at_pos(333, &name->position);
       member = nullptr;
     } else if (member->kind_data.routine->has_definition) {

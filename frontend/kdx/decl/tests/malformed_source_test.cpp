@@ -58,6 +58,9 @@ const a_malformed_source_case malformed_cases[] = {
      "B &B::operator=(const B &) { return *this; }\n",
      "t.cpp(2):E0520333:Defining an implicitly declared member function is not allowed\n"
      "t.cpp(3):E0520333:Defining an implicitly declared member function is not allowed\n", 2},
+    {"the implicitly declared global allocation functions may still be defined", "t.cpp", "",
+     "typedef unsigned long size_t;\nvoid *::operator new(size_t n) { return 0; }\n"
+     "void ::operator delete(void *p) {}\nint *f() { return new int; }\n", "", 0},
     {"a constructor of an incomplete class defined with initializers", "t.cpp", "",
      "struct S;\nS::S(int v) : m(v) {}\nint k;\n",
      "t.cpp(2):E0520070:Incomplete type is not allowed\n", 2},
