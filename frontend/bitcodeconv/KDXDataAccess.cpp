@@ -259,6 +259,8 @@ void KDXDataAccess::prescanStatement(a_statement *statement, std::vector<Variabl
   case stmk_goto:
   case stmk_label:
   case stmk_init:
+  case stmk_decl:
+  case stmk_empty:
     break;
   case stmk_if:
     if (statement->variant.if_stmt.then_statement != nullptr)

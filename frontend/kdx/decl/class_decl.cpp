@@ -3136,6 +3136,34 @@ void report_no_actual_member(const a_locator *name) {
     error_at_pos_with_str(282, &name->position, name->header->name);
 }
 
+// The body of a definition refused for its name: constructor initializers, the body, and
+// the handlers of a function try block.
+void skip_refused_function_body() {
+  a_boolean try_block = curr_token == kw_try;
+  if (curr_token == tok_colon || curr_token == kw_try) {
+    a_stop_set stop = {};
+    stop[tok_lbrace] = stop[tok_semicolon] = 1;
+    skip_to_stop_token(stop, 1);
+  }
+  if (curr_token != tok_lbrace)
+    return;
+  flush_until_matching_token();
+  if (curr_token == tok_rbrace)
+    get_token();
+  while (try_block && curr_token == kw_catch) {
+    get_token();
+    if (curr_token == tok_lparen)
+      flush_until_matching_token();
+    if (curr_token == tok_rparen)
+      get_token();
+    if (curr_token != tok_lbrace)
+      return;
+    flush_until_matching_token();
+    if (curr_token == tok_rbrace)
+      get_token();
+  }
+}
+
 } // namespace
 
 int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
@@ -3146,9 +3174,7 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
   if (cls != nullptr && cls->incomplete) {
     error_at_pos(70, &name->position);
     if (body) {
-      flush_until_matching_token();
-      if (curr_token == tok_rbrace)
-        get_token();
+      skip_refused_function_body();
       return 3;
     }
     return 0;
@@ -3207,6 +3233,11 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
       else
         record_symbol_declaration(RFL_DECLARATION, member, &name->position);
       return 0;
+    } else if (cls != nullptr && member->kind_data.routine->compiler_declared) {
+      // "B::B() {}" of a class that declares no constructor (the global "::operator new"
+      // may be defined).
+      error_at_pos(333, &name->position);
+      member = nullptr;
     } else if (member->kind_data.routine->has_definition) {
       error_at_pos_with_sym(247, &name->position, member);
       member = nullptr;
@@ -3216,17 +3247,7 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
     if (!body)
       return 0;
     if (member == nullptr) {
-      // The body is skipped.
-      if (curr_token == tok_colon || curr_token == kw_try) {
-        a_stop_set stop = {};
-        stop[tok_lbrace] = stop[tok_semicolon] = 1;
-        skip_to_stop_token(stop, 1);
-      }
-      if (curr_token == tok_lbrace) {
-        flush_until_matching_token();
-        if (curr_token == tok_rbrace)
-          get_token();
-      }
+      skip_refused_function_body();
       return 3;
     }
     a_routine_ptr routine = member->kind_data.routine;

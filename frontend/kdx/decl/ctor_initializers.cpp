@@ -129,7 +129,9 @@ a_ctor_subobject *find_named_subobject(std::vector<a_ctor_subobject> &subobjects
     if (found != nullptr)
       return found;
   }
-  error_at_pos_with_str_and_type(292, position, name->header->name, class_type);
+  // A name whose template argument list was refused has been reported already.
+  if (name->header != nullptr && !is_error_locator(name))
+    error_at_pos_with_str_and_type(292, position, name->header->name, class_type);
   return nullptr;
 }
 

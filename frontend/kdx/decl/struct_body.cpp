@@ -343,6 +343,15 @@ void check_member_pack_alignment(a_type_ptr type) {
   }
 }
 
+// After an error in a member: on past the next ";", or to the "}" of the body. A stop
+// token of an enclosing construct (the "," of a declaration that holds the body) is taken
+// too, or the body would report it again and again.
+void skip_to_body_resume_point() {
+  skip_to_curr_stop_token();
+  if (curr_token != tok_rbrace && curr_token != tok_end_of_source)
+    get_token();
+}
+
 } // namespace
 
 a_boolean scan_struct_body(a_type_ptr type) {
@@ -368,9 +377,7 @@ a_boolean scan_struct_body(a_type_ptr type) {
     }
     if (!token_can_start_type(true)) {
       error_at_curr_pos(169);
-      skip_to_curr_stop_token();
-      if (curr_token == tok_semicolon)
-        get_token();
+      skip_to_body_resume_point();
       continue;
     }
     // In the information file the lines before a field describe it.
@@ -419,9 +426,7 @@ a_boolean scan_struct_body(a_type_ptr type) {
         warning_at_curr_pos(65);
     } else {
       error_at_curr_pos(65);
-      skip_to_curr_stop_token();
-      if (curr_token == tok_semicolon)
-        get_token();
+      skip_to_body_resume_point();
     }
   }
   --stop_token_stack->stop_token_array[tok_semicolon];

@@ -3835,6 +3835,10 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_boolean initializer = false; // "= {...}" of a static data member is no body
   a_token_kind previous = tok_end_of_source, before_previous = tok_end_of_source;
   a_boolean conversion = false, qualified_conversion = false;
+  a_source_position conversion_position = curr_token_pos;
+  // A ">" that closes no template argument list before the parameter list ("T f> T f(T)").
+  a_boolean stray_gt = false;
+  a_source_position stray_gt_position = curr_token_pos;
   int declarator_parens = 0;
   a_boolean ctor_initializers = false;
   a_boolean function_try = false;
@@ -3855,11 +3859,15 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         ++angles;
       else if (curr_token == tok_gt && angles > 0)
         --angles;
-      else if (curr_token == tok_shift_right)
+      else if (curr_token == tok_gt && !stray_gt) {
+        stray_gt = true;
+        stray_gt_position = curr_token_pos;
+      } else if (curr_token == tok_shift_right)
         angles = angles > 2 ? angles - 2 : 0;
     }
     if (paren == nullptr && nesting.at_top() && curr_token == kw_operator &&
         operator_kind_of_token(peek_next_token(nullptr)) == 0) {
+      conversion_position = curr_token_pos;
       if (previous != tok_colon_colon)
         conversion = true;
       else if (before_previous == tok_identifier)
@@ -3984,6 +3992,10 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     error_at_pos(65, &after->position);
     return;
   }
+  if (stray_gt) {
+    error_at_pos(65, &stray_gt_position);
+    return;
+  }
   read_exception_spec_tokens(close, info.get());
   const a_token_cache &whole = info->has_body ? info->definition : info->header;
   a_cached_token *member_name = nullptr;
@@ -3995,9 +4007,16 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   }
   check_function_template_defaults(info->params);
   if (conversion) {
-    if (scope_entry(scope_stk_top)->kind != ssk_class && !qualified_conversion)
-      internal_error("template_declaration: a conversion function template outside its class "
-                     "is not built yet");
+    if (scope_entry(scope_stk_top)->kind != ssk_class && !qualified_conversion) {
+      // No class to be a member of: the template is left out.
+      error_at_pos(436, &conversion_position);
+      return;
+    }
+    if (paren == nullptr) {
+      // "template <class T> operator T;": no parameter list.
+      error_at_pos(125, &conversion_position);
+      return;
+    }
     // "operator" and the conversion type become one name, made for each instance.
     for (a_token_cache *cache : {&info->definition, &info->header}) {
       a_cached_token *op = cache->first;
