@@ -260,6 +260,7 @@ an_expr_node_ptr scan_condition_declaration(a_boolean is_switch) {
       state.symbol->kind_data.variable == nullptr || is_error_type(type))
     return make_error_node();
   a_variable_ptr variable = state.symbol->kind_data.variable;
+  add_condition_control_flow_descr(variable, &name.position);
   condition->expr = condition_variable_value(variable, is_switch, &name.position);
   node->type = condition->expr->type;
   return node;

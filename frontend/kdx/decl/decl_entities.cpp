@@ -551,8 +551,12 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
   if (language_mode == lm_cplusplus && (state->flags_b & dpb_linkage_spec) &&
       storage_class == sc_unspecified)
     storage_class = sc_extern;
-  if (file_scope && (storage_class == sc_auto || storage_class == sc_register))
+  if (file_scope && (storage_class == sc_auto || storage_class == sc_register)) {
+    // C refused these with the specifiers already.
+    if (language_mode == lm_cplusplus)
+      error_at_pos(149, &state->storage_class_position);
     storage_class = sc_unspecified;
+  }
   // A block-scope variable without storage class is automatic.
   if (!file_scope && storage_class == sc_unspecified)
     storage_class = sc_auto;

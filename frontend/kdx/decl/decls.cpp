@@ -469,6 +469,10 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     int message = 0;
     if (same != nullptr) {
       earlier = same;
+    } else if ((func_info->flags & DPR_MAIN) && earlier->kind == sk_routine &&
+               earlier->kind_data.routine != nullptr &&
+               earlier->kind_data.routine == il_header.main_routine) {
+      // main is not overloaded: a second main of other parameters redeclares the first.
     } else if (overload_distinguishable(earlier, routine_type, false, &message)) {
       overload_set = earlier;
       earlier = nullptr;

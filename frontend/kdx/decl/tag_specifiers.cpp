@@ -696,7 +696,10 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
       set_error_constant(constant);
     else {
       make_integer_constant(constant, value, default_kind);
-      constant->type = type;
+      // C++: until the closing brace an enumerator has the type of its value, so that the
+      // list may use it where a complete type is needed (sizeof).
+      if (language_mode != lm_cplusplus)
+        constant->type = type;
     }
     if (!is_error_locator(&name)) {
       a_locator duplicate = name;
@@ -773,6 +776,10 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
   type->size = 0;
   type->incomplete = 0;
   set_type_size(type);
+  if (language_mode == lm_cplusplus)
+    for (a_constant_ptr c = type->variant.integer.enum_constants; c != nullptr; c = c->next)
+      if (c->kind == ck_integer)
+        c->type = type;
   if (check == check_nz)
     warning_at_pos_with_str(3039, &enum_position, "enum");
 }

@@ -134,6 +134,8 @@ void restore_struct_stmt_stack(a_saved_stmt_stack *saved);
 // Declarations in blocks: the descriptor of a declaring statement (stmk_init, stmk_decl,
 // stmk_vla_decl) for the jump checks.
 void add_declaration_control_flow_descr(a_statement_ptr statement);
+// The variable a condition declares, which a jump into the condition's scope bypasses.
+void add_condition_control_flow_descr(a_variable_ptr variable, const a_source_position *position);
 
 void statements_one_time_init(void);
 void statements_init(void);

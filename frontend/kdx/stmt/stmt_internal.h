@@ -105,6 +105,8 @@ void close_condition_scope(a_boolean scope_pushed);
 void cf_descrs_start_function(void);
 // What a block is for the jumps into it: a handler, a try block, a statement expression.
 enum a_protected_block_kind { pbk_none, pbk_handler, pbk_try, pbk_statement_expression };
+// The switch's own condition is behind it: its case labels bypass only what follows.
+void cf_switch_body_begins(void);
 void cf_block_begin(a_statement_ptr switch_statement,
                     a_protected_block_kind protection = pbk_none);
 void cf_block_end(void);

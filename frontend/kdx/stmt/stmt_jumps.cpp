@@ -524,6 +524,12 @@ void add_declaration_control_flow_descr(a_statement_ptr statement) {
     cf.descrs[static_cast<size_t>(d)].variable = statement->variant.decl.variable;
 }
 
+void add_condition_control_flow_descr(a_variable_ptr variable, const a_source_position *position) {
+  int d = add_descr(cfdk_decl, position);
+  cf.decls_in_block[innermost_open_block()].push_back(d);
+  cf.descrs[static_cast<size_t>(d)].variable = variable;
+}
+
 void cf_goto(a_statement_ptr goto_statement, a_label_ptr label, a_boolean label_defined) {
   int g = add_descr(cfdk_goto, &goto_statement->position);
   cf.descrs[static_cast<size_t>(g)].statement = goto_statement;
@@ -564,6 +570,16 @@ int count_gotos_leaving(int mark) {
       ++count;
   }
   return count;
+}
+
+void cf_switch_body_begins(void) {
+  for (auto it = cf.open_blocks.rbegin(); it != cf.open_blocks.rend(); ++it) {
+    a_cf_descr &block = cf.descrs[static_cast<size_t>(*it)];
+    if (block.is_switch_block) {
+      block.last_case_scan = static_cast<int>(cf.descrs.size());
+      return;
+    }
+  }
 }
 
 // A case label: the declarations of the switch body seen since the last case label that are

@@ -229,6 +229,7 @@ void switch_statement(void) {
   expect_token(tok_lparen, 125);
   ++stop_token_stack->stop_token_array[tok_rparen];
   a_boolean condition_scope = scan_condition(statement, false);
+  cf_switch_body_begins();
   --stop_token_stack->stop_token_array[tok_rparen];
   a_stmt_stack_entry *entry = stmt_stack_top();
   entry->switch_type = statement->expr != nullptr ? statement->expr->type : nullptr;

@@ -1682,6 +1682,22 @@ const a_user_error_case declaration_rule_cases[] = {
      "t.cpp(5):E0520139:Taking the address of a bit field is not allowed\n"
      "t.cpp(6):E0520139:Taking the address of a bit field is not allowed\n"
      "t.cpp(3):W0520177:Variable \"s\" was declared but never referenced\n", 2, ""},
+    {"a second main with other parameters is main again, not an overload",
+     "int main() { return 0; }\nint main(int) { return 0; }\n",
+     "t.cpp(2):E0520247:Function \"main\" has already been defined\n", 2, ""},
+    {"a declaration of main with other parameters",
+     "int main();\nint main(int, char **);\nint main() { return 0; }\n",
+     "t.cpp(2):E0520147:Declaration is incompatible with function \"main()\" (declared at line 1)\n",
+     2, ""},
+    {"auto on a variable of the global scope or a namespace",
+     "auto int x;\nnamespace N { auto int y; }\n",
+     "t.cpp(1):E0520149:A global-scope declaration may not have this storage class\n"
+     "t.cpp(2):E0520149:A global-scope declaration may not have this storage class\n", 2, ""},
+    {"enumerators in sizeof inside their own list, the enumeration's type after it",
+     "enum E { A = 1, B = sizeof(A) + 1 };\nint arr[B];\nE e = A;\n"
+     "struct S { enum F { X = 4, Y = sizeof(X) * 2 }; char buf[Y]; F f; };\n"
+     "S s = { {0}, S::X };\n",
+     "", 0, ""},
     {"bit fields wider than their type are truncated to it",
      "struct S { char c : 9; int i : 33; unsigned u : 32; };\n",
      "t.cpp(1):W0520959:Declared size for bit field is larger than the size of the bit field "
@@ -1788,7 +1804,8 @@ TEST(CppUserErrorChecks, FunctionTryBlocksOfLocalClassesRunAsGppBuilds) {
 }
 
 // Where this compiler's rules part from g++'s: "extern" on a static data member declared
-// again outside its class is refused (g++ takes it); Microsoft mode lets "static" on a member
+// again outside its class is refused (g++ takes it), and so is "register" on a variable of a
+// namespace (g++ takes it, refusing only "auto"); Microsoft mode lets "static" on a member
 // function defined outside pass with a warning; a static local variable may be a local class's
 // default argument (g++ refuses every local variable there); a width beyond the type is an
 // error in C.
@@ -1796,6 +1813,11 @@ TEST(CppUserErrorChecks, StorageClassesDefaultArgumentsAndWidthsWhereGppDiffers)
   expect_cpp_snippet("extern on a static data member outside its class",
                      "struct A { static int s; };\nextern int A::s;\n",
                      "t.cpp(2):E0520080:A storage class may not be specified here\n", 2);
+  expect_cpp_snippet("register on a variable of the global scope or a namespace",
+                     "register int x;\nnamespace N { register int y; }\n",
+                     "t.cpp(1):E0520149:A global-scope declaration may not have this storage class\n"
+                     "t.cpp(2):E0520149:A global-scope declaration may not have this storage class\n",
+                     2);
   expect_cpp_snippet("a static local variable as a local class's default argument",
                      "int f() {\n  static int s = 2;\n  struct L { int g(int a = s) { return a; } };\n"
                      "  L l;\n  return l.g();\n}\n",

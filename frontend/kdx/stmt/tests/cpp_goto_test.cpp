@@ -47,10 +47,22 @@ const a_cpp_goto_case cpp_goto_errors[] = {
      "            Variable \"s\" (declared at line 5)\n"
      "            Variable \"t\" (declared at line 6)\n",
      2},
+    {"a goto into the scope of an if condition's object",
+     "struct A { A(int); operator bool() const; };\n"
+     "void f() {\n  goto in;\n  if (A a = 3) {\n  in: ;\n  }\n}\n",
+     "t.cpp(3):E0520546:Transfer of control bypasses initialization of:\n"
+     "            Variable \"a\" (declared at line 4)\n",
+     2},
+    {"a goto into a switch whose condition declares an object",
+     "struct A { A(int); operator int() const; };\n"
+     "void f() {\n  goto in;\n  switch (A a = 3) {\n  case 1: in: ;\n  }\n}\n",
+     "t.cpp(3):E0520546:Transfer of control bypasses initialization of:\n"
+     "            Variable \"a\" (declared at line 4)\n",
+     2},
 };
 
 // A class without a constructor that does anything is not reported; a scalar's initializer
-// or an object with only a destructor is a warning (g++ refuses both).
+// (a condition's too) or an object with only a destructor is a warning (g++ refuses both).
 const a_cpp_goto_case cpp_goto_not_errors[] = {
     {"an object without a constructor",
      "struct S { int v; };\nvoid f(int k) { goto out; S s; out: (void)s; }\n", "", 0},
@@ -59,6 +71,26 @@ const a_cpp_goto_case cpp_goto_not_errors[] = {
      "t.cpp(2):W0520546:Transfer of control bypasses initialization of:\n"
      "            Variable \"s\" (declared at line 2)\n",
      1},
+    {"gotos into the scopes of if, else, while and for conditions' scalars",
+     "int g();\nvoid f() {\n  goto a;\n  if (int i = g()) {\n  a: (void)i;\n  }\n  goto b;\n"
+     "  if (int j = g()) ;\n  else {\n  b: (void)j;\n  }\n  goto c;\n"
+     "  while (int k = g()) {\n  c: (void)k;\n  }\n  goto d;\n  for (; int m = g(); ) {\n"
+     "  d: (void)m;\n  }\n}\n",
+     "t.cpp(3):W0520546:Transfer of control bypasses initialization of:\n"
+     "            Variable \"i\" (declared at line 4)\n"
+     "t.cpp(7):W0520546:Transfer of control bypasses initialization of:\n"
+     "            Variable \"j\" (declared at line 8)\n"
+     "t.cpp(12):W0520546:Transfer of control bypasses initialization of:\n"
+     "            Variable \"k\" (declared at line 13)\n"
+     "t.cpp(16):W0520546:Transfer of control bypasses initialization of:\n"
+     "            Variable \"m\" (declared at line 17)\n",
+     1},
+    {"jumps out of a condition's scope, within it and back into it",
+     "int g();\nvoid f() {\n  if (int i = g()) {\n    goto out;\n  }\nout:\n"
+     "  if (int j = g()) {\n    goto in;\n  in: (void)j;\n  }\n"
+     "  switch (int k = g()) {\n  case 0: break;\n  case 1: (void)k; break;\n  }\n"
+     "  if (int m = g()) {\n  back: (void)m;\n    goto back;\n  }\n}\n",
+     "", 0},
 };
 
 void cpp_goto_expect(const a_cpp_goto_case &c) {
