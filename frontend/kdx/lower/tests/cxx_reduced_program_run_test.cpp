@@ -407,6 +407,30 @@ int main() {
   return 0;
 }
 )"},
+    // "x.B::m" and "p->B::m" with B a base that the enclosing scopes do not see (a class in
+    // another namespace, a class template's name with or without its arguments): B is looked
+    // up in the object's class too; once such calls were rejected (error 276).
+    {"QualifiedMemberNamesLookedUpInTheObjectsClass", "", R"(extern "C" int printf(const char *, ...);
+namespace dev {
+struct Port { int read() const { return 1; } };
+struct Uart : Port { int read() const { return 2; } };
+template <class T> struct Buffered { T v; Buffered() : v(3) {} T read() const { return v; } };
+struct Spi : Buffered<int> { Spi() {} int read() const { return 4; } };
+}
+struct Port { int read() const { return -1; } };
+struct Local : Port { int read() const { return 5; } };
+int main() {
+  dev::Uart u;
+  dev::Uart *pu = &u;
+  const dev::Spi s;
+  const dev::Spi &rs = s;
+  Local l;
+  printf("%d %d %d %d\n", u.read(), u.Port::read(), pu->Port::read(), pu->Uart::read());
+  printf("%d %d %d\n", s.read(), s.Buffered::read(), rs.Buffered<int>::read());
+  printf("%d %d\n", l.Port::read(), l.::Port::read());
+  return 0;
+}
+)"},
 };
 
 class CxxReducedPrograms : public ::testing::TestWithParam<a_reduced_program> {};
