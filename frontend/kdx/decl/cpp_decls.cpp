@@ -160,6 +160,26 @@ int operator_kind_of_token(a_token_kind token) {
 
 namespace {
 
+// Whether a class is an instance of the class template symbol.
+a_boolean is_instance_of_template(a_type_ptr class_type, a_symbol *templ_symbol) {
+  a_symbol *templ = class_instance_template(class_type);
+  return templ != nullptr && (templ == templ_symbol || templ->kind_data.template_supplement ==
+                                                           templ_symbol->kind_data.template_supplement);
+}
+
+// The class or the first of its bases that is an instance of the class template symbol, or
+// null.
+a_type_ptr class_or_base_instance_of(a_type_ptr class_type, a_symbol *templ_symbol) {
+  class_type = f_skip_typerefs(class_type);
+  if (is_instance_of_template(class_type, templ_symbol))
+    return class_type;
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
+    if (is_instance_of_template(f_skip_typerefs(b->type), templ_symbol))
+      return f_skip_typerefs(b->type);
+  return nullptr;
+}
+
 // The scope a qualifier symbol opens: a class type or a namespace.
 a_boolean qualifier_scope_of(a_symbol *symbol, a_type_ptr *class_type, a_namespace_ptr *ns) {
   *class_type = nullptr;
@@ -179,12 +199,10 @@ a_boolean qualifier_scope_of(a_symbol *symbol, a_type_ptr *class_type, a_namespa
       if ((entry->kind != ssk_class && entry->kind != ssk_class_reactivation) ||
           entry->assoc_type == nullptr)
         continue;
-      a_symbol *templ = class_instance_template(entry->assoc_type);
-      if (templ != nullptr && (templ == s || templ->kind_data.template_supplement ==
-                                                 s->kind_data.template_supplement)) {
-        *class_type = entry->assoc_type;
+      // In a class derived from an instance, the name names that base.
+      *class_type = class_or_base_instance_of(entry->assoc_type, s);
+      if (*class_type != nullptr)
         break;
-      }
     }
   }
   return *class_type != nullptr;

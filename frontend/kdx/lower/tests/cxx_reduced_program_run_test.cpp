@@ -431,6 +431,24 @@ int main() {
   return 0;
 }
 )"},
+    // In a class derived from an instance of a class template (directly or through another
+    // class), the template's name without arguments names that base ("Base::get()",
+    // "this->Base::get()"); once it was rejected (error 276).
+    {"TemplateNameWithoutArgumentsNamesTheBaseInstanceInADerivedClass", "", R"(extern "C" int printf(const char *, ...);
+template <class T> struct Base { T v; Base() : v(T(3)) {} T get() const { return v; } };
+template <class T> struct Derived : Base<T> { T d() const { return Base<T>::get() + this->Base<T>::get(); } };
+template <class T> struct Outer { struct In : Base<T> { T e() const { return Base<T>::get() * 2; } }; };
+struct Plain : Base<int> { int d() const { return Base::get() + this->Base::get() + Base<int>::get(); } };
+struct Deeper : Plain { int f() const { return Base::get() * 100 + Plain::d(); } };
+int main() {
+  Derived<int> x;
+  Plain p;
+  Deeper q;
+  Outer<long>::In i;
+  printf("%d %d %d %ld\n", x.d(), p.d(), q.f(), i.e());
+  return 0;
+}
+)"},
 };
 
 class CxxReducedPrograms : public ::testing::TestWithParam<a_reduced_program> {};
