@@ -160,6 +160,26 @@ int operator_kind_of_token(a_token_kind token) {
 
 namespace {
 
+// Whether a class is an instance of the class template symbol.
+a_boolean is_instance_of_template(a_type_ptr class_type, a_symbol *templ_symbol) {
+  a_symbol *templ = class_instance_template(class_type);
+  return templ != nullptr && (templ == templ_symbol || templ->kind_data.template_supplement ==
+                                                           templ_symbol->kind_data.template_supplement);
+}
+
+// The class or the first of its bases that is an instance of the class template symbol, or
+// null.
+a_type_ptr class_or_base_instance_of(a_type_ptr class_type, a_symbol *templ_symbol) {
+  class_type = f_skip_typerefs(class_type);
+  if (is_instance_of_template(class_type, templ_symbol))
+    return class_type;
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
+    if (is_instance_of_template(f_skip_typerefs(b->type), templ_symbol))
+      return f_skip_typerefs(b->type);
+  return nullptr;
+}
+
 // The scope a qualifier symbol opens: a class type or a namespace.
 a_boolean qualifier_scope_of(a_symbol *symbol, a_type_ptr *class_type, a_namespace_ptr *ns) {
   *class_type = nullptr;
@@ -179,16 +199,35 @@ a_boolean qualifier_scope_of(a_symbol *symbol, a_type_ptr *class_type, a_namespa
       if ((entry->kind != ssk_class && entry->kind != ssk_class_reactivation) ||
           entry->assoc_type == nullptr)
         continue;
-      a_symbol *templ = class_instance_template(entry->assoc_type);
-      if (templ != nullptr && (templ == s || templ->kind_data.template_supplement ==
-                                                 s->kind_data.template_supplement)) {
-        *class_type = entry->assoc_type;
+      // In a class derived from an instance, the name names that base.
+      *class_type = class_or_base_instance_of(entry->assoc_type, s);
+      if (*class_type != nullptr)
         break;
-      }
     }
   }
   return *class_type != nullptr;
 }
+
+// The class, the object's class or one of its bases, that is an instance of a class template
+// of the name (its name without arguments in "x.B::m", "x.B<int>::m"), or null.
+a_type_ptr object_base_instance_of_template_name(a_type_ptr object_class, a_symbol_header *name) {
+  object_class = f_skip_typerefs(object_class);
+  a_symbol *templ = class_instance_template(object_class);
+  if (templ != nullptr && templ->header == name)
+    return object_class;
+  a_class_type_supplement_ptr extra = object_class->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
+    a_type_ptr base = f_skip_typerefs(b->type);
+    templ = class_instance_template(base);
+    if (templ != nullptr && templ->header == name)
+      return base;
+  }
+  return nullptr;
+}
+
+// The class of the object in "x.B::m" while its first qualifier name is looked up: a class
+// name found there (a base's own name) comes before the names of the enclosing scopes.
+a_type_ptr qualifier_object_class = nullptr;
 
 // The qualifier name at the current identifier, looked up in the scope named so far.
 a_symbol *lookup_qualifier_name(a_locator *l, a_byte qual, a_type_ptr in_class,
@@ -200,6 +239,20 @@ a_symbol *lookup_qualifier_name(a_locator *l, a_byte qual, a_type_ptr in_class,
     if (s == nullptr)
       s = lookup_in_namespace(in_namespace, l, 0);
     return s;
+  }
+  if (qualifier_object_class != nullptr) {
+    a_type_ptr object_class = qualifier_object_class;
+    qualifier_object_class = nullptr;
+    a_locator member = *l;
+    a_symbol *s = class_member_id_lookup(&member, object_class, LUF_QUALIFIER_NAMES);
+    if (class_type_of_symbol(s) != nullptr) {
+      *l = member;
+      return s;
+    }
+    // A class template's name without arguments names its instance.
+    a_type_ptr instance = object_base_instance_of_template_name(object_class, l->header);
+    if (instance != nullptr && instance->source_corresp.symbol != nullptr)
+      return instance->source_corresp.symbol;
   }
   a_symbol *s = id_lookup(l, LUF_QUALIFIER_NAMES | LUF_SCOPE_WALK);
   if (s == nullptr) {
@@ -633,6 +686,27 @@ a_boolean coalesce_qualified_name() {
   curr_token_locator = name;
   curr_token_pos = position;
   return !failed;
+}
+
+a_boolean member_qualified_name_follows(a_type_ptr object_class) {
+  if (qualified_name_follows())
+    return true;
+  // "x.B<int>::m" where B is known only in the object's class.
+  if (curr_token != tok_identifier || (curr_token_locator.qual_flags & LQ_SCANNER_BIT) ||
+      peek_next_token(nullptr) != tok_lt || object_class == nullptr ||
+      !is_class_struct_union_type(object_class) || is_incomplete_type(object_class))
+    return false;
+  a_locator l = plain_locator_of_curr_token();
+  return object_base_instance_of_template_name(object_class, l.header) != nullptr;
+}
+
+a_boolean coalesce_member_qualified_name(a_type_ptr object_class) {
+  if (curr_token == tok_identifier && object_class != nullptr &&
+      is_class_struct_union_type(object_class) && !is_incomplete_type(object_class))
+    qualifier_object_class = f_skip_typerefs(object_class);
+  a_boolean scanned = coalesce_qualified_name();
+  qualifier_object_class = nullptr;
+  return scanned;
 }
 
 a_type_ptr conversion_type_of_locator(const a_locator *locator) {

@@ -21,6 +21,10 @@ a_boolean qualified_name_follows();
 // the operator's name (LQ_OPERATOR_NAME). False after an error (reported), the name then
 // skipped.
 a_boolean coalesce_qualified_name();
+// The same for the name after "." or "->": the first qualifier name is looked up in the
+// object's class (null when it is not known to be a class) before the enclosing scopes.
+a_boolean member_qualified_name_follows(a_type_ptr object_class);
+a_boolean coalesce_member_qualified_name(a_type_ptr object_class);
 // The current identifier token's locator with its lookup result, qualifier and flags
 // cleared: the plain name, for a lookup of its own.
 a_locator plain_locator_of_curr_token();

@@ -1083,8 +1083,17 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     get_token(); // "x.template f<int>()"
   // "c.B::x": the member as the class B (the object's class or a base of it) has it.
   a_type_ptr qualifier_class = nullptr;
-  if (language_mode == lm_cplusplus && !refused && qualified_name_follows()) {
-    if (!coalesce_qualified_name()) {
+  // The object's class, where it is known before the name: "p" a pointer to a class.
+  a_type_ptr object_class = nullptr;
+  if (language_mode == lm_cplusplus && !refused && left->kind != opk_error && left->type != nullptr) {
+    object_class = f_skip_typerefs(left->type);
+    if (arrow)
+      object_class = is_pointer_type(object_class) ? f_skip_typerefs(type_pointed_to(object_class)) : nullptr;
+    if (object_class != nullptr && !is_class_struct_union_type(object_class))
+      object_class = nullptr;
+  }
+  if (language_mode == lm_cplusplus && !refused && member_qualified_name_follows(object_class)) {
+    if (!coalesce_member_qualified_name(object_class)) {
       make_error_operand(result);
       result->start_position = left->start_position;
       return;

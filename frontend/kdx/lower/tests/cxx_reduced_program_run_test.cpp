@@ -407,6 +407,48 @@ int main() {
   return 0;
 }
 )"},
+    // "x.B::m" and "p->B::m" with B a base that the enclosing scopes do not see (a class in
+    // another namespace, a class template's name with or without its arguments): B is looked
+    // up in the object's class too; once such calls were rejected (error 276).
+    {"QualifiedMemberNamesLookedUpInTheObjectsClass", "", R"(extern "C" int printf(const char *, ...);
+namespace dev {
+struct Port { int read() const { return 1; } };
+struct Uart : Port { int read() const { return 2; } };
+template <class T> struct Buffered { T v; Buffered() : v(3) {} T read() const { return v; } };
+struct Spi : Buffered<int> { Spi() {} int read() const { return 4; } };
+}
+struct Port { int read() const { return -1; } };
+struct Local : Port { int read() const { return 5; } };
+int main() {
+  dev::Uart u;
+  dev::Uart *pu = &u;
+  const dev::Spi s;
+  const dev::Spi &rs = s;
+  Local l;
+  printf("%d %d %d %d\n", u.read(), u.Port::read(), pu->Port::read(), pu->Uart::read());
+  printf("%d %d %d\n", s.read(), s.Buffered::read(), rs.Buffered<int>::read());
+  printf("%d %d\n", l.Port::read(), l.::Port::read());
+  return 0;
+}
+)"},
+    // In a class derived from an instance of a class template (directly or through another
+    // class), the template's name without arguments names that base ("Base::get()",
+    // "this->Base::get()"); once it was rejected (error 276).
+    {"TemplateNameWithoutArgumentsNamesTheBaseInstanceInADerivedClass", "", R"(extern "C" int printf(const char *, ...);
+template <class T> struct Base { T v; Base() : v(T(3)) {} T get() const { return v; } };
+template <class T> struct Derived : Base<T> { T d() const { return Base<T>::get() + this->Base<T>::get(); } };
+template <class T> struct Outer { struct In : Base<T> { T e() const { return Base<T>::get() * 2; } }; };
+struct Plain : Base<int> { int d() const { return Base::get() + this->Base::get() + Base<int>::get(); } };
+struct Deeper : Plain { int f() const { return Base::get() * 100 + Plain::d(); } };
+int main() {
+  Derived<int> x;
+  Plain p;
+  Deeper q;
+  Outer<long>::In i;
+  printf("%d %d %d %ld\n", x.d(), p.d(), q.f(), i.e());
+  return 0;
+}
+)"},
 };
 
 class CxxReducedPrograms : public ::testing::TestWithParam<a_reduced_program> {};
