@@ -1238,6 +1238,25 @@ a_boolean template_param_lists_match(const a_class_template_info &templ,
                                      const a_source_position *position);
 void merge_template_param_defaults(a_class_template_info *templ, a_class_template_info *info);
 
+// The class template's body, cached at its "{" (or at the ":" of its bases): its definition.
+// Written after a declaration that named its parameters otherwise (written), the body's
+// names become the declaration's.
+void take_class_template_definition(a_class_template_info *templ, const a_class_template_info *written,
+                                    a_type_kind kind) {
+  templ->class_kind = kind;
+  cache_class_template_body(&templ->body);
+  if (written != templ)
+    rename_template_params(&templ->body, *written, *templ);
+  templ->defined = true;
+  templ->definition_sequence = decl_seq_counter;
+  if (defined_outside_instances()) {
+    if (checked_at_definition(*templ, templ->body))
+      templ->definition_errors =
+          report_names_undeclared_at_definition(templ->body, *templ, templ->symbol->header);
+    check_class_template_prototype(templ);
+  }
+}
+
 void plain_member_class_template_definition(std::unique_ptr<a_class_template_info> info, a_type_kind kind) {
   a_boolean global = false;
   a_namespace_ptr ns = scan_namespace_qualifiers(&global);
@@ -1258,25 +1277,13 @@ void plain_member_class_template_definition(std::unique_ptr<a_class_template_inf
       return;
     }
     if (curr_token == tok_lbrace || curr_token == tok_colon) {
-      if (named_templ->primary != nullptr || named_templ->enclosing_instance != nullptr) {
-        error_at_pos_with_sym(147, &position, named);
-      } else if (named_templ->defined) {
+      if (named_templ->defined) {
         error_at_pos_with_sym(247, &position, named);
       } else if ((kind == tk_union) != (named_templ->class_kind == tk_union)) {
         error_at_pos_with_sym(147, &position, named);
       } else if (template_param_lists_match(*named_templ, *info, &position)) {
         merge_template_param_defaults(named_templ, info.get());
-        named_templ->class_kind = kind;
-        cache_class_template_body(&named_templ->body);
-        rename_template_params(&named_templ->body, *info, *named_templ);
-        named_templ->defined = true;
-        named_templ->definition_sequence = decl_seq_counter;
-        if (defined_outside_instances()) {
-          if (checked_at_definition(*named_templ, named_templ->body))
-            named_templ->definition_errors = report_names_undeclared_at_definition(
-                named_templ->body, *named_templ, named_templ->symbol->header);
-          check_class_template_prototype(named_templ);
-        }
+        take_class_template_definition(named_templ, info.get(), kind);
       }
     }
     skip_class_body();
@@ -1497,20 +1504,7 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
       if (curr_token == tok_rbrace)
         get_token();
     } else {
-      templ->class_kind = kind;
-      cache_class_template_body(&templ->body);
-      // Defined after a declaration that named its parameters otherwise: the body's names
-      // become the declaration's.
-      if (info != nullptr && templ != info.get())
-        rename_template_params(&templ->body, *info, *templ);
-      templ->defined = true;
-      templ->definition_sequence = decl_seq_counter;
-      if (defined_outside_instances()) {
-        if (checked_at_definition(*templ, templ->body))
-          templ->definition_errors =
-              report_names_undeclared_at_definition(templ->body, *templ, templ->symbol->header);
-        check_class_template_prototype(templ);
-      }
+      take_class_template_definition(templ, info != nullptr ? info.get() : templ, kind);
     }
   }
   if (curr_token == tok_semicolon)

@@ -396,10 +396,12 @@ const a_class_template_case class_template_cases[] = {
     {"three template clauses before a member of a class template that is no member template",
      "template <class T> struct A { void g(); };\n"
      "template <class T> template <class U> template <class V> void A<T>::g(V) {}\nint x;\n",
-     "t.cpp(2):E0520777:This declaration cannot have multiple \"template <...>\" clauses\n", 2},
+     "t.cpp(2):E0520776:Template nesting depth does not match the previous declaration of function "
+     "\"g\"\n", 2},
     {"two template clauses before a static data member of a class template",
      "template <class T> struct A { static int x; };\ntemplate <class T> template <class U> int A<T>::x = 1;\n",
-     "t.cpp(2):E0520777:This declaration cannot have multiple \"template <...>\" clauses\n", 2},
+     "t.cpp(2):E0520776:Template nesting depth does not match the previous declaration of member "
+     "\"x\"\n", 2},
     {"a member of a member class's member class template defined twice",
      "template <class T> struct A { struct B { template <class U> struct C { void f(); }; }; };\n"
      "template <class T> template <class U> void A<T>::B::C<U>::f() {}\n"
