@@ -992,7 +992,12 @@ void parse_template_param_list(a_class_template_info *info) {
       get_token();
       param->has_default = true;
       cache_template_param_tokens(&param->default_tokens, param->kind != tpk_nontype);
-      if (param->kind != tpk_template)
+      // A name with an argument list may be the template being declared ("class U =
+      // Deep<T> > struct Deep"): such defaults are read where they are used.
+      a_boolean names_template_id = false;
+      for (a_cached_token *t = param->default_tokens.first; t != nullptr && t->next != nullptr; t = t->next)
+        names_template_id = names_template_id || (t->code == tok_identifier && t->next->code == tok_lt);
+      if (param->kind != tpk_template && !names_template_id)
         param->default_reported =
             report_names_undeclared_at_definition(param->default_tokens, *info, nullptr);
       if (param->kind == tpk_template)
