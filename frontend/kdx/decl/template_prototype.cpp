@@ -8,6 +8,8 @@
 
 #include "error.h"
 #include "host.h"
+#include "lookup.h"
+#include "symbol_tbl.h"
 
 namespace {
 
@@ -17,6 +19,18 @@ const unsigned prototype_time_limit = 20;
 a_boolean (*independent_at)(an_error_code number, const a_source_position *pos) = nullptr;
 a_boolean messages_kept = true;
 a_boolean filtering = false;
+
+// In the child: where the bindings its reading found go, and the lowest declaration
+// sequence number the reading itself may give (a function from there on is not the unit's).
+FILE *bindings_output = nullptr;
+unsigned long first_child_seq = 0;
+
+// A binding as it crosses from the child to the unit.
+struct a_passed_binding {
+  a_symbol *function;
+  unsigned long site;
+  unsigned long detail;
+};
 
 // Syntax errors: the tokens alone decide them, whatever the parameters stand for.
 a_boolean is_syntax_error(an_error_code number) {
@@ -60,20 +74,36 @@ a_boolean kept_in_prototype(an_error_code number, a_diag_severity sev,
 
 void keep_prototype_messages(a_boolean keep) { messages_kept = keep; }
 
+void keep_binding_from_prototype(a_symbol *function, unsigned long site, unsigned long detail) {
+  if (bindings_output == nullptr) {
+    record_dependent_lookup_result(function, site, detail);
+    return;
+  }
+  if (function->decl_seq_number == 0 || function->decl_seq_number >= first_child_seq)
+    return;
+  a_passed_binding binding = {function, site, detail};
+  std::fwrite(&binding, sizeof binding, 1, bindings_output);
+}
+
 int report_prototype_errors(void (*read)(void *data), void *data,
                             a_boolean (*independent)(an_error_code number,
                                                      const a_source_position *pos)) {
   FILE *captured = std::tmpfile();
   if (captured == nullptr)
     return 0;
+  FILE *bindings = std::tmpfile();
   std::fflush(nullptr);
   pid_t child = fork();
   if (child < 0) {
     std::fclose(captured);
+    if (bindings != nullptr)
+      std::fclose(bindings);
     return 0;
   }
   if (child == 0) {
     become_forked_reader();
+    bindings_output = bindings;
+    first_child_seq = ++decl_seq_counter; // above every number the unit gave
     alarm(prototype_time_limit);
     error_output = captured;
     raw_listing = nullptr;
@@ -83,6 +113,8 @@ int report_prototype_errors(void (*read)(void *data), void *data,
     unsigned long before = total_error_count();
     read(data);
     std::fflush(captured);
+    if (bindings != nullptr)
+      std::fflush(bindings);
     unsigned long reported = total_error_count() - before;
     _exit(reported > 200 ? 200 : static_cast<int>(reported));
   }
@@ -92,6 +124,17 @@ int report_prototype_errors(void (*read)(void *data), void *data,
   int reported = 0;
   if (WIFEXITED(status) && WEXITSTATUS(status) != 255)
     reported = WEXITSTATUS(status);
+  // The functions the reading chose where they are bound at the definition: kept only from
+  // a reading that ended by itself.
+  if (bindings != nullptr) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 255) {
+      std::rewind(bindings);
+      a_passed_binding binding;
+      while (std::fread(&binding, sizeof binding, 1, bindings) == 1)
+        keep_binding_from_prototype(binding.function, binding.site, binding.detail);
+    }
+    std::fclose(bindings);
+  }
   if (reported > 0) {
     std::rewind(captured);
     char buffer[4096];

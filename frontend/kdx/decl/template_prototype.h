@@ -4,6 +4,8 @@
 
 #include "error.h"
 
+struct a_symbol;
+
 // Runs read(data) in a forked child, so that nothing the reading declares, marks or
 // instantiates reaches the unit, with only the messages that do not depend on the
 // template's parameters kept: syntax errors, and the other errors at a position that
@@ -13,6 +15,11 @@
 int report_prototype_errors(void (*read)(void *data), void *data,
                             a_boolean (*independent)(an_error_code number,
                                                      const a_source_position *pos) = nullptr);
+
+// A function that a prototype's reading chose for a call or an operator bound where the
+// template is defined (record_dependent_lookup_result): in the child it is handed to the
+// unit (only one the unit declared before the reading); elsewhere it is recorded.
+void keep_binding_from_prototype(a_symbol *function, unsigned long site, unsigned long detail);
 
 // While a prototype is read, whether its messages are kept (a reading that first makes
 // what it needs, quietly, turns them off).

@@ -11393,3 +11393,25 @@ std::vector<a_boolean> dependent_base_specifiers(a_type_ptr type) {
   enclosing_classes.resize(outermost_instance);
   return base_specifiers_naming(colon, names, enclosing_classes);
 }
+
+// Names bound where templates are defined ("dep_name"): a template's definition read where
+// it stands keeps, for its instances, the function that a call or an operator whose operands
+// name none of its parameters chose there, when that function is no class member.
+void record_binding_at_template_definition(a_symbol *function, const std::vector<a_type_ptr> &operand_types,
+                                           unsigned long site, unsigned long detail) {
+  if (!dep_name || !reading_prototype || function == nullptr ||
+      (function->flags1 & SF1_IS_CLASS_MEMBER) ||
+      (function->kind != sk_routine && function->kind != sk_member_function) ||
+      function->kind_data.routine == nullptr || mentions_stand_in(function->kind_data.routine->type))
+    return;
+  for (a_type_ptr type : operand_types)
+    if (type == nullptr || mentions_stand_in(type))
+      return;
+  keep_binding_from_prototype(function, site, detail);
+}
+
+a_symbol *binding_at_template_definition(unsigned long site, unsigned long detail) {
+  if (!dep_name || reading_prototype)
+    return nullptr;
+  return find_recorded_dependent_lookup(site, detail);
+}

@@ -38,6 +38,14 @@ extern a_boolean reading_deduction_patterns;
 // The instance of the class template being built (also from a class nested in it), where
 // the template's own name stands for it; null elsewhere.
 a_type_ptr own_instance_of_template(a_symbol *templ);
+// Names bound where templates are defined ("dep_name"): while a template's definition is read
+// where it stands, a call (site: the token sequence number of its "(", detail 0) or an
+// operator (site: its position's sequence, detail: its column and operator kind) that chose
+// a function which is no class member, with operands that name none of the parameters, keeps
+// that function; an instance reading the same site gets it back (null: none kept).
+void record_binding_at_template_definition(a_symbol *function, const std::vector<a_type_ptr> &operand_types,
+                                           unsigned long site, unsigned long detail);
+a_symbol *binding_at_template_definition(unsigned long site, unsigned long detail);
 
 // A declaration at "template" of a function template is kept as tokens. At its name
 // followed by "<": reads the explicit arguments up to the ">" (left current) and gives a

@@ -459,6 +459,7 @@ static a_symbol_list_entry *functions_found_through_arguments(const an_operand *
 
 void scan_call_operator(an_operand *left, an_operand *result) {
   a_source_position position = curr_token_pos;
+  unsigned long call_site = curr_tsn; // the "(": an instance reads it with the same number
   a_source_position start = left->start_position;
   a_boolean refused = false;
   if (in_constant_context()) {
@@ -489,6 +490,15 @@ void scan_call_operator(an_operand *left, an_operand *result) {
       }
     }
   }
+  // A call of a template's definition bound where the template is defined: its instances
+  // call the function chosen there.
+  if (arguments_scanned && left->kind != opk_error)
+    if (a_symbol_ptr bound = binding_at_template_definition(call_site, 0)) {
+      free_symbol_list_entries(associated);
+      associated = nullptr;
+      make_function_designator_operand(bound, (left->flags_a & OPA_QUALIFIED) != 0, &start,
+                                       left->references, left);
+    }
   if (left->kind == opk_undeclared_identifier)
     declare_called_identifier(left);
   // C++: a call of a class object.
@@ -515,6 +525,11 @@ void scan_call_operator(an_operand *left, an_operand *result) {
     if (refused || !resolve_named_callee(left, arguments, associated, &object_argument, &static_object)) {
       if (!argument_failed || left->kind != opk_error)
         change_to_error_operand(left);
+    } else if (!argument_failed && object_argument == nullptr && static_object == nullptr) {
+      std::vector<a_type_ptr> argument_types;
+      for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
+        argument_types.push_back(h->operand.type);
+      record_binding_at_template_definition(called_function_symbol(left), argument_types, call_site, 0);
     }
   }
   free_symbol_list_entries(associated);

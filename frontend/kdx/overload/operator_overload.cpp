@@ -3,6 +3,7 @@
 // by overload resolution; the chosen function's call replaces the operator.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "access_check.h"
 #include "class_decl.h"
@@ -14,6 +15,7 @@
 #include "lookup.h"
 #include "operand_conv.h"
 #include "overload.h"
+#include "templates.h"
 #include "types.h"
 
 namespace {
@@ -71,8 +73,13 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   an_overload_candidate *list = nullptr;
   a_boolean unrelated = false, cv = false;
   an_operand_holder right_holder, left_holder;
+  // An operator of a template's definition bound where the template is defined: its
+  // instances have the function chosen there as the only candidate.
+  unsigned long site = position->seq;
+  unsigned long detail = static_cast<unsigned long>(position->column) << 16 | operator_kind;
+  a_symbol_ptr bound = binding_at_template_definition(site, detail);
   // Member candidates: the left operand is the object.
-  a_symbol_ptr members = is_class_struct_union_type(left->type)
+  a_symbol_ptr members = bound == nullptr && is_class_struct_union_type(left->type)
                              ? member_operator_functions(operator_kind, left->type, position)
                              : nullptr;
   if (members != nullptr) {
@@ -85,39 +92,43 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
     args.object = left;
     add_candidates_for_function(members, &args, false, &list, &unrelated, &cv);
   }
-  a_symbol_ptr nonmembers = operator_kind != 15 ? nonmember_operator_functions(operator_kind, position)
-                                                : nullptr;
+  a_symbol_ptr nonmembers = bound != nullptr      ? bound
+                             : operator_kind != 15 ? nonmember_operator_functions(operator_kind, position)
+                                                   : nullptr;
   an_overload_args free_args;
   std::memset(&free_args, 0, sizeof free_args);
   if (right != nullptr)
     make_holder(&right_holder, right, nullptr);
   make_holder(&left_holder, left, right != nullptr ? &right_holder : nullptr);
   free_args.arguments = &left_holder;
-  if (nonmembers != nullptr)
-    add_candidates_for_function(nonmembers, &free_args, false, &list, &unrelated, &cv);
-  // The operator functions of the operands' namespaces and friends (argument-dependent).
-  a_boolean associated_found = false;
-  if (operator_kind != 15) {
+  // The operator functions of the operands' namespaces and friends (argument-dependent):
+  // with names bound where templates are defined, those the operands find are candidates
+  // in an instance wherever they were declared, the others found by ordinary lookup too.
+  a_symbol_list_entry *associated = nullptr;
+  if (operator_kind != 15 && bound == nullptr) {
     a_pair_entry *entities = nullptr;
     collect_associated_entities(left->type, &entities);
     if (right != nullptr)
       collect_associated_entities(right->type, &entities);
     a_locator locator;
     make_operator_locator(operator_kind, &locator, position);
-    a_symbol_list_entry *associated = argument_dependent_lookup(&locator, entities);
+    associated = argument_dependent_lookup(&locator, entities);
     free_pair_entries(0, entities);
-    free_args.associated_functions = associated;
-    for (a_symbol_list_entry *e = associated; e != nullptr; e = e->next)
-      if (!names_routine(nonmembers, e->symbol->kind_data.routine)) {
-        add_candidates_for_function(e->symbol, &free_args, false, &list, &unrelated, &cv);
-        associated_found = true;
-      }
-    free_args.associated_functions = nullptr;
-    free_symbol_list_entries(associated);
   }
+  free_args.associated_functions = associated;
+  if (nonmembers != nullptr)
+    add_candidates_for_function(nonmembers, &free_args, false, &list, &unrelated, &cv);
+  a_boolean associated_found = false;
+  for (a_symbol_list_entry *e = associated; e != nullptr; e = e->next)
+    if (!names_routine(nonmembers, e->symbol->kind_data.routine)) {
+      add_candidates_for_function(e->symbol, &free_args, false, &list, &unrelated, &cv);
+      associated_found = true;
+    }
+  free_args.associated_functions = nullptr;
+  free_symbol_list_entries(associated);
   a_boolean class_operand = is_class_struct_union_type(left->type) ||
                             (right != nullptr && is_class_struct_union_type(right->type));
-  a_boolean builtin = operator_has_builtin_candidates(operator_kind, right == nullptr);
+  a_boolean builtin = bound == nullptr && operator_has_builtin_candidates(operator_kind, right == nullptr);
   if (members == nullptr && nonmembers == nullptr && !associated_found &&
       (!builtin || !class_operand))
     return false;
@@ -167,6 +178,12 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   }
   a_symbol_ptr chosen = list->function;
   free_candidate_list(list);
+  if (bound == nullptr) {
+    std::vector<a_type_ptr> operand_types{left->type};
+    if (right != nullptr)
+      operand_types.push_back(right->type);
+    record_binding_at_template_definition(chosen, operand_types, site, detail);
+  }
   a_routine_ptr routine = chosen->kind_data.routine;
   if (!check_implicit_copy_assignment(routine)) {
     make_error_operand(result);

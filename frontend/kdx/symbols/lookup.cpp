@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "error.h"
@@ -14,6 +16,7 @@
 #include "stubs.h"
 #include "symbol_records.h"
 #include "templates.h"
+#include "trans_unit.h"
 #include "types.h"
 
 a_symbol *(*redeclare_out_of_scope_extern_hook)(a_symbol *record, a_locator *locator);
@@ -298,6 +301,24 @@ unsigned long template_definition_point() {
   if (definition_point_limit != 0 && scope_stk_top > definition_point_depth)
     return definition_point_limit;
   return 0;
+}
+
+namespace {
+// The sites of each unit (units number their tokens and positions apart).
+using a_dependent_lookup_site = std::tuple<const a_trans_unit *, unsigned long, unsigned long>;
+std::map<a_dependent_lookup_site, a_symbol *> recorded_dependent_lookups;
+} // namespace
+
+void record_dependent_lookup_result(a_symbol *function, unsigned long site, unsigned long detail) {
+  auto placed = recorded_dependent_lookups.emplace(
+      a_dependent_lookup_site(curr_trans_unit, site, detail), function);
+  if (!placed.second && placed.first->second != function)
+    placed.first->second = nullptr;
+}
+
+a_symbol *find_recorded_dependent_lookup(unsigned long site, unsigned long detail) {
+  auto found = recorded_dependent_lookups.find(a_dependent_lookup_site(curr_trans_unit, site, detail));
+  return found != recorded_dependent_lookups.end() ? found->second : nullptr;
 }
 
 a_symbol *add_to_lookup_result(a_symbol *result, a_symbol *found, a_locator *locator,

@@ -87,6 +87,12 @@ extern int definition_point_depth;
 // The definition point of the template whose instance is being read: the declaration
 // sequence number after which its namespaces' declarations are not seen (0: none).
 unsigned long template_definition_point();
+// Names bound where templates are defined ("dep_name"): the function a call or an operator
+// of a template's definition chose there, found again by its site (a call's "(" by token
+// sequence number, an operator by its position and kind) when an instance reads it. A site
+// whose readings chose different functions has no record.
+void record_dependent_lookup_result(a_symbol *function, unsigned long site, unsigned long detail);
+a_symbol *find_recorded_dependent_lookup(unsigned long site, unsigned long detail);
 
 // The out-of-scope extern fallback repeats a closed block's extern declaration in the
 // current scope through the declaration code; null until that code installs it.

@@ -4,7 +4,8 @@
 // the body quietly; the bodies of its members are read there only with the option, and
 // otherwise for the instances that need them. Then which function a call in a template
 // calls with "--dep_name" and "--no_dep_name": a function declared after the template is a
-// candidate only without the option, or when the arguments' namespaces give it.
+// candidate only without the option, or when the arguments' namespaces give it; with it, a
+// call or an operator whose operands depend on nothing calls what the definition chose.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -125,6 +126,40 @@ const a_dep_name_program dep_name_programs[] = {
      "namespace N { int h(int) { return 2; } }\n"
      "int main() { return f(0); }\n",
      1, 2},
+    // Calls and operators that name nothing of the parameters keep the function chosen
+    // where the template is defined, whatever its instances see.
+    {"a call whose arguments depend on nothing keeps the definition's choice",
+     "int g(double) { return 1; }\n"
+     "template <class T> int f(T) { return g(1); }\n"
+     "int g(int) { return 2; }\n"
+     "int main() { return f(0); }\n",
+     1, 2},
+    {"a function template declared after the definition",
+     "int g(double) { return 1; }\n"
+     "template <class T> int f(T) { return g(1); }\n"
+     "template <class T> int g(T) { return 2; }\n"
+     "int main() { return f(0); }\n",
+     1, 2},
+    {"a later function of the namespace of an argument that depends on nothing",
+     "namespace N { struct S {}; int h(S, double) { return 1; } }\n"
+     "using N::S;\n"
+     "template <class T> int f(T) { S s; return h(s, 1); }\n"
+     "namespace N { int h(S, int) { return 2; } }\n"
+     "int main() { return f(0); }\n",
+     1, 2},
+    {"operators of a member of a class template, bound or not by their operands",
+     "struct S {};\n"
+     "int operator+(S, double) { return 1; }\n"
+     "template <class T> struct A { int m(T t) { S s; return (s + 1) * 10 + (s + t); } };\n"
+     "int operator+(S, int) { return 2; }\n"
+     "int main() { A<int> a; return a.m(0); }\n",
+     12, 22},
+    {"an operator whose operand depends on the parameter sees a later function",
+     "namespace N { struct S {}; int operator-(S, double) { return 1; } }\n"
+     "template <class T> int f(T t) { N::S s; return s - t; }\n"
+     "namespace N { int operator-(S, int) { return 2; } }\n"
+     "int main() { return f(0); }\n",
+     2, 2},
 };
 
 int dep_name_program_status(const char *source, const std::string &words) {

@@ -382,6 +382,45 @@ TEST(MemberTemplatePrototype, WithoutTheOptionMemberTemplatesNeverInstantiatedAr
   }
 }
 
+// A member class defined outside its class template: without the option its errors are
+// found when an instance needs it (a member function's body when that is called), with it
+// where it is defined, once.
+TEST(MemberTemplatePrototype, MemberClassesDefinedOutsideGiveTheirErrorsWhenInstantiatedWithoutTheOption) {
+  struct a_row {
+    const char *what;
+    const char *source;
+    const char *without; // standard error without the option
+    const char *with;    // with "--parse_templates"
+  };
+  const a_row rows[] = {
+      {"a member declaration that no argument mends",
+       "template <class T> struct A { struct M; };\n"
+       "template <class T> struct A<T>::M { Undeclared x; T y; };\n"
+       "A<int>::M m;\n",
+       "t.cpp(2):E0520020:Identifier \"Undeclared\" is undefined\n",
+       "t.cpp(2):E0520020:Identifier \"Undeclared\" is undefined\n"},
+      {"a member function body, called",
+       "int g(int);\ntemplate <class T> struct A { struct In; T t; };\n"
+       "template <class T> struct A<T>::In { int f() { return g(1, 2); } T v; };\n"
+       "int main() { A<int>::In i; return i.f(); }\n",
+       "t.cpp(3):E0520140:Too many arguments in function call\n"
+       "          Instantiation of function \"A<int>::In::f()\" at line 4\n",
+       "t.cpp(3):E0520140:Too many arguments in function call\n"},
+  };
+  for (const a_row &r : rows) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), r.source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+    EXPECT_EQ(run.err, r.without) << r.what;
+    EXPECT_EQ(run.exit_code, 2) << r.what;
+    run = run_front_end(dir, "--cpu=qk500 -n --parse_templates t.cpp");
+    EXPECT_EQ(run.err, r.with) << r.what;
+    EXPECT_EQ(run.exit_code, 2) << r.what;
+    if (gpp_installed())
+      EXPECT_FALSE(gpp_accepts(r.source)) << r.what;
+  }
+}
+
 // A correct program with member templates of class templates and of a plain class, in the
 // class and outside it, a member class template's member template and a member class's
 // member defined outside, a member class and a member class template's member defined
