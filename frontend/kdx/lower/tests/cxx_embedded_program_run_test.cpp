@@ -3135,7 +3135,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, CxxMetaPrograms, ::testing::ValuesIn(meta_pro
 // Firmware-style programs: 64-bit money and conversions, namespaces, const and volatile
 // members, sorting templates, switches, traits, casts across bases, formatting, singletons,
 // guards under exceptions, register bit-fields, ring buffers and pools, command tables,
-// members of class templates defined outside them, handler chains, using-declarations.
+// members of class templates defined outside them, handler chains, using-declarations,
+// intrusive queues.
 const an_embedded_program firmware_programs[] = {
     // Money in long long cents with friend operators and a conversion to double, 64-bit multiply-
     // high, square roots, division and shifts, accumulators mixing float and double.
@@ -4994,6 +4995,99 @@ int main() {
   Square *sq = &t;
   printf("qualified %d %d %d\n", sq->Shape::area(), t.Tagged::id(), (&t)->Square::id());
   return log.written;
+}
+)SRC"},
+    // One task on two intrusive lists chosen by a pointer-to-data-member template argument,
+    // iterators that find the owner from the link, sorted insertion with function objects,
+    // unlinking while the lists are walked.
+    {"IntrusiveRunAndTimerQueuesChosenByPointerToMemberArguments", R"SRC(struct Link {
+  Link *prev, *next;
+  Link() : prev(this), next(this) {}
+  bool linked() const { return next != this; }
+  void unlink() { prev->next = next; next->prev = prev; prev = next = this; }
+  void insert_after(Link *l) { next = l->next; prev = l; l->next->prev = this; l->next = this; }
+};
+template <class T, Link T::*L> class List {
+  Link head_;
+  static T *owner(Link *l) {
+    return reinterpret_cast<T *>(reinterpret_cast<char *>(l) - reinterpret_cast<char *>(&(reinterpret_cast<T *>(0)->*L)));
+  }
+public:
+  class iterator {
+    Link *at_;
+  public:
+    explicit iterator(Link *l) : at_(l) {}
+    T &operator*() const { return *owner(at_); }
+    T *operator->() const { return owner(at_); }
+    iterator &operator++() { at_ = at_->next; return *this; }
+    iterator operator++(int) { iterator t(*this); at_ = at_->next; return t; }
+    bool operator==(const iterator &o) const { return at_ == o.at_; }
+    bool operator!=(const iterator &o) const { return at_ != o.at_; }
+  };
+  ~List() { while (head_.linked()) head_.next->unlink(); }
+  void push_back(T &t) { (t.*L).insert_after(head_.prev); }
+  void push_front(T &t) { (t.*L).insert_after(&head_); }
+  iterator begin() { return iterator(head_.next); }
+  iterator end() { return iterator(&head_); }
+  bool empty() const { return !head_.linked(); }
+  T &front() { return *owner(head_.next); }
+  unsigned size() { unsigned n = 0; for (iterator i = begin(); i != end(); ++i) ++n; return n; }
+  template <class P> void insert_sorted(T &t, P before) {
+    iterator i = begin();
+    while (i != end() && !before(t, *i)) ++i;
+    Link *at = i == end() ? head_.prev : (&((*i).*L))->prev;
+    (t.*L).insert_after(at);
+  }
+};
+struct Task {
+  const char *name;
+  int prio;
+  unsigned due;
+  Link run_link;
+  Link timer_link;
+  Task(const char *n, int p, unsigned d) : name(n), prio(p), due(d) {}
+};
+struct ByPrio { bool operator()(const Task &a, const Task &b) const { return a.prio > b.prio; } };
+struct ByDue { bool operator()(const Task &a, const Task &b) const { return a.due < b.due; } };
+typedef List<Task, &Task::run_link> RunQueue;
+typedef List<Task, &Task::timer_link> TimerQueue;
+static void show(const char *t, RunQueue &q) {
+  printf("%s:", t);
+  for (RunQueue::iterator i = q.begin(); i != q.end(); ++i) printf(" %s/%d", i->name, (*i).prio);
+  printf(" (%u)\n", q.size());
+}
+static void show(const char *t, TimerQueue &q) {
+  printf("%s:", t);
+  for (TimerQueue::iterator i = q.begin(); i != q.end(); i++) printf(" %s@%u", i->name, i->due);
+  printf("\n");
+}
+int main() {
+  Task a("idle", 0, 500), b("net", 5, 20), c("ui", 3, 100), d("log", 1, 20), e("irq", 9, 5);
+  RunQueue run;
+  TimerQueue timers;
+  Task *all[] = {&a, &b, &c, &d, &e};
+  for (int i = 0; i < 5; ++i) { run.insert_sorted(*all[i], ByPrio()); timers.insert_sorted(*all[i], ByDue()); }
+  show("run", run);
+  show("timers", timers);
+  unsigned now = 0;
+  while (!timers.empty()) {
+    Task &t = *timers.begin();
+    now = t.due;
+    t.timer_link.unlink();
+    if (t.prio >= 3) { t.run_link.unlink(); run.push_front(t); }
+    else { t.run_link.unlink(); run.push_back(t); }
+    printf("t=%u fire %s front %s\n", now, t.name, run.front().name);
+  }
+  show("run", run);
+  c.run_link.unlink();
+  show("without ui", run);
+  {
+    RunQueue other;
+    other.push_back(c);
+    show("other", other);
+  }
+  printf("ui linked %d\n", c.run_link.linked());
+  return (int)run.size();
 }
 )SRC"},
 };
