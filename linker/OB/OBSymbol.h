@@ -12,6 +12,14 @@
 
 class OBString;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OB_ENTRY_EACH_ALLOCATED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OB_ENTRY_EACH_ALLOCATED 1
+#endif
+#endif
+
 enum : uint8_t { STB_LOCAL = 0, STB_GLOBAL = 1, STB_WEAK = 2 };
 enum : uint8_t {
   STT_NOTYPE = 0,
@@ -102,14 +110,43 @@ public:
   //   or, when the entry is alone, the bucket's previous group;
   // - other entries: prev is the entry before; the last one's groupLink is the bucket's
   //   previous group.
+  //
+  // The links are entry numbers of 4 bytes (see Link), so that an entry takes 32 bytes.
+  struct Entry;
+  class Link {
+  public:
+    Link() = default;
+    Link(std::nullptr_t) {}
+    Link &operator=(Entry *e);
+    Link &operator=(std::nullptr_t) {
+      lk_number = 0;
+      return *this;
+    }
+    operator Entry *() const { return entryAt(lk_number); }
+    Entry *operator->() const { return entryAt(lk_number); }
+    uint32_t number() const { return lk_number; }
+
+  private:
+    uint32_t lk_number = 0;
+  };
   struct Entry {
     uint32_t stringIndex;
     uint32_t nameHash; // the name's hash in the group index (kept for its growth)
     CMPosition position;
-    Entry *nextSame = nullptr;
-    Entry *groupLink = nullptr;
-    Entry *prev = nullptr;
+    Link nextSame;
+    Link groupLink;
+    Link prev;
+    uint32_t number; // its own number, set by newEntry
   };
+  // Entries are numbered from 1 in blocks of (1 << entryShift) records; 0 is no entry.
+  static Entry *entryAt(uint32_t number) {
+    if (!number)
+      return nullptr;
+    --number;
+    return hs_entryBlocks[number >> entryShift] + (number & ((1u << entryShift) - 1));
+  }
+  static Entry *newEntry(uint32_t stringIndex, CMPosition position);
+  static void releaseEntry(Entry *e);
 
   explicit OBSymbolHash(OBString *names) : hs_names(names), hs_groups(names) {}
   ~OBSymbolHash();
@@ -159,6 +196,14 @@ private:
     size_t gi_used = 0;
   };
 
+#ifdef OB_ENTRY_EACH_ALLOCATED
+  // Each entry its own allocation, never reused, so that a use after release is reported.
+  static constexpr unsigned entryShift = 0;
+#else
+  static constexpr unsigned entryShift = 13; // 8192 entries, 256 KiB a block
+#endif
+  static inline Entry **hs_entryBlocks = nullptr;
+
   OBString *hs_names;
   Entry *hs_buckets[bucketCount] = {};
   // The last group of each bucket, and each name's group, so that neither an insertion nor
@@ -166,3 +211,8 @@ private:
   Entry *hs_lastGroups[bucketCount] = {};
   GroupIndex hs_groups;
 };
+
+inline OBSymbolHash::Link &OBSymbolHash::Link::operator=(Entry *e) {
+  lk_number = e ? e->number : 0;
+  return *this;
+}
