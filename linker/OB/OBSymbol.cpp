@@ -41,7 +41,46 @@ int OBSymbol::getHashKind() const {
   return OB_HASH_ALL;
 }
 
-static_assert(sizeof(OBSymbol) <= 80, "a symbol fills no more than 80 bytes");
+static_assert(sizeof(OBSymbol) <= 72, "a symbol fills no more than 72 bytes");
+
+namespace {
+// The optimisation information of the symbols, by number less one; the numbers of
+// released ones are taken again.
+// Never destroyed, so that a symbol released during static destruction is safe.
+std::vector<std::unique_ptr<OBSymbolOptInfo>> &optInfos = *new std::vector<std::unique_ptr<OBSymbolOptInfo>>;
+std::vector<uint32_t> &freeOptInfos = *new std::vector<uint32_t>;
+} // namespace
+
+OBSymbol::~OBSymbol() {
+  setOptInfo(nullptr);
+}
+
+OBSymbolOptInfo *OBSymbol::optInfo() const {
+  return sy_optInfo ? optInfos[sy_optInfo - 1].get() : nullptr;
+}
+
+void OBSymbol::setOptInfo(std::unique_ptr<OBSymbolOptInfo> info) {
+  if (sy_optInfo) {
+    std::unique_ptr<OBSymbolOptInfo> old = std::move(optInfos[sy_optInfo - 1]);
+    if (info) {
+      optInfos[sy_optInfo - 1] = std::move(info);
+      return;
+    }
+    freeOptInfos.push_back(sy_optInfo);
+    sy_optInfo = 0;
+    return; // the old record goes here, after the number is free again
+  }
+  if (!info)
+    return;
+  if (!freeOptInfos.empty()) {
+    sy_optInfo = freeOptInfos.back();
+    freeOptInfos.pop_back();
+    optInfos[sy_optInfo - 1] = std::move(info);
+  } else {
+    optInfos.push_back(std::move(info));
+    sy_optInfo = static_cast<uint32_t>(optInfos.size());
+  }
+}
 static_assert(sizeof(OBSymbolHash::Entry) <= 32, "a hash entry fills no more than 32 bytes");
 
 void *OBSymbol::operator new(std::size_t size) {
@@ -61,8 +100,9 @@ uint8_t OBSymbol::getManglingKind() const {
 }
 
 namespace {
-// The entry blocks, and the released entries (linked through their nextSame).
-std::vector<OBSymbolHash::Entry *> entryBlocks;
+// The entry blocks (never destroyed, as the symbols'), and the released entries (linked
+// through their nextSame).
+std::vector<OBSymbolHash::Entry *> &entryBlocks = *new std::vector<OBSymbolHash::Entry *>;
 uint32_t entryCount = 0; // numbers given so far
 uint32_t freeEntries = 0;
 } // namespace

@@ -73,31 +73,41 @@ public:
   uint8_t getManglingKind() const;
 
   // A link holds hundreds of thousands of symbols: they come from a record pool, and the
-  // fields are ordered so that the record fills 80 bytes.
+  // fields are ordered so that the record fills 72 bytes.
   static void *operator new(std::size_t size);
   static void operator delete(void *symbol, std::size_t size);
+  OBSymbol() : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0) {}
+  OBSymbol(const OBSymbol &) = delete;
+  OBSymbol &operator=(const OBSymbol &) = delete;
+  ~OBSymbol();
+
+  // The optimisation information attached to the symbol (null: none); released with it.
+  OBSymbolOptInfo *optInfo() const;
+  void setOptInfo(std::unique_ptr<OBSymbolOptInfo> info);
 
   uint32_t sy_name = 0;
   uint8_t sy_info = 0;
   uint8_t sy_status = 0;
-  uint16_t sy_linkStatus = 0;
+  uint8_t sy_linkStatus : 1; // linked to its definition through sy_chain
+  uint8_t sy_groupSignature : 1; // the symbol names a section group
+  uint8_t sy_comdatDropped : 1;
+  uint8_t sy_other = 0;
   uint32_t sy_valueLow = 0;
   uint32_t sy_valueHigh = 0;
   uint32_t sy_size = 0;
   uint16_t sy_shndx = 0;
   uint8_t sy_sectionKind = 0; // 0 program piece, 1 debug piece, other: other sections
-  uint8_t sy_other = 0;
   CMPosition sy_module = nullptr;
   CMPosition sy_piece = nullptr; // position in the piece list of sy_sectionKind
   CMPosition sy_chain = nullptr;
-  std::unique_ptr<OBSymbolOptInfo> sy_optInfo;
   // Fields of the optimiser and the output writers, cleared on creation.
   CMPosition sy_outputRep = nullptr; // the symbol written in this one's place
   uint32_t sy_outputIndex = 0;
   uint32_t sy_outputName = 0; // st_name in the output's ".strtab"
-  uint16_t sy_comdatDropped = 0;
-  uint8_t sy_groupSignature = 0; // the symbol names a section group
   mutable uint32_t sy_optRecord = 0; // its record in the optimiser's tables (0: none)
+
+private:
+  uint32_t sy_optInfo = 0; // number of its optimisation information (0: none)
 };
 
 class OBSymbolHash {
