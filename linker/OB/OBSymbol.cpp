@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <vector>
 
 const char *OBSymbol::getName() const {
   return obModel().symbols.names().getStringPtr(sy_name);
@@ -39,8 +41,47 @@ int OBSymbol::getHashKind() const {
   return OB_HASH_ALL;
 }
 
-static_assert(sizeof(OBSymbol) <= 80, "a symbol fills no more than 80 bytes");
-static_assert(sizeof(OBSymbolHash::Entry) <= 40, "a hash entry fills no more than 40 bytes");
+static_assert(sizeof(OBSymbol) <= 72, "a symbol fills no more than 72 bytes");
+
+namespace {
+// The optimisation information of the symbols, by number less one; the numbers of
+// released ones are taken again.
+// Never destroyed, so that a symbol released during static destruction is safe.
+std::vector<std::unique_ptr<OBSymbolOptInfo>> &optInfos = *new std::vector<std::unique_ptr<OBSymbolOptInfo>>;
+std::vector<uint32_t> &freeOptInfos = *new std::vector<uint32_t>;
+} // namespace
+
+OBSymbol::~OBSymbol() {
+  setOptInfo(nullptr);
+}
+
+OBSymbolOptInfo *OBSymbol::optInfo() const {
+  return sy_optInfo ? optInfos[sy_optInfo - 1].get() : nullptr;
+}
+
+void OBSymbol::setOptInfo(std::unique_ptr<OBSymbolOptInfo> info) {
+  if (sy_optInfo) {
+    std::unique_ptr<OBSymbolOptInfo> old = std::move(optInfos[sy_optInfo - 1]);
+    if (info) {
+      optInfos[sy_optInfo - 1] = std::move(info);
+      return;
+    }
+    freeOptInfos.push_back(sy_optInfo);
+    sy_optInfo = 0;
+    return; // the old record goes here, after the number is free again
+  }
+  if (!info)
+    return;
+  if (!freeOptInfos.empty()) {
+    sy_optInfo = freeOptInfos.back();
+    freeOptInfos.pop_back();
+    optInfos[sy_optInfo - 1] = std::move(info);
+  } else {
+    optInfos.push_back(std::move(info));
+    sy_optInfo = static_cast<uint32_t>(optInfos.size());
+  }
+}
+static_assert(sizeof(OBSymbolHash::Entry) <= 32, "a hash entry fills no more than 32 bytes");
 
 void *OBSymbol::operator new(std::size_t size) {
   return size == sizeof(OBSymbol) ? CMRecordPool::ofSize(size).allocate() : ::operator new(size);
@@ -59,12 +100,50 @@ uint8_t OBSymbol::getManglingKind() const {
 }
 
 namespace {
-// Hash entries come from the record pool of their size.
-void releaseEntry(OBSymbolHash::Entry *e) {
-  e->~Entry();
-  CMRecordPool::ofSize(sizeof(OBSymbolHash::Entry)).release(e);
-}
+// The entry blocks (never destroyed, as the symbols'), and the released entries (linked
+// through their nextSame).
+std::vector<OBSymbolHash::Entry *> &entryBlocks = *new std::vector<OBSymbolHash::Entry *>;
+uint32_t entryCount = 0; // numbers given so far
+uint32_t freeEntries = 0;
 } // namespace
+
+OBSymbolHash::Entry *OBSymbolHash::newEntry(uint32_t stringIndex, CMPosition position) {
+  Entry *e;
+#ifdef OB_ENTRY_EACH_ALLOCATED
+  e = static_cast<Entry *>(::operator new(sizeof(Entry)));
+  entryBlocks.push_back(e);
+  hs_entryBlocks = entryBlocks.data();
+  uint32_t number = ++entryCount;
+#else
+  uint32_t number;
+  if (freeEntries) {
+    number = freeEntries;
+    e = entryAt(number);
+    freeEntries = e->nextSame.number();
+  } else {
+    constexpr uint32_t perBlock = 1u << entryShift;
+    if (entryCount == entryBlocks.size() * perBlock) {
+      if (entryCount > UINT32_MAX - perBlock)
+        CM_INTERNAL_ERROR(7000, "too many symbol hash entries", "OBSymbolHash::newEntry()");
+      entryBlocks.push_back(static_cast<Entry *>(::operator new(perBlock * sizeof(Entry))));
+      hs_entryBlocks = entryBlocks.data();
+    }
+    number = ++entryCount;
+    e = entryAt(number);
+  }
+#endif
+  new (e) Entry{stringIndex, 0, position, nullptr, nullptr, nullptr, number};
+  return e;
+}
+
+void OBSymbolHash::releaseEntry(Entry *e) {
+#ifdef OB_ENTRY_EACH_ALLOCATED
+  ::operator delete(e);
+#else
+  e->nextSame = entryAt(freeEntries);
+  freeEntries = e->number;
+#endif
+}
 
 OBSymbolHash::~OBSymbolHash() {
   for (Entry *&head : hs_buckets) {
@@ -186,7 +265,7 @@ void setPreviousGroup(Entry *head, Entry *group) {
 
 OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t stringIndex,
                                           CMPosition position) {
-  Entry *e = new (CMRecordPool::ofSize(sizeof(Entry)).allocate()) Entry{stringIndex, 0, position};
+  Entry *e = newEntry(stringIndex, position);
   if (Entry *g = hs_groups.find(name)) {
     Entry *last = lastOfGroup(g);
     Entry *before = previousGroup(g);

@@ -12,6 +12,14 @@
 
 class OBString;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OB_ENTRY_EACH_ALLOCATED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OB_ENTRY_EACH_ALLOCATED 1
+#endif
+#endif
+
 enum : uint8_t { STB_LOCAL = 0, STB_GLOBAL = 1, STB_WEAK = 2 };
 enum : uint8_t {
   STT_NOTYPE = 0,
@@ -65,31 +73,41 @@ public:
   uint8_t getManglingKind() const;
 
   // A link holds hundreds of thousands of symbols: they come from a record pool, and the
-  // fields are ordered so that the record fills 80 bytes.
+  // fields are ordered so that the record fills 72 bytes.
   static void *operator new(std::size_t size);
   static void operator delete(void *symbol, std::size_t size);
+  OBSymbol() : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0) {}
+  OBSymbol(const OBSymbol &) = delete;
+  OBSymbol &operator=(const OBSymbol &) = delete;
+  ~OBSymbol();
+
+  // The optimisation information attached to the symbol (null: none); released with it.
+  OBSymbolOptInfo *optInfo() const;
+  void setOptInfo(std::unique_ptr<OBSymbolOptInfo> info);
 
   uint32_t sy_name = 0;
   uint8_t sy_info = 0;
   uint8_t sy_status = 0;
-  uint16_t sy_linkStatus = 0;
+  uint8_t sy_linkStatus : 1; // linked to its definition through sy_chain
+  uint8_t sy_groupSignature : 1; // the symbol names a section group
+  uint8_t sy_comdatDropped : 1;
+  uint8_t sy_other = 0;
   uint32_t sy_valueLow = 0;
   uint32_t sy_valueHigh = 0;
   uint32_t sy_size = 0;
   uint16_t sy_shndx = 0;
   uint8_t sy_sectionKind = 0; // 0 program piece, 1 debug piece, other: other sections
-  uint8_t sy_other = 0;
   CMPosition sy_module = nullptr;
   CMPosition sy_piece = nullptr; // position in the piece list of sy_sectionKind
   CMPosition sy_chain = nullptr;
-  std::unique_ptr<OBSymbolOptInfo> sy_optInfo;
   // Fields of the optimiser and the output writers, cleared on creation.
   CMPosition sy_outputRep = nullptr; // the symbol written in this one's place
   uint32_t sy_outputIndex = 0;
   uint32_t sy_outputName = 0; // st_name in the output's ".strtab"
-  uint16_t sy_comdatDropped = 0;
-  uint8_t sy_groupSignature = 0; // the symbol names a section group
   mutable uint32_t sy_optRecord = 0; // its record in the optimiser's tables (0: none)
+
+private:
+  uint32_t sy_optInfo = 0; // number of its optimisation information (0: none)
 };
 
 class OBSymbolHash {
@@ -102,14 +120,43 @@ public:
   //   or, when the entry is alone, the bucket's previous group;
   // - other entries: prev is the entry before; the last one's groupLink is the bucket's
   //   previous group.
+  //
+  // The links are entry numbers of 4 bytes (see Link), so that an entry takes 32 bytes.
+  struct Entry;
+  class Link {
+  public:
+    Link() = default;
+    Link(std::nullptr_t) {}
+    Link &operator=(Entry *e);
+    Link &operator=(std::nullptr_t) {
+      lk_number = 0;
+      return *this;
+    }
+    operator Entry *() const { return entryAt(lk_number); }
+    Entry *operator->() const { return entryAt(lk_number); }
+    uint32_t number() const { return lk_number; }
+
+  private:
+    uint32_t lk_number = 0;
+  };
   struct Entry {
     uint32_t stringIndex;
     uint32_t nameHash; // the name's hash in the group index (kept for its growth)
     CMPosition position;
-    Entry *nextSame = nullptr;
-    Entry *groupLink = nullptr;
-    Entry *prev = nullptr;
+    Link nextSame;
+    Link groupLink;
+    Link prev;
+    uint32_t number; // its own number, set by newEntry
   };
+  // Entries are numbered from 1 in blocks of (1 << entryShift) records; 0 is no entry.
+  static Entry *entryAt(uint32_t number) {
+    if (!number)
+      return nullptr;
+    --number;
+    return hs_entryBlocks[number >> entryShift] + (number & ((1u << entryShift) - 1));
+  }
+  static Entry *newEntry(uint32_t stringIndex, CMPosition position);
+  static void releaseEntry(Entry *e);
 
   explicit OBSymbolHash(OBString *names) : hs_names(names), hs_groups(names) {}
   ~OBSymbolHash();
@@ -159,6 +206,14 @@ private:
     size_t gi_used = 0;
   };
 
+#ifdef OB_ENTRY_EACH_ALLOCATED
+  // Each entry its own allocation, never reused, so that a use after release is reported.
+  static constexpr unsigned entryShift = 0;
+#else
+  static constexpr unsigned entryShift = 13; // 8192 entries, 256 KiB a block
+#endif
+  static inline Entry **hs_entryBlocks = nullptr;
+
   OBString *hs_names;
   Entry *hs_buckets[bucketCount] = {};
   // The last group of each bucket, and each name's group, so that neither an insertion nor
@@ -166,3 +221,8 @@ private:
   Entry *hs_lastGroups[bucketCount] = {};
   GroupIndex hs_groups;
 };
+
+inline OBSymbolHash::Link &OBSymbolHash::Link::operator=(Entry *e) {
+  lk_number = e ? e->number : 0;
+  return *this;
+}

@@ -180,7 +180,7 @@ void OBMapManage::createSymbolList() {
       record->count = kept->refCount;
     record->arrival = arrival++;
     if (s->sy_status & OB_SYM_OPT_DELETE) {
-      record->size = s->sy_optInfo ? s->sy_optInfo->deletedSize : 0;
+      record->size = s->optInfo() ? s->optInfo()->deletedSize : 0;
       mm_deletedSymbols.push_back(std::move(record));
     } else if (type == STT_SECTION) {
       mm_sectionSymbols.push_back(std::move(record));

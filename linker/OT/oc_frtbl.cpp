@@ -50,7 +50,7 @@ void OTSymbolKept::operator delete(void *record, std::size_t size) {
 }
 
 const OTSymbolKept *otSymbolKept(const OBSymbol &symbol) {
-  return dynamic_cast<const OTSymbolKept *>(symbol.sy_optInfo.get());
+  return dynamic_cast<const OTSymbolKept *>(symbol.optInfo());
 }
 
 void oc_frtbl(OBModel &model, OTTables &tables, uint32_t family, bool keep) {
@@ -74,9 +74,9 @@ void oc_frtbl(OBModel &model, OTTables &tables, uint32_t family, bool keep) {
         kept->unitFlags = tables.units[o.unit].flags;
       }
       OBSymbol *symbol = const_cast<OBSymbol *>(entry.first);
-      if (symbol->sy_optInfo)
-        kept->deletedSize = symbol->sy_optInfo->deletedSize;
-      symbol->sy_optInfo = std::move(kept);
+      if (const OBSymbolOptInfo *old = symbol->optInfo())
+        kept->deletedSize = old->deletedSize;
+      symbol->setOptInfo(std::move(kept));
     }
   }
   tables = OTTables();

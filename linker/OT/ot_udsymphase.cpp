@@ -91,9 +91,9 @@ bool OTUdSymPhase::onDeletedNode(OTUdTree &, OTUdSymNode &node, OBSymbol &symbol
     CMMessage::putMessage(4, moduleName,
                           decodeSymbolName(name, module ? module->md_manglingKind : 0).c_str());
   }
-  if (!symbol.sy_optInfo)
-    symbol.sy_optInfo = std::make_unique<OBSymbolOptInfo>();
-  symbol.sy_optInfo->deletedSize = node.oldSize;
+  if (!symbol.optInfo())
+    symbol.setOptInfo(std::make_unique<OBSymbolOptInfo>());
+  symbol.optInfo()->deletedSize = node.oldSize;
   symbol.sy_valueLow = node.newStart;
   symbol.sy_valueHigh = 0;
   symbol.sy_size = node.newSize;

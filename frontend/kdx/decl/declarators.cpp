@@ -931,6 +931,8 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
     }
     a_type_ptr routine = part.routine_type;
     routine->variant.routine.return_type = result;
+    if (language_mode == lm_cplusplus)
+      check_abstract_class_in_routine_type(routine, &part.position);
     if (routine_memory != 0)
       return f_make_qualified_type(routine, routine_memory);
     return routine;

@@ -1698,6 +1698,10 @@ const a_user_error_case declaration_rule_cases[] = {
      "struct S { enum F { X = 4, Y = sizeof(X) * 2 }; char buf[Y]; F f; };\n"
      "S s = { {0}, S::X };\n",
      "", 0, ""},
+    {"a function defined to return an abstract class",
+     "struct A { virtual void f() = 0; };\nstruct B : A { void f(); };\n"
+     "A k(B b) { return b; }\nA *p(B *b) { return b; }\nA &r(B &b) { return b; }\n",
+     "t.cpp(3):E0520323:Function returning abstract class \"A\" is not allowed:\n", 2, ""},
     {"bit fields wider than their type are truncated to it",
      "struct S { char c : 9; int i : 33; unsigned u : 32; };\n",
      "t.cpp(1):W0520959:Declared size for bit field is larger than the size of the bit field "
@@ -1805,7 +1809,8 @@ TEST(CppUserErrorChecks, FunctionTryBlocksOfLocalClassesRunAsGppBuilds) {
 
 // Where this compiler's rules part from g++'s: "extern" on a static data member declared
 // again outside its class is refused (g++ takes it), and so is "register" on a variable of a
-// namespace (g++ takes it, refusing only "auto"); Microsoft mode lets "static" on a member
+// namespace (g++ takes it, refusing only "auto"), and so is a function type returning an
+// abstract class that only declares (g++ refuses only definitions and calls); Microsoft mode lets "static" on a member
 // function defined outside pass with a warning; a static local variable may be a local class's
 // default argument (g++ refuses every local variable there); a width beyond the type is an
 // error in C.
@@ -1817,6 +1822,12 @@ TEST(CppUserErrorChecks, StorageClassesDefaultArgumentsAndWidthsWhereGppDiffers)
                      "register int x;\nnamespace N { register int y; }\n",
                      "t.cpp(1):E0520149:A global-scope declaration may not have this storage class\n"
                      "t.cpp(2):E0520149:A global-scope declaration may not have this storage class\n",
+                     2);
+  expect_cpp_snippet("declarations of functions, pointers and typedefs returning an abstract class",
+                     "struct A { virtual void f() = 0; };\nA g();\nA (*pf)();\ntypedef A F();\n",
+                     "t.cpp(2):E0520323:Function returning abstract class \"A\" is not allowed:\n"
+                     "t.cpp(3):E0520323:Function returning abstract class \"A\" is not allowed:\n"
+                     "t.cpp(4):E0520323:Function returning abstract class \"A\" is not allowed:\n",
                      2);
   expect_cpp_snippet("a static local variable as a local class's default argument",
                      "int f() {\n  static int s = 2;\n  struct L { int g(int a = s) { return a; } };\n"
