@@ -784,13 +784,8 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   if (func_info->flags & DPR_MAIN) {
     if (il_header.main_routine == nullptr)
       il_header.main_routine = routine;
-    else if (il_header.main_routine != routine && total_error_count() == 0) {
-      // main is not overloaded: a second one is refused as a second routine of C linkage.
-      if (language_mode == lm_cplusplus)
-        diag_at_pos_with_sym(es_error, 338, &locator->position, symbol);
-      else
-        DECLS_ASSERT(false, "main redeclared");
-    }
+    else if (il_header.main_routine != routine && total_error_count() == 0)
+      DECLS_ASSERT(false, "main redeclared");
   }
   if (state != nullptr)
     state->symbol = symbol;

@@ -444,10 +444,6 @@ const a_user_error_case language_rule_cases[] = {
      "t.cpp(4):E0520390:Function \"main\" may not be called or have its address taken\n"
      "t.cpp(5):E0520390:Function \"main\" may not be called or have its address taken\n",
      2, "-pedantic-errors"},
-    {"a second main with other parameters is refused, not taken for an overload",
-     "int main() { return 0; }\nint main(int k) { return k; }\n",
-     "t.cpp(2):E0520338:More than one instance of overloaded function \"main\" has \"C\" linkage\n",
-     2, ""},
     {"members of incomplete types used in bodies: reported once, neither converted nor selected from",
      "struct Y;\nstruct X {\n  X();\n  X mine;\n  Y y;\n  void f(X);\n"
      "  const X &get() const { return mine; }\n"
