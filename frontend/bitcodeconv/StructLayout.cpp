@@ -54,12 +54,18 @@ void padBefore(a_field *member, a_field *previous, StructTypeInfo *info) {
   if (!info->isPacked) {
     // Natural alignment places a member where the front end did, except after a gap the
     // layout left on purpose (an empty base's byte before a member of the same class).
+    // laidOutBytes leaves out natural padding here: the previous member gives the end.
+    unsigned long end = 0;
+    if (previous != nullptr && !previous->is_bit_field)
+      end = previous->offset + KdxUtil::skipTypeRefs(previous->type)->size;
+    else if (previous != nullptr)
+      return;
     unsigned long alignment = KdxUtil::skipTypeRefs(member->type)->alignment;
     if (alignment == 0)
       alignment = 1;
-    unsigned long natural = (info->laidOutBytes + alignment - 1) / alignment * alignment;
+    unsigned long natural = (end + alignment - 1) / alignment * alignment;
     if (!member->is_bit_field && member->offset > natural)
-      addPadding(info, member->offset - info->laidOutBytes);
+      addPadding(info, member->offset - end);
     return;
   }
   if (previous == nullptr)

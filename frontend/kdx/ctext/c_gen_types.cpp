@@ -146,7 +146,7 @@ void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
     } else if (end_known) {
       // A gap the layout left on purpose (an empty base's byte before a member of the same
       // class) is kept by unnamed bit fields, which take no initializer.
-      a_type_ptr plain = skip_typedefs(f->type);
+      a_type_ptr plain = f_skip_typerefs(f->type);
       a_targ_size_t alignment = plain->alignment != 0 ? plain->alignment : 1;
       if (f->offset > (end + alignment - 1) / alignment * alignment)
         for (; end < f->offset; ++end)

@@ -2772,9 +2772,9 @@ a_boolean class_is_empty(a_type_ptr type) {
 // Whether an object of the type (an array's first element) begins with a subobject of the
 // empty class: the class itself, or a base or first member at offset 0 that does.
 a_boolean begins_with_subobject_of(a_type_ptr type, a_type_ptr empty) {
-  type = skip_typedefs(type);
+  type = f_skip_typerefs(type);
   while (type->kind == tk_array)
-    type = skip_typedefs(type->variant.array.element_type);
+    type = f_skip_typerefs(type->variant.array.element_type);
   if (!is_class_kind(type))
     return false;
   if (type == empty)

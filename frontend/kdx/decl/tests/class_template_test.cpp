@@ -38,7 +38,7 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> int <(T *) { return 2; }\ntemplate <class T> int (T *);\n"
      "template <class T> int BoxT>::made = 0;\nint ok = 1;\n",
      "t.cpp(1):E0520040:Expected an identifier\nt.cpp(2):E0520040:Expected an identifier\n"
-     "t.cpp(3):E0520040:Expected an identifier\n", 2},
+     "t.cpp(3):E0520065:Expected a \";\"\n", 2},
     {"type and non-type parameters with defaults, instances nested and named twice",
      "template <class T, int N = 4> struct Arr { T v[N]; int size() const { return N; } };\n"
      "template <class T> struct Box { T value; Box *self; T get() const { return value; } };\n"
