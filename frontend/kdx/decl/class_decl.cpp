@@ -3145,11 +3145,15 @@ void skip_refused_function_body() {
     stop[tok_lbrace] = stop[tok_semicolon] = 1;
     skip_to_stop_token(stop, 1);
   }
+  // Skips a braced group opened by the current token, its closing brace included.
+  auto skip_braces = [] {
+    flush_until_matching_token();
+    if (curr_token == tok_rbrace)
+      get_token();
+  };
   if (curr_token != tok_lbrace)
     return;
-  flush_until_matching_token();
-  if (curr_token == tok_rbrace)
-    get_token();
+  skip_braces();
   while (try_block && curr_token == kw_catch) {
     get_token();
     if (curr_token == tok_lparen)
@@ -3158,9 +3162,7 @@ void skip_refused_function_body() {
       get_token();
     if (curr_token != tok_lbrace)
       return;
-    flush_until_matching_token();
-    if (curr_token == tok_rbrace)
-      get_token();
+    skip_braces();
   }
 }
 
