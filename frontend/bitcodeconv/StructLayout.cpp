@@ -54,17 +54,15 @@ void padBefore(a_field *member, a_field *previous, StructTypeInfo *info) {
   if (!info->isPacked) {
     // Natural alignment places a member where the front end did, except after a gap the
     // layout left on purpose (an empty base's byte before a member of the same class).
-    // laidOutBytes leaves out natural padding here: the previous member gives the end.
-    unsigned long end = 0;
-    if (previous != nullptr && !previous->is_bit_field)
-      end = previous->offset + KdxUtil::skipTypeRefs(previous->type)->size;
-    else if (previous != nullptr)
-      return;
+    // laidOutBytes leaves out natural padding here: the previous member gives the end (a
+    // struct with bit fields is packed, so none comes here).
+    unsigned long end =
+        previous != nullptr ? previous->offset + KdxUtil::skipTypeRefs(previous->type)->size : 0;
     unsigned long alignment = KdxUtil::skipTypeRefs(member->type)->alignment;
     if (alignment == 0)
       alignment = 1;
     unsigned long natural = (end + alignment - 1) / alignment * alignment;
-    if (!member->is_bit_field && member->offset > natural)
+    if (member->offset > natural)
       addPadding(info, member->offset - end);
     return;
   }
