@@ -876,6 +876,10 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
       error_at_pos(98, &part.position);
       return error_type();
     }
+    if (language_mode != lm_cplusplus && class_has_flexible_array_member(plain)) {
+      error_at_pos(1029, &part.position);
+      return error_type();
+    }
     if (plain->incomplete && strict && !c99) {
       if (diag_at_pos(strict_severity, 731, &part.position) && strict_severity >= es_error)
         return error_type();

@@ -196,6 +196,17 @@ a_field_ptr next_initialized_field(a_field_ptr field) {
   return field;
 }
 
+// Whether a struct's last member is a flexible array member, the one that positional values
+// reach after the others.
+a_boolean ends_in_flexible_array(a_type_ptr plain) {
+  if (plain->kind == tk_union)
+    return false;
+  a_field_ptr last = plain->variant.class_struct_union.field_list;
+  while (last != nullptr && last->next != nullptr)
+    last = last->next;
+  return last != nullptr && is_array_of_unknown_bound(plain_type(last->type));
+}
+
 // The first member of the name. The first members are searched in order; past them an index
 // of the struct's names is kept for the rest of the initializer, so that many designators
 // into a large struct are found in linear time.
@@ -476,7 +487,7 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
     if (full) {
       if (!braced)
         break;
-      error_at_curr_pos(146);
+      error_at_curr_pos(!array && ends_in_flexible_array(plain) ? 1049 : 146);
       skip_to_curr_stop_token_past_commas();
       break;
     }

@@ -75,7 +75,23 @@ a_type_ptr check_member_type(const a_body_state *body, a_type_ptr type,
     error_at_pos(70, position);
     return error_type();
   }
+  // A struct ending in a flexible array may be a member only where it can stay the last one.
+  if (class_has_flexible_array_member(plain) && body->type->kind != tk_union && !microsoft &&
+      !(c99 && !strict)) {
+    error_at_pos(1029, position);
+    return error_type();
+  }
   return type;
+}
+
+// A member after one whose struct type ends in a flexible array.
+void check_member_after_flexible_struct(a_body_state *body) {
+  a_field_ptr last = body->last_field;
+  if (last == nullptr || body->type->kind == tk_union || last->is_bit_field ||
+      is_array_of_unknown_bound(last->type) || !class_has_flexible_array_member(last->type))
+    return;
+  error_at_pos(1029, &last->position);
+  last->type = error_type();
 }
 
 } // namespace
@@ -211,6 +227,7 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
     if (width == -1)
       type = error_type();
   }
+  check_member_after_flexible_struct(body);
   a_boolean flexible = false;
   if (width == -2)
     type = check_member_type(body, type, &position, &flexible);

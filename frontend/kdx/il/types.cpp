@@ -694,6 +694,23 @@ a_boolean is_array_of_unknown_bound(a_type_ptr t) {
          t->variant.array.bound_not_constant == 0 && !t->variant.array.unspecified_bound;
 }
 
+// A struct ending in an array of unknown bound, directly or through its last member; a union
+// with such a member.
+a_boolean class_has_flexible_array_member(a_type_ptr t) {
+  t = f_skip_typerefs(t);
+  if ((t->kind != tk_struct && t->kind != tk_union && t->kind != tk_class) || t->incomplete)
+    return false;
+  a_field_ptr last = nullptr;
+  for (a_field_ptr f = t->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (t->kind == tk_union && class_has_flexible_array_member(f->type))
+      return true;
+    last = f;
+  }
+  if (t->kind == tk_union || last == nullptr || last->is_bit_field || is_error_type(last->type))
+    return false;
+  return is_array_of_unknown_bound(last->type) || class_has_flexible_array_member(last->type);
+}
+
 a_boolean is_object_type(a_type_ptr t) {
   a_type_ptr s = f_skip_typerefs(t);
   if (is_cplusplus())

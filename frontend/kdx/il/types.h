@@ -101,6 +101,7 @@ a_boolean is_void_type(a_type_ptr type);
 a_boolean is_routine_type(a_type_ptr type);
 a_boolean is_incomplete_type(a_type_ptr type);
 a_boolean is_array_of_unknown_bound(a_type_ptr type);
+a_boolean class_has_flexible_array_member(a_type_ptr type);
 a_boolean is_object_type(a_type_ptr type);
 a_boolean is_complete_object_type(a_type_ptr type);
 a_boolean is_pointer_to_unqualified_void(a_type_ptr type);

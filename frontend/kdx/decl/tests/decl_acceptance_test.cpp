@@ -108,6 +108,31 @@ const an_acceptance_case acceptance_cases[] = {
     {"FlexibleArrayMemberInC99", "--c99", "struct S { int n; int a[]; };\n", "", 0},
     {"FlexibleArrayMemberInC89", "", "struct S { int n; int a[]; };\n",
      "t.c(1):E0520070:Incomplete type is not allowed\n", 2},
+    {"StructEndingInFlexibleArrayAsLastMember", "--c99",
+     "struct S { int n; int a[]; };\nstruct T { int m; struct S s; };\n"
+     "union U { struct S s; int k; };\n",
+     "", 0},
+    {"MemberAfterStructEndingInFlexibleArray", "--c99",
+     "struct S { int n; int a[]; };\nunion U { struct S s; int k; };\n"
+     "struct T { struct S s;\n int m; };\nstruct V { union U u;\n int z : 3; };\n",
+     "t.c(3):E0521029:Type containing an unknown-size array is not allowed\n"
+     "t.c(5):E0521029:Type containing an unknown-size array is not allowed\n",
+     2},
+    {"StructEndingInFlexibleArrayAsMemberInStrictC99", "--c99 --strict",
+     "struct S { int n; int a[]; };\nstruct T { int m; struct S s; };\n",
+     "t.c(2):E0521029:Type containing an unknown-size array is not allowed\n", 2},
+    {"ArrayOfStructEndingInFlexibleArray", "--c99",
+     "struct S { int n; int a[]; };\ntypedef struct S ST;\nST x[2];\nstruct S (*p)[3];\n",
+     "t.c(3):E0521029:Type containing an unknown-size array is not allowed\n"
+     "t.c(4):E0521029:Type containing an unknown-size array is not allowed\n",
+     2},
+    {"FlexibleArrayMemberTakesNoInitializer", "--c99",
+     "struct S { int n; int a[]; };\nstruct S s1 = { 1 };\nstruct S s2 = { 1, { 2 } };\n"
+     "struct S s3 = { 1, 2 };\nstruct S s4 = { .a = { 1 } };\n",
+     "t.c(3):E0521049:An initializer cannot be specified for a flexible array member\n"
+     "t.c(4):E0521049:An initializer cannot be specified for a flexible array member\n"
+     "t.c(5):E0521049:An initializer cannot be specified for a flexible array member\n",
+     2},
     {"MisraInnerNameHidesOuter", "--misra2012_all",
      "void f(void){ int count = 0; { int count = 1; (void)count; } (void)count; }\n",
      "t.c(1):M0523086:Rule 5.3: an identifier in an inner scope must not hide one of an outer "
