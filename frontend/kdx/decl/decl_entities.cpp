@@ -753,6 +753,10 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (storage_class == sc_extern && !has_initializer)
       note_misra_external_declaration(variable, &name->position);
     process_pragmas_bound_to_construct(symbol, nullptr);
+    // C99: an inline definition with external linkage defines no modifiable static object.
+    if (c99 && language_mode != lm_cplusplus && !file_scope && storage_class == sc_static &&
+        routine_scope_index != -1)
+      record_block_declaration_point(variable, &name->position);
   }
   // A redeclaration of a variable initialized already is a plain declaration.
   a_boolean initialized_before = earlier != nullptr && symbol == earlier &&

@@ -18,6 +18,7 @@
 #include "pragma_target.h"
 #include "scope_stk.h"
 #include "symbol_ref.h"
+#include "stubs.h"
 #include "symbol_tbl.h"
 #include "target.h"
 #include "trans_unit.h"
@@ -659,6 +660,7 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     }
   }
 
+  a_boolean new_routine = routine == nullptr;
   if (routine != nullptr) {
     // A friend not injected into its namespace joins it when the namespace declares it.
     if (language_mode == lm_cplusplus && earlier != nullptr && !(decl_kind & SRK_FRIEND) &&
@@ -774,6 +776,18 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     classify_runtime_routine_name(routine, locator->header->name, locator->header->length);
   if (func_info->flags & DPR_INLINE)
     routine->is_inline = 1;
+  // C99: while every declaration says "inline" without a storage class the definition is an
+  // inline definition, which gives the unit no external definition.
+  if (c99 && language_mode != lm_cplusplus && !implicit) {
+    a_boolean inline_definition = (func_info->flags & DPR_INLINE) && storage_class == sc_unspecified;
+    if (new_routine) {
+      routine->inline_definition_only = inline_definition;
+    } else if (!inline_definition && routine->inline_definition_only) {
+      routine->inline_definition_only = 0;
+      if (routine->storage_class == sc_unspecified)
+        mark_as_needed(routine, iek_routine);
+    }
+  }
   if (symbol->kind_data.routine == nullptr)
     link_symbol_and_il_entry(symbol, routine);
   if (routine->source_corresp.symbol == nullptr)

@@ -274,6 +274,21 @@ static a_symbol_ptr class_of_constructors(a_symbol_ptr symbol) {
 // on the way to the variable is 394: an error that refuses the reference when the context
 // is evaluated or strict, else a warning; crossing a parameter scope from a default
 // argument is the error. True when refused.
+// C99: an inline definition with external linkage refers to no entity with internal linkage.
+static void note_c99_block_reference(a_symbol *symbol, const a_source_position *position) {
+  if (!c99 || language_mode == lm_cplusplus || routine_scope_index == -1)
+    return;
+  a_boolean internal = false;
+  if (symbol->kind == sk_variable) {
+    a_variable_ptr variable = symbol->kind_data.variable;
+    internal = variable->storage_class == sc_static && !variable->source_corresp.is_local;
+  } else if (symbol->kind == sk_routine) {
+    internal = symbol->kind_data.routine->storage_class == sc_static;
+  }
+  if (internal)
+    record_block_declaration_point(nullptr, position);
+}
+
 static a_boolean bad_nested_function_variable_ref(a_symbol *symbol, const a_source_position *position) {
   a_boolean in_default = reading_default_argument;
   if (language_mode != lm_cplusplus || (!in_local_class && !in_default) ||
@@ -419,6 +434,7 @@ void scan_identifier(an_operand *result, int flags) {
       make_error_operand(result);
       break;
     }
+    note_c99_block_reference(symbol, &position);
     make_variable_operand(symbol->kind_data.variable, result, reference);
     if (target_family == tf_vt) {
       std::string text(locator.header->name, locator.header->length);
@@ -449,6 +465,7 @@ void scan_identifier(an_operand *result, int flags) {
       break;
     }
     check_misra_banned_library_function(symbol, &position);
+    note_c99_block_reference(symbol, &position);
     make_function_designator_operand(symbol, qualified, &position, reference, result);
     break;
   case sk_type:

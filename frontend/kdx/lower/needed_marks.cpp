@@ -278,9 +278,19 @@ void mark_routine_variants_needed(a_routine_ptr routine) {
     mark_as_needed(v, iek_routine);
 }
 
+namespace {
+
+// A C99 inline definition is no external definition: the unit's calls name the routine that
+// another unit defines, so its body is never written out.
+a_boolean is_c99_inline_definition(a_routine_ptr r) {
+  return language_mode != lm_cplusplus && r->is_inline && r->inline_definition_only;
+}
+
+} // namespace
+
 void set_routine_definition_needed(a_routine_ptr routine) {
   for (a_routine_ptr r = routine; r != nullptr; r = r->variant_of) {
-    if (!guard_allows(r) || r->definition_needed)
+    if (!guard_allows(r) || r->definition_needed || is_c99_inline_definition(r))
       return;
     if (r->trivial_default_constructor)
       internal_error("set_routine_definition_needed: trivial default ctor");
@@ -320,7 +330,7 @@ void reapply_pending_definition_marks(a_routine_ptr routine) {
 
 void set_routine_keep_definition_in_il(a_routine_ptr routine) {
   for (a_routine_ptr r = routine; r != nullptr; r = r->variant_of) {
-    if (!guard_allows(r) || r->keep_definition_in_il)
+    if (!guard_allows(r) || r->keep_definition_in_il || is_c99_inline_definition(r))
       return;
     r->keep_definition_in_il = 1;
     if (r->has_definition && r->memory_region != 0) {
