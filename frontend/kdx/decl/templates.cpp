@@ -9738,6 +9738,27 @@ std::string qualified_name_at(a_cached_token *t, const a_cached_token *last,
 
 } // namespace
 
+namespace {
+
+// Whether the names hold one that a declaration of a unit's own source declares, plainly or
+// qualified by the namespaces around it ("b::x", "a::b::x", "::a::b::x").
+a_boolean declaration_named(const an_export_unit_declaration &d, const std::set<std::string> &names) {
+  for (const std::string &name : d.declared) {
+    if (names.count(name) != 0)
+      return true;
+    std::string qualified = name;
+    for (auto ns = d.namespaces.rbegin();
+         ns != d.namespaces.rend() && !(*ns)->is_unnamed && (*ns)->source_corresp.name != nullptr; ++ns) {
+      qualified = std::string((*ns)->source_corresp.name) + "::" + qualified;
+      if (names.count(qualified) != 0 || names.count("::" + qualified) != 0)
+        return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
 std::set<std::string> names_used_by_exported_definitions() {
   std::set<std::string> names;
   for (const an_exported_definition &d : exported_definitions) {
@@ -9749,6 +9770,22 @@ std::set<std::string> names_used_by_exported_definitions() {
       collect_identifier_names(&d.member_template->tokens, names);
     if (d.member_class != nullptr)
       collect_identifier_names(&d.member_class->body, names);
+  }
+  // A unit that uses the definitions reads the source's classes, inline routines and templates
+  // that they name again, and reaches the statics those name in turn.
+  std::vector<a_boolean> taken(export_unit_declarations.size(), false);
+  for (a_boolean more = !names.empty(); more;) {
+    more = false;
+    for (size_t i = 0; i < export_unit_declarations.size(); ++i) {
+      const an_export_unit_declaration &d = *export_unit_declarations[i];
+      if (taken[i] || d.replay_kind == 0)
+        continue;
+      if (!declaration_named(d, names))
+        continue;
+      taken[i] = true;
+      more = true;
+      collect_identifier_names(&d.tokens, names);
+    }
   }
   return names;
 }
@@ -9870,19 +9907,7 @@ void choose_export_unit_declarations(a_unit_template_state &state, std::set<std:
     for (const auto &d : state.saved_export_unit_declarations) {
       if (d->chosen)
         continue;
-      // Named plainly, or qualified by the namespaces around it ("b::x", "a::b::x", "::a::b::x").
-      a_boolean named = false;
-      for (const std::string &name : d->declared) {
-        named = named || used.count(name) != 0;
-        std::string qualified = name;
-        for (auto ns = d->namespaces.rbegin(); ns != d->namespaces.rend() && !(*ns)->is_unnamed &&
-                                               (*ns)->source_corresp.name != nullptr;
-             ++ns) {
-          qualified = std::string((*ns)->source_corresp.name) + "::" + qualified;
-          named = named || used.count(qualified) != 0 || used.count("::" + qualified) != 0;
-        }
-      }
-      if (!named || declared_in_primary_unit(*d))
+      if (!declaration_named(*d, used) || declared_in_primary_unit(*d))
         continue;
       d->chosen = true;
       more = true;
@@ -9988,14 +10013,6 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
       if (def != nullptr && !def->mangled_name.empty())
         collect_identifier_names(&def->body, used);
   }
-  // The classes, enumerations and typedefs that only the other source declares, and which
-  // the definitions name, are declared here again; its inline functions and templates after
-  // its statics.
-  a_boolean at_file_scope = curr_token == tok_end_of_source && scope_entry(scope_stk_top)->kind == ssk_file;
-  if (at_file_scope) {
-    choose_export_unit_declarations(*state, used);
-    declare_again_in_primary_unit(*state, 1);
-  }
   a_trans_unit *unit = primary_trans_unit;
   while (unit->next != nullptr)
     unit = unit->next;
@@ -10005,7 +10022,21 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
   for (const auto &templ : state->saved_unit_templates)
     if (templ->exported)
       collect_identifier_names(&templ->body, in_class_bodies);
+  // The classes, enumerations and typedefs that only the other source declares, and which
+  // the definitions name, are declared here again (after the statics of types this unit has,
+  // which their members may call); then the statics of their types, then the source's inline
+  // routines and templates.
+  a_boolean at_file_scope = curr_token == tok_end_of_source && scope_entry(scope_stk_top)->kind == ssk_file;
+  if (at_file_scope)
+    choose_export_unit_declarations(*state, used);
   other_unit_static_aliases = declare_other_unit_statics(unit, used, in_class_bodies);
+  if (at_file_scope) {
+    declare_again_in_primary_unit(*state, 1);
+    an_other_unit_aliases more = declare_other_unit_statics(unit, used, in_class_bodies);
+    other_unit_static_aliases.plain.insert(more.plain.begin(), more.plain.end());
+    other_unit_static_aliases.qualified.insert(more.qualified.begin(), more.qualified.end());
+    other_unit_static_aliases.global.insert(more.global.begin(), more.global.end());
+  }
   if (at_file_scope)
     declare_again_in_primary_unit(*state, 2);
   for (const an_exported_definition &d : state->saved_exported_definitions) {
@@ -11777,8 +11808,7 @@ void *begin_export_unit_declaration() {
       return nullptr;
     return new an_export_declaration_capture{nullptr, scope->il_scope, tails->types, tails->routines};
   }
-  if (language_mode != lm_cplusplus || !export_option || primary_template_state == nullptr ||
-      curr_trans_unit == primary_trans_unit || capturing_export_unit_declaration ||
+  if (language_mode != lm_cplusplus || !export_option || capturing_export_unit_declaration ||
       declaring_exported_template)
     return nullptr;
   if (curr_token == tok_end_of_source || curr_token == tok_semicolon || curr_token == kw_namespace ||

@@ -37,6 +37,8 @@ namespace {
 // The names the exported definitions of each further unit spell, kept when the unit was
 // compiled (at the wrap-up the template state is the primary unit's).
 std::unordered_map<const a_trans_unit *, std::set<std::string>> names_of_further_units;
+// The further units' entities declared in the primary unit already.
+std::unordered_set<const void *> entities_declared_in_primary;
 
 const char *source_name(const a_source_correspondence &corresp) {
   return corresp.source_name != nullptr ? corresp.source_name : corresp.name;
@@ -153,6 +155,7 @@ void declare_variable(a_variable_ptr other, const std::string &alias, const std:
 
 void trans_copy_one_time_init() {
   names_of_further_units.clear();
+  entities_declared_in_primary.clear();
 }
 
 a_boolean named_by_exported_definitions(const a_source_correspondence *corresp) {
@@ -240,7 +243,8 @@ private:
   void declare(void *entity, const a_source_correspondence &corresp, a_type_ptr type,
                a_boolean is_variable, a_boolean external) {
     const char *name = source_name(corresp);
-    if (name == nullptr || corresp.is_local || !type_has_primary_counterpart(type))
+    if (name == nullptr || corresp.is_local || !type_has_primary_counterpart(type) ||
+        entities_declared_in_primary.count(entity) != 0)
       return;
     a_boolean unnamed = false;
     std::vector<std::string> namespaces = enclosing_namespaces(corresp, &unnamed);
@@ -274,6 +278,7 @@ private:
       declare_variable(static_cast<a_variable_ptr>(entity), alias, final_name);
     else
       declare_routine(static_cast<a_routine_ptr>(entity), alias, final_name);
+    entities_declared_in_primary.insert(entity);
     a_symbol_header *to = find_symbol_header(alias.c_str(), alias.size(), nullptr);
     // An unqualified name reaches the first static of that name, the file scope's before a
     // namespace's.

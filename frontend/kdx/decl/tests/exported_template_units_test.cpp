@@ -1827,6 +1827,11 @@ TEST(ExportedTemplateUnits, WhatTheDefinitionsNameOfTheirOwnSourceRunsAsGppBuild
        "  return v + twice(p.sum()) + triple(shared) + lib::get(b);\n"
        "}\n",
        use_main, "28 127\n"},
+      {"a class only the source declares whose member calls one of its statics", use_header,
+       "static int helper(int x) { return x + 100; }\n"
+       "struct Wrap { int a; int sum() const { return helper(a); } };\n"
+       "export template <class T> T use(T v) { Wrap w = { (int)v }; return w.sum(); }\n",
+       use_main, "101 200\n"},
       {"templates only the source declares", use_header,
        "template <class U> U thrice(U x) { return 3 * x; }\n"
        "template <class U> struct Holder { U v; U get() const { return v + 1; } };\n"
