@@ -638,6 +638,7 @@ void release_unit_templates() {
   unit_function_templates.clear();
   exported_definitions.clear();
   declaring_exported_template = false;
+  export_unit_declarations.clear();
   pending_function_bodies.clear();
   function_instances_in_order.clear();
   specialization_tokens.clear();
@@ -11240,6 +11241,7 @@ void templates_unit_init() {
     exported_members_of_units.clear();
     exported_member_templates_of_units.clear();
     exported_member_classes_of_units.clear();
+    export_unit_types_declared_again.clear();
     export_unit_template_states.clear();
   }
   release_unit_templates();
@@ -11833,6 +11835,8 @@ void *begin_export_unit_declaration() {
   init_token_cache(&cache, 0);
   a_token_nesting nesting;
   a_boolean paren_before_body = false, body_opened = false, own_source = true;
+  int saved_collecting = collecting_tokens;
+  collecting_tokens = 1;
   while (curr_token != tok_end_of_source) {
     own_source = own_source && curr_token_pos.seq != 0 &&
                  is_top_level_source_file(curr_token_pos.seq);
@@ -11849,6 +11853,7 @@ void *begin_export_unit_declaration() {
     cache_curr_token(&cache);
     get_token();
   }
+  collecting_tokens = saved_collecting;
   init_token_cache(&d->tokens, 1);
   a_token_cache last;
   init_token_cache(&last, 0);
