@@ -466,6 +466,8 @@ struct an_export_unit_declaration {
   std::set<std::string> declared;
   a_byte replay_kind = 0;
   a_boolean chosen = false;
+  // A member function defined outside its class ("int A::f() {...}"): the class's name.
+  std::string member_of;
 };
 std::vector<std::unique_ptr<an_export_unit_declaration>> export_unit_declarations;
 // The types of such declarations that the using unit declared again, by the other unit's type.
@@ -9908,6 +9910,21 @@ void choose_export_unit_declarations(a_unit_template_state &state, std::set<std:
     for (const auto &d : state.saved_export_unit_declarations) {
       if (d->chosen)
         continue;
+      if (!d->member_of.empty()) {
+        // The member functions defined outside a class of an unnamed namespace read again
+        // (this unit's class is its own: its members are not the other unit's).
+        for (const auto &c : state.saved_export_unit_declarations)
+          if (c->chosen && c->replay_kind == 1 && c->declared.count(d->member_of) != 0 &&
+              std::any_of(c->namespaces.begin(), c->namespaces.end(),
+                          [](a_namespace_ptr ns) { return ns->is_unnamed; }) &&
+              !d->chosen) {
+            d->chosen = true;
+            d->replay_kind = 2;
+            more = true;
+            collect_identifier_names(&d->tokens, used);
+          }
+        continue;
+      }
       if (!declaration_named(*d, used) || declared_in_primary_unit(*d))
         continue;
       d->chosen = true;
@@ -11744,8 +11761,9 @@ void classify_export_unit_declaration(an_export_unit_declaration *d) {
   a_boolean is_template = start != first;
   a_boolean specialization = is_template && first->next->next != nullptr && first->next->next->code == tok_gt;
   a_boolean has_static = false, has_inline = false, paren_seen = false, qualified = false;
+  std::string member_class_name;
   a_boolean head = true;
-  a_boolean enum_body = false, declarator_after_body = false, body_closed = false;
+  a_boolean enum_body = false, declarator_after_body = false, body_closed = false, body_seen = false;
   a_token_nesting nesting;
   a_token_kind before = tok_end_of_source;
   for (a_cached_token *t = start; t != nullptr && t->code != tok_end_of_source; t = t->next) {
@@ -11757,8 +11775,13 @@ void classify_export_unit_declaration(an_export_unit_declaration *d) {
     if (top && t->code == tok_lparen)
       paren_seen = true;
     // A member defined outside its class ("A<T>::f", "A<T>::In") is the class's.
-    if (top && head && t->code == tok_colon_colon)
+    if (top && head && t->code == tok_colon_colon) {
+      if (!qualified && before == tok_identifier && !is_template)
+        d->member_of = t == start ? "" : member_class_name;
       qualified = true;
+    }
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header != nullptr)
+      member_class_name = t->extra.locator.header->name;
     if (top && (t->code == tok_lbrace || t->code == tok_assign))
       head = false;
     if (top && body_closed && t->code != tok_semicolon)
@@ -11776,6 +11799,8 @@ void classify_export_unit_declaration(an_export_unit_declaration *d) {
     }
     if (top && t->code == kw_enum)
       enum_body = true;
+    if (top && t->code == tok_lbrace)
+      body_seen = true;
     nesting.note(t->code);
     if (t->code == tok_rbrace && nesting.at_top()) {
       body_closed = true;
@@ -11792,8 +11817,15 @@ void classify_export_unit_declaration(an_export_unit_declaration *d) {
     if (routine->source_corresp.source_name != nullptr || routine->source_corresp.name != nullptr)
       d->declared.insert(routine->source_corresp.source_name != nullptr ? routine->source_corresp.source_name
                                                                         : routine->source_corresp.name);
-  if (has_static || qualified)
+  if (has_static)
     return;
+  if (qualified) {
+    // Read again only for a class of an unnamed namespace that is read again.
+    if (!paren_seen || !body_seen)
+      d->member_of.clear();
+    return;
+  }
+  d->member_of.clear();
   if (start->code == kw_typedef || (is_class_key(start->code) && !declarator_after_body))
     d->replay_kind = 1;
   else if ((is_template && !specialization) || (has_inline && !is_template))

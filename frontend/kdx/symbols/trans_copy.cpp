@@ -243,7 +243,7 @@ private:
   void declare(void *entity, const a_source_correspondence &corresp, a_type_ptr type,
                a_boolean is_variable, a_boolean external) {
     const char *name = source_name(corresp);
-    if (name == nullptr || corresp.is_local || !type_has_primary_counterpart(type) ||
+    if (name == nullptr || corresp.is_local || corresp.is_class_member || !type_has_primary_counterpart(type) ||
         entities_declared_in_primary.count(entity) != 0)
       return;
     a_boolean unnamed = false;

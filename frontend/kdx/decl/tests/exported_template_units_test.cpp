@@ -1832,6 +1832,12 @@ TEST(ExportedTemplateUnits, WhatTheDefinitionsNameOfTheirOwnSourceRunsAsGppBuild
        "struct Wrap { int a; int sum() const { return helper(a); } };\n"
        "export template <class T> T use(T v) { Wrap w = { (int)v }; return w.sum(); }\n",
        use_main, "101 200\n"},
+      {"a class of the unnamed namespace with member functions defined outside it", use_header,
+       "namespace { struct Acc { int a; int twice() const; int plus(int k) const; }; }\n"
+       "int Acc::twice() const { return 2 * a + plus(3); }\n"
+       "int Acc::plus(int k) const { return a + k; }\n"
+       "export template <class T> T use(T v) { Acc c = { (int)v }; return c.twice(); }\n",
+       use_main, "6 303\n"},
       {"templates only the source declares", use_header,
        "template <class U> U thrice(U x) { return 3 * x; }\n"
        "template <class U> struct Holder { U v; U get() const { return v + 1; } };\n"
