@@ -11817,8 +11817,12 @@ void classify_export_unit_declaration(an_export_unit_declaration *d) {
     if (routine->source_corresp.source_name != nullptr || routine->source_corresp.name != nullptr)
       d->declared.insert(routine->source_corresp.source_name != nullptr ? routine->source_corresp.source_name
                                                                         : routine->source_corresp.name);
-  if (has_static)
+  // A static inline routine is read again as this unit's own; other statics are reached in
+  // the other unit.
+  if (has_static && !(has_inline && !is_template && !qualified && paren_seen && body_seen)) {
+    d->member_of.clear();
     return;
+  }
   if (qualified) {
     // Read again only for a class of an unnamed namespace that is read again.
     if (!paren_seen || !body_seen)

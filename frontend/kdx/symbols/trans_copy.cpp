@@ -211,7 +211,8 @@ public:
     for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
       if (r->special_kind != 0)
         continue;
-      if (has_internal_linkage_in_unit(&r->source_corresp, r->storage_class))
+      // A static inline routine is read again in the primary unit.
+      if (has_internal_linkage_in_unit(&r->source_corresp, r->storage_class) && !r->is_inline)
         declare(r, r->source_corresp, r->type, false, false);
       else if (r->has_definition && !r->is_inline && !r->template_instance && !r->compiler_generated &&
                !has_primary_counterpart(r, iek_routine))

@@ -1838,6 +1838,13 @@ TEST(ExportedTemplateUnits, WhatTheDefinitionsNameOfTheirOwnSourceRunsAsGppBuild
        "int Acc::plus(int k) const { return a + k; }\n"
        "export template <class T> T use(T v) { Acc c = { (int)v }; return c.twice(); }\n",
        use_main, "6 303\n"},
+      {"a static inline routine, and an inline routine whose static object both units share",
+       use_header,
+       "static inline int quad(int x) { return 4 * x; }\n"
+       "inline int counted() { static int n = 0; return ++n; }\n"
+       "int bump() { return counted(); }\n"
+       "export template <class T> T use(T v) { bump(); return quad(v) + counted(); }\n",
+       use_main, "6 404\n"},
       {"templates only the source declares", use_header,
        "template <class U> U thrice(U x) { return 3 * x; }\n"
        "template <class U> struct Holder { U v; U get() const { return v + 1; } };\n"
