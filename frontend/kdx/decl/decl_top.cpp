@@ -475,7 +475,9 @@ int parse_declaration(a_boolean at_file_level, a_boolean kr_parameters, a_boolea
   // Access checks of a file-level declaration wait until it is known whether it declares a
   // member (whose context may name the class's private types).
   int deferring = at_file_level && language_mode == lm_cplusplus ? begin_deferred_access_checks() : -1;
+  void *export_unit_declaration = at_file_level && !kr_parameters ? begin_export_unit_declaration() : nullptr;
   int special = parse_declaration_body(&state, at_file_level, kr_parameters);
+  end_export_unit_declaration(export_unit_declaration);
   end_deferred_access_checks(deferring);
   // The information file's stub union declares no symbol: its "file" line takes the type
   // (the file may have ended while the declaration's last token was read).

@@ -323,6 +323,11 @@ struct a_member_class_definition {
   // A member class template's partial specialization ("template <class T> template <class
   // U> struct A<T>::M<U *> {...};"): its argument list from "<" to ">", then end of source.
   a_token_cache spec_args{};
+  // Of an exported class template: its external name, the template's class qualifier, and
+  // whether it was read from another source's definition (its tokens copied into this unit).
+  std::string mangled_name;
+  std::string exported_class;
+  a_boolean from_other_unit = false;
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -441,12 +446,34 @@ struct an_exported_definition {
   a_function_template_info *function;
   a_member_definition *member;
   a_member_template_definition *member_template;
+  a_member_class_definition *member_class = nullptr;
   a_boolean operator==(const an_exported_definition &other) const {
     return function == other.function && member == other.member &&
-           member_template == other.member_template;
+           member_template == other.member_template && member_class == other.member_class;
   }
 };
 std::vector<an_exported_definition> exported_definitions;
+// A declaration that a unit compiled for exported definitions reads from its own source (not
+// from a header): its tokens, the namespaces around it, what it declares, and whether the
+// using unit may read it again when an exported definition needs it (1: a class, enumeration
+// or typedef; 2: an inline function or a template).
+struct an_export_unit_declaration {
+  a_token_cache tokens{};
+  std::vector<a_namespace_ptr> namespaces; // outermost first
+  std::vector<a_type_ptr> types;
+  std::vector<a_routine_ptr> routines;
+  std::vector<a_symbol *> templates;
+  std::set<std::string> declared;
+  a_byte replay_kind = 0;
+  a_boolean chosen = false;
+  // A member function defined outside its class ("int A::f() {...}"): the class's name.
+  std::string member_of;
+};
+std::vector<std::unique_ptr<an_export_unit_declaration>> export_unit_declarations;
+// The types of such declarations that the using unit declared again, by the other unit's type.
+std::unordered_map<a_type_ptr, a_type_ptr> export_unit_types_declared_again;
+// While the using unit reads one again: the types it declares.
+std::vector<a_type_ptr> *types_declared_again = nullptr;
 // Set while the declaration after "export template <...>" is read.
 a_boolean declaring_exported_template;
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> pending_function_bodies;
@@ -613,6 +640,7 @@ void release_unit_templates() {
   unit_function_templates.clear();
   exported_definitions.clear();
   declaring_exported_template = false;
+  export_unit_declarations.clear();
   pending_function_bodies.clear();
   function_instances_in_order.clear();
   specialization_tokens.clear();
@@ -644,6 +672,7 @@ void release_unit_templates() {
   X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(explicitly_instantiated_members) X(unit_templates)   \
   X(param_stand_in_templates)                                                                      \
   X(unit_function_templates) X(exported_definitions) X(declaring_exported_template)                \
+  X(export_unit_declarations)                                                                      \
   X(pending_function_bodies) X(function_instances_in_order) X(specialization_tokens)              \
   X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
   X(instance_template_arg_lists) X(constructor_instance_arg_lists) X(conversion_templates)         \
@@ -676,6 +705,8 @@ std::vector<std::unique_ptr<a_unit_template_state>> export_unit_template_states;
 std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_definition>>> exported_members_of_units;
 std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_template_definition>>>
     exported_member_templates_of_units;
+std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_class_definition>>>
+    exported_member_classes_of_units;
 // The explicit specializations that units compiled for exported definitions declare, by
 // the external name of their template.
 std::unordered_map<std::string, std::vector<a_function_instance *>> export_unit_specializations;
@@ -6229,6 +6260,25 @@ std::string conversion_type_encoding(a_cached_token *first, a_cached_token *end,
   return out;
 }
 
+// The external name that lists a member class of an exported class template ("__mc" and the
+// class's levels, "__mc__Q2_12A__tm__4_Z1Z1B"; "__mct" for a member class template).
+std::string exported_member_class_name(const std::string &qualifier,
+                                       const std::vector<a_symbol_header *> &path,
+                                       a_boolean is_template) {
+  std::string levels = qualifier;
+  size_t count = 1;
+  size_t underscore = qualifier.find('_');
+  if (!qualifier.empty() && qualifier[0] == 'Q' && underscore != std::string::npos) {
+    count = std::strtoul(qualifier.c_str() + 1, nullptr, 10);
+    levels = qualifier.substr(underscore + 1);
+  }
+  for (const a_symbol_header *name : path) {
+    levels += std::to_string(std::strlen(name->name)) + name->name;
+    ++count;
+  }
+  return std::string(is_template ? "__mct" : "__mc") + "__Q" + std::to_string(count) + "_" + levels;
+}
+
 std::string exported_member_name(a_cached_token *name, a_byte special, a_boolean is_function,
                                  a_member_params &bound, a_class_template_info *templ,
                                  std::string *exported_class, size_t *param_count,
@@ -6717,6 +6767,18 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
     def->inner.params = std::move(inner->params);
   }
   def->definition_sequence = decl_seq_counter;
+  // A member class of an exported class template that this source defines is listed for the
+  // compilations that use the template, as its members are.
+  if (export_option && owner == primary && def->only_for == nullptr &&
+      def->spec_args.first == nullptr && (primary->exported || declaring_exported_template)) {
+    std::vector<int> kinds;
+    for (const auto &p : primary->params)
+      kinds.push_back(p->kind);
+    def->exported_class = class_template_prototype_qualifier(primary->symbol->header->name,
+                                                             template_namespace(primary), kinds);
+    def->mangled_name = exported_member_class_name(def->exported_class, def->path, def->is_template);
+    exported_definitions.push_back({nullptr, nullptr, nullptr, def.get()});
+  }
   a_member_class_definition *defined = def.get();
   owner->member_class_definitions.push_back(std::move(def));
   check_member_class_template_definition_prototype(defined, owner);
@@ -9514,9 +9576,10 @@ void name_exported_templates() {
 std::vector<std::string> exported_template_definitions() {
   std::vector<std::string> names;
   for (const an_exported_definition &d : exported_definitions) {
-    const std::string &name = d.function != nullptr ? d.function->mangled_name
-                              : d.member != nullptr ? d.member->mangled_name
-                                                    : d.member_template->mangled_name;
+    const std::string &name = d.function != nullptr          ? d.function->mangled_name
+                              : d.member != nullptr          ? d.member->mangled_name
+                              : d.member_template != nullptr ? d.member_template->mangled_name
+                                                             : d.member_class->mangled_name;
     if (!name.empty())
       names.push_back(name);
   }
@@ -9530,6 +9593,9 @@ std::vector<std::string> exported_template_definitions() {
 a_type_ptr type_in_primary_unit(a_type_ptr type) {
   if (type == nullptr || is_primary_unit_entry(type))
     return type;
+  auto again = export_unit_types_declared_again.find(type);
+  if (again != export_unit_types_declared_again.end())
+    return again->second;
   a_trans_unit_corresp *record = trans_unit_corresp_of(type, iek_type);
   if (record != nullptr && corresp_primary_entry(record) != nullptr)
     return static_cast<a_type_ptr>(corresp_primary_entry(record));
@@ -9569,7 +9635,7 @@ a_type_ptr type_in_primary_unit(a_type_ptr type) {
 }
 
 a_boolean type_has_primary_counterpart(a_type_ptr type) {
-  if (type == nullptr || is_primary_unit_entry(type))
+  if (type == nullptr || is_primary_unit_entry(type) || export_unit_types_declared_again.count(type) != 0)
     return true;
   a_trans_unit_corresp *record = trans_unit_corresp_of(type, iek_type);
   if (record != nullptr && corresp_primary_entry(record) != nullptr)
@@ -9675,6 +9741,27 @@ std::string qualified_name_at(a_cached_token *t, const a_cached_token *last,
 
 } // namespace
 
+namespace {
+
+// Whether the names hold one that a declaration of a unit's own source declares, plainly or
+// qualified by the namespaces around it ("b::x", "a::b::x", "::a::b::x").
+a_boolean declaration_named(const an_export_unit_declaration &d, const std::set<std::string> &names) {
+  for (const std::string &name : d.declared) {
+    if (names.count(name) != 0)
+      return true;
+    std::string qualified = name;
+    for (auto ns = d.namespaces.rbegin();
+         ns != d.namespaces.rend() && !(*ns)->is_unnamed && (*ns)->source_corresp.name != nullptr; ++ns) {
+      qualified = std::string((*ns)->source_corresp.name) + "::" + qualified;
+      if (names.count(qualified) != 0 || names.count("::" + qualified) != 0)
+        return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
 std::set<std::string> names_used_by_exported_definitions() {
   std::set<std::string> names;
   for (const an_exported_definition &d : exported_definitions) {
@@ -9684,6 +9771,24 @@ std::set<std::string> names_used_by_exported_definitions() {
       collect_identifier_names(&d.member->tokens, names);
     if (d.member_template != nullptr)
       collect_identifier_names(&d.member_template->tokens, names);
+    if (d.member_class != nullptr)
+      collect_identifier_names(&d.member_class->body, names);
+  }
+  // A unit that uses the definitions reads the source's classes, inline routines and templates
+  // that they name again, and reaches the statics those name in turn.
+  std::vector<a_boolean> taken(export_unit_declarations.size(), false);
+  for (a_boolean more = !names.empty(); more;) {
+    more = false;
+    for (size_t i = 0; i < export_unit_declarations.size(); ++i) {
+      const an_export_unit_declaration &d = *export_unit_declarations[i];
+      if (taken[i] || d.replay_kind == 0)
+        continue;
+      if (!declaration_named(d, names))
+        continue;
+      taken[i] = true;
+      more = true;
+      collect_identifier_names(&d.tokens, names);
+    }
   }
   return names;
 }
@@ -9770,6 +9875,132 @@ void params_into_primary_unit(a_class_template_info *params) {
   }
 }
 
+a_boolean templates_correspond_across_units(a_symbol *templ, a_symbol *other);
+
+// Whether the primary unit has the entity of another unit's declaration, complete where the
+// other unit's is.
+a_boolean declared_in_primary_unit(const an_export_unit_declaration &d) {
+  for (a_type_ptr type : d.types) {
+    a_trans_unit_corresp *record = trans_unit_corresp_of(type, iek_type);
+    a_type_ptr primary = record != nullptr ? static_cast<a_type_ptr>(corresp_primary_entry(record)) : nullptr;
+    if (primary != nullptr && !(primary->incomplete && !type->incomplete))
+      return true;
+  }
+  for (a_routine_ptr routine : d.routines) {
+    a_trans_unit_corresp *record = trans_unit_corresp_of(routine, iek_routine);
+    if (record != nullptr && corresp_primary_entry(record) != nullptr)
+      return true;
+  }
+  for (a_symbol *templ : d.templates) {
+    for (const auto &info : unit_templates)
+      if (info->primary == nullptr && templates_correspond_across_units(info->symbol, templ))
+        return true;
+    for (const auto &info : unit_function_templates)
+      if (templates_correspond_across_units(info->params.symbol, templ))
+        return true;
+  }
+  return false;
+}
+
+// The declarations of the other unit's own source that the names the exported definitions
+// spell need and that this unit lacks, and the names those spell in turn.
+void choose_export_unit_declarations(a_unit_template_state &state, std::set<std::string> &used) {
+  for (a_boolean more = true; more;) {
+    more = false;
+    for (const auto &d : state.saved_export_unit_declarations) {
+      if (d->chosen)
+        continue;
+      if (!d->member_of.empty()) {
+        // The member functions defined outside a class of an unnamed namespace read again
+        // (this unit's class is its own: its members are not the other unit's).
+        for (const auto &c : state.saved_export_unit_declarations)
+          if (c->chosen && c->replay_kind == 1 && c->declared.count(d->member_of) != 0 &&
+              std::any_of(c->namespaces.begin(), c->namespaces.end(),
+                          [](a_namespace_ptr ns) { return ns->is_unnamed; }) &&
+              !d->chosen) {
+            d->chosen = true;
+            d->replay_kind = 2;
+            more = true;
+            collect_identifier_names(&d->tokens, used);
+          }
+        continue;
+      }
+      if (!declaration_named(*d, used) || declared_in_primary_unit(*d))
+        continue;
+      d->chosen = true;
+      more = true;
+      if (d->replay_kind != 0) {
+        collect_identifier_names(&d->tokens, used);
+        continue;
+      }
+      // A static routine or variable is declared here from its type: the names before its
+      // body or initializer.
+      a_token_cache head = d->tokens;
+      head.last = nullptr;
+      a_token_nesting nesting;
+      for (a_cached_token *t = head.first; t != nullptr; t = t->next) {
+        if (nesting.at_top() && (t->code == tok_lbrace || t->code == tok_assign))
+          break;
+        nesting.note(t->code);
+        head.last = t;
+        if (t == d->tokens.last)
+          break;
+      }
+      if (head.last != nullptr)
+        collect_identifier_names(&head, used);
+    }
+  }
+}
+
+// The chosen declarations of one kind read again at this unit's file scope, in their
+// namespaces; the types they declare stand for the other unit's from then on.
+void declare_again_in_primary_unit(a_unit_template_state &state, a_byte kind) {
+  for (const auto &d : state.saved_export_unit_declarations) {
+    if (!d->chosen || d->replay_kind != kind || total_error_count() != 0)
+      continue;
+    std::vector<a_type_ptr> declared;
+    types_declared_again = &declared;
+    a_token_cache cache;
+    init_token_cache(&cache, 0);
+    a_cached_token *first = d->tokens.first;
+    for (a_namespace_ptr ns : d->namespaces) {
+      append_cached_token(&cache, make_cached_token(kw_namespace, first->tsn, &first->position));
+      if (!ns->is_unnamed && ns->source_corresp.name != nullptr) {
+        a_locator locator = empty_locator;
+        find_symbol_header(ns->source_corresp.name, std::strlen(ns->source_corresp.name), &locator);
+        locator.position = first->position;
+        append_cached_token(&cache, make_identifier_cached_token(first->tsn, locator));
+      }
+      append_cached_token(&cache, make_cached_token(tok_lbrace, first->tsn, &first->position));
+    }
+    a_token_cache body;
+    a_cached_token *none = nullptr;
+    copy_tokens_into_primary_unit(&d->tokens, &body, &none);
+    for (a_cached_token *t = body.first, *next; t != nullptr; t = next) {
+      next = t->next;
+      t->next = nullptr;
+      append_cached_token(&cache, t);
+    }
+    for (size_t i = 0; i < d->namespaces.size(); ++i)
+      append_cached_token(&cache, make_cached_token(tok_rbrace, d->tokens.last->tsn, &d->tokens.last->position));
+    rescan_token_cache(&cache);
+    while (curr_token != tok_end_of_source)
+      parse_declaration(true, false, false, nullptr, nullptr);
+    types_declared_again = nullptr;
+    // The types of one name correspond in the order they were declared.
+    std::vector<a_type_ptr> unmatched = declared;
+    for (a_type_ptr type : d->types)
+      for (auto at = unmatched.begin(); at != unmatched.end(); ++at)
+        if (type->source_corresp.name != nullptr && (*at)->source_corresp.name != nullptr &&
+            std::strcmp(type->source_corresp.name, (*at)->source_corresp.name) == 0 &&
+            type->kind == (*at)->kind) {
+          export_unit_types_declared_again[type] = *at;
+          unmatched.erase(at);
+          break;
+        }
+  }
+}
+
 // The source that defines an exported template of this external name is compiled as a
 // further unit, with the template state of this unit set aside meanwhile; what it defines
 // for export is kept, its tokens copied into this unit. False when nothing was compiled.
@@ -9796,6 +10027,9 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
     for (const auto &def : templ->member_template_definitions)
       if (def != nullptr && !def->mangled_name.empty())
         collect_identifier_names(&def->tokens, used);
+    for (const auto &def : templ->member_class_definitions)
+      if (def != nullptr && !def->mangled_name.empty())
+        collect_identifier_names(&def->body, used);
   }
   a_trans_unit *unit = primary_trans_unit;
   while (unit->next != nullptr)
@@ -9806,7 +10040,23 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
   for (const auto &templ : state->saved_unit_templates)
     if (templ->exported)
       collect_identifier_names(&templ->body, in_class_bodies);
+  // The classes, enumerations and typedefs that only the other source declares, and which
+  // the definitions name, are declared here again (after the statics of types this unit has,
+  // which their members may call); then the statics of their types, then the source's inline
+  // routines and templates.
+  a_boolean at_file_scope = curr_token == tok_end_of_source && scope_entry(scope_stk_top)->kind == ssk_file;
+  if (at_file_scope)
+    choose_export_unit_declarations(*state, used);
   other_unit_static_aliases = declare_other_unit_statics(unit, used, in_class_bodies);
+  if (at_file_scope) {
+    declare_again_in_primary_unit(*state, 1);
+    an_other_unit_aliases more = declare_other_unit_statics(unit, used, in_class_bodies);
+    other_unit_static_aliases.plain.insert(more.plain.begin(), more.plain.end());
+    other_unit_static_aliases.qualified.insert(more.qualified.begin(), more.qualified.end());
+    other_unit_static_aliases.global.insert(more.global.begin(), more.global.end());
+  }
+  if (at_file_scope)
+    declare_again_in_primary_unit(*state, 2);
   for (const an_exported_definition &d : state->saved_exported_definitions) {
     if (d.function != nullptr && d.function->has_body && !d.function->mangled_name.empty()) {
       a_function_template_info *defined = d.function;
@@ -9841,11 +10091,25 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
       def->from_other_unit = true;
       exported_member_templates_of_units[def->exported_class].push_back(std::move(def));
     }
+  for (const auto &templ : state->saved_unit_templates)
+    for (auto &def : templ->member_class_definitions) {
+      if (def == nullptr || def->mangled_name.empty())
+        continue;
+      a_token_cache tokens;
+      a_cached_token *none = nullptr;
+      copy_tokens_into_primary_unit(&def->body, &tokens, &none);
+      def->body = tokens;
+      params_into_primary_unit(&def->inner);
+      def->from_other_unit = true;
+      exported_member_classes_of_units[def->exported_class].push_back(std::move(def));
+    }
   for (const auto &templ : state->saved_unit_templates) {
     auto &defs = templ->member_definitions;
     defs.erase(std::remove(defs.begin(), defs.end(), nullptr), defs.end());
     auto &templates = templ->member_template_definitions;
     templates.erase(std::remove(templates.begin(), templates.end(), nullptr), templates.end());
+    auto &classes = templ->member_class_definitions;
+    classes.erase(std::remove(classes.begin(), classes.end(), nullptr), classes.end());
   }
   for (const auto &declared : state->saved_unit_function_templates)
     if (declared->exported && !declared->mangled_name.empty())
@@ -9955,6 +10219,23 @@ a_boolean take_exported_class_members() {
     if (templates != exported_member_templates_of_units.end())
       take(templates->second, templ->member_template_definitions,
            [](const a_member_template_definition &) { return true; });
+    // Member classes that another source defines; one this unit defines too is its own.
+    auto classes = exported_member_classes_of_units.find(qualifier);
+    if (classes != exported_member_classes_of_units.end()) {
+      for (auto &def : classes->second) {
+        a_boolean defined_here = false;
+        for (const auto &own : templ->member_class_definitions)
+          defined_here = defined_here || (!own->from_other_unit && own->path == def->path &&
+                                          own->is_template == def->is_template &&
+                                          own->only_for == nullptr && own->spec_args.first == nullptr);
+        if (defined_here)
+          continue;
+        templ->exported_members_found = true;
+        templ->member_class_definitions.push_back(std::move(def));
+        took = true;
+      }
+      classes->second.clear();
+    }
   }
   return took;
 }
@@ -10976,6 +11257,8 @@ void templates_unit_init() {
     exported_definitions_of_units.clear();
     exported_members_of_units.clear();
     exported_member_templates_of_units.clear();
+    exported_member_classes_of_units.clear();
+    export_unit_types_declared_again.clear();
     export_unit_template_states.clear();
   }
   release_unit_templates();
@@ -11414,4 +11697,271 @@ a_symbol *binding_at_template_definition(unsigned long site, unsigned long detai
   if (!dep_name || reading_prototype)
     return nullptr;
   return find_recorded_dependent_lookup(site, detail);
+}
+
+// ---------------------------------------------------------------------------
+// The declarations of a source compiled for exported definitions that come from the source
+// itself: each is cached whole before it is read, so that the using unit can read the
+// classes, enumerations, typedefs, inline functions and templates that only that source
+// declares again when an exported definition names them.
+
+namespace {
+
+struct an_export_declaration_capture {
+  an_export_unit_declaration *declaration;
+  an_il_scope_ptr scope;
+  a_type_ptr types_tail;
+  a_routine_ptr routines_tail;
+  size_t class_templates = 0;
+  size_t function_templates = 0;
+};
+
+a_boolean capturing_export_unit_declaration = false;
+
+// Whether a position is in a unit's source (not in a file it includes).
+a_boolean is_top_level_source_file(a_seq_number seq) {
+  unsigned long line = 0;
+  a_source_file_ptr file = seq != 0 ? seq_to_source_file_and_line(seq, &line, nullptr, 1) : nullptr;
+  for (a_source_file_ptr f = source_file_list; f != nullptr; f = f->next)
+    if (f == file)
+      return file != nullptr;
+  return false;
+}
+
+a_boolean is_class_key(a_token_kind code) {
+  return code == kw_struct || code == kw_class || code == kw_union || code == kw_enum;
+}
+
+// The token after a template header's closing ">" ("template <class T> struct A"), or `t`.
+a_cached_token *after_template_header(a_cached_token *t) {
+  if (t == nullptr || t->code != kw_template || t->next == nullptr || t->next->code != tok_lt)
+    return t;
+  int angles = 0;
+  a_token_nesting nesting;
+  for (a_cached_token *u = t->next; u != nullptr; u = u->next) {
+    if (nesting.at_top() && u->code == tok_lt)
+      ++angles;
+    else if (nesting.at_top() && u->code == tok_gt && --angles == 0)
+      return u->next;
+    else if (nesting.at_top() && u->code == tok_shift_right && (angles -= 2) <= 0)
+      return u->next;
+    nesting.note(u->code);
+  }
+  return nullptr;
+}
+
+// What the using unit may read again of a declaration, and the names it declares: a class
+// key's name, an enumeration's enumerators, a name before "(" and a declarator's name at the
+// top level.
+void classify_export_unit_declaration(an_export_unit_declaration *d) {
+  a_cached_token *first = d->tokens.first;
+  a_cached_token *start = after_template_header(first);
+  if (start == nullptr)
+    return;
+  a_boolean is_template = start != first;
+  a_boolean specialization = is_template && first->next->next != nullptr && first->next->next->code == tok_gt;
+  a_boolean has_static = false, has_inline = false, paren_seen = false, qualified = false;
+  std::string member_class_name;
+  a_boolean head = true;
+  a_boolean enum_body = false, declarator_after_body = false, body_closed = false, body_seen = false;
+  a_token_nesting nesting;
+  a_token_kind before = tok_end_of_source;
+  for (a_cached_token *t = start; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    a_boolean top = nesting.at_top();
+    if (top && t->code == kw_static)
+      has_static = true;
+    if (top && t->code == kw_inline && !paren_seen)
+      has_inline = true;
+    if (top && t->code == tok_lparen)
+      paren_seen = true;
+    // A member defined outside its class ("A<T>::f", "A<T>::In") is the class's.
+    if (top && head && t->code == tok_colon_colon) {
+      if (!qualified && before == tok_identifier && !is_template)
+        d->member_of = t == start ? "" : member_class_name;
+      qualified = true;
+    }
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header != nullptr)
+      member_class_name = t->extra.locator.header->name;
+    if (top && (t->code == tok_lbrace || t->code == tok_assign))
+      head = false;
+    if (top && body_closed && t->code != tok_semicolon)
+      declarator_after_body = true;
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header != nullptr) {
+      const char *name = t->extra.locator.header->name;
+      a_token_kind after = t->next != nullptr ? t->next->code : tok_end_of_source;
+      if (top && is_class_key(before))
+        d->declared.insert(name);
+      else if (top && (after == tok_lparen || after == tok_semicolon || after == tok_lbracket ||
+                       after == tok_comma || after == tok_assign))
+        d->declared.insert(name);
+      else if (enum_body && nesting.braces == 1 && (before == tok_lbrace || before == tok_comma))
+        d->declared.insert(name);
+    }
+    if (top && t->code == kw_enum)
+      enum_body = true;
+    if (top && t->code == tok_lbrace)
+      body_seen = true;
+    nesting.note(t->code);
+    if (t->code == tok_rbrace && nesting.at_top()) {
+      body_closed = true;
+      enum_body = false;
+    }
+    before = t->code;
+    if (t == d->tokens.last)
+      break;
+  }
+  for (a_type_ptr type : d->types)
+    if (type->source_corresp.name != nullptr)
+      d->declared.insert(type->source_corresp.name);
+  for (a_routine_ptr routine : d->routines)
+    if (routine->source_corresp.source_name != nullptr || routine->source_corresp.name != nullptr)
+      d->declared.insert(routine->source_corresp.source_name != nullptr ? routine->source_corresp.source_name
+                                                                        : routine->source_corresp.name);
+  // A static inline routine is read again as this unit's own; other statics are reached in
+  // the other unit.
+  if (has_static && !(has_inline && !is_template && !qualified && paren_seen && body_seen)) {
+    d->member_of.clear();
+    return;
+  }
+  if (qualified) {
+    // Read again only for a class of an unnamed namespace that is read again.
+    if (!paren_seen || !body_seen)
+      d->member_of.clear();
+    return;
+  }
+  d->member_of.clear();
+  if (start->code == kw_typedef || (is_class_key(start->code) && !declarator_after_body))
+    d->replay_kind = 1;
+  else if ((is_template && !specialization) || (has_inline && !is_template))
+    d->replay_kind = 2;
+}
+
+} // namespace
+
+void *begin_export_unit_declaration() {
+  if (types_declared_again != nullptr && curr_trans_unit == primary_trans_unit) {
+    a_scope_stack_entry *scope = scope_entry(scope_stk_top);
+    a_scope_list_tails *tails = scope->il_scope != nullptr ? list_tails_of_scope(scope->il_scope) : nullptr;
+    if (tails == nullptr)
+      return nullptr;
+    return new an_export_declaration_capture{nullptr, scope->il_scope, tails->types, tails->routines};
+  }
+  if (language_mode != lm_cplusplus || !export_option || capturing_export_unit_declaration ||
+      declaring_exported_template)
+    return nullptr;
+  if (curr_token == tok_end_of_source || curr_token == tok_semicolon || curr_token == kw_namespace ||
+      curr_token == kw_extern || curr_token == kw_using || curr_token == kw_export ||
+      curr_token_pos.seq == 0 || !is_top_level_source_file(curr_token_pos.seq))
+    return nullptr;
+  a_scope_stack_entry *scope = scope_entry(scope_stk_top);
+  if ((scope->kind != ssk_file && scope->kind != ssk_namespace &&
+       scope->kind != ssk_namespace_extension) ||
+      scope->il_scope == nullptr)
+    return nullptr;
+  auto d = std::make_unique<an_export_unit_declaration>();
+  for (int depth = scope_stk_top; depth >= 0; --depth) {
+    a_scope_stack_entry *entry = scope_entry(depth);
+    if ((entry->kind == ssk_namespace || entry->kind == ssk_namespace_extension) &&
+        entry->assoc_namespace != nullptr)
+      d->namespaces.insert(d->namespaces.begin(), entry->assoc_namespace);
+  }
+  // The declaration's tokens up to its ";", or to the "}" that closes a function's body;
+  // they are read again at once.
+  a_token_cache cache;
+  init_token_cache(&cache, 0);
+  a_token_nesting nesting;
+  a_boolean paren_before_body = false, body_opened = false, own_source = true;
+  int saved_collecting = collecting_tokens;
+  collecting_tokens = 1;
+  while (curr_token != tok_end_of_source) {
+    own_source = own_source && curr_token_pos.seq != 0 &&
+                 is_top_level_source_file(curr_token_pos.seq);
+    a_boolean top = nesting.at_top();
+    if (top && curr_token == tok_semicolon)
+      break;
+    if (top && curr_token == tok_lparen && !body_opened)
+      paren_before_body = true;
+    if (top && curr_token == tok_lbrace)
+      body_opened = true;
+    nesting.note(curr_token);
+    if (curr_token == tok_rbrace && nesting.at_top() && paren_before_body)
+      break;
+    cache_curr_token(&cache);
+    get_token();
+  }
+  collecting_tokens = saved_collecting;
+  init_token_cache(&d->tokens, 1);
+  a_token_cache last;
+  init_token_cache(&last, 0);
+  cache_curr_token(&last);
+  for (a_cached_token *t = cache.first;; t = t->next) {
+    if (t == nullptr)
+      t = last.first;
+    a_cached_token *copy = t->extra_kind == ctk_constant
+                               ? make_constant_cached_token(t->code, t->tsn, &t->position, *t->extra.constant)
+                               : make_cached_token(t->code, t->tsn, &t->position);
+    if (t->extra_kind != ctk_constant) {
+      copy->extra_kind = t->extra_kind;
+      copy->extra = t->extra;
+    }
+    if (t->code != tok_end_of_source)
+      append_cached_token(&d->tokens, copy);
+    else
+      free_cached_token_list(copy);
+    if (t == last.first)
+      break;
+  }
+  free_cached_token_list(last.first);
+  rescan_token_cache(&cache);
+  // A declaration that an included file ends or continues is not the source's own.
+  if (!own_source)
+    d->tokens.first = d->tokens.last = nullptr;
+  capturing_export_unit_declaration = true;
+  a_scope_list_tails *tails = list_tails_of_scope(scope->il_scope);
+  return new an_export_declaration_capture{d.release(),
+                                           scope->il_scope,
+                                           tails != nullptr ? tails->types : nullptr,
+                                           tails != nullptr ? tails->routines : nullptr,
+                                           unit_templates.size(),
+                                           unit_function_templates.size()};
+}
+
+void end_export_unit_declaration(void *handle) {
+  if (handle != nullptr && static_cast<an_export_declaration_capture *>(handle)->declaration != nullptr &&
+      static_cast<an_export_declaration_capture *>(handle)->declaration->tokens.first == nullptr) {
+    capturing_export_unit_declaration = false;
+    delete static_cast<an_export_declaration_capture *>(handle)->declaration;
+    delete static_cast<an_export_declaration_capture *>(handle);
+    return;
+  }
+  if (handle == nullptr)
+    return;
+  std::unique_ptr<an_export_declaration_capture> capture(static_cast<an_export_declaration_capture *>(handle));
+  if (capture->declaration == nullptr) {
+    for (a_type_ptr t = capture->types_tail != nullptr ? capture->types_tail->next : capture->scope->types;
+         t != nullptr; t = t->next)
+      if (types_declared_again != nullptr)
+        types_declared_again->push_back(t);
+    return;
+  }
+  capturing_export_unit_declaration = false;
+  std::unique_ptr<an_export_unit_declaration> d(capture->declaration);
+  for (a_type_ptr t = capture->types_tail != nullptr ? capture->types_tail->next : capture->scope->types;
+       t != nullptr; t = t->next)
+    d->types.push_back(t);
+  for (a_routine_ptr r = capture->routines_tail != nullptr ? capture->routines_tail->next
+                                                           : capture->scope->routines;
+       r != nullptr; r = r->next)
+    d->routines.push_back(r);
+  for (size_t k = capture->class_templates; k < unit_templates.size(); ++k)
+    if (unit_templates[k]->symbol != nullptr && unit_templates[k]->primary == nullptr)
+      d->templates.push_back(unit_templates[k]->symbol);
+  for (size_t k = capture->function_templates; k < unit_function_templates.size(); ++k)
+    if (unit_function_templates[k]->params.symbol != nullptr)
+      d->templates.push_back(unit_function_templates[k]->params.symbol);
+  classify_export_unit_declaration(d.get());
+  if (total_error_count() == 0)
+    export_unit_declarations.push_back(std::move(d));
+  else
+    free_cached_token_list(d->tokens.first);
 }

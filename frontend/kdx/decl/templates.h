@@ -215,6 +215,11 @@ const char *export_record_unit_id(const void *descriptor);
 // names after ".", "->" and "::" left out).
 #include <set>
 std::set<std::string> names_used_by_exported_definitions();
+// Around a declaration at namespace scope of a unit compiled for exported definitions: one
+// from that source itself is cached whole first (the handle is null for any other), so that
+// the using unit can read it again.
+void *begin_export_unit_declaration();
+void end_export_unit_declaration(void *handle);
 // A type of a unit compiled for an exported definition, in the primary unit.
 a_type_ptr type_in_primary_unit(a_type_ptr type);
 // Whether such a type has a counterpart in the primary unit (types only the other unit

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "corresp.h"
 #include "decl_entities.h"
 #include "decl_parse.h"
 #include "decls.h"
@@ -36,6 +37,8 @@ namespace {
 // The names the exported definitions of each further unit spell, kept when the unit was
 // compiled (at the wrap-up the template state is the primary unit's).
 std::unordered_map<const a_trans_unit *, std::set<std::string>> names_of_further_units;
+// The further units' entities declared in the primary unit already.
+std::unordered_set<const void *> entities_declared_in_primary;
 
 const char *source_name(const a_source_correspondence &corresp) {
   return corresp.source_name != nullptr ? corresp.source_name : corresp.name;
@@ -152,6 +155,7 @@ void declare_variable(a_variable_ptr other, const std::string &alias, const std:
 
 void trans_copy_one_time_init() {
   names_of_further_units.clear();
+  entities_declared_in_primary.clear();
 }
 
 a_boolean named_by_exported_definitions(const a_source_correspondence *corresp) {
@@ -204,12 +208,23 @@ public:
       : names(names), kept(kept), unit_id(unit_id) {}
 
   void declare_scope(an_il_scope_ptr scope) {
-    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
-      if (r->special_kind == 0 && has_internal_linkage_in_unit(&r->source_corresp, r->storage_class))
-        declare(r, r->source_corresp, r->type, false);
-    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
+      if (r->special_kind != 0)
+        continue;
+      // A static inline routine is read again in the primary unit.
+      if (has_internal_linkage_in_unit(&r->source_corresp, r->storage_class) && !r->is_inline)
+        declare(r, r->source_corresp, r->type, false, false);
+      else if (r->has_definition && !r->is_inline && !r->template_instance && !r->compiler_generated &&
+               !has_primary_counterpart(r, iek_routine))
+        declare(r, r->source_corresp, r->type, false, true);
+    }
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next) {
       if (has_internal_linkage_in_unit(&v->source_corresp, v->storage_class))
-        declare(v, v->source_corresp, v->type, true);
+        declare(v, v->source_corresp, v->type, true, false);
+      else if (v->definition_flags == 3 && !v->template_instance &&
+               !has_primary_counterpart(v, iek_variable))
+        declare(v, v->source_corresp, v->type, true, true);
+    }
     for (a_namespace_ptr ns = scope->namespaces; ns != nullptr; ns = ns->next)
       if (!ns->is_alias && ns->variant.scope != nullptr)
         declare_scope(ns->variant.scope);
@@ -218,10 +233,19 @@ public:
   an_other_unit_aliases aliases;
 
 private:
+  // Whether the primary unit declares the entity too (its own name reaches it there).
+  static a_boolean has_primary_counterpart(void *entity, an_il_entry_kind kind) {
+    a_trans_unit_corresp *record = trans_unit_corresp_of(entity, kind);
+    return record != nullptr && corresp_primary_entry(record) != nullptr;
+  }
+
+  // A static entity is reached under its externalized name; one of external linkage that
+  // only the other source declares, under its own.
   void declare(void *entity, const a_source_correspondence &corresp, a_type_ptr type,
-               a_boolean is_variable) {
+               a_boolean is_variable, a_boolean external) {
     const char *name = source_name(corresp);
-    if (name == nullptr || corresp.is_local || !type_has_primary_counterpart(type))
+    if (name == nullptr || corresp.is_local || corresp.is_class_member || !type_has_primary_counterpart(type) ||
+        entities_declared_in_primary.count(entity) != 0)
       return;
     a_boolean unnamed = false;
     std::vector<std::string> namespaces = enclosing_namespaces(corresp, &unnamed);
@@ -249,11 +273,13 @@ private:
                     : finish_mangled_name(mangled_routine_name(static_cast<a_routine_ptr>(entity)));
     swap_unique_translation_unit_id(own_id);
     std::string final_name =
-        finish_mangled_name(externalized_mangled_name(encoded.c_str(), is_variable, unit_id));
+        external ? encoded
+                 : finish_mangled_name(externalized_mangled_name(encoded.c_str(), is_variable, unit_id));
     if (is_variable)
       declare_variable(static_cast<a_variable_ptr>(entity), alias, final_name);
     else
       declare_routine(static_cast<a_routine_ptr>(entity), alias, final_name);
+    entities_declared_in_primary.insert(entity);
     a_symbol_header *to = find_symbol_header(alias.c_str(), alias.size(), nullptr);
     // An unqualified name reaches the first static of that name, the file scope's before a
     // namespace's.

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "il.h"
 #include "mem.h"
@@ -44,8 +45,10 @@ struct an_other_unit_aliases {
 // of the further unit's file scope and namespaces whose name is among `names` (the names its
 // exported definitions spell, qualified ones as "ns::name", those spelled from the global
 // scope as "::ns::name") and not among `kept` (names that may denote members there), as an external entity with the externalized name its exporting
-// compilation gives it. The declarations are made under identifiers no source can declare:
-// the externalized prefix, the name with its namespaces and the unit identifier.
+// compilation gives it; and each routine and variable with external linkage that only the
+// further unit declares, under its own external name. The declarations are made under
+// identifiers no source can declare: the externalized prefix, the name with its namespaces and
+// the unit identifier. An entity declared by an earlier call is not declared again.
 an_other_unit_aliases declare_other_unit_statics(a_trans_unit *unit,
                                                  const std::set<std::string> &names,
                                                  const std::set<std::string> &kept);

@@ -1010,6 +1010,54 @@ TEST(ExportedTemplateUnits, MembersOfMemberClassTemplatesFromAnotherSourceRunAsG
                               "4 17 7 33 45 55\n");
 }
 
+// Member classes and member class templates of exported class templates that only the other
+// source defines are listed for the using compilations ("__mc", "__mct") and read there for
+// the instances, whether the members that need them complete come from that source or from
+// the class; a template whose member class is all the other source defines is found too.
+const char *const member_class_header =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "namespace ns {\n"
+    "export template <class T> struct A {\n"
+    "  struct B;\n"
+    "  template <class U> struct M;\n"
+    "  B *p;\n"
+    "  void f();\n"
+    "  int g() { return p->sum(); }\n"
+    "  int h() { M<char> m; return m.twice(4); }\n"
+    "};\n"
+    "}\n"
+    "export template <class T> struct C { struct In; int get() { In i; i.v = 9; return i.v * (int)sizeof(T); } };\n";
+
+const char *const member_class_definitions =
+    "namespace ns {\n"
+    "template <class T> struct A<T>::B { T v; int k; int sum() const { return v + k; } };\n"
+    "template <class T> template <class U> struct A<T>::M {\n"
+    "  int twice(int x) { return 2 * x + (int)sizeof(U); }\n"
+    "};\n"
+    "template <class T> void A<T>::f() { static B b; b.v = 30; b.k = 40; p = &b; }\n"
+    "}\n"
+    "template <class T> struct C<T>::In { T v; };\n";
+
+const char *const member_class_main =
+    "int main() {\n"
+    "  ns::A<int> a; a.f();\n"
+    "  C<short> c;\n"
+    "  printf(\"%d %d %d\\n\", a.g(), a.h(), c.get());\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(ExportedTemplateUnits, MemberClassesDefinedOnlyInTheOtherSourceRunAsGppBuildsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  expect_exported_members_run(member_class_header, member_class_definitions, member_class_main,
+                              "fnm:lib.cpp\n"
+                              "tnm:__mc__Q3_2ns12A__tm__4_Z1Z1B\n"
+                              "tnm:__mct__Q3_2ns12A__tm__4_Z1Z1M\n"
+                              "tnm:f__Q2_2ns12A__tm__4_Z1ZFv\n"
+                              "tnm:__mc__Q2_12C__tm__4_Z1Z2In\n",
+                              "70 9 18\n");
+}
+
 // What a unit that uses an exported class template gets when its members cannot all be read
 // from the other source.
 TEST(ExportedTemplateUnits, ClassTemplateMembersThatCannotBeReadGiveTheirMessages) {
@@ -1333,9 +1381,9 @@ TEST(ExportedTemplateUnits, StaticHelpersOfTheExportingSourceRunAsGppBuildsThemS
 
 namespace {
 
-// A static helper whose type only the exporting source declares cannot be declared in the
-// using unit: the name stays undefined there.
-TEST(ExportedTemplateUnits, StaticHelpersOfTypesOnlyTheExportingSourceDeclaresStayUndefined) {
+// A static helper whose type only the exporting source declares: the type is declared in the
+// using unit again from the source's tokens, and the helper under its externalized name.
+TEST(ExportedTemplateUnits, StaticHelpersOfTypesOnlyTheExportingSourceDeclaresAreReachedWithTheirTypes) {
   a_scratch_folder dir;
   make_folder(dir, "tdir");
   write_file_text(dir.file("t.cpp"), "export template <class T> T scale(T v);\n"
@@ -1349,10 +1397,10 @@ TEST(ExportedTemplateUnits, StaticHelpersOfTypesOnlyTheExportingSourceDeclaresSt
                   "export template <class T> T scale(T v) { return v * make().k; }\n");
   ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
   a_front_end_run run = compile_using_source(dir);
-  EXPECT_EQ(run.err, "lib.cpp(5):E0520020:Identifier \"make\" is undefined\n"
-                     "          Instantiation of function \"scale<int>(int)\" at line 3 of \"t.cpp\"\n");
-  EXPECT_EQ(run.exit_code, 2);
-  EXPECT_FALSE(file_exists(dir.file("t.bc")));
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.exit_code, 0);
+  std::string t = bitcode_text(dir, "t.bc");
+  EXPECT_NE(t.find("declare void @__STF__make__Fv__"), std::string::npos) << t;
 }
 
 // Conversion functions are named "__op" and their type, as their instances are, so that the
@@ -1697,6 +1745,146 @@ TEST(ExportedTemplateUnits, ExplicitSpecializationsAreComparedAsRoutinesOfTheirO
   };
   for (const a_row &r : rows)
     expect_two_units_give({r.what.c_str(), r.primary.c_str(), r.secondary.c_str(), "", r.expected.c_str(), r.exit_code});
+}
+
+// Both units of a program run against g++'s build of one source: the exporting source's
+// definitions and helpers after the header, its "export" words dropped. The exporting source
+// defines lib_version, so that both its compilations give it one unit identifier.
+struct a_two_unit_program {
+  const char *what;
+  const char *header;
+  const char *definitions;
+  const char *main_text;
+  const char *output;
+};
+
+void expect_both_units_run_as_gpp(const a_two_unit_program &p) {
+  SCOPED_TRACE(p.what);
+  a_scratch_folder dir;
+  make_folder(dir, "tdir");
+  const std::string lib_version = "int lib_version() { return 1; }\n";
+  write_file_text(dir.file("h.h"), std::string("extern \"C\" int printf(const char *, ...);\n") + p.header);
+  write_file_text(dir.file("tdir/lib.cpp"), "#include \"../h.h\"\n" + lib_version + p.definitions);
+  ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
+  write_file_text(dir.file("t.cpp"), std::string("#include \"h.h\"\n") + p.main_text);
+  write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" + without_export(p.header) +
+                                           lib_version + without_export(p.definitions) + p.main_text);
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  ASSERT_EQ(expected, p.output);
+  std::string ours = cpp_compile_and_run(
+      dir, "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
+               dir.file("ours") + "' --export --template_directory='" + dir.file("tdir") +
+               "' --exported_template_file='" + dir.file("ours/lib.et") + "'",
+      &status);
+  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+}
+
+const char *const use_header = "export template <class T> T use(T v);\n";
+const char *const use_main =
+    "int main() { int a = use(1); int b = use(100); printf(\"%d %d\\n\", a, b); return 0; }\n";
+
+// What an exported definition names of its own source reaches the instance the using unit
+// makes: the source's statics and its external entities through their names, the classes,
+// enumerations, typedefs, inline functions and templates that only that source declares read
+// again in the using unit; the source's own objects are initialized once, by its own unit.
+TEST(ExportedTemplateUnits, WhatTheDefinitionsNameOfTheirOwnSourceRunsAsGppBuildsIt) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const a_two_unit_program programs[] = {
+      {"the unnamed namespace: a routine, a variable, a class, an enumeration and a typedef",
+       use_header,
+       "namespace {\n"
+       "int helper(int x) { return x * 3; }\n"
+       "int counter = 5;\n"
+       "struct Pair { int a, b; int sum() const { return a + b; } };\n"
+       "enum Colour { red = 7, green = 11 };\n"
+       "typedef long Wide;\n"
+       "struct Pt { int x; };\n"
+       "Pt origin() { Pt p = { 5 }; return p; }\n"
+       "}\n"
+       "export template <class T> T use(T v) {\n"
+       "  Pair p = { 1, 2 };\n"
+       "  Wide w = green;\n"
+       "  ++counter;\n"
+       "  return v + helper(p.sum()) + (T)w + counter + red + origin().x;\n"
+       "}\n",
+       use_main, "39 139\n"},
+      {"classes, inline routines and external entities only the source declares",
+       use_header,
+       "struct Pair { int a, b; int sum() const { return a + b; } };\n"
+       "inline int twice(int x) { return 2 * x; }\n"
+       "int shared = 4;\n"
+       "int triple(int x) { return 3 * x; }\n"
+       "namespace lib { struct Box { int k; }; inline int get(const Box &b) { return b.k; } }\n"
+       "export template <class T> T use(T v) {\n"
+       "  Pair p = { 1, 2 };\n"
+       "  lib::Box b = { 9 };\n"
+       "  return v + twice(p.sum()) + triple(shared) + lib::get(b);\n"
+       "}\n",
+       use_main, "28 127\n"},
+      {"a class only the source declares whose member calls one of its statics", use_header,
+       "static int helper(int x) { return x + 100; }\n"
+       "struct Wrap { int a; int sum() const { return helper(a); } };\n"
+       "export template <class T> T use(T v) { Wrap w = { (int)v }; return w.sum(); }\n",
+       use_main, "101 200\n"},
+      {"a class of the unnamed namespace with member functions defined outside it", use_header,
+       "namespace { struct Acc { int a; int twice() const; int plus(int k) const; }; }\n"
+       "int Acc::twice() const { return 2 * a + plus(3); }\n"
+       "int Acc::plus(int k) const { return a + k; }\n"
+       "export template <class T> T use(T v) { Acc c = { (int)v }; return c.twice(); }\n",
+       use_main, "6 303\n"},
+      {"a static inline routine, and an inline routine whose static object both units share",
+       use_header,
+       "static inline int quad(int x) { return 4 * x; }\n"
+       "inline int counted() { static int n = 0; return ++n; }\n"
+       "int bump() { return counted(); }\n"
+       "export template <class T> T use(T v) { bump(); return quad(v) + counted(); }\n",
+       use_main, "6 404\n"},
+      {"templates only the source declares", use_header,
+       "template <class U> U thrice(U x) { return 3 * x; }\n"
+       "template <class U> struct Holder { U v; U get() const { return v + 1; } };\n"
+       "export template <class T> T use(T v) { Holder<T> b = { v }; return thrice(b.get()); }\n",
+       use_main, "6 303\n"},
+      {"static data members of an exported class template defined only in the source",
+       "export template <class T> struct S { static int n; static T k; int next(); };\n"
+       "template <class T> T use(T v) { S<T> s; return v + s.next(); }\n",
+       "template <class T> int S<T>::n = 40;\n"
+       "template <class T> T S<T>::k = T(2);\n"
+       "template <class T> int S<T>::next() { return ++n + k; }\n",
+       use_main, "44 144\n"},
+      {"objects with dynamic initialization, of classes only the source declares", use_header,
+       "static int start() { printf(\"start\\n\"); return 10; }\n"
+       "static int base = start();\n"
+       "struct Noisy { int k; Noisy(int v) : k(v) { printf(\"noisy %d\\n\", v); } };\n"
+       "static Noisy loud(base + 1);\n"
+       "namespace { Noisy quiet(2); }\n"
+       "static Noisy make_noisy(int v) { return Noisy(v + base); }\n"
+       "typedef int (*Fn)(int);\n"
+       "static int inc(int v) { return v + 1; }\n"
+       "Fn pick() { return inc; }\n"
+       "export template <class T> T use(T v) {\n"
+       "  Fn f = pick();\n"
+       "  return f(v) + base + loud.k + quiet.k + make_noisy(0).k;\n"
+       "}\n",
+       use_main, "start\nnoisy 11\nnoisy 2\nnoisy 10\nnoisy 10\n35 134\n"},
+      {"main in the exporting source", "export template <class T> T use(T v);\nint run_all();\n",
+       "export template <class T> T use(T v) { return v * 2; }\n"
+       "int main() { printf(\"%d\\n\", run_all()); return 0; }\n",
+       "int run_all() { return use(20) + use(1); }\n", "42\n"},
+      {"a class the using source declares and only the exporting source completes",
+       "struct Hidden;\nHidden *make_hidden();\nexport template <class T> T use(T v);\n",
+       "struct Hidden { int a; int b; };\n"
+       "Hidden *make_hidden() { static Hidden h = { 3, 4 }; return &h; }\n"
+       "export template <class T> T use(T v) { Hidden *h = make_hidden(); return v + h->a * h->b; }\n",
+       use_main, "13 112\n"},
+  };
+  for (const a_two_unit_program &p : programs)
+    expect_both_units_run_as_gpp(p);
 }
 
 } // namespace
