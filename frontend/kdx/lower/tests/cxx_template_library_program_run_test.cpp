@@ -76,6 +76,9 @@ const a_library_program library_programs[] = {
     // Register and bit-field templates over a simulated register file with access
     // policies, a driver template over a register block, an interrupt table.
     {"peripheral_registers"},
+    // An exception template per error code over an abstract base, thrown from a
+    // checked-call template; an expected-value template; a rollback in a destructor.
+    {"error_templates"},
 };
 
 class CxxTemplateLibraryPrograms : public ::testing::TestWithParam<a_library_program> {};
