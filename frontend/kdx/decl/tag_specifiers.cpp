@@ -122,6 +122,34 @@ void record_enum_value_for_misra(an_enum_value_table *values, long long value,
   found->second |= flag;
 }
 
+// The first of int, unsigned int, long, unsigned long, long long and unsigned long long that
+// holds every value from low to high (huge: high is above the largest long long, so only
+// unsigned long long can hold it). False when none does.
+a_boolean kind_holding(long long low, long long high, a_boolean huge, a_boolean long_long_available,
+                       an_integer_kind *kind) {
+  static const an_integer_kind kinds[] = {ik_int, ik_unsigned_int, ik_long, ik_unsigned_long,
+                                          ik_long_long, ik_unsigned_long_long};
+  for (an_integer_kind k : kinds) {
+    if (!long_long_available && (k == ik_long_long || k == ik_unsigned_long_long))
+      break;
+    unsigned bits = integer_type(k)->size * 8;
+    a_boolean is_signed = int_kind_is_signed[k];
+    if (huge && (is_signed || bits < 64))
+      continue;
+    if (!is_signed && low < 0)
+      continue;
+    if (bits < 64) {
+      long long k_max = is_signed ? (1LL << (bits - 1)) - 1 : (1LL << bits) - 1;
+      long long k_min = is_signed ? -(1LL << (bits - 1)) : 0;
+      if (low < k_min || high > k_max)
+        continue;
+    }
+    *kind = k;
+    return true;
+  }
+  return false;
+}
+
 } // namespace
 
 namespace {
@@ -621,12 +649,22 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
   ++stop_token_stack->stop_token_array[tok_rbrace];
   ++stop_token_stack->stop_token_array[tok_comma];
   an_integer_kind default_kind = enumerator_in_char ? ik_unsigned_char : ik_int;
+  // C++: an enumeration takes the first of the int, long and long long kinds (signed, then
+  // unsigned) that holds all of its values, so values are not cut to int.
+  const a_boolean wide = language_mode == lm_cplusplus && !enumerator_in_char;
+  const a_boolean long_long_available = !strict || long_long;
+  a_boolean huge = false;       // some value is above the largest long long
+  a_boolean value_huge = false; // the current one is (its bits are kept in a long long)
   long long minimum = 0, maximum = 0, next_value = 0;
   a_boolean any = false;
   a_constant_ptr last = nullptr;
   a_type_ptr default_type = integer_type(default_kind);
   long long kind_max = enumerator_in_char ? 255 : 0x7FFFFFFFLL;
   long long kind_min = enumerator_in_char ? 0 : -0x80000000LL;
+  if (wide) {
+    kind_max = long_long_available ? 0x7FFFFFFFFFFFFFFFLL : 0xFFFFFFFFLL;
+    kind_min = long_long_available ? -0x7FFFFFFFFFFFFFFFLL - 1 : -0x80000000LL;
+  }
   a_boolean next_overflows = false;
   int enumerator_count = 0, explicit_count = 0;
   a_boolean first_explicit = false;
@@ -647,6 +685,8 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
     }
     long long value = next_value;
     a_boolean value_error = false;
+    // An implicit value after one above the largest long long is above it as well.
+    value_huge = value_huge && !(curr_token == tok_assign);
     a_boolean explicit_value = curr_token == tok_assign;
     if (explicit_value) {
       if (enumerator_count == 0)
@@ -668,6 +708,10 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
         value = static_cast<long long>(bits);
         a_boolean fits = is_signed ? value >= kind_min && value <= kind_max
                                    : bits <= static_cast<unsigned long long>(kind_max);
+        if (!fits && wide && long_long_available && !is_signed) {
+          fits = true; // an unsigned long long value: the enumeration is unsigned long long
+          huge = value_huge = true;
+        }
         if (!fits) {
           a_boolean wider = skip_typedefs(value_constant.type)->size > default_type->size;
           if ((strict && strict_severity >= es_discretionary_error) || wider) {
@@ -695,7 +739,11 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
     if (value_error)
       set_error_constant(constant);
     else {
-      make_integer_constant(constant, value, default_kind);
+      an_integer_kind value_kind = default_kind;
+      // C++: until the closing brace an enumerator has the type of its value.
+      if (wide && !kind_holding(value, value, value_huge, long_long_available, &value_kind))
+        value_kind = default_kind;
+      make_integer_constant(constant, value, value_kind);
       // C++: until the closing brace an enumerator has the type of its value, so that the
       // list may use it where a complete type is needed (sizeof).
       if (language_mode != lm_cplusplus)
@@ -731,12 +779,14 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
     if (!value_error) {
       if (misra2012_checking)
         record_enum_value_for_misra(&values, value, explicit_value, &name.position);
-      if (!any || value < minimum)
-        minimum = value;
-      if (!any || value > maximum)
-        maximum = value;
-      any = true;
-      next_overflows = value >= kind_max;
+      if (!value_huge) {
+        if (!any || value < minimum)
+          minimum = value;
+        if (!any || value > maximum)
+          maximum = value;
+        any = true;
+      }
+      next_overflows = value_huge ? value == -1 : value >= kind_max;
       next_value = value + 1;
     }
     if (curr_token != tok_comma)
@@ -771,6 +821,12 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
     else if (target_family != tf_j9 && integer_type(ik_short)->size < integer_type(ik_int)->size &&
              holds(0, 65535))
       kind = ik_unsigned_short;
+  }
+  if (wide && (any || huge) && !kind_holding(minimum, maximum, huge, long_long_available, &kind)) {
+    // Negative values beside unsigned long long ones (or, without long long, beside
+    // unsigned int ones).
+    kind = long_long_available ? ik_unsigned_long_long : ik_unsigned_long;
+    diag_at_pos(strict ? es_error : es_warning, 1420, &enum_position);
   }
   type->variant.integer.int_kind = kind;
   type->size = 0;

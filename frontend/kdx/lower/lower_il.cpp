@@ -322,7 +322,12 @@ void lower_bool_conversion(an_expr_node_ptr cast) {
   an_expr_node_ptr operand = cast->variant.operation.operands;
   a_type_ptr type = f_skip_typerefs(operand->type);
   a_type_ptr compared = type;
-  if (is_integral_type(type) && type->size < integer_type(ik_int)->size) {
+  // An enumeration (not integral in C++) is compared as its underlying integer type.
+  if (is_enum_type(type)) {
+    compared = integer_type(type->variant.integer.int_kind);
+    operand = make_cast_node(operand, compared);
+  }
+  if (is_integral_type(compared) && compared->size < integer_type(ik_int)->size) {
     compared = integer_type(ik_int);
     operand = make_cast_node(operand, compared);
   }

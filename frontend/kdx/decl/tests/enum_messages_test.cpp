@@ -66,4 +66,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnumMessages, ::testing::ValuesIn(enum_message_c
                            return std::string(info.param.name);
                          });
 
+// C++: an enumeration takes the first of int, unsigned int, long, unsigned long, long long
+// and unsigned long long that holds its values (the arrays fail to compile otherwise);
+// negative values beside unsigned long long ones fit none of them.
+TEST(CxxEnumerationKinds, FirstKindHoldingEveryValue) {
+  expect_cpp_snippet("kinds",
+                     "enum A { A1 = -1, A2 = 0x7fffffff };\n"
+                     "enum B { B1, B2 = 0x80000000u };\n"
+                     "enum C { C1 = -1, C2 = 0x80000000u };\n"
+                     "enum D { D1, D2 = 0xF000000000000000ull, D3 };\n"
+                     "int a[(A)-1 < 0 && sizeof(A) == 4 ? 1 : -1];\n"
+                     "int b[(B)-1 > 0 && B2 > B1 && sizeof(B) == 4 ? 1 : -1];\n"
+                     "int c[(C)-1 < 0 && C2 > 0 && sizeof(C) == 8 ? 1 : -1];\n"
+                     "int d[D3 > D2 && D2 > D1 && sizeof(D) == 8 ? 1 : -1];\n"
+                     "unsigned long x = B2;\n",
+                     "", 0);
+  expect_cpp_snippet("none holds them", "enum E { E1 = -1, E2 = 0xF000000000000000ull };\n",
+                     "t.cpp(1):W0521420:Some enumerator values cannot be represented by the integral "
+                     "type underlying the enum type\n",
+                     1);
+  expect_cpp_snippet("past unsigned long long", "enum F { F1 = 0xFFFFFFFFFFFFFFFFull, F2 };\n",
+                     "t.cpp(1):E0520066:Enumeration value is out of \"int\" range\n", 2);
+}
+
 } // namespace

@@ -449,6 +449,24 @@ int main() {
   return 0;
 }
 )"},
+    // An enumeration converted to bool (initialization, return, braced list, direct
+    // initialization) is compared with zero as its underlying integer type.
+    {"EnumerationConvertedToBool", "", R"(extern "C" int printf(const char *, ...);
+enum Day { MON, TUE };
+enum Neg { N_NEG = -1, N_ZERO };
+enum Tiny { T0, T1 };
+Day g = TUE;
+bool by_return(Day d) { return d; }
+int main() {
+  Neg n = N_NEG;
+  Tiny t = T1;
+  bool y = n, z = g, v = t;
+  bool w(MON);
+  bool arr[] = {N_ZERO, N_NEG, TUE};
+  printf("%d %d %d %d %d %d %d %d %d\n", y, z, v, w, by_return(MON), by_return(g), arr[0], arr[1], arr[2]);
+  return by_return(g);
+}
+)"},
 };
 
 class CxxReducedPrograms : public ::testing::TestWithParam<a_reduced_program> {};
