@@ -6,6 +6,7 @@
 
 #include "CM/CMList.h"
 #include "CM/CMRecordPool.h"
+#include "OB/OBSymbol.h"
 
 #include <cstdint>
 #include <cstddef>
@@ -317,8 +318,14 @@ public:
   OTSymbolRecords(OTSymbolRecords &&) noexcept = default;
   OTSymbolRecords &operator=(OTSymbolRecords &&) noexcept = default;
 
-  OTSymOpt &operator[](const OBSymbol *s); // made when missing
-  OTSymOpt *find(const OBSymbol *s);
+  OTSymOpt &operator[](const OBSymbol *s) { // made when missing
+    Entry *e = entryOf(s);
+    return e ? e->second : add(s);
+  }
+  OTSymOpt *find(const OBSymbol *s) {
+    Entry *e = entryOf(s);
+    return e ? &e->second : nullptr;
+  }
   void erase(const OBSymbol *s);
   size_t size() const { return sr_live; }
 
@@ -354,7 +361,15 @@ public:
   std::vector<Entry *> inAddressOrder();
 
 private:
-  Entry *entryOf(const OBSymbol *s);
+  // The symbol keeps its record's number; a number of another table's record is no match.
+  Entry *entryOf(const OBSymbol *s) {
+    uint32_t number = s ? s->sy_optRecord : 0;
+    if (number == 0 || number > sr_entries.size())
+      return nullptr;
+    Entry &e = sr_entries[number - 1];
+    return e.first == s ? &e : nullptr;
+  }
+  OTSymOpt &add(const OBSymbol *s);
   std::deque<Entry> sr_entries;
   size_t sr_live = 0;
 };
