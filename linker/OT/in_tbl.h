@@ -384,6 +384,35 @@ struct OTTables {
   // Labels of inline assembly with their functions.
   std::vector<std::pair<OBSymbol *, OBSymbol *>> asmLabels;
 
+private:
+  // Points into this table's own map: a copy or a move starts without it. The portions of
+  // a piece are never erased, so the pointer stays good.
+  struct LastPortions {
+    const OBSectionSub *piece = nullptr;
+    std::vector<OTSubOpt> *chain = nullptr;
+    LastPortions() = default;
+    LastPortions(const LastPortions &) {}
+    LastPortions &operator=(const LastPortions &) {
+      piece = nullptr;
+      chain = nullptr;
+      return *this;
+    }
+  } lastPortions;
+
+public:
+
+  // The portions of a piece; null when it has none. Walks ask for one piece many times
+  // running: the last answer is kept.
+  std::vector<OTSubOpt> *portionsOf(const OBSectionSub *piece) {
+    if (piece != lastPortions.piece || !lastPortions.chain) {
+      auto found = portions.find(piece);
+      if (found == portions.end())
+        return nullptr;
+      lastPortions.piece = piece;
+      lastPortions.chain = &found->second;
+    }
+    return lastPortions.chain;
+  }
   OTSymOpt &symOpt(const OBSymbol *s) { return symbols[s]; }
   OTSymOpt *findSymOpt(const OBSymbol *s) { return symbols.find(s); }
   // The record of a unit's contribution; null when the unit has no such portion.
