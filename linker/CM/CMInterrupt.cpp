@@ -86,9 +86,7 @@ void installInterruptHandler() {
   }
 }
 
-void checkInterrupt() {
-  if (interruptFlag != 1)
-    return;
+void reportInterrupt() {
   interruptFlag = 2;
   CMMessage::putMessage(3410); // fatal: flushes and ends the program
 }

@@ -13,8 +13,13 @@ extern std::atomic<int> interruptSeen;
 
 // Installs the handlers; SIGHUP stays ignored when it was ignored at the start (nohup).
 void installInterruptHandler();
-// When the flag is 1: sets it to 2, puts 3410 "Interrupt by user", flushes and ends with 1.
-void checkInterrupt();
+// Sets the flag to 2, puts 3410 "Interrupt by user", flushes and ends with 1.
+void reportInterrupt();
+// When the flag is 1: reportInterrupt(). Inline: loops over every symbol poll it.
+inline void checkInterrupt() {
+  if (interruptFlag == 1)
+    reportInterrupt();
+}
 
 // Paths that the handlers' immediate exit removes: files are unlinked, then folders
 // removed, newest first. Returns a handle for cmForgetCleanupPath (-1 for an empty path).

@@ -11,6 +11,8 @@
 #include "platform/ExecutableFolder.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 // The path the loader will open: as given, else found in a TLNK_DIR folder.
@@ -71,7 +73,46 @@ static void removePrelinkFolder(const CMString &folder, const CMString &file, co
   cmForgetCleanupPath(cleanup[0]);
 }
 
+// True when a name, made absolute lexically, still names the file it names as given: no
+// "..", no '\\', and a last part that is a file name.
+static bool resolvesToItself(const CMString &name) {
+  const std::string &s = name.str();
+  if (s.empty() || s.back() == '/' || s.find('\\') != std::string::npos)
+    return false;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = s.find('/', start);
+    if (end == std::string::npos)
+      end = s.size();
+    if (s.compare(start, end - start, "..") == 0 && end - start == 2)
+      return false;
+    if (end == s.size())
+      return end - start != 1 || s[start] != '.';
+    start = end + 1;
+  }
+  return true;
+}
+
+// Whether any object has template information, with one probe per object where that is
+// enough: without TLNK_DIR an object's own name and its resolved path name one folder, so
+// the object need not be looked for first.
+static bool anyTemplateInfo(CDCommandTree &commands) {
+  const char *env = std::getenv("TLNK_DIR");
+  bool searched = env && *env;
+  for (const CDInputFile &in : commands.input().files()) {
+    if (in.kind != 0)
+      continue;
+    CMString path = !searched && resolvesToItself(in.fileName) ? in.fileName
+                                                                 : resolveInput(in.fileName);
+    if (fileExists(templateInfoName(path).c_str()))
+      return true;
+  }
+  return false;
+}
+
 int cmRunPrelinker(CDCommandTree &commands) {
+  if (!anyTemplateInfo(commands))
+    return 0;
   CMPrelinkInterface interface = cmCollectPrelinkInterface(commands);
   if (interface.templateInfo.empty())
     return 0;

@@ -6,6 +6,7 @@
 #include "IO/IOOutputTarget.h"
 #include "OB/OBModule.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -76,12 +77,24 @@ int IOVersionSectionManage::getSectionData(int32_t node, std::vector<uint8_t> &b
 }
 
 int IOVersionSectionManage::writeSectionData(IOOutputTarget &target) {
-  std::vector<uint8_t> buffer;
-  for (uint32_t n = 0; n < vs_positions.size(); ++n) {
-    if (getSectionData(static_cast<int32_t>(n), buffer) < 0)
+  // The stored contents lie one after another: one seek and one pass over them.
+  if (vs_positions.empty() || vs_total == vs_positions.front())
+    return 1;
+  vs_atTotal = false;
+  if (vs_file.ioSeek(static_cast<long>(vs_positions.front()), SEEK_SET) < 0) {
+    CMMessage::putMessage(3303, vs_path.c_str());
+    return 0;
+  }
+  std::vector<uint8_t> buffer(std::min<uint32_t>(vs_total - vs_positions.front(), 1u << 16));
+  for (uint32_t left = vs_total - vs_positions.front(); left;) {
+    uint32_t size = std::min<uint32_t>(left, static_cast<uint32_t>(buffer.size()));
+    if (vs_file.ioRead2(buffer.data(), size) != size) {
+      CMMessage::putMessage(3303, vs_path.c_str());
       return 0;
-    if (!buffer.empty() && !target.write(buffer.data(), static_cast<uint32_t>(buffer.size())))
+    }
+    if (!target.write(buffer.data(), size))
       return 0;
+    left -= size;
   }
   return 1;
 }

@@ -130,27 +130,12 @@ void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitP
   }
 }
 
-OTSymbolRecords::Entry *OTSymbolRecords::entryOf(const OBSymbol *s) {
-  uint32_t number = s ? s->sy_optRecord : 0;
-  if (number == 0 || number > sr_entries.size())
-    return nullptr;
-  Entry &e = sr_entries[number - 1];
-  return e.first == s ? &e : nullptr;
-}
-
-OTSymOpt &OTSymbolRecords::operator[](const OBSymbol *s) {
-  if (Entry *e = entryOf(s))
-    return e->second;
+OTSymOpt &OTSymbolRecords::add(const OBSymbol *s) {
   sr_entries.emplace_back();
   sr_entries.back().first = s;
   s->sy_optRecord = static_cast<uint32_t>(sr_entries.size());
   ++sr_live;
   return sr_entries.back().second;
-}
-
-OTSymOpt *OTSymbolRecords::find(const OBSymbol *s) {
-  Entry *e = entryOf(s);
-  return e ? &e->second : nullptr;
 }
 
 void OTSymbolRecords::erase(const OBSymbol *s) {

@@ -6,6 +6,7 @@
 
 #include "CM/CMList.h"
 #include "CM/CMRecordPool.h"
+#include "OB/OBSymbol.h"
 
 #include <cstdint>
 #include <cstddef>
@@ -317,8 +318,14 @@ public:
   OTSymbolRecords(OTSymbolRecords &&) noexcept = default;
   OTSymbolRecords &operator=(OTSymbolRecords &&) noexcept = default;
 
-  OTSymOpt &operator[](const OBSymbol *s); // made when missing
-  OTSymOpt *find(const OBSymbol *s);
+  OTSymOpt &operator[](const OBSymbol *s) { // made when missing
+    Entry *e = entryOf(s);
+    return e ? e->second : add(s);
+  }
+  OTSymOpt *find(const OBSymbol *s) {
+    Entry *e = entryOf(s);
+    return e ? &e->second : nullptr;
+  }
   void erase(const OBSymbol *s);
   size_t size() const { return sr_live; }
 
@@ -354,7 +361,15 @@ public:
   std::vector<Entry *> inAddressOrder();
 
 private:
-  Entry *entryOf(const OBSymbol *s);
+  // The symbol keeps its record's number; a number of another table's record is no match.
+  Entry *entryOf(const OBSymbol *s) {
+    uint32_t number = s ? s->sy_optRecord : 0;
+    if (number == 0 || number > sr_entries.size())
+      return nullptr;
+    Entry &e = sr_entries[number - 1];
+    return e.first == s ? &e : nullptr;
+  }
+  OTSymOpt &add(const OBSymbol *s);
   std::deque<Entry> sr_entries;
   size_t sr_live = 0;
 };
@@ -369,6 +384,35 @@ struct OTTables {
   // Labels of inline assembly with their functions.
   std::vector<std::pair<OBSymbol *, OBSymbol *>> asmLabels;
 
+private:
+  // Points into this table's own map: a copy or a move starts without it. The portions of
+  // a piece are never erased, so the pointer stays good.
+  struct LastPortions {
+    const OBSectionSub *piece = nullptr;
+    std::vector<OTSubOpt> *chain = nullptr;
+    LastPortions() = default;
+    LastPortions(const LastPortions &) {}
+    LastPortions &operator=(const LastPortions &) {
+      piece = nullptr;
+      chain = nullptr;
+      return *this;
+    }
+  } lastPortions;
+
+public:
+
+  // The portions of a piece; null when it has none. Walks ask for one piece many times
+  // running: the last answer is kept.
+  std::vector<OTSubOpt> *portionsOf(const OBSectionSub *piece) {
+    if (piece != lastPortions.piece || !lastPortions.chain) {
+      auto found = portions.find(piece);
+      if (found == portions.end())
+        return nullptr;
+      lastPortions.piece = piece;
+      lastPortions.chain = &found->second;
+    }
+    return lastPortions.chain;
+  }
   OTSymOpt &symOpt(const OBSymbol *s) { return symbols[s]; }
   OTSymOpt *findSymOpt(const OBSymbol *s) { return symbols.find(s); }
   // The record of a unit's contribution; null when the unit has no such portion.

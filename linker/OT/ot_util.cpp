@@ -10,10 +10,10 @@
 #include "OT/ot_udtree.h"
 
 OTSubOpt *otPortionAt(OTTables &tables, const OBSectionSub *piece, uint32_t offset) {
-  auto chain = tables.portions.find(piece);
-  if (chain == tables.portions.end())
+  std::vector<OTSubOpt> *chain = tables.portionsOf(piece);
+  if (!chain)
     return nullptr;
-  for (OTSubOpt &r : chain->second)
+  for (OTSubOpt &r : *chain)
     if (r.size && offset >= r.offset && offset - r.offset < r.size)
       return &r;
   return nullptr;

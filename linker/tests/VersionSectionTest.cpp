@@ -110,6 +110,22 @@ TEST_F(VersionSection, ContentsKeptInLoadOrder) {
   EXPECT_EQ(entriesOfTmp(), 0u) << "the work folder goes with the link";
 }
 
+// Contents larger than one read of the work file come out whole and in order; once the
+// last module's contents are forgotten, the output ends before them.
+TEST_F(VersionSection, LargeContentsWrittenWholeUpToTheForgottenTail) {
+  std::string a(70000, 'a'), b(50000, 'b'), c(30000, 'c');
+  a[69999] = b[0] = 'x';
+  ASSERT_TRUE(load(withVersion(&a), "a.o"));
+  ASSERT_TRUE(load(withVersion(&b), "b.o"));
+  ASSERT_TRUE(load(withVersion(&c), "c.o"));
+  IOVersionSectionManage &keeper = ioVersionSections();
+  EXPECT_EQ(written(keeper), a + b + c);
+  EXPECT_EQ(written(keeper, module(1)), b);
+  keeper.truncate(2);
+  EXPECT_EQ(written(keeper), a + b);
+  EXPECT_EQ(written(keeper, module(0)), a);
+}
+
 // An empty ".version" still makes the output carry one; no ".version" makes no file.
 TEST_F(VersionSection, EmptyAndAbsentContents) {
   ASSERT_TRUE(load(withVersion(nullptr), "n.o"));
