@@ -5385,6 +5385,31 @@ std::set<a_symbol *> constructor_symbols(a_type_ptr class_type) {
   return found;
 }
 
+// While an instance reads a template's definition: the namespaces' names declared after
+// the definition (limit: its declaration sequence number; 0 or none: no limit) are not
+// seen from the scopes opened above the current one. The parameters' bindings are seen.
+struct a_definition_point_limit {
+  unsigned long saved_limit = definition_point_limit;
+  int saved_depth = definition_point_depth;
+  a_boolean restored = false;
+  a_definition_point_limit(unsigned long limit, const std::vector<a_symbol *> &bindings) {
+    if (limit == 0 || limit == ~0UL)
+      return;
+    for (a_symbol *binding : bindings)
+      binding->decl_seq_number = 0;
+    definition_point_limit = limit;
+    definition_point_depth = scope_stk_top;
+  }
+  void restore() {
+    if (restored)
+      return;
+    restored = true;
+    definition_point_limit = saved_limit;
+    definition_point_depth = saved_depth;
+  }
+  ~a_definition_point_limit() { restore(); }
+};
+
 // Lifts the definition-point limit of a function instance's body for the duration: an
 // instance declared from inside it is found where it was just declared.
 struct a_definition_point_pause {
@@ -7208,8 +7233,12 @@ a_boolean define_member_for_instance(a_member_definition *def, a_class_template_
     bindings.insert(bindings.end(), inner.begin(), inner.end());
   }
   int reopened = reactivate_namespace_scopes(template_namespace(templ));
+  // Names bound where templates are defined: the definition sees the namespaces' names
+  // declared up to it, and its own parameters.
+  a_definition_point_limit at_definition(dep_name ? def->params.definition_sequence : 0, bindings);
   rescan_reusable_token_cache(&def->tokens);
   parse_declaration(true, false, true, nullptr, nullptr);
+  at_definition.restore();
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
@@ -9000,6 +9029,7 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
   check_outside_member_defaults(*outer);
   auto def = std::make_unique<a_member_template_definition>();
   def->outer.params = std::move(outer->params);
+  def->outer.definition_sequence = decl_seq_counter;
   parse_template_param_list(&def->inner);
   check_template_param_defaults(def->inner);
   check_inner_header_names(def->outer, def->inner);
@@ -10539,6 +10569,21 @@ a_boolean member_template_reported(const a_function_template_info *info,
   return false;
 }
 
+// Where a member template's definition stands: its definition outside the class, else
+// the class template's definition whose instance declared it, else (a member of a plain
+// class) its own declaration.
+unsigned long member_template_definition_point(const a_function_template_info *info,
+                                               const a_member_template_definition *outside) {
+  if (outside != nullptr)
+    return outside->outer.definition_sequence;
+  if (info->member_of == nullptr)
+    return info->params.definition_sequence;
+  a_class_instance *enclosing = info->params.enclosing_instance;
+  if (enclosing != nullptr && enclosing->source != nullptr)
+    return enclosing->source->definition_sequence;
+  return info->params.definition_sequence;
+}
+
 // Reads the definition of a function template's instance (a member template's with the
 // parameters of the class instances around it bound too); false when there is none to read.
 a_boolean read_function_instance_definition(a_function_template_info *info, a_function_instance *inst) {
@@ -10628,14 +10673,12 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
     instantiation_stack.push_back(owner);
   // Templates bound where they are defined: the body sees the namespaces' names
   // declared up to the template's definition, and its own parameters.
-  unsigned long saved_limit = definition_point_limit;
-  int saved_depth = definition_point_depth;
-  if (parse_templates && info->member_of == nullptr && info->friend_of == nullptr && outside == nullptr) {
-    for (a_symbol *binding : bindings)
-      binding->decl_seq_number = 0;
-    definition_point_limit = info->params.definition_sequence;
-    definition_point_depth = scope_stk_top;
-  }
+  unsigned long limit = 0;
+  if (parse_templates && info->member_of == nullptr && info->friend_of == nullptr && outside == nullptr)
+    limit = info->params.definition_sequence;
+  else if (dep_name && info->friend_of == nullptr)
+    limit = member_template_definition_point(info, outside);
+  a_definition_point_limit at_definition(limit, bindings);
   rescan_reusable_token_cache(definition);
   a_reading_context context(inst->symbol, inst->needed_at);
   if (info->member_of != nullptr)
@@ -10649,8 +10692,7 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
                    : nullptr);
   parse_declaration(true, false, true, nullptr, nullptr);
   defaults.restore();
-  definition_point_limit = saved_limit;
-  definition_point_depth = saved_depth;
+  at_definition.restore();
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();

@@ -709,6 +709,9 @@ a_symbol *lookup_in_namespace(a_namespace_ptr ns, a_locator *locator, unsigned l
     return nullptr;
   a_lookup_options o;
   unpack_flags(&o, flags);
+  // Names bound where templates are defined: a qualified name sees what its namespace
+  // (and the namespaces it nominates) held at the definition too.
+  o.limit_in_current_scope = dep_name && o.sequence_limit_applies;
   a_namespace_ptr visited[64];
   int count = 0;
   return lookup_in_namespace_guarded(ns, locator, &o, visited, &count);

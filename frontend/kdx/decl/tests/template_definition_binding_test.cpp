@@ -1,0 +1,318 @@
+// Names bound where templates are defined ("--dep_name", also on under "--strict"): every
+// name of a template's definition that depends on nothing of its parameters (a type, a
+// variable, an enumerator, a function, a qualified name, one after "typename") means in each
+// instance what it meant where the definition stands, in every kind of definition: function
+// templates, member bodies written in a class template or defined outside it, static data
+// members' initializers, member templates (in the class, outside it, of a plain class).
+// Each program has a later declaration that would change the meaning; g++ binds at the
+// definition, so ours runs as g++'s build through both routes. What the definition could
+// see, what the class declares, instances, explicit specializations and the functions an
+// argument's namespace gives stay found. Without the option the instances see the later
+// declarations.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_bound_name_program {
+  const char *what;
+  const char *source;
+  int without_option; // exit status of our build without "--dep_name"
+  // Strict mode takes the instance of a member template of a class template's member class
+  // for a specialization written without "template <>" (799): left out there.
+  bool strict_too = true;
+};
+
+const a_bound_name_program bound_name_programs[] = {
+    {"a qualified type the namespace gave through a using-directive, in a function template",
+     "namespace M { struct S { int f() { return 1; } }; }\n"
+     "namespace N { using namespace M; }\n"
+     "template <class T> int g(T) { N::S s; return s.f(); }\n"
+     "namespace N { struct S { int f() { return 2; } }; }\n"
+     "int main() { return g(0); }\n",
+     2},
+    {"the same in a member body written in a class template",
+     "namespace M { struct S { int f() { return 1; } }; }\n"
+     "namespace N { using namespace M; }\n"
+     "template <class T> struct A { int get() { N::S s; return s.f(); } };\n"
+     "namespace N { struct S { int f() { return 2; } }; }\n"
+     "int main() { A<int> a; return a.get(); }\n",
+     2},
+    {"a variable named in a member function defined outside its class template",
+     "int v = 1;\n"
+     "namespace N {\n"
+     "template <class T> struct A { int get(); };\n"
+     "template <class T> int A<T>::get() { return v; }\n"
+     "int v = 2;\n"
+     "}\n"
+     "int main() { return N::A<int>().get(); }\n",
+     2},
+    {"a qualified name after \"typename\"",
+     "namespace M { struct S { int f() { return 1; } }; }\n"
+     "namespace N { using namespace M; }\n"
+     "template <class T> int g(T) { typename N::S s; return s.f(); }\n"
+     "namespace N { struct S { int f() { return 2; } }; }\n"
+     "int main() { return g(0); }\n",
+     2},
+    {"a variable in a static data member's initializer",
+     "int w = 1;\n"
+     "namespace N {\n"
+     "template <class T> struct A { static int x; };\n"
+     "template <class T> int A<T>::x = w;\n"
+     "int w = 2;\n"
+     "}\n"
+     "int main() { return N::A<int>::x; }\n",
+     2},
+    {"a call in a static data member's initializer",
+     "int k(double) { return 1; }\n"
+     "template <class T> struct A { static int x; };\n"
+     "template <class T> int A<T>::x = k(1);\n"
+     "int k(int) { return 2; }\n"
+     "int main() { return A<int>::x; }\n",
+     2},
+    {"a type in a member body written in the class",
+     "struct S { int f() { return 1; } };\n"
+     "namespace N {\n"
+     "template <class T> struct A { int get() { S s; return s.f(); } };\n"
+     "struct S { int f() { return 2; } };\n"
+     "}\n"
+     "int main() { N::A<int> a; return a.get(); }\n",
+     1},
+    {"a variable in a function template",
+     "int v = 1;\n"
+     "namespace N {\n"
+     "template <class T> int g(T) { return v; }\n"
+     "int v = 2;\n"
+     "}\n"
+     "int main() { return N::g(0); }\n",
+     2},
+    {"a type under sizeof in a member defined outside",
+     "struct S { char c; };\n"
+     "namespace N {\n"
+     "template <class T> struct A { int size(); };\n"
+     "template <class T> int A<T>::size() { return sizeof(S); }\n"
+     "struct S { char c[7]; };\n"
+     "}\n"
+     "int main() { return N::A<int>().size(); }\n",
+     7},
+    {"an enumerator in a member body written in the class",
+     "enum { E = 1 };\n"
+     "namespace N {\n"
+     "template <class T> struct A { int get() { return E; } };\n"
+     "enum { E = 2 };\n"
+     "}\n"
+     "int main() { return N::A<int>().get(); }\n",
+     1},
+    {"a member template written in a class template",
+     "int v = 1;\n"
+     "namespace N {\n"
+     "template <class T> struct A { template <class U> int m(U) { return v; } };\n"
+     "int v = 2;\n"
+     "}\n"
+     "int main() { return N::A<int>().m(0); }\n",
+     2},
+    {"a member template defined outside its class template",
+     "int v = 1;\n"
+     "namespace N {\n"
+     "template <class T> struct A { template <class U> int m(U); };\n"
+     "template <class T> template <class U> int A<T>::m(U) { return v; }\n"
+     "int v = 2;\n"
+     "}\n"
+     "int main() { return N::A<int>().m(0); }\n",
+     2},
+    {"a member template of a plain class",
+     "struct S { int f() { return 1; } };\n"
+     "namespace N {\n"
+     "struct B { template <class U> int m(U) { S s; return s.f(); } };\n"
+     "struct S { int f() { return 2; } };\n"
+     "}\n"
+     "int main() { return N::B().m(0); }\n",
+     2},
+    {"a qualified variable in a member defined outside",
+     "namespace M { int x = 1; }\n"
+     "namespace N { using namespace M; }\n"
+     "template <class T> struct A { int get(); };\n"
+     "template <class T> int A<T>::get() { return N::x; }\n"
+     "namespace N { int x = 2; }\n"
+     "int main() { return A<int>().get(); }\n",
+     2},
+    {"a member of a member class defined outside",
+     "int v = 1;\n"
+     "namespace N {\n"
+     "template <class T> struct A { struct B { int get(); }; };\n"
+     "template <class T> int A<T>::B::get() { return v; }\n"
+     "int v = 2;\n"
+     "}\n"
+     "int main() { return N::A<int>::B().get(); }\n",
+     2},
+    {"a qualified variable in a static data member's initializer",
+     "namespace M { int x = 1; }\n"
+     "namespace N { using namespace M; }\n"
+     "template <class T> struct A { static int s; };\n"
+     "template <class T> int A<T>::s = N::x + 10;\n"
+     "namespace N { int x = 2; }\n"
+     "int main() { return A<int>::s; }\n",
+     12},
+    {"a typedef in a member defined outside",
+     "typedef char Small;\n"
+     "namespace N {\n"
+     "template <class T> struct A { int size(); };\n"
+     "template <class T> int A<T>::size() { Small s[3]; return sizeof s; }\n"
+     "typedef int Small;\n"
+     "}\n"
+     "int main() { return N::A<int>().size(); }\n",
+     12},
+    {"a call in a member defined outside",
+     "int k(double) { return 1; }\n"
+     "template <class T> struct A { int get(); };\n"
+     "template <class T> int A<T>::get() { return k(1); }\n"
+     "int k(int) { return 2; }\n"
+     "int main() { return A<int>().get(); }\n",
+     2},
+    {"a type in a function template",
+     "struct S { int f() { return 1; } };\n"
+     "namespace N {\n"
+     "template <class T> int g(T) { S s; return s.f(); }\n"
+     "struct S { int f() { return 2; } };\n"
+     "}\n"
+     "int main() { return N::g(0); }\n",
+     2},
+    {"a call in a member template defined outside",
+     "int k(double) { return 1; }\n"
+     "template <class T> struct A { template <class U> int m(U); };\n"
+     "template <class T> template <class U> int A<T>::m(U) { return k(1); }\n"
+     "int k(int) { return 2; }\n"
+     "int main() { return A<int>().m(0); }\n",
+     2},
+    {"a member of a member class's member template",
+     "int v = 1;\n"
+     "namespace N {\n"
+     "template <class T> struct A { struct B { template <class U> int m(U) { return v; } }; };\n"
+     "int v = 2;\n"
+     "}\n"
+     "int main() { return N::A<int>::B().m(0); }\n",
+     2, false},
+    {"a constructor's initializer defined outside",
+     "int v = 1;\n"
+     "namespace N {\n"
+     "template <class T> struct A { int k; A(); ~A(); };\n"
+     "template <class T> A<T>::A() : k(v) {}\n"
+     "template <class T> A<T>::~A() {}\n"
+     "int v = 2;\n"
+     "}\n"
+     "int main() { return N::A<int>().k; }\n",
+     2},
+    {"a definition outside its class template written inside its namespace's qualifier",
+     "int v = 1;\n"
+     "namespace N { template <class T> struct A { int get(); }; }\n"
+     "template <class T> int N::A<T>::get() { return v; }\n"
+     "namespace N { int v = 2; }\n"
+     "int main() { return N::A<int>().get(); }\n",
+     2},
+};
+
+// Programs whose names the definitions find all the same.
+const char *const still_found_programs[][2] = {
+    {"names declared between the class template and the definitions outside it",
+     "namespace N {\n"
+     "template <class T> struct A { int get(); static int s; };\n"
+     "int helper() { return 5; }\n"
+     "struct Later { int v; };\n"
+     "template <class T> int A<T>::get() { Later l; l.v = helper(); return l.v + s; }\n"
+     "template <class T> int A<T>::s = helper() * 2;\n"
+     "}\n"
+     "int main() { return N::A<int>().get(); }\n"},
+    {"functions and variables declared before and defined after",
+     "int g(int);\n"
+     "extern int v;\n"
+     "template <class T> struct A { int get(); };\n"
+     "template <class T> int A<T>::get() { return g(1) + v; }\n"
+     "int g(int x) { return x + 1; }\n"
+     "int v = 3;\n"
+     "int main() { return A<int>().get(); }\n"},
+    {"instances that the definitions make",
+     "template <class T> struct B { T x; int get() { return sizeof(T); } };\n"
+     "template <class T> T twice(T t) { return t + t; }\n"
+     "template <class T> struct A { int get(); static int s; template <class U> int m(U); };\n"
+     "template <class T> int A<T>::get() { B<double> b; B<T> c; return b.get() + c.get() + twice(1) + s + m('a'); }\n"
+     "template <class T> int A<T>::s = B<short>().get() + twice(2);\n"
+     "template <class T> template <class U> int A<T>::m(U) { B<U> d; return d.get() + twice(3); }\n"
+     "int main() { return A<int>().get(); }\n"},
+    {"an explicit specialization declared after the definition",
+     "template <class T> struct B { static int v() { return 1; } };\n"
+     "template <class T> struct A { int get(); };\n"
+     "template <class T> int A<T>::get() { return B<T>::v(); }\n"
+     "template <> struct B<int> { static int v() { return 7; } };\n"
+     "int main() { return A<int>().get(); }\n"},
+    {"a function of the argument's namespace declared after the definition",
+     "namespace N { struct S {}; int h(S, long) { return 1; } }\n"
+     "template <class T> struct A { int get(T t); static int s; };\n"
+     "template <class T> int A<T>::get(T t) { return h(t, 0); }\n"
+     "namespace N { int h(S, int) { return 2; } }\n"
+     "int main() { return A<N::S>().get(N::S()); }\n"},
+    {"members of the class: types, static data, member classes and functions",
+     "int x = 100;\n"
+     "template <class T> struct A { typedef int I; static int x; struct In { int k; }; int get(); int f() { return 4; } };\n"
+     "template <class T> int A<T>::x = 3;\n"
+     "template <class T> int A<T>::get() { I i = x; In n; n.k = 2; return i + n.k + f(); }\n"
+     "int main() { return A<int>().get(); }\n"},
+    {"a static data member's initializer naming the class's members",
+     "template <class T> struct A { static int x; static int y; static int f() { return 4; } };\n"
+     "template <class T> int A<T>::x = 3;\n"
+     "template <class T> int A<T>::y = A<T>::x + f() + sizeof(T);\n"
+     "int main() { return A<int>::y; }\n"},
+    {"instances named through their namespace, made before or after the definitions",
+     "namespace N { template <class T> struct B { int v() { return sizeof(T); } static int s; }; template <class T> int B<T>::s = 5; }\n"
+     "template <class T> struct A { int get(); static int t; };\n"
+     "template <class T> int A<T>::get() { N::B<int> b; N::B<char> c; return b.v() + c.v() + N::B<short>::s + t; }\n"
+     "template <class T> int A<T>::t = N::B<long>().v() + N::B<int>::s;\n"
+     "N::B<int> early1;\n"
+     "N::B<short> early2;\n"
+     "N::B<long> early3;\n"
+     "template <class T> int f(T) { return N::B<int>().v() + N::B<short>::s; }\n"
+     "N::B<char> early4;\n"
+     "int main() { return A<int>().get() + f(0) + early1.v() + early2.v() + early3.v() + early4.v(); }\n"},
+};
+
+int our_status(const char *source, const std::string &words) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"), source);
+  int status = -1;
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "' " + words,
+                      &status);
+  return status;
+}
+
+TEST(TemplateDefinitionBinding, EveryKindOfDefinitionBindsItsNamesAsGppBuildDoes) {
+  for (const a_bound_name_program &p : bound_name_programs)
+    expect_cpp_program_runs_as_gpp(p.source, " --dep_name", p.what);
+}
+
+TEST(TemplateDefinitionBinding, TheCTextBindsThemAlike) {
+  for (const a_bound_name_program &p : bound_name_programs)
+    expect_cpp_c_text_runs_as_gpp(p.source, " --dep_name", p.what);
+}
+
+TEST(TemplateDefinitionBinding, StrictModeBindsThemAlike) {
+  for (const a_bound_name_program &p : bound_name_programs)
+    if (p.strict_too)
+      expect_cpp_program_runs_as_gpp(p.source, " --strict", p.what);
+}
+
+TEST(TemplateDefinitionBinding, WhatTheDefinitionCouldSeeStaysFound) {
+  for (const auto &p : still_found_programs) {
+    expect_cpp_program_runs_as_gpp(p[1], " --dep_name", p[0]);
+    expect_cpp_program_runs_as_gpp(p[1], "", p[0]);
+  }
+}
+
+TEST(TemplateDefinitionBinding, WithoutTheOptionInstancesSeeLaterDeclarations) {
+  for (const a_bound_name_program &p : bound_name_programs)
+    EXPECT_EQ(our_status(p.source, ""), p.without_option) << p.what;
+  EXPECT_EQ(our_status(bound_name_programs[2].source, "--no_dep_name"), bound_name_programs[2].without_option);
+}
+
+} // namespace
