@@ -1062,7 +1062,8 @@ void declare_using_entity(a_symbol *entity, a_locator *name) {
         continue;
       if (resolved_symbol(s) == entity)
         return; // already declared here
-      if (s->kind == sk_overloaded_function || resolved_symbol(s)->kind == sk_routine)
+      if (s->kind == sk_overloaded_function || resolved_symbol(s)->kind == sk_routine ||
+          resolved_symbol(s)->kind == sk_function_template)
         functions = s;
     }
   if (functions != nullptr && functions->kind == sk_overloaded_function)
@@ -1072,7 +1073,7 @@ void declare_using_entity(a_symbol *entity, a_locator *name) {
   a_symbol *p = make_symbol(sk_namespace_projection, entity->header, &name->position);
   p->kind_data.projected = entity;
   p->flags4 |= SF4_USING_DECLARATION;
-  if (entity->kind == sk_routine && functions != nullptr) {
+  if ((entity->kind == sk_routine || entity->kind == sk_function_template) && functions != nullptr) {
     // Another function of the name: both become members of its overload set.
     if (functions->kind != sk_overloaded_function)
       functions = make_overload_set_in_scope(functions, decl_scope_index);
