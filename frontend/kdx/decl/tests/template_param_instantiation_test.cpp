@@ -285,8 +285,8 @@ TEST(TemplateParamsAndInstantiation, QualificationsUsingDeclarationsAndMemberAdd
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
   // Deduction through added qualifiers, constructor templates beside the instance's own
   // name, using-declared function templates, and static members of instances named only
-  // by their addresses.
-  expect_cpp_program_runs_as_gpp(
+  // by their addresses: through the bitcode and through the C text.
+  const char *const program =
       "extern \"C\" int printf(const char *, ...);\n"
       "struct S { int *m; };\n"
       "template <class T> int f(const T *const *p) { return **p; }\n"
@@ -315,7 +315,9 @@ TEST(TemplateParamsAndInstantiation, QualificationsUsingDeclarationsAndMemberAdd
       "  void (*p)() = &A<long>::hello;\n"
       "  void (&r)() = A<short>::hello;\n"
       "  p(); r(); later();\n"
-      "  return 0;\n}\n");
+      "  return 0;\n}\n";
+  expect_cpp_program_runs_as_gpp(program);
+  expect_cpp_c_text_runs_as_gpp(program);
 }
 
 TEST(TemplateParamsAndInstantiation, InstantiationsNested300DeepRunAsGppBuilds) {
