@@ -1126,7 +1126,17 @@ void using_declaration_or_directive() {
   a_locator name = curr_token_locator;
   name.symbol = nullptr;
   a_source_position name_position = curr_token_pos;
+  a_boolean template_id = instance_symbol_of_template_id(&curr_token_locator) != nullptr;
   get_token();
+  if (template_id || curr_token == tok_lt) {
+    // "using N::A<int>;": a template-id declares nothing.
+    error_at_pos(753, &name_position);
+    while (curr_token != tok_semicolon && curr_token != tok_end_of_source)
+      get_token();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
   if (!qualified) {
     error_at_pos(727, &name_position);
   } else if (locator_qualifying_class(&name) != nullptr) {
