@@ -1062,7 +1062,8 @@ void declare_using_entity(a_symbol *entity, a_locator *name) {
         continue;
       if (resolved_symbol(s) == entity)
         return; // already declared here
-      if (s->kind == sk_overloaded_function || resolved_symbol(s)->kind == sk_routine)
+      if (s->kind == sk_overloaded_function || resolved_symbol(s)->kind == sk_routine ||
+          resolved_symbol(s)->kind == sk_function_template)
         functions = s;
     }
   if (functions != nullptr && functions->kind == sk_overloaded_function)
@@ -1072,7 +1073,7 @@ void declare_using_entity(a_symbol *entity, a_locator *name) {
   a_symbol *p = make_symbol(sk_namespace_projection, entity->header, &name->position);
   p->kind_data.projected = entity;
   p->flags4 |= SF4_USING_DECLARATION;
-  if (entity->kind == sk_routine && functions != nullptr) {
+  if ((entity->kind == sk_routine || entity->kind == sk_function_template) && functions != nullptr) {
     // Another function of the name: both become members of its overload set.
     if (functions->kind != sk_overloaded_function)
       functions = make_overload_set_in_scope(functions, decl_scope_index);
@@ -1125,7 +1126,17 @@ void using_declaration_or_directive() {
   a_locator name = curr_token_locator;
   name.symbol = nullptr;
   a_source_position name_position = curr_token_pos;
+  a_boolean template_id = instance_symbol_of_template_id(&curr_token_locator) != nullptr;
   get_token();
+  if (template_id || curr_token == tok_lt) {
+    // "using N::A<int>;": a template-id declares nothing.
+    error_at_pos(753, &name_position);
+    while (curr_token != tok_semicolon && curr_token != tok_end_of_source)
+      get_token();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
   if (!qualified) {
     error_at_pos(727, &name_position);
   } else if (locator_qualifying_class(&name) != nullptr) {

@@ -791,21 +791,26 @@ void scan_vector_keyword(a_token_kind token, a_decl_spec_options options, a_spec
 // unqualified identifier is, when the lookup found its constructors or nothing.
 a_type_ptr instance_named_by_own_name(const a_locator *locator, a_symbol *found) {
   if (locator->header == nullptr || locator_is_qualified(locator) ||
-      (found != nullptr && found->kind != sk_member_function && found->kind != sk_overloaded_function))
+      (found != nullptr && found->kind != sk_member_function && found->kind != sk_overloaded_function &&
+       found->kind != sk_function_template))
     return nullptr;
-  // Lookup found the constructors of an instance.
+  // Lookup found the constructors of an instance (constructor templates among them).
   a_symbol *first = found != nullptr && found->kind == sk_overloaded_function
                         ? found->kind_data.overload_first
                         : found;
-  if (first != nullptr && first->kind == sk_member_function && first->kind_data.routine != nullptr &&
-      first->kind_data.routine->special_kind == 1) {
-    a_type_ptr cls = f_skip_typerefs(first->kind_data.routine->type)->variant.routine.extra_info->class_type;
+  for (a_symbol *f = first; f != nullptr; f = found->kind == sk_overloaded_function ? f->next : nullptr) {
+    if (f->kind != sk_member_function || f->kind_data.routine == nullptr ||
+        f->kind_data.routine->special_kind != 1)
+      continue;
+    a_type_ptr cls = f_skip_typerefs(f->kind_data.routine->type)->variant.routine.extra_info->class_type;
     if (cls != nullptr && class_instance_template_name(f_skip_typerefs(cls)) != nullptr)
       return f_skip_typerefs(cls);
+    break;
   }
   for (int i = scope_stk_top; i >= 0; --i) {
     a_scope_stack_entry *entry = scope_entry(i);
-    if (entry->kind != ssk_class || entry->assoc_type == nullptr)
+    // The class of a member template's declaration read again is reactivated.
+    if ((entry->kind != ssk_class && entry->kind != ssk_class_reactivation) || entry->assoc_type == nullptr)
       continue;
     a_type_ptr cls = entry->assoc_type;
     if (class_instance_template_name(cls) == nullptr)

@@ -966,12 +966,22 @@ void check_outside_member_defaults(const a_class_template_info &class_header) {
 a_boolean fits_template_template_param(const a_class_template_info &templ,
                                        const a_template_param_info &param);
 a_symbol *template_param_symbol(const a_template_param_info &param);
+a_symbol *scan_template_template_arg(const a_template_param_info *param);
 
 // A template template parameter's default at namespace scope, a template's name alone: it
 // must name a class template declared here (20, 730) whose parameters fit (999). A default
 // refused is dropped.
 void check_template_template_default(const a_class_template_info &list, a_template_param_info *param) {
   const a_cached_token *name = param->default_tokens.first;
+  if (name != nullptr && name->code != tok_identifier && name->code != tok_colon_colon &&
+      name->code != tok_end_of_source) {
+    // No name at all ("= 0", "= int"): refused as the argument would be where it is used.
+    rescan_reusable_token_cache(&param->default_tokens);
+    scan_template_template_arg(param);
+    end_cached_replay();
+    param->has_default = false;
+    return;
+  }
   if (name == nullptr || name->code != tok_identifier || name->extra_kind != ctk_locator ||
       name->next == nullptr || name->next->code != tok_end_of_source ||
       (name->extra.locator.qual_flags & LQ_QUALIFIED) || !instantiation_stack.empty() ||
@@ -1179,7 +1189,6 @@ a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
   declared.insert(own_name);
   for (const auto &p : params.params) {
     declared.insert(p->name);
-    declared.insert(p->inner_names.begin(), p->inner_names.end());
   }
   a_token_kind before = tok_end_of_source, before_that = tok_end_of_source;
   for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
@@ -4818,13 +4827,16 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
   case tk_pointer:
     if (is_reference_type(plain_p) != is_reference_type(plain_a))
       return false;
-    return deduce_types(type_pointed_to(plain_p), type_pointed_to(plain_a), d);
+    // A level below may gain qualifiers only while every level above it is const.
+    return deduce_types(type_pointed_to(plain_p), type_pointed_to(plain_a), d,
+                        qualification_conversion && (pq & TQ_CONST) != 0);
   case tk_ptr_to_member:
     // "T C::*" and "R (C::*)(A)": the class and the member's type.
     return deduce_types(plain_p->variant.ptr_to_member.class_type,
                         plain_a->variant.ptr_to_member.class_type, d) &&
            deduce_types(plain_p->variant.ptr_to_member.member_type,
-                        plain_a->variant.ptr_to_member.member_type, d);
+                        plain_a->variant.ptr_to_member.member_type, d,
+                        qualification_conversion && (pq & TQ_CONST) != 0);
   case tk_array: {
     if (plain_p->variant.array.bound_not_constant) {
       if (plain_a->variant.array.bound_not_constant || is_array_of_unknown_bound(plain_a) ||
@@ -4949,6 +4961,13 @@ a_boolean deduce_from_call_argument(a_type_ptr p, a_type_ptr a, a_deduction *d) 
     // A pointer to a class derived from one instance of P's template deduces through it.
     return deduce_class_or_types(type_pointed_to(plain_p), type_pointed_to(pa), d, true);
   }
+  a_type_ptr pa = f_skip_typerefs(a);
+  if (plain_p->kind == tk_ptr_to_member && pa->kind == tk_ptr_to_member)
+    // "const T *const C::*" takes an "int *C::*": the member's type may gain qualifiers.
+    return deduce_types(plain_p->variant.ptr_to_member.class_type,
+                        pa->variant.ptr_to_member.class_type, d) &&
+           deduce_types(plain_p->variant.ptr_to_member.member_type,
+                        pa->variant.ptr_to_member.member_type, d, true);
   return deduce_class_or_types(plain_p, a, d);
 }
 

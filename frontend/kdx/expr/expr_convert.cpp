@@ -371,9 +371,25 @@ void conv_function_designator_to_ptr_to_function(an_operand *operand) {
   if (operand->value_category != vcat_function)
     return;
   switch (operand->kind) {
-  case opk_constant:
+  case opk_constant: {
     operand->type = operand->value.constant.type;
+    // A member function of a class template instance whose address is taken
+    // ("&A<long>::f") gets its body from this use, as a call gives it.
+    const a_constant &c = operand->value.constant;
+    a_routine_ptr routine = c.kind == ck_address && c.variant.address.kind == abk_routine
+                                ? c.variant.address.entity.routine
+                                : nullptr;
+    if (routine != nullptr && routine->source_corresp.is_class_member &&
+        (curr_expr_stack_entry == nullptr || curr_expr_stack_entry->evaluated)) {
+      a_type_ptr cls = static_cast<a_type_ptr>(routine->source_corresp.parent);
+      if (cls != nullptr && is_class_struct_union_type(cls) &&
+          f_skip_typerefs(cls)->variant.class_struct_union.is_template_instance) {
+        note_first_routine_use(routine, &operand->start_position);
+        routine->address_taken = 1;
+      }
+    }
     break;
+  }
   case opk_expression:
     if (operand->bound_function_object != nullptr) {
       // "(a.*pf)" names a member function bound to its object: only a call may follow.

@@ -188,9 +188,20 @@ a_boolean ptr_to_member_types_convert(a_type_ptr from, a_type_ptr to, a_boolean 
   // Data members of one type; the destination may add qualifiers.
   a_type_qualifier_set fq = get_type_qualifiers(from->variant.ptr_to_member.member_type, false);
   a_type_qualifier_set tq = get_type_qualifiers(to->variant.ptr_to_member.member_type, false);
-  if ((fq & ~tq) != 0 ||
-      !f_types_are_compatible(unqualified_type(from_member), unqualified_type(to_member), 0))
+  if ((fq & ~tq) != 0)
     return false;
+  a_type_ptr from_plain = f_skip_typerefs(unqualified_type(from_member));
+  a_type_ptr to_plain = f_skip_typerefs(unqualified_type(to_member));
+  if (!f_types_are_compatible(from_plain, to_plain, 0)) {
+    // Pointer members ("int *C::*" to "const int *const C::*"): a const member type lets
+    // the levels below it gain qualifiers.
+    if ((tq & TQ_CONST) == 0 || from_plain->kind != tk_pointer || to_plain->kind != tk_pointer ||
+        from_plain->variant.pointer.is_reference || to_plain->variant.pointer.is_reference ||
+        !similar_types_qualification_conversion(from_plain, to_plain))
+      return false;
+    *adds_qualifiers = true;
+    return true;
+  }
   *adds_qualifiers = (tq & ~fq) != 0;
   return true;
 }

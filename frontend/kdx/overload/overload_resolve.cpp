@@ -262,6 +262,18 @@ static a_boolean declared_after_template_definition(a_symbol_ptr f, const an_ove
   return true;
 }
 
+// The instances of a function template that the arguments deduce compete as functions
+// (members of object_class when a using-declaration brought the template there).
+static void add_function_template_candidates(a_symbol_ptr templ, const an_overload_args *args,
+                                             a_boolean conversion_candidates,
+                                             an_overload_candidate **list, a_boolean *unrelated_object,
+                                             a_boolean *cv_prevented, a_type_ptr object_class) {
+  for (a_symbol_ptr instance : deduced_function_template_instances(templ, args->arguments))
+    if (function_is_candidate(instance, args))
+      determine_function_viability(instance, args, conversion_candidates, list, unrelated_object,
+                                   cv_prevented, object_class);
+}
+
 void add_candidates_for_function(a_symbol_ptr symbol, const an_overload_args *args,
                                  a_boolean conversion_candidates, an_overload_candidate **list,
                                  a_boolean *unrelated_object, a_boolean *cv_prevented) {
@@ -275,8 +287,8 @@ void add_candidates_for_function(a_symbol_ptr symbol, const an_overload_args *ar
       if (g != nullptr && declared_after_template_definition(g, args))
         continue;
       if (g != nullptr && g->kind == sk_function_template)
-        add_candidates_for_function(g, args, conversion_candidates, list, unrelated_object,
-                                    cv_prevented);
+        add_function_template_candidates(g, args, conversion_candidates, list, unrelated_object,
+                                         cv_prevented, using_declaring_class(f));
       else if (g != nullptr && function_is_candidate(g, args))
         determine_function_viability(g, args, conversion_candidates, list, unrelated_object,
                                      cv_prevented, using_declaring_class(f));
@@ -284,11 +296,8 @@ void add_candidates_for_function(a_symbol_ptr symbol, const an_overload_args *ar
     return;
   }
   if (symbol->kind == sk_function_template) {
-    // The instances that the arguments deduce compete as functions.
-    for (a_symbol_ptr instance : deduced_function_template_instances(symbol, args->arguments))
-      if (function_is_candidate(instance, args))
-        determine_function_viability(instance, args, conversion_candidates, list,
-                                     unrelated_object, cv_prevented);
+    add_function_template_candidates(symbol, args, conversion_candidates, list, unrelated_object,
+                                     cv_prevented, object_class);
     return;
   }
   if (symbol->kind != sk_routine && symbol->kind != sk_member_function)

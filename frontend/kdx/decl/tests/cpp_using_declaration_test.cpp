@@ -76,6 +76,11 @@ const a_using_decl_case using_decl_cases[] = {
      "struct A { protected: int f(int); };\nstruct B : A { public: using A::f; };\n"
      "struct C : private B {};\nint t(C &c) { return c.f(2); }\n",
      "t.cpp(4):E0520265:Function \"A::f\" (declared at line 1) is inaccessible\n", 2},
+    {"a using-declaration names a template, never one of its instances",
+     "namespace N { template <class T> struct A {}; template <class T> void f(T) {} }\n"
+     "using N::A<int>;\nusing N::f<int>;\nusing N::A;\nA<char> a;\n",
+     "t.cpp(2):E0520753:A template-id is not allowed\n"
+     "t.cpp(3):E0520753:A template-id is not allowed\n", 2},
 };
 
 void using_decl_expect(const a_using_decl_case &c) {

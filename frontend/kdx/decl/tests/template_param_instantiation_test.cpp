@@ -2,8 +2,11 @@
 // parameters of array and function type, template template arguments named through
 // "::template", friend function templates defined twice, defaults naming undeclared names,
 // function-try-blocks of function templates, instantiations nested hundreds deep, and the
-// names that partial specializations print with. Rows that g++ -std=c++98 judges alike are
-// checked against it too; programs run against g++'s builds.
+// names that partial specializations print with; template template parameters' defaults
+// and own parameters, deduction through added qualifiers, constructor templates beside the
+// instance's name, using-declared function templates and static members named by address.
+// Rows that g++ -std=c++98 judges alike are checked against it too; programs run against
+// g++'s builds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -150,6 +153,55 @@ const a_template_param_case template_param_cases[] = {
      "            Instantiation of class \"Odd<299>\" at line 2\n"
      "            Instantiation of class \"Even<300>\" at line 5\n",
      2, "--pending_instantiations=2", false},
+    {"a template template parameter's default that names no template is refused where it is written",
+     "template <class T> struct B {};\n"
+     "template <template <class> class C = int> struct W {};\n"
+     "template <template <class> class C = 0> struct V {};\n"
+     "template <template <class> class C = B> struct U { C<int> c; };\n"
+     "U<> u;\n",
+     "t.cpp(2):E0520464:\"int\" is not a class template\n"
+     "t.cpp(3):E0520864:Argument is not a template\n",
+     2, "", true},
+    {"a template template parameter's own parameter names nothing after it",
+     "template <template <class T> class C, class U = T> struct X {};\n",
+     "t.cpp(1):E0520020:Identifier \"T\" is undefined\n", 2, "", true},
+    {"a template template parameter's own parameter names nothing in the template's body",
+     "template <template <class T> class C> struct W { T t; };\n",
+     "t.cpp(1):E0520020:Identifier \"T\" is undefined\n", 2, "--parse_templates", true},
+    {"deduction lets a lower pointer level gain qualifiers while the levels above it are const",
+     "struct S { int *m; };\n"
+     "template <class T> int f(const T *const *p) { return **p; }\n"
+     "template <class T> int g(const T *const &p) { return *p; }\n"
+     "template <class T> int h(const T *const S::*m) { return 0; }\n"
+     "int x = 1, *px = &x;\n"
+     "const int *const S::*c = &S::m;\n"
+     "int r = f(&px) + g(px) + h(&S::m);\n",
+     "", 0, "", true},
+    {"deduction adds no qualifiers below a level that is not const",
+     "template <class T> int f(const T **const *p) { return 0; }\nint **pp;\nint r = f(&pp);\n",
+     "t.cpp(3):E0520304:No instance of function template \"f\" matches the argument list\n"
+     "            Argument types are: (int ***)\n",
+     2, "", true},
+    {"constructor templates leave an instance's own name naming the instance",
+     "template <class T> struct B {\n"
+     "  B() {}\n"
+     "  template <class U> B(U *, const B<U> *) {}\n"
+     "  template <class U> B(const B<U> &) {}\n"
+     "  B *self() { B *p = this; return p; }\n"
+     "  void take(int, B *) {}\n"
+     "};\n"
+     "B<char> c;\nB<int> a(c), b((char *)0, &c);\n"
+     "int main() { a.self()->take(1, &b); }\n",
+     "", 0, "", true},
+    {"function templates that using-declarations name overload with other functions of the name",
+     "namespace N { template <class T> int f(T) { return 1; } }\n"
+     "namespace M { template <class T> int f(T *) { return 2; } int f(long) { return 3; } }\n"
+     "using N::f;\nusing M::f;\n"
+     "struct B { template <class T> int g(T) { return 1; } };\n"
+     "struct D : B { using B::g; int g(int) { return 2; } };\n"
+     "int i;\nD d;\n"
+     "int r = f(i) + f(&i) + f(1L) + d.g(1) + d.g('c');\n",
+     "", 0, "", true},
 };
 
 TEST(TemplateParamsAndInstantiation, DeclarationsGiveTheirMessagesAndExitCodes) {
@@ -226,6 +278,46 @@ TEST(TemplateParamsAndInstantiation, ImplicitTypenameProgramRuns) {
       dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
   EXPECT_EQ(out, "13 6\n") << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 4);
+}
+
+TEST(TemplateParamsAndInstantiation, QualificationsUsingDeclarationsAndMemberAddressesRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  // Deduction through added qualifiers, constructor templates beside the instance's own
+  // name, using-declared function templates, and static members of instances named only
+  // by their addresses: through the bitcode and through the C text.
+  const char *const program =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct S { int *m; };\n"
+      "template <class T> int f(const T *const *p) { return **p; }\n"
+      "template <class T> int h(const T *const S::*m, const S &s) { return *(s.*m); }\n"
+      "template <class T> struct A {\n"
+      "  T v;\n"
+      "  A(T x) : v(x) {}\n"
+      "  template <class U> A(const A<U> &o) : v(o.v) {}\n"
+      "  A *self() { A *p = this; return p; }\n"
+      "  static void hello() { printf(\"hello %d\\n\", (int)sizeof(T)); }\n"
+      "};\n"
+      "namespace N { template <class T> int k(T) { return 1; } }\n"
+      "namespace M { template <class T> int k(T *) { return 2; } }\n"
+      "using N::k;\nusing M::k;\n"
+      "struct B { template <class T> int g(T) { return 10; } };\n"
+      "struct D : B { using B::g; int g(int) { return 20; } };\n"
+      "void (*later)() = &A<char>::hello;\n"
+      "int main() {\n"
+      "  int x = 7, *px = &x;\n"
+      "  S s = { &x };\n"
+      "  A<double> d(2.5);\n"
+      "  A<int> i(d);\n"
+      "  D dd;\n"
+      "  printf(\"%d %d %d\\n\", f(&px), h(&S::m, s), i.self()->v);\n"
+      "  printf(\"%d %d %d %d\\n\", k(x), k(px), dd.g(1), dd.g('c'));\n"
+      "  void (*p)() = &A<long>::hello;\n"
+      "  void (&r)() = A<short>::hello;\n"
+      "  p(); r(); later();\n"
+      "  return 0;\n}\n";
+  expect_cpp_program_runs_as_gpp(program);
+  expect_cpp_c_text_runs_as_gpp(program);
 }
 
 TEST(TemplateParamsAndInstantiation, InstantiationsNested300DeepRunAsGppBuilds) {
