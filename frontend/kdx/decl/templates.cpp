@@ -2984,7 +2984,7 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
         a_cached_token *n = u != nullptr && u->code == tok_colon_colon ? u->next : nullptr;
         // A member of a member class template: "A<T>::Tm<U>::f", also of a member class's
         // member class template, "A<T>::In::Tm<U>::f".
-        a_cached_token *m = n;
+        a_cached_token *m = n, *found_template = nullptr;
         while (member_template != nullptr && m != nullptr && m->code == tok_identifier &&
                m->next != nullptr && m->next->code == tok_colon_colon && m->next->next != nullptr &&
                m->next->next->code == tok_identifier)
@@ -2993,7 +2993,7 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
             m->next != nullptr && m->next->code == tok_lt) {
           a_cached_token *v = after_template_args(m->next);
           if (v != nullptr && v->code == tok_colon_colon) {
-            *member_template = m;
+            found_template = m;
             n = v->next;
           }
         }
@@ -3020,6 +3020,8 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
               (n->next->code == tok_lparen || n->next->code == tok_assign ||
                n->next->code == tok_semicolon || n->next->code == tok_lbracket)))) {
           *member_name = n;
+          if (member_template != nullptr)
+            *member_template = found_template;
           return t;
         }
       }
@@ -6513,6 +6515,40 @@ a_boolean initializer_in_parentheses(const a_cached_token *lparen) {
   return true;
 }
 
+// Whether a class body declares a member class template of the name at its top level
+// ("template <class U> struct B ...;"), and where.
+a_boolean member_class_template_declared(const a_cached_token *body, const a_symbol_header *name,
+                                         a_source_position *position) {
+  a_token_nesting nesting;
+  a_boolean entered = false, is_template = false;
+  for (const a_cached_token *t = body; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (entered && nesting.braces == 0)
+      break;
+    entered = entered || t->code == tok_lbrace;
+    a_boolean top = nesting.braces == 1 && nesting.parens == 0 && nesting.brackets == 0;
+    nesting.note(t->code);
+    if (!top)
+      continue;
+    if (t->code == tok_semicolon || t->code == tok_lbrace || t->code == tok_rbrace) {
+      is_template = false;
+      continue;
+    }
+    if (t->code == kw_template) {
+      is_template = true;
+      continue;
+    }
+    if (is_template && (t->code == kw_struct || t->code == kw_class || t->code == kw_union) &&
+        t->next != nullptr && t->next->code == tok_identifier && t->next->extra_kind == ctk_locator &&
+        t->next->extra.locator.header == name && t->next->next != nullptr &&
+        (t->next->next->code == tok_lbrace || t->next->next->code == tok_colon ||
+         t->next->next->code == tok_semicolon)) {
+      *position = t->next->position;
+      return true;
+    }
+  }
+  return false;
+}
+
 // "template <class T> template <class U> void A<T>::B<T>::f()": the member class
 // template's argument list written with the parameters' names alone, but not its own
 // clause's parameters in their order; it names no template nor partial specialization.
@@ -6593,6 +6629,24 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
       before_template = false;
     if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon)
       (before_template ? def->template_path : def->member_class_path).push_back(t->extra.locator.header);
+  }
+  if (def->member_template == nullptr && def->template_path.empty() && !def->member_class_path.empty()) {
+    // "template <class T> void A<T>::B::f()" of a member class template "B": its argument
+    // list is missing.
+    a_source_position declared;
+    if (member_class_template_declared(owner->body.first, def->member_class_path[0], &declared)) {
+      a_cached_token *named = nullptr;
+      for (a_cached_token *t = after_template_args(qualifier->next); t != nullptr && t != member_name; t = t->next)
+        if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
+            t->extra.locator.header == def->member_class_path[0]) {
+          named = t;
+          break;
+        }
+      a_symbol *templ = make_symbol(sk_class_template, def->member_class_path[0], &declared);
+      templ->parent = primary->symbol->parent;
+      error_at_pos_with_sym(441, named != nullptr ? &named->position : &member_name->position, templ);
+      return;
+    }
   }
   const a_symbol_header *class_name = def->member_template != nullptr ? def->member_template
                                       : def->member_class_path.empty()

@@ -134,6 +134,11 @@ const an_outside_definition_case outside_definition_cases[] = {
      "template <class T> template <class U> void A<T>::B<T>::f() {}\n",
      "t.cpp(2):E0520147:Declaration is incompatible with class template \"B\" (declared at line 1)\n",
      2},
+    {"a member of a member class template named without its argument list",
+     "template <class T> struct A { template <class U> struct B { void f(); }; };\n"
+     "template <class T> void A<T>::B::f() {}\n",
+     "t.cpp(2):E0520441:Argument list for class template \"B\" is missing\n",
+     2},
     {"static data members defined with other types written as class and typedef names",
      "struct S { int x; };\nstruct R { int y; };\ntypedef int I;\ntypedef long L;\n"
      "template <class T> struct A { static S n; static I m; static S *p; };\n"
