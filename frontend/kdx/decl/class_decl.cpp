@@ -3166,6 +3166,63 @@ void skip_refused_function_body() {
   }
 }
 
+// "T::~T()" and "B::~T()" outside the class: the name after "~" is the class's own, or a
+// type name that names the class ("typedef A T;"), which then stands for the class's
+// name. A class name or a type name of another type is 477 or 478 (false).
+a_boolean destructor_name_of_class(a_locator *name, a_type_ptr cls) {
+  if (name->header == nullptr || name->header->name[0] != '~' || name->header->length < 2 ||
+      is_error_locator(name))
+    return true;
+  const char *own = class_name(cls);
+  if (own == nullptr || std::strcmp(name->header->name + 1, own) == 0)
+    return true;
+  a_locator written = empty_locator;
+  lookup_symbol_header(name->header->name + 1, name->header->length - 1, &written);
+  written.position = name->position;
+  written.symbol = nullptr;
+  // Looked up in the class, in the scopes around it ("N::D::~D()"), then where the
+  // definition stands.
+  a_symbol *type_name = nullptr;
+  for (a_type_ptr t = f_skip_typerefs(cls); t != nullptr && type_name == nullptr;) {
+    a_locator in_scope = written;
+    type_name = class_member_id_lookup(&in_scope, t, 0);
+    if (type_name != nullptr)
+      break;
+    void *parent = t->source_corresp.parent;
+    if (parent == nullptr)
+      break;
+    if (t->source_corresp.is_class_member) {
+      t = f_skip_typerefs(static_cast<a_type_ptr>(parent));
+      continue;
+    }
+    in_scope = written;
+    type_name = namespace_member_id_lookup(&in_scope, static_cast<a_namespace_ptr>(parent), 0);
+    break;
+  }
+  if (type_name == nullptr) {
+    written.symbol = nullptr;
+    type_name = id_lookup(&written, 0);
+  }
+  if (type_name != nullptr && type_name->kind == sk_projection)
+    type_name = resolve_projections(type_name);
+  if (type_name == nullptr ||
+      (type_name->kind != sk_type && type_name->kind != sk_class_or_struct_tag &&
+       type_name->kind != sk_union_tag) ||
+      type_name->kind_data.type == nullptr)
+    return true; // not a type: the member is not found
+  if (f_skip_typerefs(type_name->kind_data.type) == f_skip_typerefs(cls)) {
+    a_locator renamed = empty_locator;
+    lookup_symbol_header(own, std::strlen(own), &renamed);
+    renamed.position = name->position;
+    make_destructor_name_locator(&renamed);
+    name->header = renamed.header;
+    name->symbol = nullptr;
+    return true;
+  }
+  error_at_pos_with_type(type_name->kind == sk_type ? 478 : 477, &name->position, cls);
+  return false;
+}
+
 } // namespace
 
 int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
@@ -3182,9 +3239,21 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
     return 0;
   }
   a_namespace_ptr ns = locator_qualifying_namespace(name);
+  if (cls != nullptr && is_function && !destructor_name_of_class(name, cls)) {
+    if (body)
+      skip_refused_function_body();
+    return body ? 3 : 0;
+  }
   a_locator l = *name;
   a_symbol *found = cls != nullptr ? class_member_id_lookup(&l, cls, 0x1000)
                                    : qualified_id_lookup(&l, 0);
+  if (found == nullptr && body && cls != nullptr && name->header != nullptr && name->header->name[0] == '~' &&
+      class_name(cls) != nullptr && std::strcmp(name->header->name + 1, class_name(cls)) == 0) {
+    // "B::~B() {}" of a class that declares no destructor.
+    error_at_pos(333, &name->position);
+    skip_refused_function_body();
+    return 3;
+  }
   if (cls != nullptr)
     refuse_member_storage_class(state, is_function);
   if (is_function) {

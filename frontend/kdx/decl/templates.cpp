@@ -3024,7 +3024,7 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
         a_cached_token *n = u != nullptr && u->code == tok_colon_colon ? u->next : nullptr;
         // A member of a member class template: "A<T>::Tm<U>::f", also of a member class's
         // member class template, "A<T>::In::Tm<U>::f".
-        a_cached_token *m = n;
+        a_cached_token *m = n, *found_template = nullptr;
         while (member_template != nullptr && m != nullptr && m->code == tok_identifier &&
                m->next != nullptr && m->next->code == tok_colon_colon && m->next->next != nullptr &&
                m->next->next->code == tok_identifier)
@@ -3033,7 +3033,7 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
             m->next != nullptr && m->next->code == tok_lt) {
           a_cached_token *v = after_template_args(m->next);
           if (v != nullptr && v->code == tok_colon_colon) {
-            *member_template = m;
+            found_template = m;
             n = v->next;
           }
         }
@@ -3060,6 +3060,8 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
               (n->next->code == tok_lparen || n->next->code == tok_assign ||
                n->next->code == tok_semicolon || n->next->code == tok_lbracket)))) {
           *member_name = n;
+          if (member_template != nullptr)
+            *member_template = found_template;
           return t;
         }
       }
@@ -3457,8 +3459,13 @@ a_boolean scan_qualifier_template_args(a_class_template_info *params, a_cached_t
 // "template <class U> int A<int>::f(U) {...}": a member template of an explicitly
 // specialized class instance is defined as one of a plain class is. The qualifier's
 // "A<int>" becomes one name, the instance's, in the declaration's tokens; false (nothing
-// changed) when the qualifier names the template's parameters or no such instance.
-a_boolean name_specialized_instance_as_class(a_function_template_info *info, a_cached_token *qualifier) {
+// changed) when the qualifier names the template's parameters or no such instance. An
+// instance that is not explicitly specialized needs a "template <>" of its own: 776 (with
+// `reported` set), and the declaration declares nothing.
+a_boolean name_specialized_instance_as_class(a_function_template_info *info, a_cached_token *qualifier,
+                                             a_cached_token *member_name, a_boolean *reported,
+                                             a_symbol_kind member_kind = sk_function_template) {
+  *reported = false;
   a_cached_token *after = qualifier->next != nullptr ? after_template_args(qualifier->next) : nullptr;
   if (after == nullptr || after->code != tok_colon_colon)
     return false;
@@ -3477,8 +3484,17 @@ a_boolean name_specialized_instance_as_class(a_function_template_info *info, a_c
   for (a_class_instance *inst : primary->instances)
     if (inst->explicit_specialization && same_args(inst->args, args))
       specialized = inst;
-  if (specialized == nullptr)
+  if (specialized == nullptr) {
+    if (member_name != nullptr && member_name->code == tok_identifier && member_name->extra_kind == ctk_locator &&
+        member_name->extra.locator.header != nullptr) {
+      if (member_kind == sk_member_function && (member_name->next == nullptr || member_name->next->code != tok_lparen))
+        member_kind = sk_static_data_member;
+      a_symbol *member = make_symbol(member_kind, member_name->extra.locator.header, &member_name->position);
+      diag_at_pos_with_sym(es_discretionary_error, 776, &member_name->position, member);
+      *reported = true;
+    }
     return false;
+  }
   // The same qualifier in the definition and in the declaration up to the body.
   for (a_token_cache *cache : {&info->definition, &info->header}) {
     a_token_nesting nesting;
@@ -4037,9 +4053,32 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   }
   read_exception_spec_tokens(close, info.get());
   const a_token_cache &whole = info->has_body ? info->definition : info->header;
-  a_cached_token *member_name = nullptr;
-  a_cached_token *qualifier = member_qualifier_of(whole, &member_name);
-  if (qualifier != nullptr && !name_specialized_instance_as_class(info.get(), qualifier)) {
+  a_cached_token *member_name = nullptr, *member_template = nullptr;
+  a_cached_token *qualifier = member_qualifier_of(whole, &member_name, &member_template);
+  a_boolean reported = false;
+  if (qualifier != nullptr && member_template != nullptr) {
+    // A member of a member class template named through its class template's instance
+    // with one clause: of an explicitly specialized instance ("template <class U> int
+    // A<int>::B<U>::f()") it is one of a plain class's member class template; otherwise
+    // ("A<T>::B<T>::f", "A<int>::B<U>::f") a clause is missing: 776, and nothing is declared.
+    if (!name_specialized_instance_as_class(info.get(), qualifier, member_name, &reported, sk_member_function)) {
+      if (!reported && member_name->code == tok_identifier && member_name->extra_kind == ctk_locator &&
+          member_name->extra.locator.header != nullptr) {
+        a_boolean function = member_name->next != nullptr && member_name->next->code == tok_lparen;
+        a_symbol *member = make_symbol(function ? sk_member_function : sk_static_data_member,
+                                       member_name->extra.locator.header, &member_name->position);
+        diag_at_pos_with_sym(es_discretionary_error, 776, &member_name->position, member);
+      } else if (!reported) {
+        error_at_pos(777, &member_name->position);
+      }
+      return;
+    }
+    member_template = nullptr;
+    qualifier = member_qualifier_of(whole, &member_name);
+  }
+  if (qualifier != nullptr && !name_specialized_instance_as_class(info.get(), qualifier, member_name, &reported)) {
+    if (reported)
+      return;
     check_outside_member_defaults(info->params);
     class_template_member_definition(&info->params, whole, qualifier, member_name);
     return;
@@ -6158,10 +6197,81 @@ std::vector<const a_cached_token *> static_member_type_in_body(const a_cached_to
   return std::vector<const a_cached_token *>();
 }
 
+// Whether the class body may declare a name of its own (a member, a member type, a
+// typedef) that its member declarations would see in place of the namespace's.
+a_boolean body_may_declare_name(const a_cached_token *body, const a_symbol_header *name) {
+  const a_cached_token *previous = nullptr;
+  for (const a_cached_token *t = body; t != nullptr && t->code != tok_end_of_source; previous = t, t = t->next) {
+    if (t->code != tok_identifier || t->extra_kind != ctk_locator || t->extra.locator.header != name)
+      continue;
+    if (previous != nullptr && (previous->code == kw_struct || previous->code == kw_class ||
+                                previous->code == kw_union || previous->code == kw_enum))
+      return true;
+    a_token_kind next = t->next != nullptr ? t->next->code : tok_end_of_source;
+    if (next == tok_semicolon || next == tok_comma || next == tok_rparen || next == tok_lparen ||
+        next == tok_assign || next == tok_lbracket || next == tok_lbrace || next == tok_colon)
+      return true;
+  }
+  return false;
+}
+
+// The type of a static data member's declaration written with type keywords, "*", "&" and
+// names of the namespace's types alone ("S", "const I *"), read where the definition
+// stands; null when it writes anything else, or names a template parameter or a name the
+// class body may declare.
+a_type_ptr plain_static_member_type(const std::vector<const a_cached_token *> &tokens,
+                                    const a_class_template_info &owner, const a_class_template_info &params) {
+  if (tokens.empty())
+    return nullptr;
+  a_boolean named = false;
+  for (const a_cached_token *t : tokens) {
+    if (is_basic_type_keyword(t->code) || t->code == tok_star || t->code == tok_and)
+      continue;
+    if (t->code != tok_identifier || t->extra_kind != ctk_locator || t->extra.locator.header == nullptr ||
+        t->extra.locator.qual_flags != 0)
+      return nullptr;
+    const a_symbol_header *name = t->extra.locator.header;
+    for (const a_class_template_info *list : {&owner, &params})
+      for (const auto &p : list->params)
+        if (p->name == name)
+          return nullptr;
+    if (body_may_declare_name(owner.body.first, name))
+      return nullptr;
+    a_locator locator = t->extra.locator;
+    locator.symbol = nullptr;
+    a_symbol *s = id_lookup(&locator, 0);
+    if (s == nullptr || (s->kind != sk_type && s->kind != sk_class_or_struct_tag && s->kind != sk_union_tag &&
+                         s->kind != sk_enum_tag) ||
+        s->kind_data.type == nullptr || template_info_of(s) != nullptr)
+      return nullptr;
+    named = true;
+  }
+  if (!named)
+    return nullptr;
+  a_token_cache written;
+  init_token_cache(&written, 0);
+  for (const a_cached_token *t : tokens) {
+    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+    copy->extra_kind = t->extra_kind;
+    copy->extra = t->extra;
+    append_cached_token(&written, copy);
+  }
+  add_end_of_source_token_to_cache(&written);
+  rescan_token_cache(&written);
+  a_type_ptr type = nullptr;
+  scan_type_name(&type, nullptr, nullptr);
+  a_boolean whole = curr_token == tok_end_of_source;
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  return whole && type != nullptr && !is_error_type(type) ? type : nullptr;
+}
+
 // "template <class T> long A<T>::n;" of "static int n;": a static data member defined with
-// another type than its class declares (both written with type keywords alone): 147.
-a_boolean static_member_type_mismatch(const a_class_template_info &owner, const a_token_cache &tokens,
-                                      const a_cached_token *qualifier_start,
+// another type than its class declares (both written with type keywords alone, or with the
+// names of the namespace's types, "template <class T> R A<T>::n;" of "static S n;"): 147.
+a_boolean static_member_type_mismatch(const a_class_template_info &owner, const a_class_template_info &params,
+                                      const a_token_cache &tokens, const a_cached_token *qualifier_start,
                                       const a_cached_token *member_name) {
   if (!owner.defined || member_name->code != tok_identifier || member_name->extra_kind != ctk_locator)
     return false;
@@ -6172,8 +6282,21 @@ a_boolean static_member_type_mismatch(const a_class_template_info &owner, const 
   for (const a_cached_token *t = tokens.first; t != nullptr && t != qualifier_start; t = t->next)
     outside.push_back(t);
   std::string a = keyword_type_text(in_class), b = keyword_type_text(outside);
-  if (a.empty() || b.empty() || a == b)
+  if (a.empty() || b.empty()) {
+    // Names of types: only a class template of this namespace with no bases, whose body
+    // then sees the namespace's names as the definition does.
+    if (declared == nullptr || owner.body.first == nullptr || owner.body.first->code != tok_lbrace ||
+        (owner.primary != nullptr ? owner.primary : &owner)->symbol == nullptr ||
+        ((owner.primary != nullptr ? owner.primary : &owner)->symbol->flags1 & SF1_IS_CLASS_MEMBER) ||
+        template_namespace(&owner) != scope_entry(scope_stk_top)->assoc_namespace)
+      return false;
+    a_type_ptr declared_type = plain_static_member_type(in_class, owner, params);
+    a_type_ptr defined_type = declared_type != nullptr ? plain_static_member_type(outside, owner, params) : nullptr;
+    if (defined_type == nullptr || f_identical_types(declared_type, defined_type, 0))
+      return false;
+  } else if (a == b) {
     return false;
+  }
   a_symbol *member = make_symbol(sk_static_data_member, member_name->extra.locator.header,
                                  &declared->position);
   error_at_pos_with_sym(147, &member_name->position, member);
@@ -6486,6 +6609,79 @@ a_boolean initializer_in_parentheses(const a_cached_token *lparen) {
   return true;
 }
 
+// Whether a class body declares a member class template of the name at its top level
+// ("template <class U> struct B ...;"), and where.
+a_boolean member_class_template_declared(const a_cached_token *body, const a_symbol_header *name,
+                                         a_source_position *position) {
+  a_token_nesting nesting;
+  a_boolean entered = false, is_template = false;
+  for (const a_cached_token *t = body; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (entered && nesting.braces == 0)
+      break;
+    entered = entered || t->code == tok_lbrace;
+    a_boolean top = nesting.braces == 1 && nesting.parens == 0 && nesting.brackets == 0;
+    nesting.note(t->code);
+    if (!top)
+      continue;
+    if (t->code == tok_semicolon || t->code == tok_lbrace || t->code == tok_rbrace) {
+      is_template = false;
+      continue;
+    }
+    if (t->code == kw_template) {
+      is_template = true;
+      continue;
+    }
+    if (is_template && (t->code == kw_struct || t->code == kw_class || t->code == kw_union) &&
+        t->next != nullptr && t->next->code == tok_identifier && t->next->extra_kind == ctk_locator &&
+        t->next->extra.locator.header == name && t->next->next != nullptr &&
+        (t->next->next->code == tok_lbrace || t->next->next->code == tok_colon ||
+         t->next->next->code == tok_semicolon)) {
+      *position = t->next->position;
+      return true;
+    }
+  }
+  return false;
+}
+
+// "template <class T> template <class U> void A<T>::B<T>::f()": the member class
+// template's argument list written with the parameters' names alone, but not its own
+// clause's parameters in their order; it names no template nor partial specialization.
+a_boolean member_template_args_misnamed(const a_class_template_info &outer, const a_class_template_info &inner,
+                                        const a_cached_token *member_template) {
+  const a_cached_token *lt = member_template->next;
+  if (lt == nullptr || lt->code != tok_lt)
+    return false;
+  auto is_param = [](const a_class_template_info &list, const a_symbol_header *name) {
+    for (const auto &p : list.params)
+      if (p->name != nullptr && p->name == name)
+        return true;
+    return false;
+  };
+  std::vector<const a_symbol_header *> names;
+  const a_cached_token *t = lt->next;
+  for (;;) {
+    if (t == nullptr || t->code != tok_identifier || t->extra_kind != ctk_locator ||
+        t->extra.locator.header == nullptr ||
+        !(is_param(outer, t->extra.locator.header) || is_param(inner, t->extra.locator.header)))
+      return false;
+    names.push_back(t->extra.locator.header);
+    t = t->next;
+    if (t != nullptr && t->code == tok_comma) {
+      t = t->next;
+      continue;
+    }
+    if (t == nullptr || t->code != tok_gt)
+      return false;
+    break;
+  }
+  if (names.size() != inner.params.size())
+    return true;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (inner.params[i]->name != names[i])
+      return true;
+  return false;
+}
+
 void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
                                       a_cached_token *qualifier, a_cached_token *member_name,
                                       a_class_template_info *inner, a_cached_token *member_template) {
@@ -6497,6 +6693,23 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
   if (owner == nullptr)
     return;
   a_class_template_info *primary = owner->primary != nullptr ? owner->primary : owner;
+  if (member_template != nullptr && inner != nullptr && member_template_args_misnamed(def->params, *inner, member_template)) {
+    // Named at its declaration in the class body.
+    a_source_position declared = primary->symbol->decl_position;
+    const a_cached_token *previous = nullptr;
+    for (const a_cached_token *t = owner->body.first; t != nullptr && t->code != tok_end_of_source;
+         previous = t, t = t->next)
+      if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
+          t->extra.locator.header == member_template->extra.locator.header && previous != nullptr &&
+          (previous->code == kw_struct || previous->code == kw_class || previous->code == kw_union)) {
+        declared = t->position;
+        break;
+      }
+    a_symbol *templ = make_symbol(sk_class_template, member_template->extra.locator.header, &declared);
+    templ->parent = primary->symbol->parent;
+    error_at_pos_with_sym(147, &member_template->position, templ);
+    return;
+  }
   if (member_template != nullptr) {
     def->member_template = member_template->extra.locator.header;
     def->inner.params = std::move(inner->params);
@@ -6510,6 +6723,24 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
       before_template = false;
     if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon)
       (before_template ? def->template_path : def->member_class_path).push_back(t->extra.locator.header);
+  }
+  if (def->member_template == nullptr && def->template_path.empty() && !def->member_class_path.empty()) {
+    // "template <class T> void A<T>::B::f()" of a member class template "B": its argument
+    // list is missing.
+    a_source_position declared;
+    if (member_class_template_declared(owner->body.first, def->member_class_path[0], &declared)) {
+      a_cached_token *named = nullptr;
+      for (a_cached_token *t = after_template_args(qualifier->next); t != nullptr && t != member_name; t = t->next)
+        if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
+            t->extra.locator.header == def->member_class_path[0]) {
+          named = t;
+          break;
+        }
+      a_symbol *templ = make_symbol(sk_class_template, def->member_class_path[0], &declared);
+      templ->parent = primary->symbol->parent;
+      error_at_pos_with_sym(441, named != nullptr ? &named->position : &member_name->position, templ);
+      return;
+    }
   }
   const a_symbol_header *class_name = def->member_template != nullptr ? def->member_template
                                       : def->member_class_path.empty()
@@ -6556,7 +6787,7 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
       start -= 1;
     if (start < before.size())
       qualifier_start = before[start];
-    if (static_member_type_mismatch(*owner, tokens, qualifier_start, member_name))
+    if (static_member_type_mismatch(*owner, def->params, tokens, qualifier_start, member_name))
       return;
   }
   if (def->is_function) {
@@ -9193,6 +9424,17 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
     while (args.size() < owner->params.size() && owner->params[args.size()]->has_default)
       args.push_back(default_template_arg(owner, args.size(), args));
     def->only_for = find_or_create_instance(owner, std::move(args), &qualifier->position);
+    if (def->only_for->explicit_specialization && def->template_path.empty() &&
+        member_name->extra_kind == ctk_locator && member_name->extra.locator.header != nullptr) {
+      // "template <> template <class U> int A<int>::f(U)" of an explicitly specialized
+      // "A<int>": its members take no "template <>".
+      a_symbol *member = make_symbol(sk_function_template, member_name->extra.locator.header,
+                                     &member_name->position);
+      set_class_membership(member, nullptr, def->only_for->type);
+      diag_at_pos_with_sym(es_discretionary_error, 776, &member_name->position, member);
+      free_cached_token_list(whole.first);
+      return;
+    }
   } else {
     owner = outside_member_owner(&def->outer, whole.first, qualifier);
   }

@@ -1415,7 +1415,39 @@ const a_user_error_case language_rule_cases[] = {
      "namespace N { int main(); }\nint N::main() { return 1; }\n"
      "namespace { int main(int k) { return k; } }\nint main() { return N::main() + main(0); }\n",
      "", 0, ""},
+    {"destructors defined for classes that declare none, also through a typedef of the class",
+     "struct B { };\nB::~B() {}\nstruct A { int v; };\ntypedef A T;\nT::~T() {}\n",
+     "t.cpp(2):E0520333:Defining an implicitly declared member function is not allowed\n"
+     "t.cpp(5):E0520333:Defining an implicitly declared member function is not allowed\n",
+     2, ""},
+    {"destructors defined through another class's name and a typedef of another class",
+     "struct A { ~A(); };\nstruct B { ~B(); };\ntypedef A T;\nB::~A() {}\nB::~T() {}\n",
+     "t.cpp(4):E0520477:Destructor name does not match name of class \"B\"\n"
+     "t.cpp(5):E0520478:Type used as destructor name does not match type \"B\"\n",
+     2, ""},
+    {"destructors defined through typedefs that name their classes",
+     "struct A { ~A(); int v; };\ntypedef A T;\nT::~T() { v = 0; }\n"
+     "namespace N { struct C { ~C(); }; typedef C D; }\nN::D::~D() {}\n",
+     "", 0, ""},
 };
+
+// Destructors defined through typedefs that name their classes run as the class's own.
+TEST(CppUserErrorChecks, DestructorsDefinedThroughTypedefsRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  const char *const program =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct A { int v; ~A(); };\n"
+      "typedef A T;\n"
+      "T::~T() { printf(\"A %d gone\\n\", v); }\n"
+      "namespace N { struct C { int w; ~C(); }; typedef C D; }\n"
+      "N::D::~D() { printf(\"C %d gone\\n\", w); }\n"
+      "int main() {\n"
+      "  { A a; a.v = 3; N::C c; c.w = 4; }\n"
+      "  A *p = new T; p->v = 5; delete p;\n"
+      "  return 0;\n}\n";
+  expect_cpp_program_runs_as_gpp(program, "", "destructors through typedefs");
+}
 
 // A friend function first declared in its class: a member of the namespace around the class
 // that ordinary lookup sees only with friend injection (the default; "--strict" and

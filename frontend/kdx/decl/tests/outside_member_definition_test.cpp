@@ -103,6 +103,52 @@ const an_outside_definition_case outside_definition_cases[] = {
      "template <class T> void A::f(T) {}\n",
      "t.cpp(3):E0520247:Function template \"A::f\" has already been defined\n",
      2},
+    {"a member template of a class instance defined without \"template <>\"",
+     "template <class T> struct A { template <class U> void g(U); };\n"
+     "template <class U> void A<int>::g(U) {}\n",
+     "t.cpp(2):E0520776:Template nesting depth does not match the previous declaration of function template \"g\"\n",
+     2},
+    {"a member template of an explicitly specialized class defined with \"template <>\"",
+     "template <class T> struct A { template <class U> void g(U); };\n"
+     "template <> struct A<int> { template <class U> void g(U); };\n"
+     "template <> template <class U> void A<int>::g(U) {}\n",
+     "t.cpp(3):E0520776:Template nesting depth does not match the previous declaration of function template \"A<int>::g\"\n",
+     2},
+    {"a member of a member class template defined with the class template's clause alone",
+     "template <class T> struct A { template <class U> struct B { void f(); }; };\n"
+     "template <class T> void A<T>::B<T>::f() {}\n",
+     "t.cpp(2):E0520776:Template nesting depth does not match the previous declaration of function \"f\"\n",
+     2},
+    {"a static data member of a member class template defined with the class template's clause alone",
+     "template <class T> struct A { template <class U> struct B { static int n; }; };\n"
+     "template <class T> int A<T>::B<T>::n = 1;\n",
+     "t.cpp(2):E0520776:Template nesting depth does not match the previous declaration of member \"n\"\n",
+     2},
+    {"a member of a class instance's member class template defined without \"template <>\"",
+     "template <class T> struct A { template <class U> struct B { void f(); }; };\n"
+     "template <class U> void A<int>::B<U>::f() {}\n",
+     "t.cpp(2):E0520776:Template nesting depth does not match the previous declaration of function \"f\"\n",
+     2},
+    {"a member of a member class template named with the outer clause's parameter",
+     "template <class T> struct A { template <class U> struct B { void f(); }; };\n"
+     "template <class T> template <class U> void A<T>::B<T>::f() {}\n",
+     "t.cpp(2):E0520147:Declaration is incompatible with class template \"B\" (declared at line 1)\n",
+     2},
+    {"a member of a member class template named without its argument list",
+     "template <class T> struct A { template <class U> struct B { void f(); }; };\n"
+     "template <class T> void A<T>::B::f() {}\n",
+     "t.cpp(2):E0520441:Argument list for class template \"B\" is missing\n",
+     2},
+    {"static data members defined with other types written as class and typedef names",
+     "struct S { int x; };\nstruct R { int y; };\ntypedef int I;\ntypedef long L;\n"
+     "template <class T> struct A { static S n; static I m; static S *p; };\n"
+     "template <class T> R A<T>::n;\n"
+     "template <class T> L A<T>::m;\n"
+     "template <class T> S A<T>::p;\n",
+     "t.cpp(6):E0520147:Declaration is incompatible with member \"n\" (declared at line 5)\n"
+     "t.cpp(7):E0520147:Declaration is incompatible with member \"m\" (declared at line 5)\n"
+     "t.cpp(8):E0520147:Declaration is incompatible with member \"p\" (declared at line 5)\n",
+     2},
     {"members, member templates and static data members of class templates and of an explicit specialization with their clauses",
      "template <class T> struct A { void f(); template <class U> void g(U); static int n; };\n"
      "template <class T> void A<T>::f() {}\n"
@@ -149,6 +195,44 @@ const an_outside_definition_case outside_definition_cases[] = {
      "struct A { template <class T> struct B { template <class U> void f(U); }; };\n"
      "template <class T> template <class U> void A::B<T>::f(U) {}\n"
      "int main() { A::B<int> b; b.f(1.0); return 0; }\n",
+     "",
+     0},
+    {"member templates of an explicit specialization, of an instance and of the template defined with their clauses",
+     "template <class T> struct A { template <class U> int g(U); };\n"
+     "template <> struct A<int> { template <class U> int g(U); };\n"
+     "template <> int A<int>::g<char>(char) { return 5; }\n"
+     "template <class U> int A<int>::g(U) { return 1; }\n"
+     "template <> template <class U> int A<long>::g(U) { return 2; }\n"
+     "template <class T> template <class U> int A<T>::g(U) { return 3; }\n"
+     "int main() { A<int> a; A<long> l; A<char> c; return a.g('x') + a.g(1) + l.g(1) + c.g(1) - 11; }\n",
+     "",
+     0},
+    {"members, static data members and member templates of a member class template defined outside",
+     "template <class T> struct A { template <class U> struct B { void f(); static int n; template <class V> V g(V); struct C { int h(); }; }; };\n"
+     "template <class T> template <class U> void A<T>::B<U>::f() {}\n"
+     "template <class T> template <class U> int A<T>::B<U>::n = 3;\n"
+     "template <class T> template <class U> template <class V> V A<T>::B<U>::g(V v) { return v; }\n"
+     "template <class T> template <class U> int A<T>::B<U>::C::h() { return 4; }\n"
+     "int main() { A<int>::B<char> b; b.f(); A<int>::B<char>::C c; return A<int>::B<char>::n - 3 + b.g(0) + c.h() - 4; }\n",
+     "",
+     0},
+    {"members of an explicit specialization's member class template defined with one clause",
+     "template <class T> struct A { template <class U> struct B { int f(); static int n; }; };\n"
+     "template <> struct A<int> { template <class U> struct B { int f(); static int n; }; };\n"
+     "template <class U> int A<int>::B<U>::f() { return 7; }\n"
+     "template <class U> int A<int>::B<U>::n = 2;\n"
+     "template <class T> template <class U> int A<T>::B<U>::f() { return 1; }\n"
+     "template <class T> template <class U> int A<T>::B<U>::n = 3;\n"
+     "int main() { A<int>::B<char> b; A<long>::B<char> c; return b.f() + c.f() + A<int>::B<char>::n + A<long>::B<int>::n - 13; }\n",
+     "",
+     0},
+    {"static data members defined with the class and typedef names their class declares them with",
+     "struct S { int x; };\ntypedef S TS;\ntypedef int I;\n"
+     "template <class T> struct A { static S n; static I m; static const S *p; };\n"
+     "template <class T> TS A<T>::n;\n"
+     "template <class T> int A<T>::m = 4;\n"
+     "template <class T> S const *A<T>::p = 0;\n"
+     "int main() { return A<int>::n.x + A<int>::m - 4 + (A<int>::p != 0); }\n",
      "",
      0},
     {"a namespace's class template defined through the namespace's name",
@@ -205,6 +289,51 @@ TEST(OutsideMemberDefinitions, MemberClassTemplatesOfAPlainClassDefinedOutsideRu
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
   expect_cpp_program_runs_as_gpp(outside_member_class_template_program, "", "outside member class templates");
   expect_cpp_c_text_runs_as_gpp(outside_member_class_template_program, "", "outside member class templates");
+}
+
+// Member templates of an explicit specialization and of one instance, members of member
+// class templates (of the class template and of an explicit specialization), and static data
+// members whose types are written with class and typedef names, all defined outside.
+const char *const outside_member_template_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct S { int x; };\n"
+    "typedef S TS;\n"
+    "typedef long L;\n"
+    "template <class T> struct A {\n"
+    "  template <class U> int g(U);\n"
+    "  template <class U> struct B { int f(); static int n; template <class V> V h(V); struct C { int k(); }; };\n"
+    "  static S s; static L l;\n"
+    "};\n"
+    "template <> struct A<int> {\n"
+    "  template <class U> int g(U);\n"
+    "  template <class U> struct B { int f(); static int n; };\n"
+    "};\n"
+    "template <> int A<int>::g<char>(char) { return 5; }\n"
+    "template <class U> int A<int>::g(U u) { return 10 + sizeof(u); }\n"
+    "template <> template <class U> int A<long>::g(U u) { return 20 + sizeof(u); }\n"
+    "template <class T> template <class U> int A<T>::g(U u) { return 30 + sizeof(u) + sizeof(T); }\n"
+    "template <class U> int A<int>::B<U>::f() { return 40 + n; }\n"
+    "template <class U> int A<int>::B<U>::n = 2;\n"
+    "template <class T> template <class U> int A<T>::B<U>::f() { return 50 + n + sizeof(U); }\n"
+    "template <class T> template <class U> int A<T>::B<U>::n = 3;\n"
+    "template <class T> template <class U> template <class V> V A<T>::B<U>::h(V v) { return v + 1; }\n"
+    "template <class T> template <class U> int A<T>::B<U>::C::k() { return 60 + sizeof(T) + sizeof(U); }\n"
+    "template <class T> TS A<T>::s = {7};\n"
+    "template <class T> L A<T>::l = 8;\n"
+    "int main() {\n"
+    "  A<int> a; A<long> b; A<char> c;\n"
+    "  printf(\"%d %d %d %d %d\\n\", a.g('x'), a.g(1.0), b.g(1), c.g(1), c.g('y'));\n"
+    "  A<int>::B<char> d; A<char>::B<short> e; A<char>::B<short>::C f;\n"
+    "  printf(\"%d %d %d %d %d\\n\", d.f(), e.f(), e.h(41), f.k(), A<int>::B<long>::n);\n"
+    "  printf(\"%d %ld\\n\", A<char>::s.x, A<short>::l);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(OutsideMemberDefinitions, MemberTemplatesOfInstancesAndMemberClassTemplatesDefinedOutsideRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(outside_member_template_program, "", "outside member templates");
+  expect_cpp_c_text_runs_as_gpp(outside_member_template_program, "", "outside member templates");
 }
 
 } // namespace
