@@ -1212,6 +1212,8 @@ a_symbol *declare_friend_function(a_class_body_state *body, a_decl_parse_state *
   a_byte linkage = 0;
   a_type_ptr prior = nullptr;
   a_symbol *enclosing = nullptr;
+  if (!(name->flags & LF_CLASS_QUALIFIER))
+    drop_nonmember_function_qualifiers(&state->declared_type, &name->position);
   decl_routine(name, sc_unspecified, state->declared_type, info, 0,
                SRK_DECLARATION | SRK_FRIEND | (definition ? SRK_DEFINITION : 0), state->modifiers,
                state->attributes, state, &linkage, &prior, &enclosing);
@@ -1282,8 +1284,8 @@ void member_using_declaration(a_class_body_state *body, a_boolean access_declara
     error_at_pos(738, &name_position);
     return;
   }
-  if (name.qual_flags & LQ_DESTRUCTOR_NAME) {
-    error_at_pos(1012, &name_position);
+  if ((name.qual_flags & LQ_DESTRUCTOR_NAME) || locator_names_qualifying_class(&name)) {
+    diag_at_pos(microsoft ? es_warning : es_error, 1012, &name_position);
     return;
   }
   if (base == body->class_type || find_base_class_of(body->class_type, base) == nullptr) {

@@ -1891,6 +1891,29 @@ const a_user_error_case special_member_cases[] = {
      "struct S { virtual int x; };\nvirtual void f();\n",
      "t.cpp(1):E0520314:Only nonstatic member functions may be virtual\n"
      "t.cpp(2):E0520377:\"virtual\" is not allowed\n", 2, ""},
+    {"const or volatile on functions that are no members: written, or through a typedef",
+     "void f() const;\nvoid g() volatile {}\ntypedef void F() const;\nF h;\n"
+     "struct S { void m() const; friend void fr() const; };\n"
+     "int main() { void loc() const; return 0; }\nnamespace N { void n() const; }\n",
+     "t.cpp(1):E0520313:Type qualifier is not allowed on this function\n"
+     "t.cpp(2):E0520313:Type qualifier is not allowed on this function\n"
+     "t.cpp(4):E0520988:A qualified function type cannot be used to declare a nonmember "
+     "function or a static member function\n"
+     "t.cpp(5):E0520313:Type qualifier is not allowed on this function\n"
+     "t.cpp(6):E0520313:Type qualifier is not allowed on this function\n"
+     "t.cpp(7):E0520313:Type qualifier is not allowed on this function\n", 2, ""},
+    {"qualified member functions defined outside their class and pointers to them",
+     "struct S { void m() const; int v() volatile; };\nvoid S::m() const {}\n"
+     "int S::v() volatile { return 1; }\n"
+     "namespace N { struct T { int g() const; struct I { int h() const; }; }; }\n"
+     "int N::T::g() const { return 2; }\nint N::T::I::h() const { return 3; }\n"
+     "template <class U> struct X { U get() const; template <class V> V cv() const; };\n"
+     "template <class U> U X<U>::get() const { return U(); }\n"
+     "template <class U> template <class V> V X<U>::cv() const { return V(); }\n"
+     "typedef int MF() const;\nstruct Y { MF a; };\nint Y::a() const { return 4; }\n"
+     "int (Y::*pa)() const = &Y::a;\nMF Y::*pb = &Y::a;\n"
+     "int call() { X<int> x; return x.get() + x.cv<char>() + Y().a(); }\n",
+     "", 0, ""},
     {"a union with a base class", "struct B { int x; };\nunion U : B { int i; };\n",
      "t.cpp(2):E0520241:A union is not allowed to have a base class\n", 2, ""},
     {"a union as a base class", "union U { int i; };\nstruct S : U { int j; };\n",
@@ -1914,6 +1937,52 @@ TEST(CppUserErrorChecks, GppJudgesTheSpecialMemberRowsAlike) {
     GTEST_SKIP() << "g++-12 is not installed";
   for (const a_user_error_case &c : special_member_cases)
     EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+// Members declared or named outside their class: a private nested class defined there,
+// a using-declaration naming a constructor, operator names on what is no function.
+const a_user_error_case member_declaration_cases[] = {
+    {"private nested classes defined outside their class see its names",
+     "class O { struct I; class J; public: int f(); };\nstruct O::I { int x; };\n"
+     "class O::J { public: I i; };\nint O::f() { J j; j.i.x = 1; return j.i.x; }\n"
+     "class P { struct B { int b; }; struct D; };\n"
+     "struct P::D : B { int g() { return b; } };\n"
+     "namespace N { class Q { typedef int T; struct R; }; }\nstruct N::Q::R { T t; };\n",
+     "", 0, ""},
+    {"a private nested class named outside its class",
+     "class O { struct I; };\nstruct O::I { int x; };\nO::I *p;\n",
+     "t.cpp(3):E0520265:Class \"O::I\" (declared at line 2) is inaccessible\n", 2, ""},
+    {"a using-declaration naming a base's constructor",
+     "struct B { B(int); };\nstruct D : B { using B::B; };\n",
+     "t.cpp(2):E0521012:A using-declaration may not name a constructor or destructor\n", 2,
+     "-pedantic-errors"},
+    {"operator names declared as variables, members and pointers",
+     "int operator+;\nstruct S { int operator new; };\nvoid f() { int operator-; }\n"
+     "int (*operator*)(S, S);\n",
+     "t.cpp(1):E0520501:An operator name must be declared as a function\n"
+     "t.cpp(2):E0520501:An operator name must be declared as a function\n"
+     "t.cpp(3):E0520501:An operator name must be declared as a function\n"
+     "t.cpp(4):E0520501:An operator name must be declared as a function\n", 2, ""},
+};
+
+TEST(CppUserErrorChecks, MemberDeclarationsOutsideAndAroundTheirClassGiveTheirMessages) {
+  for (const a_user_error_case &c : member_declaration_cases)
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+}
+
+TEST(CppUserErrorChecks, GppJudgesTheMemberDeclarationRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_user_error_case &c : member_declaration_cases)
+    EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+TEST(CppUserErrorChecks, QualifiersOnFunctionsThatAreNoMembersAreWarnedInCfront21Mode) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), "void f() const;\nint main() { return 0; }\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --cfront_2.1 -n t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(1):W0520313:Type qualifier is not allowed on this function\n");
+  EXPECT_EQ(run.exit_code, 1);
 }
 
 // Where this compiler's rules part from g++'s: "extern" on a static data member declared
