@@ -1212,6 +1212,8 @@ a_symbol *declare_friend_function(a_class_body_state *body, a_decl_parse_state *
   a_byte linkage = 0;
   a_type_ptr prior = nullptr;
   a_symbol *enclosing = nullptr;
+  if (!(name->flags & LF_CLASS_QUALIFIER))
+    drop_nonmember_function_qualifiers(&state->declared_type, &name->position);
   decl_routine(name, sc_unspecified, state->declared_type, info, 0,
                SRK_DECLARATION | SRK_FRIEND | (definition ? SRK_DEFINITION : 0), state->modifiers,
                state->attributes, state, &linkage, &prior, &enclosing);
@@ -1282,8 +1284,8 @@ void member_using_declaration(a_class_body_state *body, a_boolean access_declara
     error_at_pos(738, &name_position);
     return;
   }
-  if (name.qual_flags & LQ_DESTRUCTOR_NAME) {
-    error_at_pos(1012, &name_position);
+  if ((name.qual_flags & LQ_DESTRUCTOR_NAME) || locator_names_qualifying_class(&name)) {
+    diag_at_pos(microsoft ? es_warning : es_error, 1012, &name_position);
     return;
   }
   if (base == body->class_type || find_base_class_of(body->class_type, base) == nullptr) {
@@ -2096,15 +2098,17 @@ a_boolean class_overrides(a_type_ptr class_type, a_routine_ptr routine) {
 }
 
 void add_pure_virtual(a_class_type_supplement_ptr extra, a_routine_ptr routine) {
-  // One of a virtual base is reached through several bases.
-  for (a_pure_virtual_entry *e = extra->pure_virtuals; e != nullptr; e = e->next)
-    if (e->routine == routine)
+  // One of a virtual base is reached through several bases. The list keeps the order the
+  // functions were found in: the class's own in member order, then those of the bases.
+  a_pure_virtual_entry **tail = &extra->pure_virtuals;
+  for (; *tail != nullptr; tail = &(*tail)->next)
+    if ((*tail)->routine == routine)
       return;
   a_pure_virtual_entry *e =
       static_cast<a_pure_virtual_entry *>(alloc_file_scope_il_entry(sizeof(a_pure_virtual_entry)));
   e->routine = routine;
-  e->next = extra->pure_virtuals;
-  extra->pure_virtuals = e;
+  e->next = nullptr;
+  *tail = e;
 }
 
 // Whether a base of the class overrides the routine of a virtual base that the base shares
@@ -2565,7 +2569,7 @@ a_class_symbol_supplement *class_info_of(a_type_ptr class_type) {
 
 void diagnose_abstract_class_use(an_error_code message, a_type_ptr class_type,
                                  const a_source_position *position) {
-  a_type_ptr plain = skip_typedefs(class_type);
+  a_type_ptr plain = f_skip_typerefs(class_type);
   start_error_at_pos_with_type(message, position, plain);
   a_class_type_supplement_ptr extra = class_extra(plain);
   for (a_pure_virtual_entry *e = extra != nullptr ? extra->pure_virtuals : nullptr; e != nullptr;
@@ -2580,6 +2584,15 @@ void diagnose_abstract_class_use(an_error_code message, a_type_ptr class_type,
   }
   end_grouped_diag();
 }
+
+namespace {
+// Parameters and results of abstract class type are checked where routine types are made.
+struct an_abstract_class_reporter_installer {
+  an_abstract_class_reporter_installer() {
+    abstract_class_use_reporter = diagnose_abstract_class_use;
+  }
+} abstract_class_reporter_installer;
+} // namespace
 
 a_boolean class_is_abstract(a_type_ptr class_type) {
   return type_is_class(class_type) &&

@@ -378,6 +378,9 @@ a_param_entry *old_style_parameters;
 int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
                              a_decl_parse_record *info, a_boolean at_file_level) {
   check_type_specifier(state, name, true);
+  // A declarator given up after an error declares nothing to check.
+  if (!(name->flags & LF_CLASS_QUALIFIER) && !is_error_locator(name) && name->header != nullptr)
+    drop_nonmember_function_qualifiers(&state->declared_type, &name->position);
   a_type_ptr routine_type = f_skip_typerefs(state->declared_type);
   // Any token but "=", ",", ";" and the end of the source begins a body.
   a_boolean body_follows = at_file_level && curr_token != tok_assign && curr_token != tok_comma &&

@@ -1034,6 +1034,14 @@ void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr par
   a_boolean parameter = (options & dro_parameter) != 0;
   for (const a_declarator_part &part : parts)
     type = apply_part(part, type, state, parameter);
+  // "int operator+;": only a function may have an operator or conversion-function name (a
+  // typedef of one gets 502 where the typedef is declared).
+  if (language_mode == lm_cplusplus && scan.name_seen && !(options & dro_typedef) &&
+      !is_error_locator(name) && (name->qual_flags & (LQ_OPERATOR_NAME | LQ_CONVERSION_NAME)) &&
+      !is_error_type(type) && !is_routine_type(type)) {
+    error_at_pos(501, &name->position);
+    make_error_locator(name);
+  }
   if (state->flags_a & dpa_meaningless_qualifiers) {
     state->flags_a &= static_cast<a_byte>(~dpa_meaningless_qualifiers);
     warning_at_pos(21, &state->qualifier_position);

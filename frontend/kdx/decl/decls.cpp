@@ -1115,6 +1115,23 @@ void check_operator_operands(int kind, a_routine_type_supplement_ptr extra, a_bo
 
 } // namespace
 
+void drop_nonmember_function_qualifiers(a_type_ptr *declared_type,
+                                        const a_source_position *position) {
+  a_type_ptr routine = f_skip_typerefs(*declared_type);
+  if (language_mode != lm_cplusplus || routine->kind != tk_routine ||
+      routine->variant.routine.extra_info == nullptr ||
+      routine->variant.routine.extra_info->this_qualifiers == 0)
+    return;
+  if (skip_nameless_typerefs(*declared_type)->kind == tk_typeref) {
+    error_at_pos(988, position);
+    routine = copy_routine_type(routine, true);
+    *declared_type = routine;
+  } else {
+    diag_at_pos(cfront_2_1 ? es_warning : es_error, 313, position);
+  }
+  routine->variant.routine.extra_info->this_qualifiers = 0;
+}
+
 void check_operator_function_params(a_type_ptr routine_type, a_type_ptr class_type,
                                     const a_locator *locator, a_boolean member) {
   if (language_mode != lm_cplusplus || routine_type == nullptr ||

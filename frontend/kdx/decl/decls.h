@@ -60,6 +60,11 @@ void check_exception_specification(a_type_ptr new_type, a_symbol *earlier,
 void report_differing_exception_lists(a_diag_severity severity, const a_source_position *position,
                                       a_symbol *earlier, const std::string &added,
                                       const std::string &dropped);
+// C++: a function that is no member has no object to qualify. Const or volatile written after
+// its parameters gives 313 (a warning in cfront 2.1 mode), a qualified function type from a
+// typedef gives 988; either way the declared type loses the qualifiers.
+void drop_nonmember_function_qualifiers(a_type_ptr *declared_type,
+                                        const a_source_position *position);
 // C++: the result and parameters of an operator or conversion function named by the locator
 // (352, 353, 354, 831, 500, 343); class_type is the class of a nonstatic member function,
 // member is set for any member.

@@ -337,7 +337,9 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
         *error = true;
         return false;
       }
-      if (locator_qualifying_class(&locator) != nullptr) {
+      // "struct O::I { ... }" defines the member in its class's scope, where a private
+      // member is as accessible as any.
+      if (locator_qualifying_class(&locator) != nullptr && !definition) {
         locator.symbol = tag;
         check_locator_symbol_access(&locator, false);
       }
@@ -431,8 +433,14 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
   if (definition && (skip_specialized_member_class_body(type) || (named && hold_member_class_body(type)))) {
     *definition_seen = true;
   } else if (definition) {
+    // "struct O::I { ... }": the body and its base clause see the names of O.
+    int reopened = 0;
+    if (named && locator_is_qualified(&locator) && type->source_corresp.is_class_member &&
+        innermost_class_type() == nullptr)
+      reopened = reactivate_class_scopes(static_cast<a_type_ptr>(type->source_corresp.parent));
     if (!scan_class_body(type, type->source_corresp.symbol))
       *error = true;
+    pop_reactivated_class_scopes(reopened);
     *definition_seen = true;
   }
   if (class_modifiers_applied()) {

@@ -263,9 +263,11 @@ void scan_named_cast(an_operand *result) {
   get_token();
   a_type_ptr target = error_type();
   a_source_position type_position = curr_token_pos;
+  a_boolean refused = false;
   if (expect_token(tok_lt, 438)) {
     type_position = curr_token_pos;
     scan_type_name(&target, nullptr, nullptr);
+    refused = cast_target_is_refused(target, &type_position);
     expect_token(tok_gt, 439);
   }
   an_operand operand;
@@ -275,6 +277,10 @@ void scan_named_cast(an_operand *result) {
     expect_token(tok_rparen, 18);
   } else {
     make_error_operand(&operand);
+  }
+  if (refused) {
+    change_to_error_operand(&operand);
+    target = error_type();
   }
   a_boolean runtime_check = false;
   if (operand.kind != opk_error && !is_error_type(target)) {
@@ -352,12 +358,13 @@ void scan_named_cast(an_operand *result) {
 void scan_functional_cast(a_type_ptr type, const a_source_position *type_position,
                           an_operand *result) {
   a_source_position position = *type_position;
+  a_boolean refused = cast_target_is_refused(type, &position);
   if (!expect_token(tok_lparen, 125)) {
     make_error_operand(result);
     result->start_position = position;
     return;
   }
-  a_boolean failed = is_error_type(type);
+  a_boolean failed = is_error_type(type) || refused;
   if (is_class_struct_union_type(type)) {
     an_operand_holder *arguments = curr_token == tok_rparen ? nullptr : scan_arguments_to_rparen();
     a_boolean value_initialization = arguments == nullptr;
@@ -367,13 +374,6 @@ void scan_functional_cast(a_type_ptr type, const a_source_position *type_positio
       if (h->operand.kind == opk_error)
         failed = true;
     a_dynamic_init_ptr init = nullptr;
-    if (!failed && is_incomplete_type(object_type)) {
-      error_at_pos(70, &position);
-      failed = true;
-    } else if (!failed && is_abstract_class_type(object_type)) {
-      diagnose_abstract_class_use(322, object_type, &position);
-      failed = true;
-    }
     if (failed) {
       free_operand_holder_chain(arguments);
     } else {

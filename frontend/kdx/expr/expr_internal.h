@@ -155,6 +155,9 @@ void scan_parenthesized_expression_or_cast(an_operand *result, int flags);
 void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position *type_position,
                 const a_source_position *cast_position, int flags,
                 a_token_kind named_cast = tok_lparen);
+// A target type no cast may name, reported at the position: an incomplete class (70) or, in
+// C++, an abstract class (389). The caller makes the cast's operand the error operand.
+a_boolean cast_target_is_refused(a_type_ptr target, const a_source_position *position);
 // C++ (expr_cplusplus.cpp): "this", and static_cast, const_cast, reinterpret_cast and
 // dynamic_cast.
 void scan_this_operand(an_operand *result);

@@ -1863,6 +1863,22 @@ void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position 
     operand->value.expr->flags2 &= ~ENF2_IMPLICIT_CONVERSION;
 }
 
+a_boolean cast_target_is_refused(a_type_ptr target, const a_source_position *position) {
+  if (is_error_type(target) || is_template_param_type(target) ||
+      !is_class_struct_union_type(target))
+    return false;
+  if (is_incomplete_type(target)) {
+    error_at_pos(70, position);
+    return true;
+  }
+  if (language_mode == lm_cplusplus && is_abstract_class_type(target) &&
+      !(microsoft_bugs && microsoft_version < 1300)) {
+    diagnose_abstract_class_use(389, target, position);
+    return true;
+  }
+  return false;
+}
+
 static void scan_cast_operand(a_type_ptr target, an_operand *result) {
   an_expr_context_kind kind = expr_context_kind();
   if (!strict && (kind == eck_integral_constant || kind == eck_template_argument) &&
@@ -1975,13 +1991,17 @@ void scan_parenthesized_expression_or_cast(an_operand *result, int flags) {
       return;
     }
     current_diag_position = type_position;
+    a_boolean refused = cast_target_is_refused(target, &type_position);
     an_operand operand;
     operand.flags_c = 0;
     scan_cast_operand(target, &operand);
     // A C cast ignores access but not a base held twice or a virtual base on the way down.
-    check_cast_operand_class_route(target, &operand, false, &type_position);
+    if (!refused)
+      check_cast_operand_class_route(target, &operand, false, &type_position);
     a_reference_record *references = operand.references;
-    if (language_mode == lm_cplusplus && is_reference_type(target) && operand.kind != opk_error)
+    if (refused)
+      change_to_error_operand(&operand);
+    else if (language_mode == lm_cplusplus && is_reference_type(target) && operand.kind != opk_error)
       cast_to_reference(target, &operand, &lparen);
     else
       apply_cast(target, &operand, &type_position, &lparen, flags);

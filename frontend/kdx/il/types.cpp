@@ -495,6 +495,16 @@ static a_boolean class_pending_instantiation(a_type_ptr t) {
   return t->kind >= tk_class && t->kind <= tk_union && t->incomplete && t->variant.class_struct_union.is_template_instance;
 }
 
+void (*abstract_class_use_reporter)(int, a_type_ptr, const a_source_position *);
+
+static void report_abstract_class_use(int message, a_type_ptr type,
+                                      const a_source_position *position) {
+  if (abstract_class_use_reporter != nullptr)
+    abstract_class_use_reporter(message, type, position);
+  else
+    diag_at_pos_with_type(es_error, message, position, type);
+}
+
 void check_abstract_class_param(a_param_type_ptr param, const a_source_position *position) {
   if (!is_cplusplus() || param->abstract_check_done) return;
   param->abstract_check_done = 1;
@@ -502,7 +512,7 @@ void check_abstract_class_param(a_param_type_ptr param, const a_source_position 
   if (class_pending_instantiation(t)) {
     defer_abstract_class_check(t, param->type, position);
   } else if (is_class_struct_union_type(t) && is_abstract_class_type(t)) {
-    diag_at_pos_with_type(es_error, 603, position, param->type);
+    report_abstract_class_use(603, param->type, position);
   }
 }
 
@@ -525,7 +535,7 @@ void check_abstract_class_in_routine_type(a_type_ptr routine_type, const a_sourc
     defer_abstract_class_check(t, result, position);
   } else if (is_class_struct_union_type(t) && is_abstract_class_type(t) && position != nullptr &&
              position->seq != 0) {
-    diag_at_pos_with_type(es_error, 323, position, result);
+    report_abstract_class_use(323, result, position);
   }
 }
 

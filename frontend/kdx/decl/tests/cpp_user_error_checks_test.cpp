@@ -1729,7 +1729,8 @@ const a_user_error_case declaration_rule_cases[] = {
     {"a function defined to return an abstract class",
      "struct A { virtual void f() = 0; };\nstruct B : A { void f(); };\n"
      "A k(B b) { return b; }\nA *p(B *b) { return b; }\nA &r(B &b) { return b; }\n",
-     "t.cpp(3):E0520323:Function returning abstract class \"A\" is not allowed:\n", 2, ""},
+     "t.cpp(3):E0520323:Function returning abstract class \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n", 2, ""},
     {"bit fields wider than their type are truncated to it",
      "struct S { char c : 9; int i : 33; unsigned u : 32; };\n",
      "t.cpp(1):W0520959:Declared size for bit field is larger than the size of the bit field "
@@ -1835,6 +1836,187 @@ TEST(CppUserErrorChecks, FunctionTryBlocksOfLocalClassesRunAsGppBuilds) {
       " --exceptions", "function try blocks of a local class");
 }
 
+// Abstract classes where no object of theirs may be: parameters, results and casts, each
+// message followed by the functions that leave the class abstract, in the order declared.
+const a_user_error_case abstract_class_cases[] = {
+    {"parameters of abstract class type list the pure virtual functions and the unoverridden",
+     "struct A { virtual void f() = 0; virtual int g(int) const = 0; };\nvoid take(A a) {}\n"
+     "struct B : A { void f(); };\nvoid give(int, B b) {}\n",
+     "t.cpp(2):E0520603:Parameter of abstract class type \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n"
+     "            Function \"A::g\" is a pure virtual function\n"
+     "t.cpp(4):E0520603:Parameter of abstract class type \"B\" is not allowed:\n"
+     "            Pure virtual function \"A::g\" has no overrider\n", 2, ""},
+    {"a result of abstract class type lists the class's own functions, then its bases'",
+     "struct A { virtual void f() = 0; };\nstruct B : A { virtual void h() = 0; };\n"
+     "B make(B &b) { return b; }\n",
+     "t.cpp(3):E0520323:Function returning abstract class \"B\" is not allowed:\n"
+     "            Function \"B::h\" is a pure virtual function\n"
+     "            Pure virtual function \"A::f\" has no overrider\n", 2, ""},
+    {"casts to an abstract class: C, static_cast, functional, through a qualified typedef",
+     "struct A { virtual void f() = 0; };\nstruct D : A { void f() {} };\ntypedef A TA;\n"
+     "void g(D &d) {\n  (A)d;\n  static_cast<A>(d);\n  (void)A(d);\n  (void)(const TA)d;\n"
+     "  (void)A();\n}\n",
+     "t.cpp(5):E0520389:A cast to abstract class \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n"
+     "t.cpp(6):E0520389:A cast to abstract class \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n"
+     "t.cpp(7):E0520389:A cast to abstract class \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n"
+     "t.cpp(8):E0520389:A cast to abstract class \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n"
+     "t.cpp(9):E0520389:A cast to abstract class \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n", 2, ""},
+    {"a cast to an abstract class template instance",
+     "template <class T> struct B { virtual void f() = 0; };\n"
+     "void g(B<int> &b) { (void)(B<int>)b; }\n",
+     "t.cpp(2):E0520389:A cast to abstract class \"B<int>\" is not allowed:\n"
+     "            Function \"B<int>::f\" is a pure virtual function\n", 2, ""},
+    {"casts to references and pointers of an abstract class",
+     "struct A { virtual void f() = 0; };\nstruct D : A { void f() {} };\nvoid g(D &d) {\n"
+     "  A &r = (A &)d;\n  A *p = static_cast<A *>(&d);\n"
+     "  const A &c = static_cast<const A &>(d);\n  (void)r; (void)p; (void)c;\n}\n",
+     "", 0, ""},
+    {"casts to an incomplete class",
+     "struct X;\nvoid g(int i) {\n  (void)(X)i;\n  (void)static_cast<X>(i);\n  (void)X(1);\n}\n",
+     "t.cpp(3):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(4):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(5):E0520070:Incomplete type is not allowed\n", 2, ""},
+};
+
+TEST(CppUserErrorChecks, AbstractClassUsesListWhyTheClassIsAbstract) {
+  for (const a_user_error_case &c : abstract_class_cases)
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+}
+
+TEST(CppUserErrorChecks, GppJudgesTheAbstractClassRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_user_error_case &c : abstract_class_cases)
+    EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+// Constructors, destructors, static members and unions declared in ways a class may not have.
+const a_user_error_case special_member_cases[] = {
+    {"a constructor declared virtual", "struct S { virtual S(); S(int); };\n",
+     "t.cpp(1):E0520377:\"virtual\" is not allowed\n", 2, ""},
+    {"a constructor and a destructor declared static", "struct S { static S(); static ~S(); };\n",
+     "t.cpp(1):E0520378:\"static\" is not allowed\n"
+     "t.cpp(1):E0520378:\"static\" is not allowed\n", 2, ""},
+    {"destructors with parameters", "struct S { ~S(int); };\nstruct T { ~T(...); };\n",
+     "t.cpp(1):E0520407:A destructor may not have parameters\n"
+     "t.cpp(2):E0520407:A destructor may not have parameters\n", 2, ""},
+    {"destructors with a return type", "struct S { int ~S(); };\nstruct T { void ~T(); };\n",
+     "t.cpp(1):E0520964:Return type may not be specified on a destructor\n"
+     "t.cpp(2):E0520964:Return type may not be specified on a destructor\n", 2, ""},
+    {"static member functions declared virtual",
+     "struct S { static virtual void f(); virtual static int g(); };\n",
+     "t.cpp(1):E0520314:Only nonstatic member functions may be virtual\n"
+     "t.cpp(1):E0520314:Only nonstatic member functions may be virtual\n", 2, ""},
+    {"static member functions with const or volatile",
+     "struct S { static void f() const; static void g() volatile {} };\n",
+     "t.cpp(1):E0520988:A qualified function type cannot be used to declare a nonmember "
+     "function or a static member function\n"
+     "t.cpp(1):E0520988:A qualified function type cannot be used to declare a nonmember "
+     "function or a static member function\n", 2, ""},
+    {"virtual on a data member and outside a class",
+     "struct S { virtual int x; };\nvirtual void f();\n",
+     "t.cpp(1):E0520314:Only nonstatic member functions may be virtual\n"
+     "t.cpp(2):E0520377:\"virtual\" is not allowed\n", 2, ""},
+    {"const or volatile on functions that are no members: written, or through a typedef",
+     "void f() const;\nvoid g() volatile {}\ntypedef void F() const;\nF h;\n"
+     "struct S { void m() const; friend void fr() const; };\n"
+     "int main() { void loc() const; return 0; }\nnamespace N { void n() const; }\n",
+     "t.cpp(1):E0520313:Type qualifier is not allowed on this function\n"
+     "t.cpp(2):E0520313:Type qualifier is not allowed on this function\n"
+     "t.cpp(4):E0520988:A qualified function type cannot be used to declare a nonmember "
+     "function or a static member function\n"
+     "t.cpp(5):E0520313:Type qualifier is not allowed on this function\n"
+     "t.cpp(6):E0520313:Type qualifier is not allowed on this function\n"
+     "t.cpp(7):E0520313:Type qualifier is not allowed on this function\n", 2, ""},
+    {"qualified member functions defined outside their class and pointers to them",
+     "struct S { void m() const; int v() volatile; };\nvoid S::m() const {}\n"
+     "int S::v() volatile { return 1; }\n"
+     "namespace N { struct T { int g() const; struct I { int h() const; }; }; }\n"
+     "int N::T::g() const { return 2; }\nint N::T::I::h() const { return 3; }\n"
+     "template <class U> struct X { U get() const; template <class V> V cv() const; };\n"
+     "template <class U> U X<U>::get() const { return U(); }\n"
+     "template <class U> template <class V> V X<U>::cv() const { return V(); }\n"
+     "typedef int MF() const;\nstruct Y { MF a; };\nint Y::a() const { return 4; }\n"
+     "int (Y::*pa)() const = &Y::a;\nMF Y::*pb = &Y::a;\n"
+     "int call() { X<int> x; return x.get() + x.cv<char>() + Y().a(); }\n",
+     "", 0, ""},
+    {"a union with a base class", "struct B { int x; };\nunion U : B { int i; };\n",
+     "t.cpp(2):E0520241:A union is not allowed to have a base class\n", 2, ""},
+    {"a union as a base class", "union U { int i; };\nstruct S : U { int j; };\n",
+     "t.cpp(2):E0520264:Invalid base class\n", 2, ""},
+    {"allocation and deallocation functions with the wrong result or first parameter",
+     "struct S { char *operator new(unsigned); void operator delete(char *); };\n"
+     "void operator delete[](int);\n",
+     "t.cpp(1):E0520352:The return type of \"operator new\" must be \"void *\"\n"
+     "t.cpp(1):E0520354:The first parameter of \"operator delete\" must be of type \"void *\"\n"
+     "t.cpp(2):E0520354:The first parameter of \"operator delete\" must be of type \"void *\"\n",
+     2, ""},
+};
+
+TEST(CppUserErrorChecks, SpecialMembersDeclaredWronglyGiveTheirMessages) {
+  for (const a_user_error_case &c : special_member_cases)
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+}
+
+TEST(CppUserErrorChecks, GppJudgesTheSpecialMemberRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_user_error_case &c : special_member_cases)
+    EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+// Members declared or named outside their class: a private nested class defined there,
+// a using-declaration naming a constructor, operator names on what is no function.
+const a_user_error_case member_declaration_cases[] = {
+    {"private nested classes defined outside their class see its names",
+     "class O { struct I; class J; public: int f(); };\nstruct O::I { int x; };\n"
+     "class O::J { public: I i; };\nint O::f() { J j; j.i.x = 1; return j.i.x; }\n"
+     "class P { struct B { int b; }; struct D; };\n"
+     "struct P::D : B { int g() { return b; } };\n"
+     "namespace N { class Q { typedef int T; struct R; }; }\nstruct N::Q::R { T t; };\n",
+     "", 0, ""},
+    {"a private nested class named outside its class",
+     "class O { struct I; };\nstruct O::I { int x; };\nO::I *p;\n",
+     "t.cpp(3):E0520265:Class \"O::I\" (declared at line 2) is inaccessible\n", 2, ""},
+    {"a using-declaration naming a base's constructor",
+     "struct B { B(int); };\nstruct D : B { using B::B; };\n",
+     "t.cpp(2):E0521012:A using-declaration may not name a constructor or destructor\n", 2,
+     "-pedantic-errors"},
+    {"operator names declared as variables, members and pointers",
+     "int operator+;\nstruct S { int operator new; };\nvoid f() { int operator-; }\n"
+     "int (*operator*)(S, S);\n",
+     "t.cpp(1):E0520501:An operator name must be declared as a function\n"
+     "t.cpp(2):E0520501:An operator name must be declared as a function\n"
+     "t.cpp(3):E0520501:An operator name must be declared as a function\n"
+     "t.cpp(4):E0520501:An operator name must be declared as a function\n", 2, ""},
+};
+
+TEST(CppUserErrorChecks, MemberDeclarationsOutsideAndAroundTheirClassGiveTheirMessages) {
+  for (const a_user_error_case &c : member_declaration_cases)
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+}
+
+TEST(CppUserErrorChecks, GppJudgesTheMemberDeclarationRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_user_error_case &c : member_declaration_cases)
+    EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+TEST(CppUserErrorChecks, QualifiersOnFunctionsThatAreNoMembersAreWarnedInCfront21Mode) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), "void f() const;\nint main() { return 0; }\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --cfront_2.1 -n t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(1):W0520313:Type qualifier is not allowed on this function\n");
+  EXPECT_EQ(run.exit_code, 1);
+}
+
 // Where this compiler's rules part from g++'s: "extern" on a static data member declared
 // again outside its class is refused (g++ takes it), and so is "register" on a variable of a
 // namespace (g++ takes it, refusing only "auto"), and so is a function type returning an
@@ -1854,8 +2036,11 @@ TEST(CppUserErrorChecks, StorageClassesDefaultArgumentsAndWidthsWhereGppDiffers)
   expect_cpp_snippet("declarations of functions, pointers and typedefs returning an abstract class",
                      "struct A { virtual void f() = 0; };\nA g();\nA (*pf)();\ntypedef A F();\n",
                      "t.cpp(2):E0520323:Function returning abstract class \"A\" is not allowed:\n"
+                     "            Function \"A::f\" is a pure virtual function\n"
                      "t.cpp(3):E0520323:Function returning abstract class \"A\" is not allowed:\n"
-                     "t.cpp(4):E0520323:Function returning abstract class \"A\" is not allowed:\n",
+                     "            Function \"A::f\" is a pure virtual function\n"
+                     "t.cpp(4):E0520323:Function returning abstract class \"A\" is not allowed:\n"
+                     "            Function \"A::f\" is a pure virtual function\n",
                      2);
   expect_cpp_snippet("a static local variable as a local class's default argument",
                      "int f() {\n  static int s = 2;\n  struct L { int g(int a = s) { return a; } };\n"

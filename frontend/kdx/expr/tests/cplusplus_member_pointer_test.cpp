@@ -108,7 +108,7 @@ const a_member_pointer_case member_pointer_cases[] = {
      "int f(int a, int b) { return int(a, b); }\n", "t.cpp(1):E0520018:Expected a \")\"\n", 2},
     {"a functional cast to an abstract class",
      "struct A { virtual void f() = 0; };\nvoid g() { A(); }\n",
-     "t.cpp(2):E0520322:Object of abstract class type \"A\" is not allowed:\n"
+     "t.cpp(2):E0520389:A cast to abstract class \"A\" is not allowed:\n"
      "            Function \"A::f\" is a pure virtual function\n",
      2},
     {"a functional cast to an incomplete class", "struct T;\nvoid g() { T(); }\n",
