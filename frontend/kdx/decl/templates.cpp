@@ -100,6 +100,9 @@ void check_template_param_defaults(const a_class_template_info &info);
 a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
                                                 const a_class_template_info &params,
                                                 a_symbol_header *own_name);
+a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
+                                                  const a_class_template_info &params,
+                                                  const a_class_template_info *inner = nullptr);
 
 // Where an instance whose bodies are read after the unit's last declaration came from: its
 // template, and the body being read when it was made (none for the unit's own
@@ -488,6 +491,8 @@ std::unordered_set<a_type_ptr> member_classes_read;
 // A<int>::In {...};"), by their enclosing class and name: the instance's body does not
 // define them.
 std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_member_classes;
+// Those of them whose specialization's body was read.
+std::unordered_set<a_type_ptr> specialized_member_class_bodies;
 // Members whose held bodies an explicit specialization after the instance replaced.
 std::unordered_set<a_routine_ptr> specialized_member_routines;
 // The static data members of classes that expressions named.
@@ -627,6 +632,7 @@ void release_unit_templates() {
   friend_instances.clear();
   friend_function_templates.clear();
   specialized_member_classes.clear();
+  specialized_member_class_bodies.clear();
   il_template_records.clear();
   unit_instances.clear();
   instance_of_type.clear();
@@ -651,7 +657,7 @@ void release_unit_templates() {
   X(instantiation_stack) X(reopened_namespace_counts) X(saved_expression_nestings)              \
   X(can_instantiate_classes)                                                                       \
   X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
-  X(specialized_member_classes) X(friend_class_templates) X(friend_instances)                   \
+  X(specialized_member_classes) X(specialized_member_class_bodies) X(friend_class_templates) X(friend_instances)                   \
   X(friend_function_templates) X(held_member_classes) X(held_default_arguments)                \
   X(holding_default_arguments_of) X(holding_enclosing) X(holding_visible_until)                \
   X(first_routine_use)
@@ -1203,6 +1209,100 @@ a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
   return reported;
 }
 
+// Without "implicit_typename" a qualified name through a type parameter of the template
+// ("T::x", "T::A::x", "T::template B<U>::x"; the parameters of member templates written in
+// the tokens count too) is no type unless "typename" precedes it, so a name right after it
+// ("T::x y;") is a syntax error whatever the arguments: 18 inside parentheses (a parameter
+// list), 65 elsewhere. Reported once where the template is defined; true when reported.
+a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
+                                                  const a_class_template_info &params,
+                                                  const a_class_template_info *inner) {
+  if (implicit_typename || !instantiation_stack.empty() || reading_prototype)
+    return false;
+  std::unordered_set<a_symbol_header *> type_params;
+  for (const a_class_template_info *list : {&params, inner})
+    for (size_t i = 0; list != nullptr && i < list->params.size(); ++i)
+      if (list->params[i]->kind == tpk_type && list->params[i]->name != nullptr)
+        type_params.insert(list->params[i]->name);
+  // "template <class U, typename V = int>" in the tokens: a member template's parameters.
+  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (t->code != kw_template || t->next == nullptr || t->next->code != tok_lt)
+      continue;
+    int angles = 0;
+    for (a_cached_token *u = t->next; u != nullptr && u->code != tok_end_of_source; u = u->next) {
+      if (u->code == tok_lt)
+        ++angles;
+      else if (u->code == tok_gt && --angles == 0)
+        break;
+      if (angles == 1 && (u->code == kw_class || u->code == kw_typename) && u->next != nullptr &&
+          u->next->code == tok_identifier && u->next->extra_kind == ctk_locator &&
+          u->next->next != nullptr &&
+          (u->next->next->code == tok_comma || u->next->next->code == tok_gt ||
+           u->next->next->code == tok_assign))
+        type_params.insert(u->next->extra.locator.header);
+    }
+  }
+  if (type_params.empty())
+    return false;
+  a_boolean reported = false;
+  int parens = 0;
+  a_token_kind before = tok_end_of_source;
+  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    a_token_kind prior = before;
+    before = t->code;
+    if (t->code == tok_lparen)
+      ++parens;
+    else if (t->code == tok_rparen && parens > 0)
+      --parens;
+    if (t->code != tok_identifier || t->extra_kind != ctk_locator ||
+        type_params.count(t->extra.locator.header) == 0 || t->next == nullptr ||
+        t->next->code != tok_colon_colon)
+      continue;
+    switch (prior) {
+    case kw_typename: case tok_colon_colon: case tok_dot: case tok_arrow: case kw_class:
+    case kw_struct: case kw_union: case kw_enum: case kw_template: case kw_operator: case tok_tilde:
+      continue;
+    default:
+      break;
+    }
+    // The whole name: "::" name, "::template" name "<...>", name "<...>" "::" ...
+    a_cached_token *last = t;
+    while (last->next != nullptr && last->next->code == tok_colon_colon) {
+      a_cached_token *u = last->next->next;
+      if (u != nullptr && u->code == kw_template)
+        u = u->next;
+      if (u == nullptr || u->code != tok_identifier)
+        break;
+      last = u;
+      if (u->next != nullptr && u->next->code == tok_lt) {
+        int angles = 0, inner_parens = 0;
+        a_cached_token *v = u->next;
+        for (; v != nullptr && v->code != tok_end_of_source; v = v->next) {
+          if (v->code == tok_lparen || v->code == tok_lbracket)
+            ++inner_parens;
+          else if ((v->code == tok_rparen || v->code == tok_rbracket) && inner_parens > 0)
+            --inner_parens;
+          else if (inner_parens == 0 && v->code == tok_lt)
+            ++angles;
+          else if (inner_parens == 0 && v->code == tok_gt && --angles == 0)
+            break;
+        }
+        if (v == nullptr || v->code != tok_gt)
+          break;
+        last = v;
+      }
+    }
+    a_cached_token *after = last->next;
+    if (last == t || after == nullptr || after->code != tok_identifier)
+      continue;
+    error_at_pos(parens > 0 ? 18 : 65, &after->position);
+    reported = true;
+    t = after;
+    before = t->code;
+  }
+  return reported;
+}
+
 // Whether a template defined here is read where it is defined: one at namespace scope,
 // outside every instance. A class template's own definition is read so always; a function
 // template's, and the bodies of members, with "parse_templates".
@@ -1252,6 +1352,8 @@ void take_class_template_definition(a_class_template_info *templ, const a_class_
   cache_class_template_body(&templ->body);
   if (written != templ)
     rename_template_params(&templ->body, *written, *templ);
+  if (report_dependent_types_without_typename(templ->body, *templ))
+    templ->definition_errors = true;
   templ->defined = true;
   templ->definition_sequence = decl_seq_counter;
   if (defined_outside_instances()) {
@@ -2717,7 +2819,13 @@ void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
   if (cls != nullptr && member != nullptr &&
       specialized_instances_around(static_cast<a_type_ptr>(cls->source_corresp.parent)) != header_count)
     diag_at_pos_with_sym(es_discretionary_error, 776, header_position, member);
+  a_boolean body = curr_token == tok_lbrace || curr_token == tok_colon;
   if (cls == nullptr || member == nullptr) {
+    skip_class_body();
+  } else if (specialized_member_class_bodies.count(cls) != 0) {
+    // Defined by an explicit specialization before: a declaration alone redeclares it.
+    if (body)
+      error_at_pos_with_sym(247, &name_position, member);
     skip_class_body();
   } else if (!cls->incomplete || member_classes_read.count(cls) != 0) {
     error_at_pos_with_sym(793, &name_position, member);
@@ -2726,8 +2834,9 @@ void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
     error_at_pos_with_sym(467, &name_position, member);
     skip_class_body();
   } else {
-    if (curr_token == tok_lbrace || curr_token == tok_colon) {
+    if (body) {
       member_classes_read.insert(cls);
+      specialized_member_class_bodies.insert(cls);
       cls->kind = kind;
       int reopened = reactivate_member_class_scopes(static_cast<a_type_ptr>(cls->source_corresp.parent));
       if (inst != nullptr)
@@ -2763,16 +2872,21 @@ void check_first_specialization_namespace(a_class_instance *inst, const a_source
 
 // The class instance a "template <>" declaration names, explicitly specialized: its body
 // (when one follows) is read in place of its template's; one already instantiated gives
-// 793. The declaration is read up to its ";".
+// 793, a second body of the specialization 247 (a declaration alone after either is a
+// redeclaration). The declaration is read up to its ";".
 void specialize_class_instance(a_type_ptr type, a_type_kind kind, const a_source_position *position,
                                a_type_ptr enclosing) {
   if (is_error_type(type)) {
     skip_to_curr_stop_token();
   } else {
     a_class_instance *inst = instance_of_type[type];
-    if (!type->incomplete || inst->being_instantiated || inst->failed) {
-      error_at_pos_with_sym(793, position, inst->symbol);
-      if (curr_token == tok_lbrace || curr_token == tok_colon) {
+    a_boolean body = curr_token == tok_lbrace || curr_token == tok_colon;
+    a_boolean specialized_before = inst->explicit_specialization;
+    if (specialized_before && !body) {
+      // "template <> struct A<int>;" again.
+    } else if (!type->incomplete || inst->being_instantiated || inst->failed) {
+      error_at_pos_with_sym(specialized_before ? 247 : 793, position, inst->symbol);
+      if (body) {
         while (curr_token != tok_lbrace && curr_token != tok_end_of_source)
           get_token();
         flush_until_matching_token();
@@ -3957,6 +4071,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   append_cached_token(&info->header, make_cached_token(tok_semicolon, 0, &curr_token_pos));
   add_end_of_source_token_to_cache(&info->header);
   add_end_of_source_token_to_cache(&info->definition);
+  if (report_dependent_types_without_typename(info->definition, info->params))
+    info->params.definition_errors = true;
   // "..." ends the parameter list: no parameter of its own.
   if (!info->param_types.empty()) {
     a_cached_token *last = nullptr;
@@ -5767,6 +5883,8 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
         get_token();
     } else {
       cache_class_template_body(&spec->body);
+      if (report_dependent_types_without_typename(spec->body, *spec))
+        spec->definition_errors = true;
       spec->defined = deducible;
       spec->definition_sequence = decl_seq_counter;
     }
@@ -6668,6 +6786,8 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
     return true;
   }
   cache_class_template_body(&def->body);
+  if (report_dependent_types_without_typename(def->body, *params, inner))
+    def->definition_errors = true;
   if (curr_token == tok_semicolon)
     get_token();
   else
@@ -6685,10 +6805,18 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
       return true;
     }
   }
+  rename_template_params(&def->body, *params, *owner);
+  rename_template_params(&def->spec_args, *params, *owner);
   for (const auto &earlier : owner->member_class_definitions)
     if (earlier->path == path && earlier->is_template == (inner != nullptr) &&
-        earlier->only_for == def->only_for && earlier->spec_args.first == nullptr &&
-        def->spec_args.first == nullptr) {
+        earlier->only_for == def->only_for &&
+        (earlier->spec_args.first == nullptr) == (def->spec_args.first == nullptr) &&
+        // A partial specialization ("A<T>::M<U *>") defined again, its own parameters
+        // named alike or not.
+        (def->spec_args.first == nullptr ||
+         (earlier->inner.params.size() == inner->params.size() &&
+          same_template_tokens(earlier->spec_args.first, nullptr, earlier->inner,
+                               def->spec_args.first, nullptr, *inner)))) {
       // Named as the definition names it: "Outer<T>::In".
       std::string text = owner->spec_symbol != nullptr ? owner->spec_symbol->header->name
                                                        : primary->symbol->header->name;
@@ -6710,8 +6838,6 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
       error_at_pos_with_sym(247, &position, named);
       return true;
     }
-  rename_template_params(&def->body, *params, *owner);
-  rename_template_params(&def->spec_args, *params, *owner);
   if (inner != nullptr) {
     def->is_template = true;
     def->inner.params = std::move(inner->params);
