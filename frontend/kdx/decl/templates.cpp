@@ -5290,7 +5290,7 @@ a_symbol *namespace_qualified_template(a_function_template_info *info, a_locator
 
 } // namespace
 
-a_symbol *single_named_function(a_symbol *symbol) {
+a_symbol *single_named_function(a_symbol *symbol, a_boolean members_too) {
   if (symbol == nullptr)
     return nullptr;
   if (symbol->kind == sk_routine)
@@ -5317,9 +5317,11 @@ a_symbol *single_named_function(a_symbol *symbol) {
     if (!fits)
       continue;
     a_function_instance *inst = function_instance(info, std::move(args), true);
-    // A member template's instance is one function only when it needs no object.
+    // A member template's instance is one function only when it needs no object (or, with
+    // members_too, when its address is a pointer to member).
     if (inst == nullptr || inst->symbol == nullptr || inst->symbol->kind_data.routine == nullptr ||
-        (info->member_of != nullptr && inst->symbol->kind_data.routine->storage_class != sc_static))
+        (info->member_of != nullptr && !members_too &&
+         inst->symbol->kind_data.routine->storage_class != sc_static))
       continue;
     if (found != nullptr && found != inst->symbol)
       return nullptr;
@@ -5359,19 +5361,29 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
       return false;
     a_type_ptr argument = operands[i]->type;
     if (operands[i]->kind == opk_overloaded_function) {
-      // A set of functions deduces only where it names one function.
+      // A set of functions deduces only where it names one function: its type, or with
+      // "&" before a member that needs an object its pointer to member type ("&S::m").
+      a_boolean address = (operands[i]->flags_a & OPA_ADDRESS_OF_OPERAND) != 0;
+      auto type_of = [address](a_symbol *f) -> a_type_ptr {
+        a_routine_ptr routine = f->kind_data.routine;
+        if (f->kind != sk_member_function || routine->storage_class == sc_static)
+          return routine->type;
+        a_type_ptr cls = f_skip_typerefs(routine->type)->variant.routine.extra_info->class_type;
+        return address && cls != nullptr ? make_ptr_to_member_type(routine->type, cls, 0) : nullptr;
+      };
       a_symbol *set = operands[i]->value.symbol;
-      a_symbol *one = single_named_function(set);
+      a_symbol *one = single_named_function(set, address);
       if (one == nullptr && set != nullptr && set->kind == sk_overloaded_function) {
         // Each function of the set is tried: the one function that deduces gives the
         // arguments; none, or more than one, leaves the parameter undeduced.
         a_deduction found = d;
         int fitting = 0;
         for (a_symbol *f = set->kind_data.overload_first; f != nullptr; f = f->next) {
-          if (f->kind != sk_routine || f->kind_data.routine == nullptr)
+          if ((f->kind != sk_routine && f->kind != sk_member_function) || f->kind_data.routine == nullptr ||
+              type_of(f) == nullptr)
             continue;
           a_deduction trial = d;
-          if (deduce_from_call_argument(patterns[i], f->kind_data.routine->type, &trial)) {
+          if (deduce_from_call_argument(patterns[i], type_of(f), &trial)) {
             found = std::move(trial);
             ++fitting;
           }
@@ -5380,9 +5392,9 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
           d = std::move(found);
         continue;
       }
-      if (one == nullptr)
+      if (one == nullptr || type_of(one) == nullptr)
         continue;
-      argument = one->kind_data.routine->type;
+      argument = type_of(one);
     }
     if (!deduce_from_call_argument(patterns[i], argument, &d))
       return false;
