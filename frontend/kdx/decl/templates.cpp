@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "access_check.h"
 #include "class_decl.h"
 #include "constants.h"
 #include "corresp.h"
@@ -3493,6 +3494,37 @@ void check_friend_template_redefinition(const a_function_template_info &info, a_
     error_at_pos_with_sym(247, &info.name_token->position, defined);
 }
 
+// A friend template defined in the class that declares it: its names are looked up in that
+// class first.
+a_boolean friend_defined_in_class(const a_function_template_info &info) {
+  return info.friend_of != nullptr && info.member_of == nullptr && info.has_body;
+}
+
+// The function template whose instance's declaration is being substituted or read: a
+// class that befriends the template lets it name its private members there ("template
+// <class U> friend typename A<U>::value get(const A<U> &);"), before the instance is the
+// class's friend.
+const a_function_template_info *declaring_instance_of = nullptr;
+struct a_declaring_instance {
+  const a_function_template_info *saved = declaring_instance_of;
+  explicit a_declaring_instance(const a_function_template_info *info) { declaring_instance_of = info; }
+  ~a_declaring_instance() { declaring_instance_of = saved; }
+};
+
+a_boolean instance_declaration_befriended(a_type_ptr owner) {
+  const a_function_template_info *info = declaring_instance_of;
+  if (info == nullptr || info->member_of != nullptr || owner == nullptr)
+    return false;
+  if (info->friend_of != nullptr && f_skip_typerefs(info->friend_of) == owner)
+    return true;
+  for (const auto &f : friend_templates)
+    if (f.befriending != nullptr && f_skip_typerefs(f.befriending) == owner &&
+        friend_names_template(f, info->params.symbol,
+                              template_namespace(&info->params)))
+      return true;
+  return false;
+}
+
 void declare_friend_function_template(std::unique_ptr<a_function_template_info> info) {
   static unsigned long friend_templates_made = 0;
   a_type_ptr cls = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
@@ -4667,16 +4699,22 @@ a_boolean names_member_of_param(const a_token_cache &tokens, const a_class_templ
 
 // A friend template that a class instance defines names that instance by the class
 // template's name alone while its declaration is read.
+// One it defines sees the members of its class there too.
 struct a_friend_instance_scope {
   a_boolean pushed = false;
+  int class_scopes = 0;
   explicit a_friend_instance_scope(const a_function_template_info *info) {
     a_class_instance *owner = info->friend_of != nullptr ? class_instance_of(info->friend_of) : nullptr;
     if (owner != nullptr) {
       instantiation_stack.push_back(owner);
       pushed = true;
     }
+    if (friend_defined_in_class(*info))
+      class_scopes = reactivate_class_scopes(info->friend_of);
   }
   void restore() {
+    pop_reactivated_class_scopes(class_scopes);
+    class_scopes = 0;
     if (pushed)
       instantiation_stack.pop_back();
     pushed = false;
@@ -5500,6 +5538,7 @@ a_boolean declaration_substitutes(a_function_template_info *info, const std::vec
   if (info->is_constructor || info->conversion_tokens.first != nullptr)
     names_dependent_result = false;
   a_substitution_trial trial;
+  a_declaring_instance declaring(info);
   push_template_param_bindings(&info->params, args, info->member_of);
   a_friend_instance_scope friend_scope(info);
   if (names_dependent_result) {
@@ -5609,6 +5648,14 @@ a_function_instance *function_instance(a_function_template_info *info,
                       : ns == nullptr                       ? 0
                                                             : open_namespace_scope_index(ns);
   }
+  // A friend template defined in its class sees the class's members there, as where it is
+  // written; the instance is still the namespace's.
+  int friend_scopes = 0;
+  if (friend_defined_in_class(*info)) {
+    if (namespace_index < 0)
+      namespace_index = decl_scope_index;
+    friend_scopes = reactivate_class_scopes(info->friend_of);
+  }
   a_namespace_declaration_scope in_namespace(namespace_index);
   rescan_reusable_token_cache(&info->header);
   // A member template of a class instance names the instance by the template's name alone
@@ -5623,6 +5670,7 @@ a_function_instance *function_instance(a_function_template_info *info,
     declare_member_of_complete_class(info->member_of, info->member_access);
     declaring_constructor_template_instance = false;
   } else {
+    a_declaring_instance declaring(info);
     parse_declaration(true, false, true, nullptr, nullptr);
   }
   while (curr_token != tok_end_of_source)
@@ -5636,6 +5684,7 @@ a_function_instance *function_instance(a_function_template_info *info,
   if (namespace_index >= 0)
     inst->symbol = ordinary_symbol_in_scope(name.header, namespace_index);
   in_namespace.restore();
+  pop_reactivated_class_scopes(friend_scopes);
   pop_template_param_bindings();
   info->header_name_token->extra.locator = saved_name;
   if (info->is_constructor) {
@@ -10476,8 +10525,14 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
   }
   int reopened = info->member_of != nullptr ? reactivate_member_class_scopes(info->member_of)
                                             : reactivate_namespace_scopes(template_namespace(&info->params));
-  a_namespace_declaration_scope in_namespace(info->member_of == nullptr && reopened > 0 ? scope_stk_top
-                                                                                       : -1);
+  int declared_in = info->member_of == nullptr && reopened > 0 ? scope_stk_top : -1;
+  if (definition == &info->definition && friend_defined_in_class(*info)) {
+    // Its class's members are seen as where it is written.
+    if (declared_in < 0)
+      declared_in = decl_scope_index;
+    reopened += reactivate_class_scopes(info->friend_of);
+  }
+  a_namespace_declaration_scope in_namespace(declared_in);
   a_class_instance *owner = info->member_of != nullptr   ? class_instance_of(info->member_of)
                             : info->friend_of != nullptr ? class_instance_of(info->friend_of)
                                                          : nullptr;
@@ -11101,6 +11156,7 @@ void instantiate_held_default_argument(a_routine_ptr routine, a_param_type_ptr p
 void templates_one_time_init() {
   hold_instance_default_argument = hold_default_argument_of_instance;
   instantiate_default_argument_hook = instantiate_held_default_argument;
+  instance_declaration_befriended_by = instance_declaration_befriended;
   instantiation_context_lines = template_context_lines;
 #define PCH_SAVED_STATE(name) {&name, sizeof name, false},
   static const a_pch_saved_variable saved[] = {UNIT_TEMPLATE_STATE(PCH_SAVED_STATE){nullptr, 0, false}};
