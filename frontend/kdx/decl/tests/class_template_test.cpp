@@ -329,6 +329,43 @@ const a_class_template_case class_template_cases[] = {
     {"an explicit specialization after the instance's first use",
      "template <class T> struct A { T v; };\nA<int> a;\ntemplate <> struct A<int> { int w; };\n",
      "t.cpp(3):E0520793:Explicit specialization of class \"A<int>\" must precede its first use\n", 2},
+    {"an explicit specialization defined twice, also with another class key",
+     "template <class T> struct A { T v; };\ntemplate <> struct A<int> { int w; };\n"
+     "template <> struct A<int> { long w; };\ntemplate <> class A<char> { };\n"
+     "template <> struct A<char> { };\n",
+     "t.cpp(3):E0520247:Class \"A<int>\" has already been defined\n"
+     "t.cpp(5):E0520247:Class \"A<char>\" has already been defined\n", 2},
+    {"an explicit specialization declared again after its definition and its use",
+     "template <class T> struct A { T v; };\ntemplate <> struct A<int>;\n"
+     "template <> struct A<int> { int w; };\nA<int> a;\ntemplate <> struct A<int>;\n"
+     "int f() { return a.w; }\n",
+     "", 0},
+    {"an explicit specialization of a member class, and of an instance of a member class "
+     "template, defined twice",
+     "template <class T> struct O { struct In { T x; }; template <class U> struct Tm { U u; }; };\n"
+     "template <> struct O<int>::In { int y; };\ntemplate <> struct O<int>::In { int z; };\n"
+     "template <> template <> struct O<int>::Tm<char> { int a; };\n"
+     "template <> template <> struct O<int>::Tm<char> { int b; };\n",
+     "t.cpp(3):E0520247:Class \"O<int>::In\" has already been defined\n"
+     "t.cpp(5):E0520247:Class \"O<int>::Tm<char>\" has already been defined\n", 2},
+    {"a partial specialization defined twice: by its template's namespace, with other parameter "
+     "names, through a plain class, of a class template's member template outside it",
+     "template <class T> struct A { };\ntemplate <class T> struct A<T *> { };\n"
+     "template <class U> struct A<U *> { int x; };\n"
+     "namespace N { template <class T, class U> struct B { }; }\n"
+     "namespace N { template <class T> struct B<T, int> { }; }\n"
+     "namespace N { template <class V> struct B<V, int> { }; }\n"
+     "struct P { template <class U> struct M { }; };\n"
+     "template <class U> struct P::M<U *> { };\ntemplate <class U> struct P::M<U *> { };\n"
+     "template <class T> struct O { template <class U> struct M { }; };\n"
+     "template <class T> template <class U> struct O<T>::M<U *> { };\n"
+     "template <class X> template <class V> struct O<X>::M<V *> { };\n"
+     "template <class T> template <class U> struct O<T>::M<U **> { };\n"
+     "O<int>::M<int **> m;\n",
+     "t.cpp(3):E0520247:Class template \"A<T *>\" has already been defined\n"
+     "t.cpp(6):E0520247:Class template \"N::B<T, int>\" has already been defined\n"
+     "t.cpp(9):E0520247:Class template \"P::M<U *>\" has already been defined\n"
+     "t.cpp(12):E0520247:Class template \"O<X>::M\" has already been defined\n", 2},
     {"an explicit specialization declared but not defined",
      "template <class T> struct A { T v; };\ntemplate <> struct A<char>;\nA<char> *p;\n"
      "void f() { A<char> c; }\n",
