@@ -11075,6 +11075,16 @@ a_boolean hold_member_class_body(a_type_ptr type) {
   if (!inst->being_instantiated || inst->source == nullptr ||
       f_skip_typerefs(static_cast<a_type_ptr>(type->source_corresp.parent)) != inst->type)
     return false;
+  if (held_member_classes.count(type) != 0 || !type->incomplete) {
+    // Defined twice in the class template: the second body is dropped.
+    error_at_curr_pos_with_sym(247, type->source_corresp.symbol);
+    while (curr_token != tok_lbrace && curr_token != tok_end_of_source)
+      get_token();
+    flush_until_matching_token();
+    if (curr_token == tok_rbrace)
+      get_token();
+    return true;
+  }
   auto held = std::make_unique<a_held_member_class>();
   held->inst = inst;
   held->kind = type->kind;

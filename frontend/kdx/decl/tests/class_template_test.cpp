@@ -383,6 +383,10 @@ const a_class_template_case class_template_cases[] = {
      "template <class U> typename B::value k(U u) { return u; }\nint f() { return k(0); }\n",
      "t.cpp(3):E0520304:No instance of function template \"k\" matches the argument list\n"
      "            Argument types are: (int)\n", 2},
+    {"a member class defined twice in a class template, reported in its instance",
+     "template <class T> struct A { struct B { T x; }; struct B { T y; }; };\nA<int> a;\n",
+     "t.cpp(1):E0520247:Class \"A<int>::B\" has already been defined\n"
+     "          Instantiation of class \"A<int>\" at line 2\n", 2},
     {"an explicit specialization declared but not defined",
      "template <class T> struct A { T v; };\ntemplate <> struct A<char>;\nA<char> *p;\n"
      "void f() { A<char> c; }\n",
