@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "access_check.h"
 #include "class_decl.h"
 #include "constants.h"
 #include "corresp.h"
@@ -100,6 +101,9 @@ void check_template_param_defaults(const a_class_template_info &info);
 a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
                                                 const a_class_template_info &params,
                                                 a_symbol_header *own_name);
+a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
+                                                  const a_class_template_info &params,
+                                                  const a_class_template_info *inner = nullptr);
 
 // Where an instance whose bodies are read after the unit's last declaration came from: its
 // template, and the body being read when it was made (none for the unit's own
@@ -515,6 +519,8 @@ std::unordered_set<a_type_ptr> member_classes_read;
 // A<int>::In {...};"), by their enclosing class and name: the instance's body does not
 // define them.
 std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_member_classes;
+// Those of them whose specialization's body was read.
+std::unordered_set<a_type_ptr> specialized_member_class_bodies;
 // Members whose held bodies an explicit specialization after the instance replaced.
 std::unordered_set<a_routine_ptr> specialized_member_routines;
 // The static data members of classes that expressions named.
@@ -655,6 +661,7 @@ void release_unit_templates() {
   friend_instances.clear();
   friend_function_templates.clear();
   specialized_member_classes.clear();
+  specialized_member_class_bodies.clear();
   il_template_records.clear();
   unit_instances.clear();
   instance_of_type.clear();
@@ -680,7 +687,7 @@ void release_unit_templates() {
   X(instantiation_stack) X(reopened_namespace_counts) X(saved_expression_nestings)              \
   X(can_instantiate_classes)                                                                       \
   X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
-  X(specialized_member_classes) X(friend_class_templates) X(friend_instances)                   \
+  X(specialized_member_classes) X(specialized_member_class_bodies) X(friend_class_templates) X(friend_instances)                   \
   X(friend_function_templates) X(held_member_classes) X(held_default_arguments)                \
   X(holding_default_arguments_of) X(holding_enclosing) X(holding_visible_until)                \
   X(first_routine_use)
@@ -1243,6 +1250,100 @@ a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
   return reported;
 }
 
+// Without "implicit_typename" a qualified name through a type parameter of the template
+// ("T::x", "T::A::x", "T::template B<U>::x"; the parameters of member templates written in
+// the tokens count too) is no type unless "typename" precedes it, so a name right after it
+// ("T::x y;") is a syntax error whatever the arguments: 18 inside parentheses (a parameter
+// list), 65 elsewhere. Reported once where the template is defined; true when reported.
+a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
+                                                  const a_class_template_info &params,
+                                                  const a_class_template_info *inner) {
+  if (implicit_typename || !instantiation_stack.empty() || reading_prototype)
+    return false;
+  std::unordered_set<a_symbol_header *> type_params;
+  for (const a_class_template_info *list : {&params, inner})
+    for (size_t i = 0; list != nullptr && i < list->params.size(); ++i)
+      if (list->params[i]->kind == tpk_type && list->params[i]->name != nullptr)
+        type_params.insert(list->params[i]->name);
+  // "template <class U, typename V = int>" in the tokens: a member template's parameters.
+  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (t->code != kw_template || t->next == nullptr || t->next->code != tok_lt)
+      continue;
+    int angles = 0;
+    for (a_cached_token *u = t->next; u != nullptr && u->code != tok_end_of_source; u = u->next) {
+      if (u->code == tok_lt)
+        ++angles;
+      else if (u->code == tok_gt && --angles == 0)
+        break;
+      if (angles == 1 && (u->code == kw_class || u->code == kw_typename) && u->next != nullptr &&
+          u->next->code == tok_identifier && u->next->extra_kind == ctk_locator &&
+          u->next->next != nullptr &&
+          (u->next->next->code == tok_comma || u->next->next->code == tok_gt ||
+           u->next->next->code == tok_assign))
+        type_params.insert(u->next->extra.locator.header);
+    }
+  }
+  if (type_params.empty())
+    return false;
+  a_boolean reported = false;
+  int parens = 0;
+  a_token_kind before = tok_end_of_source;
+  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    a_token_kind prior = before;
+    before = t->code;
+    if (t->code == tok_lparen)
+      ++parens;
+    else if (t->code == tok_rparen && parens > 0)
+      --parens;
+    if (t->code != tok_identifier || t->extra_kind != ctk_locator ||
+        type_params.count(t->extra.locator.header) == 0 || t->next == nullptr ||
+        t->next->code != tok_colon_colon)
+      continue;
+    switch (prior) {
+    case kw_typename: case tok_colon_colon: case tok_dot: case tok_arrow: case kw_class:
+    case kw_struct: case kw_union: case kw_enum: case kw_template: case kw_operator: case tok_tilde:
+      continue;
+    default:
+      break;
+    }
+    // The whole name: "::" name, "::template" name "<...>", name "<...>" "::" ...
+    a_cached_token *last = t;
+    while (last->next != nullptr && last->next->code == tok_colon_colon) {
+      a_cached_token *u = last->next->next;
+      if (u != nullptr && u->code == kw_template)
+        u = u->next;
+      if (u == nullptr || u->code != tok_identifier)
+        break;
+      last = u;
+      if (u->next != nullptr && u->next->code == tok_lt) {
+        int angles = 0, inner_parens = 0;
+        a_cached_token *v = u->next;
+        for (; v != nullptr && v->code != tok_end_of_source; v = v->next) {
+          if (v->code == tok_lparen || v->code == tok_lbracket)
+            ++inner_parens;
+          else if ((v->code == tok_rparen || v->code == tok_rbracket) && inner_parens > 0)
+            --inner_parens;
+          else if (inner_parens == 0 && v->code == tok_lt)
+            ++angles;
+          else if (inner_parens == 0 && v->code == tok_gt && --angles == 0)
+            break;
+        }
+        if (v == nullptr || v->code != tok_gt)
+          break;
+        last = v;
+      }
+    }
+    a_cached_token *after = last->next;
+    if (last == t || after == nullptr || after->code != tok_identifier)
+      continue;
+    error_at_pos(parens > 0 ? 18 : 65, &after->position);
+    reported = true;
+    t = after;
+    before = t->code;
+  }
+  return reported;
+}
+
 // Whether a template defined here is read where it is defined: one at namespace scope,
 // outside every instance. A class template's own definition is read so always; a function
 // template's, and the bodies of members, with "parse_templates".
@@ -1292,6 +1393,8 @@ void take_class_template_definition(a_class_template_info *templ, const a_class_
   cache_class_template_body(&templ->body);
   if (written != templ)
     rename_template_params(&templ->body, *written, *templ);
+  if (report_dependent_types_without_typename(templ->body, *templ))
+    templ->definition_errors = true;
   templ->defined = true;
   templ->definition_sequence = decl_seq_counter;
   if (defined_outside_instances()) {
@@ -2757,7 +2860,13 @@ void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
   if (cls != nullptr && member != nullptr &&
       specialized_instances_around(static_cast<a_type_ptr>(cls->source_corresp.parent)) != header_count)
     diag_at_pos_with_sym(es_discretionary_error, 776, header_position, member);
+  a_boolean body = curr_token == tok_lbrace || curr_token == tok_colon;
   if (cls == nullptr || member == nullptr) {
+    skip_class_body();
+  } else if (specialized_member_class_bodies.count(cls) != 0) {
+    // Defined by an explicit specialization before: a declaration alone redeclares it.
+    if (body)
+      error_at_pos_with_sym(247, &name_position, member);
     skip_class_body();
   } else if (!cls->incomplete || member_classes_read.count(cls) != 0) {
     error_at_pos_with_sym(793, &name_position, member);
@@ -2766,8 +2875,9 @@ void member_class_explicit_specialization(a_type_kind kind, a_type_ptr outer,
     error_at_pos_with_sym(467, &name_position, member);
     skip_class_body();
   } else {
-    if (curr_token == tok_lbrace || curr_token == tok_colon) {
+    if (body) {
       member_classes_read.insert(cls);
+      specialized_member_class_bodies.insert(cls);
       cls->kind = kind;
       int reopened = reactivate_member_class_scopes(static_cast<a_type_ptr>(cls->source_corresp.parent));
       if (inst != nullptr)
@@ -2803,16 +2913,21 @@ void check_first_specialization_namespace(a_class_instance *inst, const a_source
 
 // The class instance a "template <>" declaration names, explicitly specialized: its body
 // (when one follows) is read in place of its template's; one already instantiated gives
-// 793. The declaration is read up to its ";".
+// 793, a second body of the specialization 247 (a declaration alone after either is a
+// redeclaration). The declaration is read up to its ";".
 void specialize_class_instance(a_type_ptr type, a_type_kind kind, const a_source_position *position,
                                a_type_ptr enclosing) {
   if (is_error_type(type)) {
     skip_to_curr_stop_token();
   } else {
     a_class_instance *inst = instance_of_type[type];
-    if (!type->incomplete || inst->being_instantiated || inst->failed) {
-      error_at_pos_with_sym(793, position, inst->symbol);
-      if (curr_token == tok_lbrace || curr_token == tok_colon) {
+    a_boolean body = curr_token == tok_lbrace || curr_token == tok_colon;
+    a_boolean specialized_before = inst->explicit_specialization;
+    if (specialized_before && !body) {
+      // "template <> struct A<int>;" again.
+    } else if (!type->incomplete || inst->being_instantiated || inst->failed) {
+      error_at_pos_with_sym(specialized_before ? 247 : 793, position, inst->symbol);
+      if (body) {
         while (curr_token != tok_lbrace && curr_token != tok_end_of_source)
           get_token();
         flush_until_matching_token();
@@ -3421,6 +3536,37 @@ void check_friend_template_redefinition(const a_function_template_info &info, a_
     error_at_pos_with_sym(247, &info.name_token->position, defined);
 }
 
+// A friend template defined in the class that declares it: its names are looked up in that
+// class first.
+a_boolean friend_defined_in_class(const a_function_template_info &info) {
+  return info.friend_of != nullptr && info.member_of == nullptr && info.has_body;
+}
+
+// The function template whose instance's declaration is being substituted or read: a
+// class that befriends the template lets it name its private members there ("template
+// <class U> friend typename A<U>::value get(const A<U> &);"), before the instance is the
+// class's friend.
+const a_function_template_info *declaring_instance_of = nullptr;
+struct a_declaring_instance {
+  const a_function_template_info *saved = declaring_instance_of;
+  explicit a_declaring_instance(const a_function_template_info *info) { declaring_instance_of = info; }
+  ~a_declaring_instance() { declaring_instance_of = saved; }
+};
+
+a_boolean instance_declaration_befriended(a_type_ptr owner) {
+  const a_function_template_info *info = declaring_instance_of;
+  if (info == nullptr || info->member_of != nullptr || owner == nullptr)
+    return false;
+  if (info->friend_of != nullptr && f_skip_typerefs(info->friend_of) == owner)
+    return true;
+  for (const auto &f : friend_templates)
+    if (f.befriending != nullptr && f_skip_typerefs(f.befriending) == owner &&
+        friend_names_template(f, info->params.symbol,
+                              template_namespace(&info->params)))
+      return true;
+  return false;
+}
+
 void declare_friend_function_template(std::unique_ptr<a_function_template_info> info) {
   static unsigned long friend_templates_made = 0;
   a_type_ptr cls = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
@@ -4013,6 +4159,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   append_cached_token(&info->header, make_cached_token(tok_semicolon, 0, &curr_token_pos));
   add_end_of_source_token_to_cache(&info->header);
   add_end_of_source_token_to_cache(&info->definition);
+  if (report_dependent_types_without_typename(info->definition, info->params))
+    info->params.definition_errors = true;
   // "..." ends the parameter list: no parameter of its own.
   if (!info->param_types.empty()) {
     a_cached_token *last = nullptr;
@@ -4630,16 +4778,22 @@ a_boolean names_member_of_param(const a_token_cache &tokens, const a_class_templ
 
 // A friend template that a class instance defines names that instance by the class
 // template's name alone while its declaration is read.
+// One it defines sees the members of its class there too.
 struct a_friend_instance_scope {
   a_boolean pushed = false;
+  int class_scopes = 0;
   explicit a_friend_instance_scope(const a_function_template_info *info) {
     a_class_instance *owner = info->friend_of != nullptr ? class_instance_of(info->friend_of) : nullptr;
     if (owner != nullptr) {
       instantiation_stack.push_back(owner);
       pushed = true;
     }
+    if (friend_defined_in_class(*info))
+      class_scopes = reactivate_class_scopes(info->friend_of);
   }
   void restore() {
+    pop_reactivated_class_scopes(class_scopes);
+    class_scopes = 0;
     if (pushed)
       instantiation_stack.pop_back();
     pushed = false;
@@ -5263,7 +5417,7 @@ a_symbol *namespace_qualified_template(a_function_template_info *info, a_locator
 
 } // namespace
 
-a_symbol *single_named_function(a_symbol *symbol) {
+a_symbol *single_named_function(a_symbol *symbol, a_boolean members_too) {
   if (symbol == nullptr)
     return nullptr;
   if (symbol->kind == sk_routine)
@@ -5290,9 +5444,11 @@ a_symbol *single_named_function(a_symbol *symbol) {
     if (!fits)
       continue;
     a_function_instance *inst = function_instance(info, std::move(args), true);
-    // A member template's instance is one function only when it needs no object.
+    // A member template's instance is one function only when it needs no object (or, with
+    // members_too, when its address is a pointer to member).
     if (inst == nullptr || inst->symbol == nullptr || inst->symbol->kind_data.routine == nullptr ||
-        (info->member_of != nullptr && inst->symbol->kind_data.routine->storage_class != sc_static))
+        (info->member_of != nullptr && !members_too &&
+         inst->symbol->kind_data.routine->storage_class != sc_static))
       continue;
     if (found != nullptr && found != inst->symbol)
       return nullptr;
@@ -5332,19 +5488,29 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
       return false;
     a_type_ptr argument = operands[i]->type;
     if (operands[i]->kind == opk_overloaded_function) {
-      // A set of functions deduces only where it names one function.
+      // A set of functions deduces only where it names one function: its type, or with
+      // "&" before a member that needs an object its pointer to member type ("&S::m").
+      a_boolean address = (operands[i]->flags_a & OPA_ADDRESS_OF_OPERAND) != 0;
+      auto type_of = [address](a_symbol *f) -> a_type_ptr {
+        a_routine_ptr routine = f->kind_data.routine;
+        if (f->kind != sk_member_function || routine->storage_class == sc_static)
+          return routine->type;
+        a_type_ptr cls = f_skip_typerefs(routine->type)->variant.routine.extra_info->class_type;
+        return address && cls != nullptr ? make_ptr_to_member_type(routine->type, cls, 0) : nullptr;
+      };
       a_symbol *set = operands[i]->value.symbol;
-      a_symbol *one = single_named_function(set);
+      a_symbol *one = single_named_function(set, address);
       if (one == nullptr && set != nullptr && set->kind == sk_overloaded_function) {
         // Each function of the set is tried: the one function that deduces gives the
         // arguments; none, or more than one, leaves the parameter undeduced.
         a_deduction found = d;
         int fitting = 0;
         for (a_symbol *f = set->kind_data.overload_first; f != nullptr; f = f->next) {
-          if (f->kind != sk_routine || f->kind_data.routine == nullptr)
+          if ((f->kind != sk_routine && f->kind != sk_member_function) || f->kind_data.routine == nullptr ||
+              type_of(f) == nullptr)
             continue;
           a_deduction trial = d;
-          if (deduce_from_call_argument(patterns[i], f->kind_data.routine->type, &trial)) {
+          if (deduce_from_call_argument(patterns[i], type_of(f), &trial)) {
             found = std::move(trial);
             ++fitting;
           }
@@ -5353,9 +5519,9 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
           d = std::move(found);
         continue;
       }
-      if (one == nullptr)
+      if (one == nullptr || type_of(one) == nullptr)
         continue;
-      argument = one->kind_data.routine->type;
+      argument = type_of(one);
     }
     if (!deduce_from_call_argument(patterns[i], argument, &d))
       return false;
@@ -5486,6 +5652,7 @@ a_boolean declaration_substitutes(a_function_template_info *info, const std::vec
   if (info->is_constructor || info->conversion_tokens.first != nullptr)
     names_dependent_result = false;
   a_substitution_trial trial;
+  a_declaring_instance declaring(info);
   push_template_param_bindings(&info->params, args, info->member_of);
   a_friend_instance_scope friend_scope(info);
   if (names_dependent_result) {
@@ -5595,6 +5762,14 @@ a_function_instance *function_instance(a_function_template_info *info,
                       : ns == nullptr                       ? 0
                                                             : open_namespace_scope_index(ns);
   }
+  // A friend template defined in its class sees the class's members there, as where it is
+  // written; the instance is still the namespace's.
+  int friend_scopes = 0;
+  if (friend_defined_in_class(*info)) {
+    if (namespace_index < 0)
+      namespace_index = decl_scope_index;
+    friend_scopes = reactivate_class_scopes(info->friend_of);
+  }
   a_namespace_declaration_scope in_namespace(namespace_index);
   rescan_reusable_token_cache(&info->header);
   // A member template of a class instance names the instance by the template's name alone
@@ -5609,6 +5784,7 @@ a_function_instance *function_instance(a_function_template_info *info,
     declare_member_of_complete_class(info->member_of, info->member_access);
     declaring_constructor_template_instance = false;
   } else {
+    a_declaring_instance declaring(info);
     parse_declaration(true, false, true, nullptr, nullptr);
   }
   while (curr_token != tok_end_of_source)
@@ -5622,6 +5798,7 @@ a_function_instance *function_instance(a_function_template_info *info,
   if (namespace_index >= 0)
     inst->symbol = ordinary_symbol_in_scope(name.header, namespace_index);
   in_namespace.restore();
+  pop_reactivated_class_scopes(friend_scopes);
   pop_template_param_bindings();
   info->header_name_token->extra.locator = saved_name;
   if (info->is_constructor) {
@@ -5881,6 +6058,8 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
         get_token();
     } else {
       cache_class_template_body(&spec->body);
+      if (report_dependent_types_without_typename(spec->body, *spec))
+        spec->definition_errors = true;
       spec->defined = deducible;
       spec->definition_sequence = decl_seq_counter;
     }
@@ -6993,6 +7172,8 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
     return true;
   }
   cache_class_template_body(&def->body);
+  if (report_dependent_types_without_typename(def->body, *params, inner))
+    def->definition_errors = true;
   if (curr_token == tok_semicolon)
     get_token();
   else
@@ -7010,10 +7191,18 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
       return true;
     }
   }
+  rename_template_params(&def->body, *params, *owner);
+  rename_template_params(&def->spec_args, *params, *owner);
   for (const auto &earlier : owner->member_class_definitions)
     if (earlier->path == path && earlier->is_template == (inner != nullptr) &&
-        earlier->only_for == def->only_for && earlier->spec_args.first == nullptr &&
-        def->spec_args.first == nullptr) {
+        earlier->only_for == def->only_for &&
+        (earlier->spec_args.first == nullptr) == (def->spec_args.first == nullptr) &&
+        // A partial specialization ("A<T>::M<U *>") defined again, its own parameters
+        // named alike or not.
+        (def->spec_args.first == nullptr ||
+         (earlier->inner.params.size() == inner->params.size() &&
+          same_template_tokens(earlier->spec_args.first, nullptr, earlier->inner,
+                               def->spec_args.first, nullptr, *inner)))) {
       // Named as the definition names it: "Outer<T>::In".
       std::string text = owner->spec_symbol != nullptr ? owner->spec_symbol->header->name
                                                        : primary->symbol->header->name;
@@ -7035,8 +7224,6 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
       error_at_pos_with_sym(247, &position, named);
       return true;
     }
-  rename_template_params(&def->body, *params, *owner);
-  rename_template_params(&def->spec_args, *params, *owner);
   if (inner != nullptr) {
     def->is_template = true;
     def->inner.params = std::move(inner->params);
@@ -10925,8 +11112,14 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
   }
   int reopened = info->member_of != nullptr ? reactivate_member_class_scopes(info->member_of)
                                             : reactivate_namespace_scopes(template_namespace(&info->params));
-  a_namespace_declaration_scope in_namespace(info->member_of == nullptr && reopened > 0 ? scope_stk_top
-                                                                                       : -1);
+  int declared_in = info->member_of == nullptr && reopened > 0 ? scope_stk_top : -1;
+  if (definition == &info->definition && friend_defined_in_class(*info)) {
+    // Its class's members are seen as where it is written.
+    if (declared_in < 0)
+      declared_in = decl_scope_index;
+    reopened += reactivate_class_scopes(info->friend_of);
+  }
+  a_namespace_declaration_scope in_namespace(declared_in);
   a_class_instance *owner = info->member_of != nullptr   ? class_instance_of(info->member_of)
                             : info->friend_of != nullptr ? class_instance_of(info->friend_of)
                                                          : nullptr;
@@ -11466,6 +11659,16 @@ a_boolean hold_member_class_body(a_type_ptr type) {
   if (!inst->being_instantiated || inst->source == nullptr ||
       f_skip_typerefs(static_cast<a_type_ptr>(type->source_corresp.parent)) != inst->type)
     return false;
+  if (held_member_classes.count(type) != 0 || !type->incomplete) {
+    // Defined twice in the class template: the second body is dropped.
+    error_at_curr_pos_with_sym(247, type->source_corresp.symbol);
+    while (curr_token != tok_lbrace && curr_token != tok_end_of_source)
+      get_token();
+    flush_until_matching_token();
+    if (curr_token == tok_rbrace)
+      get_token();
+    return true;
+  }
   auto held = std::make_unique<a_held_member_class>();
   held->inst = inst;
   held->kind = type->kind;
@@ -11547,6 +11750,7 @@ void instantiate_held_default_argument(a_routine_ptr routine, a_param_type_ptr p
 void templates_one_time_init() {
   hold_instance_default_argument = hold_default_argument_of_instance;
   instantiate_default_argument_hook = instantiate_held_default_argument;
+  instance_declaration_befriended_by = instance_declaration_befriended;
   instantiation_context_lines = template_context_lines;
 #define PCH_SAVED_STATE(name) {&name, sizeof name, false},
   static const a_pch_saved_variable saved[] = {UNIT_TEMPLATE_STATE(PCH_SAVED_STATE){nullptr, 0, false}};

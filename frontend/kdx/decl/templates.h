@@ -65,8 +65,9 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
                                               a_boolean *ambiguous = nullptr);
 // The one function a name designates: a plain function, or a function template named with
 // explicit arguments ("f<int>") for all the parameters of exactly one of its overloads; null
-// for a set, and for a template whose arguments fit no overload or more than one.
-a_symbol *single_named_function(a_symbol *symbol);
+// for a set, and for a template whose arguments fit no overload or more than one. A member
+// template's instance that needs an object counts only with members_too.
+a_symbol *single_named_function(a_symbol *symbol, a_boolean members_too = false);
 // The tie-break of two equally good functions of a call: a function that is no template
 // instance beats one that is; of two instances, the more specialized template's wins.
 // 1 when A wins, -1 when B does, 0 otherwise.

@@ -208,8 +208,19 @@ void determine_arg_match_level(an_operand *operand, a_type_ptr arg_type, a_type_
     a_boolean ambiguous = false;
     a_symbol_ptr chosen =
         find_addr_of_overloaded_function_match(operand->value.symbol, param_type, &ambiguous);
-    if (chosen != nullptr && chosen->kind == sk_routine && chosen->kind_data.routine != nullptr)
-      type = chosen->kind_data.routine->type;
+    // A static member function (a member template's instance "S::m<int>" too) is one; the
+    // address of one that needs an object is a pointer to member.
+    if (chosen != nullptr && (chosen->kind == sk_routine || chosen->kind == sk_member_function) &&
+        chosen->kind_data.routine != nullptr) {
+      a_routine_ptr routine = chosen->kind_data.routine;
+      a_type_ptr cls = f_skip_typerefs(routine->type)->variant.routine.extra_info->class_type;
+      if (chosen->kind == sk_member_function && routine->storage_class != sc_static && cls != nullptr)
+        type = f_skip_typerefs(param_type)->kind == tk_ptr_to_member
+                   ? make_ptr_to_member_type(routine->type, cls, 0)
+                   : type;
+      else
+        type = routine->type;
+    }
   }
   // A function designator is an lvalue that a reference to its type binds to.
   a_boolean is_lvalue = operand != nullptr && (operand->value_category == vcat_lvalue ||

@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+a_boolean (*instance_declaration_befriended_by)(a_type_ptr owner) = nullptr;
+
 namespace {
 
 a_type_ptr plain_class(void *type) {
@@ -107,6 +109,8 @@ template <typename F> a_boolean context_has(F test) {
 }
 
 a_boolean have_member_privilege(a_type_ptr owner) {
+  if (instance_declaration_befriended_by != nullptr && instance_declaration_befriended_by(owner))
+    return true;
   return context_has([&](a_type_ptr cls, a_routine_ptr routine) {
     if (cls != nullptr && (same_or_nested_in(cls, owner) || befriends_class(owner, cls)))
       return true;

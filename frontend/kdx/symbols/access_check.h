@@ -33,6 +33,11 @@ void report_access_error_now(a_symbol *symbol, const a_source_position *position
 // locator), an inaccessible one an access error, reported once per locator.
 a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections);
 
+// Installed by the template module: whether the class befriends the function template
+// whose instance is being declared (its declaration may name the class's private members
+// before the instance is the class's friend).
+extern a_boolean (*instance_declaration_befriended_by)(a_type_ptr owner);
+
 // Deferred access checks (the file-level declarations of C++): while the scope that
 // collects access checks defers them, an inaccessible locator's check is queued. A declarator
 // that reopens its class decides the queued checks in the class's context; the end of the

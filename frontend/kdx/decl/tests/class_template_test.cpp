@@ -329,6 +329,64 @@ const a_class_template_case class_template_cases[] = {
     {"an explicit specialization after the instance's first use",
      "template <class T> struct A { T v; };\nA<int> a;\ntemplate <> struct A<int> { int w; };\n",
      "t.cpp(3):E0520793:Explicit specialization of class \"A<int>\" must precede its first use\n", 2},
+    {"an explicit specialization defined twice, also with another class key",
+     "template <class T> struct A { T v; };\ntemplate <> struct A<int> { int w; };\n"
+     "template <> struct A<int> { long w; };\ntemplate <> class A<char> { };\n"
+     "template <> struct A<char> { };\n",
+     "t.cpp(3):E0520247:Class \"A<int>\" has already been defined\n"
+     "t.cpp(5):E0520247:Class \"A<char>\" has already been defined\n", 2},
+    {"an explicit specialization declared again after its definition and its use",
+     "template <class T> struct A { T v; };\ntemplate <> struct A<int>;\n"
+     "template <> struct A<int> { int w; };\nA<int> a;\ntemplate <> struct A<int>;\n"
+     "int f() { return a.w; }\n",
+     "", 0},
+    {"an explicit specialization of a member class, and of an instance of a member class "
+     "template, defined twice",
+     "template <class T> struct O { struct In { T x; }; template <class U> struct Tm { U u; }; };\n"
+     "template <> struct O<int>::In { int y; };\ntemplate <> struct O<int>::In { int z; };\n"
+     "template <> template <> struct O<int>::Tm<char> { int a; };\n"
+     "template <> template <> struct O<int>::Tm<char> { int b; };\n",
+     "t.cpp(3):E0520247:Class \"O<int>::In\" has already been defined\n"
+     "t.cpp(5):E0520247:Class \"O<int>::Tm<char>\" has already been defined\n", 2},
+    {"a partial specialization defined twice: by its template's namespace, with other parameter "
+     "names, through a plain class, of a class template's member template outside it",
+     "template <class T> struct A { };\ntemplate <class T> struct A<T *> { };\n"
+     "template <class U> struct A<U *> { int x; };\n"
+     "namespace N { template <class T, class U> struct B { }; }\n"
+     "namespace N { template <class T> struct B<T, int> { }; }\n"
+     "namespace N { template <class V> struct B<V, int> { }; }\n"
+     "struct P { template <class U> struct M { }; };\n"
+     "template <class U> struct P::M<U *> { };\ntemplate <class U> struct P::M<U *> { };\n"
+     "template <class T> struct O { template <class U> struct M { }; };\n"
+     "template <class T> template <class U> struct O<T>::M<U *> { };\n"
+     "template <class X> template <class V> struct O<X>::M<V *> { };\n"
+     "template <class T> template <class U> struct O<T>::M<U **> { };\n"
+     "O<int>::M<int **> m;\n",
+     "t.cpp(3):E0520247:Class template \"A<T *>\" has already been defined\n"
+     "t.cpp(6):E0520247:Class template \"N::B<T, int>\" has already been defined\n"
+     "t.cpp(9):E0520247:Class template \"P::M<U *>\" has already been defined\n"
+     "t.cpp(12):E0520247:Class template \"O<X>::M\" has already been defined\n", 2},
+    {"friend templates naming their class's member typedefs: defined in the class with the "
+     "typedef unqualified, declared there and defined outside through a private typedef",
+     "template <class T> class A {\n  typedef T value;\n  value v;\n"
+     "  template <class U> friend int g(const A<U> &a, value y) { value z = a.v; return z + y; }\n"
+     "  template <class U> friend typename A<U>::value h(const A<U> &a, typename A<U>::value y);\n"
+     "public:\n  A() : v(1) {}\n};\n"
+     "template <class U> typename A<U>::value h(const A<U> &a, typename A<U>::value y) "
+     "{ return a.v - y; }\n"
+     "class B { typedef int value; template <class U> friend typename B::value k(U); };\n"
+     "template <class U> typename B::value k(U u) { return u; }\n"
+     "int f() { A<int> a; return g(a, 2) + h(a, 1) + k(3); }\n",
+     "", 0},
+    {"a private typedef named in the declaration of a template that is no friend",
+     "class B { typedef int value; template <class U> friend int h(U); };\n"
+     "template <class U> typename B::value k(U u) { return u; }\nint f() { return k(0); }\n",
+     "t.cpp(3):E0520304:No instance of function template \"k\" matches the argument list\n"
+     "            Argument types are: (int)\n", 2},
+    {"a member class defined twice in a class template, reported in its instance",
+     "template <class T> struct A { struct B { T x; }; struct B { T y; }; };\nA<int> a;\n",
+     "t.cpp(1):E0520247:Class \"A<int>::B\" has already been defined\n"
+     "          Instantiation of class \"A<int>\" at line 2\n", 2},
     {"an explicit specialization declared but not defined",
      "template <class T> struct A { T v; };\ntemplate <> struct A<char>;\nA<char> *p;\n"
      "void f() { A<char> c; }\n",
@@ -1651,6 +1709,45 @@ TEST(ClassTemplates, MemberClassesSpecializedLateAndPlainMemberClassTemplatesRun
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(late_member_class_specialization_program, "", "bitcode");
   expect_cpp_c_text_runs_as_gpp(late_member_class_specialization_program, "", "C text");
+}
+
+// Friend templates that name their class's members: defined in the class (its typedefs and
+// constants unqualified), or defined outside through the class's private typedefs.
+const char *const friend_member_names_program = R"(
+extern "C" int printf(const char *, ...);
+namespace N {
+template <class T> class A {
+  typedef T value;
+  static const int K = 2;
+  value v;
+  template <class U> friend int g(const A<U> &a, value y) { value z = a.v * K; return z + y; }
+  template <class U> friend typename A<U>::value h(const A<U> &a, typename A<U>::value y);
+public:
+  explicit A(T x) : v(x) {}
+};
+template <class U> typename A<U>::value h(const A<U> &a, typename A<U>::value y) { return a.v - y; }
+}
+class B {
+  typedef long value;
+  enum { L = 7 };
+  template <class U> friend typename B::value k(U);
+  template <class U> friend int m(U u, value w, const B &) { return (int)w + L + u; }
+};
+template <class U> typename B::value k(U u) { return u * 10; }
+int main() {
+  N::A<int> a(5);
+  N::A<char> c('a');
+  printf("%d %d %d %d\n", g(a, 3), g(c, 1), h(a, 1), (int)h(c, 'a'));
+  printf("%ld %d\n", k(4), m(1, 2L, B()));
+  return 0;
+}
+)";
+
+TEST(ClassTemplates, FriendTemplatesNamingTheirClassMembersRunAsGppBuildThroughBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(friend_member_names_program, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(friend_member_names_program, "", "C text");
 }
 
 // Under the default "old_specializations" a member of a class instance defined without

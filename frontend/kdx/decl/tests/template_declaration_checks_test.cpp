@@ -81,6 +81,33 @@ const a_template_declaration_case template_declaration_cases[] = {
      "t.cpp(1):E0520605:Floating-point template parameter is nonstandard\n"
      "t.cpp(2):E0520605:Floating-point template parameter is nonstandard\n",
      2, "--strict", true},
+    // Without implicit typename (strict mode) a name qualified by a type parameter is no type
+    // unless "typename" says so; by default it is taken as one where a declaration needs it.
+    {"names qualified by a type parameter used as types without typename in strict mode: a "
+     "local, a member, a parameter, a member template's own parameter, a partial "
+     "specialization, a member class and a member defined outside",
+     "template <class T> void g() { T::x y; }\n"
+     "template <class T> struct B { typename T::x a; T::x b; void h(T::x c); };\n"
+     "struct S { template <class U> void f() { U::x::y z; typename U::x w; } };\n"
+     "template <class T> struct A { };\ntemplate <class T> struct A<T *> { T::template R<T>::t v; };\n"
+     "template <class T> struct O { struct I; void m(); };\n"
+     "template <class T> struct O<T>::I { T::x v; };\n"
+     "template <class T> void O<T>::m() { T::x v; }\n",
+     "t.cpp(1):E0520065:Expected a \";\"\n"
+     "t.cpp(2):E0520065:Expected a \";\"\nt.cpp(2):E0520018:Expected a \")\"\n"
+     "t.cpp(3):E0520065:Expected a \";\"\nt.cpp(5):E0520065:Expected a \";\"\n"
+     "t.cpp(7):E0520065:Expected a \";\"\nt.cpp(8):E0520065:Expected a \";\"\n",
+     2, "--strict", true},
+    {"names qualified by a type parameter with typename, or used as values, in strict mode",
+     "template <class T> typename T::x g(typename T::x a, T b) { typename T::x c = a; "
+     "return c + T::k * b.n; }\n"
+     "struct S { typedef int x; static const int k = 2; int n; };\n"
+     "int f() { S s; s.n = 1; return g<S>(1, s); }\n",
+     "", 0, "--strict", true},
+    {"a name qualified by a type parameter used as a type without typename outside strict mode",
+     "template <class T> int g() { T::x y = 0; return y; }\nstruct S { typedef int x; };\n"
+     "int f() { return g<S>(); }\n",
+     "", 0, "", false},
     {"a template parameter redeclared in its list, as a member, a local or a function parameter",
      "template <class T, class T> struct A {};\ntemplate <class T> struct B { int T; };\nB<int> b;\n"
      "template <class T> struct C { typedef int T; };\nC<char> c;\n"

@@ -2,7 +2,9 @@
 // where the arguments give every parameter of exactly one of its templates the name is that
 // instance, in a cast, a conditional, a comparison, a conversion to bool, an ellipsis
 // argument, sizeof and a call; two instances, or none, report 299, and a target type that
-// the instance does not fit 386. A run program calls through the addresses so taken.
+// the instance does not fit 386. A run program calls through the addresses so taken. Such a
+// name of a static member template, the address of a member template's instance and the one
+// member of a set that fits deduce a function template's parameter.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +52,30 @@ const an_explicit_name_case explicit_name_cases[] = {
      "  template <class T> T m(T x) { return x; }\n};\n"
      "long a = (long)&A::s<int>;\nint (A::*p)(int) = &A::m<int>;\n",
      "", 0, true},
+    {"a function template's parameter deduced from a static member template named with "
+     "explicit arguments, with or without \"&\", and from the address of a member template's "
+     "instance",
+     "struct S {\n  template <class T> static int m(T) { return 3; }\n"
+     "  template <class T> int n(T) { return 4; }\n};\n"
+     "template <class F> int call(F) { return 0; }\n"
+     "template <class R, class A> R call2(R (*f)(A)) { return f(A()); }\n"
+     "template <class R, class A> R callm(R (S::*)(A)) { return R(); }\n"
+     "int t() { return call(S::m<int>) + call(&S::m<char>) + call2(S::m<long>) +\n"
+     "  call(&S::n<int>) + callm(&S::n<char>); }\n",
+     "", 0, true},
+    {"a function template's parameter deduced from the one member of a set that fits",
+     "struct S {\n  static int o(int v) { return v; }\n  static int o(char, int) { return 0; }\n"
+     "  int p(int v) { return v; }\n  int p(double, int) { return 0; }\n};\n"
+     "template <class A> int callo(int (*f)(A)) { return f(A()); }\n"
+     "template <class A> int callp(int (S::*)(A)) { return 0; }\n"
+     "int t() { return callo(S::o) + callo(&S::o) + callp(&S::p); }\n",
+     "", 0, true},
+    {"a set of members that fit a deduced parameter twice deduces nothing",
+     "struct S {\n  static int o(int v) { return v; }\n  static int o(char v) { return v; }\n};\n"
+     "template <class F> int call(F) { return 0; }\nint t() { return call(&S::o); }\n",
+     "t.cpp(6):E0520304:No instance of function template \"call\" matches the argument list\n"
+     "            Argument types are: (<unknown-type>)\n",
+     2, true},
     {"a target type picks among the templates",
      TEMPLATES "int (*p)(int, int) = &h<int>;\nint (*q)(int) = h<int>;\nvoid (*r)(int **) = k<int>;\n",
      "", 0, true},
@@ -120,6 +146,41 @@ int main() {
   return 0;
 }
 )";
+
+// Function templates whose parameters static member templates, member template instances
+// and members of sets deduce, called through what they deduced.
+const char *const member_deduction_program = R"(
+extern "C" int printf(const char *, ...);
+struct S {
+  template <class T> static int m(T v) { return (int)v * 3; }
+  template <class T> int n(T v) { return (int)v + k; }
+  static int o(int v) { return v + 100; }
+  static int o(char, int) { return -1; }
+  int p(int v) { return v * k; }
+  int p(double, int) { return -2; }
+  int k;
+};
+template <class F> int call(F f, int v) { return f(v); }
+template <class R, class A> R call2(R (*f)(A), A v) { return f(v); }
+template <class F> int callm(F f, S &s, int v) { return (s.*f)(v); }
+template <class A> int callp(int (S::*f)(A), S &s, A v) { return (s.*f)(v); }
+template <class A> int callo(int (*f)(A), A v) { return f(v); }
+int main() {
+  S s;
+  s.k = 5;
+  printf("%d %d %d\n", call(S::m<int>, 4), call(&S::m<char>, 5), call2(S::m<long>, 6L));
+  printf("%d %d\n", callm(&S::n<int>, s, 7), callp(&S::p, s, 8));
+  printf("%d %d\n", callo(S::o, 9), callo(&S::o, 10));
+  return 0;
+}
+)";
+
+TEST(ExplicitTemplateNames, ParametersDeducedFromMemberTemplatesAndMemberSetsRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(member_deduction_program, "", "member deduction (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(member_deduction_program, "", "member deduction (C text)");
+}
 
 TEST(ExplicitTemplateNames, CallsThroughTheAddressesRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
