@@ -55,6 +55,15 @@
 
 namespace {
 
+// A new cached token with the code, position and extra information of t (what the extra
+// information points to is shared).
+a_cached_token *copy_of_cached_token(const a_cached_token *t) {
+  a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+  copy->extra_kind = t->extra_kind;
+  copy->extra = t->extra;
+  return copy;
+}
+
 enum { tpk_type = 1, tpk_nontype = 2, tpk_template = 3 };
 
 struct a_template_param_info {
@@ -857,9 +866,7 @@ void declare_nontype_param(a_template_param_info *param,
     // Read for each argument list; an integer stands for it until then.
     init_token_cache(&param->type_tokens, 1);
     for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-      a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
-      copy->extra_kind = t->extra_kind;
-      copy->extra = t->extra;
+      a_cached_token *copy = copy_of_cached_token(t);
       append_cached_token(&param->type_tokens, copy);
     }
     add_end_of_source_token_to_cache(&param->type_tokens);
@@ -3271,9 +3278,7 @@ a_boolean qualified_name_names_nothing(a_function_template_info *info) {
   init_token_cache(&name, 1);
   for (size_t i = start; i <= before.size(); ++i) {
     const a_cached_token *c = i < before.size() ? before[i] : info->name_token;
-    a_cached_token *copy = make_cached_token(c->code, c->tsn, &c->position);
-    copy->extra_kind = c->extra_kind;
-    copy->extra = c->extra;
+    a_cached_token *copy = copy_of_cached_token(c);
     append_cached_token(&name, copy);
   }
   add_end_of_source_token_to_cache(&name);
@@ -4254,9 +4259,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         if (cache == &info->definition && lparen->code != tok_end_of_source) {
           if (info->conversion_tokens.first == nullptr)
             init_token_cache(&info->conversion_tokens, 1);
-          a_cached_token *copy = make_cached_token(lparen->code, lparen->tsn, &lparen->position);
-          copy->extra_kind = lparen->extra_kind;
-          copy->extra = lparen->extra;
+          a_cached_token *copy = copy_of_cached_token(lparen);
           append_cached_token(&info->conversion_tokens, copy);
         }
         inner.note(lparen->code);
@@ -4328,9 +4331,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         if (!is_param)
           continue;
       }
-      a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
-      copy->extra_kind = t->extra_kind;
-      copy->extra = t->extra;
+      a_cached_token *copy = copy_of_cached_token(t);
       // The copy takes over what the token owns (a constant, pragmas, text): the token is
       // freed below.
       t->extra_kind = ctk_none;
@@ -6223,9 +6224,7 @@ std::string exported_member_param_encoding(a_member_params &bound, a_cached_toke
       default: break;
       }
     }
-    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
-    copy->extra_kind = t->extra_kind;
-    copy->extra = t->extra;
+    a_cached_token *copy = copy_of_cached_token(t);
     append_cached_token(&kept, copy);
   }
   add_end_of_source_token_to_cache(&kept);
@@ -6430,9 +6429,7 @@ a_type_ptr plain_static_member_type(const std::vector<const a_cached_token *> &t
   a_token_cache written;
   init_token_cache(&written, 0);
   for (const a_cached_token *t : tokens) {
-    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
-    copy->extra_kind = t->extra_kind;
-    copy->extra = t->extra;
+    a_cached_token *copy = copy_of_cached_token(t);
     append_cached_token(&written, copy);
   }
   add_end_of_source_token_to_cache(&written);
@@ -8555,9 +8552,7 @@ std::vector<a_routine_ptr> routines_with_held_bodies(a_symbol *member) {
 static void rescan_copy_of_tokens(const a_cached_token *t, a_token_cache *tail) {
   init_token_cache(tail, 1);
   for (const a_cached_token *c = t; c != nullptr && c->code != tok_end_of_source; c = c->next) {
-    a_cached_token *copy = make_cached_token(c->code, c->tsn, &c->position);
-    copy->extra_kind = c->extra_kind;
-    copy->extra = c->extra;
+    a_cached_token *copy = copy_of_cached_token(c);
     append_cached_token(tail, copy);
   }
   add_end_of_source_token_to_cache(tail);
@@ -9659,9 +9654,7 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
       in_qualifier = false;
     if (in_qualifier)
       continue;
-    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
-    copy->extra_kind = t->extra_kind;
-    copy->extra = t->extra;
+    a_cached_token *copy = copy_of_cached_token(t);
     append_cached_token(&def->tokens, copy);
     if (t == member_name)
       def->member_name = copy;
@@ -10283,9 +10276,7 @@ void copy_tokens_into_primary_unit(const a_token_cache *from, a_token_cache *to,
                                    a_cached_token **name) {
   init_token_cache(to, 1);
   for (a_cached_token *t = from->first; t != nullptr; t = t->next) {
-    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
-    copy->extra_kind = t->extra_kind;
-    copy->extra = t->extra;
+    a_cached_token *copy = copy_of_cached_token(t);
     if (t->extra_kind == ctk_constant && t->extra.constant != nullptr) {
       copy->extra.constant = duplicate_constant(t->extra.constant);
       copy->extra.constant->type = type_in_primary_unit(t->extra.constant->type);
@@ -11247,9 +11238,7 @@ void process_instantiation_pragma(a_pending_pragma *pragma, a_symbol *, a_statem
   init_token_cache(&request->tokens, 1);
   for (a_cached_token *t = pragma->tokens.first; t != nullptr && t->code != tok_end_of_source;
        t = t->next) {
-    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
-    copy->extra_kind = t->extra_kind;
-    copy->extra = t->extra;
+    a_cached_token *copy = copy_of_cached_token(t);
     if (t->extra_kind == ctk_pp_text)
       copy->extra_kind = ctk_none;
     append_cached_token(&request->tokens, copy);
