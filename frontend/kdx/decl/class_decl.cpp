@@ -37,6 +37,7 @@
 #include "statements.h"
 #include "struct_body.h"
 #include "symbol_ref.h"
+#include "symbol_tbl.h"
 #include "target.h"
 #include "types.h"
 
@@ -2754,6 +2755,9 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
   keep_unnamed_union_members(type);
   pop_scope();
   restore_pack_state(&saved_pack);
+  // What waited for the class: abstract-class checks of parameters and results, array sizes.
+  if (!type->incomplete)
+    apply_class_completion_fixups(type);
   if (class_nesting == 1 && bodies_for_later != nullptr) {
     process_deferred_default_arguments(); // the bodies go to the caller
   } else if (class_nesting == 1) {

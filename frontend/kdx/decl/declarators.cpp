@@ -476,6 +476,15 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
 }
 
 // Whether the class is the one whose body is being read (innermost class scope).
+// An array with a known bound whose innermost element is a struct, union, class or enum not
+// yet complete: its size is set when the element type is.
+static a_boolean is_array_of_incomplete_tag_type(a_type_ptr type) {
+  if (type->kind != tk_array || type->variant.array.number_of_elements == 0)
+    return false;
+  a_type_ptr element = skip_typedefs(underlying_array_element_type(type));
+  return element->incomplete && (is_class_struct_union_type(element) || is_enum_type(element));
+}
+
 static a_boolean is_class_being_defined(a_type_ptr type) {
   a_type_ptr cls = innermost_class_type();
   return cls != nullptr && f_skip_typerefs(cls) == f_skip_typerefs(type);
@@ -872,7 +881,8 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
       error_at_pos(98, &part.position);
       return error_type();
     }
-    if (plain->incomplete && !is_class_struct_union_type(plain) && !is_enum_type(plain)) {
+    if (plain->incomplete && !is_class_struct_union_type(plain) && !is_enum_type(plain) &&
+        !is_array_of_incomplete_tag_type(plain)) {
       error_at_pos(98, &part.position);
       return error_type();
     }

@@ -460,6 +460,9 @@ a_boolean scan_struct_body(a_type_ptr type) {
   restore_pack_state(&saved_pack);
   expect_token(tok_rbrace, 67);
   layout_struct_type(type);
+  // Arrays of the struct declared while it was incomplete get their sizes.
+  if (!type->incomplete)
+    apply_class_completion_fixups(type);
   check_member_pack_alignment(type);
   return !body.error;
 }

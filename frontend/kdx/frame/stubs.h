@@ -143,9 +143,14 @@ void f_instantiate_template_class(a_type_ptr class_type);
 // The proxy class that stands for a template parameter used as a class.
 a_type_ptr proxy_class_for_template_param(a_type_ptr param_type);
 void prepare_class_for_ptr_to_member(a_type_ptr class_type);
-// The abstract-class check of a parameter or result whose class is completed later.
-void defer_abstract_class_check(a_type_ptr class_type, a_type_ptr checked_type, const a_source_position *position);
-// An array type whose element is an incomplete class or enumeration: fixed up later.
+// The abstract-class check of a parameter or of a routine type's result whose class is
+// completed later: it runs when the class is (symbols/symbol_tbl.cpp).
+void defer_abstract_class_param_check(a_type_ptr class_type, a_param_type_ptr param,
+                                      const a_source_position *position);
+void defer_abstract_class_result_check(a_type_ptr class_type, a_type_ptr routine_type,
+                                       const a_source_position *position);
+// An array type whose innermost element is an incomplete struct, union or class: its size is
+// set when the class is completed.
 void record_array_of_incomplete_type(a_type_ptr array_type);
 // Variable-length dimensions the lowering evaluates.
 void record_vla_dimension_for_lowering(a_vla_dimension_ptr dimension);

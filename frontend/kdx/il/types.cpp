@@ -505,15 +505,19 @@ static void report_abstract_class_use(int message, a_type_ptr type,
     diag_at_pos_with_type(es_error, message, position, type);
 }
 
-void check_abstract_class_param(a_param_type_ptr param, const a_source_position *position) {
-  if (!is_cplusplus() || param->abstract_check_done) return;
-  param->abstract_check_done = 1;
+void check_param_abstract_class_now(a_param_type_ptr param, const a_source_position *position) {
   a_type_ptr t = f_skip_typerefs(param->type);
   if (class_pending_instantiation(t)) {
-    defer_abstract_class_check(t, param->type, position);
+    defer_abstract_class_param_check(t, param, position);
   } else if (is_class_struct_union_type(t) && is_abstract_class_type(t)) {
     report_abstract_class_use(603, param->type, position);
   }
+}
+
+void check_abstract_class_param(a_param_type_ptr param, const a_source_position *position) {
+  if (!is_cplusplus() || param->abstract_check_done) return;
+  param->abstract_check_done = 1;
+  check_param_abstract_class_now(param, position);
 }
 
 a_param_type_ptr make_param_type_at(a_type_ptr type, const a_source_position *position) {
@@ -522,21 +526,27 @@ a_param_type_ptr make_param_type_at(a_type_ptr type, const a_source_position *po
   return param;
 }
 
+void check_routine_result_abstract_class_now(a_type_ptr routine_type, const a_source_position *position) {
+  a_type_ptr r = f_skip_typerefs(routine_type);
+  a_type_ptr result = r->variant.routine.return_type;
+  if (result == nullptr) return;
+  a_type_ptr t = f_skip_typerefs(result);
+  // Without a position there is nothing to report, now or later.
+  if (position == nullptr || position->seq == 0) return;
+  if (class_pending_instantiation(t)) {
+    defer_abstract_class_result_check(t, routine_type, position);
+  } else if (is_class_struct_union_type(t) && is_abstract_class_type(t)) {
+    report_abstract_class_use(323, result, position);
+  }
+}
+
 void check_abstract_class_in_routine_type(a_type_ptr routine_type, const a_source_position *position) {
   if (!is_cplusplus()) return;
   a_type_ptr r = f_skip_typerefs(routine_type);
   a_routine_type_supplement_ptr s = r->variant.routine.extra_info;
   if (s->abstract_result_checked) return;
   s->abstract_result_checked = 1;
-  a_type_ptr result = r->variant.routine.return_type;
-  if (result == nullptr) return;
-  a_type_ptr t = f_skip_typerefs(result);
-  if (class_pending_instantiation(t)) {
-    defer_abstract_class_check(t, result, position);
-  } else if (is_class_struct_union_type(t) && is_abstract_class_type(t) && position != nullptr &&
-             position->seq != 0) {
-    report_abstract_class_use(323, result, position);
-  }
+  check_routine_result_abstract_class_now(routine_type, position);
 }
 
 void append_param_type(a_type_ptr routine_type, a_param_type_ptr param) {
@@ -1210,6 +1220,14 @@ a_boolean set_array_type_size(a_type_ptr t, a_boolean quiet) {
     t->incomplete = 1;
     record_array_of_incomplete_type(t);
     return true;
+  }
+  if (skipped->kind == tk_array && skipped->incomplete) {
+    a_type_ptr innermost = f_skip_typerefs(underlying_array_element_type(skipped));
+    if (innermost->incomplete && is_class_struct_union_type(innermost)) {
+      t->incomplete = 1;
+      record_array_of_incomplete_type(t);
+      return true;
+    }
   }
   t->alignment = get_type_alignment(element);
   t->incomplete = skipped->incomplete ||

@@ -2076,15 +2076,39 @@ a_type_ptr skip_typerefs(a_type_ptr t) {
 
 // Whether one entry can be handled now; handles it when it can.
 a_boolean handle_fixup(a_dependent_type_fixup *e) {
-  if (e->fixup_kind != 2)
+  switch (e->fixup_kind) {
+  case 0: {
+    if (e->expected_kind != iek_param_type)
+      internal_error("check_dependent_type_fixup_list: bad entity kind");
+    check_param_abstract_class_now(static_cast<a_param_type_ptr>(e->entity), &e->position);
+    return true;
+  }
+  case 1: {
+    if (e->expected_kind != iek_type)
+      internal_error("check_dependent_type_fixup_list: bad entity kind");
+    a_type_ptr t = static_cast<a_type_ptr>(e->entity);
+    if (t == nullptr || t->kind == tk_error)
+      return true;
+    SYMBOL_TBL_ASSERT(skip_typerefs(t)->kind == tk_routine,
+                      "check_dependent_type_fixup_list: not a routine type");
+    check_routine_result_abstract_class_now(t, &e->position);
+    return true;
+  }
+  case 2:
+    break;
+  default:
     internal_error("check_dependent_type_fixup_list: bad fixup kind");
+  }
   if (e->expected_kind != iek_type)
     internal_error("check_dependent_type_fixup_list: bad entity kind");
   a_type_ptr t = static_cast<a_type_ptr>(e->entity);
   if (t == nullptr || t->kind == tk_error)
     return true;
   SYMBOL_TBL_ASSERT(t->kind == tk_array, "check_dependent_type_fixup_list: not an array type");
+  // An array of arrays waits for the innermost element; sizing it sizes the inner arrays.
   a_type_ptr element = skip_typerefs(t->variant.array.element_type);
+  while (element != nullptr && element->kind == tk_array && element->incomplete)
+    element = skip_typerefs(element->variant.array.element_type);
   if (element != nullptr && element->incomplete)
     return false;
   a_source_position saved = current_diag_position;
@@ -2094,7 +2118,52 @@ a_boolean handle_fixup(a_dependent_type_fixup *e) {
   return true;
 }
 
+// The list a class's completion applies, or null when the type has none.
+a_dependent_type_fixup **fixup_list_of_class(a_type_ptr class_type) {
+  a_symbol *s = class_type != nullptr ? class_type->source_corresp.symbol : nullptr;
+  if (s == nullptr)
+    return nullptr;
+  if ((s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag) && s->supplement.class_info != nullptr)
+    return &s->supplement.class_info->fixups;
+  return nullptr;
+}
+
+void add_class_fixup(a_type_ptr class_type, a_byte fixup_kind, void *entity, a_byte expected_kind,
+                     const a_source_position *position) {
+  a_dependent_type_fixup **list = fixup_list_of_class(class_type);
+  if (list == nullptr)
+    return;
+  for (a_dependent_type_fixup *e = *list; e != nullptr; e = e->next)
+    if (e->entity == entity && e->fixup_kind == fixup_kind)
+      return;
+  add_dependent_type_fixup_entry(class_type, fixup_kind, entity, expected_kind,
+                                 position != nullptr ? position : &null_source_position);
+}
+
 } // namespace
+
+void defer_abstract_class_param_check(a_type_ptr class_type, a_param_type_ptr param,
+                                      const a_source_position *position) {
+  add_class_fixup(class_type, 0, param, iek_param_type, position);
+}
+
+void defer_abstract_class_result_check(a_type_ptr class_type, a_type_ptr routine_type,
+                                       const a_source_position *position) {
+  add_class_fixup(class_type, 1, routine_type, iek_type, position);
+}
+
+void record_array_of_incomplete_type(a_type_ptr array_type) {
+  a_type_ptr element = skip_typerefs(underlying_array_element_type(array_type));
+  if (element == nullptr || !element->incomplete || element->kind < tk_class || element->kind > tk_union)
+    return;
+  add_class_fixup(element, 2, array_type, iek_type, &current_diag_position);
+}
+
+void apply_class_completion_fixups(a_type_ptr class_type) {
+  a_dependent_type_fixup **list = fixup_list_of_class(class_type);
+  if (list != nullptr && *list != nullptr)
+    check_dependent_type_fixup_list(class_type->source_corresp.symbol);
+}
 
 void check_dependent_type_fixup_list(a_symbol *symbol) {
   a_dependent_type_fixup **list = fixup_list_of_symbol(symbol);

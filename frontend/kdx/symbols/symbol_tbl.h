@@ -460,5 +460,7 @@ a_dependent_type_fixup *add_dependent_type_fixup_entry(a_type_ptr type, a_byte f
                                                        void *entity, a_byte expected_kind,
                                                        const a_source_position *pos);
 void check_dependent_type_fixup_list(a_symbol *symbol);
+// Applies the fix-ups waiting for a struct, union or class that has just been completed.
+void apply_class_completion_fixups(a_type_ptr class_type);
 
 #endif

@@ -87,7 +87,7 @@ TEST(ClassTemplateDefinitionRead, GppJudgesTheRowsAlike) {
   if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";
   for (const a_definition_read_case &c : definition_read_cases) {
-    a_boolean refused_only_by_gpp = &c == &definition_read_cases[sizeof definition_read_cases /
+    bool refused_only_by_gpp = &c == &definition_read_cases[sizeof definition_read_cases /
                                                                      sizeof definition_read_cases[0] - 1];
     EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1 && !refused_only_by_gpp) << c.what;
   }

@@ -530,6 +530,60 @@ TEST(SymbolFixups, AnEntryThatCannotBeHandledIsALoopingError) {
   EXPECT_DEATH(die_loudly([&] { check_dependent_type_fixup_list(tag); }), "looping error");
 }
 
+// An array of arrays waits for its innermost element; once that is complete, sizing the outer
+// array sizes the inner one with it, in whichever order they were recorded.
+TEST(SymbolFixups, AnArrayOfArraysIsSizedWithItsInnerArray) {
+  a_symbol_test_env env;
+  env.start();
+  a_locator l = locator_for("node", 1);
+  a_boolean quiet = false;
+  a_symbol *tag = enter_symbol_for_locator(sk_class_or_struct_tag, &l, 0, &quiet);
+  a_type_ptr st = alloc_type(tk_struct);
+  st->incomplete = 1;
+  link_symbol_and_il_entry(tag, st);
+  a_type_ptr inner = alloc_type(tk_array);
+  inner->variant.array.element_type = st;
+  inner->variant.array.number_of_elements = 3;
+  inner->incomplete = 1;
+  a_type_ptr outer = alloc_type(tk_array);
+  outer->variant.array.element_type = inner;
+  outer->variant.array.number_of_elements = 2;
+  outer->incomplete = 1;
+  a_source_position pos = line_pos(2);
+  add_dependent_type_fixup_entry(st, 2, outer, iek_type, &pos);
+  st->incomplete = 0;
+  st->size = 8;
+  st->alignment = 4;
+  check_dependent_type_fixup_list(tag);
+  EXPECT_EQ(tag->supplement.class_info->fixups, nullptr);
+  EXPECT_EQ(inner->size, 24u);
+  EXPECT_EQ(outer->size, 48u);
+  EXPECT_FALSE(outer->incomplete);
+}
+
+TEST(SymbolFixups, AnUnknownKindOrAnEntityOfTheWrongKindIsAnInternalError) {
+  struct a_bad_entry {
+    a_byte fixup_kind;
+    a_byte expected_kind;
+    const char *message;
+  };
+  for (const a_bad_entry &bad : {a_bad_entry{3, iek_type, "bad fixup kind"},
+                                 a_bad_entry{0, iek_type, "bad entity kind"},
+                                 a_bad_entry{1, iek_param_type, "bad entity kind"}}) {
+    a_symbol_test_env env;
+    env.start();
+    a_locator l = locator_for("node", 1);
+    a_boolean quiet = false;
+    a_symbol *tag = enter_symbol_for_locator(sk_class_or_struct_tag, &l, 0, &quiet);
+    a_type_ptr st = alloc_type(tk_struct);
+    link_symbol_and_il_entry(tag, st);
+    a_source_position pos = line_pos(2);
+    add_dependent_type_fixup_entry(st, bad.fixup_kind, error_type(), bad.expected_kind, &pos);
+    EXPECT_DEATH(die_loudly([&] { check_dependent_type_fixup_list(tag); }), bad.message)
+        << int(bad.fixup_kind);
+  }
+}
+
 TEST(SymbolNameSpaceClasses, TagsAndMembersJoinOrdinaryNamesInCplusplus) {
   a_symbol_test_env c;
   c.start(lm_ansi_c);
