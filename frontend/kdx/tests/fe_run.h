@@ -154,6 +154,16 @@ inline std::string cpp_compile_and_run(const a_scratch_folder &dir, const std::s
   return read_file_text(dir.file("run.out"));
 }
 
+// The exit status of the C++ program built through qkfront (`words` after the source).
+inline int cpp_program_status(const char *source, const std::string &words) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"), source);
+  int status = -1;
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "' " + words,
+                      &status);
+  return status;
+}
+
 // Builds the C++ program with g++ (the reference) and through qkfront (`words` go to qkfront
 // after the source) and expects the same output and exit status; `what` names the case.
 inline void expect_cpp_program_runs_as_gpp(const std::string &program, const std::string &words = "",

@@ -162,20 +162,11 @@ const a_dep_name_program dep_name_programs[] = {
      2, 2},
 };
 
-int dep_name_program_status(const char *source, const std::string &words) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("p.cpp"), source);
-  int status = -1;
-  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "' " + words,
-                      &status);
-  return status;
-}
-
 TEST(ClassTemplateDefinitionRead, DepNameDecidesWhetherLaterFunctionsAreCandidates) {
   for (const a_dep_name_program &p : dep_name_programs) {
-    EXPECT_EQ(dep_name_program_status(p.source, "--dep_name"), p.with_dep_name) << p.what;
-    EXPECT_EQ(dep_name_program_status(p.source, "--no_dep_name"), p.without_dep_name) << p.what;
-    EXPECT_EQ(dep_name_program_status(p.source, ""), p.without_dep_name) << p.what;
+    EXPECT_EQ(cpp_program_status(p.source, "--dep_name"), p.with_dep_name) << p.what;
+    EXPECT_EQ(cpp_program_status(p.source, "--no_dep_name"), p.without_dep_name) << p.what;
+    EXPECT_EQ(cpp_program_status(p.source, ""), p.without_dep_name) << p.what;
   }
 }
 

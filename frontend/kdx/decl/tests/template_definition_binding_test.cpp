@@ -277,15 +277,6 @@ const char *const still_found_programs[][2] = {
      "int main() { return A<int>().get() + f(0) + early1.v() + early2.v() + early3.v() + early4.v(); }\n"},
 };
 
-int our_status(const char *source, const std::string &words) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("p.cpp"), source);
-  int status = -1;
-  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "' " + words,
-                      &status);
-  return status;
-}
-
 TEST(TemplateDefinitionBinding, EveryKindOfDefinitionBindsItsNamesAsGppBuildDoes) {
   for (const a_bound_name_program &p : bound_name_programs)
     expect_cpp_program_runs_as_gpp(p.source, " --dep_name", p.what);
@@ -311,8 +302,8 @@ TEST(TemplateDefinitionBinding, WhatTheDefinitionCouldSeeStaysFound) {
 
 TEST(TemplateDefinitionBinding, WithoutTheOptionInstancesSeeLaterDeclarations) {
   for (const a_bound_name_program &p : bound_name_programs)
-    EXPECT_EQ(our_status(p.source, ""), p.without_option) << p.what;
-  EXPECT_EQ(our_status(bound_name_programs[2].source, "--no_dep_name"), bound_name_programs[2].without_option);
+    EXPECT_EQ(cpp_program_status(p.source, ""), p.without_option) << p.what;
+  EXPECT_EQ(cpp_program_status(bound_name_programs[2].source, "--no_dep_name"), bound_name_programs[2].without_option);
 }
 
 } // namespace
