@@ -489,15 +489,22 @@ TEST(SymbolIlEntries, RoutineTypeIsFoundThroughPointersAndArrays) {
   EXPECT_EQ(routine_type_of_symbol(plain), nullptr);
 }
 
-TEST(SymbolFixups, ArrayOfAnIncompleteStructIsSizedWhenTheStructCompletes) {
-  a_symbol_test_env env;
-  env.start();
+// The tag symbol "node" of a struct not yet complete; *st is the struct.
+a_symbol *incomplete_struct_tag(a_type_ptr *st) {
   a_locator l = locator_for("node", 1);
   a_boolean quiet = false;
   a_symbol *tag = enter_symbol_for_locator(sk_class_or_struct_tag, &l, 0, &quiet);
-  a_type_ptr st = alloc_type(tk_struct);
-  st->incomplete = 1;
-  link_symbol_and_il_entry(tag, st);
+  *st = alloc_type(tk_struct);
+  (*st)->incomplete = 1;
+  link_symbol_and_il_entry(tag, *st);
+  return tag;
+}
+
+TEST(SymbolFixups, ArrayOfAnIncompleteStructIsSizedWhenTheStructCompletes) {
+  a_symbol_test_env env;
+  env.start();
+  a_type_ptr st = nullptr;
+  a_symbol *tag = incomplete_struct_tag(&st);
   a_type_ptr array = alloc_type(tk_array);
   array->variant.array.element_type = st;
   array->variant.array.number_of_elements = 4;
@@ -517,12 +524,8 @@ TEST(SymbolFixups, ArrayOfAnIncompleteStructIsSizedWhenTheStructCompletes) {
 TEST(SymbolFixups, AnEntryThatCannotBeHandledIsALoopingError) {
   a_symbol_test_env env;
   env.start();
-  a_locator l = locator_for("node", 1);
-  a_boolean quiet = false;
-  a_symbol *tag = enter_symbol_for_locator(sk_class_or_struct_tag, &l, 0, &quiet);
-  a_type_ptr st = alloc_type(tk_struct);
-  st->incomplete = 1;
-  link_symbol_and_il_entry(tag, st);
+  a_type_ptr st = nullptr;
+  a_symbol *tag = incomplete_struct_tag(&st);
   a_type_ptr array = alloc_type(tk_array);
   array->variant.array.element_type = st;
   a_source_position pos = line_pos(2);
@@ -535,12 +538,8 @@ TEST(SymbolFixups, AnEntryThatCannotBeHandledIsALoopingError) {
 TEST(SymbolFixups, AnArrayOfArraysIsSizedWithItsInnerArray) {
   a_symbol_test_env env;
   env.start();
-  a_locator l = locator_for("node", 1);
-  a_boolean quiet = false;
-  a_symbol *tag = enter_symbol_for_locator(sk_class_or_struct_tag, &l, 0, &quiet);
-  a_type_ptr st = alloc_type(tk_struct);
-  st->incomplete = 1;
-  link_symbol_and_il_entry(tag, st);
+  a_type_ptr st = nullptr;
+  a_symbol *tag = incomplete_struct_tag(&st);
   a_type_ptr inner = alloc_type(tk_array);
   inner->variant.array.element_type = st;
   inner->variant.array.number_of_elements = 3;
