@@ -1,5 +1,7 @@
-"""Shared helpers of the benchmark scripts: timing through /usr/bin/time, medians and
-the printed tables. The scripts measure; they never fail on the figures."""
+"""Shared helpers of the benchmark scripts: timing through the child's resource usage
+(to the microsecond, see runusage.c), medians and the printed tables. The scripts
+measure; they never fail on the figures."""
+import atexit
 import math
 import os
 import shutil
@@ -19,14 +21,37 @@ def have(tool):
     return shutil.which(tool) is not None
 
 
+# A command whose runs took less CPU time than this in all is run again (up to MAX_RUNS
+# runs), so that a short command's median stands on enough samples to be steady.
+SHORT_TOTAL = 1.0
+MAX_RUNS = max(RUNS, 15)
+_runner = []
+
+
+def runner():
+    """The command that runs a measured one: runusage.c built once for this process
+    (microseconds), else time(1) (10 ms grain)."""
+    if not _runner:
+        folder = tempfile.mkdtemp(prefix='qkbench_usage_')
+        atexit.register(shutil.rmtree, folder, True)
+        exe = os.path.join(folder, 'runusage')
+        src = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'runusage.c')
+        cc = shutil.which('cc') or shutil.which('gcc')
+        if cc and works([cc, '-O2', '-o', exe, src]):
+            _runner.append(lambda out: [exe, out])
+        else:
+            _runner.append(lambda out: ['/usr/bin/time', '-f', '%U %S %M', '-o', out])
+    return _runner[0]
+
+
 def measure(cmd, cwd=None, runs=RUNS):
-    """Median CPU seconds (user + system) and median peak memory (MB) of cmd over runs;
-    None when the command fails."""
+    """Median CPU seconds (user + system) and median peak memory (MB) of cmd over runs
+    (more for a short command, see SHORT_TOTAL); None when the command fails."""
     cpu, mem = [], []
-    with tempfile.NamedTemporaryFile('r', suffix='.time') as out:
-        for _ in range(runs):
-            r = subprocess.run(['/usr/bin/time', '-f', '%U %S %M', '-o', out.name] + cmd,
-                               cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with tempfile.NamedTemporaryFile('r', suffix='.usage') as out:
+        while len(cpu) < runs or (sum(cpu) < SHORT_TOTAL and len(cpu) < MAX_RUNS):
+            r = subprocess.run(runner()(out.name) + cmd, cwd=cwd,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             if r.returncode != 0:
                 return None
             out.seek(0)
