@@ -98,6 +98,33 @@ const a_template_declaration_case template_declaration_cases[] = {
      "t.cpp(3):E0520065:Expected a \";\"\nt.cpp(5):E0520065:Expected a \";\"\n"
      "t.cpp(7):E0520065:Expected a \";\"\nt.cpp(8):E0520065:Expected a \";\"\n",
      2, "--strict", true},
+    {"dependent names used as types without typename in strict mode: a member declared through "
+     "\"*\" or \"&\", a name qualified by an instance whose arguments name a parameter, in a "
+     "class, a parameter list, a function template and a member template",
+     "template <class T> struct A { typedef int x; };\n"
+     "template <class T> struct B { T::x *p; public: static T::x &r; };\n"
+     "template <class T> struct C { A<T>::x y; void f(A<T *>::x v); };\n"
+     "template <class T> void g() { A<T>::x y; }\n"
+     "template <int N> struct D { A<char[N + 1]>::x y; };\n"
+     "struct E { template <class U> void h() { A<U>::x y; } };\n",
+     "t.cpp(2):E0520065:Expected a \";\"\nt.cpp(2):E0520065:Expected a \";\"\n"
+     "t.cpp(3):E0520065:Expected a \";\"\nt.cpp(3):E0520018:Expected a \")\"\n"
+     "t.cpp(4):E0520065:Expected a \";\"\nt.cpp(5):E0520065:Expected a \";\"\n"
+     "t.cpp(6):E0520065:Expected a \";\"\n",
+     2, "--strict", true},
+    {"dependent names as values, with typename, or naming the class itself, in strict mode",
+     "template <class T> struct A { typedef int x; static const int n = 2; };\n"
+     "template <class T> struct B {\n"
+     "  typedef int z;\n  typename A<T>::x y;\n  typename T::x *p;\n  B<T>::z *q;\n"
+     "  static const int m = T::n * 2;\n  int a[A<T>::n * 2];\n"
+     "  int f(int k) { return A<T>::n * k + T::n * k; }\n};\n"
+     "struct S { typedef int x; static const int n = 3; };\nint u = B<S>().f(1) + A<int>::n;\n",
+     "", 0, "--strict", true},
+    {"dependent names used as types without typename outside strict mode",
+     "template <class T> struct A { typedef int x; };\n"
+     "template <class T> struct B { T::x *p; A<T>::x y; int f() { A<T>::x v = 1; return v; } };\n"
+     "struct S { typedef int x; };\nint u = B<S>().f();\n",
+     "", 0, "", false},
     {"names qualified by a type parameter with typename, or used as values, in strict mode",
      "template <class T> typename T::x g(typename T::x a, T b) { typename T::x c = a; "
      "return c + T::k * b.n; }\n"
