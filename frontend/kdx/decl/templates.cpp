@@ -1352,10 +1352,17 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
   std::vector<a_boolean> body_braces;
   size_t function_bodies = 0;
   a_token_kind before = tok_end_of_source, before_that = tok_end_of_source;
+  // The tokens before the first name of a qualified name ("N::A<T>::x", "::A<T>::x").
+  a_token_kind chain_prior = tok_end_of_source, chain_prior_prior = tok_end_of_source;
   for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
     a_token_kind prior = before, prior_prior = before_that;
     before_that = before;
     before = t->code;
+    if ((t->code == tok_identifier && prior != tok_colon_colon) ||
+        (t->code == tok_colon_colon && prior != tok_identifier && prior != tok_gt)) {
+      chain_prior = prior;
+      chain_prior_prior = prior_prior;
+    }
     if (t->code == tok_lparen) {
       ++parens;
     } else if (t->code == tok_rparen && parens > 0) {
@@ -1378,6 +1385,11 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
       if (t->next->code != tok_colon_colon)
         continue;
     } else if (t->next->code == tok_lt && header != own && all_params.count(header) == 0) {
+      // Inside a namespace's name: the whole name's first token decides.
+      if (prior == tok_colon_colon) {
+        prior = chain_prior;
+        prior_prior = chain_prior_prior;
+      }
       a_boolean dependent = false;
       const a_cached_token *end = after_template_args(t->next, all_params, &dependent);
       if (!dependent || end == nullptr || end->code != tok_colon_colon)

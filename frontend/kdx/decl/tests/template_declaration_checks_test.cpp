@@ -112,6 +112,16 @@ const a_template_declaration_case template_declaration_cases[] = {
      "t.cpp(4):E0520065:Expected a \";\"\nt.cpp(5):E0520065:Expected a \";\"\n"
      "t.cpp(6):E0520065:Expected a \";\"\n",
      2, "--strict", true},
+    {"names qualified by an instance whose arguments name a parameter used as types without "
+     "typename in strict mode: a typedef, a result, a static member, a member template's member",
+     "template <class T> struct A { typedef int x; template <class U> struct R { typedef U t; }; };\n"
+     "template <class T> struct B { typedef A<T>::x X; A<T>::x f(); static const A<T>::x n = 1; "
+     "A<T>::template R<T>::t v; };\n"
+     "template <class T> A<T>::x g();\n",
+     "t.cpp(2):E0520065:Expected a \";\"\nt.cpp(2):E0520065:Expected a \";\"\n"
+     "t.cpp(2):E0520065:Expected a \";\"\nt.cpp(2):E0520065:Expected a \";\"\n"
+     "t.cpp(3):E0520065:Expected a \";\"\n",
+     2, "--strict", true},
     {"dependent names as values, with typename, or naming the class itself, in strict mode",
      "template <class T> struct A { typedef int x; static const int n = 2; };\n"
      "template <class T> struct B {\n"
