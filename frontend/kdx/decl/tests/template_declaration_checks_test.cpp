@@ -122,6 +122,15 @@ const a_template_declaration_case template_declaration_cases[] = {
      "t.cpp(2):E0520065:Expected a \";\"\nt.cpp(2):E0520065:Expected a \";\"\n"
      "t.cpp(3):E0520065:Expected a \";\"\n",
      2, "--strict", true},
+    {"an instance of a namespace's template whose arguments name a parameter, through the "
+     "namespace or the global scope, in strict mode: without typename as a type, with typename, "
+     "as a value",
+     "namespace N { template <class T> struct A { typedef int x; static int v; }; }\n"
+     "template <class T> struct B { N::A<T>::x v; ::N::A<T>::x *p; };\n"
+     "template <class T> struct C { typename N::A<T>::x w; int f(int k) { return N::A<T>::v * k; } };\n"
+     "template <class T> int N::A<T>::v = 0;\nint u = C<int>().f(1);\n",
+     "t.cpp(2):E0520065:Expected a \";\"\nt.cpp(2):E0520065:Expected a \";\"\n",
+     2, "--strict", true},
     {"dependent names as values, with typename, or naming the class itself, in strict mode",
      "template <class T> struct A { typedef int x; static const int n = 2; };\n"
      "template <class T> struct B {\n"
