@@ -21,6 +21,7 @@
 #include "lookup.h"
 #include "misra.h"
 #include "scope_stk.h"
+#include "stubs.h"
 #include "target.h"
 #include "token_cache.h"
 #include "types.h"
@@ -904,6 +905,9 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
     array->variant.array.param_static_bound = part.param_static;
     array->variant.array.bracket_qualifiers = part.bracket_qualifiers;
     set_type_size(array);
+    // An element class completed later is checked for being abstract then.
+    if (language_mode == lm_cplusplus && plain->incomplete && is_class_struct_union_type(plain))
+      defer_abstract_class_array_check(plain, array, &part.position);
     (void)parameter;
     return array;
   }

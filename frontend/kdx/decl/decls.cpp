@@ -412,9 +412,12 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     *prior_type = nullptr;
   if (enclosing_symbol != nullptr)
     *enclosing_symbol = nullptr;
-  if (language_mode == lm_cplusplus && !implicit &&
-      !(func_info->caller_flags & DPR_CALLER_COMPILER_MADE))
-    check_operator_function_params(routine_type, nullptr, locator, false);
+  // An allocation or deallocation function of the wrong form was reported: it does not
+  // redeclare the implicit one.
+  a_boolean bad_operator_signature =
+      language_mode == lm_cplusplus && !implicit &&
+      !(func_info->caller_flags & DPR_CALLER_COMPILER_MADE) &&
+      check_operator_function_params(routine_type, nullptr, locator, false);
 
   // Linkage decision: an implicit declaration completes the symbol it was given;
   // otherwise the earlier declaration is the name's symbol in the declaring scope.
@@ -601,7 +604,8 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
         erroneous = true;
       } else if (routine->type != routine_type && routine->type != nullptr &&
                  !f_types_are_compatible(routine_type, routine->type, 1)) {
-        error_at_pos_with_sym(147, &locator->position, earlier);
+        if (!bad_operator_signature)
+          error_at_pos_with_sym(147, &locator->position, earlier);
         erroneous = true;
       } else {
         // A linkage specification that gives the function another language linkage.
@@ -1132,21 +1136,22 @@ void drop_nonmember_function_qualifiers(a_type_ptr *declared_type,
   routine->variant.routine.extra_info->this_qualifiers = 0;
 }
 
-void check_operator_function_params(a_type_ptr routine_type, a_type_ptr class_type,
-                                    const a_locator *locator, a_boolean member) {
+a_boolean check_operator_function_params(a_type_ptr routine_type, a_type_ptr class_type,
+                                         const a_locator *locator, a_boolean member) {
   if (language_mode != lm_cplusplus || routine_type == nullptr ||
       !(locator->qual_flags & (LQ_OPERATOR_NAME | LQ_CONVERSION_NAME)))
-    return;
+    return false;
   a_type_ptr type = skip_typedefs(routine_type);
   if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
-    return;
+    return false;
+  a_boolean bad_signature = false;
   a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
   a_param_type_ptr params = extra->param_type_list;
   const a_source_position *position = &locator->position;
   if (locator->qual_flags & LQ_CONVERSION_NAME) {
     if (params != nullptr || extra->has_ellipsis)
       error_at_pos(343, position);
-    return;
+    return false;
   }
   int kind = locator->special;
   switch (kind) {
@@ -1154,18 +1159,23 @@ void check_operator_function_params(a_type_ptr routine_type, a_type_ptr class_ty
   case 3: // new[]
     DECLS_ASSERT(class_type == nullptr, "new or delete is nonstatic member function");
     if (!checked_later(type->variant.routine.return_type) &&
-        !is_pointer_to_unqualified_void(type->variant.routine.return_type))
+        !is_pointer_to_unqualified_void(type->variant.routine.return_type)) {
       error_at_pos(352, position);
+      bad_signature = true;
+    }
     break;
   case 2: // delete
   case 4: // delete[]
     DECLS_ASSERT(class_type == nullptr, "new or delete is nonstatic member function");
     if (!checked_later(type->variant.routine.return_type) &&
-        !is_void_type(type->variant.routine.return_type))
+        !is_void_type(type->variant.routine.return_type)) {
       error_at_pos(353, position);
+      bad_signature = true;
+    }
     if (params == nullptr || (!checked_later(params->type) &&
                               !is_pointer_to_unqualified_void(params->type))) {
       error_at_pos(354, position);
+      bad_signature = true;
     } else if (!exceptions && is_placement_delete(extra, member)) {
       // Placement delete is called only when a constructor run by new throws.
       warning_at_pos(831, position);
@@ -1188,4 +1198,5 @@ void check_operator_function_params(a_type_ptr routine_type, a_type_ptr class_ty
     check_operator_operands(kind, extra, class_type != nullptr, member, position);
     break;
   }
+  return bad_signature;
 }

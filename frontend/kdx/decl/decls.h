@@ -67,9 +67,10 @@ void drop_nonmember_function_qualifiers(a_type_ptr *declared_type,
                                         const a_source_position *position);
 // C++: the result and parameters of an operator or conversion function named by the locator
 // (352, 353, 354, 831, 500, 343); class_type is the class of a nonstatic member function,
-// member is set for any member.
-void check_operator_function_params(a_type_ptr routine_type, a_type_ptr class_type,
-                                    const a_locator *locator, a_boolean member);
+// member is set for any member. True when an allocation or deallocation function had the
+// wrong result or first parameter (352, 353, 354).
+a_boolean check_operator_function_params(a_type_ptr routine_type, a_type_ptr class_type,
+                                         const a_locator *locator, a_boolean member);
 // Declares a typedef name; the record's symbol receives the typedef symbol.
 void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr class_type);
 

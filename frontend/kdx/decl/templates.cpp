@@ -112,7 +112,8 @@ a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
                                                 a_symbol_header *own_name);
 a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
                                                   const a_class_template_info &params,
-                                                  const a_class_template_info *inner = nullptr);
+                                                  const a_class_template_info *inner = nullptr,
+                                                  const a_symbol_header *own = nullptr);
 
 // Where an instance whose bodies are read after the unit's last declaration came from: its
 // template, and the body being read when it was made (none for the unit's own
@@ -1257,22 +1258,71 @@ a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
   return reported;
 }
 
-// Without "implicit_typename" a qualified name through a type parameter of the template
-// ("T::x", "T::A::x", "T::template B<U>::x"; the parameters of member templates written in
-// the tokens count too) is no type unless "typename" precedes it, so a name right after it
-// ("T::x y;") is a syntax error whatever the arguments: 18 inside parentheses (a parameter
-// list), 65 elsewhere. Reported once where the template is defined; true when reported.
+// Whether a member or namespace-scope declaration starts after these tokens: at the start,
+// after ";", "{", "}", an access label, or a specifier keyword.
+a_boolean starts_member_declaration(a_token_kind prior, a_token_kind prior_prior) {
+  switch (prior) {
+  case tok_end_of_source: case tok_semicolon: case tok_lbrace: case tok_rbrace:
+  case kw_static: case kw_const: case kw_volatile: case kw_mutable: case kw_typedef:
+  case kw_friend: case kw_virtual: case kw_extern: case kw_inline:
+    return true;
+  case tok_colon:
+    return prior_prior == kw_public || prior_prior == kw_private || prior_prior == kw_protected;
+  default:
+    return false;
+  }
+}
+
+// The token after the closing ">" of the template argument list that opens at t (a "<"),
+// or null when it does not close; whether a name of names appears in it is stored.
+const a_cached_token *after_template_args(const a_cached_token *t,
+                                          const std::unordered_set<a_symbol_header *> &names,
+                                          a_boolean *names_one) {
+  int angles = 0, parens = 0;
+  for (; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (t->code == tok_lparen || t->code == tok_lbracket)
+      ++parens;
+    else if ((t->code == tok_rparen || t->code == tok_rbracket) && parens > 0)
+      --parens;
+    else if (parens == 0 && t->code == tok_lt)
+      ++angles;
+    else if (parens == 0 && t->code == tok_gt && --angles == 0)
+      return t->next;
+    else if (t->code == tok_semicolon || t->code == tok_lbrace || t->code == tok_rbrace)
+      return nullptr;
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
+        names.count(t->extra.locator.header) != 0)
+      *names_one = true;
+  }
+  return nullptr;
+}
+
+// Without "implicit_typename" a qualified name in a scope that depends on the template's
+// parameters ("T::x", "T::A::x", "T::template B<U>::x", "A<T>::x", "A<N + 1>::x"; the
+// parameters of member templates written in the tokens count too; the class template's own
+// name, own, names the class itself) is no type unless "typename" precedes it. Read as a
+// value, a declaration that uses it as a type is a syntax error whatever the arguments:
+// a name right after it ("T::x y;") is 18 inside parentheses (a parameter list), 65
+// elsewhere; a "*" or "&" after it where a member or a namespace-scope declaration starts
+// ("T::x *p;" in a class) is 65 there. Reported once where the template is defined; true
+// when reported.
 a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
                                                   const a_class_template_info &params,
-                                                  const a_class_template_info *inner) {
+                                                  const a_class_template_info *inner,
+                                                  const a_symbol_header *own) {
   if (implicit_typename || !instantiation_stack.empty() || reading_prototype)
     return false;
-  std::unordered_set<a_symbol_header *> type_params;
+  std::unordered_set<a_symbol_header *> type_params, all_params;
   for (const a_class_template_info *list : {&params, inner})
-    for (size_t i = 0; list != nullptr && i < list->params.size(); ++i)
-      if (list->params[i]->kind == tpk_type && list->params[i]->name != nullptr)
+    for (size_t i = 0; list != nullptr && i < list->params.size(); ++i) {
+      if (list->params[i]->name == nullptr)
+        continue;
+      all_params.insert(list->params[i]->name);
+      if (list->params[i]->kind == tpk_type)
         type_params.insert(list->params[i]->name);
-  // "template <class U, typename V = int>" in the tokens: a member template's parameters.
+    }
+  // "template <class U, typename V = int, int N>" in the tokens: a member template's
+  // parameters.
   for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
     if (t->code != kw_template || t->next == nullptr || t->next->code != tok_lt)
       continue;
@@ -1282,6 +1332,10 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
         ++angles;
       else if (u->code == tok_gt && --angles == 0)
         break;
+      if (angles == 1 && u->code == tok_identifier && u->extra_kind == ctk_locator &&
+          u->next != nullptr &&
+          (u->next->code == tok_comma || u->next->code == tok_gt || u->next->code == tok_assign))
+        all_params.insert(u->extra.locator.header);
       if (angles == 1 && (u->code == kw_class || u->code == kw_typename) && u->next != nullptr &&
           u->next->code == tok_identifier && u->next->extra_kind == ctk_locator &&
           u->next->next != nullptr &&
@@ -1290,22 +1344,61 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
         type_params.insert(u->next->extra.locator.header);
     }
   }
-  if (type_params.empty())
+  if (all_params.empty())
     return false;
   a_boolean reported = false;
   int parens = 0;
-  a_token_kind before = tok_end_of_source;
+  // Braces that open a function body: statements, where "T::x * p" multiplies.
+  std::vector<a_boolean> body_braces;
+  size_t function_bodies = 0;
+  a_token_kind before = tok_end_of_source, before_that = tok_end_of_source;
+  // The tokens before the first name of a qualified name ("N::A<T>::x", "::A<T>::x").
+  a_token_kind chain_prior = tok_end_of_source, chain_prior_prior = tok_end_of_source;
   for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    a_token_kind prior = before;
+    a_token_kind prior = before, prior_prior = before_that;
+    before_that = before;
     before = t->code;
-    if (t->code == tok_lparen)
+    if ((t->code == tok_identifier && prior != tok_colon_colon) ||
+        (t->code == tok_colon_colon && prior != tok_identifier && prior != tok_gt)) {
+      chain_prior = prior;
+      chain_prior_prior = prior_prior;
+    }
+    if (t->code == tok_lparen) {
       ++parens;
-    else if (t->code == tok_rparen && parens > 0)
+    } else if (t->code == tok_rparen && parens > 0) {
       --parens;
-    if (t->code != tok_identifier || t->extra_kind != ctk_locator ||
-        type_params.count(t->extra.locator.header) == 0 || t->next == nullptr ||
-        t->next->code != tok_colon_colon)
+    } else if (t->code == tok_lbrace) {
+      a_boolean body = prior == tok_rparen || prior == kw_const || prior == kw_volatile ||
+                       function_bodies != 0;
+      body_braces.push_back(body);
+      function_bodies += body;
+    } else if (t->code == tok_rbrace && !body_braces.empty()) {
+      function_bodies -= body_braces.back();
+      body_braces.pop_back();
+    }
+    if (t->code != tok_identifier || t->extra_kind != ctk_locator || t->next == nullptr)
       continue;
+    a_symbol_header *header = t->extra.locator.header;
+    // The qualifier: a type parameter, or a template-id whose arguments name a parameter.
+    a_cached_token *scope_end = t;
+    if (type_params.count(header) != 0) {
+      if (t->next->code != tok_colon_colon)
+        continue;
+    } else if (t->next->code == tok_lt && header != own && all_params.count(header) == 0) {
+      // Inside a namespace's name: the whole name's first token decides.
+      if (prior == tok_colon_colon) {
+        prior = chain_prior;
+        prior_prior = chain_prior_prior;
+      }
+      a_boolean dependent = false;
+      const a_cached_token *end = after_template_args(t->next, all_params, &dependent);
+      if (!dependent || end == nullptr || end->code != tok_colon_colon)
+        continue;
+      for (scope_end = t->next; scope_end->next != end; scope_end = scope_end->next) {
+      }
+    } else {
+      continue;
+    }
     switch (prior) {
     case kw_typename: case tok_colon_colon: case tok_dot: case tok_arrow: case kw_class:
     case kw_struct: case kw_union: case kw_enum: case kw_template: case kw_operator: case tok_tilde:
@@ -1314,7 +1407,7 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
       break;
     }
     // The whole name: "::" name, "::template" name "<...>", name "<...>" "::" ...
-    a_cached_token *last = t;
+    a_cached_token *last = scope_end;
     while (last->next != nullptr && last->next->code == tok_colon_colon) {
       a_cached_token *u = last->next->next;
       if (u != nullptr && u->code == kw_template)
@@ -1323,27 +1416,29 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
         break;
       last = u;
       if (u->next != nullptr && u->next->code == tok_lt) {
-        int angles = 0, inner_parens = 0;
-        a_cached_token *v = u->next;
-        for (; v != nullptr && v->code != tok_end_of_source; v = v->next) {
-          if (v->code == tok_lparen || v->code == tok_lbracket)
-            ++inner_parens;
-          else if ((v->code == tok_rparen || v->code == tok_rbracket) && inner_parens > 0)
-            --inner_parens;
-          else if (inner_parens == 0 && v->code == tok_lt)
-            ++angles;
-          else if (inner_parens == 0 && v->code == tok_gt && --angles == 0)
-            break;
-        }
-        if (v == nullptr || v->code != tok_gt)
+        a_boolean ignored = false;
+        const a_cached_token *end = after_template_args(u->next, all_params, &ignored);
+        if (end == nullptr)
           break;
+        a_cached_token *v = u->next;
+        while (v->next != end)
+          v = v->next;
         last = v;
       }
     }
     a_cached_token *after = last->next;
-    if (last == t || after == nullptr || after->code != tok_identifier)
+    if (last == scope_end || after == nullptr)
       continue;
-    error_at_pos(parens > 0 ? 18 : 65, &after->position);
+    int message = 0;
+    if (after->code == tok_identifier) {
+      message = parens > 0 ? 18 : 65;
+    } else if ((after->code == tok_star || after->code == tok_and) && parens == 0 &&
+               function_bodies == 0 && starts_member_declaration(prior, prior_prior)) {
+      message = 65;
+    }
+    if (message == 0)
+      continue;
+    error_at_pos(message, &after->position);
     reported = true;
     t = after;
     before = t->code;
@@ -1400,7 +1495,8 @@ void take_class_template_definition(a_class_template_info *templ, const a_class_
   cache_class_template_body(&templ->body);
   if (written != templ)
     rename_template_params(&templ->body, *written, *templ);
-  if (report_dependent_types_without_typename(templ->body, *templ))
+  if (report_dependent_types_without_typename(
+          templ->body, *templ, nullptr, templ->symbol != nullptr ? templ->symbol->header : nullptr))
     templ->definition_errors = true;
   templ->defined = true;
   templ->definition_sequence = decl_seq_counter;
@@ -6059,7 +6155,8 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
         get_token();
     } else {
       cache_class_template_body(&spec->body);
-      if (report_dependent_types_without_typename(spec->body, *spec))
+      if (report_dependent_types_without_typename(
+              spec->body, *spec, nullptr, spec->symbol != nullptr ? spec->symbol->header : nullptr))
         spec->definition_errors = true;
       spec->defined = deducible;
       spec->definition_sequence = decl_seq_counter;
@@ -7169,7 +7266,9 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
     return true;
   }
   cache_class_template_body(&def->body);
-  if (report_dependent_types_without_typename(def->body, *params, inner))
+  if (report_dependent_types_without_typename(
+          def->body, *params, inner,
+          owner != nullptr && owner->symbol != nullptr ? owner->symbol->header : nullptr))
     def->definition_errors = true;
   if (curr_token == tok_semicolon)
     get_token();

@@ -584,6 +584,18 @@ void note_variable_reference_flags(an_operand *operand, unsigned flags) {
   }
 }
 
+void note_failed_call_arguments_read(an_operand_holder *arguments) {
+  for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
+    for (a_reference_record *r = h->operand.references; r != nullptr; r = r->pending_next) {
+      if (r->symbol == nullptr || r->symbol->kind != sk_variable)
+        continue;
+      if (r->recorded)
+        record_variable_use(r->symbol, RFL_READ, &r->position);
+      else
+        r->flags |= RFL_READ;
+    }
+}
+
 a_boolean reference_in_chain(a_reference_record *reference, a_reference_record *chain) {
   for (; chain != nullptr; chain = chain->pending_next)
     if (chain == reference)

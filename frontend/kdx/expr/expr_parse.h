@@ -231,6 +231,9 @@ struct a_reference_record {
 void record_reference_now(a_reference_record *reference);
 // Adds reference flags (symbol_ref.h) to the reference of the variable an operand names.
 void note_variable_reference_flags(an_operand *operand, unsigned flags);
+// The variables named by the arguments of a call that no function matched are read: the
+// failed call is reported, not an unused variable.
+void note_failed_call_arguments_read(an_operand_holder *arguments);
 void flush_pending_references(void);
 // The references of an operand that is not evaluated: its variables are referenced, not used.
 void record_unevaluated_variable_references(void);

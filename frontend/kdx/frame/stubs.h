@@ -152,6 +152,10 @@ void defer_abstract_class_result_check(a_type_ptr class_type, a_type_ptr routine
 // An array type whose innermost element is an incomplete struct, union or class: its size is
 // set when the class is completed.
 void record_array_of_incomplete_type(a_type_ptr array_type);
+// The 604 check of an array declared while its element class was incomplete: it runs when
+// the class is completed.
+void defer_abstract_class_array_check(a_type_ptr class_type, a_type_ptr array_type,
+                                      const a_source_position *position);
 // Variable-length dimensions the lowering evaluates.
 void record_vla_dimension_for_lowering(a_vla_dimension_ptr dimension);
 // The text of a Microsoft deprecation, or null.

@@ -490,9 +490,10 @@ a_type_ptr requalify_referenced_type(a_type_ptr type, a_type_qualifier_set q, a_
 // ---------------------------------------------------------------------------
 // Routine types.
 
-// A class type still to be completed from its template: the abstract check waits.
-static a_boolean class_pending_instantiation(a_type_ptr t) {
-  return t->kind >= tk_class && t->kind <= tk_union && t->incomplete && t->variant.class_struct_union.is_template_instance;
+// A class type not yet complete (declared only, being defined, or an instance still to be
+// instantiated): the abstract check waits for its completion.
+static a_boolean class_pending_completion(a_type_ptr t) {
+  return t->kind >= tk_class && t->kind <= tk_union && t->incomplete;
 }
 
 void (*abstract_class_use_reporter)(int, a_type_ptr, const a_source_position *);
@@ -507,11 +508,17 @@ static void report_abstract_class_use(int message, a_type_ptr type,
 
 void check_param_abstract_class_now(a_param_type_ptr param, const a_source_position *position) {
   a_type_ptr t = f_skip_typerefs(param->type);
-  if (class_pending_instantiation(t)) {
+  if (class_pending_completion(t)) {
     defer_abstract_class_param_check(t, param, position);
   } else if (is_class_struct_union_type(t) && is_abstract_class_type(t)) {
     report_abstract_class_use(603, param->type, position);
   }
+}
+
+void check_array_abstract_class_now(a_type_ptr array_type, const a_source_position *position) {
+  a_type_ptr element = f_skip_typerefs(underlying_array_element_type(array_type));
+  if (is_class_struct_union_type(element) && !element->incomplete && is_abstract_class_type(element))
+    report_abstract_class_use(604, element, position);
 }
 
 void check_abstract_class_param(a_param_type_ptr param, const a_source_position *position) {
@@ -533,7 +540,7 @@ void check_routine_result_abstract_class_now(a_type_ptr routine_type, const a_so
   a_type_ptr t = f_skip_typerefs(result);
   // Without a position there is nothing to report, now or later.
   if (position == nullptr || position->seq == 0) return;
-  if (class_pending_instantiation(t)) {
+  if (class_pending_completion(t)) {
     defer_abstract_class_result_check(t, routine_type, position);
   } else if (is_class_struct_union_type(t) && is_abstract_class_type(t)) {
     report_abstract_class_use(323, result, position);
@@ -703,7 +710,7 @@ a_boolean is_void_type(a_type_ptr t) { return kind_of(t) == tk_void; }
 a_boolean is_routine_type(a_type_ptr t) { return kind_of(t) == tk_routine; }
 a_boolean is_incomplete_type(a_type_ptr t) {
   t = f_skip_typerefs(t);
-  if (class_pending_instantiation(t))
+  if (class_pending_completion(t))
     f_instantiate_template_class(t);
   return t->incomplete;
 }

@@ -83,7 +83,9 @@ void check_abstract_class_param(a_param_type_ptr param, const a_source_position 
 // The same checks again, for a class that was completed after the routine type was made.
 void check_param_abstract_class_now(a_param_type_ptr param, const a_source_position *position);
 void check_routine_result_abstract_class_now(a_type_ptr routine_type, const a_source_position *position);
-// Reports 603 or 323 with a note for each reason the class is abstract; the class
+// 604 for an array whose element class, incomplete when the array was declared, is abstract.
+void check_array_abstract_class_now(a_type_ptr array_type, const a_source_position *position);
+// Reports 603, 604 or 323 with a note for each reason the class is abstract; the class
 // declarations install it. Without it the message stands alone.
 extern void (*abstract_class_use_reporter)(int message, a_type_ptr class_type,
                                            const a_source_position *position);

@@ -604,6 +604,14 @@ void resolve_overloaded_call(a_symbol_ptr symbol, const an_overload_args *args,
                              int no_match_message, int ambiguous_message,
                              const a_source_position *position, an_overload_result *result) {
   std::memset(result, 0, sizeof *result);
+  struct a_failure_guard {
+    const an_overload_args *args;
+    an_overload_result *result;
+    ~a_failure_guard() {
+      if (result->function == nullptr)
+        note_failed_call_arguments_read(args->arguments);
+    }
+  } guard{args, result};
   an_overload_candidate *list = nullptr;
   a_boolean unrelated = false, cv_prevented = false;
   add_candidates_for_function(symbol, args, false, &list, &unrelated, &cv_prevented);

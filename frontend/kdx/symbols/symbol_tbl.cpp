@@ -2096,6 +2096,16 @@ a_boolean handle_fixup(a_dependent_type_fixup *e) {
   }
   case 2:
     break;
+  case 3: {
+    if (e->expected_kind != iek_type)
+      internal_error("check_dependent_type_fixup_list: bad entity kind");
+    a_type_ptr t = static_cast<a_type_ptr>(e->entity);
+    if (t == nullptr || t->kind == tk_error)
+      return true;
+    SYMBOL_TBL_ASSERT(t->kind == tk_array, "check_dependent_type_fixup_list: not an array type");
+    check_array_abstract_class_now(t, &e->position);
+    return true;
+  }
   default:
     internal_error("check_dependent_type_fixup_list: bad fixup kind");
   }
@@ -2150,6 +2160,11 @@ void defer_abstract_class_param_check(a_type_ptr class_type, a_param_type_ptr pa
 void defer_abstract_class_result_check(a_type_ptr class_type, a_type_ptr routine_type,
                                        const a_source_position *position) {
   add_class_fixup(class_type, 1, routine_type, iek_type, position);
+}
+
+void defer_abstract_class_array_check(a_type_ptr class_type, a_type_ptr array_type,
+                                      const a_source_position *position) {
+  add_class_fixup(class_type, 3, array_type, iek_type, position);
 }
 
 void record_array_of_incomplete_type(a_type_ptr array_type) {

@@ -1,7 +1,8 @@
-// What waits for a class to be completed: the abstract-class checks of parameters and
-// results whose class is a template instance not yet instantiated (603, 323 when the
-// instance turns out abstract), and the sizes of arrays declared while their struct or class
-// was incomplete (C and C++).
+// What waits for a class to be completed: the abstract-class checks of parameters, results
+// and arrays whose class was incomplete where they were declared (a class declared only,
+// being defined, or a template instance not yet instantiated: 603, 323, 604 when the class
+// turns out abstract), and the sizes of arrays declared while their struct or class was
+// incomplete (C and C++).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -15,7 +16,8 @@ struct a_deferred_check_case {
   const char *source;    // t.cpp
   const char *expected;  // standard error
   int exit_code;
-  bool gpp_accepts;      // g++ checks an abstract parameter or result only where it is defined
+  bool gpp_accepts;      // g++ checks an abstract parameter, result or extern array only where
+                         // it is defined
 };
 
 #define ABSTRACT_TEMPLATE "template <class T> struct B { virtual void f() = 0; };\n"
@@ -58,6 +60,40 @@ const a_deferred_check_case deferred_check_cases[] = {
      2, false},
     {"an instance never instantiated is never checked",
      ABSTRACT_TEMPLATE "void h(B<char>);\nB<char> make();\nB<char> *p;\n", "", 0, true},
+    {"a class declared only: a parameter, a result and arrays, each at its own declaration",
+     "struct A;\nvoid h(A);\nA make();\nextern A a[3];\ntypedef A T2[2];\nextern A m[2][4];\n"
+     "A (*p)[5];\nA *q;\nvoid k(A *, A &);\nstruct A { virtual void f() = 0; };\n",
+     "t.cpp(2):E0520603:Parameter of abstract class type \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n"
+     "t.cpp(3):E0520323:Function returning abstract class \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n"
+     "t.cpp(4):E0520604:Array of abstract class \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n"
+     "t.cpp(5):E0520604:Array of abstract class \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n"
+     "t.cpp(6):E0520604:Array of abstract class \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n"
+     "t.cpp(7):E0520604:Array of abstract class \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n",
+     2, true},
+    {"members naming their own class while it is being defined",
+     "struct A { void h(A); A r(); virtual void f() = 0; };\n",
+     "t.cpp(1):E0520603:Parameter of abstract class type \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n"
+     "t.cpp(1):E0520323:Function returning abstract class \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n",
+     2, true},
+    {"an array of an instance declared before the template is defined",
+     "template <class T> struct C;\nextern C<int> a[2];\n"
+     "template <class T> struct C { virtual void g() = 0; };\nint n = sizeof(C<int>);\n",
+     "t.cpp(2):E0520604:Array of abstract class \"C<int>\" is not allowed:\n"
+     "            Function \"C<int>::g\" is a pure virtual function\n"
+     "          Instantiation of class \"C<int>\" at line 4\n",
+     2, true},
+    {"a class declared only and completed without being abstract, or never completed",
+     "struct A;\nvoid h(A);\nA make();\nextern A a[3];\nstruct A { int x; };\n"
+     "struct N;\nvoid g(N);\nN r();\nextern N n[2];\n",
+     "", 0, true},
     {"instances that are not abstract: a plain one and an explicit specialization",
      "template <class T> struct C { T x; };\nvoid h(C<int>);\nC<int> make();\nC<int> c;\n"
      ABSTRACT_TEMPLATE "void k(B<long>);\ntemplate <> struct B<long> { };\nB<long> b;\n",

@@ -1070,8 +1070,7 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(4):E0520304:No instance of function template \"bind\" matches the argument list\n"
      "            Argument types are: (B *)\n"
      "t.cpp(4):E0520304:No instance of function template \"bind\" matches the argument list\n"
-     "            Argument types are: (B *)\n"
-     "t.cpp(4):W0520550:Parameter \"b\" was set but never used\n",
+     "            Argument types are: (B *)\n",
      2},
     {"a member template whose result type is broken declares no instance a call can reach",
      "template <int R, int C> struct Mat {\n"

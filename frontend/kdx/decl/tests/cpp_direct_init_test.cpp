@@ -34,6 +34,17 @@ const a_direct_init_case direct_inits[] = {
      "t.cpp(2):E0520289:No instance of constructor \"S::S\" matches the argument list\n"
      "            Argument types are: (int)\n",
      2},
+    {"variables passed to a construction or call that nothing matches are not reported as set "
+     "but never used",
+     "struct X { X(char *); X(char *, int); };\nvoid k(char *);\nvoid k(char *, int);\n"
+     "void f() { int i = 0; int j = 1; int m = 2; X a(i); (void)a; (void)X(j); k(m); }\n",
+     "t.cpp(4):E0520289:No instance of constructor \"X::X\" matches the argument list\n"
+     "            Argument types are: (int)\n"
+     "t.cpp(4):E0520289:No instance of constructor \"X::X\" matches the argument list\n"
+     "            Argument types are: (int)\n"
+     "t.cpp(4):E0520304:No instance of overloaded function \"k\" matches the argument list\n"
+     "            Argument types are: (int)\n",
+     2},
     {"more than one value for a class without constructors, as for a scalar",
      "struct B { int x; };\nB b(1, 2);\nB *p = new B(1, 2);\nint g(B);\nint h = g(B(1, 2));\n"
      "struct C { B b; C() : b(1, 2) {} };\nint i(1, 2);\n",

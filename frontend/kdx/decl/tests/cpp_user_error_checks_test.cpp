@@ -1957,6 +1957,16 @@ const a_user_error_case special_member_cases[] = {
      "t.cpp(1):E0520354:The first parameter of \"operator delete\" must be of type \"void *\"\n"
      "t.cpp(2):E0520354:The first parameter of \"operator delete\" must be of type \"void *\"\n",
      2, ""},
+    // The first parameter of a class's operator new may be of any type ("char" below): g++
+    // asks for size_t.
+    {"global allocation and deallocation functions of the wrong result are reported once, not "
+     "also as redeclarations of the implicit ones",
+     "int operator delete(void *);\nint operator new(unsigned int);\nint operator delete[](void *);\n"
+     "struct S { void *operator new(char); };\n",
+     "t.cpp(1):E0520353:The return type of \"operator delete\" must be \"void\"\n"
+     "t.cpp(2):E0520352:The return type of \"operator new\" must be \"void *\"\n"
+     "t.cpp(3):E0520353:The return type of \"operator delete\" must be \"void\"\n",
+     2, ""},
 };
 
 TEST(CppUserErrorChecks, SpecialMembersDeclaredWronglyGiveTheirMessages) {

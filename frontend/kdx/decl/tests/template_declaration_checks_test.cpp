@@ -98,6 +98,52 @@ const a_template_declaration_case template_declaration_cases[] = {
      "t.cpp(3):E0520065:Expected a \";\"\nt.cpp(5):E0520065:Expected a \";\"\n"
      "t.cpp(7):E0520065:Expected a \";\"\nt.cpp(8):E0520065:Expected a \";\"\n",
      2, "--strict", true},
+    {"dependent names used as types without typename in strict mode: a member declared through "
+     "\"*\" or \"&\", a name qualified by an instance whose arguments name a parameter, in a "
+     "class, a parameter list, a function template and a member template",
+     "template <class T> struct A { typedef int x; };\n"
+     "template <class T> struct B { T::x *p; public: static T::x &r; };\n"
+     "template <class T> struct C { A<T>::x y; void f(A<T *>::x v); };\n"
+     "template <class T> void g() { A<T>::x y; }\n"
+     "template <int N> struct D { A<char[N + 1]>::x y; };\n"
+     "struct E { template <class U> void h() { A<U>::x y; } };\n",
+     "t.cpp(2):E0520065:Expected a \";\"\nt.cpp(2):E0520065:Expected a \";\"\n"
+     "t.cpp(3):E0520065:Expected a \";\"\nt.cpp(3):E0520018:Expected a \")\"\n"
+     "t.cpp(4):E0520065:Expected a \";\"\nt.cpp(5):E0520065:Expected a \";\"\n"
+     "t.cpp(6):E0520065:Expected a \";\"\n",
+     2, "--strict", true},
+    {"names qualified by an instance whose arguments name a parameter used as types without "
+     "typename in strict mode: a typedef, a result, a static member, a member template's member",
+     "template <class T> struct A { typedef int x; template <class U> struct R { typedef U t; }; };\n"
+     "template <class T> struct B { typedef A<T>::x X; A<T>::x f(); static const A<T>::x n = 1; "
+     "A<T>::template R<T>::t v; };\n"
+     "template <class T> A<T>::x g();\n",
+     "t.cpp(2):E0520065:Expected a \";\"\nt.cpp(2):E0520065:Expected a \";\"\n"
+     "t.cpp(2):E0520065:Expected a \";\"\nt.cpp(2):E0520065:Expected a \";\"\n"
+     "t.cpp(3):E0520065:Expected a \";\"\n",
+     2, "--strict", true},
+    {"an instance of a namespace's template whose arguments name a parameter, through the "
+     "namespace or the global scope, in strict mode: without typename as a type, with typename, "
+     "as a value",
+     "namespace N { template <class T> struct A { typedef int x; static int v; }; }\n"
+     "template <class T> struct B { N::A<T>::x v; ::N::A<T>::x *p; };\n"
+     "template <class T> struct C { typename N::A<T>::x w; int f(int k) { return N::A<T>::v * k; } };\n"
+     "template <class T> int N::A<T>::v = 0;\nint u = C<int>().f(1);\n",
+     "t.cpp(2):E0520065:Expected a \";\"\nt.cpp(2):E0520065:Expected a \";\"\n",
+     2, "--strict", true},
+    {"dependent names as values, with typename, or naming the class itself, in strict mode",
+     "template <class T> struct A { typedef int x; static const int n = 2; };\n"
+     "template <class T> struct B {\n"
+     "  typedef int z;\n  typename A<T>::x y;\n  typename T::x *p;\n  B<T>::z *q;\n"
+     "  static const int m = T::n * 2;\n  int a[A<T>::n * 2];\n"
+     "  int f(int k) { return A<T>::n * k + T::n * k; }\n};\n"
+     "struct S { typedef int x; static const int n = 3; };\nint u = B<S>().f(1) + A<int>::n;\n",
+     "", 0, "--strict", true},
+    {"dependent names used as types without typename outside strict mode",
+     "template <class T> struct A { typedef int x; };\n"
+     "template <class T> struct B { T::x *p; A<T>::x y; int f() { A<T>::x v = 1; return v; } };\n"
+     "struct S { typedef int x; };\nint u = B<S>().f();\n",
+     "", 0, "", false},
     {"names qualified by a type parameter with typename, or used as values, in strict mode",
      "template <class T> typename T::x g(typename T::x a, T b) { typename T::x c = a; "
      "return c + T::k * b.n; }\n"

@@ -127,8 +127,7 @@ const a_qualname_case qualname_adl_cases[] = {
      "void t(A::X x) { k(x); }\n",
      "t.cpp(3):E0520308:More than one instance of function \"k\" matches the argument list:\n"
      "            Function \"A::k(X)\"\n            Function \"k(X)\"\n"
-     "            Argument types are: (X)\n"
-     "t.cpp(3):W0520550:Parameter \"x\" was set but never used\n",
+     "            Argument types are: (X)\n",
      2},
     {"a qualified callee takes no function of the argument's namespace",
      "namespace A { struct X { int i; }; void q(X); }\nvoid q(int);\n"
