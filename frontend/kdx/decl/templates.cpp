@@ -4454,8 +4454,21 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       constructor_of == nullptr && existing->scope_number != scope_entry(depth)->number)
     existing = nullptr;
   a_symbol *functions = nullptr; // the functions of the name in this scope
+  if (info->member_of == nullptr && !namespace_qualified && locator.header != nullptr &&
+      scope_entry(depth)->kind != ssk_class) {
+    // A function or function template that a using-declaration brought into this scope.
+    for (a_symbol *s = locator.header->symbols; s != nullptr; s = s->next)
+      if (s->scope_number == scope_entry(depth)->number && s->kind == sk_namespace_projection &&
+          (s->flags4 & SF4_USING_DECLARATION) && s->kind_data.projected != nullptr &&
+          (s->kind_data.projected->kind == sk_routine ||
+           s->kind_data.projected->kind == sk_function_template)) {
+        existing = s;
+        break;
+      }
+  }
   if (existing != nullptr && existing->scope_number == scope_entry(depth)->number &&
       (existing->kind == sk_routine || existing->kind == sk_overloaded_function ||
+       (existing->kind == sk_namespace_projection && (existing->flags4 & SF4_USING_DECLARATION)) ||
        (existing->kind == sk_member_function && info->member_of != nullptr))) {
     functions = existing;
     existing = nullptr;
