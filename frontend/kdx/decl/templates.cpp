@@ -1100,6 +1100,25 @@ void check_friend_template_defaults(const a_class_template_info &info) {
 }
 
 // The body of a class template definition at ":" or "{" up to its closing "}".
+// Whether a class body's tokens define the member class of the name at their top level
+// ("struct In {...}", "struct In : B {...}", a member class template's too).
+a_boolean class_body_defines_member_class(const a_token_cache &body, const a_symbol_header *name) {
+  int depth = 0;
+  for (const a_cached_token *t = body.first; t != nullptr && t->code != tok_end_of_source;
+       t = t->next) {
+    if (t->code == tok_lbrace)
+      ++depth;
+    else if (t->code == tok_rbrace)
+      --depth;
+    else if (depth == 1 && (t->code == kw_struct || t->code == kw_class || t->code == kw_union) &&
+             t->next != nullptr && t->next->code == tok_identifier &&
+             t->next->extra.locator.header == name && t->next->next != nullptr &&
+             (t->next->next->code == tok_lbrace || t->next->next->code == tok_colon))
+      return true;
+  }
+  return false;
+}
+
 void cache_class_template_body(a_token_cache *cache) {
   init_token_cache(cache, 1);
   a_token_nesting nesting;
@@ -7203,6 +7222,33 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
   }
   rename_template_params(&def->body, *params, *owner);
   rename_template_params(&def->spec_args, *params, *owner);
+  // A second definition: 247 for the member named as the definition names it, "Outer<T>::In".
+  auto report_defined_before = [&]() {
+    std::string text = owner->spec_symbol != nullptr ? owner->spec_symbol->header->name
+                                                     : primary->symbol->header->name;
+    if (owner->spec_symbol == nullptr) {
+      text += "<";
+      for (size_t i = 0; i < params->params.size(); ++i) {
+        const a_symbol_header *h = params->params[i]->name;
+        text += (i == 0 ? "" : ", ") + std::string(h != nullptr ? h->name : "");
+      }
+      text += ">";
+    }
+    for (a_symbol_header *name : path)
+      text += std::string("::") + name->name;
+    a_locator locator = empty_locator;
+    find_symbol_header(text.c_str(), text.size(), &locator);
+    a_symbol *named = make_symbol(inner != nullptr ? sk_class_template
+                                  : kind == tk_union ? sk_union_tag : sk_class_or_struct_tag,
+                                  locator.header, &position);
+    error_at_pos_with_sym(247, &position, named);
+  };
+  // One the class template's body defines already.
+  if (owner->defined && path.size() == 1 && def->only_for == nullptr &&
+      def->spec_args.first == nullptr && class_body_defines_member_class(owner->body, path.front())) {
+    report_defined_before();
+    return true;
+  }
   for (const auto &earlier : owner->member_class_definitions)
     if (earlier->path == path && earlier->is_template == (inner != nullptr) &&
         earlier->only_for == def->only_for &&
@@ -7213,25 +7259,7 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
          (earlier->inner.params.size() == inner->params.size() &&
           same_template_tokens(earlier->spec_args.first, nullptr, earlier->inner,
                                def->spec_args.first, nullptr, *inner)))) {
-      // Named as the definition names it: "Outer<T>::In".
-      std::string text = owner->spec_symbol != nullptr ? owner->spec_symbol->header->name
-                                                       : primary->symbol->header->name;
-      if (owner->spec_symbol == nullptr) {
-        text += "<";
-        for (size_t i = 0; i < params->params.size(); ++i) {
-          const a_symbol_header *h = params->params[i]->name;
-          text += (i == 0 ? "" : ", ") + std::string(h != nullptr ? h->name : "");
-        }
-        text += ">";
-      }
-      for (a_symbol_header *name : path)
-        text += std::string("::") + name->name;
-      a_locator locator = empty_locator;
-      find_symbol_header(text.c_str(), text.size(), &locator);
-      a_symbol *named = make_symbol(inner != nullptr ? sk_class_template
-                                    : kind == tk_union ? sk_union_tag : sk_class_or_struct_tag,
-                                    locator.header, &position);
-      error_at_pos_with_sym(247, &position, named);
+      report_defined_before();
       return true;
     }
   if (inner != nullptr) {
@@ -8195,6 +8223,23 @@ a_boolean symbol_depends_on_params(a_symbol *s) {
   }
 }
 
+// Whether the tokens from "from" on, after a class template's name, leave it alone or give
+// it its own parameters in order ("A", "A<T, N>").
+a_boolean names_own_instance(const std::vector<const a_cached_token *> &tokens, size_t from,
+                             const a_class_template_info &templ) {
+  if (from >= tokens.size() || tokens[from]->code != tok_lt)
+    return true;
+  size_t k = from + 1;
+  for (size_t i = 0; i < templ.params.size(); ++i, k += 2) {
+    if (k + 1 >= tokens.size() || tokens[k]->code != tok_identifier || templ.params[i]->name == nullptr ||
+        tokens[k]->extra.locator.header != templ.params[i]->name)
+      return false;
+    if (tokens[k + 1]->code != (i + 1 == templ.params.size() ? tok_gt : tok_comma))
+      return false;
+  }
+  return !templ.params.empty();
+}
+
 // Whether the statement around a message's position (back to the ";", "{" or "}" before
 // it, on to the one after it, outside parentheses) names nothing that depends on the
 // parameters. Names after "." and "->" count through their object; the name an error 20
@@ -8219,6 +8264,18 @@ a_boolean statement_independent_at(an_error_code number, const a_source_position
   // A name declared twice in one scope (a member, a member typedef, an enumerator): the
   // names alone decide it, whatever the types written with them.
   if ((number == 101 || number == 256) && tokens[at]->code == tok_identifier)
+    return true;
+  // The class template read, incomplete inside its own body whatever its arguments: named
+  // alone (its injected name) or with its own parameters ("struct In : A<T> {};").
+  if (number == 70 && tokens[at]->code == tok_identifier && prototype_reading.templ != nullptr &&
+      prototype_reading.templ->primary == nullptr && prototype_reading.templ->symbol != nullptr &&
+      tokens[at]->extra.locator.header == prototype_reading.templ->symbol->header &&
+      names_own_instance(tokens, at + 1, *prototype_reading.templ))
+    return instantiation_stack.size() == 1; // not an instance the reading made
+  // A member class, or a partial specialization of a member class template, defined twice.
+  if (number == 247 && tokens[at]->code == tok_identifier && at > 0 &&
+      (tokens[at - 1]->code == kw_struct || tokens[at - 1]->code == kw_class ||
+       tokens[at - 1]->code == kw_union))
     return true;
   size_t first = at;
   for (int depth = 0; first > 0; --first) {
