@@ -4751,6 +4751,48 @@ void check_function_template_prototype(a_function_template_info *info) {
     info->params.definition_errors = true;
 }
 
+// Whether the token of a function template's declaration at the position is a name qualified
+// by classes named without its parameters or argument lists ("typename B::value").
+a_boolean names_independent_member_at(const a_function_template_info &info,
+                                      const a_source_position *pos) {
+  auto independent = [&](const std::vector<const a_cached_token *> &tokens) {
+    for (size_t at = 0; at < tokens.size(); ++at) {
+      const a_cached_token *t = tokens[at];
+      if (t->position.seq != pos->seq || t->position.column != pos->column)
+        continue;
+      if (t->code != tok_identifier || at < 2 || tokens[at - 1]->code != tok_colon_colon)
+        return false;
+      size_t k = at;
+      while (k >= 2 && tokens[k - 1]->code == tok_colon_colon) {
+        const a_cached_token *q = tokens[k - 2];
+        if (q->code != tok_identifier || q->extra_kind != ctk_locator)
+          return false;
+        for (const auto &p : info.params.params)
+          if (p->name != nullptr && p->name == q->extra.locator.header)
+            return false;
+        k -= 2;
+      }
+      return true;
+    }
+    return false;
+  };
+  std::vector<const a_cached_token *> tokens;
+  for (const a_cached_token *t = info.header.first; t != nullptr && t != info.header_name_token;
+       t = t->next)
+    tokens.push_back(t);
+  if (independent(tokens))
+    return true;
+  for (const auto &cache : info.param_types) {
+    tokens.clear();
+    for (const a_cached_token *t = cache->first; t != nullptr && t->code != tok_end_of_source;
+         t = t->next)
+      tokens.push_back(t);
+    if (independent(tokens))
+      return true;
+  }
+  return false;
+}
+
 // A substitution trial: while it lasts, errors (not those of class instances it
 // instantiates) are dropped and noted. A call's candidate whose declared types do not
 // substitute is removed without a message.
@@ -4769,8 +4811,19 @@ struct a_substitution_trial {
     active = enclosing;
     diag_kept_in_prototype = outer;
   }
+  // The function template whose declaration is substituted, when one is.
+  const a_function_template_info *info = nullptr;
   static a_boolean keep(an_error_code number, a_diag_severity sev, const a_source_position *pos) {
     a_substitution_trial *t = active;
+    if (number == 265 && t->info != nullptr && pos != nullptr &&
+        names_independent_member_at(*t->info, pos)) {
+      // A member of a class that depends on no parameter, inaccessible where the template is
+      // declared: an error of the declaration itself, whatever the arguments (once).
+      static std::set<std::pair<unsigned long, unsigned long>> reported;
+      if (!reported.insert({static_cast<unsigned long>(pos->seq), static_cast<unsigned long>(pos->column)}).second)
+        return false;
+      return t->outer == nullptr || t->outer(number, sev, pos);
+    }
     if (sev >= es_discretionary_error && sev <= es_error && instantiation_stack.size() <= t->instantiation_level) {
       t->failed = true;
       return false;
@@ -5685,6 +5738,7 @@ a_boolean declaration_substitutes(a_function_template_info *info, const std::vec
   if (info->is_constructor || info->conversion_tokens.first != nullptr)
     names_dependent_result = false;
   a_substitution_trial trial;
+  trial.info = info;
   a_declaring_instance declaring(info);
   push_template_param_bindings(&info->params, args, info->member_of);
   a_friend_instance_scope friend_scope(info);
