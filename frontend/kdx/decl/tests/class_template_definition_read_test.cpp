@@ -159,6 +159,22 @@ const a_dep_name_program dep_name_programs[] = {
      "namespace N { int h(int) { return 2; } }\n"
      "int main() { return f(0); }\n",
      1, 2},
+    {"a qualified call does not pass through a using-directive written after the template",
+     "namespace A { int h(long) { return 1; } }\n"
+     "namespace C { int h(int) { return 2; } }\n"
+     "namespace B { using namespace A; }\n"
+     "template <class T> int f(T t) { return B::h(t); }\n"
+     "namespace B { using namespace C; }\n"
+     "int main() { return f(0); }\n",
+     1, 2},
+    {"nor through a directive added later to a namespace the first one nominates",
+     "namespace A { int h(long) { return 1; } }\n"
+     "namespace C { int h(int) { return 2; } }\n"
+     "namespace M { using namespace A; }\nnamespace B { using namespace M; }\n"
+     "template <class T> struct S { int get(T t) { return B::h(t) + B::h(0) * 4; } };\n"
+     "namespace M { using namespace C; }\n"
+     "int main() { S<int> s; return s.get(0); }\n",
+     5, 10},
     // Calls and operators that name nothing of the parameters keep the function chosen
     // where the template is defined, whatever its instances see.
     {"a call whose arguments depend on nothing keeps the definition's choice",
