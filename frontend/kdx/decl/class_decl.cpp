@@ -1546,6 +1546,8 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
     if (named && locator_is_qualified(&name) && !(state.specifier_flags & dsf_friend)) {
       if (locator_qualifying_class(&name) != body->class_type)
         error_at_pos(427, &name.position);
+      else if (!cfront_2_1 && !cfront_3_0 && !microsoft_bugs)
+        diag_at_pos(static_cast<a_diag_severity>(strict_severity), 427, &name.position);
       name.qual_flags &= static_cast<a_byte>(~(LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED));
       name.qualifier = nullptr;
       name.flags &= static_cast<a_byte>(~(LF_CLASS_QUALIFIER | LF_EXPLICITLY_QUALIFIED));

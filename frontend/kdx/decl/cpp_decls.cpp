@@ -1070,6 +1070,21 @@ void declare_using_entity(a_symbol *entity, a_locator *name) {
     for (a_symbol *f = functions->kind_data.overload_first; f != nullptr; f = f->next)
       if (resolved_symbol(f) == entity)
         return;
+  if (functions != nullptr && entity->kind == sk_routine && entity->kind_data.routine != nullptr) {
+    // A function the scope declares itself with the parameters of the one named: 735 (two
+    // declarations with C linkage declare one function, already visible here).
+    a_routine_ptr named = entity->kind_data.routine;
+    a_boolean set = functions->kind == sk_overloaded_function;
+    for (a_symbol *f = set ? functions->kind_data.overload_first : functions; f != nullptr;
+         f = set ? f->next : nullptr) {
+      a_routine_ptr r = f->kind == sk_routine ? f->kind_data.routine : nullptr;
+      if (r == nullptr || r == named || !same_parameter_types(r->type, named->type))
+        continue;
+      if (!(routine_has_c_linkage(r) && routine_has_c_linkage(named)))
+        error_at_pos_with_syms(735, &name->position, entity, f);
+      return;
+    }
+  }
   a_symbol *p = make_symbol(sk_namespace_projection, entity->header, &name->position);
   p->kind_data.projected = entity;
   p->flags4 |= SF4_USING_DECLARATION;

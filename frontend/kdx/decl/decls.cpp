@@ -442,8 +442,11 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   // C++: a routine whose parameters differ from the earlier ones overloads them.
   a_symbol *overload_set = nullptr;
   if (language_mode == lm_cplusplus && earlier != nullptr && !implicit &&
-      earlier->kind == sk_function_template) {
-    // A function beside a function template of its name.
+      (earlier->kind == sk_function_template ||
+       (earlier->kind == sk_namespace_projection && (earlier->flags4 & SF4_USING_DECLARATION) &&
+        earlier->kind_data.projected != nullptr &&
+        earlier->kind_data.projected->kind == sk_function_template))) {
+    // A function beside a function template of its name (one a using-declaration names too).
     overload_set = earlier;
     earlier = nullptr;
   }

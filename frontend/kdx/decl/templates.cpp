@@ -1101,6 +1101,25 @@ void check_friend_template_defaults(const a_class_template_info &info) {
 }
 
 // The body of a class template definition at ":" or "{" up to its closing "}".
+// Whether a class body's tokens define the member class of the name at their top level
+// ("struct In {...}", "struct In : B {...}", a member class template's too).
+a_boolean class_body_defines_member_class(const a_token_cache &body, const a_symbol_header *name) {
+  int depth = 0;
+  for (const a_cached_token *t = body.first; t != nullptr && t->code != tok_end_of_source;
+       t = t->next) {
+    if (t->code == tok_lbrace)
+      ++depth;
+    else if (t->code == tok_rbrace)
+      --depth;
+    else if (depth == 1 && (t->code == kw_struct || t->code == kw_class || t->code == kw_union) &&
+             t->next != nullptr && t->next->code == tok_identifier &&
+             t->next->extra.locator.header == name && t->next->next != nullptr &&
+             (t->next->next->code == tok_lbrace || t->next->next->code == tok_colon))
+      return true;
+  }
+  return false;
+}
+
 void cache_class_template_body(a_token_cache *cache) {
   init_token_cache(cache, 1);
   a_token_nesting nesting;
@@ -4550,8 +4569,21 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       constructor_of == nullptr && existing->scope_number != scope_entry(depth)->number)
     existing = nullptr;
   a_symbol *functions = nullptr; // the functions of the name in this scope
+  if (info->member_of == nullptr && !namespace_qualified && locator.header != nullptr &&
+      scope_entry(depth)->kind != ssk_class) {
+    // A function or function template that a using-declaration brought into this scope.
+    for (a_symbol *s = locator.header->symbols; s != nullptr; s = s->next)
+      if (s->scope_number == scope_entry(depth)->number && s->kind == sk_namespace_projection &&
+          (s->flags4 & SF4_USING_DECLARATION) && s->kind_data.projected != nullptr &&
+          (s->kind_data.projected->kind == sk_routine ||
+           s->kind_data.projected->kind == sk_function_template)) {
+        existing = s;
+        break;
+      }
+  }
   if (existing != nullptr && existing->scope_number == scope_entry(depth)->number &&
       (existing->kind == sk_routine || existing->kind == sk_overloaded_function ||
+       (existing->kind == sk_namespace_projection && (existing->flags4 & SF4_USING_DECLARATION)) ||
        (existing->kind == sk_member_function && info->member_of != nullptr))) {
     functions = existing;
     existing = nullptr;
@@ -4815,6 +4847,48 @@ void check_function_template_prototype(a_function_template_info *info) {
     info->params.definition_errors = true;
 }
 
+// Whether the token of a function template's declaration at the position is a name qualified
+// by classes named without its parameters or argument lists ("typename B::value").
+a_boolean names_independent_member_at(const a_function_template_info &info,
+                                      const a_source_position *pos) {
+  auto independent = [&](const std::vector<const a_cached_token *> &tokens) {
+    for (size_t at = 0; at < tokens.size(); ++at) {
+      const a_cached_token *t = tokens[at];
+      if (t->position.seq != pos->seq || t->position.column != pos->column)
+        continue;
+      if (t->code != tok_identifier || at < 2 || tokens[at - 1]->code != tok_colon_colon)
+        return false;
+      size_t k = at;
+      while (k >= 2 && tokens[k - 1]->code == tok_colon_colon) {
+        const a_cached_token *q = tokens[k - 2];
+        if (q->code != tok_identifier || q->extra_kind != ctk_locator)
+          return false;
+        for (const auto &p : info.params.params)
+          if (p->name != nullptr && p->name == q->extra.locator.header)
+            return false;
+        k -= 2;
+      }
+      return true;
+    }
+    return false;
+  };
+  std::vector<const a_cached_token *> tokens;
+  for (const a_cached_token *t = info.header.first; t != nullptr && t != info.header_name_token;
+       t = t->next)
+    tokens.push_back(t);
+  if (independent(tokens))
+    return true;
+  for (const auto &cache : info.param_types) {
+    tokens.clear();
+    for (const a_cached_token *t = cache->first; t != nullptr && t->code != tok_end_of_source;
+         t = t->next)
+      tokens.push_back(t);
+    if (independent(tokens))
+      return true;
+  }
+  return false;
+}
+
 // A substitution trial: while it lasts, errors (not those of class instances it
 // instantiates) are dropped and noted. A call's candidate whose declared types do not
 // substitute is removed without a message.
@@ -4833,8 +4907,19 @@ struct a_substitution_trial {
     active = enclosing;
     diag_kept_in_prototype = outer;
   }
+  // The function template whose declaration is substituted, when one is.
+  const a_function_template_info *info = nullptr;
   static a_boolean keep(an_error_code number, a_diag_severity sev, const a_source_position *pos) {
     a_substitution_trial *t = active;
+    if (number == 265 && t->info != nullptr && pos != nullptr &&
+        names_independent_member_at(*t->info, pos)) {
+      // A member of a class that depends on no parameter, inaccessible where the template is
+      // declared: an error of the declaration itself, whatever the arguments (once).
+      static std::set<std::pair<unsigned long, unsigned long>> reported;
+      if (!reported.insert({static_cast<unsigned long>(pos->seq), static_cast<unsigned long>(pos->column)}).second)
+        return false;
+      return t->outer == nullptr || t->outer(number, sev, pos);
+    }
     if (sev >= es_discretionary_error && sev <= es_error && instantiation_stack.size() <= t->instantiation_level) {
       t->failed = true;
       return false;
@@ -5749,6 +5834,7 @@ a_boolean declaration_substitutes(a_function_template_info *info, const std::vec
   if (info->is_constructor || info->conversion_tokens.first != nullptr)
     names_dependent_result = false;
   a_substitution_trial trial;
+  trial.info = info;
   a_declaring_instance declaring(info);
   push_template_param_bindings(&info->params, args, info->member_of);
   a_friend_instance_scope friend_scope(info);
@@ -7289,6 +7375,33 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
   }
   rename_template_params(&def->body, *params, *owner);
   rename_template_params(&def->spec_args, *params, *owner);
+  // A second definition: 247 for the member named as the definition names it, "Outer<T>::In".
+  auto report_defined_before = [&]() {
+    std::string text = owner->spec_symbol != nullptr ? owner->spec_symbol->header->name
+                                                     : primary->symbol->header->name;
+    if (owner->spec_symbol == nullptr) {
+      text += "<";
+      for (size_t i = 0; i < params->params.size(); ++i) {
+        const a_symbol_header *h = params->params[i]->name;
+        text += (i == 0 ? "" : ", ") + std::string(h != nullptr ? h->name : "");
+      }
+      text += ">";
+    }
+    for (a_symbol_header *name : path)
+      text += std::string("::") + name->name;
+    a_locator locator = empty_locator;
+    find_symbol_header(text.c_str(), text.size(), &locator);
+    a_symbol *named = make_symbol(inner != nullptr ? sk_class_template
+                                  : kind == tk_union ? sk_union_tag : sk_class_or_struct_tag,
+                                  locator.header, &position);
+    error_at_pos_with_sym(247, &position, named);
+  };
+  // One the class template's body defines already.
+  if (owner->defined && path.size() == 1 && def->only_for == nullptr &&
+      def->spec_args.first == nullptr && class_body_defines_member_class(owner->body, path.front())) {
+    report_defined_before();
+    return true;
+  }
   for (const auto &earlier : owner->member_class_definitions)
     if (earlier->path == path && earlier->is_template == (inner != nullptr) &&
         earlier->only_for == def->only_for &&
@@ -7299,25 +7412,7 @@ a_boolean member_class_outside_definition(a_class_template_info *params, a_class
          (earlier->inner.params.size() == inner->params.size() &&
           same_template_tokens(earlier->spec_args.first, nullptr, earlier->inner,
                                def->spec_args.first, nullptr, *inner)))) {
-      // Named as the definition names it: "Outer<T>::In".
-      std::string text = owner->spec_symbol != nullptr ? owner->spec_symbol->header->name
-                                                       : primary->symbol->header->name;
-      if (owner->spec_symbol == nullptr) {
-        text += "<";
-        for (size_t i = 0; i < params->params.size(); ++i) {
-          const a_symbol_header *h = params->params[i]->name;
-          text += (i == 0 ? "" : ", ") + std::string(h != nullptr ? h->name : "");
-        }
-        text += ">";
-      }
-      for (a_symbol_header *name : path)
-        text += std::string("::") + name->name;
-      a_locator locator = empty_locator;
-      find_symbol_header(text.c_str(), text.size(), &locator);
-      a_symbol *named = make_symbol(inner != nullptr ? sk_class_template
-                                    : kind == tk_union ? sk_union_tag : sk_class_or_struct_tag,
-                                    locator.header, &position);
-      error_at_pos_with_sym(247, &position, named);
+      report_defined_before();
       return true;
     }
   if (inner != nullptr) {
@@ -8281,6 +8376,23 @@ a_boolean symbol_depends_on_params(a_symbol *s) {
   }
 }
 
+// Whether the tokens from "from" on, after a class template's name, leave it alone or give
+// it its own parameters in order ("A", "A<T, N>").
+a_boolean names_own_instance(const std::vector<const a_cached_token *> &tokens, size_t from,
+                             const a_class_template_info &templ) {
+  if (from >= tokens.size() || tokens[from]->code != tok_lt)
+    return true;
+  size_t k = from + 1;
+  for (size_t i = 0; i < templ.params.size(); ++i, k += 2) {
+    if (k + 1 >= tokens.size() || tokens[k]->code != tok_identifier || templ.params[i]->name == nullptr ||
+        tokens[k]->extra.locator.header != templ.params[i]->name)
+      return false;
+    if (tokens[k + 1]->code != (i + 1 == templ.params.size() ? tok_gt : tok_comma))
+      return false;
+  }
+  return !templ.params.empty();
+}
+
 // Whether the statement around a message's position (back to the ";", "{" or "}" before
 // it, on to the one after it, outside parentheses) names nothing that depends on the
 // parameters. Names after "." and "->" count through their object; the name an error 20
@@ -8305,6 +8417,18 @@ a_boolean statement_independent_at(an_error_code number, const a_source_position
   // A name declared twice in one scope (a member, a member typedef, an enumerator): the
   // names alone decide it, whatever the types written with them.
   if ((number == 101 || number == 256) && tokens[at]->code == tok_identifier)
+    return true;
+  // The class template read, incomplete inside its own body whatever its arguments: named
+  // alone (its injected name) or with its own parameters ("struct In : A<T> {};").
+  if (number == 70 && tokens[at]->code == tok_identifier && prototype_reading.templ != nullptr &&
+      prototype_reading.templ->primary == nullptr && prototype_reading.templ->symbol != nullptr &&
+      tokens[at]->extra.locator.header == prototype_reading.templ->symbol->header &&
+      names_own_instance(tokens, at + 1, *prototype_reading.templ))
+    return instantiation_stack.size() == 1; // not an instance the reading made
+  // A member class, or a partial specialization of a member class template, defined twice.
+  if (number == 247 && tokens[at]->code == tok_identifier && at > 0 &&
+      (tokens[at - 1]->code == kw_struct || tokens[at - 1]->code == kw_class ||
+       tokens[at - 1]->code == kw_union))
     return true;
   size_t first = at;
   for (int depth = 0; first > 0; --first) {

@@ -278,6 +278,13 @@ a_using_directive_entry *using_directives_of_namespace(a_namespace_ptr ns) {
   return nullptr;
 }
 
+// A using-directive written after the definition point that holds for a qualified lookup
+// (names bound where templates are defined): the lookup does not pass through it.
+a_boolean after_definition_point(unsigned long directive_sequence, const a_lookup_options *o) {
+  return o->limit_in_current_scope && o->sequence_limit_applies && o->sequence_limit != 0 &&
+         directive_sequence > o->sequence_limit;
+}
+
 // Qualified lookup with a guard against cycles of using-directives.
 a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator, a_lookup_options *o,
                                       a_namespace_ptr *visited, int *visited_count);
@@ -687,6 +694,8 @@ a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator, a_
   if (ns != nullptr && !ns->is_alias && ns->variant.scope != nullptr) {
     // A namespace's directives of all its definitions, open or closed.
     for (a_using_decl_ptr d = ns->variant.scope->using_directives; d != nullptr; d = d->next) {
+      if (after_definition_point(using_directive_sequence(d), o))
+        continue;
       a_namespace_ptr nominated = static_cast<a_namespace_ptr>(d->entity);
       a_symbol *found = lookup_in_namespace_guarded(nominated, locator, o, visited, visited_count);
       if (found != nullptr)
@@ -695,6 +704,8 @@ a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator, a_
     return result;
   }
   for (a_using_directive_entry *u = using_directives_of_namespace(ns); u != nullptr; u = u->next) {
+    if (after_definition_point(u->sequence, o))
+      continue;
     a_symbol *found = lookup_in_namespace_guarded(u->nominated, locator, o, visited, visited_count);
     if (found != nullptr)
       result = add_nominated_result(result, found, locator, u->nominated, o, &ambiguous);

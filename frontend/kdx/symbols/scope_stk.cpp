@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "constants.h"
 #include "error.h"
@@ -1345,6 +1346,17 @@ void close_scopeless_symbol_list(void) {
   scopeless_symbols_inactive = true;
 }
 
+namespace {
+// The sequence numbers of the namespaces' directives: declarations of names the directives
+// bring count from there, so a template defined before a directive does not see it.
+std::unordered_map<const void *, unsigned long> namespace_directive_sequences;
+} // namespace
+
+unsigned long using_directive_sequence(const void *directive) {
+  auto it = namespace_directive_sequences.find(directive);
+  return it == namespace_directive_sequences.end() ? 0 : it->second;
+}
+
 a_using_directive_entry *add_using_directive(a_namespace_ptr nominated,
                                              const a_source_position *pos) {
   SCOPE_STK_ASSERT(scope_stk_top >= 0, "add_using_directive: empty scope stack");
@@ -1354,6 +1366,7 @@ a_using_directive_entry *add_using_directive(a_namespace_ptr nominated,
   u->nominated = nominated;
   u->visibility_index = -1;
   u->limit = *pos;
+  u->sequence = ++decl_seq_counter;
   a_scope_stack_entry *e = innermost_scope();
   a_using_directive_entry **tail =
       reinterpret_cast<a_using_directive_entry **>(&e->using_directive_entries);
@@ -1370,6 +1383,7 @@ a_using_directive_entry *add_using_directive(a_namespace_ptr nominated,
         static_cast<a_using_decl_ptr>(alloc_file_scope_il_entry(sizeof(a_using_decl)));
     d->entity = nominated;
     d->scope = scope;
+    namespace_directive_sequences[d] = u->sequence;
     a_using_decl_ptr *last = &scope->using_directives;
     while (*last != nullptr)
       last = &(*last)->next;

@@ -58,6 +58,7 @@ struct a_using_directive_entry {
   a_namespace_ptr nominated;
   int visibility_index; // -1 at allocation
   a_source_position limit;
+  unsigned long sequence; // declaration sequence number of the directive
 };
 
 // Bits of the entry's flag bytes that other modules read or set.
@@ -216,6 +217,9 @@ a_value_restore_record *push_scope_restore_entry(void);
 // Records a using-directive of the innermost scope that nominates the namespace.
 a_using_directive_entry *add_using_directive(a_namespace_ptr nominated,
                                              const a_source_position *pos);
+// The declaration sequence number of a namespace's using-directive (an entry of its IL
+// scope's directive list); 0 when unknown.
+unsigned long using_directive_sequence(const void *directive);
 
 void scope_stk_one_time_init(void);
 void scope_stk_init(void);

@@ -1,6 +1,7 @@
 // The symbol table: name headers, symbols, locators, scope numbers, special names, the
 // entry and removal of symbols, their IL links and the dependent-type fix-ups.
 #include "symbol_tbl.h"
+#include "templates.h"
 
 #include <cctype>
 #include <cstring>
@@ -1058,7 +1059,11 @@ a_boolean locator_names_qualifying_class(const a_locator *locator) {
     return false;
   a_type_ptr cls = static_cast<a_type_ptr>(locator->qualifier);
   const char *class_name = cls->source_corresp.name;
-  return class_name != nullptr && std::strcmp(class_name, locator->header->name) == 0;
+  if (class_name != nullptr && std::strcmp(class_name, locator->header->name) == 0)
+    return true;
+  // "A<int>::A": an instance's constructor is named by its template's name.
+  const char *template_name = class_instance_template_name(cls);
+  return template_name != nullptr && std::strcmp(template_name, locator->header->name) == 0;
 }
 
 a_symbol *make_class_symbol_for_type(a_type_ptr class_type, const char *text) {

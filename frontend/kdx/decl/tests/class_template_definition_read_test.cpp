@@ -38,6 +38,23 @@ const a_definition_read_case definition_read_cases[] = {
      "t.cpp(2):E0520256:Invalid redeclaration of type name \"D<T>::t\" (declared at line 2)\n"
      "t.cpp(2):E0520101:\"a\" has already been declared in the current scope\n",
      2},
+    {"a member class and a member partial specialization defined twice: once, at the template",
+     "template <class T> struct A {\n  struct In { int x; };\n  struct In { int y; };\n"
+     "  template <class U> struct M {};\n  template <class U> struct M<U *> {};\n"
+     "  template <class U> struct M<U *> {};\n};\nA<int> a;\n",
+     "",
+     "t.cpp(3):E0520247:Class \"A<T>::In\" has already been defined\n"
+     "t.cpp(6):E0520247:Class template \"A<T>::M<U *>\" has already been defined\n",
+     2},
+    {"member classes the template defines, defined again outside it",
+     "template <class T> struct A {\n  struct In { int x; };\n  template <class U> struct M { U u; };\n"
+     "  struct Later;\n};\ntemplate <class T> struct A<T>::In { int y; };\n"
+     "template <class T> template <class U> struct A<T>::M { int z; };\n"
+     "template <class T> struct A<T>::Later { int w; };\n",
+     "",
+     "t.cpp(6):E0520247:Class \"A<T>::In\" has already been defined\n"
+     "t.cpp(7):E0520247:Class template \"A<T>::M\" has already been defined\n",
+     2},
     {"member class templates of class templates and of plain classes",
      "template <class T> struct O { template <class U> struct M { U u; Undeclared v; }; };\n"
      "struct P { template <class U> struct M { U u; char k[-2]; }; };\n",
@@ -80,6 +97,22 @@ TEST(ClassTemplateDefinitionRead, ErrorsNoArgumentCanMendAreReportedWhereTheTemp
     EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
     EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
   }
+}
+
+// A member class deriving from its enclosing class template, which is incomplete there for
+// every argument (named alone or with its own parameters; another instance is left to the
+// instances). g++ refuses it with -pedantic-errors only.
+TEST(ClassTemplateDefinitionRead, MemberClassDerivingFromItsIncompleteTemplateIsReportedThere) {
+  const char *source =
+      "template <class T> struct A {\n  struct In : A {};\n};\n"
+      "template <class T, int N> struct B {\n  struct In : B<T, N> {};\n  struct Ok : B<T *, N> {};\n};\n"
+      "A<int> a;\n";
+  expect_cpp_snippet("a member class deriving from its enclosing template", source,
+                     "t.cpp(2):E0520070:Incomplete type is not allowed\n"
+                     "t.cpp(5):E0520070:Incomplete type is not allowed\n",
+                     2);
+  if (gpp_installed())
+    EXPECT_FALSE(gpp_accepts(source, "-pedantic-errors"));
 }
 
 // g++ reads member bodies where the template stands: the last row is the one it refuses.
@@ -126,6 +159,22 @@ const a_dep_name_program dep_name_programs[] = {
      "namespace N { int h(int) { return 2; } }\n"
      "int main() { return f(0); }\n",
      1, 2},
+    {"a qualified call does not pass through a using-directive written after the template",
+     "namespace A { int h(long) { return 1; } }\n"
+     "namespace C { int h(int) { return 2; } }\n"
+     "namespace B { using namespace A; }\n"
+     "template <class T> int f(T t) { return B::h(t); }\n"
+     "namespace B { using namespace C; }\n"
+     "int main() { return f(0); }\n",
+     1, 2},
+    {"nor through a directive added later to a namespace the first one nominates",
+     "namespace A { int h(long) { return 1; } }\n"
+     "namespace C { int h(int) { return 2; } }\n"
+     "namespace M { using namespace A; }\nnamespace B { using namespace M; }\n"
+     "template <class T> struct S { int get(T t) { return B::h(t) + B::h(0) * 4; } };\n"
+     "namespace M { using namespace C; }\n"
+     "int main() { S<int> s; return s.get(0); }\n",
+     5, 10},
     // Calls and operators that name nothing of the parameters keep the function chosen
     // where the template is defined, whatever its instances see.
     {"a call whose arguments depend on nothing keeps the definition's choice",

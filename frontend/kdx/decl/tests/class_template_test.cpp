@@ -380,13 +380,15 @@ const a_class_template_case class_template_cases[] = {
      "", 0},
     {"a private typedef named in the declaration of a template that is no friend",
      "class B { typedef int value; template <class U> friend int h(U); };\n"
-     "template <class U> typename B::value k(U u) { return u; }\nint f() { return k(0); }\n",
-     "t.cpp(3):E0520304:No instance of function template \"k\" matches the argument list\n"
-     "            Argument types are: (int)\n", 2},
-    {"a member class defined twice in a class template, reported in its instance",
+     "template <class U> typename B::value k(U u) { return u; }\nint f() { return k(0) + k(1L); }\n"
+     "template <class U> int m(U u, typename B::value v) { return u; }\nint g() { return m(0, 1); }\n"
+     "template <class U> typename U::value n(U) { return 0; }\nint n(...) { return 1; }\n"
+     "int h() { return n(B()); }\n",
+     "t.cpp(2):E0520265:Type \"B::value\" (declared at line 1) is inaccessible\n"
+     "t.cpp(4):E0520265:Type \"B::value\" (declared at line 1) is inaccessible\n", 2},
+    {"a member class defined twice in a class template, reported where the template stands",
      "template <class T> struct A { struct B { T x; }; struct B { T y; }; };\nA<int> a;\n",
-     "t.cpp(1):E0520247:Class \"A<int>::B\" has already been defined\n"
-     "          Instantiation of class \"A<int>\" at line 2\n", 2},
+     "t.cpp(1):E0520247:Class \"A<T>::B\" has already been defined\n", 2},
     {"an explicit specialization declared but not defined",
      "template <class T> struct A { T v; };\ntemplate <> struct A<char>;\nA<char> *p;\n"
      "void f() { A<char> c; }\n",

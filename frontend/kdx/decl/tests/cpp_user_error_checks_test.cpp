@@ -1998,6 +1998,23 @@ const a_user_error_case member_declaration_cases[] = {
      "struct B { B(int); };\nstruct D : B { using B::B; };\n",
      "t.cpp(2):E0521012:A using-declaration may not name a constructor or destructor\n", 2,
      "-pedantic-errors"},
+    {"using-declarations naming a class template instance's constructor or destructor",
+     "namespace N { template <class T> struct A { A(); ~A(); }; }\n"
+     "struct B : N::A<int> { using N::A<int>::A; };\n"
+     "template <class T> struct C : N::A<T> { using N::A<T>::A; };\nC<int> c;\n"
+     "struct D : N::A<char> { using N::A<char>::~A; };\n",
+     "t.cpp(2):E0521012:A using-declaration may not name a constructor or destructor\n"
+     "t.cpp(3):E0521012:A using-declaration may not name a constructor or destructor\n"
+     "          Instantiation of class \"C<int>\" at line 4\n"
+     "t.cpp(5):E0521012:A using-declaration may not name a constructor or destructor\n", 2,
+     "-pedantic-errors"},
+    {"a destructor and a member function declared again in their class through its name",
+     "struct B { ~B(); B::~B(); void f(); void B::f(); };\n",
+     "t.cpp(1):W0520427:Qualified name is not allowed in member declaration\n"
+     "t.cpp(1):E0520403:Invalid redeclaration of member function \"B::~B()\" (declared at line 1)\n"
+     "t.cpp(1):W0520427:Qualified name is not allowed in member declaration\n"
+     "t.cpp(1):E0520403:Invalid redeclaration of member function \"B::f()\" (declared at line 1)\n",
+     2, ""},
     {"operator names declared as variables, members and pointers",
      "int operator+;\nstruct S { int operator new; };\nvoid f() { int operator-; }\n"
      "int (*operator*)(S, S);\n",
@@ -2025,6 +2042,23 @@ TEST(CppUserErrorChecks, QualifiersOnFunctionsThatAreNoMembersAreWarnedInCfront2
   a_front_end_run run = run_front_end(dir, "--cpu=qk500 --cfront_2.1 -n t.cpp");
   EXPECT_EQ(run.err, "t.cpp(1):W0520313:Type qualifier is not allowed on this function\n");
   EXPECT_EQ(run.exit_code, 1);
+}
+
+// A member declared through its own class's name ("struct B { B::~B(); };") is a warning, an
+// error in strict mode; g++ refuses it unless -fpermissive.
+TEST(CppUserErrorChecks, MembersDeclaredThroughTheirOwnClassNameAreWarnedErrorsWhenStrict) {
+  const char *source = "struct B { B::~B(); int B::x; void B::f(); };\n";
+  const char *warned = "t.cpp(1):W0520427:Qualified name is not allowed in member declaration\n";
+  expect_cpp_snippet("a destructor, data member and function named through their class",
+                     source, (std::string(warned) + warned + warned).c_str(), 1);
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --strict -n t.cpp");
+  const char *refused = "t.cpp(1):E0520427:Qualified name is not allowed in member declaration\n";
+  EXPECT_EQ(run.err, std::string(refused) + refused + refused);
+  EXPECT_EQ(run.exit_code, 2);
+  if (gpp_installed())
+    EXPECT_FALSE(gpp_accepts(source));
 }
 
 // Where this compiler's rules part from g++'s: "extern" on a static data member declared

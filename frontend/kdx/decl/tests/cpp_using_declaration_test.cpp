@@ -60,6 +60,37 @@ const a_using_decl_case using_decl_cases[] = {
      "t.cpp(3):E0520147:Declaration is incompatible with function \"N::k(int)\" (declared at "
      "line 1)\n",
      2},
+    {"a namespace function declared before the using-declaration of one with its parameters",
+     "namespace N { int k(int); int k(char); }\nint k(int);\nusing N::k;\n",
+     "t.cpp(3):E0520735:Using-declaration of function \"N::k(int)\" conflicts with function "
+     "\"k(int)\" (declared at line 2)\n",
+     2},
+    {"a block's function declared before the using-declaration of one with its parameters",
+     "namespace N { int k(int); }\nvoid g() { int k(int); using N::k; }\n",
+     "t.cpp(2):E0520735:Using-declaration of function \"N::k(int)\" conflicts with function "
+     "\"k(int)\" (declared at line 2)\n",
+     2},
+    {"a function declared in a block after the using-declaration of one with its parameters",
+     "namespace N { int k(char); }\nvoid g() { using N::k; int k(char); }\n",
+     "t.cpp(2):E0520147:Declaration is incompatible with function \"N::k(char)\" (declared at "
+     "line 1)\n",
+     2},
+    {"a function with C linkage declared again beside the using-declaration of it",
+     "namespace N { extern \"C\" int k(int); }\nextern \"C\" int k(int);\nusing N::k;\n"
+     "int t() { return k(1); }\n",
+     "", 0},
+    {"a function declared after the using-declaration of a function template of its name",
+     "namespace N { template <class T> int k(T); }\nusing N::k;\nint k(int);\n"
+     "int t() { return k(1) + k('a'); }\n",
+     "", 0},
+    {"function templates declared after the using-declaration of a function of their name",
+     "namespace N { int k(char); }\nusing N::k;\ntemplate <class T> int k(T *);\n"
+     "template <class T> int k(T *, int);\nint t(int *p) { return k('a') + k(p) + k(p, 1); }\n",
+     "", 0},
+    {"a function template declared after the using-declaration of another template of its name",
+     "namespace N { template <class T> int k(T); }\nusing N::k;\n"
+     "template <class T> int k(T *);\nint t(int *p) { return k('a') + k(p); }\n",
+     "", 0},
     {"a function brought in privately is not callable from outside the class",
      "struct A { int f(int); };\nstruct B : A {\nprivate:\n  using A::f;\npublic:\n"
      "  int f(char);\n};\nint t(B &b) { return b.f(1); }\n",
@@ -154,6 +185,31 @@ TEST(CppUsingDeclaration, ProgramCallsTheFunctionsGppsBuildCalls) {
       "  printf(\"%d %d\\n\", (int)rc(1, 2), (int)rc(1.0, 2.0));\n"
       "  Val2 v; const Val2 &cv = v;\n"
       "  printf(\"%d %d %d\\n\", v.get(), cv.get(), v.get(8));\n"
+      "  return 0;\n}\n");
+}
+
+// Functions and function templates declared after a using-declaration of their name overload
+// what it brought in; calls pick the function g++'s build picks.
+TEST(CppUsingDeclaration, TemplatesBesideUsingDeclaredFunctionsRunAsGppBuildsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(
+      "extern \"C\" int printf(const char *, ...);\n"
+      "namespace lib {\n"
+      "  template <class T> int pick(T) { return 1; }\n"
+      "  int show(char) { return 10; }\n"
+      "}\n"
+      "using lib::pick;\n"
+      "int pick(int) { return 2; }\n"
+      "template <class T> int pick(T *) { return 3; }\n"
+      "using lib::show;\n"
+      "template <class T> int show(T *) { return 20; }\n"
+      "template <class T> int show(T *, int) { return 30; }\n"
+      "int show(long) { return 40; }\n"
+      "int main() {\n"
+      "  int i = 0; double d = 0;\n"
+      "  printf(\"%d %d %d %d\\n\", pick('c'), pick(5), pick(&i), pick(d));\n"
+      "  printf(\"%d %d %d %d\\n\", show('c'), show(&d), show(&i, 1), show(7L));\n"
       "  return 0;\n}\n");
 }
 
