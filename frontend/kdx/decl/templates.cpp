@@ -5326,6 +5326,38 @@ a_function_instance *function_instance(a_function_template_info *info,
                                        std::vector<a_template_arg_value> args,
                                        a_boolean candidate_of_call = false);
 
+// Whether the instance was declared with these parameter types: the arguments deduced
+// from the others must also give those written as "typename A<T>::value".
+a_boolean instance_has_parameter_types(const a_function_instance *inst,
+                                       const std::vector<a_type_ptr> &declared) {
+  if (inst == nullptr || inst->symbol == nullptr || inst->symbol->kind_data.routine == nullptr)
+    return false;
+  a_type_ptr type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
+  if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
+    return false;
+  a_param_type_ptr p = type->variant.routine.extra_info->param_type_list;
+  for (a_type_ptr written : declared) {
+    if (p == nullptr || !f_identical_types(p->type, written, 0))
+      return false;
+    p = p->next;
+  }
+  return p == nullptr;
+}
+
+// Whether the pattern is (or points to, or is an array of) a name that the parameters'
+// stand-ins could not give: "typename A<T>::value" read for deduction.
+a_boolean names_nondeduced_type(a_type_ptr type, const a_deduction &d) {
+  for (type = f_skip_typerefs(type);; type = f_skip_typerefs(type)) {
+    if (type->kind == tk_pointer)
+      type = type_pointed_to(type);
+    else if (type->kind == tk_array)
+      type = type->variant.array.element_type;
+    else
+      break;
+  }
+  return type->kind == tk_template_param && holder_index_of_type(d, type) < 0;
+}
+
 // The arguments of one template whose parameter types are the given types (explicit
 // arguments first), or false.
 a_boolean deduce_from_parameter_types(a_function_template_info *info,
@@ -5343,9 +5375,14 @@ a_boolean deduce_from_parameter_types(a_function_template_info *info,
       if (!explicit_arg_fits(&info->params, i, d.deduced, explicit_use->args[i], &d.deduced[i]))
         return false;
   }
-  for (size_t i = 0; i < declared.size(); ++i)
+  for (size_t i = 0; i < declared.size(); ++i) {
+    // "typename A<T>::value" (or a pointer to it) deduces nothing; the instance's own
+    // parameter types are compared with the declared ones afterwards.
+    if (!is_error_type(patterns[i]) && names_nondeduced_type(patterns[i], d))
+      continue;
     if (is_error_type(patterns[i]) || !deduce_types(patterns[i], declared[i], &d))
       return false;
+  }
   for (size_t i = 0; i < d.deduced.size(); ++i) {
     d.deduced[i].kind = info->params.params[i]->kind;
     if (d.deduced[i].kind == tpk_type ? d.deduced[i].type == nullptr
@@ -7961,8 +7998,11 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
       if (!deduce_from_parameter_types(info, explicit_use, declared, &args) ||
           (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
         continue;
+      a_function_instance *made = function_instance(info, std::move(args));
+      if (!instance_has_parameter_types(made, declared))
+        continue;
       chosen = info;
-      instance = function_instance(info, std::move(args));
+      instance = made;
     }
   }
   if (instance != nullptr && instance->symbol != nullptr &&
@@ -9986,7 +10026,7 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
     if (!deduce_from_parameter_types(info, explicit_use, declared, &args))
       continue;
     a_function_instance *made = function_instance(info, std::move(args));
-    if (made == nullptr || made->symbol == nullptr || made->symbol->kind_data.routine == nullptr ||
+    if (!instance_has_parameter_types(made, declared) ||
         !f_identical_types(f_skip_typerefs(made->symbol->kind_data.routine->type)
                                ->variant.routine.return_type,
                            target->variant.routine.return_type, 0))
