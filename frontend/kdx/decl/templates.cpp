@@ -7570,9 +7570,27 @@ a_boolean special_members_defined_elsewhere(const a_member_definition &def, a_ty
   return true;
 }
 
+// The class that declares the routine, or null.
+a_type_ptr class_of_member_routine(a_routine_ptr r) {
+  if (r == nullptr || !r->source_corresp.is_class_member || r->source_corresp.parent == nullptr)
+    return nullptr;
+  return f_skip_typerefs(static_cast<a_type_ptr>(r->source_corresp.parent));
+}
+
+// Whether a directive named the class, or a class it is nested in, for instantiation
+// ("template struct A<int>::N;").
+a_boolean in_explicitly_instantiated_member_class(a_type_ptr cls) {
+  for (a_type_ptr t = cls; t != nullptr && t->source_corresp.is_class_member;
+       t = t->source_corresp.parent != nullptr ? f_skip_typerefs(static_cast<a_type_ptr>(t->source_corresp.parent))
+                                               : nullptr)
+    if (explicitly_instantiated_members.count(t) != 0)
+      return true;
+  return false;
+}
+
 a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst,
                                    a_type_ptr cls) {
-  if (inst->explicitly_instantiated)
+  if (inst->explicitly_instantiated || in_explicitly_instantiated_member_class(f_skip_typerefs(cls)))
     return true;
   if (def.special != 0)
     return !special_members_defined_elsewhere(def, cls);
@@ -7866,6 +7884,91 @@ void emit_inline_members_defined(a_class_instance *inst) {
         emit_inline_member(r);
 }
 
+void instantiate_member_class_of_instance(a_class_instance *inst, a_type_ptr cls, a_symbol *member,
+                                          int kind, const a_source_position *position);
+a_class_instance *instance_enclosing_member_class(a_type_ptr cls);
+
+// At "::" after an instance in a class directive: the member class named ("A<int>::N",
+// "A<int>::N::M") is defined here, every member of it ("extern": none is).
+void member_class_explicit_instantiation(a_type_ptr type, int kind, const a_source_position *position) {
+  a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
+  a_type_ptr cls = type;
+  a_symbol *member = nullptr;
+  while (curr_token == tok_colon_colon && cls != nullptr) {
+    get_token();
+    f_instantiate_template_class(cls);
+    if (curr_token != tok_identifier) {
+      error_at_curr_pos(40);
+      skip_past_semicolon();
+      return;
+    }
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    member = f_skip_typerefs(cls)->incomplete ? nullptr
+                                              : class_member_id_lookup(&locator, f_skip_typerefs(cls), 0);
+    a_symbol *resolved = member != nullptr ? resolve_projections(member) : nullptr;
+    if (resolved == nullptr) {
+      error_at_curr_pos_with_str(20, locator.header->name);
+      skip_past_semicolon();
+      return;
+    }
+    if (resolved->kind != sk_class_or_struct_tag && resolved->kind != sk_union_tag) {
+      error_at_pos_with_sym(485, position, resolved);
+      skip_past_semicolon();
+      return;
+    }
+    cls = resolved->kind_data.type;
+    get_token();
+  }
+  if (curr_token != tok_semicolon)
+    error_at_curr_pos(65);
+  skip_past_semicolon();
+  if (inst == nullptr || cls == nullptr || member == nullptr)
+    return;
+  instantiate_member_class_of_instance(inst, cls, member, kind, position);
+}
+
+// The instance that a class is nested in, or null.
+a_class_instance *instance_enclosing_member_class(a_type_ptr cls) {
+  for (a_type_ptr t = f_skip_typerefs(cls); t != nullptr && t->source_corresp.is_class_member;) {
+    t = t->source_corresp.parent != nullptr ? f_skip_typerefs(static_cast<a_type_ptr>(t->source_corresp.parent))
+                                            : nullptr;
+    if (a_class_instance *inst = t != nullptr ? class_instance_of(t) : nullptr)
+      return inst;
+  }
+  return nullptr;
+}
+
+void instantiate_member_class_of_instance(a_class_instance *inst, a_type_ptr cls, a_symbol *member,
+                                          int kind, const a_source_position *position) {
+  if (!may_instantiate_here(inst->templ))
+    diag_at_pos_with_sym(es_discretionary_error, 759, position, member);
+  f_instantiate_template_class(cls);
+  a_type_ptr plain = f_skip_typerefs(cls);
+  if (plain->incomplete) {
+    error_at_pos(70, position);
+    return;
+  }
+  if (kind == rk_do_not_instantiate) {
+    if (explicitly_instantiated_members.count(plain) != 0)
+      error_at_pos_with_sym(1601, position, member);
+    return;
+  }
+  // Named already, or through its instance or a class it is nested in.
+  if (inst->explicitly_instantiated || in_explicitly_instantiated_member_class(plain) ||
+      !explicitly_instantiated_members.insert(plain).second) {
+    error_at_pos_with_sym(760, position, member);
+    return;
+  }
+  // The inline members read already are written out now, the others when read.
+  std::vector<an_il_scope_ptr> scopes;
+  collect_namespace_scopes(il_header.file_scope, scopes);
+  for (an_il_scope_ptr scope : scopes)
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+      if (r->has_definition && in_explicitly_instantiated_member_class(class_of_member_routine(r)))
+        emit_inline_member(r);
+}
+
 void class_explicit_instantiation(int kind, const a_source_position *position) {
   get_token(); // the class key
   a_symbol *symbol = nullptr;
@@ -7879,15 +7982,34 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
     locator.symbol = nullptr;
     symbol = qualified_id_lookup(&locator, 0);
   }
+  // A template or class found through a using-directive or using-declaration.
+  if (symbol != nullptr)
+    symbol = resolve_projections(symbol);
   a_type_ptr type = nullptr;
   if (template_info_of(symbol) != nullptr && peek_next_token(nullptr) == tok_lt) {
     type = scan_class_template_instance(symbol);
+    if (curr_token == tok_colon_colon && !is_error_type(type)) {
+      // "template struct A<int>::N;": a member class of the instance.
+      member_class_explicit_instantiation(type, kind, position);
+      return;
+    }
   } else if (symbol != nullptr &&
              (symbol->kind == sk_class_or_struct_tag || symbol->kind == sk_union_tag) &&
              class_instance_of(symbol->kind_data.type) != nullptr) {
     // A qualified template-id reads as the instance's own name.
     type = symbol->kind_data.type;
     get_token();
+  } else if (symbol != nullptr &&
+             (symbol->kind == sk_class_or_struct_tag || symbol->kind == sk_union_tag) &&
+             instance_enclosing_member_class(symbol->kind_data.type) != nullptr) {
+    // "template struct N::A<int>::In;": a member class of an instance, through a namespace.
+    get_token();
+    if (curr_token != tok_semicolon)
+      error_at_curr_pos(65);
+    skip_past_semicolon();
+    instantiate_member_class_of_instance(instance_enclosing_member_class(symbol->kind_data.type),
+                                         symbol->kind_data.type, symbol, kind, position);
+    return;
   } else {
     error_at_pos(484, position);
   }
@@ -8047,7 +8169,8 @@ a_boolean held_member_needed(const a_held_member_body &held, a_boolean *only_mod
   if (r == nullptr)
     return true;
   if (held.inst->explicitly_instantiated || r->called || r->address_taken ||
-      r->instantiation_requested || r->is_virtual)
+      r->instantiation_requested || r->is_virtual ||
+      in_explicitly_instantiated_member_class(class_of_member_routine(r)))
     return true;
   if (r->special_kind == 1 || r->special_kind == 2)
     return true;
@@ -9299,6 +9422,8 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
              has_parameter_types(member->kind_data.routine, written)) {
     routine = member->kind_data.routine;
   }
+  if (routine == nullptr && is_function && names_function_template(member))
+    return false; // a member template's instance: read as a function template's
   if (routine == nullptr) {
     if (is_function && (member->kind == sk_overloaded_function || member->kind == sk_member_function))
       error_at_pos_with_sym(147, &name_position, member);
