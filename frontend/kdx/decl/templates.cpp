@@ -7886,8 +7886,6 @@ void emit_inline_members_defined(a_class_instance *inst) {
 
 void instantiate_member_class_of_instance(a_class_instance *inst, a_type_ptr cls, a_symbol *member,
                                           int kind, const a_source_position *position);
-a_class_instance *instance_enclosing_member_class(a_type_ptr cls);
-
 // At "::" after an instance in a class directive: the member class named ("A<int>::N",
 // "A<int>::N::M") is defined here, every member of it ("extern": none is).
 void member_class_explicit_instantiation(a_type_ptr type, int kind, const a_source_position *position) {
@@ -7926,17 +7924,6 @@ void member_class_explicit_instantiation(a_type_ptr type, int kind, const a_sour
   if (inst == nullptr || cls == nullptr || member == nullptr)
     return;
   instantiate_member_class_of_instance(inst, cls, member, kind, position);
-}
-
-// The instance that a class is nested in, or null.
-a_class_instance *instance_enclosing_member_class(a_type_ptr cls) {
-  for (a_type_ptr t = f_skip_typerefs(cls); t != nullptr && t->source_corresp.is_class_member;) {
-    t = t->source_corresp.parent != nullptr ? f_skip_typerefs(static_cast<a_type_ptr>(t->source_corresp.parent))
-                                            : nullptr;
-    if (a_class_instance *inst = t != nullptr ? class_instance_of(t) : nullptr)
-      return inst;
-  }
-  return nullptr;
 }
 
 void instantiate_member_class_of_instance(a_class_instance *inst, a_type_ptr cls, a_symbol *member,
@@ -7985,6 +7972,7 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
   // A template or class found through a using-directive or using-declaration.
   if (symbol != nullptr)
     symbol = resolve_projections(symbol);
+  std::vector<a_symbol_header *> path;
   a_type_ptr type = nullptr;
   if (template_info_of(symbol) != nullptr && peek_next_token(nullptr) == tok_lt) {
     type = scan_class_template_instance(symbol);
@@ -8001,13 +7989,13 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
     get_token();
   } else if (symbol != nullptr &&
              (symbol->kind == sk_class_or_struct_tag || symbol->kind == sk_union_tag) &&
-             instance_enclosing_member_class(symbol->kind_data.type) != nullptr) {
+             instance_enclosing_member_class(symbol->kind_data.type, &path) != nullptr) {
     // "template struct N::A<int>::In;": a member class of an instance, through a namespace.
     get_token();
     if (curr_token != tok_semicolon)
       error_at_curr_pos(65);
     skip_past_semicolon();
-    instantiate_member_class_of_instance(instance_enclosing_member_class(symbol->kind_data.type),
+    instantiate_member_class_of_instance(instance_enclosing_member_class(symbol->kind_data.type, &path),
                                          symbol->kind_data.type, symbol, kind, position);
     return;
   } else {
@@ -9718,6 +9706,12 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
          t = t->next)
       if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon)
         def->template_path.push_back(t->extra.locator.header);
+  } else if (member_template != nullptr && def->outer.params.empty()) {
+    // "template <> template <class U> int A<int>::B<U>::f()": "template <>" matches no
+    // parameter list of the class template (and an explicitly specialized "A<int>" takes
+    // none): 776.
+    too_many_clauses();
+    return;
   } else if (member_template != nullptr) {
     class_template_member_definition(&def->outer, whole, qualifier, member_name, &def->inner,
                                      member_template);
@@ -11652,8 +11646,11 @@ const char *class_instance_template_name(a_type_ptr type) {
 
 a_boolean check_old_style_specialization(a_symbol *member, a_type_ptr cls,
                                          const a_source_position *position) {
+  // An instance's definition read from the template's (a member template of a member
+  // class, "A<T>::B::m<U>") specializes nothing.
   if (member == nullptr || cls == nullptr || reading_member_specialization != 0 ||
-      instantiation_scope_index >= 0 || !instantiation_stack.empty() || headers_for_members_of(cls) == 0)
+      instantiation_scope_index >= 0 || !instantiation_stack.empty() || reading_origin != nullptr ||
+      headers_for_members_of(cls) == 0)
     return false;
   // The instance's member is specialized: the template's definition is not read for it.
   specialized_members.insert({f_skip_typerefs(cls), member->header});
