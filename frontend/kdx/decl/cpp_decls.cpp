@@ -553,11 +553,16 @@ a_boolean ptr_to_member_follows() {
     cache_curr_token(&ahead);
     get_token();
   };
-  if (curr_token == tok_colon_colon)
+  // Only "::" right before the "*" makes a pointer to member: "A<int> *p" is no such.
+  a_boolean after_qualifier = false;
+  if (curr_token == tok_colon_colon) {
     take();
+    after_qualifier = true;
+  }
   for (;;) {
     if (curr_token != tok_identifier)
       break;
+    after_qualifier = false;
     a_token_kind next = peek_next_token(nullptr);
     if (next == tok_lt && curr_token_names_class_template()) {
       // A class template's argument list ("Box<int>::*"), nested lists and parentheses
@@ -581,14 +586,16 @@ a_boolean ptr_to_member_follows() {
       if (angles != 0 || curr_token != tok_colon_colon)
         break;
       take();
+      after_qualifier = true;
     } else if (next == tok_colon_colon) {
       take();
       take();
+      after_qualifier = true;
     } else {
       break;
     }
   }
-  a_boolean follows = curr_token == tok_star;
+  a_boolean follows = after_qualifier && curr_token == tok_star;
   rescan_token_cache(&ahead);
   return follows;
 }

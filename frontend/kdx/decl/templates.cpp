@@ -5507,6 +5507,38 @@ a_function_instance *function_instance(a_function_template_info *info,
                                        std::vector<a_template_arg_value> args,
                                        a_boolean candidate_of_call = false);
 
+// Whether the instance was declared with these parameter types: the arguments deduced
+// from the others must also give those written as "typename A<T>::value".
+a_boolean instance_has_parameter_types(const a_function_instance *inst,
+                                       const std::vector<a_type_ptr> &declared) {
+  if (inst == nullptr || inst->symbol == nullptr || inst->symbol->kind_data.routine == nullptr)
+    return false;
+  a_type_ptr type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
+  if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
+    return false;
+  a_param_type_ptr p = type->variant.routine.extra_info->param_type_list;
+  for (a_type_ptr written : declared) {
+    if (p == nullptr || !f_identical_types(p->type, written, 0))
+      return false;
+    p = p->next;
+  }
+  return p == nullptr;
+}
+
+// Whether the pattern is (or points to, or is an array of) a name that the parameters'
+// stand-ins could not give: "typename A<T>::value" read for deduction.
+a_boolean names_nondeduced_type(a_type_ptr type, const a_deduction &d) {
+  for (type = f_skip_typerefs(type);; type = f_skip_typerefs(type)) {
+    if (type->kind == tk_pointer)
+      type = type_pointed_to(type);
+    else if (type->kind == tk_array)
+      type = type->variant.array.element_type;
+    else
+      break;
+  }
+  return type->kind == tk_template_param && holder_index_of_type(d, type) < 0;
+}
+
 // The arguments of one template whose parameter types are the given types (explicit
 // arguments first), or false.
 a_boolean deduce_from_parameter_types(a_function_template_info *info,
@@ -5524,9 +5556,14 @@ a_boolean deduce_from_parameter_types(a_function_template_info *info,
       if (!explicit_arg_fits(&info->params, i, d.deduced, explicit_use->args[i], &d.deduced[i]))
         return false;
   }
-  for (size_t i = 0; i < declared.size(); ++i)
+  for (size_t i = 0; i < declared.size(); ++i) {
+    // "typename A<T>::value" (or a pointer to it) deduces nothing; the instance's own
+    // parameter types are compared with the declared ones afterwards.
+    if (!is_error_type(patterns[i]) && names_nondeduced_type(patterns[i], d))
+      continue;
     if (is_error_type(patterns[i]) || !deduce_types(patterns[i], declared[i], &d))
       return false;
+  }
   for (size_t i = 0; i < d.deduced.size(); ++i) {
     d.deduced[i].kind = info->params.params[i]->kind;
     if (d.deduced[i].kind == tpk_type ? d.deduced[i].type == nullptr
@@ -7727,9 +7764,27 @@ a_boolean special_members_defined_elsewhere(const a_member_definition &def, a_ty
   return true;
 }
 
+// The class that declares the routine, or null.
+a_type_ptr class_of_member_routine(a_routine_ptr r) {
+  if (r == nullptr || !r->source_corresp.is_class_member || r->source_corresp.parent == nullptr)
+    return nullptr;
+  return f_skip_typerefs(static_cast<a_type_ptr>(r->source_corresp.parent));
+}
+
+// Whether a directive named the class, or a class it is nested in, for instantiation
+// ("template struct A<int>::N;").
+a_boolean in_explicitly_instantiated_member_class(a_type_ptr cls) {
+  for (a_type_ptr t = cls; t != nullptr && t->source_corresp.is_class_member;
+       t = t->source_corresp.parent != nullptr ? f_skip_typerefs(static_cast<a_type_ptr>(t->source_corresp.parent))
+                                               : nullptr)
+    if (explicitly_instantiated_members.count(t) != 0)
+      return true;
+  return false;
+}
+
 a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst,
                                    a_type_ptr cls) {
-  if (inst->explicitly_instantiated)
+  if (inst->explicitly_instantiated || in_explicitly_instantiated_member_class(f_skip_typerefs(cls)))
     return true;
   if (def.special != 0)
     return !special_members_defined_elsewhere(def, cls);
@@ -8023,6 +8078,78 @@ void emit_inline_members_defined(a_class_instance *inst) {
         emit_inline_member(r);
 }
 
+void instantiate_member_class_of_instance(a_class_instance *inst, a_type_ptr cls, a_symbol *member,
+                                          int kind, const a_source_position *position);
+// At "::" after an instance in a class directive: the member class named ("A<int>::N",
+// "A<int>::N::M") is defined here, every member of it ("extern": none is).
+void member_class_explicit_instantiation(a_type_ptr type, int kind, const a_source_position *position) {
+  a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
+  a_type_ptr cls = type;
+  a_symbol *member = nullptr;
+  while (curr_token == tok_colon_colon && cls != nullptr) {
+    get_token();
+    f_instantiate_template_class(cls);
+    if (curr_token != tok_identifier) {
+      error_at_curr_pos(40);
+      skip_past_semicolon();
+      return;
+    }
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    member = f_skip_typerefs(cls)->incomplete ? nullptr
+                                              : class_member_id_lookup(&locator, f_skip_typerefs(cls), 0);
+    a_symbol *resolved = member != nullptr ? resolve_projections(member) : nullptr;
+    if (resolved == nullptr) {
+      error_at_curr_pos_with_str(20, locator.header->name);
+      skip_past_semicolon();
+      return;
+    }
+    if (resolved->kind != sk_class_or_struct_tag && resolved->kind != sk_union_tag) {
+      error_at_pos_with_sym(485, position, resolved);
+      skip_past_semicolon();
+      return;
+    }
+    cls = resolved->kind_data.type;
+    get_token();
+  }
+  if (curr_token != tok_semicolon)
+    error_at_curr_pos(65);
+  skip_past_semicolon();
+  if (inst == nullptr || cls == nullptr || member == nullptr)
+    return;
+  instantiate_member_class_of_instance(inst, cls, member, kind, position);
+}
+
+void instantiate_member_class_of_instance(a_class_instance *inst, a_type_ptr cls, a_symbol *member,
+                                          int kind, const a_source_position *position) {
+  if (!may_instantiate_here(inst->templ))
+    diag_at_pos_with_sym(es_discretionary_error, 759, position, member);
+  f_instantiate_template_class(cls);
+  a_type_ptr plain = f_skip_typerefs(cls);
+  if (plain->incomplete) {
+    error_at_pos(70, position);
+    return;
+  }
+  if (kind == rk_do_not_instantiate) {
+    if (explicitly_instantiated_members.count(plain) != 0)
+      error_at_pos_with_sym(1601, position, member);
+    return;
+  }
+  // Named already, or through its instance or a class it is nested in.
+  if (inst->explicitly_instantiated || in_explicitly_instantiated_member_class(plain) ||
+      !explicitly_instantiated_members.insert(plain).second) {
+    error_at_pos_with_sym(760, position, member);
+    return;
+  }
+  // The inline members read already are written out now, the others when read.
+  std::vector<an_il_scope_ptr> scopes;
+  collect_namespace_scopes(il_header.file_scope, scopes);
+  for (an_il_scope_ptr scope : scopes)
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+      if (r->has_definition && in_explicitly_instantiated_member_class(class_of_member_routine(r)))
+        emit_inline_member(r);
+}
+
 void class_explicit_instantiation(int kind, const a_source_position *position) {
   get_token(); // the class key
   a_symbol *symbol = nullptr;
@@ -8036,15 +8163,35 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
     locator.symbol = nullptr;
     symbol = qualified_id_lookup(&locator, 0);
   }
+  // A template or class found through a using-directive or using-declaration.
+  if (symbol != nullptr)
+    symbol = resolve_projections(symbol);
+  std::vector<a_symbol_header *> path;
   a_type_ptr type = nullptr;
   if (template_info_of(symbol) != nullptr && peek_next_token(nullptr) == tok_lt) {
     type = scan_class_template_instance(symbol);
+    if (curr_token == tok_colon_colon && !is_error_type(type)) {
+      // "template struct A<int>::N;": a member class of the instance.
+      member_class_explicit_instantiation(type, kind, position);
+      return;
+    }
   } else if (symbol != nullptr &&
              (symbol->kind == sk_class_or_struct_tag || symbol->kind == sk_union_tag) &&
              class_instance_of(symbol->kind_data.type) != nullptr) {
     // A qualified template-id reads as the instance's own name.
     type = symbol->kind_data.type;
     get_token();
+  } else if (symbol != nullptr &&
+             (symbol->kind == sk_class_or_struct_tag || symbol->kind == sk_union_tag) &&
+             instance_enclosing_member_class(symbol->kind_data.type, &path) != nullptr) {
+    // "template struct N::A<int>::In;": a member class of an instance, through a namespace.
+    get_token();
+    if (curr_token != tok_semicolon)
+      error_at_curr_pos(65);
+    skip_past_semicolon();
+    instantiate_member_class_of_instance(instance_enclosing_member_class(symbol->kind_data.type, &path),
+                                         symbol->kind_data.type, symbol, kind, position);
+    return;
   } else {
     error_at_pos(484, position);
   }
@@ -8155,8 +8302,11 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
       if (!deduce_from_parameter_types(info, explicit_use, declared, &args) ||
           (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
         continue;
+      a_function_instance *made = function_instance(info, std::move(args));
+      if (!instance_has_parameter_types(made, declared))
+        continue;
       chosen = info;
-      instance = function_instance(info, std::move(args));
+      instance = made;
     }
   }
   if (instance != nullptr && instance->symbol != nullptr &&
@@ -8201,7 +8351,8 @@ a_boolean held_member_needed(const a_held_member_body &held, a_boolean *only_mod
   if (r == nullptr)
     return true;
   if (held.inst->explicitly_instantiated || r->called || r->address_taken ||
-      r->instantiation_requested || r->is_virtual)
+      r->instantiation_requested || r->is_virtual ||
+      in_explicitly_instantiated_member_class(class_of_member_routine(r)))
     return true;
   if (r->special_kind == 1 || r->special_kind == 2)
     return true;
@@ -9482,6 +9633,8 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
              has_parameter_types(member->kind_data.routine, written)) {
     routine = member->kind_data.routine;
   }
+  if (routine == nullptr && is_function && names_function_template(member))
+    return false; // a member template's instance: read as a function template's
   if (routine == nullptr) {
     if (is_function && (member->kind == sk_overloaded_function || member->kind == sk_member_function))
       error_at_pos_with_sym(147, &name_position, member);
@@ -9776,6 +9929,12 @@ void member_template_outside_definition(std::unique_ptr<a_class_template_info> o
          t = t->next)
       if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon)
         def->template_path.push_back(t->extra.locator.header);
+  } else if (member_template != nullptr && def->outer.params.empty()) {
+    // "template <> template <class U> int A<int>::B<U>::f()": "template <>" matches no
+    // parameter list of the class template (and an explicitly specialized "A<int>" takes
+    // none): 776.
+    too_many_clauses();
+    return;
   } else if (member_template != nullptr) {
     class_template_member_definition(&def->outer, whole, qualifier, member_name, &def->inner,
                                      member_template);
@@ -10209,7 +10368,7 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
     if (!deduce_from_parameter_types(info, explicit_use, declared, &args))
       continue;
     a_function_instance *made = function_instance(info, std::move(args));
-    if (made == nullptr || made->symbol == nullptr || made->symbol->kind_data.routine == nullptr ||
+    if (!instance_has_parameter_types(made, declared) ||
         !f_identical_types(f_skip_typerefs(made->symbol->kind_data.routine->type)
                                ->variant.routine.return_type,
                            target->variant.routine.return_type, 0))
@@ -11710,8 +11869,11 @@ const char *class_instance_template_name(a_type_ptr type) {
 
 a_boolean check_old_style_specialization(a_symbol *member, a_type_ptr cls,
                                          const a_source_position *position) {
+  // An instance's definition read from the template's (a member template of a member
+  // class, "A<T>::B::m<U>") specializes nothing.
   if (member == nullptr || cls == nullptr || reading_member_specialization != 0 ||
-      instantiation_scope_index >= 0 || !instantiation_stack.empty() || headers_for_members_of(cls) == 0)
+      instantiation_scope_index >= 0 || !instantiation_stack.empty() || reading_origin != nullptr ||
+      headers_for_members_of(cls) == 0)
     return false;
   // The instance's member is specialized: the template's definition is not read for it.
   specialized_members.insert({f_skip_typerefs(cls), member->header});

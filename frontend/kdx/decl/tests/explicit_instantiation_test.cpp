@@ -1,7 +1,8 @@
 // Explicit instantiation directives and the instantiation pragmas where this front end's
 // rules are its own (g++ accepts an instantiation of an undefined template and refuses
 // "extern template" in a class): the scope rules of the directive, an instance that has no
-// definition to instantiate, and an explicit specialization named for instantiation.
+// definition to instantiate, and an explicit specialization named for instantiation; member
+// classes of instances and instances of member function templates named by directives.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,6 +63,35 @@ TEST(ExplicitInstantiation, DirectivesAndPragmasGiveTheirMessagesAndExitCodes) {
        1},
       {"a directive naming an explicit specialization is ignored", "--strict",
        directive_on_specialized.c_str(), "", 0},
+      {"member classes of instances, directly and through a namespace; one named again, also "
+       "through its instance or the class around it, is 760",
+       "",
+       "namespace S { template <class T> struct A { struct N { int f() { return 1; } struct M {}; }; int x; }; }\n"
+       "template struct S::A<int>::N;\ntemplate struct S::A<int>::N::M;\n"
+       "template struct S::A<char>;\ntemplate struct S::A<char>::N;\n"
+       "using namespace S;\ntemplate struct A<long>::N::M;\nextern template struct A<short>::N;\n",
+       "t.cpp(3):E0520760:Class \"S::A<int>::N::M\" explicitly instantiated more than once\n"
+       "t.cpp(5):E0520760:Class \"S::A<char>::N\" explicitly instantiated more than once\n",
+       2},
+      {"a class key before a data member or a name the instance lacks",
+       "",
+       "template <class T> struct A { int x; };\ntemplate struct A<int>::x;\ntemplate struct A<int>::Q;\n",
+       "t.cpp(2):E0520485:Member \"A<int>::x\" is not an entity that can be instantiated\n"
+       "t.cpp(3):E0520020:Identifier \"Q\" is undefined\n",
+       2},
+      {"a member class named outside the template's namespace", "",
+       "namespace S { template <class T> struct A { struct N {}; }; }\n"
+       "namespace O { template struct S::A<int>::N; }\n",
+       "t.cpp(2):E0520759:Class \"S::A<int>::N\" cannot be explicitly instantiated in the current scope\n",
+       2},
+      {"instances of member function templates, deduced or with their arguments, also of a set "
+       "with a plain function",
+       "",
+       "template <class T> struct A {\n  template <class U> int h(U u) { return u; }\n"
+       "  int o(int) { return 1; }\n  template <class U> int o(U) { return 2; }\n};\n"
+       "template int A<int>::h<char>(char);\ntemplate int A<int>::h(long);\n"
+       "template int A<int>::o(char);\ntemplate int A<int>::o<short>(short);\n",
+       "", 0},
   };
   for (const a_case &c : cases) {
     a_scratch_folder dir;

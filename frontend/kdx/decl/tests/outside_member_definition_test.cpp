@@ -235,6 +235,19 @@ const an_outside_definition_case outside_definition_cases[] = {
      "int main() { return A<int>::n.x + A<int>::m - 4 + (A<int>::p != 0); }\n",
      "",
      0},
+    {"a member of a member class template after \"template <> template <class U>\": 776",
+     "template <class T> struct A { template <class U> struct B { int f(); }; };\n"
+     "template <> template <class U> int A<int>::B<U>::f() { return 1; }\n",
+     "t.cpp(2):E0520776:Template nesting depth does not match the previous declaration of function \"f\"\n",
+     2},
+    {"members of a member class template defined with the parameter names swapped",
+     "template <class T> struct A { template <class U> struct B { U u; T t; int f(); U g(T); static T s; }; };\n"
+     "template <class U> template <class T> int A<U>::B<T>::f() { return sizeof(T) * 10 + sizeof(U); }\n"
+     "template <class U> template <class T> T A<U>::B<T>::g(U v) { return u + v; }\n"
+     "template <class U> template <class T> U A<U>::B<T>::s = 2;\n"
+     "int main() { A<int>::B<char> b; b.u = 1; return b.f() + b.g(3) + A<int>::B<char>::s - 20; }\n",
+     "",
+     0},
     {"a namespace's class template defined through the namespace's name",
      "namespace N { template <class T> struct A; }\n"
      "template <class T> struct N::A { T x; int f() { return 3; } };\n"
@@ -253,6 +266,23 @@ TEST(OutsideMemberDefinitions, GppJudgesTheRowsAlike) {
     GTEST_SKIP() << "g++-12 is not installed";
   for (const an_outside_definition_case &c : outside_definition_cases)
     EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+// A member template of a class template's member class defined outside ("A<T>::B::m<U>")
+// is read for each instance as the template's definition, also under "--strict" (no 799).
+TEST(OutsideMemberDefinitions, MemberTemplatesOfMemberClassesAreNoSpecializationsUnderStrict) {
+  const char *const source =
+      "template <class T> struct A { struct B { template <class U> int m(U u); int n(); }; };\n"
+      "template <class T> template <class U> int A<T>::B::m(U u) { return sizeof(T) + u; }\n"
+      "template <class T> int A<T>::B::n() { return 2; }\n"
+      "int main() { A<int>::B b; A<char>::B c; return b.m(1) + b.m('a') + c.m(2L) + b.n() - 111; }\n";
+  for (const char *options : {"", "--strict ", "--dep_name ", "--parse_templates "}) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), source);
+    a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n ") + options + "t.cpp");
+    EXPECT_EQ(run.err, "") << options;
+    EXPECT_EQ(run.exit_code, 0) << options;
+  }
 }
 
 // A plain class's member class templates defined outside it, their members and a partial

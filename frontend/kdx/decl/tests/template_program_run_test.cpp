@@ -1776,6 +1776,41 @@ TEST(TemplatePrograms, ExplicitInstantiationsAndModeAllDefineMemberClassesDefine
                               " --instantiate all", "mode \"all\"");
 }
 
+// Directives naming a member class of an instance ("template struct Outer<int>::In;") or an
+// instance of a member function template ("template int Outer<int>::pick(long);", with or
+// without its arguments, one of a set with a plain overload) define them in one unit; another unit,
+// which sees only the declarations, calls them.
+TEST(TemplatePrograms, DirectivesNamingMemberClassesAndMemberTemplateInstancesDefineThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const std::string header =
+      "template <class T> struct Outer {\n"
+      "  struct In { T x; int f() const; int g() const; struct Deep { int d() const; }; };\n"
+      "  template <class U> int pick(U u) const;\n"
+      "  int over(int) const;\n"
+      "  template <class U> int over(U) const;\n"
+      "};\n";
+  const std::string main_unit =
+      "extern \"C\" int printf(const char*, ...);\n#include \"outer.h\"\n"
+      "int main() { Outer<int>::In in; in.x = 4; Outer<int>::In::Deep dp; Outer<int> o;\n"
+      "  printf(\"%d %d %d %d %d %d\\n\", in.f(), in.g(), dp.d(), o.pick(7L), o.pick('a'), o.over(2.0));\n"
+      "  return 0; }\n";
+  const std::string definitions =
+      "#include \"outer.h\"\n"
+      "template <class T> int Outer<T>::In::f() const { return (int)x + 5; }\n"
+      "template <class T> int Outer<T>::In::g() const { return sizeof(T) * 3; }\n"
+      "template <class T> int Outer<T>::In::Deep::d() const { return 11; }\n"
+      "template <class T> template <class U> int Outer<T>::pick(U u) const { return (int)u * 2; }\n"
+      "template <class T> int Outer<T>::over(int v) const { return v + 100; }\n"
+      "template <class T> template <class U> int Outer<T>::over(U v) const { return (int)v + 200; }\n"
+      "template struct Outer<int>::In;\n"
+      "template int Outer<int>::pick(long) const;\n"
+      "template int Outer<int>::pick<char>(char) const;\n"
+      "template int Outer<int>::over<double>(double) const;\n";
+  expect_cpp_units_run_as_gpp({{"main.cpp", main_unit}, {"outer.h", header}, {"lib.cpp", definitions}},
+                              "", "member classes and member template instances");
+}
+
 // An embedded user's templates: a ring buffer with a compile-time size check, traits and
 // recursive constants, CRTP drivers, locking policies, dependent base members through
 // "this->", a friend function template instance and a friend class template.
