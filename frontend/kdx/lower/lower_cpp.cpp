@@ -983,6 +983,7 @@ void lower_cpp_il_of_unit(long region) {
   waiting_bodies = last_waiting_body = nullptr;
   for (; bodies != nullptr; bodies = bodies->next)
     lower_cpp_region(bodies->region);
+  finish_c99_lowering_of_unit();
 }
 
 namespace {
