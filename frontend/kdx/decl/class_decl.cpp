@@ -894,6 +894,10 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
     } else if (class_is_abstract(plain)) {
       diagnose_abstract_class_use(322, plain, &position);
       type = error_type();
+    } else if (strict && body->class_type->kind == tk_union && is_reference_type(plain)) {
+      diag_at_pos(strict_severity, 934, &state->start_position);
+      if (strict_severity > es_warning)
+        type = error_type();
     }
   }
   a_field_ptr field = make_member_field(type, &position);

@@ -591,7 +591,8 @@ a_type_ptr function_declarator(a_declarator_scan *scan) {
       error_at_curr_pos(407);
     else if (info->caller_flags & DPR_CALLER_ASM)
       error_at_curr_pos(196);
-    else if (strict)
+    else if (strict && language_mode != lm_cplusplus)
+      // "(...)" is plain C++, an SVR4 extension in C.
       diag_at_curr_pos(strict_severity, 668);
     get_token();
   } else if (language_mode == lm_cplusplus || is_prototype_parameter_list()) {

@@ -552,6 +552,16 @@ void lower_c99_scope(an_il_scope_ptr scope) {
   pop_lowering_context();
 }
 
+// The unit's types once no body is left to lower: the types the lowering made get their
+// names, bool becomes a plain integer type of its kind for the converter, and so does the
+// half-precision type.
+void finish_c99_lowering_of_unit() {
+  name_lowered_c99_types();
+  if (a_type_ptr b = existing_bool_type())
+    b->variant.integer.bool_kind = 0;
+  lower_fp16_type();
+}
+
 void lower_c99_il_of_unit(long region) {
   if (region <= 0 || region >= memory_region_table_size)
     internal_error("lower_c99_il_of_unit: bad region");
@@ -568,13 +578,10 @@ void lower_c99_il_of_unit(long region) {
   if (pushed)
     push_lowering_context(&file_context, il_header.file_scope);
   lower_c99_scope(scope);
-  if (scope->kind == sck_file) {
-    name_lowered_c99_types();
-    // From here on the converter sees _Bool as a plain integer type of its kind.
-    if (a_type_ptr b = existing_bool_type())
-      b->variant.integer.bool_kind = 0;
-    lower_fp16_type();
-  }
+  // C lowers the file scope after every body; C++ lowers the bodies after it and finishes
+  // the unit itself once they are done.
+  if (scope->kind == sck_file && language_mode != lm_cplusplus)
+    finish_c99_lowering_of_unit();
   if (pushed)
     pop_lowering_context();
   set_current_region(saved_region);

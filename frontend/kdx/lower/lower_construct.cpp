@@ -187,10 +187,12 @@ void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr
 } // namespace
 
 a_boolean lowering_static_reference_initializer = false;
+long static_initialization_region = 0;
 
 void lower_construct_unit_init() {
   record_destruction_routine = nullptr;
   lowering_static_reference_initializer = false;
+  static_initialization_region = 0;
 }
 
 namespace {
@@ -278,6 +280,7 @@ void lower_cpp_initialization_end_of_unit() {
   // initializer calls (inline ones among them) keep their bodies.
   region_il_scope_table[routine->memory_region]->is_finished = 1;
   make_link_variable(routine);
+  static_initialization_region = routine->memory_region;
 }
 
 namespace {

@@ -983,6 +983,9 @@ void lower_cpp_il_of_unit(long region) {
   waiting_bodies = last_waiting_body = nullptr;
   for (; bodies != nullptr; bodies = bodies->next)
     lower_cpp_region(bodies->region);
+  if (static_initialization_region != 0)
+    lower_c99_il_of_unit(static_initialization_region);
+  finish_c99_lowering_of_unit();
 }
 
 namespace {

@@ -147,6 +147,9 @@ a_param_type_ptr declared_parameter_types(a_routine_type_supplement_ptr extra);
 // hand over. Each answers whether it took the construct.
 void lower_eh_set_up_for_unit();
 void lower_cpp_initialization_end_of_unit();
+// The region of the static-initialization routine made at the end of the unit (0: none); its
+// body holds initializers the C++ walk has lowered, which still need the C-mode pass.
+extern long static_initialization_region;
 a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used);
 a_boolean lower_construction_statement(a_statement_ptr statement);
 a_boolean condition_declaration_becomes_block(a_statement_ptr s);

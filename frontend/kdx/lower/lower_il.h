@@ -75,6 +75,7 @@ void lower_section_address_constant(a_constant_ptr constant);
 
 // C-mode lowering pass.
 void lower_c99_il_of_unit(long region);
+void finish_c99_lowering_of_unit();
 void lower_c99_scope(an_il_scope_ptr scope);
 void lower_c99_statement(a_statement_ptr statement);
 void lower_c99_expr(an_expr_node_ptr expr, a_statement_ptr statement, a_boolean value_used);

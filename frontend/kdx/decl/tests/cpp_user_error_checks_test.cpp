@@ -2347,3 +2347,41 @@ TEST(CppUserErrorChecks, CopyInitializationThroughAConvertingConstructorChecksTh
 }
 
 } // namespace
+
+// A reference member of a union: accepted by default, refused under --strict (a warning
+// under --strict_warnings); a reference member of a struct stays fine. g++ refuses it.
+TEST(CppUserErrorChecks, UnionReferenceMembersAreRefusedInStrictMode) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "union U { int &r; };\nunion V { long x;\n  const int &c; };\n"
+                  "struct W { int &r; W(int &x) : r(x) {} };\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(1):E0520934:A member with reference type is not allowed in a union\n"
+                     "t.cpp(3):E0520934:A member with reference type is not allowed in a union\n");
+  EXPECT_EQ(run.exit_code, 2);
+  run = run_front_end(dir, "--cpu=qk500 -n --strict_warnings t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(1):W0520934:A member with reference type is not allowed in a union\n"
+                     "t.cpp(3):W0520934:A member with reference type is not allowed in a union\n");
+  EXPECT_EQ(run.exit_code, 1);
+  if (gpp_installed()) {
+    EXPECT_FALSE(gpp_accepts(read_file_text(dir.file("t.cpp"))));
+  }
+}
+
+// "(...)" alone is a standard C++ parameter list: strict mode takes it silently, and
+// overload resolution still ranks the ellipsis last.
+TEST(CppUserErrorChecks, EllipsisOnlyParameterListsAreStandardInStrictMode) {
+  a_scratch_folder dir;
+  const char *source = "void f(...);\nint f(long);\nstruct S { void m(...); };\n"
+                       "typedef void (*P)(...);\nvoid g(S &s) { int r = f(1); s.m(1, 2); (void)r; }\n";
+  write_file_text(dir.file("t.cpp"), source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  if (gpp_installed()) {
+    EXPECT_TRUE(gpp_accepts(source));
+  }
+}

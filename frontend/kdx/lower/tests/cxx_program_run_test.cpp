@@ -42,6 +42,10 @@ const a_cxx_program_fixture cxx_program_fixtures[] = {
     // reverse at the end, local statics built once; objects of classes without constructors
     // whose members need construction, in blocks, on the heap and as statics.
     {"static_objects", ""},
+    // Compound assignments to bool objects of every form store 0 or 1.
+    {"bool_compound_assignment", ""},
+    // Objects of bool type initialized before main from values of other types.
+    {"bool_static_initialization", ""},
 };
 
 class CxxProgramRuns : public ::testing::TestWithParam<a_cxx_program_fixture> {};
