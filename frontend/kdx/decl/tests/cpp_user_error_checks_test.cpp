@@ -1768,8 +1768,9 @@ TEST(CppUserErrorChecks, HandlersByValueNeedAnAccessibleCopyConstructor) {
             "t.cpp(7):E0520330:Function \"A::A(const A &)\" (declared at line 1) is inaccessible\n"
             "t.cpp(8):E0520330:Function \"B::B(B &)\" (declared at line 2) is inaccessible\n");
   EXPECT_EQ(run.exit_code, 2);
-  if (gpp_installed())
+  if (gpp_installed()) {
     EXPECT_FALSE(gpp_accepts(read_file_text(dir.file("t.cpp"))));
+  }
 }
 
 // An exception declaration ends at ")": an initializer there is 18 once, and the handler's
@@ -1783,8 +1784,9 @@ TEST(CppUserErrorChecks, HandlerDeclarationsTakeNoInitializer) {
   EXPECT_EQ(run.err, "t.cpp(2):E0520018:Expected a \")\"\n"
                      "t.cpp(2):E0520020:Identifier \"undeclared\" is undefined\n");
   EXPECT_EQ(run.exit_code, 2);
-  if (gpp_installed())
+  if (gpp_installed()) {
     EXPECT_FALSE(gpp_accepts(read_file_text(dir.file("t.cpp"))));
+  }
 }
 
 // A handler of a function try block that declares a parameter's name again (in its own
@@ -2057,8 +2059,9 @@ TEST(CppUserErrorChecks, MembersDeclaredThroughTheirOwnClassNameAreWarnedErrorsW
   const char *refused = "t.cpp(1):E0520427:Qualified name is not allowed in member declaration\n";
   EXPECT_EQ(run.err, std::string(refused) + refused + refused);
   EXPECT_EQ(run.exit_code, 2);
-  if (gpp_installed())
+  if (gpp_installed()) {
     EXPECT_FALSE(gpp_accepts(source));
+  }
 }
 
 // Where this compiler's rules part from g++'s: "extern" on a static data member declared
