@@ -12508,28 +12508,32 @@ int is_plain_template_symbol(const a_symbol *) {
   return 0;
 }
 
-// Multi-unit correspondence of the IL template records and of the instances' pending
-// instantiations: an instance is defined from tokens in the unit that uses it and the IL
-// keeps no template record with instances of its own, so these are not built. Reaching one
-// ends the run with an internal error.
+// The correspondence of two units' entities asks after the IL's template records and the
+// instances' pending instantiations. An instance of this front end is defined from tokens in
+// the unit that uses it and carries no IL template record or instantiation record of its own:
+// no routine or template is defined through one, there is no record to share, a class
+// instance corresponds through its name like any class (no association of kind 6), and no
+// instance is looked for in a unit through its template.
 a_boolean routine_template_info_defined(a_routine_ptr) {
-  internal_error("routine_template_info_defined: the template records of the IL are not built");
+  return false;
 }
 a_boolean template_is_defined(a_template_ptr) {
-  internal_error("template_is_defined: the template records of the IL are not built");
+  return false;
 }
-void share_routine_instance_record(a_routine_ptr, a_routine_ptr) {
-  internal_error("share_routine_instance_record: the instance records of the IL are not built");
-}
+void share_routine_instance_record(a_routine_ptr, a_routine_ptr) {}
 a_boolean share_variable_instance_record(a_variable_ptr, a_variable_ptr) {
-  internal_error("share_variable_instance_record: the instance records of the IL are not built");
+  return false;
 }
 int class_template_association_kind(a_type_ptr) {
-  internal_error("class_template_association_kind: the template records of the IL are not built");
+  return 0;
 }
 a_symbol *find_class_instance_in_unit(a_symbol *, a_trans_unit *) {
-  internal_error("find_class_instance_in_unit: the template records of the IL are not built");
+  return nullptr;
 }
+
+// Not built: nested instantiation scopes (no scope is marked as one), IL template parameter
+// lists, the uses recorded by an IL copy and the template arguments of the "a" form. Reaching
+// one ends the run with an internal error.
 a_boolean ccsict(a_symbol **) {
   internal_error("ccsict: nested instantiation scopes are not built");
 }
