@@ -2545,6 +2545,53 @@ void class_decl_one_time_init() {
 }
 void class_decl_init() {}
 
+// "type_info" (kept for typeid) and, in Microsoft mode, "_GUID" (the type of __uuidof): an
+// incomplete class of the file scope made before any source. Declared, its tag is entered in
+// the file scope, so that the header's definition of that name completes this very type.
+a_type_ptr make_predeclared_class_type(const char *name, a_type_kind kind) {
+  if (kind != tk_class && kind != tk_struct)
+    internal_error("make_predeclared_class_type: bad type kind");
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr type = alloc_type(kind);
+  restore_region(saved);
+  type->incomplete = 1;
+  type->source_corresp.name = name;
+  add_to_types_list_of_scope(type, il_header.file_scope);
+  return type;
+}
+
+void declare_predeclared_class_type(a_type_ptr type) {
+  if (type == nullptr || type->source_corresp.symbol != nullptr || scope_stk_top < 0 ||
+      innermost_scope()->kind != ssk_file)
+    internal_error("declare_predeclared_class_type: not a new type of the file scope");
+  const char *name = type->source_corresp.name;
+  a_locator locator = empty_locator;
+  find_symbol_header(name, std::strlen(name), &locator);
+  locator.position = null_source_position;
+  a_boolean quiet = true;
+  a_symbol *symbol = enter_symbol_for_locator(sk_class_or_struct_tag, &locator, scope_stk_top, &quiet);
+  link_symbol_and_il_entry(symbol, type);
+}
+
+// The routines of this IL carry no marks of a class's pending work: a class's deferred
+// members and default arguments are read when its outermost body closes, so the end of the
+// file scope has nothing left to clear.
+void clear_pending_class_flags(an_il_scope_ptr) {}
+
+// A pointer to member has the target's one size and layout whatever its class: a Microsoft
+// inheritance model is only checked against the class (939), so nothing about the class has
+// to be settled when such a pointer type is made.
+void prepare_class_for_ptr_to_member(a_type_ptr) {}
+
+// Nothing reads a mark of a class used through a pointer: the needed walk follows the
+// pointer to the class, and a class used so need not be complete.
+void note_class_use_through_pointer(a_type_ptr) {}
+
+// The cfront modes' wrap-up gives external linkage to types of the file scope only
+// (cfront_type_linkage.cpp): a local class or enumeration met in a used type needs no mark.
+void mark_local_type_symbol_used(a_symbol *) {}
+
 void class_decl_unit_init() {
   forget_anonymous_union_objects();
   unnamed_union_members.clear();

@@ -421,3 +421,9 @@ void layout_fields(a_type_ptr type, a_targ_size_t *size_io, a_byte *alignment_io
   else
     layout_fields_right(type, size_io, alignment_io);
 }
+
+// The layout is computed from each type and the target's sizes as it is asked for
+// (layout_struct_type): no state to set up per run, compilation or unit.
+void layout_one_time_init() {}
+void layout_init() {}
+void layout_unit_init() {}

@@ -1264,3 +1264,8 @@ void pop_reactivated_class_scopes(int count) {
   while (count-- > 0)
     pop_scope();
 }
+
+// The using-declaration entries of the IL scopes are read by no output: the C text and the
+// converter take the entities themselves and the needed walk passes over them, so an entry
+// whose entity went unused costs nothing and nothing is purged.
+void purge_unused_using_entries() {}

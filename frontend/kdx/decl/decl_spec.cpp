@@ -1474,3 +1474,8 @@ a_boolean check_restrict_allowed(a_type_ptr type, const a_source_position *posit
   }
   return true;
 }
+
+// Declaration specifiers keep no state between declarations or units beyond what each
+// declaration sets for itself: nothing to set up.
+void decl_spec_one_time_init() {}
+void decl_spec_init() {}

@@ -44,6 +44,7 @@
 #include "precompiled_header.h"
 #include "scope_stk.h"
 #include "srcpos.h"
+#include "diag_text.h"
 #include "stubs.h"
 #include "symbol_records.h"
 #include "symbol_tbl.h"
@@ -12845,4 +12846,88 @@ void end_export_unit_declaration(void *handle) {
     export_unit_declarations.push_back(std::move(d));
   else
     free_cached_token_list(d->tokens.first);
+}
+
+// ---------------------------------------------------------------------------------------
+// Services the rest of the front end asks of the template module.
+
+// Depth of the instantiations being read (a_reading_context): messages then show where.
+int instantiation_context_depth;
+
+// The state of the module is the unit's (templates_unit_init): nothing is kept from one
+// compilation to the next.
+void templates_init() {}
+
+// A class instance is named by its template and its argument list written out in full
+// ("A<int>"), so two units' instances of one template with equivalent arguments correspond by
+// that name already: two class types that do not correspond are not equivalent.
+a_boolean equivalent_class_types(a_type_ptr, a_type_ptr, int) {
+  return false;
+}
+
+// A type parameter that names the class of a pointer to member while a deduction pattern is
+// read stands for that class itself: deduction compares the parameter, not a proxy class.
+a_type_ptr proxy_class_for_template_param(a_type_ptr param_type) {
+  if (param_type == nullptr || param_type->kind != tk_template_param)
+    internal_error("proxy_class_for_template_param: bad type");
+  return param_type;
+}
+
+// Instances are defined from their tokens in the unit that uses them, static data members
+// among them, each as a variable of the file scope: one that is not needed goes with its
+// definition when the unneeded entities are removed, so nothing is left to clear here.
+void finish_template_variables() {}
+
+// An instance is defined in the unit that uses it (or, for an exported template, in the
+// primary unit from the further unit's tokens): no unit keeps instantiation requests that
+// the primary unit's entities would have to take over.
+void attach_instantiation_requests_to_primary_entities() {}
+
+// A static routine given external linkage keeps its definition in this unit: instances are
+// defined where they are used, so no instantiation is left pending for it.
+void record_pending_function_instantiation(a_routine_ptr) {}
+
+// Every class template symbol of this front end is a class template (C++98 has no other
+// kind), so its kind word is always "class template".
+int is_plain_template_symbol(const a_symbol *) {
+  return 0;
+}
+
+// The correspondence of two units' entities asks after the IL's template records and the
+// instances' pending instantiations. An instance of this front end is defined from tokens in
+// the unit that uses it and carries no IL template record or instantiation record of its own:
+// no routine or template is defined through one, there is no record to share, a class
+// instance corresponds through its name like any class (no association of kind 6), and no
+// instance is looked for in a unit through its template.
+a_boolean routine_template_info_defined(a_routine_ptr) {
+  return false;
+}
+a_boolean template_is_defined(a_template_ptr) {
+  return false;
+}
+void share_routine_instance_record(a_routine_ptr, a_routine_ptr) {}
+a_boolean share_variable_instance_record(a_variable_ptr, a_variable_ptr) {
+  return false;
+}
+int class_template_association_kind(a_type_ptr) {
+  return 0;
+}
+a_symbol *find_class_instance_in_unit(a_symbol *, a_trans_unit *) {
+  return nullptr;
+}
+
+// Not built: nested instantiation scopes (no scope is marked as one), IL template parameter
+// lists, the uses recorded by an IL copy and the template arguments of the "a" form. Reaching
+// one ends the run with an internal error.
+a_boolean ccsict(a_symbol **) {
+  internal_error("ccsict: nested instantiation scopes are not built");
+}
+a_template_arg_ptr template_args_from_params(a_template_param_ptr) {
+  internal_error("template_args_from_params: the template parameter lists of the IL are not built");
+}
+void record_routine_use(a_routine_ptr) {
+  internal_error("record_routine_use: the uses recorded by an IL copy are not built");
+}
+int form_template_arg_info(a_symbol *, a_diag_text *) {
+  internal_error("form_template_arg_info: the template arguments of the \"a\" form are not built");
 }

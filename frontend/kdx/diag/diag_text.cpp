@@ -3,6 +3,7 @@
 #include "diag_text.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -556,4 +557,39 @@ const char *message_text_for_output(const char *utf8_text) {
   if (found == converted.end())
     found = converted.emplace(utf8_text, convert_utf8_to_code_page(utf8_text, 932)).first;
   return found->second.c_str();
+}
+
+// The source line of a position, read again from its file for the echo under a message.
+bool source_line_for_diag(const a_source_position *pos, char **line, unsigned long *length) {
+  static std::string text;
+  const char *name = nullptr;
+  const char *full_name = nullptr;
+  unsigned long line_number = 0;
+  a_boolean at_end = false;
+  seq_to_file_names_and_line(pos->seq, &name, &full_name, &line_number, &at_end);
+  const char *path = full_name != nullptr && *full_name != '\0' ? full_name : name;
+  if (path == nullptr || *path == '\0' || line_number == 0)
+    return false;
+  FILE *f = std::fopen(path, "rb");
+  if (f == nullptr)
+    return false;
+  text.clear();
+  unsigned long current = 1;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) {
+    if (c == '\n') {
+      if (current == line_number)
+        break;
+      ++current;
+      continue;
+    }
+    if (current == line_number)
+      text += static_cast<char>(c);
+  }
+  std::fclose(f);
+  if (current != line_number)
+    return false;
+  *line = &text[0];
+  *length = text.size();
+  return true;
 }

@@ -250,9 +250,10 @@ a_dynamic_init_ptr scan_new_initializer(a_type_ptr type, a_boolean array,
   return init;
 }
 
-// The class std::type_info, or null before it is declared.
+// The class std::type_info, or null before it is declared. The predeclared "type_info" is
+// it once declared in the file scope (Microsoft mode without std); otherwise the header's.
 a_type_ptr type_info_class() {
-  if (type_info_type != nullptr)
+  if (type_info_type != nullptr && type_info_type->source_corresp.symbol != nullptr)
     return type_info_type;
   a_locator std_locator = empty_locator;
   find_symbol_header("std", 3, &std_locator);

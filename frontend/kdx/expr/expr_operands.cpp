@@ -898,3 +898,7 @@ void exprutil_unit_init() {
   call_unit_init();
   expression_nesting_depth = 0;
 }
+
+// The expression utilities' state is the unit's (exprutil_unit_init): nothing is kept from
+// one compilation to the next.
+void exprutil_init() {}

@@ -1,6 +1,5 @@
-// Services of the front end's later subsystems that the frame calls. Those not built yet
-// are stand-ins in the frame's *_standin.cpp files, each named for what it stands in for,
-// until their subsystem replaces them.
+// Services of the front end's other subsystems that the frame calls, declared for the
+// callers that include this one; each is defined in the module it belongs to.
 #pragma once
 
 #include "il.h"

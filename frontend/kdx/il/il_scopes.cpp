@@ -879,3 +879,15 @@ an_il_scope_ptr namespace_scope_enclosing_class(a_type_ptr class_type) {
     ns = ns->variant.aliased;
   return ns->variant.scope;
 }
+
+// The IL is set up per unit (il_unit_init) and its regions by the memory manager: nothing is
+// kept from one compilation to the next.
+void il_init() {}
+
+// A scope's type list is complete as it stands: the C text and the converter write each type
+// before its first use themselves, and the further units' types are ordered by
+// order_file_scope_types.
+void finish_scope_types(an_il_scope_ptr) {}
+
+// The IL's entities are kept in their scopes' lists only; no hash chains run through them.
+void clear_entity_hash_chains() {}

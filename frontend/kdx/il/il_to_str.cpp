@@ -1224,3 +1224,7 @@ struct a_type_printer_installer {
 } type_printer_installer;
 
 } // namespace
+
+// The text forms are made by the routines above from their arguments alone: no table to set
+// up.
+void il_to_str_one_time_init() {}

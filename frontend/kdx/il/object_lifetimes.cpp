@@ -490,6 +490,30 @@ a_routine_ptr destructor_for_type(a_type_ptr type) {
   return extra != nullptr ? extra->destructor : nullptr;
 }
 
+namespace {
+
+// Children before the parent: each destruction leaves its list (it must name the lifetime
+// whose list holds it), and a lifetime bound to an entity other than a statement is unbound.
+void visit_object_lifetime_tree(an_object_lifetime_ptr lifetime) {
+  for (an_object_lifetime_ptr child = lifetime->children; child != nullptr;
+       child = child->next_sibling)
+    visit_object_lifetime_tree(child);
+  while (a_dynamic_init_ptr init = lifetime->destructions) {
+    if (init->lifetime != lifetime)
+      lifetime_error("visit_scope_object_lifetimes", "dynamic init not bound to its lifetime");
+    remove_from_destruction_list(init);
+  }
+  if (lifetime->kind != olk_block_after_label && lifetime->bound_entity_kind != iek_none)
+    unbind_object_lifetime(lifetime);
+}
+
+} // namespace
+
+void visit_scope_object_lifetimes(an_il_scope_ptr scope) {
+  if (scope != nullptr && scope->lifetime != nullptr)
+    visit_object_lifetime_tree(scope->lifetime);
+}
+
 void object_lifetimes_unit_init(void) {
   curr_object_lifetime = nullptr;
 }

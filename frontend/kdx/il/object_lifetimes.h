@@ -76,6 +76,10 @@ void walk_expr_lifetimes(an_expr_node_ptr expr,
 // or null when it needs none.
 a_routine_ptr destructor_for_type(a_type_ptr type);
 
+// Once a scope is lowered its destructions are calls in the IL: the lifetime tree of the scope
+// gives its destruction lists up and its lifetimes let go of the entities they were bound to.
+void visit_scope_object_lifetimes(an_il_scope_ptr scope);
+
 // Per-unit start: no lifetime is open.
 void object_lifetimes_unit_init(void);
 

@@ -580,3 +580,9 @@ static a_boolean replace_dependent_member_typedef(a_type_ptr t, a_type_ptr *repl
 a_type_ptr strip_dependent_member_typedefs(a_type_ptr type) {
   return traverse_and_modify_type_tree(underlying_of_dependent_typedefs(type), replace_dependent_member_typedef, 0);
 }
+
+// A bound that is not constant is refused (28) before an array type is made, so no
+// variable-length dimension reaches the lowering; their lowering is not built.
+void record_vla_dimension_for_lowering(a_vla_dimension_ptr) {
+  internal_error("record_vla_dimension_for_lowering: variable-length arrays are not built");
+}

@@ -943,3 +943,9 @@ void lexical_unit_init() {
   clear_stop_token_stack();
   push_stop_token_stack();
 }
+
+// The parser reads a unit's first token as it starts (translation_unit), after the start-up
+// has opened the source: nothing is read ahead here.
+int read_source_token(int, int) {
+  return 0;
+}

@@ -317,3 +317,9 @@ void end_pragma_token_scan(int quiet) {
   pop_stop_token_stack();
   pop_scope();
 }
+
+// At the end of a unit every stop-token entry pushed for a construct has been popped.
+void lexical_unit_wrapup() {
+  if (stop_token_stack != nullptr && stop_token_stack->next != nullptr)
+    internal_error("pop_stop_token_stack: wrong number of pops");
+}

@@ -218,3 +218,19 @@ void define_predefined_macros(const char *time_text) {
   process_command_line_macros();
   end_of_predefined_macros();
 }
+
+// The predefined-macro mode table (entry 4 Microsoft mode, 5 strict mode, 6 C++ mode) that the
+// command line sets; its names, the last of which is "last", are checked at start-up.
+namespace {
+int predefined_macro_modes[7];
+} // namespace
+
+extern const char *const predefined_macro_mode_names[];
+extern const char *const predefined_macro_mode_names[] = {
+    "none", "mode1", "mode2", "mode3", "microsoft", "strict", "cplusplus", "last", nullptr};
+
+void set_predefined_macro_mode(int index, int value) {
+  if (index < 0 || index >= static_cast<int>(sizeof predefined_macro_modes / sizeof *predefined_macro_modes))
+    internal_error("set_predefined_macro_mode: bad index");
+  predefined_macro_modes[index] = value;
+}

@@ -440,3 +440,7 @@ void mark_scope_entities_needed(an_il_scope_ptr scope) {
   for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
     mark_scope_entities_needed(nested);
 }
+
+// The needed walk reaches every entry from the entities that use it, however late the entry
+// was made: no list of entries made after a walk started is kept.
+void note_new_il_entry(void *, an_il_entry_kind) {}

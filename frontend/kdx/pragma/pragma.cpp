@@ -763,3 +763,7 @@ void pragma_one_time_init() {
     discard_pending_pragma_list(static_cast<a_pending_pragma *>(list));
   };
 }
+
+// The pragma state is the unit's (pragma_unit_init): nothing is kept from one compilation to
+// the next.
+void pragma_init() {}

@@ -361,3 +361,7 @@ void record_variable_use(a_symbol *symbol, unsigned flags, const a_source_positi
   if (counts_as_set(flags))
     record_variable_set(symbol);
 }
+
+// The reference outputs are opened with their files and set up per unit: nothing to set up
+// once per run.
+void symbol_ref_one_time_init() {}

@@ -2204,3 +2204,10 @@ void check_dependent_type_fixup_list(a_symbol *symbol) {
       internal_error("check_dependent_type_fixup_list: looping error");
   }
 }
+
+// The built-in functions and operators of the QK500 modes are keywords, recognized where they
+// are used (expr_builtins.cpp): no declaration of the file scope stands for them, Microsoft
+// mode's among them.
+void declare_builtin_entities() {}
+void declare_microsoft_c_builtins() {}
+void declare_microsoft_cpp_builtins() {}

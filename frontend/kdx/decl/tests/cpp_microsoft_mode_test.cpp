@@ -135,4 +135,39 @@ TEST(CppMicrosoftMode, AssigningAClassWhoseCopyAssignmentWasLeftOutChecksItsPart
   }
 }
 
+// Microsoft mode declares "_GUID" (and, with "ignore_std", "type_info") in the file scope
+// before the source: an incomplete class that the source's own definition completes. Outside
+// Microsoft mode neither name is declared.
+const a_mode_case predeclared_class_cases[] = {
+    {"_GUID is declared but incomplete", "--microsoft", "_GUID g;\n",
+     "t.cpp(1):E0520070:Incomplete type is not allowed\n", 2},
+    {"a pointer to the predeclared _GUID needs no definition", "--microsoft",
+     "_GUID *p;\nint f() { return p != 0; }\n", "", 0},
+    {"the source's definition completes the predeclared _GUID", "--microsoft",
+     "_GUID *first;\nstruct _GUID { unsigned long Data1; unsigned short Data2, Data3; "
+     "unsigned char Data4[8]; };\n_GUID g;\nint f() { first = &g; return sizeof(_GUID) + first->Data2; }\n",
+     "", 0},
+    {"an object of the name hides the tag", "--microsoft", "int _GUID;\nint f() { return _GUID; }\n",
+     "", 0},
+    {"type_info is declared with ignore_std and completed by the source", "--microsoft --ignore_std",
+     "type_info *p;\nclass type_info { public: int id; };\nint f() { return p->id; }\n", "", 0},
+    {"type_info stays incomplete until defined", "--microsoft --ignore_std",
+     "int f() { return sizeof(type_info); }\n",
+     "t.cpp(1):E0520070:Incomplete type is not allowed\n", 2},
+    {"type_info is not declared without ignore_std", "--microsoft", "type_info *p;\n",
+     "t.cpp(1):E0520020:Identifier \"type_info\" is undefined\n", 2},
+    {"_GUID is not declared outside Microsoft mode", "--cpu=qk500", "_GUID *p;\n",
+     "t.cpp(1):E0520020:Identifier \"_GUID\" is undefined\n", 2},
+};
+
+TEST(CppMicrosoftMode, GuidAndTypeInfoArePredeclaredIncompleteClassesTheSourceCompletes) {
+  for (const a_mode_case &c : predeclared_class_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, std::string("-n ") + c.options + " t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
 } // namespace

@@ -214,6 +214,44 @@ TEST_F(ObjectLifetimeTest, UsefulnessFollowsTheBoundEntity) {
   EXPECT_DEATH(innermost_block_object_lifetime(global), "not found");
 }
 
+TEST_F(ObjectLifetimeTest, VisitingALoweredScopeEmptiesItsDestructionListsAndUnbindsItsLifetimes) {
+  global = push_object_lifetime(iek_scope, curr_file_scope, olk_global_static);
+  a_dynamic_init_ptr a = destructible(), b = destructible();
+  add_to_destructions_list(a, global);
+  add_to_destructions_list(b, global);
+  an_object_lifetime_ptr temporaries = push_object_lifetime(iek_none, nullptr, olk_expr_temporary);
+  a_dynamic_init_ptr temp = destructible();
+  register_destruction_for_dynamic_init(temp, false, false);
+  an_expr_node_ptr value = alloc_expr_node(enk_constant);
+  value->type = t_int();
+  an_expr_node_ptr node = make_object_lifetime_node(value, temporaries);
+  EXPECT_EQ(pop_object_lifetime(), 1);
+  EXPECT_EQ(pop_object_lifetime(), 1);
+  ASSERT_EQ(curr_file_scope->lifetime, global);
+
+  visit_scope_object_lifetimes(curr_file_scope);
+  EXPECT_TRUE(destructions_of(global).empty());
+  EXPECT_TRUE(destructions_of(temporaries).empty());
+  for (a_dynamic_init_ptr d : {a, b, temp}) {
+    EXPECT_EQ(d->lifetime, nullptr);
+    EXPECT_EQ(d->next_destruction, nullptr);
+  }
+  EXPECT_EQ(temporaries->bound_entity_kind, iek_none);
+  EXPECT_EQ(node->variant.object_lifetime.lifetime, nullptr);
+  EXPECT_EQ(global->bound_entity_kind, iek_none);
+  EXPECT_EQ(curr_file_scope->lifetime, nullptr);
+  visit_scope_object_lifetimes(curr_file_scope); // nothing left: nothing happens
+}
+
+TEST_F(ObjectLifetimeTest, ADestructionOnAListNotItsOwnIsAnInternalErrorOfTheVisit) {
+  global = push_object_lifetime(iek_scope, curr_file_scope, olk_global_static);
+  an_object_lifetime_ptr other = push_object_lifetime(iek_none, nullptr, olk_try_block);
+  a_dynamic_init_ptr a = destructible();
+  add_to_destructions_list(a, global);
+  a->lifetime = other;
+  EXPECT_DEATH(visit_scope_object_lifetimes(curr_file_scope), "dynamic init not bound to its lifetime");
+}
+
 TEST_F(ObjectLifetimeTest, MisusesAreInternalErrors) {
   open_routine();
   an_object_lifetime_ptr block = alloc_object_lifetime(olk_block);
