@@ -1029,11 +1029,15 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
         write_text(")");
       break;
     }
-    if (parenthesize)
+    // Typed as a pointer to another type than the object's ("(char *)&s"): cast.
+    a_boolean cast = pointed != nullptr && object->kind != tk_array && !f_identical_types(pointed, object, 0);
+    if (parenthesize || cast)
       write_text("(");
+    if (cast)
+      write_cast(e->type);
     write_text("&");
     write_entity_name(e->variant.variable, iek_variable);
-    if (parenthesize)
+    if (parenthesize || cast)
       write_text(")");
     break;
   }

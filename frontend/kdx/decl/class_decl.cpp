@@ -2303,7 +2303,23 @@ void parse_deferred_member(a_deferred_member *d) {
   init_decl_parse_record(&info);
   info.param_symbols = d->param_symbols;
   info.flags |= DPR_DEFINITION;
+  // A local class of the body is an outermost class: its member bodies are read at its end,
+  // with the body's scopes (and this class's) around them, not after this body.
+  int saved_nesting = class_nesting;
+  a_deferred_member *saved_first = deferred_first, *saved_last = deferred_last;
+  a_deferred_default_argument *saved_args_first = default_args_first, *saved_args_last = default_args_last;
+  a_deferred_member **saved_later = bodies_for_later;
+  class_nesting = 0;
+  deferred_first = deferred_last = nullptr;
+  default_args_first = default_args_last = nullptr;
+  bodies_for_later = nullptr;
   function_definition(&d->state, &info);
+  class_nesting = saved_nesting;
+  deferred_first = saved_first;
+  deferred_last = saved_last;
+  default_args_first = saved_args_first;
+  default_args_last = saved_args_last;
+  bodies_for_later = saved_later;
   free_symbol_list(info.param_symbols);
   // The end-of-source token that ends the cached body.
   if (curr_token == tok_end_of_source)

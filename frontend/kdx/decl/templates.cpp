@@ -10902,6 +10902,8 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
   other_unit_static_aliases = declare_other_unit_statics(unit, used, in_class_bodies);
   if (at_file_scope) {
     declare_again_in_primary_unit(*state, 1);
+    for (const auto &again : export_unit_types_declared_again)
+      name_static_members_as_other_unit(unit, again.second, again.first);
     an_other_unit_aliases more = declare_other_unit_statics(unit, used, in_class_bodies);
     other_unit_static_aliases.plain.insert(more.plain.begin(), more.plain.end());
     other_unit_static_aliases.qualified.insert(more.qualified.begin(), more.qualified.end());

@@ -1136,12 +1136,20 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     a_symbol *type_symbol = id_lookup(&named, LUF_SCOPE_WALK);
     if (type_symbol != nullptr && type_symbol->kind == sk_projection)
       type_symbol = resolve_projections(type_symbol);
+    // In its class's scope the class's name finds the constructors: the class is meant.
+    if (type_symbol != nullptr &&
+        (type_symbol->kind == sk_overloaded_function || type_symbol->kind == sk_member_function)) {
+      for (a_type_ptr c = innermost_class_type(); c != nullptr && destructor_type == nullptr;
+           c = c->source_corresp.is_class_member ? static_cast<a_type_ptr>(c->source_corresp.parent) : nullptr)
+        if (c->source_corresp.name != nullptr && std::strcmp(c->source_corresp.name, named.header->name) == 0)
+          destructor_type = c;
+    }
     if (type_symbol != nullptr &&
         (type_symbol->kind == sk_type || type_symbol->kind == sk_class_or_struct_tag ||
          type_symbol->kind == sk_union_tag) &&
         type_symbol->kind_data.type != nullptr) {
       destructor_type = type_symbol->kind_data.type;
-    } else if (qualifier_class == nullptr) {
+    } else if (destructor_type == nullptr && qualifier_class == nullptr) {
       error_at_curr_pos_with_str(624, curr_token_locator.header->name);
       destructor_name_failed = true;
     }

@@ -383,6 +383,13 @@ static void materialize_class_value_object(an_expr_node_ptr call) {
   if (routine == nullptr || !routine->source_corresp.is_class_member || object == nullptr ||
       object->type == nullptr || !is_class_struct_union_type(object->type))
     return;
+  // A static member function takes no object: a class value first is its argument. Its type
+  // has no class, and its first parameter, if any, is no object pointer.
+  a_type_ptr type = f_skip_typerefs(routine->type);
+  a_routine_type_supplement_ptr extra = type->kind == tk_routine ? type->variant.routine.extra_info : nullptr;
+  if (extra != nullptr && extra->class_type == nullptr &&
+      (extra->param_type_list == nullptr || !is_pointer_type(extra->param_type_list->type)))
+    return;
   an_expr_node_ptr rest = object->next;
   // A temporary object already (a constructed or returned class value) is the object itself.
   an_expr_node_ptr address = temporary_object_address(object);

@@ -73,6 +73,9 @@ struct a_temporaries_frame {
   an_object_lifetime_ptr lifetime;
   std::vector<a_constructed_object> objects;
   int region_at_open;
+  // The temporaries a reference keeps to the end of the block, built in this full
+  // expression: their places among the innermost block's objects.
+  std::vector<size_t> kept_by_reference{};
 };
 std::vector<a_temporaries_frame> temporaries_frames;
 
@@ -1428,7 +1431,20 @@ an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_e
       call = make_comma_node(state, call);
     destructions = destructions != nullptr ? make_comma_node(destructions, call) : call;
   }
+  // The temporaries a reference keeps stay cleanup regions after the expression: alone, their
+  // regions stay live; after the expression's own temporaries, whose regions theirs were
+  // opened inside, each opens anew on the region live before the expression.
+  if (!frame.kept_by_reference.empty() && frame.objects.empty())
+    return destructions;
   set_current_cleanup_region(frame.region_at_open);
+  for (size_t at : frame.kept_by_reference) {
+    if (cleanup_frames.empty() || at >= cleanup_frames.back().objects.size())
+      internal_error("temporaries_destructions: kept temporary without its block");
+    a_constructed_object &kept = cleanup_frames.back().objects[at];
+    if (an_expr_node_ptr region = start_cleanup_region(kept.init->destructor, false, copy_expr_tree(kept.address, 0),
+                                                       kept.type, nullptr, &kept.region, nullptr))
+      destructions = destructions != nullptr ? make_comma_node(destructions, region) : region;
+  }
   return destructions;
 }
 
@@ -1479,8 +1495,11 @@ void lower_temporary(an_expr_node_ptr node) {
     if (extended) {
       if (init->lifetime->kind != olk_block && init->lifetime->kind != olk_block_after_label)
         internal_error("lower_expr: temporary with a lifetime of another kind");
-      if (an_expr_node_ptr region = note_constructed_object(init, address, type))
+      if (an_expr_node_ptr region = note_constructed_object(init, address, type)) {
         construction = construction != nullptr ? make_comma_node(construction, region) : region;
+        if (frame != nullptr)
+          frame->kept_by_reference.push_back(cleanup_frames.back().objects.size() - 1);
+      }
     } else if (frame == nullptr) {
       internal_error("lower_expr: temporary with a destructor outside a full expression");
     } else {

@@ -315,6 +315,71 @@ an_other_unit_aliases declare_other_unit_statics(a_trans_unit *unit,
   return declarer.aliases;
 }
 
+namespace {
+
+an_il_scope_ptr member_scope_of_class(a_type_ptr type) {
+  if (type == nullptr || type->kind < tk_class || type->kind > tk_union)
+    return nullptr;
+  a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info;
+  return extra != nullptr ? extra->member_scope : nullptr;
+}
+
+a_boolean same_name(const a_source_correspondence &a, const a_source_correspondence &b) {
+  const char *x = source_name(a), *y = source_name(b);
+  return x != nullptr && y != nullptr && std::strcmp(x, y) == 0;
+}
+
+// The static data members of a class, listed in the scope of a namespace of its unit.
+void collect_static_members(an_il_scope_ptr scope, a_type_ptr type, std::vector<a_variable_ptr> &found) {
+  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+    if (v->source_corresp.is_class_member && v->source_corresp.parent == type)
+      found.push_back(v);
+  for (a_namespace_ptr ns = scope->namespaces; ns != nullptr; ns = ns->next)
+    if (!ns->is_alias && ns->variant.scope != nullptr)
+      collect_static_members(ns->variant.scope, type, found);
+}
+
+void name_members_as(a_type_ptr mine, an_il_scope_ptr my_file_scope, a_type_ptr other,
+                     an_il_scope_ptr other_file_scope, const char *unit_id) {
+  std::vector<a_variable_ptr> my_members, other_members;
+  collect_static_members(my_file_scope, mine, my_members);
+  collect_static_members(other_file_scope, other, other_members);
+  for (a_variable_ptr v : my_members)
+    for (a_variable_ptr o : other_members)
+      if (same_name(v->source_corresp, o->source_corresp) && entities_declared_in_primary.count(o) == 0) {
+        const char *own_id = swap_unique_translation_unit_id(unit_id);
+        std::string encoded = mangled_variable_name(o);
+        swap_unique_translation_unit_id(own_id);
+        give_final_name(v->source_corresp, v, encoded);
+        entities_declared_in_primary.insert(o);
+        break;
+      }
+  an_il_scope_ptr inner = member_scope_of_class(mine), other_inner = member_scope_of_class(other);
+  if (inner == nullptr || other_inner == nullptr)
+    return;
+  for (a_type_ptr t = inner->types; t != nullptr; t = t->next)
+    for (a_type_ptr o = other_inner->types; o != nullptr; o = o->next)
+      if (same_name(t->source_corresp, o->source_corresp) && t->kind == o->kind &&
+          member_scope_of_class(t) != nullptr) {
+        name_members_as(t, my_file_scope, o, other_file_scope, unit_id);
+        break;
+      }
+}
+
+} // namespace
+
+void name_static_members_as_other_unit(a_trans_unit *unit, a_type_ptr mine, a_type_ptr other) {
+  const char *unit_id = unit != nullptr ? export_record_unit_id(unit->descriptor) : nullptr;
+  if (unit_id == nullptr || *unit_id == '\0' || unit->file_scope == nullptr ||
+      member_scope_of_class(mine) == nullptr || member_scope_of_class(other) == nullptr ||
+      !cpp_lowering_needed())
+    return;
+  a_boolean unnamed = false;
+  enclosing_namespaces(other->source_corresp, &unnamed);
+  if (unnamed)
+    name_members_as(mine, primary_trans_unit->file_scope, other, unit->file_scope, unit_id);
+}
+
 // ---------------------------------------------------------------------------
 // The primary unit's IL at the end of the wrap-up: the further units' memory is freed before
 // the converter reads it, so no pointer of it may lead there.

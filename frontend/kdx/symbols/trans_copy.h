@@ -53,6 +53,12 @@ an_other_unit_aliases declare_other_unit_statics(a_trans_unit *unit,
                                                  const std::set<std::string> &names,
                                                  const std::set<std::string> &kept);
 
+// The static data members of a class the primary unit read again from the further unit's
+// source (`mine`, of `other`), and of its member classes, take the external names the
+// exporting compilation gives the other unit's: a class of an unnamed namespace is encoded
+// with that unit's identifier there, so the primary unit reaches the one definition.
+void name_static_members_as_other_unit(a_trans_unit *unit, a_type_ptr mine, a_type_ptr other);
+
 // The regions of the further units: their file scopes and their own routines' bodies.
 a_boolean is_further_unit_region(a_region_number region);
 // Walks the primary unit's IL (the file scope and every live routine region of its own):

@@ -1872,6 +1872,13 @@ TEST(ExportedTemplateUnits, WhatTheDefinitionsNameOfTheirOwnSourceRunsAsGppBuild
        "  return f(v) + base + loud.k + quiet.k + make_noisy(0).k;\n"
        "}\n",
        use_main, "start\nnoisy 11\nnoisy 2\nnoisy 10\nnoisy 10\n35 134\n"},
+      {"static data members of classes of the unnamed namespace, of a nested class too", use_header,
+       "namespace { struct S { static int n; struct In { static const int k[2]; }; static int next(); }; }\n"
+       "int S::n = 4;\n"
+       "const int S::In::k[2] = { 10, 20 };\n"
+       "int S::next() { return ++n; }\n"
+       "export template <class T> T use(T v) { T a = v + S::n++; a += S::In::k[1]; return a + S::next(); }\n",
+       use_main, "31 134\n"},
       {"main in the exporting source", "export template <class T> T use(T v);\nint run_all();\n",
        "export template <class T> T use(T v) { return v * 2; }\n"
        "int main() { printf(\"%d\\n\", run_all()); return 0; }\n",

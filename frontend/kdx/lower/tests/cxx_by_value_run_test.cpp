@@ -138,4 +138,39 @@ TEST(CxxByValueRuns, ProgramsRunAsGppBuilds) {
     expect_cpp_program_runs_as_gpp(p.source, p.words, p.what);
 }
 
+// A static member function, and an instance of a static member function template, take a
+// class object by value as any routine does (the first argument is no object to call it on);
+// the address of an object read as bytes keeps its type in the C text.
+const char *const static_member_by_value_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct P { int raw; short tag; };\n"
+    "struct S {\n"
+    "  static int plain(P o) { return o.raw + o.tag; }\n"
+    "  template <class G> static int conv(G o) { return o.raw * 2; }\n"
+    "  int call(P a) { return plain(a) + conv(a); }\n"
+    "};\n"
+    "template <int F> struct Q {\n"
+    "  int raw;\n"
+    "  template <int G> static Q convert(Q<G> o) { Q q; q.raw = o.raw << (F - G); return q; }\n"
+    "};\n"
+    "P make() { P p = { 5, 1 }; return p; }\n"
+    "int main() {\n"
+    "  P a = { 3, 4 };\n"
+    "  S s;\n"
+    "  Q<2> q = { 3 };\n"
+    "  printf(\"%d %d %d %d %d\\n\", S::plain(a), S::conv(make()), s.plain(a), s.call(a), Q<6>::convert(q).raw);\n"
+    "  static P probe;\n"
+    "  int offset = (int)(reinterpret_cast<char *>(&probe.tag) - reinterpret_cast<char *>(&probe));\n"
+    "  printf(\"%d\\n\", offset);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(CxxByValueRuns, StaticMemberFunctionsTakeObjectsByValueOnBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(static_member_by_value_program, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(static_member_by_value_program, "", "C text");
+  expect_cpp_c_text_runs_as_gpp(static_member_by_value_program, " --exceptions", "C text with exceptions");
+}
+
 } // namespace

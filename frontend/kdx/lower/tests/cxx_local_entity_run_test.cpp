@@ -86,12 +86,49 @@ const char *const local_classes_program =
     "  return 0;\n"
     "}\n";
 
+// Member functions written in their class: a local class there names the class's typedefs,
+// constants and statics (its member bodies are read at its own end, inside the member's
+// body), and "obj.~C()", "this->~C()" name the class, not its constructors.
+const char *const in_class_member_bodies_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "inline void *operator new(unsigned, void *p) throw() { return p; }\n"
+    "class Codec {\n"
+    "public:\n"
+    "  typedef unsigned char byte;\n"
+    "  Codec(int k) : k(k) {}\n"
+    "  ~Codec() { printf(\"~Codec %d\\n\", k); }\n"
+    "  int encode(const char *s) {\n"
+    "    struct Step { static byte one(char c) { return (byte)(c ^ key); } struct In { int n; In() : n(scale) {} }; };\n"
+    "    int sum = 0;\n"
+    "    for (; *s; ++s) sum += Step::one(*s);\n"
+    "    return sum * Step::In().n + k;\n"
+    "  }\n"
+    "  static Codec &spare() { return *reinterpret_cast<Codec *>(store); }\n"
+    "  void recycle() { spare().~Codec(); this->~Codec(); }\n"
+    "  static double store[2];\n"
+    "private:\n"
+    "  static const byte key = 0x21;\n"
+    "  static int scale;\n"
+    "  int k;\n"
+    "};\n"
+    "int Codec::scale = 3;\n"
+    "double Codec::store[2];\n"
+    "int main() {\n"
+    "  new (Codec::store) Codec(5);\n"
+    "  Codec c(9);\n"
+    "  printf(\"%d\\n\", c.encode(\"ab\"));\n"
+    "  c.recycle();\n"
+    "  new (&c) Codec(11);\n"
+    "  return 0;\n"
+    "}\n";
+
 TEST(CxxLocalEntityRuns, LocalClassesAndStaticsOfRoutinesRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const char *words : {"", " --exceptions"}) {
     expect_cpp_program_runs_as_gpp(routine_local_statics_program, words, std::string("statics") + words);
     expect_cpp_program_runs_as_gpp(local_classes_program, words, std::string("classes") + words);
+    expect_cpp_program_runs_as_gpp(in_class_member_bodies_program, words, std::string("member bodies") + words);
   }
 }
 
@@ -101,6 +138,7 @@ TEST(CxxCText, LocalClassesAndStaticsOfRoutinesRunAsGppBuilds) {
   for (const char *words : {"", " --exceptions"}) {
     expect_cpp_c_text_runs_as_gpp(routine_local_statics_program, words, std::string("statics") + words);
     expect_cpp_c_text_runs_as_gpp(local_classes_program, words, std::string("classes") + words);
+    expect_cpp_c_text_runs_as_gpp(in_class_member_bodies_program, words, std::string("member bodies") + words);
   }
 }
 

@@ -155,4 +155,31 @@ TEST(CxxReferenceTemporaries, StaticAndConditionalReferencesKeepTheirTemporaries
   expect_cpp_c_text_runs_as_gpp(lasting_temporary_program, "", "C text");
 }
 
+// A temporary a reference keeps is destroyed when a throw leaves its block, also when objects
+// are built after it and when its full expression had temporaries of its own.
+const char *const unwound_kept_temporary_program = R"(extern "C" int printf(const char *, ...);
+struct Base { int b; };
+struct G : Base { int k; G(int k) : k(k) {} G(const G &o) : k(o.k + 10) {} ~G() { printf("dtor %d\n", k); } };
+G twice(const G &a) { return G(a.k * 2); }
+void f(int t) {
+  const G &g = twice(G(3));
+  if (t == 1) throw 1;
+  G h(5);
+  const Base &i = G(6);
+  if (t == 2) throw 2;
+  printf("end f %d %d %d\n", g.k, h.k, static_cast<const G &>(i).k);
+}
+int main() {
+  for (int t = 0; t < 3; ++t)
+    try { f(t); } catch (int e) { printf("caught %d\n", e); }
+}
+)";
+
+TEST(CxxReferenceTemporaries, KeptTemporariesAreDestroyedWhenAThrowLeavesTheirBlock) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(unwound_kept_temporary_program, " --exceptions");
+  expect_cpp_c_text_runs_as_gpp(unwound_kept_temporary_program, " --exceptions");
+}
+
 } // namespace
