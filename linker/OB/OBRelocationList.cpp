@@ -383,7 +383,6 @@ OBRelocation *OBRelocationList::copyRelocation(CMPosition position) {
     items[i] = source->items[i];
   h->status = source->status;
   h->optimiserReference = source->optimiserReference;
-  h->optimiserData = source->optimiserData;
   return h;
 }
 

@@ -33,9 +33,8 @@ struct OBRelocation {
   CMPosition module = nullptr; // the module whose symbols the items name
   OBRelocationItem *items = nullptr;
   uint8_t status = 0;
-  // The optimiser's words (full form only).
+  // The optimiser's word (full form only). A header takes 32 bytes.
   uint32_t optimiserReference = 0xFFFFFFFF;
-  uint32_t optimiserData = 0;
 
   // The chain's place: the offset of its first item.
   uint32_t offset() const { return items ? items->offset : 0; }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -81,7 +82,9 @@ void OBSymbol::setOptInfo(std::unique_ptr<OBSymbolOptInfo> info) {
     sy_optInfo = static_cast<uint32_t>(optInfos.size());
   }
 }
-static_assert(sizeof(OBSymbolHash::Entry) <= 32, "a hash entry fills no more than 32 bytes");
+#ifndef OB_ENTRY_EACH_ALLOCATED
+static_assert(sizeof(OBSymbolHash::Entry) <= 24, "a hash entry fills no more than 24 bytes");
+#endif
 
 void *OBSymbol::operator new(std::size_t size) {
   return size == sizeof(OBSymbol) ? CMRecordPool::ofSize(size).allocate() : ::operator new(size);
@@ -114,6 +117,7 @@ OBSymbolHash::Entry *OBSymbolHash::newEntry(uint32_t stringIndex, CMPosition pos
   entryBlocks.push_back(e);
   hs_entryBlocks = entryBlocks.data();
   uint32_t number = ++entryCount;
+  new (e) Entry{position, stringIndex, nullptr, nullptr, nullptr, number};
 #else
   uint32_t number;
   if (freeEntries) {
@@ -121,18 +125,23 @@ OBSymbolHash::Entry *OBSymbolHash::newEntry(uint32_t stringIndex, CMPosition pos
     e = entryAt(number);
     freeEntries = e->nextSame.number();
   } else {
-    constexpr uint32_t perBlock = 1u << entryShift;
     if (entryCount == entryBlocks.size() * perBlock) {
       if (entryCount > UINT32_MAX - perBlock)
         CM_INTERNAL_ERROR(7000, "too many symbol hash entries", "OBSymbolHash::newEntry()");
-      entryBlocks.push_back(static_cast<Entry *>(::operator new(perBlock * sizeof(Entry))));
+      // Aligned so that an entry finds its block's number; the rest of the aligned room
+      // stays with the allocator.
+      void *block = nullptr;
+      if (posix_memalign(&block, blockBytes, (perBlock + 1) * sizeof(Entry)) != 0)
+        throw std::bad_alloc();
+      *static_cast<uint32_t *>(block) = static_cast<uint32_t>(entryBlocks.size());
+      entryBlocks.push_back(static_cast<Entry *>(block));
       hs_entryBlocks = entryBlocks.data();
     }
     number = ++entryCount;
     e = entryAt(number);
   }
+  new (e) Entry{position, stringIndex, nullptr, nullptr, nullptr};
 #endif
-  new (e) Entry{stringIndex, 0, position, nullptr, nullptr, nullptr, number};
   return e;
 }
 
@@ -140,8 +149,9 @@ void OBSymbolHash::releaseEntry(Entry *e) {
 #ifdef OB_ENTRY_EACH_ALLOCATED
   ::operator delete(e);
 #else
+  uint32_t number = numberOf(e);
   e->nextSame = entryAt(freeEntries);
-  freeEntries = e->number;
+  freeEntries = number;
 #endif
 }
 
@@ -178,10 +188,9 @@ uint32_t OBSymbolHash::GroupIndex::hashOf(const char *name) {
 
 size_t OBSymbolHash::GroupIndex::slotOf(const char *name, uint32_t hash) const {
   size_t mask = gi_slots.size() - 1;
-  Slot tag = tagOf(hash);
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot s = gi_slots[i];
-    if (!s || ((s & ~((Slot(1) << tagShift) - 1)) == tag &&
+    if (!s || (hashOfSlot(s) == hash &&
                std::strcmp(gi_names->getStringPtr(groupOf(s)->stringIndex), name) == 0))
       return i;
   }
@@ -201,7 +210,7 @@ void OBSymbolHash::GroupIndex::grow() {
   for (Slot s : old) {
     if (!s)
       continue;
-    size_t i = groupOf(s)->nameHash & mask;
+    size_t i = hashOfSlot(s) & mask;
     while (gi_slots[i])
       i = (i + 1) & mask;
     gi_slots[i] = s;
@@ -209,18 +218,15 @@ void OBSymbolHash::GroupIndex::grow() {
 }
 
 void OBSymbolHash::GroupIndex::set(const char *name, Entry *group) {
-  if (reinterpret_cast<uintptr_t>(group) >> tagShift)
-    CM_INTERNAL_ERROR(7000, "entry address above 48 bits", "OBSymbolHash::GroupIndex::set()");
   // Up to seven slots in eight are used: the table holds one slot per name of a link,
   // and a probe past a slot of another name reads 8 bytes and compares no text.
   if ((gi_used + 1) * 8 > gi_slots.size() * 7)
     grow();
   uint32_t hash = hashOf(name);
-  group->nameHash = hash;
   Slot &s = gi_slots[slotOf(name, hash)];
   if (!s)
     ++gi_used;
-  s = tagOf(hash) | reinterpret_cast<uintptr_t>(group);
+  s = (Slot(hash) << 32) | numberOf(group);
 }
 
 void OBSymbolHash::GroupIndex::erase(const char *name) {
@@ -233,7 +239,7 @@ void OBSymbolHash::GroupIndex::erase(const char *name) {
   // start lies after the hole.
   size_t mask = gi_slots.size() - 1;
   for (size_t j = (hole + 1) & mask; gi_slots[j]; j = (j + 1) & mask) {
-    size_t home = groupOf(gi_slots[j])->nameHash & mask;
+    size_t home = hashOfSlot(gi_slots[j]) & mask;
     if (((j - home) & mask) >= ((j - hole) & mask)) {
       gi_slots[hole] = gi_slots[j];
       hole = j;

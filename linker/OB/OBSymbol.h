@@ -121,7 +121,9 @@ public:
   // - other entries: prev is the entry before; the last one's groupLink is the bucket's
   //   previous group.
   //
-  // The links are entry numbers of 4 bytes (see Link), so that an entry takes 32 bytes.
+  // The links are entry numbers of 4 bytes (see Link), so that an entry takes 24 bytes: an
+  // entry's number comes from its address (the block's number in its first slot), and the
+  // name's hash is kept in the group index's slot.
   struct Entry;
   class Link {
   public:
@@ -140,21 +142,37 @@ public:
     uint32_t lk_number = 0;
   };
   struct Entry {
-    uint32_t stringIndex;
-    uint32_t nameHash; // the name's hash in the group index (kept for its growth)
     CMPosition position;
+    uint32_t stringIndex;
     Link nextSame;
     Link groupLink;
     Link prev;
+#ifdef OB_ENTRY_EACH_ALLOCATED
     uint32_t number; // its own number, set by newEntry
+#endif
   };
-  // Entries are numbered from 1 in blocks of (1 << entryShift) records; 0 is no entry.
+#ifdef OB_ENTRY_EACH_ALLOCATED
+  static Entry *entryAt(uint32_t number) { return number ? hs_entryBlocks[number - 1] : nullptr; }
+  static uint32_t numberOf(const Entry *e) { return e->number; }
+#else
+  // Entries are numbered from 1 in blocks of perBlock entries behind one slot that holds the
+  // block's number, each block aligned to blockBytes; 0 is no entry.
+  static constexpr unsigned entryShift = 13;
+  static constexpr uint32_t perBlock = 1u << entryShift; // 8192 entries, 192 KiB
+  static constexpr size_t blockBytes = size_t(1) << 18;
+  static_assert((perBlock + 1) * 24 <= blockBytes, "a block of entries fits its alignment");
   static Entry *entryAt(uint32_t number) {
     if (!number)
       return nullptr;
     --number;
-    return hs_entryBlocks[number >> entryShift] + (number & ((1u << entryShift) - 1));
+    return hs_entryBlocks[number >> entryShift] + 1 + (number & (perBlock - 1));
   }
+  static uint32_t numberOf(const Entry *e) {
+    uintptr_t base = reinterpret_cast<uintptr_t>(e) & ~(uintptr_t(blockBytes) - 1);
+    uint32_t block = *reinterpret_cast<const uint32_t *>(base);
+    return block * perBlock + static_cast<uint32_t>(e - reinterpret_cast<const Entry *>(base));
+  }
+#endif
   static Entry *newEntry(uint32_t stringIndex, CMPosition position);
   static void releaseEntry(Entry *e);
 
@@ -183,8 +201,8 @@ private:
   // Each name's group: open addressing over a power-of-two table whose slots hold the
   // group, whose head entry names the text in the link's names table, so the index keeps
   // no copy of a name and a look-up allocates nothing. A slot takes 8 bytes: the entry's
-  // address in the low 48 bits (user-space addresses fit) and the high 16 bits of the
-  // name's hash above it, so that a probe compares names only when those bits match.
+  // number in the low 32 bits and the name's hash above it, so that a probe compares names
+  // only when the hashes match and the table grows without reading a name.
   class GroupIndex {
   public:
     explicit GroupIndex(const OBString *names) : gi_names(names) {}
@@ -194,9 +212,8 @@ private:
 
   private:
     using Slot = uint64_t; // 0: the slot is free
-    static constexpr unsigned tagShift = 48;
-    static Entry *groupOf(Slot s) { return reinterpret_cast<Entry *>(s & ((Slot(1) << tagShift) - 1)); }
-    static Slot tagOf(uint32_t hash) { return Slot(hash >> 16) << tagShift; }
+    static Entry *groupOf(Slot s) { return entryAt(static_cast<uint32_t>(s)); }
+    static uint32_t hashOfSlot(Slot s) { return static_cast<uint32_t>(s >> 32); }
     static uint32_t hashOf(const char *name);
     size_t slotOf(const char *name, uint32_t hash) const; // its slot, or the free one ending the probe
     void grow();
@@ -206,12 +223,6 @@ private:
     size_t gi_used = 0;
   };
 
-#ifdef OB_ENTRY_EACH_ALLOCATED
-  // Each entry its own allocation, never reused, so that a use after release is reported.
-  static constexpr unsigned entryShift = 0;
-#else
-  static constexpr unsigned entryShift = 13; // 8192 entries, 256 KiB a block
-#endif
   static inline Entry **hs_entryBlocks = nullptr;
 
   OBString *hs_names;
@@ -223,6 +234,6 @@ private:
 };
 
 inline OBSymbolHash::Link &OBSymbolHash::Link::operator=(Entry *e) {
-  lk_number = e ? e->number : 0;
+  lk_number = e ? numberOf(e) : 0;
   return *this;
 }
