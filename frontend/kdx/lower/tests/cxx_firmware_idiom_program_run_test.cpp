@@ -16,12 +16,12 @@
 
 namespace {
 
-struct a_firmware_program {
+struct a_firmware_idiom_program {
   const char *name; // the fixture file, without ".cc"
   const char *words = " --exceptions --rtti"; // qkfront options
 };
 
-const a_firmware_program firmware_programs[] = {
+const a_firmware_idiom_program firmware_idiom_programs[] = {
     // Factorial, Fibonacci, gcd, powers and log2 as enumerators and constants; a type list
     // with length, indexing, search, append, erase and its largest member; a tuple over it.
     {"typelist_metaprograms"},
@@ -88,20 +88,20 @@ std::string fixture_path(const std::string &name) {
   return std::string(QK_SOURCE_DIR) + "/frontend/kdx/lower/tests/fixtures/cxx_firmware_idiom_programs/" + name;
 }
 
-class CxxFirmwareIdiomPrograms : public ::testing::TestWithParam<a_firmware_program> {};
+class CxxFirmwareIdiomPrograms : public ::testing::TestWithParam<a_firmware_idiom_program> {};
 
 TEST_P(CxxFirmwareIdiomPrograms, RunAsGppBuildsOnBothRoutes) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  const a_firmware_program &p = GetParam();
+  const a_firmware_idiom_program &p = GetParam();
   const std::string source = read_file_text(fixture_path(std::string(p.name) + ".cc"));
   ASSERT_NE(source, "");
   expect_cpp_program_runs_as_gpp(source, p.words, std::string(p.name) + " (bitcode)");
   expect_cpp_c_text_runs_as_gpp(source, p.words, std::string(p.name) + " (C text)");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, CxxFirmwareIdiomPrograms, ::testing::ValuesIn(firmware_programs),
-                         [](const ::testing::TestParamInfo<a_firmware_program> &info) {
+INSTANTIATE_TEST_SUITE_P(Fixtures, CxxFirmwareIdiomPrograms, ::testing::ValuesIn(firmware_idiom_programs),
+                         [](const ::testing::TestParamInfo<a_firmware_idiom_program> &info) {
                            return std::string(info.param.name);
                          });
 
