@@ -186,8 +186,8 @@ void bind_object_lifetime(an_object_lifetime_ptr lifetime, an_il_entry_kind kind
     lifetime_error(function, "NULL entity");
   if (lifetime->bound_entity_kind != iek_none)
     lifetime_error(function, "lifetime already bound");
-  an_il_scope_kind scope_kind =
-      kind == iek_scope ? static_cast<an_il_scope_ptr>(entity)->kind : sck_file;
+  an_il_scope_kind scope_kind = kind == iek_scope ? static_cast<an_il_scope_ptr>(entity)->kind
+                                                  : static_cast<an_il_scope_kind>(sck_file);
   switch (lifetime->kind) {
   case olk_global_static:
     if (kind != iek_scope || scope_kind != sck_file)
