@@ -698,6 +698,7 @@ void sym_tbl_init(void) {
       {&decl_seq_counter, sizeof decl_seq_counter, false},
       {&scope_number_counter, sizeof scope_number_counter, false},
       {&param_entry_free_list, sizeof param_entry_free_list, false},
+      {&fixup_free_list, sizeof fixup_free_list, false},
       {&curr_token_locator, sizeof curr_token_locator, false},
       // The headers of unnamed entities and operators, made when first needed.
       {&error_header, sizeof error_header, false},

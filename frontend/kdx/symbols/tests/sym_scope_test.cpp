@@ -566,7 +566,7 @@ TEST(SymbolFixups, AnUnknownKindOrAnEntityOfTheWrongKindIsAnInternalError) {
     a_byte expected_kind;
     const char *message;
   };
-  for (const a_bad_entry &bad : {a_bad_entry{3, iek_type, "bad fixup kind"},
+  for (const a_bad_entry &bad : {a_bad_entry{4, iek_type, "bad fixup kind"},
                                  a_bad_entry{0, iek_type, "bad entity kind"},
                                  a_bad_entry{1, iek_param_type, "bad entity kind"}}) {
     a_symbol_test_env env;
