@@ -2080,6 +2080,14 @@ a_type_ptr skip_typerefs(a_type_ptr t) {
   return t;
 }
 
+// The type an entry of kind 1 or 3 checks; nullptr when there is none to check.
+a_type_ptr fixup_type_entity(const a_dependent_type_fixup *e) {
+  if (e->expected_kind != iek_type)
+    internal_error("check_dependent_type_fixup_list: bad entity kind");
+  a_type_ptr t = static_cast<a_type_ptr>(e->entity);
+  return t == nullptr || t->kind == tk_error ? nullptr : t;
+}
+
 // Whether one entry can be handled now; handles it when it can.
 a_boolean handle_fixup(a_dependent_type_fixup *e) {
   switch (e->fixup_kind) {
@@ -2090,10 +2098,8 @@ a_boolean handle_fixup(a_dependent_type_fixup *e) {
     return true;
   }
   case 1: {
-    if (e->expected_kind != iek_type)
-      internal_error("check_dependent_type_fixup_list: bad entity kind");
-    a_type_ptr t = static_cast<a_type_ptr>(e->entity);
-    if (t == nullptr || t->kind == tk_error)
+    a_type_ptr t = fixup_type_entity(e);
+    if (t == nullptr)
       return true;
     SYMBOL_TBL_ASSERT(skip_typerefs(t)->kind == tk_routine,
                       "check_dependent_type_fixup_list: not a routine type");
@@ -2103,10 +2109,8 @@ a_boolean handle_fixup(a_dependent_type_fixup *e) {
   case 2:
     break;
   case 3: {
-    if (e->expected_kind != iek_type)
-      internal_error("check_dependent_type_fixup_list: bad entity kind");
-    a_type_ptr t = static_cast<a_type_ptr>(e->entity);
-    if (t == nullptr || t->kind == tk_error)
+    a_type_ptr t = fixup_type_entity(e);
+    if (t == nullptr)
       return true;
     SYMBOL_TBL_ASSERT(t->kind == tk_array, "check_dependent_type_fixup_list: not an array type");
     check_array_abstract_class_now(t, &e->position);

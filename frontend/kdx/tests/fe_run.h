@@ -201,6 +201,16 @@ inline void expect_cpp_c_text_runs_as_gpp(const std::string &program, const std:
   EXPECT_EQ(status, expected_status) << what;
 }
 
+// Reads the program <folder>/<name>.cc (folder from the source tree's root) and expects it to
+// run as g++'s build both through bitcode and through C text.
+inline void expect_cpp_fixture_runs_as_gpp_on_both_routes(const std::string &folder, const std::string &name,
+                                                          const std::string &words) {
+  const std::string source = read_file_text(std::string(QK_SOURCE_DIR) + "/" + folder + "/" + name + ".cc");
+  ASSERT_NE(source, "") << folder << "/" << name << ".cc";
+  expect_cpp_program_runs_as_gpp(source, words, name + " (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(source, words, name + " (C text)");
+}
+
 // The same for a program of several units: the first file holds main, the other ".cpp"
 // files are compiled on their own and linked with it (other files, such as headers and
 // definition lists, are only written). In `words` "{dir}" stands for the folder.

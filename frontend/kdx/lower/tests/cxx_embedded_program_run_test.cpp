@@ -5179,12 +5179,7 @@ TEST_P(CxxEmbeddedFixturePrograms, RunAsGppBuildsOnBothRoutes) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   const an_embedded_fixture &p = GetParam();
-  const std::string source = read_file_text(std::string(QK_SOURCE_DIR) +
-                                            "/frontend/kdx/lower/tests/fixtures/cxx_embedded_programs/" +
-                                            p.name + ".cc");
-  ASSERT_NE(source, "");
-  expect_cpp_program_runs_as_gpp(source, p.words, std::string(p.name) + " (bitcode)");
-  expect_cpp_c_text_runs_as_gpp(source, p.words, std::string(p.name) + " (C text)");
+  expect_cpp_fixture_runs_as_gpp_on_both_routes("frontend/kdx/lower/tests/fixtures/cxx_embedded_programs", p.name, p.words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CxxEmbeddedFixturePrograms, ::testing::ValuesIn(embedded_fixtures),

@@ -94,10 +94,8 @@ TEST_P(CxxFirmwareIdiomPrograms, RunAsGppBuildsOnBothRoutes) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   const a_firmware_idiom_program &p = GetParam();
-  const std::string source = read_file_text(fixture_path(std::string(p.name) + ".cc"));
-  ASSERT_NE(source, "");
-  expect_cpp_program_runs_as_gpp(source, p.words, std::string(p.name) + " (bitcode)");
-  expect_cpp_c_text_runs_as_gpp(source, p.words, std::string(p.name) + " (C text)");
+  expect_cpp_fixture_runs_as_gpp_on_both_routes("frontend/kdx/lower/tests/fixtures/cxx_firmware_idiom_programs",
+                                                p.name, p.words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CxxFirmwareIdiomPrograms, ::testing::ValuesIn(firmware_idiom_programs),

@@ -500,15 +500,21 @@ a_symbol *incomplete_struct_tag(a_type_ptr *st) {
   return tag;
 }
 
+// An array of count elements whose size waits for its element type.
+a_type_ptr incomplete_array_of(a_type_ptr element, unsigned count) {
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = element;
+  array->variant.array.number_of_elements = count;
+  array->incomplete = 1;
+  return array;
+}
+
 TEST(SymbolFixups, ArrayOfAnIncompleteStructIsSizedWhenTheStructCompletes) {
   a_symbol_test_env env;
   env.start();
   a_type_ptr st = nullptr;
   a_symbol *tag = incomplete_struct_tag(&st);
-  a_type_ptr array = alloc_type(tk_array);
-  array->variant.array.element_type = st;
-  array->variant.array.number_of_elements = 4;
-  array->incomplete = 1;
+  a_type_ptr array = incomplete_array_of(st, 4);
   a_source_position pos = line_pos(2);
   EXPECT_EQ(add_dependent_type_fixup_entry(st, 2, array, iek_type, &pos), nullptr);
   ASSERT_NE(tag->supplement.class_info->fixups, nullptr);
@@ -540,14 +546,8 @@ TEST(SymbolFixups, AnArrayOfArraysIsSizedWithItsInnerArray) {
   env.start();
   a_type_ptr st = nullptr;
   a_symbol *tag = incomplete_struct_tag(&st);
-  a_type_ptr inner = alloc_type(tk_array);
-  inner->variant.array.element_type = st;
-  inner->variant.array.number_of_elements = 3;
-  inner->incomplete = 1;
-  a_type_ptr outer = alloc_type(tk_array);
-  outer->variant.array.element_type = inner;
-  outer->variant.array.number_of_elements = 2;
-  outer->incomplete = 1;
+  a_type_ptr inner = incomplete_array_of(st, 3);
+  a_type_ptr outer = incomplete_array_of(inner, 2);
   a_source_position pos = line_pos(2);
   add_dependent_type_fixup_entry(st, 2, outer, iek_type, &pos);
   st->incomplete = 0;
