@@ -11,6 +11,7 @@
 #include "IO/IOLibraryInput.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
+#include "OB/OBModule.h"
 
 #include <cstdio>
 #include <string>
@@ -85,6 +86,18 @@ int IOInputManage::loadAbsFileForAbsUpdate() {
   return original.renameSectionPairs(0);
 }
 
+// The relocations of an object file are made while it loads, and nothing reads its
+// symbol-index table after: the tables go, so that the next file's fill the room. With
+// "memory=low" the relocations are made later from the same tables, which stay.
+void IOInputManage::dropSymbolIndexes(CMPosition lastBefore) {
+  OBModel &model = obModel();
+  if (model.relocations.reloadable() || model.debugRelocations.reloadable())
+    return;
+  for (CMPosition p = lastBefore ? lastBefore->next : model.modules.getHeadPosition(); p;
+       p = p->next)
+    OBModuleList::at(p)->dropSymbolIndex();
+}
+
 int IOInputManage::loadLinkFilesElfForm(CDInputCommand *input, int &processCode) {
   if (!input)
     CM_INTERNAL_ERROR(5027, "no input option", "IOInputManage::loadLinkFilesElfForm()");
@@ -112,8 +125,11 @@ int IOInputManage::loadLinkFilesElfForm(CDInputCommand *input, int &processCode)
         processCode = -1;
         break;
       }
-      if (m_loader.loadObject(entry, kind))
+      CMPosition before = obModel().modules.getTailPosition();
+      if (m_loader.loadObject(entry, kind)) {
         ++counted;
+        dropSymbolIndexes(before);
+      }
       break;
     }
     case 2:

@@ -24,5 +24,7 @@ public:
   int64_t m_posNextAbsFile = -1;
 
 private:
+  void dropSymbolIndexes(CMPosition lastBefore);
+
   IOLoadObject m_loader;
 };

@@ -66,6 +66,10 @@ CMPosition OBModule::getSymbolAt(uint32_t index) const {
   return index < md_symbolIndex.size() ? md_symbolIndex[index] : nullptr;
 }
 
+void OBModule::dropSymbolIndex() {
+  std::vector<CMPosition>().swap(md_symbolIndex);
+}
+
 void OBModule::release() {
   md_programHeader.reset();
   md_symbolIndex.clear();

@@ -44,6 +44,8 @@ public:
   int compareFileName(const char *name) const;
   int setSymbolIndexTable(uint32_t count, const CMPosition *positions);
   CMPosition getSymbolAt(uint32_t index) const;
+  // Gives back the room of the symbol-index table; getSymbolAt finds nothing after.
+  void dropSymbolIndex();
   void release();
   void dump() const;
 
