@@ -804,6 +804,10 @@ a_dynamic_init_ptr take_over_class_temporary(an_expr_node_ptr value) {
 }
 
 void extend_temporary_lifetime(an_expr_node_ptr bound_value) {
+  // A reference bound to a member of a class temporary ("O().m.n") keeps the whole temporary.
+  while (bound_value != nullptr && bound_value->kind == enk_operation &&
+         bound_value->variant.operation.kind == eok_dot_field)
+    bound_value = bound_value->variant.operation.operands;
   if (bound_value == nullptr || bound_value->kind != enk_dynamic_init)
     return;
   a_dynamic_init_ptr init = bound_value->variant.dynamic_init.dynamic_init;
