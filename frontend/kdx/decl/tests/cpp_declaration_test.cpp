@@ -20,6 +20,10 @@ struct a_cpp_decl_case {
 };
 
 const a_cpp_decl_case valid_cpp_declarations[] = {
+    {"sizeof of a reference type is the size of the type it refers to",
+     "int m[sizeof(char &) == 1 ? 1 : -1];\ntypedef double &R;\nint k[sizeof(R) == sizeof(double) ? 1 : -1];\n"
+     "int n[sizeof(short (&)[3]) == 3 * sizeof(short) ? 1 : -1];\n",
+     "", 0},
     {"the comma of an array lvalue is that array, and the commas of lvalues use their variables",
      "int f() {\n  char a[10] = \"x\"; int b = 1;\n  int n[sizeof(0, a) == 10 ? 1 : -1];\n"
      "  char *p = (0, a); int *pb = &(0, b); n[0] = 0;\n  return *p + *pb + n[0];\n}\n",
