@@ -800,6 +800,15 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
   --declarator_nesting;
 }
 
+// A routine type with member-routine qualifiers that belongs to no class, such as the type
+// of "typedef int F() const;": no pointer, reference or parameter may have it.
+a_boolean is_classless_qualified_routine(a_type_ptr plain) {
+  if (language_mode != lm_cplusplus || plain->kind != tk_routine)
+    return false;
+  const auto *extra = plain->variant.routine.extra_info;
+  return extra != nullptr && extra->this_qualifiers != 0 && extra->class_type == nullptr;
+}
+
 // Applies one part to the type built so far.
 a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_parse_state *state,
                       a_boolean parameter) {
@@ -810,6 +819,10 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
   case a_declarator_part::pointer: {
     if (is_reference_type(plain)) {
       error_at_pos(248, &part.position);
+      return error_type();
+    }
+    if (!cfront_2_1 && !cfront_3_0 && is_classless_qualified_routine(plain)) {
+      error_at_pos(990, &part.position);
       return error_type();
     }
     if (part.pointee_memory != 0) {
@@ -855,6 +868,10 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
     }
     if (plain->kind == tk_void) {
       error_at_pos(250, &part.position);
+      return error_type();
+    }
+    if (!cfront_2_1 && !cfront_3_0 && is_classless_qualified_routine(plain)) {
+      error_at_pos(990, &part.position);
       return error_type();
     }
     cpp_entities_declared = true;
@@ -1251,7 +1268,7 @@ void check_parameter_type(a_type_ptr *type, const a_source_position *position) {
     return;
   }
   if ((*type)->kind == tk_typeref && plain->kind == tk_routine &&
-      get_type_qualifiers(*type, true) != 0)
+      (get_type_qualifiers(*type, true) != 0 || is_classless_qualified_routine(plain)))
     error_at_pos(989, position);
   adjust_parameter_type(type);
   if (is_void_type(*type)) {

@@ -1053,7 +1053,7 @@ void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
     check_discarded_value(left);
   // C++: the comma of an lvalue is an lvalue (the node then ends in the object's address).
   a_boolean lvalue_result = language_mode == lm_cplusplus && !refused && right.kind != opk_error &&
-                            right.value_category == vcat_lvalue && !is_array_type(right.type) &&
+                            right.value_category == vcat_lvalue &&
                             (right.kind == opk_expression ||
                              (right.kind == opk_constant && right.value.constant.kind == ck_address));
   if (!lvalue_result)

@@ -413,12 +413,19 @@ a_boolean operand_base_variable(const an_operand *operand, a_variable_ptr *varia
     return true;
   if (operand->value_category != vcat_lvalue || operand->kind != opk_expression)
     return false;
-  // An lvalue is its address: follow the member selections of `.` down to the object.
+  // An lvalue is its address: follow the member selections of `.` and the right operands of
+  // lvalue commas ("(k, a)") down to the object.
   an_expr_node_ptr node = operand->value.expr;
-  while (node != nullptr && node->kind == enk_operation &&
-         (node->variant.operation.kind == eok_points_to_field ||
-          node->variant.operation.kind == eok_bit_field))
-    node = node->variant.operation.operands;
+  while (node != nullptr && node->kind == enk_operation) {
+    an_expr_operator_kind kind = node->variant.operation.kind;
+    if (kind == eok_points_to_field || kind == eok_bit_field)
+      node = node->variant.operation.operands;
+    else if (kind == eok_comma && (node->flags2 & ENF2_LVALUE_COMMA) &&
+             node->variant.operation.operands != nullptr)
+      node = node->variant.operation.operands->next;
+    else
+      break;
+  }
   if (node == nullptr || node == operand->value.expr)
     return false;
   if (node->kind == enk_variable_address) {
@@ -797,6 +804,10 @@ a_dynamic_init_ptr take_over_class_temporary(an_expr_node_ptr value) {
 }
 
 void extend_temporary_lifetime(an_expr_node_ptr bound_value) {
+  // A reference bound to a member of a class temporary ("O().m.n") keeps the whole temporary.
+  while (bound_value != nullptr && bound_value->kind == enk_operation &&
+         bound_value->variant.operation.kind == eok_dot_field)
+    bound_value = bound_value->variant.operation.operands;
   if (bound_value == nullptr || bound_value->kind != enk_dynamic_init)
     return;
   a_dynamic_init_ptr init = bound_value->variant.dynamic_init.dynamic_init;

@@ -1458,6 +1458,9 @@ static a_type_ptr scan_type_inspecting_operand(a_boolean *is_bit_field) {
     if (declaration_starts_here(dsh_type_id)) {
       scan_type_name(&type, nullptr, nullptr);
       expect_token(tok_rparen, 18);
+      // The size and alignment of a reference type are those of the type it refers to.
+      if (is_reference_type(type))
+        type = type_pointed_to(type);
       return type;
     }
     an_operand operand;

@@ -20,6 +20,14 @@ struct a_cpp_decl_case {
 };
 
 const a_cpp_decl_case valid_cpp_declarations[] = {
+    {"sizeof of a reference type is the size of the type it refers to",
+     "int m[sizeof(char &) == 1 ? 1 : -1];\ntypedef double &R;\nint k[sizeof(R) == sizeof(double) ? 1 : -1];\n"
+     "int n[sizeof(short (&)[3]) == 3 * sizeof(short) ? 1 : -1];\n",
+     "", 0},
+    {"the comma of an array lvalue is that array, and the commas of lvalues use their variables",
+     "int f() {\n  char a[10] = \"x\"; int b = 1;\n  int n[sizeof(0, a) == 10 ? 1 : -1];\n"
+     "  char *p = (0, a); int *pb = &(0, b); n[0] = 0;\n  return *p + *pb + n[0];\n}\n",
+     "", 0},
     {"a class template defined after a declaration that named its parameters otherwise, used before and after "
      "its definition",
      "template <class T, int N> struct V;\nstruct Use { int f(V<int, 2> &v); };\n"
@@ -384,6 +392,15 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
     {"a volatile const variable in a constant expression",
      "volatile const int vv = 2;\nint z[vv];\n",
      "t.cpp(2):E0520028:Expression must have a constant value\n", 2},
+    {"pointers, a reference and a parameter of a function type with member qualifiers outside a class",
+     "typedef int F(int) const;\nF *p;\nint (*q)(int) volatile;\nstruct S { F &r; };\nvoid g(F f);\n"
+     "int n = sizeof(F *);\n",
+     "t.cpp(2):E0520990:Cannot create a pointer or reference to qualified function type\n"
+     "t.cpp(3):E0520990:Cannot create a pointer or reference to qualified function type\n"
+     "t.cpp(4):E0520990:Cannot create a pointer or reference to qualified function type\n"
+     "t.cpp(5):E0520989:A qualified function type cannot be used to declare a parameter\n"
+     "t.cpp(6):E0520990:Cannot create a pointer or reference to qualified function type\n",
+     2},
 };
 
 // Rejected by the front end where g++ leaves the fault to the linker.

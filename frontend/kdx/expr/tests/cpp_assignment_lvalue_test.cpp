@@ -36,12 +36,14 @@ int main() {
 }
 )";
 
-// Assignments in references returned and chained, and the comma of an lvalue: an lvalue too.
+// Assignments in references returned and chained, and the comma of an lvalue: an lvalue too,
+// an array one staying an array (its size, a reference to it, its address).
 const char *const comma_lvalue_program = R"(extern "C" int printf(const char*, ...);
 template <class T> T& clamp_in_place(T& v, T lo, T hi) { return v < lo ? v = lo : v > hi ? v = hi : v; }
 struct Acc { int total; Acc() : total(0) {} Acc& add(int v) { (total += v) %= 1000; return *this; } };
 int& pick(int* a, int i) { return a[i]; }
 int comma_forms();
+int array_commas();
 int main() {
   int x = 150, y = -3, z = 42;
   clamp_in_place(x, 0, 100) += 1; clamp_in_place(y, 0, 100); clamp_in_place(z, 0, 100) *= 2;
@@ -54,6 +56,7 @@ int main() {
   unsigned char c = 250; (c += 10) /= 2; printf("%d\n", c);
   double d = 1.5; (d *= 2) -= 0.5; printf("%.2f\n", d);
   printf("%d\n", comma_forms());
+  array_commas();
   return 0;
 }
 struct S { int a; int b; };
@@ -65,6 +68,15 @@ int comma_forms() {
   int v = (i = 5, s.a) + (s.b, 1);
   static int g; int& gr = (v, g); gr = 3;
   return s.a * 1000 + s.b * 100 + i * 10 + v + g;
+}
+char g_name[10] = "global";
+int array_commas() {
+  char a[10] = "hello"; int k = 0;
+  printf("%d %d %d\n", (int)sizeof(0, a), (int)sizeof(k++, g_name), k);
+  char* p = (k, a); char (&r)[10] = (k, g_name); char (*pa)[10] = &(k++, a);
+  S s = { 1, 2 }; int* pb = (k++, &s.b); const char* lit = (k, "lit");
+  printf("%s %s %s %s %c %c %d %d\n", p, r, *pa, lit, (k, a)[1], *(0, g_name), *pb, k);
+  return 0;
 }
 )";
 

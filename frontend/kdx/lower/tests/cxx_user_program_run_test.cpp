@@ -131,6 +131,9 @@ const a_user_program user_programs[] = {
     // Using-directives in namespaces and functions: the names they bring are visible in the
     // nearest namespace enclosing the directive and the namespace it names.
     {"using_directive_targets", ""},
+    // Const references bound to members of class temporaries (of a function's result, of a
+    // nested member, a scalar member) keep the whole temporary until their block ends.
+    {"member_reference_lifetimes", ""},
 };
 
 class CxxUserPrograms : public ::testing::TestWithParam<a_user_program> {};
