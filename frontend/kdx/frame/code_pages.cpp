@@ -404,11 +404,8 @@ void select_character_handlers(int source_encoding, int output_encoding) {
   output_code_now = output_encoding;
   // The QK500 and ZM16 families take the raw bytes as a wide character's value.
   wide_values = target_family != tf_qk500 && target_family != tf_zm16;
+  // The code-pair table is loaded and sorted by the first conversion that needs it.
   current_length = length_handlers[source_encoding];
-  if (source_encoding == ce_utf8)
-    load_code_pair_table(cpo_by_unicode);
-  else if (source_encoding <= ce_sjis)
-    load_code_pair_table(cpo_by_code);
   int host = os_kanji_code;
   if (host == 0 && target_family == tf_vt) {
     switch (platform::ansiCodePage()) {

@@ -220,9 +220,24 @@ int compare_file_names(const char *name1, const char *name2, int with_delimiters
 }
 
 std::string file_name_comparison_key(const char *name) {
-  static a_path_buffer directory;
-  normalize_path(lookup_or_add_directory_name(name, 0), &directory, 0);
-  std::string key = directory.text;
+  // Each directory is normalised once while the start-up directory stays the same: a unit
+  // names the files of a few directories many times.
+  static std::unordered_map<std::string, std::string> normalized_directories;
+  static std::string normalized_from;
+  const char *start = startup_directory != nullptr ? startup_directory : "";
+  if (normalized_from != start) {
+    normalized_directories.clear();
+    normalized_from = start;
+  }
+  const char *directory_name = lookup_or_add_directory_name(name, 0);
+  auto found = normalized_directories.find(directory_name);
+  if (found == normalized_directories.end()) {
+    static a_path_buffer directory;
+    found = normalized_directories
+                .emplace(directory_name, normalize_path(directory_name, &directory, 0))
+                .first;
+  }
+  std::string key = found->second;
   key += '\0';
   key += strip_directory(name);
   return key;

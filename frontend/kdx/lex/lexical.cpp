@@ -486,7 +486,13 @@ void build_punctuator_tables() {
   for (int c = 0; c < 256; ++c) {
     punctuators_by_char[c] = nullptr;
     tail[c] = &punctuators_by_char[c];
-    single_char_kind[c] = punctuator_kind(std::string(1, static_cast<char>(c)));
+    single_char_kind[c] = tok_error;
+  }
+  // The first kind whose name is the character, as punctuator_kind finds it.
+  for (int k = tok_ellipsis; k >= tok_lbracket; --k) {
+    const char *name = token_names[k];
+    if (name != nullptr && name[0] != '\0' && name[1] == '\0')
+      single_char_kind[static_cast<unsigned char>(name[0])] = k;
   }
   for (int i = 0; punctuators[i] != nullptr; ++i) {
     std::string text = punctuators[i];

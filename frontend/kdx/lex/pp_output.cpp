@@ -19,7 +19,8 @@ bool write_failed;
 void out_text(const std::string &text) {
   if (preprocessing_output == nullptr || text.empty())
     return;
-  if (std::fwrite(text.data(), 1, text.size(), preprocessing_output) != text.size() &&
+  // One thread writes the output, a token at a time: the stream's lock is not taken.
+  if (fwrite_unlocked(text.data(), 1, text.size(), preprocessing_output) != text.size() &&
       !write_failed) {
     write_failed = true;
     catastrophic_error_at_pos_with_str(189, &null_source_position, error_text(1513));

@@ -31,16 +31,9 @@ bool AbbreviationOperand::hasWidth(Encoding encoding) {
   QK_BC_FAIL("Unknown encoding");
 }
 
-void BitcodeBytes::appendWord(uint32_t word) {
-  size_t offset = size_ % pieceSize;
-  if (offset == 0)
-    pieces_.emplace_back(new uint8_t[pieceSize]);
-  uint8_t *at = pieces_.back().get() + offset;
-  at[0] = static_cast<uint8_t>(word);
-  at[1] = static_cast<uint8_t>(word >> 8);
-  at[2] = static_cast<uint8_t>(word >> 16);
-  at[3] = static_cast<uint8_t>(word >> 24);
-  size_ += 4;
+uint8_t *BitcodeBytes::newPiece() {
+  pieces_.emplace_back(new uint8_t[pieceSize]);
+  return pieces_.back().get();
 }
 
 void BitcodeBytes::setWord(size_t at, uint32_t word) {
@@ -74,32 +67,10 @@ BitstreamWriter::~BitstreamWriter() noexcept(false) {
   QK_BC_CHECK(scopes_.empty() && current_.empty(), "Block imbalance");
 }
 
-void BitstreamWriter::writeWord(uint32_t word) {
-  out_.appendWord(word);
-}
-
-void BitstreamWriter::emitFixed(uint32_t value, unsigned width) {
+void BitstreamWriter::badFixedField(uint32_t value, unsigned width) {
   QK_BC_CHECK(width <= 32, "Invalid value size!");
   QK_BC_CHECK(width == 0 || width == 32 || (value >> width) == 0, "High bits set!");
-  if (width == 0)
-    return;
-  currentWord_ |= currentBit_ < 32 ? value << currentBit_ : 0;
-  if (currentBit_ + width < 32) {
-    currentBit_ += width;
-    return;
-  }
-  writeWord(currentWord_);
-  currentWord_ = currentBit_ ? value >> (32 - currentBit_) : 0;
-  currentBit_ = (currentBit_ + width) & 31;
-}
-
-void BitstreamWriter::emitVbr(uint32_t value, unsigned chunkWidth) {
-  uint32_t threshold = 1u << (chunkWidth - 1);
-  while (value >= threshold) {
-    emitFixed((value & (threshold - 1)) | threshold, chunkWidth);
-    value >>= chunkWidth - 1;
-  }
-  emitFixed(value, chunkWidth);
+  QK_BC_FAIL("Bad fixed field");
 }
 
 void BitstreamWriter::emitVbr64(uint64_t value, unsigned chunkWidth) {

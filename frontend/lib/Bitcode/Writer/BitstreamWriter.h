@@ -73,7 +73,15 @@ class BitcodeBytes {
 public:
   static constexpr size_t pieceSize = size_t(1) << 14;
 
-  void appendWord(uint32_t word);
+  void appendWord(uint32_t word) {
+    size_t offset = size_ % pieceSize;
+    uint8_t *at = offset == 0 ? newPiece() : pieces_.back().get() + offset;
+    at[0] = static_cast<uint8_t>(word);
+    at[1] = static_cast<uint8_t>(word >> 8);
+    at[2] = static_cast<uint8_t>(word >> 16);
+    at[3] = static_cast<uint8_t>(word >> 24);
+    size_ += 4;
+  }
   // Replaces the word at a byte offset that is a multiple of 4.
   void setWord(size_t at, uint32_t word);
   size_t size() const { return size_; }
@@ -83,6 +91,8 @@ public:
   std::vector<uint8_t> toVector() const;
 
 private:
+  uint8_t *newPiece();
+
   std::vector<std::unique_ptr<uint8_t[]>> pieces_;
   size_t size_ = 0;
 };
@@ -94,8 +104,29 @@ public:
   BitstreamWriter(const BitstreamWriter &) = delete;
   BitstreamWriter &operator=(const BitstreamWriter &) = delete;
 
-  void emitFixed(uint32_t value, unsigned width);
-  void emitVbr(uint32_t value, unsigned chunkWidth);
+  // Fields are written once per operand of every record: the common paths are inline.
+  void emitFixed(uint32_t value, unsigned width) {
+    if (width > 32 || (width != 0 && width != 32 && (value >> width) != 0))
+      badFixedField(value, width);
+    if (width == 0)
+      return;
+    currentWord_ |= currentBit_ < 32 ? value << currentBit_ : 0;
+    if (currentBit_ + width < 32) {
+      currentBit_ += width;
+      return;
+    }
+    writeWord(currentWord_);
+    currentWord_ = currentBit_ ? value >> (32 - currentBit_) : 0;
+    currentBit_ = (currentBit_ + width) & 31;
+  }
+  void emitVbr(uint32_t value, unsigned chunkWidth) {
+    uint32_t threshold = 1u << (chunkWidth - 1);
+    while (value >= threshold) {
+      emitFixed((value & (threshold - 1)) | threshold, chunkWidth);
+      value >>= chunkWidth - 1;
+    }
+    emitFixed(value, chunkWidth);
+  }
   void emitVbr64(uint64_t value, unsigned chunkWidth);
   void alignToWord();
 
@@ -127,7 +158,8 @@ private:
     std::vector<AbbreviationRef> abbreviations;
   };
 
-  void writeWord(uint32_t word);
+  void writeWord(uint32_t word) { out_.appendWord(word); }
+  [[noreturn]] static void badFixedField(uint32_t value, unsigned width);
   void emitAbbreviationDefinition(const Abbreviation &abbreviation);
   void emitScalarOperand(const AbbreviationOperand &operand, uint64_t value);
   template <typename T>

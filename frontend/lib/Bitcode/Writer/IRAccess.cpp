@@ -9,8 +9,10 @@
 #include <llvm/IR/LLVMContext.h>
 #include <llvm/IR/Metadata.h>
 #include <llvm/IR/Module.h>
+#include <llvm/IR/ValueSymbolTable.h>
 
 #include <algorithm>
+#include <new>
 
 using namespace llvm;
 
@@ -219,6 +221,13 @@ void takeLocalNames(Function &function, ModuleSideTable &side) {
     ++position;
   });
   taken.shrink_to_fit();
+  // A symbol table keeps its buckets when its names go: the emptied one is made anew, so
+  // that a finished function holds no table memory for the rest of the unit.
+  ValueSymbolTable *table = function.getValueSymbolTable();
+  if (table != nullptr && table->empty()) {
+    table->~ValueSymbolTable();
+    new (table) ValueSymbolTable();
+  }
 }
 
 Linkage IRAccess::linkage(const GlobalValue &global) const {
