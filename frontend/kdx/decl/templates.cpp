@@ -538,6 +538,16 @@ std::unordered_set<a_routine_ptr> specialized_member_routines;
 std::unordered_set<a_variable_ptr> named_static_members;
 // Members of class instances named by an explicit instantiation directive.
 std::unordered_set<const void *> explicitly_instantiated_members;
+// The member functions and static data members named one by one to be defined here, with
+// their directive's position: one that nothing defines by the end of the unit is 489.
+struct a_single_member_request {
+  a_routine_ptr routine;
+  a_variable_ptr variable;
+  a_symbol *symbol;
+  a_source_position position;
+  a_class_instance *inst;
+};
+std::vector<a_single_member_request> single_member_requests;
 
 // Every function instance declared, in that order.
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> function_instances_in_order;
@@ -652,6 +662,7 @@ void release_unit_templates() {
   specialized_member_routines.clear();
   named_static_members.clear();
   explicitly_instantiated_members.clear();
+  single_member_requests.clear();
   unit_templates.clear();
   param_stand_in_templates.clear();
   unit_function_templates.clear();
@@ -687,7 +698,7 @@ void release_unit_templates() {
 // The template state of one unit, set aside while the source of an exported definition is
 // compiled as a further unit.
 #define UNIT_TEMPLATE_STATE(X)                                                                     \
-  X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(explicitly_instantiated_members) X(unit_templates)   \
+  X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(explicitly_instantiated_members) X(single_member_requests) X(unit_templates)   \
   X(param_stand_in_templates)                                                                      \
   X(unit_function_templates) X(exported_definitions) X(declaring_exported_template)                \
   X(export_unit_declarations)                                                                      \
@@ -8053,6 +8064,19 @@ a_boolean may_instantiate_here(const a_class_template_info *templ) {
   return false;
 }
 
+// Whether a directive here may name an instance of a namespace's function template: in
+// its namespace or one around it.
+a_boolean may_name_function_here(const a_symbol *instance) {
+  a_namespace_ptr here = decl_scope_index >= 0 ? scope_entry(decl_scope_index)->assoc_namespace : nullptr;
+  if (here == nullptr || instance == nullptr || (instance->flags1 & SF1_IS_CLASS_MEMBER))
+    return true;
+  for (a_namespace_ptr ns = static_cast<a_namespace_ptr>(instance->parent); ns != nullptr;
+       ns = static_cast<a_namespace_ptr>(ns->source_corresp.parent))
+    if (ns == here)
+      return true;
+  return false;
+}
+
 // An inline member an explicit instantiation names: defined in this unit with its external
 // name, as a member defined outside its class is. One whose body was read before (the
 // member was used) is emitted now.
@@ -8266,7 +8290,9 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
       qualifier_follows = next == tok_colon_colon ||
                           (next == tok_lt && template_info_of(id_lookup(&locator, 0)) != nullptr);
     }
-    if (qualifier_follows && !coalesce_qualified_name()) {
+    // An operator function template's name ("operator==<int>", "operator==(").
+    if ((qualifier_follows && !coalesce_qualified_name()) ||
+        (curr_token == kw_operator && !coalesce_operator_name())) {
       add_end_of_source_token_to_cache(&return_tokens);
       free_cached_token_list(return_tokens.first);
       return nullptr;
@@ -9595,6 +9621,15 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
                                 ? after_template_args(t->next)
                                 : nullptr;
     a_cached_token *name = after != nullptr && after->code == tok_colon_colon ? after->next : nullptr;
+    // Through member classes and member class templates' instances ("A<int>::N::f",
+    // "A<int>::B<char>::f").
+    while (name != nullptr && name->code == tok_identifier && name->next != nullptr &&
+           (name->next->code == tok_colon_colon || name->next->code == tok_lt)) {
+      a_cached_token *past = name->next->code == tok_lt ? after_template_args(name->next) : name->next;
+      if (past == nullptr || past->code != tok_colon_colon)
+        break;
+      name = past->next;
+    }
     if (name != nullptr &&
         (name->code == tok_tilde || name->code == kw_operator ||
          (name->code == tok_identifier && name->next != nullptr &&
@@ -9620,11 +9655,44 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
   a_boolean constructor = false;
   a_symbol *destructor = nullptr;
   a_type_qualifier_set written_qualifiers = 0; // "const" and "volatile" after the ")"
-  if (!is_error_type(type) && curr_token == tok_colon_colon) {
+  a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
+  a_type_ptr cls = is_error_type(type) ? nullptr : f_skip_typerefs(type);
+  a_boolean at_name = false;
+  while (cls != nullptr && !at_name && curr_token == tok_colon_colon) {
     get_token();
+    // A member class ("N::") or a member class template's instance ("B<char>::") on the way.
+    a_token_kind next = curr_token == tok_identifier ? peek_next_token(nullptr) : tok_end_of_source;
+    if (next != tok_colon_colon && next != tok_lt) {
+      at_name = true;
+      break;
+    }
+    f_instantiate_template_class(cls);
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    a_symbol *found = cls->incomplete ? nullptr : class_member_id_lookup(&locator, cls, 0);
+    a_symbol *resolved = found != nullptr ? resolve_projections(found) : nullptr;
+    if (resolved != nullptr && next == tok_lt && template_info_of(resolved) != nullptr) {
+      a_type_ptr named = scan_class_template_instance(resolved);
+      cls = is_error_type(named) ? nullptr : f_skip_typerefs(named);
+      inst = cls != nullptr ? class_instance_of(cls) : nullptr;
+    } else if (resolved != nullptr && next == tok_colon_colon &&
+               (resolved->kind == sk_class_or_struct_tag || resolved->kind == sk_union_tag)) {
+      cls = f_skip_typerefs(resolved->kind_data.type);
+      get_token();
+    } else {
+      if (resolved == nullptr)
+        error_at_pos_with_str_and_sym(135, &curr_token_pos, curr_token_locator.header->name,
+                                      cls->source_corresp.symbol);
+      else
+        error_at_pos_with_sym(485, position, resolved);
+      cls = nullptr;
+    }
+  }
+  // Members of classes nested in the instance are found in their own class.
+  a_boolean nested = cls != nullptr && cls != f_skip_typerefs(type);
+  if (cls != nullptr && at_name) {
     name_position = curr_token_pos;
-    f_instantiate_template_class(type);
-    a_type_ptr cls = f_skip_typerefs(type);
+    f_instantiate_template_class(cls);
     a_symbol *class_symbol = cls->source_corresp.symbol;
     a_boolean named = true;
     if (curr_token == tok_tilde) {
@@ -9688,9 +9756,9 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
-  a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
   if (member == nullptr || inst == nullptr || !types_ok)
     return true;
+  a_boolean with_class = inst->explicitly_instantiated || in_explicitly_instantiated_member_class(cls);
   // The type written before the name, if any ("int" of "template int A<int>::f();").
   a_type_ptr written_type = nullptr;
   if (name_start != tokens->first) {
@@ -9719,11 +9787,13 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     }
     if (kind == rk_can_instantiate) {
     } else if (kind == rk_instantiate) {
-      if (!explicitly_instantiated_members.insert(v).second)
+      if (!explicitly_instantiated_members.insert(v).second || with_class)
         error_at_pos_with_sym(760, position, member);
+      else if (!from_pragma && !nested)
+        single_member_requests.push_back({nullptr, v, member, *position, inst});
       named_static_members.insert(v);
       v->do_not_instantiate = 0;
-    } else if (explicitly_instantiated_members.count(v) != 0) {
+    } else if (explicitly_instantiated_members.count(v) != 0 || with_class) {
       error_at_pos_with_sym(1601, position, member);
     } else {
       v->do_not_instantiate = 1;
@@ -9773,13 +9843,16 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
   }
   if (kind == rk_can_instantiate)
     return true;
+  // Named already, alone or with its whole class.
   if (kind == rk_instantiate) {
-    if (!explicitly_instantiated_members.insert(routine).second)
+    if (!explicitly_instantiated_members.insert(routine).second || with_class)
       error_at_pos_with_sym(760, position, routine->source_corresp.symbol);
+    else if (!from_pragma)
+      single_member_requests.push_back({routine, nullptr, routine->source_corresp.symbol, *position, inst});
     routine->do_not_instantiate = 0;
     routine->instantiation_requested = 1;
     emit_inline_member(routine);
-  } else if (explicitly_instantiated_members.count(routine) != 0) {
+  } else if (explicitly_instantiated_members.count(routine) != 0 || with_class) {
     error_at_pos_with_sym(1601, position, routine->source_corresp.symbol);
   } else if (!routine->is_inline) {
     routine->do_not_instantiate = 1;
@@ -9833,6 +9906,8 @@ void function_instance_explicit_instantiation(int kind, const a_source_position 
     error_at_pos_with_sym(487, position, instance->symbol);
     instance = nullptr;
   }
+  if (instance != nullptr && !from_pragma && !may_name_function_here(instance->symbol))
+    diag_at_pos_with_sym(es_discretionary_error, 759, position, instance->symbol);
   if (instance != nullptr)
     instance->explicit_position = *position;
   if (instance != nullptr && kind == rk_instantiate) {
@@ -11707,6 +11782,15 @@ void define_pending_function_instances() {
       inst->cannot_instantiate_reported = true;
       diag_at_pos_with_sym(es_discretionary_error, 489, &inst->explicit_position, inst->symbol);
     }
+  }
+  // A member named alone that nothing defined: no definition of it was seen.
+  for (const a_single_member_request &request : single_member_requests) {
+    a_boolean defined = request.routine != nullptr
+                            ? request.routine->has_definition
+                            : request.variable->definition_flags == 3 ||
+                                  member_defined_outside(request.inst, request.symbol->header->name, nullptr);
+    if (!defined)
+      diag_at_pos_with_sym(es_discretionary_error, 489, &request.position, request.symbol);
   }
   report_exported_members_not_defined();
   discard_held_member_bodies();
