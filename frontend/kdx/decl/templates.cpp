@@ -9827,7 +9827,10 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
   if (routine == nullptr && is_function && names_function_template(member))
     return false; // a member template's instance: read as a function template's
   if (routine == nullptr) {
-    if (is_function && (member->kind == sk_overloaded_function || member->kind == sk_member_function))
+    // No member has the type written: 493 for a set of them, 147 for a single one.
+    if (is_function && member->kind == sk_overloaded_function)
+      error_at_pos_with_sym(493, &name_position, member);
+    else if (is_function && member->kind == sk_member_function)
       error_at_pos_with_sym(147, &name_position, member);
     else
       error_at_pos_with_sym(485, position, member);

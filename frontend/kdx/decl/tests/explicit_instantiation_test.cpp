@@ -151,7 +151,7 @@ TEST(ExplicitInstantiation, MembersNamedByTheirDeclarationsAreAcceptedOrRefusedA
       {"a const overload named without const beside a plain one of another arity",
        "template <class T> struct A { int f(int) const { return 1; } int f() { return 2; } };\n"
        "template int A<int>::f(int);\n",
-       "t.cpp(2):E0520147:Declaration is incompatible with overloaded function \"A<int>::f\" (declared at line 1)\n",
+       "t.cpp(2):E0520493:No instance of overloaded function \"A<int>::f\" matches the specified type\n",
        2, "-pedantic-errors"},
       {"a member named with another return type",
        "template <class T> struct A { int f() { return 1; } };\n"
@@ -204,7 +204,7 @@ TEST(ExplicitInstantiation, MembersNamedByTheirDeclarationsAreAcceptedOrRefusedA
       {"a constructor with parameter types no constructor has",
        "template <class T> struct A { A(int) {} };\n"
        "template A<int>::A(long);\n",
-       "t.cpp(2):E0520147:Declaration is incompatible with overloaded function \"A<int>::A<int>\" (declared at line 1)\n",
+       "t.cpp(2):E0520493:No instance of overloaded function \"A<int>::A<int>\" matches the specified type\n",
        2, "-pedantic-errors"},
       {"an operator function",
        "template <class T> struct A { int operator+(int k) { return k; } };\n"
