@@ -538,6 +538,16 @@ std::unordered_set<a_routine_ptr> specialized_member_routines;
 std::unordered_set<a_variable_ptr> named_static_members;
 // Members of class instances named by an explicit instantiation directive.
 std::unordered_set<const void *> explicitly_instantiated_members;
+// The member functions and static data members named one by one to be defined here, with
+// their directive's position: one that nothing defines by the end of the unit is 489.
+struct a_single_member_request {
+  a_routine_ptr routine;
+  a_variable_ptr variable;
+  a_symbol *symbol;
+  a_source_position position;
+  a_class_instance *inst;
+};
+std::vector<a_single_member_request> single_member_requests;
 
 // Every function instance declared, in that order.
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> function_instances_in_order;
@@ -652,6 +662,7 @@ void release_unit_templates() {
   specialized_member_routines.clear();
   named_static_members.clear();
   explicitly_instantiated_members.clear();
+  single_member_requests.clear();
   unit_templates.clear();
   param_stand_in_templates.clear();
   unit_function_templates.clear();
@@ -687,7 +698,7 @@ void release_unit_templates() {
 // The template state of one unit, set aside while the source of an exported definition is
 // compiled as a further unit.
 #define UNIT_TEMPLATE_STATE(X)                                                                     \
-  X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(explicitly_instantiated_members) X(unit_templates)   \
+  X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(explicitly_instantiated_members) X(single_member_requests) X(unit_templates)   \
   X(param_stand_in_templates)                                                                      \
   X(unit_function_templates) X(exported_definitions) X(declaring_exported_template)                \
   X(export_unit_declarations)                                                                      \
@@ -8053,6 +8064,19 @@ a_boolean may_instantiate_here(const a_class_template_info *templ) {
   return false;
 }
 
+// Whether a directive here may name an instance of a namespace's function template: in
+// its namespace or one around it.
+a_boolean may_name_function_here(const a_symbol *instance) {
+  a_namespace_ptr here = decl_scope_index >= 0 ? scope_entry(decl_scope_index)->assoc_namespace : nullptr;
+  if (here == nullptr || instance == nullptr || (instance->flags1 & SF1_IS_CLASS_MEMBER))
+    return true;
+  for (a_namespace_ptr ns = static_cast<a_namespace_ptr>(instance->parent); ns != nullptr;
+       ns = static_cast<a_namespace_ptr>(ns->source_corresp.parent))
+    if (ns == here)
+      return true;
+  return false;
+}
+
 // An inline member an explicit instantiation names: defined in this unit with its external
 // name, as a member defined outside its class is. One whose body was read before (the
 // member was used) is emitted now.
@@ -8081,6 +8105,30 @@ void emit_inline_members_defined(a_class_instance *inst) {
 
 void instantiate_member_class_of_instance(a_class_instance *inst, a_type_ptr cls, a_symbol *member,
                                           int kind, const a_source_position *position);
+
+// A class instance named by a directive ("template struct A<int>;", "template struct
+// A<int>::B<char>;"): every member of it is defined here ("extern": none is).
+void explicitly_instantiate_class_instance(a_type_ptr type, int kind, const a_source_position *position) {
+  a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
+  if (inst != nullptr && !may_instantiate_here(inst->templ))
+    diag_at_pos_with_sym(es_discretionary_error, 759, position, inst->symbol);
+  if (inst != nullptr && kind != rk_do_not_instantiate) {
+    if (inst->explicitly_instantiated)
+      error_at_pos_with_sym(760, position, inst->symbol);
+    else
+      inst->first_explicit_position = *position;
+    inst->explicitly_instantiated = true;
+    inst->inline_members_emitted = true;
+    f_instantiate_template_class(type);
+    if (f_skip_typerefs(type)->incomplete && !inst->failed)
+      error_at_pos(70, position);
+    complete_outside_member_classes(inst);
+    emit_inline_members_defined(inst);
+  } else if (inst != nullptr && inst->explicitly_instantiated) {
+    error_at_pos_with_sym(1601, position, inst->symbol);
+  }
+}
+
 // At "::" after an instance in a class directive: the member class named ("A<int>::N",
 // "A<int>::N::M") is defined here, every member of it ("extern": none is).
 void member_class_explicit_instantiation(a_type_ptr type, int kind, const a_source_position *position) {
@@ -8105,6 +8153,18 @@ void member_class_explicit_instantiation(a_type_ptr type, int kind, const a_sour
       skip_past_semicolon();
       return;
     }
+    if (template_info_of(resolved) != nullptr && peek_next_token(nullptr) == tok_lt) {
+      // "A<int>::B<char>": an instance of a member class template, an instance of its own.
+      a_type_ptr named = scan_class_template_instance(resolved);
+      if (is_error_type(named)) {
+        skip_past_semicolon();
+        return;
+      }
+      cls = named;
+      inst = class_instance_of(f_skip_typerefs(named));
+      member = nullptr;
+      continue;
+    }
     if (resolved->kind != sk_class_or_struct_tag && resolved->kind != sk_union_tag) {
       error_at_pos_with_sym(485, position, resolved);
       skip_past_semicolon();
@@ -8116,6 +8176,10 @@ void member_class_explicit_instantiation(a_type_ptr type, int kind, const a_sour
   if (curr_token != tok_semicolon)
     error_at_curr_pos(65);
   skip_past_semicolon();
+  if (inst != nullptr && cls != nullptr && member == nullptr) {
+    explicitly_instantiate_class_instance(cls, kind, position);
+    return;
+  }
   if (inst == nullptr || cls == nullptr || member == nullptr)
     return;
   instantiate_member_class_of_instance(inst, cls, member, kind, position);
@@ -8196,26 +8260,8 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
   } else {
     error_at_pos(484, position);
   }
-  if (type != nullptr && !is_error_type(type)) {
-    a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
-    if (inst != nullptr && !may_instantiate_here(inst->templ))
-      diag_at_pos_with_sym(es_discretionary_error, 759, position, inst->symbol);
-    if (inst != nullptr && kind != rk_do_not_instantiate) {
-      if (inst->explicitly_instantiated)
-        error_at_pos_with_sym(760, position, inst->symbol);
-      else
-        inst->first_explicit_position = *position;
-      inst->explicitly_instantiated = true;
-      inst->inline_members_emitted = true;
-      f_instantiate_template_class(type);
-      if (f_skip_typerefs(type)->incomplete && !inst->failed)
-        error_at_pos(70, position);
-      complete_outside_member_classes(inst);
-      emit_inline_members_defined(inst);
-    } else if (inst != nullptr && inst->explicitly_instantiated) {
-      error_at_pos_with_sym(1601, position, inst->symbol);
-    }
-  }
+  if (type != nullptr && !is_error_type(type))
+    explicitly_instantiate_class_instance(type, kind, position);
   if (curr_token != tok_semicolon && type != nullptr)
     error_at_curr_pos(65);
   skip_past_semicolon();
@@ -8244,7 +8290,9 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
       qualifier_follows = next == tok_colon_colon ||
                           (next == tok_lt && template_info_of(id_lookup(&locator, 0)) != nullptr);
     }
-    if (qualifier_follows && !coalesce_qualified_name()) {
+    // An operator function template's name ("operator==<int>", "operator==(").
+    if ((qualifier_follows && !coalesce_qualified_name()) ||
+        (curr_token == kw_operator && !coalesce_operator_name())) {
       add_end_of_source_token_to_cache(&return_tokens);
       free_cached_token_list(return_tokens.first);
       return nullptr;
@@ -9547,32 +9595,55 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
   a_namespace_ptr ns = nullptr;
   a_symbol *symbol = nullptr;
   a_cached_token *t = tokens->first;
+  a_cached_token *name_start = nullptr; // the qualified name's first token
   for (; t != nullptr && t->code != tok_end_of_source && t->code != tok_lparen; t = t->next) {
-    if (t->code != tok_identifier || t->next == nullptr || t->extra_kind != ctk_locator)
+    if (t->code == tok_colon_colon && ns == nullptr && name_start == nullptr)
+      name_start = t; // "::N::A<int>::f"
+    if (t->code != tok_identifier || t->next == nullptr || t->extra_kind != ctk_locator) {
+      if (t->code != tok_colon_colon)
+        name_start = nullptr;
       continue;
+    }
     a_locator locator = t->extra.locator;
     locator.symbol = nullptr;
     a_symbol *found = ns != nullptr ? lookup_in_namespace(ns, &locator, 0) : id_lookup(&locator, 0);
     if (t->next->code == tok_colon_colon && found != nullptr && found->kind == sk_namespace) {
+      if (ns == nullptr && name_start == nullptr)
+        name_start = t;
       ns = found->kind_data.name_space;
       while (ns != nullptr && ns->is_alias && ns->variant.aliased != nullptr)
         ns = ns->variant.aliased;
       continue;
     }
-    if (t->next->code == tok_lt && template_info_of(found) != nullptr) {
+    // "A<int>::name(" or "A<int>::name" at the end, "A<int>::~A(", "A<int>::operator+(" and
+    // "A<int>::operator int(": not "A<int>::type f<int>(int)" nor the "A<int>" of a return type.
+    a_cached_token *after = t->next->code == tok_lt && template_info_of(found) != nullptr
+                                ? after_template_args(t->next)
+                                : nullptr;
+    a_cached_token *name = after != nullptr && after->code == tok_colon_colon ? after->next : nullptr;
+    // Through member classes and member class templates' instances ("A<int>::N::f",
+    // "A<int>::B<char>::f").
+    while (name != nullptr && name->code == tok_identifier && name->next != nullptr &&
+           (name->next->code == tok_colon_colon || name->next->code == tok_lt)) {
+      a_cached_token *past = name->next->code == tok_lt ? after_template_args(name->next) : name->next;
+      if (past == nullptr || past->code != tok_colon_colon)
+        break;
+      name = past->next;
+    }
+    if (name != nullptr &&
+        (name->code == tok_tilde || name->code == kw_operator ||
+         (name->code == tok_identifier && name->next != nullptr &&
+          (name->next->code == tok_lparen || name->next->code == tok_end_of_source)))) {
       symbol = found;
       break;
     }
     ns = nullptr;
+    name_start = nullptr;
   }
   if (symbol == nullptr)
     return false;
-  // "A<int>::name(" or "A<int>::name" at the end: not "A<int>::type f<int>(int)".
-  a_cached_token *after = after_template_args(t->next);
-  if (after == nullptr || after->code != tok_colon_colon || after->next == nullptr ||
-      after->next->code != tok_identifier || after->next->next == nullptr ||
-      (after->next->next->code != tok_lparen && after->next->next->code != tok_end_of_source))
-    return false;
+  if (name_start == nullptr)
+    name_start = t;
   // The instance and the member, read from the tokens at the template's name.
   a_token_cache tail;
   rescan_copy_of_tokens(t, &tail);
@@ -9581,42 +9652,148 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
   a_source_position name_position = curr_token_pos;
   std::vector<a_type_ptr> written;
   a_boolean is_function = false, types_ok = true;
-  if (!is_error_type(type) && curr_token == tok_colon_colon) {
+  a_boolean constructor = false;
+  a_symbol *destructor = nullptr;
+  a_type_qualifier_set written_qualifiers = 0; // "const" and "volatile" after the ")"
+  a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
+  a_type_ptr cls = is_error_type(type) ? nullptr : f_skip_typerefs(type);
+  a_boolean at_name = false;
+  while (cls != nullptr && !at_name && curr_token == tok_colon_colon) {
     get_token();
+    // A member class ("N::") or a member class template's instance ("B<char>::") on the way.
+    a_token_kind next = curr_token == tok_identifier ? peek_next_token(nullptr) : tok_end_of_source;
+    if (next != tok_colon_colon && next != tok_lt) {
+      at_name = true;
+      break;
+    }
+    f_instantiate_template_class(cls);
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    a_symbol *found = cls->incomplete ? nullptr : class_member_id_lookup(&locator, cls, 0);
+    a_symbol *resolved = found != nullptr ? resolve_projections(found) : nullptr;
+    if (resolved != nullptr && next == tok_lt && template_info_of(resolved) != nullptr) {
+      a_type_ptr named = scan_class_template_instance(resolved);
+      cls = is_error_type(named) ? nullptr : f_skip_typerefs(named);
+      inst = cls != nullptr ? class_instance_of(cls) : nullptr;
+    } else if (resolved != nullptr && next == tok_colon_colon &&
+               (resolved->kind == sk_class_or_struct_tag || resolved->kind == sk_union_tag)) {
+      cls = f_skip_typerefs(resolved->kind_data.type);
+      get_token();
+    } else {
+      if (resolved == nullptr)
+        error_at_pos_with_str_and_sym(135, &curr_token_pos, curr_token_locator.header->name,
+                                      cls->source_corresp.symbol);
+      else
+        error_at_pos_with_sym(485, position, resolved);
+      cls = nullptr;
+    }
+  }
+  // Members of classes nested in the instance are found in their own class.
+  a_boolean nested = cls != nullptr && cls != f_skip_typerefs(type);
+  if (cls != nullptr && at_name) {
     name_position = curr_token_pos;
-    f_instantiate_template_class(type);
-    if (!f_skip_typerefs(type)->incomplete) {
+    f_instantiate_template_class(cls);
+    a_symbol *class_symbol = cls->source_corresp.symbol;
+    a_boolean named = true;
+    if (curr_token == tok_tilde) {
+      get_token();
+      named = curr_token == tok_identifier;
+      if (named) {
+        make_current_token_destructor_name(&name_position);
+        // "~A" of "A<int>::~A()": the template's name.
+        if (symbol->header == nullptr || std::strcmp(curr_token_locator.header->name + 1, symbol->header->name) != 0) {
+          error_at_pos_with_str_and_sym(135, &name_position, curr_token_locator.header->name, class_symbol);
+          named = false;
+        } else if (!cls->incomplete) {
+          a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+          destructor = extra != nullptr && extra->destructor != nullptr ? extra->destructor->source_corresp.symbol
+                                                                       : nullptr;
+          if (destructor == nullptr) {
+            error_at_pos_with_str_and_sym(135, &name_position, curr_token_locator.header->name, class_symbol);
+            named = false;
+          }
+        }
+      } else {
+        error_at_curr_pos(40);
+      }
+    } else if (curr_token == kw_operator) {
+      named = coalesce_operator_name();
+    }
+    if (!named) {
+      types_ok = false;
+    } else if (!cls->incomplete) {
       a_locator locator = curr_token_locator;
       locator.symbol = nullptr;
-      member = class_member_id_lookup(&locator, f_skip_typerefs(type), 0);
-      if (member == nullptr)
-        error_at_pos_with_str_and_sym(135, &name_position, curr_token_locator.header->name,
-                                      f_skip_typerefs(type)->source_corresp.symbol);
+      member = destructor != nullptr ? destructor : class_member_id_lookup(&locator, cls, 0);
+      // The class's own name: its constructors.
+      a_symbol *resolved = member != nullptr ? resolve_projections(member) : nullptr;
+      if (resolved != nullptr && resolved->kind == sk_class_or_struct_tag && class_symbol != nullptr &&
+          f_skip_typerefs(resolved->kind_data.type) == cls && peek_next_token(nullptr) == tok_lparen &&
+          class_symbol->supplement.class_info != nullptr) {
+        member = class_symbol->supplement.class_info->constructor;
+        constructor = true;
+      }
+      if (member == nullptr && constructor)
+        error_at_pos_with_sym(485, position, class_symbol);
+      else if (member == nullptr)
+        error_at_pos_with_str_and_sym(135, &name_position, curr_token_locator.header->name, class_symbol);
     } else {
       error_at_pos(70, position);
     }
-    get_token();
+    if (named)
+      get_token();
     is_function = curr_token == tok_lparen;
     if (is_function)
-      types_ok = scan_written_parameter_types(&written);
+      types_ok = types_ok && scan_written_parameter_types(&written);
+    if (is_function && types_ok && curr_token == tok_rparen) {
+      get_token();
+      while (curr_token == kw_const || curr_token == kw_volatile) {
+        written_qualifiers |= curr_token == kw_const ? TQ_CONST : TQ_VOLATILE;
+        get_token();
+      }
+    }
   }
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
-  a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
   if (member == nullptr || inst == nullptr || !types_ok)
     return true;
+  a_boolean with_class = inst->explicitly_instantiated || in_explicitly_instantiated_member_class(cls);
+  // The type written before the name, if any ("int" of "template int A<int>::f();").
+  a_type_ptr written_type = nullptr;
+  if (name_start != tokens->first) {
+    a_token_cache before;
+    init_token_cache(&before, 1);
+    for (const a_cached_token *c = tokens->first; c != nullptr && c != name_start; c = c->next)
+      append_cached_token(&before, copy_of_cached_token(c));
+    add_end_of_source_token_to_cache(&before);
+    rescan_reusable_token_cache(&before);
+    written_type = error_type();
+    scan_type_name(&written_type, nullptr, nullptr);
+    a_boolean whole = curr_token == tok_end_of_source;
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+    if (!whole || is_error_type(written_type))
+      return true;
+  }
   if (!from_pragma && !may_instantiate_here(inst->templ))
     diag_at_pos_with_sym(es_discretionary_error, 759, position, member);
   if (member->kind == sk_static_data_member && member->kind_data.variable != nullptr && !is_function) {
     a_variable_ptr v = member->kind_data.variable;
+    if (written_type == nullptr || !f_identical_types(written_type, v->type, 0)) {
+      error_at_pos_with_sym(147, &name_position, member);
+      return true;
+    }
     if (kind == rk_can_instantiate) {
     } else if (kind == rk_instantiate) {
-      if (!explicitly_instantiated_members.insert(v).second)
+      if (!explicitly_instantiated_members.insert(v).second || with_class)
         error_at_pos_with_sym(760, position, member);
+      else if (!from_pragma && !nested)
+        single_member_requests.push_back({nullptr, v, member, *position, inst});
       named_static_members.insert(v);
       v->do_not_instantiate = 0;
-    } else if (explicitly_instantiated_members.count(v) != 0) {
+    } else if (explicitly_instantiated_members.count(v) != 0 || with_class) {
       error_at_pos_with_sym(1601, position, member);
     } else {
       v->do_not_instantiate = 1;
@@ -9624,20 +9801,36 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     return true;
   }
   // The function of that name whose parameter types are those written.
+  // Its "const" and "volatile" and the return type written must be the member's too
+  // (constructors, destructors and conversion functions are written without one).
+  auto declared_as_written = [&](a_routine_ptr r) {
+    if (!has_parameter_types(r, written))
+      return false;
+    a_type_ptr rt = f_skip_typerefs(r->type);
+    if ((rt->variant.routine.extra_info->this_qualifiers & TQ_CV) != written_qualifiers)
+      return false;
+    a_boolean untyped = r->special_kind == 1 || r->special_kind == 2 || r->special_kind == 3;
+    if (written_type == nullptr)
+      return untyped;
+    return !untyped && f_identical_types(written_type, rt->variant.routine.return_type, 0);
+  };
   a_routine_ptr routine = nullptr;
   if (is_function && member->kind == sk_overloaded_function) {
     for (a_symbol *f = member->kind_data.overload_first; f != nullptr && routine == nullptr; f = f->next)
       if (f->kind == sk_member_function && f->kind_data.routine != nullptr &&
-          has_parameter_types(f->kind_data.routine, written))
+          declared_as_written(f->kind_data.routine))
         routine = f->kind_data.routine;
   } else if (is_function && member->kind == sk_member_function && member->kind_data.routine != nullptr &&
-             has_parameter_types(member->kind_data.routine, written)) {
+             declared_as_written(member->kind_data.routine)) {
     routine = member->kind_data.routine;
   }
   if (routine == nullptr && is_function && names_function_template(member))
     return false; // a member template's instance: read as a function template's
   if (routine == nullptr) {
-    if (is_function && (member->kind == sk_overloaded_function || member->kind == sk_member_function))
+    // No member has the type written: 493 for a set of them, 147 for a single one.
+    if (is_function && member->kind == sk_overloaded_function)
+      error_at_pos_with_sym(493, &name_position, member);
+    else if (is_function && member->kind == sk_member_function)
       error_at_pos_with_sym(147, &name_position, member);
     else
       error_at_pos_with_sym(485, position, member);
@@ -9653,13 +9846,16 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
   }
   if (kind == rk_can_instantiate)
     return true;
+  // Named already, alone or with its whole class.
   if (kind == rk_instantiate) {
-    if (!explicitly_instantiated_members.insert(routine).second)
+    if (!explicitly_instantiated_members.insert(routine).second || with_class)
       error_at_pos_with_sym(760, position, routine->source_corresp.symbol);
+    else if (!from_pragma)
+      single_member_requests.push_back({routine, nullptr, routine->source_corresp.symbol, *position, inst});
     routine->do_not_instantiate = 0;
     routine->instantiation_requested = 1;
     emit_inline_member(routine);
-  } else if (explicitly_instantiated_members.count(routine) != 0) {
+  } else if (explicitly_instantiated_members.count(routine) != 0 || with_class) {
     error_at_pos_with_sym(1601, position, routine->source_corresp.symbol);
   } else if (!routine->is_inline) {
     routine->do_not_instantiate = 1;
@@ -9713,6 +9909,8 @@ void function_instance_explicit_instantiation(int kind, const a_source_position 
     error_at_pos_with_sym(487, position, instance->symbol);
     instance = nullptr;
   }
+  if (instance != nullptr && !from_pragma && !may_name_function_here(instance->symbol))
+    diag_at_pos_with_sym(es_discretionary_error, 759, position, instance->symbol);
   if (instance != nullptr)
     instance->explicit_position = *position;
   if (instance != nullptr && kind == rk_instantiate) {
@@ -11587,6 +11785,15 @@ void define_pending_function_instances() {
       inst->cannot_instantiate_reported = true;
       diag_at_pos_with_sym(es_discretionary_error, 489, &inst->explicit_position, inst->symbol);
     }
+  }
+  // A member named alone that nothing defined: no definition of it was seen.
+  for (const a_single_member_request &request : single_member_requests) {
+    a_boolean defined = request.routine != nullptr
+                            ? request.routine->has_definition
+                            : request.variable->definition_flags == 3 ||
+                                  member_defined_outside(request.inst, request.symbol->header->name, nullptr);
+    if (!defined)
+      diag_at_pos_with_sym(es_discretionary_error, 489, &request.position, request.symbol);
   }
   report_exported_members_not_defined();
   discard_held_member_bodies();

@@ -84,6 +84,11 @@ TEST(ExplicitInstantiation, DirectivesAndPragmasGiveTheirMessagesAndExitCodes) {
        "namespace O { template struct S::A<int>::N; }\n",
        "t.cpp(2):E0520759:Class \"S::A<int>::N\" cannot be explicitly instantiated in the current scope\n",
        2},
+      {"\"extern template\" after a class's explicit instantiation: 1601, which g++ does not give",
+       "",
+       "template <class T> struct A { int f() { return 1; } };\ntemplate struct A<int>;\n"
+       "extern template struct A<int>;\n",
+       "t.cpp(3):E0521601:\"extern template\" cannot follow explicit instantiation of class \"A<int>\"\n", 2},
       {"instances of member function templates, deduced or with their arguments, also of a set "
        "with a plain function",
        "",
@@ -100,6 +105,423 @@ TEST(ExplicitInstantiation, DirectivesAndPragmasGiveTheirMessagesAndExitCodes) {
     EXPECT_EQ(run.err, c.expected) << c.what;
     EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
   }
+}
+
+// Directives naming members of class instances by their declarations: const and volatile
+// members, destructors, constructors, operator and conversion functions, members of member
+// classes and member class templates' instances, static data members; each row's verdict is
+// g++'s too (its switches: "extern template" is refused by g++ only as an extension under
+// "-pedantic-errors").
+TEST(ExplicitInstantiation, MembersNamedByTheirDeclarationsAreAcceptedOrRefusedAsGppDoes) {
+  struct a_case {
+    const char *what;
+    const char *source;
+    const char *expected; // standard error
+    int exit_code;
+    const char *gpp_switches;
+  };
+  const a_case cases[] = {
+      {"a const member named with its const",
+       "template <class T> struct A { T v; int f() const; };\n"
+       "template <class T> int A<T>::f() const { return 1; }\n"
+       "template int A<int>::f() const;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"the const and the plain overload each named",
+       "template <class T> struct A { int f() const { return 1; } int f() { return 2; } };\n"
+       "template int A<int>::f() const;\n"
+       "template int A<int>::f();\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a const member named without its const",
+       "template <class T> struct A { T v; int f() const { return 1; } };\n"
+       "template int A<int>::f();\n",
+       "t.cpp(2):E0520147:Declaration is incompatible with function \"A<int>::f() const\" (declared at line 1)\n",
+       2, "-pedantic-errors"},
+      {"a plain member named with const",
+       "template <class T> struct A { T v; int f() { return 1; } };\n"
+       "template int A<int>::f() const;\n",
+       "t.cpp(2):E0520147:Declaration is incompatible with function \"A<int>::f()\" (declared at line 1)\n",
+       2, "-pedantic-errors"},
+      {"a volatile member named without its volatile",
+       "template <class T> struct A { int f() volatile { return 1; } };\n"
+       "template int A<int>::f();\n",
+       "t.cpp(2):E0520147:Declaration is incompatible with function \"A<int>::f() volatile\" (declared at line 1)\n",
+       2, "-pedantic-errors"},
+      {"a const overload named without const beside a plain one of another arity",
+       "template <class T> struct A { int f(int) const { return 1; } int f() { return 2; } };\n"
+       "template int A<int>::f(int);\n",
+       "t.cpp(2):E0520493:No instance of overloaded function \"A<int>::f\" matches the specified type\n",
+       2, "-pedantic-errors"},
+      {"a member named with another return type",
+       "template <class T> struct A { int f() { return 1; } };\n"
+       "template long A<int>::f();\n",
+       "t.cpp(2):E0520147:Declaration is incompatible with function \"A<int>::f()\" (declared at line 1)\n",
+       2, "-pedantic-errors"},
+      {"a destructor defined in its class",
+       "template <class T> struct A { ~A() {} };\n"
+       "template A<int>::~A();\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a destructor defined outside",
+       "template <class T> struct A { ~A(); };\n"
+       "template <class T> A<T>::~A() {}\n"
+       "template A<int>::~A();\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a destructor through a namespace",
+       "namespace N { template <class T> struct A { ~A() {} }; }\n"
+       "template N::A<int>::~A();\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a destructor named with const",
+       "template <class T> struct A { ~A() {} };\n"
+       "template A<int>::~A() const;\n",
+       "t.cpp(2):E0520147:Declaration is incompatible with function \"A<int>::~A()\" (declared at line 1)\n",
+       2, "-pedantic-errors"},
+      {"a destructor the class does not declare",
+       "template <class T> struct A { int v; };\n"
+       "template A<int>::~A();\n",
+       "t.cpp(2):E0520135:Class \"A<int>\" has no member \"~A\"\n",
+       2, "-pedantic-errors"},
+      {"a destructor named after another class",
+       "template <class T> struct A { ~A() {} };\n"
+       "struct Z {};\n"
+       "template A<int>::~Z();\n",
+       "t.cpp(3):E0520135:Class \"A<int>\" has no member \"~Z\"\n",
+       2, "-pedantic-errors"},
+      {"a constructor",
+       "template <class T> struct A { int v; A(int k) : v(k) {} };\n"
+       "template A<int>::A(int);\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a constructor defined outside",
+       "template <class T> struct A { T v; A(T k); };\n"
+       "template <class T> A<T>::A(T k) : v(k) {}\n"
+       "template A<int>::A(int);\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a constructor with parameter types no constructor has",
+       "template <class T> struct A { A(int) {} };\n"
+       "template A<int>::A(long);\n",
+       "t.cpp(2):E0520493:No instance of overloaded function \"A<int>::A<int>\" matches the specified type\n",
+       2, "-pedantic-errors"},
+      {"an operator function",
+       "template <class T> struct A { int operator+(int k) { return k; } };\n"
+       "template int A<int>::operator+(int);\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a const operator taking the instance",
+       "template <class T> struct A { bool operator==(const A &) const { return true; } };\n"
+       "template bool A<int>::operator==(const A<int> &) const;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a function call operator",
+       "template <class T> struct A { int operator()(int k) const { return k; } };\n"
+       "template int A<int>::operator()(int) const;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a copy assignment returning a reference to the instance",
+       "template <class T> struct A { A &operator=(const A &) { return *this; } };\n"
+       "template A<int> &A<int>::operator=(const A<int> &);\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a unary operator through a namespace",
+       "namespace N { template <class T> struct A { int operator-() const { return 1; } }; }\n"
+       "template int N::A<int>::operator-() const;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"an operator with other parameter types",
+       "template <class T> struct A { int operator+(int k) { return k; } };\n"
+       "template int A<int>::operator+(long);\n",
+       "t.cpp(2):E0520147:Declaration is incompatible with function \"A<int>::operator+(int)\" (declared at line 1)\n",
+       2, "-pedantic-errors"},
+      {"a plain subscript operator named with const",
+       "template <class T> struct A { int operator[](int k) { return k; } };\n"
+       "template int A<int>::operator[](int) const;\n",
+       "t.cpp(2):E0520147:Declaration is incompatible with function \"A<int>::operator[](int)\" (declared at line 1)\n",
+       2, "-pedantic-errors"},
+      {"an operator the class does not declare",
+       "template <class T> struct A { int operator+(int) { return 1; } };\n"
+       "template int A<int>::operator-(int);\n",
+       "t.cpp(2):E0520135:Class \"A<int>\" has no member \"operator-\"\n",
+       2, "-pedantic-errors"},
+      {"a conversion function",
+       "template <class T> struct A { operator int() { return 3; } };\n"
+       "template A<int>::operator int();\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a const conversion function",
+       "template <class T> struct A { operator T() const { return T(); } };\n"
+       "template A<int>::operator int() const;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a conversion to a pointer",
+       "template <class T> struct A { operator T *() { return 0; } };\n"
+       "template A<int>::operator int *();\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a const conversion function named without const",
+       "template <class T> struct A { operator T() const { return T(); } };\n"
+       "template A<int>::operator int();\n",
+       "t.cpp(2):E0520147:Declaration is incompatible with function \"A<int>::operator int() const\" (declared at line 1)\n",
+       2, "-pedantic-errors"},
+      {"an operator function template's instance with its arguments",
+       "template <class T> struct X { T v; };\n"
+       "template <class T> bool operator==(const X<T> &a, const X<T> &b) { return a.v == b.v; }\n"
+       "template bool operator==<int>(const X<int> &, const X<int> &);\n",
+       "",
+       0, "-pedantic-errors"},
+      {"an operator function template's instance deduced",
+       "template <class T> struct X { T v; };\n"
+       "template <class T> bool operator==(const X<T> &a, const X<T> &b) { return a.v == b.v; }\n"
+       "template bool operator==(const X<long> &, const X<long> &);\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a member class template's instance",
+       "template <class T> struct A { template <class U> struct B { U u; int f() { return 1; } }; };\n"
+       "template struct A<int>::B<char>;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a member class template's instance through a namespace",
+       "namespace S { template <class T> struct A { template <class U> struct B { U u; }; }; }\n"
+       "template struct S::A<int>::B<char>;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a class nested in a member class template's instance",
+       "template <class T> struct A { template <class U> struct B { struct C { int f() { return 1; } }; }; };\n"
+       "template struct A<int>::B<char>::C;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a member class template's explicitly specialized instance",
+       "template <class T> struct A { template <class U> struct B { U u; }; };\n"
+       "template <> template <> struct A<int>::B<char> { int z; };\n"
+       "template struct A<int>::B<char>;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a member class template's instance twice",
+       "template <class T> struct A { template <class U> struct B { int f() { return 1; } }; };\n"
+       "template struct A<int>::B<char>;\n"
+       "template struct A<int>::B<char>;\n",
+       "t.cpp(3):E0520760:Class \"A<int>::B<char>\" explicitly instantiated more than once\n",
+       2, "-pedantic-errors"},
+      {"a member class template that is never defined",
+       "template <class T> struct A { template <class U> struct B; };\n"
+       "template struct A<int>::B<char>;\n",
+       "t.cpp(2):E0520070:Incomplete type is not allowed\n",
+       2, "-pedantic-errors"},
+      {"a member class template's instance outside the template's namespace",
+       "namespace S { template <class T> struct A { template <class U> struct B { U u; }; }; }\n"
+       "namespace O { template struct S::A<int>::B<char>; }\n",
+       "t.cpp(2):E0520759:Class \"A<int>::B<char>\" cannot be explicitly instantiated in the current scope\n",
+       2, "-pedantic-errors"},
+      {"a member of a member class",
+       "template <class T> struct A { struct N { int f() { return 1; } }; };\n"
+       "template int A<int>::N::f();\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a member of a member class template's instance",
+       "template <class T> struct A { template <class U> struct B { int f() const { return 1; } }; };\n"
+       "template int A<int>::B<char>::f() const;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a static data member of a member class template's instance",
+       "template <class T> struct A { template <class U> struct B { static int s; }; };\n"
+       "template <class T> template <class U> int A<T>::B<U>::s = 3;\n"
+       "template int A<int>::B<char>::s;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a static data member",
+       "template <class T> struct A { static int n; };\n"
+       "template <class T> int A<T>::n = 4;\n"
+       "template int A<int>::n;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a const static data member",
+       "template <class T> struct A { static const int c; };\n"
+       "template <class T> const int A<T>::c = 7;\n"
+       "template const int A<int>::c;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a static data member named with another type",
+       "template <class T> struct A { static int n; };\n"
+       "template <class T> int A<T>::n = 4;\n"
+       "template long A<int>::n;\n",
+       "t.cpp(3):E0520147:Declaration is incompatible with member \"A<int>::n\" (declared at line 1)\n",
+       2, "-pedantic-errors"},
+      {"a const static data member named without const",
+       "template <class T> struct A { static const int c; };\n"
+       "template <class T> const int A<T>::c = 7;\n"
+       "template int A<int>::c;\n",
+       "t.cpp(3):E0520147:Declaration is incompatible with member \"A<int>::c\" (declared at line 1)\n",
+       2, "-pedantic-errors"},
+      {"a static data member never defined",
+       "template <class T> struct A { static int n; };\n"
+       "template int A<int>::n;\n",
+       "t.cpp(2):E0520489:Member \"A<int>::n\" cannot be instantiated -- no template definition was supplied\n",
+       2, "-pedantic-errors"},
+      {"a member function never defined",
+       "template <class T> struct A { int g(); };\n"
+       "template int A<int>::g();\n",
+       "t.cpp(2):E0520489:Function \"A<int>::g\" cannot be instantiated -- no template definition was supplied\n",
+       2, "-pedantic-errors"},
+      {"a member function defined after the directive",
+       "template <class T> struct A { int g(); };\n"
+       "template int A<int>::g();\n"
+       "template <class T> int A<T>::g() { return 1; }\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a pure virtual member never defined",
+       "template <class T> struct A { virtual int f() const = 0; };\n"
+       "template int A<int>::f() const;\n",
+       "t.cpp(2):E0520489:Function \"A<int>::f\" cannot be instantiated -- no template definition was supplied\n",
+       2, "-pedantic-errors"},
+      {"a member, then its class",
+       "template <class T> struct A { int f() { return 1; } };\n"
+       "template int A<int>::f();\n"
+       "template struct A<int>;\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a class, then one of its members",
+       "template <class T> struct A { int f() { return 1; } };\n"
+       "template struct A<int>;\n"
+       "template int A<int>::f();\n",
+       "t.cpp(3):E0520760:Function \"A<int>::f\" explicitly instantiated more than once\n",
+       2, "-pedantic-errors"},
+      {"a function template's instance outside the template's namespace",
+       "namespace N { template <class T> T f(T v) { return v; } }\n"
+       "namespace M { template int N::f<int>(int); }\n",
+       "t.cpp(2):E0520759:Function \"N::f<int>\" cannot be explicitly instantiated in the current scope\n",
+       2, "-pedantic-errors"},
+      {"a function template's instance in the template's namespace",
+       "namespace N { template <class T> T f(T v) { return v; } template int f<int>(int); }\n",
+       "",
+       0, "-pedantic-errors"},
+      {"\"extern\": a const member named without its const",
+       "template <class T> struct A { int f() const { return 1; } };\n"
+       "extern template int A<int>::f();\n",
+       "t.cpp(2):E0520147:Declaration is incompatible with function \"A<int>::f() const\" (declared at line 1)\n",
+       2, ""},
+      {"\"extern\": a member class template's instance",
+       "template <class T> struct A { template <class U> struct B { U u; int f() { return 1; } }; };\n"
+       "extern template struct A<int>::B<char>;\n",
+       "",
+       0, ""},
+      {"\"extern\": a destructor",
+       "template <class T> struct A { ~A() {} };\n"
+       "extern template A<int>::~A();\n",
+       "",
+       0, ""},
+      {"\"extern\": a member named twice",
+       "template <class T> struct A { int f() { return 1; } };\n"
+       "extern template int A<int>::f();\n"
+       "extern template int A<int>::f();\n",
+       "",
+       0, ""},
+      {"\"extern\": a member after its class",
+       "template <class T> struct A { int f() { return 1; } };\n"
+       "template struct A<int>;\n"
+       "extern template int A<int>::f();\n",
+       "t.cpp(3):E0521601:\"extern template\" cannot follow explicit instantiation of function \"A<int>::f\"\n",
+       2, ""},
+  };
+  const bool gpp = gpp_installed();
+  for (const a_case &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+    if (gpp)
+      EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code == 0) << c.what << " (g++)";
+  }
+}
+
+// The members named one by one in one unit are called from another that sees only their
+// declarations: the program runs as g++'s build.
+TEST(ExplicitInstantiation, MembersNamedInOneUnitServeAnotherAsGppBuildsDo) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const std::string header =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "template <class T> struct X { T v; };\n"
+      "template <class T> bool operator==(const X<T> &a, const X<T> &b);\n"
+      "template <class T> struct A {\n"
+      "  T v;\n  A(T k);\n  ~A();\n"
+      "  int operator+(int k) const;\n  operator long() const;\n"
+      "  int get() const;\n  int get();\n"
+      "  struct N { int f() const; };\n"
+      "  template <class U> struct B { U u; int f() const; static int s; };\n"
+      "  static int n;\n"
+      "};\n";
+  const std::string main_unit =
+      "#include \"h.h\"\n"
+      "int main() {\n"
+      "  {\n    A<int> a(5);\n    const A<int> &c = a;\n"
+      "    printf(\"%d %ld %d %d\\n\", a + 3, (long)a, c.get(), a.get());\n"
+      "    A<int>::N n;\n    A<int>::B<char> b;\n    b.u = 7;\n"
+      "    printf(\"%d %d %d %d\\n\", n.f(), b.f(), A<int>::B<char>::s, A<int>::n);\n"
+      "    X<int> x, y;\n    x.v = 1;\n    y.v = 1;\n    printf(\"%d\\n\", x == y);\n"
+      "  }\n  return 0;\n}\n";
+  // The definitions outside the class, each member named alone.
+  const std::string outside =
+      "#include \"h.h\"\n"
+      "template <class T> A<T>::A(T k) : v(k) { printf(\"ctor %d\\n\", (int)k); }\n"
+      "template <class T> A<T>::~A() { printf(\"dtor %d\\n\", (int)v); }\n"
+      "template <class T> int A<T>::operator+(int k) const { return v + k; }\n"
+      "template <class T> A<T>::operator long() const { return v * 10L; }\n"
+      "template <class T> int A<T>::get() const { return 1; }\n"
+      "template <class T> int A<T>::get() { return 2; }\n"
+      "template <class T> int A<T>::N::f() const { return 11; }\n"
+      "template <class T> template <class U> int A<T>::B<U>::f() const { return u + 100; }\n"
+      "template <class T> template <class U> int A<T>::B<U>::s = 42;\n"
+      "template <class T> int A<T>::n = 44;\n"
+      "template <class T> bool operator==(const X<T> &a, const X<T> &b) { return a.v == b.v; }\n"
+      "template A<int>::A(int);\n"
+      "template A<int>::~A();\n"
+      "template int A<int>::operator+(int) const;\n"
+      "template A<int>::operator long() const;\n"
+      "template int A<int>::get() const;\n"
+      "template int A<int>::get();\n"
+      "template int A<int>::N::f() const;\n"
+      "template int A<int>::B<char>::f() const;\n"
+      "template int A<int>::B<char>::s;\n"
+      "template int A<int>::n;\n"
+      "template bool operator==<int>(const X<int> &, const X<int> &);\n";
+  expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"h.h", header}, {"b.cpp", outside}}, "",
+                              "members defined outside their class, named one by one");
+  // The members defined in their class: the directives write the inline bodies out, the
+  // member class template's instance with every member of it.
+  const std::string inside =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "template <class T> struct X { T v; };\n"
+      "template <class T> bool operator==(const X<T> &a, const X<T> &b) { return a.v == b.v; }\n"
+      "template <class T> struct A {\n"
+      "  T v;\n"
+      "  A(T k) : v(k) { printf(\"ctor %d\\n\", (int)k); }\n"
+      "  ~A() { printf(\"dtor %d\\n\", (int)v); }\n"
+      "  int operator+(int k) const { return v + k; }\n"
+      "  operator long() const { return v * 10L; }\n"
+      "  int get() const { return 1; }\n"
+      "  int get() { return 2; }\n"
+      "  struct N { int f() const { return 11; } };\n"
+      "  template <class U> struct B { U u; int f() const { return u + 100; } static int s; };\n"
+      "  static int n;\n"
+      "};\n"
+      "template <class T> template <class U> int A<T>::B<U>::s = 42;\n"
+      "template <class T> int A<T>::n = 44;\n"
+      "template A<int>::A(int);\n"
+      "template A<int>::~A();\n"
+      "template int A<int>::operator+(int) const;\n"
+      "template A<int>::operator long() const;\n"
+      "template int A<int>::get() const;\n"
+      "template int A<int>::get();\n"
+      "template struct A<int>::N;\n"
+      "template struct A<int>::B<char>;\n"
+      "template int A<int>::n;\n"
+      "template bool operator==(const X<int> &, const X<int> &);\n";
+  expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"h.h", header}, {"b.cpp", inside}}, "",
+                              "members defined in their class, a member class template's instance");
 }
 
 } // namespace
