@@ -1328,6 +1328,21 @@ const a_cached_token *after_template_args(const a_cached_token *t,
   return nullptr;
 }
 
+// Whether "(" after these two tokens opens a declarator's parameter list: a name that
+// follows a type ("void f(", "A<T> *g(", "int h("), not a call or an initializer.
+a_boolean opens_parameter_list(a_token_kind prior, a_token_kind prior_prior) {
+  if (prior != tok_identifier)
+    return false;
+  switch (prior_prior) {
+  case tok_identifier: case tok_gt: case tok_star: case tok_and: case kw_const: case kw_volatile:
+  case kw_void: case kw_char: case kw_short: case kw_int: case kw_long: case kw_float:
+  case kw_double: case kw_signed: case kw_unsigned: case kw_bool: case kw_wchar_t:
+    return true;
+  default:
+    return false;
+  }
+}
+
 // Without "implicit_typename" a qualified name in a scope that depends on the template's
 // parameters ("T::x", "T::A::x", "T::template B<U>::x", "A<T>::x", "A<N + 1>::x"; the
 // parameters of member templates written in the tokens count too; the class template's own
@@ -1382,6 +1397,8 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
   // Braces that open a function body: statements, where "T::x * p" multiplies.
   std::vector<a_boolean> body_braces;
   size_t function_bodies = 0;
+  // For each open parenthesis: whether it follows a declarator's name ("void f(").
+  std::vector<a_boolean> parameter_lists;
   a_token_kind before = tok_end_of_source, before_that = tok_end_of_source;
   // The tokens before the first name of a qualified name ("N::A<T>::x", "::A<T>::x").
   a_token_kind chain_prior = tok_end_of_source, chain_prior_prior = tok_end_of_source;
@@ -1396,8 +1413,10 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
     }
     if (t->code == tok_lparen) {
       ++parens;
+      parameter_lists.push_back(opens_parameter_list(prior, prior_prior));
     } else if (t->code == tok_rparen && parens > 0) {
       --parens;
+      parameter_lists.pop_back();
     } else if (t->code == tok_lbrace) {
       a_boolean body = prior == tok_rparen || prior == kw_const || prior == kw_volatile ||
                        function_bodies != 0;
@@ -1463,6 +1482,11 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
     int message = 0;
     if (after->code == tok_identifier) {
       message = parens > 0 ? 18 : 65;
+    } else if ((after->code == tok_rparen || after->code == tok_comma) && parens > 0 &&
+               function_bodies == 0 && parameter_lists.back() &&
+               (prior == tok_lparen || prior == tok_comma)) {
+      // An unnamed parameter of a member or namespace-scope declaration ("void f(A<T>::x);").
+      message = 18;
     } else if ((after->code == tok_star || after->code == tok_and) && parens == 0 &&
                function_bodies == 0 && starts_member_declaration(prior, prior_prior)) {
       message = 65;
@@ -1471,7 +1495,8 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
       continue;
     error_at_pos(message, &after->position);
     reported = true;
-    t = after;
+    // A ")" or "," after the name is read next: it closes or continues the list.
+    t = after->code == tok_identifier ? after : last;
     before = t->code;
   }
   return reported;
@@ -2553,6 +2578,44 @@ a_boolean scan_written_parameter_types(std::vector<a_type_ptr> *types) {
 
 } // namespace
 
+namespace {
+
+a_function_instance *function_instance(a_function_template_info *info,
+                                       std::vector<a_template_arg_value> args,
+                                       a_boolean candidate_of_call);
+a_boolean instance_has_parameter_types(const a_function_instance *inst,
+                                       const std::vector<a_type_ptr> &declared);
+
+// Whether a template the friend declaration names gives an instance with the parameter
+// types it writes ("friend int f<>(char, const D<T> &);" beside "f(typename A<T>::value,
+// const D<T> &)" names none). Types that still depend on parameters are not judged.
+a_boolean friend_names_some_instance(const a_friend_instance &f) {
+  for (a_type_ptr type : f.param_types)
+    if (is_dependent_type(type))
+      return true;
+  a_boolean templates = false;
+  for (a_function_template_info *info = function_template_info_of(f.templ); info != nullptr;
+       info = info->next_overload) {
+    templates = true;
+    std::vector<a_template_arg_value> args;
+    if (!deduce_from_parameter_types(info, f.explicit_use, f.param_types, &args))
+      continue;
+    for (const a_template_arg_value &arg : args)
+      if (arg.kind == tpk_type && is_dependent_type(arg.type))
+        return true;
+    // An instance made here is first needed by the friend declaration.
+    a_source_position saved = current_diag_position;
+    current_diag_position = f.position;
+    a_function_instance *inst = function_instance(info, std::move(args), false);
+    current_diag_position = saved;
+    if (instance_has_parameter_types(inst, f.param_types))
+      return true;
+  }
+  return !templates;
+}
+
+} // namespace
+
 a_boolean friend_function_template_instance() {
   if (curr_token != kw_friend || scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
     return false;
@@ -2668,6 +2731,8 @@ a_boolean friend_function_template_instance() {
   skip_past_semicolon();
   if (!ok || f.templ == nullptr)
     return true;
+  if (!friend_names_some_instance(f))
+    error_at_pos_with_sym(493, &f.position, f.templ);
   friend_instances.push_back(f);
   for (const auto &made : function_instances_in_order)
     befriend_if_named(friend_instances.back(), made.first, made.second);
@@ -5034,6 +5099,9 @@ struct a_deduction {
   const std::vector<a_template_arg_value> *holders;
   std::vector<a_template_arg_value> deduced;
   std::vector<a_boolean> given; // explicitly given arguments
+  // Ordering two templates: a name P's stand-ins cannot give ("typename A<T>::value")
+  // deduces nothing and takes any A.
+  a_boolean nondeduced_takes_any = false;
 };
 
 int holder_index_of_type(const a_deduction &d, a_type_ptr type) {
@@ -5174,6 +5242,47 @@ a_boolean deduce_constant(a_constant_ptr p, long long value, a_deduction *d) {
 
 a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d);
 
+// Whether the type is a stand-in that is none of the deduction's parameters: a name read
+// for deduction that they cannot give.
+a_boolean names_unbound_type(a_type_ptr type, const a_deduction &d) {
+  return type->kind == tk_template_param && holder_index_of_type(d, type) < 0;
+}
+
+// Whether such a stand-in appears anywhere in the type.
+a_boolean mentions_unbound_type(a_type_ptr type, const a_deduction &d) {
+  type = f_skip_typerefs(type);
+  switch (type->kind) {
+  case tk_template_param:
+    return names_unbound_type(type, d);
+  case tk_pointer:
+    return mentions_unbound_type(type_pointed_to(type), d);
+  case tk_ptr_to_member:
+    return mentions_unbound_type(type->variant.ptr_to_member.class_type, d) ||
+           mentions_unbound_type(type->variant.ptr_to_member.member_type, d);
+  case tk_array:
+    return mentions_unbound_type(type->variant.array.element_type, d);
+  case tk_routine: {
+    if (mentions_unbound_type(type->variant.routine.return_type, d))
+      return true;
+    for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr;
+         p = p->next)
+      if (mentions_unbound_type(p->type, d))
+        return true;
+    return false;
+  }
+  case tk_class:
+  case tk_struct:
+  case tk_union:
+    if (a_class_instance *inst = class_instance_of(type))
+      for (const a_template_arg_value &arg : inst->args)
+        if (arg.kind == tpk_type && mentions_unbound_type(arg.type, d))
+          return true;
+    return false;
+  default:
+    return false;
+  }
+}
+
 // Makes P (written with the deduction's stand-ins) the type A, below the top level of a
 // parameter. With qualification_conversion, P's outermost qualifiers may exceed A's.
 a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
@@ -5196,12 +5305,15 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
     slot.type = value;
     return true;
   }
+  if (d->nondeduced_takes_any && names_unbound_type(plain_p, *d))
+    return true;
   // Below a stand-in the qualifiers must agree; a qualification conversion may add some.
   a_type_qualifier_set pq = get_type_qualifiers(p, true) & (TQ_CONST | TQ_VOLATILE);
   a_type_qualifier_set aq = get_type_qualifiers(a, true) & (TQ_CONST | TQ_VOLATILE);
   if (qualification_conversion ? (aq & ~pq) != 0 : pq != aq)
     return false;
-  if (!mentions_holder(plain_p, *d))
+  if (!mentions_holder(plain_p, *d) &&
+      !(d->nondeduced_takes_any && mentions_unbound_type(plain_p, *d)))
     return f_identical_types(plain_p, plain_a, 0);
   a_type_kind pk = plain_p->kind, ak = plain_a->kind;
   if (pk == tk_struct)
@@ -5372,6 +5484,25 @@ a_type_ptr conversion_pattern_of(a_function_template_info *info) {
   return info->conversion_pattern;
 }
 
+// False when one of the first `count` types names something the stand-ins cannot give
+// ("typename A<T>::value") while a parameter of the deduction is still open.
+a_boolean open_under_unbound_type(const std::vector<a_type_ptr> &types, size_t count,
+                                  const a_deduction &d) {
+  a_boolean unbound = false;
+  for (size_t i = 0; i < count && !unbound; ++i)
+    unbound = mentions_unbound_type(types[i], d);
+  if (!unbound)
+    return true;
+  for (size_t i = 0; i < d.deduced.size(); ++i) {
+    const a_template_arg_value &holder = (*d.holders)[i], &slot = d.deduced[i];
+    if (holder.kind == tpk_type ? slot.type == nullptr
+        : holder.kind == tpk_nontype ? slot.constant == nullptr
+                                     : slot.templ == nullptr)
+      return false;
+  }
+  return true;
+}
+
 // 1 when template F1 is more specialized than F2, -1 when F2 is, 0 otherwise: each side's
 // parameter types, read with its stand-ins, are deduced against the other's (the
 // conversion types of two conversion function templates).
@@ -5389,6 +5520,7 @@ int compare_function_templates(a_function_template_info *f1, a_function_template
   const std::vector<a_type_ptr> &t2 = conversions ? c2 : pattern_types(f2);
   a_deduction d1{&f1->holders, std::vector<a_template_arg_value>(f1->holders.size()), {}};
   a_deduction d2{&f2->holders, std::vector<a_template_arg_value>(f2->holders.size()), {}};
+  d1.nondeduced_takes_any = d2.nondeduced_takes_any = true;
   a_boolean first_at_least = true, second_at_least = true;
   for (size_t i = 0; i < t1.size() && i < t2.size(); ++i) {
     a_type_ptr x = f_skip_typerefs(t1[i]), y = f_skip_typerefs(t2[i]);
@@ -5418,6 +5550,13 @@ int compare_function_templates(a_function_template_info *f1, a_function_template
     if (!first_at_least && !second_at_least)
       return 0;
   }
+  // A side whose names like "typename A<T>::value" deduced nothing must still have its
+  // parameters from the other types: with one left open that name gives no type.
+  size_t compared = std::min(t1.size(), t2.size());
+  if (first_at_least && !open_under_unbound_type(t2, compared, d2))
+    first_at_least = false;
+  if (second_at_least && !open_under_unbound_type(t1, compared, d1))
+    second_at_least = false;
   if (first_at_least && !second_at_least)
     return 1;
   if (second_at_least && !first_at_least)

@@ -363,6 +363,8 @@ a_boolean f_identical_types(a_type_ptr t1, a_type_ptr t2, int flags) {
       return false;
     }
     if (s1->prototyped != s2->prototyped || s1->has_ellipsis != s2->has_ellipsis) return false;
+    // "int (S::*)() const" is not "int (S::*)()".
+    if (s1->this_qualifiers != s2->this_qualifiers) return false;
     if (!calling_conventions_are_compatible(t1, t2)) return false;
     if (!routine_linkages_are_identical(s1->linkage, s2->linkage)) return false;
     if (!f_identical_types(t1->variant.routine.return_type, t2->variant.routine.return_type, flags))

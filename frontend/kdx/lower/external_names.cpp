@@ -367,6 +367,14 @@ void encode_type(std::string &out, a_type_ptr type) {
   case tk_ptr_to_member:
     out += "M";
     encode_class_name(out, type->variant.ptr_to_member.class_type);
+    {
+      // A const member function's "C" (or "V") before its "F", as in its own name, so that
+      // "int (S::*)() const" and "int (S::*)()" give two names.
+      a_type_ptr member = f_skip_typerefs(type->variant.ptr_to_member.member_type);
+      if (member != nullptr && member->kind == tk_routine && member->variant.routine.extra_info != nullptr)
+        encode_qualifiers(out, member->variant.routine.extra_info->this_qualifiers &
+                                   (TQ_CONST | TQ_VOLATILE));
+    }
     encode_type(out, type->variant.ptr_to_member.member_type);
     return;
   case tk_class:

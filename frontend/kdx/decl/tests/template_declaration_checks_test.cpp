@@ -112,6 +112,19 @@ const a_template_declaration_case template_declaration_cases[] = {
      "t.cpp(4):E0520065:Expected a \";\"\nt.cpp(5):E0520065:Expected a \";\"\n"
      "t.cpp(6):E0520065:Expected a \";\"\n",
      2, "--strict", true},
+    {"unnamed parameters whose type is a dependent name without typename in strict mode, in a "
+     "function template and member functions; as call arguments of initializers and default "
+     "arguments such names are values",
+     "template <class T> struct A { typedef int x; static const int n = 2; };\n"
+     "int g(int);\n"
+     "template <class T> void f(A<T>::x);\n"
+     "template <class T> struct B { void h(int, A<T>::x); int m(A<T *>::x, int); static int s; "
+     "B() : v(g(A<T>::n)) {} int v; };\n"
+     "template <class T> int B<T>::s = g(A<T>::n);\n"
+     "template <class T> void k(int a = g(A<T>::n), int b = sizeof(A<T>::n));\n",
+     "t.cpp(3):E0520018:Expected a \")\"\n"
+     "t.cpp(4):E0520018:Expected a \")\"\nt.cpp(4):E0520018:Expected a \")\"\n",
+     2, "--strict", true},
     {"names qualified by an instance whose arguments name a parameter used as types without "
      "typename in strict mode: a typedef, a result, a static member, a member template's member",
      "template <class T> struct A { typedef int x; template <class U> struct R { typedef U t; }; };\n"

@@ -63,7 +63,8 @@ const a_typename_case typename_cases[] = {
                  "template <class T> int peek(typename A<T>::value v, const D<T> &d) { return v + d.secret; }\n"
                  "D<int> d;\nint r = peek(2, d);\n",
      "", 0},
-    {"a friend naming another type where the typename stands befriends no instance",
+    {"a friend naming another type where the typename stands names no instance (493) and "
+     "befriends none",
      VALUE_TRAIT "template <class T> struct D;\n"
                  "template <class T> int peek(typename A<T>::value v, const D<T> &d);\n"
                  "template <class T> struct D {\n"
@@ -73,8 +74,10 @@ const a_typename_case typename_cases[] = {
                  "};\n"
                  "template <class T> int peek(typename A<T>::value v, const D<T> &d) { return v + d.secret; }\n"
                  "D<int> d;\nint r = peek(2, d);\n",
+     "t.cpp(5):E0520493:No instance of function template \"peek\" matches the specified type\n"
+     "          Instantiation of class \"D<int>\" at line 10\n"
      "t.cpp(9):E0520265:Member \"D<int>::secret\" (declared at line 7) is inaccessible\n"
-     "          Instantiation of function \"peek<int>(value, const D<int> &)\" at line 11\n",
+     "          Instantiation of function \"peek<int>(value, const D<int> &)\" at line 5\n",
      2},
     {"explicit specialization and instantiation with the instance's types",
      VALUE_TRAIT "template <class T> int f(typename A<T>::value v, A<T> *p) { return v + p->x; }\n"

@@ -1,0 +1,143 @@
+// Partial ordering of function templates and class template partial specializations: a
+// parameter written "typename A<T>::value" deduces nothing when two templates are ordered
+// (the other template's parameters may still deduce from it), a template whose such
+// parameter is the only mention of T is more specialized than f(T); pointers to const and
+// non-const member functions are distinct types for overloads, deduction, partial
+// specializations and the instances' names; a friend declaration naming an instance no
+// template gives is 493. Rows are checked against g++ -std=c++98; the program runs against
+// g++'s build on both routes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct an_ordering_case {
+  const char *what;
+  const char *source;   // t.cpp
+  const char *expected; // standard error
+  int exit_code;
+};
+
+const an_ordering_case ordering_cases[] = {
+    {"a typename parameter beside T: the other parameter decides, f(T, T *) is more specialized",
+     "template <class T> struct A { typedef T value; T x; };\n"
+     "template <class T> int f(typename A<T>::value, T *) { return 1; }\n"
+     "template <class T> int f(T, T *) { return 2; }\n"
+     "int i;\nint r = f(1, &i) + f<int>(1, &i);\n",
+     "", 0},
+    {"two templates each more specialized in one parameter are ambiguous",
+     "template <class T> int f(T, int) { return 1; }\n"
+     "template <class T> int f(int, T) { return 2; }\n"
+     "int r = f(1, 2);\n",
+     "t.cpp(3):E0520308:More than one instance of function template \"f\" matches the argument list:\n"
+     "            Function \"f<int>(int, int)\"\n"
+     "            Function \"f<int>(int, int)\"\n"
+     "            Argument types are: (int, int)\n",
+     2},
+    {"f(T) beside f(const T &) for an lvalue is ambiguous",
+     "template <class T> int f(T) { return 1; }\n"
+     "template <class T> int f(const T &) { return 2; }\n"
+     "int i;\nint r = f(i);\n",
+     "t.cpp(4):E0520308:More than one instance of function template \"f\" matches the argument list:\n"
+     "            Function \"f<int>(const int &)\"\n"
+     "            Function \"f<int>(int)\"\n"
+     "            Argument types are: (int)\n",
+     2},
+    {"pointers to a const and a non-const member function overload and do not convert",
+     "struct S { int f() const; int g(); };\n"
+     "int k(int (S::*)());\nint k(int (S::*)() const);\n"
+     "int r = k(&S::g) + k(&S::f);\n"
+     "typedef int (S::*PC)() const;\nPC pc = &S::g;\n",
+     "t.cpp(6):E0520144:A value of type \"int (S::*)()\" cannot be used to initialize an entity of "
+     "type \"PC\"\n",
+     2},
+    {"a friend naming an instance whose parameter type no deduction gives",
+     "template <class T> struct D;\n"
+     "template <class T> int peek(T v, const D<T> &d);\n"
+     "template <class T> struct D {\n  friend int peek<>(char v, const D<T> &d);\n  T secret;\n};\n"
+     "D<int> d;\n",
+     "t.cpp(4):E0520493:No instance of function template \"peek\" matches the specified type\n"
+     "          Instantiation of class \"D<int>\" at line 7\n",
+     2},
+    {"friends naming instances through a typename parameter: the matching one is accepted",
+     "template <class T> struct A { typedef T value; T x; };\n"
+     "template <class T> struct D;\n"
+     "template <class T> int peek(typename A<T>::value v, const D<T> &d);\n"
+     "template <class T> struct D {\n"
+     "  friend int peek<>(int v, const D<T> &d);\n"
+     "  friend int peek<>(char v, const D<T> &d);\n"
+     "  T secret;\n};\n"
+     "D<int> d;\n",
+     "t.cpp(6):E0520493:No instance of function template \"peek\" matches the specified type\n"
+     "          Instantiation of class \"D<int>\" at line 9\n",
+     2},
+};
+
+TEST(FunctionTemplateOrdering, RowsGiveTheirMessages) {
+  for (const an_ordering_case &c : ordering_cases)
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+}
+
+TEST(FunctionTemplateOrdering, GppJudgesTheRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const an_ordering_case &c : ordering_cases)
+    EXPECT_EQ(gpp_accepts(c.source, "-pedantic-errors"), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+// Each call prints the number of the template (or partial specialization) chosen.
+const char ordering_program[] =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { typedef T value; T x; };\n"
+    "template <class T> struct B { typedef A<T> outer; };\n"
+    "struct S { int f() const { return 0; } int g() { return 0; } };\n"
+    "template <class T> int f1(typename A<T>::value, A<T> *) { return 1; }\n"
+    "template <class T> int f1(T, A<T> *) { return 2; }\n"
+    "template <class T> int f2(T, A<T> *) { return 2; }\n"
+    "template <class T> int f2(typename A<T>::value, A<T> *) { return 1; }\n"
+    "template <class T> int f3(typename A<T>::value *, A<T> *) { return 1; }\n"
+    "template <class T> int f3(T *, A<T> *) { return 2; }\n"
+    "template <class T> int f4(typename A<T>::value) { return 1; }\n"
+    "template <class T> int f4(T) { return 2; }\n"
+    "template <class T> int f5(typename A<T>::value, A<T> *) { return 1; }\n"
+    "template <class T> int f5(int, A<T> *) { return 2; }\n"
+    "template <class T> int f6(typename A<T>::value, typename A<T>::value, A<T> *) { return 1; }\n"
+    "template <class T> int f6(T, T, A<T> *) { return 2; }\n"
+    "template <class T, class U> int f6(T, U, A<T> *) { return 3; }\n"
+    "template <class T> int f7(typename B<T>::outer::value, A<T> *) { return 1; }\n"
+    "template <class T> int f7(T, A<T> *) { return 2; }\n"
+    "template <class T> int f8(const typename A<T>::value &, const A<T> &) { return 1; }\n"
+    "template <class T> int f8(const T &, const A<T> &) { return 2; }\n"
+    "template <class T> int f9(typename A<T>::value, A<T> *) { return 1; }\n"
+    "template <class T> int f9(T, A<T> *) { return 2; }\n"
+    "template <class T, class C> int h(T (C::*)()) { return 1; }\n"
+    "template <class T, class C> int h(T (C::*)() const) { return 2; }\n"
+    "template <class T> struct X { enum { v = 1 }; };\n"
+    "template <class R, class C> struct X<R (C::*)()> { enum { v = 2 }; };\n"
+    "template <class R, class C> struct X<R (C::*)() const> { enum { v = 3 }; };\n"
+    "template <class T> struct M {\n"
+    "  template <class U> static int f(typename A<U>::value, A<U> *) { return 1; }\n"
+    "  template <class U> static int f(U, A<U> *) { return 2; }\n"
+    "};\n"
+    "int main() {\n"
+    "  A<int> a;\n"
+    "  A<char> c;\n"
+    "  int i = 0;\n"
+    "  printf(\"%d %d %d %d %d\\n\", f1(1, &a), f2(1, &a), f3(&i, &a), f4<int>(1), f5(1, &a));\n"
+    "  printf(\"%d %d %d %d %d\\n\", f6(1, 2, &a), f6(1, 'c', &a), f7(1, &a), f8(1, a), f9('c', &a));\n"
+    "  printf(\"%d %d %d %d %d\\n\", h(&S::g), h(&S::f), X<int (S::*)()>::v, X<int (S::*)() const>::v,\n"
+    "         M<int>::f('c', &c));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(FunctionTemplateOrdering, ProgramChoosesAsGppBuildOnBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(ordering_program, "", "ordering (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(ordering_program, "", "ordering (C text)");
+}
+
+} // namespace
