@@ -1004,6 +1004,9 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
       dump_right_chain(e, parenthesize);
       return;
     }
+    // "t = v, &t" holds a comma: an argument or an operand of its own only in parentheses.
+    if (is_operation(e, eok_address_of_temp))
+      parenthesize = true;
     if (parenthesize)
       write_text("(");
     dump_operation(e);

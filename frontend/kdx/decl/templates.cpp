@@ -1884,6 +1884,46 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args) {
   return text + ">";
 }
 
+static a_boolean same_stand_in_constants(a_constant_ptr a, a_constant_ptr b);
+
+// Two expressions over stand-ins written alike ("N - 1" in a class template and in its
+// member's definition outside it): the same operators on the same stand-ins and values.
+static a_boolean same_stand_in_expressions(an_expr_node_ptr a, an_expr_node_ptr b) {
+  if (a == b)
+    return true;
+  if (a == nullptr || b == nullptr || a->kind != b->kind || !f_identical_types(a->type, b->type, 0))
+    return false;
+  if (a->kind == enk_constant)
+    return same_stand_in_constants(a->variant.constant, b->variant.constant);
+  if (a->kind != enk_operation || a->variant.operation.kind != b->variant.operation.kind)
+    return false;
+  an_expr_node_ptr x = a->variant.operation.operands, y = b->variant.operation.operands;
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+    if (!same_stand_in_expressions(x, y))
+      return false;
+  return x == nullptr && y == nullptr;
+}
+
+// A parameter's stand-in is itself only; an expression over stand-ins equals one written
+// alike; other constants by value.
+static a_boolean same_stand_in_constants(a_constant_ptr a, a_constant_ptr b) {
+  if (a == b)
+    return true;
+  if (a == nullptr || b == nullptr || a->kind != b->kind)
+    return false;
+  if (a->kind == ck_integer)
+    return integer_constant_value(a) == integer_constant_value(b);
+  if (a->kind != ck_template_param || a->variant.templ_param.kind != b->variant.templ_param.kind)
+    return false;
+  if (a->variant.templ_param.kind == template_param_nontype_reference)
+    return a->variant.templ_param.words[0] != nullptr &&
+           a->variant.templ_param.words[0] == b->variant.templ_param.words[0];
+  if (a->variant.templ_param.kind != template_param_expression)
+    return false;
+  return same_stand_in_expressions(static_cast<an_expr_node_ptr>(a->variant.templ_param.words[0]),
+                                   static_cast<an_expr_node_ptr>(b->variant.templ_param.words[0]));
+}
+
 a_boolean same_args(const std::vector<a_template_arg_value> &a,
                     const std::vector<a_template_arg_value> &b) {
   if (a.size() != b.size())
@@ -1903,8 +1943,8 @@ a_boolean same_args(const std::vector<a_template_arg_value> &a,
       if (!compare_constants_exact(a[i].constant, b[i].constant))
         return false;
     } else if (a[i].constant->kind != ck_integer || b[i].constant->kind != ck_integer) {
-      if (a[i].constant != b[i].constant)
-        return false; // a parameter's stand-in is itself only
+      if (!same_stand_in_constants(a[i].constant, b[i].constant))
+        return false;
     } else if (integer_constant_value(a[i].constant) != integer_constant_value(b[i].constant)) {
       return false;
     }
@@ -9444,22 +9484,42 @@ void check_member_templates_of_plain_class_now(a_type_ptr type) {
 
 // A declaration "A<args>::name ..." after "template <>": declared as the member of the
 // instance that it names, which the template then does not define. False for others.
+// The class instance that a typedef name before "::" stands for ("A1::f" after "typedef
+// A<1> A1;"), or null.
+static a_type_ptr instance_named_by_typedef(const a_cached_token *t) {
+  if (t->code != tok_identifier || t->next == nullptr || t->next->code != tok_colon_colon)
+    return nullptr;
+  a_locator locator = t->extra.locator;
+  locator.symbol = nullptr;
+  a_symbol *symbol = id_lookup(&locator, 0);
+  if (symbol == nullptr || symbol->kind != sk_type || symbol->kind_data.type == nullptr)
+    return nullptr;
+  a_type_ptr type = f_skip_typerefs(symbol->kind_data.type);
+  return is_class_struct_union_type(type) && class_instance_of(type) != nullptr ? type : nullptr;
+}
+
 a_boolean member_specialization(a_token_cache *tokens) {
   a_cached_token *t = tokens->first;
+  a_type_ptr through_typedef = nullptr;
   while (t != nullptr && t->code != tok_end_of_source &&
-         !(t->code == tok_identifier && t->next != nullptr && t->next->code == tok_lt))
+         !(t->code == tok_identifier && t->next != nullptr && t->next->code == tok_lt) &&
+         (through_typedef = instance_named_by_typedef(t)) == nullptr)
     t = t->next;
   if (t == nullptr || t->code != tok_identifier)
     return false;
   a_locator locator = t->extra.locator;
   locator.symbol = nullptr;
   a_symbol *symbol = id_lookup(&locator, 0);
-  if (template_info_of(symbol) == nullptr)
+  if (through_typedef == nullptr && template_info_of(symbol) == nullptr)
     return false;
   // The instance and the member's name, read from the tokens at the template's name.
   a_token_cache tail;
   rescan_copy_of_tokens(t, &tail);
-  a_type_ptr type = scan_class_template_instance(symbol);
+  a_type_ptr type = through_typedef;
+  if (type != nullptr)
+    get_token(); // the typedef's name
+  else
+    type = scan_class_template_instance(symbol);
   a_symbol_header *member = nullptr;
   a_symbol *member_symbol = nullptr;
   a_boolean template_id = false;

@@ -118,7 +118,8 @@ a_boolean analyze_standard_conversion(a_type_ptr from_type, const an_operand *op
   *level = aml_standard_conversion;
   if (is_bool_type(to)) {
     if (is_arithmetic_type(from) || is_pointer_type(from) || is_ptr_to_member_type(from)) {
-      result->to_bool = 1;
+      // Only a pointer's conversion to bool ranks below the other conversions.
+      result->to_bool = !is_arithmetic_type(from);
       return true;
     }
     return false;

@@ -210,7 +210,10 @@ void set_builtin_conversion(an_arg_match *m, char code, a_type_ptr type) {
     return;
   m->conversion.non_identity = 1;
   m->conversion.promotion = m->level == aml_promotion;
-  m->conversion.to_bool = code == 'B' && !is_bool_type(f_skip_typerefs(type));
+  // Only a pointer's conversion to bool ranks below the other conversions.
+  a_type_ptr t = f_skip_typerefs(type);
+  m->conversion.to_bool = code == 'B' && (is_pointer_type(t) || is_ptr_to_member_type(t) || t->kind == tk_array ||
+                                          is_routine_type(t));
 }
 
 an_arg_match *append_match(an_arg_match ***tail) {

@@ -302,9 +302,15 @@ void apply_user_conversion(an_operand *operand, const a_user_conversion_result *
     register_class_temporary(init, class_type);
     make_expression_operand(node, class_type, operand);
   } else {
-    if (operand->value_category == vcat_lvalue)
+    // A conversion function of a base class takes the base class subobject as its object.
+    a_type_ptr owner = f_skip_typerefs(routine->type)->variant.routine.extra_info->class_type;
+    a_boolean of_base = owner != nullptr && is_class_struct_union_type(operand->type) &&
+                        plain_class(owner) != plain_class(operand->type);
+    if (operand->value_category == vcat_lvalue || of_base)
       take_address_of_lvalue(operand);
     callee->next = make_node_from_operand(operand);
+    if (of_base && operand->kind != opk_error)
+      callee->next = make_operation_node(eok_base_class_cast, make_pointer_type(owner, 0), callee->next);
     a_type_ptr result = routine_return_type(routine);
     if (is_reference_type(result)) {
       a_type_ptr referred = type_pointed_to(result);

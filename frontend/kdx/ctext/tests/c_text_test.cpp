@@ -287,6 +287,28 @@ TEST(CText, WritesLongLogicalCommaAndRightDeepChains) {
   }
 }
 
+// A member pointer passed by value goes as the address of a copy ("t = v, &t"): in an
+// argument list, first, middle or last, and in a conditional the copy stays one argument.
+TEST(CText, PassesCopiesOfMemberPointersAsSingleArguments) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_c_text_runs_as_gpp(R"(extern "C" int printf(const char *, ...);
+struct P { int v; int f() const { return v; } int g() const { return -v; } };
+typedef int (P::*M)() const;
+int apply(M m, const P &p, M n) { return (p.*m)() * 10 + (p.*n)(); }
+int twice(M m, const P &p) { return 2 * (p.*m)(); }
+int last(const P &p, M m) { return (p.*m)(); }
+int main() {
+  P p = {7};
+  M arr[2] = {&P::f, &P::g};
+  int i = 1;
+  int r = apply(arr[i], p, arr[1 - i]) + (i ? twice(arr[i], p) : twice(arr[0], p));
+  printf("%d %d %d\n", r, apply(arr[i - 1], p, arr[i]), last(p, arr[i]));
+  return 0;
+}
+)");
+}
+
 bool have_gcc_tools() {
   return std::system("command -v qemu-i386 >/dev/null 2>&1") == 0 &&
          std::system("echo 'int main(void){return 0;}' | gcc -m32 -static -x c -o /dev/null - 2>/dev/null") == 0;

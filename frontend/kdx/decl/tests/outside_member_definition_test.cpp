@@ -248,6 +248,29 @@ const an_outside_definition_case outside_definition_cases[] = {
      "int main() { A<int>::B<char> b; b.u = 1; return b.f() + b.g(3) + A<int>::B<char>::s - 20; }\n",
      "",
      0},
+    {"members whose types hold expressions over the class's parameters",
+     "template <int N> struct R {};\n"
+     "template <int M> struct Q { R<M - 1> dec() const; void take(R<M + 1>); template <int K> Q<M - K> div(Q<K>) const; };\n"
+     "template <int M> R<M - 1> Q<M>::dec() const { return R<M - 1>(); }\n"
+     "template <int M> void Q<M>::take(R<M + 1>) {}\n"
+     "template <int M> template <int K> Q<M - K> Q<M>::div(Q<K>) const { return Q<M - K>(); }\n"
+     "int main() { Q<3> q; R<2> r = q.dec(); q.take(R<4>()); Q<1> d = q.div(Q<2>()); (void)r; (void)d; return 0; }\n",
+     "",
+     0},
+    {"an expression written otherwise is another type",
+     "template <int N> struct R {};\n"
+     "template <int M> struct Q { R<M - 1> dec() const; };\n"
+     "template <int M> R<M + 1> Q<M>::dec() const { return R<M + 1>(); }\n",
+     "t.cpp(3):E0520147:Declaration is incompatible with function \"Q<M>::dec() const\" (declared at line 2)\n",
+     2},
+    {"a member of an instance specialized through a typedef of the instance",
+     "template <int M> struct Q { static int unit(); };\n"
+     "template <int M> int Q<M>::unit() { return M; }\n"
+     "typedef Q<1> One;\n"
+     "template <> int One::unit() { return 10; }\n"
+     "int main() { return One::unit() + Q<2>::unit() - 12; }\n",
+     "",
+     0},
     {"a namespace's class template defined through the namespace's name",
      "namespace N { template <class T> struct A; }\n"
      "template <class T> struct N::A { T x; int f() { return 3; } };\n"
@@ -364,6 +387,44 @@ TEST(OutsideMemberDefinitions, MemberTemplatesOfInstancesAndMemberClassTemplates
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
   expect_cpp_program_runs_as_gpp(outside_member_template_program, "", "outside member templates");
   expect_cpp_c_text_runs_as_gpp(outside_member_template_program, "", "outside member templates");
+}
+
+// Members defined outside whose types hold expressions over the class's parameters
+// ("R<M - 1>", also in member templates and default arguments), members of instances
+// specialized through typedefs of the instances.
+const char *const expression_member_program = R"(
+extern "C" int printf(const char *, ...);
+template <int N> struct R { enum { value = N }; };
+template <int M> struct Q {
+  static const char *unit();
+  R<M - 1> dec() const;
+  void take(R<M + 1>, R<M * 2> = R<M * 2>()) const;
+  template <int M2> Q<M + M2> mul(Q<M2>) const;
+  template <int M2> Q<M - M2> div(Q<M2>) const;
+};
+template <int M> const char *Q<M>::unit() { return "any"; }
+template <int M> R<M - 1> Q<M>::dec() const { return R<M - 1>(); }
+template <int M> void Q<M>::take(R<M + 1> a, R<M * 2> b) const { printf("take %d %d\n", (int)a.value, (int)b.value); }
+template <int M> template <int M2> Q<M + M2> Q<M>::mul(Q<M2>) const { return Q<M + M2>(); }
+template <int M> template <int M2> Q<M - M2> Q<M>::div(Q<M2>) const { return Q<M - M2>(); }
+typedef Q<1> One;
+typedef Q<2> Two;
+template <> const char *Q<0>::unit() { return "none"; }
+template <> const char *One::unit() { return "one"; }
+template <> const char *Two::unit() { return "two"; }
+int main() {
+  Q<3> q;
+  q.take(R<4>());
+  printf("%d %s %s %s %s\n", (int)q.dec().value, Q<0>::unit(), One::unit(), q.div(Two()).unit(), q.mul(One()).unit());
+  return q.dec().value;
+}
+)";
+
+TEST(OutsideMemberDefinitions, MembersWithParameterExpressionsAndTypedefSpecializationsRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(expression_member_program, "", "parameter expressions");
+  expect_cpp_c_text_runs_as_gpp(expression_member_program, "", "parameter expressions");
 }
 
 } // namespace

@@ -168,12 +168,13 @@ struct a_dialect_case {
 // take arithmetic, pointer and member pointer operands apart; the older Microsoft versions
 // with "microsoft_bugs" compare no pointers through conversions. No g++ comparison.
 const a_dialect_case dialect_cases[] = {
-    {"bool: one conversion to bool, and several that tie", "",
+    {"bool: a pointer's conversion to bool loses to an integer's, two pointers' tie", "",
      "struct X { operator int(); operator int *(); };\nint f(X x) { return !x; }\n"
-     "struct Y { operator int(); };\nint g(Y y, int *p) { return !y + (y && p); }\n",
-     "t.cpp(2):E0520418:More than one conversion function from \"X\" to a built-in type applies:\n"
-     "            Function \"X::operator int *()\"\n"
-     "            Function \"X::operator int()\"\n",
+     "struct Y { operator int(); };\nint g(Y y, int *p) { return !y + (y && p); }\n"
+     "struct Z { operator int *(); operator char *(); };\nint h(Z z) { return !z; }\n",
+     "t.cpp(6):E0520418:More than one conversion function from \"Z\" to a built-in type applies:\n"
+     "            Function \"Z::operator char *()\"\n"
+     "            Function \"Z::operator int *()\"\n",
      2},
     {"no bool: an arithmetic and a pointer alternative", " --no_bool",
      "struct X { operator int(); operator int *(); };\nint f(X x) { return !x; }\n"
