@@ -33,8 +33,9 @@ void familyIntrinsicCheck(const aFamilyIntrinsicCase &c, const std::string &prel
     EXPECT_FALSE(std::regex_search(result.ir, std::regex(pattern))) << pattern << "\n" << result.ir;
   for (const char *message : c.messages)
     EXPECT_NE(result.run.err.find(message), std::string::npos) << message << "\n" << result.run.err;
-  if (c.exit_code == 0)
+  if (c.exit_code == 0) {
     EXPECT_EQ(result.run.err, "");
+  }
 }
 
 std::string familyIntrinsicCaseName(const ::testing::TestParamInfo<aFamilyIntrinsicCase> &info) {

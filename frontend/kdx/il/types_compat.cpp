@@ -12,8 +12,6 @@
 
 static a_boolean is_cplusplus(void) { return language_mode == lm_cplusplus; }
 
-static a_boolean is_class_kind(a_type_kind k) { return k == tk_class || k == tk_struct || k == tk_union; }
-
 // class and struct count as one kind.
 static a_boolean kinds_match(a_type_kind a, a_type_kind b) {
   if (a == b) return true;
