@@ -235,15 +235,23 @@ struct OTFuncOpt {
 };
 
 // Per symbol the optimiser handles.
+// A link keeps one per symbol: the narrow fields are bit fields as wide as the values ever
+// written to them (40 bytes a record).
 struct OTSymOpt {
+  OTSymOpt()
+      : forbid(0), showinf(0), fsymbol(0), hasPersonal(0), access(0), callinf(0), state(0) {}
   int unit = -1;
-  uint16_t sizeinf = 0, attr = 0, attr2 = 0, forbid = 0;
-  uint8_t inf = 0, aligndata = 0, cmplOption = 0, access = 0, callinf = 0;
-  uint8_t showinf = 0; // what the passes did to it, for the listings (OT_SHOW_...)
-  uint8_t fsymbol = 0;  // 1: its section is named by the fsymbol option
-  bool hasPersonal = false; // a function or variable record exists
+  uint16_t sizeinf = 0, attr = 0, attr2 = 0;
+  uint16_t forbid : 10;     // OT_FORBID_ALL bits
+  uint16_t showinf : 3;     // what the passes did to it, for the listings (OT_SHOW_...)
+  uint16_t fsymbol : 1;     // 1: its section is named by the fsymbol option
+  uint16_t hasPersonal : 1; // a function or variable record exists
+  uint8_t inf = 0, aligndata = 0, cmplOption = 0;
+  uint8_t access : 2;  // the information's two access bits
+  uint8_t callinf : 3; // 0x04 (the call information's flag 0x02)
+  uint8_t state : 2;   // 0x2: its module was rolled back
   uint32_t overlayno = 0; // the overlay number of its section's start group
-  uint32_t refCount = 0, orgAddress = 0, orgSize = 0, state = 0;
+  uint32_t refCount = 0, orgAddress = 0, orgSize = 0;
   // What few symbols need, in one record made on the first write: a variable's file name
   // and base-type name, a function's lists and marks, a label's place and the constants.
   // A link has a record per symbol, most of them without any of these.
@@ -291,6 +299,7 @@ struct OTSymOpt {
   }
   OTSparseVector<OTConst> &lconsts() { return more().lconsts; }
 };
+static_assert(sizeof(void *) != 8 || sizeof(OTSymOpt) == 40, "OTSymOpt packs into 40 bytes");
 
 // Per unit (the reader fills it from the Module block and the unit-level blocks).
 struct OTUnitOpt {
