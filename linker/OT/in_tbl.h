@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstddef>
-#include <deque>
 #include <forward_list>
 #include <list>
 #include <map>
@@ -323,6 +322,26 @@ public:
     const OBSymbol *first = nullptr; // null: the record was erased
     OTSymOpt second;
   };
+  // The records in blocks of a fixed count, each filled in place: a record never moves,
+  // and a block costs one allocation.
+  class Blocks {
+  public:
+    Entry &operator[](size_t i) { return bl_blocks[i / blockCount][i % blockCount]; }
+    size_t size() const { return bl_count; }
+    Entry &add() {
+      if (bl_count % blockCount == 0) {
+        bl_blocks.emplace_back();
+        bl_blocks.back().reserve(blockCount);
+      }
+      ++bl_count;
+      return bl_blocks.back().emplace_back();
+    }
+
+  private:
+    static constexpr size_t blockCount = 2048;
+    std::vector<std::vector<Entry>> bl_blocks;
+    size_t bl_count = 0;
+  };
   OTSymbolRecords() = default;
   OTSymbolRecords(OTSymbolRecords &&) noexcept = default;
   OTSymbolRecords &operator=(OTSymbolRecords &&) noexcept = default;
@@ -341,7 +360,7 @@ public:
   // Every record in the order made; erased ones are skipped.
   class iterator {
   public:
-    iterator(std::deque<Entry> *entries, size_t at) : it_entries(entries), it_at(at) { skip(); }
+    iterator(Blocks *entries, size_t at) : it_entries(entries), it_at(at) { skip(); }
     Entry &operator*() const { return (*it_entries)[it_at]; }
     Entry *operator->() const { return &(*it_entries)[it_at]; }
     iterator &operator++() {
@@ -356,14 +375,14 @@ public:
       while (it_at < it_entries->size() && !(*it_entries)[it_at].first)
         ++it_at;
     }
-    std::deque<Entry> *it_entries;
+    Blocks *it_entries;
     size_t it_at;
   };
   iterator begin() { return iterator(&sr_entries, 0); }
   iterator end() { return iterator(&sr_entries, sr_entries.size()); }
-  iterator begin() const { return iterator(const_cast<std::deque<Entry> *>(&sr_entries), 0); }
+  iterator begin() const { return iterator(const_cast<Blocks *>(&sr_entries), 0); }
   iterator end() const {
-    return iterator(const_cast<std::deque<Entry> *>(&sr_entries), sr_entries.size());
+    return iterator(const_cast<Blocks *>(&sr_entries), sr_entries.size());
   }
   // The records in the order of their symbols' addresses, for walks whose results depend
   // on the order.
@@ -379,7 +398,7 @@ private:
     return e.first == s ? &e : nullptr;
   }
   OTSymOpt &add(const OBSymbol *s);
-  std::deque<Entry> sr_entries;
+  Blocks sr_entries;
   size_t sr_live = 0;
 };
 
