@@ -131,11 +131,11 @@ void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitP
 }
 
 OTSymOpt &OTSymbolRecords::add(const OBSymbol *s) {
-  sr_entries.emplace_back();
-  sr_entries.back().first = s;
+  Entry &e = sr_entries.add();
+  e.first = s;
   s->sy_optRecord = static_cast<uint32_t>(sr_entries.size());
   ++sr_live;
-  return sr_entries.back().second;
+  return e.second;
 }
 
 void OTSymbolRecords::erase(const OBSymbol *s) {

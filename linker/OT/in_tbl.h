@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstddef>
-#include <deque>
 #include <forward_list>
 #include <list>
 #include <map>
@@ -235,15 +234,23 @@ struct OTFuncOpt {
 };
 
 // Per symbol the optimiser handles.
+// A link keeps one per symbol: the narrow fields are bit fields as wide as the values ever
+// written to them (40 bytes a record).
 struct OTSymOpt {
+  OTSymOpt()
+      : forbid(0), showinf(0), fsymbol(0), hasPersonal(0), access(0), callinf(0), state(0) {}
   int unit = -1;
-  uint16_t sizeinf = 0, attr = 0, attr2 = 0, forbid = 0;
-  uint8_t inf = 0, aligndata = 0, cmplOption = 0, access = 0, callinf = 0;
-  uint8_t showinf = 0; // what the passes did to it, for the listings (OT_SHOW_...)
-  uint8_t fsymbol = 0;  // 1: its section is named by the fsymbol option
-  bool hasPersonal = false; // a function or variable record exists
+  uint16_t sizeinf = 0, attr = 0, attr2 = 0;
+  uint16_t forbid : 10;     // OT_FORBID_ALL bits
+  uint16_t showinf : 3;     // what the passes did to it, for the listings (OT_SHOW_...)
+  uint16_t fsymbol : 1;     // 1: its section is named by the fsymbol option
+  uint16_t hasPersonal : 1; // a function or variable record exists
+  uint8_t inf = 0, aligndata = 0, cmplOption = 0;
+  uint8_t access : 2;  // the information's two access bits
+  uint8_t callinf : 3; // 0x04 (the call information's flag 0x02)
+  uint8_t state : 2;   // 0x2: its module was rolled back
   uint32_t overlayno = 0; // the overlay number of its section's start group
-  uint32_t refCount = 0, orgAddress = 0, orgSize = 0, state = 0;
+  uint32_t refCount = 0, orgAddress = 0, orgSize = 0;
   // What few symbols need, in one record made on the first write: a variable's file name
   // and base-type name, a function's lists and marks, a label's place and the constants.
   // A link has a record per symbol, most of them without any of these.
@@ -291,6 +298,7 @@ struct OTSymOpt {
   }
   OTSparseVector<OTConst> &lconsts() { return more().lconsts; }
 };
+static_assert(sizeof(void *) != 8 || sizeof(OTSymOpt) == 40, "OTSymOpt packs into 40 bytes");
 
 // Per unit (the reader fills it from the Module block and the unit-level blocks).
 struct OTUnitOpt {
@@ -314,6 +322,26 @@ public:
     const OBSymbol *first = nullptr; // null: the record was erased
     OTSymOpt second;
   };
+  // The records in blocks of a fixed count, each filled in place: a record never moves,
+  // and a block costs one allocation.
+  class Blocks {
+  public:
+    Entry &operator[](size_t i) { return bl_blocks[i / blockCount][i % blockCount]; }
+    size_t size() const { return bl_count; }
+    Entry &add() {
+      if (bl_count % blockCount == 0) {
+        bl_blocks.emplace_back();
+        bl_blocks.back().reserve(blockCount);
+      }
+      ++bl_count;
+      return bl_blocks.back().emplace_back();
+    }
+
+  private:
+    static constexpr size_t blockCount = 2048;
+    std::vector<std::vector<Entry>> bl_blocks;
+    size_t bl_count = 0;
+  };
   OTSymbolRecords() = default;
   OTSymbolRecords(OTSymbolRecords &&) noexcept = default;
   OTSymbolRecords &operator=(OTSymbolRecords &&) noexcept = default;
@@ -332,7 +360,7 @@ public:
   // Every record in the order made; erased ones are skipped.
   class iterator {
   public:
-    iterator(std::deque<Entry> *entries, size_t at) : it_entries(entries), it_at(at) { skip(); }
+    iterator(Blocks *entries, size_t at) : it_entries(entries), it_at(at) { skip(); }
     Entry &operator*() const { return (*it_entries)[it_at]; }
     Entry *operator->() const { return &(*it_entries)[it_at]; }
     iterator &operator++() {
@@ -347,14 +375,14 @@ public:
       while (it_at < it_entries->size() && !(*it_entries)[it_at].first)
         ++it_at;
     }
-    std::deque<Entry> *it_entries;
+    Blocks *it_entries;
     size_t it_at;
   };
   iterator begin() { return iterator(&sr_entries, 0); }
   iterator end() { return iterator(&sr_entries, sr_entries.size()); }
-  iterator begin() const { return iterator(const_cast<std::deque<Entry> *>(&sr_entries), 0); }
+  iterator begin() const { return iterator(const_cast<Blocks *>(&sr_entries), 0); }
   iterator end() const {
-    return iterator(const_cast<std::deque<Entry> *>(&sr_entries), sr_entries.size());
+    return iterator(const_cast<Blocks *>(&sr_entries), sr_entries.size());
   }
   // The records in the order of their symbols' addresses, for walks whose results depend
   // on the order.
@@ -370,7 +398,7 @@ private:
     return e.first == s ? &e : nullptr;
   }
   OTSymOpt &add(const OBSymbol *s);
-  std::deque<Entry> sr_entries;
+  Blocks sr_entries;
   size_t sr_live = 0;
 };
 
