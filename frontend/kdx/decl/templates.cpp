@@ -8165,7 +8165,9 @@ void member_class_explicit_instantiation(a_type_ptr type, int kind, const a_sour
       member = nullptr;
       continue;
     }
-    if (resolved->kind != sk_class_or_struct_tag && resolved->kind != sk_union_tag) {
+    if ((resolved->kind != sk_class_or_struct_tag && resolved->kind != sk_union_tag) ||
+        peek_next_token(nullptr) == tok_lt) {
+      // Neither a member class nor a member class template ("A<int>::B<char>" for a plain B).
       error_at_pos_with_sym(485, position, resolved);
       skip_past_semicolon();
       return;
@@ -8216,6 +8218,7 @@ void instantiate_member_class_of_instance(a_class_instance *inst, a_type_ptr cls
 }
 
 void class_explicit_instantiation(int kind, const a_source_position *position) {
+  a_boolean union_key = curr_token == kw_union;
   get_token(); // the class key
   a_symbol *symbol = nullptr;
   if (curr_token == tok_identifier && peek_next_token(nullptr) != tok_colon_colon) {
@@ -8257,8 +8260,18 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
     instantiate_member_class_of_instance(instance_enclosing_member_class(symbol->kind_data.type, &path),
                                          symbol->kind_data.type, symbol, kind, position);
     return;
+  } else if (symbol != nullptr &&
+             (symbol->kind == sk_class_or_struct_tag || symbol->kind == sk_union_tag)) {
+    // A class that is no template's instance ("template struct C;").
+    error_at_pos_with_sym(485, position, symbol);
   } else {
     error_at_pos(484, position);
+  }
+  // "union" for a class or "struct" for a union names no instance of that template.
+  if (type != nullptr && !is_error_type(type) &&
+      (f_skip_typerefs(type)->kind == tk_union) != union_key) {
+    error_at_pos_with_sym(467, position, f_skip_typerefs(type)->source_corresp.symbol);
+    type = nullptr;
   }
   if (type != nullptr && !is_error_type(type))
     explicitly_instantiate_class_instance(type, kind, position);
@@ -8304,6 +8317,9 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
         locator.symbol = nullptr;
         a_boolean qualified = locator_is_qualified(&locator);
         a_symbol *found = qualified ? qualified_id_lookup(&locator, 0) : id_lookup(&locator, 0);
+        // A template named through a using-declaration or a using-directive.
+        if (found != nullptr)
+          found = resolve_projections(found);
         if (found == nullptr && qualified) {
           report_no_qualified_member(&locator);
           add_end_of_source_token_to_cache(&return_tokens);
@@ -8316,8 +8332,8 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
           other = found;
         if (found != nullptr && found->kind == sk_overloaded_function)
           for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
-            if (f->kind == sk_function_template)
-              found = f;
+            if (resolve_projections(f) != nullptr && resolve_projections(f)->kind == sk_function_template)
+              found = resolve_projections(f);
         if (found != nullptr && found->kind == sk_function_template) {
           templ = found;
           break;
@@ -9695,10 +9711,30 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     f_instantiate_template_class(cls);
     a_symbol *class_symbol = cls->source_corresp.symbol;
     a_boolean named = true;
+    a_boolean named_past_args = false; // read past a destructor name's "<...>"
     if (curr_token == tok_tilde) {
       get_token();
       named = curr_token == tok_identifier;
-      if (named) {
+      if (named && peek_next_token(nullptr) == tok_lt && symbol->header != nullptr &&
+          curr_token_locator.header == symbol->header) {
+        // "A<int>::~A<int>()": the arguments must name the class itself.
+        a_type_ptr written_class = scan_class_template_instance(symbol);
+        named_past_args = true;
+        if (is_error_type(written_class) || f_skip_typerefs(written_class) != cls) {
+          if (!is_error_type(written_class))
+            error_at_pos_with_sym(485, position, class_symbol);
+          named = false;
+        } else if (!cls->incomplete) {
+          a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+          destructor = extra != nullptr && extra->destructor != nullptr ? extra->destructor->source_corresp.symbol
+                                                                       : nullptr;
+          if (destructor == nullptr) {
+            std::string tilde_name = std::string("~") + symbol->header->name;
+            error_at_pos_with_str_and_sym(135, &name_position, tilde_name.c_str(), class_symbol);
+            named = false;
+          }
+        }
+      } else if (named) {
         make_current_token_destructor_name(&name_position);
         // "~A" of "A<int>::~A()": the template's name.
         if (symbol->header == nullptr || std::strcmp(curr_token_locator.header->name + 1, symbol->header->name) != 0) {
@@ -9740,7 +9776,7 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     } else {
       error_at_pos(70, position);
     }
-    if (named)
+    if (named && !named_past_args)
       get_token();
     is_function = curr_token == tok_lparen;
     if (is_function)
@@ -9748,7 +9784,12 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     if (is_function && types_ok && curr_token == tok_rparen) {
       get_token();
       while (curr_token == kw_const || curr_token == kw_volatile) {
-        written_qualifiers |= curr_token == kw_const ? TQ_CONST : TQ_VOLATILE;
+        a_type_qualifier_set q = curr_token == kw_const ? TQ_CONST : TQ_VOLATILE;
+        if (written_qualifiers & q) {
+          error_at_curr_pos(83);
+          types_ok = false;
+        }
+        written_qualifiers |= q;
         get_token();
       }
     }
