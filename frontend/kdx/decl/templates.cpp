@@ -9612,6 +9612,7 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
   a_symbol *symbol = nullptr;
   a_cached_token *t = tokens->first;
   a_cached_token *name_start = nullptr; // the qualified name's first token
+  a_cached_token *bounds = nullptr;     // the "[" after a static data member's name
   for (; t != nullptr && t->code != tok_end_of_source && t->code != tok_lparen; t = t->next) {
     if (t->code == tok_colon_colon && ns == nullptr && name_start == nullptr)
       name_start = t; // "::N::A<int>::f"
@@ -9649,8 +9650,12 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     if (name != nullptr &&
         (name->code == tok_tilde || name->code == kw_operator ||
          (name->code == tok_identifier && name->next != nullptr &&
-          (name->next->code == tok_lparen || name->next->code == tok_end_of_source)))) {
+          (name->next->code == tok_lparen || name->next->code == tok_lbracket ||
+           name->next->code == tok_end_of_source)))) {
       symbol = found;
+      // "A<int>::a[3]": an array's bounds, read with the type written before the name.
+      if (name->code == tok_identifier && name->next->code == tok_lbracket)
+        bounds = name->next;
       break;
     }
     ns = nullptr;
@@ -9807,6 +9812,8 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     init_token_cache(&before, 1);
     for (const a_cached_token *c = tokens->first; c != nullptr && c != name_start; c = c->next)
       append_cached_token(&before, copy_of_cached_token(c));
+    for (const a_cached_token *c = bounds; c != nullptr && c->code != tok_end_of_source; c = c->next)
+      append_cached_token(&before, copy_of_cached_token(c));
     add_end_of_source_token_to_cache(&before);
     rescan_reusable_token_cache(&before);
     written_type = error_type();
@@ -9822,7 +9829,11 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     diag_at_pos_with_sym(es_discretionary_error, 759, position, member);
   if (member->kind == sk_static_data_member && member->kind_data.variable != nullptr && !is_function) {
     a_variable_ptr v = member->kind_data.variable;
-    if (written_type == nullptr || !f_identical_types(written_type, v->type, 0)) {
+    // "[]" names an array member whatever its bound (the instance's type may have taken
+    // the bound from the definition's initializer).
+    if (written_type == nullptr ||
+        !f_types_are_compatible(written_type, v->type,
+                                is_array_of_unknown_bound(written_type) ? TC_UNKNOWN_BOUND_OK : 0)) {
       error_at_pos_with_sym(147, &name_position, member);
       return true;
     }
