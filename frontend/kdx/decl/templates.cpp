@@ -9587,6 +9587,37 @@ void function_explicit_specialization(const a_source_position *position, int hea
 
 void function_instance_explicit_instantiation(int kind, const a_source_position *position,
                                               a_boolean from_pragma);
+void request_function_instance(a_function_instance *instance, int kind,
+                               const a_source_position *position, a_boolean from_pragma);
+
+// The instance of one of the constructor templates whose parameter types are those
+// written, the most specialized template's; null when none gives them.
+a_function_instance *constructor_template_instance(a_symbol *constructors,
+                                                   const std::vector<a_type_ptr> &written) {
+  std::vector<a_symbol *> templates;
+  if (constructors->kind == sk_overloaded_function) {
+    for (a_symbol *f = constructors->kind_data.overload_first; f != nullptr; f = f->next)
+      if (f->kind == sk_function_template)
+        templates.push_back(f);
+  } else if (constructors->kind == sk_function_template) {
+    templates.push_back(constructors);
+  }
+  a_function_template_info *chosen = nullptr;
+  a_function_instance *instance = nullptr;
+  for (a_symbol *t : templates) {
+    a_function_template_info *info = function_template_info_of(t);
+    std::vector<a_template_arg_value> args;
+    if (info == nullptr || !deduce_from_parameter_types(info, nullptr, written, &args) ||
+        (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
+      continue;
+    a_function_instance *made = function_instance(info, std::move(args));
+    if (made == nullptr || !instance_has_parameter_types(made, written))
+      continue;
+    chosen = info;
+    instance = made;
+  }
+  return instance;
+}
 
 // Whether the routine's parameter types are those written.
 a_boolean has_parameter_types(a_routine_ptr r, const std::vector<a_type_ptr> &written) {
@@ -9766,6 +9797,11 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
       a_locator locator = curr_token_locator;
       locator.symbol = nullptr;
       member = destructor != nullptr ? destructor : class_member_id_lookup(&locator, cls, 0);
+      // A class with constructor templates finds its constructors by its name.
+      if (destructor == nullptr && !nested && member != nullptr && names_function_template(member) &&
+          curr_token_locator.header != nullptr && symbol->header != nullptr &&
+          std::strcmp(curr_token_locator.header->name, symbol->header->name) == 0)
+        constructor = true;
       // The class's own name: its constructors.
       a_symbol *resolved = member != nullptr ? resolve_projections(member) : nullptr;
       if (resolved != nullptr && resolved->kind == sk_class_or_struct_tag && class_symbol != nullptr &&
@@ -9876,6 +9912,17 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
              declared_as_written(member->kind_data.routine)) {
     routine = member->kind_data.routine;
   }
+  if (routine == nullptr && is_function && constructor && names_function_template(member)) {
+    // "template A<int>::A(char);": an instance of a constructor template.
+    a_function_instance *instance = constructor_template_instance(member, written);
+    if (instance == nullptr || instance->symbol == nullptr || written_qualifiers != 0 ||
+        written_type != nullptr) {
+      error_at_pos_with_sym(493, &name_position, member);
+      return true;
+    }
+    request_function_instance(instance, kind, position, from_pragma);
+    return true;
+  }
   if (routine == nullptr && is_function && names_function_template(member))
     return false; // a member template's instance: read as a function template's
   if (routine == nullptr) {
@@ -9946,7 +9993,13 @@ void function_explicit_instantiation(int kind, const a_source_position *position
 
 void function_instance_explicit_instantiation(int kind, const a_source_position *position,
                                               a_boolean from_pragma) {
-  a_function_instance *instance = scan_declared_function_instance(position, false);
+  request_function_instance(scan_declared_function_instance(position, false), kind, position,
+                            from_pragma);
+  skip_past_semicolon();
+}
+
+void request_function_instance(a_function_instance *instance, int kind,
+                               const a_source_position *position, a_boolean from_pragma) {
   if (instance != nullptr && instance->specialized && kind != rk_do_not_instantiate) {
     // An explicit specialization is no instance to define: a directive is ignored.
     if (from_pragma)
@@ -9978,7 +10031,6 @@ void function_instance_explicit_instantiation(int kind, const a_source_position 
     else
       instance->not_here = true;
   }
-  skip_past_semicolon();
 }
 
 // "template <...> template <...>" at namespace scope: a member function template of a class
