@@ -382,6 +382,8 @@ struct a_function_template_info {
   std::vector<a_template_arg_value> holders;
   std::vector<a_type_ptr> pattern_types;
   a_boolean patterns_read = false;
+  a_type_ptr return_pattern = nullptr; // the return type read with the stand-ins
+  a_boolean return_pattern_read = false;
   // A member template: its class, and the access its instances get; the definition
   // outside the class that a member template of a class template instance takes.
   a_type_ptr member_of = nullptr;
@@ -2441,7 +2443,8 @@ a_boolean template_of_symbol_is(a_symbol *found, a_symbol *templ) {
 a_boolean deduce_from_parameter_types(a_function_template_info *info,
                                       const an_explicit_template_use *explicit_use,
                                       const std::vector<a_type_ptr> &declared,
-                                      std::vector<a_template_arg_value> *result);
+                                      std::vector<a_template_arg_value> *result,
+                                      a_type_ptr declared_return = nullptr);
 
 // The instance becomes the class's friend when the friend declaration names it.
 void befriend_if_named(const a_friend_instance &f, a_function_template_info *info,
@@ -5553,10 +5556,48 @@ a_boolean names_nondeduced_type(a_type_ptr type, const a_deduction &d) {
 
 // The arguments of one template whose parameter types are the given types (explicit
 // arguments first), or false.
+// The template's return type read with the parameters bound to their stand-ins (its
+// specifiers left out); null when it does not read as a type.
+a_type_ptr return_pattern(a_function_template_info *info) {
+  if (info->return_pattern_read)
+    return info->return_pattern;
+  info->return_pattern_read = true;
+  if (info->is_constructor || info->conversion_tokens.first != nullptr ||
+      info->header_name_token == nullptr)
+    return nullptr;
+  pattern_types(info); // makes the stand-ins
+  a_token_cache tokens;
+  init_token_cache(&tokens, 1);
+  for (const a_cached_token *t = info->header.first; t != nullptr && t != info->header_name_token;
+       t = t->next)
+    if (t->code != kw_inline && t->code != kw_static && t->code != kw_extern)
+      append_cached_token(&tokens, copy_of_cached_token(t));
+  add_end_of_source_token_to_cache(&tokens);
+  a_substitution_trial trial;
+  push_template_param_bindings(&info->params, info->holders, info->member_of);
+  a_friend_instance_scope friend_scope(info);
+  rescan_reusable_token_cache(&tokens);
+  a_type_ptr p = error_type();
+  a_boolean saved_reading = reading_deduction_patterns;
+  reading_deduction_patterns = true;
+  scan_type_name(&p, nullptr, nullptr);
+  reading_deduction_patterns = saved_reading;
+  a_boolean whole = curr_token == tok_end_of_source;
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  friend_scope.restore();
+  pop_template_param_bindings();
+  if (whole && !trial.failed && !is_error_type(p))
+    info->return_pattern = p;
+  return info->return_pattern;
+}
+
 a_boolean deduce_from_parameter_types(a_function_template_info *info,
                                       const an_explicit_template_use *explicit_use,
                                       const std::vector<a_type_ptr> &declared,
-                                      std::vector<a_template_arg_value> *result) {
+                                      std::vector<a_template_arg_value> *result,
+                                      a_type_ptr declared_return) {
   const std::vector<a_type_ptr> &patterns = pattern_types(info);
   if (patterns.size() != declared.size())
     return false;
@@ -5575,6 +5616,17 @@ a_boolean deduce_from_parameter_types(a_function_template_info *info,
       continue;
     if (is_error_type(patterns[i]) || !deduce_types(patterns[i], declared[i], &d))
       return false;
+  }
+  // A declaration also deduces from its return type ("template int make();"); the
+  // instance's return type is compared with it afterwards.
+  a_boolean undeduced = false;
+  for (size_t i = 0; i < d.deduced.size(); ++i)
+    undeduced = undeduced || (info->params.params[i]->kind == tpk_type ? d.deduced[i].type == nullptr
+                                                                      : d.deduced[i].constant == nullptr);
+  if (undeduced && declared_return != nullptr && !is_error_type(declared_return)) {
+    a_type_ptr pattern = return_pattern(info);
+    if (pattern != nullptr && !names_nondeduced_type(pattern, d))
+      deduce_types(pattern, declared_return, &d);
   }
   for (size_t i = 0; i < d.deduced.size(); ++i) {
     d.deduced[i].kind = info->params.params[i]->kind;
@@ -8357,6 +8409,15 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   a_boolean ok = named != nullptr && scan_written_parameter_types(&declared);
   a_function_template_info *chosen = nullptr;
   a_function_instance *instance = nullptr;
+  // The return type written (error type when none is).
+  a_type_ptr written = error_type();
+  if (ok) {
+    rescan_reusable_token_cache(&return_tokens);
+    scan_type_name(&written, nullptr, nullptr);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+  }
   if (ok) {
     auto use = explicit_template_uses.find(named);
     const an_explicit_template_use *explicit_use =
@@ -8364,7 +8425,7 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
     for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
          info = info->next_overload) {
       std::vector<a_template_arg_value> args;
-      if (!deduce_from_parameter_types(info, explicit_use, declared, &args) ||
+      if (!deduce_from_parameter_types(info, explicit_use, declared, &args, written) ||
           (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
         continue;
       a_function_instance *made = function_instance(info, std::move(args));
@@ -8377,12 +8438,6 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   if (instance != nullptr && instance->symbol != nullptr &&
       instance->symbol->kind_data.routine != nullptr) {
     // The return type written must be the instance's.
-    rescan_reusable_token_cache(&return_tokens);
-    a_type_ptr written = error_type();
-    scan_type_name(&written, nullptr, nullptr);
-    while (curr_token != tok_end_of_source)
-      get_token();
-    get_token();
     a_type_ptr routine = f_skip_typerefs(instance->symbol->kind_data.routine->type);
     if (!is_error_type(written) &&
         !f_identical_types(written, routine->variant.routine.return_type, 0))
