@@ -9967,7 +9967,11 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
              declared_as_written(member->kind_data.routine)) {
     routine = member->kind_data.routine;
   }
-  if (routine == nullptr && is_function && constructor && names_function_template(member)) {
+  // A constructor template's instance made already is found among the constructors.
+  a_boolean made_from_template =
+      routine != nullptr && instance_templates.count(routine->source_corresp.symbol) != 0;
+  if ((routine == nullptr || made_from_template) && is_function && constructor &&
+      names_function_template(member)) {
     // "template A<int>::A(char);": an instance of a constructor template.
     a_function_instance *instance = constructor_template_instance(member, written);
     if (instance == nullptr || instance->symbol == nullptr || written_qualifiers != 0 ||
