@@ -382,6 +382,8 @@ struct a_function_template_info {
   std::vector<a_template_arg_value> holders;
   std::vector<a_type_ptr> pattern_types;
   a_boolean patterns_read = false;
+  a_type_ptr return_pattern = nullptr; // the return type read with the stand-ins
+  a_boolean return_pattern_read = false;
   // A member template: its class, and the access its instances get; the definition
   // outside the class that a member template of a class template instance takes.
   a_type_ptr member_of = nullptr;
@@ -2506,7 +2508,8 @@ a_boolean template_of_symbol_is(a_symbol *found, a_symbol *templ) {
 a_boolean deduce_from_parameter_types(a_function_template_info *info,
                                       const an_explicit_template_use *explicit_use,
                                       const std::vector<a_type_ptr> &declared,
-                                      std::vector<a_template_arg_value> *result);
+                                      std::vector<a_template_arg_value> *result,
+                                      a_type_ptr declared_return = nullptr);
 
 // The instance becomes the class's friend when the friend declaration names it.
 void befriend_if_named(const a_friend_instance &f, a_function_template_info *info,
@@ -5732,10 +5735,48 @@ a_boolean names_nondeduced_type(a_type_ptr type, const a_deduction &d) {
 
 // The arguments of one template whose parameter types are the given types (explicit
 // arguments first), or false.
+// The template's return type read with the parameters bound to their stand-ins (its
+// specifiers left out); null when it does not read as a type.
+a_type_ptr return_pattern(a_function_template_info *info) {
+  if (info->return_pattern_read)
+    return info->return_pattern;
+  info->return_pattern_read = true;
+  if (info->is_constructor || info->conversion_tokens.first != nullptr ||
+      info->header_name_token == nullptr)
+    return nullptr;
+  pattern_types(info); // makes the stand-ins
+  a_token_cache tokens;
+  init_token_cache(&tokens, 1);
+  for (const a_cached_token *t = info->header.first; t != nullptr && t != info->header_name_token;
+       t = t->next)
+    if (t->code != kw_inline && t->code != kw_static && t->code != kw_extern)
+      append_cached_token(&tokens, copy_of_cached_token(t));
+  add_end_of_source_token_to_cache(&tokens);
+  a_substitution_trial trial;
+  push_template_param_bindings(&info->params, info->holders, info->member_of);
+  a_friend_instance_scope friend_scope(info);
+  rescan_reusable_token_cache(&tokens);
+  a_type_ptr p = error_type();
+  a_boolean saved_reading = reading_deduction_patterns;
+  reading_deduction_patterns = true;
+  scan_type_name(&p, nullptr, nullptr);
+  reading_deduction_patterns = saved_reading;
+  a_boolean whole = curr_token == tok_end_of_source;
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  friend_scope.restore();
+  pop_template_param_bindings();
+  if (whole && !trial.failed && !is_error_type(p))
+    info->return_pattern = p;
+  return info->return_pattern;
+}
+
 a_boolean deduce_from_parameter_types(a_function_template_info *info,
                                       const an_explicit_template_use *explicit_use,
                                       const std::vector<a_type_ptr> &declared,
-                                      std::vector<a_template_arg_value> *result) {
+                                      std::vector<a_template_arg_value> *result,
+                                      a_type_ptr declared_return) {
   const std::vector<a_type_ptr> &patterns = pattern_types(info);
   if (patterns.size() != declared.size())
     return false;
@@ -5754,6 +5795,17 @@ a_boolean deduce_from_parameter_types(a_function_template_info *info,
       continue;
     if (is_error_type(patterns[i]) || !deduce_types(patterns[i], declared[i], &d))
       return false;
+  }
+  // A declaration also deduces from its return type ("template int make();"); the
+  // instance's return type is compared with it afterwards.
+  a_boolean undeduced = false;
+  for (size_t i = 0; i < d.deduced.size(); ++i)
+    undeduced = undeduced || (info->params.params[i]->kind == tpk_type ? d.deduced[i].type == nullptr
+                                                                      : d.deduced[i].constant == nullptr);
+  if (undeduced && declared_return != nullptr && !is_error_type(declared_return)) {
+    a_type_ptr pattern = return_pattern(info);
+    if (pattern != nullptr && !names_nondeduced_type(pattern, d))
+      deduce_types(pattern, declared_return, &d);
   }
   for (size_t i = 0; i < d.deduced.size(); ++i) {
     d.deduced[i].kind = info->params.params[i]->kind;
@@ -8344,7 +8396,9 @@ void member_class_explicit_instantiation(a_type_ptr type, int kind, const a_sour
       member = nullptr;
       continue;
     }
-    if (resolved->kind != sk_class_or_struct_tag && resolved->kind != sk_union_tag) {
+    if ((resolved->kind != sk_class_or_struct_tag && resolved->kind != sk_union_tag) ||
+        peek_next_token(nullptr) == tok_lt) {
+      // Neither a member class nor a member class template ("A<int>::B<char>" for a plain B).
       error_at_pos_with_sym(485, position, resolved);
       skip_past_semicolon();
       return;
@@ -8395,6 +8449,7 @@ void instantiate_member_class_of_instance(a_class_instance *inst, a_type_ptr cls
 }
 
 void class_explicit_instantiation(int kind, const a_source_position *position) {
+  a_boolean union_key = curr_token == kw_union;
   get_token(); // the class key
   a_symbol *symbol = nullptr;
   if (curr_token == tok_identifier && peek_next_token(nullptr) != tok_colon_colon) {
@@ -8436,8 +8491,18 @@ void class_explicit_instantiation(int kind, const a_source_position *position) {
     instantiate_member_class_of_instance(instance_enclosing_member_class(symbol->kind_data.type, &path),
                                          symbol->kind_data.type, symbol, kind, position);
     return;
+  } else if (symbol != nullptr &&
+             (symbol->kind == sk_class_or_struct_tag || symbol->kind == sk_union_tag)) {
+    // A class that is no template's instance ("template struct C;").
+    error_at_pos_with_sym(485, position, symbol);
   } else {
     error_at_pos(484, position);
+  }
+  // "union" for a class or "struct" for a union names no instance of that template.
+  if (type != nullptr && !is_error_type(type) &&
+      (f_skip_typerefs(type)->kind == tk_union) != union_key) {
+    error_at_pos_with_sym(467, position, f_skip_typerefs(type)->source_corresp.symbol);
+    type = nullptr;
   }
   if (type != nullptr && !is_error_type(type))
     explicitly_instantiate_class_instance(type, kind, position);
@@ -8483,6 +8548,9 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
         locator.symbol = nullptr;
         a_boolean qualified = locator_is_qualified(&locator);
         a_symbol *found = qualified ? qualified_id_lookup(&locator, 0) : id_lookup(&locator, 0);
+        // A template named through a using-declaration or a using-directive.
+        if (found != nullptr)
+          found = resolve_projections(found);
         if (found == nullptr && qualified) {
           report_no_qualified_member(&locator);
           add_end_of_source_token_to_cache(&return_tokens);
@@ -8495,8 +8563,8 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
           other = found;
         if (found != nullptr && found->kind == sk_overloaded_function)
           for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
-            if (f->kind == sk_function_template)
-              found = f;
+            if (resolve_projections(f) != nullptr && resolve_projections(f)->kind == sk_function_template)
+              found = resolve_projections(f);
         if (found != nullptr && found->kind == sk_function_template) {
           templ = found;
           break;
@@ -8520,6 +8588,15 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   a_boolean ok = named != nullptr && scan_written_parameter_types(&declared);
   a_function_template_info *chosen = nullptr;
   a_function_instance *instance = nullptr;
+  // The return type written (error type when none is).
+  a_type_ptr written = error_type();
+  if (ok) {
+    rescan_reusable_token_cache(&return_tokens);
+    scan_type_name(&written, nullptr, nullptr);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+  }
   if (ok) {
     auto use = explicit_template_uses.find(named);
     const an_explicit_template_use *explicit_use =
@@ -8527,7 +8604,7 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
     for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
          info = info->next_overload) {
       std::vector<a_template_arg_value> args;
-      if (!deduce_from_parameter_types(info, explicit_use, declared, &args) ||
+      if (!deduce_from_parameter_types(info, explicit_use, declared, &args, written) ||
           (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
         continue;
       a_function_instance *made = function_instance(info, std::move(args));
@@ -8540,12 +8617,6 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   if (instance != nullptr && instance->symbol != nullptr &&
       instance->symbol->kind_data.routine != nullptr) {
     // The return type written must be the instance's.
-    rescan_reusable_token_cache(&return_tokens);
-    a_type_ptr written = error_type();
-    scan_type_name(&written, nullptr, nullptr);
-    while (curr_token != tok_end_of_source)
-      get_token();
-    get_token();
     a_type_ptr routine = f_skip_typerefs(instance->symbol->kind_data.routine->type);
     if (!is_error_type(written) &&
         !f_identical_types(written, routine->variant.routine.return_type, 0))
@@ -9770,6 +9841,37 @@ void function_explicit_specialization(const a_source_position *position, int hea
 
 void function_instance_explicit_instantiation(int kind, const a_source_position *position,
                                               a_boolean from_pragma);
+void request_function_instance(a_function_instance *instance, int kind,
+                               const a_source_position *position, a_boolean from_pragma);
+
+// The instance of one of the constructor templates whose parameter types are those
+// written, the most specialized template's; null when none gives them.
+a_function_instance *constructor_template_instance(a_symbol *constructors,
+                                                   const std::vector<a_type_ptr> &written) {
+  std::vector<a_symbol *> templates;
+  if (constructors->kind == sk_overloaded_function) {
+    for (a_symbol *f = constructors->kind_data.overload_first; f != nullptr; f = f->next)
+      if (f->kind == sk_function_template)
+        templates.push_back(f);
+  } else if (constructors->kind == sk_function_template) {
+    templates.push_back(constructors);
+  }
+  a_function_template_info *chosen = nullptr;
+  a_function_instance *instance = nullptr;
+  for (a_symbol *t : templates) {
+    a_function_template_info *info = function_template_info_of(t);
+    std::vector<a_template_arg_value> args;
+    if (info == nullptr || !deduce_from_parameter_types(info, nullptr, written, &args) ||
+        (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
+      continue;
+    a_function_instance *made = function_instance(info, std::move(args));
+    if (made == nullptr || !instance_has_parameter_types(made, written))
+      continue;
+    chosen = info;
+    instance = made;
+  }
+  return instance;
+}
 
 // Whether the routine's parameter types are those written.
 a_boolean has_parameter_types(a_routine_ptr r, const std::vector<a_type_ptr> &written) {
@@ -9795,6 +9897,7 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
   a_symbol *symbol = nullptr;
   a_cached_token *t = tokens->first;
   a_cached_token *name_start = nullptr; // the qualified name's first token
+  a_cached_token *bounds = nullptr;     // the "[" after a static data member's name
   for (; t != nullptr && t->code != tok_end_of_source && t->code != tok_lparen; t = t->next) {
     if (t->code == tok_colon_colon && ns == nullptr && name_start == nullptr)
       name_start = t; // "::N::A<int>::f"
@@ -9832,8 +9935,12 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     if (name != nullptr &&
         (name->code == tok_tilde || name->code == kw_operator ||
          (name->code == tok_identifier && name->next != nullptr &&
-          (name->next->code == tok_lparen || name->next->code == tok_end_of_source)))) {
+          (name->next->code == tok_lparen || name->next->code == tok_lbracket ||
+           name->next->code == tok_end_of_source)))) {
       symbol = found;
+      // "A<int>::a[3]": an array's bounds, read with the type written before the name.
+      if (name->code == tok_identifier && name->next->code == tok_lbracket)
+        bounds = name->next;
       break;
     }
     ns = nullptr;
@@ -9894,10 +10001,30 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     f_instantiate_template_class(cls);
     a_symbol *class_symbol = cls->source_corresp.symbol;
     a_boolean named = true;
+    a_boolean named_past_args = false; // read past a destructor name's "<...>"
     if (curr_token == tok_tilde) {
       get_token();
       named = curr_token == tok_identifier;
-      if (named) {
+      if (named && peek_next_token(nullptr) == tok_lt && symbol->header != nullptr &&
+          curr_token_locator.header == symbol->header) {
+        // "A<int>::~A<int>()": the arguments must name the class itself.
+        a_type_ptr written_class = scan_class_template_instance(symbol);
+        named_past_args = true;
+        if (is_error_type(written_class) || f_skip_typerefs(written_class) != cls) {
+          if (!is_error_type(written_class))
+            error_at_pos_with_sym(485, position, class_symbol);
+          named = false;
+        } else if (!cls->incomplete) {
+          a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+          destructor = extra != nullptr && extra->destructor != nullptr ? extra->destructor->source_corresp.symbol
+                                                                       : nullptr;
+          if (destructor == nullptr) {
+            std::string tilde_name = std::string("~") + symbol->header->name;
+            error_at_pos_with_str_and_sym(135, &name_position, tilde_name.c_str(), class_symbol);
+            named = false;
+          }
+        }
+      } else if (named) {
         make_current_token_destructor_name(&name_position);
         // "~A" of "A<int>::~A()": the template's name.
         if (symbol->header == nullptr || std::strcmp(curr_token_locator.header->name + 1, symbol->header->name) != 0) {
@@ -9924,6 +10051,11 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
       a_locator locator = curr_token_locator;
       locator.symbol = nullptr;
       member = destructor != nullptr ? destructor : class_member_id_lookup(&locator, cls, 0);
+      // A class with constructor templates finds its constructors by its name.
+      if (destructor == nullptr && !nested && member != nullptr && names_function_template(member) &&
+          curr_token_locator.header != nullptr && symbol->header != nullptr &&
+          std::strcmp(curr_token_locator.header->name, symbol->header->name) == 0)
+        constructor = true;
       // The class's own name: its constructors.
       a_symbol *resolved = member != nullptr ? resolve_projections(member) : nullptr;
       if (resolved != nullptr && resolved->kind == sk_class_or_struct_tag && class_symbol != nullptr &&
@@ -9939,7 +10071,7 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     } else {
       error_at_pos(70, position);
     }
-    if (named)
+    if (named && !named_past_args)
       get_token();
     is_function = curr_token == tok_lparen;
     if (is_function)
@@ -9947,7 +10079,12 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     if (is_function && types_ok && curr_token == tok_rparen) {
       get_token();
       while (curr_token == kw_const || curr_token == kw_volatile) {
-        written_qualifiers |= curr_token == kw_const ? TQ_CONST : TQ_VOLATILE;
+        a_type_qualifier_set q = curr_token == kw_const ? TQ_CONST : TQ_VOLATILE;
+        if (written_qualifiers & q) {
+          error_at_curr_pos(83);
+          types_ok = false;
+        }
+        written_qualifiers |= q;
         get_token();
       }
     }
@@ -9965,6 +10102,8 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     init_token_cache(&before, 1);
     for (const a_cached_token *c = tokens->first; c != nullptr && c != name_start; c = c->next)
       append_cached_token(&before, copy_of_cached_token(c));
+    for (const a_cached_token *c = bounds; c != nullptr && c->code != tok_end_of_source; c = c->next)
+      append_cached_token(&before, copy_of_cached_token(c));
     add_end_of_source_token_to_cache(&before);
     rescan_reusable_token_cache(&before);
     written_type = error_type();
@@ -9980,7 +10119,11 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
     diag_at_pos_with_sym(es_discretionary_error, 759, position, member);
   if (member->kind == sk_static_data_member && member->kind_data.variable != nullptr && !is_function) {
     a_variable_ptr v = member->kind_data.variable;
-    if (written_type == nullptr || !f_identical_types(written_type, v->type, 0)) {
+    // "[]" names an array member whatever its bound (the instance's type may have taken
+    // the bound from the definition's initializer).
+    if (written_type == nullptr ||
+        !f_types_are_compatible(written_type, v->type,
+                                is_array_of_unknown_bound(written_type) ? TC_UNKNOWN_BOUND_OK : 0)) {
       error_at_pos_with_sym(147, &name_position, member);
       return true;
     }
@@ -10022,6 +10165,21 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
   } else if (is_function && member->kind == sk_member_function && member->kind_data.routine != nullptr &&
              declared_as_written(member->kind_data.routine)) {
     routine = member->kind_data.routine;
+  }
+  // A constructor template's instance made already is found among the constructors.
+  a_boolean made_from_template =
+      routine != nullptr && instance_templates.count(routine->source_corresp.symbol) != 0;
+  if ((routine == nullptr || made_from_template) && is_function && constructor &&
+      names_function_template(member)) {
+    // "template A<int>::A(char);": an instance of a constructor template.
+    a_function_instance *instance = constructor_template_instance(member, written);
+    if (instance == nullptr || instance->symbol == nullptr || written_qualifiers != 0 ||
+        written_type != nullptr) {
+      error_at_pos_with_sym(493, &name_position, member);
+      return true;
+    }
+    request_function_instance(instance, kind, position, from_pragma);
+    return true;
   }
   if (routine == nullptr && is_function && names_function_template(member))
     return false; // a member template's instance: read as a function template's
@@ -10093,7 +10251,13 @@ void function_explicit_instantiation(int kind, const a_source_position *position
 
 void function_instance_explicit_instantiation(int kind, const a_source_position *position,
                                               a_boolean from_pragma) {
-  a_function_instance *instance = scan_declared_function_instance(position, false);
+  request_function_instance(scan_declared_function_instance(position, false), kind, position,
+                            from_pragma);
+  skip_past_semicolon();
+}
+
+void request_function_instance(a_function_instance *instance, int kind,
+                               const a_source_position *position, a_boolean from_pragma) {
   if (instance != nullptr && instance->specialized && kind != rk_do_not_instantiate) {
     // An explicit specialization is no instance to define: a directive is ignored.
     if (from_pragma)
@@ -10125,7 +10289,6 @@ void function_instance_explicit_instantiation(int kind, const a_source_position 
     else
       instance->not_here = true;
   }
-  skip_past_semicolon();
 }
 
 // "template <...> template <...>" at namespace scope: a member function template of a class

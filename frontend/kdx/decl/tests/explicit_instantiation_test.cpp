@@ -97,6 +97,12 @@ TEST(ExplicitInstantiation, DirectivesAndPragmasGiveTheirMessagesAndExitCodes) {
        "template int A<int>::h<char>(char);\ntemplate int A<int>::h(long);\n"
        "template int A<int>::o(char);\ntemplate int A<int>::o<short>(short);\n",
        "", 0},
+      // A static data member array is named by a type compatible with its own: "[]" for
+      // any bound (g++ wants the bound its class declared).
+      {"a static data member array named without its bound", "",
+       "template <class T> struct A { static int a[3]; };\n"
+       "template <class T> int A<T>::a[3] = {1, 2, 3};\ntemplate int A<int>::a[];\n",
+       "", 0},
   };
   for (const a_case &c : cases) {
     a_scratch_folder dir;
@@ -397,6 +403,121 @@ TEST(ExplicitInstantiation, MembersNamedByTheirDeclarationsAreAcceptedOrRefusedA
        "namespace N { template <class T> T f(T v) { return v; } template int f<int>(int); }\n",
        "",
        0, "-pedantic-errors"},
+      {"an instance of a constructor template",
+       "template <class T> struct A { T v; template <class U> A(U u) : v(u) {} };\n"
+       "template A<int>::A(char);\n",
+       "",
+       0, "-pedantic-errors"},
+      {"an instance of the more specialized of two constructor templates",
+       "template <class T> struct A { template <class U> A(U) {} template <class U> A(U *) {} };\n"
+       "template A<int>::A(char *);\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a constructor template's instance twice",
+       "template <class T> struct A { template <class U> A(U) {} };\n"
+       "template A<int>::A(char);\n"
+       "template A<int>::A(char);\n",
+       "t.cpp(3):E0520760:Function \"A<int>::A<int>\" explicitly instantiated more than once\n",
+       2, "-pedantic-errors"},
+      {"a constructor template that cannot give the parameter types written",
+       "template <class T> struct A { A(int) {} template <class U> A(U *) {} };\n"
+       "template A<int>::A(char);\n",
+       "t.cpp(2):E0520493:No instance of overloaded function \"A<int>::A<int>\" matches the specified type\n",
+       2, "-pedantic-errors"},
+      {"a static data member array",
+       "template <class T> struct A { static int a[3]; };\n"
+       "template <class T> int A<T>::a[3] = {1, 2, 3};\n"
+       "template int A<int>::a[3];\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a static data member array of unknown bound",
+       "template <class T> struct A { static int b[]; };\n"
+       "template <class T> int A<T>::b[] = {4, 5};\n"
+       "template int A<int>::b[];\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a two-dimensional static data member array",
+       "template <class T> struct A { static T m[2][3]; };\n"
+       "template <class T> T A<T>::m[2][3] = {{1}};\n"
+       "template char A<char>::m[2][3];\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a static data member array named with another bound",
+       "template <class T> struct A { static int a[3]; };\n"
+       "template <class T> int A<T>::a[3] = {1, 2, 3};\n"
+       "template int A<int>::a[4];\n",
+       "t.cpp(3):E0520147:Declaration is incompatible with member \"A<int>::a\" (declared at line 1)\n",
+       2, "-pedantic-errors"},
+      {"a static data member named as an array",
+       "template <class T> struct A { static int n; };\n"
+       "template <class T> int A<T>::n = 1;\n"
+       "template int A<int>::n[1];\n",
+       "t.cpp(3):E0520147:Declaration is incompatible with member \"A<int>::n\" (declared at line 1)\n",
+       2, "-pedantic-errors"},
+      {"a function template's argument deduced from the return type written",
+       "template <class T> T make() { return T(); }\n"
+       "template int make();\n"
+       "template char *make();\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a function template's arguments deduced from the return and parameter types",
+       "template <class T, class U> T convert(U u) { return T(u); }\n"
+       "template long convert(char);\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a return type that the explicit argument does not give",
+       "template <class T> T make() { return T(); }\n"
+       "template int make<long>();\n",
+       "t.cpp(2):E0520493:No instance of function template \"make\" matches the specified type\n",
+       2, "-pedantic-errors"},
+      {"a destructor named with its class's arguments",
+       "template <class T> struct A { ~A() {} };\n"
+       "template A<int>::~A<int>();\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a destructor named with another instance's arguments",
+       "template <class T> struct A { ~A() {} };\n"
+       "template A<int>::~A<long>();\n",
+       "t.cpp(2):E0520485:Class \"A<int>\" is not an entity that can be instantiated\n",
+       2, "-pedantic-errors"},
+      {"\"union\" naming a struct template's instance",
+       "template <class T> struct A { int f() { return 1; } };\n"
+       "template union A<int>;\n",
+       "t.cpp(2):E0520467:Invalid reference to class \"A<int>\" (union/nonunion mismatch)\n",
+       2, "-pedantic-errors"},
+      {"\"struct\" naming a union template's instance",
+       "template <class T> union U { int f() { return 1; } };\n"
+       "template struct U<int>;\n",
+       "t.cpp(2):E0520467:Invalid reference to union \"U<int>\" (union/nonunion mismatch)\n",
+       2, "-pedantic-errors"},
+      {"const written twice after a member's parameters",
+       "template <class T> struct A { int f() const { return 1; } };\n"
+       "template int A<int>::f() const const;\n",
+       "t.cpp(2):E0520083:Type qualifier specified more than once\n",
+       2, "-pedantic-errors"},
+      {"template arguments after a member class that is no template",
+       "template <class T> struct A { struct B { int f() { return 1; } }; };\n"
+       "template struct A<int>::B<char>;\n",
+       "t.cpp(2):E0520485:Class \"A<int>::B\" is not an entity that can be instantiated\n",
+       2, "-pedantic-errors"},
+      {"a class that is no template's instance",
+       "struct C { int f() { return 1; } };\n"
+       "template struct C;\n",
+       "t.cpp(2):E0520485:Class \"C\" is not an entity that can be instantiated\n",
+       2, "-pedantic-errors"},
+      {"a function template found through a using-directive",
+       "namespace N { template <class T> T f(T v) { return v; } }\n"
+       "using namespace N;\n"
+       "template int f<int>(int);\n",
+       "",
+       0, "-pedantic-errors"},
+      {"a function template found through a using-declaration",
+       "namespace N { template <class T> T f(T v) { return v; } }\n"
+       "using N::f;\n"
+       "template int f<int>(int);\n"
+       "template char f(char);\n",
+       "",
+       0, "-pedantic-errors"},
       {"\"extern\": a const member named without its const",
        "template <class T> struct A { int f() const { return 1; } };\n"
        "extern template int A<int>::f();\n",
@@ -522,6 +643,54 @@ TEST(ExplicitInstantiation, MembersNamedInOneUnitServeAnotherAsGppBuildsDo) {
       "template bool operator==(const X<int> &, const X<int> &);\n";
   expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"h.h", header}, {"b.cpp", inside}}, "",
                               "members defined in their class, a member class template's instance");
+}
+
+// What the directives of another kind name (an instance of a constructor template, static
+// data member arrays, an instance whose argument only the return type gives, a template
+// found through a using-directive, a destructor named with its arguments) is defined in one
+// unit and used from another: the program runs as g++'s build.
+TEST(ExplicitInstantiation, InstancesNamedByTheirTypesServeAnotherUnitAsGppBuildsDo) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const std::string header =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "template <class T> struct A {\n"
+      "  T v;\n  template <class U> A(U u);\n  ~A();\n"
+      "  static int a[3];\n  static int b[];\n  static T m[2][2];\n"
+      "};\n"
+      "template <class T> T make();\n"
+      "template <class T, class U> T convert(U u);\n"
+      "namespace N { template <class T> T twice(T t); }\n";
+  const std::string main_unit =
+      "#include \"h.h\"\n"
+      "int main() {\n"
+      "  {\n    A<int> x('a');\n    A<int> y(2.5);\n"
+      "    printf(\"%d %d %d %d %d\\n\", x.v, y.v, A<int>::a[2], A<int>::b[1], A<int>::m[1][0]);\n"
+      "  }\n"
+      "  printf(\"%d %ld %d\\n\", make<int>(), convert<long>('b'), N::twice(21));\n"
+      "  return 0;\n}\n";
+  const std::string definitions =
+      "#include \"h.h\"\n"
+      "template <class T> template <class U> A<T>::A(U u) : v((T)u + 1) { printf(\"ctor %d\\n\", v); }\n"
+      "template <class T> A<T>::~A() { printf(\"dtor %d\\n\", (int)v); }\n"
+      "template <class T> int A<T>::a[3] = {1, 2, 3};\n"
+      "template <class T> int A<T>::b[] = {4, 5};\n"
+      "template <class T> T A<T>::m[2][2] = {{6, 7}, {8, 9}};\n"
+      "template <class T> T make() { return T(7); }\n"
+      "template <class T, class U> T convert(U u) { return T(u) * 1000; }\n"
+      "namespace N { template <class T> T twice(T t) { return t * 2; } }\n"
+      "template A<int>::A(char);\n"
+      "template A<int>::A(double);\n"
+      "template A<int>::~A<int>();\n"
+      "template int A<int>::a[3];\n"
+      "template int A<int>::b[];\n"
+      "template int A<int>::m[2][2];\n"
+      "template int make();\n"
+      "template long convert(char);\n"
+      "using namespace N;\n"
+      "template int twice<int>(int);\n";
+  expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"h.h", header}, {"b.cpp", definitions}}, "",
+                              "instances named by their types, defined in another unit");
 }
 
 } // namespace
