@@ -544,7 +544,8 @@ void scan_routine_suffix(a_type_ptr routine) {
   ++stop_token_stack->stop_token_array[tok_rparen];
   ++stop_token_stack->stop_token_array[tok_comma];
   an_exception_spec_type_ptr *tail = &spec->types;
-  if (curr_token == tok_ellipsis) {
+  // throw(...) means anything may be thrown; only the newer Microsoft modes know it.
+  if (curr_token == tok_ellipsis && microsoft && microsoft_version >= 1300) {
     spec->flags |= ESF_ANY_EXCEPTION;
     get_token();
   }
