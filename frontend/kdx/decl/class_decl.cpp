@@ -1933,6 +1933,21 @@ void check_implicit_member_suppression(a_type_ptr class_type, an_implicit_member
   }
 }
 
+// Whether the class body being completed declares an operator= member template: a
+// template is never the copy assignment, so the implicit one is declared beside it and wins
+// the tie for an operand of the class's own type.
+static a_boolean declares_assignment_template(a_type_ptr class_type) {
+  a_scope_stack_entry *scope = innermost_scope();
+  if (scope == nullptr || scope->assoc_type == nullptr ||
+      f_skip_typerefs(scope->assoc_type) != f_skip_typerefs(class_type))
+    return false;
+  a_symbol_header *assignment = operator_name_header(15);
+  for (a_symbol *s = pointers_block_of_entry(scope)->first_symbol; s != nullptr; s = s->next_in_scope)
+    if (s->header == assignment && (s->kind == sk_function_template || s->kind == sk_overloaded_function))
+      return true;
+  return false;
+}
+
 void declare_implicit_members(a_class_body_state *body) {
   a_type_ptr class_type = body->class_type;
   a_class_type_supplement_ptr extra = class_extra(class_type);
@@ -1965,7 +1980,8 @@ void declare_implicit_members(a_class_body_state *body) {
   // two compete when a class object is assigned.
   a_boolean need_copy_assignment = !declares_copy_assignment &&
                                    ((body->member_flags & cbm_not_trivial) || assignment_needs_routine ||
-                                    info->assignment_operators != nullptr) &&
+                                    info->assignment_operators != nullptr ||
+                                    declares_assignment_template(class_type)) &&
                                    !((cfront_2_1 || cfront_3_0) && info->assignment_operators);
   a_boolean copy_constructor_const = implicit_copy_takes_const(class_type, false);
   a_boolean assignment_const = implicit_copy_takes_const(class_type, true);

@@ -544,7 +544,8 @@ void scan_routine_suffix(a_type_ptr routine) {
   ++stop_token_stack->stop_token_array[tok_rparen];
   ++stop_token_stack->stop_token_array[tok_comma];
   an_exception_spec_type_ptr *tail = &spec->types;
-  if (curr_token == tok_ellipsis) {
+  // throw(...) means anything may be thrown; only the newer Microsoft modes know it.
+  if (curr_token == tok_ellipsis && microsoft && microsoft_version >= 1300) {
     spec->flags |= ESF_ANY_EXCEPTION;
     get_token();
   }
@@ -1258,6 +1259,30 @@ void adjust_parameter_type(a_type_ptr *type) {
   }
 }
 
+// A parameter may not involve a pointer or a reference to an array of
+// unknown bound (through further pointers and arrays of known bound):
+// 615 when a pointer is on the way, else 616.
+static void check_pointer_to_array_of_unknown_bound(a_type_ptr type,
+                                                    const a_source_position *position) {
+  a_type_ptr t = skip_typedefs(type);
+  if (t->kind != tk_pointer)
+    return;
+  a_boolean through_pointer = !t->variant.pointer.is_reference;
+  t = skip_typedefs(t->variant.pointer.type);
+  for (;;) {
+    if (t->kind == tk_pointer) {
+      through_pointer = true;
+      t = skip_typedefs(t->variant.pointer.type);
+    } else if (t->kind == tk_array && !is_array_of_unknown_bound(t)) {
+      t = skip_typedefs(t->variant.array.element_type);
+    } else {
+      break;
+    }
+  }
+  if (is_array_of_unknown_bound(t))
+    error_at_pos(through_pointer ? 615 : 616, position);
+}
+
 void check_parameter_type(a_type_ptr *type, const a_source_position *position) {
   if (is_error_type(*type))
     return;
@@ -1281,5 +1306,8 @@ void check_parameter_type(a_type_ptr *type, const a_source_position *position) {
   if (is_fp16_type(*type)) {
     error_at_pos(3090, position);
     *type = error_type();
+    return;
   }
+  if (language_mode == lm_cplusplus)
+    check_pointer_to_array_of_unknown_bound(*type, position);
 }

@@ -8533,6 +8533,9 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
       locator.symbol = nullptr;
       qualifier_follows = next == tok_colon_colon ||
                           (next == tok_lt && template_info_of(id_lookup(&locator, 0)) != nullptr);
+      // "S::*" in the return type is a pointer to member, not a qualified name.
+      if (qualifier_follows && ptr_to_member_follows())
+        qualifier_follows = false;
     }
     // An operator function template's name ("operator==<int>", "operator==(").
     if ((qualifier_follows && !coalesce_qualified_name()) ||
@@ -9703,6 +9706,9 @@ a_type_ptr class_of_declared_member(const a_token_cache *tokens, a_symbol **memb
       locator.symbol = nullptr;
       qualifier_follows = next == tok_colon_colon ||
                           (next == tok_lt && template_info_of(id_lookup(&locator, 0)) != nullptr);
+      // "S::*" in the type is a pointer to member, not a qualified name.
+      if (qualifier_follows && ptr_to_member_follows())
+        qualifier_follows = false;
     }
     if (qualifier_follows) {
       if (!coalesce_qualified_name()) {

@@ -161,6 +161,24 @@ int main() {
     return 0;
 }
 )",
+    // An operator= member template is never the copy assignment: an operand of the class's
+    // own type takes the implicit one, in a plain class without constructors and in an
+    // instance of a class template; other operands take the template.
+    R"(extern "C" int printf(const char *, ...);
+struct B {
+    int v;
+    template <class U> B &operator=(const U &o) { v = o.v * 2; return *this; }
+    template <class U> B &operator=(U *) { v = 1; return *this; }
+};
+template <class T> struct A { T v; template <class U> A &operator=(const A<U> &o) { v = (T)o.v * 2; return *this; } };
+struct K { int v; };
+int main() {
+    B b1; b1.v = 5; B b2; b2.v = 0; b2 = b1; printf("%d\n", b2.v);
+    K k; k.v = 4; b2 = k; printf("%d\n", b2.v); b2 = &k; printf("%d\n", b2.v);
+    A<int> i; i.v = 3; A<double> d; d = i; A<int> j; j = i; printf("%g %d\n", d.v, j.v);
+    return 0;
+}
+)",
 };
 
 TEST(ConstructorTemplates, ProgramsRunAsGppBuilds) {

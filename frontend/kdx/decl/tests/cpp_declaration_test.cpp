@@ -1,6 +1,6 @@
 // C++ declarations through qkfront (no "-m"): a table of valid declaration snippets that
 // parse without a message, a table of invalid ones with the whole standard error and the
-// exit code, and for every row of both an independent check that g++ -std=c++98 accepts or
+// exit code, and for every row of both an independent check that g++ -std=c++98 -pedantic-errors accepts or
 // rejects the snippet alike.
 #include <gtest/gtest.h>
 
@@ -190,6 +190,17 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
 };
 
 const a_cpp_decl_case invalid_cpp_declarations[] = {
+    {"parameters involving a pointer or a reference to an array of unknown bound, through further pointers, "
+     "arrays of known bound and typedefs; arrays of known bound and returned pointers pass",
+     "void f1(int (*a)[]);\nvoid f2(int (&a)[]);\ntypedef int U[];\nvoid f3(U **p, int (*q)[2][3]);\n"
+     "void f4(int (*a[])[][3]);\nstruct S { void g(void (*h)(const int (&)[])); };\n"
+     "int (*f6(int *(*a)[5]))[];\n",
+     "t.cpp(1):E0520615:Parameter type involves pointer to array of unknown bound\n"
+     "t.cpp(2):E0520616:Parameter type involves reference to array of unknown bound\n"
+     "t.cpp(4):E0520615:Parameter type involves pointer to array of unknown bound\n"
+     "t.cpp(5):E0520615:Parameter type involves pointer to array of unknown bound\n"
+     "t.cpp(6):E0520616:Parameter type involves reference to array of unknown bound\n",
+     2},
     {"two members of one anonymous union member in a constructor's initializer list",
      "struct M {\n  union { int a; float f; };\n  M() : a(1), f(2) {}\n};\n",
      "t.cpp(3):E0520827:Only one member of a union may be specified in a constructor initializer list\n", 2},
@@ -439,9 +450,12 @@ void expect_cpp_declaration(const a_cpp_decl_case &c) {
 
 // g++ accepts the snippet exactly when qkfront ends without an error (exception handling
 // off in both unless the row turns it on).
-void expect_gpp_agrees(const a_cpp_decl_case &c) {
+void expect_gpp_agrees(const a_cpp_decl_case &c, bool pedantic = true) {
   bool exceptions = c.options != nullptr && std::string(c.options).find("-x") != std::string::npos;
-  EXPECT_EQ(gpp_accepts(c.source, exceptions ? "" : "-fno-exceptions"), c.exit_code <= 1)
+  std::string switches = pedantic ? "-pedantic-errors" : "";
+  if (!exceptions)
+    switches += " -fno-exceptions";
+  EXPECT_EQ(gpp_accepts(c.source, switches), c.exit_code <= 1)
       << c.what << "\n" << c.source;
 }
 
@@ -466,7 +480,7 @@ TEST(CppDeclarations, LocalCatchTypesBracedConditionsAndAbstractArrayTypesAreRef
     a_cpp_decl_case accepted = c;
     accepted.exit_code = 0;
     if (gpp_installed())
-      expect_gpp_agrees(accepted);
+      expect_gpp_agrees(accepted, false);
   }
 }
 

@@ -33,6 +33,9 @@ void expect_exception_check_row(const an_exception_check_case &c) {
 
 // Line numbers count the five lines of the size_t typedef.
 const an_exception_check_case redeclaration_cases[] = {
+    {"a throw() list of \"...\", alone or after a type, is no list of types outside the newer Microsoft modes",
+     "struct B { virtual void f() throw(...); };\nvoid g() throw(int, ...);\n", "--exceptions",
+     "t.cpp(6):E0520079:Expected a type specifier\nt.cpp(7):E0520079:Expected a type specifier\n", 2},
     {"function templates declared again with another throw() list, or without one",
      "template <class T> void f(T) throw(int);\ntemplate <class T> void f(T) throw(char);\n"
      "template <class T> void g(T) throw(int);\ntemplate <class T> void g(T);\n"

@@ -2,7 +2,8 @@
 // rules are its own (g++ accepts an instantiation of an undefined template and refuses
 // "extern template" in a class): the scope rules of the directive, an instance that has no
 // definition to instantiate, and an explicit specialization named for instantiation; member
-// classes of instances and instances of member function templates named by directives.
+// classes of instances and instances of member function templates named by directives; a
+// program whose specializations and instantiations name pointer-to-member types.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -691,6 +692,28 @@ TEST(ExplicitInstantiation, InstancesNamedByTheirTypesServeAnotherUnitAsGppBuild
       "template int twice<int>(int);\n";
   expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"h.h", header}, {"b.cpp", definitions}}, "",
                               "instances named by their types, defined in another unit");
+}
+
+// A return or member type that is a pointer to member ("int S::*") before the name of an
+// explicit instantiation or specialization is read as a type, not as a qualified name.
+TEST(ExplicitInstantiation, PointersToMembersBeforeTheNameRunAsGppBuildsThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct S { int m; int n; };\n"
+      "template <class T> T S::*first(T) { return 0; }\n"
+      "template <> int S::*first(int) { return &S::m; }\n"
+      "template <> long S::*first<long>(long) { return 0; }\n"
+      "template double S::*first(double);\n"
+      "template <class T> struct X { static int S::*p; };\n"
+      "template <class T> int S::*X<T>::p = &S::n;\n"
+      "template <> int S::*X<char>::p = &S::m;\n"
+      "int main() {\n"
+      "  S s; s.m = 2; s.n = 3;\n"
+      "  printf(\"%d %d %d %d\\n\", s.*first(0), first(0L) == 0, s.*X<int>::p, s.*X<char>::p);\n"
+      "  return first(0.0) != 0;\n"
+      "}\n");
 }
 
 } // namespace
