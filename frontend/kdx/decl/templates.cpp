@@ -8337,6 +8337,17 @@ void emit_inline_members_defined(a_class_instance *inst) {
 void instantiate_member_class_of_instance(a_class_instance *inst, a_type_ptr cls, a_symbol *member,
                                           int kind, const a_source_position *position);
 
+// A directive that instantiates a class or function instance: 760 when an earlier one did,
+// else its position is the first.
+template <class an_instance>
+static void mark_explicitly_instantiated(an_instance *instance, const a_source_position *position) {
+  if (instance->explicitly_instantiated)
+    error_at_pos_with_sym(760, position, instance->symbol);
+  else
+    instance->first_explicit_position = *position;
+  instance->explicitly_instantiated = true;
+}
+
 // A class instance named by a directive ("template struct A<int>;", "template struct
 // A<int>::B<char>;"): every member of it is defined here ("extern": none is).
 void explicitly_instantiate_class_instance(a_type_ptr type, int kind, const a_source_position *position) {
@@ -8344,11 +8355,7 @@ void explicitly_instantiate_class_instance(a_type_ptr type, int kind, const a_so
   if (inst != nullptr && !may_instantiate_here(inst->templ))
     diag_at_pos_with_sym(es_discretionary_error, 759, position, inst->symbol);
   if (inst != nullptr && kind != rk_do_not_instantiate) {
-    if (inst->explicitly_instantiated)
-      error_at_pos_with_sym(760, position, inst->symbol);
-    else
-      inst->first_explicit_position = *position;
-    inst->explicitly_instantiated = true;
+    mark_explicitly_instantiated(inst, position);
     inst->inline_members_emitted = true;
     f_instantiate_template_class(type);
     if (f_skip_typerefs(type)->incomplete && !inst->failed)
@@ -10283,11 +10290,7 @@ void request_function_instance(a_function_instance *instance, int kind,
   if (instance != nullptr)
     instance->explicit_position = *position;
   if (instance != nullptr && kind == rk_instantiate) {
-    if (instance->explicitly_instantiated)
-      error_at_pos_with_sym(760, position, instance->symbol);
-    else
-      instance->first_explicit_position = *position;
-    instance->explicitly_instantiated = true;
+    mark_explicitly_instantiated(instance, position);
     instance->not_here = false;
   } else if (instance != nullptr && kind == rk_do_not_instantiate) {
     if (instance->explicitly_instantiated)
