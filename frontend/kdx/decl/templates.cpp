@@ -12541,6 +12541,13 @@ void f_instantiate_template_class(a_type_ptr type) {
     return;
   inst->source = source;
   inst->source_args = args;
+  // An instance with stand-in arguments met while another instance of the same template with
+  // stand-in arguments is being read ("R<N - 1>" in the body of "R<N - 1>") stays incomplete:
+  // otherwise each level names the next one until the limit.
+  if (mentions_stand_in(type))
+    for (a_class_instance *outer : instantiation_stack)
+      if (outer->templ == templ && mentions_stand_in(outer->type))
+        return;
   if (pending_instantiations > 0 && templ->instantiation_depth >= pending_instantiations) {
     error_at_curr_pos_with_sym(456, inst->symbol);
     inst->failed = true;
