@@ -9900,6 +9900,12 @@ a_boolean has_parameter_types(a_routine_ptr r, const std::vector<a_type_ptr> &wr
   return p == nullptr;
 }
 
+// The symbol of a complete class's destructor, or null when it has none.
+static a_symbol *destructor_symbol_of(a_type_ptr cls) {
+  a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+  return extra != nullptr && extra->destructor != nullptr ? extra->destructor->source_corresp.symbol : nullptr;
+}
+
 // A directive naming a member of a class instance ("template int A<int>::get() const;",
 // "template int A<int>::count;"): the member is defined here ("extern": elsewhere). False,
 // having read nothing, for a declaration of another form.
@@ -10028,9 +10034,7 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
             error_at_pos_with_sym(485, position, class_symbol);
           named = false;
         } else if (!cls->incomplete) {
-          a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
-          destructor = extra != nullptr && extra->destructor != nullptr ? extra->destructor->source_corresp.symbol
-                                                                       : nullptr;
+          destructor = destructor_symbol_of(cls);
           if (destructor == nullptr) {
             std::string tilde_name = std::string("~") + symbol->header->name;
             error_at_pos_with_str_and_sym(135, &name_position, tilde_name.c_str(), class_symbol);
@@ -10044,9 +10048,7 @@ a_boolean member_explicit_instantiation(a_token_cache *tokens, int kind, const a
           error_at_pos_with_str_and_sym(135, &name_position, curr_token_locator.header->name, class_symbol);
           named = false;
         } else if (!cls->incomplete) {
-          a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
-          destructor = extra != nullptr && extra->destructor != nullptr ? extra->destructor->source_corresp.symbol
-                                                                       : nullptr;
+          destructor = destructor_symbol_of(cls);
           if (destructor == nullptr) {
             error_at_pos_with_str_and_sym(135, &name_position, curr_token_locator.header->name, class_symbol);
             named = false;
