@@ -118,16 +118,22 @@ a_boolean class_construction_does_something(a_type_ptr type) {
   a_class_type_supplement_ptr extra = class_extra(type);
   if (extra == nullptr)
     return false;
-  if (extra->has_user_constructor || type->variant.class_struct_union.is_polymorphic ||
-      type->variant.class_struct_union.has_virtual_bases)
-    return true;
-  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+  if (extra->construction_known)
+    return extra->construction_does_something;
+  a_boolean does = extra->has_user_constructor || type->variant.class_struct_union.is_polymorphic ||
+                   type->variant.class_struct_union.has_virtual_bases;
+  for (a_base_class_ptr b = extra->base_classes; !does && b != nullptr; b = b->next)
     if (b->is_direct && class_construction_does_something(b->type))
-      return true;
-  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+      does = true;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; !does && f != nullptr; f = f->next)
     if (f->type != nullptr && class_construction_does_something(f->type))
-      return true;
-  return false;
+      does = true;
+  // A complete class keeps its answer: a member chain of instances is walked once.
+  if (!type->incomplete && !extra->is_template_prototype) {
+    extra->construction_known = 1;
+    extra->construction_does_something = does;
+  }
+  return does;
 }
 
 // The symbols of the innermost class scope with the locator's name.

@@ -209,6 +209,8 @@ struct a_class_template_info {
   a_boolean specialized_for_instance = false;
   a_token_cache body{}; // ":" or "{" up to the closing "}", then end of source
   std::vector<a_class_instance *> instances;
+  // The instances by `instance_key` of their arguments.
+  std::unordered_multimap<size_t, a_class_instance *> instances_by_key;
   int instantiation_depth = 0;
   // A partial specialization: its primary template, the stand-ins of its own parameters
   // and its argument list written with them; a primary lists its partial specializations.
@@ -2813,12 +2815,30 @@ void friend_class_template_declaration() {
         add_friend_class_instance(cls, inst->type, &position);
 }
 
+// A key that argument lists `same_args` calls equal share: their length and the values of
+// their integer constants (other arguments add only their kind).
+size_t instance_key(const std::vector<a_template_arg_value> &args) {
+  size_t key = args.size();
+  for (const a_template_arg_value &arg : args) {
+    size_t part = size_t(arg.kind);
+    if (arg.kind != tpk_type && arg.kind != tpk_template && arg.constant != nullptr) {
+      part = part * 31 + size_t(arg.constant->kind);
+      if (arg.constant->kind == ck_integer)
+        part = part * 1000003 + size_t(integer_constant_value(arg.constant));
+    }
+    key = key * 0x9e3779b97f4a7c15ULL + part;
+  }
+  return key;
+}
+
 a_class_instance *find_or_create_instance(a_class_template_info *templ,
                                           std::vector<a_template_arg_value> args,
                                           const a_source_position *position) {
-  for (a_class_instance *inst : templ->instances)
-    if (same_args(inst->args, args))
-      return inst;
+  size_t key = instance_key(args);
+  auto range = templ->instances_by_key.equal_range(key);
+  for (auto it = range.first; it != range.second; ++it)
+    if (same_args(it->second->args, args))
+      return it->second;
   auto inst = std::make_unique<a_class_instance>();
   inst->templ = templ;
   inst->origin = {templ, reading_origin};
@@ -2854,6 +2874,7 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
   inst->type = type;
   inst->symbol = symbol;
   templ->instances.push_back(inst.get());
+  templ->instances_by_key.emplace(key, inst.get());
   instance_of_type[type] = inst.get();
   if (templ->scope_prefix.empty())
     for (const auto &f : friend_class_templates)

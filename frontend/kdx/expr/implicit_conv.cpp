@@ -477,10 +477,12 @@ void report_misra2012_pointer_conversion(a_type_ptr from_type, a_type_ptr to_typ
                                          const a_source_position *position) {
   if (!misra2012_checking)
     return;
-  for (int rule : {1, 2, 4, 5})
-    if (!misra2012_pointer_conversion_complies(rule, from_type, to_type, has_constant, constant))
-      if (position != nullptr)
-        report_misra2012_rule_at_pos(11, rule, position);
-      else
-        report_misra2012_rule(11, rule);
+  for (int rule : {1, 2, 4, 5}) {
+    if (misra2012_pointer_conversion_complies(rule, from_type, to_type, has_constant, constant))
+      continue;
+    if (position != nullptr)
+      report_misra2012_rule_at_pos(11, rule, position);
+    else
+      report_misra2012_rule(11, rule);
+  }
 }

@@ -111,8 +111,8 @@ struct a_replay_op {
   // rop_file_added: 1 included, 2 excluded from MISRA, 4 system; rop_file_guarded: the
   // guard record's flags (its macro in full_name)
   int flags = 0;
-  std::string name, full_name;
-  std::shared_ptr<a_macro_definition> macro;
+  std::string name{}, full_name{};
+  std::shared_ptr<a_macro_definition> macro{};
 };
 
 // The state at the start of a line of the primary source file.
@@ -225,7 +225,7 @@ struct a_pch_reader {
   FILE *f;
   bool failed = false;
   // The rest of the file when it was read at once (the replay record).
-  std::string rest;
+  std::string rest{};
   size_t rest_at = std::string::npos;
   bool bytes(void *data, size_t n) {
     if (rest_at != std::string::npos) {

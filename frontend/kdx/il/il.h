@@ -477,6 +477,9 @@ struct a_class_type_supplement {
   unsigned copy_assignment_suppressed : 1;
   unsigned copy_constructor_suppressed : 1;
   unsigned destructor_suppressed : 1;
+  // Whether building an object does something, kept once asked of the complete class.
+  unsigned construction_known : 1;
+  unsigned construction_does_something : 1;
 };
 struct a_pure_virtual_entry {
   a_pure_virtual_entry *next;

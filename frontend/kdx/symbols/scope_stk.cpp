@@ -211,6 +211,7 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
       ((kind == ssk_function_prototype || kind == ssk_routine) && number != -1);
   e->number = keeps_number ? number : new_scope_number();
   e->kind = kind;
+  e->routine_at_or_below = kind == ssk_routine || (enclosing != nullptr && enclosing->routine_at_or_below);
   e->region_before = curr_il_region_number;
 
   // IL scope and region.
@@ -777,9 +778,8 @@ int scope_index_of_symbol(const a_symbol *symbol, a_boolean *in_routine) {
     // walked from the bottom for every symbol.
     if (is_c_mode())
       inside = scope_entry(index)->routine_scope_in_effect != -1;
-    for (int i = 0; i <= index && !inside && !is_c_mode(); ++i)
-      if (scope_entry(i)->kind == ssk_routine)
-        inside = true;
+    if (!is_c_mode() && scope_entry(index)->routine_at_or_below)
+      inside = true;
   }
   if (in_routine != nullptr)
     *in_routine = inside;

@@ -124,6 +124,7 @@ struct a_scope_stack_entry {
   void *template_arguments;
   a_source_position push_position;
   int routine_scope_in_effect;
+  a_boolean routine_at_or_below; // a routine scope is this entry or one beneath it
   int decl_scope_in_effect; // where declarations go while this scope is innermost
   void *template_info;
   unsigned long statement_word;
