@@ -98,7 +98,8 @@ TEST(MicrosoftUuidofGuidType, IsTheUnitsIncompleteGuidUntilASourceDefinesIt) {
 }
 
 // A program that reads the GUIDs __uuidof designates: the uuid's groups in Data1 to Data4,
-// one object per uuid text, the all-zero GUID of a null pointer constant.
+// one object per uuid text (also in a constant table), the all-zero GUID of a null pointer
+// constant.
 const char *const uuidof_program =
     "extern \"C\" int printf(const char *, ...);\n"
     "typedef struct _GUID { unsigned long Data1; unsigned short Data2; unsigned short Data3;\n"
@@ -114,6 +115,13 @@ const char *const uuidof_program =
     "const GUID *unknown = &__uuidof(IUnknown);\n"
     "const GUID &widget = __uuidof(Widget);\n"
     "static const void *none = &__uuidof(0);\n"
+    "struct Entry { const GUID *iid; int n; };\n"
+    "static const Entry table[] = {{&__uuidof(IUnknown), 1}, {&__uuidof(Color), 2}, {0, 0}};\n"
+    "int find(const GUID &iid) {\n"
+    "  for (const Entry *e = table; e->iid; ++e)\n"
+    "    if (e->iid == &iid) return e->n;\n"
+    "  return -1;\n"
+    "}\n"
     "void show(const GUID &g) {\n"
     "  printf(\"%08lx-%04x-%04x-\", g.Data1, g.Data2, g.Data3);\n"
     "  for (int i = 0; i < 8; ++i) printf(i == 2 ? \"-%02x\" : \"%02x\", g.Data4[i]);\n"
@@ -127,6 +135,7 @@ const char *const uuidof_program =
     "  show(*(const GUID *)none);\n"
     "  printf(\"%d %d %d %d\\n\", &widget == &__uuidof(Color), &__uuidof(colors) == &__uuidof(Derived *),\n"
     "         unknown != &widget, sizeof __uuidof(Widget));\n"
+    "  printf(\"%d %d\\n\", find(__uuidof(Widget)), find(__uuidof(IUnknown *)));\n"
     "  return d.q();\n"
     "}\n";
 
@@ -134,7 +143,8 @@ const char *const uuidof_program_output =
     "00000000-0000-0000-c000-000000000046\n"
     "6b29fc40-ca47-1067-b31d-00dd010662da\n"
     "00000000-0000-0000-0000-000000000000\n"
-    "1 1 1 16\n";
+    "1 1 1 16\n"
+    "2 1\n";
 
 TEST(MicrosoftUuidofRun, ProgramReadsTheGuidFieldsThroughBitcode) {
   if (!cpp_run_tools_installed())
