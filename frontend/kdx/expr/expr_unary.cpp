@@ -1595,6 +1595,7 @@ void scan_uuidof_operator(an_operand *result) {
   } else {
     an_expr_stack_entry entry;
     push_expr_stack(eck_unevaluated, &entry, false, false);
+    entry.keep_scopes = 1;
     an_operand operand;
     operand.flags_c = 0;
     scan_expr_full(&operand, nullptr, prec_comma, 0);
