@@ -222,6 +222,16 @@ const a_ms_modifier_case ms_uuid_class_head_cases[] = {
      "struct __declspec(uuid(\"00000000-0000-0000-0000-000000000002\")) { int a; } anonymous;\n"
      "const void *p = &__uuidof(IUnknown);\nconst void *q = &__uuidof(C);\n",
      "", 0},
+    {"a typedef's, a nested and a namespace member class carry their uuid",
+     "--cpu=qk500 --microsoft", "t.cpp",
+     "typedef struct __declspec(uuid(\"11111111-2222-3333-4444-555555555555\")) tagX { int a; } X;\n"
+     "namespace N { struct __declspec(uuid(\"11111111-2222-3333-4444-555555555557\")) In; }\n"
+     "struct N::In { int i; };\n"
+     "struct Outer {\n"
+     "  struct __declspec(uuid(\"11111111-2222-3333-4444-555555555558\")) Nested { int n; };\n"
+     "};\n"
+     "const void *p[] = {&__uuidof(X), &__uuidof(N::In), &__uuidof(Outer::Nested)};\n",
+     "", 0},
     {"invalid GUID strings", "--cpu=qk500 --microsoft", "t.cpp",
      "struct __declspec(uuid(\"{00000000-0000-0000-0000-000000000000\")) MissingBrace;\n"
      "struct __declspec(uuid(\"00000000-0000-0000-0000-00000000000\")) ElevenDigits;\n"
