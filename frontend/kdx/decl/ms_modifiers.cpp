@@ -310,7 +310,10 @@ const char *scan_uuid_string() {
     skip_to_curr_stop_token();
     return nullptr;
   }
-  std::string text = curr_token_constant.variant.string.value;
+  // Every byte counts: a zero inside the literal makes the text invalid.
+  const a_constant &literal = curr_token_constant;
+  std::string text(literal.variant.string.value,
+                   literal.variant.string.length > 0 ? literal.variant.string.length - 1 : 0);
   a_source_position position = curr_token_pos;
   get_token();
   if (!text.empty() && text[0] == '{') {

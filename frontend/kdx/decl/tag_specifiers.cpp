@@ -241,9 +241,9 @@ void check_new_tag_placement(a_boolean is_interface, int depth, const a_source_p
     error_at_pos(1248, position);
 }
 
-// Class heads take Microsoft modifiers on N22D in Microsoft or near/far mode.
+// Class heads take modifiers in Microsoft mode, and on N22D in near/far mode.
 bool class_head_modifiers_allowed() {
-  return target_family == tf_n22d && (microsoft || targ_near_far_model);
+  return microsoft || (target_family == tf_n22d && targ_near_far_model);
 }
 
 bool class_modifiers_applied() { return microsoft || targ_near_far_model; }

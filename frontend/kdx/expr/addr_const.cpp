@@ -8,6 +8,7 @@
 #include "const_ints.h"
 #include "constants.h"
 #include "error.h"
+#include "fe_init.h"
 #include "expr_internal.h"
 #include "fe_options.h"
 #include "folding.h"
@@ -313,14 +314,13 @@ a_boolean valid_address_constant(a_constant_ptr constant, a_boolean *at_end) {
     }
     break;
   }
-  case abk_uuidof: {
-    a_type_ptr t = skip(constant->type);
-    if (t->kind == tk_pointer && t->variant.pointer.type != nullptr) {
+  case abk_uuidof:
+    // The GUID object has the size of the unit's _GUID, once a source defines it.
+    if (guid_type != nullptr && !is_incomplete_type(guid_type)) {
       size_known = true;
-      size = long(skip(t->variant.pointer.type)->size);
+      size = long(guid_type->size);
     }
     break;
-  }
   case abk_routine:
   case abk_label:
     break;

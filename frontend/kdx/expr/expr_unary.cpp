@@ -33,7 +33,6 @@
 #include "templates.h"
 #include "token_cache.h"
 #include "types.h"
-#include "uuid_variable.h"
 #include "target_operand_checks.h"
 
 static a_type_ptr size_t_type() {
@@ -1542,31 +1541,30 @@ void scan_alignof_operator(an_operand *result) {
 
 namespace {
 
-// The uuid a type carries for __uuidof: arrays stand for their innermost element type,
-// pointers for the type pointed to; a class without its own takes the one its bases agree
-// on.
-const char *find_uuid_type(a_type_ptr type) {
+// The type whose uuid __uuidof gives for a type: arrays stand for their innermost element
+// type, pointers for the type pointed to; a class without its own takes the one its bases
+// agree on (null when they differ or none has one).
+a_type_ptr find_uuid_type(a_type_ptr type) {
   a_type_ptr t = f_skip_typerefs(type);
   while (t->kind == tk_array || t->kind == tk_pointer)
     t = f_skip_typerefs(t->kind == tk_array ? t->variant.array.element_type
                                              : t->variant.pointer.type);
   if (is_enum_type(t))
-    return uuid_string_of_type(t);
+    return uuid_string_of_type(t) != nullptr ? t : nullptr;
   if (!is_class_struct_union_type(t))
     return nullptr;
-  const char *own = uuid_string_of_type(t);
-  if (own != nullptr)
-    return own;
+  if (uuid_string_of_type(t) != nullptr)
+    return t;
   a_class_type_supplement_ptr extra = t->variant.class_struct_union.extra_info;
-  const char *common = nullptr;
+  a_type_ptr common = nullptr;
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr;
        b = b->next) {
     if (!b->is_direct)
       continue;
-    const char *base = find_uuid_type(b->type);
+    a_type_ptr base = find_uuid_type(b->type);
     if (base == nullptr)
       continue;
-    if (common != nullptr && std::strcmp(common, base) != 0)
+    if (common != nullptr && std::strcmp(uuid_string_of_type(common), uuid_string_of_type(base)) != 0)
       return nullptr;
     common = base;
   }
@@ -1577,7 +1575,7 @@ const char *find_uuid_type(a_type_ptr type) {
 
 void scan_uuidof_operator(an_operand *result) {
   if (expr_context_kind() == eck_preprocessing)
-    internal_error("scan_uuidof_operator: __uuidof in a preprocessing expression");
+    internal_error("scan_uuidof_operator: in preprocessing expr");
   a_source_position position = curr_token_pos;
   a_boolean integral = expr_context_kind() == eck_integral_constant;
   if (integral)
@@ -1591,27 +1589,39 @@ void scan_uuidof_operator(an_operand *result) {
   }
   get_token();
   a_type_ptr type = nullptr;
+  a_boolean null_operand = false;
   if (declaration_starts_here(dsh_type_id)) {
     scan_type_name(&type, nullptr, nullptr);
   } else {
     an_expr_stack_entry entry;
     push_expr_stack(eck_unevaluated, &entry, false, false);
+    entry.keep_scopes = 1;
     an_operand operand;
     operand.flags_c = 0;
     scan_expr_full(&operand, nullptr, prec_comma, 0);
     pop_expr_stack();
+    // "__uuidof(0)": a null pointer constant has no type, and the all-zero uuid.
+    null_operand = operand.kind == opk_constant &&
+                   (operand_is_null_pointer_constant(&operand) ||
+                    (is_integral_type(operand.type) && operand.value.constant.kind == ck_integer &&
+                     is_null_pointer_constant_value(&operand.value.constant)));
     type = operand.kind == opk_error ? error_type() : operand.type;
   }
-  expect_token(tok_rparen, 18);
   if (!is_error_type(type) && is_reference_type(type))
     type = type_pointed_to(type);
-  const char *uuid = is_error_type(type) ? nullptr : find_uuid_type(type);
-  if (uuid == nullptr && !is_error_type(type))
-    error_at_pos(887, &position);
-  if (uuid == nullptr || integral) {
+  a_type_ptr carrier = null_operand || is_error_type(type) ? nullptr : find_uuid_type(type);
+  a_boolean ok = null_operand || carrier != nullptr;
+  if (!ok && !is_error_type(type))
+    error_at_curr_pos(887);
+  expect_token(tok_rparen, 18);
+  if (!ok || integral) {
     make_error_operand(result);
   } else {
-    make_variable_operand(uuid_variable_for_text(uuid), result, nullptr);
+    // An lvalue of the const _GUID: its value is the address of the GUID object.
+    a_constant address;
+    make_uuidof_address_constant(carrier, &address);
+    make_constant_operand(&address, result);
+    dereference_operand(result);
     mark_operand_used(OPU_USED, result);
   }
   result->flags_b |= OPB_NOT_COMPOSITE;

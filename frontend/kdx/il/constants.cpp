@@ -5,6 +5,7 @@
 
 #include "error.h"
 #include "expr_nodes.h"
+#include "fe_init.h"
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_copy.h"
@@ -139,6 +140,17 @@ void make_constant_address_constant(a_constant_ptr addressed, a_constant_ptr c) 
 
 void make_label_address_constant(a_label_ptr label, a_constant_ptr c) {
   make_address_constant(c, abk_label, label, void_type());
+}
+
+void make_uuidof_address_constant(a_type_ptr type, a_constant_ptr c) {
+  if (guid_type == nullptr)
+    internal_error("make_uuidof_address_constant: no _GUID type in this unit");
+  make_address_constant(c, abk_uuidof, type, f_make_qualified_type(guid_type, TQ_CONST));
+}
+
+const char *uuidof_constant_text(a_constant_ptr c) {
+  a_type_ptr type = c->variant.address.entity.type;
+  return type != nullptr ? uuid_string_of_type(type) : nullptr;
 }
 
 void mark_variable_address_taken(a_variable_ptr v) {

@@ -30,6 +30,11 @@ void make_routine_address_constant(a_routine_ptr routine, a_constant_ptr constan
 void make_variable_address_constant(a_variable_ptr variable, a_constant_ptr constant, a_boolean mark);
 void make_constant_address_constant(a_constant_ptr addressed, a_constant_ptr constant);
 void make_label_address_constant(a_label_ptr label, a_constant_ptr constant);
+// The address of the GUID object __uuidof gives for the type that carries the uuid (null
+// for the all-zero uuid): a pointer to the const "_GUID" of a Microsoft C++ unit.
+void make_uuidof_address_constant(a_type_ptr type, a_constant_ptr constant);
+// The uuid text of a __uuidof address constant's object; null for the all-zero uuid.
+const char *uuidof_constant_text(a_constant_ptr constant);
 a_type_ptr make_ptr_to_member_function_constant(a_routine_ptr routine, a_constant_ptr constant);
 a_type_ptr make_ptr_to_data_member_constant(a_field_ptr field, a_constant_ptr constant);
 void mark_variable_address_taken(a_variable_ptr variable);

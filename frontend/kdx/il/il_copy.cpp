@@ -347,8 +347,11 @@ int compare_constants(a_constant_ptr a, a_constant_ptr b, int option) {
     case abk_routine:
     case abk_variable:
       return same_entity(a->variant.address.entity.ptr, b->variant.address.entity.ptr);
-    case abk_uuidof:
-      return a->variant.address.entity.type == b->variant.address.entity.type;
+    case abk_uuidof: {
+      // One GUID object per uuid text, whichever type carries it.
+      const char *ta = uuidof_constant_text(a), *tb = uuidof_constant_text(b);
+      return ta == tb || (ta != nullptr && tb != nullptr && std::strcmp(ta, tb) == 0);
+    }
     default:
       return a->variant.address.entity.ptr == b->variant.address.entity.ptr;
     }

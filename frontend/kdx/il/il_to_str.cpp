@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "error.h"
+#include "fe_init.h"
 #include "fe_options.h"
 #include "const_ints.h"
 #include "section_table.h"
@@ -803,7 +804,7 @@ a_type_ptr addressed_entity_type(a_constant_ptr c) {
       fail("form_lvalue_for_addressed_entity: address of nonstring con");
     return c->variant.address.entity.constant->type;
   case abk_label: return nullptr;
-  case abk_uuidof: return c->variant.address.entity.type;
+  case abk_uuidof: return f_make_qualified_type(guid_type, TQ_CONST);
   default: fail("form_lvalue_for_addressed_entity: bad addr constant kind");
   }
 }
@@ -825,6 +826,17 @@ an_lvalue_path form_lvalue_for_addressed_entity(a_constant_ptr c, a_type_ptr wan
         put(")", ocb);
       break;
     }
+    case abk_uuidof:
+      // The lowering gives C text the GUID variable in its place.
+      if (ocb->compilable_output && ocb->c_generating_mode)
+        fail("form_lvalue_for_addressed_entity: __uuidof object not lowered");
+      put("__uuidof(", ocb);
+      if (c->variant.address.entity.type != nullptr)
+        form_type(c->variant.address.entity.type, ocb);
+      else
+        put("0", ocb);
+      put(")", ocb);
+      break;
     default: break;
     }
   }

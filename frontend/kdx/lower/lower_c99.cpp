@@ -12,6 +12,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lower_il.h"
+#include "uuid_variable.h"
 #include "lower_init.h"
 #include "mem.h"
 #include "types.h"
@@ -361,6 +362,9 @@ void lower_c99_constant(a_constant_ptr c) {
     case abk_constant:
       if (c->variant.address.section_operator != 0 && cif)
         lower_section_address_constant(c);
+      break;
+    case abk_uuidof:
+      lower_uuidof_address_constant(c);
       break;
     default:
       internal_error("Bad c99 address const kind");

@@ -13,6 +13,7 @@
 #include "mem.h"
 #include "struct_body.h"
 #include "types.h"
+#include "walk_entry.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ a_type_ptr guid_type = nullptr;
 a_field_ptr guid_fields[4];
 std::map<std::string, a_variable_ptr> uuid_variables;
 
-// struct _GUID { unsigned long Data1; unsigned short Data2, Data3; unsigned char Data4[8]; }
+// struct __guid { unsigned long Data1; unsigned short Data2, Data3; unsigned char Data4[8]; }:
+// the layout of the GUID objects, apart from the unit's own "_GUID" (which a source may
+// define), whose pointer type the addresses of these objects keep.
 a_type_ptr guid_struct_type() {
   if (guid_type != nullptr)
     return guid_type;
@@ -32,7 +35,7 @@ a_type_ptr guid_struct_type() {
   a_type_ptr types[] = {integer_type(ik_unsigned_long), integer_type(ik_unsigned_short),
                         integer_type(ik_unsigned_short), bytes};
   guid_type = alloc_type(tk_struct);
-  guid_type->source_corresp.name = "_GUID";
+  guid_type->source_corresp.name = "__guid";
   a_field_ptr *link = &guid_type->variant.class_struct_union.field_list;
   for (int i = 0; i < 4; ++i) {
     a_field_ptr f = alloc_field();
@@ -125,8 +128,31 @@ a_variable_ptr uuid_variable_for_text(const char *uuid) {
   variable->definition_flags = 3;
   add_to_variables_list_of_scope(variable, il_header.file_scope);
   restore_region(saved);
+  mark_as_needed(variable, iek_variable);
   uuid_variables[text] = variable;
   return variable;
+}
+
+a_variable_ptr uuid_variable_for_type(a_type_ptr type) {
+  if (type == nullptr)
+    return uuid_variable_for_text(nullptr);
+  a_type_ptr t = f_skip_typerefs(type);
+  if (!is_class_struct_union_type(t) && !is_enum_type(t))
+    internal_error("uuid_variable_for_type: bad type kind");
+  const char *uuid = uuid_string_of_type(t);
+  if (uuid == nullptr)
+    internal_error("uuid_variable_for_type: null uuid_string");
+  return uuid_variable_for_text(uuid);
+}
+
+void lower_uuidof_address_constant(a_constant_ptr constant) {
+  if (constant->kind != ck_address || constant->variant.address.kind != abk_uuidof)
+    internal_error("lower_uuidof_address_constant: not a __uuidof address constant");
+  a_variable_ptr variable = uuid_variable_for_type(constant->variant.address.entity.type);
+  // The constant keeps its type: a pointer to the unit's const _GUID.
+  constant->variant.address.kind = abk_variable;
+  constant->variant.address.entity.variable = variable;
+  mark_variable_address_taken(variable);
 }
 
 void reset_uuid_variables() {

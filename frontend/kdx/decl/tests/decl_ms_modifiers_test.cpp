@@ -142,8 +142,8 @@ const a_ms_modifier_case ms_modifier_cases[] = {
      "int __declspec, __forceinline, __w64;\n", "", 0},
 };
 
-// Class and enum heads: N22D takes modifiers before a class's tag name, every family an
-// enum's in C++ Microsoft mode.
+// Class and enum heads: Microsoft mode takes modifiers before a class's or an enum's tag
+// name (N22D also in near/far mode).
 const a_ms_modifier_case ms_class_head_cases[] = {
     {"a uuid is kept without braces and in lower case", "--cpu=n22d", "t.cpp",
      "struct __declspec(uuid(\"{12345678-ABCD-1234-1234-123456789ABC}\")) I1;\n"
@@ -207,6 +207,77 @@ const a_ms_modifier_case ms_class_head_cases[] = {
      "enum __declspec(uuid(\"12345678-1234-1234-1234-123456789abc\")) E { e1 };\n"
      "enum __declspec(uuid(\"12345678-1234-1234-1234-123456789abd\")) E e2;\n",
      "t.cpp(2):E0520654:Declaration modifiers are incompatible with previous declaration\n", 2},
+};
+
+// The uuid of a class head on QK500 in Microsoft mode: the GUID string, its place between
+// the class key and the name, one uuid per class, and the COM bases of an interface.
+const a_ms_modifier_case ms_uuid_class_head_cases[] = {
+    {"struct, class and union take a uuid between the key and the name",
+     "--cpu=qk500 --microsoft", "t.cpp",
+     "struct __declspec(uuid(\"00000000-0000-0000-c000-000000000046\")) IUnknown {\n"
+     "  virtual int q() = 0;\n};\n"
+     "class __declspec(novtable, uuid(\"{6B29FC40-CA47-1067-B31D-00DD010662DA}\")) C;\n"
+     "class __declspec(uuid(\"6b29fc40-ca47-1067-b31d-00dd010662da\")) C { virtual void f(); };\n"
+     "union __declspec(uuid(\"00000000-0000-0000-0000-000000000001\")) U { int u; };\n"
+     "struct __declspec(uuid(\"00000000-0000-0000-0000-000000000002\")) { int a; } anonymous;\n"
+     "const void *p = &__uuidof(IUnknown);\nconst void *q = &__uuidof(C);\n",
+     "", 0},
+    {"a typedef's, a nested and a namespace member class carry their uuid",
+     "--cpu=qk500 --microsoft", "t.cpp",
+     "typedef struct __declspec(uuid(\"11111111-2222-3333-4444-555555555555\")) tagX { int a; } X;\n"
+     "namespace N { struct __declspec(uuid(\"11111111-2222-3333-4444-555555555557\")) In; }\n"
+     "struct N::In { int i; };\n"
+     "struct Outer {\n"
+     "  struct __declspec(uuid(\"11111111-2222-3333-4444-555555555558\")) Nested { int n; };\n"
+     "};\n"
+     "const void *p[] = {&__uuidof(X), &__uuidof(N::In), &__uuidof(Outer::Nested)};\n",
+     "", 0},
+    {"invalid GUID strings", "--cpu=qk500 --microsoft", "t.cpp",
+     "struct __declspec(uuid(\"{00000000-0000-0000-0000-000000000000\")) MissingBrace;\n"
+     "struct __declspec(uuid(\"00000000-0000-0000-0000-00000000000\")) ElevenDigits;\n"
+     "struct __declspec(uuid(\"0000000g-0000-0000-0000-000000000000\")) NotHex;\n"
+     "struct __declspec(uuid(\"00000000-0000-0000-0000-000000000000\\0\")) InnerZero;\n"
+     "struct __declspec(uuid(\"00000000:0000-0000-0000-000000000000\")) Separator;\n"
+     "struct __declspec(uuid(L\"00000000-0000-0000-0000-000000000000\")) Wide;\n"
+     "struct __declspec(uuid(12)) NoString;\n"
+     "int after;\n",
+     "t.cpp(1):E0520888:Invalid GUID string in __declspec(uuid(\"...\"))\n"
+     "t.cpp(2):E0520888:Invalid GUID string in __declspec(uuid(\"...\"))\n"
+     "t.cpp(3):E0520888:Invalid GUID string in __declspec(uuid(\"...\"))\n"
+     "t.cpp(4):E0520888:Invalid GUID string in __declspec(uuid(\"...\"))\n"
+     "t.cpp(5):E0520888:Invalid GUID string in __declspec(uuid(\"...\"))\n"
+     "t.cpp(6):E0520888:Invalid GUID string in __declspec(uuid(\"...\"))\n"
+     "t.cpp(7):E0520888:Invalid GUID string in __declspec(uuid(\"...\"))\n",
+     2},
+    {"a redeclaration keeps the uuid or repeats it", "--cpu=qk500 --microsoft", "t.cpp",
+     "struct __declspec(uuid(\"12345678-1234-1234-1234-123456789abc\")) S;\n"
+     "struct S;\nstruct __declspec(uuid(\"12345678-1234-1234-1234-123456789ABC\")) S { int s; };\n"
+     "struct __declspec(uuid(\"12345678-1234-1234-1234-123456789abd\")) S;\n"
+     "enum __declspec(uuid(\"12345678-1234-1234-1234-123456789abc\")) E { e1 };\n"
+     "enum __declspec(uuid(\"12345678-1234-1234-1234-123456789abd\")) E e2;\n",
+     "t.cpp(4):E0520654:Declaration modifiers are incompatible with previous declaration\n"
+     "t.cpp(6):E0520654:Declaration modifiers are incompatible with previous declaration\n",
+     2},
+    {"a uuid before the class key belongs to no class", "--cpu=qk500 --microsoft", "t.cpp",
+     "__declspec(uuid(\"12345678-1234-1234-1234-123456789abc\")) struct X;\n"
+     "int n = sizeof(&__uuidof(X));\n",
+     "t.cpp(1):W0520655:The modifier \"uuid\" is not allowed on this declaration\n"
+     "t.cpp(2):E0520887:Operand of __uuidof must have a class or enum type for which "
+     "__declspec(uuid(\"...\")) has been specified\n",
+     2},
+    {"IUnknown and IDispatch with their uuids are bases of interfaces",
+     "--cpu=qk500 --microsoft", "t.cpp",
+     "struct __declspec(uuid(\"00000000-0000-0000-C000-000000000046\")) IUnknown { };\n"
+     "struct __declspec(uuid(\"00020400-0000-0000-c000-000000000046\")) IDispatch { };\n"
+     "__interface I : IUnknown { void f(); };\n__interface J : IDispatch { void g(); };\n",
+     "", 0},
+    {"an IUnknown with another uuid is no interface base", "--cpu=qk500 --microsoft", "t.cpp",
+     "struct __declspec(uuid(\"00000000-0000-0000-C000-000000000047\")) IUnknown { };\n"
+     "struct IDispatch { };\n"
+     "__interface I : IUnknown { void f(); };\n__interface J : IDispatch { void g(); };\n",
+     "t.cpp(3):E0521238:Interface types can only derive from other interface types\n"
+     "t.cpp(4):E0521238:Interface types can only derive from other interface types\n",
+     2},
 };
 
 // __interface classes (C++ Microsoft mode).
@@ -323,6 +394,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MicrosoftModifiers, ::testing::ValuesIn(ms_modif
                          ms_modifier_case_name);
 INSTANTIATE_TEST_SUITE_P(ClassHeads, MicrosoftModifiers, ::testing::ValuesIn(ms_class_head_cases),
                          ms_modifier_case_name);
+INSTANTIATE_TEST_SUITE_P(UuidClassHeads, MicrosoftModifiers,
+                         ::testing::ValuesIn(ms_uuid_class_head_cases), ms_modifier_case_name);
 INSTANTIATE_TEST_SUITE_P(Interfaces, MicrosoftModifiers, ::testing::ValuesIn(ms_interface_cases),
                          ms_modifier_case_name);
 

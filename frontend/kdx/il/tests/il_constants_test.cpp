@@ -3,6 +3,9 @@
 
 #include "constants.h"
 #include "expr_nodes.h"
+#include "fe_init.h"
+#include "ms_modifiers.h"
+#include "types.h"
 #include "il_copy.h"
 #include "symbol_tbl.h"
 #include "il_test_support.h"
@@ -121,6 +124,34 @@ TEST_F(IlConstantsTest, CompareConstants) {
   clear_constant(&agg, ck_aggregate);
   clear_constant(&other, ck_aggregate);
   EXPECT_DEATH(compare_constants(&agg, &other, 0), "ompare_constants: bad constant kind");
+}
+
+// The addresses of __uuidof objects: one object per uuid text, whichever type carries it;
+// the all-zero GUID has no type.
+TEST_F(IlConstantsTest, UuidofAddressesAreEqualForOneUuidText) {
+  a_type_ptr saved_guid = guid_type;
+  guid_type = alloc_type(tk_struct);
+  a_type_ptr first = alloc_type(tk_struct), second = alloc_type(tk_class), other = alloc_type(tk_struct);
+  merge_class_uuid(first, "00000000-0000-0000-c000-000000000046", &null_source_position);
+  merge_class_uuid(second, "00000000-0000-0000-c000-000000000046", &null_source_position);
+  merge_class_uuid(other, "00000000-0000-0000-c000-000000000047", &null_source_position);
+  a_constant a, b, c, zero, zero2;
+  make_uuidof_address_constant(first, &a);
+  make_uuidof_address_constant(second, &b);
+  make_uuidof_address_constant(other, &c);
+  make_uuidof_address_constant(nullptr, &zero);
+  make_uuidof_address_constant(nullptr, &zero2);
+  EXPECT_TRUE(is_pointer_type(a.type));
+  EXPECT_EQ(f_skip_typerefs(type_pointed_to(a.type))->kind, tk_struct);
+  EXPECT_EQ(compare_constants(&a, &b, 0), 1);
+  EXPECT_EQ(compare_constants(&a, &c, 0), 0);
+  EXPECT_EQ(compare_constants(&a, &zero, 0), 0);
+  EXPECT_EQ(compare_constants(&zero, &zero2, 0), 1);
+  b.variant.address.offset = 4;
+  EXPECT_EQ(compare_constants(&a, &b, 0), 0);
+  EXPECT_EQ(hash_constant(&zero), 1231u);
+  EXPECT_FALSE(has_non_file_scope_ref(&a));
+  guid_type = saved_guid;
 }
 
 TEST_F(IlConstantsTest, ZeroConstants) {
