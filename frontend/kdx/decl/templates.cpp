@@ -1995,6 +1995,15 @@ a_type_ptr class_enclosing_member_template(const a_class_template_info *templ) {
   return cls != templ->enclosing_instance->type ? cls : nullptr;
 }
 
+// The namespace whose names a template's instances see: its own, or for a member template
+// of an instance ("A<T>::R" in "namespace n"), the namespace around the outermost class.
+a_namespace_ptr namespace_seen_by_template(const a_class_template_info *templ) {
+  if (templ->enclosing_instance != nullptr && templ->symbol != nullptr &&
+      (templ->symbol->flags1 & SF1_IS_CLASS_MEMBER))
+    return namespace_enclosing_class(templ->enclosing_instance->type);
+  return template_namespace(templ);
+}
+
 // The scopes of a class and of what encloses it, reopened for lookups: an instance's own
 // record names no namespace, so the namespaces of its template come first.
 int reactivate_member_class_scopes(a_type_ptr cls, a_boolean even_if_open = false) {
@@ -2013,7 +2022,7 @@ void push_template_param_bindings(a_class_template_info *templ,
   saved_expression_nestings.push_back(restart_expression_nesting());
   reopened_namespace_counts.push_back(member_class != nullptr
                                           ? reactivate_member_class_scopes(member_class, true)
-                                          : reactivate_namespace_scopes(template_namespace(templ), true));
+                                          : reactivate_namespace_scopes(namespace_seen_by_template(templ), true));
   push_scope_full(ssk_template_instantiation, new_scope_number(), nullptr, nullptr, nullptr,
                   visible_until != 0 ? visible_until : templ->definition_sequence, templ->symbol,
                   nullptr, templ, nullptr, 0);

@@ -195,9 +195,12 @@ void for_statement(void) {
     entry->misra_loop_flags |= MLF_INIT_EMPTY;
   // C99 and C++: the init clause may declare. C99 declares into the statement's own block;
   // C++ (unless old_for_init) into a scope of its own that ends with the loop.
+  // In C++ the init clause decides as a statement does ("n::T i = 0" declares).
   a_boolean init_scope = false;
-  if ((c99 || language_mode == lm_cplusplus) &&
-      token_can_start_declaration(dsh_type_id | dsh_named_declarators)) {
+  a_boolean declares = language_mode == lm_cplusplus
+                           ? cpp_declaration_starts_here()
+                           : c99 && token_can_start_declaration(dsh_type_id | dsh_named_declarators);
+  if (declares) {
     if (language_mode == lm_cplusplus && !c99 && !old_for_init) {
       extra->init_scope = push_for_init_block_scope();
       cf_block_begin(nullptr);

@@ -352,6 +352,17 @@ const a_member_template_case member_template_cases[] = {
      "template <class T> template <class U> struct A<T>::M<const U> { U u; int f() { return u.size(); } };\n"
      "int x;\n",
      "", 0},
+    {"a member class template of a class template in a namespace sees the namespace's names",
+     "namespace n { typedef int count; template <class T> struct box { T v; };\n"
+     "  template <class T> struct A { template <class U> struct rebind { typedef A<U> other; count c; box<U> b; }; T t; };\n"
+     "  namespace m { template <class T> struct W { template <int N> struct K { count c[N]; box<T> b; A<T> *a; }; }; } }\n"
+     "n::A<double>::rebind<char>::other x; n::A<int>::rebind<long> r; n::m::W<short>::K<3> k;\n"
+     "int main() { x.t = 'a'; r.c = 1; r.b.v = 2; k.c[2] = 3; k.b.v = 4; return x.t + r.c + r.b.v + k.c[2] + k.b.v; }\n",
+     "", 0},
+    {"a name that no enclosing namespace declares, in a member class template in a namespace",
+     "namespace n { template <class T> struct A { template <class U> struct M { Undeclared u; U v; }; }; }\n"
+     "int x;\n",
+     "t.cpp(1):E0520020:Identifier \"Undeclared\" is undefined\n", 2},
 };
 
 TEST(MemberTemplatePrototype, ErrorsOfMemberTemplatesAreReportedOnceWhereTheyAreDefined) {

@@ -71,6 +71,33 @@ const char *const for_init_object_program =
     "  return 0;\n"
     "}\n";
 
+// A clause that starts with a qualified name declares when the name is a type (of a
+// namespace, of an instance in a namespace, of the file scope) and is an expression when
+// it names a function or a variable.
+const char *const for_init_qualified_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "namespace lib {\n"
+    "  typedef int count;\n"
+    "  template <class T> struct seq { typedef const T *iterator; };\n"
+    "  namespace deep { struct cursor { int at; cursor(int a) : at(a) {} }; }\n"
+    "  int calls = 0;\n"
+    "  int reset() { return ++calls; }\n"
+    "}\n"
+    "typedef unsigned short small;\n"
+    "int main() {\n"
+    "  const double xs[] = {0.5, 1.5, 2.5};\n"
+    "  int s = 0;\n"
+    "  for (lib::count i = 0, j = 3; i < j; ++i) s += i;\n"
+    "  double d = 0;\n"
+    "  for (lib::seq<double>::iterator p = xs; p != xs + 3; ++p) d += *p;\n"
+    "  for (lib::deep::cursor c(2); c.at < 5; ++c.at) s += c.at;\n"
+    "  for (::small k = 65534; k != 1; ++k) s += 1000;\n"
+    "  for (lib::reset(); lib::calls < 3; lib::reset()) s += 100;\n"
+    "  for (lib::calls = 7; lib::calls < 9; ++lib::calls) s += 10000;\n"
+    "  printf(\"s=%d d=%.1f calls=%d\\n\", s, d, lib::calls);\n"
+    "  return 0;\n"
+    "}\n";
+
 TEST(CppForInitScope, LoopsWithOwnNamesRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
@@ -81,6 +108,12 @@ TEST(CppForInitScope, ObjectsOfTheClauseAreDestroyedWhenTheLoopEnds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(for_init_object_program, " --exceptions");
+}
+
+TEST(CppForInitScope, QualifiedTypeNamesDeclareAndQualifiedOtherNamesAreExpressions) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(for_init_qualified_program, "");
 }
 
 } // namespace
