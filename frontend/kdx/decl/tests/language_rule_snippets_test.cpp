@@ -1,0 +1,82 @@
+// Small C++98 and C99 units on templates, name lookup, initialization and the C99 additions,
+// through qkfront: the messages and exit code a user sees, and programs whose output must be
+// what g++ -std=c++98 (or gcc -std=c99) prints. The rows are the cases that once went wrong or
+// that guard a rule easily broken; rows where this front end and g++ part ways on purpose say so.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_snippet_case {
+  const char *what;
+  const char *source;
+  const char *expected; // standard error
+  int exit_code;
+  bool gpp_agrees; // whether g++ -std=c++98 (gcc -std=c99) accepts exactly when we do
+};
+
+// ---------------------------------------------------------------------------------------
+// C++: accepted and rejected units.
+
+const a_snippet_case cpp_cases[] = {
+    {"a mem-initializer binds a reference member to a temporary with a destructor",
+     "struct T { int v; T(int x) : v(x) {} ~T(); };\n"
+     "struct H { const T &r; H() : r(T(4)) {} };\n"
+     "void f() { H h; }\n",
+     "", 0, true},
+};
+
+TEST(LanguageRuleSnippets, CppUnitsGiveTheirMessages) {
+  const bool gpp = gpp_installed();
+  for (const a_snippet_case &c : cpp_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    // Bitcode is written, so that the lowering runs as well.
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --cif --init_data t.int --blk t.blk --src_full_path t.cpp --obj_full_path t.obj -o t.bc t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+    if (gpp)
+      EXPECT_EQ(gpp_accepts(c.source, "-pedantic-errors"), (c.exit_code < 2) == c.gpp_agrees) << c.what;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// C++: programs that print what g++'s build prints.
+
+struct a_program_case {
+  const char *what;
+  const char *source;
+  const char *words; // qkfront's own words after the source
+};
+
+const a_program_case cpp_programs[] = {
+    {"temporaries bound to reference members by mem-initializers die as the constructor ends, "
+     "also through a return in its body",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct T { int v; T(int x) : v(x) {} ~T() { printf(\"dtor %d\\n\", v); } };\n"
+     "struct L { ~L() { printf(\"~L\\n\"); } };\n"
+     "struct H { const T &r; const T &s;\n"
+     "  H(int k) : r(T(4)), s(T(k)) { L l; if (k > 2) { printf(\"early\\n\"); return; } printf(\"late %d\\n\", r.v + s.v); } };\n"
+     "template <class X> struct G { const T &r; X x; G(X y) : r(T(sizeof(X))), x(y) { printf(\"ctor\\n\"); } };\n"
+     "int main() { H a(1); H b(3); G<double> g(1.5); printf(\"after %g\\n\", g.x); return 0; }\n",
+     ""},
+    {"a temporary bound to a reference member dies when the constructor's body throws",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct T { int v; T(int x) : v(x) {} ~T() { printf(\"dtor %d\\n\", v); } };\n"
+     "struct M { M() { printf(\"M\\n\"); } ~M() { printf(\"~M\\n\"); } };\n"
+     "struct H { const T &r; M m; H(int k) : r(T(k)) { if (k) throw k; } };\n"
+     "int main() { try { H h(5); } catch (int e) { printf(\"caught %d\\n\", e); } H g(0); printf(\"after\\n\"); return 0; }\n",
+     " --exceptions"},
+};
+
+TEST(LanguageRuleSnippets, CppProgramsRunAsGpp) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const a_program_case &c : cpp_programs)
+    expect_cpp_program_runs_as_gpp(c.source, c.words, c.what);
+}
+
+} // namespace
