@@ -10900,6 +10900,34 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
   return symbol;
 }
 
+a_boolean has_explicit_template_arguments(a_symbol *symbol) {
+  return explicit_template_uses.find(symbol) != explicit_template_uses.end();
+}
+
+a_symbol_list_entry *templates_with_explicit_arguments_of(a_symbol *written, a_symbol_list_entry *found) {
+  auto use = explicit_template_uses.find(written);
+  a_symbol_list_entry *kept = nullptr;
+  while (found != nullptr) {
+    a_symbol_list_entry *entry = found;
+    found = found->next;
+    entry->next = nullptr;
+    if (use == explicit_template_uses.end() || entry->symbol->kind != sk_function_template ||
+        entry->symbol->kind_data.template_supplement == written->kind_data.template_supplement) {
+      free_symbol_list_entries(entry);
+      continue;
+    }
+    a_symbol *templ = entry->symbol;
+    a_symbol *symbol = make_symbol(sk_function_template, templ->header, &templ->decl_position);
+    symbol->kind_data.template_supplement = templ->kind_data.template_supplement;
+    symbol->parent = templ->parent;
+    explicit_template_uses[symbol] = std::make_unique<an_explicit_template_use>(*use->second);
+    entry->symbol = symbol;
+    entry->next = kept;
+    kept = entry;
+  }
+  return kept;
+}
+
 std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
                                                            an_operand_holder *arguments) {
   std::vector<a_symbol *> found;

@@ -27,6 +27,29 @@ const a_snippet_case cpp_cases[] = {
      "struct H { const T &r; H() : r(T(4)) {} };\n"
      "void f() { H h; }\n",
      "", 0, true},
+    {"a call through parentheses finds no function of the arguments' namespace",
+     "namespace N { struct S {}; int get(S) { return 1; } }\n"
+     "template <class T> int get(T *) { return 3; }\n"
+     "int g() { N::S s; return (get)(s); }\n",
+     "t.cpp(3):E0520304:No instance of function template \"get\" matches the argument list\n"
+     "            Argument types are: (S)\n",
+     2, true},
+    {"a member template named in a member function hides the functions of the arguments' namespace",
+     "namespace N { struct S {}; int f(S) { return 1; } }\n"
+     "struct C { template <class T> int f(T *) { return 2; } int run() { return f(N::S()); } };\n",
+     "t.cpp(2):E0520304:No instance of function template \"C::f\" matches the argument list\n"
+     "            Argument types are: (S)\n",
+     2, true},
+    {"the type arguments of an instance bring their namespaces: the more specialized template wins",
+     "namespace N { template <class T> struct W {}; template <class T> int f(W<T>) { return 1; } }\n"
+     "namespace M { struct U {}; template <class T> int f(T) { return 2; } }\n"
+     "int g() { N::W<M::U> w; return f(w); }\n",
+     "", 0, true},
+    {"a non-type argument of an instance brings no namespace",
+     "namespace N { enum E { e1 }; int f(int) { return 1; } }\n"
+     "template <int I> struct C {};\n"
+     "int g() { C<N::e1> c; return f(c); }\n",
+     "t.cpp(3):E0520020:Identifier \"f\" is undefined\n", 2, true},
 };
 
 TEST(LanguageRuleSnippets, CppUnitsGiveTheirMessages) {
@@ -70,6 +93,36 @@ const a_program_case cpp_programs[] = {
      "struct H { const T &r; M m; H(int k) : r(T(k)) { if (k) throw k; } };\n"
      "int main() { try { H h(5); } catch (int e) { printf(\"caught %d\\n\", e); } H g(0); printf(\"after\\n\"); return 0; }\n",
      " --exceptions"},
+    {"a visible function template leaves argument-dependent lookup on: the functions and templates "
+     "of the arguments' namespaces join the call, with explicit template arguments too",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "namespace N { struct S { int v; }; int get(S) { return 1; } template <class T> int tget(T, S) { return 2; }\n"
+     "  template <int I> int nth(S) { return I; } template <class T> T as(S s) { return T(s.v) / 2; } }\n"
+     "template <class T> int get(T *) { return 3; }\n"
+     "template <class T> int tget(T *, int) { return 4; }\n"
+     "template <class T> void nth();\n"
+     "template <class T> T as(int);\n"
+     "int main() { N::S s; s.v = 5; int *p = 0;\n"
+     "  printf(\"%d %d %d %d %d %d %g\\n\", get(s), get(p), tget(1, s), tget(p, 1), nth<4>(s), as<int>(s), as<double>(s));\n"
+     "  return 0; }\n",
+     ""},
+    {"a template found both through a using-directive and through the arguments is one candidate",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "namespace N { struct S {}; template <class T> int g(T) { return 1; } template <int I> int get(S) { return I; } }\n"
+     "using namespace N;\n"
+     "int main() { S s; printf(\"%d %d\\n\", g(s), get<4>(s)); return 0; }\n",
+     ""},
+    {"the type arguments of an instance, nested or behind a pointer, bring their namespaces",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "namespace N { template <class T> struct W {}; }\n"
+     "namespace M { struct U { int x; }; int h(const N::W<N::W<U> > &) { return 5; } int k(N::W<U> *) { return 6; }\n"
+     "  int g(N::W<U>) { return 3; } }\n"
+     "template <class T> struct Box { T v; };\n"
+     "namespace M { int operator*(const Box<U> &b, int k) { return b.v.x * k; } }\n"
+     "template <class T> int call(T t) { return g(t); }\n"
+     "int main() { N::W<N::W<M::U> > w; N::W<M::U> v; Box<M::U> b; b.v.x = 3;\n"
+     "  printf(\"%d %d %d %d\\n\", h(w), k(&v), call(v), b * 5); return 0; }\n",
+     ""},
 };
 
 TEST(LanguageRuleSnippets, CppProgramsRunAsGpp) {
