@@ -27,6 +27,24 @@ const a_snippet_case cpp_cases[] = {
      "struct H { const T &r; H() : r(T(4)) {} };\n"
      "void f() { H h; }\n",
      "", 0, true},
+    {"elements and members a list leaves out build the parts of their class, which need default constructors",
+     "struct C { C(int); };\n"
+     "struct In { C c; int k; };\n"
+     "struct Out { In a, b; };\n"
+     "In a[2] = { { 1, 2 } };\n"
+     "void f() { Out o = { { 1, 2 } }; }\n"
+     "In e = { };\n",
+     "t.cpp(4):E0520291:No default constructor exists for class \"C\"\n"
+     "t.cpp(5):E0520291:No default constructor exists for class \"C\"\n"
+     "t.cpp(6):E0520291:No default constructor exists for class \"C\"\n",
+     2, true},
+    {"elements a list leaves out are built by their class's constructor when it has one",
+     "struct C { C(int = 7); };\n"
+     "struct In { C c; int k; };\n"
+     "struct Out { In a, b; };\n"
+     "In a[2] = { { 1, 2 } };\n"
+     "void f() { Out o = { { 1, 2 } }; }\n",
+     "", 0, true},
     {"a call through parentheses finds no function of the arguments' namespace",
      "namespace N { struct S {}; int get(S) { return 1; } }\n"
      "template <class T> int get(T *) { return 3; }\n"
