@@ -45,6 +45,18 @@ const a_snippet_case cpp_cases[] = {
      "In a[2] = { { 1, 2 } };\n"
      "void f() { Out o = { { 1, 2 } }; }\n",
      "", 0, true},
+    {"a non-type argument converts to its parameter's type: a value that does not fit is truncated",
+     "template <unsigned char C> struct S { enum { v = C }; };\n"
+     "template <bool B> struct T { enum { v = B }; };\n"
+     "template <unsigned char C> struct U { static const int w = C; };\n"
+     "int a[S<300>::v == 44 ? 1 : -1];\n"
+     "int b[T<5>::v == 1 ? 1 : -1];\n"
+     "int d[U<300>::w == 44 ? 1 : -1];\n"
+     "int e[sizeof(S<44>) == sizeof(S<300>) ? 1 : -1];\n",
+     "t.cpp(4):W0520069:Integer conversion resulted in truncation\n"
+     "t.cpp(6):W0520069:Integer conversion resulted in truncation\n"
+     "t.cpp(7):W0520069:Integer conversion resulted in truncation\n",
+     1, true},
     {"a call through parentheses finds no function of the arguments' namespace",
      "namespace N { struct S {}; int get(S) { return 1; } }\n"
      "template <class T> int get(T *) { return 3; }\n"
@@ -122,6 +134,16 @@ const a_program_case cpp_programs[] = {
      "template <class T> T as(int);\n"
      "int main() { N::S s; s.v = 5; int *p = 0;\n"
      "  printf(\"%d %d %d %d %d %d %g\\n\", get(s), get(p), tget(1, s), tget(p, 1), nth<4>(s), as<int>(s), as<double>(s));\n"
+     "  return 0; }\n",
+     ""},
+    {"non-type arguments convert to their parameters' types, and one instance stands for equal values",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "template <unsigned char C> struct S { enum { v = C }; static int n; };\n"
+     "template <unsigned char C> int S<C>::n = 0;\n"
+     "template <bool B> struct T { enum { v = B }; };\n"
+     "template <unsigned char C> int f() { return C; }\n"
+     "template <short K> int g() { return K; }\n"
+     "int main() { S<300>::n = 5; printf(\"%d %d %d %d %d %d\\n\", (int)S<300>::v, (int)T<5>::v, S<44>::n, f<300>(), g<70000>(), f<'A'>());\n"
      "  return 0; }\n",
      ""},
     {"a template found both through a using-directive and through the arguments is one candidate",
