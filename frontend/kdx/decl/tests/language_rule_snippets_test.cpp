@@ -57,6 +57,18 @@ const a_snippet_case cpp_cases[] = {
      "t.cpp(6):W0520069:Integer conversion resulted in truncation\n"
      "t.cpp(7):W0520069:Integer conversion resulted in truncation\n",
      1, true},
+    // Where g++ errs and this front end only warns or accepts.
+    {"braces around braces of a scalar are a warning",
+     "int x = { { 5 } };\n",
+     "t.cpp(1):W0520991:Extra braces are nonstandard\n", 1, false},
+    {"a const object of a class without a default constructor of its own and no initializer is a warning",
+     "struct P { int a; };\nconst P p;\nint g() { return p.a; }\n",
+     "t.cpp(2):W0520811:Const variable \"p\" requires an initializer -- class \"P\" has no explicitly "
+     "declared default constructor\n",
+     1, false},
+    {"a friend function defined in its class is found by its name alone",
+     "struct S { friend void hidden(int) {} };\nvoid g() { hidden(1); }\n",
+     "", 0, false},
     {"a call through parentheses finds no function of the arguments' namespace",
      "namespace N { struct S {}; int get(S) { return 1; } }\n"
      "template <class T> int get(T *) { return 3; }\n"
