@@ -536,10 +536,15 @@ a_boolean default_construction_possible(a_type_ptr type, const a_source_position
     element = f_skip_typerefs(element->variant.array.element_type);
   if (!is_class_struct_union_type(element) || is_incomplete_type(element))
     return true;
-  if (default_constructor_of(element) == nullptr && ctor_constructors_of(element) != nullptr) {
+  a_routine_ptr constructor = default_constructor_of(element);
+  if (constructor == nullptr && ctor_constructors_of(element) != nullptr) {
     error_at_pos_with_type(291, position, element);
     return false;
   }
+  // A class without a constructor of its own ("struct In { C c; }") builds its parts, which
+  // need theirs.
+  if (constructor == nullptr || constructor->compiler_generated)
+    return implicit_default_constructor_parts_usable(element, position);
   return true;
 }
 

@@ -2271,7 +2271,21 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type, a_type_ptr *writ
   an_integer_kind kind = ik_int;
   if (plain->kind == tk_integer)
     kind = plain->variant.integer.int_kind;
-  make_integer_constant(value, integer_constant_value(&found), kind);
+  a_type_ptr found_type = found.type != nullptr ? f_skip_typerefs(found.type) : nullptr;
+  if (plain->kind == tk_integer && found_type != nullptr && found_type->kind == tk_integer &&
+      found_type != plain) {
+    // The value converts to the parameter's type: "S<300>" for an unsigned char parameter is
+    // S<44>, a bool parameter takes 0 or 1.
+    make_integer_constant(value, integer_constant_value(&found), found_type->variant.integer.int_kind);
+    a_boolean not_folded = false;
+    type_change_constant(value, plain, true, true, true, false, false, &not_folded, &position);
+    if (!not_folded && value->kind == ck_integer)
+      make_integer_constant(value, integer_constant_value(value), kind);
+    else
+      make_integer_constant(value, integer_constant_value(&found), kind);
+  } else {
+    make_integer_constant(value, integer_constant_value(&found), kind);
+  }
   value->type = param_type;
   return value;
 }
@@ -5718,9 +5732,21 @@ a_boolean explicit_arg_fits(a_class_template_info *templ, size_t index,
     if (type->variant.integer.is_enum && arg.written_type != nullptr &&
         f_skip_typerefs(arg.written_type) != type && !is_template_param_type(arg.written_type))
       return false;
+    // The value converts to the parameter's type ("f<300>" for an unsigned char parameter
+    // is f<44>; a bool parameter takes 0 or 1).
+    long long value = integer_constant_value(arg.constant);
+    if (is_bool_type(type)) {
+      value = value != 0;
+    } else if (type->size > 0 && type->size < 8) {
+      const unsigned bits = static_cast<unsigned>(type->size) * 8;
+      const unsigned long long mask = (1ULL << bits) - 1;
+      unsigned long long kept = static_cast<unsigned long long>(value) & mask;
+      if (is_signed_integer_type(type) && ((kept >> (bits - 1)) & 1) != 0)
+        kept |= ~mask;
+      value = static_cast<long long>(kept);
+    }
     slot->constant = alloc_file_scope_constant(ck_integer);
-    make_integer_constant(slot->constant, integer_constant_value(arg.constant),
-                          type->variant.integer.int_kind);
+    make_integer_constant(slot->constant, value, type->variant.integer.int_kind);
     slot->constant->type = param_type;
   }
   slot->kind = arg.kind;
@@ -10928,6 +10954,34 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
   symbol->parent = templ->parent;
   explicit_template_uses[symbol] = std::move(use);
   return symbol;
+}
+
+a_boolean has_explicit_template_arguments(a_symbol *symbol) {
+  return explicit_template_uses.find(symbol) != explicit_template_uses.end();
+}
+
+a_symbol_list_entry *templates_with_explicit_arguments_of(a_symbol *written, a_symbol_list_entry *found) {
+  auto use = explicit_template_uses.find(written);
+  a_symbol_list_entry *kept = nullptr;
+  while (found != nullptr) {
+    a_symbol_list_entry *entry = found;
+    found = found->next;
+    entry->next = nullptr;
+    if (use == explicit_template_uses.end() || entry->symbol->kind != sk_function_template ||
+        entry->symbol->kind_data.template_supplement == written->kind_data.template_supplement) {
+      free_symbol_list_entries(entry);
+      continue;
+    }
+    a_symbol *templ = entry->symbol;
+    a_symbol *symbol = make_symbol(sk_function_template, templ->header, &templ->decl_position);
+    symbol->kind_data.template_supplement = templ->kind_data.template_supplement;
+    symbol->parent = templ->parent;
+    explicit_template_uses[symbol] = std::make_unique<an_explicit_template_use>(*use->second);
+    entry->symbol = symbol;
+    entry->next = kept;
+    kept = entry;
+  }
+  return kept;
 }
 
 std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,

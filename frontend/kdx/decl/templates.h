@@ -51,6 +51,12 @@ a_symbol *binding_at_template_definition(unsigned long site, unsigned long detai
 // followed by "<": reads the explicit arguments up to the ">" (left current) and gives a
 // symbol, entered nowhere, that stands for the template with them; null after a message.
 a_symbol *scan_function_template_arguments(a_symbol *templ);
+// Whether the symbol stands for a function template named with explicit arguments ("f<int>").
+a_boolean has_explicit_template_arguments(a_symbol *symbol);
+// The function templates of `found` (a list that is used up) other than the one `written`
+// names, each given the explicit arguments written after that one ("f<int>(s)" calls the
+// templates that argument-dependent lookup finds with <int> too); other functions are dropped.
+struct a_symbol_list_entry *templates_with_explicit_arguments_of(a_symbol *written, struct a_symbol_list_entry *found);
 // The instances that a call's arguments deduce, one for each template of the symbol's name
 // that deduces them (with the symbol's explicit arguments first): declared at once, their
 // bodies parsed at the end of the unit when called.

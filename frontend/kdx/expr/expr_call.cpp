@@ -475,8 +475,13 @@ void scan_call_operator(an_operand *left, an_operand *result) {
     arguments_scanned = true;
     if (left->kind == opk_undeclared_identifier &&
         left->value.symbol->kind == sk_function_template) {
-      // Resolved as a set of the instances that the arguments deduce.
+      // Resolved as a set of the instances that the arguments deduce, with the functions of
+      // the arguments' namespaces and classes; with explicit arguments ("f<int>(s)") only
+      // the templates found there, given the same arguments.
       left->kind = opk_overloaded_function;
+      associated = functions_found_through_arguments(left, arguments);
+      if (has_explicit_template_arguments(left->value.symbol))
+        associated = templates_with_explicit_arguments_of(left->value.symbol, associated);
     } else {
       associated = functions_found_through_arguments(left, arguments);
       if (associated != nullptr && left->kind == opk_undeclared_identifier) {

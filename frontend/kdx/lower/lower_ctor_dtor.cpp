@@ -3218,7 +3218,11 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
   a_statement_ptr function_try = function_try_statement(block);
   if (routine->special_kind == 1) {
     if (function_try == nullptr) {
+      // A temporary bound to a reference member by a mem-initializer lives until the
+      // constructor ends: the frame around the whole block holds it.
+      open_cleanup_frame(block);
       lower_constructor_block(scope, class_type, object, block);
+      close_cleanup_frame(block);
       return true;
     }
     open_cleanup_frame(block);

@@ -1288,6 +1288,12 @@ void collect_associated_entities(a_type_ptr type, a_pair_entry **list) {
         for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
           if (b->type != nullptr && !pair_list_holds(*list, b->type))
             push_pair(list, b->type);
+      // An instance's type arguments bring their own classes and namespaces.
+      a_class_instance_name instance;
+      if (class_instance_name_parts(type, &instance))
+        for (a_template_arg_ptr arg = instance.args; arg != nullptr; arg = arg->next)
+          if (arg->kind == 0 && arg->variant.type != nullptr)
+            collect_associated_entities(arg->variant.type, list);
       return;
     }
     case tk_integer:
