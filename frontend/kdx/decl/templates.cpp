@@ -8853,6 +8853,37 @@ a_boolean names_own_instance(const std::vector<const a_cached_token *> &tokens, 
   return !templ.params.empty();
 }
 
+// Whether the tokens from "from" on, after a class template's name, give it an argument
+// list that names none of the parameters being read ("A<int>", "A<B<char>, 2>").
+a_boolean names_independent_instance(const std::vector<const a_cached_token *> &tokens,
+                                     size_t from) {
+  if (from >= tokens.size() || tokens[from]->code != tok_lt)
+    return false;
+  int angles = 0, parens = 0;
+  for (size_t k = from; k < tokens.size(); ++k) {
+    const a_cached_token *t = tokens[k];
+    if (t->code == tok_lparen || t->code == tok_lbracket) {
+      ++parens;
+    } else if (t->code == tok_rparen || t->code == tok_rbracket) {
+      --parens;
+    } else if (parens == 0 && t->code == tok_lt) {
+      ++angles;
+    } else if (parens == 0 && t->code == tok_gt) {
+      if (--angles == 0)
+        return true;
+    } else if (parens == 0 && t->code == tok_shift_right) {
+      return false;
+    } else if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
+               prototype_reading.param_names.count(t->extra.locator.header) != 0) {
+      return false;
+    } else if (t->code == tok_semicolon || t->code == tok_lbrace || t->code == tok_rbrace ||
+               t->code == tok_end_of_source) {
+      return false;
+    }
+  }
+  return false;
+}
+
 // Whether the statement around a message's position (back to the ";", "{" or "}" before
 // it, on to the one after it, outside parentheses) names nothing that depends on the
 // parameters. Names after "." and "->" count through their object; the name an error 20
@@ -8883,8 +8914,31 @@ a_boolean statement_independent_at(an_error_code number, const a_source_position
   if (number == 70 && tokens[at]->code == tok_identifier && prototype_reading.templ != nullptr &&
       prototype_reading.templ->primary == nullptr && prototype_reading.templ->symbol != nullptr &&
       tokens[at]->extra.locator.header == prototype_reading.templ->symbol->header &&
-      names_own_instance(tokens, at + 1, *prototype_reading.templ))
+      (names_own_instance(tokens, at + 1, *prototype_reading.templ) ||
+       names_independent_instance(tokens, at + 1)))
     return instantiation_stack.size() == 1; // not an instance the reading made
+  // A member of such an instance's type ("A<char> m;"), reported at its name.
+  if (number == 70 && tokens[at]->code == tok_identifier && at > 0 &&
+      tokens[at - 1]->code == tok_gt && prototype_reading.templ != nullptr &&
+      prototype_reading.templ->primary == nullptr && prototype_reading.templ->symbol != nullptr) {
+    size_t name = at - 1;
+    for (int depth = 0; name > 0; --name) {
+      depth += tokens[name]->code == tok_gt ? 1 : tokens[name]->code == tok_lt ? -1 : 0;
+      if (depth == 0)
+        break;
+    }
+    if (name > 0 && tokens[name]->code == tok_lt) {
+      const a_cached_token *t = tokens[name - 1];
+      a_token_kind start = name > 1 ? tokens[name - 2]->code : tok_end_of_source;
+      if (t->code == tok_identifier &&
+          t->extra.locator.header == prototype_reading.templ->symbol->header &&
+          (start == tok_semicolon || start == tok_lbrace || start == tok_rbrace ||
+           start == tok_colon) &&
+          (names_own_instance(tokens, name, *prototype_reading.templ) ||
+           names_independent_instance(tokens, name)))
+        return instantiation_stack.size() == 1;
+    }
+  }
   // A member class, or a partial specialization of a member class template, defined twice.
   if (number == 247 && tokens[at]->code == tok_identifier && at > 0 &&
       (tokens[at - 1]->code == kw_struct || tokens[at - 1]->code == kw_class ||
@@ -12549,6 +12603,12 @@ void f_instantiate_template_class(a_type_ptr type) {
   if (mentions_stand_in(type))
     for (a_class_instance *outer : instantiation_stack)
       if (outer->templ == templ && mentions_stand_in(outer->type))
+        return;
+  // Read for the messages of a definition, the template is not complete inside its own
+  // body: an instance of it named there ("struct In : A<int> {};") stays incomplete.
+  if (reading_prototype)
+    for (a_class_instance *outer : instantiation_stack)
+      if (outer->templ == templ && outer->source == source && mentions_stand_in(outer->type))
         return;
   if (pending_instantiations > 0 && templ->instantiation_depth >= pending_instantiations) {
     error_at_curr_pos_with_sym(456, inst->symbol);
