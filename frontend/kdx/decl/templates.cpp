@@ -1394,6 +1394,82 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
   }
   if (all_params.empty())
     return false;
+  // The current instantiations: a template's own name with its own parameters in order
+  // ("A<T>" in A's body, "M<U>" in a member template M's, "A<T>" of "int A<T>::f() {...}")
+  // names the class being defined, whose members are known; with other arguments it is
+  // an instance like any other ("A<T *>::x", "A<U>::x" in M). In a partial specialization
+  // the template's own name is left alone whatever its arguments.
+  std::vector<std::pair<const a_symbol_header *, std::vector<a_symbol_header *>>> current;
+  if (own != nullptr && params.primary == nullptr) {
+    std::vector<a_symbol_header *> names;
+    for (const auto &p : params.params)
+      names.push_back(p->name);
+    current.emplace_back(own, names);
+  }
+  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    // "template <class U, int N> struct M": M with U and N.
+    if (t->code == kw_template && t->next != nullptr && t->next->code == tok_lt) {
+      std::vector<a_symbol_header *> names;
+      int angles = 0;
+      a_cached_token *u = t->next;
+      for (; u != nullptr && u->code != tok_end_of_source; u = u->next) {
+        if (u->code == tok_lt)
+          ++angles;
+        else if (u->code == tok_gt && --angles == 0)
+          break;
+        if (angles == 1 && u->code == tok_identifier && u->extra_kind == ctk_locator &&
+            u->next != nullptr &&
+            (u->next->code == tok_comma || u->next->code == tok_gt || u->next->code == tok_assign))
+          names.push_back(u->extra.locator.header);
+      }
+      if (u != nullptr && u->next != nullptr &&
+          (u->next->code == kw_class || u->next->code == kw_struct || u->next->code == kw_union) &&
+          u->next->next != nullptr && u->next->next->code == tok_identifier &&
+          u->next->next->extra_kind == ctk_locator)
+        current.emplace_back(u->next->next->extra.locator.header, names);
+    }
+    // "X<T>::f(" or "X<T>::~X(" outside parentheses: the class of a member defined outside.
+    if (own == nullptr && t->code == tok_identifier && t->extra_kind == ctk_locator &&
+        t->next != nullptr && t->next->code == tok_lt) {
+      std::vector<a_symbol_header *> names;
+      a_cached_token *u = t->next->next;
+      for (; u != nullptr && u->code == tok_identifier && u->extra_kind == ctk_locator &&
+             all_params.count(u->extra.locator.header) != 0 && u->next != nullptr;
+           u = u->next->next) {
+        names.push_back(u->extra.locator.header);
+        if (u->next->code != tok_comma)
+          break;
+      }
+      if (u != nullptr && u->next != nullptr && u->next->code == tok_gt && !names.empty()) {
+        a_cached_token *v = u->next->next;
+        if (v != nullptr && v->code == tok_colon_colon && v->next != nullptr &&
+            v->next->code == tok_tilde)
+          v = v->next;
+        if (v != nullptr && v->next != nullptr &&
+            (v->next->code == tok_identifier || v->next->code == kw_operator) &&
+            v->next->next != nullptr &&
+            (v->next->next->code == tok_lparen || v->next->code == kw_operator))
+          current.emplace_back(t->extra.locator.header, names);
+      }
+    }
+  }
+  // Whether the template-id at t (its name, then "<") is one of the current instantiations.
+  auto names_current_instantiation = [&](const a_cached_token *t) {
+    for (const auto &c : current) {
+      if (c.first != t->extra.locator.header)
+        continue;
+      const a_cached_token *u = t->next->next;
+      size_t i = 0;
+      for (; i < c.second.size() && u != nullptr; ++i, u = u->next->next)
+        if (u->code != tok_identifier || u->extra_kind != ctk_locator ||
+            u->extra.locator.header != c.second[i] || u->next == nullptr ||
+            u->next->code != (i + 1 == c.second.size() ? tok_gt : tok_comma))
+          break;
+      if (i == c.second.size() && i != 0)
+        return true;
+    }
+    return false;
+  };
   a_boolean reported = false;
   int parens = 0;
   // Braces that open a function body: statements, where "T::x * p" multiplies.
@@ -1436,7 +1512,9 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
     if (type_params.count(header) != 0) {
       if (t->next->code != tok_colon_colon)
         continue;
-    } else if (t->next->code == tok_lt && header != own && all_params.count(header) == 0) {
+    } else if (t->next->code == tok_lt && all_params.count(header) == 0 &&
+               !names_current_instantiation(t) &&
+               !(header == own && params.primary != nullptr)) {
       // Inside a namespace's name: the whole name's first token decides.
       if (prior == tok_colon_colon) {
         prior = chain_prior;
