@@ -137,6 +137,9 @@ std::unordered_map<a_routine_ptr, a_source_position> first_routine_use;
 // Set while a prototype is read (its instances are made there only): its readings name no
 // instantiation.
 a_boolean reading_prototype = false;
+// Set while the class body of a class template's prototype is read (not its members' bodies
+// or definitions outside the class).
+a_boolean reading_class_prototype_body = false;
 // Empty between declarations: a unit using a precompiled header starts them anew.
 const a_pch_rebuilt_variables reading_context_state = {PCH_REBUILT(reading_contexts),
                                                        PCH_REBUILT(shown_contexts)};
@@ -9205,7 +9208,10 @@ void read_member_template_prototypes(a_class_instance *inst, int depth = 0) {
 // the bodies of its members too with "parse_templates".
 void read_class_template_prototype(void *data) {
   auto *templ = static_cast<a_class_template_info *>(data);
+  a_boolean saved_reading_body = reading_class_prototype_body;
+  reading_class_prototype_body = true;
   a_class_instance *inst = make_prototype_instance(templ);
+  reading_class_prototype_body = saved_reading_body;
   if (inst->source != templ)
     return;
   if (parse_templates)
@@ -12684,7 +12690,7 @@ void f_instantiate_template_class(a_type_ptr type) {
         return;
   // Read for the messages of a definition, the template is not complete inside its own
   // body: an instance of it named there ("struct In : A<int> {};") stays incomplete.
-  if (reading_prototype)
+  if (reading_prototype && reading_class_prototype_body)
     for (a_class_instance *outer : instantiation_stack)
       if (outer->templ == templ && outer->source == source && mentions_stand_in(outer->type))
         return;

@@ -143,6 +143,7 @@ TEST(ClassTemplateDefinitionRead, MemberClassesDerivingFromCompleteInstancesRunA
       "  int f() { A<short> s; s.x = 20; return s.x + g(); }\n"
       "  int g(int k = A<long>::n) { return k; }\n"
       "  static const int n = 5;\n"
+      "  A<int> make();\n"
       "  int x;\n"
       "};\n"
       "template <class T> struct A<T>::Out : A<long> { int w; };\n"
@@ -157,6 +158,15 @@ TEST(ClassTemplateDefinitionRead, MemberClassesDerivingFromCompleteInstancesRunA
       "  return (int)sizeof(A<int>::In) / 4 + (int)sizeof(A<int>::Out) / 4;\n"
       "}\n";
   expect_cpp_snippet("member classes deriving from complete instances", program.c_str(), "", 0);
+  // Members defined outside the class are read with the class complete, in strict mode too.
+  {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"),
+                    program + "template <class T> A<int> A<T>::make() { A<int> a; a.x = 1; return a; }\n");
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 0);
+  }
   expect_cpp_program_runs_as_gpp(program, "", "member classes deriving from complete instances (bitcode)");
   expect_cpp_c_text_runs_as_gpp(program, "", "member classes deriving from complete instances (C text)");
 }
