@@ -137,6 +137,9 @@ std::unordered_map<a_routine_ptr, a_source_position> first_routine_use;
 // Set while a prototype is read (its instances are made there only): its readings name no
 // instantiation.
 a_boolean reading_prototype = false;
+// Set while the class body of a class template's prototype is read (not its members' bodies
+// or definitions outside the class).
+a_boolean reading_class_prototype_body = false;
 // Empty between declarations: a unit using a precompiled header starts them anew.
 const a_pch_rebuilt_variables reading_context_state = {PCH_REBUILT(reading_contexts),
                                                        PCH_REBUILT(shown_contexts)};
@@ -1396,6 +1399,82 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
   }
   if (all_params.empty())
     return false;
+  // The current instantiations: a template's own name with its own parameters in order
+  // ("A<T>" in A's body, "M<U>" in a member template M's, "A<T>" of "int A<T>::f() {...}")
+  // names the class being defined, whose members are known; with other arguments it is
+  // an instance like any other ("A<T *>::x", "A<U>::x" in M). In a partial specialization
+  // the template's own name is left alone whatever its arguments.
+  std::vector<std::pair<const a_symbol_header *, std::vector<a_symbol_header *>>> current;
+  if (own != nullptr && params.primary == nullptr) {
+    std::vector<a_symbol_header *> names;
+    for (const auto &p : params.params)
+      names.push_back(p->name);
+    current.emplace_back(own, names);
+  }
+  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    // "template <class U, int N> struct M": M with U and N.
+    if (t->code == kw_template && t->next != nullptr && t->next->code == tok_lt) {
+      std::vector<a_symbol_header *> names;
+      int angles = 0;
+      a_cached_token *u = t->next;
+      for (; u != nullptr && u->code != tok_end_of_source; u = u->next) {
+        if (u->code == tok_lt)
+          ++angles;
+        else if (u->code == tok_gt && --angles == 0)
+          break;
+        if (angles == 1 && u->code == tok_identifier && u->extra_kind == ctk_locator &&
+            u->next != nullptr &&
+            (u->next->code == tok_comma || u->next->code == tok_gt || u->next->code == tok_assign))
+          names.push_back(u->extra.locator.header);
+      }
+      if (u != nullptr && u->next != nullptr &&
+          (u->next->code == kw_class || u->next->code == kw_struct || u->next->code == kw_union) &&
+          u->next->next != nullptr && u->next->next->code == tok_identifier &&
+          u->next->next->extra_kind == ctk_locator)
+        current.emplace_back(u->next->next->extra.locator.header, names);
+    }
+    // "X<T>::f(" or "X<T>::~X(" outside parentheses: the class of a member defined outside.
+    if (own == nullptr && t->code == tok_identifier && t->extra_kind == ctk_locator &&
+        t->next != nullptr && t->next->code == tok_lt) {
+      std::vector<a_symbol_header *> names;
+      a_cached_token *u = t->next->next;
+      for (; u != nullptr && u->code == tok_identifier && u->extra_kind == ctk_locator &&
+             all_params.count(u->extra.locator.header) != 0 && u->next != nullptr;
+           u = u->next->next) {
+        names.push_back(u->extra.locator.header);
+        if (u->next->code != tok_comma)
+          break;
+      }
+      if (u != nullptr && u->next != nullptr && u->next->code == tok_gt && !names.empty()) {
+        a_cached_token *v = u->next->next;
+        if (v != nullptr && v->code == tok_colon_colon && v->next != nullptr &&
+            v->next->code == tok_tilde)
+          v = v->next;
+        if (v != nullptr && v->next != nullptr &&
+            (v->next->code == tok_identifier || v->next->code == kw_operator) &&
+            v->next->next != nullptr &&
+            (v->next->next->code == tok_lparen || v->next->code == kw_operator))
+          current.emplace_back(t->extra.locator.header, names);
+      }
+    }
+  }
+  // Whether the template-id at t (its name, then "<") is one of the current instantiations.
+  auto names_current_instantiation = [&](const a_cached_token *t) {
+    for (const auto &c : current) {
+      if (c.first != t->extra.locator.header)
+        continue;
+      const a_cached_token *u = t->next->next;
+      size_t i = 0;
+      for (; i < c.second.size() && u != nullptr; ++i, u = u->next->next)
+        if (u->code != tok_identifier || u->extra_kind != ctk_locator ||
+            u->extra.locator.header != c.second[i] || u->next == nullptr ||
+            u->next->code != (i + 1 == c.second.size() ? tok_gt : tok_comma))
+          break;
+      if (i == c.second.size() && i != 0)
+        return true;
+    }
+    return false;
+  };
   a_boolean reported = false;
   int parens = 0;
   // Braces that open a function body: statements, where "T::x * p" multiplies.
@@ -1438,7 +1517,9 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
     if (type_params.count(header) != 0) {
       if (t->next->code != tok_colon_colon)
         continue;
-    } else if (t->next->code == tok_lt && header != own && all_params.count(header) == 0) {
+    } else if (t->next->code == tok_lt && all_params.count(header) == 0 &&
+               !names_current_instantiation(t) &&
+               !(header == own && params.primary != nullptr)) {
       // Inside a namespace's name: the whole name's first token decides.
       if (prior == tok_colon_colon) {
         prior = chain_prior;
@@ -8909,6 +8990,37 @@ a_boolean names_own_instance(const std::vector<const a_cached_token *> &tokens, 
   return !templ.params.empty();
 }
 
+// Whether the tokens from "from" on, after a class template's name, give it an argument
+// list that names none of the parameters being read ("A<int>", "A<B<char>, 2>").
+a_boolean names_independent_instance(const std::vector<const a_cached_token *> &tokens,
+                                     size_t from) {
+  if (from >= tokens.size() || tokens[from]->code != tok_lt)
+    return false;
+  int angles = 0, parens = 0;
+  for (size_t k = from; k < tokens.size(); ++k) {
+    const a_cached_token *t = tokens[k];
+    if (t->code == tok_lparen || t->code == tok_lbracket) {
+      ++parens;
+    } else if (t->code == tok_rparen || t->code == tok_rbracket) {
+      --parens;
+    } else if (parens == 0 && t->code == tok_lt) {
+      ++angles;
+    } else if (parens == 0 && t->code == tok_gt) {
+      if (--angles == 0)
+        return true;
+    } else if (parens == 0 && t->code == tok_shift_right) {
+      return false;
+    } else if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
+               prototype_reading.param_names.count(t->extra.locator.header) != 0) {
+      return false;
+    } else if (t->code == tok_semicolon || t->code == tok_lbrace || t->code == tok_rbrace ||
+               t->code == tok_end_of_source) {
+      return false;
+    }
+  }
+  return false;
+}
+
 // Whether the statement around a message's position (back to the ";", "{" or "}" before
 // it, on to the one after it, outside parentheses) names nothing that depends on the
 // parameters. Names after "." and "->" count through their object; the name an error 20
@@ -8939,8 +9051,31 @@ a_boolean statement_independent_at(an_error_code number, const a_source_position
   if (number == 70 && tokens[at]->code == tok_identifier && prototype_reading.templ != nullptr &&
       prototype_reading.templ->primary == nullptr && prototype_reading.templ->symbol != nullptr &&
       tokens[at]->extra.locator.header == prototype_reading.templ->symbol->header &&
-      names_own_instance(tokens, at + 1, *prototype_reading.templ))
+      (names_own_instance(tokens, at + 1, *prototype_reading.templ) ||
+       names_independent_instance(tokens, at + 1)))
     return instantiation_stack.size() == 1; // not an instance the reading made
+  // A member of such an instance's type ("A<char> m;"), reported at its name.
+  if (number == 70 && tokens[at]->code == tok_identifier && at > 0 &&
+      tokens[at - 1]->code == tok_gt && prototype_reading.templ != nullptr &&
+      prototype_reading.templ->primary == nullptr && prototype_reading.templ->symbol != nullptr) {
+    size_t name = at - 1;
+    for (int depth = 0; name > 0; --name) {
+      depth += tokens[name]->code == tok_gt ? 1 : tokens[name]->code == tok_lt ? -1 : 0;
+      if (depth == 0)
+        break;
+    }
+    if (name > 0 && tokens[name]->code == tok_lt) {
+      const a_cached_token *t = tokens[name - 1];
+      a_token_kind start = name > 1 ? tokens[name - 2]->code : tok_end_of_source;
+      if (t->code == tok_identifier &&
+          t->extra.locator.header == prototype_reading.templ->symbol->header &&
+          (start == tok_semicolon || start == tok_lbrace || start == tok_rbrace ||
+           start == tok_colon) &&
+          (names_own_instance(tokens, name, *prototype_reading.templ) ||
+           names_independent_instance(tokens, name)))
+        return instantiation_stack.size() == 1;
+    }
+  }
   // A member class, or a partial specialization of a member class template, defined twice.
   if (number == 247 && tokens[at]->code == tok_identifier && at > 0 &&
       (tokens[at - 1]->code == kw_struct || tokens[at - 1]->code == kw_class ||
@@ -9129,7 +9264,10 @@ void read_member_template_prototypes(a_class_instance *inst, int depth = 0) {
 // the bodies of its members too with "parse_templates".
 void read_class_template_prototype(void *data) {
   auto *templ = static_cast<a_class_template_info *>(data);
+  a_boolean saved_reading_body = reading_class_prototype_body;
+  reading_class_prototype_body = true;
   a_class_instance *inst = make_prototype_instance(templ);
+  reading_class_prototype_body = saved_reading_body;
   if (inst->source != templ)
     return;
   if (parse_templates)
@@ -12633,6 +12771,12 @@ void f_instantiate_template_class(a_type_ptr type) {
   if (mentions_stand_in(type))
     for (a_class_instance *outer : instantiation_stack)
       if (outer->templ == templ && mentions_stand_in(outer->type))
+        return;
+  // Read for the messages of a definition, the template is not complete inside its own
+  // body: an instance of it named there ("struct In : A<int> {};") stays incomplete.
+  if (reading_prototype && reading_class_prototype_body)
+    for (a_class_instance *outer : instantiation_stack)
+      if (outer->templ == templ && outer->source == source && mentions_stand_in(outer->type))
         return;
   if (pending_instantiations > 0 && templ->instantiation_depth >= pending_instantiations) {
     error_at_curr_pos_with_sym(456, inst->symbol);

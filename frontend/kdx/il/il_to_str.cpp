@@ -82,6 +82,52 @@ const char *calling_convention_name(unsigned convention) {
   return convention < sizeof names / sizeof names[0] ? names[convention] : nullptr;
 }
 
+// The class a typedef is a member of, or null.
+a_type_ptr class_of_member_typedef(a_type_ptr type) {
+  const a_source_correspondence &sc = type->source_corresp;
+  if (!sc.is_class_member || sc.parent == nullptr)
+    return nullptr;
+  a_type_ptr parent = static_cast<a_type_ptr>(sc.parent);
+  return parent->kind == tk_class || parent->kind == tk_struct || parent->kind == tk_union ? parent
+                                                                                         : nullptr;
+}
+
+// Whether a typedef is a member of a class template instance, or of a class nested in one
+// ("A<int>::value", "A<int>::In::value").
+a_boolean is_instance_member_typedef(a_type_ptr type) {
+  for (a_type_ptr c = class_of_member_typedef(type); c != nullptr;) {
+    if (c->variant.class_struct_union.is_template_instance)
+      return true;
+    const a_source_correspondence &sc = c->source_corresp;
+    if (!sc.is_class_member || sc.parent == nullptr)
+      break;
+    c = static_cast<a_type_ptr>(sc.parent);
+    if (c->kind != tk_class && c->kind != tk_struct && c->kind != tk_union)
+      break;
+  }
+  return false;
+}
+
+void form_entity_name(void *entity, an_il_entry_kind kind, const a_source_correspondence *sc,
+                      an_output_control_block *ocb);
+
+// The classes around a member and "::": the enclosing classes first ("A<int>::In::").
+void form_class_qualifier(a_type_ptr class_type, an_output_control_block *ocb) {
+  if (ocb->form_class_qualifier_hook != nullptr) {
+    ocb->form_class_qualifier_hook(class_type, ocb);
+    return;
+  }
+  const a_source_correspondence &sc = class_type->source_corresp;
+  if (sc.is_class_member && sc.parent != nullptr) {
+    a_type_ptr outer = static_cast<a_type_ptr>(sc.parent);
+    if (outer != class_type &&
+        (outer->kind == tk_class || outer->kind == tk_struct || outer->kind == tk_union))
+      form_class_qualifier(outer, ocb);
+  }
+  form_entity_name(class_type, iek_type, &class_type->source_corresp, ocb);
+  put("::", ocb);
+}
+
 // Whether a named typedef is written by its name or looked through.
 a_boolean typedef_is_written(a_type_ptr type, a_boolean omit_const, an_output_control_block *ocb) {
   if (ocb->expand_all_typedefs)
@@ -92,6 +138,8 @@ a_boolean typedef_is_written(a_type_ptr type, a_boolean omit_const, an_output_co
   if (ocb->expand_marked_typedefs && type->source_corresp.generated_name)
     return false;
   if (ocb->look_through_typedef_hook != nullptr && ocb->look_through_typedef_hook(type, ocb))
+    return false;
+  if (ocb->look_through_instance_member_typedefs && is_instance_member_typedef(type))
     return false;
   return true;
 }
@@ -335,6 +383,11 @@ void form_type_specifier(a_type_ptr type, an_output_control_block *ocb) {
   case tk_typeref:
     if (type->source_corresp.name == nullptr)
       fail("form_type_specifier: typeref is not typedef");
+    // In C++ a member typedef is written with its classes: "A<int>::value", "A<T>::value".
+    if (language_mode == lm_cplusplus && ocb->form_name_hook == nullptr &&
+        !ocb->compilable_output)
+      if (a_type_ptr owner = class_of_member_typedef(type))
+        form_class_qualifier(owner, ocb);
     form_entity_name(type, iek_type, &type->source_corresp, ocb);
     break;
   case tk_template_param:
@@ -1226,7 +1279,9 @@ namespace {
 
 void print_type_for_diagnostic(a_type *type, a_diag_text *out) {
   std::string text;
-  form_type(type, &text);
+  an_output_control_block ocb = string_block(&text);
+  ocb.look_through_instance_member_typedefs = !template_typedefs_in_diagnostics;
+  form_type(type, &ocb);
   append_diag_text(out, text.c_str());
 }
 

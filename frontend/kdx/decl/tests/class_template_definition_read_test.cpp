@@ -100,19 +100,75 @@ TEST(ClassTemplateDefinitionRead, ErrorsNoArgumentCanMendAreReportedWhereTheTemp
 }
 
 // A member class deriving from its enclosing class template, which is incomplete there for
-// every argument (named alone or with its own parameters; another instance is left to the
-// instances). g++ refuses it with -pedantic-errors only.
+// every argument: named alone, with its own parameters or with arguments that name none of
+// them ("A<int>", also "A<char>" used from "A<int>"); so is a member of such a type. One
+// whose arguments name a parameter ("B<T *, N>") is left to the instances. g++ refuses
+// these with -pedantic-errors, each row alone.
 TEST(ClassTemplateDefinitionRead, MemberClassDerivingFromItsIncompleteTemplateIsReportedThere) {
   const char *source =
       "template <class T> struct A {\n  struct In : A {};\n};\n"
       "template <class T, int N> struct B {\n  struct In : B<T, N> {};\n  struct Ok : B<T *, N> {};\n};\n"
-      "A<int> a;\n";
+      "template <class T> struct C {\n  struct In : C<int> {};\n  struct Other : C<char> { int y; };\n"
+      "  struct Field { C<long> m; };\n  C<B<T, 2> > *fine;\n  int x;\n};\n"
+      "A<int> a;\nC<int> c;\n";
   expect_cpp_snippet("a member class deriving from its enclosing template", source,
                      "t.cpp(2):E0520070:Incomplete type is not allowed\n"
-                     "t.cpp(5):E0520070:Incomplete type is not allowed\n",
+                     "t.cpp(5):E0520070:Incomplete type is not allowed\n"
+                     "t.cpp(9):E0520070:Incomplete type is not allowed\n"
+                     "t.cpp(10):E0520070:Incomplete type is not allowed\n"
+                     "t.cpp(11):E0520070:Incomplete type is not allowed\n",
                      2);
-  if (gpp_installed())
+  if (gpp_installed()) {
     EXPECT_FALSE(gpp_accepts(source, "-pedantic-errors"));
+    EXPECT_FALSE(gpp_accepts("template <class T> struct C { struct In : C<int> {}; int x; };\n",
+                             "-pedantic-errors"));
+    EXPECT_FALSE(gpp_accepts("template <class T> struct C { struct Field { C<long> m; }; };\n",
+                             "-pedantic-errors"));
+  }
+}
+
+// Where the instance is complete by then, the member class may derive from it: an explicit
+// specialization declared before, an instance named in a member defined outside the class or
+// through the parameters, and instances used in member bodies and default arguments.
+TEST(ClassTemplateDefinitionRead, MemberClassesDerivingFromCompleteInstancesRunAsGpp) {
+  const std::string program =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "template <class T> struct A;\n"
+      "template <> struct A<char> { int x; };\n"
+      "template <class T> struct A {\n"
+      "  struct In : A<char> { int y; };\n"
+      "  struct Out;\n"
+      "  struct Deeper : A<T *> { int z; };\n"
+      "  struct Ptr { A<long> *p; };\n"
+      "  int f() { A<short> s; s.x = 20; return s.x + g(); }\n"
+      "  int g(int k = A<long>::n) { return k; }\n"
+      "  static const int n = 5;\n"
+      "  A<int> make();\n"
+      "  int x;\n"
+      "};\n"
+      "template <class T> struct A<T>::Out : A<long> { int w; };\n"
+      "int main() {\n"
+      "  A<int>::In i; i.x = 1; i.y = 2;\n"
+      "  A<int>::Out o; o.x = 3; o.w = 4;\n"
+      "  A<int>::Deeper d; d.x = 5; d.z = 6;\n"
+      "  A<long> l; l.x = 7;\n"
+      "  A<int>::Ptr p; p.p = &l;\n"
+      "  A<int> a;\n"
+      "  printf(\"%d %d %d %d %d %d %d %d\\n\", i.x, i.y, o.x, o.w, d.x, d.z, p.p->x, a.f());\n"
+      "  return (int)sizeof(A<int>::In) / 4 + (int)sizeof(A<int>::Out) / 4;\n"
+      "}\n";
+  expect_cpp_snippet("member classes deriving from complete instances", program.c_str(), "", 0);
+  // Members defined outside the class are read with the class complete, in strict mode too.
+  {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"),
+                    program + "template <class T> A<int> A<T>::make() { A<int> a; a.x = 1; return a; }\n");
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --strict t.cpp");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 0);
+  }
+  expect_cpp_program_runs_as_gpp(program, "", "member classes deriving from complete instances (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(program, "", "member classes deriving from complete instances (C text)");
 }
 
 // g++ reads member bodies where the template stands: the last row is the one it refuses.

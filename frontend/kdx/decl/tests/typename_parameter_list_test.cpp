@@ -77,7 +77,7 @@ const a_typename_case typename_cases[] = {
      "t.cpp(5):E0520493:No instance of function template \"peek\" matches the specified type\n"
      "          Instantiation of class \"D<int>\" at line 10\n"
      "t.cpp(9):E0520265:Member \"D<int>::secret\" (declared at line 7) is inaccessible\n"
-     "          Instantiation of function \"peek<int>(value, const D<int> &)\" at line 5\n",
+     "          Instantiation of function \"peek<int>(A<int>::value, const D<int> &)\" at line 5\n",
      2},
     {"explicit specialization and instantiation with the instance's types",
      VALUE_TRAIT "template <class T> int f(typename A<T>::value v, A<T> *p) { return v + p->x; }\n"
