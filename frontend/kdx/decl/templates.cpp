@@ -6396,25 +6396,25 @@ void check_independent_parameter_types(a_function_template_info *info, a_type_pt
         (first->next == nullptr || first->next->code == tok_end_of_source))
       return;
     a_boolean independent = first != nullptr && first->code != tok_end_of_source;
-    a_token_cache declaration;
-    init_token_cache(&declaration, 1);
-    // "void (int, <parameter>)": the parameter is never the first, whose lone "void" (or a
-    // typedef of void) would be an empty list.
-    a_source_position at = first != nullptr ? first->position : curr_token_pos;
-    for (a_token_kind code : {a_token_kind(kw_void), a_token_kind(tok_lparen), a_token_kind(kw_int), a_token_kind(tok_comma)})
-      append_cached_token(&declaration, make_cached_token(code, 0, &at));
-    for (const a_cached_token *t = first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-      if (t->code == tok_assign)
-        break; // the default argument
+    for (const a_cached_token *t = first; independent && t != nullptr && t->code != tok_end_of_source &&
+                                          t->code != tok_assign;
+         t = t->next)
       if (t->code == tok_colon_colon || t->code == tok_lt || t->code == kw_typename ||
           (t->code == tok_identifier && t->extra_kind == ctk_locator && all.count(t->extra.locator.header) != 0))
         independent = false;
-      append_cached_token(&declaration, copy_of_cached_token(t));
-    }
-    if (!independent) {
-      free_cached_token_list(declaration.first);
+    if (!independent)
       continue;
-    }
+    // "void (int, <parameter>)", the default argument left out: the parameter is never the
+    // first, whose lone "void" (or a typedef of void) would be an empty list. The cache is
+    // read once and kept, as the copies share what the tokens own.
+    a_token_cache declaration;
+    init_token_cache(&declaration, 1);
+    a_source_position at = first->position;
+    for (a_token_kind code : {a_token_kind(kw_void), a_token_kind(tok_lparen), a_token_kind(kw_int), a_token_kind(tok_comma)})
+      append_cached_token(&declaration, make_cached_token(code, 0, &at));
+    for (const a_cached_token *t = first; t != nullptr && t->code != tok_end_of_source && t->code != tok_assign;
+         t = t->next)
+      append_cached_token(&declaration, copy_of_cached_token(t));
     append_cached_token(&declaration, make_cached_token(tok_rparen, 0, &at));
     add_end_of_source_token_to_cache(&declaration);
     outer_diag_keep = diag_kept_in_prototype;
