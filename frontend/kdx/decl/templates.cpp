@@ -418,6 +418,9 @@ struct a_function_template_info {
   a_boolean exception_spec_comparable = true; // every type one that its spelling identifies
   std::vector<std::string> exception_type_keys;
   std::vector<std::string> exception_type_texts;
+  // Whether its instances' external names carry the template's marker: 0 not yet decided,
+  // 1 no, 2 yes (see instances_carry_template_marker).
+  a_byte marker_state = 0;
 };
 
 // The conversion function templates of each class.
@@ -565,6 +568,10 @@ std::unordered_map<a_symbol *, a_function_template_info *> instance_templates;
 std::unordered_map<std::string, a_template_arg_ptr> instance_template_arg_lists;
 // Constructor instances, which all take their class's name, by their routine.
 std::unordered_map<a_routine_ptr, a_template_arg_ptr> constructor_instance_arg_lists;
+// The function instances (by name) and constructor instances (by routine) whose external
+// names carry their template's marker.
+std::unordered_set<std::string> marked_instance_names;
+std::unordered_set<a_routine_ptr> marked_constructor_instances;
 
 // The IL record that names a class template in the argument lists of external names: its
 // name and parent (made once per template).
@@ -684,6 +691,8 @@ void release_unit_templates() {
   instance_templates.clear();
   instance_template_arg_lists.clear();
   constructor_instance_arg_lists.clear();
+  marked_instance_names.clear();
+  marked_constructor_instances.clear();
   conversion_templates.clear();
   friend_templates.clear();
   friend_class_templates.clear();
@@ -712,6 +721,7 @@ void release_unit_templates() {
   X(pending_function_bodies) X(function_instances_in_order) X(specialization_tokens)              \
   X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
   X(instance_template_arg_lists) X(constructor_instance_arg_lists) X(conversion_templates)         \
+  X(marked_instance_names) X(marked_constructor_instances)                                       \
   X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
   X(instantiation_stack) X(reopened_namespace_counts) X(saved_expression_nestings)              \
   X(can_instantiate_classes)                                                                       \
@@ -4388,6 +4398,8 @@ a_boolean declare_same_function_template(const a_function_template_info &a,
                               b_close->next, exception_specification_start(b_close->next), b.params);
 }
 
+void check_independent_parameter_types(a_function_template_info *info, a_type_ptr member_of);
+
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
   auto info = std::make_unique<a_function_template_info>();
   info->exported = declaring_exported_template;
@@ -4660,6 +4672,9 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     unit_function_templates.push_back(std::move(info));
     return;
   }
+  check_independent_parameter_types(info.get(), scope_entry(scope_stk_top)->kind == ssk_class
+                                                    ? scope_entry(scope_stk_top)->assoc_type
+                                                    : nullptr);
   // Each parameter's type without its name and default.
   for (auto &tokens : info->param_types) {
     a_token_cache kept;
@@ -4865,9 +4880,15 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       }
   }
   if (first != nullptr) {
-    // The definition of a template declared before takes the declaration's place.
+    // The definition of a template declared before takes the declaration's place: the one
+    // it declares alike when there is one ("f(T, A<T> *)" beside "f(typename A<T>::value,
+    // A<T> *)"), else the first with as many parameters.
+    a_function_template_info *alike = nullptr;
+    for (a_function_template_info *o = first; o != nullptr && alike == nullptr; o = o->next_overload)
+      if (!o->has_body && info->has_body && declare_same_function_template(*o, *info))
+        alike = o;
     for (a_function_template_info *o = first; o != nullptr; o = o->next_overload)
-      if (!o->has_body && info->has_body &&
+      if (!o->has_body && info->has_body && (alike == nullptr || o == alike) &&
           o->param_types.size() == info->param_types.size() && o->has_ellipsis == info->has_ellipsis) {
         compare_template_exception_specs(*o, *info, existing, &info->name_token->position);
         // Default arguments given only on the declaration: its instances are declared from
@@ -6300,6 +6321,252 @@ a_boolean deduces_local_type(const std::vector<a_template_arg_value> &args) {
   return false;
 }
 
+// The names of the template parameters that a function template's declaration may use: its
+// own, and those of the class templates around a member template or a friend template
+// defined in a class template. Non-type ones are also listed apart.
+void note_declaration_param_names(const a_function_template_info &info, a_type_ptr member_of,
+                                  std::unordered_set<a_symbol_header *> *all,
+                                  std::unordered_set<a_symbol_header *> *values) {
+  auto note = [&](const a_class_template_info &params) {
+    for (const auto &p : params.params) {
+      if (p->name == nullptr)
+        continue;
+      all->insert(p->name);
+      if (p->kind == tpk_nontype)
+        values->insert(p->name);
+    }
+  };
+  note(info.params);
+  for (a_type_ptr around : {member_of, info.friend_of}) {
+    int depth = 0;
+    for (a_class_instance *inst = around != nullptr ? class_instance_of(around) : nullptr;
+         inst != nullptr && depth < 64; ++depth) {
+      a_class_template_info *from = inst->source != nullptr ? inst->source : inst->templ;
+      if (from == nullptr)
+        break;
+      note(*from);
+      if (inst->templ != nullptr && inst->templ != from)
+        note(*inst->templ);
+      inst = from->enclosing_instance != nullptr ? from->enclosing_instance
+             : inst->templ != nullptr            ? inst->templ->enclosing_instance
+                                                 : nullptr;
+    }
+  }
+}
+
+// Whether the tokens of a type name a type that the template's arguments do not spell out:
+// a type reached through a qualifier that names a parameter ("T::type", "typename
+// A<T>::value"), or a bound or template argument computed from a parameter ("char
+// (*)[sizeof(T)]", "B<N + 1> *"). Such a type can come out the same as what another
+// template of the name makes of the same arguments.
+a_boolean tokens_hide_types_behind_params(const std::vector<const a_cached_token *> &v,
+                                          const std::unordered_set<a_symbol_header *> &all,
+                                          const std::unordered_set<a_symbol_header *> &values) {
+  auto is_one_of = [](const a_cached_token *t, const std::unordered_set<a_symbol_header *> &names) {
+    return t->code == tok_identifier && t->extra_kind == ctk_locator &&
+           names.count(t->extra.locator.header) != 0;
+  };
+  // Whether the tokens [from, to) at the level of an argument or a bound compute a value
+  // from a parameter: more than one token with a non-type parameter among them, or sizeof
+  // or __alignof__ of something written with a parameter. The lists of nested template-ids
+  // are their own levels.
+  auto computes_value = [&](size_t from, size_t to) {
+    size_t own = 0;
+    a_boolean value_param = false, measures = false, any_param = false;
+    int angles = 0;
+    for (size_t k = from; k < to; ++k) {
+      const a_cached_token *t = v[k];
+      if (is_one_of(t, all))
+        any_param = true;
+      if (t->code == kw_sizeof || t->code == kw_alignof)
+        measures = true;
+      if (angles == 0) {
+        ++own;
+        value_param = value_param || is_one_of(t, values);
+      }
+      if (t->code == tok_lt && k > from && v[k - 1]->code == tok_identifier)
+        ++angles;
+      else if (t->code == tok_gt && angles > 0)
+        --angles;
+    }
+    return (value_param && own > 1) || (measures && any_param);
+  };
+  for (size_t i = 0; i < v.size(); ++i) {
+    const a_cached_token *t = v[i];
+    if (t->code == tok_colon_colon && i > 0) {
+      // The qualifier before "::": a parameter, or a template-id naming one.
+      const a_cached_token *q = v[i - 1];
+      if (is_one_of(q, all))
+        return true;
+      if (q->code == tok_gt) {
+        int angles = 0;
+        for (size_t k = i; k-- > 0;) {
+          if (v[k]->code == tok_gt)
+            ++angles;
+          else if (v[k]->code == tok_lt && --angles == 0)
+            break;
+          if (is_one_of(v[k], all))
+            return true;
+        }
+      }
+    } else if (t->code == tok_lbracket) {
+      size_t end = i + 1;
+      for (int depth = 1; end < v.size(); ++end) {
+        if (v[end]->code == tok_lbracket)
+          ++depth;
+        else if (v[end]->code == tok_rbracket && --depth == 0)
+          break;
+      }
+      if (computes_value(i + 1, end))
+        return true;
+    } else if (t->code == tok_lt && i > 0 && v[i - 1]->code == tok_identifier) {
+      // Each argument of the list, split at the commas of its own level.
+      size_t start = i + 1;
+      int angles = 1, parens = 0;
+      for (size_t k = i + 1; k < v.size() && angles > 0; ++k) {
+        a_token_kind code = v[k]->code;
+        if (code == tok_lparen || code == tok_lbracket)
+          ++parens;
+        else if ((code == tok_rparen || code == tok_rbracket) && parens > 0)
+          --parens;
+        else if (parens == 0 && code == tok_lt && v[k - 1]->code == tok_identifier)
+          ++angles;
+        else if (parens == 0 && code == tok_gt)
+          --angles;
+        if (parens == 0 && ((angles == 1 && code == tok_comma) || angles == 0)) {
+          if (computes_value(start, k))
+            return true;
+          start = k + 1;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// The external names of a function template's instances carry the template's marker
+// ("f__S__tm__2_i__F...") when its declared parameter, return or conversion types hide a
+// type behind its parameters (tokens_hide_types_behind_params): only such types can come
+// out the same as another template's of the name for the same arguments, as
+// "template <class T> int f(typename A<T>::value, A<T> *)" and "template <class T> int f(T,
+// A<T> *)" both give "int f<int>(int, A<int> *)". The rule reads the declaration alone, so a
+// template is named alike in every unit whatever else the unit declares, and templates
+// without such types keep their names. An explicit specialization is named as the instance
+// it replaces. A routine's own marker is never set: every instance of one template shares
+// the template's marker, and two instances with one argument list are one instance.
+a_boolean instances_carry_template_marker(a_function_template_info *info) {
+  if (info->marker_state != 0)
+    return info->marker_state == 2;
+  std::unordered_set<a_symbol_header *> all, values;
+  note_declaration_param_names(*info, info->member_of, &all, &values);
+  a_boolean hides = false;
+  auto scan = [&](const a_cached_token *first, const a_cached_token *stop) {
+    std::vector<const a_cached_token *> v;
+    for (const a_cached_token *t = first; t != nullptr && t != stop && t->code != tok_end_of_source;
+         t = t->next)
+      v.push_back(t);
+    hides = hides || tokens_hide_types_behind_params(v, all, values);
+  };
+  if (!all.empty()) {
+    for (const auto &tokens : info->param_types)
+      scan(tokens->first, nullptr);
+    scan(info->conversion_tokens.first, nullptr);
+    if (!info->is_constructor && info->header_name_token != nullptr) {
+      // The return type: the tokens before the name, without the qualifier of the name
+      // ("A<T>::" of a member defined outside its class).
+      std::vector<const a_cached_token *> before;
+      for (const a_cached_token *t = info->header.first; t != nullptr && t != info->header_name_token;
+           t = t->next)
+        before.push_back(t);
+      size_t end = before.size();
+      while (end > 0 && before[end - 1]->code == tok_colon_colon) {
+        --end;
+        if (end > 0 && before[end - 1]->code == tok_gt) {
+          for (int angles = 0; end > 0;) {
+            a_token_kind code = before[--end]->code;
+            if (code == tok_gt)
+              ++angles;
+            else if (code == tok_lt && --angles == 0)
+              break;
+          }
+        }
+        if (end > 0 && before[end - 1]->code == tok_identifier)
+          --end;
+        if (end > 0 && before[end - 1]->code == kw_template)
+          --end;
+      }
+      before.resize(end);
+      hides = hides || tokens_hide_types_behind_params(before, all, values);
+    }
+  }
+  info->marker_state = hides ? 2 : 1;
+  return hides;
+}
+
+// The parameter checks of declarators for a function template's parameters whose types
+// name none of the template parameters (nor those of the class templates around it):
+// they are the same for every instance, so "void x" is 526 where the template is declared,
+// as in any function's declaration. The others are checked with each instance. Only the
+// messages of those checks are reported from here; a type read through a qualifier or a
+// template-id is left to the instances.
+const an_error_code parameter_check_messages[] = {526, 615, 616, 989, 1349, 3090, 3110};
+a_boolean (*outer_diag_keep)(an_error_code, a_diag_severity, const a_source_position *) = nullptr;
+a_boolean keep_parameter_check_message(an_error_code number, a_diag_severity sev,
+                                       const a_source_position *pos) {
+  for (an_error_code kept : parameter_check_messages)
+    if (number == kept)
+      return outer_diag_keep == nullptr || outer_diag_keep(number, sev, pos);
+  return false;
+}
+
+void check_independent_parameter_types(a_function_template_info *info, a_type_ptr member_of) {
+  // A member template of a class template: where the class template is read, not with each
+  // of its instances.
+  if ((!instantiation_stack.empty() && !reading_prototype) || info->param_types.empty())
+    return;
+  std::unordered_set<a_symbol_header *> all, values;
+  note_declaration_param_names(*info, member_of, &all, &values);
+  for (const auto &tokens : info->param_types) {
+    a_cached_token *first = tokens->first;
+    // "(void)" declares no parameter.
+    if (info->param_types.size() == 1 && first != nullptr && first->code == kw_void &&
+        (first->next == nullptr || first->next->code == tok_end_of_source))
+      return;
+    a_boolean independent = first != nullptr && first->code != tok_end_of_source;
+    for (const a_cached_token *t = first; independent && t != nullptr && t->code != tok_end_of_source &&
+                                          t->code != tok_assign;
+         t = t->next)
+      if (t->code == tok_colon_colon || t->code == tok_lt || t->code == kw_typename ||
+          (t->code == tok_identifier && t->extra_kind == ctk_locator && all.count(t->extra.locator.header) != 0))
+        independent = false;
+    if (!independent)
+      continue;
+    // "void (int, <parameter>)", the default argument left out: the parameter is never the
+    // first, whose lone "void" (or a typedef of void) would be an empty list. The cache is
+    // read once and kept, as the copies share what the tokens own.
+    a_token_cache declaration;
+    init_token_cache(&declaration, 1);
+    a_source_position at = first->position;
+    for (a_token_kind code : {a_token_kind(kw_void), a_token_kind(tok_lparen), a_token_kind(kw_int), a_token_kind(tok_comma)})
+      append_cached_token(&declaration, make_cached_token(code, 0, &at));
+    for (const a_cached_token *t = first; t != nullptr && t->code != tok_end_of_source && t->code != tok_assign;
+         t = t->next)
+      append_cached_token(&declaration, copy_of_cached_token(t));
+    append_cached_token(&declaration, make_cached_token(tok_rparen, 0, &at));
+    add_end_of_source_token_to_cache(&declaration);
+    outer_diag_keep = diag_kept_in_prototype;
+    diag_kept_in_prototype = keep_parameter_check_message;
+    rescan_reusable_token_cache(&declaration);
+    a_type_ptr type = error_type();
+    scan_type_name(&type, nullptr, nullptr);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+    diag_kept_in_prototype = outer_diag_keep;
+    outer_diag_keep = nullptr;
+  }
+}
+
 a_function_instance *function_instance(a_function_template_info *info,
                                        std::vector<a_template_arg_value> args,
                                        a_boolean candidate_of_call) {
@@ -6433,10 +6700,16 @@ a_function_instance *function_instance(a_function_template_info *info,
   if (inst->symbol != nullptr) {
     function_instances_in_order.push_back({info, inst.get()});
     instance_templates[inst->symbol] = info;
-    if (info->is_constructor)
+    a_boolean marked = instances_carry_template_marker(info);
+    if (info->is_constructor) {
       constructor_instance_arg_lists[inst->symbol->kind_data.routine] = il_template_arg_list(inst->args);
-    else
+      if (marked)
+        marked_constructor_instances.insert(inst->symbol->kind_data.routine);
+    } else {
       record_instance_template_args(inst->symbol, inst->args);
+      if (marked)
+        marked_instance_names.insert(std::string(inst->symbol->header->name, inst->symbol->header->length));
+    }
     // A member template's definition may follow outside its class, an exported
     // template's may be in another source.
     if (info->has_body || info->member_of != nullptr || info->exported)
@@ -12977,6 +13250,16 @@ a_template_arg_ptr function_instance_template_args(a_routine_ptr routine) {
     return nullptr;
   auto found = instance_template_arg_lists.find(name);
   return found != instance_template_arg_lists.end() ? found->second : nullptr;
+}
+
+a_boolean function_instance_carries_template_marker(a_routine_ptr routine) {
+  if (routine == nullptr)
+    return false;
+  if (routine->special_kind == 1)
+    return marked_constructor_instances.count(routine) != 0;
+  const char *name = routine->source_corresp.source_name != nullptr ? routine->source_corresp.source_name
+                                                                     : routine->source_corresp.name;
+  return name != nullptr && marked_instance_names.count(name) != 0;
 }
 
 a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *parts) {

@@ -160,6 +160,9 @@ a_boolean instantiation_failed(a_type_ptr type);
 
 // The template arguments of a routine made from a function template (null for others).
 a_template_arg_ptr function_instance_template_args(a_routine_ptr routine);
+// Whether the external name of such a routine carries its template's marker ("__S"): its
+// template's declared types may come out as another template's for the same arguments.
+a_boolean function_instance_carries_template_marker(a_routine_ptr routine);
 
 // What the external name of a class instance is made of: its template's name ("A" for
 // "A<int>"), the template's parent (a class type when parent_is_class, else an IL

@@ -467,11 +467,15 @@ a_boolean routine_needs_mangled_name(a_routine_ptr routine) {
 std::string routine_encoding(a_routine_ptr routine) {
   std::string out;
   encode_base_name(out, routine);
-  // A routine made from a template carries its template arguments and return type.
+  // A routine made from a template carries its template arguments and return type, after
+  // "__S" when its template's marker is set.
   a_template_arg_ptr template_args =
       distinct_template_signatures ? function_instance_template_args(routine) : nullptr;
-  if (template_args != nullptr)
+  if (template_args != nullptr) {
+    if (function_instance_carries_template_marker(routine))
+      out += "__S";
     encode_template_args(out, template_args);
+  }
   const a_source_correspondence &corresp = routine->source_corresp;
   a_boolean in_scope = corresp.parent != nullptr;
   if (in_scope) {
@@ -512,11 +516,35 @@ void store_name(a_source_correspondence &corresp, const std::string &name) {
   corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, finish_mangled_name(name).c_str());
 }
 
+// The instances of function templates named so far in this unit, by external name.
+std::unordered_map<std::string, a_routine_ptr> template_instances_by_name;
+
+// Two instances of different templates of one name with one argument list whose external
+// names still agree (both templates' marker set, "typename A<T>::value" beside "typename
+// B<T>::value") cannot both be linked: error 160 at the second, naming the first.
+void check_instance_name_is_its_own(a_routine_ptr routine) {
+  if (function_instance_template_args(routine) == nullptr || routine->source_corresp.name == nullptr)
+    return;
+  auto placed = template_instances_by_name.emplace(routine->source_corresp.name, routine);
+  a_routine_ptr first = placed.first->second;
+  if (placed.second || first == routine)
+    return;
+  const char *own = source_name_of(routine->source_corresp);
+  const char *other = source_name_of(first->source_corresp);
+  if (own == nullptr || other == nullptr || std::strcmp(own, other) == 0)
+    return; // one instance (another record of it)
+  if (first->source_corresp.symbol != nullptr)
+    diag_at_pos_with_sym(es_error, 160, &routine->source_corresp.decl_position, first->source_corresp.symbol);
+  else
+    error_at_pos(160, &routine->source_corresp.decl_position);
+}
+
 void mangle_routine(a_routine_ptr routine) {
   if (mangled_entities.count(routine) || !routine_needs_mangled_name(routine))
     return;
   store_name(routine->source_corresp, routine_encoding(routine));
   mangled_entities.insert(routine);
+  check_instance_name_is_its_own(routine);
 }
 
 // A namespace's variable with C linkage keeps its name.
@@ -839,6 +867,7 @@ void lower_name_init() {}
 void lower_name_init_for_unit() {
   mangled_entities.clear();
   externalized_entities.clear();
+  template_instances_by_name.clear();
   local_class_places.clear();
 }
 void prepare_linkage_name_constants() {}

@@ -6,6 +6,7 @@
 // program whose specializations and instantiations name pointer-to-member types.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "fe_run.h"
@@ -557,6 +558,26 @@ TEST(ExplicitInstantiation, MembersNamedByTheirDeclarationsAreAcceptedOrRefusedA
     if (gpp)
       EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.exit_code == 0) << c.what << " (g++)";
   }
+}
+
+// A directive whose type is that of a member function of the class instance names that
+// member, also beside a constructor template that could give the same type (g++ calls the
+// two ambiguous); a type that only the template gives names its instance.
+TEST(ExplicitInstantiation, AnOrdinaryConstructorIsNamedBeforeAConstructorTemplate) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), "template <class T> struct A { A(char) {} template <class U> A(U) {} };\n"
+                                     "template A<int>::A(char);\ntemplate A<int>::A(long);\n");
+  a_front_end_run run = run_front_end(dir, "-n --cif --cpu=qk500 --init_data t.int --blk t.blk --src_full_path t.cpp "
+                                           "--obj_full_path t.obj -o t.bc t.cpp");
+  ASSERT_EQ(run.err, "");
+  ASSERT_EQ(run.exit_code, 0);
+  std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") + "' | grep '^define' >'" +
+                    dir.file("defined") + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string defined = read_file_text(dir.file("defined"));
+  EXPECT_NE(defined.find("@__ct__10A__tm__2_iFc("), std::string::npos) << defined;
+  EXPECT_NE(defined.find("@__ct__tm__2_l__10A__tm__2_iFl("), std::string::npos) << defined;
+  EXPECT_EQ(defined.find("@__ct__tm__2_c__"), std::string::npos) << defined;
 }
 
 // The members named one by one in one unit are called from another that sees only their

@@ -1,7 +1,8 @@
 // Template declarations through qkfront: partial specializations (their namespace, values
 // whose parameter type names another parameter), explicit specializations of members,
 // redeclarations with other parameter lists, template parameters redeclared or hidden,
-// defaults and "virtual" on members defined outside their class templates. Rows that g++
+// defaults and "virtual" on members defined outside their class templates, the parameter
+// checks of uninstantiated function templates. Rows that g++
 // -std=c++98 judges alike are checked against it too.
 #include <gtest/gtest.h>
 
@@ -218,6 +219,35 @@ const a_template_declaration_case template_declaration_cases[] = {
      "member of a class template outside of its class\n"
      "t.cpp(8):E0520705:Default template arguments are not allowed for function templates\n",
      2, "", true},
+    {"void parameters of uninstantiated function templates and member templates, as of functions",
+     "template <class T> void f(void x);\ntemplate <class T> int g(T t, const void) { return 0; }\n"
+     "struct S { template <class U> void h(int, void u); };\n"
+     "template <class T> struct C { template <class U> void k(void); template <class U> void m(void v); };\n"
+     "template <class T> void n(void);\nint use() { return g(1); }\n",
+     "t.cpp(1):E0520526:A parameter may not have void type\n"
+     "t.cpp(2):E0520526:A parameter may not have void type\n"
+     "t.cpp(3):E0520526:A parameter may not have void type\n"
+     "t.cpp(4):E0520526:A parameter may not have void type\n"
+     "t.cpp(6):E0520304:No instance of function template \"g\" matches the argument list\n"
+     "            Argument types are: (int)\n",
+     2, "", true},
+    {"a pointer and a reference to an array of unknown bound as parameters of a template",
+     "template <class T> void f(int (*a)[], T);\ntemplate <class T> void g(T, char (&r)[]);\n",
+     "t.cpp(1):E0520615:Parameter type involves pointer to array of unknown bound\n"
+     "t.cpp(2):E0520616:Parameter type involves reference to array of unknown bound\n",
+     2, "", false},
+    {"parameter types that name the template's parameters are left to the instances",
+     "template <class T> void f(T x, T *y);\ntemplate <class T> struct A { typedef void v; };\n"
+     "template <class T> void g(typename A<T>::v *p);\ntypedef int I;\n"
+     "template <class T> int h(I i, int n = sizeof(T)) { return i + n; }\n"
+     "template <class T> struct B { template <class U> void k(T t, U u); };\n"
+     "B<int> b;\nint use() { return h<char>(1); }\n",
+     "", 0, "", true},
+    {"a typedef of void as a template's only parameter is a void parameter",
+     "typedef void V;\ntemplate <class T> void f(V);\nvoid g(V);\n",
+     "t.cpp(2):E0520526:A parameter may not have void type\n"
+     "t.cpp(3):W0520494:Declaring a void parameter list with a typedef is nonstandard\n",
+     2, "", false},
 };
 
 TEST(TemplateDeclarations, DeclarationsGiveTheirMessagesAndExitCodes) {

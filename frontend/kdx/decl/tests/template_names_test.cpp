@@ -201,4 +201,138 @@ TEST(TemplateExternalNames, InstancesOfOneClassTemplatesMembersLinkAndRunAsGppBu
   EXPECT_NE(ir.find("define i32 @twice__10A__tm__2_lCFv("), std::string::npos) << ir;
 }
 
+// A function template whose parameter, return or conversion types are reached through a
+// qualifier that names its parameters ("typename A<T>::value", "T::type"), or computed from
+// them (a bound "sizeof(T)", an argument "N + 1"), may make the same function type for the
+// same arguments as another template of the name: its instances' names carry "__S" before
+// the arguments. Templates whose types spell their arguments out keep their names.
+struct a_marker_case {
+  const char *what;
+  const char *source; // main is added
+  const char *names;  // defined names, each line ending in "\n"
+  const char *absent; // names that must not be defined
+};
+
+const a_marker_case marker_cases[] = {
+    {"two templates whose instances are both int f<int>(int, A<int> *)",
+     "template <class T> struct A { typedef T value; };\n"
+     "template <class T> int f(typename A<T>::value, A<T> *) { return 1; }\n"
+     "int g() { A<int> a; return f<int>(1, &a); }\n"
+     "template <class T> int f(T, A<T> *) { return 2; }\n"
+     "int h() { A<int> a; return f(1, &a); }\n",
+     "f__S__tm__2_i__FiP10A__tm__2_i_i\nf__tm__2_i__FiP10A__tm__2_i_i\n", ""},
+    {"a member of a parameter, and a return type through a qualifier",
+     "template <class T> struct A { typedef T value; };\n"
+     "struct X { typedef X type; int v; };\n"
+     "template <class T> int p(typename T::type x) { return x.v; }\n"
+     "template <class T> typename A<T>::value r(T x) { return x; }\n"
+     "int use() { X x; x.v = 1; return p<X>(x) + r(2); }\n",
+     "p__S__tm__3_1X__F1X_i\nr__S__tm__2_i__Fi_i\n", ""},
+    {"bounds and arguments computed from parameters, beside ones that name them alone",
+     "template <class T> struct A { T t; };\n"
+     "template <class T> int q(char (*)[sizeof(T)], T) { return 1; }\n"
+     "template <int N> int n(A<char[N + 1]> *) { return N; }\n"
+     "template <int N> int m(char (*)[N], A<int> *) { return N; }\n"
+     "int use() { char buf[4]; A<char[3]> *a = 0; return q<int>(&buf, 1) + n<2>(a) + m(&buf, 0); }\n",
+     "q__S__tm__2_i__FPA4_ci_i\nn__S__tm__9_XCiL_1_2__FP13A__tm__5_A3_c_i\n"
+     "m__tm__9_XCiL_1_4__FPA4_cP10A__tm__2_i_i\n",
+     "m__S__tm__9_XCiL_1_4__FPA4_cP10A__tm__2_i_i\n"},
+    {"qualifiers that name no parameter and nested instances keep the names",
+     "template <class T> struct A { typedef T *pointer; };\n"
+     "template <class T> int k(typename A<int>::pointer, A<T> *) { return 2; }\n"
+     "template <class T> int plain(T *, A<T> &, A<A<T> > *) { return 3; }\n"
+     "int use() { A<int> a; return k(0, &a) + plain((int *)0, a, (A<A<int> > *)0); }\n",
+     "k__tm__2_i__FPiP10A__tm__2_i_i\nplain__tm__2_i__FPiR10A__tm__2_iP22A__tm__13_10A__tm__2_i_i\n",
+     "k__S__tm__2_i__FPiP10A__tm__2_i_i\n"},
+    {"member and constructor templates, through the parameters of their class template too",
+     "template <class T> struct A { typedef T *pointer; };\n"
+     "struct X { typedef X type; };\n"
+     "template <class T> struct S {\n"
+     "  template <class U> int f(typename T::type, U) { return 4; }\n"
+     "  template <class U> int g(U, T) { return 5; }\n"
+     "  template <class U> S(U, typename A<U>::pointer) {}\n"
+     "  S() {}\n};\n"
+     "int use() { X x; S<X> s; int i = 0; S<X> t(1, &i); return s.f(x, 1) + s.g(1, x); }\n",
+     "f__S__tm__2_i__11S__tm__3_1XF1Xi_i\ng__tm__2_i__11S__tm__3_1XFi1X_i\n"
+     "__ct__S__tm__2_i__11S__tm__3_1XFiPi\n",
+     "g__S__tm__2_i__11S__tm__3_1XFi1X_i\n"},
+    {"an explicit specialization is named as the instance it replaces",
+     "template <class T> struct A { typedef T value; };\n"
+     "template <class T> int e(typename A<T>::value) { return 6; }\n"
+     "template <> int e<long>(long) { return 7; }\n"
+     "int use() { return e<int>(1) + e<long>(1); }\n",
+     "e__S__tm__2_i__Fi_i\ne__S__tm__2_l__Fl_i\n", ""},
+};
+
+TEST(TemplateExternalNames, TemplatesWhoseTypesHideBehindTheirParametersCarryTheMarker) {
+  for (const a_marker_case &c : marker_cases) {
+    a_scratch_folder dir;
+    a_front_end_run run =
+        template_names_compile(dir, std::string(c.source) + "int main() { return 0; }\n");
+    ASSERT_LE(run.exit_code, 1) << c.what << "\n" << run.err;
+    std::string names = "\n" + template_names_defined(dir);
+    for (const char *list : {c.names, c.absent}) {
+      std::string expected = list;
+      for (size_t start = 0, end; (end = expected.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = expected.substr(start, end - start);
+        bool found = names.find("\n" + line + "\n") != std::string::npos;
+        EXPECT_EQ(found, list == c.names) << c.what << ": " << line << " among" << names;
+      }
+    }
+  }
+}
+
+// Two templates that both carry the marker can still make one name ("f(T, typename
+// Y<T>::p)" and "f(typename X<T>::v, T *)" for int): 160 names the first, and no output is
+// left.
+TEST(TemplateExternalNames, InstancesOfTwoMarkedTemplatesWithOneNameAreRefused) {
+  a_scratch_folder dir;
+  a_front_end_run run = template_names_compile(
+      dir, "template <class T> struct X { typedef T v; };\n"
+           "template <class T> struct Y { typedef T *p; };\n"
+           "template <class T> int f(T, typename Y<T>::p) { return 1; }\n"
+           "int g() { int i = 0; return f<int>(1, &i); }\n"
+           "template <class T> int f(typename X<T>::v, T *) { return 2; }\n"
+           "int h() { int i = 0; return f<int>(1, &i); }\n"
+           "int main() { return g() * 10 + h(); }\n");
+  EXPECT_EQ(run.err, "t.cpp(5):E0520160:External name conflicts with external name of function \"f<int>\" "
+                     "(declared at line 3)\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(read_file_text(dir.file("t.bc")), "");
+}
+
+// The instances of the two templates are two functions on both routes, and a unit that
+// makes one of them calls the other's, which the other unit makes, as g++'s build does.
+TEST(TemplateExternalNames, InstancesOfTwoTemplatesWithOneFunctionTypeRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const std::string program = "template <class T> struct A { typedef T value; };\n"
+                              "template <class T> int f(typename A<T>::value, A<T> *) { return 1; }\n"
+                              "int g() { A<int> a; return f<int>(1, &a); }\n"
+                              "template <class T> int f(T, A<T> *) { return 2; }\n"
+                              "int h() { A<int> a; return f(1, &a); }\n"
+                              "int main() { return g() * 10 + h(); }\n";
+  expect_cpp_program_runs_as_gpp(program, "", "one unit (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(program, "", "one unit (C text)");
+  expect_cpp_units_run_as_gpp(
+      {{"main.cpp", "extern \"C\" int printf(const char *, ...);\n#include \"shared.h\"\n"
+                    "int first_here() { A<int> a; a.held = 5; return f<int>(2, &a); }\n"
+                    "#include \"second.h\"\n"
+                    "template <class T> int f(T v, A<T> *a) { return v * 100 + a->held; }\n"
+                    "int second_from_other_unit() { A<int> a; a.held = 7; return f(3, &a); }\n"
+                    "int main() {\n"
+                    "  printf(\"%d %d %d %d\\n\", first_here(), first_from_other_unit(), "
+                    "second_from_other_unit(), second_here());\n  return 0;\n}\n"},
+       {"other.cpp", "#include \"shared.h\"\n"
+                     "template <class T> int f(typename A<T>::value v, A<T> *a) { return v * 10 + a->held; }\n"
+                     "int first_from_other_unit() { A<int> a; a.held = 1; return f<int>(4, &a); }\n"
+                     "#include \"second.h\"\n"
+                     "int second_here() { A<int> a; a.held = 9; return f(6, &a); }\n"},
+       {"shared.h", "template <class T> struct A { typedef T value; T held; };\n"
+                    "template <class T> int f(typename A<T>::value, A<T> *);\n"
+                    "int first_from_other_unit();\nint second_here();\n"},
+       {"second.h", "template <class T> int f(T, A<T> *);\nint second_from_other_unit();\n"}},
+      "", "two units");
+}
+
 } // namespace
