@@ -546,6 +546,8 @@ template <typename F> void for_each_function(a_symbol *s, F f) {
   }
 }
 
+} // namespace
+
 // A using-declaration's projection of a member function into the class.
 a_boolean is_using_declared_function(const a_symbol *s) {
   if (s->kind != sk_projection || !(s->flags4 & SF4_USING_DECLARATION))
@@ -553,6 +555,8 @@ a_boolean is_using_declared_function(const a_symbol *s) {
   const a_symbol *f = s->kind_data.projection->projected;
   return f != nullptr && (is_member_function_symbol(f) || f->kind == sk_function_template);
 }
+
+namespace {
 
 // A member function declared in the class hides the function with the same parameters that
 // a using-declaration brought in: the projection leaves the scope or its overload set. The
@@ -1340,7 +1344,7 @@ void member_using_declaration(a_class_body_state *body, a_boolean access_declara
       return;
     }
     if (!functions.empty() && (s->kind == sk_overloaded_function || is_member_function_symbol(s) ||
-                               is_using_declared_function(s))) {
+                               s->kind == sk_function_template || is_using_declared_function(s))) {
       existing = s;
       continue;
     }

@@ -155,6 +155,9 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
 
 // Whether a class is abstract (a pure virtual function without a final overrider).
 a_boolean class_is_abstract(a_type_ptr class_type);
+
+// A using-declaration's projection of a member function or member template into a class.
+a_boolean is_using_declared_function(const a_symbol *s);
 // The message (322 for an object) with a note for each pure virtual function that makes
 // the class abstract.
 void diagnose_abstract_class_use(an_error_code message, a_type_ptr class_type,

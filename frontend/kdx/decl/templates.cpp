@@ -4844,7 +4844,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   if (existing != nullptr && existing->scope_number == scope_entry(depth)->number &&
       (existing->kind == sk_routine || existing->kind == sk_overloaded_function ||
        (existing->kind == sk_namespace_projection && (existing->flags4 & SF4_USING_DECLARATION)) ||
-       (existing->kind == sk_member_function && info->member_of != nullptr))) {
+       (info->member_of != nullptr &&
+        (existing->kind == sk_member_function || is_using_declared_function(existing))))) {
     functions = existing;
     existing = nullptr;
     if (functions->kind == sk_overloaded_function)

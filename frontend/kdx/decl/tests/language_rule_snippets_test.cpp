@@ -175,6 +175,16 @@ const a_program_case cpp_programs[] = {
      "int main() { N::W<N::W<M::U> > w; N::W<M::U> v; Box<M::U> b; b.v.x = 3;\n"
      "  printf(\"%d %d %d %d\\n\", h(w), k(&v), call(v), b * 5); return 0; }\n",
      ""},
+    {"member templates and the functions using-declarations bring from a base overload one another "
+     "in either order",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct A { int f(int) { return 1; } template <class T> int g(T) { return 10; } int h(double) { return 100; } };\n"
+     "struct B : A { using A::f; template <class T> int f(T) { return 2; } template <class T> int f(T, T) { return 3; }\n"
+     "  using A::g; int g(char) { return 20; } template <class T> int h(T *) { return 200; } using A::h; };\n"
+     "int main() { B b; int x = 0;\n"
+     "  printf(\"%d %d %d %d %d %d %d\\n\", b.f(1), b.f('c'), b.f(1.0, 2.0), b.g(1), b.g('a'), b.h(1.5), b.h(&x));\n"
+     "  return 0; }\n",
+     ""},
 };
 
 TEST(LanguageRuleSnippets, CppProgramsRunAsGpp) {
