@@ -366,6 +366,67 @@ OBSymbolHash::Entry *OBSymbolHash::getNextHashSub(uint32_t *bucket, Entry *curso
   return nullptr;
 }
 
+// The buckets' chains of groups are followed side by side, one step of each in turn, so
+// that the next groups of all buckets are read at once instead of one after another; the
+// groups found are then put in bucket order, each bucket's in its chain's order.
+OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) {
+  Entry *cursors[bucketCount];
+  uint16_t active[bucketCount];
+  uint32_t starts[bucketCount + 1] = {};
+  unsigned live = 0;
+  for (uint16_t b = 0; b < bucketCount; ++b) {
+    cursors[b] = hash.hs_buckets[b];
+    if (cursors[b])
+      active[live++] = b;
+  }
+  std::vector<Entry *> found;
+  std::vector<uint16_t> bucketOf;
+  while (live) {
+    unsigned kept = 0;
+    for (unsigned k = 0; k < live; ++k) {
+      uint16_t b = active[k];
+      Entry *g = cursors[b];
+      found.push_back(g);
+      bucketOf.push_back(b);
+      ++starts[b + 1];
+      if ((cursors[b] = g->groupLink)) {
+        __builtin_prefetch(cursors[b]);
+        active[kept++] = b;
+      }
+    }
+    live = kept;
+  }
+  for (uint32_t b = 0; b < bucketCount; ++b)
+    starts[b + 1] += starts[b];
+  gw_order.resize(found.size());
+  for (size_t i = 0; i < found.size(); ++i)
+    gw_order[starts[bucketOf[i]]++] = found[i];
+}
+
+// A group's entry is asked for sixteen groups before it is handed out, its position node
+// and second entry eight before, its symbol and the second entry's node four before, the
+// second entry's symbol two before.
+void OBSymbolHash::GroupWalk::prepare(size_t at) const {
+  size_t n = gw_order.size();
+  if (at + 16 < n)
+    __builtin_prefetch(gw_order[at + 16]);
+  if (at + 8 < n) {
+    Entry *g = gw_order[at + 8];
+    __builtin_prefetch(g->position);
+    if (Entry *second = g->nextSame)
+      __builtin_prefetch(second);
+  }
+  if (at + 4 < n) {
+    Entry *g = gw_order[at + 4];
+    __builtin_prefetch(g->position->data);
+    if (Entry *second = g->nextSame)
+      __builtin_prefetch(second->position);
+  }
+  if (at + 2 < n)
+    if (Entry *second = gw_order[at + 2]->nextSame)
+      __builtin_prefetch(second->position->data);
+}
+
 int OBSymbolHash::deleteHash(Entry *e) {
   if (!e)
     CM_INTERNAL_ERROR(7005, "entry is null", "OBSymbolHash::deleteHash()");

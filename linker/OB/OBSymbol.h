@@ -190,6 +190,27 @@ public:
   int checkSymbol(uint32_t stringIndex, const char *text) const;
   Entry *getTopHashSub(uint32_t *bucket) const;
   Entry *getNextHashSub(uint32_t *bucket, Entry *cursor) const;
+
+  // The groups in the order of getTopHashSub and getNextHashSub, with the memory of the
+  // groups ahead asked for early: a group's entries, positions and symbols lie far apart,
+  // and a walk over a large link's groups would otherwise wait for each in turn. The hash
+  // must not change while it is walked.
+  class GroupWalk {
+  public:
+    explicit GroupWalk(const OBSymbolHash &hash);
+    // The next group's first entry, null at the end.
+    Entry *next() {
+      if (gw_at == gw_order.size())
+        return nullptr;
+      prepare(gw_at);
+      return gw_order[gw_at++];
+    }
+
+  private:
+    void prepare(size_t at) const;
+    std::vector<Entry *> gw_order;
+    size_t gw_at = 0;
+  };
   int deleteHash(Entry *entry);
   int deleteSymbol(uint32_t stringIndex, CMPosition position);
   void dump() const;

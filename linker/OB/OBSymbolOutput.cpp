@@ -29,8 +29,7 @@ bool isRelocatableForm(int form) {
 template <class F> void forEachGroup(OBSymbolHash *h, F visit) {
   if (!h)
     return;
-  uint32_t bucket = 0;
-  for (Entry *g = h->getTopHashSub(&bucket); g; g = h->getNextHashSub(&bucket, g)) {
+  for (OBSymbolHash::GroupWalk walk(*h); Entry *g = walk.next();) {
     checkInterrupt();
     visit(g);
   }

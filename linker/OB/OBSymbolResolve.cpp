@@ -156,8 +156,7 @@ int OBSymbolList::solveEDERSymbol(int form, int weakSolver) {
   if (!h)
     return 1;
   std::vector<OBSymbol *> mismatches;
-  uint32_t bucket = 0;
-  for (Entry *g = h->getTopHashSub(&bucket); g; g = h->getNextHashSub(&bucket, g)) {
+  for (OBSymbolHash::GroupWalk walk(*h); Entry *g = walk.next();) {
     checkInterrupt();
     Entry *firstCommon = nullptr, *dataDef = nullptr, *firstER = nullptr;
     CMPosition ed = nullptr;
@@ -238,8 +237,7 @@ int OBSymbolList::checkDuplicateSymbol() {
   if (!h)
     return 1;
   std::vector<CMPosition> localized;
-  uint32_t bucket = 0;
-  for (Entry *g = h->getTopHashSub(&bucket); g; g = h->getNextHashSub(&bucket, g)) {
+  for (OBSymbolHash::GroupWalk walk(*h); Entry *g = walk.next();) {
     checkInterrupt();
     unsigned C = 0, W = 0, S = 0, F = 0;
     for (Entry *e = g; e; e = e->nextSame) {
@@ -343,8 +341,7 @@ void OBSymbolList::deleteUnplacedGroupSignatures(int hashKind, int form) {
   OBSymbolHash *h = hash(hashKind);
   if (!h)
     return;
-  uint32_t bucket = 0;
-  for (Entry *g = h->getTopHashSub(&bucket); g; g = h->getNextHashSub(&bucket, g))
+  for (OBSymbolHash::GroupWalk walk(*h); Entry *g = walk.next();)
     for (Entry *e = g; e; e = e->nextSame) {
       checkInterrupt();
       OBSymbol *s = at(e->position);
@@ -360,11 +357,10 @@ void OBSymbolList::changeWeakToGlobal(int form, int weakSolver) {
   if (!h)
     return;
   std::vector<CMPosition> toLocal;
-  uint32_t bucket = 0;
   auto setBinding = [](OBSymbol *s, uint8_t b) {
     s->sy_info = static_cast<uint8_t>((b << 4) | s->getType());
   };
-  for (Entry *g = h->getTopHashSub(&bucket); g; g = h->getNextHashSub(&bucket, g)) {
+  for (OBSymbolHash::GroupWalk walk(*h); Entry *g = walk.next();) {
     checkInterrupt();
     if (weakSolver == 2) {
       CMPosition G = nullptr, W = nullptr, firstWeak = nullptr;

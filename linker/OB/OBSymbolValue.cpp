@@ -107,8 +107,7 @@ int OBSymbolList::solveSymbolValue(int hashKind, int form) {
   OBSymbolHash *h = hash(hashKind);
   if (!h)
     return 1;
-  uint32_t bucket = 0;
-  for (OBSymbolHash::Entry *g = h->getTopHashSub(&bucket); g; g = h->getNextHashSub(&bucket, g))
+  for (OBSymbolHash::GroupWalk walk(*h); OBSymbolHash::Entry *g = walk.next();)
     for (OBSymbolHash::Entry *e = g; e; e = e->nextSame) {
       checkInterrupt();
       OBSymbol *s = at(e->position);
@@ -133,8 +132,7 @@ void OBSymbolList::moveSymbolsWithPieces(
     OBSymbolHash *h = hash(k);
     if (!h)
       continue;
-    uint32_t bucket = 0;
-    for (OBSymbolHash::Entry *g = h->getTopHashSub(&bucket); g; g = h->getNextHashSub(&bucket, g))
+    for (OBSymbolHash::GroupWalk walk(*h); OBSymbolHash::Entry *g = walk.next();)
       for (OBSymbolHash::Entry *e = g; e; e = e->nextSame) {
         checkInterrupt();
         OBSymbol *s = at(e->position);
@@ -155,8 +153,7 @@ int OBSymbolList::restoreValuesForVod() {
     OBSymbolHash *h = hash(k);
     if (!h)
       continue;
-    uint32_t bucket = 0;
-    for (OBSymbolHash::Entry *g = h->getTopHashSub(&bucket); g; g = h->getNextHashSub(&bucket, g))
+    for (OBSymbolHash::GroupWalk walk(*h); OBSymbolHash::Entry *g = walk.next();)
       for (OBSymbolHash::Entry *e = g; e; e = e->nextSame) {
         checkInterrupt();
         OBSymbol *s = at(e->position);
@@ -251,8 +248,7 @@ void OBSymbolList::resolveDebugSectionSymbolAddress(int hashKind) {
   OBSymbolHash *h = hash(hashKind);
   if (!h)
     return;
-  uint32_t bucket = 0;
-  for (OBSymbolHash::Entry *g = h->getTopHashSub(&bucket); g; g = h->getNextHashSub(&bucket, g))
+  for (OBSymbolHash::GroupWalk walk(*h); OBSymbolHash::Entry *g = walk.next();)
     for (OBSymbolHash::Entry *e = g; e; e = e->nextSame) {
       checkInterrupt();
       OBSymbol *s = at(e->position);

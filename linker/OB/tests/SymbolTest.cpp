@@ -113,6 +113,41 @@ TEST_F(Symbols, LookupsWithManyNames) {
   EXPECT_EQ(groups, 1700u);
 }
 
+TEST_F(Symbols, GroupWalkVisitsTheGroupsInTheBucketWalksOrder) {
+  // Many groups a bucket, groups of one to three entries, and groups deleted from the
+  // head, middle and end of bucket chains; also an empty hash.
+  std::vector<CMPosition> firsts;
+  for (int i = 0; i < 6000; ++i) {
+    std::string name = "w" + std::to_string(i % 2500);
+    CMPosition p = add(OB_HASH_GLOBAL, name.c_str(), 0x10);
+    if (i < 2500 && i % 7 == 3)
+      firsts.push_back(p);
+  }
+  OBSymbolHash *h = symbols().hash(OB_HASH_GLOBAL);
+  for (CMPosition p : firsts)
+    ASSERT_EQ(h->deleteSymbol(OBSymbolList::at(p)->sy_name, p), 1);
+  for (int i = 0; i < 2500; i += 11)
+    for (CMPosition p : group(OB_HASH_GLOBAL, ("w" + std::to_string(i)).c_str()))
+      ASSERT_EQ(h->deleteSymbol(OBSymbolList::at(p)->sy_name, p), 1);
+  auto walked = [](OBSymbolHash *hash) {
+    std::vector<OBSymbolHash::Entry *> chain, walk;
+    uint32_t bucket;
+    for (auto *g = hash->getTopHashSub(&bucket); g; g = hash->getNextHashSub(&bucket, g))
+      chain.push_back(g);
+    for (OBSymbolHash::GroupWalk w(*hash); auto *g = w.next();)
+      walk.push_back(g);
+    return std::make_pair(chain, walk);
+  };
+  auto [chain, walk] = walked(h);
+  EXPECT_GT(chain.size(), 2000u);
+  EXPECT_EQ(walk, chain);
+  OBString names;
+  OBSymbolHash empty(&names);
+  auto [none, noWalk] = walked(&empty);
+  EXPECT_TRUE(none.empty());
+  EXPECT_TRUE(noWalk.empty());
+}
+
 TEST_F(Symbols, DeletedGroupsLeaveEveryOtherNameFindable) {
   // Enough names to grow the name index several times; deleting every third group and
   // adding names afterwards must keep every other group reachable by its name.
