@@ -1360,6 +1360,28 @@ a_boolean opens_parameter_list(a_token_kind prior, a_token_kind prior_prior) {
   }
 }
 
+// The parameter names of a template header in cached tokens, from its "<": each name
+// with whether "class" or "typename" declares it. The closing ">" is returned (null or the
+// end of source when it is missing).
+template <class F> a_cached_token *header_parameter_names(a_cached_token *lt, F each) {
+  auto ends_parameter = [](const a_cached_token *t) {
+    return t != nullptr && (t->code == tok_comma || t->code == tok_gt || t->code == tok_assign);
+  };
+  int angles = 0;
+  a_cached_token *u = lt, *before = nullptr;
+  for (; u != nullptr && u->code != tok_end_of_source; before = u, u = u->next) {
+    if (u->code == tok_lt)
+      ++angles;
+    else if (u->code == tok_gt && --angles == 0)
+      break;
+    if (angles == 1 && u->code == tok_identifier && u->extra_kind == ctk_locator &&
+        ends_parameter(u->next))
+      each(u->extra.locator.header,
+           before != nullptr && (before->code == kw_class || before->code == kw_typename));
+  }
+  return u;
+}
+
 // Without "implicit_typename" a qualified name in a scope that depends on the template's
 // parameters ("T::x", "T::A::x", "T::template B<U>::x", "A<T>::x", "A<N + 1>::x"; the
 // parameters of member templates written in the tokens count too; the class template's own
@@ -1386,27 +1408,13 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
     }
   // "template <class U, typename V = int, int N>" in the tokens: a member template's
   // parameters.
-  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    if (t->code != kw_template || t->next == nullptr || t->next->code != tok_lt)
-      continue;
-    int angles = 0;
-    for (a_cached_token *u = t->next; u != nullptr && u->code != tok_end_of_source; u = u->next) {
-      if (u->code == tok_lt)
-        ++angles;
-      else if (u->code == tok_gt && --angles == 0)
-        break;
-      if (angles == 1 && u->code == tok_identifier && u->extra_kind == ctk_locator &&
-          u->next != nullptr &&
-          (u->next->code == tok_comma || u->next->code == tok_gt || u->next->code == tok_assign))
-        all_params.insert(u->extra.locator.header);
-      if (angles == 1 && (u->code == kw_class || u->code == kw_typename) && u->next != nullptr &&
-          u->next->code == tok_identifier && u->next->extra_kind == ctk_locator &&
-          u->next->next != nullptr &&
-          (u->next->next->code == tok_comma || u->next->next->code == tok_gt ||
-           u->next->next->code == tok_assign))
-        type_params.insert(u->next->extra.locator.header);
-    }
-  }
+  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next)
+    if (t->code == kw_template && t->next != nullptr && t->next->code == tok_lt)
+      header_parameter_names(t->next, [&](a_symbol_header *name, a_boolean is_type) {
+        all_params.insert(name);
+        if (is_type)
+          type_params.insert(name);
+      });
   if (all_params.empty())
     return false;
   // The current instantiations: a template's own name with its own parameters in order
@@ -1425,18 +1433,8 @@ a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
     // "template <class U, int N> struct M": M with U and N.
     if (t->code == kw_template && t->next != nullptr && t->next->code == tok_lt) {
       std::vector<a_symbol_header *> names;
-      int angles = 0;
-      a_cached_token *u = t->next;
-      for (; u != nullptr && u->code != tok_end_of_source; u = u->next) {
-        if (u->code == tok_lt)
-          ++angles;
-        else if (u->code == tok_gt && --angles == 0)
-          break;
-        if (angles == 1 && u->code == tok_identifier && u->extra_kind == ctk_locator &&
-            u->next != nullptr &&
-            (u->next->code == tok_comma || u->next->code == tok_gt || u->next->code == tok_assign))
-          names.push_back(u->extra.locator.header);
-      }
+      a_cached_token *u = header_parameter_names(
+          t->next, [&](a_symbol_header *name, a_boolean) { names.push_back(name); });
       if (u != nullptr && u->next != nullptr &&
           (u->next->code == kw_class || u->next->code == kw_struct || u->next->code == kw_union) &&
           u->next->next != nullptr && u->next->next->code == tok_identifier &&
