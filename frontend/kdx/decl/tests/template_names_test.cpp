@@ -38,6 +38,17 @@ struct a_template_name_case {
   const char *options = "";
 };
 
+// Each line of lines ("\n" after each) is among names ("\n" before and after each), or
+// with present false, none is.
+void expect_lines_among(const std::string &names, const std::string &lines, bool present,
+                        const char *what) {
+  for (size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = lines.substr(start, end - start);
+    bool found = names.find("\n" + line + "\n") != std::string::npos;
+    EXPECT_EQ(found, present) << what << ": " << line << (present ? " not among" : " among") << names;
+  }
+}
+
 const a_template_name_case template_name_cases[] = {
     {"members of two instances of one class template differ by the arguments",
      "template <class T> struct A { T v; T get() const { return v; } static int count; };\n"
@@ -112,12 +123,7 @@ TEST(TemplateExternalNames, MembersOfClassInstancesCarryTheTemplateArguments) {
     ASSERT_LE(run.exit_code, 1) << c.what << "\n" << run.err;
     std::string names = "\n" + template_names_defined(dir);
     EXPECT_EQ(names.find('<'), std::string::npos) << c.what << "\n" << names;
-    std::string expected = c.names;
-    for (size_t start = 0, end; (end = expected.find('\n', start)) != std::string::npos; start = end + 1) {
-      std::string line = expected.substr(start, end - start);
-      EXPECT_NE(names.find("\n" + line + "\n"), std::string::npos)
-          << c.what << ": " << line << " not among" << names;
-    }
+    expect_lines_among(names, c.names, true, c.what);
   }
 }
 
@@ -271,14 +277,8 @@ TEST(TemplateExternalNames, TemplatesWhoseTypesHideBehindTheirParametersCarryThe
         template_names_compile(dir, std::string(c.source) + "int main() { return 0; }\n");
     ASSERT_LE(run.exit_code, 1) << c.what << "\n" << run.err;
     std::string names = "\n" + template_names_defined(dir);
-    for (const char *list : {c.names, c.absent}) {
-      std::string expected = list;
-      for (size_t start = 0, end; (end = expected.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string line = expected.substr(start, end - start);
-        bool found = names.find("\n" + line + "\n") != std::string::npos;
-        EXPECT_EQ(found, list == c.names) << c.what << ": " << line << " among" << names;
-      }
-    }
+    expect_lines_among(names, c.names, true, c.what);
+    expect_lines_among(names, c.absent, false, c.what);
   }
 }
 
