@@ -12,7 +12,8 @@
 # Floating arithmetic is SSE2 in both builds: x87 excess precision would make them differ.
 #   compile_and_run.sh [--cplusplus] [--reference] [--unit SOURCE]... BIN_DIR SOURCE WORK_DIR [qkfront words...]
 # Exit: the program's own exit code; 90+ when a stage fails (the stage is named on stderr);
-# 124 when the program runs longer than RUN_TIMEOUT seconds (default 20).
+# 124 when the program runs longer than RUN_TIMEOUT seconds (default 20). The runtime objects
+# are kept in $QK_RUNTIME_CACHE (default BIN_DIR/../runtime-objects).
 reference=0 cplusplus=0 units=
 if [ "$1" = "--cplusplus" ]; then cplusplus=1; shift; fi
 if [ "$1" = "--reference" ]; then reference=1; shift; fi
@@ -87,9 +88,16 @@ while IFS= read -r unit; do
 done <<LIST
 $sources
 LIST
-if [ "$cplusplus" = 1 ]; then
-  objects="$objects $("$tools/cxx_runtime_words.sh" $objects) $tools/cxx_runtime.c"
-fi
+# The runtime sources are compiled once per build tree, not once per run.
+cache=${QK_RUNTIME_CACHE:-$bin/../runtime-objects}
 : >"$work/$stem.ld.log"
-gcc -m32 -static -o "$work/$stem.exe" $objects "$tools/runtime_routines.c" -lm >>"$work/$stem.ld.log" 2>&1 || { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 link" "$src" 95; }
+if [ "$cplusplus" = 1 ]; then
+  runtime=$("$tools/runtime_object.sh" "$cache" "$tools/cxx_runtime.c" -m32 \
+    $("$tools/cxx_runtime_words.sh" $objects) 2>>"$work/$stem.ld.log") ||
+    { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 runtime" "$src" 95; }
+  objects="$objects $runtime"
+fi
+routines=$("$tools/runtime_object.sh" "$cache" "$tools/runtime_routines.c" -m32 2>>"$work/$stem.ld.log") ||
+  { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 runtime" "$src" 95; }
+gcc -m32 -static -o "$work/$stem.exe" $objects "$routines" -lm >>"$work/$stem.ld.log" 2>&1 || { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 link" "$src" 95; }
 exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.exe"
