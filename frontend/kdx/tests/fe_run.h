@@ -154,6 +154,26 @@ inline std::string cpp_compile_and_run(const a_scratch_folder &dir, const std::s
   return read_file_text(dir.file("run.out"));
 }
 
+// g++'s build of a one-unit program run once per test process: both routes of a program
+// compare with the same run. `error` holds the build's messages ("" when it built).
+struct a_gpp_reference {
+  std::string output, error;
+  int status = 0;
+};
+inline const a_gpp_reference &gpp_reference_run(const std::string &program) {
+  static std::map<std::string, a_gpp_reference> runs;
+  auto found = runs.find(program);
+  if (found != runs.end())
+    return found->second;
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"), program);
+  a_gpp_reference run;
+  run.output = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'", &run.status);
+  run.error = read_file_text(dir.file("run.err"));
+  return runs.emplace(program, run).first->second;
+}
+
 // The exit status of the C++ program built through qkfront (`words` after the source).
 inline int cpp_program_status(const char *source, const std::string &words) {
   a_scratch_folder dir;
@@ -168,30 +188,27 @@ inline int cpp_program_status(const char *source, const std::string &words) {
 // after the source) and expects the same output and exit status; `what` names the case.
 inline void expect_cpp_program_runs_as_gpp(const std::string &program, const std::string &words = "",
                                            const std::string &what = "") {
+  const a_gpp_reference &reference = gpp_reference_run(program);
+  ASSERT_EQ(reference.error, "") << what << ": the reference build failed";
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"), program);
-  int expected_status = 0, status = 0;
-  std::string expected = cpp_compile_and_run(
-      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
-      &expected_status);
-  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << what << ": the reference build failed";
+  int status = 0;
   std::string ours = cpp_compile_and_run(
       dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'" + words, &status);
-  EXPECT_EQ(ours, expected) << what << "\n" << read_file_text(dir.file("run.err"));
-  EXPECT_EQ(status, expected_status) << what;
+  EXPECT_EQ(ours, reference.output) << what << "\n" << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, reference.status) << what;
 }
 
 // Builds the program's C text with qkfront, gcc and the C++ runtime, runs it and expects
 // g++'s output and exit status.
 inline void expect_cpp_c_text_runs_as_gpp(const std::string &program, const std::string &words = "",
                                           const std::string &what = "") {
+  const a_gpp_reference &reference = gpp_reference_run(program);
+  ASSERT_EQ(reference.error, "") << what << ": the reference build failed";
+  const std::string &expected = reference.output;
+  const int expected_status = reference.status;
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"), program);
-  int expected_status = 0;
-  std::string expected = cpp_compile_and_run(
-      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
-      &expected_status);
-  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << what << ": the reference build failed";
   std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/ctext_run.sh";
   std::string cmd = "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
                     dir.file("ours") + "'" + words + " >'" + dir.file("ours.out") + "' 2>'" + dir.file("ours.err") + "'";
