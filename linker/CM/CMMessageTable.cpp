@@ -105,6 +105,7 @@ const CMMessageEntry cmMessageTable[] = {
     {2200, "Illegal object file : \"%s\""},
     {2201, "Illegal library file : \"%s\""},
     {2204, "Unsupported device file : \"%s\""},
+    {2205, "Device file \"%s\" of \"%s\" differs from \"%s\" of option \"device\""},
     {2210, "Invalid input file type specified for option \"%s\" : \"%s(%s)\""},
     {2211, "Invalid input file type specified while processing \"%s\" : \"%s(%s)\""},
     {2212, "\"%s\" cannot be specified for inter-module optimization information in \"%s\""},
