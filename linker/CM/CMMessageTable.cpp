@@ -180,6 +180,7 @@ const CMMessageEntry cmMessageTable[] = {
     {3007, "Relocation of \"%s\" is not available in this version"},
     {3008, "Option \"%s\" is not available in this version"},
     {3010, "No mirror region information"},
+    {3027, "DWARF version %s in \"%s\" is not supported"},
     {3100, "Section address overflow out of range : \"%s\""},
     {3102, "Section contents overlap in absolute section \"%s\" in \"%s\""},
     {3103, "Section size overflow : \"%s\""},
