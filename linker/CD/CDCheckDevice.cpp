@@ -45,8 +45,7 @@ int cdCheckDevice(CDCommandTree &commands) {
       continue;
     for (const OTUnit &unit : module->md_iopUnits) {
       std::string recorded = in_getDeviceFileName(unit);
-      if (recorded.empty() ||
-          strcasecmp(fileNameOnly(recorded).c_str(), device->name.c_str()) == 0)
+      if (recorded.empty() || strcasecmp(fileNameOnly(recorded).c_str(), device->name.c_str()) == 0)
         continue;
       CMString name;
       module->getFullName(name);

@@ -87,8 +87,9 @@ bool cdParseLibRenameEntries(const std::vector<CMString> &values,
       size_t open = text.find('(', at);
       size_t close = open == std::string::npos ? open : text.find(')', open);
       size_t pairsOpen = close == std::string::npos ? close : close + 1;
-      size_t pairsClose =
-          pairsOpen < text.size() && text[pairsOpen] == '(' ? text.find(')', pairsOpen) : std::string::npos;
+      size_t pairsClose = pairsOpen < text.size() && text[pairsOpen] == '('
+                              ? text.find(')', pairsOpen)
+                              : std::string::npos;
       if (open == std::string::npos || open == at || close == open + 1 ||
           pairsClose == std::string::npos || pairsClose == pairsOpen + 1 ||
           (pairsClose + 1 < text.size() && text[pairsClose + 1] != ',') ||

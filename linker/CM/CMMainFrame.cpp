@@ -8,8 +8,8 @@
 #include "CD/CDEntryCommand.h"
 #include "CD/CDImageOptionCommand.h"
 #include "CD/CDInputCommand.h"
-#include "CD/CDLibRenameCommand.h"
 #include "CD/CDInvestigateCommand.h"
+#include "CD/CDLibRenameCommand.h"
 #include "CD/CDMessageCommand.h"
 #include "CD/CDOutputCommand.h"
 #include "CD/CDShowCommand.h"
@@ -280,9 +280,10 @@ int CMMainFrame::dispatch() {
   CMMessage::instance().setStopOnError(false);
   cdCheckImageOptions(mf_commands, mf_process);
   // The librarian leaves lib_rename alone; the links parse it here.
-  cdLibRename().prepare(mf_commands, mf_process == PROC_LINK || mf_process == PROC_LINK_RELOCATE ||
-                                         mf_process == PROC_LINK_STYPE || mf_process == PROC_LINK_HEX ||
-                                         mf_process == PROC_LINK_BINARY || mf_process == PROC_ABS_UPDATE);
+  bool link = mf_process == PROC_LINK || mf_process == PROC_LINK_RELOCATE ||
+              mf_process == PROC_LINK_STYPE || mf_process == PROC_LINK_HEX ||
+              mf_process == PROC_LINK_BINARY || mf_process == PROC_ABS_UPDATE;
+  cdLibRename().prepare(mf_commands, link);
   CMMessage::instance().setStopOnErrorWithList(true);
   cdCheckCfiOptions(mf_commands, mf_process);
   switch (mf_process) {

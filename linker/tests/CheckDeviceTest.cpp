@@ -56,8 +56,8 @@ CheckDeviceRun checkDeviceLink(const std::vector<std::pair<std::string, std::str
     inputs += (inputs.empty() ? "" : ",") + o.first + ".o";
   }
   std::string out = form == "relocate" ? "p.vod" : "p.abs";
-  std::vector<std::string> args{"-nologo", "-nooptimize", "-input=" + inputs, "-output=" + out,
-                                "-form=" + form, "-start=.text/1000"};
+  std::vector<std::string> args{"-nologo",        "-nooptimize",   "-input=" + inputs,
+                                "-output=" + out, "-form=" + form, "-start=.text/1000"};
   args.insert(args.end(), words.begin(), words.end());
   CheckDeviceRun r{runLinker(args, dir), false};
   r.output = exists(dir + "/" + out);
@@ -66,9 +66,8 @@ CheckDeviceRun checkDeviceLink(const std::vector<std::pair<std::string, std::str
 
 TEST(CheckDevice, ObjectsOfTheLinksDeviceFilePass) {
   // The name is compared without folders and case; objects without a record pass.
-  CheckDeviceRun r = checkDeviceLink(
-      {{"a", "DF1234.DVF"}, {"b", "/devices/df1234.dvf"}, {"c", ""}},
-      {"-device=df1234.dvf", "-check_device"});
+  CheckDeviceRun r = checkDeviceLink({{"a", "DF1234.DVF"}, {"b", "/devices/df1234.dvf"}, {"c", ""}},
+                                     {"-device=df1234.dvf", "-check_device"});
   EXPECT_EQ(r.run.rc, 0) << r.run.err;
   EXPECT_EQ(r.run.err.find("2205"), std::string::npos) << r.run.err;
   EXPECT_TRUE(r.output);
@@ -76,9 +75,9 @@ TEST(CheckDevice, ObjectsOfTheLinksDeviceFilePass) {
 
 TEST(CheckDevice, EveryObjectOfAnotherDeviceFileIsReportedAndNothingIsWritten) {
   for (const char *form : {"relocate", "absolute"}) {
-    CheckDeviceRun r = checkDeviceLink(
-        {{"a", "df9999.dvf"}, {"b", "DF1234.DVF"}, {"c", "other/DF0001.DVF"}},
-        {"-device=df1234.dvf", "-check_device"}, form);
+    CheckDeviceRun r =
+        checkDeviceLink({{"a", "df9999.dvf"}, {"b", "DF1234.DVF"}, {"c", "other/DF0001.DVF"}},
+                        {"-device=df1234.dvf", "-check_device"}, form);
     EXPECT_EQ(r.run.rc, 1) << form << r.run.err;
     EXPECT_NE(r.run.err.find("E0562205:Device file \"df9999.dvf\" of \"a.o\" differs from "
                              "\"DF1234.DVF\" of option \"device\"\n"

@@ -27,8 +27,8 @@ protected:
     dir = makeTempFolder();
     for (auto &s : libRenameSources) {
       writeFile(dir + "/" + s[0], s[1]);
-      std::string cmd = "cd '" + dir + "' && '" + binFolder() + "/qkasm' " +
-                        (debug ? "-g " : "") + s[0] + " >/dev/null 2>&1";
+      std::string cmd = "cd '" + dir + "' && '" + binFolder() + "/qkasm' " + (debug ? "-g " : "") +
+                        s[0] + " >/dev/null 2>&1";
       ASSERT_EQ(std::system(cmd.c_str()), 0) << s[0];
     }
     ASSERT_EQ(run({"-input=a.obj,b.obj", "-form=library", "-output=x.lib"}).rc, 0);
@@ -95,7 +95,8 @@ TEST_F(LibRename, ASectionRenameMovesOnlyThatMembersPieces) {
       << sections;
   EXPECT_TRUE(std::regex_search(sections, std::regex("\\.t2 +PROGBITS +0000100c \\w+ 000002 ")))
       << sections;
-  EXPECT_TRUE(std::regex_search(symbols("m.abs"), std::regex("0000100c +0 +\\w+ +GLOBAL +DEFAULT +3 _ga\n")))
+  EXPECT_TRUE(std::regex_search(symbols("m.abs"),
+                                std::regex("0000100c +0 +\\w+ +GLOBAL +DEFAULT +3 _ga\n")))
       << symbols("m.abs");
 }
 
@@ -123,7 +124,8 @@ TEST_F(LibRename, EntriesThatNameNothingAreReportedAndNothingIsWritten) {
       {"x.lib(a)", "E0562011:Invalid parameter specified in option \"lib_rename\" : \"x.lib(a)\""},
       {"x.lib(a)(_fa=_ga)x", "E0562011:Invalid parameter specified in option \"lib_rename\" : "
                              "\"x.lib(a)(_fa=_ga)x\""},
-      {"y.lib(a)(_fa=_ga)", "E0562130:Cannot find file specified in option \"lib_rename\" : \"y.lib\""},
+      {"y.lib(a)(_fa=_ga)",
+       "E0562130:Cannot find file specified in option \"lib_rename\" : \"y.lib\""},
       {"x.lib(z)(_fa=_ga)",
        "E0562131:Cannot find module specified in option \"lib_rename\" : \"x.lib(z)\""},
       {"x.lib(a)(_fa=_ga,_nothing=_q)",
