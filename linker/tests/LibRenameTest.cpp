@@ -76,6 +76,20 @@ TEST_F(LibRename, TheMemberIsFoundAndLinkedUnderTheNewName) {
   EXPECT_NE(map.find("-lib_rename=x.lib(a)(_fa=_ga)\n"), std::string::npos) << map;
 }
 
+TEST_F(LibRename, TheOldNameNoLongerFindsTheMember) {
+  // m2 refers to _fa, which only the renamed member defined.
+  writeFile(dir + "/m2.s", "\t.section .text, text\n\t.extern _fa\n\t.dw _fa\n");
+  std::string cmd = "cd '" + dir + "' && '" + binFolder() + "/qkasm' m2.s >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  LinkerRun r = run({"-input=m.obj,m2.obj", "-library=x.lib", "-output=m.abs",
+                     "-start=.text,.data/1000", "-lib_rename=x.lib(a)(_fa=_ga)"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("E0562310:Undefined external symbol \"_fa\" referenced in \"m2.obj\""),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("\"_ga\""), std::string::npos) << r.err;
+}
+
 TEST_F(LibRename, ReferencesOfTheMemberTakeTheNewNameToo) {
   // a's reference to _fb becomes one to _gb, which nothing defines.
   LinkerRun r = link({"-lib_rename=x.lib(a)(_fa=_ga,_fb=_gb)"});
