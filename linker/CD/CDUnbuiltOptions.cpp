@@ -15,7 +15,6 @@
 namespace {
 
 enum {
-  checkDeviceId = 34,
   userOptByteId = 57,
   ocdbgId = 58,
   securityIdId = 59,
@@ -25,7 +24,6 @@ enum {
   cfiId = 77,
   cfiAddFuncId = 78,
   cfiIgnoreModuleId = 79,
-  libRenameId = 83,
   securityOptByteId = 97,
   flashSecurityIdId = 98,
 };
@@ -42,15 +40,6 @@ bool makesImage(int process) {
 }
 
 } // namespace
-
-void cdCheckUnbuiltOptions(const CDCommandTree &commands, int process) {
-  if (!isLink(process))
-    return;
-  if (commands[checkDeviceId].isSpecified())
-    cdCheckDeviceNotBuilt();
-  if (commands[libRenameId].isSpecified())
-    obLibRenameNotBuilt();
-}
 
 // The function table is made for the links that place addresses; a relocatable link drops
 // the options, and its companions mean nothing without -cfi.

@@ -9,6 +9,7 @@
 #include "CD/CDImageOptionCommand.h"
 #include "CD/CDInputCommand.h"
 #include "CD/CDInvestigateCommand.h"
+#include "CD/CDLibRenameCommand.h"
 #include "CD/CDMessageCommand.h"
 #include "CD/CDOutputCommand.h"
 #include "CD/CDShowCommand.h"
@@ -278,8 +279,12 @@ int CMMainFrame::dispatch() {
   // Every refused option is reported before the link stops.
   CMMessage::instance().setStopOnError(false);
   cdCheckImageOptions(mf_commands, mf_process);
+  // The librarian leaves lib_rename alone; the links parse it here.
+  bool link = mf_process == PROC_LINK || mf_process == PROC_LINK_RELOCATE ||
+              mf_process == PROC_LINK_STYPE || mf_process == PROC_LINK_HEX ||
+              mf_process == PROC_LINK_BINARY || mf_process == PROC_ABS_UPDATE;
+  cdLibRename().prepare(mf_commands, link);
   CMMessage::instance().setStopOnErrorWithList(true);
-  cdCheckUnbuiltOptions(mf_commands, mf_process);
   cdCheckCfiOptions(mf_commands, mf_process);
   switch (mf_process) {
   case PROC_LINK:
@@ -614,7 +619,8 @@ int CMMainFrame::phaseSolveSymbols() {
   if (form == 0 || (form >= 4 && form <= 7))
     mf_model->sections.mergeEmptyPieceAttributes();
   if (!symbols.createUndefList() || !symbols.solveEDERSymbol(form, weakSolver()) ||
-      !symbols.solveLibrarySymbol(form, weakSolver()))
+      !symbols.solveLibrarySymbol(form, weakSolver()) || !cdLibRename().finish(mf_commands) ||
+      !cdCheckDevice(mf_commands))
     return 0;
   // Libraries alone bring no member when nothing refers to one: the link has no input.
   if (mf_model->modules.getCount() == 0)

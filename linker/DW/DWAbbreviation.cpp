@@ -1,6 +1,7 @@
 #include "DW/DWTables.h"
 
 #include "CM/CMInterrupt.h"
+#include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModule.h"
@@ -23,6 +24,15 @@ const char *DWManager::fileName() const {
 int dwDamaged(const DWManager *piece) {
   CMMessage::putMessage(2200, piece ? piece->fileName() : "");
   return 0;
+}
+
+void dwUnsupportedVersion(const DWManager *piece, unsigned version) {
+  CMString name;
+  if (const OBModule *m = piece ? OBModuleList::at(piece->ss_module) : nullptr)
+    m->getFullName(name);
+  CMMessage::putMessage(3027, std::to_string(version).c_str(), name.c_str());
+  // putMessage never returns for a fatal message.
+  CMMainFrame::terminate(1);
 }
 
 int DWAbbreviationList::createAbbreviation(DWManager *piece) {

@@ -208,7 +208,7 @@ int DWInformationList::createInfo(DWManager *info, DWManager *abbrevPiece,
     else if (version == 3)
       il_version3 = true;
     else
-      CM_INTERNAL_ERROR(3027, "not support DWARF Version.", "(DWInformationList::setDwarfVersion)");
+      dwUnsupportedVersion(info, version);
     DWUnit unit;
     unit.manager = info;
     unit.version = version;

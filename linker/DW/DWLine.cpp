@@ -71,6 +71,9 @@ int DWLineList::createLine(DWManager *piece, const DWInformationList &info) {
     p.topOffset = o;
     p.totalLength = b.u32(o);
     p.version = uint16_t(b.u16(o + 4));
+    // A later version's header has more fields: its rows cannot be read here.
+    if (b.ok && b.has(o, 6) && p.version != 2 && p.version != 3)
+      dwUnsupportedVersion(piece, p.version);
     p.prologueLength = b.u32(o + 6);
     p.minInstLength = uint8_t(b.u8(o + 10));
     p.defaultIsStmt = uint8_t(b.u8(o + 11));

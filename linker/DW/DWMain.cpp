@@ -289,7 +289,11 @@ int32_t DWMain::findInfoForSymbol(const OBSymbol *symbol, bool unitTop) const {
 }
 
 std::string DWMain::publicName(const OBSymbol *symbol, int32_t entry) const {
-  std::string name = symbol->getName() ? symbol->getName() : "";
+  return publicName(symbol->getName(), entry);
+}
+
+std::string DWMain::publicName(const char *symbolName, int32_t entry) const {
+  std::string name = symbolName ? symbolName : "";
   int32_t top = entry >= 0 ? dm_info.getUnitTopEntry(entry) : -1;
   bool assembler = top >= 0 && !(dm_info.il_entries[size_t(top)].status & DW_STATUS_NOT_ASSEMBLER);
   if (!assembler && !name.empty() && name[0] == '_')
@@ -422,6 +426,27 @@ int DWMain::editRename(OBSymbol *symbol) {
   bool outer = !dm_editing;
   dm_editing = true;
   int result = editDelete(symbol, nullptr);
+  if (outer)
+    dm_editing = false;
+  return result;
+}
+
+int DWMain::editLibRename(OBSymbol *symbol, const char *oldName) {
+  checkInterrupt();
+  if (!symbol || !oldName)
+    CM_INTERNAL_ERROR(3523, "parameter error.", "(DWMain::editLibRename)");
+  if (!switches().any())
+    return 1;
+  if (investigate("DW", 10))
+    std::printf("\neditLibRename\n  p_SymPos = %s (was %s)\n", symbol->getName(), oldName);
+  // A member pulled in by the library search is read here, before the second expansion.
+  if (!expandSpecifiedSection(symbol->sy_module))
+    return 0;
+  bool outer = !dm_editing;
+  dm_editing = true;
+  int32_t entry = dm_info.il_entries.empty() ? -1 : findInfoForSymbol(symbol, false);
+  std::string pub = publicName(oldName, entry);
+  int result = editDelete(symbol, pub.c_str());
   if (outer)
     dm_editing = false;
   return result;

@@ -32,6 +32,9 @@ public:
   int duplicateDelete(OBSymbol *symbol);
   int editDelete(OBSymbol *symbol, const char *name);
   int editRename(OBSymbol *symbol);
+  // A library member's symbol renamed by lib_rename (oldName: its name before): its entry
+  // and public name go, the member's tables read first when the options need them.
+  int editLibRename(OBSymbol *symbol, const char *oldName);
   // The debug_info entry of the symbol (first ".debug_info" relocation that refers to it);
   // with unitTop the first entry of its unit; -1 none.
   int32_t findInfoForSymbol(const OBSymbol *symbol, bool unitTop) const;
@@ -79,6 +82,7 @@ private:
   bool tablesChanged() const;
   int expandModuleTables(std::vector<DWManager *> &pieces, const Switches &s);
   std::string publicName(const OBSymbol *symbol, int32_t entry) const;
+  std::string publicName(const char *symbolName, int32_t entry) const;
   // The line rows (and, for functions, the call-frame range) of a removed symbol.
   void updateLineAndFrame(int mode, int32_t entry, const OBSymbol *symbol);
   void deleteFrame(int mode, const OBSymbol *symbol);

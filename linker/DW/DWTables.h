@@ -230,6 +230,9 @@ const char *dwRelocationSymbolName(const OBRelocation *relocation);
 void dwReplaceContents(DWManager *piece, const std::vector<uint8_t> &bytes);
 // Reports damaged debug data of a piece (message 2200); 0.
 int dwDamaged(const DWManager *piece);
+// A unit or line program of a DWARF version the tables do not read (only 2 and 3): fatal
+// 3027 naming the version and the module; does not return.
+[[noreturn]] void dwUnsupportedVersion(const DWManager *piece, unsigned version);
 
 // The link's tables (the driver owns them).
 DWAbbreviationList &dwAbbreviations();

@@ -3,6 +3,7 @@
 
 #include "CD/CDCommandTable.h"
 #include "CD/CDInputCommand.h"
+#include "CD/CDLibRenameCommand.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
@@ -186,7 +187,18 @@ int IOLibraryInput::createLibraryHeaderList() {
       m.moduleNumber = ++number;
     il_order.push_back(lib.get());
   }
-  il_index.build(il_order);
+  for (LBHeader *lib : il_order) {
+    std::vector<std::string> members;
+    for (const LBModuleInfo &m : lib->members)
+      members.push_back(m.entry.name);
+    cdLibRename().noteLibrary(lib->fileName.c_str(), members);
+  }
+  // The index finds a member's symbol under the name the lib_rename option gives it.
+  il_index.build(il_order, [](const LBHeader &lib, const LBModuleInfo &member,
+                              const std::string &symbol) {
+    return cdLibRename().findRename(lib.fileName.c_str(), member.entry.name.c_str(),
+                                    symbol.c_str());
+  });
   return 1;
 }
 
@@ -219,8 +231,10 @@ int IOLibraryInput::loadNeededLibraryModules() {
         continue;
       }
       il_loader.m_nModuleNumber = m.moduleNumber;
+      CMPosition before = obModel().modules.getTailPosition();
       if (!il_loader.loadLibraryMember(lib->image.data() + m.entry.imageOffset, m.entry.imageSize,
-                                       lib->fileName.c_str(), m.entry.name.c_str()))
+                                       lib->fileName.c_str(), m.entry.name.c_str()) ||
+          !cdLibRename().applyToModules(lib->fileName.c_str(), m.entry.name.c_str(), before))
         return 0;
     }
   }
@@ -250,6 +264,10 @@ int IOLibraryInput::loadInputMembers(IOLoadObject &loader, const CDInputFile &en
   if (!readDirectory(image, dir, path))
     return 0;
   CMString library = full.isEmpty() ? CMString(path) : full;
+  std::vector<std::string> names;
+  for (const LBDirectoryEntry &e : dir.entries)
+    names.push_back(e.name);
+  cdLibRename().noteLibrary(library.c_str(), names);
   int result = 1;
   for (const CMString &wanted : entry.members) {
     checkInterrupt();
@@ -271,8 +289,10 @@ int IOLibraryInput::loadInputMembers(IOLoadObject &loader, const CDInputFile &en
       result = 0;
       continue;
     }
+    CMPosition before = obModel().modules.getTailPosition();
     if (!loader.loadLibraryMember(image.data() + found->imageOffset, found->imageSize,
-                                  library.c_str(), found->name.c_str()))
+                                  library.c_str(), found->name.c_str()) ||
+        !cdLibRename().applyToModules(library.c_str(), found->name.c_str(), before))
       result = 0;
   }
   return result;

@@ -137,7 +137,7 @@ std::string lbMakeLibraryImage(uint8_t attribute, uint8_t cpuKind, uint8_t byteO
   return out;
 }
 
-void LBLibrarySymbolIndex::build(std::vector<LBHeader *> &libs) {
+void LBLibrarySymbolIndex::build(std::vector<LBHeader *> &libs, Rename rename) {
   li_entries.clear();
   // Exchange sorts, as the libraries have always been ordered: by rank, then among the
   // leading rank-1 run by header word, descending (user libraries before system ones).
@@ -165,8 +165,10 @@ void LBLibrarySymbolIndex::build(std::vector<LBHeader *> &libs) {
   };
   for (LBHeader *lib : libs)
     for (LBModuleInfo &m : lib->members)
-      for (const std::string &name : m.entry.symbols) {
+      for (const std::string &symbol : m.entry.symbols) {
         checkInterrupt();
+        const char *renamed = rename ? rename(*lib, m, symbol) : nullptr;
+        const std::string name = renamed ? std::string(renamed) : symbol;
         std::vector<Entry> &same = li_entries[name];
         Entry e;
         e.hit.library = lib;

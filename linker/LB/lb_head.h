@@ -102,7 +102,10 @@ public:
   };
   // Orders the libraries (rank, then user libraries before system ones among the
   // library option's) and indexes their symbols; duplicates give warning 1320.
-  void build(std::vector<LBHeader *> &libraries);
+  // rename, when given, answers the new name of a member's symbol (null: the name stays).
+  using Rename = const char *(*)(const LBHeader &library, const LBModuleInfo &member,
+                                 const std::string &symbol);
+  void build(std::vector<LBHeader *> &libraries, Rename rename = nullptr);
   bool lookup(const std::string &name, Hit &hit) const;
 
 private:

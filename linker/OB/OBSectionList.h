@@ -144,6 +144,10 @@ public:
   // message 2132 (no such section), 2134 (a reserved name) or 3320.
   bool renameSectionAll(const char *from, const char *to, uint16_t machine);
   bool renameSectionFile(const char *from, const char *to, const char *file, uint16_t machine);
+  // The lib_rename option: the module's pieces of the sections named `from` join the section
+  // `to` (made like the old one when there is none), with the module's section symbols.
+  // False after message 2132, 2134 or 3320.
+  bool renameSectionModule(const char *from, const char *to, CMPosition module, uint16_t machine);
 
   // The VT BSS initialisation table after -cpu=STRIDE divisions: the sections C$BSEC's
   // relocations refer to before the division, then a table entry for every part of them

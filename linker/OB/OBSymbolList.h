@@ -153,6 +153,11 @@ public:
   int deleteSymbolAt(CMPosition position);
   int renameSymbol(int hashKind, const char *name, const char *newName, const char *moduleName);
   int rename(uint32_t newNameIndex, CMPosition position);
+  // The symbols of the name and hash kind in one module take the new name (their debug
+  // information is the caller's); the count renamed, -1 after a message. Each renamed
+  // position is appended to `renamed` when given.
+  int renameSymbolInModule(int hashKind, const char *name, const char *newName, CMPosition module,
+                           std::vector<CMPosition> *renamed = nullptr);
   // Absolute update: the section symbols `from` of the module are renamed `to` (0 after
   // 3320); the definition of an update function in the original module (or, with
   // otherModule, the first symbol of the name outside it); the global definitions of the

@@ -306,12 +306,19 @@ TEST_F(DebugTables, DamagedDebugSectionsGiveAMessage) {
            b[4] = '\x30';
        },
        "C0564000:Internal error : (3022)"},
-      {"DWARF version 4",
+      // Later versions are refused by name, not as an internal fault.
+      {"DWARF version 4 unit",
        [](const std::string &n, std::string &b) {
          if (n == ".debug_info")
            b[4] = '\x04';
        },
-       "C0564000:Internal error : (3027)"},
+       "\nF0563027:DWARF version 4 in \"a.o\" is not supported\n"},
+      {"DWARF version 5 unit",
+       [](const std::string &n, std::string &b) {
+         if (n == ".debug_info")
+           b[4] = '\x05';
+       },
+       "\nF0563027:DWARF version 5 in \"a.o\" is not supported\n"},
       {"no abbreviation table for the unit",
        [](const std::string &n, std::string &b) {
          if (n == ".debug_abbrev")
@@ -348,6 +355,37 @@ TEST_F(DebugTables, DamagedDebugSectionsGiveAMessage) {
     EXPECT_TRUE(plain.rc == 0 || plain.err.find("E0562200") != std::string::npos)
         << c.title << plain.err;
   }
+}
+
+TEST_F(DebugTables, LaterDwarfVersionsStopOnlyTheLinksThatReadTheTables) {
+  DwarfModule a = debugTablesModuleA();
+  a.version = 4;
+  writeFile(dir + "/a.o", a.object());
+  // Passed through as they are, the sections need no reading.
+  LinkerRun plain = link({});
+  ASSERT_EQ(plain.rc, 0) << plain.err;
+  EXPECT_NE(dump("--debug-info").find("version = 0x0004"), std::string::npos);
+  const std::string refused = "\nF0563027:DWARF version 4 in \"a.o\" is not supported\n";
+  for (std::vector<std::string> words :
+       {std::vector<std::string>{"-delete=_fa"}, {"-rename=_fa=_ha"}, {"-compress"},
+        {"-list=ab.map", "-show=symbol,struct"}, {"-form=relocate", "-delete=_fb"}}) {
+    std::remove((dir + "/ab.abs").c_str());
+    LinkerRun r = link(words);
+    EXPECT_EQ(r.rc, 1) << words[0];
+    EXPECT_NE(r.err.find(refused), std::string::npos) << words[0] << r.err;
+    EXPECT_EQ(r.err.find("C0564000"), std::string::npos) << r.err;
+    EXPECT_FALSE(exists(dir + "/ab.abs")) << words[0];
+  }
+  // A version 4 line program under a version 3 unit is refused the same way.
+  DwarfModule b = debugTablesModuleA();
+  b.damage = [](const std::string &n, std::string &bytes) {
+    if (n == ".debug_line")
+      bytes[4] = '\x04';
+  };
+  writeFile(dir + "/a.o", b.object());
+  LinkerRun line = link({"-compress"});
+  EXPECT_EQ(line.rc, 1);
+  EXPECT_NE(line.err.find(refused), std::string::npos) << line.err;
 }
 
 TEST_F(DebugTables, UnitReferencesFollowTheirTargets) {

@@ -15,7 +15,7 @@ namespace {
 using Common = LinkerUnitTest;
 
 TEST_F(Common, MessageTableSizeSortedAndSampleRows) {
-  EXPECT_EQ(cmMessageTableSize, 198u);
+  EXPECT_EQ(cmMessageTableSize, 200u);
   for (unsigned i = 1; i < cmMessageTableSize; ++i)
     EXPECT_LT(cmMessageTable[i - 1].id, cmMessageTable[i].id);
   EXPECT_STREQ(CMMessage::findText(3320), "Memory overflow");

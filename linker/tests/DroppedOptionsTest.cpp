@@ -1,7 +1,6 @@
-// Options whose work is not built stop the link before any output with F0563008; the ZM16
-// options that need a device file are dropped with a warning without one (and a ZM16 link
-// without option-byte information says that it made no option bytes), and other families
-// drop them as theirs.
+// Options that need another option or family are dropped with a warning: the ZM16 options
+// that need a device file without one (and a ZM16 link without option-byte information says
+// that it made no option bytes), the options of other families as theirs.
 #include "ElfBuilder.h"
 #include "LinkerTestSupport.h"
 
@@ -10,17 +9,16 @@
 
 namespace {
 
-TEST(UnbuiltOptions, StopOrDropBeforeAnyOutput) {
-  const char *notAvailable = "F0563008:Option \"%\" is not available in this version";
+TEST(DroppedOptions, DroppedOptionsLeaveTheLinkGoing) {
   struct {
     const char *title;
     uint16_t machine;
     std::vector<std::string> words;
     int rc;
-    std::string message; // '%' stands for the option name of a stop
+    std::string message;
   } cases[] = {
-      {"check_device", 36, {"-check_device"}, 1, "check_device"},
-      {"lib_rename", 36, {"-lib_rename=lib(a=b)"}, 1, "lib_rename"},
+      {"check_device without a device", 36, {"-check_device"}, 0,
+       "W0561001:Option \"check_device\" is ineffective without option \"device\""},
       {"cfi", 173, {"-cfi", "-start=C/2000"}, 0, ""},
       {"cfi_add_func without cfi", 36, {"-cfi_add_func=_f"}, 0,
        "W0561001:Option \"cfi_add_func\" is ineffective without option \"cfi\""},
@@ -67,21 +65,8 @@ TEST(UnbuiltOptions, StopOrDropBeforeAnyOutput) {
     args.insert(args.end(), c.words.begin(), c.words.end());
     LinkerRun r = runLinker(args, dir);
     EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
-    if (c.rc) {
-      std::string message = notAvailable;
-      message.replace(message.find('%'), 1, c.message);
-      EXPECT_NE(r.err.find(message + "\n"), std::string::npos) << c.title << "\n" << r.err;
-      EXPECT_FALSE(exists(dir + "/a.abs")) << c.title;
-      EXPECT_FALSE(exists(dir + "/a.mot")) << c.title;
-      // A list asked for is the error list, without the Symbol List.
-      if (exists(dir + "/a.map")) {
-        EXPECT_NE(readFile(dir + "/a.map").find(message), std::string::npos) << c.title;
-        EXPECT_EQ(readFile(dir + "/a.map").find("*** Symbol List ***"), std::string::npos) << c.title;
-      }
-    } else {
-      EXPECT_EQ(r.err, c.message.empty() ? "" : "\n" + c.message + "\n") << c.title;
-      EXPECT_TRUE(exists(dir + "/a.abs") || exists(dir + "/a.vod")) << c.title;
-    }
+    EXPECT_EQ(r.err, c.message.empty() ? "" : "\n" + c.message + "\n") << c.title;
+    EXPECT_TRUE(exists(dir + "/a.abs") || exists(dir + "/a.vod")) << c.title;
   }
 }
 
