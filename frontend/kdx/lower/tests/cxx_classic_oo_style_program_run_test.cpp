@@ -98,4 +98,34 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CxxClassicObjectOrientedPrograms, ::testing::
                            return std::string(info.param.name);
                          });
 
+// A class that is both a virtual base (through X) and a non-virtual base (through Y) is two
+// subobjects: inside a member function "X::a", "Y::a", "X::f()" and "Y::f()" reach the one
+// of the named base, as "this->Y::a" and "z.Y::a" do.
+TEST(CxxClassicObjectOrientedRepros, QualifiedMembersWithoutAnObjectUseTheNamedBasesSubobject) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *program =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct A { int a; mutable int hits; A(int v) : a(v), hits(0) {}\n"
+      "  int get() const { ++hits; return a; } int twice() { return 2 * a; } };\n"
+      "struct X : virtual A { X() : A(1) {} };\n"
+      "struct Y : A { Y() : A(2) {} };\n"
+      "struct Z : X, Y {\n"
+      "  Z() : A(3) {}\n"
+      "  int data() const { return X::a * 100 + Y::a * 10 + this->Y::a; }\n"
+      "  int calls() { return X::get() * 100 + Y::get() * 10 + Y::twice(); }\n"
+      "  int hits() const { ++Y::hits; return X::hits * 10 + Y::hits; }\n"
+      "};\n"
+      "int main() {\n"
+      "  Z z;\n"
+      "  printf(\"%d\\n\", z.data());\n"
+      "  printf(\"%d\\n\", z.calls());\n"
+      "  printf(\"%d\\n\", z.hits());\n"
+      "  printf(\"%d %d\\n\", z.X::a, z.Y::a);\n"
+      "  return 0;\n"
+      "}\n";
+  expect_cpp_program_runs_as_gpp(program, "", "qualified members of two subobjects (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(program, "", "qualified members of two subobjects (C text)");
+}
+
 } // namespace
