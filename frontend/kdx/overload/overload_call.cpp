@@ -41,7 +41,7 @@ static a_boolean adds_other_functions(const a_symbol_list_entry *associated, a_s
 
 // The entry of the callee's symbol (itself, or a member of its overload set) that stands
 // for the chosen function: a using-declaration's projection gives the function its access.
-static a_symbol_ptr entry_for_chosen(a_symbol_ptr symbol, a_symbol_ptr chosen) {
+a_symbol_ptr entry_for_chosen(a_symbol_ptr symbol, a_symbol_ptr chosen) {
   if (symbol == nullptr)
     return chosen;
   if (symbol->kind == sk_overloaded_function) {

@@ -70,7 +70,8 @@ const a_classic_oo_program classic_oo_programs[] = {
     // hidden overloads brought back by using-declarations, qualified calls.
     {"virtual_default_arguments", ""},
     // Private and protected inheritance with using-declarations restoring access to
-    // overload sets and data, a private virtual override, a protected base used further down.
+    // overload sets, operators and data, a private virtual override, a protected base used
+    // further down.
     {"private_inheritance_adapters", ""},
     // Classes holding references, temporaries bound to const references to the end of the
     // block (a derived one through a base reference), conversions, conditionals, scalars.
