@@ -448,8 +448,8 @@ void scan_new_operator(an_operand *result) {
         routine, array_form ? opk_fn_delete_array : opk_fn_delete, type,
         global || (has_dimension && !array_new_and_delete), &position);
     if (dealloc != nullptr &&
-        !allocation_function_accessible(dealloc, array_form ? opk_fn_delete_array : opk_fn_delete, type,
-                                        &position)) {
+        !allocation_function_accessible(dealloc, array_form ? opk_fn_delete_array : opk_fn_delete,
+                                        type, &position)) {
       finish_with_error(result, &position);
       return;
     }

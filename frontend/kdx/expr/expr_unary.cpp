@@ -148,17 +148,20 @@ static a_boolean make_this_member_operand(a_symbol_ptr symbol, a_type_ptr qualif
   if (qualifier != nullptr && is_class_struct_union_type(qualifier) && owner != nullptr &&
       f_skip_typerefs(qualifier) != f_skip_typerefs(object_type) &&
       f_skip_typerefs(qualifier) != f_skip_typerefs(owner)) {
-    a_base_class_ptr base = find_base_class_of(f_skip_typerefs(object_type), f_skip_typerefs(qualifier));
+    a_base_class_ptr base =
+        find_base_class_of(f_skip_typerefs(object_type), f_skip_typerefs(qualifier));
     if (base != nullptr && !base->duplicate_indirect) {
       a_type_qualifier_set q = get_type_qualifiers(object_type, false);
       object_type = q != 0 ? f_make_qualified_type(qualifier, q) : qualifier;
-      pointer = make_operation_node(eok_base_class_cast, make_pointer_type(object_type, 0), pointer);
+      pointer =
+          make_operation_node(eok_base_class_cast, make_pointer_type(object_type, 0), pointer);
     }
   }
   a_type_qualifier_set q = get_type_qualifiers(object_type, false);
   if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(object_type) &&
       is_class_struct_union_type(owner)) {
-    a_base_class_ptr base = find_base_class_of(f_skip_typerefs(object_type), f_skip_typerefs(owner));
+    a_base_class_ptr base =
+        find_base_class_of(f_skip_typerefs(object_type), f_skip_typerefs(owner));
     if (base != nullptr && base->duplicate_indirect) {
       // "A::m" where this object has several A subobjects.
       error_at_pos_with_type(286, position, owner);
@@ -572,8 +575,8 @@ void scan_identifier(an_operand *result, int flags) {
       break;
     }
     if (language_mode == lm_cplusplus &&
-        make_this_member_operand(symbol, qualified ? locator_qualifying_class(&locator) : nullptr, &position,
-                                 result)) {
+        make_this_member_operand(symbol, qualified ? locator_qualifying_class(&locator) : nullptr,
+                                 &position, result)) {
       result->references = reference;
       break;
     }

@@ -82,9 +82,10 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   // Member candidates: the left operand is the object.
   // The symbol the lookup found: a using-declaration there gives its functions their access.
   a_symbol_ptr members_named = nullptr;
-  a_symbol_ptr members = bound == nullptr && is_class_struct_union_type(left->type)
-                             ? member_operator_functions(operator_kind, left->type, position, &members_named)
-                             : nullptr;
+  a_symbol_ptr members =
+      bound == nullptr && is_class_struct_union_type(left->type)
+          ? member_operator_functions(operator_kind, left->type, position, &members_named)
+          : nullptr;
   if (members != nullptr) {
     an_overload_args args;
     std::memset(&args, 0, sizeof args);
@@ -198,7 +199,8 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   a_boolean member = chosen->kind == sk_member_function && routine->storage_class != sc_static;
   // A member operator function is named through the left operand's class, with the access
   // a using-declaration there gives it.
-  a_symbol_ptr entry = member && members != nullptr ? entry_for_chosen(members_named, chosen) : chosen;
+  a_symbol_ptr entry =
+      member && members != nullptr ? entry_for_chosen(members_named, chosen) : chosen;
   if (member && !member_is_accessible(entry, f_skip_typerefs(left->type)))
     report_access_error_now(entry, position);
   else if (member)

@@ -133,12 +133,14 @@ a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
     // subobjects of f's class.
     a_type_ptr object_class = f_skip_typerefs(type_pointed_to(this_variable->type));
     if (naming_class != nullptr && is_class_struct_union_type(naming_class) &&
-        f_skip_typerefs(naming_class) != object_class && f_skip_typerefs(naming_class) != f_skip_typerefs(class_type)) {
+        f_skip_typerefs(naming_class) != object_class &&
+        f_skip_typerefs(naming_class) != f_skip_typerefs(class_type)) {
       a_base_class_ptr base = find_base_class_of(object_class, f_skip_typerefs(naming_class));
       if (base != nullptr && !base->duplicate_indirect) {
         a_type_qualifier_set q = get_type_qualifiers(type_pointed_to(this_variable->type), false);
         a_type_ptr viewed = q != 0 ? f_make_qualified_type(naming_class, q) : naming_class;
-        *object_argument = make_operation_node(eok_base_class_cast, make_pointer_type(viewed, 0), *object_argument);
+        *object_argument = make_operation_node(eok_base_class_cast, make_pointer_type(viewed, 0),
+                                               *object_argument);
       }
     }
   } else {
@@ -148,11 +150,12 @@ a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
   a_type_ptr wanted = make_pointer_type(class_type, 0);
   a_type_ptr object_class = f_skip_typerefs(type_pointed_to((*object_argument)->type));
   if (object_class != f_skip_typerefs(class_type)) {
-    a_base_class_ptr base = object == nullptr && is_class_struct_union_type(object_class)
+    a_base_class_ptr base = is_class_struct_union_type(object_class)
                                 ? find_base_class_of(object_class, f_skip_typerefs(class_type))
                                 : nullptr;
     if (base != nullptr && base->duplicate_indirect) {
-      // "A::f()" where this object has several A subobjects.
+      // "A::f()" where this object has several A subobjects; "o.f()" for an f that a
+      // using-declaration brought from one of them.
       error_at_pos_with_type(286, &start, class_type);
       return false;
     }

@@ -112,6 +112,12 @@ const a_qualname_case qualname_cases[] = {
      "t.cpp(4):E0520286:Base class \"A\" is ambiguous\nt.cpp(4):E0520286:Base class \"A\" is ambiguous\n"
      "t.cpp(5):E0520286:Base class \"A\" is ambiguous\nt.cpp(6):E0520286:Base class \"A\" is ambiguous\n",
      2},
+    {"a function a using-declaration brings from one of two subobjects of its class",
+     "struct A { int f() const; };\nstruct X : virtual A {};\nstruct Y : A {};\n"
+     "struct Z : X, Y { using Y::f; int g() const { return f(); } };\n"
+     "int u(const Z &z) { return z.f() + z.Y::f(); }\n",
+     "t.cpp(4):E0520286:Base class \"A\" is ambiguous\nt.cpp(5):E0520286:Base class \"A\" is ambiguous\n",
+     2},
     {"a base's member assigned in a const member function, unqualified and through the base",
      "struct A { int a; mutable int m; };\nstruct B : A { void f() const { m = 1; }\n"
      "  void g() const { a = 1; }\n  void h() const { A::a = 2; }\n};\n",
