@@ -181,9 +181,20 @@ a_base_class_ptr new_base_record(a_type_ptr base, a_type_ptr derived) {
 
 void append_base(a_class_type_supplement_ptr extra, a_base_class_ptr record) {
   a_base_class_ptr *tail = &extra->base_classes;
-  while (*tail != nullptr)
+  a_boolean mixed = false;
+  a_type_ptr type = skip_typedefs(record->type);
+  while (*tail != nullptr) {
+    if (skip_typedefs((*tail)->type) == type && (*tail)->is_virtual != record->is_virtual)
+      mixed = true;
     tail = &(*tail)->next;
+  }
   *tail = record;
+  // A class that is both a virtual and a non-virtual base is several subobjects: naming
+  // it as the base is ambiguous.
+  if (mixed)
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+      if (skip_typedefs(b->type) == type)
+        b->duplicate_indirect = 1;
 }
 
 a_base_class_ptr find_base_record(a_class_type_supplement_ptr extra, a_type_ptr base,

@@ -297,16 +297,24 @@ a_boolean scan_new_or_delete_keyword(a_token_kind keyword, const char *internal_
   return global;
 }
 
-// A member allocation or deallocation function that new or delete of an object of the
-// class calls must be accessible where the expression stands (265 otherwise).
-a_boolean allocation_function_accessible(a_routine_ptr routine, a_type_ptr allocated,
+// A member allocation or deallocation function (of the kind) that new or delete of an
+// object of the class calls must be accessible where the expression stands (265 otherwise),
+// with the access a using-declaration in the class gives it.
+a_boolean allocation_function_accessible(a_routine_ptr routine, int kind, a_type_ptr allocated,
                                          const a_source_position *position) {
   a_symbol_ptr symbol = routine != nullptr ? routine->source_corresp.symbol : nullptr;
   a_type_ptr element = f_skip_typerefs(allocated);
   while (element->kind == tk_array)
     element = f_skip_typerefs(element->variant.array.element_type);
-  if (symbol == nullptr || !is_class_struct_union_type(element) ||
-      member_is_accessible(symbol, plain_type(element)))
+  if (symbol == nullptr || !is_class_struct_union_type(element))
+    return true;
+  if (symbol->flags1 & SF1_IS_CLASS_MEMBER) {
+    a_locator locator;
+    make_operator_locator(kind, &locator, position);
+    if (a_symbol_ptr named = class_member_id_lookup(&locator, plain_type(element), 0))
+      symbol = entry_for_chosen(named, symbol);
+  }
+  if (member_is_accessible(symbol, plain_type(element)))
     return true;
   report_access_error_now(symbol, position);
   return false;
@@ -429,7 +437,7 @@ void scan_new_operator(an_operand *result) {
   // The size first, then the placement arguments.
   a_routine_ptr routine =
       resolve_call_and_convert_arguments(functions, size, 304, 308, &position, &arguments);
-  if (routine == nullptr || !allocation_function_accessible(routine, type, &position)) {
+  if (routine == nullptr || !allocation_function_accessible(routine, kind, type, &position)) {
     finish_with_error(result, &position);
     return;
   }
@@ -439,7 +447,9 @@ void scan_new_operator(an_operand *result) {
     dealloc = corresponding_deallocation_function(
         routine, array_form ? opk_fn_delete_array : opk_fn_delete, type,
         global || (has_dimension && !array_new_and_delete), &position);
-    if (dealloc != nullptr && !allocation_function_accessible(dealloc, type, &position)) {
+    if (dealloc != nullptr &&
+        !allocation_function_accessible(dealloc, array_form ? opk_fn_delete_array : opk_fn_delete,
+                                        type, &position)) {
       finish_with_error(result, &position);
       return;
     }
@@ -550,7 +560,7 @@ void scan_delete_operator(an_operand *result) {
     finish_with_error(result, &position);
     return;
   }
-  if (routine != nullptr && !allocation_function_accessible(routine, pointed, &position)) {
+  if (routine != nullptr && !allocation_function_accessible(routine, kind, pointed, &position)) {
     finish_with_error(result, &position);
     return;
   }

@@ -82,6 +82,7 @@ void init_operand(an_operand_kind kind, an_operand *operand) {
   operand->effects_known_expr = nullptr;
   operand->effects_known = false;
   operand->bound_function_object = nullptr;
+  operand->naming_class = nullptr;
   operand->template_args = nullptr;
   set_operand_kind(operand, kind);
 }

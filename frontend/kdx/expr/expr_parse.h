@@ -85,6 +85,9 @@ struct an_operand {
   an_expr_node_ptr effects_known_expr;
   a_boolean effects_known;
   an_operand *bound_function_object;
+  // The class named by the qualifier of a member named without an object ("B::f()" in a
+  // member function): the subobject of *this whose member is meant.
+  a_type_ptr naming_class;
   void *template_args;
   a_source_position end_position;
   struct {

@@ -124,8 +124,8 @@ static void designate_referred_object(an_expr_node_ptr value, a_type_ptr referen
 static a_boolean find_member_path(a_type_ptr struct_type, a_symbol_header *name,
                                   std::vector<a_field_ptr> *path);
 
-static a_boolean make_this_member_operand(a_symbol_ptr symbol, const a_source_position *position,
-                                          an_operand *result) {
+static a_boolean make_this_member_operand(a_symbol_ptr symbol, a_type_ptr qualifier,
+                                          const a_source_position *position, an_operand *result) {
   a_variable_ptr this_variable = current_this_variable();
   a_field_ptr field = symbol->kind_data.field;
   if (this_variable == nullptr || field == nullptr)
@@ -143,11 +143,38 @@ static a_boolean make_this_member_operand(a_symbol_ptr symbol, const a_source_po
   }
   an_expr_node_ptr pointer = dereference_address_expr(make_variable_address_node(this_variable));
   pointer->type = this_variable->type;
-  if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(object_type)) {
-    pointer = make_operation_node(eok_base_class_cast, make_pointer_type(owner, 0), pointer);
-    object_type = owner;
+  // "B::m": the member of this object's B subobject, which decides among several
+  // subobjects of m's class ("Y::a" where A is a base of both X and Y).
+  if (qualifier != nullptr && is_class_struct_union_type(qualifier) && owner != nullptr &&
+      f_skip_typerefs(qualifier) != f_skip_typerefs(object_type) &&
+      f_skip_typerefs(qualifier) != f_skip_typerefs(owner)) {
+    a_base_class_ptr base =
+        find_base_class_of(f_skip_typerefs(object_type), f_skip_typerefs(qualifier));
+    if (base != nullptr && !base->duplicate_indirect) {
+      a_type_qualifier_set q = get_type_qualifiers(object_type, false);
+      object_type = q != 0 ? f_make_qualified_type(qualifier, q) : qualifier;
+      pointer =
+          make_operation_node(eok_base_class_cast, make_pointer_type(object_type, 0), pointer);
+    }
   }
   a_type_qualifier_set q = get_type_qualifiers(object_type, false);
+  if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(object_type) &&
+      is_class_struct_union_type(owner)) {
+    a_base_class_ptr base =
+        find_base_class_of(f_skip_typerefs(object_type), f_skip_typerefs(owner));
+    if (base != nullptr && base->duplicate_indirect) {
+      // "A::m" where this object has several A subobjects.
+      error_at_pos_with_type(286, position, owner);
+      make_error_operand(result);
+      result->start_position = *position;
+      return true;
+    }
+  }
+  if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(object_type)) {
+    // A base's member of a const object is const too.
+    object_type = q != 0 ? f_make_qualified_type(owner, q) : owner;
+    pointer = make_operation_node(eok_base_class_cast, make_pointer_type(object_type, 0), pointer);
+  }
   a_boolean reference_member = is_reference_type(field->type);
   a_type_ptr member_type = q != 0 && !field->is_mutable && !reference_member
                                ? f_make_qualified_type(field->type, q)
@@ -547,7 +574,9 @@ void scan_identifier(an_operand *result, int flags) {
       result->references = reference;
       break;
     }
-    if (language_mode == lm_cplusplus && make_this_member_operand(symbol, &position, result)) {
+    if (language_mode == lm_cplusplus &&
+        make_this_member_operand(symbol, qualified ? locator_qualifying_class(&locator) : nullptr,
+                                 &position, result)) {
       result->references = reference;
       break;
     }
@@ -574,8 +603,11 @@ void scan_identifier(an_operand *result, int flags) {
   }
   result->start_position = position;
   result->flags_a |= OPA_BARE_IDENTIFIER;
-  if (qualified)
+  if (qualified) {
     result->flags_a |= OPA_QUALIFIED;
+    if (result->kind == opk_overloaded_function || result->value_category == vcat_function)
+      result->naming_class = locator_qualifying_class(&locator);
+  }
   result->flags_b |= OPB_PLAIN_DESIGNATOR | OPB_NOT_COMPOSITE;
   get_token();
 }

@@ -41,13 +41,14 @@ a_symbol_ptr nonmember_operator_functions(int operator_kind, const a_source_posi
 }
 
 a_symbol_ptr member_operator_functions(int operator_kind, a_type_ptr class_type,
-                                       const a_source_position *position) {
+                                       const a_source_position *position, a_symbol_ptr *named) {
   a_type_ptr cls = f_skip_typerefs(unqualified_type(f_skip_typerefs(class_type)));
   if (!is_class_struct_union_type(cls) || is_incomplete_type(cls))
     return nullptr;
   a_locator locator;
   make_operator_locator(operator_kind, &locator, position);
-  a_symbol_ptr found = candidate_function_symbol(class_member_id_lookup(&locator, cls, 0));
+  *named = class_member_id_lookup(&locator, cls, 0);
+  a_symbol_ptr found = candidate_function_symbol(*named);
   if (found == nullptr ||
       (found->kind != sk_member_function && found->kind != sk_overloaded_function &&
        found->kind != sk_function_template))
@@ -79,9 +80,12 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   unsigned long detail = static_cast<unsigned long>(position->column) << 16 | operator_kind;
   a_symbol_ptr bound = binding_at_template_definition(site, detail);
   // Member candidates: the left operand is the object.
-  a_symbol_ptr members = bound == nullptr && is_class_struct_union_type(left->type)
-                             ? member_operator_functions(operator_kind, left->type, position)
-                             : nullptr;
+  // The symbol the lookup found: a using-declaration there gives its functions their access.
+  a_symbol_ptr members_named = nullptr;
+  a_symbol_ptr members =
+      bound == nullptr && is_class_struct_union_type(left->type)
+          ? member_operator_functions(operator_kind, left->type, position, &members_named)
+          : nullptr;
   if (members != nullptr) {
     an_overload_args args;
     std::memset(&args, 0, sizeof args);
@@ -193,9 +197,12 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   a_type_ptr routine_type = f_skip_typerefs(routine->type);
   a_param_type_ptr param = routine_type->variant.routine.extra_info->param_type_list;
   a_boolean member = chosen->kind == sk_member_function && routine->storage_class != sc_static;
-  // A member operator function is named through the left operand's class.
-  if (member && !member_is_accessible(chosen, f_skip_typerefs(left->type)))
-    report_access_error_now(chosen, position);
+  // A member operator function is named through the left operand's class, with the access
+  // a using-declaration there gives it.
+  a_symbol_ptr entry =
+      member && members != nullptr ? entry_for_chosen(members_named, chosen) : chosen;
+  if (member && !member_is_accessible(entry, f_skip_typerefs(left->type)))
+    report_access_error_now(entry, position);
   else if (member)
     implicit_copy_parts_accessible(routine, position);
   a_source_position start = left->start_position;

@@ -166,6 +166,9 @@ a_boolean function_matches_arguments(a_symbol_ptr symbol, const an_overload_args
 const char *operator_spelling(int operator_kind);
 // The function symbol that an overload set member or a using-declaration stands for.
 a_symbol_ptr candidate_function_symbol(a_symbol_ptr symbol);
+// The entry of a looked-up symbol (itself, or a member of its overload set) that stands for
+// the chosen function: a using-declaration's projection gives the function its access.
+a_symbol_ptr entry_for_chosen(a_symbol_ptr symbol, a_symbol_ptr chosen);
 // The usual deallocation function among the operator delete functions of the symbol: the
 // one whose only parameter is the pointer, else a class member's single form with the
 // pointer and a size_t. Null when there is none; *ambiguous set when two of the chosen form

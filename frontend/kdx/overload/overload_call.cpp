@@ -41,7 +41,7 @@ static a_boolean adds_other_functions(const a_symbol_list_entry *associated, a_s
 
 // The entry of the callee's symbol (itself, or a member of its overload set) that stands
 // for the chosen function: a using-declaration's projection gives the function its access.
-static a_symbol_ptr entry_for_chosen(a_symbol_ptr symbol, a_symbol_ptr chosen) {
+a_symbol_ptr entry_for_chosen(a_symbol_ptr symbol, a_symbol_ptr chosen) {
   if (symbol == nullptr)
     return chosen;
   if (symbol->kind == sk_overloaded_function) {
@@ -112,6 +112,7 @@ a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
   a_boolean member = chosen.function->kind == sk_member_function &&
                      routine->storage_class != sc_static;
   an_operand *object = args.object;
+  a_type_ptr naming_class = callee->naming_class;
   an_operand designator;
   make_function_designator_operand(chosen.function, (callee->flags_a & OPA_QUALIFIED) != 0,
                                    &start, callee->references, &designator);
@@ -128,12 +129,37 @@ a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
     an_expr_node_ptr address = make_variable_address_node(this_variable);
     *object_argument = dereference_address_expr(address);
     (*object_argument)->type = this_variable->type;
+    // "B::f()": the function of this object's B subobject, which decides among several
+    // subobjects of f's class.
+    a_type_ptr object_class = f_skip_typerefs(type_pointed_to(this_variable->type));
+    if (naming_class != nullptr && is_class_struct_union_type(naming_class) &&
+        f_skip_typerefs(naming_class) != object_class &&
+        f_skip_typerefs(naming_class) != f_skip_typerefs(class_type)) {
+      a_base_class_ptr base = find_base_class_of(object_class, f_skip_typerefs(naming_class));
+      if (base != nullptr && !base->duplicate_indirect) {
+        a_type_qualifier_set q = get_type_qualifiers(type_pointed_to(this_variable->type), false);
+        a_type_ptr viewed = q != 0 ? f_make_qualified_type(naming_class, q) : naming_class;
+        *object_argument = make_operation_node(eok_base_class_cast, make_pointer_type(viewed, 0),
+                                               *object_argument);
+      }
+    }
   } else {
     error_at_pos(245, &start);
     return false;
   }
   a_type_ptr wanted = make_pointer_type(class_type, 0);
-  if (f_skip_typerefs(type_pointed_to((*object_argument)->type)) != f_skip_typerefs(class_type))
+  a_type_ptr object_class = f_skip_typerefs(type_pointed_to((*object_argument)->type));
+  if (object_class != f_skip_typerefs(class_type)) {
+    a_base_class_ptr base = is_class_struct_union_type(object_class)
+                                ? find_base_class_of(object_class, f_skip_typerefs(class_type))
+                                : nullptr;
+    if (base != nullptr && base->duplicate_indirect) {
+      // "A::f()" where this object has several A subobjects; "o.f()" for an f that a
+      // using-declaration brought from one of them.
+      error_at_pos_with_type(286, &start, class_type);
+      return false;
+    }
     *object_argument = make_operation_node(eok_base_class_cast, wanted, *object_argument);
+  }
   return true;
 }

@@ -263,6 +263,18 @@ const a_user_error_case allocation_cases[] = {
      "struct A { virtual ~A(); private: void operator delete(void *); friend void f(A *); };\n"
      "A::~A() {}\nvoid f(A *a) { delete a; }\nstruct C : A {};\n",
      "", 0, ""},
+    {"allocation functions of a private base made public by using-declarations",
+     "struct P { static void *operator new(size_t); static void operator delete(void *);\n"
+     "  static void *operator new[](size_t); static void operator delete[](void *); };\n"
+     "struct A : private P { using P::operator new; using P::operator delete;\n"
+     "  using P::operator new[]; using P::operator delete[]; };\n"
+     "void f() { A *a = new A; delete a; A *b = new A[2]; delete[] b; }\n",
+     "", 0, ""},
+    {"an allocation function of a public base made private by a using-declaration",
+     "struct P { static void *operator new(size_t); static void operator delete(void *); };\n"
+     "struct A : P { private: using P::operator new; };\n"
+     "void f() { A *a = new A; delete a; }\n",
+     "t.cpp(8):E0520265:Function \"P::operator new\" (declared at line 6) is inaccessible\n", 2, ""},
 };
 
 TEST(CppUserErrorChecks, PrivateAllocationFunctionsAreInaccessible) {

@@ -101,6 +101,28 @@ const a_qualname_case qualname_cases[] = {
     {"a member enumeration's enumerator defined twice in its class",
      "struct S { enum { a }; enum { a }; };\n",
      "t.cpp(1):E0520101:\"a\" has already been declared in the current scope\n", 2},
+    {"a base's member named through a base that holds one of two subobjects of its class",
+     "struct A { int a; int f() const { return a; } };\nstruct X : virtual A {};\nstruct Y : A {};\n"
+     "struct Z : X, Y { int g() const { return X::a + Y::a + X::f() + Y::f() + this->Y::a; } };\n",
+     "", 0},
+    {"a class that is a virtual and a non-virtual base named as the base in a member and outside",
+     "struct A { int a; int f() { return a; } };\nstruct X : virtual A {};\nstruct Y : A {};\n"
+     "struct Z : X, Y { int g() { return A::a; } int h() { return A::f(); } };\n"
+     "int u(Z &z) { return z.A::a; }\nA *v(Z &z) { return &z; }\n",
+     "t.cpp(4):E0520286:Base class \"A\" is ambiguous\nt.cpp(4):E0520286:Base class \"A\" is ambiguous\n"
+     "t.cpp(5):E0520286:Base class \"A\" is ambiguous\nt.cpp(6):E0520286:Base class \"A\" is ambiguous\n",
+     2},
+    {"a function a using-declaration brings from one of two subobjects of its class",
+     "struct A { int f() const; };\nstruct X : virtual A {};\nstruct Y : A {};\n"
+     "struct Z : X, Y { using Y::f; int g() const { return f(); } };\n"
+     "int u(const Z &z) { return z.f() + z.Y::f(); }\n",
+     "t.cpp(4):E0520286:Base class \"A\" is ambiguous\nt.cpp(5):E0520286:Base class \"A\" is ambiguous\n",
+     2},
+    {"a base's member assigned in a const member function, unqualified and through the base",
+     "struct A { int a; mutable int m; };\nstruct B : A { void f() const { m = 1; }\n"
+     "  void g() const { a = 1; }\n  void h() const { A::a = 2; }\n};\n",
+     "t.cpp(3):E0520137:Expression must be a modifiable lvalue\n"
+     "t.cpp(4):E0520137:Expression must be a modifiable lvalue\n", 2},
 };
 
 // Calls of unqualified names: the namespaces of the argument types (of classes, their

@@ -46,6 +46,18 @@ const a_call_access_case call_access_cases[] = {
      "struct A { protected: int f(int); int f(char); };\n"
      "struct B : A { int g(B *p) { return f(1) + p->f('c'); } };\n",
      "", 0},
+    {"operator functions of a private base made public by using-declarations",
+     "struct V { int v[2]; int &operator[](int i) { return v[i]; } V &operator=(int) { return *this; }\n"
+     "  int operator~() const { return 1; } int operator[](char) const { return 2; } };\n"
+     "struct S : private V { using V::operator[]; using V::operator=; using V::operator~; };\n"
+     "int t(S &s, const S &c) { s = 3; return s[1] + c['a'] + ~s; }\n",
+     "", 0},
+    {"operator functions of a private base without a using-declaration, and one made private",
+     "struct V { int v[2]; int &operator[](int i) { return v[i]; } int operator~() { return 1; } };\n"
+     "struct S : private V {};\nstruct T : V { private: using V::operator~; };\n"
+     "int t(S &s, T &u) { return s[1] + ~u; }\n",
+     "t.cpp(4):E0520265:Function \"V::operator[]\" (declared at line 1) is inaccessible\n"
+     "t.cpp(4):E0520265:Function \"V::operator~\" (declared at line 1) is inaccessible\n", 2},
 };
 
 TEST(MemberCallAccess, ChosenFunctionsAreCheckedInTheObjectsClass) {
