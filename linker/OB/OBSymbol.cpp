@@ -29,8 +29,8 @@ uint32_t OBSymbol::getValue() const {
   return ed->sy_valueLow;
 }
 
-int OBSymbol::getHashKind() const {
-  uint8_t b = getBinding(), t = getType();
+int OBSymbol::hashKindOf(uint8_t info) {
+  uint8_t b = info >> 4, t = info & 0xF;
   if (b == STB_GLOBAL || b == STB_WEAK)
     return OB_HASH_GLOBAL;
   if (b > STB_WEAK)
@@ -196,10 +196,10 @@ size_t OBSymbolHash::GroupIndex::slotOf(const char *name, uint32_t hash) const {
   }
 }
 
-OBSymbolHash::Entry *OBSymbolHash::GroupIndex::find(const char *name) const {
+OBSymbolHash::Entry *OBSymbolHash::GroupIndex::find(const char *name, uint32_t hash) const {
   if (gi_slots.empty())
     return nullptr;
-  return groupOf(gi_slots[slotOf(name, hashOf(name))]);
+  return groupOf(gi_slots[slotOf(name, hash)]);
 }
 
 void OBSymbolHash::GroupIndex::grow() {
@@ -217,12 +217,11 @@ void OBSymbolHash::GroupIndex::grow() {
   }
 }
 
-void OBSymbolHash::GroupIndex::set(const char *name, Entry *group) {
+void OBSymbolHash::GroupIndex::set(const char *name, uint32_t hash, Entry *group) {
   // Up to seven slots in eight are used: the table holds one slot per name of a link,
   // and a probe past a slot of another name reads 8 bytes and compares no text.
   if ((gi_used + 1) * 8 > gi_slots.size() * 7)
     grow();
-  uint32_t hash = hashOf(name);
   Slot &s = gi_slots[slotOf(name, hash)];
   if (!s)
     ++gi_used;
@@ -269,10 +268,10 @@ void setPreviousGroup(Entry *head, Entry *group) {
 }
 } // namespace
 
-OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t stringIndex,
+OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, uint32_t stringIndex,
                                           CMPosition position) {
   Entry *e = newEntry(stringIndex, position);
-  if (Entry *g = hs_groups.find(name)) {
+  if (Entry *g = hs_groups.find(name, hash)) {
     Entry *last = lastOfGroup(g);
     Entry *before = previousGroup(g);
     if (last != g)
@@ -291,7 +290,7 @@ OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t stringIndex
   else
     hs_buckets[bucket] = e;
   hs_lastGroups[bucket] = e;
-  hs_groups.set(name, e);
+  hs_groups.set(name, hash, e);
   return e;
 }
 
@@ -302,7 +301,19 @@ OBSymbolHash::Entry *OBSymbolHash::setSymbol(uint32_t stringIndex, CMPosition po
     CM_INTERNAL_ERROR(7001, "no names table", "OBSymbolHash::setSymbol()");
   if (stringIndex >= hs_names->getSize())
     CM_INTERNAL_ERROR(7000, "name not found", "OBSymbolHash::setSymbol()");
-  return insert(hs_names->getStringPtr(stringIndex), stringIndex, position);
+  const char *name = hs_names->getStringPtr(stringIndex);
+  return insert(name, GroupIndex::hashOf(name), stringIndex, position);
+}
+
+OBSymbolHash::Entry *OBSymbolHash::setSymbolHashed(uint32_t stringIndex, uint32_t hash,
+                                                   CMPosition position) {
+  if (!position)
+    CM_INTERNAL_ERROR(7000, "position is null", "OBSymbolHash::setSymbolHashed()");
+  if (!hs_names)
+    CM_INTERNAL_ERROR(7001, "no names table", "OBSymbolHash::setSymbolHashed()");
+  if (stringIndex >= hs_names->getSize())
+    CM_INTERNAL_ERROR(7000, "name not found", "OBSymbolHash::setSymbolHashed()");
+  return insert(hs_names->getStringPtr(stringIndex), hash, stringIndex, position);
 }
 
 OBSymbolHash::Entry *OBSymbolHash::setSymbolFromLastBlock(uint32_t stringIndex,
@@ -311,7 +322,8 @@ OBSymbolHash::Entry *OBSymbolHash::setSymbolFromLastBlock(uint32_t stringIndex,
   if (!position || !hs_names)
     CM_INTERNAL_ERROR(7002, "position or names table missing",
                       "OBSymbolHash::setSymbolFromLastBlock()");
-  return insert(hs_names->getStringPtrFromLastBlock(offsetInLastBlock), stringIndex, position);
+  const char *name = hs_names->getStringPtrFromLastBlock(offsetInLastBlock);
+  return insert(name, GroupIndex::hashOf(name), stringIndex, position);
 }
 
 OBSymbolHash::Entry *OBSymbolHash::findSymbol(const char *name) const {

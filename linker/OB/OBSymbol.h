@@ -58,7 +58,9 @@ public:
   const char *getName() const;
   // Low 32 bits of the value, or of the linked definition's value when the chain is set.
   uint32_t getValue() const;
-  int getHashKind() const;
+  int getHashKind() const { return hashKindOf(sy_info); }
+  // The hash kind of a symbol of this st_info.
+  static int hashKindOf(uint8_t info);
   // The section holding the symbol (through its ED when linked); null after internal error.
   class OBSection *getSection() const;
   bool isFunctionLike() const;
@@ -183,6 +185,15 @@ public:
 
   static uint32_t calcHash(const char *name);
   Entry *setSymbol(uint32_t stringIndex, CMPosition position);
+  // A loader's entering of many names, each with its nameHash: the name index's slot and
+  // then the group entry a look-up reads (null: none) can be asked for a while before
+  // setSymbolHashed enters the name, so that the look-ups of one object's names wait for
+  // memory together rather than one after another. (A function that only prefetches
+  // would be dropped by the compiler as having no effect: the caller prefetches.)
+  static uint32_t nameHash(const char *name) { return GroupIndex::hashOf(name); }
+  const void *slotAddress(uint32_t hash) const { return hs_groups.slotAddress(hash); }
+  const void *groupAddress(uint32_t hash) const { return hs_groups.groupAddress(hash); }
+  Entry *setSymbolHashed(uint32_t stringIndex, uint32_t hash, CMPosition position);
   Entry *setSymbolFromLastBlock(uint32_t stringIndex, uint32_t offsetInLastBlock,
                                 CMPosition position);
   Entry *findSymbol(const char *name) const;
@@ -216,7 +227,7 @@ public:
   void dump() const;
 
 private:
-  Entry *insert(const char *name, uint32_t stringIndex, CMPosition position);
+  Entry *insert(const char *name, uint32_t hash, uint32_t stringIndex, CMPosition position);
   const char *nameOf(const Entry *e) const;
 
   // Each name's group: open addressing over a power-of-two table whose slots hold the
@@ -226,16 +237,27 @@ private:
   // only when the hashes match and the table grows without reading a name.
   class GroupIndex {
   public:
+    using Slot = uint64_t; // 0: the slot is free
     explicit GroupIndex(const OBString *names) : gi_names(names) {}
-    Entry *find(const char *name) const;
-    void set(const char *name, Entry *group); // adds the name or replaces its group
+    Entry *find(const char *name) const { return find(name, hashOf(name)); }
+    Entry *find(const char *name, uint32_t hash) const; // hash: hashOf(name)
+    void set(const char *name, Entry *group) { set(name, hashOf(name), group); }
+    void set(const char *name, uint32_t hash, Entry *group); // adds the name or replaces its group
     void erase(const char *name);
+    static uint32_t hashOf(const char *name);
+    // The first slot of the hash's probe (null: no table yet), and the group entry that
+    // slot holds when it has the hash (else null).
+    const Slot *slotAddress(uint32_t hash) const {
+      return gi_slots.empty() ? nullptr : gi_slots.data() + (hash & (gi_slots.size() - 1));
+    }
+    const Entry *groupAddress(uint32_t hash) const {
+      const Slot *s = slotAddress(hash);
+      return s && *s && hashOfSlot(*s) == hash ? groupOf(*s) : nullptr;
+    }
 
   private:
-    using Slot = uint64_t; // 0: the slot is free
     static Entry *groupOf(Slot s) { return entryAt(static_cast<uint32_t>(s)); }
     static uint32_t hashOfSlot(Slot s) { return static_cast<uint32_t>(s >> 32); }
-    static uint32_t hashOf(const char *name);
     size_t slotOf(const char *name, uint32_t hash) const; // its slot, or the free one ending the probe
     void grow();
 

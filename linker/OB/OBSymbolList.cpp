@@ -13,6 +13,7 @@
 
 #include <llvm/Demangle/Demangle.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,8 +196,58 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
   OBString &sectionNames = obModel().sectionNames;
   int64_t sectionNameCopy = -1; // index of this module's section names inside the symbol names
   uint32_t count = symtab.size / symtab.entsize;
+  // The names' hashes, a window of symbols ahead: the memory that entering them in the
+  // hashes reads is asked for early, the name index's slots first and then the groups
+  // they point at, so that the window's look-ups wait for memory together. Bit 32 marks a
+  // hash made; a symbol without one (a section symbol named below, a name outside the
+  // table) is entered as before.
+  constexpr uint32_t window = 64;
+  uint64_t hashes[window];
+  auto prepare = [&](uint32_t from) {
+    uint32_t to = std::min(count, from + window);
+    uint32_t namesSize = names().getSize();
+    for (uint32_t i = from; i < to; ++i) {
+      const uint8_t *e = fileBuffer + memberStart + symtab.offset + i * symtab.entsize;
+      uint32_t stName = cm_get4(e);
+      uint32_t index = baseNameIndex + stName;
+      uint64_t &h = hashes[i - from];
+      h = 0;
+      if (((e[12] & 0xF) == STT_SECTION && stName == 0) ||
+          (!m->md_container && stName >= strtab.size) || index < stName || index >= namesSize)
+        continue;
+      uint32_t hash = OBSymbolHash::nameHash(names().getStringPtr(index));
+      h = (uint64_t(1) << 32) | hash;
+      if (const void *slot = syl_hash[OB_HASH_ALL]->slotAddress(hash))
+        __builtin_prefetch(slot);
+      int kind = OBSymbol::hashKindOf(e[12]);
+      if (kind != OB_HASH_ALL)
+        if (const void *slot = syl_hash[kind]->slotAddress(hash))
+          __builtin_prefetch(slot);
+    }
+    for (uint32_t i = from; i < to; ++i) {
+      uint64_t h = hashes[i - from];
+      if (!(h >> 32))
+        continue;
+      const uint8_t *e = fileBuffer + memberStart + symtab.offset + i * symtab.entsize;
+      if (const void *group = syl_hash[OB_HASH_ALL]->groupAddress(static_cast<uint32_t>(h)))
+        __builtin_prefetch(group);
+      int kind = OBSymbol::hashKindOf(e[12]);
+      if (kind != OB_HASH_ALL)
+        if (const void *group = syl_hash[kind]->groupAddress(static_cast<uint32_t>(h)))
+          __builtin_prefetch(group);
+    }
+  };
+  auto enter = [&](int kind, uint32_t i, OBSymbol *s, CMPosition pos) {
+    uint64_t h = hashes[i % window];
+    if (h >> 32)
+      syl_hash[kind]->setSymbolHashed(s->sy_name, static_cast<uint32_t>(h), pos);
+    else
+      syl_hash[kind]->setSymbol(s->sy_name, pos);
+  };
   for (uint32_t i = 0; i < count; ++i) {
     checkInterrupt();
+    if (i % window == 0)
+      prepare(i);
     const uint8_t *e = fileBuffer + memberStart + symtab.offset + i * symtab.entsize;
     auto *s = new OBSymbol;
     uint32_t stName = cm_get4(e);
@@ -246,7 +297,7 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
     CMPosition pos = syl_symbols.addTail(s);
     if (s->getType() == STT_ENTRY_POINT && !syl_firstEntry)
       syl_firstEntry = pos;
-    syl_hash[OB_HASH_ALL]->setSymbol(s->sy_name, pos);
+    enter(OB_HASH_ALL, i, s, pos);
     if (i == 0)
       continue;
     if (s->getBinding() == STB_LOCAL && s->sy_shndx == SHN_UNDEF) {
@@ -255,7 +306,7 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
     }
     int kind = s->getHashKind();
     if (kind != OB_HASH_ALL)
-      syl_hash[kind]->setSymbol(s->sy_name, pos);
+      enter(kind, i, s, pos);
   }
   return 1;
 }

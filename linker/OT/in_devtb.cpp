@@ -874,58 +874,55 @@ void in_SNI_Asm_Edit(Reader &r) {
     owned.insert(own.symbol);
   for (const OTSniVar &var : r.info.variables)
     listed.insert(var.symbol);
-  for (int hash : {OB_HASH_GLOBAL, OB_HASH_STATIC})
-    for (CMPosition p = r.model.symbols.list().getHeadPosition(); p; p = p->next) {
-      checkInterrupt();
-      OBSymbol *s = OBSymbolList::at(p);
-      if (!s || s->getHashKind() != hash || s->sy_chain)
-        continue;
-      uint8_t type = s->getType();
-      if ((type > 2 && type != STT_ENTRY_POINT && type != STT_BIT_SYMBOL) ||
-          s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON || s->sy_sectionKind != 0 ||
-          !s->sy_piece)
-        continue;
-      OTSymOpt *o = r.tables.findSymOpt(s);
-      if (!o || o->unit < 0 || r.info.units[o->unit].unit->optimizeKind != IOP_GOPTIMIZE)
-        continue;
-      // A unit whose information the reader did not take (no Module block read) has nothing
-      // to classify.
-      const OTUnitOpt &unit = r.tables.units[o->unit];
-      if (!unit.made || (unit.flags & 0x02))
-        continue;
-      const OTSubOpt *portion =
-          otPortionAt(r.tables, OBSectionSubList::at(s->sy_piece), static_cast<uint32_t>(s->sy_valueLow));
-      if (!portion)
-        continue;
-      if (!(o->attr & (OT_SYM_FUNCTION | OT_SYM_VARIABLE))) {
-        if ((portion->sctinf & 0xF000) == 0x8000) {
-          o->hasPersonal = true;
-          o->forgetStackSize();
-          o->attr |= OT_SYM_FUNCTION;
-        } else {
-          o->attr |= OT_SYM_VARIABLE;
-        }
-      }
-      if (!r.stackWanted())
-        continue;
-      bool isStatic = s->getBinding() == STB_LOCAL && type <= 2;
-      if ((o->attr & OT_SYM_FUNCTION) && !owned.count(s)) {
-        owned.insert(s);
-        r.info.functions.emplace_back();
-        OTSniOwn &own = r.info.functions.back();
-        own.symbol = s;
-        own.unit = o->unit;
-        own.attribute = isStatic ? 0x10 : 0;
-        r.ownRecord[s] = r.info.functions.size() - 1;
-      } else if ((o->attr & OT_SYM_VARIABLE) && !(o->attr & OT_SYM_FUNCTION) && !listed.count(s)) {
-        listed.insert(s);
-        OTSniVar var;
-        var.symbol = s;
-        var.unit = o->unit;
-        var.attribute = isStatic ? 0x10 : 0;
-        r.info.variables.push_back(var);
+  otGlobalsThenStatics(r.model.symbols.list(), [&](OBSymbol *s) {
+    if (s->sy_chain)
+      return;
+    uint8_t type = s->getType();
+    if ((type > 2 && type != STT_ENTRY_POINT && type != STT_BIT_SYMBOL) ||
+        s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON || s->sy_sectionKind != 0 ||
+        !s->sy_piece)
+      return;
+    OTSymOpt *o = r.tables.findSymOpt(s);
+    if (!o || o->unit < 0 || r.info.units[o->unit].unit->optimizeKind != IOP_GOPTIMIZE)
+      return;
+    // A unit whose information the reader did not take (no Module block read) has nothing
+    // to classify.
+    const OTUnitOpt &unit = r.tables.units[o->unit];
+    if (!unit.made || (unit.flags & 0x02))
+      return;
+    const OTSubOpt *portion = otPortionAt(r.tables, OBSectionSubList::at(s->sy_piece),
+                                          static_cast<uint32_t>(s->sy_valueLow));
+    if (!portion)
+      return;
+    if (!(o->attr & (OT_SYM_FUNCTION | OT_SYM_VARIABLE))) {
+      if ((portion->sctinf & 0xF000) == 0x8000) {
+        o->hasPersonal = true;
+        o->forgetStackSize();
+        o->attr |= OT_SYM_FUNCTION;
+      } else {
+        o->attr |= OT_SYM_VARIABLE;
       }
     }
+    if (!r.stackWanted())
+      return;
+    bool isStatic = s->getBinding() == STB_LOCAL && type <= 2;
+    if ((o->attr & OT_SYM_FUNCTION) && !owned.count(s)) {
+      owned.insert(s);
+      r.info.functions.emplace_back();
+      OTSniOwn &own = r.info.functions.back();
+      own.symbol = s;
+      own.unit = o->unit;
+      own.attribute = isStatic ? 0x10 : 0;
+      r.ownRecord[s] = r.info.functions.size() - 1;
+    } else if ((o->attr & OT_SYM_VARIABLE) && !(o->attr & OT_SYM_FUNCTION) && !listed.count(s)) {
+      listed.insert(s);
+      OTSniVar var;
+      var.symbol = s;
+      var.unit = o->unit;
+      var.attribute = isStatic ? 0x10 : 0;
+      r.info.variables.push_back(var);
+    }
+  });
 }
 
 // The definition that a global reference of compiled code (no type, object, function or

@@ -127,18 +127,13 @@ bool isHandledSymbol(const OBSymbol *s) {
 template <typename F>
 void forSectionSymbols(OBModel &model, OTTables &tables, const OBSection *section, bool statics,
                        F f) {
-  for (int hash : {OB_HASH_GLOBAL, OB_HASH_STATIC}) {
-    if (hash == OB_HASH_STATIC && !statics)
-      continue;
-    for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
-      checkInterrupt();
-      const OBSymbol *s = OBSymbolList::at(p);
-      if (!s || s->getHashKind() != hash || !isHandledSymbol(s) || s->getSection() != section)
-        continue;
-      if (OTSymOpt *o = tables.findSymOpt(s))
-        f(*o);
-    }
-  }
+  otGlobalsThenStatics(model.symbols.list(), [&](const OBSymbol *s) {
+    if ((!statics && s->getHashKind() == OB_HASH_STATIC) || !isHandledSymbol(s) ||
+        s->getSection() != section)
+      return;
+    if (OTSymOpt *o = tables.findSymOpt(s))
+      f(*o);
+  });
 }
 
 // The first portion record of every piece of the section.

@@ -28,13 +28,7 @@ void add64(OBSymbol *s, uint64_t delta) {
 
 // The global symbols, then the static ones.
 template <typename F> void forSymbols(OBModel &model, F f) {
-  for (int hash : {OB_HASH_GLOBAL, OB_HASH_STATIC})
-    for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
-      checkInterrupt();
-      OBSymbol *s = OBSymbolList::at(p);
-      if (s && s->getHashKind() == hash)
-        f(s);
-    }
+  otGlobalsThenStatics(model.symbols.list(), f);
 }
 
 // The section symbols of the pieces: each name's chain is walked once (every module has

@@ -4,6 +4,7 @@
 // offsets in their sections) in which the set-up and the passes work.
 #pragma once
 
+#include "CM/CMInterrupt.h"
 #include "CM/CMList.h"
 #include "CM/CMRecordPool.h"
 #include "OB/OBSymbol.h"
@@ -469,6 +470,28 @@ void in_Setup_OBJFILE_POS_to_SYMOPT(OBModel &model, OTTables &tables,
 // Mode 0: values become offsets in their pieces, and every symbol gets its record in
 // `tables`; mode 1: absolute again, and the calls of the stack records (kept relative to
 // their function) become addresses.
+// Every symbol of the list whose hash kind is global, in list order, then every static
+// one: one walk over the list, the statics (a link has few) kept for the second round. f
+// must not change a symbol's binding or type, nor the list.
+template <typename List, typename F> void otGlobalsThenStatics(List &list, F f) {
+  std::vector<OBSymbol *> statics;
+  for (CMPosition p = list.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSymbol *s = static_cast<OBSymbol *>(p->data);
+    if (!s)
+      continue;
+    int kind = s->getHashKind();
+    if (kind == OB_HASH_GLOBAL)
+      f(s);
+    else if (kind == OB_HASH_STATIC)
+      statics.push_back(s);
+  }
+  for (OBSymbol *s : statics) {
+    checkInterrupt();
+    f(s);
+  }
+}
+
 void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack,
                                   OTTables *tables = nullptr);
 // Mode 0: piece addresses become offsets in their sections; mode 1: absolute again.
