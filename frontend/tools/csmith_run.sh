@@ -14,6 +14,8 @@
 # CSMITH_UB_GUARD=1 counts only programs whose gcc -m32 (g++-12 -m32) build with
 # -fsanitize=undefined, trapping, runs to its end: for switches such as --no-safe-math, whose
 # programs may overflow, shift too far or divide by zero.
+# CSMITH_QKFRONT_WORDS adds qkfront words to our side only (such as the driver's optimisation
+# words "--optimize speed --inlining").
 # CSMITH_RUN_TIMEOUT bounds each program's run in seconds (default 60). The gcc build's
 # checksum is kept in WORK_DIR/ref-cache under a hash of the program and of gcc's version, so
 # a later run over the same seeds builds only our side.
@@ -103,7 +105,7 @@ while [ "$seed" -lt "$last" ]; do
   debug=
   if [ "${CSMITH_DEBUG:-0}" = 1 ]; then debug="--debug $dir/p.db1"; fi
   actual=$("$build" $cplusplus "$bin" "$dir/$source" "$dir" -D_STDC_PREDEF_H $defines -I"$work/sup" \
-    -I"$runtime" -I/usr/include -I/usr/include/x86_64-linux-gnu $debug 2>"$dir/err.txt" | grep checksum)
+    -I"$runtime" -I/usr/include -I/usr/include/x86_64-linux-gnu $debug ${CSMITH_QKFRONT_WORDS:-} 2>"$dir/err.txt" | grep checksum)
   if [ "$actual" = "$expected" ]; then
     passed=$((passed + 1))
     echo "seed $seed: pass"
