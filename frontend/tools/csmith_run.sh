@@ -2,8 +2,7 @@
 # Random programs from csmith, compiled by qkfront (through compile_and_run.sh) and by
 # gcc -m32: their checksums must be equal.
 #   csmith_run.sh BIN_DIR WORK_DIR FIRST_SEED COUNT
-# CSMITH_SWITCHES replaces the default generator switches (no packed structs: the target
-# has no packing pragma csmith knows).
+# CSMITH_SWITCHES replaces the default generator switches (default: no packed structs).
 # CSMITH_DEBUG=1 compiles our side with debug information (qkfront --debug).
 # CSMITH_CTEXT=1 builds our side from qkfront's C text instead (ctext_run.sh, gcc -std=c99).
 # CSMITH_CPLUSPLUS=1 makes C++ programs (csmith --lang-cpp, added to the switches), compiled
@@ -68,6 +67,9 @@ while [ "$seed" -lt "$last" ]; do
   mkdir -p "$dir"
   # csmith writes platform.info into the folder it runs in.
   (cd "$dir" && csmith --seed "$seed" $lang $switches >"$source" 2>/dev/null)
+  # Packed structs (--packed-struct): the target's pack pragma keeps no stack, so csmith's
+  # push and pop become "#pragma pack()", which both compilers take as the default packing.
+  sed -i -e '/^#pragma pack(push)$/d' -e 's/^#pragma pack(pop)$/#pragma pack()/' "$dir/$source"
   key=$({ echo "$gcc_version"; cat "$dir/$source"; } | sha256sum | cut -c1-32)
   cached="$work/ref-cache/$key"
   if [ -f "$cached" ]; then
