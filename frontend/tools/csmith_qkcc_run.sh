@@ -4,7 +4,8 @@
 # and qkcc links it again in one run. Nothing runs: every step must succeed with warnings at
 # most and write its output.
 #   csmith_qkcc_run.sh BIN_DIR WORK_DIR FIRST_SEED COUNT [csmith switches...]
-# The switches default to "--no-packed-struct". Prints one line per seed (a failing one
+# The switches default to "--no-packed-struct". CSMITH_QKCC_WORDS adds qkcc words to both
+# qkcc runs (such as "-Ospeed -Oinline=2"). Prints one line per seed (a failing one
 # with its exit codes and the messages other than warnings) and "N passed, N failed".
 # Exit 1 when a seed fails.
 bin=$(cd "$1" && pwd) work=$2 first=$3 count=$4
@@ -35,6 +36,7 @@ double fabs(double x) { return x < 0 ? -x : x; }
 float ldexpf(float x, int e) { return x; }
 double ldexp(double x, int e) { return x; }
 END
+read -r -a qkcc_words <<<"${CSMITH_QKCC_WORDS:-}"
 include=(-D_STDC_PREDEF_H "-I$work/sup" "-I$runtime" -I/usr/include -I/usr/include/x86_64-linux-gnu)
 passed=0 failed=0
 for ((seed = first; seed < first + count; seed++)); do
@@ -45,13 +47,13 @@ for ((seed = first; seed < first + count; seed++)); do
   (
     cd "$dir" || exit 1
     export TEMP="$dir"
-    "$bin/qkcc" -lang=c99 -c "${include[@]}" p.c stubs.c >cc.txt 2>&1
+    "$bin/qkcc" -lang=c99 "${qkcc_words[@]}" -c "${include[@]}" p.c stubs.c >cc.txt 2>&1
     compiled=$?
     [ $compiled -le 1 ] && [ -s p.obj ] && [ -s stubs.obj ] || { echo "qkcc -c exit $compiled"; exit 1; }
     "$bin/qklink" -nologo -form=absolute -input=p.obj,stubs.obj -output=p.abs >ln.txt 2>&1
     linked=$?
     [ $linked -le 1 ] && [ -s p.abs ] || { echo "qklink exit $linked"; exit 1; }
-    "$bin/qkcc" -lang=c99 -oq.abs "${include[@]}" p.c stubs.obj >dl.txt 2>&1
+    "$bin/qkcc" -lang=c99 "${qkcc_words[@]}" -oq.abs "${include[@]}" p.c stubs.obj >dl.txt 2>&1
     driven=$?
     [ $driven -le 1 ] && [ -s q.abs ] || { echo "qkcc -o exit $driven"; exit 1; }
   ) >"$dir/why.txt"

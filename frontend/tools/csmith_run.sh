@@ -2,8 +2,7 @@
 # Random programs from csmith, compiled by qkfront (through compile_and_run.sh) and by
 # gcc -m32: their checksums must be equal.
 #   csmith_run.sh BIN_DIR WORK_DIR FIRST_SEED COUNT
-# CSMITH_SWITCHES replaces the default generator switches (no packed structs: the target
-# has no packing pragma csmith knows).
+# CSMITH_SWITCHES replaces the default generator switches (default: no packed structs).
 # CSMITH_DEBUG=1 compiles our side with debug information (qkfront --debug).
 # CSMITH_CTEXT=1 builds our side from qkfront's C text instead (ctext_run.sh, gcc -std=c99).
 # CSMITH_CPLUSPLUS=1 makes C++ programs (csmith --lang-cpp, added to the switches), compiled
@@ -14,6 +13,8 @@
 # CSMITH_UB_GUARD=1 counts only programs whose gcc -m32 (g++-12 -m32) build with
 # -fsanitize=undefined, trapping, runs to its end: for switches such as --no-safe-math, whose
 # programs may overflow, shift too far or divide by zero.
+# CSMITH_QKFRONT_WORDS adds qkfront words to our side only (such as the driver's optimisation
+# words "--optimize speed --inlining").
 # CSMITH_RUN_TIMEOUT bounds each program's run in seconds (default 60). The gcc build's
 # checksum is kept in WORK_DIR/ref-cache under a hash of the program and of gcc's version, so
 # a later run over the same seeds builds only our side.
@@ -66,6 +67,9 @@ while [ "$seed" -lt "$last" ]; do
   mkdir -p "$dir"
   # csmith writes platform.info into the folder it runs in.
   (cd "$dir" && csmith --seed "$seed" $lang $switches >"$source" 2>/dev/null)
+  # Packed structs (--packed-struct): the target's pack pragma keeps no stack, so csmith's
+  # push and pop become "#pragma pack()", which both compilers take as the default packing.
+  sed -i -e '/^#pragma pack(push)$/d' -e 's/^#pragma pack(pop)$/#pragma pack()/' "$dir/$source"
   key=$({ echo "$gcc_version"; cat "$dir/$source"; } | sha256sum | cut -c1-32)
   cached="$work/ref-cache/$key"
   if [ -f "$cached" ]; then
@@ -103,7 +107,7 @@ while [ "$seed" -lt "$last" ]; do
   debug=
   if [ "${CSMITH_DEBUG:-0}" = 1 ]; then debug="--debug $dir/p.db1"; fi
   actual=$("$build" $cplusplus "$bin" "$dir/$source" "$dir" -D_STDC_PREDEF_H $defines -I"$work/sup" \
-    -I"$runtime" -I/usr/include -I/usr/include/x86_64-linux-gnu $debug 2>"$dir/err.txt" | grep checksum)
+    -I"$runtime" -I/usr/include -I/usr/include/x86_64-linux-gnu $debug ${CSMITH_QKFRONT_WORDS:-} 2>"$dir/err.txt" | grep checksum)
   if [ "$actual" = "$expected" ]; then
     passed=$((passed + 1))
     echo "seed $seed: pass"

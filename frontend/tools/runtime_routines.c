@@ -126,6 +126,20 @@ QK_INTRINSIC(void, traceivalue, (int value), __traceivalue(value))
 long qk_intrinsic_caxi(long *p, long expected, long value) __asm__("llvm.atomic.lcs.i32");
 long qk_intrinsic_caxi(long *p, long expected, long value) { return __caxi(p, expected, value); }
 
+/* The string routines that "inlining_library" makes intrinsic calls: the back end expands
+   them inline, here they are the C library's. */
+#include <string.h>
+#define QK_STRING_ROUTINE(result, name, symbol, parameters, call) \
+  result qk_string_##name parameters __asm__(symbol); \
+  result qk_string_##name parameters { return call; }
+QK_STRING_ROUTINE(char *, strcpy, "llvm.strcpy", (char *d, const char *s), strcpy(d, s))
+QK_STRING_ROUTINE(char *, strcat, "llvm.strcat", (char *d, const char *s), strcat(d, s))
+QK_STRING_ROUTINE(char *, strncpy, "llvm.strncpy.i32", (char *d, const char *s, size_t n), strncpy(d, s, n))
+QK_STRING_ROUTINE(char *, strncat, "llvm.strncat.i32", (char *d, const char *s, size_t n), strncat(d, s, n))
+QK_STRING_ROUTINE(int, strcmp, "llvm.strcmp", (const char *a, const char *b), strcmp(a, b))
+QK_STRING_ROUTINE(int, strncmp, "llvm.strncmp.i32", (const char *a, const char *b, size_t n), strncmp(a, b, n))
+QK_STRING_ROUTINE(size_t, strlen, "llvm.strlen", (const char *s), strlen(s))
+
 /* What a table entry of a pure virtual function calls: the program stops. */
 void __pure_virtual_called(void) {
   __builtin_trap();
