@@ -879,6 +879,12 @@ void declare_implicit_function(a_symbol *symbol) {
   a_type_ptr routine_type = alloc_type(tk_routine);
   routine_type->variant.routine.return_type =
       language_mode == lm_cplusplus ? error_type() : integer_type(ik_int);
+  // C: the declaration goes into the innermost block, as a written one would, so that the
+  // block's later uses and the unit's later declarations of the name find the routine.
+  a_boolean enter = language_mode != lm_cplusplus && (symbol->flags1 & SF1_NOT_ENTERED) &&
+                    symbol->header != nullptr;
+  if (enter)
+    symbol->flags1 &= ~SF1_NOT_ENTERED;
   a_locator locator = empty_locator;
   make_locator_for_symbol(symbol, &locator);
   a_decl_parse_state state = decl_parse_state_template;
@@ -891,6 +897,8 @@ void declare_implicit_function(a_symbol *symbol) {
   a_symbol *enclosing = nullptr;
   decl_routine(&locator, sc_unspecified, routine_type, &info, 0, SRK_DECLARATION | SRK_IMPLICIT,
                nullptr, nullptr, &state, &linkage, &prior, &enclosing);
+  if (enter)
+    enter_symbol_in_scope(symbol, decl_scope_index >= 0 ? decl_scope_index : 0, true);
   free_symbol_list(info.param_symbols);
 }
 
