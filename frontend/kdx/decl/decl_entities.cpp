@@ -112,12 +112,13 @@ void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routin
     a_param_type_ptr this_param = param;
     if (param != nullptr)
       param = param->next;
-    // C++: a class parameter of a definition is completed (a class instance is
-    // instantiated); an incomplete one is an error and takes the error type.
-    if (language_mode == lm_cplusplus && this_param != nullptr && !is_error_type(this_param->type) &&
-        !is_dependent_type(this_param->type)) {
+    // A parameter of a definition must have a complete type (C++: a class instance is
+    // instantiated first); an incomplete one is an error and takes the error type.
+    if (this_param != nullptr && !is_error_type(this_param->type) &&
+        (language_mode != lm_cplusplus || !is_dependent_type(this_param->type))) {
       a_type_ptr plain = skip_typedefs(this_param->type);
-      instantiate_class_for_type(plain);
+      if (language_mode == lm_cplusplus)
+        instantiate_class_for_type(plain);
       if (is_incomplete_type(plain) && plain->kind != tk_void && !is_reference_type(plain) &&
           !is_array_type(plain)) {
         if (!instantiation_failed(plain))
