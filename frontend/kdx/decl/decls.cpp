@@ -188,7 +188,9 @@ a_symbol *prior_declaration_with_linkage(a_locator *locator, int depth, a_type_p
         return s;
       break;
     }
-    a_symbol *file_level = earlier_declaration(locator, 0);
+    // C++: the entity is a member of the innermost enclosing namespace.
+    int outer = language_mode == lm_cplusplus && namespace_scope_index > 0 ? namespace_scope_index : 0;
+    a_symbol *file_level = earlier_declaration(locator, outer);
     if (file_level != nullptr && (file_level->kind == sk_routine || file_level->kind == sk_variable))
       return file_level;
   }

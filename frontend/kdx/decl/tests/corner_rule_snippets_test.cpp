@@ -425,6 +425,14 @@ const char *const cpp_programs[] = {
     "void h(int) { printf(\"h int\\n\"); } void h(unsigned) { printf(\"h unsigned\\n\"); } void h(E) { printf(\"h E\\n\"); }\n"
     "int main() { E e = b; h(e); h(e + 1); h(+e); E f = static_cast<E>(3); printf(\"%d %d %d\\n\", f, (int)sizeof(E), a | b);\n"
     "  return 0; }\n",
+    // A block-scope extern declaration behind a local of its name is the member of the
+    // innermost enclosing namespace, not of the global one.
+    "extern \"C\" int printf(const char *, ...);\n"
+    "int x = 1;\n"
+    "namespace N { int x = 4; int f() { extern int x; return x; } int g() { int x = 5; { extern int x; return x; } }\n"
+    "  struct S { int h() { int x = 6; { extern int x; return x; } } }; }\n"
+    "int g() { int x = 7; { extern int x; return x; } }\n"
+    "int main() { N::S s; printf(\"%d %d %d %d\\n\", N::f(), N::g(), s.h(), g()); return 0; }\n",
 };
 
 TEST(CornerRuleSnippets, CppProgramsRunAsGpp) {
