@@ -932,9 +932,15 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
     }
     return;
   }
-  // C: a definition at file scope whose type was never completed.
-  if (kind == ssk_file && language_mode != lm_cplusplus && s->decl_position.seq != 0)
-    complete_tentative_definition(s, v, nullptr);
+  // C: a definition at file scope of a struct or union type, or of an array of unknown
+  // bound, that was never completed.
+  if (kind == ssk_file && language_mode != lm_cplusplus && s->decl_position.seq != 0 &&
+      v->type != nullptr) {
+    a_type_kind bare = f_skip_typerefs(v->type)->kind;
+    if (bare == tk_struct || bare == tk_union || bare == tk_class ||
+        (bare == tk_array && is_array_of_unknown_bound(v->type)))
+      complete_tentative_definition(s, v, nullptr);
+  }
   if (c == sc_unspecified &&
       (!in_unnamed_scope(&v->source_corresp) || v->source_corresp.name_linkage == nlk_c))
     return;
