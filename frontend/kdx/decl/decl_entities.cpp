@@ -112,12 +112,13 @@ void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routin
     a_param_type_ptr this_param = param;
     if (param != nullptr)
       param = param->next;
-    // C++: a class parameter of a definition is completed (a class instance is
-    // instantiated); an incomplete one is an error and takes the error type.
-    if (language_mode == lm_cplusplus && this_param != nullptr && !is_error_type(this_param->type) &&
-        !is_dependent_type(this_param->type)) {
+    // A parameter of a definition must have a complete type (C++: a class instance is
+    // instantiated first); an incomplete one is an error and takes the error type.
+    if (this_param != nullptr && !is_error_type(this_param->type) &&
+        (language_mode != lm_cplusplus || !is_dependent_type(this_param->type))) {
       a_type_ptr plain = skip_typedefs(this_param->type);
-      instantiate_class_for_type(plain);
+      if (language_mode == lm_cplusplus)
+        instantiate_class_for_type(plain);
       if (is_incomplete_type(plain) && plain->kind != tk_void && !is_reference_type(plain) &&
           !is_array_type(plain)) {
         if (!instantiation_failed(plain))
@@ -879,6 +880,12 @@ void declare_implicit_function(a_symbol *symbol) {
   a_type_ptr routine_type = alloc_type(tk_routine);
   routine_type->variant.routine.return_type =
       language_mode == lm_cplusplus ? error_type() : integer_type(ik_int);
+  // C: the declaration goes into the innermost block, as a written one would, so that the
+  // block's later uses and the unit's later declarations of the name find the routine.
+  a_boolean enter = language_mode != lm_cplusplus && (symbol->flags1 & SF1_NOT_ENTERED) &&
+                    symbol->header != nullptr;
+  if (enter)
+    symbol->flags1 &= ~SF1_NOT_ENTERED;
   a_locator locator = empty_locator;
   make_locator_for_symbol(symbol, &locator);
   a_decl_parse_state state = decl_parse_state_template;
@@ -891,6 +898,8 @@ void declare_implicit_function(a_symbol *symbol) {
   a_symbol *enclosing = nullptr;
   decl_routine(&locator, sc_unspecified, routine_type, &info, 0, SRK_DECLARATION | SRK_IMPLICIT,
                nullptr, nullptr, &state, &linkage, &prior, &enclosing);
+  if (enter)
+    enter_symbol_in_scope(symbol, decl_scope_index >= 0 ? decl_scope_index : 0, true);
   free_symbol_list(info.param_symbols);
 }
 

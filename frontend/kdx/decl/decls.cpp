@@ -188,7 +188,9 @@ a_symbol *prior_declaration_with_linkage(a_locator *locator, int depth, a_type_p
         return s;
       break;
     }
-    a_symbol *file_level = earlier_declaration(locator, 0);
+    // C++: the entity is a member of the innermost enclosing namespace.
+    int outer = language_mode == lm_cplusplus && namespace_scope_index > 0 ? namespace_scope_index : 0;
+    a_symbol *file_level = earlier_declaration(locator, outer);
     if (file_level != nullptr && (file_level->kind == sk_routine || file_level->kind == sk_variable))
       return file_level;
   }
@@ -522,7 +524,7 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   // file-scope one to the routine of earlier block-scope declarations.
   a_routine_ptr linked = nullptr;
   a_symbol *linked_symbol = nullptr;
-  if (earlier == nullptr && !implicit && language_mode != lm_cplusplus) {
+  if (earlier == nullptr && language_mode != lm_cplusplus) {
     int conflict = 147;
     linked_symbol = prior_declaration_with_linkage(locator, depth, routine_type, &conflict);
     if (linked_symbol != nullptr) {
@@ -738,7 +740,7 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
          scope_entry(depth)->kind == ssk_namespace_extension ||
          scope_entry(depth)->kind == ssk_namespace_reactivation))
       set_namespace_membership(symbol, &routine->source_corresp, scope_entry(depth)->assoc_namespace);
-    if (depth > 0 && !erroneous && !implicit && language_mode != lm_cplusplus)
+    if (depth > 0 && !erroneous && language_mode != lm_cplusplus)
       make_block_extern_record(locator, sk_extern_routine, routine, routine_type);
     // A function declared in a block is a member of the innermost enclosing namespace.
     if (cpp_block_extern && namespace_scope_index > 0)

@@ -1232,6 +1232,9 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
   }
   if (nparams == 0 && args->size() == 1 && args->back().empty())
     args->clear();
+  // An argument given to a macro without parameters is one too many as well.
+  if (nparams == 0 && !args->empty() && !args->front().empty() && !too_many_reported)
+    report_too_many(args->front()[0].pos);
   bool misra_empty_or_count = args->size() != nparams;
   for (const auto &arg : *args)
     misra_empty_or_count = misra_empty_or_count || arg.empty();

@@ -908,6 +908,10 @@ a_boolean in_unnamed_scope(const a_source_correspondence *c) {
   return c->is_unnamed_scope_member;
 }
 
+namespace {
+void complete_tentative_definition(a_symbol *s, a_variable_ptr v, a_type_ptr seen_last);
+} // namespace
+
 void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine) {
   a_variable_ptr v = s->kind_data.variable;
   if (v == nullptr)
@@ -927,6 +931,15 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
         report_unreferenced(es_warning, 177, s);
     }
     return;
+  }
+  // C: a definition at file scope of a struct or union type, or of an array of unknown
+  // bound, that was never completed.
+  if (kind == ssk_file && language_mode != lm_cplusplus && s->decl_position.seq != 0 &&
+      v->type != nullptr) {
+    a_type_kind bare = f_skip_typerefs(v->type)->kind;
+    if (bare == tk_struct || bare == tk_union || bare == tk_class ||
+        (bare == tk_array && is_array_of_unknown_bound(v->type)))
+      complete_tentative_definition(s, v, nullptr);
   }
   if (c == sc_unspecified &&
       (!in_unnamed_scope(&v->source_corresp) || v->source_corresp.name_linkage == nlk_c))
@@ -1043,21 +1056,20 @@ void check_label_symbol(a_symbol *s) {
   }
 }
 
-void check_tentative_variable(a_symbol *s) {
-  an_extern_decl_record *rec = s->kind_data.extern_record;
-  if (rec == nullptr)
-    return;
-  a_variable_ptr v = static_cast<a_variable_ptr>(rec->il_entry);
-  if (v == nullptr || v->type == nullptr)
-    return;
+namespace {
+
+// A tentative definition whose type is still incomplete at the end of the unit: an array of
+// unknown bound gets one element (or, with a complete type seen last, that type); another
+// type is error 235.
+void complete_tentative_definition(a_symbol *s, a_variable_ptr v, a_type_ptr seen_last) {
   a_type_ptr t = v->type;
-  if (!is_incomplete_type(t) || is_void_type(t))
+  if (t == nullptr || !is_incomplete_type(t) || is_void_type(t))
     return;
   a_storage_class c = v->storage_class;
   a_type_ptr bare = f_skip_typerefs(t);
   if ((c == sc_unspecified || (c == sc_static && is_c_mode())) && bare->kind == tk_array &&
       is_array_of_unknown_bound(bare) && !is_incomplete_type(bare->variant.array.element_type)) {
-    if (rec->type == nullptr || is_incomplete_type(rec->type)) {
+    if (seen_last == nullptr || is_incomplete_type(seen_last)) {
       if (language_mode == lm_kr_c && c == sc_unspecified) {
         v->storage_class = sc_extern;
       } else {
@@ -1069,11 +1081,25 @@ void check_tentative_variable(a_symbol *s) {
         v->type = copy;
       }
     } else {
-      v->type = rec->type;
+      v->type = seen_last;
     }
   } else if (c != sc_extern) {
     diag_with_str(es_error, 235, &s->decl_position, s->header->name);
   }
+}
+
+} // namespace
+
+void check_tentative_variable(a_symbol *s) {
+  an_extern_decl_record *rec = s->kind_data.extern_record;
+  if (rec == nullptr)
+    return;
+  a_variable_ptr v = static_cast<a_variable_ptr>(rec->il_entry);
+  if (v == nullptr || v->type == nullptr)
+    return;
+  if (!is_incomplete_type(v->type) || is_void_type(v->type))
+    return;
+  complete_tentative_definition(s, v, rec->type);
   if (v->storage_class == sc_unspecified)
     v->source_corresp.referenced = 1;
 }
