@@ -45,6 +45,33 @@ const char *const deduction_programs[][2] = {
      "  printf(\"%d %d\\n\", fromS(a, s), fromS2(a, S<short A::*>(&A::s)));\n"
      "  return 0;\n"
      "}\n"},
+    {"overloaded members, member templates, instances' members, non-type arguments, conversion templates",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct A { int v; A() : v(2) {} int over(int k) { return k + 1; } int over(char c) { return c + 100; } template <class T> int tf(T t) { return (int)t * 3; } int el(int n, ...) { return n; } static int sf(int k) { return k; } };\n"
+     "template <class T> struct S { T v; int w; S() : v(T(7)), w(8) {} int get() const { return w; } };\n"
+     "template <class C, class R> R call1(C *o, R (C::*pm)(int), int k) { return (o->*pm)(k); }\n"
+     "template <class T> T sv(const S<T> &s, T S<T>::*m) { return s.*m; }\n"
+     "template <class T> int sw(int S<T>::*m) { S<T> s; return s.*m + sizeof(T); }\n"
+     "template <class T> int sg(int (S<T>::*m)() const) { S<T> s; return (s.*m)() + sizeof(T); }\n"
+     "template <class C, int C::*M> struct F { int get(C &c) { return c.*M; } };\n"
+     "template <class C, int C::*M> int viaF(F<C, M> f, C &c) { return f.get(c) * 10; }\n"
+     "template <class C, class R> R callel(C *o, R (C::*pm)(int, ...)) { return (o->*pm)(9, 1, 2); }\n"
+     "template <class T> T both(T A::*m, T x) { A a; return a.*m + x; }\n"
+     "template <class R, class P> R callf(R (*f)(P), P p) { return f(p); }\n"
+     "struct Conv { int A::*p; Conv() : p(&A::v) {} template <class T> operator T A::*() const { return p; } };\n"
+     "int main() {\n"
+     "  A a;\n"
+     "  printf(\"%d %d\\n\", call1(&a, &A::over, 4), call1<A>(&a, &A::over, 5));\n"
+     "  printf(\"%d %d\\n\", call1(&a, &A::tf<int>, 2), callel(&a, &A::el));\n"
+     "  S<short> s;\n"
+     "  printf(\"%d %d %d\\n\", (int)sv(s, &S<short>::v), sw(&S<char>::w), sg(&S<double>::get));\n"
+     "  F<A, &A::v> f;\n"
+     "  printf(\"%d %d\\n\", viaF(f, a), both(&A::v, 5));\n"
+     "  printf(\"%d\\n\", callf(&A::sf, 11));\n"
+     "  Conv cv; int A::*q = cv;\n"
+     "  printf(\"%d\\n\", a.*q);\n"
+     "  return 0;\n"
+     "}\n"},
     {"partial ordering: f(T C::*) over f(T), R (C::*)() and its const form over T C::*",
      "extern \"C\" int printf(const char*, ...);\n"
      "struct A { int v; short s; int get() { return v; } int getc() const { return v; } };\n"
@@ -151,6 +178,9 @@ const a_deduction_row deduction_rows[] = {
     {"a reference to a pointer to member and a pointer to one",
      CLASSES "template <class C, class T> int k(T C::* const &) { return 1; }\ntemplate <class C, class T> int m(T C::* *) { return 1; }\n"
              "int A::*p;\nint t() { return k(&A::v) + m(&p); }\n", 0},
+    {"a parameter declared as a parenthesised pointer to member function of a class instance",
+     "template <class T> struct S { int get() const; };\nint sg(int (S<int>::*m)() const);\nint sh(int (S<int>::*)());\n"
+     "template <class T> int st(int (S<T>::*m)() const) { return 0; }\nint t() { return st(&S<double>::get); }\n", 0},
     {"a pointer to member for a pattern with the member's const added",
      CLASSES "template <class C, class T> int k(const T C::*) { return 1; }\nint t() { return k(&A::v); }\n", 0},
     {"a pointer to a pointer to member where only the inner level would gain const",
