@@ -87,6 +87,26 @@ const char *const deduction_programs[][2] = {
      "  printf(\"%s %s %s %s %s\\n\", k2(1), k2(&A::s), k2(&A::v), k2(&A::get), k2(&A::getc));\n"
      "  return 0;\n"
      "}\n"},
+    {"partial specializations of class templates for pointers to data members and member functions",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct A { int v; int f() { return 0; } int g(int) const { return 1; } };\n"
+     "template <class T> struct X { static const char *n() { return \"T\"; } };\n"
+     "template <class R, class C> struct X<R C::*> { static const char *n() { return \"R C::*\"; } };\n"
+     "template <class R, class C> struct X<R (C::*)()> { static const char *n() { return \"R (C::*)()\"; } };\n"
+     "template <class R, class C, class P> struct X<R (C::*)(P) const> { static const char *n() { return \"R (C::*)(P) const\"; } };\n"
+     "template <class C> struct X<int C::*> { static const char *n() { return \"int C::*\"; } };\n"
+     "template <class T> struct Y { enum { v = 0 }; };\n"
+     "template <class R, class C> struct Y<R C::*> { enum { v = 1 }; };\n"
+     "template <class T> struct Cls { typedef void type; };\n"
+     "template <class R, class C> struct Cls<R C::*> { typedef C type; };\n"
+     "template <class T> const char *nm(T) { return X<T>::n(); }\n"
+     "int main() {\n"
+     "  printf(\"%s %s %s %s %s\\n\", X<int>::n(), X<short A::*>::n(), X<int A::*>::n(), X<int (A::*)()>::n(), X<int (A::*)(int) const>::n());\n"
+     "  printf(\"%d %d %d\\n\", (int)Y<int>::v, (int)Y<int (A::*)(int) const>::v, (int)Y<char A::*>::v);\n"
+     "  printf(\"%s %s\\n\", nm(&A::f), nm(&A::g));\n"
+     "  Cls<int (A::*)()>::type *p = (A *)0; (void)p;\n"
+     "  return 0;\n"
+     "}\n"},
     {"arguments that would build a type that cannot be leave the template out quietly",
      "extern \"C\" int printf(const char*, ...);\n"
      "struct A { int v; A() : v(4) {} int f() { return 5; } };\n"
