@@ -6386,6 +6386,30 @@ a_boolean substitution_forms_invalid_type(const a_function_template_info &info,
   }
 }
 
+// The index of the type parameter that a function template's result is written as alone
+// ("T f(...)", "const T f(...)"), or -1. Read from the tokens: reading the result with the
+// stand-ins would make instances of the classes it names.
+int result_type_param_index(const a_function_template_info &info) {
+  if (info.is_constructor || info.conversion_tokens.first != nullptr || info.header_name_token == nullptr)
+    return -1;
+  const a_cached_token *name = nullptr;
+  for (const a_cached_token *t = info.header.first; t != nullptr && t != info.header_name_token; t = t->next) {
+    if (t->code == kw_inline || t->code == kw_static || t->code == kw_extern || t->code == kw_const ||
+        t->code == kw_volatile)
+      continue;
+    if (t->code != tok_identifier || t->extra_kind != ctk_locator || name != nullptr)
+      return -1;
+    name = t;
+  }
+  if (name == nullptr)
+    return -1;
+  for (size_t i = 0; i < info.params.params.size(); ++i)
+    if (info.params.params[i]->kind == tpk_type && info.params.params[i]->name != nullptr &&
+        info.params.params[i]->name == name->extra.locator.header)
+      return static_cast<int>(i);
+  return -1;
+}
+
 // Whether the template's parameter and result types, with the arguments in place, build a
 // type that cannot be: such a call has no candidate from the template.
 a_boolean declaration_forms_invalid_type(a_function_template_info *info,
@@ -6396,10 +6420,12 @@ a_boolean declaration_forms_invalid_type(a_function_template_info *info,
         substitution_forms_invalid_type(*info, args, p))
       return true;
   }
-  a_type_ptr result = return_pattern(info);
-  a_type_ptr given = argument_for_stand_in(*info, args, result);
-  return (given != nullptr && (given->kind == tk_routine || given->kind == tk_array)) ||
-         substitution_forms_invalid_type(*info, args, result);
+  int result = result_type_param_index(*info);
+  if (result < 0 || result >= static_cast<int>(args.size()) || args[result].kind != tpk_type ||
+      args[result].type == nullptr)
+    return false;
+  a_type_ptr given = f_skip_typerefs(args[result].type);
+  return given->kind == tk_routine || given->kind == tk_array;
 }
 
 // The names of the template parameters that a function template's declaration may use: its

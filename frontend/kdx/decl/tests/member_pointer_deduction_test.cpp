@@ -201,6 +201,14 @@ const a_deduction_row deduction_rows[] = {
     {"a parameter declared as a parenthesised pointer to member function of a class instance",
      "template <class T> struct S { int get() const; };\nint sg(int (S<int>::*m)() const);\nint sh(int (S<int>::*)());\n"
      "template <class T> int st(int (S<T>::*m)() const) { return 0; }\nint t() { return st(&S<double>::get); }\n", 0},
+    {"an overloaded member function whose two members both fit leaves R undeduced",
+     "struct A { int over(int); int over(char); };\n"
+     "template <class C, class R, class P> R c(C *o, R (C::*pm)(P)) { return 0; }\nint t() { A a; return c(&a, &A::over); }\n", 304},
+    {"an overloaded member function deduces nothing; the other arguments choose its member",
+     "struct A { int over(int); int over(char); };\n"
+     "template <class C, class P> int c(C *o, int (C::*pm)(P), P p) { return 0; }\n"
+     "template <class P> int d(P p, int (A::*pm)(P)) { return 0; }\n"
+     "int t() { A a; return c(&a, &A::over, 1) + c(&a, &A::over, (char)1) + d(1, &A::over); }\n", 0},
     {"a pointer to member for a pattern with the member's const added",
      CLASSES "template <class C, class T> int k(const T C::*) { return 1; }\nint t() { return k(&A::v); }\n", 0},
     {"a pointer to a pointer to member where only the inner level would gain const",
