@@ -285,7 +285,8 @@ void prescan_declarator(a_decl_prescan_state *state, int flags, a_boolean direct
     }
     if ((flags & dsh_type_id) &&
         (curr_token == tok_rparen || curr_token == tok_ellipsis ||
-         token_can_start_declaration(dsh_named_declarators | dsh_single_declarator))) {
+         (!ptr_to_member_follows() &&
+          token_can_start_declaration(dsh_named_declarators | dsh_single_declarator)))) {
       prescan_param_list(state);
     } else {
       prescan_declarator(state, flags, false, false);

@@ -6320,6 +6320,114 @@ a_boolean deduces_local_type(const std::vector<a_template_arg_value> &args) {
   return false;
 }
 
+// The type argument that the stand-in written here takes (typerefs skipped), or null when
+// the type is no stand-in of the template.
+a_type_ptr argument_for_stand_in(const a_function_template_info &info,
+                                 const std::vector<a_template_arg_value> &args, a_type_ptr type) {
+  if (type == nullptr)
+    return nullptr;
+  a_type_ptr plain = f_skip_typerefs(type);
+  for (size_t i = 0; i < info.holders.size() && i < args.size(); ++i)
+    if (info.holders[i].kind == tpk_type && info.holders[i].type == plain)
+      return args[i].kind == tpk_type && args[i].type != nullptr ? f_skip_typerefs(args[i].type)
+                                                                 : nullptr;
+  return nullptr;
+}
+
+// Whether the pattern, with the arguments in place of its stand-ins, builds a type that
+// cannot be: a function returning a function or an array, an array of functions,
+// references or void, a pointer to a reference, a reference to void, a pointer to a member
+// of reference or void type, a parameter of type void.
+a_boolean substitution_forms_invalid_type(const a_function_template_info &info,
+                                          const std::vector<a_template_arg_value> &args,
+                                          a_type_ptr pattern, int depth = 0) {
+  if (pattern == nullptr || depth > 64)
+    return false;
+  a_type_ptr p = f_skip_typerefs(pattern);
+  auto arg = [&](a_type_ptr t) { return argument_for_stand_in(info, args, t); };
+  switch (p->kind) {
+  case tk_pointer: {
+    a_type_ptr to = arg(type_pointed_to(p));
+    if (to != nullptr && (is_reference_type(p) ? to->kind == tk_void : is_reference_type(to)))
+      return true;
+    return substitution_forms_invalid_type(info, args, type_pointed_to(p), depth + 1);
+  }
+  case tk_ptr_to_member: {
+    a_type_ptr member = arg(p->variant.ptr_to_member.member_type);
+    if (member != nullptr && (is_reference_type(member) || member->kind == tk_void))
+      return true;
+    return substitution_forms_invalid_type(info, args, p->variant.ptr_to_member.member_type, depth + 1);
+  }
+  case tk_array: {
+    a_type_ptr element = arg(p->variant.array.element_type);
+    if (element != nullptr &&
+        (element->kind == tk_routine || element->kind == tk_void || is_reference_type(element)))
+      return true;
+    return substitution_forms_invalid_type(info, args, p->variant.array.element_type, depth + 1);
+  }
+  case tk_routine: {
+    a_type_ptr result = arg(p->variant.routine.return_type);
+    if (result != nullptr && (result->kind == tk_routine || result->kind == tk_array))
+      return true;
+    if (substitution_forms_invalid_type(info, args, p->variant.routine.return_type, depth + 1))
+      return true;
+    a_routine_type_supplement_ptr extra = p->variant.routine.extra_info;
+    for (a_param_type_ptr param = extra != nullptr ? extra->param_type_list : nullptr;
+         param != nullptr; param = param->next) {
+      a_type_ptr given = arg(param->type);
+      if ((given != nullptr && given->kind == tk_void) ||
+          substitution_forms_invalid_type(info, args, param->type, depth + 1))
+        return true;
+    }
+    return false;
+  }
+  default:
+    return false;
+  }
+}
+
+// The index of the type parameter that a function template's result is written as alone
+// ("T f(...)", "const T f(...)"), or -1. Read from the tokens: reading the result with the
+// stand-ins would make instances of the classes it names.
+int result_type_param_index(const a_function_template_info &info) {
+  if (info.is_constructor || info.conversion_tokens.first != nullptr || info.header_name_token == nullptr)
+    return -1;
+  const a_cached_token *name = nullptr;
+  for (const a_cached_token *t = info.header.first; t != nullptr && t != info.header_name_token; t = t->next) {
+    if (t->code == kw_inline || t->code == kw_static || t->code == kw_extern || t->code == kw_const ||
+        t->code == kw_volatile)
+      continue;
+    if (t->code != tok_identifier || t->extra_kind != ctk_locator || name != nullptr)
+      return -1;
+    name = t;
+  }
+  if (name == nullptr)
+    return -1;
+  for (size_t i = 0; i < info.params.params.size(); ++i)
+    if (info.params.params[i]->kind == tpk_type && info.params.params[i]->name != nullptr &&
+        info.params.params[i]->name == name->extra.locator.header)
+      return static_cast<int>(i);
+  return -1;
+}
+
+// Whether the template's parameter and result types, with the arguments in place, build a
+// type that cannot be: such a call has no candidate from the template.
+a_boolean declaration_forms_invalid_type(a_function_template_info *info,
+                                         const std::vector<a_template_arg_value> &args) {
+  for (a_type_ptr p : pattern_types(info)) {
+    a_type_ptr given = argument_for_stand_in(*info, args, p);
+    if ((given != nullptr && given->kind == tk_void) ||
+        substitution_forms_invalid_type(*info, args, p))
+      return true;
+  }
+  int result = result_type_param_index(*info);
+  if (result < 0 || result >= static_cast<int>(args.size()) || args[result].kind != tpk_type ||
+      args[result].type == nullptr)
+    return false;
+  a_type_ptr given = f_skip_typerefs(args[result].type);
+  return given->kind == tk_routine || given->kind == tk_array;
+}
+
 // The names of the template parameters that a function template's declaration may use: its
 // own, and those of the class templates around a member template or a friend template
 // defined in a class template. Non-type ones are also listed apart.
@@ -6572,7 +6680,8 @@ a_function_instance *function_instance(a_function_template_info *info,
   for (auto &inst : info->instances)
     if (same_args(inst->args, args))
       return inst.get();
-  if (candidate_of_call && (deduces_local_type(args) || !declaration_substitutes(info, args))) {
+  if (candidate_of_call && (deduces_local_type(args) || declaration_forms_invalid_type(info, args) ||
+                            !declaration_substitutes(info, args))) {
     // Kept without a routine: the candidate is gone for these arguments.
     auto failed = std::make_unique<a_function_instance>();
     failed->args = std::move(args);
