@@ -3,6 +3,7 @@
 #include "CD/CDCommandTable.h"
 #include "CD/CDCommandTree.h"
 #include "CD/CDInputCommand.h"
+#include "CD/CDSymbolEditCommand.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
@@ -15,15 +16,6 @@
 
 namespace {
 enum { libRenameId = 83 };
-
-bool splitPair(const std::string &item, std::string &left, std::string &right) {
-  size_t eq = item.find('=');
-  if (eq == std::string::npos || eq == 0 || eq + 1 == item.size())
-    return false;
-  left = item.substr(0, eq);
-  right = item.substr(eq + 1);
-  return right.find('=') == std::string::npos;
-}
 
 std::string realPath(const char *path) {
   char *real = realpath(path, nullptr);
@@ -108,7 +100,7 @@ bool cdParseLibRenameEntries(const std::vector<CMString> &values,
           comma = inner.size();
         CDLibRenameEntry::Pair pair;
         std::string item = inner.substr(i, comma - i);
-        if (splitPair(item, pair.from, pair.to)) {
+        if (cdSplitPair(item, pair.from, pair.to)) {
           entry.pairs.push_back(pair);
         } else {
           CMMessage::putMessage(2011, "lib_rename", item.c_str());

@@ -36,15 +36,6 @@ std::vector<std::string> items(const CDCommandTree &commands, int id) {
   return out;
 }
 
-bool splitPair(const std::string &item, std::string &left, std::string &right) {
-  size_t eq = item.find('=');
-  if (eq == std::string::npos || eq == 0 || eq + 1 == item.size())
-    return false;
-  left = item.substr(0, eq);
-  right = item.substr(eq + 1);
-  return right.find('=') == std::string::npos;
-}
-
 bool parseHex(const std::string &text, uint32_t &value) {
   if (text.empty() || text.size() > 8)
     return false;
@@ -60,7 +51,7 @@ bool parseHex(const std::string &text, uint32_t &value) {
 
 int applyDefine(const std::string &item, OBSymbolList &symbols) {
   std::string name, value;
-  if (!splitPair(item, name, value)) {
+  if (!cdSplitPair(item, name, value)) {
     CMMessage::putMessage(2011, "define", item.c_str());
     return 0;
   }
@@ -107,11 +98,20 @@ bool renameSection(const std::string &from, const std::string &to, const char *f
 }
 } // namespace
 
+bool cdSplitPair(const std::string &item, std::string &left, std::string &right) {
+  size_t eq = item.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == item.size())
+    return false;
+  left = item.substr(0, eq);
+  right = item.substr(eq + 1);
+  return right.find('=') == std::string::npos;
+}
+
 bool cdParseRenameEntries(const std::vector<CMString> &values, std::vector<CDRenameEntry> &out) {
   bool ok = true;
   auto addPair = [&](CDRenameEntry &entry, const std::string &item) {
     CDRenameEntry::Pair pair;
-    if (!splitPair(item, pair.from, pair.to)) {
+    if (!cdSplitPair(item, pair.from, pair.to)) {
       CMMessage::putMessage(2011, "rename", item.c_str());
       ok = false;
       return;

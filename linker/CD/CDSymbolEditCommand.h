@@ -24,6 +24,9 @@ struct CDRenameEntry {
   std::vector<Pair> pairs;
   bool matched = false;
 };
+// "left=right" split at its only "="; false when there is none, more than one, or a side is empty.
+bool cdSplitPair(const std::string &item, std::string &left, std::string &right);
+
 // The rename option's values as entries; every item that is no pair, and a qualifier
 // without its closing parenthesis, is reported (E0562011). False when one was.
 bool cdParseRenameEntries(const std::vector<CMString> &values, std::vector<CDRenameEntry> &out);
