@@ -194,21 +194,17 @@ TEST_P(CodeIrText, HoldsTheExpectedInstructions) {
     EXPECT_FALSE(std::regex_search(ir, std::regex(pattern))) << "unexpected " << pattern << "\n" << ir;
 }
 
-// A global whose struct type is never completed: warning 70 and a one-byte placeholder.
-TEST(CodeIrTextMessages, GlobalOfANeverCompletedTypeIsAWarningAndAPlaceholder) {
+// A global whose struct type is never completed is refused at the end of the unit (error
+// 235) before any conversion: no bitcode file is left.
+TEST(CodeIrTextMessages, GlobalOfANeverCompletedTypeIsRefusedAndNoBitcodeIsWritten) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.c"), "struct X;\nstruct X x;\nint main(void) { return 0; }\n");
   a_front_end_run run = run_front_end(
       dir, "-n --cif --little_endian --signed_chars -m --cpu=qk500 --init_data t.int --blk t.blk "
            "--filename t.fnm --src_full_path t.c --obj_full_path t.obj -o t.bc t.c");
-  EXPECT_EQ(run.err, "t.c(2):W0520070:Incomplete type is not allowed\n");
-  EXPECT_EQ(run.exit_code, 1);
-  std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") + "' >'" +
-                    dir.file("t.ll") + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  std::string ir = read_file_text(dir.file("t.ll"));
-  EXPECT_NE(ir.find("%struct.X = type { i8 }"), std::string::npos) << ir;
-  EXPECT_NE(ir.find("@x = global %struct.X zeroinitializer"), std::string::npos) << ir;
+  EXPECT_EQ(run.err, "t.c(2):E0520235:Variable \"x\" was declared with a never-completed type\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("t.bc")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Snippets, CodeIrText, ::testing::ValuesIn(irCases),
