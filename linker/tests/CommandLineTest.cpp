@@ -315,8 +315,9 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
     EXPECT_TRUE(r.err.find(expected) != std::string::npos || r.err.find(refused) != std::string::npos)
         << c.words[0] << " " << c.words.back() << "\n"
         << r.err;
-    if (c.loadMessage && !*c.loadMessage) // a run that succeeds
+    if (c.loadMessage && !*c.loadMessage) { // a run that succeeds
       EXPECT_EQ(r.rc, 0) << c.words.back() << "\n" << r.err;
+    }
   }
 }
 

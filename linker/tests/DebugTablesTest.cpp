@@ -156,8 +156,9 @@ TEST_F(DebugTables, DeleteAndRenameRemoveTheEntryAndItsPublicName) {
     std::istringstream names(pub);
     std::smatch m;
     for (std::string line; std::getline(names, line);)
-      if (std::regex_search(line, m, std::regex("^(0x[0-9a-f]+) \"(\\w+)\"")))
+      if (std::regex_search(line, m, std::regex("^(0x[0-9a-f]+) \"(\\w+)\""))) {
         EXPECT_NE(info.find("DW_AT_name\t(\"" + m[2].str() + "\")"), std::string::npos) << line;
+      }
   }
 }
 

@@ -57,8 +57,9 @@ TEST(DeclspecNoinline, MemberAndFreeFunctionsDeclaredNoinlineAreNeverInlined) {
   }
   // LLVM takes the module as it is (noinline and alwaysinline together would be refused).
   std::string check = "llvm-as-14 -o /dev/null '" + dir.file("t.ll") + "' 2>&1";
-  if (std::system("command -v llvm-as-14 >/dev/null 2>&1") == 0)
+  if (std::system("command -v llvm-as-14 >/dev/null 2>&1") == 0) {
     EXPECT_EQ(std::system(check.c_str()), 0);
+  }
 }
 
 TEST(DeclspecNoinline, AFunctionOfCDeclaredNoinlineIsNeverInlined) {

@@ -205,10 +205,12 @@ TEST_P(BuiltinCalls, BecomeIntrinsicsOnlyUnderTheirConditions) {
   a_scratch_folder dir;
   a_conversion result = convert_snippet(dir, std::string(kLibraryPrototypes) + GetParam().source + "\n", GetParam().options);
   ASSERT_EQ(result.run.exit_code, 0) << result.run.err;
-  if (*GetParam().present != '\0')
+  if (*GetParam().present != '\0') {
     EXPECT_TRUE(std::regex_search(result.ir, std::regex(GetParam().present))) << result.ir;
-  if (*GetParam().absent != '\0')
+  }
+  if (*GetParam().absent != '\0') {
     EXPECT_FALSE(std::regex_search(result.ir, std::regex(GetParam().absent))) << result.ir;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Qk500, BuiltinCalls, ::testing::ValuesIn(builtins),
