@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,8 +155,10 @@ inline std::string cpp_compile_and_run(const a_scratch_folder &dir, const std::s
   return read_file_text(dir.file("run.out"));
 }
 
-// g++'s build of a one-unit program run once per test process: both routes of a program
-// compare with the same run. `error` holds the build's messages ("" when it built).
+// g++'s build of a one-unit program, run once for the whole build tree: every test and both
+// routes of a program compare with one run. A run that built and ended in time is kept in
+// BIN_DIR/../gpp-reference-runs, its source beside it, the status file written last.
+// `error` holds the build's messages ("" when it built).
 struct a_gpp_reference {
   std::string output, error;
   int status = 0;
@@ -165,12 +168,33 @@ inline const a_gpp_reference &gpp_reference_run(const std::string &program) {
   auto found = runs.find(program);
   if (found != runs.end())
     return found->second;
+  const std::string cache = qk_bin_dir() + "/../gpp-reference-runs";
+  char key[24];
+  std::snprintf(key, sizeof key, "%016zx", std::hash<std::string>()(program));
+  const std::string stem = cache + "/" + key;
+  a_gpp_reference run;
+  std::ifstream kept(stem + ".status");
+  if (kept >> run.status && read_file_text(stem + ".cpp") == program) {
+    run.output = read_file_text(stem + ".out");
+    return runs.emplace(program, run).first->second;
+  }
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"), program);
-  a_gpp_reference run;
   run.output = cpp_compile_and_run(
       dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'", &run.status);
   run.error = read_file_text(dir.file("run.err"));
+  const int timed_out = 124;
+  std::error_code ignored;
+  if (run.error.empty() && run.status != timed_out) {
+    std::filesystem::create_directories(cache, ignored);
+    // Each file is written under a name of this process and renamed into place.
+    const std::string own = "." + std::to_string(getpid());
+    write_file_text(stem + ".cpp" + own, program);
+    write_file_text(stem + ".out" + own, run.output);
+    write_file_text(stem + ".status" + own, std::to_string(run.status) + "\n");
+    for (const char *part : {".cpp", ".out", ".status"})
+      std::filesystem::rename(stem + part + own, stem + part, ignored);
+  }
   return runs.emplace(program, run).first->second;
 }
 
