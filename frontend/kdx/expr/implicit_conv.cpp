@@ -43,14 +43,35 @@ static a_boolean is_string_literal_address(a_boolean has_constant, a_constant_pt
   return literal != nullptr && literal->kind == ck_string;
 }
 
+// The type one level below a pointer or a pointer to member.
+static a_type_ptr level_below(a_type_ptr type) {
+  return type->kind == tk_ptr_to_member ? type->variant.ptr_to_member.member_type
+                                        : type_pointed_to(type);
+}
+
+// Whether the walk goes on below f and t: both plain pointers, or both pointers to data
+// members of the same class.
+static a_boolean levels_continue(a_type_ptr f, a_type_ptr t) {
+  if (f->kind == tk_pointer && t->kind == tk_pointer)
+    return !f->variant.pointer.is_reference && !t->variant.pointer.is_reference;
+  if (f->kind != tk_ptr_to_member || t->kind != tk_ptr_to_member ||
+      is_routine_type(f->variant.ptr_to_member.member_type) ||
+      is_routine_type(t->variant.ptr_to_member.member_type))
+    return false;
+  a_type_ptr fc = f_skip_typerefs(f->variant.ptr_to_member.class_type);
+  a_type_ptr tc = f_skip_typerefs(t->variant.ptr_to_member.class_type);
+  return fc == tc || f_identical_types(fc, tc, 0);
+}
+
 // C++: pointers whose pointed types differ only in qualifiers at some levels ("int **" to
-// "const int *const *"): no level drops a qualifier, and a level that adds one has const at
-// every level above it.
+// "const int *const *", "int A::**" to "const int A::*const *"): the levels are pointers or
+// pointers to members of one class, no level drops a qualifier, and a level that adds one
+// has const at every level above it.
 static a_boolean similar_types_qualification_conversion(a_type_ptr from, a_type_ptr to) {
   a_boolean const_above = true;
   for (;;) {
-    a_type_ptr from_pointee = type_pointed_to(from);
-    a_type_ptr to_pointee = type_pointed_to(to);
+    a_type_ptr from_pointee = level_below(from);
+    a_type_ptr to_pointee = level_below(to);
     a_type_qualifier_set fq = get_type_qualifiers(from_pointee, false) & TQ_CV;
     a_type_qualifier_set tq = get_type_qualifiers(to_pointee, false) & TQ_CV;
     if ((fq & ~tq) != 0 || ((tq & ~fq) != 0 && !const_above))
@@ -58,8 +79,7 @@ static a_boolean similar_types_qualification_conversion(a_type_ptr from, a_type_
     const_above = const_above && (tq & TQ_CONST) != 0;
     a_type_ptr f = f_skip_typerefs(unqualified_type(f_skip_typerefs(from_pointee)));
     a_type_ptr t = f_skip_typerefs(unqualified_type(f_skip_typerefs(to_pointee)));
-    if (f->kind == tk_pointer && !f->variant.pointer.is_reference && t->kind == tk_pointer &&
-        !t->variant.pointer.is_reference) {
+    if (levels_continue(f, t)) {
       from = f;
       to = t;
       continue;

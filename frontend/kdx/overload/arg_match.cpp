@@ -46,13 +46,35 @@ a_boolean operand_is_null_pointer_constant(const an_operand *operand, a_type_ptr
   return value->kind == ck_integer && is_null_pointer_constant_value(value);
 }
 
-// A qualification conversion of pointers: the pointed types are the same but for
-// qualifiers that the target adds (at every level, const where it adds any below).
+// The type one level below a pointer or a pointer to member.
+a_type_ptr level_below(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  return t->kind == tk_ptr_to_member ? t->variant.ptr_to_member.member_type
+                                     : type_pointed_to(t);
+}
+
+// Whether a qualification conversion walks on below fb and tb: both pointers, or both
+// pointers to data members of the same class.
+a_boolean levels_continue(a_type_ptr fb, a_type_ptr tb) {
+  if (is_pointer_type(fb) && is_pointer_type(tb))
+    return true;
+  if (!is_ptr_to_member_type(fb) || !is_ptr_to_member_type(tb) ||
+      is_routine_type(fb->variant.ptr_to_member.member_type) ||
+      is_routine_type(tb->variant.ptr_to_member.member_type))
+    return false;
+  a_type_ptr fc = unqualified_base(fb->variant.ptr_to_member.class_type);
+  a_type_ptr tc = unqualified_base(tb->variant.ptr_to_member.class_type);
+  return fc == tc || f_identical_types(fc, tc, 0);
+}
+
+// A qualification conversion of pointers: the levels below are pointers or pointers to
+// members of one class, and the types are the same but for qualifiers that the target adds
+// (at every level, const where it adds any below).
 a_boolean qualification_conversion(a_type_ptr from, a_type_ptr to, a_boolean *added) {
   *added = false;
   a_boolean const_so_far = true;
   for (;;) {
-    a_type_ptr fp = type_pointed_to(from), tp = type_pointed_to(to);
+    a_type_ptr fp = level_below(from), tp = level_below(to);
     a_type_qualifier_set fq = cv_of(fp), tq = cv_of(tp);
     if (fq & ~tq)
       return false;
@@ -63,7 +85,7 @@ a_boolean qualification_conversion(a_type_ptr from, a_type_ptr to, a_boolean *ad
     }
     const_so_far = const_so_far && (tq & TQ_CONST) != 0;
     a_type_ptr fb = f_skip_typerefs(fp), tb = f_skip_typerefs(tp);
-    if (is_pointer_type(fb) && is_pointer_type(tb)) {
+    if (levels_continue(fb, tb)) {
       from = fb;
       to = tb;
       continue;
