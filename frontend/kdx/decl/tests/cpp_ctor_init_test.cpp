@@ -221,13 +221,17 @@ TEST(CppCtorInit, GppAcceptsAndRejectsTheSameRows) {
     EXPECT_TRUE(gpp_accepts(c.source)) << c.what;
 }
 
-// A direct base held again inside another base and a virtual base held again as a
-// non-virtual one: each subobject is built from its own initializer and destroyed once.
+// A class held as a direct base and again inside another base, or as a virtual base and again
+// as a non-virtual one: each subobject is built from its own initializer, reached, copied,
+// assigned and destroyed as itself.
 const char *const repeated_base_program = R"(extern "C" int printf(const char *, ...);
+int counter;
 struct A {
   int v;
+  A() : v(++counter) { printf("A() %d\n", v); }
   A(int x) : v(x) { printf("A(%d)\n", x); }
-  A() : v(7) { printf("A()\n"); }
+  A(const A &o) : v(o.v + 100) { printf("A copy %d\n", v); }
+  A &operator=(const A &o) { printf("A = %d to %d\n", o.v, v); v = o.v; return *this; }
   ~A() { printf("~A %d\n", v); }
 };
 struct B : A { B() : A(1) { printf("B %d\n", v); } };
@@ -235,9 +239,17 @@ struct Z : A, B { Z() : A(2) { printf("Z %d\n", static_cast<B *>(this)->v); } };
 struct V : virtual A { V() : A(3) {} };
 struct W : virtual A { W() : A(4) {} };
 struct Y : V, W { Y() : A(5) { printf("Y %d\n", v); } };
-struct R : virtual A { R() : A(9) {} };
+struct R : virtual A { R() { printf("R %d\n", v); } };
 struct Q : A, R { Q() { printf("Q %d\n", static_cast<R *>(this)->v); } };
-int main() { { Z z; } { Y y; } { Q q; } return 0; }
+struct N : A { N() : A(8) {} };
+struct M : N, virtual A { M() : A(6) { printf("M %d\n", static_cast<N *>(this)->v); } };
+int main() {
+  { Z z; }
+  { Y y; }
+  { Q q; Q c(q); printf("copy %d %d\n", static_cast<A &>(static_cast<R &>(c)).v, static_cast<R &>(c).v); }
+  { M m; M c(m); printf("copy %d %d\n", static_cast<N &>(c).v, static_cast<V *>(0) == 0); m = c; }
+  return 0;
+}
 )";
 
 TEST(CppCtorInit, RepeatedBasesRunAsGpp) {
