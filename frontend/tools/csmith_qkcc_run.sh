@@ -5,8 +5,10 @@
 # most and write its output.
 #   csmith_qkcc_run.sh BIN_DIR WORK_DIR FIRST_SEED COUNT [csmith switches...]
 # The switches default to "--no-packed-struct". CSMITH_QKCC_WORDS adds qkcc words to both
-# qkcc runs (such as "-Ospeed -Oinline=2"). Prints one line per seed (a failing one
-# with its exit codes and the messages other than warnings) and "N passed, N failed".
+# qkcc runs (such as "-Ospeed -Oinline=2"). CSMITH_GEN_TIMEOUT bounds csmith's generation
+# of each program in seconds (default 60): a seed whose generation fails or does not finish
+# in time is skipped. Prints one line per seed (a failing one with its exit codes and the
+# messages other than warnings) and "N passed, N failed" (", N skipped" when some were).
 # Exit 1 when a seed fails.
 bin=$(cd "$1" && pwd) work=$2 first=$3 count=$4
 shift 4
@@ -38,12 +40,24 @@ double ldexp(double x, int e) { return x; }
 END
 read -r -a qkcc_words <<<"${CSMITH_QKCC_WORDS:-}"
 include=(-D_STDC_PREDEF_H "-I$work/sup" "-I$runtime" -I/usr/include -I/usr/include/x86_64-linux-gnu)
-passed=0 failed=0
+gen_timeout=${CSMITH_GEN_TIMEOUT:-60}
+passed=0 failed=0 skipped=0
 for ((seed = first; seed < first + count; seed++)); do
   dir="$work/s$seed"
   rm -rf "$dir" && mkdir -p "$dir" && cp "$work/stubs.c" "$dir/" || exit 1
   # csmith writes platform.info into the folder it runs in.
-  (cd "$dir" && csmith --seed "$seed" "${switches[@]}" >p.c 2>/dev/null)
+  (cd "$dir" && timeout -k 5 "$gen_timeout" csmith --seed "$seed" "${switches[@]}" >p.c 2>/dev/null)
+  generated=$?
+  if [ $generated -ne 0 ]; then
+    skipped=$((skipped + 1))
+    if [ $generated -eq 124 ] || [ $generated -eq 137 ]; then
+      echo "seed $seed: skipped (csmith's generation does not finish in $gen_timeout s)"
+    else
+      echo "seed $seed: skipped (csmith's generation failed, exit $generated)"
+    fi
+    rm -rf "$dir"
+    continue
+  fi
   (
     cd "$dir" || exit 1
     export TEMP="$dir"
@@ -69,5 +83,9 @@ for ((seed = first; seed < first + count; seed++)); do
     echo "seed $seed: FAIL ($(cat "$dir/why.txt") $(echo "$news" | head -c 300 | tr '\n' ' '))"
   fi
 done
-echo "csmith qkcc: $passed passed, $failed failed"
+if [ $skipped -gt 0 ]; then
+  echo "csmith qkcc: $passed passed, $failed failed, $skipped skipped"
+else
+  echo "csmith qkcc: $passed passed, $failed failed"
+fi
 [ "$failed" -eq 0 ]

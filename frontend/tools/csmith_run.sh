@@ -15,11 +15,13 @@
 # programs may overflow, shift too far or divide by zero.
 # CSMITH_QKFRONT_WORDS adds qkfront words to our side only (such as the driver's optimisation
 # words "--optimize speed --inlining").
-# CSMITH_RUN_TIMEOUT bounds each program's run in seconds (default 60). The gcc build's
+# CSMITH_RUN_TIMEOUT bounds each program's run in seconds (default 60); CSMITH_GEN_TIMEOUT
+# bounds csmith's generation of each program (default 60). The gcc build's
 # checksum is kept in WORK_DIR/ref-cache under a hash of the program and of gcc's version, so
 # a later run over the same seeds builds only our side.
 # Prints one line per seed and "csmith: P of N seeds pass" (with the number of seeds not
-# counted, if any); a seed whose gcc build fails or does not finish in time is not counted.
+# counted, if any); a seed whose generation or gcc build fails or does not finish in time is
+# not counted.
 # Exit 1 when a counted seed fails.
 bin=$1 work=$2 first=$3 count=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -52,6 +54,7 @@ mkdir -p "$work/sup"
 switches=${CSMITH_SWITCHES:---no-packed-struct}
 RUN_TIMEOUT=${CSMITH_RUN_TIMEOUT:-60}
 export RUN_TIMEOUT
+gen_timeout=${CSMITH_GEN_TIMEOUT:-60}
 mkdir -p "$work/ref-cache"
 gcc_version=$(gcc -m32 --version | head -n 1)
 if [ -n "$cplusplus" ]; then gcc_version="$(g++-12 -m32 --version | head -n 1) $cplusplus"; fi
@@ -66,7 +69,19 @@ while [ "$seed" -lt "$last" ]; do
   dir="$work/s$seed"
   mkdir -p "$dir"
   # csmith writes platform.info into the folder it runs in.
-  (cd "$dir" && csmith --seed "$seed" $lang $switches >"$source" 2>/dev/null)
+  (cd "$dir" && timeout -k 5 "$gen_timeout" csmith --seed "$seed" $lang $switches >"$source" 2>/dev/null)
+  generated=$?
+  if [ "$generated" -ne 0 ]; then
+    if [ "$generated" -eq 124 ] || [ "$generated" -eq 137 ]; then
+      why="csmith's generation does not finish in $gen_timeout s"
+    else
+      why="csmith's generation failed, exit $generated"
+    fi
+    echo "seed $seed: not counted ($why)"
+    skipped=$((skipped + 1))
+    seed=$((seed + 1))
+    continue
+  fi
   # Packed structs (--packed-struct): the target's pack pragma keeps no stack, so csmith's
   # push and pop become "#pragma pack()", which both compilers take as the default packing.
   sed -i -e '/^#pragma pack(push)$/d' -e 's/^#pragma pack(pop)$/#pragma pack()/' "$dir/$source"

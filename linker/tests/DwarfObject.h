@@ -13,8 +13,8 @@ struct ElfBuilder;
 
 struct DwarfModule {
   struct Member {
-    std::string name;
-    std::string type; // a type of the module
+    std::string name = "";
+    std::string type = ""; // a type of the module
     uint32_t offset = 0;
   };
   // kind: "base", "struct", "union", "pointer" (to type, "" void), "array" (of type,
@@ -23,19 +23,19 @@ struct DwarfModule {
     std::string name;
     std::string kind = "base";
     uint32_t size = 4;
-    std::string of;
+    std::string of = "";
     uint32_t count = 0;
-    std::vector<Member> members;
+    std::vector<Member> members = {};
   };
   struct Function {
-    std::string name;
+    std::string name = "";
     uint32_t size = 8;
     uint32_t line = 1;
     bool global = true;
   };
   struct Variable {
-    std::string name;
-    std::string type;
+    std::string name = "";
+    std::string type = "";
     uint32_t size = 4;
     bool global = true;
   };

@@ -26,6 +26,11 @@ TEST_F(QkccOptions, OptionErrorsExitWith255AndStartNothing) {
       {{"-Xcpu", "a.c"}, "E0511110:The \"-Xcpu\" option requires an argument.\n"},
       {{"-x", "a.c"}, "E0511108:The \"-x\" option is not recognized.\n"},
       {{"-Ospeed,unroll=", "a.c"}, "E0511114:Invalid argument for the \"-Ounroll\" option.\n"},
+      {{"-Oxyz", "a.c"}, "E0511116:The \"-Oxyz\" option is not recognized.\n"},
+      {{"-Ospeed,xyz,inline=9", "a.c"},
+       "E0511116:The \"-Oxyz\" option is not recognized.\n"
+       "E0511114:Invalid argument for the \"-Oinline\" option.\n"},
+      {{"-Oinline=3,speed", "a.c"}, "E0511115:The \"-Ospeed\" option is invalid.\n"},
       {{"-M", "-MM", "a.c"},
        "E0511150:The \"-MM\" option and the \"-M\" option are inconsistent.\n"},
       {{"-pic", "-c", "a.c"}, "E0511152:The \"-pic\" option needs the \"-pirod\" option.\n"},

@@ -16,9 +16,9 @@ struct aFamilyIntrinsicCase {
   const char *options; // the CPU and further options
   const char *source;
   int exit_code;                       // 0 clean, 1 warnings, 3 catastrophic error
-  std::vector<const char *> ir;        // regexes the dumped bitcode must match
-  std::vector<const char *> messages;  // texts standard error must hold
-  std::vector<const char *> absent_ir; // regexes the bitcode must not match
+  std::vector<const char *> ir = {};        // regexes the dumped bitcode must match
+  std::vector<const char *> messages = {};  // texts standard error must hold
+  std::vector<const char *> absent_ir = {}; // regexes the bitcode must not match
 };
 
 void familyIntrinsicCheck(const aFamilyIntrinsicCase &c, const std::string &prelude) {

@@ -3011,15 +3011,17 @@ void layout_class_type(a_type_ptr type) {
     extra->has_virtual_function_info = 1;
   }
   if (type->variant.class_struct_union.has_virtual_bases) {
-    // A pointer for each virtual base that no non-virtual base shares.
+    // A pointer for each virtual base that no non-virtual base shares (holds as a virtual
+    // base: one that holds the class as a non-virtual base has a subobject of its own).
     for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
       if (!b->is_virtual)
         continue;
       a_boolean shared = false;
-      for (a_base_class_ptr d = extra->base_classes; d != nullptr; d = d->next)
-        if (d->is_direct && !d->is_virtual &&
-            find_base_class_of(skip_typedefs(d->type), skip_typedefs(b->type)) != nullptr)
+      for (a_base_class_ptr d = extra->base_classes; d != nullptr; d = d->next) {
+        a_class_type_supplement_ptr held = d->is_direct && !d->is_virtual ? class_extra(d->type) : nullptr;
+        if (held != nullptr && find_base_record(held, skip_typedefs(b->type), true) != nullptr)
           shared = true;
+      }
       if (shared)
         continue;
       a_byte a = packed(targ_virtual_base_pointer_alignment, pack);

@@ -70,12 +70,13 @@ std::vector<a_ctor_subobject> ctor_subobjects_of(a_type_ptr class_type) {
       a_boolean wanted = pass == 0 ? b->is_virtual : b->is_direct && !b->is_virtual;
       if (!wanted)
         continue;
+      // A class that is a virtual base and also a direct non-virtual one is two subobjects.
+      a_byte kind = static_cast<a_byte>(pass == 0 ? 0 : 1);
       a_boolean seen = false;
       for (const a_ctor_subobject &s : result)
-        seen = seen || (s.kind == 0 && f_identical_types(s.type, b->type, 0));
+        seen = seen || (s.kind == kind && f_identical_types(s.type, b->type, 0));
       if (!seen)
-        result.push_back(a_ctor_subobject{static_cast<a_byte>(pass == 0 ? 0 : 1), b, b->type,
-                                          false, nullptr, null_source_position});
+        result.push_back(a_ctor_subobject{kind, b, b->type, false, nullptr, null_source_position});
     }
   }
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
@@ -117,13 +118,21 @@ a_ctor_subobject *find_named_subobject(std::vector<a_ctor_subobject> &subobjects
   a_type_ptr base = class_type_of_symbol(type_name_lookup(name));
   if (base != nullptr) {
     base = skip_typedefs(base);
+    // The name designates a direct non-virtual base or a virtual base (a direct base also
+    // reached through another base is still the direct one); both at once is ambiguous.
     a_ctor_subobject *found = nullptr;
+    int designated = 0;
     for (a_ctor_subobject &s : subobjects)
-      if (s.kind != 2 && f_identical_types(s.type, base, 0))
+      if (s.kind != 2 && f_identical_types(s.type, base, 0)) {
         found = &s;
-    if (found != nullptr && found->kind == 1 &&
-        static_cast<a_base_class_ptr>(found->entity)->duplicate_indirect) {
+        ++designated;
+      }
+    if (designated > 1) {
       error_at_pos_with_type(286, position, base);
+      // Neither subobject is then default-constructed in its place.
+      for (a_ctor_subobject &s : subobjects)
+        if (s.kind != 2 && f_identical_types(s.type, base, 0))
+          s.written = true;
       return nullptr;
     }
     if (found != nullptr)

@@ -213,10 +213,10 @@ a_boolean ptr_to_member_types_convert(a_type_ptr from, a_type_ptr to, a_boolean 
   a_type_ptr from_plain = f_skip_typerefs(unqualified_type(from_member));
   a_type_ptr to_plain = f_skip_typerefs(unqualified_type(to_member));
   if (!f_types_are_compatible(from_plain, to_plain, 0)) {
-    // Pointer members ("int *C::*" to "const int *const C::*"): a const member type lets
-    // the levels below it gain qualifiers.
-    if ((tq & TQ_CONST) == 0 || from_plain->kind != tk_pointer || to_plain->kind != tk_pointer ||
-        from_plain->variant.pointer.is_reference || to_plain->variant.pointer.is_reference ||
+    // Pointer members ("int *C::*" to "const int *const C::*") and members that are
+    // pointers to data members of one class ("int A::*B::*" to "const int A::*const B::*"):
+    // a const member type lets the levels below it gain qualifiers.
+    if ((tq & TQ_CONST) == 0 || !levels_continue(from_plain, to_plain) ||
         !similar_types_qualification_conversion(from_plain, to_plain))
       return false;
     *adds_qualifiers = true;

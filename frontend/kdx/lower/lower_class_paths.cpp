@@ -35,6 +35,19 @@ a_base_class_ptr class_paths_base_entry(a_type_ptr derived, a_type_ptr base) {
   return nullptr;
 }
 
+// The entry of a virtual base in the derived class's list, or null: a class can be a
+// non-virtual base of it too, whose entry comes first.
+a_base_class_ptr class_paths_virtual_base_entry(a_type_ptr derived, a_type_ptr base) {
+  a_class_type_supplement_ptr extra = class_paths_extra(derived);
+  base = f_skip_typerefs(base);
+  if (extra == nullptr)
+    return nullptr;
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+    if (b->is_virtual && f_skip_typerefs(b->type) == base)
+      return b;
+  return nullptr;
+}
+
 a_type_ptr class_paths_byte_pointer() {
   return make_pointer_type(integer_type(ik_char), 0);
 }
@@ -42,8 +55,8 @@ a_type_ptr class_paths_byte_pointer() {
 // The pointer to the virtual base that an object of class derived reaches through its own
 // virtual-base pointer or through the non-virtual base that shares it.
 an_expr_node_ptr virtual_base_address(an_expr_node_ptr address, a_type_ptr derived, a_type_ptr base) {
-  a_base_class_ptr entry = class_paths_base_entry(derived, base);
-  if (entry == nullptr || !entry->is_virtual)
+  a_base_class_ptr entry = class_paths_virtual_base_entry(derived, base);
+  if (entry == nullptr)
     internal_error("find_virtual_base_class_of: not a virtual base");
   a_type_ptr base_pointer = make_pointer_type(f_skip_typerefs(base), 0);
   if (entry->has_own_virtual_base_pointer) {
@@ -55,8 +68,7 @@ an_expr_node_ptr virtual_base_address(an_expr_node_ptr address, a_type_ptr deriv
     if (!d->is_direct || d->is_virtual)
       continue;
     a_type_ptr holder = f_skip_typerefs(d->type);
-    a_base_class_ptr inner = class_paths_base_entry(holder, base);
-    if (inner == nullptr || !inner->is_virtual)
+    if (class_paths_virtual_base_entry(holder, base) == nullptr)
       continue;
     an_expr_node_ptr held = offset_address(address, (long long)d->offset, make_pointer_type(holder, 0));
     return virtual_base_address(held, holder, base);
@@ -65,6 +77,16 @@ an_expr_node_ptr virtual_base_address(an_expr_node_ptr address, a_type_ptr deriv
 }
 
 } // namespace
+
+an_expr_node_ptr virtual_base_subobject_address(an_expr_node_ptr address, a_type_ptr derived, a_type_ptr base) {
+  derived = f_skip_typerefs(derived);
+  base = f_skip_typerefs(base);
+  // Only a class that is a non-virtual base too makes the path by class ambiguous.
+  a_base_class_ptr first = class_paths_base_entry(derived, base);
+  if (first == nullptr || first->is_virtual)
+    return base_subobject_address(address, derived, base);
+  return virtual_base_address(address, derived, base);
+}
 
 a_boolean class_is_same_or_derived(a_type_ptr derived, a_type_ptr base) {
   derived = f_skip_typerefs(derived);
@@ -159,7 +181,7 @@ void collect_vbase_pointer_sites(a_type_ptr complete, a_type_ptr class_type, a_t
     return;
   for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
     if (b->is_virtual && b->has_own_virtual_base_pointer) {
-      a_base_class_ptr in_complete = class_paths_base_entry(complete, b->type);
+      a_base_class_ptr in_complete = class_paths_virtual_base_entry(complete, b->type);
       if (in_complete == nullptr)
         internal_error("find_virtual_base_class_of: virtual base missing from the complete class");
       sites.push_back({offset + b->virtual_base_pointer_offset, in_complete->offset, f_skip_typerefs(b->type)});

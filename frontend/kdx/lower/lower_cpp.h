@@ -92,6 +92,9 @@ a_boolean class_is_same_or_derived(a_type_ptr derived, a_type_ptr base);
 a_boolean base_path_is_virtual(a_type_ptr derived, a_type_ptr base);
 an_expr_node_ptr offset_address(an_expr_node_ptr address, long long offset, a_type_ptr type);
 an_expr_node_ptr base_subobject_address(an_expr_node_ptr address, a_type_ptr derived, a_type_ptr base);
+// The address of the virtual base of that class in the object that address points to (a
+// class may be a non-virtual base of it as well).
+an_expr_node_ptr virtual_base_subobject_address(an_expr_node_ptr address, a_type_ptr derived, a_type_ptr base);
 std::vector<a_vptr_site> vptr_sites(a_type_ptr class_type);
 std::vector<a_vbase_pointer_site> vbase_pointer_sites(a_type_ptr class_type);
 // Pointers to members (lower_ptr_to_member.cpp) and the { d, i, f } structure they share

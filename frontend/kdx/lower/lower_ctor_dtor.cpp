@@ -2940,8 +2940,8 @@ void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_var
           }
           an_expr_node_ptr from = nullptr;
           if (source != nullptr)
-            from = base_subobject_address(make_cast_node(make_variable_node(source), make_pointer_type(class_type, 0)),
-                                          class_type, base->type);
+            from = virtual_base_subobject_address(
+                make_cast_node(make_variable_node(source), make_pointer_type(class_type, 0)), class_type, base->type);
           set_base_construction_arguments(base->type, class_type, hidden);
           insert_construction(item->initializer, address, from, inside);
         },
@@ -3024,8 +3024,8 @@ an_expr_node_ptr dtor_item_address(a_ctor_init_ptr c, an_expr_node_ptr self, a_t
     auto *base = static_cast<a_base_class_ptr>(c->entity);
     *type = base->type;
     a_type_ptr class_type = type_pointed_to(self->type);
-    return base_subobject_address(make_cast_node(self, make_pointer_type(f_skip_typerefs(class_type), 0)),
-                                  class_type, base->type);
+    return virtual_base_subobject_address(make_cast_node(self, make_pointer_type(f_skip_typerefs(class_type), 0)),
+                                          class_type, base->type);
   }
   default:
     internal_error("gen_dtor_member_and_base_destructions: bad ctor_init item kind");
@@ -3489,11 +3489,12 @@ void define_implicit_destructor(a_routine_ptr destructor) {
   std::vector<a_base_class_ptr> virtuals = virtual_bases_of(class_type);
   for (size_t i = virtuals.size(); i > 0; --i)
     if (a_routine_ptr base_destructor = destructor_for_type(virtuals[i - 1]->type)) {
-      an_expr_node_ptr address = base_subobject_address(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type);
+      an_expr_node_ptr address =
+          virtual_base_subobject_address(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type);
       an_expr_node_ptr call = destruction_call(base_destructor, address, virtuals[i - 1]->type, 0);
       if (an_expr_node_ptr transfer = virtual_base_table_transfer(
-              base_subobject_address(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type), class_type,
-              virtuals[i - 1]->type, table))
+              virtual_base_subobject_address(copy_expr_tree(object, 0), class_type, virtuals[i - 1]->type),
+              class_type, virtuals[i - 1]->type, table))
         call = make_comma_node(transfer, call);
       insert_expression(conditional_void(complete_object(), call), &location);
     }

@@ -215,7 +215,7 @@ void define_copy_constructor(a_routine_ptr constructor) {
           class_type, complete, hidden, table,
           [&](a_base_class_ptr virtual_base, an_expr_node_ptr target, an_insert_location *inside) {
             a_type_ptr base = f_skip_typerefs(virtual_base->type);
-            an_expr_node_ptr source = base_subobject_address(copy_expr_tree(from, 0), class_type, base);
+            an_expr_node_ptr source = virtual_base_subobject_address(copy_expr_tree(from, 0), class_type, base);
             if (copies_bitwise(base, false))
               insert_byte_copy(target, source, 0, base->size, inside);
             else
@@ -298,8 +298,8 @@ void define_copy_assignment(a_routine_ptr assignment) {
       // Reached through the pointers of both objects; assigned once along each path.
       flush_byte_runs(runs, to, from, &body.location);
       a_type_ptr base = f_skip_typerefs(b->type);
-      an_expr_node_ptr target = base_subobject_address(copy_expr_tree(to, 0), class_type, base);
-      an_expr_node_ptr source = base_subobject_address(copy_expr_tree(from, 0), class_type, base);
+      an_expr_node_ptr target = virtual_base_subobject_address(copy_expr_tree(to, 0), class_type, base);
+      an_expr_node_ptr source = virtual_base_subobject_address(copy_expr_tree(from, 0), class_type, base);
       if (copies_bitwise(base, true))
         insert_byte_copy(target, source, 0, base->size, &body.location);
       else

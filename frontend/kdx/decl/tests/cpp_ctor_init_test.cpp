@@ -114,6 +114,11 @@ const a_ctor_items_case ctor_items_cases[] = {
     {"a class whose bases and members need nothing has no items",
      "struct P { int p; }; struct D : P { int i; D() : i(1) {} ~D() {} };\n", "D",
      "ctor: 2:i=expr;dtor:;"},
+    {"a class that is a virtual base and also a direct base is two subobjects, each built and "
+     "destroyed",
+     "struct A { A(); A(int); ~A(); }; struct B : virtual A { B(); };\n"
+     "struct D : A, B { D() {} ~D() {} };\n",
+     "D", "ctor: 0:A=ctor~ 1:A=ctor~ 1:B=ctor~;dtor: 1:B=none~ 1:A=none~ 0:A=none~;"},
 };
 
 TEST(CppCtorInit, ConstructorsAndDestructorsRecordTheirBasesAndMembers) {
@@ -174,6 +179,25 @@ const a_ctor_message_case ctor_message_cases[] = {
      "ambiguous\n",
      2},
     {"a correct list", "C::C() : B(1), x(2), r(x) {}\n", "", 0},
+    // A base named in the list is a direct non-virtual base or a virtual base.
+    {"a base that is both a direct base and an inherited virtual base",
+     "struct VB : virtual B { VB(); };\nstruct D : B, VB { D() : B(1) {} };\n",
+     "t.cpp(4):E0520286:Base class \"B\" is ambiguous\n", 2},
+    {"a base that is both a direct virtual base and a direct base of a base: the virtual one",
+     "struct NB : B { NB(); };\nstruct D : virtual B, NB { D() : B(1) {} };\n", "", 0},
+    {"a direct base that another base also holds: the direct one",
+     "struct NB : B { NB(); };\nstruct D : B, NB { D() : B(1) {} };\n", "", 0},
+    {"a virtual base that another base holds as a non-virtual base: the virtual one",
+     "struct VB : virtual B { VB(); };\nstruct NB : B { NB(); };\n"
+     "struct D : VB, NB { D() : B(1) {} };\n",
+     "", 0},
+    {"a virtual base reached through two bases",
+     "struct V1 : virtual B { V1(); };\nstruct V2 : virtual B { V2(); };\n"
+     "struct D : V1, V2 { D() : B(1) {} };\n",
+     "", 0},
+    {"a base reached only through two non-virtual bases is neither direct nor virtual",
+     "struct N1 : B { N1(); };\nstruct N2 : B { N2(); };\nstruct D : N1, N2 { D() : B(1) {} };\n",
+     "t.cpp(5):E0520292:\"B\" is not a nonstatic data member or base class of class \"D\"\n", 2},
 };
 
 TEST(CppCtorInit, BadListsGiveTheirMessages) {
@@ -195,6 +219,42 @@ TEST(CppCtorInit, GppAcceptsAndRejectsTheSameRows) {
         << c.what;
   for (const a_ctor_items_case &c : ctor_items_cases)
     EXPECT_TRUE(gpp_accepts(c.source)) << c.what;
+}
+
+// A class held as a direct base and again inside another base, or as a virtual base and again
+// as a non-virtual one: each subobject is built from its own initializer, reached, copied,
+// assigned and destroyed as itself.
+const char *const repeated_base_program = R"(extern "C" int printf(const char *, ...);
+int counter;
+struct A {
+  int v;
+  A() : v(++counter) { printf("A() %d\n", v); }
+  A(int x) : v(x) { printf("A(%d)\n", x); }
+  A(const A &o) : v(o.v + 100) { printf("A copy %d\n", v); }
+  A &operator=(const A &o) { printf("A = %d to %d\n", o.v, v); v = o.v; return *this; }
+  ~A() { printf("~A %d\n", v); }
+};
+struct B : A { B() : A(1) { printf("B %d\n", v); } };
+struct Z : A, B { Z() : A(2) { printf("Z %d\n", static_cast<B *>(this)->v); } };
+struct V : virtual A { V() : A(3) {} };
+struct W : virtual A { W() : A(4) {} };
+struct Y : V, W { Y() : A(5) { printf("Y %d\n", v); } };
+struct R : virtual A { R() { printf("R %d\n", v); } };
+struct Q : A, R { Q() { printf("Q %d\n", static_cast<R *>(this)->v); } };
+struct N : A { N() : A(8) {} };
+struct M : N, virtual A { M() : A(6) { printf("M %d\n", static_cast<N *>(this)->v); } };
+int main() {
+  { Z z; }
+  { Y y; }
+  { Q q; Q c(q); printf("copy %d %d\n", static_cast<A &>(static_cast<R &>(c)).v, static_cast<R &>(c).v); }
+  { M m; M c(m); printf("copy %d %d\n", static_cast<N &>(c).v, static_cast<V *>(0) == 0); m = c; }
+  return 0;
+}
+)";
+
+TEST(CppCtorInit, RepeatedBasesRunAsGpp) {
+  expect_cpp_program_runs_as_gpp(repeated_base_program, "", "bitcode route");
+  expect_cpp_c_text_runs_as_gpp(repeated_base_program, "", "C-text route");
 }
 
 } // namespace
