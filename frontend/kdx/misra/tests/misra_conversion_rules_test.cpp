@@ -92,6 +92,11 @@ const a_message_case conversion_rule_cases[] = {
      "void g(void);\nvoid f(int *p, void *v) {\n  int *q = (int *)v;\n  long *l = (long *)p;\n"
      "  void *w = (void *)g;\n  (void)q; (void)l; (void)w;\n}\n",
      "t.c(3):" CR11_5 "t.c(4):" CR11_3 "t.c(5):" CR11_1, 1},
+    // 11.3 and 11.6 are required rules: the required set reports them, 11.4 (advisory) not.
+    {"--misra2012_required",
+     "void f(int *p, unsigned long a) {\n  long *l = (long *)p;\n  void *v = (void *)a;\n"
+     "  int *q = (int *)a;\n  (void)l; (void)v; (void)q;\n}\n",
+     "t.c(2):" CR11_3 "t.c(3):" CR11_6, 1},
     // MISRA-C:2004 checking alone reports none of these.
     {"--misra2004_all", "int *f(void *v) { return v; }\n", "", 0},
 };
