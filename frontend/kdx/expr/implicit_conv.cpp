@@ -9,6 +9,7 @@
 #include "fe_options.h"
 #include "folding.h"
 #include "misra.h"
+#include "target.h"
 #include "types.h"
 
 a_boolean lenient_conversions(void) {
@@ -446,6 +447,16 @@ a_boolean misra_character_type(a_type_ptr type) {
   an_integer_kind k = t->variant.integer.int_kind;
   return k == ik_char || k == ik_signed_char || k == ik_unsigned_char;
 }
+// Under the near/far model: the source pointer reaches a far object or routine and the
+// destination pointer a near one.
+a_boolean misra_far_narrows(a_type_ptr from, a_type_ptr to) {
+  if (!targ_near_far_model || !is_pointer_type(from) || !is_pointer_type(to))
+    return false;
+  a_type_ptr from_pointed = type_pointed_to(from), to_pointed = type_pointed_to(to);
+  if (is_error_type(from_pointed) || is_error_type(to_pointed))
+    return false;
+  return is_far_type(from_pointed, false) && !is_far_type(to_pointed, false);
+}
 
 } // namespace
 
@@ -463,18 +474,25 @@ a_boolean misra2012_pointer_conversion_complies(int rule, a_type_ptr from_type,
       return null_source;
     if (misra_routine_pointer(to) && misra_routine_pointer(from))
       return f_types_are_compatible(type_pointed_to(from), type_pointed_to(to),
-                                    TC_IGNORE_TOP_QUALIFIERS);
+                                    TC_IGNORE_TOP_QUALIFIERS) &&
+             !misra_far_narrows(from, to);
     return !misra_routine_pointer(from);
   case 2:
     if (misra_incomplete_pointer(from) && misra_incomplete_pointer(to))
       return f_types_are_compatible(type_pointed_to(from), type_pointed_to(to),
-                                    TC_IGNORE_TOP_QUALIFIERS);
+                                    TC_IGNORE_TOP_QUALIFIERS) &&
+             !misra_far_narrows(from, to);
     if (misra_incomplete_pointer(to))
       return null_source;
     return !misra_incomplete_pointer(from);
   case 3:
-    return !misra_object_pointer(from) || !misra_object_pointer(to) ||
-           misra_character_type(type_pointed_to(to)) ||
+    // Pointers to incomplete types are rule 11.2's.
+    if (!misra_object_pointer(from) || !misra_object_pointer(to) ||
+        misra_incomplete_pointer(from) || misra_incomplete_pointer(to))
+      return true;
+    if (misra_far_narrows(from, to))
+      return false;
+    return misra_character_type(type_pointed_to(to)) ||
            f_types_are_compatible(type_pointed_to(from), type_pointed_to(to),
                                   TC_IGNORE_TOP_QUALIFIERS);
   case 4:

@@ -849,6 +849,8 @@ struct a_pragma_options {
   unsigned long tn_value;
   unsigned long inline_asm_size;
   unsigned long guard_value;            // stack protector
+  a_byte register_count;                // N22D call pragmas: the registers listed and
+  a_byte register_widths[8];            // their widths in bytes
 };
 
 struct a_routine_pragma_slot {

@@ -373,8 +373,54 @@ void handle_unroll_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_pt
   end_pragma_token_scan(!ok);
 }
 
+// N22D kinds that pass arguments in the registers listed after the function name.
+bool is_n22d_register_call_kind(int kind) {
+  return kind == 69 || kind == 70 || kind == 72 || kind == 73 || kind == 76 || kind == 77 ||
+         (kind >= 96 && kind <= 99);
+}
+
+// "(" [ register { "," register } ] ")" after the function name (the current token): up to
+// eight registers; their widths go into a new option record of the slot.
+bool parse_n22d_register_list(a_function_pragma_record *entry) {
+  static const struct {
+    const char *name;
+    a_byte width;
+  } registers[] = {{"R0L", 1}, {"R0H", 1}, {"R1L", 1}, {"R1H", 1}, {"R0", 2},
+                   {"R1", 2},  {"R2", 2},  {"R3", 2},  {"A0", 2},  {"A1", 2},
+                   {"R2R0", 4}, {"R3R1", 4}, {"A1A0", 4}};
+  a_pragma_options *options = new_pragma_options();
+  entry->slots[0].options = options;
+  get_token();
+  if (curr_token == tok_rparen) {
+    get_token();
+    return true;
+  }
+  for (;;) {
+    if (curr_token != tok_identifier || options->register_count == 8)
+      return false;
+    std::string word = pragma_token_text();
+    for (char &c : word)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    a_byte width = 0;
+    for (const auto &r : registers)
+      if (word == r.name)
+        width = r.width;
+    if (width == 0)
+      return false;
+    options->register_widths[options->register_count++] = width;
+    get_token();
+    if (curr_token == tok_rparen) {
+      get_token();
+      return true;
+    }
+    if (curr_token != tok_comma)
+      return false;
+    get_token();
+  }
+}
+
 // N22D: optional switches ("/" letters [ "=" N ]) and numbers, the name and an optional
-// parenthesised list; special needs its number.
+// parenthesised list (registers for the call kinds); special needs its number.
 void handle_n22d_entry_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
   if (in_template()) {
     warning_at_pos(609, &pragma->name_position);
@@ -420,7 +466,9 @@ void handle_n22d_entry_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statemen
     entry.slots[0].position = pragma->directive_position;
     entry.function_name = copy_name(pragma_token_text());
     get_token();
-    if (curr_token == tok_lparen) {
+    if (curr_token == tok_lparen && is_n22d_register_call_kind(kind)) {
+      ok = parse_n22d_register_list(&entry);
+    } else if (curr_token == tok_lparen) {
       while (curr_token != tok_rparen && curr_token != tok_end_of_source)
         get_token();
       ok = expect_token_kind(tok_rparen);
@@ -1618,6 +1666,53 @@ bool parse_family_function_entry(a_function_pragma_record *record, a_pending_pra
   }
 }
 
+// N22D (C99 mode): interrupt routines and the RTOS's interrupt handlers take nothing and
+// return nothing; its alarm and cyclic handlers and its tasks return nothing and take at
+// most one argument; a register list of the call kinds names one register per parameter,
+// each an integer or pointer no wider than its register.
+static bool n22d_kind_fits_routine_type(const a_routine_pragma_slot &slot, a_type_ptr type) {
+  int kind = slot.pragma_kind;
+  a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
+  a_param_type_ptr params = extra != nullptr ? extra->param_type_list : nullptr;
+  bool prototyped = extra != nullptr && extra->prototyped;
+  bool ellipsis = extra != nullptr && extra->has_ellipsis;
+  bool returns_void = is_void_type(type->variant.routine.return_type);
+  int count = 0;
+  for (a_param_type_ptr p = params; p != nullptr; p = p->next)
+    ++count;
+  switch (kind) {
+  case pk_interrupt:
+  case 71:  // INTERRUPT
+  case 90:  // inthandler
+  case 91:
+  case 92:  // handler
+  case 93:
+    return returns_void && prototyped && count == 0;
+  case pk_almhandler:
+  case 87:
+  case pk_cychandler:
+  case 89:
+  case pk_task:
+  case 95:
+    return returns_void && !ellipsis && count <= 1;
+  default:
+    break;
+  }
+  if (!is_n22d_register_call_kind(kind) || slot.options == nullptr)
+    return true;
+  if (!prototyped || ellipsis || count != slot.options->register_count)
+    return false;
+  int i = 0;
+  for (a_param_type_ptr p = params; p != nullptr; p = p->next, ++i) {
+    a_type_ptr t = f_skip_typerefs(p->type);
+    if (!is_integral_type(t) && !is_pointer_type(t))
+      return false;
+    if (t->size > slot.options->register_widths[i])
+      return false;
+  }
+  return true;
+}
+
 bool check_family_function_pragma(const a_routine_pragma_slot &slot, a_routine_ptr routine) {
   int kind = slot.pragma_kind;
   if (kind == 0)
@@ -1647,6 +1742,8 @@ bool check_family_function_pragma(const a_routine_pragma_slot &slot, a_routine_p
       return returns_void && extra != nullptr && extra->prototyped &&
              extra->param_type_list == nullptr;
     return true;
+  case tf_n22d:
+    return !c99 || n22d_kind_fits_routine_type(slot, type);
   case tf_gkp:
     if (kind == pk_inline_asm && routine->storage_class != sc_static) {
       error_at_curr_pos(3131);

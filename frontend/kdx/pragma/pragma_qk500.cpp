@@ -674,7 +674,8 @@ bool same_options(const a_pragma_options *a, const a_pragma_options *b) {
          a->priority_code == b->priority_code && a->channel == b->channel &&
          a->param_count == b->param_count &&
          std::memcmp(a->param_registers, b->param_registers, sizeof a->param_registers) == 0 &&
-         a->guard_value == b->guard_value;
+         a->guard_value == b->guard_value && a->register_count == b->register_count &&
+         std::memcmp(a->register_widths, b->register_widths, sizeof a->register_widths) == 0;
 }
 
 bool same_function_pragma(const a_function_pragma_slot &a, const a_function_pragma_slot &b) {

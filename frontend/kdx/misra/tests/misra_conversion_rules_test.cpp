@@ -92,11 +92,125 @@ const a_message_case conversion_rule_cases[] = {
      "void g(void);\nvoid f(int *p, void *v) {\n  int *q = (int *)v;\n  long *l = (long *)p;\n"
      "  void *w = (void *)g;\n  (void)q; (void)l; (void)w;\n}\n",
      "t.c(3):" CR11_5 "t.c(4):" CR11_3 "t.c(5):" CR11_1, 1},
+    // 11.3 and 11.6 are required rules: the required set reports them, 11.4 (advisory) not.
+    {"--misra2012_required",
+     "void f(int *p, unsigned long a) {\n  long *l = (long *)p;\n  void *v = (void *)a;\n"
+     "  int *q = (int *)a;\n  (void)l; (void)v; (void)q;\n}\n",
+     "t.c(2):" CR11_3 "t.c(3):" CR11_6, 1},
     // MISRA-C:2004 checking alone reports none of these.
     {"--misra2004_all", "int *f(void *v) { return v; }\n", "", 0},
 };
 INSTANTIATE_TEST_SUITE_P(Conversions2012, MisraConversionRules,
                          ::testing::ValuesIn(conversion_rule_cases));
+
+// One cast at line 8 after a fixed set of declarations, under rules 11.3 and 11.6: the rules
+// it breaks (each reported at the cast's type), or none.
+const char *const cast_declarations =
+    "typedef int myint;\nenum E { A, B };\nstruct S { int x; } *sp;\nstruct T { int x; };\n"
+    "int *p; const int *cp; volatile int *vp; void *v; char *chp; int (*pa)[3];\n"
+    "unsigned long ul; char c;\nvoid f(void) {\n";
+
+struct a_cast_case {
+  const char *cast;     // the parenthesised type and its operand
+  const char *expected; // the report lines of line 8
+};
+
+class MisraCastRules : public ::testing::TestWithParam<a_cast_case> {};
+
+TEST_P(MisraCastRules, ReportTheBrokenRulesAtTheCast) {
+  std::string source = std::string(cast_declarations) + "  (void)(" + GetParam().cast + ");\n}\n";
+  std::string expected = GetParam().expected;
+  a_message_case c = {"--misra2012_apply=11.3,11.6", source.c_str(), expected.c_str(),
+                      expected.empty() ? 0 : 1};
+  expect_messages(c, conversion_rule_options);
+}
+
+const a_cast_case cast_rule_cases[] = {
+    // 11.3: pointers to object types that are not compatible.
+    {"(long *)p", "t.c(8):" CR11_3},
+    {"(unsigned int *)p", "t.c(8):" CR11_3},
+    {"(struct T *)sp", "t.c(8):" CR11_3},
+    {"(int (*)[4])pa", "t.c(8):" CR11_3},
+    {"(int *)chp", "t.c(8):" CR11_3},
+    // Pointers to incomplete types are left to 11.2.
+    {"(struct U *)p", ""},
+    {"(long *)(struct U *)0", ""},
+    {"(const long *)cp", "t.c(8):" CR11_3},
+    // A character type may alias any object, qualified or not.
+    {"(char *)p", ""},
+    {"(signed char *)p", ""},
+    {"(unsigned char *)p", ""},
+    {"(const volatile unsigned char *)cp", ""},
+    // Compatible pointed types: through typedefs, the same tag, an array of unknown bound,
+    // the enumeration's own integer type.
+    {"(myint *)p", ""},
+    {"(struct S *)sp", ""},
+    {"(int (*)[])pa", ""},
+    {"(enum E *)p", ""},
+    // Qualifiers alone differ.
+    {"(const int *)p", ""},
+    {"(int *)cp", ""},
+    {"(volatile int *)p", ""},
+    {"(int *)vp", ""},
+    // To and from pointers to void are other rules' concern (11.5), as are integers (11.4).
+    {"(int *)v", ""},
+    {"(void *)p", ""},
+    {"(unsigned long)p", ""},
+    {"(int *)ul", ""},
+    // 11.6: a pointer to void and an arithmetic type, either way.
+    {"(unsigned long)v", "t.c(8):" CR11_6},
+    {"(_Bool)v", "t.c(8):" CR11_6},
+    {"(enum E)v", "t.c(8):" CR11_6},
+    {"(char)v", "t.c(8):W0520767:Conversion from pointer to smaller integer\nt.c(8):" CR11_6},
+    {"(void *)ul", "t.c(8):" CR11_6},
+    {"(const void *)ul", "t.c(8):" CR11_6},
+    {"(void *)c", "t.c(8):" CR11_6},
+    {"(void *)B", "t.c(8):" CR11_6},
+    // A null pointer constant may become a pointer to void, in any spelling.
+    {"(void *)0", ""},
+    {"(void *)0u", ""},
+    {"(void *)'\\0'", ""},
+    {"(void *)(1 - 1)", ""},
+    {"(const void *)0", ""},
+    // The exception is only for that direction: a null pointer made an integer is reported.
+    {"(int)(void *)0", "t.c(8):" CR11_6},
+    // Each cast of a chain is checked by itself.
+    {"(long *)(void *)p", ""},
+    {"(void *)(unsigned long)v", "t.c(8):" CR11_6 "t.c(8):" CR11_6},
+};
+INSTANTIATE_TEST_SUITE_P(Casts2012, MisraCastRules, ::testing::ValuesIn(cast_rule_cases));
+
+// Under a near/far memory model a cast that takes a far object's pointer to a near one
+// breaks 11.3 even to a character type, 11.2 between pointers to one incomplete type and
+// 11.1 between pointers to one function type.
+const char *const near_far_options = "--cpu=n22d --no_code_gen -m --c99 ";
+const char *const near_far_declarations =
+    "int _far *fp;\nint _near *np;\nstruct S;\nstruct S _far *fsp;\n"
+    "typedef void fn(void); fn _far *ffp;\nvoid f(void) {\n";
+
+class MisraNearFarCasts : public ::testing::TestWithParam<a_cast_case> {};
+
+TEST_P(MisraNearFarCasts, ReportANarrowedPointer) {
+  std::string source = std::string(near_far_declarations) + "  (void)(" + GetParam().cast + ");\n}\n";
+  std::string expected = GetParam().expected;
+  a_message_case c = {"--misra2012_apply=11.1,11.2,11.3", source.c_str(), expected.c_str(),
+                      expected.empty() ? 0 : 1};
+  expect_messages(c, near_far_options);
+}
+
+const a_cast_case near_far_cases[] = {
+    {"(int _near *)fp", "t.c(7):" CR11_3},
+    {"(int *)fp", "t.c(7):" CR11_3},
+    {"(char _near *)fp", "t.c(7):" CR11_3},
+    {"(struct S _near *)fsp", "t.c(7):" CR11_2},
+    {"(int _far *)fp", ""},
+    {"(int _far *)np", ""},
+    {"(char _far *)fp", ""},
+    {"(struct S _far *)fsp", ""},
+    {"(fn _near *)ffp", "t.c(7):" CR11_1},
+    {"(fn _far *)ffp", ""},
+};
+INSTANTIATE_TEST_SUITE_P(NearFar2012, MisraNearFarCasts, ::testing::ValuesIn(near_far_cases));
 
 // The essential rank of a bit field read as an lvalue is that of its width: up to 8 bits a
 // character rank, up to 16 bits a short rank, wider ones keep the rank of their type.

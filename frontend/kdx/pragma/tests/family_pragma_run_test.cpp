@@ -274,8 +274,89 @@ const a_family_pragma_case j9xqn22d_cases[] = {
     {"n22d_interrupt_switches", "--cpu=n22d",
      "#pragma interrupt /B 5 f\nvoid f(void) {}\n",
      "", 0},
+    // The register list of the call kinds: up to eight of the named registers, in either case.
+    {"n22d_register_lists", "--cpu=n22d",
+     "#pragma PARAMETER a(R0L, r0h, R1L, R1H, R0, R1, A0, A1)\n"
+     "#pragma parameter b(R9)\n#pragma parameter c(R0, A0, A1, R1, R2, R3, R0L, R0H, R1L)\n"
+     "#pragma parameter d(R0 A0)\n#pragma parameter e(R0,)\n#pragma intcall 5 g()\n"
+     "#pragma __asmmacro h(R2R0, R3R1, A1A0)\nint x;\n",
+     "t.c(2):E0523005:Invalid pragma declaration\nt.c(3):E0523005:Invalid pragma declaration\n"
+     "t.c(4):E0523005:Invalid pragma declaration\nt.c(5):E0523005:Invalid pragma declaration\n",
+     2},
 };
 INSTANTIATE_TEST_SUITE_P(J9XqN22d, FamilyPragmaRun, ::testing::ValuesIn(j9xqn22d_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// N22D in C99 mode: each function pragma against the type of the routine it names. A kind
+// that does not fit is refused with 3008 at the declaration.
+const char *const n22d_misfit = "E0523008:Invalid kind of pragma is specified to this symbol\n";
+
+struct a_routine_kind_case {
+  const char *name;
+  const char *pragma;      // the pragma line naming "f"
+  const char *declaration; // line 2
+  bool fits;
+};
+
+class N22dRoutineKinds : public ::testing::TestWithParam<a_routine_kind_case> {};
+
+TEST_P(N22dRoutineKinds, RefuseARoutineTypeThatDoesNotFit) {
+  const a_routine_kind_case &c = GetParam();
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), std::string(c.pragma) + "\n" + c.declaration + "\n");
+  a_front_end_run run = run_front_end(dir, "-m -n --c99 --cpu=n22d t.c");
+  EXPECT_EQ(run.err, c.fits ? std::string() : std::string("t.c(2):") + n22d_misfit)
+      << c.pragma << "\n" << c.declaration;
+  EXPECT_EQ(run.exit_code, c.fits ? 0 : 2) << c.pragma << "\n" << c.declaration;
+}
+
+const a_routine_kind_case n22d_routine_kind_cases[] = {
+    // Interrupt routines and the RTOS's interrupt handlers: void (void).
+    {"interrupt_void_void", "#pragma interrupt 5 f", "void f(void) {}", true},
+    {"interrupt_returning_int", "#pragma interrupt 5 f", "int f(void) { return 0; }", false},
+    {"interrupt_with_a_parameter", "#pragma INTERRUPT f", "void f(int a) { (void)a; }", false},
+    {"interrupt_without_a_prototype", "#pragma interrupt f", "void f();", false},
+    {"inthandler_void_void", "#pragma INTHANDLER f", "void f(void);", true},
+    {"handler_with_a_parameter", "#pragma handler f", "void f(int a);", false},
+    // Alarm and cyclic handlers and tasks: void, at most one parameter, no ellipsis.
+    {"task_with_one_parameter", "#pragma TASK f", "void f(int code) { (void)code; }", true},
+    {"task_without_parameters", "#pragma task f", "void f(void) {}", true},
+    {"task_with_two_parameters", "#pragma task f", "void f(int a, int b);", false},
+    {"cychandler_returning_int", "#pragma CYCHANDLER f", "int f(void);", false},
+    {"almhandler_with_an_ellipsis", "#pragma almhandler f", "void f(int a, ...);", false},
+    {"almhandler_with_one_parameter", "#pragma ALMHANDLER f", "void f(void *info);", true},
+    // A register list names one register per parameter, wide enough for it.
+    {"parameter_registers_fit", "#pragma PARAMETER f(R0L, R0, A0, R2R0)",
+     "int f(char c, int i, int *p, long l);", true},
+    {"parameter_count_differs", "#pragma PARAMETER f(R0, A0)", "int f(int i);", false},
+    {"parameter_too_wide", "#pragma parameter f(R0)", "void f(long l);", false},
+    {"parameter_of_floating_type", "#pragma parameter f(R2R0)", "void f(float x);", false},
+    {"parameter_of_structure_type", "#pragma parameter f(R0)",
+     "struct S { char c; }; void f(struct S s);", false},
+    {"parameter_list_with_an_ellipsis", "#pragma parameter f(R0)", "void f(int i, ...);", false},
+    {"parameter_without_a_prototype", "#pragma parameter f()", "void f();", false},
+    {"empty_register_list", "#pragma intcall 20 f()", "void f(void);", true},
+    {"mrcall_registers_fit", "#pragma MRCALL 1, 2 f(R1)", "int f(unsigned char c);", true},
+    {"asmmacro_register_count", "#pragma __asmmacro f(R0, R1)", "int f(int a);", false},
+    // Without a register list the call kinds take any routine.
+    {"intcall_without_registers", "#pragma intcall 20 f", "long f(long a, float b, ...);", true},
+    {"special_takes_any_routine", "#pragma special 3 f", "int f(int a, int b);", true},
+};
+INSTANTIATE_TEST_SUITE_P(N22d, N22dRoutineKinds, ::testing::ValuesIn(n22d_routine_kind_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Outside C99 mode the kinds are not checked against the routine type; variable kinds are
+// refused for routines either way.
+const a_family_pragma_case n22d_c90_cases[] = {
+    {"n22d_c90_interrupt_returning_int", "--cpu=n22d",
+     "#pragma interrupt f\nint f(void) { return 0; }\n", "", 0},
+    {"n22d_c90_register_count_differs", "--cpu=n22d",
+     "#pragma parameter f(R0, R1)\nint f(int a);\n", "", 0},
+    {"n22d_variable_kind_on_a_routine", "--cpu=n22d",
+     "#pragma sbdata f\nvoid f(void);\n",
+     "t.c(2):E0523008:Invalid kind of pragma is specified to this symbol\n", 2},
+};
+INSTANTIATE_TEST_SUITE_P(N22dC90, FamilyPragmaRun, ::testing::ValuesIn(n22d_c90_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
