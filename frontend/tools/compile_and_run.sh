@@ -77,12 +77,19 @@ key=
 # Programs whose output and messages are taken together keep their order: they always run.
 if [ /dev/stdout -ef /dev/stderr ]; then runs=; fi
 
+# The digest of a reference: the files given (paths and bytes) with the words in $words, or
+# nothing when a file includes a header of its own (an #include that is not <...>).
+reference_key() {
+  ! grep -q '^[[:space:]]*#[[:space:]]*include[[:space:]]*[^<[:space:]]' "$@" 2>/dev/null || return 0
+  { printf '%s\n' reference "$cplusplus" "$timeout" "$words"; md5sum "$0" "$@"; } | md5sum
+}
 if [ "$reference" = 1 ]; then
-  # The reference's digest: the sources (paths and bytes) and every word, when the words name
-  # nothing but options and files (which the digest then holds) and the sources include no
-  # header of their own.
-  keyed=$runs files=
+  # The reference is kept when its words name nothing but options and files (which the
+  # digest then holds).
+  keyed=$runs files=$sources words=$sources
   for word in "$@"; do
+    words="$words
+$word"
     case $word in
       -I* | -i* | -B* | -L* | -W[lap],* | @* | --sysroot* | -specs* | -fplugin* | -fprofile* | -fauto-profile* | \
         -fdebug-prefix* | -ffile-prefix* | -fmacro-prefix*) keyed= ;;
@@ -93,19 +100,11 @@ $word"; else keyed=; fi ;;
     esac
   done
   if [ -n "$keyed" ]; then
-    while IFS= read -r unit; do files="$files
-$unit"; done <<LIST
-$sources
-LIST
-    files=${files#?}
-    # grep reads the sources once: any #include that is not <...> means a header of their own.
-    if printf '%s\n' "$files" | tr '\n' '\0' | xargs -0 grep -q '^[[:space:]]*#[[:space:]]*include[[:space:]]*[^<[:space:]]' 2>/dev/null; then
-      keyed=
-    fi
-  fi
-  if [ -n "$keyed" ]; then
-    key=$({ printf '%s\n' reference "$cplusplus" "$timeout" "$src$units" "$@"
-            printf '%s\n' "$files" | tr '\n' '\0' | xargs -0 md5sum "$0"; } | md5sum) || key=
+    # The files one a line, split at line ends alone.
+    set -f; IFS='
+'
+    key=$(reference_key $files) || key=
+    set +f; unset IFS
     key=${key%% *}
   fi
   [ -z "$key" ] || replay_kept_run
