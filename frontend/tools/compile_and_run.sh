@@ -14,6 +14,14 @@
 # Exit: the program's own exit code; 90+ when a stage fails (the stage is named on stderr);
 # 124 when the program runs longer than RUN_TIMEOUT seconds (default 20). The runtime objects
 # are kept in $QK_RUNTIME_CACHE (default BIN_DIR/../runtime-objects).
+# The stages after qkfront and qkbcdump (LLVM, gcc, qemu-i386) always give the same result
+# for the same input, so a run that built and ended in time is kept in $QK_RUN_CACHE (default
+# BIN_DIR/../program-runs): its output, messages and exit code under the digest of all that
+# those stages read (each unit's textual IR and type identities, the runtime sources, these
+# scripts, the timeout; for --reference the sources with their paths and gcc's words). A
+# later run of the same input prints them without running those stages again. qkfront and
+# qkbcdump always run. A reference whose sources include other than system headers, or whose
+# words name what the digest does not hold, is always built.
 reference=0 cplusplus=0 units=
 if [ "$1" = "--cplusplus" ]; then cplusplus=1; shift; fi
 if [ "$1" = "--reference" ]; then reference=1; shift; fi
@@ -21,36 +29,108 @@ while [ "$1" = "--unit" ]; do units="$units
 $2"; shift 2; done
 bin=$1 src=$2 work=$3
 shift 3
-stem=$(basename "$src"); stem=${stem%.*}
-tools=$(dirname "$0")
+stem=${src##*/}; stem=${stem%.*}
+case $0 in */*) tools=${0%/*} ;; *) tools=. ;; esac
 language="-m --c99"
 if [ "$cplusplus" = 1 ]; then language="-I $tools/include"; fi
-mkdir -p "$work" || exit 90
+[ -d "$work" ] || mkdir -p "$work" || exit 90
 fail() { echo "compile_and_run: $1 failed for $2" >&2; exit "$3"; }
 # The sources of the program, one a line: the main source first.
 sources="$src$units"
+timeout=${RUN_TIMEOUT:-20}
+runs=${QK_RUN_CACHE:-$bin/../program-runs}
+# The static links go through gold where it is there: the same program, in half the time.
+linker=
+if command -v ld.gold >/dev/null 2>&1; then linker=-fuse-ld=gold; fi
+
+# Prints the kept run of digest $key and exits with its code, when there is one.
+replay_kept_run() {
+  [ -f "$runs/$key.status" ] || return 0
+  read -r kept <"$runs/$key.status" || return 0
+  [ ! -s "$runs/$key.out" ] || cat "$runs/$key.out" || return 0
+  [ ! -s "$runs/$key.err" ] || cat "$runs/$key.err" >&2
+  exit "$kept"
+}
+# Runs the program $1 under qemu-i386 and exits with its code; keeps the run under $key
+# unless it timed out, ended by a signal or qemu-i386 failed (each file written under a name
+# of this process and renamed into place, the exit code last). Without a key the program's
+# output goes straight through.
+run_program() {
+  [ -z "$key" ] || [ -d "$runs" ] || mkdir -p "$runs" 2>/dev/null
+  if [ -z "$key" ] || [ ! -w "$runs" ]; then exec timeout "$timeout" qemu-i386 "$1"; fi
+  own="$runs/$key.$$"
+  timeout "$timeout" qemu-i386 "$1" >"$own.out" 2>"$own.err"
+  ran=$?
+  [ ! -s "$own.out" ] || cat "$own.out"
+  [ ! -s "$own.err" ] || cat "$own.err" >&2
+  # qemu-i386's own failures (it could not load or map the program) are not the program's.
+  if [ "$ran" -lt 124 ] && { [ ! -s "$own.err" ] || ! grep -q '^qemu' "$own.err"; }; then
+    printf '%s\n' "$ran" >"$own.status" &&
+      mv -f "$own.out" "$runs/$key.out" && mv -f "$own.err" "$runs/$key.err" &&
+      mv -f "$own.status" "$runs/$key.status"
+  fi
+  rm -f "$own.out" "$own.err" "$own.status"
+  exit "$ran"
+}
+
+key=
+# Programs whose output and messages are taken together keep their order: they always run.
+if [ /dev/stdout -ef /dev/stderr ]; then runs=; fi
+
+# The digest of a reference: the files given (paths and bytes) with the words in $words, or
+# nothing when a file includes a header of its own (an #include that is not <...>).
+reference_key() {
+  ! grep -q '^[[:space:]]*#[[:space:]]*include[[:space:]]*[^<[:space:]]' "$@" 2>/dev/null || return 0
+  { printf '%s\n' reference "$cplusplus" "$timeout" "$words"; md5sum "$0" "$@"; } | md5sum
+}
+if [ "$reference" = 1 ]; then
+  # The reference is kept when its words name nothing but options and files (which the
+  # digest then holds).
+  keyed=$runs files=$sources words=$sources
+  for word in "$@"; do
+    words="$words
+$word"
+    case $word in
+      -I* | -i* | -B* | -L* | -W[lap],* | @* | --sysroot* | -specs* | -fplugin* | -fprofile* | -fauto-profile* | \
+        -fdebug-prefix* | -ffile-prefix* | -fmacro-prefix*) keyed= ;;
+      -[DUOfmWwgl]* | -std=* | -ansi | -pedantic*) ;;
+      -*) keyed= ;;
+      *) if [ -f "$word" ]; then files="$files
+$word"; else keyed=; fi ;;
+    esac
+  done
+  if [ -n "$keyed" ]; then
+    # The files one a line, split at line ends alone.
+    set -f; IFS='
+'
+    key=$(reference_key $files) || key=
+    set +f; unset IFS
+    key=${key%% *}
+  fi
+  [ -z "$key" ] || replay_kept_run
+fi
 if [ "$reference" = 1 ] && [ "$cplusplus" = 1 ]; then
   objects=
   while IFS= read -r unit; do
-    u=$(basename "$unit"); u=${u%.*}
+    u=${unit##*/}; u=${u%.*}
     g++-12 -m32 -std=c++98 -msse2 -mfpmath=sse -w -fno-strict-aliasing -fwrapv -c -o "$work/$u.ref.o" "$unit" "$@" >>"$work/$stem.gcc.log" 2>&1 ||
       fail "g++-12 -m32" "$unit" 95
     objects="$objects $work/$u.ref.o"
   done <<LIST
 $sources
 LIST
-  g++-12 -m32 -static -o "$work/$stem.ref" $objects -lm >>"$work/$stem.gcc.log" 2>&1 ||
+  g++-12 -m32 -static $linker -o "$work/$stem.ref" $objects -lm >>"$work/$stem.gcc.log" 2>&1 ||
     fail "g++-12 -m32" "$src" 95
-  exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.ref"
+  run_program "$work/$stem.ref"
 fi
 if [ "$reference" = 1 ]; then
-  gcc -m32 -msse2 -mfpmath=sse -static -w -fno-strict-aliasing -fwrapv -o "$work/$stem.ref" $(echo "$sources" | tr '\n' ' ') "$@" -lm >"$work/$stem.gcc.log" 2>&1 ||
+  gcc -m32 -msse2 -mfpmath=sse -static $linker -w -fno-strict-aliasing -fwrapv -o "$work/$stem.ref" $(echo "$sources" | tr '\n' ' ') "$@" -lm >"$work/$stem.gcc.log" 2>&1 ||
     fail "gcc -m32" "$src" 95
-  exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.ref"
+  run_program "$work/$stem.ref"
 fi
-# One unit through qkfront, LLVM and the assembler: the object $work/U.o.
-compile_unit() {
-  unit=$1 u=$(basename "$1"); u=${u%.*}
+# One unit through qkfront and qkbcdump: $work/U.ll (and, for C++, its identities $work/U.tid).
+front_unit() {
+  unit=$1 u=${1##*/}; u=${u%.*}
   shift
   tid=
   if [ "$cplusplus" = 1 ]; then tid="--tentative_info_file $work/$u.tid"; rm -f "$work/$u.tid"; fi
@@ -63,27 +143,54 @@ compile_unit() {
   status=$?
   if [ $status -gt 1 ]; then cat "$work/$u.fe.log" >&2; fail "qkfront (exit $status)" "$unit" 91; fi
   "$bin/qkbcdump" "$work/$u.bc" >"$work/$u.ll" 2>"$work/$u.dump.log" || { cat "$work/$u.dump.log" >&2; fail qkbcdump "$unit" 92; }
+}
+# The unit's textual IR through LLVM and the assembler: the object $work/U.o.
+back_unit() {
+  unit=$1 u=${1##*/}; u=${u%.*}
   llvm-as-14 -o "$work/$u.ll.bc" "$work/$u.ll" 2>"$work/$u.as.log" || { cat "$work/$u.as.log" >&2; fail llvm-as-14 "$unit" 93; }
   llc-14 -mtriple=i386-linux-gnu -mattr=+sse2 -O1 -dwarf-directory=false -o "$work/$u.s" "$work/$u.ll.bc" 2>"$work/$u.llc.log" || { cat "$work/$u.llc.log" >&2; fail llc-14 "$unit" 94; }
-  # The module's information globals are for the code generator, not for the program.
   : >"$work/$u.ld.log"
-  gcc -m32 -c -o "$work/$u.o" "$work/$u.s" >>"$work/$u.ld.log" 2>&1 &&
+  gcc -m32 -c -o "$work/$u.o" "$work/$u.s" >>"$work/$u.ld.log" 2>&1 ||
+    { cat "$work/$u.ld.log" >&2; fail "gcc -m32 assembly" "$unit" 95; }
+  # The module's information globals are for the code generator, not for the program.
+  if [ "$cplusplus" != 1 ]; then
     objcopy --wildcard --localize-symbol='.info_*' "$work/$u.o" >>"$work/$u.ld.log" 2>&1 ||
-    { cat "$work/$u.ld.log" >&2; fail "gcc -m32 assembly" "$unit" 95; }
-  [ "$cplusplus" = 1 ] || return 0
-  # C++: the static-initialization table runs before main; shared type identities are weak.
-  "$tools/cxx_init_sections.sh" "$work/$u.o" >>"$work/$u.ld.log" 2>&1 ||
-    { cat "$work/$u.ld.log" >&2; fail "gcc -m32 assembly" "$unit" 95; }
-  if [ -s "$work/$u.tid" ]; then
-    sed -n 's/^tid://p' "$work/$u.tid" | while IFS= read -r name; do
-      objcopy --weaken-symbol="$name" "$work/$u.o" || exit 1
-    done || fail "objcopy" "$unit" 95
+      { cat "$work/$u.ld.log" >&2; fail "gcc -m32 assembly" "$unit" 95; }
+    return 0
   fi
+  # C++: the static-initialization table runs before main; shared type identities are weak.
+  # One objcopy does all three (objcopy fails on an empty list of symbols to weaken).
+  : >"$work/$u.weak"
+  if [ -s "$work/$u.tid" ]; then
+    while IFS= read -r line; do
+      case $line in tid:*) printf '%s\n' "${line#tid:}" ;; esac
+    done <"$work/$u.tid" >"$work/$u.weak"
+  fi
+  set -- --wildcard --localize-symbol='.info_*'
+  [ ! -s "$work/$u.weak" ] || set -- "$@" --weaken-symbols="$work/$u.weak"
+  "$tools/cxx_init_sections.sh" "$work/$u.o" "$@" >>"$work/$u.ld.log" 2>&1 ||
+    { cat "$work/$u.ld.log" >&2; fail "gcc -m32 assembly" "$unit" 95; }
 }
+irs=
+while IFS= read -r unit; do
+  (front_unit "$unit" "$@") || exit $?
+  u=${unit##*/}; u=${u%.*}
+  irs="$irs $work/$u.ll"
+  [ ! -f "$work/$u.tid" ] || irs="$irs $work/$u.tid"
+done <<LIST
+$sources
+LIST
+if [ -n "$runs" ]; then
+  key=$({ printf '%s\n' ours "$cplusplus" "$timeout"
+          md5sum "$0" "$tools/cxx_init_sections.sh" "$tools/cxx_runtime_words.sh" "$tools/runtime_object.sh" \
+            "$tools/cxx_runtime.c" "$tools/runtime_routines.c" "$tools"/*.h $irs; } | md5sum) || key=
+  key=${key%% *}
+  [ -z "$key" ] || replay_kept_run
+fi
 objects=
 while IFS= read -r unit; do
-  (compile_unit "$unit" "$@") || exit $?
-  u=$(basename "$unit"); u=${u%.*}
+  (back_unit "$unit") || exit $?
+  u=${unit##*/}; u=${u%.*}
   objects="$objects $work/$u.o"
 done <<LIST
 $sources
@@ -99,5 +206,5 @@ if [ "$cplusplus" = 1 ]; then
 fi
 routines=$("$tools/runtime_object.sh" "$cache" "$tools/runtime_routines.c" -m32 2>>"$work/$stem.ld.log") ||
   { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 runtime" "$src" 95; }
-gcc -m32 -static -o "$work/$stem.exe" $objects "$routines" -lm >>"$work/$stem.ld.log" 2>&1 || { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 link" "$src" 95; }
-exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.exe"
+gcc -m32 -static $linker -o "$work/$stem.exe" $objects "$routines" -lm >>"$work/$stem.ld.log" 2>&1 || { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 link" "$src" 95; }
+run_program "$work/$stem.exe"

@@ -5,6 +5,11 @@
 # this script); its C text is linked with the C++ runtime cxx_runtime.c, the
 # static-initialization table made .init_array. The runtime objects are kept in
 # $QK_RUNTIME_CACHE (default BIN_DIR/../runtime-objects).
+# gcc and qemu-i386 always give the same result for the same C text, so a run that built and
+# ended in time is kept in $QK_RUN_CACHE (default BIN_DIR/../program-runs) under the digest of
+# the C text (with its path), the runtime sources, these scripts and the timeout: a later run
+# of the same text prints its output and messages and exits with its code without building
+# it again. qkfront always runs; a text that includes a header is always built.
 #   ctext_run.sh [--cplusplus] BIN_DIR SOURCE WORK_DIR [qkfront words...]
 # Exit: the program's own exit code; 91 when qkfront fails, 95 when gcc rejects the text
 # (the stage is named on stderr); 124 when the program runs longer than RUN_TIMEOUT seconds
@@ -13,19 +18,38 @@ cplusplus=0
 if [ "$1" = "--cplusplus" ]; then cplusplus=1; shift; fi
 bin=$1 src=$2 work=$3
 shift 3
-stem=$(basename "$src"); stem=${stem%.*}
-tools=$(dirname "$0")
+stem=${src##*/}; stem=${stem%.*}
+case $0 in */*) tools=${0%/*} ;; *) tools=. ;; esac
 language="-m --c99"
 if [ "$cplusplus" = 1 ]; then language="-I $tools/include"; fi
-mkdir -p "$work" || exit 90
+[ -d "$work" ] || mkdir -p "$work" || exit 90
 fail() { echo "ctext_run: $1 failed for $src" >&2; exit "$2"; }
 # The runtime sources are compiled once per build tree, not once per run.
 cache=${QK_RUNTIME_CACHE:-$bin/../runtime-objects}
+runs=${QK_RUN_CACHE:-$bin/../program-runs}
+# The static links go through gold where it is there: the same program, in half the time.
+linker=
+if command -v ld.gold >/dev/null 2>&1; then linker=-fuse-ld=gold; fi
+timeout=${RUN_TIMEOUT:-20}
 "$bin/qkfront" --little_endian --signed_chars $language --cpu=qk500 \
   --gen_c_file_name "$work/$stem.int.c" "$@" "$src" >"$work/$stem.fe.log" 2>&1
 status=$?
 if [ $status -gt 1 ]; then cat "$work/$stem.fe.log" >&2; fail "qkfront (exit $status)" 91; fi
 gcc_words="-m32 -std=c99 -w -msse2 -mfpmath=sse -fno-strict-aliasing -fwrapv"
+key=
+# Programs whose output and messages are taken together keep their order: they always run.
+if [ -n "$runs" ] && ! [ /dev/stdout -ef /dev/stderr ] &&
+  ! grep -q '^[[:space:]]*#[[:space:]]*include' "$work/$stem.int.c"; then
+  key=$({ printf '%s\n' ctext "$cplusplus" "$timeout" "$gcc_words"
+          md5sum "$0" "$tools/cxx_init_sections.sh" "$tools/cxx_runtime_words.sh" "$tools/runtime_object.sh" \
+            "$tools/cxx_runtime.c" "$tools/runtime_routines.c" "$tools"/*.h "$work/$stem.int.c"; } | md5sum) || key=
+  key=${key%% *}
+fi
+if [ -n "$key" ] && [ -f "$runs/$key.status" ] && read -r kept <"$runs/$key.status"; then
+  [ ! -s "$runs/$key.out" ] || cat "$runs/$key.out"
+  [ ! -s "$runs/$key.err" ] || cat "$runs/$key.err" >&2
+  exit "$kept"
+fi
 objects="$work/$stem.int.c"
 if [ "$cplusplus" = 1 ]; then
   gcc $gcc_words -fdata-sections -c -o "$work/$stem.int.o" "$work/$stem.int.c" >"$work/$stem.gcc.log" 2>&1 &&
@@ -37,6 +61,21 @@ if [ "$cplusplus" = 1 ]; then
 fi
 routines=$("$tools/runtime_object.sh" "$cache" "$tools/runtime_routines.c" $gcc_words) ||
   fail "gcc -m32 -std=c99 (runtime)" 95
-gcc $gcc_words -static -o "$work/$stem.exe" $objects "$routines" -lm \
+gcc $gcc_words -static $linker -o "$work/$stem.exe" $objects "$routines" -lm \
   >>"$work/$stem.gcc.log" 2>&1 || { cat "$work/$stem.gcc.log" >&2; fail "gcc -m32 -std=c99" 95; }
-exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.exe"
+[ -z "$key" ] || [ -d "$runs" ] || mkdir -p "$runs" 2>/dev/null
+if [ -z "$key" ] || [ ! -w "$runs" ]; then exec timeout "$timeout" qemu-i386 "$work/$stem.exe"; fi
+# The run is kept unless it timed out, ended by a signal or qemu-i386 failed: each file is
+# written under a name of this process and renamed into place, the exit code last.
+own="$runs/$key.$$"
+timeout "$timeout" qemu-i386 "$work/$stem.exe" >"$own.out" 2>"$own.err"
+ran=$?
+[ ! -s "$own.out" ] || cat "$own.out"
+[ ! -s "$own.err" ] || cat "$own.err" >&2
+if [ "$ran" -lt 124 ] && { [ ! -s "$own.err" ] || ! grep -q '^qemu' "$own.err"; }; then
+  printf '%s\n' "$ran" >"$own.status" &&
+    mv -f "$own.out" "$runs/$key.out" && mv -f "$own.err" "$runs/$key.err" &&
+    mv -f "$own.status" "$runs/$key.status"
+fi
+rm -f "$own.out" "$own.err" "$own.status"
+exit "$ran"

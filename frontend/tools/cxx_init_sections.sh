@@ -4,12 +4,27 @@
 # target's start-up code walks its table. The table is the section "C$INIT" (bitcode route)
 # or, for C text (where gcc ignores the section pragma), the section of the variable named
 # "__link" as gcc's -fdata-sections names it (".data.rel.ro.local.__link" and the like).
-#   cxx_init_sections.sh OBJECT
+# The OBJCOPY_WORDS (such as symbols to localize or weaken) go to the same objcopy run: one
+# readelf and at most one objcopy for the object.
+#   cxx_init_sections.sh OBJECT [OBJCOPY_WORDS...]
 object=$1
-readelf -SW "$object" |
-  sed -n -e 's/^ *\[ *[0-9]*\] \([^ ]*C\$INIT[^ ]*\) .*/\1/p' \
-    -e 's/^ *\[ *[0-9]*\] \(\.[^ ]*\.__link\) .*/\1/p' |
-  grep -v '^\.rel' | sort -u |
-  while read -r name; do
-    objcopy --rename-section "$name=.init_array,alloc,load,contents,data" "$object" || exit 1
-  done
+shift
+sections=$(readelf -SW "$object") || exit 1
+renamed=
+while IFS= read -r line; do
+  case $line in *"] "*) ;; *) continue ;; esac
+  name=${line#*] }
+  name=${name#"${name%%[! ]*}"}
+  name=${name%% *}
+  case $name in
+    .rel*) continue ;;
+    *C\$INIT* | .*.__link) ;;
+    *) continue ;;
+  esac
+  case " $renamed " in *" $name "*) continue ;; esac
+  renamed="$renamed $name"
+  set -- "$@" --rename-section "$name=.init_array,alloc,load,contents,data"
+done <<LIST
+$sections
+LIST
+[ $# -eq 0 ] || exec objcopy "$@" "$object"

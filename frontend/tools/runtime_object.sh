@@ -3,12 +3,15 @@
 # gcc GCC_WORDS -c into CACHE_DIR, once for each content of the source (and of the headers
 # beside it) and each set of words, and prints the object's path. Runs at the same time share the object: each writes
 # its own file and renames it into place. Exit 95 when gcc fails.
+# Every run script asks for its runtimes on every run: the look-up starts no more processes
+# than the key needs (cat and md5sum).
 cache=$1 source=$2
 shift 2
-mkdir -p "$cache" || exit 95
-key=$({ cat "$source" "$(dirname "$source")"/*.h 2>/dev/null; printf '%s\n' "$@"; } |
-  md5sum | cut -c1-32) || exit 95
-stem=$(basename "$source"); stem=${stem%.*}
+[ -d "$cache" ] || mkdir -p "$cache" || exit 95
+case $source in */*) folder=${source%/*} ;; *) folder=. ;; esac
+key=$({ cat "$source" "$folder"/*.h 2>/dev/null; printf '%s\n' "$@"; } | md5sum) || exit 95
+key=${key%% *}
+stem=${source##*/}; stem=${stem%.*}
 object="$cache/$stem.$key.o"
 if [ ! -f "$object" ]; then
   gcc "$@" -c -o "$object.$$" "$source" || { rm -f "$object.$$"; exit 95; }

@@ -50,7 +50,8 @@ TEST_P(CodeRun, PrintsWhatGccBuildPrints) {
   std::string missing;
   if (!haveTools(&missing))
     GTEST_SKIP() << "compile-and-run test skipped: " << missing << " is not installed";
-  a_scratch_folder dir;
+  // Named after the program: its builds are the same from run to run, and so are kept.
+  a_scratch_folder dir(std::string("code run ") + GetParam().name + " " + GetParam().words);
   std::string source = sourceDir() + "/" + GetParam().name + ".c";
   // "@runtime": the reference build takes the C definitions of the test runtime.
   std::string gccWords = GetParam().gcc_words;

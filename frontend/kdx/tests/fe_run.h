@@ -83,6 +83,26 @@ public:
     std::filesystem::remove_all(path_, ignored);
     live_scratch_folders().erase(path_);
   }
+  // A folder whose name follows from `content` (the program a run test builds in it), so
+  // that the paths a compiler writes into its output are the same each time the program is
+  // built and the kept runs of the run scripts serve it again. A name in use (the same program
+  // built at the same time, or a folder left behind) gives the next one.
+  explicit a_scratch_folder(const std::string &content) {
+    char stem[48];
+    std::snprintf(stem, sizeof stem, "/tmp/qkfront_run_%016zx", std::hash<std::string>()(content));
+    for (int n = 0; n < 16 && path_.empty(); ++n) {
+      std::string name = n == 0 ? std::string(stem) : std::string(stem) + "." + std::to_string(n);
+      if (mkdir(name.c_str(), 0700) == 0)
+        path_ = name;
+    }
+    if (path_.empty()) {
+      char templ[] = "/tmp/qkfront_test_XXXXXX";
+      path_ = mkdtemp(templ);
+    }
+    live_scratch_folders()[path_] = getpid();
+    static const bool cleanup_registered = std::atexit(remove_own_scratch_folders) == 0;
+    (void)cleanup_registered;
+  }
   a_scratch_folder(const a_scratch_folder &) = delete;
   a_scratch_folder &operator=(const a_scratch_folder &) = delete;
   const std::string &path() const { return path_; }
@@ -178,7 +198,7 @@ inline const a_gpp_reference &gpp_reference_run(const std::string &program) {
     run.output = read_file_text(stem + ".out");
     return runs.emplace(program, run).first->second;
   }
-  a_scratch_folder dir;
+  a_scratch_folder dir(program);
   write_file_text(dir.file("p.cpp"), program);
   run.output = cpp_compile_and_run(
       dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'", &run.status);
@@ -200,7 +220,7 @@ inline const a_gpp_reference &gpp_reference_run(const std::string &program) {
 
 // The exit status of the C++ program built through qkfront (`words` after the source).
 inline int cpp_program_status(const char *source, const std::string &words) {
-  a_scratch_folder dir;
+  a_scratch_folder dir(source);
   write_file_text(dir.file("p.cpp"), source);
   int status = -1;
   cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "' " + words,
@@ -214,7 +234,7 @@ inline void expect_cpp_program_runs_as_gpp(const std::string &program, const std
                                            const std::string &what = "") {
   const a_gpp_reference &reference = gpp_reference_run(program);
   ASSERT_EQ(reference.error, "") << what << ": the reference build failed";
-  a_scratch_folder dir;
+  a_scratch_folder dir(program);
   write_file_text(dir.file("p.cpp"), program);
   int status = 0;
   std::string ours = cpp_compile_and_run(
@@ -231,7 +251,7 @@ inline void expect_cpp_c_text_runs_as_gpp(const std::string &program, const std:
   ASSERT_EQ(reference.error, "") << what << ": the reference build failed";
   const std::string &expected = reference.output;
   const int expected_status = reference.status;
-  a_scratch_folder dir;
+  a_scratch_folder dir(program);
   write_file_text(dir.file("p.cpp"), program);
   std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/ctext_run.sh";
   std::string cmd = "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
@@ -257,7 +277,10 @@ inline void expect_cpp_fixture_runs_as_gpp_on_both_routes(const std::string &fol
 // definition lists, are only written). In `words` "{dir}" stands for the folder.
 inline void expect_cpp_units_run_as_gpp(const std::vector<std::pair<std::string, std::string>> &files,
                                         std::string words = "", const std::string &what = "") {
-  a_scratch_folder dir;
+  std::string content;
+  for (const auto &file : files)
+    content += file.first + '\0' + file.second + '\0';
+  a_scratch_folder dir(content);
   std::string units;
   for (size_t i = 0; i < files.size(); ++i) {
     write_file_text(dir.file(files[i].first), files[i].second);

@@ -332,7 +332,8 @@ class CTextRoundTrip : public ::testing::TestWithParam<a_round_trip_program> {};
 TEST_P(CTextRoundTrip, PrintsWhatGccBuildPrints) {
   if (!have_gcc_tools())
     GTEST_SKIP() << "C-text round trip skipped: qemu-i386 or gcc -m32 is not installed";
-  a_scratch_folder dir;
+  // Named after the program: its builds are the same from run to run, and so are kept.
+  a_scratch_folder dir(std::string("C text round trip ") + GetParam().name + " " + GetParam().words);
   std::string tools = std::string(QK_SOURCE_DIR) + "/frontend/tools";
   std::string programs = std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs";
   std::string source = programs + "/" + GetParam().name + ".c";

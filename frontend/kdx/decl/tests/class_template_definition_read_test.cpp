@@ -279,7 +279,7 @@ TEST(ClassTemplateDefinitionRead, GppCallsWhatDepNameCalls) {
   if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";
   for (const a_dep_name_program &p : dep_name_programs) {
-    a_scratch_folder dir;
+    a_scratch_folder dir(p.source);
     write_file_text(dir.file("p.cpp"), p.source);
     int status = -1;
     cpp_compile_and_run(dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",

@@ -384,7 +384,7 @@ TEST(CornerRuleSnippets, CProgramsRunAsGccOrTheTargetRules) {
   if (!c_run_tools_installed())
     GTEST_SKIP() << "gcc, LLVM 14 or qemu-i386 is not installed";
   for (const a_c_program_case &c : c_programs) {
-    a_scratch_folder dir;
+    a_scratch_folder dir(c.source);
     write_file_text(dir.file("p.c"), c.source);
     std::string expected = c.expected;
     int expected_status = 0, status = -1;

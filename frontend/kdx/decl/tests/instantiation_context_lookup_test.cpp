@@ -199,7 +199,7 @@ TEST(InstantiationContextLookup, WithoutDependentNameBindingLaterOrdinaryNamesAr
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
   {
-    a_scratch_folder dir;
+    a_scratch_folder dir(instantiation_programs[0][1]);
     write_file_text(dir.file("p.cpp"), instantiation_programs[0][1]);
     int status = -1;
     std::string out = cpp_compile_and_run(
@@ -208,7 +208,7 @@ TEST(InstantiationContextLookup, WithoutDependentNameBindingLaterOrdinaryNamesAr
     EXPECT_EQ(status, 0);
   }
   {
-    a_scratch_folder dir;
+    a_scratch_folder dir(instantiation_programs[1][1]);
     write_file_text(dir.file("p.cpp"), instantiation_programs[1][1]);
     int status = -1;
     std::string out = cpp_compile_and_run(

@@ -149,7 +149,7 @@ const char *const uuidof_program_output =
 TEST(MicrosoftUuidofRun, ProgramReadsTheGuidFieldsThroughBitcode) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  a_scratch_folder dir;
+  a_scratch_folder dir(uuidof_program);
   write_file_text(dir.file("p.cpp"), uuidof_program);
   int status = 0;
   std::string out = cpp_compile_and_run(
@@ -162,7 +162,7 @@ TEST(MicrosoftUuidofRun, ProgramReadsTheGuidFieldsThroughBitcode) {
 TEST(MicrosoftUuidofRun, ProgramReadsTheGuidFieldsThroughCText) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
-  a_scratch_folder dir;
+  a_scratch_folder dir(uuidof_program);
   write_file_text(dir.file("p.cpp"), uuidof_program);
   std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/ctext_run.sh";
   std::string cmd = "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +

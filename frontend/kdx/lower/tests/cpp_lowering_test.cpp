@@ -207,7 +207,7 @@ TEST(CppLoweringRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_cpp_program_case &c : cpp_program_cases) {
-    a_scratch_folder dir;
+    a_scratch_folder dir(c.source);
     write_file_text(dir.file("p.cpp"), c.source);
     int expected_status = 0, status = 0;
     std::string expected = cpp_compile_and_run(

@@ -233,7 +233,7 @@ int main() {
                                "static 0: T(1) T(2) T(3) built 5 \n"
                                "static 0: built 5 \n"
                                "end ~T(3) ~T(2) ~T(1) ";
-  a_scratch_folder dir;
+  a_scratch_folder dir(program);
   write_file_text(dir.file("p.cpp"), program);
   int status = -1;
   std::string ours = cpp_compile_and_run(

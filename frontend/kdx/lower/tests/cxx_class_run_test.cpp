@@ -468,7 +468,7 @@ TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_class_run_program &p : class_run_programs) {
-    a_scratch_folder dir;
+    a_scratch_folder dir(p.source);
     write_file_text(dir.file("p.cpp"), p.source);
     int expected_status = 0, status = 0;
     std::string expected = cpp_compile_and_run(

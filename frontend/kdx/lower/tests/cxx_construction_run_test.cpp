@@ -311,7 +311,7 @@ TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_construction_program &c : construction_programs) {
-    a_scratch_folder dir;
+    a_scratch_folder dir(c.source);
     write_file_text(dir.file("p.cpp"), c.source);
     int expected_status = 0, status = 0;
     std::string expected = cpp_compile_and_run(

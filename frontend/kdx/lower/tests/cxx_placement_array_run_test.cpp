@@ -87,7 +87,7 @@ TEST(CxxPlacementArrayRuns, OnlyAllocatingPlacementFormsPutTheRuntimesPrefixBefo
       "#endif\n"
       "  return 0;\n"
       "}\n";
-  a_scratch_folder dir;
+  a_scratch_folder dir(offsets);
   write_file_text(dir.file("p.cpp"), offsets);
   int status = 0;
   std::string gpp = cpp_compile_and_run(

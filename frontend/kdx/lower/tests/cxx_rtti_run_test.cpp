@@ -474,7 +474,7 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
        ""},
   };
   for (const auto &program : programs) {
-    a_scratch_folder dir;
+    a_scratch_folder dir(program.source);
     write_file_text(dir.file("p.cpp"), program.source);
     int expected_status = 0;
     std::string expected = cpp_compile_and_run(

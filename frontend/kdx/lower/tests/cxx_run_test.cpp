@@ -110,7 +110,7 @@ TEST(CxxLoweringRuns, ProgramsRunAsGppBuilds) {
   if (!static_init_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14, binutils or qemu-i386 is not installed";
   for (const a_static_init_program &p : static_init_programs) {
-    a_scratch_folder dir;
+    a_scratch_folder dir(p.source);
     write_file_text(dir.file("p.cc"), p.source);
     std::string tail = " '" + qk_bin_dir() + "' '" + dir.file("p.cc") + "' '";
     int expected = static_init_status("'" + static_init_runner() + "' --cplusplus --reference" + tail +
