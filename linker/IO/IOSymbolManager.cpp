@@ -89,7 +89,6 @@ void IOSymbolManager::numberSymbols() {
     for (IOSymbolEntry *e = sm_heads[l]; e; e = e->next) {
       checkInterrupt();
       e->index = n;
-      e->symbol->sy_outputIndex = n;
       ++n;
     }
 }

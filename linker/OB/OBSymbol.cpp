@@ -42,7 +42,7 @@ int OBSymbol::hashKindOf(uint8_t info) {
   return OB_HASH_ALL;
 }
 
-static_assert(sizeof(OBSymbol) <= 72, "a symbol fills no more than 72 bytes");
+static_assert(sizeof(OBSymbol) <= 64, "a symbol fills no more than 64 bytes");
 
 namespace {
 // The optimisation information of the symbols, by number less one; the numbers of

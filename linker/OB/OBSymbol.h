@@ -75,7 +75,7 @@ public:
   uint8_t getManglingKind() const;
 
   // A link holds hundreds of thousands of symbols: they come from a record pool, and the
-  // fields are ordered so that the record fills 72 bytes.
+  // fields are ordered so that the record fills 64 bytes.
   static void *operator new(std::size_t size);
   static void operator delete(void *symbol, std::size_t size);
   OBSymbol() : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0) {}
@@ -104,9 +104,12 @@ public:
   CMPosition sy_chain = nullptr;
   // Fields of the optimiser and the output writers, cleared on creation.
   CMPosition sy_outputRep = nullptr; // the symbol written in this one's place
-  uint32_t sy_outputIndex = 0;
-  uint32_t sy_outputName = 0; // st_name in the output's ".strtab"
-  mutable uint32_t sy_optRecord = 0; // its record in the optimiser's tables (0: none)
+  // The optimiser's tables live inside its phase and the output names are made after it,
+  // so the two share one word.
+  union {
+    mutable uint32_t sy_optRecord = 0; // its record in the optimiser's tables (0: none)
+    uint32_t sy_outputName;            // st_name in the output's ".strtab"
+  };
 
 private:
   uint32_t sy_optInfo = 0; // number of its optimisation information (0: none)

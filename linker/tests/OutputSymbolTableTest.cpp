@@ -122,7 +122,6 @@ TEST_F(OutputSymbols, AbsoluteTableListsAndNumbering) {
   for (int l = 0; l < IO_SYM_LISTS; ++l)
     for (const IOSymbolEntry *e = m.head(l); e; e = e->next) {
       EXPECT_EQ(e->index, expected);
-      EXPECT_EQ(e->symbol->sy_outputIndex, expected);
       ++expected;
     }
   EXPECT_EQ(m.countSymbols(0), expected);
@@ -164,7 +163,11 @@ TEST_F(OutputSymbols, RelocatableFormWritesUndefinedAndCommonOnce) {
   OBSymbol *extA = symbolOf("a.o", "ext"), *extB = symbolOf("b.o", "ext");
   ASSERT_TRUE(extA && extB);
   EXPECT_EQ(extB->sy_outputRep, symbols.findSymbol(OB_HASH_GLOBAL, "ext")->position);
-  EXPECT_EQ(extA->sy_outputIndex,
+  const IOSymbolEntry *entryA = m.head(IO_SYM_GLOBAL);
+  while (entryA && entryA->symbol != extA)
+    entryA = entryA->next;
+  ASSERT_NE(entryA, nullptr);
+  EXPECT_EQ(entryA->index,
             m.head(IO_SYM_GLOBAL)->index +
                 static_cast<uint32_t>(std::find(globals.begin(), globals.end(), "ext@a.o") -
                                       globals.begin()));
