@@ -237,8 +237,11 @@ TEST(InstantiationRequestFile, TwoUnitsDefineEachInstanceOnceAsThePrelinkerAssig
   // Without request files both units define every instance they use.
   cpp_compile_and_run(dir, program + dir.file("ours") + "'", &status);
   EXPECT_EQ(status, 95);
-  EXPECT_NE(read_file_text(dir.file("run.err")).find("multiple definition of `__ct__12Box__tm__2_iFi'"),
-            std::string::npos);
+  // bfd quotes the name as `name', gold as 'name'.
+  const std::string link_errors = read_file_text(dir.file("run.err"));
+  EXPECT_TRUE(link_errors.find("multiple definition of `__ct__12Box__tm__2_iFi'") != std::string::npos ||
+              link_errors.find("multiple definition of '__ct__12Box__tm__2_iFi'") != std::string::npos)
+      << link_errors;
   const std::string instances = "__apl__12Box__tm__2_iFRC12Box__tm__2_i\n__ct__12Box__tm__2_iFi\n"
                                 "__dt__12Box__tm__2_iFv\nget__12Box__tm__2_iCFv\nmade__12Box__tm__2_i\n"
                                 "twice__tm__2_i__Fi_i\n";
