@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   srecord
   gcc-multilib g++-12-multilib qemu-user csmith libcsmith-dev gdb
+  gcc-12-source
 )
 
 missing=()
