@@ -43,35 +43,7 @@ runs=${QK_RUN_CACHE:-$bin/../program-runs}
 linker=
 if command -v ld.gold >/dev/null 2>&1; then linker=-fuse-ld=gold; fi
 
-# Prints the kept run of digest $key and exits with its code, when there is one.
-replay_kept_run() {
-  [ -f "$runs/$key.status" ] || return 0
-  read -r kept <"$runs/$key.status" || return 0
-  [ ! -s "$runs/$key.out" ] || cat "$runs/$key.out" || return 0
-  [ ! -s "$runs/$key.err" ] || cat "$runs/$key.err" >&2
-  exit "$kept"
-}
-# Runs the program $1 under qemu-i386 and exits with its code; keeps the run under $key
-# unless it timed out, ended by a signal or qemu-i386 failed (each file written under a name
-# of this process and renamed into place, the exit code last). Without a key the program's
-# output goes straight through.
-run_program() {
-  [ -z "$key" ] || [ -d "$runs" ] || mkdir -p "$runs" 2>/dev/null
-  if [ -z "$key" ] || [ ! -w "$runs" ]; then exec timeout "$timeout" qemu-i386 "$1"; fi
-  own="$runs/$key.$$"
-  timeout "$timeout" qemu-i386 "$1" >"$own.out" 2>"$own.err"
-  ran=$?
-  [ ! -s "$own.out" ] || cat "$own.out"
-  [ ! -s "$own.err" ] || cat "$own.err" >&2
-  # qemu-i386's own failures (it could not load or map the program) are not the program's.
-  if [ "$ran" -lt 124 ] && { [ ! -s "$own.err" ] || ! grep -q '^qemu' "$own.err"; }; then
-    printf '%s\n' "$ran" >"$own.status" &&
-      mv -f "$own.out" "$runs/$key.out" && mv -f "$own.err" "$runs/$key.err" &&
-      mv -f "$own.status" "$runs/$key.status"
-  fi
-  rm -f "$own.out" "$own.err" "$own.status"
-  exit "$ran"
-}
+. "$tools/kept_runs.sh"
 
 key=
 # Programs whose output and messages are taken together keep their order: they always run.
@@ -81,7 +53,7 @@ if [ /dev/stdout -ef /dev/stderr ]; then runs=; fi
 # nothing when a file includes a header of its own (an #include that is not <...>).
 reference_key() {
   ! grep -q '^[[:space:]]*#[[:space:]]*include[[:space:]]*[^<[:space:]]' "$@" 2>/dev/null || return 0
-  { printf '%s\n' reference "$cplusplus" "$timeout" "$words"; md5sum "$0" "$@"; } | md5sum
+  { printf '%s\n' reference "$cplusplus" "$timeout" "$words"; md5sum "$0" "$tools/kept_runs.sh" "$@"; } | md5sum
 }
 if [ "$reference" = 1 ]; then
   # The reference is kept when its words name nothing but options and files (which the
@@ -182,7 +154,7 @@ $sources
 LIST
 if [ -n "$runs" ]; then
   key=$({ printf '%s\n' ours "$cplusplus" "$timeout"
-          md5sum "$0" "$tools/cxx_init_sections.sh" "$tools/cxx_runtime_words.sh" "$tools/runtime_object.sh" \
+          md5sum "$0" "$tools/kept_runs.sh" "$tools/cxx_init_sections.sh" "$tools/cxx_runtime_words.sh" "$tools/runtime_object.sh" \
             "$tools/cxx_runtime.c" "$tools/runtime_routines.c" "$tools"/*.h $irs; } | md5sum) || key=
   key=${key%% *}
   [ -z "$key" ] || replay_kept_run

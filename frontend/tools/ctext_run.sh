@@ -31,6 +31,7 @@ runs=${QK_RUN_CACHE:-$bin/../program-runs}
 linker=
 if command -v ld.gold >/dev/null 2>&1; then linker=-fuse-ld=gold; fi
 timeout=${RUN_TIMEOUT:-20}
+. "$tools/kept_runs.sh"
 "$bin/qkfront" --little_endian --signed_chars $language --cpu=qk500 \
   --gen_c_file_name "$work/$stem.int.c" "$@" "$src" >"$work/$stem.fe.log" 2>&1
 status=$?
@@ -41,15 +42,11 @@ key=
 if [ -n "$runs" ] && ! [ /dev/stdout -ef /dev/stderr ] &&
   ! grep -q '^[[:space:]]*#[[:space:]]*include' "$work/$stem.int.c"; then
   key=$({ printf '%s\n' ctext "$cplusplus" "$timeout" "$gcc_words"
-          md5sum "$0" "$tools/cxx_init_sections.sh" "$tools/cxx_runtime_words.sh" "$tools/runtime_object.sh" \
+          md5sum "$0" "$tools/kept_runs.sh" "$tools/cxx_init_sections.sh" "$tools/cxx_runtime_words.sh" "$tools/runtime_object.sh" \
             "$tools/cxx_runtime.c" "$tools/runtime_routines.c" "$tools"/*.h "$work/$stem.int.c"; } | md5sum) || key=
   key=${key%% *}
 fi
-if [ -n "$key" ] && [ -f "$runs/$key.status" ] && read -r kept <"$runs/$key.status"; then
-  [ ! -s "$runs/$key.out" ] || cat "$runs/$key.out"
-  [ ! -s "$runs/$key.err" ] || cat "$runs/$key.err" >&2
-  exit "$kept"
-fi
+[ -z "$key" ] || replay_kept_run
 objects="$work/$stem.int.c"
 if [ "$cplusplus" = 1 ]; then
   gcc $gcc_words -fdata-sections -c -o "$work/$stem.int.o" "$work/$stem.int.c" >"$work/$stem.gcc.log" 2>&1 &&
@@ -63,19 +60,4 @@ routines=$("$tools/runtime_object.sh" "$cache" "$tools/runtime_routines.c" $gcc_
   fail "gcc -m32 -std=c99 (runtime)" 95
 gcc $gcc_words -static $linker -o "$work/$stem.exe" $objects "$routines" -lm \
   >>"$work/$stem.gcc.log" 2>&1 || { cat "$work/$stem.gcc.log" >&2; fail "gcc -m32 -std=c99" 95; }
-[ -z "$key" ] || [ -d "$runs" ] || mkdir -p "$runs" 2>/dev/null
-if [ -z "$key" ] || [ ! -w "$runs" ]; then exec timeout "$timeout" qemu-i386 "$work/$stem.exe"; fi
-# The run is kept unless it timed out, ended by a signal or qemu-i386 failed: each file is
-# written under a name of this process and renamed into place, the exit code last.
-own="$runs/$key.$$"
-timeout "$timeout" qemu-i386 "$work/$stem.exe" >"$own.out" 2>"$own.err"
-ran=$?
-[ ! -s "$own.out" ] || cat "$own.out"
-[ ! -s "$own.err" ] || cat "$own.err" >&2
-if [ "$ran" -lt 124 ] && { [ ! -s "$own.err" ] || ! grep -q '^qemu' "$own.err"; }; then
-  printf '%s\n' "$ran" >"$own.status" &&
-    mv -f "$own.out" "$runs/$key.out" && mv -f "$own.err" "$runs/$key.err" &&
-    mv -f "$own.status" "$runs/$key.status"
-fi
-rm -f "$own.out" "$own.err" "$own.status"
-exit "$ran"
+run_program "$work/$stem.exe"
