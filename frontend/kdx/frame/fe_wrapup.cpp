@@ -243,9 +243,14 @@ void wrapup_all_units() {
   if (secondary_units_exist()) {
     if (no_error())
       check_no_secondary_il_pointers();
+    // Which regions are the further units' is read from their scopes and routines, which
+    // live in those regions: all are chosen before any is freed.
+    std::vector<a_region_number> further;
     for (a_region_number region = 2; region <= highest_used_region_number; ++region)
       if (is_further_unit_region(region))
-        free_memory_region(region);
+        further.push_back(region);
+    for (a_region_number region : further)
+      free_memory_region(region);
   }
 }
 
