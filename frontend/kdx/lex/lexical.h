@@ -196,6 +196,12 @@ void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
 
 // The include stack.
 struct an_include_stack_entry {
+  an_include_stack_entry() = default;
+  an_include_stack_entry(const an_include_stack_entry &) = delete;
+  an_include_stack_entry &operator=(const an_include_stack_entry &) = delete;
+  // Closes the stream: an entry left on the stack when the run ends (a catastrophe inside
+  // the file) gives its bytes back too.
+  ~an_include_stack_entry();
   struct a_source_stream *stream; // the file's bytes; null while closed for deeper includes
   const char *opened_name; // name in line commands and traces
   const char *full_name;

@@ -27,8 +27,8 @@ int include_depth = -1;
 
 namespace {
 
-// The stack owns its entries, so that a run ended by a catastrophe inside an include file
-// leaves none of them lost at exit.
+// The stack owns its entries, and each entry its stream, so that a run ended by a
+// catastrophe inside a file leaves none of them lost at exit.
 std::vector<std::unique_ptr<an_include_stack_entry>> include_stack;
 std::deque<a_pp_token> file_marks;
 // The marks of files entered and left are taken by the parser as it reads on.
@@ -92,6 +92,10 @@ bool take_file_mark(a_pp_token *token) {
   *token = file_marks.front();
   file_marks.pop_front();
   return true;
+}
+
+an_include_stack_entry::~an_include_stack_entry() {
+  close_source_stream(stream);
 }
 
 an_include_stack_entry *include_stack_entry(int depth) {
@@ -335,10 +339,8 @@ std::string escaped_file_name(const char *name, bool escape) {
 }
 
 void reset_include_stack() {
-  for (int i = 0; i <= include_depth; ++i) {
-    close_source_stream(include_stack[i]->stream);
+  for (int i = 0; i <= include_depth; ++i)
     include_stack[i].reset();
-  }
   include_depth = -1;
   curr_include = nullptr;
   file_marks.clear();
