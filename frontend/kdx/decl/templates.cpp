@@ -521,9 +521,13 @@ struct a_held_member_body {
 std::vector<a_held_member_body> held_member_bodies;
 // The default arguments of the members of class instances, each read when a call first
 // uses it, with its instance's arguments bound again.
+struct a_deferred_default_argument_release {
+  void operator()(a_deferred_default_argument *d) const { free_deferred_default_argument(d); }
+};
 struct a_held_default_argument {
   a_class_instance *inst;
-  a_deferred_default_argument *arg;
+  // Owned: one that no call uses is freed with the map, at the end of the unit or the run.
+  std::unique_ptr<a_deferred_default_argument, a_deferred_default_argument_release> arg;
   a_type_ptr enclosing;
   unsigned long visible_until;
 };
@@ -665,8 +669,6 @@ std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
 void release_unit_templates() {
   held_member_bodies.clear();
   first_routine_use.clear();
-  for (auto &held : held_default_arguments)
-    free_deferred_default_argument(held.second.arg);
   held_default_arguments.clear();
   holding_default_arguments_of = nullptr;
   holding_enclosing = nullptr;
@@ -13296,7 +13298,8 @@ a_boolean hold_default_argument_of_instance(a_deferred_default_argument *d) {
     return false;
   a_param_type_ptr param = deferred_default_argument_param(d);
   param->default_arg_pending = 1;
-  held_default_arguments[param] = {inst, d, holding_enclosing, holding_visible_until};
+  held_default_arguments[param] = {inst, decltype(a_held_default_argument::arg)(d), holding_enclosing,
+                                   holding_visible_until};
   return true;
 }
 
@@ -13307,17 +13310,16 @@ void instantiate_held_default_argument(a_routine_ptr routine, a_param_type_ptr p
   auto found = held_default_arguments.find(param);
   if (found == held_default_arguments.end())
     return;
-  a_held_default_argument held = found->second;
+  a_held_default_argument held = std::move(found->second);
   held_default_arguments.erase(found);
   a_class_instance *inst = held.inst;
   a_source_position saved_position = current_diag_position;
   instantiation_stack.push_back(inst);
   push_template_param_bindings(inst->source, inst->source_args, held.enclosing, held.visible_until);
-  scan_deferred_default_argument(held.arg);
+  scan_deferred_default_argument(held.arg.get());
   pop_template_param_bindings();
   instantiation_stack.pop_back();
   current_diag_position = saved_position;
-  free_deferred_default_argument(held.arg);
 }
 
 void templates_one_time_init() {
