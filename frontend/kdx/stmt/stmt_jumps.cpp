@@ -50,6 +50,7 @@ struct a_cf_descr {
   int end;                      // block begin: index just past its end (-1 while open)
   a_boolean is_switch_block;
   a_protected_block_kind protection; // block begin: a handler, try block or statement expression
+  int protector;                // block begin: the innermost protected block from it outward, or -1
   int last_case_scan;           // switch block: declarations before this index were judged
   a_statement_ptr switch_statement;
   a_switch_context_list switches; // goto and label, with MISRA C:2012 checking
@@ -84,19 +85,14 @@ int add_descr(a_cf_kind kind, const a_source_position *position) {
 // The innermost block from block begin b outward that is a handler, a try block or a
 // statement expression, or -1.
 int protecting_block(int b) {
-  for (int p = b; p != -1; p = cf.descrs[static_cast<size_t>(p)].parent)
-    if (cf.descrs[static_cast<size_t>(p)].protection != pbk_none)
-      return p;
-  return -1;
+  return b == -1 ? -1 : cf.descrs[static_cast<size_t>(b)].protector;
 }
 
-// Whether block begin b encloses descriptor d (b is d's parent or one of its ancestors).
+// Whether block begin b encloses descriptor d (b is d's parent or one of its ancestors):
+// the blocks open when d was added are those that began before it and had not ended.
 a_boolean block_encloses(int b, int d) {
-  for (int p = cf.descrs[static_cast<size_t>(d)].parent; p != -1;
-       p = cf.descrs[static_cast<size_t>(p)].parent)
-    if (p == b)
-      return true;
-  return false;
+  int end = cf.descrs[static_cast<size_t>(b)].end;
+  return b < d && (end == -1 || d < end);
 }
 
 // Whether a declaration descriptor is in scope at descriptor d.
@@ -150,7 +146,9 @@ int bypass_severity(const a_cf_descr &d) {
 }
 
 // The declarations in [first, target) that are in scope at target, in order: those directly
-// in the blocks that enclose target.
+// in the blocks that enclose target. An enclosing block's declarations before target all
+// come before the next inner enclosing block begins, so the walk outward stops at the first
+// block that began before first.
 std::vector<int> decls_in_scope_before(int first, int target) {
   std::vector<int> found;
   for (int block = cf.descrs[static_cast<size_t>(target)].parent;; block = parent_of(block)) {
@@ -160,7 +158,7 @@ std::vector<int> decls_in_scope_before(int first, int target) {
       auto to = std::lower_bound(from, decls->second.end(), target);
       found.insert(found.end(), from, to);
     }
-    if (block == -1)
+    if (block < first)
       break;
   }
   std::sort(found.begin(), found.end());
@@ -348,12 +346,12 @@ void check_goto_against_label(int g, int l) {
     report_bypassed(g + 1, l, g, position);
     return;
   }
-  // Backward: only blocks entered on the way to the label can hold bypassed declarations.
+  // Backward: only blocks entered on the way to the label can hold bypassed declarations;
+  // the blocks around the label that also enclose the goto end the walk.
   int outermost = -1;
-  for (int p = cf.descrs[static_cast<size_t>(l)].parent; p != -1;
+  for (int p = cf.descrs[static_cast<size_t>(l)].parent; p != -1 && !block_encloses(p, g);
        p = cf.descrs[static_cast<size_t>(p)].parent)
-    if (!block_encloses(p, g) && p != cf.descrs[static_cast<size_t>(g)].parent)
-      outermost = p;
+    outermost = p;
   if (outermost != -1)
     report_bypassed(outermost + 1, l, g, position);
 }
@@ -497,6 +495,7 @@ void cf_block_begin(a_statement_ptr switch_statement, a_protected_block_kind pro
   int b = add_descr(cfdk_block_begin, nullptr);
   a_cf_descr &d = cf.descrs[static_cast<size_t>(b)];
   d.protection = protection;
+  d.protector = protection != pbk_none ? b : protecting_block(d.parent);
   d.is_switch_block = switch_statement != nullptr;
   d.switch_statement = switch_statement;
   d.last_case_scan = b + 1;
