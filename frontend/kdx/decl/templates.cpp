@@ -519,11 +519,11 @@ struct a_held_member_body {
   unsigned long visible_until = 0;
 };
 std::vector<a_held_member_body> held_member_bodies;
-// The default arguments of the members of class instances, each read when a call first
-// uses it, with its instance's arguments bound again.
 struct a_deferred_default_argument_release {
   void operator()(a_deferred_default_argument *d) const { free_deferred_default_argument(d); }
 };
+// The default arguments of the members of class instances, each read when a call first
+// uses it, with its instance's arguments bound again.
 struct a_held_default_argument {
   a_class_instance *inst;
   // Owned: one that no call uses is freed with the map, at the end of the unit or the run.
@@ -13298,8 +13298,8 @@ a_boolean hold_default_argument_of_instance(a_deferred_default_argument *d) {
     return false;
   a_param_type_ptr param = deferred_default_argument_param(d);
   param->default_arg_pending = 1;
-  held_default_arguments[param] = {inst, decltype(a_held_default_argument::arg)(d), holding_enclosing,
-                                   holding_visible_until};
+  held_default_arguments[param] = {inst, decltype(a_held_default_argument::arg)(d),
+                                   holding_enclosing, holding_visible_until};
   return true;
 }
 
