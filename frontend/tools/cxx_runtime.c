@@ -343,38 +343,75 @@ static int same_type(const struct a_type_info *a, const struct a_type_info *b) {
   return a->name != 0 && b->name != 0 && strcmp(a->name, b->name) == 0;
 }
 
-/* The offset of base class `target` in an object of type `type`, through accessible
-   non-virtual bases (a virtual base is reached through the pointer at its offset);
-   -1 when it is not a base. `object` is the object's address, or 0 to test only. */
-static long base_offset(const struct a_type_info *type, const struct a_type_info *target,
-                        char *object) {
+/* A subobject of the target class that a path of bases reaches: the last virtual base on
+   the path (0 when none) with the offset from it, which name the subobject whether or not
+   the object's address is known; its address when that is known; and whether a path to it
+   passes only accessible bases. */
+enum { MAX_BASE_PATHS = 32 };
+struct a_base_path {
+  const struct a_type_info *virtual_base;
+  long from_virtual_base;
+  char *address;
+  int accessible;
+};
+
+/* Adds to found[] the distinct subobjects of type `target` below the subobject of type
+   `type` at `object` (0 when unknown), which a path of bases reaches at `from` after the
+   virtual base `vbase`; `accessible` when the path so far is. */
+static void find_base_paths(const struct a_type_info *type, const struct a_type_info *target, char *object,
+                            const struct a_type_info *vbase, long from, int accessible,
+                            struct a_base_path *found, int *count) {
   const struct a_base_class_entry *entry;
-  if (same_type(type, target))
-    return 0;
-  if (type == 0 || type->bc == 0)
-    return -1;
-  for (entry = type->bc;; entry++) {
-    if ((entry->flags & 4) == 0) {
-      char *base = object;
-      long offset = entry->offset;
-      if (entry->flags & 1) {
-        if (object == 0)
-          offset = 0;
-        else {
-          base = *(char **)(object + entry->offset);
-          offset = base - object;
-        }
-      } else if (object != 0) {
-        base = object + entry->offset;
+  int i;
+  if (same_type(type, target)) {
+    for (i = 0; i < *count; i++)
+      if (found[i].from_virtual_base == from &&
+          (found[i].virtual_base == vbase ||
+           (found[i].virtual_base != 0 && vbase != 0 && same_type(found[i].virtual_base, vbase)))) {
+        found[i].accessible |= accessible;
+        return;
       }
-      long inner = base_offset(entry->tinfo, target, base);
-      if (inner >= 0)
-        return offset + inner;
+    if (*count < MAX_BASE_PATHS) {
+      found[*count].virtual_base = vbase;
+      found[*count].from_virtual_base = from;
+      found[*count].address = object;
+      found[*count].accessible = accessible;
+      ++*count;
     }
+    return;
+  }
+  if (type == 0 || type->bc == 0)
+    return;
+  for (entry = type->bc;; entry++) {
+    int through = accessible && (entry->flags & 4) == 0;
+    if (entry->flags & 1)
+      find_base_paths(entry->tinfo, target, object == 0 ? 0 : *(char **)(object + entry->offset),
+                      entry->tinfo, 0, through, found, count);
+    else
+      find_base_paths(entry->tinfo, target, object == 0 ? 0 : object + entry->offset, vbase,
+                      from + entry->offset, through, found, count);
     if (entry->flags & 2)
       break;
   }
-  return -1;
+}
+
+/* The offset of the one base class subobject `target` in an object of type `type` (a
+   virtual base is reached through the pointer at its offset); -1 when it is not a base, an
+   ambiguous one (counting the subobjects below inaccessible bases too) or an inaccessible
+   one. `object` is the object's address, or 0 to
+   test only (the result is then 0 or more for a base). */
+static long base_offset(const struct a_type_info *type, const struct a_type_info *target,
+                        char *object) {
+  struct a_base_path found[MAX_BASE_PATHS];
+  int count = 0;
+  if (same_type(type, target))
+    return 0;
+  find_base_paths(type, target, object, 0, 0, 1, found, &count);
+  if (count != 1 || !found[0].accessible)
+    return -1;
+  if (object == 0)
+    return found[0].virtual_base == 0 ? found[0].from_virtual_base : 0;
+  return found[0].address - object;
 }
 
 /* Whether the catch entry takes the exception; *address receives what the handler's

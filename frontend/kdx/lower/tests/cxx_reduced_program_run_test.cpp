@@ -467,6 +467,38 @@ int main() {
   return by_return(g);
 }
 )"},
+    // A handler for a pointer to a base class takes a thrown pointer only when that base is
+    // unambiguous and accessible: two subobjects of it (one below a private base too) do not
+    // match, a virtual base reached on two paths is one; a null pointer alike.
+    {"CatchOfAPointerToAnAmbiguousOrPrivateBaseDoesNotMatch", " --exceptions", R"(extern "C" int printf(const char *, ...);
+struct A { int a; };
+struct B : A { int b; };
+struct C : A { int c; };
+struct P : private A { int p; };
+struct D : B, C { int d; };
+struct E : B, P { int e; };
+struct V { int v; };
+struct VB : virtual V { int x; };
+struct VC : virtual V { int y; };
+struct F : VB, VC { int f; };
+template <class T, class S> int caught(T *thrown) {
+  try { throw thrown; } catch (S *p) { return 1; } catch (T *p) { return 3; } catch (...) { return 4; }
+  return 0;
+}
+int at_base(D *thrown) {
+  try { throw thrown; } catch (C *p) { return p == thrown && (void *)p != (void *)thrown; }
+  return 0;
+}
+int main() {
+  D d; E e; F f;
+  printf("%d %d %d\n", caught<D, A>(&d), caught<D, B>(&d), caught<D, C>(&d));
+  printf("%d %d\n", caught<E, A>(&e), caught<E, B>(&e));
+  printf("%d %d\n", caught<F, V>(&f), caught<F, VC>(&f));
+  printf("%d %d %d\n", caught<D, A>((D *)0), caught<E, A>((E *)0), caught<F, V>((F *)0));
+  printf("%d %d\n", caught<C, A>(&d), at_base(&d));
+  return 0;
+}
+)"},
 };
 
 class CxxReducedPrograms : public ::testing::TestWithParam<a_reduced_program> {};
