@@ -15,6 +15,36 @@ struct a_reduced_program {
   const char *source;
 };
 
+// Temporaries with destructors in the initializers of static objects (at file scope and
+// local), and in the default arguments of the constructors that build array elements and
+// the members and bases of implicit constructors: each dies at the end of its
+// initialization or its element's construction, inside the routine that builds it.
+const char *const initializer_temporaries_program = R"(extern "C" int printf(const char *, ...);
+static int live;
+struct T { int i; T() : i(1) { ++live; } T(const T &o) : i(o.i) { ++live; } ~T() { --live; }
+  T operator+(const T &o) const { T r; r.i = i + o.i; return r; } operator int() const { return i; } };
+T s, b;
+int sum = int(s + b);
+int member = (s + b + b).i;
+int after = live;
+int counted() { static int j = s + b; return j + live; }
+struct P { int v; P(const T &t = T()) : v(t.i + live) {} };
+struct R { P p; P q[2]; int x; };
+struct S : P { P m; };
+R global;
+int main() {
+  printf("%d %d %d %d %d\n", sum, member, after, global.q[1].v, live);
+  printf("%d %d\n", counted(), counted());
+  P bar[3];
+  R r; S d;
+  printf("%d %d %d %d %d\n", bar[2].v, r.p.v, r.q[1].v, d.m.v, live);
+  R *heap = new R[2];
+  printf("%d %d\n", heap[1].q[0].v, live);
+  delete[] heap;
+  return live;
+}
+)";
+
 const a_reduced_program reduced_programs[] = {
     // A virtual function returning a pointer to a less qualified derived class than the
     // base function's (B * for const A *): the call through the base adjusts the pointer
@@ -467,6 +497,9 @@ int main() {
   return by_return(g);
 }
 )"},
+    {"TemporariesOfStaticInitializersAndMadeConstructorsDieInTime", "", initializer_temporaries_program},
+    {"TemporariesOfStaticInitializersAndMadeConstructorsDieInTimeWithExceptions", " --exceptions",
+     initializer_temporaries_program},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.
