@@ -766,61 +766,57 @@ int __type_info_before(const void *first, const void *second) {
 }
 
 /* dynamic_cast: the dynamic type is the class whose table the object's table pointer
-   points to (entry 0 holds its type information); the target is searched among its
-   accessible bases. Null when the complete object has no such base; the complete object
-   itself for a cast to void *. */
-enum { MAX_CAST_BASES = 32 };
+   points to (entry 0 holds its type information). The source subobject at `object` must be
+   a public base of the target object found: of the one target object that holds it so (a
+   down-cast), else of the complete object, whose target base must then be public and
+   unambiguous (a cross-cast). Null otherwise; the complete object itself for a cast to
+   void *. */
 
-/* The distinct accessible subobjects of type `target` in the object of type `type` at
-   `object` (a virtual base counts once). */
-static void collect_subobjects(const struct a_type_info *type, const struct a_type_info *target, char *object,
-                               char **found, int *count) {
-  const struct a_base_class_entry *entry;
-  int i;
-  if (same_type(type, target)) {
-    for (i = 0; i < *count; i++)
-      if (found[i] == object)
-        return;
-    if (*count < MAX_CAST_BASES)
-      found[(*count)++] = object;
-    return;
-  }
-  if (type == 0 || type->bc == 0)
-    return;
-  for (entry = type->bc;; entry++) {
-    if ((entry->flags & 4) == 0) {
-      char *base = entry->flags & 1 ? *(char **)(object + entry->offset) : object + entry->offset;
-      collect_subobjects(entry->tinfo, target, base, found, count);
-    }
-    if (entry->flags & 2)
-      break;
-  }
+/* Whether the subobject of type `source` at `object` is a public base of (or is) the
+   object of type `type` at `holder`. */
+static int public_base_at(const struct a_type_info *type, char *holder, const struct a_type_info *source,
+                          char *object) {
+  struct a_base_path found[MAX_BASE_PATHS];
+  int count = 0, i;
+  if (same_type(type, source))
+    return holder == object;
+  find_base_paths(type, source, holder, 0, 0, 1, found, &count);
+  for (i = 0; i < count; i++)
+    if (found[i].address == object && found[i].accessible)
+      return 1;
+  return 0;
 }
 
-/* The one target subobject the cast reaches: the one holding the source subobject when
-   there are several (a down-cast), else the only one; null when none or ambiguous. */
 void *__dynamic_cast(void *complete, const struct a_table_entry *vptr, const struct a_type_info *target,
                      void *object, const struct a_type_info *source) {
-  char *found[MAX_CAST_BASES];
+  const struct a_type_info *dynamic = (const struct a_type_info *)vptr[0].f;
+  struct a_base_path found[MAX_BASE_PATHS];
   char *holder = 0;
   int count = 0, i;
   if (target == 0)
     return complete;
-  collect_subobjects((const struct a_type_info *)vptr[0].f, target, (char *)complete, found, &count);
-  if (count == 1)
-    return found[0];
-  for (i = 0; i < count && source != 0; i++) {
-    char *inner[MAX_CAST_BASES];
-    int inner_count = 0, j;
-    collect_subobjects(target, source, found[i], inner, &inner_count);
-    for (j = 0; j < inner_count; j++)
-      if (inner[j] == (char *)object) {
-        if (holder != 0 && holder != found[i])
-          return 0;
-        holder = found[i];
-      }
+  if (same_type(dynamic, target)) {
+    found[0].address = (char *)complete;
+    found[0].accessible = 1;
+    count = 1;
+  } else {
+    find_base_paths(dynamic, target, (char *)complete, 0, 0, 1, found, &count);
   }
-  return holder;
+  if (source == 0)
+    return count == 1 && found[0].accessible ? found[0].address : 0;
+  /* A down-cast: the one target object of which the source is a public base. */
+  for (i = 0; i < count; i++)
+    if (public_base_at(target, found[i].address, source, (char *)object)) {
+      if (holder != 0 && holder != found[i].address)
+        return 0;
+      holder = found[i].address;
+    }
+  if (holder != 0)
+    return holder;
+  /* A cross-cast through the complete object. */
+  if (count == 1 && found[0].accessible && public_base_at(dynamic, (char *)complete, source, (char *)object))
+    return found[0].address;
+  return 0;
 }
 
 /* dynamic_cast to a reference: no such base throws std::bad_cast. */
