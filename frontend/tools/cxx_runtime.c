@@ -290,6 +290,9 @@ struct an_active_handler {
 static struct an_active_handler *active_handlers;
 /* Where the handler that a dispatch chose starts: read by __exception_caught. */
 static const struct an_eh_stack_entry *caught_level;
+/* The exception that dispatch hands to that handler: not always the innermost one (a
+   destructor run by its unwinding may have rethrown and caught an outer one). */
+static struct an_exception *caught_exception;
 static const struct an_eh_stack_entry *caught_routine;
 static unsigned short caught_region;
 
@@ -620,6 +623,7 @@ static void dispatch(struct an_exception *e) {
           __eh_curr_region = entry->variant.try_block.region_number;
           __catch_clause_number = number;
           __caught_object_address = address;
+          caught_exception = e;
           caught_level = entry->next;
           caught_routine = f;
           caught_region = entry->variant.try_block.region_number;
@@ -669,8 +673,9 @@ void __internal_rethrow(void) {
 }
 
 void __exception_caught(void) {
-  struct an_exception *e = exceptions;
+  struct an_exception *e = caught_exception != 0 ? caught_exception : exceptions;
   struct an_active_handler *h;
+  caught_exception = 0;
   if (e == 0)
     return;
   h = (struct an_active_handler *)malloc(sizeof *h);

@@ -500,6 +500,28 @@ int main() {
     {"TemporariesOfStaticInitializersAndMadeConstructorsDieInTime", "", initializer_temporaries_program},
     {"TemporariesOfStaticInitializersAndMadeConstructorsDieInTimeWithExceptions", " --exceptions",
      initializer_temporaries_program},
+    // A destructor run while a second exception unwinds rethrows and catches the first one
+    // (the one its handler holds); the handler that then catches the second exception
+    // rethrows the second, and each exception is destroyed once.
+    {"RethrowInAHandlerAfterADestructorCaughtTheOuterException", " --exceptions", R"(extern "C" int printf(const char *, ...);
+int made, gone;
+struct A { int i; A() : i(made++) {} A(const A &) : i(made++) {} ~A() { ++gone; printf("~A %d\n", i); } };
+struct B { ~B() { try { throw; } catch (A &a) { printf("inner %d\n", a.i); } } };
+int main() {
+  {
+    A a;
+    try {
+      try { throw a; }
+      catch (A &first) {
+        try { B b; throw first; }
+        catch (A &second) { printf("second %d\n", second.i); throw; }
+      }
+    } catch (A &last) { printf("last %d\n", last.i); }
+  }
+  printf("%d %d\n", made, gone);
+  return made != gone;
+}
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.
