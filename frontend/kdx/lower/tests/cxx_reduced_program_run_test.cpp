@@ -522,6 +522,20 @@ int main() {
   return made != gone;
 }
 )"},
+    // A function template parameter declared as an array is a pointer: an
+    // array argument deduces its element type, and partial ordering prefers "T[]" to "T &".
+    {"TemplateParameterDeclaredAsAnArrayIsAPointer", "", R"(extern "C" int printf(const char *, ...);
+template <class T> int f(T &) { return 1; }
+template <class T> int f(T[]) { return 0; }
+template <class T> int size(T[]) { return sizeof(T); }
+int main() {
+  int d[] = {2};
+  double e[4];
+  int *p = d;
+  printf("%d %d %d %d\n", f(d), f(p), size(d), size(e));
+  return f(d);
+}
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.
