@@ -536,6 +536,28 @@ int main() {
   return f(d);
 }
 )"},
+    // Copy-initialization from an object whose conversion function returns a reference to
+    // the class: the new object is a copy made by the copy constructor (as in direct
+    // initialization), not the referred object's bytes.
+    {"CopyInitializationThroughAConversionToAReferenceCopies", "", R"(extern "C" int printf(const char *, ...);
+struct R { int *p; R(int *a) : p(a) { ++*p; } R(const R &o) : p(o.p) { ++*p; printf("copy\n"); } ~R() { --*p; } };
+struct H { R a; H(int *x) : a(x) {} operator R &() { return a; } };
+R pass(R r) { return r; }
+int main() {
+  int n = 0;
+  {
+    R a1(&n);
+    H h(&n);
+    R a3 = h;
+    printf("%d\n", n);
+    R a4(h);
+    printf("%d\n", n);
+    pass(h);
+    printf("%d\n", n);
+  }
+  return n;
+}
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.
