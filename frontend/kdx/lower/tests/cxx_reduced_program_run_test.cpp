@@ -558,6 +558,16 @@ int main() {
   return n;
 }
 )"},
+    // A main that defines a local class with member functions and ends without a return
+    // statement returns 0.
+    {"MainWithALocalClassReturnsZeroAtItsEnd", "", R"(struct A { virtual int f() = 0; };
+int main() {
+  struct B : A { int f() { return 7; } };
+  B b;
+  A &a = b;
+  if (a.f() != 7) return 3;
+}
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.
