@@ -522,17 +522,20 @@ int main() {
   return made != gone;
 }
 )"},
-    // A function template parameter declared as an array is a pointer: an
+    // A function template parameter declared as an array, named or not, is a pointer: an
     // array argument deduces its element type, and partial ordering prefers "T[]" to "T &".
     {"TemplateParameterDeclaredAsAnArrayIsAPointer", "", R"(extern "C" int printf(const char *, ...);
 template <class T> int f(T &) { return 1; }
 template <class T> int f(T[]) { return 0; }
 template <class T> int size(T[]) { return sizeof(T); }
+template <class T> int named(T a[2]) { return sizeof(T) + (int)sizeof(a); }
+template <class T> int by_reference(T (&a)[2]) { return sizeof(a); }
 int main() {
   int d[] = {2};
   double e[4];
   int *p = d;
-  printf("%d %d %d %d\n", f(d), f(p), size(d), size(e));
+  short a[2] = {0, 0};
+  printf("%d %d %d %d %d %d\n", f(d), f(p), size(d), size(e), named(a), by_reference(a));
   return f(d);
 }
 )"},
