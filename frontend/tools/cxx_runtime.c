@@ -290,6 +290,9 @@ struct an_active_handler {
 static struct an_active_handler *active_handlers;
 /* Where the handler that a dispatch chose starts: read by __exception_caught. */
 static const struct an_eh_stack_entry *caught_level;
+/* The exception that dispatch hands to that handler: not always the innermost one (a
+   destructor run by its unwinding may have rethrown and caught an outer one). */
+static struct an_exception *caught_exception;
 static const struct an_eh_stack_entry *caught_routine;
 static unsigned short caught_region;
 
@@ -343,38 +346,75 @@ static int same_type(const struct a_type_info *a, const struct a_type_info *b) {
   return a->name != 0 && b->name != 0 && strcmp(a->name, b->name) == 0;
 }
 
-/* The offset of base class `target` in an object of type `type`, through accessible
-   non-virtual bases (a virtual base is reached through the pointer at its offset);
-   -1 when it is not a base. `object` is the object's address, or 0 to test only. */
-static long base_offset(const struct a_type_info *type, const struct a_type_info *target,
-                        char *object) {
+/* A subobject of the target class that a path of bases reaches: the last virtual base on
+   the path (0 when none) with the offset from it, which name the subobject whether or not
+   the object's address is known; its address when that is known; and whether a path to it
+   passes only accessible bases. */
+enum { MAX_BASE_PATHS = 32 };
+struct a_base_path {
+  const struct a_type_info *virtual_base;
+  long from_virtual_base;
+  char *address;
+  int accessible;
+};
+
+/* Adds to found[] the distinct subobjects of type `target` below the subobject of type
+   `type` at `object` (0 when unknown), which a path of bases reaches at `from` after the
+   virtual base `vbase`; `accessible` when the path so far is. */
+static void find_base_paths(const struct a_type_info *type, const struct a_type_info *target, char *object,
+                            const struct a_type_info *vbase, long from, int accessible,
+                            struct a_base_path *found, int *count) {
   const struct a_base_class_entry *entry;
-  if (same_type(type, target))
-    return 0;
-  if (type == 0 || type->bc == 0)
-    return -1;
-  for (entry = type->bc;; entry++) {
-    if ((entry->flags & 4) == 0) {
-      char *base = object;
-      long offset = entry->offset;
-      if (entry->flags & 1) {
-        if (object == 0)
-          offset = 0;
-        else {
-          base = *(char **)(object + entry->offset);
-          offset = base - object;
-        }
-      } else if (object != 0) {
-        base = object + entry->offset;
+  int i;
+  if (same_type(type, target)) {
+    for (i = 0; i < *count; i++)
+      if (found[i].from_virtual_base == from &&
+          (found[i].virtual_base == vbase ||
+           (found[i].virtual_base != 0 && vbase != 0 && same_type(found[i].virtual_base, vbase)))) {
+        found[i].accessible |= accessible;
+        return;
       }
-      long inner = base_offset(entry->tinfo, target, base);
-      if (inner >= 0)
-        return offset + inner;
+    if (*count < MAX_BASE_PATHS) {
+      found[*count].virtual_base = vbase;
+      found[*count].from_virtual_base = from;
+      found[*count].address = object;
+      found[*count].accessible = accessible;
+      ++*count;
     }
+    return;
+  }
+  if (type == 0 || type->bc == 0)
+    return;
+  for (entry = type->bc;; entry++) {
+    int through = accessible && (entry->flags & 4) == 0;
+    if (entry->flags & 1)
+      find_base_paths(entry->tinfo, target, object == 0 ? 0 : *(char **)(object + entry->offset),
+                      entry->tinfo, 0, through, found, count);
+    else
+      find_base_paths(entry->tinfo, target, object == 0 ? 0 : object + entry->offset, vbase,
+                      from + entry->offset, through, found, count);
     if (entry->flags & 2)
       break;
   }
-  return -1;
+}
+
+/* The offset of the one base class subobject `target` in an object of type `type` (a
+   virtual base is reached through the pointer at its offset); -1 when it is not a base, an
+   ambiguous one (counting the subobjects below inaccessible bases too) or an inaccessible
+   one. `object` is the object's address, or 0 to
+   test only (the result is then 0 or more for a base). */
+static long base_offset(const struct a_type_info *type, const struct a_type_info *target,
+                        char *object) {
+  struct a_base_path found[MAX_BASE_PATHS];
+  int count = 0;
+  if (same_type(type, target))
+    return 0;
+  find_base_paths(type, target, object, 0, 0, 1, found, &count);
+  if (count != 1 || !found[0].accessible)
+    return -1;
+  if (object == 0)
+    return found[0].virtual_base == 0 ? found[0].from_virtual_base : 0;
+  return found[0].address - object;
 }
 
 /* Whether the catch entry takes the exception; *address receives what the handler's
@@ -583,6 +623,7 @@ static void dispatch(struct an_exception *e) {
           __eh_curr_region = entry->variant.try_block.region_number;
           __catch_clause_number = number;
           __caught_object_address = address;
+          caught_exception = e;
           caught_level = entry->next;
           caught_routine = f;
           caught_region = entry->variant.try_block.region_number;
@@ -632,8 +673,9 @@ void __internal_rethrow(void) {
 }
 
 void __exception_caught(void) {
-  struct an_exception *e = exceptions;
+  struct an_exception *e = caught_exception != 0 ? caught_exception : exceptions;
   struct an_active_handler *h;
+  caught_exception = 0;
   if (e == 0)
     return;
   h = (struct an_active_handler *)malloc(sizeof *h);
@@ -729,61 +771,57 @@ int __type_info_before(const void *first, const void *second) {
 }
 
 /* dynamic_cast: the dynamic type is the class whose table the object's table pointer
-   points to (entry 0 holds its type information); the target is searched among its
-   accessible bases. Null when the complete object has no such base; the complete object
-   itself for a cast to void *. */
-enum { MAX_CAST_BASES = 32 };
+   points to (entry 0 holds its type information). The source subobject at `object` must be
+   a public base of the target object found: of the one target object that holds it so (a
+   down-cast), else of the complete object, whose target base must then be public and
+   unambiguous (a cross-cast). Null otherwise; the complete object itself for a cast to
+   void *. */
 
-/* The distinct accessible subobjects of type `target` in the object of type `type` at
-   `object` (a virtual base counts once). */
-static void collect_subobjects(const struct a_type_info *type, const struct a_type_info *target, char *object,
-                               char **found, int *count) {
-  const struct a_base_class_entry *entry;
-  int i;
-  if (same_type(type, target)) {
-    for (i = 0; i < *count; i++)
-      if (found[i] == object)
-        return;
-    if (*count < MAX_CAST_BASES)
-      found[(*count)++] = object;
-    return;
-  }
-  if (type == 0 || type->bc == 0)
-    return;
-  for (entry = type->bc;; entry++) {
-    if ((entry->flags & 4) == 0) {
-      char *base = entry->flags & 1 ? *(char **)(object + entry->offset) : object + entry->offset;
-      collect_subobjects(entry->tinfo, target, base, found, count);
-    }
-    if (entry->flags & 2)
-      break;
-  }
+/* Whether the subobject of type `source` at `object` is a public base of (or is) the
+   object of type `type` at `holder`. */
+static int public_base_at(const struct a_type_info *type, char *holder, const struct a_type_info *source,
+                          char *object) {
+  struct a_base_path found[MAX_BASE_PATHS];
+  int count = 0, i;
+  if (same_type(type, source))
+    return holder == object;
+  find_base_paths(type, source, holder, 0, 0, 1, found, &count);
+  for (i = 0; i < count; i++)
+    if (found[i].address == object && found[i].accessible)
+      return 1;
+  return 0;
 }
 
-/* The one target subobject the cast reaches: the one holding the source subobject when
-   there are several (a down-cast), else the only one; null when none or ambiguous. */
 void *__dynamic_cast(void *complete, const struct a_table_entry *vptr, const struct a_type_info *target,
                      void *object, const struct a_type_info *source) {
-  char *found[MAX_CAST_BASES];
+  const struct a_type_info *dynamic = (const struct a_type_info *)vptr[0].f;
+  struct a_base_path found[MAX_BASE_PATHS];
   char *holder = 0;
   int count = 0, i;
   if (target == 0)
     return complete;
-  collect_subobjects((const struct a_type_info *)vptr[0].f, target, (char *)complete, found, &count);
-  if (count == 1)
-    return found[0];
-  for (i = 0; i < count && source != 0; i++) {
-    char *inner[MAX_CAST_BASES];
-    int inner_count = 0, j;
-    collect_subobjects(target, source, found[i], inner, &inner_count);
-    for (j = 0; j < inner_count; j++)
-      if (inner[j] == (char *)object) {
-        if (holder != 0 && holder != found[i])
-          return 0;
-        holder = found[i];
-      }
+  if (same_type(dynamic, target)) {
+    found[0].address = (char *)complete;
+    found[0].accessible = 1;
+    count = 1;
+  } else {
+    find_base_paths(dynamic, target, (char *)complete, 0, 0, 1, found, &count);
   }
-  return holder;
+  if (source == 0)
+    return count == 1 && found[0].accessible ? found[0].address : 0;
+  /* A down-cast: the one target object of which the source is a public base. */
+  for (i = 0; i < count; i++)
+    if (public_base_at(target, found[i].address, source, (char *)object)) {
+      if (holder != 0 && holder != found[i].address)
+        return 0;
+      holder = found[i].address;
+    }
+  if (holder != 0)
+    return holder;
+  /* A cross-cast through the complete object. */
+  if (count == 1 && found[0].accessible && public_base_at(dynamic, (char *)complete, source, (char *)object))
+    return found[0].address;
+  return 0;
 }
 
 /* dynamic_cast to a reference: no such base throws std::bad_cast. */

@@ -2912,8 +2912,21 @@ a_boolean begins_with_subobject_of(a_type_ptr type, a_type_ptr empty) {
          begins_with_subobject_of(first->type, empty);
 }
 
-// Whether a subobject of the empty class already sits at the offset in the class being
-// laid out: in a base placed there, as a base of it or at its start.
+// Whether an object of the type begins with a subobject of the empty class or of one of its
+// own bases (which sit at its address).
+a_boolean begins_with_subobject_of_class_or_bases(a_type_ptr type, a_type_ptr empty) {
+  if (begins_with_subobject_of(type, empty))
+    return true;
+  if (a_class_type_supplement_ptr own = class_extra(empty))
+    for (a_base_class_ptr e = own->base_classes; e != nullptr; e = e->next)
+      if (!e->is_virtual && begins_with_subobject_of(type, skip_typedefs(e->type)))
+        return true;
+  return false;
+}
+
+// Whether a subobject of the empty class, or of one of its own bases (which sit at its
+// address), already sits at the offset in the class being laid out: in a base placed
+// there, as a base of it or at its start.
 a_boolean empty_base_collides(a_class_type_supplement_ptr extra, a_type_ptr empty,
                               a_targ_size_t offset, a_base_class_ptr self) {
   for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
@@ -2924,6 +2937,10 @@ a_boolean empty_base_collides(a_class_type_supplement_ptr extra, a_type_ptr empt
         (find_base_class_of(t, empty) != nullptr || begins_with_subobject_of(t, empty)))
       return true;
   }
+  if (a_class_type_supplement_ptr own = class_extra(empty))
+    for (a_base_class_ptr e = own->base_classes; e != nullptr; e = e->next)
+      if (!e->is_virtual && empty_base_collides(extra, skip_typedefs(e->type), offset, self))
+        return true;
   return false;
 }
 
@@ -2988,7 +3005,7 @@ void layout_class_type(a_type_ptr type) {
       // The first member starts at the end: it must not put a second object of the empty
       // class at the base's address.
       a_field_ptr first = type->variant.class_struct_union.field_list;
-      if (at == offset && first != nullptr && begins_with_subobject_of(first->type, base))
+      if (at == offset && first != nullptr && begins_with_subobject_of_class_or_bases(first->type, base))
         offset = at + targ_empty_class_size;
       b->offset = at;
     }

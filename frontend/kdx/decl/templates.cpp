@@ -5629,6 +5629,9 @@ a_boolean deduce_from_call_argument(a_type_ptr p, a_type_ptr a, a_deduction *d) 
   a_type_ptr plain_p = f_skip_typerefs(p);
   if (!mentions_holder(plain_p, *d, true))
     return true; // nothing to deduce here: the call converts
+  // A parameter declared as an array is a pointer ("T[]" is "T *").
+  if (plain_p->kind == tk_array)
+    plain_p = make_pointer_type(plain_p->variant.array.element_type, 0);
   if (is_reference_type(plain_p))
     return deduce_class_or_types(type_pointed_to(plain_p), a, d, true);
   // By value: arrays and functions decay, and A's own qualifiers do not count.

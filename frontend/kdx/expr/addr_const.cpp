@@ -708,6 +708,15 @@ void conv_ptr_to_member_to_ptr_to_member(a_constant_ptr source, a_constant_ptr r
     set_error_constant(result);
     return;
   }
+  // A member of a base class that the new class holds more than once: the constant keeps
+  // no path through the classes between, so the conversion stays one.
+  if (source->kind == ck_ptr_to_member && !source->null_ptr_to_member) {
+    a_type_ptr owner = member_owner_class(source);
+    if (owner != nullptr && owner != to && find_base_route(to, owner).instances > 1) {
+      *not_folded = true;
+      return;
+    }
+  }
   copy_constant(source, result);
   result->type = type;
   if (source->kind == ck_ptr_to_member && !source->null_ptr_to_member)

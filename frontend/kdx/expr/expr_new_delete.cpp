@@ -692,7 +692,8 @@ void scan_typeid_operator(an_operand *result) {
       an_operand operand;
       operand.flags_c = 0;
       scan_expr_full(&operand, nullptr, 0, 0);
-      do_operand_conversions(&operand, DOC_NO_LVALUE_TO_RVALUE);
+      // The operand's own type: an array or a function is not converted to a pointer.
+      do_operand_conversions(&operand, DOC_NO_LVALUE_TO_RVALUE | DOC_NO_ARRAY_TO_POINTER | DOC_NO_FUNCTION_TO_POINTER);
       if (operand.kind == opk_error) {
         failed = true;
       } else {

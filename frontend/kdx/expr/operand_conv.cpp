@@ -207,6 +207,10 @@ static a_boolean convert_class_operand_for_cplusplus(an_operand *operand, a_type
     // An explicit conversion ("(A)1", "static_cast<A>(1)") may use explicit constructors.
     convert_to_class_by_user_conversion(operand, dest_type, context_message,
                                         (conversion_flags & CVF_COPY_INIT) != 0);
+    // A conversion function returning a reference gives an object that a new one copies.
+    if (operand->kind != opk_error && new_object && operand->value_category == vcat_lvalue &&
+        same_plain_types(operand->type, dest_type))
+      return copy_class_operand(operand, dest_type);
     // A conversion function whose result derives from the class gives its base part.
     if (operand->kind != opk_error && !same_plain_types(operand->type, dest_type) &&
         is_base_class_of_type(dest_type, operand->type))

@@ -166,9 +166,11 @@ void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr
   } else if (init->kind == dik_expression) {
     a_boolean saved = lowering_static_reference_initializer;
     lowering_static_reference_initializer = is_reference_type(variable->type);
-    lower_cpp_expr(init->variant.expr, true);
+    an_expr_node_ptr destructions = lower_initializer_expression(init);
     lowering_static_reference_initializer = saved;
     add_init_assignment(init, nullptr, make_init_target_address(&target), location);
+    if (destructions != nullptr)
+      insert_expression(destructions, location);
   } else if (init->kind == dik_none) {
     // No constructor of its own: the parts that need construction, and table pointers.
     if (!construction_is_implicit(variable->type)) {

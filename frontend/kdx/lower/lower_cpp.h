@@ -206,6 +206,7 @@ void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope);
 void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_expr_node_ptr source,
                          an_insert_location *location);
 an_expr_node_ptr routine_pointer_argument(a_routine_ptr routine);
+an_expr_node_ptr lower_initializer_expression(a_dynamic_init_ptr init);
 an_expr_node_ptr destruction_call(a_routine_ptr destructor, an_expr_node_ptr address, a_type_ptr type, int flag);
 void add_destructor_flag(a_routine_ptr destructor);
 a_boolean lower_object_init_statement(a_statement_ptr statement);

@@ -1549,6 +1549,20 @@ void lower_full_expression_lifetime(an_expr_node_ptr node, a_boolean value_used)
 
 } // namespace
 
+// The expression of an initializer, lowered as a full expression of its own: answers the
+// destructions of its temporaries, due right after the initialization (or null).
+an_expr_node_ptr lower_initializer_expression(a_dynamic_init_ptr init) {
+  temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}, current_cleanup_region()});
+  lower_cpp_expr(init->variant.expr, true);
+  a_temporaries_frame frame = temporaries_frames.back();
+  temporaries_frames.pop_back();
+  an_expr_node_ptr flags_cleared = nullptr;
+  an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared);
+  if (flags_cleared != nullptr)
+    init->variant.expr = make_comma_node(flags_cleared, init->variant.expr);
+  return destructions;
+}
+
 // A return in a routine that returns its class result through the hidden pointer: the value
 // is built in the object the pointer designates (a temporary returned is built there
 // itself, the temporaries of the expression die after it), then the locals are destroyed
@@ -3366,23 +3380,27 @@ void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body) {
 namespace {
 
 // The bases and members that a made body builds are destroyed when a later one throws.
+// The temporaries of the made body (a default argument's) are its own locals and die in it,
+// not in a full expression of the routine being lowered when it was made.
 void build_parts_with_cleanup_regions(a_routine_ptr routine, an_implicit_body *body, const std::function<void()> &build) {
-  an_il_scope_ptr scope = exceptions && routine->memory_region != 0 ? region_il_scope_table[routine->memory_region]
-                                                                    : nullptr;
-  if (scope == nullptr) {
-    build();
-    return;
-  }
+  an_il_scope_ptr scope = routine->memory_region != 0 ? region_il_scope_table[routine->memory_region] : nullptr;
+  std::vector<a_temporaries_frame> outer_frames;
+  outer_frames.swap(temporaries_frames);
   a_lowering_context context;
   push_lowering_context(&context, scope);
-  with_own_cleanup_regions(scope, [&] {
-    parts_get_cleanup_regions = true;
+  if (exceptions && scope != nullptr) {
+    with_own_cleanup_regions(scope, [&] {
+      parts_get_cleanup_regions = true;
+      build();
+      parts_get_cleanup_regions = false;
+      // The return restores the exception stack: it goes in before the tables are finished.
+      finish_implicit_body_statements(body);
+    });
+  } else {
     build();
-    parts_get_cleanup_regions = false;
-    // The return restores the exception stack: it goes in before the tables are finished.
-    finish_implicit_body_statements(body);
-  });
+  }
   pop_lowering_context();
+  temporaries_frames.swap(outer_frames);
 }
 
 } // namespace
@@ -3547,6 +3565,30 @@ a_routine_ptr default_constructor_of(a_type_ptr class_type) {
   return find_constructor(class_type, [](a_routine_ptr, a_param_type_ptr params) { return params == nullptr; });
 }
 
+namespace {
+
+// The temporaries of a copied default argument keep the lifetime of the argument's
+// declaration: the copy's die with the full expression that the construction is part of.
+void release_copied_temporaries(an_expr_node_ptr node) {
+  for (; node != nullptr; node = node->next) {
+    if (node->kind == enk_operation) {
+      release_copied_temporaries(node->variant.operation.operands);
+      continue;
+    }
+    if (node->kind != enk_dynamic_init || node->variant.dynamic_init.dynamic_init == nullptr)
+      continue;
+    a_dynamic_init_ptr init = node->variant.dynamic_init.dynamic_init;
+    if (init->kind == dik_constructor)
+      release_copied_temporaries(init->variant.constructor.args);
+    else if (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate)
+      release_copied_temporaries(init->variant.expr);
+    if (init->destructor != nullptr && init->variable == nullptr)
+      init->lifetime = nullptr;
+  }
+}
+
+} // namespace
+
 // A constructor of the class all of whose parameters have default arguments, with copies
 // of them in *args.
 a_routine_ptr constructor_with_default_arguments(a_type_ptr class_type, an_expr_node_ptr *args) {
@@ -3562,7 +3604,9 @@ a_routine_ptr constructor_with_default_arguments(a_type_ptr class_type, an_expr_
     return nullptr;
   an_expr_node_ptr head = nullptr, *tail = &head;
   for (a_param_type_ptr p = declared_parameters(found); p != nullptr; p = p->next) {
-    *tail = copy_expr_tree(p->default_arg_expr, 0);
+    *tail = copy_default_arg_expr(found, p, false, false);
+    (*tail)->next = nullptr;
+    release_copied_temporaries(*tail);
     tail = &(*tail)->next;
   }
   *args = head;

@@ -224,9 +224,12 @@ a_type_ptr type_info_record_type() {
 }
 
 // The type-information variable of a type; one that is not a class gets a static record
-// named by the type's text.
+// named by the type's text (a pointer to member's, also once it is lowered).
 a_variable_ptr type_info_variable(a_type_ptr type) {
   a_type_ptr plain = f_skip_typerefs(type);
+  // A pointer to member lowered in place is named by the type it was.
+  if (a_type_ptr original = original_ptr_to_member_type(type))
+    plain = original;
   if (plain->kind == tk_class || plain->kind == tk_struct || plain->kind == tk_union)
     return class_type_info_variable(plain);
   unsigned long length = 0;

@@ -362,8 +362,10 @@ void lower_typeid(an_expr_node_ptr node) {
   an_expr_node_ptr next = node->next;
   an_expr_node_ptr value = nullptr;
   if (object == nullptr) {
+    // The record is named by the type's text before the type is lowered in place.
+    a_variable_ptr info = type_info_variable(type);
     lower_cpp_type(type);
-    value = make_cast_node(make_variable_address_node_marking(type_info_variable(type)), result_type);
+    value = make_cast_node(make_variable_address_node_marking(info), result_type);
   } else {
     // The node may be shared by copies of the typeid node: the lowering works on a copy.
     // An lvalue node holds its object's address, typed with the object's type or a pointer

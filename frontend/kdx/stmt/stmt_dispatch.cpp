@@ -188,6 +188,9 @@ void dependent_statement(void) {
 a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_return_type,
                                    a_boolean handler_body, a_boolean in_statement_expression) {
   a_statement_ptr block;
+  // A body read inside another routine's (a member function of a local class) leaves the
+  // enclosing body's reachability as it found it.
+  a_reachability enclosing_reachability = curr_reachability;
   if (handler_body) {
     // A handler's body shares the scope that holds the handler's parameter.
     block = add_statement_at_pos(stmk_block, &curr_token_pos);
@@ -264,6 +267,7 @@ a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_r
   if (function_body) {
     block->variant.block.extra_info->end_reachable = curr_reachability.reachable ? 1 : 0;
     pop_stmt_stack();
+    curr_reachability = enclosing_reachability;
   } else {
     end_block_statement(block);
   }

@@ -113,6 +113,12 @@ const a_class_layout_case class_layout_cases[] = {
     // Two empty bases of different classes share offset 0.
     {"struct E {}; struct F {}; struct D : E, F { char c; };", "D", "1/1 f:c@0 b:E@0 b:F@0",
      true},
+    // Two empty bases whose own empty base is the same class: its two subobjects keep
+    // distinct addresses, as do a base's and a first member's.
+    {"struct A {}; struct B : A {}; struct C : A {}; struct D : B, C {};", "D", "2/1 b:B@0 i:A@0 b:C@1 i:A@1",
+     true},
+    {"struct A {}; struct B : A {}; struct C : A {}; struct G : B { C c; };", "G", "2/1 f:c@1 b:B@0 i:A@0",
+     true},
     {"struct B { int b; }; struct M : B { int m; }; struct D : M { int d; };", "D",
      "12/4 f:d@8 b:M@0 i:B@0", true},
     // The virtual function information pointer follows the members of the first

@@ -158,6 +158,11 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
     {"a function try block whose handler falls off the end of a function returning int",
      "int f(int a) try {\n  return a;\n} catch (...) {\n}\n",
      "t.cpp(4):W0520940:Missing return statement at end of non-void function \"f\"\n", 1, "-x"},
+    {"a member function of a local class leaves the reachability of the routine around it: the end of "
+     "main still returns 0, another routine's end is still missing its return",
+     "int g() {\n  struct B { void f() {} };\n  B b;\n  b.f();\n}\n"
+     "int main() {\n  struct C { int f() { return 1; } };\n  C c;\n  if (c.f()) {}\n}\n",
+     "t.cpp(5):W0520940:Missing return statement at end of non-void function \"g\"\n", 1, ""},
     {"default arguments naming members declared later, in a nested class too",
      "struct O {\n  struct I { void f(int a = n + k, int b = sizeof(T)); static const int k = 1;"
      " typedef long T; };\n  static const int n = 2;\n  void g(int c = (1, 2)) { g(); }\n};\n",

@@ -5,7 +5,8 @@
 // chosen by converting a pointer to a member of a base into one to a member of a derived
 // class (the nearest derived class wins), and pointers to members as truth values: in
 // conditions, converted to bool, and reached through a class's conversion function (the
-// "safe bool" of a class without virtual functions, also in the C text).
+// "safe bool" of a class without virtual functions, also in the C text), and pointers to
+// members of a base held twice, cast through one of the classes between.
 #include <gtest/gtest.h>
 
 #include "fe_run.h"
@@ -37,6 +38,35 @@ TEST(CxxMemberPointerRuns, PointersToMembersOfASecondBaseCallThroughTheDerivedCl
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(second_base_member_pointers);
   expect_cpp_c_text_runs_as_gpp(second_base_member_pointers);
+}
+
+// A pointer to a member of a base that the derived class holds twice, cast to a pointer to
+// a member of one of the classes between and then converted to the derived class: the
+// member is that class's copy (constant casts, static_cast, a static initializer, and a
+// pointer to member function alike).
+const char *const member_pointers_through_a_repeated_base =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "struct A { int comm; A(int i) : comm(i) {} int get() { return comm; } };\n"
+    "struct S1 { char c1; };\n"
+    "struct B : S1, A { B(int i) : A(i) {} };\n"
+    "struct C : A { C(int i) : A(i) {} };\n"
+    "struct D : B, C { D() : B(41), C(42) {} };\n"
+    "int D::*global = (int C::*)&C::comm;\n"
+    "int main() {\n"
+    "  D d;\n"
+    "  int D::*p1 = (int C::*)&C::comm;\n"
+    "  int D::*p2 = static_cast<int B::*>(&B::comm);\n"
+    "  int (D::*f1)() = (int (C::*)())&C::get;\n"
+    "  int (D::*f2)() = static_cast<int (B::*)()>(&A::get);\n"
+    "  printf(\"%d %d %d %d %d\\n\", d.*p1, d.*p2, d.*global, (d.*f1)(), (d.*f2)());\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(CxxMemberPointerRuns, PointersToMembersOfARepeatedBaseFollowTheClassesTheyWereCastTo) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(member_pointers_through_a_repeated_base, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(member_pointers_through_a_repeated_base, "", "C text");
 }
 
 const char *const member_function_pointer_deduction =

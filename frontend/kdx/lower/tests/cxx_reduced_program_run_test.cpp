@@ -15,6 +15,36 @@ struct a_reduced_program {
   const char *source;
 };
 
+// Temporaries with destructors in the initializers of static objects (at file scope and
+// local), and in the default arguments of the constructors that build array elements and
+// the members and bases of implicit constructors: each dies at the end of its
+// initialization or its element's construction, inside the routine that builds it.
+const char *const initializer_temporaries_program = R"(extern "C" int printf(const char *, ...);
+static int live;
+struct T { int i; T() : i(1) { ++live; } T(const T &o) : i(o.i) { ++live; } ~T() { --live; }
+  T operator+(const T &o) const { T r; r.i = i + o.i; return r; } operator int() const { return i; } };
+T s, b;
+int sum = int(s + b);
+int member = (s + b + b).i;
+int after = live;
+int counted() { static int j = s + b; return j + live; }
+struct P { int v; P(const T &t = T()) : v(t.i + live) {} };
+struct R { P p; P q[2]; int x; };
+struct S : P { P m; };
+R global;
+int main() {
+  printf("%d %d %d %d %d\n", sum, member, after, global.q[1].v, live);
+  printf("%d %d\n", counted(), counted());
+  P bar[3];
+  R r; S d;
+  printf("%d %d %d %d %d\n", bar[2].v, r.p.v, r.q[1].v, d.m.v, live);
+  R *heap = new R[2];
+  printf("%d %d\n", heap[1].q[0].v, live);
+  delete[] heap;
+  return live;
+}
+)";
+
 const a_reduced_program reduced_programs[] = {
     // A virtual function returning a pointer to a less qualified derived class than the
     // base function's (B * for const A *): the call through the base adjusts the pointer
@@ -465,6 +495,112 @@ int main() {
   bool arr[] = {N_ZERO, N_NEG, TUE};
   printf("%d %d %d %d %d %d %d %d %d\n", y, z, v, w, by_return(MON), by_return(g), arr[0], arr[1], arr[2]);
   return by_return(g);
+}
+)"},
+    {"TemporariesOfStaticInitializersAndMadeConstructorsDieInTime", "", initializer_temporaries_program},
+    {"TemporariesOfStaticInitializersAndMadeConstructorsDieInTimeWithExceptions", " --exceptions",
+     initializer_temporaries_program},
+    // A destructor run while a second exception unwinds rethrows and catches the first one
+    // (the one its handler holds); the handler that then catches the second exception
+    // rethrows the second, and each exception is destroyed once.
+    {"RethrowInAHandlerAfterADestructorCaughtTheOuterException", " --exceptions", R"(extern "C" int printf(const char *, ...);
+int made, gone;
+struct A { int i; A() : i(made++) {} A(const A &) : i(made++) {} ~A() { ++gone; printf("~A %d\n", i); } };
+struct B { ~B() { try { throw; } catch (A &a) { printf("inner %d\n", a.i); } } };
+int main() {
+  {
+    A a;
+    try {
+      try { throw a; }
+      catch (A &first) {
+        try { B b; throw first; }
+        catch (A &second) { printf("second %d\n", second.i); throw; }
+      }
+    } catch (A &last) { printf("last %d\n", last.i); }
+  }
+  printf("%d %d\n", made, gone);
+  return made != gone;
+}
+)"},
+    // A function template parameter declared as an array, named or not, is a pointer: an
+    // array argument deduces its element type, and partial ordering prefers "T[]" to "T &".
+    {"TemplateParameterDeclaredAsAnArrayIsAPointer", "", R"(extern "C" int printf(const char *, ...);
+template <class T> int f(T &) { return 1; }
+template <class T> int f(T[]) { return 0; }
+template <class T> int size(T[]) { return sizeof(T); }
+template <class T> int named(T a[2]) { return sizeof(T) + (int)sizeof(a); }
+template <class T> int by_reference(T (&a)[2]) { return sizeof(a); }
+int main() {
+  int d[] = {2};
+  double e[4];
+  int *p = d;
+  short a[2] = {0, 0};
+  printf("%d %d %d %d %d %d\n", f(d), f(p), size(d), size(e), named(a), by_reference(a));
+  return f(d);
+}
+)"},
+    // Copy-initialization from an object whose conversion function returns a reference to
+    // the class: the new object is a copy made by the copy constructor (as in direct
+    // initialization), not the referred object's bytes.
+    {"CopyInitializationThroughAConversionToAReferenceCopies", "", R"(extern "C" int printf(const char *, ...);
+struct R { int *p; R(int *a) : p(a) { ++*p; } R(const R &o) : p(o.p) { ++*p; printf("copy\n"); } ~R() { --*p; } };
+struct H { R a; H(int *x) : a(x) {} operator R &() { return a; } };
+R pass(R r) { return r; }
+int main() {
+  int n = 0;
+  {
+    R a1(&n);
+    H h(&n);
+    R a3 = h;
+    printf("%d\n", n);
+    R a4(h);
+    printf("%d\n", n);
+    pass(h);
+    printf("%d\n", n);
+  }
+  return n;
+}
+)"},
+    // A main that defines a local class with member functions and ends without a return
+    // statement returns 0.
+    {"MainWithALocalClassReturnsZeroAtItsEnd", "", R"(struct A { virtual int f() = 0; };
+int main() {
+  struct B : A { int f() { return 7; } };
+  B b;
+  A &a = b;
+  if (a.f() != 7) return 3;
+}
+)"},
+    // A handler for a pointer to a base class takes a thrown pointer only when that base is
+    // unambiguous and accessible: two subobjects of it (one below a private base too) do not
+    // match, a virtual base reached on two paths is one; a null pointer alike.
+    {"CatchOfAPointerToAnAmbiguousOrPrivateBaseDoesNotMatch", " --exceptions", R"(extern "C" int printf(const char *, ...);
+struct A { int a; };
+struct B : A { int b; };
+struct C : A { int c; };
+struct P : private A { int p; };
+struct D : B, C { int d; };
+struct E : B, P { int e; };
+struct V { int v; };
+struct VB : virtual V { int x; };
+struct VC : virtual V { int y; };
+struct F : VB, VC { int f; };
+template <class T, class S> int caught(T *thrown) {
+  try { throw thrown; } catch (S *p) { return 1; } catch (T *p) { return 3; } catch (...) { return 4; }
+  return 0;
+}
+int at_base(D *thrown) {
+  try { throw thrown; } catch (C *p) { return p == thrown && (void *)p != (void *)thrown; }
+  return 0;
+}
+int main() {
+  D d; E e; F f;
+  printf("%d %d %d\n", caught<D, A>(&d), caught<D, B>(&d), caught<D, C>(&d));
+  printf("%d %d\n", caught<E, A>(&e), caught<E, B>(&e));
+  printf("%d %d\n", caught<F, V>(&f), caught<F, VC>(&f));
+  printf("%d %d %d\n", caught<D, A>((D *)0), caught<E, A>((E *)0), caught<F, V>((F *)0));
+  printf("%d %d\n", caught<C, A>(&d), at_base(&d));
+  return 0;
 }
 )"},
 };

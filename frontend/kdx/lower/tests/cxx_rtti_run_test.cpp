@@ -196,6 +196,54 @@ const an_rtti_run_program rtti_run_programs[] = {
      "  return 0;\n"
      "}\n",
          " --rtti --exceptions"},
+    {"typeid of an array or a function is of that type, not of a pointer; pointers to data members and to "
+     "member functions are told apart by class and member type, also once they are lowered",
+     "#include <typeinfo>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct XX { int a; float f; int g() { return 0; } int h(int) { return 0; } };\n"
+     "struct YY { int b; int g() { return 1; } };\n"
+     "int *pi; int ai[10]; int bi[10]; int aj[3];\n"
+     "int f1() { return 0; } int f2() { return 1; } short f3() { return 2; }\n"
+     "int XX::*d1 = &XX::a; int XX::*d2; float XX::*d3; int YY::*d4;\n"
+     "int (XX::*m1)() = &XX::g; int (XX::*m2)(); int (XX::*m3)(int); int (YY::*m4)();\n"
+     "int main() {\n"
+     "  printf(\"%d %d %d %d\\n\", typeid(pi) == typeid(ai), typeid(ai) == typeid(bi), typeid(ai) == typeid(aj),\n"
+     "         typeid(ai) == typeid(int[10]));\n"
+     "  printf(\"%d %d %d\\n\", typeid(f1) == typeid(f2), typeid(f1) == typeid(f3), typeid(f1) == typeid(int()));\n"
+     "  printf(\"%d %d %d %d\\n\", typeid(d1) == typeid(d2), typeid(d1) == typeid(d3), typeid(d1) == typeid(d4),\n"
+     "         typeid(d1) == typeid(int));\n"
+     "  printf(\"%d %d %d\\n\", typeid(m1) == typeid(m2), typeid(m2) == typeid(m3), typeid(m1) == typeid(m4));\n"
+     "  return 0;\n"
+     "}\n",
+     " --rtti"},
+    {"dynamic_cast finds the target only where the source is a public base of it (down-cast) or of the complete "
+     "object with the target a public unambiguous base (cross-cast); a private or protected path or an ambiguous "
+     "target gives null",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct A { virtual ~A() {} int a; };\n"
+     "struct B : A { int b; };\n"
+     "class C : B { int c; };\n"
+     "struct D : C { int d; };\n"
+     "struct CC : B { int e; };\n"
+     "struct E : D, CC { int f; };\n"
+     "struct X { virtual ~X() {} int x; };\n"
+     "struct Y : private X { int y; X *self() { return this; } };\n"
+     "struct Z : Y, CC { int z; };\n"
+     "struct P { virtual ~P() {} };\n"
+     "struct Q1 : P {}; struct Q2 : P {};\n"
+     "struct R : Q1, Q2 {};\n"
+     "int main() {\n"
+     "  D d; E e; Z z; R r;\n"
+     "  printf(\"%d %d\\n\", dynamic_cast<D *>((A *)&d) != 0, dynamic_cast<D *>((C *)&d) == &d);\n"
+     "  printf(\"%d %d %d\\n\", dynamic_cast<E *>((A *)(D *)&e) != 0, dynamic_cast<E *>((A *)(CC *)&e) == &e,\n"
+     "         dynamic_cast<CC *>((C *)(D *)&e) == (CC *)&e);\n"
+     "  printf(\"%d %d\\n\", dynamic_cast<Z *>(z.self()) != 0, dynamic_cast<CC *>(z.self()) != 0);\n"
+     "  printf(\"%d %d\\n\", dynamic_cast<P *>((A *)(CC *)&e) != 0, dynamic_cast<Q2 *>((P *)(Q1 *)&r) == (Q2 *)&r);\n"
+     "  A *ambiguous = (A *)(CC *)&e;\n"
+     "  printf(\"%d\\n\", dynamic_cast<B *>(ambiguous) == (B *)(CC *)&e);\n"
+     "  return 0;\n"
+     "}\n",
+     " --rtti"},
 };
 
 TEST(CxxRttiRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {

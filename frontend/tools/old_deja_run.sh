@@ -1,0 +1,178 @@
+#!/bin/sh
+# Runs the programs of GCC's g++.old-deja suite that are marked "dg-do run" on qkfront's C++
+# route (compile_and_run.sh --cplusplus, with the C library's headers) and says per program:
+# passed, failed (the stage and its exit code) or not counted (why). The programs check
+# themselves: ours passes when it exits 0. A program that fails is also built by
+# g++-12 -m32 -std=c++98, and one that g++ refuses, or whose build does not run clean, is not
+# counted; nor is one that needs a header of the C++ library (only <typeinfo> is here), asks
+# for options we do not model or for another target.
+#   old_deja_run.sh [--expect LIST] BIN_DIR WORK_DIR [PROGRAM | FOLDER]...
+# PROGRAM is a path below g++.old-deja (g++.pt/crash1.C), FOLDER one of its folders
+# (g++.pt); none means the whole suite. LIST names the programs not expected to pass, one a
+# line with its reason ("g++.pt/crash1.C  needs <iostream>"; "#" starts a comment line):
+# they are not run, and every other program must pass.
+# The suite is extracted once into $GCC_SUITE_DEST (default WORK_DIR/gcc), which several
+# runs may share.
+# Exit: 1 when a program counted fails (with --expect: when one not listed does not pass),
+# 77 when gcc-12-source, g++-12's 32-bit build, qemu-i386 or LLVM 14 is missing, else 0.
+expect=
+if [ "$1" = "--expect" ]; then expect=$2; shift 2; fi
+bin=$1 work=$2
+shift 2
+case $0 in */*) tools=${0%/*} ;; *) tools=. ;; esac
+skip() { echo "old_deja_run: skipped ($1)"; exit 77; }
+for tool in g++-12 qemu-i386 llvm-as-14 llc-14; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing"
+done
+suite=$("$tools/gcc_suite.sh" "${GCC_SUITE_DEST:-$work/gcc}" g++.old-deja) || {
+  [ $? = 77 ] && skip "the gcc-12-source package is not installed"
+  echo "old_deja_run: the suite could not be extracted" >&2
+  exit 1
+}
+suite=$suite/g++.old-deja
+mkdir -p "$work" || exit 1
+# g++'s 32-bit build needs the multilib packages.
+printf 'int main() { return 0; }\n' >"$work/multilib.C"
+g++-12 -m32 -std=c++98 -o "$work/multilib" "$work/multilib.C" >/dev/null 2>&1 || skip "g++-12 -m32 can not link"
+[ -z "$expect" ] || [ -r "$expect" ] || { echo "old_deja_run: can not read $expect" >&2; exit 1; }
+# The compiler's own headers that the C library's headers use.
+"$tools/csmith_support_headers.sh" "$work/sup" || exit 1
+# g++'s defaults: exception handling and run-time type information.
+headers="--exceptions --rtti -D_STDC_PREDEF_H -I$work/sup -I/usr/include -I/usr/include/x86_64-linux-gnu"
+
+# The programs: each argument a program or a folder, one a line.
+programs=$work/programs.txt
+if [ $# = 0 ]; then set -- $(cd "$suite" && ls -d g++.*/); fi
+for name in "$@"; do
+  name=${name%/}
+  if [ -d "$suite/$name" ]; then
+    (cd "$suite" && grep -lE '^// *\{ *dg-do run' "$name"/*.C)
+  elif [ -f "$suite/$name" ]; then
+    echo "$name"
+  else
+    echo "old_deja_run: no program $name" >&2
+    exit 1
+  fi
+done | sort >"$programs"
+
+# Why program $1 is not counted, before any build; nothing when it is.
+# Our route has the C library's headers and <typeinfo>; a C++ library header it lacks.
+c_headers='assert ctype errno float limits locale math setjmp signal stdarg stddef stdio stdlib string time'
+static_reason() {
+  f=$suite/$1
+  for header in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' "$f"); do
+    case $header in
+      typeinfo) ;;
+      *.h) case " $c_headers " in *" ${header%.h} "*) ;; *) [ -f "/usr/include/$header" ] || { echo "needs <$header>"; return; } ;; esac ;;
+      *) echo "needs <$header>"; return ;;
+    esac
+  done
+  # A run for other targets alone.
+  target=$(sed -n 's/^.*{ *dg-do run *{ *target \(.*[^ ]\) *} *}.*/\1/p' "$f")
+  case $target in
+    "" | *i?86* | c++14_down | native | unwrapped | fpic) ;;
+    *) echo "runs for $target only"; return ;;
+  esac
+  # The options that change nothing we build (warnings, optimisation, defaults of ours);
+  # options for other targets are left out.
+  sed -n 's/^.*{ *dg-options "\([^"]*\)" *}.*/\1/p' "$f" | while read -r options; do
+    for option in $options; do
+      case $option in
+        -w | -W* | -O* | -g | -ansi | -pedantic | -pedantic-errors | -fexceptions | -frtti | \
+          -fno-exceptions | -felide-constructors | -fno-strict-aliasing | -funroll-loops | -mtune=generic) ;;
+        *) echo "dg-options $option not modelled"; return ;;
+      esac
+    done
+  done
+}
+
+# The options of program $1 that g++'s build takes too (the modelled ones of its dg-options).
+gxx_options() {
+  sed -n 's/^.*{ *dg-options "\([^"]*\)" *}.*/\1/p' "$suite/$1"
+}
+
+passed=0 failed=0 uncounted=0 listed=0
+while IFS= read -r program; do
+  if [ -n "$expect" ]; then
+    reason=$(awk -v p="$program" '$1 == p { $1 = ""; sub(/^ +/, ""); print; exit }' "$expect")
+    if [ -n "$reason" ]; then
+      echo "listed: $program ($reason)"
+      listed=$((listed + 1))
+      continue
+    fi
+  fi
+  reason=$(static_reason "$program")
+  if [ -n "$reason" ]; then
+    echo "not counted: $program ($reason)"
+    uncounted=$((uncounted + 1))
+    [ -z "$expect" ] || failed=$((failed + 1))
+    continue
+  fi
+  dir=$work/run/${program%.C}
+  mkdir -p "$dir" || exit 1
+  # The other units of the program, beside it.
+  units=
+  for unit in $(sed -n 's/^.*{ *dg-additional-sources *"\([^"]*\)" *}.*/\1/p' "$suite/$program"); do
+    units="$units --unit $suite/${program%/*}/$unit"
+  done
+  # shellcheck disable=SC2086
+  "$tools/compile_and_run.sh" --cplusplus $units "$bin" "$suite/$program" "$dir" $headers \
+    >"$dir/out.txt" 2>"$dir/err.txt"
+  status=$?
+  if [ "$status" = 0 ]; then
+    echo "passed: $program"
+    passed=$((passed + 1))
+    continue
+  fi
+  stage=$(sed -n 's/^compile_and_run: \(.*\) failed for .*/\1/p' "$dir/err.txt" | head -n 1)
+  if [ -n "$stage" ]; then
+    what="$stage"
+    first=$(grep -E ':[EF][0-9]+:' "$dir/err.txt" | head -n 1 | cut -c 1-200)
+    [ -z "$first" ] || what="$what: ${first#"$suite/"}"
+  elif [ "$status" = 124 ]; then
+    what="runs longer than ${RUN_TIMEOUT:-20} s"
+  else
+    what="exit $status"
+  fi
+  # g++'s build sorts out the programs that are not C++98 or do not run clean; a program
+  # that g++ builds only without -pedantic-errors uses GNU extensions.
+  # shellcheck disable=SC2086
+  "$tools/compile_and_run.sh" --cplusplus --reference $units "$bin" "$suite/$program" "$dir" \
+    $(gxx_options "$program") >"$dir/ref.out" 2>"$dir/ref.err"
+  ref=$?
+  if [ "$ref" = 95 ]; then
+    reason="g++ -std=c++98 refuses"
+  elif [ "$ref" = 124 ]; then
+    reason="g++'s build runs longer than ${RUN_TIMEOUT:-20} s"
+  elif [ "$ref" != 0 ]; then
+    reason="g++'s build exits $ref"
+  else
+    # The GNU names that a program ours refuses may use, in it or in its own headers
+    # (outside comments, roughly).
+    gnu=
+    if [ "$stage" = "qkfront (exit 2)" ]; then
+      # shellcheck disable=SC2046
+      gnu=$(sed 's://.*::' "$suite/$program" $(echo "$units" | sed 's/--unit//g') \
+        $(sed -n 's:^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*:'"$suite/${program%/*}"'/\1:p' "$suite/$program") |
+        grep -oE '__(PRETTY_FUNCTION|FUNCTION|SIZE_TYPE|PTRDIFF_TYPE|WCHAR_TYPE|attribute|extension|typeof|alignof|asm|complex|real|imag|label|restrict|signed|const|volatile|inline)__|__null\>|__builtin_[a-z_]*|\<typeof\>|\<asm\>|\?:' |
+        head -n 1)
+    fi
+    reason=
+    [ -z "$gnu" ] || reason="GNU extension ($gnu)"
+    if [ -z "$reason" ]; then
+      # shellcheck disable=SC2086
+      "$tools/compile_and_run.sh" --cplusplus --reference $units "$bin" "$suite/$program" "$dir/pedantic" \
+        -pedantic-errors >/dev/null 2>&1
+      [ $? != 95 ] || reason="GNU extension (g++ -pedantic-errors refuses)"
+    fi
+  fi
+  if [ -n "$reason" ] && [ -z "$expect" ]; then
+    echo "not counted: $program ($reason; ours: $what)"
+    uncounted=$((uncounted + 1))
+  else
+    echo "failed: $program ($what${reason:+; $reason})"
+    failed=$((failed + 1))
+  fi
+done <"$programs"
+echo "old_deja_run: $passed passed, $failed failed, $uncounted not counted${expect:+, $listed listed}"
+[ "$failed" = 0 ]
