@@ -37,11 +37,13 @@ Outcome run(const a_scratch_folder &dir, const std::string &words) {
 }
 
 // A program, the words qkfront gets beside the fixed ones and the words gcc gets (the
-// target's choices that gcc makes otherwise, such as a 16-bit wchar_t).
+// target's choices that gcc makes otherwise, such as a 16-bit wchar_t); a program run a
+// second time with other words names that run by a suffix.
 struct a_program {
   const char *name;
   const char *words;
   const char *gcc_words = "";
+  const char *suffix = "";
 };
 
 class CodeRun : public ::testing::TestWithParam<a_program> {};
@@ -91,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"address_constants", ""},
                                            a_program{"unions_and_declarators", ""}, a_program{"promotions", ""},
                                            a_program{"file_scope_initializers", ""},
-                                           a_program{"macro_expansion", ""}, a_program{"routine_regions", ""}),
-                         [](const ::testing::TestParamInfo<a_program> &info) { return std::string(info.param.name); });
+                                           a_program{"macro_expansion", ""}, a_program{"routine_regions", ""},
+                                           // The driver's "-Ospeed": local lists stored entry by entry.
+                                           a_program{"designators", "--enable_inline_init", "", "_inline_init"}),
+                         [](const ::testing::TestParamInfo<a_program> &info) {
+                           return std::string(info.param.name) + info.param.suffix;
+                         });
 
 } // namespace

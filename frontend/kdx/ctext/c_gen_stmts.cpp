@@ -1019,10 +1019,14 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
     // The address of an array's first element is the array itself, decayed.
     a_type_ptr object = f_skip_typerefs(e->variant.variable->type);
     a_type_ptr pointed = is_pointer_type(e->type) ? f_skip_typerefs(type_pointed_to(e->type)) : nullptr;
+    // Typed as an integer ("(int)a"): cast, or the integer arithmetic around it would be
+    // read as pointer arithmetic.
+    a_boolean to_integer = f_skip_typerefs(e->type)->kind == tk_integer;
     if (object->kind == tk_array && pointed != object) {
       // Typed as a pointer to another type than the element's ("(S *)buffer"): cast.
-      a_boolean cast = pointed != nullptr &&
-                       !f_identical_types(pointed, f_skip_typerefs(object->variant.array.element_type), 0);
+      a_boolean cast = to_integer ||
+                       (pointed != nullptr &&
+                        !f_identical_types(pointed, f_skip_typerefs(object->variant.array.element_type), 0));
       if (cast) {
         write_text("(");
         write_cast(e->type);
@@ -1033,7 +1037,8 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
       break;
     }
     // Typed as a pointer to another type than the object's ("(char *)&s"): cast.
-    a_boolean cast = pointed != nullptr && object->kind != tk_array && !f_identical_types(pointed, object, 0);
+    a_boolean cast = to_integer || (pointed != nullptr && object->kind != tk_array &&
+                                    !f_identical_types(pointed, object, 0));
     if (parenthesize || cast)
       write_text("(");
     if (cast)
@@ -1057,7 +1062,8 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
   case enk_address_of_ellipsis: write_text("&..."); break;
   case enk_routine_address: {
     a_type_ptr pointed = is_pointer_type(e->type) ? type_pointed_to(e->type) : nullptr;
-    a_boolean cast = pointed != nullptr && f_skip_typerefs(pointed) != f_skip_typerefs(e->variant.routine->type);
+    a_boolean cast = f_skip_typerefs(e->type)->kind == tk_integer ||
+                     (pointed != nullptr && f_skip_typerefs(pointed) != f_skip_typerefs(e->variant.routine->type));
     if (cast) {
       write_text("(");
       write_cast(e->type);

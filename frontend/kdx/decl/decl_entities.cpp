@@ -717,6 +717,10 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
         storage_class != sc_static && (innermost_scope()->linkage & SLK_LINKAGE_MASK) == linkage_c)
       variable->source_corresp.name_linkage = nlk_c;
     link_symbol_and_il_entry(symbol, variable);
+    // C: an extern declaration in a block declares a file-scope variable; its entry is not
+    // local to the routine (C++ links it to the enclosing-scope symbol).
+    if (language_mode != lm_cplusplus && !file_scope && storage_class == sc_extern)
+      set_il_entry_symbol_without_scope(&variable->source_corresp, symbol);
     if (language_mode == lm_cplusplus && (scope_entry(depth)->kind == ssk_namespace ||
                                           scope_entry(depth)->kind == ssk_namespace_extension))
       set_namespace_membership(symbol, &variable->source_corresp,

@@ -801,6 +801,10 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     link_symbol_and_il_entry(symbol, routine);
   if (routine->source_corresp.symbol == nullptr)
     set_il_entry_symbol(&routine->source_corresp, symbol);
+  // C: a routine first declared in a block belongs to the file scope all the same; its
+  // entry is not local to the routine (C++ links it to the enclosing-scope symbol).
+  if (language_mode != lm_cplusplus && depth > 0 && routine->source_corresp.symbol == symbol)
+    set_il_entry_symbol_without_scope(&routine->source_corresp, symbol);
   // A declaration alone is not a use of the routine.
   if (earlier == nullptr)
     note_declaration_reference(symbol);

@@ -20,6 +20,8 @@ static struct pair make(int k) {
 }
 
 static struct pair (*maker)(int) = make;
+static int table[4];
+static struct pair held;
 
 static int widths(signed char sc, unsigned char uc, short s, unsigned short us, int i, unsigned u,
                   long long ll, unsigned long long ull) {
@@ -75,6 +77,9 @@ int main(void) {
   mix(*(arr + 4) + *p++); mix(*--p); mix(sizeof arr + sizeof(struct pair) + sizeof ll + sizeof(char));
   mix(+i); mix(-+-i); mix(-u); mix(~ull >> 1); mix(!p); mix(&arr[4] - &arr[1]);
   q = i > 0 ? p : arr; mix(*q); q = i < 0 ? p : arr; mix(*q);
+  /* The addresses of static objects cast to integers are integers in the arithmetic. */
+  mix((unsigned)(us * 3 + (int)table) - (unsigned)table); mix(((long)table + 8) - (long)&table[2]);
+  mix((long)table & 0); mix((unsigned)&held - (unsigned)(char *)&held + 1);
   /* Conditionals of structures and structures returned through a pointer to a function. */
   pa = maker(5); pb = make(-2);
   mix(pa.a); mix(pa.b >> 30); mix((i < 0 ? pa : pb).a); mix((i > 0 ? pa : pb).b);

@@ -1,7 +1,7 @@
 /* Designator chains into nested members and elements: ".a[1].t", "[1].t", ".s.x", the
    positional values that follow a chain, a member given twice, unions, unknown bounds,
-   automatic objects with values computed at run time, strings overridden character by
-   character. */
+   automatic objects with values computed at run time or stored entry by entry (a union's
+   member named), strings overridden character by character. */
 int printf(const char *format, ...);
 
 struct inner { int t, u; };
@@ -69,5 +69,10 @@ int main(void) {
   struct text lt = { .t = "abcdef", .n = n, .t[1] = (char)('A' + n % 26) };
   show_bytes("lt", lt.t, 8);
   printf("lt.n %d\n", lt.n);
+  /* Local lists of constants whose unions name their member. */
+  struct holder lh = { 3, { .p = { 8, 9 } } };
+  union value lu[2] = { { .i = 555 }, { .p = { 6, 7 } } };
+  printf("lh %d %d %d\n", lh.kind, lh.v.p.x, lh.v.p.y);
+  printf("lu %d %d %d\n", lu[0].i, lu[1].p.x, lu[1].p.y);
   return 0;
 }

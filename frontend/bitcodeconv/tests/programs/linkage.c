@@ -1,6 +1,6 @@
 /* Block-scope extern declarations and redeclarations: one object or routine behind every
    declaration of a name with linkage, whether the file-scope declaration comes before or
-   after the block, is hidden by a local name, or is static. */
+   after the block, is hidden by a local name, is static, or is nowhere in the unit. */
 int printf(const char *format, ...);
 
 int before = 5;
@@ -41,6 +41,13 @@ static int count(void) {
   return ++counter[1];
 }
 
+/* Declared in a block alone: the library's routine and object. */
+static int from_library(void) {
+  extern int abs(int);
+  extern char **environ;
+  return abs(-7) + (environ != 0);
+}
+
 int later = 2;
 int counter[3] = { 0, 40, 0 };
 int twice(int v) { return v * 2; }
@@ -60,5 +67,6 @@ int main(void) {
   printf("count %d %d %d\n", a, b, counter[1]);
   tentative = 4;
   printf("tentative %d\n", tentative);
+  printf("library %d\n", from_library());
   return 0;
 }

@@ -112,6 +112,26 @@ TEST_F(IlSrcposTest, TextBufferAndUniqueNumbers) {
   EXPECT_EQ(unique_number_for_entity(&x), 1000000u);
 }
 
+// t.c line 2 (sequence number 2) includes the empty e.h, which opens and closes at 3 with
+// no line of its own; t.c resumes with line 3 at 3.
+TEST_F(IlTest, LinesAfterAnEmptyIncludedFileBelongToTheIncluder) {
+  a_source_file_ptr t = add_source_file(nullptr, 1, 1, "t.c", nullptr, nullptr, nullptr, false,
+                                        false, false, false, false, false);
+  a_source_file_ptr e = add_source_file(t, 3, 1, "e.h", nullptr, nullptr, nullptr, false, false,
+                                        false, false, false, true);
+  close_source_file(e, 2);
+  start_seq_lookup_entry(t, 3, 3);
+  close_source_file(t, 5);
+  for (a_seq_number seq = 3; seq <= 5; seq++) {
+    clear_seq_position_cache();
+    unsigned long line = 0;
+    a_source_file_ptr f = seq_to_source_file_and_line(seq, &line, nullptr, 0);
+    ASSERT_EQ(f, t) << "seq " << seq;
+    EXPECT_EQ(line, seq) << "seq " << seq;
+    EXPECT_FALSE(seq_is_outside_primary_file(seq)) << "seq " << seq;
+  }
+}
+
 TEST(IlOneTimeInit, TablesPassTheirChecks) {
   start_primary_unit();
   EXPECT_STREQ(name_linkage_kind_names[4], "last");

@@ -33,6 +33,17 @@ TEST(IncludeLookup, LineCommandsAtEveryFileBoundary) {
   EXPECT_EQ(run.out, "#line 1 \"t.c\"\none\n#line 1 \"a.h\"\nin_a\n#line 3 \"t.c\"\nthree\n");
 }
 
+TEST(IncludeLookup, ErrorAfterAnEmptyHeaderIsReportedAtTheIncludersLine) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("empty.h"), "");
+  write_file_text(dir.file("t.c"), "#include \"empty.h\"\nint f(undeclared_t x);\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 t.c");
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  EXPECT_NE(run.err.find("t.c(2):E0520020:Identifier \"undeclared_t\" is undefined"),
+            std::string::npos)
+      << run.err;
+}
+
 TEST(IncludeLookup, MissingIncludeWhilePreprocessingIsErrorFiveAndGoesOn) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.c"), "#include \"nope.h\"\nafter\n");
