@@ -10,7 +10,9 @@
 # suite's programs are gnu89 or gnu17); its dg-options "-std=" choose one mode. It is built
 # with the C library's headers and csmith_support_headers.sh's (with stdbool.h), gcc's
 # predefined type-model macros (__SIZE_TYPE__, __INT_MAX__, ...) preincluded, its
-# __builtin_ calls of C library routines made calls of those routines, and without its
+# __builtin_ calls of C library routines made calls of those routines, gcc's spellings
+# __restrict__, __inline__, __signed__, __const__ and __volatile__ (and the forms with
+# two leading underscores alone) those of the keywords, and without its
 # __attribute__s when each of them only steers gcc's optimiser (noinline, noclone, noipa,
 # used, ...). Not counted: programs whose dg-do is not
 # "run", whose dg-require-effective-target this route does not offer, whose dg-options
@@ -51,8 +53,9 @@ fi
 mkdir -p "$work/sup" || exit 2
 "$here/csmith_support_headers.sh" "$work/sup" || exit 2
 # The programs use gcc's predefined macros of the type model: here with the values of the
-# QK500 model as qkfront lays it out (8-byte long double, 16-bit wchar_t). abort and exit
-# are declared as gcc knows them, so that __builtin_abort () is a void expression.
+# QK500 model as qkfront lays it out (8-byte long double, 16-bit wchar_t). abort, exit and
+# copysign are declared as gcc knows them (__builtin_abort () is a void expression,
+# __builtin_copysign gives a double).
 cat >"$work/sup/gcc_predefined.h" <<'END' || exit 2
 #define __CHAR_BIT__ 8
 #define __SCHAR_MAX__ 0x7f
@@ -95,6 +98,7 @@ cat >"$work/sup/gcc_predefined.h" <<'END' || exit 2
 #define __LDBL_MAX__ 1.79769313486231570814527423731704357e+308L
 void abort(void);
 void exit(int);
+double copysign(double, double);
 END
 # The C99 header that the C library leaves to the compiler.
 cat >"$work/sup/stdbool.h" <<'END' || exit 2
@@ -114,6 +118,11 @@ for routine in abort exit memcpy memmove memset memcmp strcmp strncmp strcpy str
   words="$words -D__builtin_$routine=$routine"
 done
 words="$words -D__builtin_trap=abort"
+# gcc's other spellings of standard keywords.
+for keyword in restrict inline signed const volatile; do
+  words="$words -D__${keyword}__=$keyword"
+  [ "$keyword" = signed ] || words="$words -D__$keyword=$keyword"
+done
 
 # The reason a program is not counted for its dg- lines, or nothing.
 dg_reason() {
@@ -131,7 +140,8 @@ dg_reason() {
       *dg-skip-if*"requires alloca"*) echo "requires alloca"; break ;;
       *dg-options* | *dg-additional-options*)
         case $line in *"{ target"*) continue ;; esac
-        for flag in -fwrapv -fno-strict-overflow -ffast-math -fnon-call-exceptions -finstrument-functions; do
+        for flag in -fwrapv -fno-strict-overflow -ffast-math -fnon-call-exceptions -finstrument-functions \
+          -finput-charset; do
           case $line in *"$flag"*) echo "dg-options $flag"; break 2 ;; esac
         done ;;
     esac
@@ -149,6 +159,11 @@ plain_attributes() {
     tr ',' '\n' | sed -e 's/[[:space:]]//g' -e 's/^__\(.*\)__$/\1/' | sort -u |
     awk '{ if ($0 !~ /^(noinline|noclone|noipa|used|unused|always_inline|cold|hot|const|pure|noreturn|nothrow|leaf|optimize|flatten|artificial|warn_unused_result|malloc|no_icf|no_reorder)$/) bad = 1 }
          END { if (!bad) print "yes" }'
+}
+# The dg-options and dg-additional-options of program $1 that have no target selector.
+gcc_options() {
+  grep -h 'dg-options\|dg-additional-options' "$1" | grep -v '{ *target' |
+    sed -n 's/.*dg-[a-z-]*options[[:space:]]*"\([^"]*\)".*/\1/p' | tr '\n' ' '
 }
 # The reason that the list gives for program $1, or nothing.
 listed_reason() {
@@ -217,8 +232,9 @@ while IFS= read -r src; do
     rm -rf "$dir"
     continue
   fi
-  # Our build failed: the program counts only when gcc's build runs clean.
-  "$here/compile_and_run.sh" --reference "$bin" "$src" "$dir/ref" >/dev/null 2>"$dir/ref.err"
+  # Our build failed: the program counts only when gcc's build (with the program's own
+  # dg-options) runs clean.
+  "$here/compile_and_run.sh" --reference "$bin" "$src" "$dir/ref" $(gcc_options "$src") >/dev/null 2>"$dir/ref.err"
   reference=$?
   if [ "$reference" -ne 0 ]; then
     if [ "$reference" -eq 95 ]; then
