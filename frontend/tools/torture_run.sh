@@ -6,6 +6,8 @@
 # A folder stands for its *.c files. --list FILE names programs not expected to pass, one a
 # line ("NAME reason"; "#" starts a comment): they are reported and not run. --shard K/N
 # runs the K-th of every N programs (1 <= K <= N), so that N runs share a folder.
+# TORTURE_QKFRONT_WORDS adds qkfront words to our side (such as the driver's optimisation
+# words "--optimize speed --inlining --enable_inline_init").
 # A program is compiled in C99 mode and, when qkfront refuses it there, in C90 mode (the
 # suite's programs are gnu89 or gnu17); its dg-options "-std=" choose one mode. It is built
 # with the C library's headers and csmith_support_headers.sh's (with stdbool.h), gcc's
@@ -157,7 +159,7 @@ plain_attributes() {
   [ "$(printf '%s\n' "$found" | grep -c '__attribute__')" -eq "$all" ] || return 0
   printf '%s\n' "$found" | sed -e 's/^__attribute__[[:space:]]*((//' -e 's/))$//' -e 's/([^()]*)//g' |
     tr ',' '\n' | sed -e 's/[[:space:]]//g' -e 's/^__\(.*\)__$/\1/' | sort -u |
-    awk '{ if ($0 !~ /^(noinline|noclone|noipa|used|unused|always_inline|cold|hot|const|pure|noreturn|nothrow|leaf|optimize|flatten|artificial|warn_unused_result|malloc|no_icf|no_reorder)$/) bad = 1 }
+    awk '{ if ($0 !~ /^(noinline|noclone|noipa|used|unused|always_inline|cold|hot|const|pure|noreturn|nothrow|nonnull|leaf|optimize|flatten|artificial|warn_unused_result|malloc|format|no_icf|no_reorder|no_instrument_function|externally_visible)$/) bad = 1 }
          END { if (!bad) print "yes" }'
 }
 # The dg-options and dg-additional-options of program $1 that have no target selector.
@@ -220,7 +222,7 @@ while IFS= read -r src; do
   for mode in $modes; do
     flag=
     [ "$mode" = c99 ] || flag=--c90
-    "$here/compile_and_run.sh" $flag "$bin" "$src" "$dir/$mode" $words $attributes >"$dir/out.txt" 2>"$dir/$mode.err"
+    "$here/compile_and_run.sh" $flag "$bin" "$src" "$dir/$mode" $words $attributes ${TORTURE_QKFRONT_WORDS:-} >"$dir/out.txt" 2>"$dir/$mode.err"
     status=$?
     cp "$dir/$mode.err" "$dir/err.txt"
     [ "$status" -eq 91 ] || break
