@@ -1020,8 +1020,9 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
     a_type_ptr object = f_skip_typerefs(e->variant.variable->type);
     a_type_ptr pointed = is_pointer_type(e->type) ? f_skip_typerefs(type_pointed_to(e->type)) : nullptr;
     if (object->kind == tk_array && pointed != object) {
-      // Typed as a pointer to another type than the element's ("(S *)buffer"): cast.
-      a_boolean cast = pointed != nullptr &&
+      // Typed as a pointer to another type than the element's ("(S *)buffer"), or as an
+      // integer ("(unsigned)buffer"): cast.
+      a_boolean cast = pointed == nullptr ||
                        !f_identical_types(pointed, f_skip_typerefs(object->variant.array.element_type), 0);
       if (cast) {
         write_text("(");
@@ -1032,8 +1033,10 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
         write_text(")");
       break;
     }
-    // Typed as a pointer to another type than the object's ("(char *)&s"): cast.
-    a_boolean cast = pointed != nullptr && object->kind != tk_array && !f_identical_types(pointed, object, 0);
+    // Typed as a pointer to another type than the object's ("(char *)&s"), or as an integer
+    // (an address converted to one, "(unsigned)&s"): cast.
+    a_boolean cast = pointed == nullptr ||
+                     (object->kind != tk_array && !f_identical_types(pointed, object, 0));
     if (parenthesize || cast)
       write_text("(");
     if (cast)
