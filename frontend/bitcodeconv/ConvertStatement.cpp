@@ -390,11 +390,14 @@ void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_
     }
     if (!code::isStructOrUnion(plain))
       code::fail("type_ptr->kind is not array type ??");
-    // A leading designator selects the member to start with (a union's other member).
     a_field_ptr first = plain->variant.class_struct_union.field_list;
+    // A leading designator selects the member to start with (a union initialised through
+    // another member than its first).
     if (item != nullptr && item->kind == ck_designator) {
       first = item->variant.designator.field;
       item = item->next;
+      if (first == nullptr)
+        code::fail("storeEntries: a designator without a member");
     }
     for (a_field_ptr field = first; field != nullptr && item != nullptr; field = field->next) {
       if (field->is_bit_field && field->source_corresp.name == nullptr)

@@ -6,11 +6,12 @@
 # g++-12 -m32 -std=c++98, linked with its C++ library; ours is linked with
 # the C++ runtime cxx_runtime.c, its static-initialization table made .init_array, and
 # <typeinfo> comes from include/ beside this script).
+# With --c90 a C source is compiled in qkfront's C90 mode ("-m" without "--c99").
 # Each --unit names one more source of the same program, compiled on its own as the main
 # source is and linked with it. A C++ unit's type identities (the "tid:" lines of its
 # tentative information file) are tentative definitions: the units share one of them.
 # Floating arithmetic is SSE2 in both builds: x87 excess precision would make them differ.
-#   compile_and_run.sh [--cplusplus] [--reference] [--unit SOURCE]... BIN_DIR SOURCE WORK_DIR [qkfront words...]
+#   compile_and_run.sh [--cplusplus] [--c90] [--reference] [--unit SOURCE]... BIN_DIR SOURCE WORK_DIR [qkfront words...]
 # Exit: the program's own exit code; 90+ when a stage fails (the stage is named on stderr);
 # 124 when the program runs longer than RUN_TIMEOUT seconds (default 20). The runtime objects
 # are kept in $QK_RUNTIME_CACHE (default BIN_DIR/../runtime-objects).
@@ -22,8 +23,9 @@
 # later run of the same input prints them without running those stages again. qkfront and
 # qkbcdump always run. A reference whose sources include other than system headers, or whose
 # words name what the digest does not hold, is always built.
-reference=0 cplusplus=0 units=
+reference=0 cplusplus=0 units= language="-m --c99"
 if [ "$1" = "--cplusplus" ]; then cplusplus=1; shift; fi
+if [ "$1" = "--c90" ]; then language="-m"; shift; fi
 if [ "$1" = "--reference" ]; then reference=1; shift; fi
 while [ "$1" = "--unit" ]; do units="$units
 $2"; shift 2; done
@@ -31,7 +33,6 @@ bin=$1 src=$2 work=$3
 shift 3
 stem=${src##*/}; stem=${stem%.*}
 case $0 in */*) tools=${0%/*} ;; *) tools=. ;; esac
-language="-m --c99"
 if [ "$cplusplus" = 1 ]; then language="-I $tools/include"; fi
 [ -d "$work" ] || mkdir -p "$work" || exit 90
 fail() { echo "compile_and_run: $1 failed for $2" >&2; exit "$3"; }

@@ -95,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"file_scope_initializers", ""},
                                            a_program{"macro_expansion", ""}, a_program{"routine_regions", ""},
                                            // The driver's "-Ospeed": local lists stored entry by entry.
-                                           a_program{"designators", "--enable_inline_init", "", "_inline_init"}),
+                                           a_program{"designators", "--enable_inline_init", "", "_inline_init"},
+                                           a_program{"inline_init_unions", "--enable_inline_init"},
+                                           a_program{"address_integers", ""}),
                          [](const ::testing::TestParamInfo<a_program> &info) {
                            return std::string(info.param.name) + info.param.suffix;
                          });

@@ -678,13 +678,13 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
          scope_entry(depth)->kind == ssk_namespace_extension))
       set_namespace_membership(symbol, &routine->source_corresp,
                                scope_entry(depth)->assoc_namespace);
-    // An old-style definition after a declaration without parameters: the routine takes the
-    // definition's type, whose parameter list checks later calls and gives the promotions.
+    // A definition (old-style or prototyped) after a declaration without parameters, such as
+    // an implicit one: the routine takes the definition's type, whose parameter list checks
+    // later calls and gives the parameters' promotions and passing.
     a_type_ptr earlier_type = routine->type != nullptr ? f_skip_typerefs(routine->type) : nullptr;
     if (definition && language_mode != lm_cplusplus && earlier_type != nullptr &&
         earlier_type != routine_type && earlier_type->kind == tk_routine &&
         routine_type->kind == tk_routine &&
-        routine_type->variant.routine.extra_info->old_style_definition &&
         !earlier_type->variant.routine.extra_info->prototyped &&
         !earlier_type->variant.routine.extra_info->old_style_definition)
       routine->type = routine_type;

@@ -82,6 +82,10 @@ const a_fragment_case fragment_cases[] = {
     // Routine pointers are ordered as integers; other pointers as they are.
     {"int f(void);\nint (*p)(void) = f;\nint h(int *a, int *b) { return p < f || a >= b; }\n",
      "return ((unsigned long)p < (unsigned long)f) || (__3_12_a >= __3_20_b);"},
+    // An address converted to an integer keeps its cast, for objects and arrays alike.
+    {"struct V { char c[8]; } v; char buf[4];\n"
+     "int f(void) { return ((unsigned)&v & 7) + ((unsigned)buf & 3); }\n",
+     "return (int)((((unsigned)&v) & 7U) + (((unsigned)buf) & 3U)); }"},
     // An address a byte offset beyond an object counts from a character pointer.
     {"union U { struct { unsigned a; int b; } s; int f : 2; };\nunion U u = {{7, 8}};\nint *pb = &u.s.b;\n",
      "int *pb = (int *)((char *)&u + 4);"},
@@ -363,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
                       a_round_trip_program{"linkage", "", ""}, a_round_trip_program{"loops", "", ""},
                       a_round_trip_program{"packed", "", ""}, a_round_trip_program{"statements", "", ""},
                       a_round_trip_program{"static_addresses", "", ""},
-                      a_round_trip_program{"variadic", "", ""}),
+                      a_round_trip_program{"variadic", "", ""},
+                      a_round_trip_program{"address_integers", "", ""}),
     [](const ::testing::TestParamInfo<a_round_trip_program> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -73,6 +73,12 @@ const a_snippet_case c90_cases[] = {
      "int k(void) { return h(1); }\n",
      "t.c(2):E0520159:Declaration is incompatible with previous \"h\" (declared at line 1)\n",
      2, true},
+    {"a prototyped definition after a declaration without parameters checks the later calls",
+     "int h();\n"
+     "int h(char *p) { return *p; }\n"
+     "int g(void) { return h(\"a\", 2); }\n",
+     "t.c(3):E0520140:Too many arguments in function call\n",
+     2, true},
     {"a function declared by its call is seen by the rest of the block",
      "int g(void) { h(1); return h != 0; }\n",
      "",
@@ -378,6 +384,14 @@ const a_c_program_case c_programs[] = {
      "static int h(int x) { return x * 2; }\n"
      "int main(void) { printf(\"%d\\n\", g()); return 0; }\n",
      "6\n"},
+    {"structures passed by value to a function called before its prototyped definition reach "
+     "its parameters",
+     "int printf(const char *, ...);\n"
+     "typedef struct { char y; char x[32]; } X;\n"
+     "int z(void) { X a; a.y = 15; a.x[0] = '0'; a.x[31] = '1'; return f(a, a); }\n"
+     "int f(X x, X y) { return x.y + y.x[0] + x.x[31]; }\n"
+     "int main(void) { printf(\"%d\\n\", z()); return 0; }\n",
+     ""},
 };
 
 TEST(CornerRuleSnippets, CProgramsRunAsGccOrTheTargetRules) {

@@ -1,0 +1,267 @@
+#!/bin/sh
+# Runs programs of GCC's C torture suite (gcc.c-torture/execute: each exits 0 when it works
+# and calls abort() otherwise) on our route: qkfront, then compile_and_run.sh's i386 build
+# under qemu-i386. Our build must exit 0.
+#   torture_run.sh [--list FILE] [--shard K/N] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER...
+# A folder stands for its *.c files. --list FILE names programs not expected to pass, one a
+# line ("NAME reason"; "#" starts a comment): they are reported and not run. --shard K/N
+# runs the K-th of every N programs (1 <= K <= N), so that N runs share a folder.
+# TORTURE_QKFRONT_WORDS adds qkfront words to our side (such as the driver's optimisation
+# words "--optimize speed --inlining --enable_inline_init").
+# A program is compiled in C99 mode and, when qkfront refuses it there, in C90 mode (the
+# suite's programs are gnu89 or gnu17); its dg-options "-std=" choose one mode. It is built
+# with the C library's headers and csmith_support_headers.sh's (with stdbool.h), gcc's
+# predefined type-model macros (__SIZE_TYPE__, __INT_MAX__, ...) preincluded, its
+# __builtin_ calls of C library routines made calls of those routines, gcc's spellings
+# __restrict__, __inline__, __signed__, __const__ and __volatile__ (and the forms with
+# two leading underscores alone) those of the keywords, and without its
+# __attribute__s when each of them only steers gcc's optimiser (noinline, noclone, noipa,
+# used, ...). Not counted: programs whose dg-do is not
+# "run", whose dg-require-effective-target this route does not offer, whose dg-options
+# (without a target selector) change the meaning of the program in a way the route does not
+# model, and failures of programs whose gcc -m32 build does not run clean either (gcc's
+# build is made only for a program that fails on our route).
+# Prints one line per program ("NAME: pass", "NAME: FAIL (stage, exit code: first message)",
+# "NAME: not counted (reason)") and "torture: P of N programs pass (M not counted)".
+# Exit 1 when a counted program fails, 2 on a usage error. Programs that pass leave no work
+# folder behind; a failing one keeps WORK_DIR/NAME (err.txt holds the messages).
+here=$(cd "$(dirname "$0")" && pwd)
+list= shard=1/1
+while :; do
+  case $1 in
+    --list) list=$2; shift 2 ;;
+    --shard) shard=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+if [ $# -lt 3 ]; then
+  echo "usage: torture_run.sh [--list FILE] [--shard K/N] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER..." >&2
+  exit 2
+fi
+bin=$1 work=$2
+shift 2
+part=${shard%%/*} parts=${shard##*/}
+case $part/$parts in
+  *[!0-9/]* | /* | */ ) echo "torture_run: bad shard \"$shard\"" >&2; exit 2 ;;
+esac
+if [ "$part" -lt 1 ] || [ "$part" -gt "$parts" ]; then
+  echo "torture_run: bad shard \"$shard\"" >&2
+  exit 2
+fi
+if [ -n "$list" ] && [ ! -r "$list" ]; then
+  echo "torture_run: cannot read the list \"$list\"" >&2
+  exit 2
+fi
+mkdir -p "$work/sup" || exit 2
+"$here/csmith_support_headers.sh" "$work/sup" || exit 2
+# The programs use gcc's predefined macros of the type model: here with the values of the
+# QK500 model as qkfront lays it out (8-byte long double, 16-bit wchar_t). abort, exit and
+# copysign are declared as gcc knows them (__builtin_abort () is a void expression,
+# __builtin_copysign gives a double).
+cat >"$work/sup/gcc_predefined.h" <<'END' || exit 2
+#define __CHAR_BIT__ 8
+#define __SCHAR_MAX__ 0x7f
+#define __SHRT_MAX__ 0x7fff
+#define __INT_MAX__ 0x7fffffff
+#define __LONG_MAX__ 0x7fffffffL
+#define __LONG_LONG_MAX__ 0x7fffffffffffffffLL
+#define __SIZEOF_SHORT__ 2
+#define __SIZEOF_INT__ 4
+#define __SIZEOF_LONG__ 4
+#define __SIZEOF_LONG_LONG__ 8
+#define __SIZEOF_POINTER__ 4
+#define __SIZEOF_FLOAT__ 4
+#define __SIZEOF_DOUBLE__ 8
+#define __SIZEOF_LONG_DOUBLE__ 8
+#define __SIZE_TYPE__ unsigned int
+#define __PTRDIFF_TYPE__ int
+#define __WCHAR_TYPE__ unsigned short
+#define __WCHAR_WIDTH__ 16
+#define __INTPTR_TYPE__ int
+#define __UINTPTR_TYPE__ unsigned int
+#define __INT8_TYPE__ signed char
+#define __INT16_TYPE__ short
+#define __INT32_TYPE__ int
+#define __INT64_TYPE__ long long
+#define __UINT8_TYPE__ unsigned char
+#define __UINT16_TYPE__ unsigned short
+#define __UINT32_TYPE__ unsigned int
+#define __UINT64_TYPE__ unsigned long long
+#define __INT_LEAST8_TYPE__ signed char
+#define __UINT_LEAST32_TYPE__ unsigned int
+#define __ORDER_LITTLE_ENDIAN__ 1234
+#define __ORDER_BIG_ENDIAN__ 4321
+#define __BYTE_ORDER__ __ORDER_LITTLE_ENDIAN__
+#define __FLT_MAX__ 3.40282346638528859811704183484516925e+38F
+#define __FLT_MIN__ 1.17549435082228750796873653722224568e-38F
+#define __DBL_MAX__ 1.79769313486231570814527423731704357e+308
+#define __DBL_MIN__ 2.22507385850720138309023271733240406e-308
+#define __DBL_MANT_DIG__ 53
+#define __LDBL_MAX__ 1.79769313486231570814527423731704357e+308L
+void abort(void);
+void exit(int);
+double copysign(double, double);
+END
+# The C99 header that the C library leaves to the compiler.
+cat >"$work/sup/stdbool.h" <<'END' || exit 2
+#ifndef _STDBOOL_H
+#define _STDBOOL_H
+#define bool _Bool
+#define true 1
+#define false 0
+#define __bool_true_false_are_defined 1
+#endif
+END
+
+# GCC's built-in names of C library routines, called by their own names on our side.
+words="-D_STDC_PREDEF_H --preinclude $work/sup/gcc_predefined.h -I$work/sup -I/usr/include -I/usr/include/x86_64-linux-gnu"
+for routine in abort exit memcpy memmove memset memcmp strcmp strncmp strcpy strncpy strlen \
+  strchr strrchr strcat printf sprintf snprintf puts malloc calloc free abs labs copysign; do
+  words="$words -D__builtin_$routine=$routine"
+done
+words="$words -D__builtin_trap=abort"
+# gcc's other spellings of standard keywords.
+for keyword in restrict inline signed const volatile; do
+  words="$words -D__${keyword}__=$keyword"
+  [ "$keyword" = signed ] || words="$words -D__$keyword=$keyword"
+done
+
+# The reason a program is not counted for its dg- lines, or nothing.
+dg_reason() {
+  grep -h 'dg-[a-z-]*' "$1" | while IFS= read -r line; do
+    case $line in
+      *dg-do*) case $line in *"dg-do run"*) ;; *) echo "dg-do is not run"; break ;; esac ;;
+      *dg-require-effective-target*)
+        target=${line#*dg-require-effective-target}
+        target=$(echo "$target" | sed 's/[{}*\/]/ /g' | awk '{print $1}')
+        case $target in
+          int32plus | int32 | longlong64 | stdint_types | c99_runtime | double64plus | fileio | mmap | \
+            unwrapped | stack_size) ;;
+          *) echo "requires $target"; break ;;
+        esac ;;
+      *dg-skip-if*"requires alloca"*) echo "requires alloca"; break ;;
+      *dg-options* | *dg-additional-options*)
+        case $line in *"{ target"*) continue ;; esac
+        for flag in -fwrapv -fno-strict-overflow -ffast-math -fnon-call-exceptions -finstrument-functions \
+          -finput-charset; do
+          case $line in *"$flag"*) echo "dg-options $flag"; break 2 ;; esac
+        done ;;
+    esac
+  done
+}
+# "yes" when each __attribute__ of program $1 only asks the optimiser for something
+# (inlining, cloning, dead-code removal) or marks what the program does anyway: such a
+# program means the same without them.
+plain_attributes() {
+  all=$(grep -o '__attribute__' "$1" | wc -l)
+  [ "$all" -gt 0 ] || return 0
+  found=$(grep -oE '__attribute__[[:space:]]*\(\(([^()]|\([^()]*\))*\)\)' "$1")
+  [ "$(printf '%s\n' "$found" | grep -c '__attribute__')" -eq "$all" ] || return 0
+  printf '%s\n' "$found" | sed -e 's/^__attribute__[[:space:]]*((//' -e 's/))$//' -e 's/([^()]*)//g' |
+    tr ',' '\n' | sed -e 's/[[:space:]]//g' -e 's/^__\(.*\)__$/\1/' | sort -u |
+    awk '{ if ($0 !~ /^(noinline|noclone|noipa|used|unused|always_inline|cold|hot|const|pure|noreturn|nothrow|nonnull|leaf|optimize|flatten|artificial|warn_unused_result|malloc|format|no_icf|no_reorder|no_instrument_function|externally_visible)$/) bad = 1 }
+         END { if (!bad) print "yes" }'
+}
+# The dg-options and dg-additional-options of program $1 that have no target selector.
+gcc_options() {
+  grep -h 'dg-options\|dg-additional-options' "$1" | grep -v '{ *target' |
+    sed -n 's/.*dg-[a-z-]*options[[:space:]]*"\([^"]*\)".*/\1/p' | tr '\n' ' '
+}
+# The reason that the list gives for program $1, or nothing.
+listed_reason() {
+  [ -n "$list" ] || return 0
+  awk -v name="$1" '$1 == name { $1 = ""; sub(/^ +/, ""); print ($0 == "" ? "listed" : $0); exit }' "$list"
+}
+# The first message of a failed stage: an error of qkfront's, else the stage's line.
+first_message() {
+  line=$(grep -m 1 ':[EFC]05[0-9]*:' "$1")
+  [ -n "$line" ] || line=$(grep -m 1 -i 'error' "$1")
+  [ -n "$line" ] || line=$(grep -m 1 'compile_and_run:' "$1")
+  printf '%s' "$line" | sed 's/^[^ ]*\/\([^/]*([0-9]*)\)/\1/' | cut -c1-240
+}
+stage_of() {
+  case $1 in
+    90) echo "setup" ;;
+    91) echo "qkfront" ;;
+    92) echo "qkbcdump" ;;
+    93) echo "llvm-as-14" ;;
+    94) echo "llc-14" ;;
+    95) echo "gcc -m32" ;;
+    124) echo "run, timed out" ;;
+    *) echo "run" ;;
+  esac
+}
+
+# The programs, one a line.
+programs=$(for p in "$@"; do
+  if [ -d "$p" ]; then ls "$p"/*.c; else echo "$p"; fi
+done)
+passed=0 counted=0 skipped=0 index=0
+while IFS= read -r src; do
+  [ -n "$src" ] || continue
+  index=$((index + 1))
+  [ $(((index - 1) % parts + 1)) -eq "$part" ] || continue
+  name=${src##*/}; name=${name%.c}
+  why=$(listed_reason "$name")
+  [ -n "$why" ] || why=$(dg_reason "$src")
+  if [ -n "$why" ]; then
+    echo "$name: not counted ($why)"
+    skipped=$((skipped + 1))
+    continue
+  fi
+  dir="$work/$name"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  modes="c99 c90"
+  case $(grep -h 'dg-options' "$src") in
+    *-std=c99* | *-std=gnu99*) modes=c99 ;;
+    *-std=c89* | *-std=gnu89* | *-fgnu89-inline*) modes=c90 ;;
+  esac
+  attributes=
+  [ "$(plain_attributes "$src")" != yes ] || attributes="-D__attribute__(x)="
+  for mode in $modes; do
+    flag=
+    [ "$mode" = c99 ] || flag=--c90
+    "$here/compile_and_run.sh" $flag "$bin" "$src" "$dir/$mode" $words $attributes ${TORTURE_QKFRONT_WORDS:-} >"$dir/out.txt" 2>"$dir/$mode.err"
+    status=$?
+    cp "$dir/$mode.err" "$dir/err.txt"
+    [ "$status" -eq 91 ] || break
+  done
+  if [ "$status" -eq 0 ]; then
+    passed=$((passed + 1))
+    counted=$((counted + 1))
+    echo "$name: pass"
+    rm -rf "$dir"
+    continue
+  fi
+  # Our build failed: the program counts only when gcc's build (with the program's own
+  # dg-options) runs clean.
+  "$here/compile_and_run.sh" --reference "$bin" "$src" "$dir/ref" $(gcc_options "$src") >/dev/null 2>"$dir/ref.err"
+  reference=$?
+  if [ "$reference" -ne 0 ]; then
+    if [ "$reference" -eq 95 ]; then
+      why="gcc -m32 does not build it"
+    else
+      why="gcc -m32's build exits $reference"
+    fi
+    echo "$name: not counted ($why)"
+    skipped=$((skipped + 1))
+    continue
+  fi
+  counted=$((counted + 1))
+  if [ "$status" -eq 91 ] && [ "$modes" = "c99 c90" ]; then
+    echo "$name: FAIL (qkfront, c99: $(first_message "$dir/c99.err"); c90: $(first_message "$dir/c90.err"))"
+  elif [ "$status" -ge 90 ] && [ "$status" -le 95 ]; then
+    echo "$name: FAIL ($(stage_of "$status"), $mode: $(first_message "$dir/err.txt"))"
+  else
+    echo "$name: FAIL ($(stage_of "$status"), $mode, exit $status)"
+  fi
+done <<LIST
+$programs
+LIST
+if [ "$skipped" -gt 0 ]; then
+  echo "torture: $passed of $counted programs pass ($skipped not counted)"
+else
+  echo "torture: $passed of $counted programs pass"
+fi
+[ "$passed" -eq "$counted" ]
