@@ -271,6 +271,7 @@ void setPreviousGroup(Entry *head, Entry *group) {
 OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, uint32_t stringIndex,
                                           CMPosition position) {
   Entry *e = newEntry(stringIndex, position);
+  hs_walkOrder.reset();
   if (Entry *g = hs_groups.find(name, hash)) {
     Entry *last = lastOfGroup(g);
     Entry *before = previousGroup(g);
@@ -381,7 +382,9 @@ OBSymbolHash::Entry *OBSymbolHash::getNextHashSub(uint32_t *bucket, Entry *curso
 // The buckets' chains of groups are followed side by side, one step of each in turn, so
 // that the next groups of all buckets are read at once instead of one after another; the
 // groups found are then put in bucket order, each bucket's in its chain's order.
-OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) {
+OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) : gw_order(hash.hs_walkOrder) {
+  if (gw_order)
+    return;
   Entry *cursors[bucketCount];
   uint16_t active[bucketCount];
   uint32_t starts[bucketCount + 1] = {};
@@ -410,32 +413,34 @@ OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) {
   }
   for (uint32_t b = 0; b < bucketCount; ++b)
     starts[b + 1] += starts[b];
-  gw_order.resize(found.size());
+  auto order = std::make_shared<std::vector<Entry *>>(found.size());
   for (size_t i = 0; i < found.size(); ++i)
-    gw_order[starts[bucketOf[i]]++] = found[i];
+    (*order)[starts[bucketOf[i]]++] = found[i];
+  gw_order = hash.hs_walkOrder = std::move(order);
 }
 
 // A group's entry is asked for sixteen groups before it is handed out, its position node
 // and second entry eight before, its symbol and the second entry's node four before, the
 // second entry's symbol two before.
 void OBSymbolHash::GroupWalk::prepare(size_t at) const {
-  size_t n = gw_order.size();
+  const std::vector<Entry *> &order = *gw_order;
+  size_t n = order.size();
   if (at + 16 < n)
-    __builtin_prefetch(gw_order[at + 16]);
+    __builtin_prefetch(order[at + 16]);
   if (at + 8 < n) {
-    Entry *g = gw_order[at + 8];
+    Entry *g = order[at + 8];
     __builtin_prefetch(g->position);
     if (Entry *second = g->nextSame)
       __builtin_prefetch(second);
   }
   if (at + 4 < n) {
-    Entry *g = gw_order[at + 4];
+    Entry *g = order[at + 4];
     __builtin_prefetch(g->position->data);
     if (Entry *second = g->nextSame)
       __builtin_prefetch(second->position);
   }
   if (at + 2 < n)
-    if (Entry *second = gw_order[at + 2]->nextSame)
+    if (Entry *second = order[at + 2]->nextSame)
       __builtin_prefetch(second->position->data);
 }
 
@@ -443,6 +448,7 @@ int OBSymbolHash::deleteHash(Entry *e) {
   if (!e)
     CM_INTERNAL_ERROR(7005, "entry is null", "OBSymbolHash::deleteHash()");
   Entry *next = e->nextSame;
+  hs_walkOrder.reset();
   if (isGroupHead(e)) {
     // The group's next entry takes its place, or the group goes.
     const char *name = nameOf(e);

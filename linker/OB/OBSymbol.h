@@ -208,21 +208,22 @@ public:
   // The groups in the order of getTopHashSub and getNextHashSub, with the memory of the
   // groups ahead asked for early: a group's entries, positions and symbols lie far apart,
   // and a walk over a large link's groups would otherwise wait for each in turn. The hash
-  // must not change while it is walked.
+  // must not change while it is walked. The order is kept by the hash for the next walks
+  // until an entry comes or goes (a walk keeps the order it started with).
   class GroupWalk {
   public:
     explicit GroupWalk(const OBSymbolHash &hash);
     // The next group's first entry, null at the end.
     Entry *next() {
-      if (gw_at == gw_order.size())
+      if (gw_at == gw_order->size())
         return nullptr;
       prepare(gw_at);
-      return gw_order[gw_at++];
+      return (*gw_order)[gw_at++];
     }
 
   private:
     void prepare(size_t at) const;
-    std::vector<Entry *> gw_order;
+    std::shared_ptr<const std::vector<Entry *>> gw_order;
     size_t gw_at = 0;
   };
   int deleteHash(Entry *entry);
@@ -277,6 +278,8 @@ private:
   // a look-up walks a bucket: the buckets keep their order for the walks above.
   Entry *hs_lastGroups[bucketCount] = {};
   GroupIndex hs_groups;
+  // The groups in walk order, made by the first walk after the last change.
+  mutable std::shared_ptr<const std::vector<Entry *>> hs_walkOrder;
 };
 
 inline OBSymbolHash::Link &OBSymbolHash::Link::operator=(Entry *e) {
