@@ -42,7 +42,8 @@ int OBSymbol::hashKindOf(uint8_t info) {
   return OB_HASH_ALL;
 }
 
-static_assert(sizeof(OBSymbol) <= 64, "a symbol fills no more than 64 bytes");
+static_assert(sizeof(OBSymbol) <= sizeof(CMListNode) + 64,
+              "a symbol fills no more than 64 bytes beside its list node");
 
 namespace {
 // The optimisation information of the symbols, by number less one; the numbers of

@@ -75,7 +75,8 @@ public:
   uint8_t getManglingKind() const;
 
   // A link holds hundreds of thousands of symbols: they come from a record pool, and the
-  // fields are ordered so that the record fills 64 bytes.
+  // fields are ordered so that the record fills 88 bytes: the symbol's own node in the
+  // symbol list (so that a position and its symbol share memory), then 64 bytes.
   static void *operator new(std::size_t size);
   static void operator delete(void *symbol, std::size_t size);
   OBSymbol() : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0) {}
@@ -87,6 +88,7 @@ public:
   OBSymbolOptInfo *optInfo() const;
   void setOptInfo(std::unique_ptr<OBSymbolOptInfo> info);
 
+  CMListNode sy_listNode = {nullptr, nullptr, nullptr}; // its position in the symbol list
   uint32_t sy_name = 0;
   uint8_t sy_info = 0;
   uint8_t sy_status = 0;

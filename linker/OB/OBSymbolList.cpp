@@ -115,7 +115,8 @@ void OBSymbolList::enterPendingNames() const {
   };
   for (CMPosition p = syl_symbols.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
-    if (!inserted.empty() && std::binary_search(inserted.begin(), inserted.end(), p, std::less<CMPosition>()))
+    if (!inserted.empty() &&
+        std::binary_search(inserted.begin(), inserted.end(), p, std::less<CMPosition>()))
       continue;
     enterInserted(tail);
     all->setSymbol(at(p)->sy_name, p);
@@ -147,7 +148,7 @@ CMPosition OBSymbolList::addSymbol(int hashKind, const char *name) {
     return nullptr;
   auto *s = new OBSymbol;
   s->sy_name = static_cast<uint32_t>(index);
-  CMPosition pos = syl_symbols.addTail(s);
+  CMPosition pos = syl_symbols.linkAfter(nullptr, &s->sy_listNode, s);
   enterHashes(pos, hashKind);
   return pos;
 }
@@ -164,8 +165,8 @@ CMPosition OBSymbolList::insertBeforeSymbol(int after, CMPosition position, cons
   s->sy_info = info;
   s->sy_module = module;
   s->sy_piece = piece;
-  CMPosition pos =
-      after ? syl_symbols.insertAfter(position, s) : syl_symbols.insertBefore(position, s);
+  CMPosition pos = after ? syl_symbols.linkAfter(position, &s->sy_listNode, s)
+                         : syl_symbols.linkBefore(position, &s->sy_listNode, s);
   enterHashes(pos, s->getHashKind());
   return pos;
 }
@@ -331,7 +332,7 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
       }
       s->sy_name = static_cast<uint32_t>(sectionNameCopy) + info->shName;
     }
-    CMPosition pos = syl_symbols.addTail(s);
+    CMPosition pos = syl_symbols.linkAfter(nullptr, &s->sy_listNode, s);
     if (s->getType() == STT_ENTRY_POINT && !syl_firstEntry)
       syl_firstEntry = pos;
     if (!syl_allPending)
@@ -366,8 +367,9 @@ void OBSymbolList::removeSymbols(CMPosition position, uint32_t count) {
   hash(OB_HASH_ALL); // the hash keeps what it held of them
   for (CMPosition p = position; p && count > 0; --count) {
     CMPosition next = p->next;
-    delete at(p);
+    OBSymbol *s = at(p);
     syl_symbols.removeAt(p);
+    delete s; // its node with it
     p = next;
   }
 }

@@ -205,7 +205,7 @@ private:
   // Enters the symbols the hash of all symbols still lacks, in list order.
   void enterPendingNames() const;
 
-  CMList<OBSymbol> syl_symbols{50};
+  CMList<OBSymbol> syl_symbols{CMListBase::ElementNodes()}; // each symbol holds its node
   std::unique_ptr<OBString> syl_names;
   std::unique_ptr<OBSymbolHash> syl_hash[4];
   // While set, the hash of all symbols is not kept: the symbols keep the names they came

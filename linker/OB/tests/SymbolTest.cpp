@@ -281,8 +281,8 @@ TEST_F(Symbols, HashOfAllSymbolsMadeOnDemandMatchesOneMadeAsTheSymbolsCame) {
     came(p);
     if (i % 500 == 499) {
       // Inside the first module's symbols, and one right at the tail.
-      CMPosition inside = symbols().addSymbolInModule(0x10, ("r" + std::to_string(i)).c_str(),
-                                                      m1, nullptr, last);
+      CMPosition inside =
+          symbols().addSymbolInModule(0x10, ("r" + std::to_string(i)).c_str(), m1, nullptr, last);
       last = inside;
       came(inside);
       CMPosition atTail = symbols().insertAfterSymbol(symbols().list().getTailPosition(),
