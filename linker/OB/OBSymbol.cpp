@@ -420,9 +420,18 @@ OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) : gw_order(hash.hs_
   gw_order = hash.hs_walkOrder = std::move(order);
 }
 
-// A group's entry is asked for sixteen groups before it is handed out, its position node
-// and second entry eight before, its symbol and the second entry's node four before, the
-// second entry's symbol two before.
+// A group's entry is asked for sixteen groups before it is handed out, its symbol and its
+// second entry eight before, the second entry's symbol four before. A position is the node
+// that begins its symbol's record, so the record is asked for from the position alone.
+namespace {
+void prefetchSymbolAt(CMPosition position) {
+  const char *record = reinterpret_cast<const char *>(position);
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + 64);
+  __builtin_prefetch(record + sizeof(OBSymbol) - 1);
+}
+} // namespace
+
 void OBSymbolHash::GroupWalk::prepare(size_t at) const {
   const std::vector<Entry *> &order = *gw_order;
   size_t n = order.size();
@@ -430,19 +439,13 @@ void OBSymbolHash::GroupWalk::prepare(size_t at) const {
     __builtin_prefetch(order[at + 16]);
   if (at + 8 < n) {
     Entry *g = order[at + 8];
-    __builtin_prefetch(g->position);
+    prefetchSymbolAt(g->position);
     if (Entry *second = g->nextSame)
       __builtin_prefetch(second);
   }
-  if (at + 4 < n) {
-    Entry *g = order[at + 4];
-    __builtin_prefetch(g->position->data);
-    if (Entry *second = g->nextSame)
-      __builtin_prefetch(second->position);
-  }
-  if (at + 2 < n)
-    if (Entry *second = order[at + 2]->nextSame)
-      __builtin_prefetch(second->position->data);
+  if (at + 4 < n)
+    if (Entry *second = order[at + 4]->nextSame)
+      prefetchSymbolAt(second->position);
 }
 
 int OBSymbolHash::deleteHash(Entry *e) {

@@ -300,6 +300,10 @@ TEST_F(Symbols, HashOfAllSymbolsMadeOnDemandMatchesOneMadeAsTheSymbolsCame) {
   };
   OBSymbolHash *all = symbols().hash(OB_HASH_ALL);
   ASSERT_NE(all, nullptr);
+  // A position is the node that begins its symbol's record (the walks ask for the record
+  // from the position).
+  for (CMPosition p = symbols().list().getHeadPosition(); p; p = p->next)
+    ASSERT_EQ(static_cast<void *>(p), static_cast<void *>(OBSymbolList::at(p)));
   auto want = walk(expected);
   EXPECT_EQ(want.size(), symbols().getCount());
   EXPECT_EQ(walk(*all), want);
