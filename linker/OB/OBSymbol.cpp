@@ -42,8 +42,8 @@ int OBSymbol::hashKindOf(uint8_t info) {
   return OB_HASH_ALL;
 }
 
-static_assert(sizeof(OBSymbol) <= sizeof(CMListNode) + 64,
-              "a symbol fills no more than 64 bytes beside its list node");
+static_assert(sizeof(OBSymbol) <= sizeof(CMListNode) + 56,
+              "a symbol fills no more than 56 bytes beside its list node");
 
 namespace {
 // The optimisation information of the symbols, by number less one; the numbers of

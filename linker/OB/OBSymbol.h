@@ -75,8 +75,8 @@ public:
   uint8_t getManglingKind() const;
 
   // A link holds hundreds of thousands of symbols: they come from a record pool, and the
-  // fields are ordered so that the record fills 88 bytes: the symbol's own node in the
-  // symbol list (so that a position and its symbol share memory), then 64 bytes.
+  // fields are ordered so that the record fills 80 bytes: the symbol's own node in the
+  // symbol list (so that a position and its symbol share memory), then 56 bytes.
   static void *operator new(std::size_t size);
   static void operator delete(void *symbol, std::size_t size);
   OBSymbol() : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0) {}
@@ -105,7 +105,6 @@ public:
   CMPosition sy_piece = nullptr; // position in the piece list of sy_sectionKind
   CMPosition sy_chain = nullptr;
   // Fields of the optimiser and the output writers, cleared on creation.
-  CMPosition sy_outputRep = nullptr; // the symbol written in this one's place
   // The optimiser's tables live inside its phase and the output names are made after it,
   // so the two share one word.
   union {

@@ -129,7 +129,6 @@ public:
   uint32_t countUndefinedSymbols() const;
   uint32_t countCommonSymbols() const;
   int addLocalSymbols(IOSymbolManager &manager);
-  void linkDuplicateSectionSymbols();
   int createSectionSymbol(IOSymbolManager &manager);
   int createDebugSectionSymbol(IOSymbolManager &manager);
   int addGlobalSymbols(IOSymbolManager &manager);
