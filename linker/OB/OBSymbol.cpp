@@ -272,8 +272,8 @@ void setPreviousGroup(Entry *head, Entry *group) {
 OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, uint32_t stringIndex,
                                           CMPosition position) {
   Entry *e = newEntry(stringIndex, position);
-  hs_walkOrder.reset();
   if (Entry *g = hs_groups.find(name, hash)) {
+    // The group's head stays: the walk order holds.
     Entry *last = lastOfGroup(g);
     Entry *before = previousGroup(g);
     if (last != g)
@@ -284,6 +284,7 @@ OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, uint3
     g->prev = e;
     return e;
   }
+  hs_walkOrder.reset(); // a new group
   uint32_t bucket = calcHash(name);
   Entry *lastGroup = hs_lastGroups[bucket];
   e->prev = lastGroup;
@@ -452,8 +453,8 @@ int OBSymbolHash::deleteHash(Entry *e) {
   if (!e)
     CM_INTERNAL_ERROR(7005, "entry is null", "OBSymbolHash::deleteHash()");
   Entry *next = e->nextSame;
-  hs_walkOrder.reset();
   if (isGroupHead(e)) {
+    hs_walkOrder.reset(); // the group's head changes or the group goes
     // The group's next entry takes its place, or the group goes.
     const char *name = nameOf(e);
     uint32_t bucket = calcHash(name);

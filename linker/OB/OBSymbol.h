@@ -210,7 +210,8 @@ public:
   // groups ahead asked for early: a group's entries, positions and symbols lie far apart,
   // and a walk over a large link's groups would otherwise wait for each in turn. The hash
   // must not change while it is walked. The order is kept by the hash for the next walks
-  // until an entry comes or goes (a walk keeps the order it started with).
+  // until a group comes or goes or a group's first entry goes (a walk keeps the order it
+  // started with).
   class GroupWalk {
   public:
     explicit GroupWalk(const OBSymbolHash &hash);
@@ -279,7 +280,7 @@ private:
   // a look-up walks a bucket: the buckets keep their order for the walks above.
   Entry *hs_lastGroups[bucketCount] = {};
   GroupIndex hs_groups;
-  // The groups in walk order, made by the first walk after the last change.
+  // The groups' first entries in walk order, made by the first walk after they changed.
   mutable std::shared_ptr<const std::vector<Entry *>> hs_walkOrder;
 };
 

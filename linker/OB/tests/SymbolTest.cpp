@@ -148,6 +148,45 @@ TEST_F(Symbols, GroupWalkVisitsTheGroupsInTheBucketWalksOrder) {
   EXPECT_TRUE(noWalk.empty());
 }
 
+TEST_F(Symbols, GroupWalkFollowsChangesBetweenWalks) {
+  // The walk order a hash keeps must follow every change made between walks: entries added
+  // to groups, new groups, a group's first or later entry deleted, a group emptied.
+  auto chain = [](OBSymbolHash *hash) {
+    std::vector<OBSymbolHash::Entry *> order;
+    uint32_t bucket;
+    for (auto *g = hash->getTopHashSub(&bucket); g; g = hash->getNextHashSub(&bucket, g))
+      order.push_back(g);
+    return order;
+  };
+  auto walk = [](OBSymbolHash *hash) {
+    std::vector<OBSymbolHash::Entry *> order;
+    for (OBSymbolHash::GroupWalk w(*hash); auto *g = w.next();)
+      order.push_back(g);
+    return order;
+  };
+  std::vector<CMPosition> all;
+  for (int i = 0; i < 900; ++i)
+    all.push_back(add(OB_HASH_GLOBAL, ("c" + std::to_string(i % 300)).c_str(), 0x10));
+  OBSymbolHash *h = symbols().hash(OB_HASH_GLOBAL);
+  ASSERT_EQ(walk(h), chain(h));
+  auto drop = [&](size_t i) {
+    ASSERT_EQ(h->deleteSymbol(OBSymbolList::at(all[i])->sy_name, all[i]), 1);
+  };
+  add(OB_HASH_GLOBAL, "c7", 0x10); // into a group
+  EXPECT_EQ(walk(h), chain(h));
+  add(OB_HASH_GLOBAL, "fresh", 0x10); // a new group
+  EXPECT_EQ(walk(h), chain(h));
+  drop(610); // a later entry of group c10
+  EXPECT_EQ(walk(h), chain(h));
+  drop(11); // the first entry of group c11
+  EXPECT_EQ(walk(h), chain(h));
+  drop(312);
+  drop(612);
+  drop(12); // group c12 goes
+  EXPECT_EQ(walk(h), chain(h));
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "c12"), nullptr);
+}
+
 TEST_F(Symbols, DeletedGroupsLeaveEveryOtherNameFindable) {
   // Enough names to grow the name index several times; deleting every third group and
   // adding names afterwards must keep every other group reachable by its name.
