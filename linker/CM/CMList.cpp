@@ -1,5 +1,7 @@
 #include "CM/CMList.h"
 
+#include "CM/CMMessage.h"
+
 #include <cstddef>
 #include <new>
 
@@ -18,6 +20,8 @@ CMPosition CMListBase::endPosition() {
 }
 
 CMListNode *CMListBase::newNode(void *data) {
+  if (lst_elementNodes)
+    CM_INTERNAL_ERROR(7148, "a list of element nodes makes no node", "CMListBase::newNode()");
   if (!lst_free) {
     std::size_t bytes = sizeof(NodeBlock) + (lst_blockSize - 1) * sizeof(CMListNode);
     auto *block = static_cast<NodeBlock *>(::operator new(bytes));
@@ -43,12 +47,31 @@ CMPosition CMListBase::addHead(void *data) {
   return insertBefore(nullptr, data);
 }
 
+CMPosition CMListBase::linkAfter(CMPosition pos, CMListNode *node, void *data) {
+  node->next = node->prev = nullptr;
+  node->data = data;
+  return linkNodeAfter(pos, node);
+}
+
+CMPosition CMListBase::linkBefore(CMPosition pos, CMListNode *node, void *data) {
+  node->next = node->prev = nullptr;
+  node->data = data;
+  return linkNodeBefore(pos, node);
+}
+
 CMPosition CMListBase::insertBefore(CMPosition pos, void *data) {
+  return linkNodeBefore(pos, newNode(data));
+}
+
+CMPosition CMListBase::insertAfter(CMPosition pos, void *data) {
+  return linkNodeAfter(pos, newNode(data));
+}
+
+CMPosition CMListBase::linkNodeBefore(CMPosition pos, CMListNode *n) {
   if (!pos)
     pos = lst_head;
   if (pos)
     ++lst_reshapes;
-  CMListNode *n = newNode(data);
   if (!pos) {
     lst_head = lst_tail = n;
   } else {
@@ -64,12 +87,11 @@ CMPosition CMListBase::insertBefore(CMPosition pos, void *data) {
   return n;
 }
 
-CMPosition CMListBase::insertAfter(CMPosition pos, void *data) {
+CMPosition CMListBase::linkNodeAfter(CMPosition pos, CMListNode *n) {
   if (!pos)
     pos = lst_tail;
   if (pos && pos->next)
     ++lst_reshapes;
-  CMListNode *n = newNode(data);
   if (!pos) {
     lst_head = lst_tail = n;
   } else {
@@ -99,8 +121,11 @@ void CMListBase::removeAt(CMPosition pos) {
     lst_tail = pos->prev;
   pos->prev = nullptr;
   pos->data = nullptr;
-  pos->next = lst_free;
-  lst_free = pos;
+  pos->next = nullptr;
+  if (!lst_elementNodes) {
+    pos->next = lst_free;
+    lst_free = pos;
+  }
   --lst_count;
 }
 

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -207,20 +208,35 @@ std::string IOOutVodFile::containerFileName() const {
   return name.str();
 }
 
+namespace {
+// The positions of a list in order: those of `known` when given, else the whole list's.
+template <class F> void forPositions(const CMListBase &list, const std::vector<CMPosition> *known,
+                                    F f) {
+  if (known) {
+    for (CMPosition p : *known)
+      f(p);
+    return;
+  }
+  for (CMPosition p = list.getHeadPosition(); p; p = p->next)
+    f(p);
+}
+} // namespace
+
 int IOOutVodFile::buildModule(IOVodModuleImage &image, IOVodNameTable &strtab,
-                              IOVodNameTable &shstrtab, bool standalone) {
+                              IOVodNameTable &shstrtab, bool standalone,
+                              const ModuleParts *parts) {
   OBModel &model = obModel();
   int order = linkOrder();
   bool strip = vf_strip;
   std::vector<Record> records(1);
   std::map<const OBSectionSub *, uint32_t> pieceIndex;
 
-  auto addPieces = [&](OBSectionSubList &list) {
-    for (CMPosition p = list.getHeadPosition(); p; p = p->next) {
+  auto addPieces = [&](OBSectionSubList &list, const std::vector<CMPosition> *known) {
+    forPositions(list, known, [&](CMPosition p) {
       checkInterrupt();
       const OBSectionSub *piece = OBSectionSubList::at(p);
       if (piece->ss_module != image.module)
-        continue;
+        return;
       Record r;
       r.kind = Record::PIECE;
       r.piece = piece;
@@ -232,9 +248,9 @@ int IOOutVodFile::buildModule(IOVodModuleImage &image, IOVodNameTable &strtab,
       r.alignment = piece->sb_alignment;
       pieceIndex[piece] = static_cast<uint32_t>(records.size());
       records.push_back(std::move(r));
-    }
+    });
   };
-  addPieces(model.pieces);
+  addPieces(model.pieces, parts ? &parts->pieces : nullptr);
 
   // The special sections of the module.
   const OBModule *module = OBModuleList::at(image.module);
@@ -283,21 +299,22 @@ int IOOutVodFile::buildModule(IOVodModuleImage &image, IOVodNameTable &strtab,
   uint32_t symtabIndex = static_cast<uint32_t>(records.size());
   records.emplace_back();
   if (!strip)
-    addPieces(model.debugPieces);
+    addPieces(model.debugPieces, parts ? &parts->debugPieces : nullptr);
 
   // The symbols: the null symbol, the locals, then the globals.
   std::vector<OBSymbol *> locals, globals;
-  for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
+  const std::vector<CMPosition> *ownSymbols = parts ? &parts->symbols : nullptr;
+  forPositions(model.symbols.list(), ownSymbols, [&](CMPosition p) {
     checkInterrupt();
     OBSymbol *s = OBSymbolList::at(p);
     if (s->sy_module != image.module || isNullSymbol(s))
-      continue;
+      return;
     bool kept = s->sy_shndx == SHN_UNDEF || s->sy_shndx >= 0xFF00 ||
                 (s->sy_sectionKind <= 1 && pieceIndex.count(OBSectionSubList::at(s->sy_piece)));
     if (!kept && s->getBinding() == STB_LOCAL)
-      continue; // a symbol of a section the image does not hold
+      return; // a symbol of a section the image does not hold
     (s->getBinding() == STB_LOCAL ? locals : globals).push_back(s);
-  }
+  });
   Record &symtab = records[symtabIndex];
   symtab.kind = Record::SYMTAB;
   symtab.name = shstrtab.add(".symtab");
@@ -330,11 +347,11 @@ int IOOutVodFile::buildModule(IOVodModuleImage &image, IOVodNameTable &strtab,
     for (const std::vector<OBSymbol *> *list : {&locals, &globals})
       for (OBSymbol *s : *list)
         byRecord[s] = n++;
-    for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
+    forPositions(model.symbols.list(), ownSymbols, [&](CMPosition p) {
       auto it = byRecord.find(OBSymbolList::at(p));
       if (it != byRecord.end())
         image.symbolIndex[p] = it->second;
-    }
+    });
   }
   symtab.size = static_cast<uint32_t>(symtab.data.size());
 
@@ -362,12 +379,14 @@ int IOOutVodFile::buildModule(IOVodModuleImage &image, IOVodNameTable &strtab,
     // The sections keep pointers to the items: the tables of "memory=low" are decoded.
     if (!list->makeOrdinary())
       return 0;
-    for (CMPosition p = list->getHeadPosition(); p; p = p->next) {
+    const std::vector<CMPosition> *known =
+        !parts ? nullptr : list->isDebug() ? &parts->debugRelocations : &parts->relocations;
+    forPositions(*list, known, [&](CMPosition p) {
       checkInterrupt();
       const OBRelocation *r = OBRelocationList::at(p);
       const OBSectionSub *piece = OBSectionSubList::at(r->piece);
       if ((r->status & 1) || !piece || !pieceIndex.count(piece) || !r->items)
-        continue;
+        return;
       auto g = std::find_if(groups.begin(), groups.end(),
                             [&](const RelaGroup &x) { return x.piece == piece; });
       if (g == groups.end()) {
@@ -377,7 +396,7 @@ int IOOutVodFile::buildModule(IOVodModuleImage &image, IOVodNameTable &strtab,
       uint32_t n = r->chainLength();
       for (uint32_t i = 0; i < n; ++i)
         g->items.push_back(&r->items[i]);
-    }
+    });
   }
   for (const RelaGroup &g : groups) {
     Record r;
@@ -542,9 +561,39 @@ int IOOutVodFile::prepare(std::vector<IOVodModuleImage> &modules, IOVodNameTable
     const OBSection *s = static_cast<const OBSection *>(p->data);
     shstrtab.add(s->getName() ? s->getName() : "");
   }
-  for (IOVodModuleImage &m : modules)
-    if (!buildModule(m, strtab, shstrtab, standalone))
+  // One walk of each list hands every module its parts; the relocation lists are first
+  // made ordinary as the images need them.
+  std::unordered_map<CMPosition, ModuleParts> parts;
+  auto pieceModule = [](CMPosition p) { return OBSectionSubList::at(p)->ss_module; };
+  for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next)
+    parts[pieceModule(p)].pieces.push_back(p);
+  if (!vf_strip)
+    for (CMPosition p = model.debugPieces.getHeadPosition(); p; p = p->next)
+      parts[pieceModule(p)].debugPieces.push_back(p);
+  for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    parts[OBSymbolList::at(p)->sy_module].symbols.push_back(p);
+  }
+  for (OBRelocationList *list : {&model.relocations, &model.debugRelocations}) {
+    if (vf_strip && list->isDebug())
+      continue;
+    if (!list->makeOrdinary())
       return 0;
+    for (CMPosition p = list->getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      const OBSectionSub *piece = OBSectionSubList::at(OBRelocationList::at(p)->piece);
+      if (piece)
+        (list->isDebug() ? parts[piece->ss_module].debugRelocations
+                         : parts[piece->ss_module].relocations)
+            .push_back(p);
+    }
+  }
+  const ModuleParts none;
+  for (IOVodModuleImage &m : modules) {
+    auto own = parts.find(m.module);
+    if (!buildModule(m, strtab, shstrtab, standalone, own == parts.end() ? &none : &own->second))
+      return 0;
+  }
   return 1;
 }
 

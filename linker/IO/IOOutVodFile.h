@@ -93,10 +93,17 @@ public:
   // The file name the container goes to.
   std::string containerFileName() const;
 
+  // Each module's pieces, symbols and relocations in list order, so that the images of
+  // many modules need one walk of each list instead of one a module.
+  struct ModuleParts {
+    std::vector<CMPosition> pieces, debugPieces, symbols, relocations, debugRelocations;
+  };
+
 private:
   // Builds one module's image; standalone adds ".strtab" and ".shstrtab" of its own.
+  // Without parts the module's are found by walks of the whole lists.
   int buildModule(IOVodModuleImage &image, IOVodNameTable &strtab, IOVodNameTable &shstrtab,
-                  bool standalone);
+                  bool standalone, const ModuleParts *parts = nullptr);
   int prepare(std::vector<IOVodModuleImage> &modules, IOVodNameTable &strtab,
               IOVodNameTable &shstrtab, bool standalone);
 

@@ -83,7 +83,7 @@ void copySectionWindow(const OBSection &section, uint64_t start, uint32_t size,
 int writeSymbolEntries(IOOutputTarget &target, const IOSymbolManager &manager, int order) {
   const OBSymbolList &symbols = obModel().symbols;
   for (int list = IO_SYM_UNDEF; list <= IO_SYM_GLOBAL; ++list)
-    for (const IOSymbolEntry *e = manager.head(list); e; e = e->next) {
+    for (IOSymbolEntryWalk walk(manager.head(list)); const IOSymbolEntry *e = walk.next();) {
       checkInterrupt();
       const OBSymbol *s = e->symbol;
       uint8_t b[16];

@@ -161,7 +161,7 @@ int IOSymbolManager::setSymbolNames(OBString &strtab, int lastList) {
     sm_heads[IO_SYM_UNDEF]->symbol->sy_outputName = static_cast<uint32_t>(at);
   }
   for (int l = IO_SYM_FILE; l <= lastList; ++l)
-    for (IOSymbolEntry *e = sm_heads[l]; e; e = e->next) {
+    for (IOSymbolEntryWalk walk(sm_heads[l]); const IOSymbolEntry *e = walk.next();) {
       checkInterrupt();
       OBSymbol *s = e->symbol;
       const char *name = s->sy_sectionKind == OB_KIND_VERSION ? ".version" : s->getName();

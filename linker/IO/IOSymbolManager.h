@@ -30,6 +30,38 @@ struct IOSymbolEntry {
   IOSymbolEntry *next = nullptr;
 };
 
+// A walk over one list of entries that asks for the symbol records some entries ahead of
+// their turn: the lists follow the name hashes' order, so the records lie anywhere.
+class IOSymbolEntryWalk {
+public:
+  explicit IOSymbolEntryWalk(const IOSymbolEntry *head) : ew_at(head), ew_ahead(head) {
+    for (int i = 0; i < lead && ew_ahead; ++i)
+      ask(ew_ahead);
+  }
+  // The next entry, null at the end.
+  const IOSymbolEntry *next() {
+    const IOSymbolEntry *e = ew_at;
+    if (!e)
+      return nullptr;
+    ew_at = e->next;
+    if (ew_ahead)
+      ask(ew_ahead);
+    return e;
+  }
+
+private:
+  static constexpr int lead = 8;
+  // A symbol's record takes two cache lines.
+  void ask(const IOSymbolEntry *&ahead) {
+    const char *record = reinterpret_cast<const char *>(ahead->symbol);
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + 64);
+    ahead = ahead->next;
+  }
+  const IOSymbolEntry *ew_at;
+  const IOSymbolEntry *ew_ahead;
+};
+
 class IOSymbolManager {
 public:
   IOSymbolManager() = default;

@@ -42,7 +42,8 @@ int OBSymbol::hashKindOf(uint8_t info) {
   return OB_HASH_ALL;
 }
 
-static_assert(sizeof(OBSymbol) <= 64, "a symbol fills no more than 64 bytes");
+static_assert(sizeof(OBSymbol) <= sizeof(CMListNode) + 56,
+              "a symbol fills no more than 56 bytes beside its list node");
 
 namespace {
 // The optimisation information of the symbols, by number less one; the numbers of
@@ -272,6 +273,7 @@ OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, uint3
                                           CMPosition position) {
   Entry *e = newEntry(stringIndex, position);
   if (Entry *g = hs_groups.find(name, hash)) {
+    // The group's head stays: the walk order holds.
     Entry *last = lastOfGroup(g);
     Entry *before = previousGroup(g);
     if (last != g)
@@ -282,6 +284,7 @@ OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, uint3
     g->prev = e;
     return e;
   }
+  hs_walkOrder.reset(); // a new group
   uint32_t bucket = calcHash(name);
   Entry *lastGroup = hs_lastGroups[bucket];
   e->prev = lastGroup;
@@ -381,7 +384,9 @@ OBSymbolHash::Entry *OBSymbolHash::getNextHashSub(uint32_t *bucket, Entry *curso
 // The buckets' chains of groups are followed side by side, one step of each in turn, so
 // that the next groups of all buckets are read at once instead of one after another; the
 // groups found are then put in bucket order, each bucket's in its chain's order.
-OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) {
+OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) : gw_order(hash.hs_walkOrder) {
+  if (gw_order)
+    return;
   Entry *cursors[bucketCount];
   uint16_t active[bucketCount];
   uint32_t starts[bucketCount + 1] = {};
@@ -410,33 +415,38 @@ OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) {
   }
   for (uint32_t b = 0; b < bucketCount; ++b)
     starts[b + 1] += starts[b];
-  gw_order.resize(found.size());
+  auto order = std::make_shared<std::vector<Entry *>>(found.size());
   for (size_t i = 0; i < found.size(); ++i)
-    gw_order[starts[bucketOf[i]]++] = found[i];
+    (*order)[starts[bucketOf[i]]++] = found[i];
+  gw_order = hash.hs_walkOrder = std::move(order);
 }
 
-// A group's entry is asked for sixteen groups before it is handed out, its position node
-// and second entry eight before, its symbol and the second entry's node four before, the
-// second entry's symbol two before.
+// A group's entry is asked for sixteen groups before it is handed out, its symbol and its
+// second entry eight before, the second entry's symbol four before. A position is the node
+// that begins its symbol's record, so the record is asked for from the position alone.
+namespace {
+void prefetchSymbolAt(CMPosition position) {
+  const char *record = reinterpret_cast<const char *>(position);
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + 64);
+  __builtin_prefetch(record + sizeof(OBSymbol) - 1);
+}
+} // namespace
+
 void OBSymbolHash::GroupWalk::prepare(size_t at) const {
-  size_t n = gw_order.size();
+  const std::vector<Entry *> &order = *gw_order;
+  size_t n = order.size();
   if (at + 16 < n)
-    __builtin_prefetch(gw_order[at + 16]);
+    __builtin_prefetch(order[at + 16]);
   if (at + 8 < n) {
-    Entry *g = gw_order[at + 8];
-    __builtin_prefetch(g->position);
+    Entry *g = order[at + 8];
+    prefetchSymbolAt(g->position);
     if (Entry *second = g->nextSame)
       __builtin_prefetch(second);
   }
-  if (at + 4 < n) {
-    Entry *g = gw_order[at + 4];
-    __builtin_prefetch(g->position->data);
-    if (Entry *second = g->nextSame)
-      __builtin_prefetch(second->position);
-  }
-  if (at + 2 < n)
-    if (Entry *second = gw_order[at + 2]->nextSame)
-      __builtin_prefetch(second->position->data);
+  if (at + 4 < n)
+    if (Entry *second = order[at + 4]->nextSame)
+      prefetchSymbolAt(second->position);
 }
 
 int OBSymbolHash::deleteHash(Entry *e) {
@@ -444,6 +454,7 @@ int OBSymbolHash::deleteHash(Entry *e) {
     CM_INTERNAL_ERROR(7005, "entry is null", "OBSymbolHash::deleteHash()");
   Entry *next = e->nextSame;
   if (isGroupHead(e)) {
+    hs_walkOrder.reset(); // the group's head changes or the group goes
     // The group's next entry takes its place, or the group goes.
     const char *name = nameOf(e);
     uint32_t bucket = calcHash(name);

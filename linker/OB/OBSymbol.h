@@ -75,7 +75,8 @@ public:
   uint8_t getManglingKind() const;
 
   // A link holds hundreds of thousands of symbols: they come from a record pool, and the
-  // fields are ordered so that the record fills 64 bytes.
+  // fields are ordered so that the record fills 80 bytes: the symbol's own node in the
+  // symbol list (so that a position and its symbol share memory), then 56 bytes.
   static void *operator new(std::size_t size);
   static void operator delete(void *symbol, std::size_t size);
   OBSymbol() : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0) {}
@@ -87,6 +88,7 @@ public:
   OBSymbolOptInfo *optInfo() const;
   void setOptInfo(std::unique_ptr<OBSymbolOptInfo> info);
 
+  CMListNode sy_listNode = {nullptr, nullptr, nullptr}; // its position in the symbol list
   uint32_t sy_name = 0;
   uint8_t sy_info = 0;
   uint8_t sy_status = 0;
@@ -103,7 +105,6 @@ public:
   CMPosition sy_piece = nullptr; // position in the piece list of sy_sectionKind
   CMPosition sy_chain = nullptr;
   // Fields of the optimiser and the output writers, cleared on creation.
-  CMPosition sy_outputRep = nullptr; // the symbol written in this one's place
   // The optimiser's tables live inside its phase and the output names are made after it,
   // so the two share one word.
   union {
@@ -208,21 +209,23 @@ public:
   // The groups in the order of getTopHashSub and getNextHashSub, with the memory of the
   // groups ahead asked for early: a group's entries, positions and symbols lie far apart,
   // and a walk over a large link's groups would otherwise wait for each in turn. The hash
-  // must not change while it is walked.
+  // must not change while it is walked. The order is kept by the hash for the next walks
+  // until a group comes or goes or a group's first entry goes (a walk keeps the order it
+  // started with).
   class GroupWalk {
   public:
     explicit GroupWalk(const OBSymbolHash &hash);
     // The next group's first entry, null at the end.
     Entry *next() {
-      if (gw_at == gw_order.size())
+      if (gw_at == gw_order->size())
         return nullptr;
       prepare(gw_at);
-      return gw_order[gw_at++];
+      return (*gw_order)[gw_at++];
     }
 
   private:
     void prepare(size_t at) const;
-    std::vector<Entry *> gw_order;
+    std::shared_ptr<const std::vector<Entry *>> gw_order;
     size_t gw_at = 0;
   };
   int deleteHash(Entry *entry);
@@ -277,6 +280,8 @@ private:
   // a look-up walks a bucket: the buckets keep their order for the walks above.
   Entry *hs_lastGroups[bucketCount] = {};
   GroupIndex hs_groups;
+  // The groups' first entries in walk order, made by the first walk after they changed.
+  mutable std::shared_ptr<const std::vector<Entry *>> hs_walkOrder;
 };
 
 inline OBSymbolHash::Link &OBSymbolHash::Link::operator=(Entry *e) {

@@ -51,6 +51,9 @@ void OBSymbolList::removeAll() {
   syl_symbols.deleteAll();
   for (auto &h : syl_hash)
     h.reset();
+  syl_allPending = true;
+  syl_allAtTail = 0;
+  syl_allInserted.clear();
   syl_names.reset();
   syl_index.clear();
   syl_undefined.removeAll();
@@ -95,11 +98,44 @@ int64_t OBSymbolList::addNameBlock(const void *buffer, uint32_t offset, uint32_t
   return first;
 }
 
+void OBSymbolList::enterPendingNames() const {
+  syl_allPending = false;
+  OBSymbolHash *all = syl_hash[OB_HASH_ALL].get();
+  if (!all)
+    return; // no symbol yet
+  std::vector<CMPosition> inserted;
+  for (const auto &entry : syl_allInserted)
+    inserted.push_back(entry.second);
+  std::sort(inserted.begin(), inserted.end(), std::less<CMPosition>());
+  size_t next = 0;
+  uint32_t tail = 0;
+  auto enterInserted = [&](uint32_t before) {
+    for (; next < syl_allInserted.size() && syl_allInserted[next].first <= before; ++next)
+      all->setSymbol(at(syl_allInserted[next].second)->sy_name, syl_allInserted[next].second);
+  };
+  for (CMPosition p = syl_symbols.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    if (!inserted.empty() &&
+        std::binary_search(inserted.begin(), inserted.end(), p, std::less<CMPosition>()))
+      continue;
+    enterInserted(tail);
+    all->setSymbol(at(p)->sy_name, p);
+    ++tail;
+  }
+  enterInserted(UINT32_MAX);
+  syl_allInserted.clear();
+}
+
 // Hash 0 and, for kinds 1 to 3, that kind's hash.
 void OBSymbolList::enterHashes(CMPosition pos, int classKind) {
   ensureHashes();
   uint32_t name = at(pos)->sy_name;
-  syl_hash[OB_HASH_ALL]->setSymbol(name, pos);
+  if (!syl_allPending)
+    syl_hash[OB_HASH_ALL]->setSymbol(name, pos);
+  else if (pos == syl_symbols.getTailPosition())
+    ++syl_allAtTail;
+  else
+    syl_allInserted.emplace_back(syl_allAtTail, pos);
   if (classKind > 0 && classKind <= 3)
     syl_hash[classKind]->setSymbol(name, pos);
 }
@@ -112,7 +148,7 @@ CMPosition OBSymbolList::addSymbol(int hashKind, const char *name) {
     return nullptr;
   auto *s = new OBSymbol;
   s->sy_name = static_cast<uint32_t>(index);
-  CMPosition pos = syl_symbols.addTail(s);
+  CMPosition pos = syl_symbols.linkAfter(nullptr, &s->sy_listNode, s);
   enterHashes(pos, hashKind);
   return pos;
 }
@@ -129,8 +165,8 @@ CMPosition OBSymbolList::insertBeforeSymbol(int after, CMPosition position, cons
   s->sy_info = info;
   s->sy_module = module;
   s->sy_piece = piece;
-  CMPosition pos =
-      after ? syl_symbols.insertAfter(position, s) : syl_symbols.insertBefore(position, s);
+  CMPosition pos = after ? syl_symbols.linkAfter(position, &s->sy_listNode, s)
+                         : syl_symbols.linkBefore(position, &s->sy_listNode, s);
   enterHashes(pos, s->getHashKind());
   return pos;
 }
@@ -217,8 +253,9 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
         continue;
       uint32_t hash = OBSymbolHash::nameHash(names().getStringPtr(index));
       h = (uint64_t(1) << 32) | hash;
-      if (const void *slot = syl_hash[OB_HASH_ALL]->slotAddress(hash))
-        __builtin_prefetch(slot);
+      if (!syl_allPending)
+        if (const void *slot = syl_hash[OB_HASH_ALL]->slotAddress(hash))
+          __builtin_prefetch(slot);
       int kind = OBSymbol::hashKindOf(e[12]);
       if (kind != OB_HASH_ALL)
         if (const void *slot = syl_hash[kind]->slotAddress(hash))
@@ -229,8 +266,9 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
       if (!(h >> 32))
         continue;
       const uint8_t *e = fileBuffer + memberStart + symtab.offset + i * symtab.entsize;
-      if (const void *group = syl_hash[OB_HASH_ALL]->groupAddress(static_cast<uint32_t>(h)))
-        __builtin_prefetch(group);
+      if (!syl_allPending)
+        if (const void *group = syl_hash[OB_HASH_ALL]->groupAddress(static_cast<uint32_t>(h)))
+          __builtin_prefetch(group);
       int kind = OBSymbol::hashKindOf(e[12]);
       if (kind != OB_HASH_ALL)
         if (const void *group = syl_hash[kind]->groupAddress(static_cast<uint32_t>(h)))
@@ -294,10 +332,13 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
       }
       s->sy_name = static_cast<uint32_t>(sectionNameCopy) + info->shName;
     }
-    CMPosition pos = syl_symbols.addTail(s);
+    CMPosition pos = syl_symbols.linkAfter(nullptr, &s->sy_listNode, s);
     if (s->getType() == STT_ENTRY_POINT && !syl_firstEntry)
       syl_firstEntry = pos;
-    enter(OB_HASH_ALL, i, s, pos);
+    if (!syl_allPending)
+      enter(OB_HASH_ALL, i, s, pos);
+    else
+      ++syl_allAtTail;
     if (i == 0)
       continue;
     if (s->getBinding() == STB_LOCAL && s->sy_shndx == SHN_UNDEF) {
@@ -323,10 +364,12 @@ int OBSymbolList::buildIndexTable(uint32_t neededCapacity, CMPosition first) {
 }
 
 void OBSymbolList::removeSymbols(CMPosition position, uint32_t count) {
+  hash(OB_HASH_ALL); // the hash keeps what it held of them
   for (CMPosition p = position; p && count > 0; --count) {
     CMPosition next = p->next;
-    delete at(p);
+    OBSymbol *s = at(p);
     syl_symbols.removeAt(p);
+    delete s; // its node with it
     p = next;
   }
 }
@@ -334,7 +377,8 @@ void OBSymbolList::removeSymbols(CMPosition position, uint32_t count) {
 OBSymbolHash::Entry *OBSymbolList::findSymbol(int hashKind, const char *name) const {
   if (!name || hashKind < 0 || hashKind > 3)
     CM_INTERNAL_ERROR(7085, "name is null or hash kind above 3", "OBSymbolList::findSymbol()");
-  return syl_hash[hashKind] ? syl_hash[hashKind]->findSymbol(name) : nullptr;
+  OBSymbolHash *h = hash(hashKind);
+  return h ? h->findSymbol(name) : nullptr;
 }
 
 OBSymbolHash::Entry *OBSymbolList::findSymbolNotDeleted(int hashKind, const char *name) const {
@@ -554,8 +598,8 @@ void OBSymbolList::dump(bool index, bool er) const {
                                        "Section symbol"};
   for (int i = 0; i < 4; ++i) {
     std::printf("%s\n", titles[i]);
-    if (syl_hash[i])
-      syl_hash[i]->dump();
+    if (OBSymbolHash *h = hash(i))
+      h->dump();
   }
   if (index) {
     std::printf("\nIndex Table\n");

@@ -41,7 +41,10 @@ public:
   CMList<OBSymbol> &list() { return syl_symbols; }
   uint32_t getCount() const { return syl_symbols.getCount(); }
   OBString &names();
+  // The hash of a kind; the hash of all symbols is completed first (see syl_allPending).
   OBSymbolHash *hash(int kind) const {
+    if (kind == OB_HASH_ALL && syl_allPending)
+      enterPendingNames();
     return kind >= 0 && kind <= 3 ? syl_hash[kind].get() : nullptr;
   }
 
@@ -126,7 +129,6 @@ public:
   uint32_t countUndefinedSymbols() const;
   uint32_t countCommonSymbols() const;
   int addLocalSymbols(IOSymbolManager &manager);
-  void linkDuplicateSectionSymbols();
   int createSectionSymbol(IOSymbolManager &manager);
   int createDebugSectionSymbol(IOSymbolManager &manager);
   int addGlobalSymbols(IOSymbolManager &manager);
@@ -199,10 +201,22 @@ public:
 private:
   void ensureHashes();
   void enterHashes(CMPosition pos, int classKind);
+  // Enters the symbols the hash of all symbols still lacks, in list order.
+  void enterPendingNames() const;
 
-  CMList<OBSymbol> syl_symbols{50};
+  CMList<OBSymbol> syl_symbols{CMListBase::ElementNodes()}; // each symbol holds its node
   std::unique_ptr<OBString> syl_names;
   std::unique_ptr<OBSymbolHash> syl_hash[4];
+  // While set, the hash of all symbols is not kept: the symbols keep the names they came
+  // with, those added at the list's tail are in list order, and the few inserted inside the
+  // list (syl_allInserted) are known with the count of tail ones before them. Entering
+  // them in the order they came when the hash is first asked for makes the hash that
+  // entering each as it came would have made. A link that never asks for it (most
+  // absolute links) spares its entries; anything that changes a symbol's place or name,
+  // or takes one out, asks for it first.
+  mutable bool syl_allPending = true;
+  uint32_t syl_allAtTail = 0; // symbols added at the tail while pending
+  mutable std::vector<std::pair<uint32_t, CMPosition>> syl_allInserted;
   std::vector<CMPosition> syl_index;
 };
 

@@ -184,25 +184,6 @@ int OBSymbolList::addLocalSymbols(IOSymbolManager &manager) {
   return 1;
 }
 
-void OBSymbolList::linkDuplicateSectionSymbols() {
-  // Each stands for the first of its name in the same section (sections may share a name).
-  forEachGroup(hash(OB_HASH_SECTION), [](Entry *g) {
-    for (Entry *e = g->nextSame; e; e = e->nextSame) {
-      const OBSection *section = sectionOfSymbol(at(e->position));
-      Entry *first = g;
-      for (Entry *x = g; x != e; x = x->nextSame)
-        if (sectionOfSymbol(at(x->position)) == section) {
-          first = x;
-          break;
-        }
-      if (first != g || sectionOfSymbol(at(g->position)) == section || !section)
-        at(e->position)->sy_outputRep = first->position;
-      else
-        at(e->position)->sy_outputRep = nullptr;
-    }
-  });
-}
-
 int OBSymbolList::createSectionSymbol(IOSymbolManager &manager) {
   OBSectionList &sections = obModel().sections;
   for (CMPosition p = sections.getHeadPosition(); p; p = p->next) {
@@ -262,12 +243,11 @@ int OBSymbolList::addUndefinedSymbols(IOSymbolManager &manager) {
       OBSymbol *s = at(e->position);
       if (s->getBinding() != STB_GLOBAL || s->sy_shndx != SHN_UNDEF || s->isDeleted())
         continue;
-      if (representative) {
-        s->sy_outputRep = representative;
-      } else if (s->sy_chain) {
+      if (representative)
+        continue; // written as the group's first
+      if (s->sy_chain) {
         // Bound to a definition: it and the rest are written as that definition.
         representative = s->sy_chain;
-        s->sy_outputRep = representative;
       } else {
         ok = manager.addSymbol(s);
         representative = e->position;
@@ -285,12 +265,10 @@ int OBSymbolList::addCommonSymbols(IOSymbolManager &manager) {
       OBSymbol *s = at(e->position);
       if (s->getBinding() != STB_GLOBAL || s->sy_shndx != SHN_COMMON || s->isDeleted())
         continue;
-      if (first) {
-        s->sy_outputRep = first;
-      } else {
-        ok = manager.addSymbol(s);
-        first = e->position;
-      }
+      if (first)
+        continue; // written as the first
+      ok = manager.addSymbol(s);
+      first = e->position;
     }
   });
   return ok;
@@ -303,7 +281,6 @@ int OBSymbolList::createOutputSymbolTable(IOSymbolManager &manager, int form, bo
     return 0;
   if (!addLocalSymbols(manager))
     return 0;
-  linkDuplicateSectionSymbols();
   if (!createSectionSymbol(manager) || !createDebugSectionSymbol(manager) ||
       !addGlobalSymbols(manager))
     return 0;

@@ -59,10 +59,10 @@ OBSymbol *OBSymbolList::getEDSymbol(OBSymbol *s) const {
 
 void OBSymbolList::moveHash(CMPosition pos, int from, int to) {
   OBSymbol *s = at(pos);
-  if (syl_hash[from])
-    syl_hash[from]->deleteSymbol(s->sy_name, pos);
-  if (syl_hash[to])
-    syl_hash[to]->setSymbol(s->sy_name, pos);
+  if (OBSymbolHash *h = hash(from))
+    h->deleteSymbol(s->sy_name, pos);
+  if (OBSymbolHash *h = hash(to))
+    h->setSymbol(s->sy_name, pos);
 }
 
 int OBSymbolList::createUndefList() {

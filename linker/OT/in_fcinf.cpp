@@ -345,8 +345,8 @@ void in_Delete_Generated_Module(Reader &r) {
     for (int hash : {OB_HASH_STATIC, OB_HASH_GLOBAL, OB_HASH_ALL})
       if (OBSymbolHash *h = symbols.hash(hash))
         h->deleteSymbol(s->sy_name, p);
-    delete s;
     symbols.list().removeAt(p);
+    delete s; // its node with it
     p = next;
   }
   delete module;

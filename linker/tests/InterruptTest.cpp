@@ -111,7 +111,7 @@ protected:
 
 TEST_F(InterruptedLink, LeavesNoOutputBehind) {
   std::string options;
-  const int modules = 120;
+  const int modules = 240;
   for (int i = 0; i < modules; ++i) {
     std::string name = "m" + std::to_string(i) + ".o";
     writeFile(dir + "/" + name, bigModule(i, 4000));

@@ -110,13 +110,6 @@ TEST_F(OutputSymbols, AbsoluteTableListsAndNumbering) {
   EXPECT_EQ(globals.size(), 6u) << "g0..g4 and the common 'shared' once";
   EXPECT_EQ(m.head(IO_SYM_WEAK), nullptr);
 
-  // The section symbols of the later modules are written as the first module's.
-  for (const char *mod : {"u1.o", "u2.o", "u3.o", "u4.o"}) {
-    OBSymbol *text = symbolOf(mod, ".text", 3);
-    ASSERT_NE(text, nullptr) << mod;
-    EXPECT_EQ(text->sy_outputRep, symbols.findSymbol(OB_HASH_SECTION, ".text")->position);
-  }
-
   // Numbering runs over the lists in order; ".symtab" info is the first global's index.
   uint32_t expected = 0;
   for (int l = 0; l < IO_SYM_LISTS; ++l)
@@ -162,7 +155,6 @@ TEST_F(OutputSymbols, RelocatableFormWritesUndefinedAndCommonOnce) {
   // The second module's reference is written as the first module's.
   OBSymbol *extA = symbolOf("a.o", "ext"), *extB = symbolOf("b.o", "ext");
   ASSERT_TRUE(extA && extB);
-  EXPECT_EQ(extB->sy_outputRep, symbols.findSymbol(OB_HASH_GLOBAL, "ext")->position);
   const IOSymbolEntry *entryA = m.head(IO_SYM_GLOBAL);
   while (entryA && entryA->symbol != extA)
     entryA = entryA->next;
@@ -191,7 +183,6 @@ TEST_F(OutputSymbols, BoundReferenceIsWrittenAsItsDefinition) {
   OBSymbol *ref = symbolOf("a.o", "ext"), *definition = symbolOf("d.o", "ext");
   ASSERT_TRUE(ref && definition);
   ASSERT_NE(ref->sy_chain, nullptr);
-  EXPECT_EQ(ref->sy_outputRep, ref->sy_chain);
   unsigned written = 0;
   for (const IOSymbolEntry *e = m.head(IO_SYM_GLOBAL); e; e = e->next) {
     EXPECT_NE(e->symbol, ref);

@@ -148,6 +148,45 @@ TEST_F(Symbols, GroupWalkVisitsTheGroupsInTheBucketWalksOrder) {
   EXPECT_TRUE(noWalk.empty());
 }
 
+TEST_F(Symbols, GroupWalkFollowsChangesBetweenWalks) {
+  // The walk order a hash keeps must follow every change made between walks: entries added
+  // to groups, new groups, a group's first or later entry deleted, a group emptied.
+  auto chain = [](OBSymbolHash *hash) {
+    std::vector<OBSymbolHash::Entry *> order;
+    uint32_t bucket;
+    for (auto *g = hash->getTopHashSub(&bucket); g; g = hash->getNextHashSub(&bucket, g))
+      order.push_back(g);
+    return order;
+  };
+  auto walk = [](OBSymbolHash *hash) {
+    std::vector<OBSymbolHash::Entry *> order;
+    for (OBSymbolHash::GroupWalk w(*hash); auto *g = w.next();)
+      order.push_back(g);
+    return order;
+  };
+  std::vector<CMPosition> all;
+  for (int i = 0; i < 900; ++i)
+    all.push_back(add(OB_HASH_GLOBAL, ("c" + std::to_string(i % 300)).c_str(), 0x10));
+  OBSymbolHash *h = symbols().hash(OB_HASH_GLOBAL);
+  ASSERT_EQ(walk(h), chain(h));
+  auto drop = [&](size_t i) {
+    ASSERT_EQ(h->deleteSymbol(OBSymbolList::at(all[i])->sy_name, all[i]), 1);
+  };
+  add(OB_HASH_GLOBAL, "c7", 0x10); // into a group
+  EXPECT_EQ(walk(h), chain(h));
+  add(OB_HASH_GLOBAL, "fresh", 0x10); // a new group
+  EXPECT_EQ(walk(h), chain(h));
+  drop(610); // a later entry of group c10
+  EXPECT_EQ(walk(h), chain(h));
+  drop(11); // the first entry of group c11
+  EXPECT_EQ(walk(h), chain(h));
+  drop(312);
+  drop(612);
+  drop(12); // group c12 goes
+  EXPECT_EQ(walk(h), chain(h));
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "c12"), nullptr);
+}
+
 TEST_F(Symbols, DeletedGroupsLeaveEveryOtherNameFindable) {
   // Enough names to grow the name index several times; deleting every third group and
   // adding names afterwards must keep every other group reachable by its name.
@@ -264,6 +303,57 @@ TEST_F(Symbols, FindDecodeSymbolMatchesDemangledNames) {
 
 // One module's ELF symbol table: null symbol, a local section symbol, a global function,
 // a local undefined symbol and an entry point.
+TEST_F(Symbols, HashOfAllSymbolsMadeOnDemandMatchesOneMadeAsTheSymbolsCame) {
+  // Symbols added at the tail and inserted inside the list (as reserved symbols are), with
+  // names shared across groups and buckets; the hash of all symbols, first asked for
+  // afterwards, must walk as a hash fed with each symbol as it came.
+  OBString &names = symbols().names();
+  OBSymbolHash expected(&names);
+  CMPosition m1 = model().modules.addTail(new OBModule("m1.o"));
+  CMPosition m2 = model().modules.addTail(new OBModule("m2.o"));
+  CMPosition last = nullptr;
+  auto came = [&](CMPosition p) { expected.setSymbol(OBSymbolList::at(p)->sy_name, p); };
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "v" + std::to_string(i % 1100);
+    CMPosition p = add(i % 3 ? OB_HASH_GLOBAL : OB_HASH_STATIC, name.c_str(), 0x10);
+    OBSymbolList::at(p)->sy_module = i < 1500 ? m1 : m2;
+    came(p);
+    if (i % 500 == 499) {
+      // Inside the first module's symbols, and one right at the tail.
+      CMPosition inside =
+          symbols().addSymbolInModule(0x10, ("r" + std::to_string(i)).c_str(), m1, nullptr, last);
+      last = inside;
+      came(inside);
+      CMPosition atTail = symbols().insertAfterSymbol(symbols().list().getTailPosition(),
+                                                      name.c_str(), 0x10, m2, nullptr);
+      came(atTail);
+    }
+  }
+  auto walk = [](OBSymbolHash &hash) {
+    std::vector<std::pair<CMPosition, uint32_t>> order;
+    uint32_t bucket;
+    for (auto *g = hash.getTopHashSub(&bucket); g; g = hash.getNextHashSub(&bucket, g))
+      for (auto *e = g; e; e = e->nextSame)
+        order.emplace_back(e->position, e->stringIndex);
+    return order;
+  };
+  OBSymbolHash *all = symbols().hash(OB_HASH_ALL);
+  ASSERT_NE(all, nullptr);
+  // A position is the node that begins its symbol's record (the walks ask for the record
+  // from the position).
+  for (CMPosition p = symbols().list().getHeadPosition(); p; p = p->next)
+    ASSERT_EQ(static_cast<void *>(p), static_cast<void *>(OBSymbolList::at(p)));
+  auto want = walk(expected);
+  EXPECT_EQ(want.size(), symbols().getCount());
+  EXPECT_EQ(walk(*all), want);
+  // Once made, the hash follows every change as it comes.
+  CMPosition gone = symbols().list().getHeadPosition()->next;
+  ASSERT_EQ(all->deleteSymbol(OBSymbolList::at(gone)->sy_name, gone), 1);
+  ASSERT_EQ(expected.deleteSymbol(OBSymbolList::at(gone)->sy_name, gone), 1);
+  came(add(OB_HASH_GLOBAL, "v7", 0x10));
+  EXPECT_EQ(walk(*all), walk(expected));
+}
+
 TEST_F(Symbols, CreateSymbolListFromAnElfTable) {
   targetByteOrder = CM_LITTLE_ENDIAN;
   const char strtab[] = "\0main\0gone\0start";
