@@ -40,6 +40,7 @@
 #include "lookup.h"
 #include "mem.h"
 #include "operand_conv.h"
+#include "overload.h"
 #include "pragma.h"
 #include "precompiled_header.h"
 #include "scope_stk.h"
@@ -2221,13 +2222,17 @@ static a_constant_ptr stand_in_constant(a_constant_ptr c) {
   return copy;
 }
 
-a_constant_ptr scan_address_template_arg(a_type_ptr param_type) {
+// `overload_target`, when there is no parameter type: the type that an overloaded
+// function's name is resolved against (the parameter's, shared by the function templates).
+a_constant_ptr scan_address_template_arg(a_type_ptr param_type, a_type_ptr overload_target = nullptr) {
   an_expr_stack_entry entry;
   push_expr_stack(eck_general_constant, &entry, false, false);
   an_operand operand;
   operand.flags_c = 0;
   a_source_position position = curr_token_pos;
   scan_template_arg_expr(&operand);
+  if (param_type == nullptr && overload_target != nullptr && operand.kind == opk_overloaded_function)
+    resolve_overloaded_function_operand(&operand, overload_target);
   if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
       operand.value.constant.variant.templ_param.words[0] != nullptr) {
     // A parameter's stand-in while a function template's parameter types are read, or an
@@ -11349,6 +11354,24 @@ a_boolean reference_param_at(a_symbol *templ, size_t index) {
   return false;
 }
 
+// The type of the non-type parameter at the index that every overload of the function
+// template has there (not dependent), or null.
+a_type_ptr shared_nontype_param_type_at(a_symbol *templ, size_t index) {
+  a_type_ptr shared = nullptr;
+  for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
+       info = info->next_overload) {
+    if (index >= info->params.params.size())
+      return nullptr;
+    const a_template_param_info &param = *info->params.params[index];
+    if (param.kind != tpk_nontype || param.dependent_type || param.type == nullptr)
+      return nullptr;
+    if (shared != nullptr && !f_identical_types(f_skip_typerefs(shared), f_skip_typerefs(param.type), 0))
+      return nullptr;
+    shared = param.type;
+  }
+  return shared;
+}
+
 // Whether some overload of the function template has a template template parameter there.
 a_boolean template_param_at(a_symbol *templ, size_t index) {
   for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
@@ -11442,7 +11465,8 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
         if (!names_const_integer_object(object))
           object = nullptr;
       }
-      arg.constant = explicit_arg_is_address(templ, use->args.size()) ? scan_address_template_arg(nullptr)
+      arg.constant = explicit_arg_is_address(templ, use->args.size())
+                         ? scan_address_template_arg(nullptr, shared_nontype_param_type_at(templ, use->args.size()))
                                                : scan_nontype_template_arg(integer_type(ik_long_long),
                                                                            &arg.written_type);
       if (arg.constant->kind != ck_integer)

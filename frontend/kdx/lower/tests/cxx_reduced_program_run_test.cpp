@@ -571,6 +571,18 @@ int main() {
   if (a.f() != 7) return 3;
 }
 )"},
+    // An overloaded function named as an explicit template argument for a pointer-to-function
+    // parameter ("g<&F>", "g<F>") is the overload of the parameter's type.
+    {"OverloadedFunctionAsAnExplicitTemplateArgument", "", R"(extern "C" int printf(const char *, ...);
+int F(int x) { return x + 1; }
+int F(double) { return -1; }
+template <int (*P)(int)> int g(int v) { return (*P)(v); }
+template <int (*P)(double)> int h() { return P(0.5); }
+int main() {
+  printf("%d %d %d\n", g<&F>(3), g<F>(4), h<F>());
+  return 0;
+}
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.
