@@ -583,6 +583,29 @@ int main() {
   return 0;
 }
 )"},
+    // Pointers to pointers thrown and caught: the same levels to the same type, qualifiers
+    // added only below const levels (also in an exception specification); a void * handler
+    // takes an object pointer but not a function pointer.
+    {"PointersToPointersCaughtByQualificationConversions", " --exceptions", R"(extern "C" int printf(const char *, ...);
+struct B {};
+struct C : B {};
+void fn() {}
+template <class T, class H> int caught(T thrown) {
+  try { throw thrown; } catch (H) { return 1; } catch (...) { return 0; }
+  return -1;
+}
+void specified() throw(const int *const *) { throw (int **)0; }
+int main() {
+  printf("%d %d %d\n", caught<void (*)(), void *>(&fn), caught<int *, void *>(0), caught<int **, void *>(0));
+  printf("%d %d %d\n", caught<void ***, void ***>(0), caught<void ***, const void ***>(0),
+         caught<void ***, const void *const *const *>(0));
+  printf("%d %d %d\n", caught<const void *const *const *, void ***>(0),
+         caught<void ***, void *const **>(0), caught<void ***, void **const *>(0));
+  printf("%d %d %d\n", caught<C **, B **>(0), caught<B **, const B *const *>(0), caught<B **, B *const *>(0));
+  try { specified(); } catch (const int *const *) { printf("specified\n"); }
+  return 0;
+}
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.
