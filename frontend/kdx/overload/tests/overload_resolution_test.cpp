@@ -23,6 +23,11 @@ struct an_overload_case {
 const an_overload_case resolved_overloads[] = {
     {"exact match beats a conversion",
      "struct I {}; struct L {};\nI f(int); L f(long);\nI g() { return f(1); }\n", "", 0},
+    {"an identity beats a reference bound to a temporary that a qualification conversion made",
+     "struct I {}; struct Q {};\nI f(char *); Q f(const char *const &);\n"
+     "I g(char *p) { return f(p); }\nI h() { char s[20]; return f(s); }\n"
+     "Q k(const char *p) { return f(p); }\n",
+     "", 0},
     {"integral promotion beats a conversion",
      "struct I {}; struct D {};\nI f(int); D f(double);\nI g(char c) { return f(c); }\n", "", 0},
     {"float to double is a promotion",
@@ -153,6 +158,14 @@ const an_overload_case rejected_overloads[] = {
      "argument list:\n"
      "            Function \"f(double)\"\n"
      "            Function \"f(long)\"\n"
+     "            Argument types are: (int)\n",
+     2},
+    {"a value and a reference to const bound to a temporary of the same type: ambiguous",
+     "void f(int); void f(const int &);\nvoid g() { f(3); }\n",
+     "t.cpp(2):E0520308:More than one instance of overloaded function \"f\" matches the "
+     "argument list:\n"
+     "            Function \"f(const int &)\"\n"
+     "            Function \"f(int)\"\n"
      "            Argument types are: (int)\n",
      2},
     {"two converting constructors: ambiguous",
