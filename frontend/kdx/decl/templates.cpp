@@ -4756,6 +4756,13 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     friend_templates.push_back(friend_template_named(befriending, info->name_token->extra.locator.header,
                                                      &info->name_token->position));
     const a_friend_template &named = friend_templates.back();
+    // The instances made before the declaration (a class template's instance read after
+    // the template's instance that uses it) are friends too.
+    for (const auto &made : function_instances_in_order)
+      if (made.first->member_of == nullptr && made.second->symbol != nullptr &&
+          made.second->symbol->kind == sk_routine && made.second->symbol->kind_data.routine != nullptr &&
+          friend_names_template(named, made.first->params.symbol, template_namespace(&made.first->params)))
+        add_friend_routine(befriending, made.second->symbol->kind_data.routine, &made.second->symbol->decl_position);
     a_symbol *hidden = named.found;
     if (hidden == nullptr) {
       a_locator l = empty_locator;

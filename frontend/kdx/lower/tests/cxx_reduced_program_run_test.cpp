@@ -606,6 +606,18 @@ int main() {
   return 0;
 }
 )"},
+    // A function template that a class template befriends reaches the private members of
+    // instances made while its own instance's body is read.
+    {"FriendFunctionTemplateOfAClassTemplateInstanceMadeLater", "", R"(template <class T> int f(T);
+template <class U> class C {
+  template <class T> friend int f(T);
+  int i;
+public:
+  C() : i(0) {}
+};
+template <class T> int f(T v) { C<T> c; c.i = 3; return c.i + (int)v; }
+int main() { return f(7) + f(1.0) - 14; }
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.
