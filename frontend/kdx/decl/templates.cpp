@@ -1058,8 +1058,13 @@ void parse_template_param_list(a_class_template_info *info) {
     }
     auto param = std::make_unique<a_template_param_info>();
     param->position = curr_token_pos;
-    a_token_kind next = peek_next_token(nullptr);
-    if ((curr_token == kw_class || curr_token == kw_typename) &&
+    // "typename S::en e" is a non-type parameter whose type a qualified name gives.
+    a_token_kind second = tok_error;
+    a_token_kind next = curr_token == kw_typename ? peek_next_two_tokens(tok_identifier, &second)
+                                                  : peek_next_token(nullptr);
+    a_boolean qualified_type = curr_token == kw_typename && next == tok_identifier &&
+                               (second == tok_colon_colon || second == tok_lt);
+    if ((curr_token == kw_class || curr_token == kw_typename) && !qualified_type &&
         (next == tok_identifier || next == tok_comma || next == tok_gt || next == tok_assign)) {
       get_token();
       if (curr_token == tok_identifier) {

@@ -618,6 +618,12 @@ public:
 template <class T> int f(T v) { C<T> c; c.i = 3; return c.i + (int)v; }
 int main() { return f(7) + f(1.0) - 14; }
 )"},
+    // A template parameter list may declare a non-type parameter whose type a qualified
+    // name after "typename" gives, beside type parameters.
+    {"NonTypeTemplateParameterOfATypenameQualifiedType", "", R"(struct S { enum en { s0, s1, s2 }; typedef int I; };
+template <typename S::en e, typename S::I n, typename T> int val() { return e + n + (int)sizeof(T); }
+int main() { return val<S::s2, 3, char>() - 6; }
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.
