@@ -5513,9 +5513,11 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
   if (d->nondeduced_takes_any && names_unbound_type(plain_p, *d))
     return true;
   // Below a stand-in the qualifiers must agree; a qualification conversion may add some.
+  // An array's are its elements', compared with the element types ("T[N]" takes "const
+  // U[M]" with a const T).
   a_type_qualifier_set pq = get_type_qualifiers(p, true) & (TQ_CONST | TQ_VOLATILE);
   a_type_qualifier_set aq = get_type_qualifiers(a, true) & (TQ_CONST | TQ_VOLATILE);
-  if (qualification_conversion ? (aq & ~pq) != 0 : pq != aq)
+  if (plain_p->kind != tk_array && (qualification_conversion ? (aq & ~pq) != 0 : pq != aq))
     return false;
   if (!mentions_holder(plain_p, *d) &&
       !(d->nondeduced_takes_any && mentions_unbound_type(plain_p, *d)))
@@ -5542,8 +5544,14 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
                         plain_a->variant.ptr_to_member.member_type, d,
                         qualification_conversion && (pq & TQ_CONST) != 0);
   case tk_array: {
-    if (plain_p->variant.array.bound_not_constant) {
-      if (plain_a->variant.array.bound_not_constant || is_array_of_unknown_bound(plain_a) ||
+    if (plain_p->variant.array.bound_not_constant && plain_a->variant.array.bound_not_constant) {
+      // Two templates ordered: A's bound is the other's stand-in.
+      if (plain_p->variant.array.bound == nullptr || plain_a->variant.array.bound == nullptr ||
+          !deduce_constant_arg(static_cast<a_constant_ptr>(plain_p->variant.array.bound),
+                               static_cast<a_constant_ptr>(plain_a->variant.array.bound), d))
+        return false;
+    } else if (plain_p->variant.array.bound_not_constant) {
+      if (is_array_of_unknown_bound(plain_a) ||
           !deduce_constant(static_cast<a_constant_ptr>(plain_p->variant.array.bound),
                            static_cast<long long>(plain_a->variant.array.number_of_elements), d))
         return false;

@@ -624,6 +624,20 @@ int main() { return f(7) + f(1.0) - 14; }
 template <typename S::en e, typename S::I n, typename T> int val() { return e + n + (int)sizeof(T); }
 int main() { return val<S::s2, 3, char>() - 6; }
 )"},
+    // A reference to an array of T takes an array of const elements (T is then const), and
+    // of two such templates the one for const elements is the more specialized: the array
+    // bounds of both are deduced from each other's.
+    {"TemplatesOnReferencesToArraysOfConstElementsAreOrdered", "", R"(extern "C" int printf(const char *, ...);
+template <class T, unsigned N> unsigned size(T (&)[N]) { return N; }
+template <class T, unsigned N> unsigned size(T const (&)[N]) { return N + 100; }
+template <class T, unsigned N> int element_size(T (&)[N]) { return sizeof(T); }
+int main() {
+  short iarray[] = {1, 2, 3, 4, 5};
+  const short carray[] = {1, 2, 3};
+  printf("%u %u %d\n", size(iarray), size(carray), element_size(carray));
+  return 0;
+}
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.
