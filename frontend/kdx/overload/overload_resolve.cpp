@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "decls.h"
 #include "error.h"
 #include "expr_internal.h"
 #include "fe_options.h"
@@ -36,9 +37,20 @@ a_boolean is_member_function(a_symbol_ptr function) {
   return function->kind == sk_member_function && routine_type_extra(routine_of(function))->class_type != nullptr;
 }
 
+// Declarations of a function with C linkage of one name in two namespaces declare one
+// function.
+static a_boolean same_c_function(a_routine_ptr x, a_routine_ptr y) {
+  if (x == nullptr || y == nullptr || x->source_corresp.is_class_member || y->source_corresp.is_class_member ||
+      !routine_has_c_linkage(x) || !routine_has_c_linkage(y))
+    return false;
+  const char *xn = x->source_corresp.name, *yn = y->source_corresp.name;
+  return xn != nullptr && yn != nullptr && std::strcmp(xn, yn) == 0;
+}
+
 a_boolean same_function(const an_overload_candidate *a, const an_overload_candidate *b) {
   return a->function != nullptr && b->function != nullptr &&
-         (a->function == b->function || routine_of(a->function) == routine_of(b->function));
+         (a->function == b->function || routine_of(a->function) == routine_of(b->function) ||
+          same_c_function(routine_of(a->function), routine_of(b->function)));
 }
 
 a_boolean found_through_arguments(a_symbol_ptr function, const an_overload_args *args) {

@@ -28,6 +28,10 @@ const an_overload_case resolved_overloads[] = {
      "I g(char *p) { return f(p); }\nI h() { char s[20]; return f(s); }\n"
      "Q k(const char *p) { return f(p); }\n",
      "", 0},
+    {"a function with C linkage declared in a namespace and at file scope is one function",
+     "struct R {};\nnamespace foo { extern \"C\" R f(); }\nextern \"C\" R f() { return R(); }\n"
+     "using namespace foo;\nR g() { return f(); }\n",
+     "", 0},
     {"integral promotion beats a conversion",
      "struct I {}; struct D {};\nI f(int); D f(double);\nI g(char c) { return f(c); }\n", "", 0},
     {"float to double is a promotion",
