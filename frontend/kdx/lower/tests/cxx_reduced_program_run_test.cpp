@@ -638,6 +638,24 @@ int main() {
   return 0;
 }
 )"},
+    // A pseudo-destructor call of a scalar named through its typedef as a qualifier
+    // ("p->I::~I()") ends the object; the object expression is still evaluated.
+    {"QualifiedPseudoDestructorOfAScalar", "", R"(extern "C" int printf(const char *, ...);
+typedef int I;
+typedef double D;
+int calls;
+int *next(int *p) { ++calls; return p; }
+int main() {
+  int x = 1;
+  D d = 2;
+  printf("%d %g\n", x, d);
+  next(&x)->I::~I();
+  x.I::~I();
+  d.D::~D();
+  printf("%d\n", calls);
+  return 0;
+}
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.
