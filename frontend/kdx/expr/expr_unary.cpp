@@ -1190,6 +1190,10 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
         if (c->source_corresp.name != nullptr && std::strcmp(c->source_corresp.name, named.header->name) == 0)
           destructor_type = c;
     }
+    // "a.~A()" for an object of an instance of class template A: the instance's own name.
+    if (type_symbol != nullptr && type_symbol->kind == sk_class_template && object_class != nullptr &&
+        class_instance_template(object_class) == type_symbol)
+      destructor_type = object_class;
     if (type_symbol != nullptr &&
         (type_symbol->kind == sk_type || type_symbol->kind == sk_class_or_struct_tag ||
          type_symbol->kind == sk_union_tag) &&

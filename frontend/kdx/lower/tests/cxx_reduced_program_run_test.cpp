@@ -656,6 +656,27 @@ int main() {
   return 0;
 }
 )"},
+    // An explicit destructor call names an instance of a class template by the template's
+    // name ("a.~A()", "p->~A()").
+    {"ExplicitDestructorCallNamesTheTemplate", "", R"(extern "C" int printf(const char *, ...);
+template <class T> struct A { T v; A() : v(0) {} ~A() { printf("~A %d\n", (int)v); } };
+struct E {};
+template <class T> struct B { ~B() {} };
+int main() {
+  A<int> *a = new A<int>;
+  a->v = 3;
+  (*a).~A();
+  ::operator delete(a);
+  A<char> *p = new A<char>;
+  p->v = 4;
+  p->~A();
+  ::operator delete(p);
+  B<E> *b = new B<E>;
+  b->~B();
+  ::operator delete(b);
+  return 0;
+}
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.
