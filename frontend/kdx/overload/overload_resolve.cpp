@@ -112,6 +112,21 @@ void determine_function_viability(a_symbol_ptr function, const an_overload_args 
     *tail = m;
     tail = &m->next;
   }
+  // The number of arguments first: a function that cannot take them is no candidate, and
+  // its parameter types are not looked into (a class template instance named only there
+  // is not instantiated).
+  size_t given = 0, position = 0;
+  for (an_operand_holder *h = args->arguments; h != nullptr; h = h->next)
+    ++given;
+  for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next, ++position)
+    if (position >= given && !p->has_default_arg && !p->default_arg_pending) {
+      free_arg_match_list(first);
+      return;
+    }
+  if (position < given && !extra->has_ellipsis) {
+    free_arg_match_list(first);
+    return;
+  }
   a_param_type_ptr param = extra->param_type_list;
   for (an_operand_holder *h = args->arguments; h != nullptr; h = h->next) {
     an_arg_match *m = alloc_arg_match();

@@ -32,6 +32,12 @@ const an_overload_case resolved_overloads[] = {
      "struct R {};\nnamespace foo { extern \"C\" R f(); }\nextern \"C\" R f() { return R(); }\n"
      "using namespace foo;\nR g() { return f(); }\n",
      "", 0},
+    {"a constructor that cannot take the number of arguments is not looked into: the class template instance "
+     "that only its parameter names is not instantiated",
+     "template <int N> struct A { int ar[N]; };\n"
+     "template <int N> struct B { B() {} B(const A<N> &) {} B(const A<N - 1> &, int); };\n"
+     "void f() { A<1> a; B<1> b1; B<1> b2(a); (void)b1; (void)b2; }\n",
+     "", 0},
     {"integral promotion beats a conversion",
      "struct I {}; struct D {};\nI f(int); D f(double);\nI g(char c) { return f(c); }\n", "", 0},
     {"float to double is a promotion",
