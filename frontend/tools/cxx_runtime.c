@@ -417,6 +417,16 @@ static long base_offset(const struct a_type_info *type, const struct a_type_info
   return found[0].address - object;
 }
 
+static int is_void_info(const struct a_type_info *t) {
+  return t != 0 && t->name != 0 && strcmp(t->name, "void") == 0;
+}
+
+/* A function type's information: its text ends with the parameter list. */
+static int is_function_info(const struct a_type_info *t) {
+  size_t length = t != 0 && t->name != 0 ? strlen(t->name) : 0;
+  return t != 0 && t->bc == 0 && length != 0 && t->name[length - 1] == ')';
+}
+
 /* Whether the catch entry takes the exception; *address receives what the handler's
    variable is initialized from. */
 static int catch_matches(const struct a_catch_entry *c, struct an_exception *e, void **address) {
@@ -428,27 +438,40 @@ static int catch_matches(const struct a_catch_entry *c, struct an_exception *e, 
   if ((c->flags & CF_POINTER) != (e->flags & CF_POINTER))
     return 0;
   if (c->flags & CF_POINTER) {
+    /* The qualifiers of what the outermost pointer points to: those of the first level of a
+       pointer to pointer. */
+    int thrown_first = (e->ptr_flags != 0 ? *e->ptr_flags : e->flags) & (CF_CONST | CF_VOLATILE);
+    int caught_first = (c->ptr_flags != 0 ? *c->ptr_flags : c->flags) & (CF_CONST | CF_VOLATILE);
     /* qualifiers may be added, never dropped */
-    if ((e->flags & CF_CONST) && !(c->flags & CF_CONST))
+    if ((thrown_first & ~caught_first) != 0)
       return 0;
-    if ((e->flags & CF_VOLATILE) && !(c->flags & CF_VOLATILE))
-      return 0;
+    /* void * takes a pointer to any object, not one to a function */
+    if (c->ptr_flags == 0 && is_void_info(c->tinfo)) {
+      if (e->ptr_flags == 0 && is_function_info(e->tinfo))
+        return 0;
+      *address = object;
+      return 1;
+    }
     if ((c->ptr_flags == 0) != (e->ptr_flags == 0))
       return 0;
     if (c->ptr_flags != 0) {
+      /* Pointers to pointers: the same levels to the same type; a level may gain qualifiers
+         only where every level outside it is const in the handler's type. */
       const unsigned char *cp = c->ptr_flags, *ep = e->ptr_flags;
+      int outer_const = 1;
       for (;; cp++, ep++) {
+        int thrown = *ep & (CF_CONST | CF_VOLATILE), caught = *cp & (CF_CONST | CF_VOLATILE);
         if ((*cp & PF_INNERMOST) != (*ep & PF_INNERMOST))
           return 0;
+        if ((thrown & ~caught) != 0 || (thrown != caught && !outer_const))
+          return 0;
+        if (!(caught & CF_CONST))
+          outer_const = 0;
         if (*cp & PF_INNERMOST)
           break;
       }
       if (!same_type(c->tinfo, e->tinfo))
         return 0;
-      *address = object;
-      return 1;
-    }
-    if (c->tinfo != 0 && c->tinfo->name != 0 && strcmp(c->tinfo->name, "void") == 0) {
       *address = object;
       return 1;
     }

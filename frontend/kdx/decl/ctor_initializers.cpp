@@ -176,7 +176,7 @@ a_dynamic_init_ptr init_from_arguments(a_ctor_subobject &s, an_operand_holder *a
   }
   if (is_class_struct_union_type(type)) {
     a_boolean saved = constructing_base_subobject;
-    constructing_base_subobject = s.kind == 1;
+    constructing_base_subobject = s.kind == 0 || s.kind == 1; // a virtual or a direct base
     a_dynamic_init_ptr init =
         make_class_construction(f_skip_typerefs(unqualified_type(type)), arguments, arguments == nullptr, position, failed);
     constructing_base_subobject = saved;
@@ -275,7 +275,7 @@ a_dynamic_init_ptr default_subobject_init(a_ctor_subobject &s, const a_source_po
   }
   a_boolean failed = false;
   a_boolean saved = constructing_base_subobject;
-  constructing_base_subobject = s.kind == 1;
+  constructing_base_subobject = s.kind == 0 || s.kind == 1; // a virtual or a direct base
   a_dynamic_init_ptr each = make_default_construction(element, position, &failed);
   constructing_base_subobject = saved;
   if (each == nullptr || element == type)

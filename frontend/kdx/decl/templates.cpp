@@ -40,6 +40,7 @@
 #include "lookup.h"
 #include "mem.h"
 #include "operand_conv.h"
+#include "overload.h"
 #include "pragma.h"
 #include "precompiled_header.h"
 #include "scope_stk.h"
@@ -1059,8 +1060,13 @@ void parse_template_param_list(a_class_template_info *info) {
     }
     auto param = std::make_unique<a_template_param_info>();
     param->position = curr_token_pos;
-    a_token_kind next = peek_next_token(nullptr);
-    if ((curr_token == kw_class || curr_token == kw_typename) &&
+    // "typename S::en e" is a non-type parameter whose type a qualified name gives.
+    a_token_kind second = tok_error;
+    a_token_kind next = curr_token == kw_typename ? peek_next_two_tokens(tok_identifier, &second)
+                                                  : peek_next_token(nullptr);
+    a_boolean qualified_type = curr_token == kw_typename && next == tok_identifier &&
+                               (second == tok_colon_colon || second == tok_lt);
+    if ((curr_token == kw_class || curr_token == kw_typename) && !qualified_type &&
         (next == tok_identifier || next == tok_comma || next == tok_gt || next == tok_assign)) {
       get_token();
       if (curr_token == tok_identifier) {
@@ -2223,13 +2229,17 @@ static a_constant_ptr stand_in_constant(a_constant_ptr c) {
   return copy;
 }
 
-a_constant_ptr scan_address_template_arg(a_type_ptr param_type) {
+// `overload_target`, when there is no parameter type: the type that an overloaded
+// function's name is resolved against (the parameter's, shared by the function templates).
+a_constant_ptr scan_address_template_arg(a_type_ptr param_type, a_type_ptr overload_target = nullptr) {
   an_expr_stack_entry entry;
   push_expr_stack(eck_general_constant, &entry, false, false);
   an_operand operand;
   operand.flags_c = 0;
   a_source_position position = curr_token_pos;
   scan_template_arg_expr(&operand);
+  if (param_type == nullptr && overload_target != nullptr && operand.kind == opk_overloaded_function)
+    resolve_overloaded_function_operand(&operand, overload_target);
   if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
       operand.value.constant.variant.templ_param.words[0] != nullptr) {
     // A parameter's stand-in while a function template's parameter types are read, or an
@@ -4753,6 +4763,13 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     friend_templates.push_back(friend_template_named(befriending, info->name_token->extra.locator.header,
                                                      &info->name_token->position));
     const a_friend_template &named = friend_templates.back();
+    // The instances made before the declaration (a class template's instance read after
+    // the template's instance that uses it) are friends too.
+    for (const auto &made : function_instances_in_order)
+      if (made.first->member_of == nullptr && made.second->symbol != nullptr &&
+          made.second->symbol->kind == sk_routine && made.second->symbol->kind_data.routine != nullptr &&
+          friend_names_template(named, made.first->params.symbol, template_namespace(&made.first->params)))
+        add_friend_routine(befriending, made.second->symbol->kind_data.routine, &made.second->symbol->decl_position);
     a_symbol *hidden = named.found;
     if (hidden == nullptr) {
       a_locator l = empty_locator;
@@ -5498,9 +5515,11 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
   if (d->nondeduced_takes_any && names_unbound_type(plain_p, *d))
     return true;
   // Below a stand-in the qualifiers must agree; a qualification conversion may add some.
+  // An array's are its elements', compared with the element types ("T[N]" takes "const
+  // U[M]" with a const T).
   a_type_qualifier_set pq = get_type_qualifiers(p, true) & (TQ_CONST | TQ_VOLATILE);
   a_type_qualifier_set aq = get_type_qualifiers(a, true) & (TQ_CONST | TQ_VOLATILE);
-  if (qualification_conversion ? (aq & ~pq) != 0 : pq != aq)
+  if (plain_p->kind != tk_array && (qualification_conversion ? (aq & ~pq) != 0 : pq != aq))
     return false;
   if (!mentions_holder(plain_p, *d) &&
       !(d->nondeduced_takes_any && mentions_unbound_type(plain_p, *d)))
@@ -5527,8 +5546,14 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
                         plain_a->variant.ptr_to_member.member_type, d,
                         qualification_conversion && (pq & TQ_CONST) != 0);
   case tk_array: {
-    if (plain_p->variant.array.bound_not_constant) {
-      if (plain_a->variant.array.bound_not_constant || is_array_of_unknown_bound(plain_a) ||
+    if (plain_p->variant.array.bound_not_constant && plain_a->variant.array.bound_not_constant) {
+      // Two templates ordered: A's bound is the other's stand-in.
+      if (plain_p->variant.array.bound == nullptr || plain_a->variant.array.bound == nullptr ||
+          !deduce_constant_arg(static_cast<a_constant_ptr>(plain_p->variant.array.bound),
+                               static_cast<a_constant_ptr>(plain_a->variant.array.bound), d))
+        return false;
+    } else if (plain_p->variant.array.bound_not_constant) {
+      if (is_array_of_unknown_bound(plain_a) ||
           !deduce_constant(static_cast<a_constant_ptr>(plain_p->variant.array.bound),
                            static_cast<long long>(plain_a->variant.array.number_of_elements), d))
         return false;
@@ -11351,6 +11376,24 @@ a_boolean reference_param_at(a_symbol *templ, size_t index) {
   return false;
 }
 
+// The type of the non-type parameter at the index that every overload of the function
+// template has there (not dependent), or null.
+a_type_ptr shared_nontype_param_type_at(a_symbol *templ, size_t index) {
+  a_type_ptr shared = nullptr;
+  for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
+       info = info->next_overload) {
+    if (index >= info->params.params.size())
+      return nullptr;
+    const a_template_param_info &param = *info->params.params[index];
+    if (param.kind != tpk_nontype || param.dependent_type || param.type == nullptr)
+      return nullptr;
+    if (shared != nullptr && !f_identical_types(f_skip_typerefs(shared), f_skip_typerefs(param.type), 0))
+      return nullptr;
+    shared = param.type;
+  }
+  return shared;
+}
+
 // Whether some overload of the function template has a template template parameter there.
 a_boolean template_param_at(a_symbol *templ, size_t index) {
   for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
@@ -11444,7 +11487,8 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
         if (!names_const_integer_object(object))
           object = nullptr;
       }
-      arg.constant = explicit_arg_is_address(templ, use->args.size()) ? scan_address_template_arg(nullptr)
+      arg.constant = explicit_arg_is_address(templ, use->args.size())
+                         ? scan_address_template_arg(nullptr, shared_nontype_param_type_at(templ, use->args.size()))
                                                : scan_nontype_template_arg(integer_type(ik_long_long),
                                                                            &arg.written_type);
       if (arg.constant->kind != ck_integer)

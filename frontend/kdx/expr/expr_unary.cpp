@@ -1140,6 +1140,21 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     if (object_class != nullptr && !is_class_struct_union_type(object_class))
       object_class = nullptr;
   }
+  // "p->I::~I()" with a type I that is no class: the qualifier names the type the
+  // destructor name names again.
+  if (language_mode == lm_cplusplus && !refused && curr_token == tok_identifier) {
+    a_token_kind second = tok_error;
+    if (peek_next_two_tokens(tok_colon_colon, &second) == tok_colon_colon && second == tok_tilde) {
+      a_locator named = curr_token_locator;
+      named.symbol = nullptr;
+      a_symbol *type_symbol = id_lookup(&named, LUF_SCOPE_WALK);
+      if (type_symbol != nullptr && type_symbol->kind == sk_type && type_symbol->kind_data.type != nullptr &&
+          !is_class_struct_union_type(type_symbol->kind_data.type)) {
+        get_token();
+        get_token();
+      }
+    }
+  }
   if (language_mode == lm_cplusplus && !refused && member_qualified_name_follows(object_class)) {
     if (!coalesce_member_qualified_name(object_class)) {
       make_error_operand(result);
@@ -1175,6 +1190,10 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
         if (c->source_corresp.name != nullptr && std::strcmp(c->source_corresp.name, named.header->name) == 0)
           destructor_type = c;
     }
+    // "a.~A()" for an object of an instance of class template A: the instance's own name.
+    if (type_symbol != nullptr && type_symbol->kind == sk_class_template && object_class != nullptr &&
+        class_instance_template(object_class) == type_symbol)
+      destructor_type = object_class;
     if (type_symbol != nullptr &&
         (type_symbol->kind == sk_type || type_symbol->kind == sk_class_or_struct_tag ||
          type_symbol->kind == sk_union_tag) &&

@@ -391,7 +391,8 @@ a_boolean static_cast_conversion_possible_full(a_type_ptr from_type, a_boolean h
       a_boolean adds_qualifiers = false;
       a_type_ptr from_class = f_skip_typerefs(from->variant.ptr_to_member.class_type);
       a_type_ptr to_class = f_skip_typerefs(to->variant.ptr_to_member.class_type);
-      if (ptr_to_member_types_convert(to, from, &adds_qualifiers) &&
+      // The member type may gain qualifiers on the way, as in the other direction.
+      if (ptr_to_member_types_convert(from, to, &adds_qualifiers) &&
           find_base_class_of(from_class, to_class) != nullptr)
         return true;
     }

@@ -41,7 +41,8 @@ struct an_eh_records {
               function_saved_region = nullptr;
   a_variable_ptr curr_entry = nullptr, curr_region = nullptr, clause_number = nullptr, caught_address = nullptr;
   a_routine_ptr setjmp_routine = nullptr, throw_setup = nullptr, throw_setup_dtor = nullptr, throw_routine = nullptr,
-                rethrow = nullptr, caught = nullptr, free_object = nullptr, started = nullptr;
+                rethrow = nullptr, caught = nullptr, free_object = nullptr, started = nullptr,
+                throw_setup_ptr = nullptr;
   std::map<std::string, a_variable_ptr> type_infos;
   unsigned long tables = 0;
 } eh;
@@ -273,9 +274,13 @@ a_variable_ptr type_info_variable(a_type_ptr type) {
 namespace {
 
 // The catch-entry description of a type: *described receives the type whose information
-// is referred to, the result the flags (8 reference, 1 pointer, 2 const, 4 volatile).
-int catch_description(a_type_ptr type, a_type_ptr *described) {
+// is referred to, the result the flags (8 reference, 1 pointer, 2 const, 4 volatile). A
+// pointer to pointer fills *levels with its pointer flags, one a level from the outermost
+// (2 const, 4 volatile: the qualifiers of what that level points to; 32 at the level whose
+// pointed-to type is no longer a pointer), and describes the innermost type.
+int catch_description(a_type_ptr type, a_type_ptr *described, std::vector<int> *levels) {
   int flags = 0;
+  levels->clear();
   a_type_ptr plain = f_skip_typerefs(type);
   if (is_reference_type(plain)) {
     flags |= 8;
@@ -286,11 +291,47 @@ int catch_description(a_type_ptr type, a_type_ptr *described) {
     a_type_qualifier_set qualifiers = get_type_qualifiers(pointed, true);
     flags |= 1 | ((qualifiers & TQ_CONST) ? 2 : 0) | ((qualifiers & TQ_VOLATILE) ? 4 : 0);
     plain = f_skip_typerefs(pointed);
-    if (plain->kind == tk_pointer)
-      internal_error("lower_eh: the pointer flags of pointers to pointers are not built");
+    if (plain->kind == tk_pointer && !is_reference_type(plain)) {
+      for (;;) {
+        int level = ((qualifiers & TQ_CONST) ? 2 : 0) | ((qualifiers & TQ_VOLATILE) ? 4 : 0);
+        if (plain->kind != tk_pointer || is_reference_type(plain)) {
+          levels->push_back(level | 32);
+          break;
+        }
+        levels->push_back(level);
+        pointed = type_pointed_to(plain);
+        qualifiers = get_type_qualifiers(pointed, true);
+        plain = f_skip_typerefs(pointed);
+      }
+    }
   }
   *described = plain;
   return flags;
+}
+
+// The pointer-flags array of a pointer to pointer: a static array of unsigned char.
+a_variable_ptr make_pointer_flags_array(const std::vector<int> &levels) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr element = integer_type(ik_unsigned_char);
+  a_constant_ptr values = alloc_constant(ck_aggregate);
+  for (int level : levels)
+    append_element(values, integer_of(level, ik_unsigned_char));
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = element;
+  array->variant.array.number_of_elements = levels.size();
+  set_type_size(array);
+  values->type = array;
+  a_variable_ptr v = alloc_variable(sc_static);
+  v->source_corresp.name = copy_to_file_scope("__ptr_flags_" + std::to_string(eh.tables++));
+  v->type = array;
+  v->compiler_generated = 1;
+  v->init_kind = initk_constant;
+  v->initializer.constant = values;
+  add_to_variables_list_of_scope(v, il_header.file_scope);
+  mark_as_needed(v, iek_variable);
+  restore_region(saved);
+  return v;
 }
 
 an_expr_node_ptr type_info_address(a_type_ptr type) {
@@ -310,12 +351,19 @@ a_variable_ptr make_catch_table_of_types(const std::vector<a_type_ptr> &types) {
     entry->type = eh.catch_entry;
     int flags = 16;
     a_constant_ptr address = nullptr;
+    a_constant_ptr pointer_flags = zero_of(tinfo->next->next->type);
     if (types[n] != nullptr) {
       a_type_ptr described = nullptr;
-      flags = catch_description(types[n], &described);
+      std::vector<int> levels;
+      flags = catch_description(types[n], &described, &levels);
       address = alloc_constant(ck_address);
       make_variable_address_constant(type_info_variable(described), address, true);
       address->type = tinfo->type;
+      if (!levels.empty()) {
+        pointer_flags = alloc_constant(ck_address);
+        make_variable_address_constant(make_pointer_flags_array(levels), pointer_flags, true);
+        pointer_flags->type = tinfo->next->next->type;
+      }
     } else {
       address = zero_of(tinfo->type);
     }
@@ -323,7 +371,7 @@ a_variable_ptr make_catch_table_of_types(const std::vector<a_type_ptr> &types) {
       flags |= 32;
     append_element(entry, address);
     append_element(entry, integer_of(flags, ik_unsigned_char));
-    append_element(entry, zero_of(tinfo->next->next->type));
+    append_element(entry, pointer_flags);
     append_element(table, entry);
   }
   a_type_ptr array = alloc_type(tk_array);
@@ -607,14 +655,21 @@ a_boolean lower_throw(an_expr_node_ptr expr) {
                             init->variant.constructor.constructor->compiler_generated &&
                             only->kind != enk_dynamic_init && construction_is_implicit(type);
   a_type_ptr described = nullptr;
-  int flags = catch_description(type, &described);
+  std::vector<int> levels;
+  int flags = catch_description(type, &described, &levels);
   a_type_ptr size_type = integer_type(targ_size_t_int_kind);
   a_routine_ptr destructor = destructor_for_type(type);
   an_expr_node_ptr args = type_info_address(described);
   args->next = make_integer_value_node(static_cast<long long>(type->size), targ_size_t_int_kind);
   args->next->next = make_integer_value_node(flags, ik_int);
   a_routine_ptr setup = nullptr;
-  if (destructor != nullptr) {
+  if (!levels.empty()) {
+    // A pointer to pointer: the flags of its levels.
+    a_type_ptr flags_pointer = pointer_to(const_of(integer_type(ik_unsigned_char)));
+    setup = find_or_make_runtime_routine("__throw_setup_ptr", &eh.throw_setup_ptr, pointer_to(void_type()),
+                                         pointer_to(const_of(eh.type_info)), size_type, flags_pointer);
+    args->next->next = make_cast_node(variable_address(make_pointer_flags_array(levels)), flags_pointer);
+  } else if (destructor != nullptr) {
     add_destructor_flag(destructor);
     setup = find_or_make_runtime_routine("__throw_setup_dtor", &eh.throw_setup_dtor, pointer_to(void_type()),
                                          pointer_to(const_of(eh.type_info)), size_type, integer_type(ik_int),

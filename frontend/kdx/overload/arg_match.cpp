@@ -305,6 +305,8 @@ void determine_arg_match_level(an_operand *operand, a_type_ptr arg_type, a_type_
     level = standard_level;
     if (is_lvalue && level != aml_exact)
       match->lvalue_transformed = 1;
+    if (is_ref && match->conversion.qualification_added)
+      match->temporary_qualification = 1;
   } else if (class_is_base_of(target, type)) {
     level = aml_standard_conversion;
     set_derivation(&match->conversion, type, target);
@@ -432,10 +434,12 @@ int compare_reference_bindings(const an_arg_match *a, const an_arg_match *b) {
     a_boolean ra = is_reference_like(a), rb = is_reference_like(b);
     a_boolean rule = !microsoft_bugs || (!a->lvalue_transformed && !b->lvalue_transformed);
     if (rule) {
-      a_boolean a_id_q = !ra && !a->conversion.non_identity && qa;
-      a_boolean b_id_q = !rb && !b->conversion.non_identity && qb;
-      a_boolean a_id = !a->conversion.non_identity && (!qa || ra);
-      a_boolean b_id = !b->conversion.non_identity && (!qb || rb);
+      // A reference bound to a temporary that a qualification conversion made counts as
+      // that conversion, as a value parameter does.
+      a_boolean a_id_q = !a->conversion.non_identity && (ra ? a->temporary_qualification != 0 : qa);
+      a_boolean b_id_q = !b->conversion.non_identity && (rb ? b->temporary_qualification != 0 : qb);
+      a_boolean a_id = !a->conversion.non_identity && !a_id_q && (!qa || ra);
+      a_boolean b_id = !b->conversion.non_identity && !b_id_q && (!qb || rb);
       if (a_id_q && b_id && !b_id_q)
         return -1;
       if (b_id_q && a_id && !a_id_q)

@@ -56,6 +56,7 @@ struct an_arg_match {
   a_byte is_implicit_object;
   a_byte argument_is_constant;
   a_byte lvalue_transformed;
+  a_byte temporary_qualification; // a reference bound to a temporary that a qualification conversion made
   a_type_ptr param_type;
   a_user_conversion_result user_conversion;
   a_conversion_result conversion;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "decls.h"
 #include "error.h"
 #include "expr_internal.h"
 #include "fe_options.h"
@@ -36,9 +37,20 @@ a_boolean is_member_function(a_symbol_ptr function) {
   return function->kind == sk_member_function && routine_type_extra(routine_of(function))->class_type != nullptr;
 }
 
+// Declarations of a function with C linkage of one name in two namespaces declare one
+// function.
+static a_boolean same_c_function(a_routine_ptr x, a_routine_ptr y) {
+  if (x == nullptr || y == nullptr || x->source_corresp.is_class_member || y->source_corresp.is_class_member ||
+      !routine_has_c_linkage(x) || !routine_has_c_linkage(y))
+    return false;
+  const char *xn = x->source_corresp.name, *yn = y->source_corresp.name;
+  return xn != nullptr && yn != nullptr && std::strcmp(xn, yn) == 0;
+}
+
 a_boolean same_function(const an_overload_candidate *a, const an_overload_candidate *b) {
   return a->function != nullptr && b->function != nullptr &&
-         (a->function == b->function || routine_of(a->function) == routine_of(b->function));
+         (a->function == b->function || routine_of(a->function) == routine_of(b->function) ||
+          same_c_function(routine_of(a->function), routine_of(b->function)));
 }
 
 a_boolean found_through_arguments(a_symbol_ptr function, const an_overload_args *args) {
@@ -99,6 +111,21 @@ void determine_function_viability(a_symbol_ptr function, const an_overload_args 
     }
     *tail = m;
     tail = &m->next;
+  }
+  // The number of arguments first: a function that cannot take them is no candidate, and
+  // its parameter types are not looked into (a class template instance named only there
+  // is not instantiated).
+  size_t given = 0, position = 0;
+  for (an_operand_holder *h = args->arguments; h != nullptr; h = h->next)
+    ++given;
+  for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next, ++position)
+    if (position >= given && !p->has_default_arg && !p->default_arg_pending) {
+      free_arg_match_list(first);
+      return;
+    }
+  if (position < given && !extra->has_ellipsis) {
+    free_arg_match_list(first);
+    return;
   }
   a_param_type_ptr param = extra->param_type_list;
   for (an_operand_holder *h = args->arguments; h != nullptr; h = h->next) {

@@ -51,6 +51,9 @@ const a_construction_access_case construction_access_cases[] = {
     {"a protected base constructor called by the derived class",
      "class T { protected: T(); public: T(int); };\nstruct D : T { D() : T() {} };\nD d;\n", "",
      "", 0},
+    {"a protected constructor of a virtual base, named or not in the derived class's initializers",
+     "class T { protected: T() {} T(int) {} };\nstruct D : virtual T { D() {} };\n"
+     "struct E : virtual T { E() : T(1) {} };\nstruct F : D, E { F() {} };\nF f;\n", "", "", 0},
     {"a compiler-declared default constructor calling a private base constructor",
      "struct B { private: B(); };\nstruct D : B {};\nvoid f() { D d; (void)d; }\n", "",
      "t.cpp(3):E0520330:Function \"B::B()\" (declared at line 1) is inaccessible\n", 2},

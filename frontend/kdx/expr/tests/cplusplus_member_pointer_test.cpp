@@ -32,6 +32,12 @@ const a_member_pointer_case member_pointer_cases[] = {
      "bool t(PM p) { return p == 0 || p != &C::a; }\nnamespace N { struct D { int z; }; }\n"
      "int N::D::*pz = &N::D::z;\n",
      "", 0},
+    {"static_cast takes a pointer to a member of the derived class back to the base, adding qualifiers to the "
+     "member's type but not dropping them",
+     "struct A { int i; };\nstruct B : A { int j; };\nint B::*bp = &B::i;\n"
+     "const int A::*ap = static_cast<const int A::*>(bp);\nint A::*plain = static_cast<int A::*>(bp);\n"
+     "const int B::*cb = &B::j;\nint A::*dropped = static_cast<int A::*>(cb);\n",
+     "t.cpp(7):E0520171:Invalid type conversion\n", 2},
     {"a member of a base converts to the derived class's pointer, not back",
      "struct B { int x; void f(); };\nstruct D : B { int y; };\nint D::*p = &B::x;\n"
      "void (D::*q)() = &B::f;\nint B::*n = 0;\nint D::*d = &D::y;\nint B::*back = d;\n",

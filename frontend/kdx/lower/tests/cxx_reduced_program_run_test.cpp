@@ -571,6 +571,112 @@ int main() {
   if (a.f() != 7) return 3;
 }
 )"},
+    // An overloaded function named as an explicit template argument for a pointer-to-function
+    // parameter ("g<&F>", "g<F>") is the overload of the parameter's type.
+    {"OverloadedFunctionAsAnExplicitTemplateArgument", "", R"(extern "C" int printf(const char *, ...);
+int F(int x) { return x + 1; }
+int F(double) { return -1; }
+template <int (*P)(int)> int g(int v) { return (*P)(v); }
+template <int (*P)(double)> int h() { return P(0.5); }
+int main() {
+  printf("%d %d %d\n", g<&F>(3), g<F>(4), h<F>());
+  return 0;
+}
+)"},
+    // Pointers to pointers thrown and caught: the same levels to the same type, qualifiers
+    // added only below const levels (also in an exception specification); a void * handler
+    // takes an object pointer but not a function pointer.
+    {"PointersToPointersCaughtByQualificationConversions", " --exceptions", R"(extern "C" int printf(const char *, ...);
+struct B {};
+struct C : B {};
+void fn() {}
+template <class T, class H> int caught(T thrown) {
+  try { throw thrown; } catch (H) { return 1; } catch (...) { return 0; }
+  return -1;
+}
+void specified() throw(const int *const *) { throw (int **)0; }
+int main() {
+  printf("%d %d %d\n", caught<void (*)(), void *>(&fn), caught<int *, void *>(0), caught<int **, void *>(0));
+  printf("%d %d %d\n", caught<void ***, void ***>(0), caught<void ***, const void ***>(0),
+         caught<void ***, const void *const *const *>(0));
+  printf("%d %d %d\n", caught<const void *const *const *, void ***>(0),
+         caught<void ***, void *const **>(0), caught<void ***, void **const *>(0));
+  printf("%d %d %d\n", caught<C **, B **>(0), caught<B **, const B *const *>(0), caught<B **, B *const *>(0));
+  try { specified(); } catch (const int *const *) { printf("specified\n"); }
+  return 0;
+}
+)"},
+    // A function template that a class template befriends reaches the private members of
+    // instances made while its own instance's body is read.
+    {"FriendFunctionTemplateOfAClassTemplateInstanceMadeLater", "", R"(template <class T> int f(T);
+template <class U> class C {
+  template <class T> friend int f(T);
+  int i;
+public:
+  C() : i(0) {}
+};
+template <class T> int f(T v) { C<T> c; c.i = 3; return c.i + (int)v; }
+int main() { return f(7) + f(1.0) - 14; }
+)"},
+    // A template parameter list may declare a non-type parameter whose type a qualified
+    // name after "typename" gives, beside type parameters.
+    {"NonTypeTemplateParameterOfATypenameQualifiedType", "", R"(struct S { enum en { s0, s1, s2 }; typedef int I; };
+template <typename S::en e, typename S::I n, typename T> int val() { return e + n + (int)sizeof(T); }
+int main() { return val<S::s2, 3, char>() - 6; }
+)"},
+    // A reference to an array of T takes an array of const elements (T is then const), and
+    // of two such templates the one for const elements is the more specialized: the array
+    // bounds of both are deduced from each other's.
+    {"TemplatesOnReferencesToArraysOfConstElementsAreOrdered", "", R"(extern "C" int printf(const char *, ...);
+template <class T, unsigned N> unsigned size(T (&)[N]) { return N; }
+template <class T, unsigned N> unsigned size(T const (&)[N]) { return N + 100; }
+template <class T, unsigned N> int element_size(T (&)[N]) { return sizeof(T); }
+int main() {
+  short iarray[] = {1, 2, 3, 4, 5};
+  const short carray[] = {1, 2, 3};
+  printf("%u %u %d\n", size(iarray), size(carray), element_size(carray));
+  return 0;
+}
+)"},
+    // A pseudo-destructor call of a scalar named through its typedef as a qualifier
+    // ("p->I::~I()") ends the object; the object expression is still evaluated.
+    {"QualifiedPseudoDestructorOfAScalar", "", R"(extern "C" int printf(const char *, ...);
+typedef int I;
+typedef double D;
+int calls;
+int *next(int *p) { ++calls; return p; }
+int main() {
+  int x = 1;
+  D d = 2;
+  printf("%d %g\n", x, d);
+  next(&x)->I::~I();
+  x.I::~I();
+  d.D::~D();
+  printf("%d\n", calls);
+  return 0;
+}
+)"},
+    // An explicit destructor call names an instance of a class template by the template's
+    // name ("a.~A()", "p->~A()").
+    {"ExplicitDestructorCallNamesTheTemplate", "", R"(extern "C" int printf(const char *, ...);
+template <class T> struct A { T v; A() : v(0) {} ~A() { printf("~A %d\n", (int)v); } };
+struct E {};
+template <class T> struct B { ~B() {} };
+int main() {
+  A<int> *a = new A<int>;
+  a->v = 3;
+  (*a).~A();
+  ::operator delete(a);
+  A<char> *p = new A<char>;
+  p->v = 4;
+  p->~A();
+  ::operator delete(p);
+  B<E> *b = new B<E>;
+  b->~B();
+  ::operator delete(b);
+  return 0;
+}
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.

@@ -23,6 +23,21 @@ struct an_overload_case {
 const an_overload_case resolved_overloads[] = {
     {"exact match beats a conversion",
      "struct I {}; struct L {};\nI f(int); L f(long);\nI g() { return f(1); }\n", "", 0},
+    {"an identity beats a reference bound to a temporary that a qualification conversion made",
+     "struct I {}; struct Q {};\nI f(char *); Q f(const char *const &);\n"
+     "I g(char *p) { return f(p); }\nI h() { char s[20]; return f(s); }\n"
+     "Q k(const char *p) { return f(p); }\n",
+     "", 0},
+    {"a function with C linkage declared in a namespace and at file scope is one function",
+     "struct R {};\nnamespace foo { extern \"C\" R f(); }\nextern \"C\" R f() { return R(); }\n"
+     "using namespace foo;\nR g() { return f(); }\n",
+     "", 0},
+    {"a constructor that cannot take the number of arguments is not looked into: the class template instance "
+     "that only its parameter names is not instantiated",
+     "template <int N> struct A { int ar[N]; };\n"
+     "template <int N> struct B { B() {} B(const A<N> &) {} B(const A<N - 1> &, int); };\n"
+     "void f() { A<1> a; B<1> b1; B<1> b2(a); (void)b1; (void)b2; }\n",
+     "", 0},
     {"integral promotion beats a conversion",
      "struct I {}; struct D {};\nI f(int); D f(double);\nI g(char c) { return f(c); }\n", "", 0},
     {"float to double is a promotion",
@@ -153,6 +168,14 @@ const an_overload_case rejected_overloads[] = {
      "argument list:\n"
      "            Function \"f(double)\"\n"
      "            Function \"f(long)\"\n"
+     "            Argument types are: (int)\n",
+     2},
+    {"a value and a reference to const bound to a temporary of the same type: ambiguous",
+     "void f(int); void f(const int &);\nvoid g() { f(3); }\n",
+     "t.cpp(2):E0520308:More than one instance of overloaded function \"f\" matches the "
+     "argument list:\n"
+     "            Function \"f(const int &)\"\n"
+     "            Function \"f(int)\"\n"
      "            Argument types are: (int)\n",
      2},
     {"two converting constructors: ambiguous",
