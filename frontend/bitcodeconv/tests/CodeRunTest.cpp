@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"address_constants", ""},
                                            a_program{"unions_and_declarators", ""}, a_program{"promotions", ""},
                                            a_program{"file_scope_initializers", ""},
-                                           a_program{"macro_expansion", ""}, a_program{"routine_regions", ""}),
+                                           a_program{"macro_expansion", ""}, a_program{"routine_regions", ""},
+                                           a_program{"punned_objects", ""}),
                          [](const ::testing::TestParamInfo<a_program> &info) { return std::string(info.param.name); });
 
 } // namespace

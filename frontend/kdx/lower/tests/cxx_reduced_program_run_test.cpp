@@ -16,6 +16,22 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // A definition that leaves parameters unnamed (or names them otherwise than the
+    // declaration, or adds a default argument) passes each argument to its own parameter.
+    {"UnnamedParametersOfDefinitionsKeepTheirPlaces", "", R"(extern "C" int printf(const char *, ...);
+struct A { int v; A(int, int); int get(int, int) const; };
+A::A(int d, int = 5) : v(d) {}
+int A::get(int, int k) const { return v * 10 + k; }
+static int pick(int first, int second);
+static int pick(int, int later) { return later; }
+static int middle(int, int m, int) { return m; }
+int main() {
+  A a(3);
+  A b(4, 1);
+  printf("%d %d %d %d %d\n", a.v, b.v, a.get(1, 7), pick(4, 9), middle(1, 2, 3));
+  return 0;
+}
+)"},
     // A virtual function returning a pointer to a less qualified derived class than the
     // base function's (B * for const A *): the call through the base adjusts the pointer
     // to the base subobject.
