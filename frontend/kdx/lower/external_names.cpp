@@ -22,6 +22,21 @@
 
 namespace {
 
+// While the unit identifier's key is looked for, a name that itself needs the identifier
+// (an entity of an unnamed namespace in a parameter type) cannot be the key: it is marked,
+// not made from the identifier.
+a_boolean keying_unit_id = false;
+a_boolean unit_id_wanted = false;
+
+const char *unit_id_for_name() {
+  if (keying_unit_id) {
+    unit_id_wanted = true;
+    return "";
+  }
+  return get_unique_translation_unit_id();
+}
+
+
 // Lengths of name components are written in decimal; more than 7 digits cannot be read.
 void append_length_prefixed(std::string &out, const std::string &component) {
   if (component.size() > 9999999)
@@ -234,7 +249,7 @@ void collect_parents(const void *parent, a_boolean parent_is_class, std::vector<
                                      ? static_cast<const a_namespace *>(ns->source_corresp.parent)
                                      : nullptr;
       levels.push_back(outer != nullptr && outer->is_unnamed ? std::string("__N")
-                                                             : "__N" + std::string(get_unique_translation_unit_id()));
+                                                             : "__N" + std::string(unit_id_for_name()));
     }
   }
 }
@@ -827,16 +842,26 @@ std::string first_external_definition_of(an_il_scope_ptr scope, a_boolean routin
   if (routines) {
     for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
       if (r->has_definition && r->storage_class != sc_static && !r->is_inline &&
-          r->source_corresp.name != nullptr && !is_in_unnamed_scope(&r->source_corresp))
-        return language_mode == lm_cplusplus ? mangled_routine_name(r)
-                                             : source_name_of(r->source_corresp);
+          r->source_corresp.name != nullptr && !is_in_unnamed_scope(&r->source_corresp)) {
+        if (language_mode != lm_cplusplus)
+          return source_name_of(r->source_corresp);
+        unit_id_wanted = false;
+        std::string name = mangled_routine_name(r);
+        if (!unit_id_wanted)
+          return name;
+      }
   } else {
     for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
       if (v->storage_class == sc_unspecified && v->source_corresp.name != nullptr &&
           !v->source_corresp.is_local && !involves_unnamed_type(v->type) &&
-          !is_in_unnamed_scope(&v->source_corresp))
-        return language_mode == lm_cplusplus ? mangled_variable_name(v)
-                                             : source_name_of(v->source_corresp);
+          !is_in_unnamed_scope(&v->source_corresp)) {
+        if (language_mode != lm_cplusplus)
+          return source_name_of(v->source_corresp);
+        unit_id_wanted = false;
+        std::string name = mangled_variable_name(v);
+        if (!unit_id_wanted)
+          return name;
+      }
   }
   for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
     if (!n->is_alias && !n->is_unnamed && n->variant.scope != nullptr) {
@@ -852,9 +877,12 @@ const char *first_external_definition_of_unit() {
   static std::string name;
   if (!il_generation_in_progress || il_header.file_scope == nullptr)
     return nullptr;
+  keying_unit_id = true;
   name = first_external_definition_of(il_header.file_scope, true);
   if (name.empty())
     name = first_external_definition_of(il_header.file_scope, false);
+  keying_unit_id = false;
+  unit_id_wanted = false;
   return name.empty() ? nullptr : name.c_str();
 }
 

@@ -16,6 +16,22 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // The unit's first external definition takes a type of an unnamed namespace: its name
+    // needs the unit identifier and so cannot key it, the next one does. An enumerator
+    // named through a static object (volatile or not) is its value, after a call's effects.
+    {"UnnamedNamespaceParameterAndEnumeratorsThroughStaticObjects", "", R"(extern "C" int printf(const char *, ...);
+namespace { enum E { E1, E2 }; struct P { int v; }; }
+int first(E e) { return e + 1; }
+int second(P p) { return p.v; }
+struct S { enum K { A = 3 }; int m; } s;
+volatile S t;
+static S &get() { printf("get "); return s; }
+int main() {
+  P p; p.v = 4;
+  printf("%d %d %d %d %d\n", first(E2), second(p), s.A, t.A, get().A);
+  return 0;
+}
+)"},
     // A definition that leaves parameters unnamed (or names them otherwise than the
     // declaration, or adds a default argument) passes each argument to its own parameter.
     {"UnnamedParametersOfDefinitionsKeepTheirPlaces", "", R"(extern "C" int printf(const char *, ...);
