@@ -370,6 +370,11 @@ void encode_type(std::string &out, a_type_ptr type) {
     encode_type(out, type->variant.pointer.type);
     return;
   case tk_routine:
+    // A member function type's "C" (or "V") before its "F", as in the member's own name, so
+    // that "int () const" and "int ()" give two names (a template argument, a pointer to
+    // member).
+    if (type->variant.routine.extra_info != nullptr)
+      encode_qualifiers(out, type->variant.routine.extra_info->this_qualifiers & (TQ_CONST | TQ_VOLATILE));
     out += "F";
     encode_parameters(out, type->variant.routine.extra_info);
     out += "_";
@@ -382,14 +387,6 @@ void encode_type(std::string &out, a_type_ptr type) {
   case tk_ptr_to_member:
     out += "M";
     encode_class_name(out, type->variant.ptr_to_member.class_type);
-    {
-      // A const member function's "C" (or "V") before its "F", as in its own name, so that
-      // "int (S::*)() const" and "int (S::*)()" give two names.
-      a_type_ptr member = f_skip_typerefs(type->variant.ptr_to_member.member_type);
-      if (member != nullptr && member->kind == tk_routine && member->variant.routine.extra_info != nullptr)
-        encode_qualifiers(out, member->variant.routine.extra_info->this_qualifiers &
-                                   (TQ_CONST | TQ_VOLATILE));
-    }
     encode_type(out, type->variant.ptr_to_member.member_type);
     return;
   case tk_class:
