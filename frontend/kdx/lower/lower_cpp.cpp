@@ -3,6 +3,7 @@
 #include "lower_cpp.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -623,40 +624,56 @@ void lower_cpp_dynamic_init(a_dynamic_init_ptr init) {
   }
 }
 
-// A class none of whose constructors the user wrote, nor those of its bases and members:
-// its implicit default construction only sets table pointers.
-a_boolean construction_is_implicit(a_type_ptr type) {
+namespace {
+
+// The answer for each class is kept during one question: a class reached both as a base and
+// through its base-class field (and so on down a chain of bases) is looked at once.
+a_boolean construction_is_implicit_in(a_type_ptr type, std::unordered_map<a_type_ptr, a_boolean> &known) {
   type = f_skip_typerefs(type);
   while (type->kind == tk_array)
     type = f_skip_typerefs(type->variant.array.element_type);
   if (!is_class_struct_union_type(type))
     return true;
+  auto found = known.find(type);
+  if (found != known.end())
+    return found->second;
+  a_boolean implicit = true;
   // Virtual bases: the constructor says whether the object is complete.
   if (type->variant.class_struct_union.has_virtual_bases)
-    return false;
+    implicit = false;
   a_symbol_ptr cls = type->source_corresp.symbol;
   a_symbol_ptr constructors =
       cls != nullptr && cls->supplement.class_info != nullptr ? cls->supplement.class_info->constructor
                                                                : nullptr;
-  if (constructors != nullptr) {
+  if (implicit && constructors != nullptr) {
     a_symbol_ptr first = constructors->kind == sk_overloaded_function
                              ? constructors->kind_data.overload_first
                              : constructors;
-    for (a_symbol_ptr f = first; f != nullptr;
+    for (a_symbol_ptr f = first; f != nullptr && implicit;
          f = constructors->kind == sk_overloaded_function ? f->next : nullptr)
       if (f->kind != sk_member_function || f->kind_data.routine == nullptr ||
           !f->kind_data.routine->compiler_generated)
-        return false;
+        implicit = false;
   }
-  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
-    if (f->type != nullptr && !construction_is_implicit(f->type))
-      return false;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr && implicit; f = f->next)
+    if (f->type != nullptr && !construction_is_implicit_in(f->type, known))
+      implicit = false;
   // A base with a constructor of its own is built by the derived class's construction.
   if (a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info)
-    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
-      if (b->type != nullptr && !construction_is_implicit(b->type))
-        return false;
-  return true;
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr && implicit; b = b->next)
+      if (b->type != nullptr && !construction_is_implicit_in(b->type, known))
+        implicit = false;
+  known[type] = implicit;
+  return implicit;
+}
+
+} // namespace
+
+// A class none of whose constructors the user wrote, nor those of its bases and members:
+// its implicit default construction only sets table pointers.
+a_boolean construction_is_implicit(a_type_ptr type) {
+  std::unordered_map<a_type_ptr, a_boolean> known;
+  return construction_is_implicit_in(type, known);
 }
 
 // Objects of classes with virtual functions declared in a block without a constructor get

@@ -16,6 +16,48 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // A chain of 32 classes, each derived from the one before: whether an object's
+    // construction is implicit looks at each class once, not once per path down the chain.
+    {"LongChainOfDerivedClasses", "", R"(extern "C" int printf(const char *, ...);
+struct A0 { virtual ~A0() {} virtual int depth() const { return 0; } };
+struct A1 : A0 {};
+struct A2 : A1 {};
+struct A3 : A2 {};
+struct A4 : A3 {};
+struct A5 : A4 {};
+struct A6 : A5 {};
+struct A7 : A6 {};
+struct A8 : A7 { int depth() const { return 8; } };
+struct A9 : A8 {};
+struct A10 : A9 {};
+struct A11 : A10 {};
+struct A12 : A11 {};
+struct A13 : A12 {};
+struct A14 : A13 {};
+struct A15 : A14 {};
+struct A16 : A15 { int depth() const { return 16; } };
+struct A17 : A16 {};
+struct A18 : A17 {};
+struct A19 : A18 {};
+struct A20 : A19 {};
+struct A21 : A20 {};
+struct A22 : A21 {};
+struct A23 : A22 {};
+struct A24 : A23 { int depth() const { return 24; } };
+struct A25 : A24 {};
+struct A26 : A25 {};
+struct A27 : A26 {};
+struct A28 : A27 {};
+struct A29 : A28 {};
+struct A30 : A29 {};
+struct A31 : A30 {};
+int main() {
+  A31 z;
+  const A0 &a = z;
+  printf("%d\n", a.depth());
+  return 0;
+}
+)"},
     // The unit's first external definition takes a type of an unnamed namespace: its name
     // needs the unit identifier and so cannot key it, the next one does. An enumerator
     // named through a static object (volatile or not) is its value, after a call's effects.
