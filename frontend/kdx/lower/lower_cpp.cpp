@@ -91,9 +91,23 @@ void lower_cpp_variable(a_variable_ptr v) {
     lower_ptr_to_member_constant(v->initializer.constant);
 }
 
-// A C++ definition may leave a parameter unnamed: it still takes its argument. The
-// parameter list is rebuilt in the order of the routine type, the named parameters found
-// by their names.
+namespace {
+
+a_variable_ptr added_parameter(a_type_ptr type) {
+  a_variable_ptr added = alloc_variable(sc_auto);
+  added->type = type;
+  added->is_parameter = 1;
+  added->compiler_generated = 1;
+  added->source_corresp.is_local = 1;
+  return added;
+}
+
+} // namespace
+
+// The body's parameters in the order of the routine type, one for each parameter the type
+// holds. A definition has a variable for each declared parameter, named or not; a member
+// routine's lowered type has more after the object (virtual-base pointers, a destructor's
+// flag), which get variables of their own. Other bodies find theirs by name.
 void add_unnamed_parameters(an_il_scope_ptr body, a_routine_ptr routine) {
   a_type_ptr type = f_skip_typerefs(routine->type);
   if (type == nullptr || type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
@@ -108,32 +122,33 @@ void add_unnamed_parameters(an_il_scope_ptr body, a_routine_ptr routine) {
   if (param_count <= named.size())
     return;
   std::vector<a_variable_ptr> rebuilt;
-  size_t taken = 0;
   a_param_type_ptr p = params;
   if (!named.empty() && named[0]->this_parameter) {
     rebuilt.push_back(named[0]);
-    ++taken;
     p = p->next;
-  }
-  for (; p != nullptr; p = p->next) {
-    a_variable_ptr found = nullptr;
-    for (a_variable_ptr v : named)
-      if (p->name != nullptr && v->source_corresp.name != nullptr && std::strcmp(p->name, v->source_corresp.name) == 0)
-        found = v;
-    if (found == nullptr) {
-      found = alloc_variable(sc_auto);
-      found->type = p->type;
-      found->is_parameter = 1;
-      found->compiler_generated = 1;
-      found->source_corresp.is_local = 1;
-    } else {
-      ++taken;
+    for (size_t hidden = param_count - named.size(); hidden > 0; --hidden, p = p->next)
+      rebuilt.push_back(added_parameter(p->type));
+    for (size_t i = 1; i < named.size(); ++i, p = p->next) {
+      named[i]->type = p->type;
+      rebuilt.push_back(named[i]);
     }
-    found->type = p->type;
-    rebuilt.push_back(found);
+  } else {
+    size_t taken = 0;
+    for (; p != nullptr; p = p->next) {
+      a_variable_ptr found = nullptr;
+      for (a_variable_ptr v : named)
+        if (p->name != nullptr && v->source_corresp.name != nullptr && std::strcmp(p->name, v->source_corresp.name) == 0)
+          found = v;
+      if (found == nullptr)
+        found = added_parameter(p->type);
+      else
+        ++taken;
+      found->type = p->type;
+      rebuilt.push_back(found);
+    }
+    if (taken != named.size())
+      internal_error("lower_scope_contents: parameters do not match the routine type");
   }
-  if (taken != named.size())
-    internal_error("lower_scope_contents: parameters do not match the routine type");
   for (size_t i = 0; i < rebuilt.size(); ++i)
     rebuilt[i]->next = i + 1 < rebuilt.size() ? rebuilt[i + 1] : nullptr;
   body->parameters = rebuilt.front();

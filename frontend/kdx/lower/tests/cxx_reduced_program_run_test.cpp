@@ -16,6 +16,32 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // Members of a class with virtual bases defined with unnamed parameters or with names
+    // other than the declaration's: the virtual-base pointers come after the object, then
+    // each declared parameter in its place.
+    {"UnnamedParametersBesideVirtualBasePointers", "", R"(extern "C" int printf(const char *, ...);
+struct S { int s; S() : s(1) {} };
+struct T { int t; T() : t(2) {} };
+struct U : virtual S, virtual T {
+  int k;
+  U(int, int);
+  U(const U &);
+  int sum(int, int) const;
+  ~U();
+};
+U::U(int first, int) : k(first) {}
+U::U(const U &) : S(), k(40) {}
+int U::sum(int, int b) const { return s + t + k + b; }
+U::~U() { printf("~U %d\n", k); }
+struct V : U { V() : U(7, 8) {} };
+int main() {
+  U u(3, 4);
+  U c(u);
+  V v;
+  printf("%d %d %d\n", u.sum(0, 5), c.sum(1, 6), v.sum(2, 7));
+  return 0;
+}
+)"},
     // A chain of 32 classes, each derived from the one before: whether an object's
     // construction is implicit looks at each class once, not once per path down the chain.
     {"LongChainOfDerivedClasses", "", R"(extern "C" int printf(const char *, ...);
