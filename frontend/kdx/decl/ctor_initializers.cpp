@@ -217,7 +217,7 @@ a_boolean has_uninitialized_const_member(a_type_ptr type) {
     return false;
   a_symbol_ptr constructors = ctor_constructors_of(type);
   if (constructors != nullptr &&
-      (constructors->kind == sk_overloaded_function ||
+      (constructors->kind == sk_overloaded_function || constructors->kind == sk_function_template ||
        (constructors->kind_data.routine != nullptr &&
         !constructors->kind_data.routine->compiler_generated)))
     return false;
@@ -541,7 +541,8 @@ a_routine_ptr default_constructor_of(a_type_ptr class_type) {
     first = constructors->kind_data.overload_first;
   for (a_symbol_ptr f = first; f != nullptr;
        f = constructors->kind == sk_overloaded_function ? f->next : nullptr) {
-    if (f->kind_data.routine == nullptr)
+    // A constructor template cannot deduce its parameters from no arguments.
+    if (f->kind != sk_member_function || f->kind_data.routine == nullptr)
       continue;
     a_param_type_ptr p =
         f_skip_typerefs(f->kind_data.routine->type)->variant.routine.extra_info->param_type_list;

@@ -22,6 +22,11 @@ struct a_template_declaration_case {
 };
 
 const a_template_declaration_case template_declaration_cases[] = {
+    {"a class whose only constructor is a template has no default constructor",
+     "struct A {\n  template <typename T> A(T);\n  const int c;\n};\nstruct D { A a; };\nvoid g() { D d; }\n",
+     "t.cpp(6):E0520291:No default constructor exists for class \"A\"\n"
+     "t.cpp(6):W0520177:Variable \"d\" was declared but never referenced\n",
+     2, "", true},
     {"a malformed explicit specialization of a constructor template ends with its errors",
      "template <class T> struct A { template <class U> A(U); typedef int x; };\n"
      "template<> A<int>::A<int>(A<int>::x);\n",

@@ -16,6 +16,18 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // A class with a constructor template beside its default constructor, held by a class
+    // without constructors: the default constructor is the one that builds the member.
+    {"ConstructorTemplateBesideTheDefaultConstructor", "", R"(extern "C" int printf(const char *, ...);
+struct A { int v; template <typename T> A(T t) : v(int(t) * 2) {} A() : v(5) {} };
+struct D { A a; int k; };
+int main() {
+  D d;
+  A b(3.5);
+  printf("%d %d\n", d.a.v, b.v);
+  return 0;
+}
+)"},
     // Members of a class with virtual bases defined with unnamed parameters or with names
     // other than the declaration's: the virtual-base pointers come after the object, then
     // each declared parameter in its place.
