@@ -16,6 +16,31 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // "return A();" of a class with a destructor but no constructor: the value-initialized
+    // temporary is the result itself, destroyed once by the caller.
+    {"ValueInitializedTemporaryReturned", "", R"(extern "C" int printf(const char *, ...);
+static int alive;
+struct A { int v[3]; ~A() { --alive; printf("~A %d\n", v[1]); } };
+struct B { A a; int k; };
+A make() { return A(); }
+B makeB() { return B(); }
+A twice(A x) { x.v[1] += 2; return x; }
+int main() {
+  alive = 10;
+  {
+    A a = make();
+    printf("%d %d %d\n", a.v[0], a.v[1], a.v[2]);
+    a.v[1] = 4;
+    A b = twice(a);
+    B c = makeB();
+    printf("%d %d %d\n", b.v[1], c.a.v[2], c.k);
+    make();
+    printf("%d\n", alive);
+  }
+  printf("%d\n", alive);
+  return 0;
+}
+)"},
     // A class with a constructor template beside its default constructor, held by a class
     // without constructors: the default constructor is the one that builds the member.
     {"ConstructorTemplateBesideTheDefaultConstructor", "", R"(extern "C" int printf(const char *, ...);
