@@ -16,6 +16,29 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // Initializers of globals and local statics that make class temporaries with
+    // destructors: each temporary dies at the end of its initializer.
+    {"TemporariesInStaticInitializersDieAfterThem", "", R"(extern "C" int printf(const char *, ...);
+static int count;
+struct T {
+  int i;
+  T(int v = 1) : i(v) { ++count; }
+  T(const T &o) : i(o.i) { ++count; }
+  T operator+(const T &o) const { return T(i + o.i); }
+  operator int() const { return i; }
+  ~T() { --count; }
+};
+T s(2), b(5);
+int g = int(s + b);
+int h = (s + b + b).i;
+const int &r = T(9).i;
+int bar() { static int j = int(s + b) * 10; return j; }
+int main() {
+  printf("%d %d %d %d\n", g, h, r, count);
+  printf("%d %d %d\n", bar(), bar(), count);
+  return 0;
+}
+)"},
     // "return A();" of a class with a destructor but no constructor: the value-initialized
     // temporary is the result itself, destroyed once by the caller.
     {"ValueInitializedTemporaryReturned", "", R"(extern "C" int printf(const char *, ...);
