@@ -2237,6 +2237,31 @@ a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used) {
 // ---------------------------------------------------------------------------------------
 // Initialization statements of automatic objects.
 
+namespace {
+
+// The first element of a brace list computed at run time, as the link that holds it.
+an_expr_node_ptr *first_element_expression(a_constant_ptr c) {
+  if (c == nullptr)
+    return nullptr;
+  switch (c->kind) {
+  case ck_aggregate:
+    for (a_constant_ptr e = c->variant.aggregate.first; e != nullptr; e = e->next)
+      if (an_expr_node_ptr *found = first_element_expression(e))
+        return found;
+    return nullptr;
+  case ck_init_repeat:
+    return first_element_expression(c->variant.init_repeat.constant);
+  case ck_dynamic_init:
+    return c->variant.dynamic_init != nullptr && c->variant.dynamic_init->kind == dik_expression
+               ? &c->variant.dynamic_init->variant.expr
+               : nullptr;
+  default:
+    return nullptr;
+  }
+}
+
+} // namespace
+
 a_boolean lower_object_init_statement(a_statement_ptr statement) {
   a_dynamic_init_ptr init = statement->variant.init.dynamic_init;
   if (init == nullptr || init->variable == nullptr || init->variable->init_kind != initk_dynamic)
@@ -2322,8 +2347,29 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
         a_targ_size_t count = 0;
         a_type_ptr element = element_type_of(variable->type, &count);
         return !needs_array_runtime(element);
-      }())
-    return false;
+      }()) {
+    // Elements computed at run time ("int v[1] = { f(A(i)) };"): their temporaries die
+    // right after the initializer.
+    temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}, current_cleanup_region()});
+    lower_cpp_dynamic_init(init);
+    a_temporaries_frame frame = temporaries_frames.back();
+    temporaries_frames.pop_back();
+    an_expr_node_ptr flags_cleared = nullptr;
+    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared)) {
+      if (flags_cleared != nullptr) {
+        an_expr_node_ptr *first = first_element_expression(init->variant.constant);
+        if (first == nullptr)
+          internal_error("lower_object_init_statement: conditional temporaries without an element");
+        an_expr_node_ptr next = (*first)->next;
+        *first = make_comma_node(flags_cleared, *first);
+        (*first)->next = next;
+      }
+      an_insert_location after;
+      set_insert_location(statement, &after);
+      insert_expression(destructions, &after);
+    }
+    return true;
+  }
   a_statement_ptr block = alloc_statement(stmk_block);
   block->position = statement->position;
   an_insert_location location;

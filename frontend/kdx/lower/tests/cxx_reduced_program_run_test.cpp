@@ -16,6 +16,24 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // A scalar array's brace list whose elements make class temporaries (one of them only
+    // on one branch of a condition): they die right after the initializer.
+    {"TemporariesInAScalarArraysBraceList", "", R"(extern "C" int printf(const char *, ...);
+static int alive;
+struct A { int v; A(int x) : v(x) { ++alive; } ~A() { --alive; printf("~A %d\n", v); } };
+static int bar(const A &a) { return a.v * 2 + alive; }
+static int f(int i, int c) {
+  int format[3] = { bar(A(i)), c ? bar(A(i + 1)) : 7, i };
+  printf("%d %d %d %d\n", format[0], format[1], format[2], alive);
+  return format[0];
+}
+int main() {
+  f(3, 1);
+  f(5, 0);
+  printf("%d\n", alive);
+  return 0;
+}
+)"},
     // Initializers of globals and local statics that make class temporaries with
     // destructors: each temporary dies at the end of its initializer.
     {"TemporariesInStaticInitializersDieAfterThem", "", R"(extern "C" int printf(const char *, ...);
