@@ -238,8 +238,11 @@ void lower_cpp_routine(a_routine_ptr r) {
     r->storage_class = sc_unspecified;
   // An inline routine, and a member the compiler declared, is defined in every unit that
   // uses it: each unit keeps its own copy. An explicitly instantiated one is defined once.
+  // An inline routine the unit uses but never defines keeps its external name, for the
+  // linker to report (a local copy that is never defined cannot be).
+  a_boolean never_defined = r->is_inline && !r->compiler_declared && !r->has_definition;
   if ((r->is_inline || (r->compiler_declared && r->source_corresp.is_class_member)) &&
-      r->storage_class != sc_static && !r->emit_instantiation) {
+      r->storage_class != sc_static && !r->emit_instantiation && !never_defined) {
     if (local_statics_are_shared(r))
       routines_sharing_statics.insert(r);
     r->storage_class = sc_static;
