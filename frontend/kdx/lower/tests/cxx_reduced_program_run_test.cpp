@@ -16,6 +16,32 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // Pointers to member functions cast between a class and its second base, then called:
+    // the cast's result is still a pointer to member function, and the call goes through it.
+    {"CallThroughAPointerToMemberCastToAnotherClass", "", R"(extern "C" int printf(const char *, ...);
+struct C { int c; C() : c(3) {} virtual int f() { return c; } int g() { return c * 10; } };
+struct B { int b; B() : b(1) {} virtual ~B() {} };
+class D : public B, public C {
+public:
+  int d;
+  D() : d(7) {}
+  virtual int f() { return d + c; }
+  int h() { return d * 100 + c; }
+};
+typedef int (C::*FP)();
+typedef int (D::*D_f)();
+int main() {
+  D *d = new D();
+  const FP fptr = (FP) &D::f;
+  const FP gptr = &C::g;
+  const FP hptr = (FP) &D::h;
+  printf("%d %d %d\n", (d->*(D_f)fptr)(), (d->*(D_f)gptr)(), (d->*(D_f)hptr)());
+  C *c = d;
+  printf("%d %d\n", (c->*fptr)(), (c->*gptr)());
+  delete d;
+  return 0;
+}
+)"},
     // A scalar array's brace list whose elements make class temporaries (one of them only
     // on one branch of a condition): they die right after the initializer.
     {"TemporariesInAScalarArraysBraceList", "", R"(extern "C" int printf(const char *, ...);
