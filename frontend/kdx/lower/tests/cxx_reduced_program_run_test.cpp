@@ -16,6 +16,30 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // Arrays of a class whose default constructor's default argument makes a temporary (on
+    // one branch of a condition too): each element's temporaries belong to the routine that
+    // builds the elements and die after each element.
+    {"DefaultArgumentTemporariesOfArrayElements", "", R"(extern "C" int printf(const char *, ...);
+static int alive, made;
+struct H { int v; H(int x = 1) : v(x) { ++alive; ++made; } H(const H &o) : v(o.v) { ++alive; ++made; } ~H() { --alive; } };
+static int pick = 1;
+struct C { int k; C(const H &h = pick ? H(5) : H(6)) : k(h.v + alive) { } };
+struct D { int k; D(const H &h = H()) : k(h.v * 10 + alive) {} ~D() { printf("~D %d\n", k); } };
+int main() {
+  {
+    C bar[3];
+    printf("%d %d %d | %d %d\n", bar[0].k, bar[1].k, bar[2].k, alive, made);
+    pick = 0;
+    C *heap = new C[2];
+    printf("%d %d | %d %d\n", heap[0].k, heap[1].k, alive, made);
+    delete[] heap;
+    D d[2];
+    printf("%d %d | %d\n", d[0].k, d[1].k, alive);
+  }
+  printf("%d %d\n", alive, made);
+  return 0;
+}
+)"},
     // Pointers to member functions cast between a class and its second base, then called:
     // the cast's result is still a pointer to member function, and the call goes through it.
     {"CallThroughAPointerToMemberCastToAnotherClass", "", R"(extern "C" int printf(const char *, ...);
