@@ -792,9 +792,7 @@ a_dynamic_init_ptr take_over_class_temporary(an_expr_node_ptr value) {
   if (value == nullptr || value->kind != enk_dynamic_init || (value->variant.dynamic_init.flags & 0x1))
     return nullptr;
   a_dynamic_init_ptr init = value->variant.dynamic_init.dynamic_init;
-  // A value-initialization ("A()" of a class without constructors) is taken over too.
-  if (init == nullptr ||
-      (init->kind != dik_constructor && init->kind != dik_nonconstant_aggregate && init->kind != dik_zero) ||
+  if (init == nullptr || (init->kind != dik_constructor && init->kind != dik_nonconstant_aggregate) ||
       init->variable != nullptr || !is_class_struct_union_type(value->type))
     return nullptr;
   remove_from_destruction_list(init);

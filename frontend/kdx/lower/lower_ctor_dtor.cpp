@@ -1570,6 +1570,13 @@ a_boolean lower_class_result_return(a_statement_ptr statement) {
       value->variant.dynamic_init.dynamic_init != nullptr &&
       value->variant.dynamic_init.dynamic_init->variable == nullptr) {
     init = value->variant.dynamic_init.dynamic_init;
+    // A value-initialized temporary ("return A();" of a class without constructors) is the
+    // result itself: the caller destroys it.
+    if (init->kind == dik_zero && init->destructor != nullptr) {
+      remove_from_destruction_list(init);
+      init->destructor = nullptr;
+      init->is_conditional = 0;
+    }
     if (init->destructor != nullptr)
       internal_error("lower_return_statement: returned temporary still to be destroyed");
   } else {
