@@ -20,6 +20,7 @@
 #include "il_scopes.h"
 #include "lower_cpp.h"
 #include "lower_il.h"
+#include "lower_init.h"
 #include "mem.h"
 #include "object_lifetimes.h"
 #include "target.h"
@@ -527,9 +528,11 @@ void insert_left_out_construction(a_type_ptr type, an_expr_node_ptr address, an_
 void insert_list_element(a_constant_ptr value, an_expr_node_ptr address, an_insert_location *location) {
   if (value->kind == ck_dynamic_init) {
     insert_construction(value->variant.dynamic_init, address, nullptr, location);
-  } else if (value->kind == ck_aggregate) {
+  } else if (value->kind == ck_aggregate || value->kind == ck_string) {
+    // A string for a character array member ({ "foo", 1 }): its characters in turn.
     a_dynamic_init_ptr nested = alloc_dynamic_init(dik_nonconstant_constant);
-    nested->variant.constant = value;
+    nested->variant.constant =
+        value->kind == ck_string ? string_as_characters(value, type_pointed_to(address->type)) : value;
     insert_construction(nested, address, nullptr, location);
   } else {
     add_init_assignment(nullptr, value, address, location);

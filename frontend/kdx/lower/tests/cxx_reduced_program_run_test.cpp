@@ -16,6 +16,20 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // Brace lists of structures with a member built by its constructor and character array
+    // members given strings: each array takes the string's characters, zeros after them.
+    {"StringsForCharacterArraysBesideConstructedMembers", "", R"(extern "C" int printf(const char *, ...);
+struct S { int v; S(int x) : v(x * 3) {} };
+struct T { char n[6]; S s; char m[4]; };
+T t[2] = { { "foo", 1, "ab" }, { "hello", 2 } };
+int main() {
+  T local = { "xy", 5, "q" };
+  printf("%s %d %s|%s %d %d %d|%s %d %s\n", t[0].n, t[0].s.v, t[0].m, t[1].n, t[1].s.v, t[1].m[0], t[1].n[5],
+         local.n, local.s.v, local.m);
+  printf("%d %d\n", local.n[2], local.n[5]);
+  return 0;
+}
+)"},
     // Arrays of a class whose default constructor's default argument makes a temporary (on
     // one branch of a condition too): each element's temporaries belong to the routine that
     // builds the elements and die after each element.
