@@ -16,6 +16,24 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // Pseudo-destructor calls on scalars, of a constant ("T().~T()") among them: only the
+    // object expression is evaluated, for nothing.
+    {"PseudoDestructorCallsOnScalarValues", "", R"(extern "C" int printf(const char *, ...);
+typedef double T;
+typedef int I;
+template <typename U> struct S { typedef U V; int k; S() : k(4) { V().~V(); U(2).~U(); } };
+int main() {
+  T().~T();
+  I i = 5;
+  i.~I();
+  I *p = &i;
+  p->~I();
+  S<double> s;
+  S<int> t;
+  printf("%d %d %d\n", i, s.k, t.k);
+  return 0;
+}
+)"},
     // Brace lists of structures with a member built by its constructor and character array
     // members given strings: each array takes the string's characters, zeros after them.
     {"StringsForCharacterArraysBesideConstructedMembers", "", R"(extern "C" int printf(const char *, ...);
