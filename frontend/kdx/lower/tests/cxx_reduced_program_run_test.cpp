@@ -16,6 +16,35 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // A switch on a class object whose conversion function returns a reference to int (and
+    // one that returns an int): the value referred to is switched on.
+    {"SwitchOnAConversionToAReference", "", R"(extern "C" int printf(const char *, ...);
+struct Counter {
+  int v;
+  Counter(int x) : v(x) {}
+  operator int &() { return v; }
+};
+struct Level { int l; operator int() const { return l * 2; } };
+static int classify(Counter c) {
+  switch (c) {
+  case 1: return 10;
+  case 2: return 20;
+  default: return -1;
+  }
+}
+int main() {
+  Counter a(2), b(7);
+  Level lv = { 1 };
+  int r = 0;
+  switch (lv) { case 2: r = 5; break; default: r = 6; }
+  printf("%d %d %d %d\n", classify(a), classify(b), classify(Counter(1)), r);
+  int *vp = new int[a];
+  vp[1] = 3;
+  printf("%d\n", vp[1]);
+  delete[] vp;
+  return 0;
+}
+)"},
     // Pseudo-destructor calls on scalars, of a constant ("T().~T()") among them: only the
     // object expression is evaluated, for nothing.
     {"PseudoDestructorCallsOnScalarValues", "", R"(extern "C" int printf(const char *, ...);
