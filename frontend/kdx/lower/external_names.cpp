@@ -653,6 +653,29 @@ void mangle_nested_type(a_type_ptr type) {
   }
 }
 
+// Whether a class instance's template arguments are, or hold, template parameters
+// ("Wrap<Quan<V2> >" inside a member template).
+a_boolean instance_names_template_params(a_type_ptr type) {
+  type = f_skip_typerefs(type);
+  if (type == nullptr || !is_class_kind(type))
+    return false;
+  a_class_instance_name instance;
+  a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info;
+  a_template_arg_ptr args = class_instance_name_parts(type, &instance) ? instance.args
+                            : extra != nullptr                          ? extra->template_args
+                                                                        : nullptr;
+  for (a_template_arg_ptr a = args; a != nullptr; a = a->next) {
+    if (a->kind == 1 && a->variant.constant != nullptr && a->variant.constant->kind == ck_template_param)
+      return true;
+    if (a->kind != 0 || a->variant.type == nullptr)
+      continue;
+    a_type_ptr arg = f_skip_typerefs(a->variant.type);
+    if (is_template_param_type(arg) || is_dependent_type(arg) || instance_names_template_params(arg))
+      return true;
+  }
+  return false;
+}
+
 void mangle_names_of_scope(an_il_scope_ptr scope) {
   for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
     mangle_routine(r);
@@ -660,7 +683,9 @@ void mangle_names_of_scope(an_il_scope_ptr scope) {
     mangle_variable(v);
   for (a_type_ptr t = scope->types; t != nullptr; t = t->next) {
     a_class_type_supplement_ptr extra = is_class_kind(t) ? t->variant.class_struct_union.extra_info : nullptr;
-    if (extra != nullptr && extra->is_template_prototype)
+    // A prototype, or an instance whose arguments are template parameters (a member's
+    // parameter type in a member template), has no external name.
+    if (extra != nullptr && (extra->is_template_prototype || instance_names_template_params(t)))
       continue;
     mangle_nested_type(t);
     if (extra != nullptr && extra->member_scope != nullptr && extra->member_scope != scope)

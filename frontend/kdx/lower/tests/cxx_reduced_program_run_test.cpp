@@ -16,6 +16,21 @@ struct a_reduced_program {
 };
 
 const a_reduced_program reduced_programs[] = {
+    // A member template's parameter type names a member class instance over a template
+    // parameter ("Wrap<Quan<V2> >"): that type gets no external name of its own.
+    {"MemberClassInstanceOverATemplateParameter", "", R"(extern "C" int printf(const char *, ...);
+template <int T> struct Quan {};
+template <class T> struct Eval {
+  template <typename U> struct Wrap {};
+  template <int V, int V2> int value(Wrap<Quan<V2> >) { return V * 10 + V2; }
+  template <int V> int eval() { return value<V, 1>(Wrap<Quan<1> >()); }
+};
+int main() {
+  Eval<int> h;
+  printf("%d %d\n", h.eval<2>(), h.eval<5>());
+  return 0;
+}
+)"},
     // A switch on a class object whose conversion function returns a reference to int (and
     // one that returns an int): the value referred to is switched on.
     {"SwitchOnAConversionToAReference", "", R"(extern "C" int printf(const char *, ...);
