@@ -98,6 +98,21 @@ TEST(CppExternalNames, InlineRoutinesNeverDefinedAreDeclaredExternal) {
     EXPECT_EQ(std::system(("llvm-as-14 -o /dev/null '" + dir.file("t.ll") + "'").c_str()), 0);
 }
 
+// A static member whose type is a class instance nothing completes, named only as a
+// reference argument: the walk after the parse leaves the instance incomplete (it does not
+// instantiate it), and the member's global is the converter's placeholder (warning 70).
+TEST(CppExternalNames, StaticMemberOfAnInstanceNeverCompleted) {
+  a_scratch_folder dir;
+  a_front_end_run run = cpp_lowering_compile(
+      dir, "template <class S, class B> class theme_map { };\nclass W {\nprotected:\n"
+           "  virtual void *list(const char *) const;\npublic:\n  static theme_map<int, W> themes;\n"
+           "protected:\n  virtual void redraw() { update(W::themes); }\n"
+           "  template <class S, class B> void update(theme_map<S, B> &) { }\n};\n"
+           "void *W::list(const char *) const { return 0; }\n");
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(run.err, "t.cpp(6):W0520070:Incomplete type is not allowed\n");
+}
+
 // A name over 59 characters is compressed when the back-references to the components it
 // repeats make it shorter; in the near/far pointer model a name over 240 characters is cut to
 // 240, the last ten being "__" and the CRC-32 of the whole name.
