@@ -236,6 +236,11 @@ Value *ConvertOperation::convertCall(AnalysisData &record) {
       built = FunctionType::get(converted->getReturnType(), types, false);
     }
   }
+  // A callee that is the address of an object cast to a function pointer ((*(B)&a)(1)) is
+  // viewed as a pointer to the call's function type.
+  if (function == nullptr && !callee->getType()->getPointerElementType()->isFunctionTy())
+    callee = frame::castValue(record, callee, PointerType::get(converted, callee->getType()->getPointerAddressSpace()),
+                              false, false);
   FunctionType *own = function != nullptr ? function->getFunctionType()
                                           : cast<FunctionType>(callee->getType()->getPointerElementType());
   bool differs = false;

@@ -600,8 +600,8 @@ Value *ConvertOperation::convertIndirection(AnalysisData &record) {
   if (!address->getType()->isPointerTy())
     code::fail("convertIndirection: the operand is not a pointer");
   Type *irElement = frame::convertType(elementType);
-  if (address->getType()->getPointerElementType() != irElement && !irElement->isFunctionTy())
-    address = frame::castValue(record, address, PointerType::get(irElement, address->getType()->getPointerAddressSpace()), false, false);
+  // *pv of a void pointer designates no object: the address stays as it is, unloaded.
+  address = pointerTo(record, address, irElement);
   if (noLoad(record, irElement, elementType))
     return address;
   CodeAccess access = accessThroughOperand0(record, elementType);

@@ -68,6 +68,20 @@ const IrCase irCases[] = {
      {"evenaccess", "volatile"}},
     {"VolatileStore", "volatile short v; void f(short x) { v = x; }", "",
      {R"(store volatile i16 %[^,]+, i16\* @v, align 2 ; evenaccess)"}, {}},
+    // An object read or written through its address cast to another type is accessed as
+    // that type; through a pointer to volatile it is a volatile access.
+    {"VolatileAccessThroughACastAddress", "int v; int f(void) { *(volatile int *)&v = 1; return *(volatile int *)&v; }",
+     "", {R"(store volatile i32 1, i32\* @v)", R"(load volatile i32, i32\* @v)"}, {}},
+    {"FloatReadOfAnIntObject", "int v; float f(void) { return *(float *)&v; }", "",
+     {R"(load float, float\* bitcast \(i32\* @v to float\*\))"}, {"sitofp", "uitofp"}},
+    {"IntStoreIntoAPointerObject", "void *g; void f(int i) { *(int *)&g = i; }", "",
+     {R"(store i32 %[^,]+, i32\* bitcast \(i8\*\* @g to i32\*\))"}, {}},
+    {"CallThroughAnObjectAddressCastToAFunctionPointer",
+     "typedef int (*B)(int); struct A { long long a[10]; }; int f(void) { static struct A a; return (*(B)&a)(1); }", "",
+     {R"(call i32 bitcast \(%struct\.A\* @a[.0-9a-z]* to i32 \(i32\)\*\)\(i32 1\))"}, {}},
+    // *pv of a void pointer in a discarded value reads nothing.
+    {"DereferencedVoidPointerIsNotLoaded", "void f(void *pv, int i) { *pv; i ? *pv : *pv; *pv, *pv; }", "",
+     {R"(load i8\*, i8\*\* %pv_addr)"}, {R"(load i8,)", R"(load void)"}},
     {"CompoundProductOfNarrowOperandsGetsNsw", "void f(unsigned char *p, unsigned char k) { *p *= k; }", "",
      {R"(mul nsw i32)"}, {"nuw"}},
     {"CompoundDifferenceOfNarrowOperandsGetsNsw", "void f(short *p, signed char k) { *p -= k; }", "",

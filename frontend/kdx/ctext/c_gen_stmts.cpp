@@ -116,6 +116,21 @@ void write_object(an_expr_node_ptr e) {
     dump_expr(e, true);
 }
 
+// A variable's address typed as a pointer to another type than the variable's (not an
+// array's), or to volatile of a plain variable: "*(float *)&i" reads i as a float,
+// "*(volatile int *)&i" reads it as volatile, and both keep the cast.
+a_boolean address_views_other_type(an_expr_node_ptr e) {
+  if (e->kind != enk_variable_address || !is_pointer_type(e->type) || is_template_param_type(e->type))
+    return false;
+  a_type_ptr pointed = type_pointed_to(e->type);
+  a_type_ptr object = e->variant.variable->type;
+  if (is_error_type(pointed) || is_array_type(object) || is_class_struct_union_type(object))
+    return false;
+  if ((get_type_qualifiers(pointed, true) & TQ_VOLATILE) && !(get_type_qualifiers(object, true) & TQ_VOLATILE))
+    return true;
+  return !f_identical_types(f_skip_typerefs(pointed), f_skip_typerefs(object), 0);
+}
+
 // The address of a class object typed as a pointer to its first member designates that
 // member: it is written as an address constant of the pointer's type, so that the member's
 // path is spelled ("&p.a", not "&p").
@@ -164,7 +179,7 @@ void write_lvalue(an_expr_node_ptr e) {
       write_text(std::string(static_cast<size_t>(element_levels), '*').c_str());
       write_entity_name(p->variant.variable, iek_variable);
       write_text(")");
-    } else if (p->kind == enk_variable_address) {
+    } else if (p->kind == enk_variable_address && !address_views_other_type(p)) {
       write_entity_name(p->variant.variable, iek_variable);
     } else if (p->kind == enk_dynamic_init && (p->variant.dynamic_init.flags & 0x1)) {
       write_compound_literal(p, true);
@@ -1036,9 +1051,10 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
         write_text(")");
       break;
     }
-    // Typed as a pointer to another type than the object's ("(char *)&s"): cast.
+    // Typed as a pointer to another type than the object's ("(char *)&s", or to volatile
+    // of a plain object): cast.
     a_boolean cast = to_integer || (pointed != nullptr && object->kind != tk_array &&
-                                    !f_identical_types(pointed, object, 0));
+                                    (!f_identical_types(pointed, object, 0) || address_views_other_type(e)));
     if (parenthesize || cast)
       write_text("(");
     if (cast)

@@ -749,6 +749,9 @@ a_symbol *qualified_id_lookup(a_locator *locator, unsigned long flags) {
 }
 
 void report_no_qualified_member(const a_locator *name) {
+  // A name that could not be scanned (its error is given) has nothing more to report.
+  if (is_error_locator(name) || name->header == nullptr)
+    return;
   a_type_ptr cls = locator_qualifying_class(name);
   a_namespace_ptr ns = locator_qualifying_namespace(name);
   a_symbol *owner = cls != nullptr ? cls->source_corresp.symbol

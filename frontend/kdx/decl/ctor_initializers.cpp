@@ -1,6 +1,7 @@
 // C++ constructor initializer lists and the implicit destruction of bases and members: the
 // a_ctor_init items on a constructor's or destructor's routine scope.
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "class_decl.h"
@@ -216,7 +217,7 @@ a_boolean has_uninitialized_const_member(a_type_ptr type) {
     return false;
   a_symbol_ptr constructors = ctor_constructors_of(type);
   if (constructors != nullptr &&
-      (constructors->kind == sk_overloaded_function ||
+      (constructors->kind == sk_overloaded_function || constructors->kind == sk_function_template ||
        (constructors->kind_data.routine != nullptr &&
         !constructors->kind_data.routine->compiler_generated)))
     return false;
@@ -481,9 +482,14 @@ a_symbol_ptr virtual_destructor_operator_delete(a_type_ptr class_type, const a_s
   return chosen;
 }
 
-// The destructors that the compiler-declared destructor of the class calls, each accessible
-// to the class; false after the first error.
-a_boolean implicit_destructor_parts_accessible(a_type_ptr class_type, const a_source_position *position) {
+namespace {
+
+// As below; a class found accessible is not looked at again during one question (a class
+// reached along many paths of a hierarchy that repeats its bases is looked at once).
+a_boolean destructor_parts_accessible(a_type_ptr class_type, const a_source_position *position,
+                                      std::unordered_set<a_type_ptr> &accessible) {
+  if (accessible.count(class_type) != 0)
+    return true;
   // A virtual one also calls the class's operator delete.
   a_routine_ptr own = destructor_for_type(class_type);
   if (own != nullptr && own->is_virtual && !microsoft) {
@@ -510,10 +516,20 @@ a_boolean implicit_destructor_parts_accessible(a_type_ptr class_type, const a_so
       report_access_error_now(destructor->source_corresp.symbol, position);
       return false;
     }
-    if (destructor->compiler_generated && !implicit_destructor_parts_accessible(element, position))
+    if (destructor->compiler_generated && !destructor_parts_accessible(element, position, accessible))
       return false;
   }
+  accessible.insert(class_type);
   return true;
+}
+
+} // namespace
+
+// The destructors that the compiler-declared destructor of the class calls, each accessible
+// to the class; false after the first error.
+a_boolean implicit_destructor_parts_accessible(a_type_ptr class_type, const a_source_position *position) {
+  std::unordered_set<a_type_ptr> accessible;
+  return destructor_parts_accessible(class_type, position, accessible);
 }
 
 // The default constructor of a class: the one that takes no argument or has a default for
@@ -525,7 +541,8 @@ a_routine_ptr default_constructor_of(a_type_ptr class_type) {
     first = constructors->kind_data.overload_first;
   for (a_symbol_ptr f = first; f != nullptr;
        f = constructors->kind == sk_overloaded_function ? f->next : nullptr) {
-    if (f->kind_data.routine == nullptr)
+    // A constructor template cannot deduce its parameters from no arguments.
+    if (f->kind != sk_member_function || f->kind_data.routine == nullptr)
       continue;
     a_param_type_ptr p =
         f_skip_typerefs(f->kind_data.routine->type)->variant.routine.extra_info->param_type_list;
@@ -557,9 +574,18 @@ a_boolean default_construction_possible(a_type_ptr type, const a_source_position
   return true;
 }
 
-a_boolean implicit_default_constructor_parts_usable(a_type_ptr class_type,
-                                                        const a_source_position *position) {
-  for (const a_ctor_subobject &s : ctor_subobjects_of(f_skip_typerefs(class_type))) {
+namespace {
+
+// The parts of class_type that an implicit default constructor builds (bases and members,
+// through the implicit constructors of theirs) can each be default-constructed. A class found
+// usable is not looked at again during one question: a class reached along many paths (a
+// hierarchy that repeats its bases) is looked at once.
+a_boolean parts_usable(a_type_ptr class_type, const a_source_position *position,
+                       std::unordered_set<a_type_ptr> &usable) {
+  class_type = f_skip_typerefs(class_type);
+  if (usable.count(class_type) != 0)
+    return true;
+  for (const a_ctor_subobject &s : ctor_subobjects_of(class_type)) {
     a_type_ptr element = f_skip_typerefs(s.type);
     while (element->kind == tk_array)
       element = f_skip_typerefs(element->variant.array.element_type);
@@ -577,11 +603,20 @@ a_boolean implicit_default_constructor_parts_usable(a_type_ptr class_type,
         report_access_error_now(constructor->source_corresp.symbol, position);
         return false;
       }
-    } else if (!implicit_default_constructor_parts_usable(element, position)) {
+    } else if (!parts_usable(element, position, usable)) {
       return false;
     }
   }
+  usable.insert(class_type);
   return true;
+}
+
+} // namespace
+
+a_boolean implicit_default_constructor_parts_usable(a_type_ptr class_type,
+                                                        const a_source_position *position) {
+  std::unordered_set<a_type_ptr> usable;
+  return parts_usable(class_type, position, usable);
 }
 
 namespace {

@@ -128,8 +128,24 @@ void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routin
         this_param->type = error_type();
       }
     }
-    if (e->symbol == nullptr || e->symbol->header == nullptr)
+    if (e->symbol == nullptr || e->symbol->header == nullptr) {
+      // C++: an unnamed parameter of a definition keeps its place among the parameters.
+      if (language_mode == lm_cplusplus && scope != nullptr && this_param != nullptr) {
+        a_variable_ptr variable = alloc_variable(sc_auto);
+        variable->type = this_param->type;
+        variable->position = e->position;
+        variable->is_parameter = 1;
+        variable->block_local = 1;
+        variable->compiler_generated = 1;
+        variable->source_corresp.is_local = 1;
+        if (last == nullptr)
+          scope->parameters = variable;
+        else
+          last->next = variable;
+        last = variable;
+      }
       continue;
+    }
     a_locator locator = empty_locator;
     locator.header = e->symbol->header;
     locator.position = e->symbol->decl_position.seq != 0 ? e->symbol->decl_position : e->position;

@@ -10426,8 +10426,12 @@ void function_explicit_specialization(const a_source_position *position, int hea
              (name->next->code == tok_lparen || name->next->code == tok_lt))
       break;
   }
-  if (name == nullptr || name->code != tok_identifier)
+  if (name == nullptr || name->code != tok_identifier) {
+    // After an error in the declaration (reported) there may be no name to find.
+    if (total_error_count() != 0)
+      return;
     internal_error("function_explicit_specialization: name not found");
+  }
   name->extra.locator.header = instance->symbol->header;
   if (name->next->code == tok_lt) {
     a_cached_token *gt = name->next;

@@ -104,6 +104,12 @@ void default_argument_promotions(an_operand *argument) {
   check_non_lvalue_array_use(argument);
   if (argument->kind == opk_error || is_error_type(argument->type))
     return;
+  // A void expression has no value to pass (for a parameter, message 167 says so).
+  if (is_void_type(argument->type)) {
+    error_at_pos(70, &argument->start_position);
+    change_to_error_operand(argument);
+    return;
+  }
   a_type_ptr promoted = type_after_argument_promotion(argument->type);
   if (promoted != argument->type &&
       !f_identical_types(promoted, argument->type, TC_IGNORE_TOP_QUALIFIERS))

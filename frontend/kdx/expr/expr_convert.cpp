@@ -703,7 +703,8 @@ an_expr_node_ptr cast_node(an_expr_node_ptr node, a_type_ptr type, a_boolean imp
       return make_error_node();
     internal_error("cast_node: cast to class type");
   }
-  if (node->kind == enk_constant) {
+  // A constant cast to void is no constant: the conversion node discards it.
+  if (node->kind == enk_constant && !is_void_type(target)) {
     a_constant copy;
     copy_constant(node->variant.constant, &copy);
     a_boolean not_folded = false;

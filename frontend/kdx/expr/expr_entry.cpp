@@ -70,6 +70,9 @@ an_expr_node_ptr finished_node(an_operand *operand) {
 } // namespace
 
 a_boolean operand_has_side_effects(const an_operand *operand) {
+  // Only an expression operand has a node; a constant (a static object's address) has none.
+  if (operand->kind != opk_expression)
+    return false;
   an_expr_node_ptr node = operand->value.expr;
   if (node == operand->effects_known_expr && node->kind == enk_operation &&
       node->variant.operation.kind == eok_comma)
@@ -217,8 +220,9 @@ an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_s
 // A switch on a class object goes through its conversion function to an integral or
 // enumeration type; without one the integral check reports the operand.
 static void convert_class_switch_operand(an_operand *operand) {
-  if (language_mode == lm_cplusplus && operand->kind != opk_error && is_class_struct_union_type(operand->type))
-    convert_class_operand_to_integral(operand);
+  if (language_mode == lm_cplusplus && operand->kind != opk_error && is_class_struct_union_type(operand->type) &&
+      convert_class_operand_to_integral(operand) && operand->kind != opk_error)
+    do_operand_default_conversions(operand); // a reference the function returns: its value
 }
 
 an_expr_node_ptr scan_switch_expression(a_boolean is_switch) {

@@ -151,14 +151,23 @@ void overwrite_expr_node(an_expr_node_ptr n, an_expr_node_ptr from) {
   if (not_used) propagate_result_not_used(n);
 }
 
-// Whether an address of class object `v` typed `pointer` designates another object at the
-// same address (its first member): reading through it is not reading `v`.
-static a_boolean addresses_first_member(a_variable_ptr v, a_type_ptr pointer) {
-  if (!is_class_struct_union_type(v->type) || !is_pointer_type(pointer) || is_template_param_type(pointer))
+// Whether an address of `v` typed `pointer` is not plainly `v`'s: for a class object, an
+// object at the same address (its first member), otherwise `v` read as another type
+// (*(float *)&i) or as volatile (*(volatile int *)&i). The access goes through the address.
+static a_boolean accessed_through_address(a_variable_ptr v, a_type_ptr pointer) {
+  if (!is_pointer_type(pointer) || is_template_param_type(pointer) || is_error_type(v->type) ||
+      is_template_param_type(v->type))
     return false;
   a_type_ptr pointed = type_pointed_to(pointer);
-  return !is_error_type(pointed) && !is_template_param_type(pointed) &&
-         !f_identical_types(f_skip_typerefs(v->type), f_skip_typerefs(pointed), 0);
+  if (is_error_type(pointed) || is_template_param_type(pointed))
+    return false;
+  if (is_class_struct_union_type(v->type))
+    return !f_identical_types(f_skip_typerefs(v->type), f_skip_typerefs(pointed), 0);
+  if (is_array_type(v->type))
+    return false;
+  if ((get_type_qualifiers(pointed, true) & TQ_VOLATILE) && !(get_type_qualifiers(v->type, true) & TQ_VOLATILE))
+    return true;
+  return !f_identical_types(v->type, pointed, TC_IGNORE_TOP_QUALIFIERS);
 }
 
 an_expr_node_ptr dereference_address_expr(an_expr_node_ptr e) {
@@ -167,7 +176,7 @@ an_expr_node_ptr dereference_address_expr(an_expr_node_ptr e) {
   if (e->kind == enk_variable_address &&
       !(is_array_type(e->variant.variable->type) && !is_error_type(e->type) &&
         !is_template_param_type(e->type) && !is_array_type(type_pointed_to(e->type))) &&
-      !addresses_first_member(e->variant.variable, e->type)) {
+      !accessed_through_address(e->variant.variable, e->type)) {
     e->kind = enk_variable;
     rewritten = true;
   } else if (e->kind == enk_dynamic_init && (e->variant.dynamic_init.flags & 0x1)) {
@@ -211,7 +220,7 @@ an_expr_node_ptr dereference_address_expr(an_expr_node_ptr e) {
     if (constant_is_variable_address(e->variant.constant, &v, false) &&
         !(is_array_type(v->type) && !is_error_type(e->type) && !is_template_param_type(e->type) &&
           !is_array_type(type_pointed_to(e->type))) &&
-        !addresses_first_member(v, e->type)) {
+        !accessed_through_address(v, e->type)) {
       set_expr_node_kind(e, enk_variable);
       e->variant.variable = v;
       rewritten = true;

@@ -1244,6 +1244,11 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     get_token();
     *result = *object;
     do_operand_default_conversions(result);
+    // A constant object ("T().~T()" of a scalar T) is evaluated as an expression for void.
+    if (result->kind == opk_constant) {
+      an_expr_node_ptr node = make_node_from_operand(result);
+      make_expression_operand(node, node->type, result);
+    }
     cast_operand(void_type(), result, true);
     result->start_position = start;
   };

@@ -65,6 +65,8 @@ void add_seq_lookup_record(a_source_file_ptr file, a_seq_number first_seq, unsig
   // The last record covers no number yet (an empty included file): it becomes the new one,
   // open again.
   if (seq_lookup_last != nullptr && seq_lookup_last->first_seq_number == first_seq) {
+    // The reused record is the new, open one: included files that end together (one
+    // included on the last line of the other) may have closed it already.
     seq_lookup_last->source_file = file;
     seq_lookup_last->first_line_number = line_base;
     seq_lookup_last->last_seq_number = open_seq_number;

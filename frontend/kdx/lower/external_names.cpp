@@ -22,6 +22,21 @@
 
 namespace {
 
+// While the unit identifier's key is looked for, a name that itself needs the identifier
+// (an entity of an unnamed namespace in a parameter type) cannot be the key: it is marked,
+// not made from the identifier.
+a_boolean keying_unit_id = false;
+a_boolean unit_id_wanted = false;
+
+const char *unit_id_for_name() {
+  if (keying_unit_id) {
+    unit_id_wanted = true;
+    return "";
+  }
+  return get_unique_translation_unit_id();
+}
+
+
 // Lengths of name components are written in decimal; more than 7 digits cannot be read.
 void append_length_prefixed(std::string &out, const std::string &component) {
   if (component.size() > 9999999)
@@ -234,7 +249,7 @@ void collect_parents(const void *parent, a_boolean parent_is_class, std::vector<
                                      ? static_cast<const a_namespace *>(ns->source_corresp.parent)
                                      : nullptr;
       levels.push_back(outer != nullptr && outer->is_unnamed ? std::string("__N")
-                                                             : "__N" + std::string(get_unique_translation_unit_id()));
+                                                             : "__N" + std::string(unit_id_for_name()));
     }
   }
 }
@@ -355,6 +370,11 @@ void encode_type(std::string &out, a_type_ptr type) {
     encode_type(out, type->variant.pointer.type);
     return;
   case tk_routine:
+    // A member function type's "C" (or "V") before its "F", as in the member's own name, so
+    // that "int () const" and "int ()" give two names (a template argument, a pointer to
+    // member).
+    if (type->variant.routine.extra_info != nullptr)
+      encode_qualifiers(out, type->variant.routine.extra_info->this_qualifiers & (TQ_CONST | TQ_VOLATILE));
     out += "F";
     encode_parameters(out, type->variant.routine.extra_info);
     out += "_";
@@ -367,14 +387,6 @@ void encode_type(std::string &out, a_type_ptr type) {
   case tk_ptr_to_member:
     out += "M";
     encode_class_name(out, type->variant.ptr_to_member.class_type);
-    {
-      // A const member function's "C" (or "V") before its "F", as in its own name, so that
-      // "int (S::*)() const" and "int (S::*)()" give two names.
-      a_type_ptr member = f_skip_typerefs(type->variant.ptr_to_member.member_type);
-      if (member != nullptr && member->kind == tk_routine && member->variant.routine.extra_info != nullptr)
-        encode_qualifiers(out, member->variant.routine.extra_info->this_qualifiers &
-                                   (TQ_CONST | TQ_VOLATILE));
-    }
     encode_type(out, type->variant.ptr_to_member.member_type);
     return;
   case tk_class:
@@ -641,6 +653,29 @@ void mangle_nested_type(a_type_ptr type) {
   }
 }
 
+// Whether a class instance's template arguments are, or hold, template parameters
+// ("Wrap<Quan<V2> >" inside a member template).
+a_boolean instance_names_template_params(a_type_ptr type) {
+  type = f_skip_typerefs(type);
+  if (type == nullptr || !is_class_kind(type))
+    return false;
+  a_class_instance_name instance;
+  a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info;
+  a_template_arg_ptr args = class_instance_name_parts(type, &instance) ? instance.args
+                            : extra != nullptr                          ? extra->template_args
+                                                                        : nullptr;
+  for (a_template_arg_ptr a = args; a != nullptr; a = a->next) {
+    if (a->kind == 1 && a->variant.constant != nullptr && a->variant.constant->kind == ck_template_param)
+      return true;
+    if (a->kind != 0 || a->variant.type == nullptr)
+      continue;
+    a_type_ptr arg = f_skip_typerefs(a->variant.type);
+    if (is_template_param_type(arg) || is_dependent_type(arg) || instance_names_template_params(arg))
+      return true;
+  }
+  return false;
+}
+
 void mangle_names_of_scope(an_il_scope_ptr scope) {
   for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
     mangle_routine(r);
@@ -648,7 +683,9 @@ void mangle_names_of_scope(an_il_scope_ptr scope) {
     mangle_variable(v);
   for (a_type_ptr t = scope->types; t != nullptr; t = t->next) {
     a_class_type_supplement_ptr extra = is_class_kind(t) ? t->variant.class_struct_union.extra_info : nullptr;
-    if (extra != nullptr && extra->is_template_prototype)
+    // A prototype, or an instance whose arguments are template parameters (a member's
+    // parameter type in a member template), has no external name.
+    if (extra != nullptr && (extra->is_template_prototype || instance_names_template_params(t)))
       continue;
     mangle_nested_type(t);
     if (extra != nullptr && extra->member_scope != nullptr && extra->member_scope != scope)
@@ -827,16 +864,26 @@ std::string first_external_definition_of(an_il_scope_ptr scope, a_boolean routin
   if (routines) {
     for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
       if (r->has_definition && r->storage_class != sc_static && !r->is_inline &&
-          r->source_corresp.name != nullptr && !is_in_unnamed_scope(&r->source_corresp))
-        return language_mode == lm_cplusplus ? mangled_routine_name(r)
-                                             : source_name_of(r->source_corresp);
+          r->source_corresp.name != nullptr && !is_in_unnamed_scope(&r->source_corresp)) {
+        if (language_mode != lm_cplusplus)
+          return source_name_of(r->source_corresp);
+        unit_id_wanted = false;
+        std::string name = mangled_routine_name(r);
+        if (!unit_id_wanted)
+          return name;
+      }
   } else {
     for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
       if (v->storage_class == sc_unspecified && v->source_corresp.name != nullptr &&
           !v->source_corresp.is_local && !involves_unnamed_type(v->type) &&
-          !is_in_unnamed_scope(&v->source_corresp))
-        return language_mode == lm_cplusplus ? mangled_variable_name(v)
-                                             : source_name_of(v->source_corresp);
+          !is_in_unnamed_scope(&v->source_corresp)) {
+        if (language_mode != lm_cplusplus)
+          return source_name_of(v->source_corresp);
+        unit_id_wanted = false;
+        std::string name = mangled_variable_name(v);
+        if (!unit_id_wanted)
+          return name;
+      }
   }
   for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
     if (!n->is_alias && !n->is_unnamed && n->variant.scope != nullptr) {
@@ -852,9 +899,12 @@ const char *first_external_definition_of_unit() {
   static std::string name;
   if (!il_generation_in_progress || il_header.file_scope == nullptr)
     return nullptr;
+  keying_unit_id = true;
   name = first_external_definition_of(il_header.file_scope, true);
   if (name.empty())
     name = first_external_definition_of(il_header.file_scope, false);
+  keying_unit_id = false;
+  unit_id_wanted = false;
   return name.empty() ? nullptr : name.c_str();
 }
 

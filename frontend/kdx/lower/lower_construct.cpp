@@ -164,6 +164,7 @@ void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr
       insert_call_result_construction(init->variant.expr, make_init_target_address(&target), location)) {
     // A call returning the object through the hidden pointer built it in place.
   } else if (init->kind == dik_expression) {
+    // The temporaries of the initializer ("int g = (a + b).i;") die after it.
     a_boolean saved = lowering_static_reference_initializer;
     lowering_static_reference_initializer = is_reference_type(variable->type);
     an_expr_node_ptr destructions = lower_initializer_expression(init);

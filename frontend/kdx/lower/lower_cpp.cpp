@@ -3,6 +3,7 @@
 #include "lower_cpp.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -90,9 +91,23 @@ void lower_cpp_variable(a_variable_ptr v) {
     lower_ptr_to_member_constant(v->initializer.constant);
 }
 
-// A C++ definition may leave a parameter unnamed: it still takes its argument. The
-// parameter list is rebuilt in the order of the routine type, the named parameters found
-// by their names.
+namespace {
+
+a_variable_ptr added_parameter(a_type_ptr type) {
+  a_variable_ptr added = alloc_variable(sc_auto);
+  added->type = type;
+  added->is_parameter = 1;
+  added->compiler_generated = 1;
+  added->source_corresp.is_local = 1;
+  return added;
+}
+
+} // namespace
+
+// The body's parameters in the order of the routine type, one for each parameter the type
+// holds. A definition has a variable for each declared parameter, named or not; a member
+// routine's lowered type has more after the object (virtual-base pointers, a destructor's
+// flag), which get variables of their own. Other bodies find theirs by name.
 void add_unnamed_parameters(an_il_scope_ptr body, a_routine_ptr routine) {
   a_type_ptr type = f_skip_typerefs(routine->type);
   if (type == nullptr || type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
@@ -107,32 +122,33 @@ void add_unnamed_parameters(an_il_scope_ptr body, a_routine_ptr routine) {
   if (param_count <= named.size())
     return;
   std::vector<a_variable_ptr> rebuilt;
-  size_t taken = 0;
   a_param_type_ptr p = params;
   if (!named.empty() && named[0]->this_parameter) {
     rebuilt.push_back(named[0]);
-    ++taken;
     p = p->next;
-  }
-  for (; p != nullptr; p = p->next) {
-    a_variable_ptr found = nullptr;
-    for (a_variable_ptr v : named)
-      if (p->name != nullptr && v->source_corresp.name != nullptr && std::strcmp(p->name, v->source_corresp.name) == 0)
-        found = v;
-    if (found == nullptr) {
-      found = alloc_variable(sc_auto);
-      found->type = p->type;
-      found->is_parameter = 1;
-      found->compiler_generated = 1;
-      found->source_corresp.is_local = 1;
-    } else {
-      ++taken;
+    for (size_t hidden = param_count - named.size(); hidden > 0; --hidden, p = p->next)
+      rebuilt.push_back(added_parameter(p->type));
+    for (size_t i = 1; i < named.size(); ++i, p = p->next) {
+      named[i]->type = p->type;
+      rebuilt.push_back(named[i]);
     }
-    found->type = p->type;
-    rebuilt.push_back(found);
+  } else {
+    size_t taken = 0;
+    for (; p != nullptr; p = p->next) {
+      a_variable_ptr found = nullptr;
+      for (a_variable_ptr v : named)
+        if (p->name != nullptr && v->source_corresp.name != nullptr && std::strcmp(p->name, v->source_corresp.name) == 0)
+          found = v;
+      if (found == nullptr)
+        found = added_parameter(p->type);
+      else
+        ++taken;
+      found->type = p->type;
+      rebuilt.push_back(found);
+    }
+    if (taken != named.size())
+      internal_error("lower_scope_contents: parameters do not match the routine type");
   }
-  if (taken != named.size())
-    internal_error("lower_scope_contents: parameters do not match the routine type");
   for (size_t i = 0; i < rebuilt.size(); ++i)
     rebuilt[i]->next = i + 1 < rebuilt.size() ? rebuilt[i + 1] : nullptr;
   body->parameters = rebuilt.front();
@@ -222,8 +238,11 @@ void lower_cpp_routine(a_routine_ptr r) {
     r->storage_class = sc_unspecified;
   // An inline routine, and a member the compiler declared, is defined in every unit that
   // uses it: each unit keeps its own copy. An explicitly instantiated one is defined once.
+  // An inline routine the unit uses but never defines keeps its external name, for the
+  // linker to report (a local copy that is never defined cannot be).
+  a_boolean never_defined = r->is_inline && !r->compiler_declared && !r->has_definition;
   if ((r->is_inline || (r->compiler_declared && r->source_corresp.is_class_member)) &&
-      r->storage_class != sc_static && !r->emit_instantiation) {
+      r->storage_class != sc_static && !r->emit_instantiation && !never_defined) {
     if (local_statics_are_shared(r))
       routines_sharing_statics.insert(r);
     r->storage_class = sc_static;
@@ -623,40 +642,56 @@ void lower_cpp_dynamic_init(a_dynamic_init_ptr init) {
   }
 }
 
-// A class none of whose constructors the user wrote, nor those of its bases and members:
-// its implicit default construction only sets table pointers.
-a_boolean construction_is_implicit(a_type_ptr type) {
+namespace {
+
+// The answer for each class is kept during one question: a class reached both as a base and
+// through its base-class field (and so on down a chain of bases) is looked at once.
+a_boolean construction_is_implicit_in(a_type_ptr type, std::unordered_map<a_type_ptr, a_boolean> &known) {
   type = f_skip_typerefs(type);
   while (type->kind == tk_array)
     type = f_skip_typerefs(type->variant.array.element_type);
   if (!is_class_struct_union_type(type))
     return true;
+  auto found = known.find(type);
+  if (found != known.end())
+    return found->second;
+  a_boolean implicit = true;
   // Virtual bases: the constructor says whether the object is complete.
   if (type->variant.class_struct_union.has_virtual_bases)
-    return false;
+    implicit = false;
   a_symbol_ptr cls = type->source_corresp.symbol;
   a_symbol_ptr constructors =
       cls != nullptr && cls->supplement.class_info != nullptr ? cls->supplement.class_info->constructor
                                                                : nullptr;
-  if (constructors != nullptr) {
+  if (implicit && constructors != nullptr) {
     a_symbol_ptr first = constructors->kind == sk_overloaded_function
                              ? constructors->kind_data.overload_first
                              : constructors;
-    for (a_symbol_ptr f = first; f != nullptr;
+    for (a_symbol_ptr f = first; f != nullptr && implicit;
          f = constructors->kind == sk_overloaded_function ? f->next : nullptr)
       if (f->kind != sk_member_function || f->kind_data.routine == nullptr ||
           !f->kind_data.routine->compiler_generated)
-        return false;
+        implicit = false;
   }
-  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
-    if (f->type != nullptr && !construction_is_implicit(f->type))
-      return false;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr && implicit; f = f->next)
+    if (f->type != nullptr && !construction_is_implicit_in(f->type, known))
+      implicit = false;
   // A base with a constructor of its own is built by the derived class's construction.
   if (a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info)
-    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
-      if (b->type != nullptr && !construction_is_implicit(b->type))
-        return false;
-  return true;
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr && implicit; b = b->next)
+      if (b->type != nullptr && !construction_is_implicit_in(b->type, known))
+        implicit = false;
+  known[type] = implicit;
+  return implicit;
+}
+
+} // namespace
+
+// A class none of whose constructors the user wrote, nor those of its bases and members:
+// its implicit default construction only sets table pointers.
+a_boolean construction_is_implicit(a_type_ptr type) {
+  std::unordered_map<a_type_ptr, a_boolean> known;
+  return construction_is_implicit_in(type, known);
 }
 
 // Objects of classes with virtual functions declared in a block without a constructor get

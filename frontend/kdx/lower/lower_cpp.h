@@ -28,6 +28,9 @@ void lower_scope_contents(an_il_scope_ptr scope);
 void lower_cpp_statement(a_statement_ptr statement);
 void lower_cpp_statement_list(a_statement_ptr first);
 void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used);
+// The expressions of a dynamic initialization (constructor calls are the construction
+// lowering's).
+void lower_cpp_dynamic_init(a_dynamic_init_ptr init);
 void lower_cpp_type(a_type_ptr type);
 void promote_nested_types(an_il_scope_ptr scope);
 void do_all_namespace_member_promotion();

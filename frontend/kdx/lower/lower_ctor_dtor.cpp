@@ -20,6 +20,7 @@
 #include "il_scopes.h"
 #include "lower_cpp.h"
 #include "lower_il.h"
+#include "lower_init.h"
 #include "mem.h"
 #include "object_lifetimes.h"
 #include "target.h"
@@ -527,9 +528,11 @@ void insert_left_out_construction(a_type_ptr type, an_expr_node_ptr address, an_
 void insert_list_element(a_constant_ptr value, an_expr_node_ptr address, an_insert_location *location) {
   if (value->kind == ck_dynamic_init) {
     insert_construction(value->variant.dynamic_init, address, nullptr, location);
-  } else if (value->kind == ck_aggregate) {
+  } else if (value->kind == ck_aggregate || value->kind == ck_string) {
+    // A string for a character array member ({ "foo", 1 }): its characters in turn.
     a_dynamic_init_ptr nested = alloc_dynamic_init(dik_nonconstant_constant);
-    nested->variant.constant = value;
+    nested->variant.constant =
+        value->kind == ck_string ? string_as_characters(value, type_pointed_to(address->type)) : value;
     insert_construction(nested, address, nullptr, location);
   } else {
     add_init_assignment(nullptr, value, address, location);
@@ -1584,6 +1587,13 @@ a_boolean lower_class_result_return(a_statement_ptr statement) {
       value->variant.dynamic_init.dynamic_init != nullptr &&
       value->variant.dynamic_init.dynamic_init->variable == nullptr) {
     init = value->variant.dynamic_init.dynamic_init;
+    // A value-initialized temporary ("return A();" of a class without constructors) is the
+    // result itself: the caller destroys it.
+    if (init->kind == dik_zero && init->destructor != nullptr) {
+      remove_from_destruction_list(init);
+      init->destructor = nullptr;
+      init->is_conditional = 0;
+    }
     if (init->destructor != nullptr)
       internal_error("lower_return_statement: returned temporary still to be destroyed");
   } else {
@@ -2251,6 +2261,31 @@ a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used) {
 // ---------------------------------------------------------------------------------------
 // Initialization statements of automatic objects.
 
+namespace {
+
+// The first element of a brace list computed at run time, as the link that holds it.
+an_expr_node_ptr *first_element_expression(a_constant_ptr c) {
+  if (c == nullptr)
+    return nullptr;
+  switch (c->kind) {
+  case ck_aggregate:
+    for (a_constant_ptr e = c->variant.aggregate.first; e != nullptr; e = e->next)
+      if (an_expr_node_ptr *found = first_element_expression(e))
+        return found;
+    return nullptr;
+  case ck_init_repeat:
+    return first_element_expression(c->variant.init_repeat.constant);
+  case ck_dynamic_init:
+    return c->variant.dynamic_init != nullptr && c->variant.dynamic_init->kind == dik_expression
+               ? &c->variant.dynamic_init->variant.expr
+               : nullptr;
+  default:
+    return nullptr;
+  }
+}
+
+} // namespace
+
 a_boolean lower_object_init_statement(a_statement_ptr statement) {
   a_dynamic_init_ptr init = statement->variant.init.dynamic_init;
   if (init == nullptr || init->variable == nullptr || init->variable->init_kind != initk_dynamic)
@@ -2336,8 +2371,29 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
         a_targ_size_t count = 0;
         a_type_ptr element = element_type_of(variable->type, &count);
         return !needs_array_runtime(element);
-      }())
-    return false;
+      }()) {
+    // Elements computed at run time ("int v[1] = { f(A(i)) };"): their temporaries die
+    // right after the initializer.
+    temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}, current_cleanup_region()});
+    lower_cpp_dynamic_init(init);
+    a_temporaries_frame frame = temporaries_frames.back();
+    temporaries_frames.pop_back();
+    an_expr_node_ptr flags_cleared = nullptr;
+    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared)) {
+      if (flags_cleared != nullptr) {
+        an_expr_node_ptr *first = first_element_expression(init->variant.constant);
+        if (first == nullptr)
+          internal_error("lower_object_init_statement: conditional temporaries without an element");
+        an_expr_node_ptr next = (*first)->next;
+        *first = make_comma_node(flags_cleared, *first);
+        (*first)->next = next;
+      }
+      an_insert_location after;
+      set_insert_location(statement, &after);
+      insert_expression(destructions, &after);
+    }
+    return true;
+  }
   a_statement_ptr block = alloc_statement(stmk_block);
   block->position = statement->position;
   an_insert_location location;
@@ -3436,7 +3492,24 @@ a_routine_ptr make_element_constructor(a_type_ptr element,
   restore_region(saved);
   an_implicit_body body;
   begin_implicit_body(routine, false, &body);
-  build_parts_with_cleanup_regions(routine, &body, [&] { build(make_variable_node(body.self), &body.location); });
+  // The element's construction is a full expression of this routine: the temporaries of
+  // its arguments (a default argument's) are its locals and die after each element.
+  if (!body.context_pushed) {
+    push_lowering_context(&body.context, region_il_scope_table[routine->memory_region]);
+    body.context_pushed = true;
+  }
+  build_parts_with_cleanup_regions(routine, &body, [&] {
+    an_insert_location before = body.location;
+    temporaries_frames.push_back(a_temporaries_frame{nullptr, {}, current_cleanup_region()});
+    build(make_variable_node(body.self), &body.location);
+    a_temporaries_frame frame = temporaries_frames.back();
+    temporaries_frames.pop_back();
+    an_expr_node_ptr flags_cleared = nullptr;
+    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared))
+      insert_expression(destructions, &body.location);
+    if (flags_cleared != nullptr)
+      insert_expression(flags_cleared, &before);
+  });
   finish_implicit_body(routine, &body);
   set_routine_definition_needed(routine);
   return routine;

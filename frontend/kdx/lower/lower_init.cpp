@@ -115,6 +115,8 @@ a_boolean contains_designators(a_constant_ptr c) {
   return false;
 }
 
+} // namespace
+
 // A copy of a string constant as an aggregate of its characters, no more than the array
 // type holds.
 a_constant_ptr string_as_characters(a_constant_ptr string, a_type_ptr array_type) {
@@ -139,6 +141,8 @@ a_constant_ptr string_as_characters(a_constant_ptr string, a_type_ptr array_type
   copy->variant.aggregate.last = last;
   return copy;
 }
+
+namespace {
 
 } // namespace
 

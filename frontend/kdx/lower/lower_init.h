@@ -12,5 +12,8 @@ void lower_aggregate_designators(a_constant_ptr aggregate, a_constant_ptr earlie
 a_boolean initializer_leaves_part_uninitialized(a_constant_ptr constant, a_type_ptr type);
 a_constant_ptr make_implicit_zero_constant(a_type_ptr type);
 a_constant_ptr make_repeated_zero_constant(a_type_ptr type, a_targ_size_t count);
+// A copy of a string constant as an aggregate of its characters, no more than the array
+// type holds.
+a_constant_ptr string_as_characters(a_constant_ptr string, a_type_ptr array_type);
 
 #endif

@@ -350,8 +350,12 @@ a_boolean lower_ptr_to_member_cast(an_expr_node_ptr cast) {
   an_expr_node_ptr setup = ptr_to_member_assign(t, operand);
   an_expr_node_ptr moved = ptr_to_member_binary(eok_add_assign, mptr_field(0)->type, mptr_field_of(t, 0),
                                                 make_integer_constant_node(offset, ik_long));
+  // The result keeps the pointer-to-member type (lowered, the record's): a call through it
+  // is still a call through a pointer to member.
+  a_type_ptr type = cast->type;
+  lower_cpp_type(type);
   replace_node(cast, make_comma_node(make_comma_node(setup, moved), make_variable_node(t)));
-  cast->type = make_mptr_type();
+  cast->type = type;
   return true;
 }
 

@@ -152,7 +152,9 @@ void class_rule(a_type_ptr type) {
   a_type_ptr t = f_skip_typerefs(type);
   while (t != nullptr && t->kind == tk_array)
     t = f_skip_typerefs(t->variant.array.element_type);
-  if (!is_class_type(t) || is_incomplete_type(t))
+  // A class instance nothing completed stays incomplete: the walk after the parse
+  // instantiates nothing.
+  if (!is_class_type(t) || t->incomplete)
     return;
   definition_rule_for_class(t);
 }

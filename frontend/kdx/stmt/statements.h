@@ -59,6 +59,9 @@ struct a_stmt_stack_entry {
   a_constant_ptr high_value;
   a_case_entry_ptr last_case;
   a_case_entry_ptr last_case_by_value;
+  a_switch_clause_ptr tail_clause;      // the clause whose list tails are kept below
+  a_case_entry_ptr tail_case;           // last entry of tail_clause in source order
+  a_case_entry_ptr tail_case_by_value;  // last entry of tail_clause in value order
   a_statement_ptr insert_block;         // compiler-made block that now holds the slot
   a_statement_ptr last_statement;       // last statement of the current list (null: walk)
   a_label_ptr break_label;

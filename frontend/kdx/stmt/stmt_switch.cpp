@@ -90,17 +90,34 @@ void insert_case_entry(a_stmt_stack_entry *switch_entry, a_switch_clause_ptr cla
   entry->value = value;
   entry->position = *case_position;
   entry->value_end_position = *value_position;
-  a_case_entry_ptr *link = &clause->cases;
-  while (*link != nullptr)
-    link = &(*link)->next;
-  *link = entry;
+  // The two list tails of the clause last added to are kept, so that a long run of labels
+  // in one clause (or in ascending order) takes linear time.
+  if (switch_entry->tail_clause != clause) {
+    switch_entry->tail_clause = clause;
+    switch_entry->tail_case = clause->cases;
+    while (switch_entry->tail_case != nullptr && switch_entry->tail_case->next != nullptr)
+      switch_entry->tail_case = switch_entry->tail_case->next;
+    switch_entry->tail_case_by_value = clause->cases_by_value;
+    while (switch_entry->tail_case_by_value != nullptr &&
+           switch_entry->tail_case_by_value->next_by_value != nullptr)
+      switch_entry->tail_case_by_value = switch_entry->tail_case_by_value->next_by_value;
+  }
+  if (switch_entry->tail_case == nullptr)
+    clause->cases = entry;
+  else
+    switch_entry->tail_case->next = entry;
+  switch_entry->tail_case = entry;
   if (value == nullptr) {
     clause->has_default = 1;
     clause->default_position = case_position->seq;
   }
   // Value order: the default first, then error values, then the integers ascending.
   a_case_entry_ptr *slot = &clause->cases_by_value;
-  if (value != nullptr) {
+  a_case_entry_ptr tail = switch_entry->tail_case_by_value;
+  if (value != nullptr && value->kind == ck_integer && tail != nullptr &&
+      is_ordered_value(tail) && compare_values(tail->value, value) <= 0) {
+    slot = &tail->next_by_value;
+  } else if (value != nullptr) {
     while (*slot != nullptr && !is_ordered_value(*slot))
       slot = &(*slot)->next_by_value;
     if (value->kind == ck_integer)
@@ -109,6 +126,8 @@ void insert_case_entry(a_stmt_stack_entry *switch_entry, a_switch_clause_ptr cla
   }
   entry->next_by_value = *slot;
   *slot = entry;
+  if (entry->next_by_value == nullptr)
+    switch_entry->tail_case_by_value = entry;
   switch_entry->last_case = entry;
   if (entry->next_by_value == nullptr)
     switch_entry->last_case_by_value = entry;

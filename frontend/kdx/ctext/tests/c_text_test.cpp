@@ -368,7 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
                       a_round_trip_program{"packed", "", ""}, a_round_trip_program{"statements", "", ""},
                       a_round_trip_program{"static_addresses", "", ""},
                       a_round_trip_program{"variadic", "", ""},
-                      a_round_trip_program{"address_integers", "", ""}),
+                      a_round_trip_program{"address_integers", "", ""},
+                      a_round_trip_program{"punned_objects", "", ""}),
     [](const ::testing::TestParamInfo<a_round_trip_program> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -210,6 +210,24 @@ TEST(CppCtorInit, BadListsGiveTheirMessages) {
   }
 }
 
+// Thirty levels of classes that each hold two of the level below: the checks of the implicit
+// constructors and destructors look at each class once, not once per path (2 to the 30th),
+// and the one inaccessible destructor at the bottom is still reported.
+TEST(CppCtorInit, RepeatedMembersAreCheckedOncePerClass) {
+  for (const char *destructor : {"public: ~L0() {}", "~L0() {} public:"}) {
+    std::string source = std::string("class L0 { int v; ") + destructor + " L0() : v(1) {} };\n";
+    for (int i = 1; i <= 30; ++i)
+      source += "struct L" + std::to_string(i) + " { L" + std::to_string(i - 1) + " a, b; };\n";
+    source += "L30 *make() { return new L30; }\nvoid drop(L30 *p) { delete p; }\n";
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+    bool accessible = std::string(destructor).rfind("public", 0) == 0;
+    EXPECT_EQ(run.err, accessible ? "" : "t.cpp(33):E0520330:Function \"L0::~L0()\" (declared at line 1) is inaccessible\n");
+    EXPECT_EQ(run.exit_code, accessible ? 0 : 2);
+  }
+}
+
 TEST(CppCtorInit, GppAcceptsAndRejectsTheSameRows) {
   if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";

@@ -22,6 +22,18 @@ struct a_template_declaration_case {
 };
 
 const a_template_declaration_case template_declaration_cases[] = {
+    {"a class whose only constructor is a template has no default constructor",
+     "struct A {\n  template <typename T> A(T);\n  const int c;\n};\nstruct D { A a; };\nvoid g() { D d; }\n",
+     "t.cpp(6):E0520291:No default constructor exists for class \"A\"\n"
+     "t.cpp(6):W0520177:Variable \"d\" was declared but never referenced\n",
+     2, "", true},
+    {"a malformed explicit specialization of a constructor template ends with its errors",
+     "template <class T> struct A { template <class U> A(U); typedef int x; };\n"
+     "template<> A<int>::A<int>(A<int>::x);\n",
+     "t.cpp(2):E0520079:Expected a type specifier\n"
+     "t.cpp(2):E0520776:Template nesting depth does not match the previous declaration of function "
+     "template \"A<int>::A<int>\"\n",
+     2, "", true},
     {"a partial specialization giving a value to a parameter whose type is another parameter",
      "template <class T, T N> struct A {};\ntemplate <class T> struct A<T, 1> {};\n",
      "t.cpp(2):E0520844:The template argument list of the partial specialization includes a "

@@ -109,6 +109,10 @@ const a_template_name_case template_name_cases[] = {
      "namespace A { namespace B { template <class T> T g(T x) { return x; } } }\n"
      "int use() { return N::f(1) + M::f(2) + A::B::g(3); }\n",
      "f__tm__2_i__1NFi_i\nf__tm__2_i__1MFi_i\ng__tm__2_i__Q2_1A1BFi_i\n"},
+    {"a const function type as an argument differs from the plain one",
+     "template <class T> struct A { };\ntypedef void cfn(int) const;\ntypedef void fn(int);\n"
+     "void f(A<fn>) { }\nvoid f(A<cfn>) { }\n",
+     "f__F13A__tm__5_Fi_v\nf__F14A__tm__6_CFi_v\n"},
     {"without distinct template signatures the list is \"__pt__\"",
      "template <class T, int K> struct S { T w; T scaled() const { return w * K; } };\n"
      "int use(S<int, 12> &a) { return a.scaled(); }\n",

@@ -400,6 +400,9 @@ TEST(CallsEndToEnd, MessagesAndExitCodes) {
        "t.c(2):E0523087:Illegal reference to \"__stack_chk_fail\"\n"
        "t.c(2):E0520028:Expression must have a constant value\n",
        2},
+      // A void expression passed without a parameter (no prototype, an ellipsis) has no value.
+      {"void v(void);\nint h();\nint p(int, ...);\nvoid f(void) { h(v()); p(1, v()); }\n", "",
+       "t.c(4):E0520070:Incomplete type is not allowed\nt.c(4):E0520070:Incomplete type is not allowed\n", 2},
       {"void __stack_chk_fail(void);\nvoid (*fp)(void) = __stack_chk_fail;\n"
        "int a = sizeof((__stack_chk_fail(), 1));\n",
        "", "", 0},

@@ -44,6 +44,23 @@ TEST(IncludeLookup, ErrorAfterAnEmptyHeaderIsReportedAtTheIncludersLine) {
       << run.err;
 }
 
+// mid.h ends with the end of inner.h: outer.h resumes on the line after both, and its
+// later lines (and those after its next include) are still found for their messages.
+TEST(IncludeStack, FilesEndingTogetherLeaveTheIncluderItsLines) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("inner.h"), "int in_inner;\n");
+  write_file_text(dir.file("mid.h"), "#include \"inner.h\"\n");
+  write_file_text(dir.file("last.h"), "int in_last;\n");
+  write_file_text(dir.file("outer.h"), "#include \"mid.h\"\nint f(void) { int a; return 0; }\n"
+                                       "#include \"last.h\"\nint g(void) { int b; return 0; }\n");
+  write_file_text(dir.file("t.c"), "#include \"outer.h\"\nint h(void) { int c; return 0; }\n");
+  a_front_end_run run = run_front_end(dir, "-n -m --cpu=qk500 t.c");
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(run.err, "outer.h(2):W0520177:Variable \"a\" was declared but never referenced\n"
+                     "outer.h(4):W0520177:Variable \"b\" was declared but never referenced\n"
+                     "t.c(2):W0520177:Variable \"c\" was declared but never referenced\n");
+}
+
 TEST(IncludeLookup, MissingIncludeWhilePreprocessingIsErrorFiveAndGoesOn) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.c"), "#include \"nope.h\"\nafter\n");

@@ -82,6 +82,37 @@ TEST(CppExternalNames, DeclarationsGetTheirEncodedNames) {
   }
 }
 
+// An inline function (or function template instance) that the unit calls but never defines
+// is declared under its external name, for the linker to report; llvm-as-14 takes the module.
+TEST(CppExternalNames, InlineRoutinesNeverDefinedAreDeclaredExternal) {
+  a_scratch_folder dir;
+  a_front_end_run run = cpp_lowering_compile(
+      dir, "inline void once();\ntemplate <class T> inline void each(T);\nvoid use() { once(); each(1); }\n");
+  ASSERT_LE(run.exit_code, 1) << run.err;
+  std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") + "' >'" + dir.file("t.ll") + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string ir = read_file_text(dir.file("t.ll"));
+  EXPECT_NE(ir.find("declare void @once__Fv()"), std::string::npos) << ir;
+  EXPECT_NE(ir.find("declare void @each__tm__2_i__Fi_v(i32)"), std::string::npos) << ir;
+  if (std::system("command -v llvm-as-14 >/dev/null 2>&1") == 0)
+    EXPECT_EQ(std::system(("llvm-as-14 -o /dev/null '" + dir.file("t.ll") + "'").c_str()), 0);
+}
+
+// A static member whose type is a class instance nothing completes, named only as a
+// reference argument: the walk after the parse leaves the instance incomplete (it does not
+// instantiate it), and the member's global is the converter's placeholder (warning 70).
+TEST(CppExternalNames, StaticMemberOfAnInstanceNeverCompleted) {
+  a_scratch_folder dir;
+  a_front_end_run run = cpp_lowering_compile(
+      dir, "template <class S, class B> class theme_map { };\nclass W {\nprotected:\n"
+           "  virtual void *list(const char *) const;\npublic:\n  static theme_map<int, W> themes;\n"
+           "protected:\n  virtual void redraw() { update(W::themes); }\n"
+           "  template <class S, class B> void update(theme_map<S, B> &) { }\n};\n"
+           "void *W::list(const char *) const { return 0; }\n");
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(run.err, "t.cpp(6):W0520070:Incomplete type is not allowed\n");
+}
+
 // A name over 59 characters is compressed when the back-references to the components it
 // repeats make it shorter; in the near/far pointer model a name over 240 characters is cut to
 // 240, the last ten being "__" and the CRC-32 of the whole name.

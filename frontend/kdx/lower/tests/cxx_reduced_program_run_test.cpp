@@ -46,6 +46,310 @@ int main() {
 )";
 
 const a_reduced_program reduced_programs[] = {
+    // A member template's parameter type names a member class instance over a template
+    // parameter ("Wrap<Quan<V2> >"): that type gets no external name of its own.
+    {"MemberClassInstanceOverATemplateParameter", "", R"(extern "C" int printf(const char *, ...);
+template <int T> struct Quan {};
+template <class T> struct Eval {
+  template <typename U> struct Wrap {};
+  template <int V, int V2> int value(Wrap<Quan<V2> >) { return V * 10 + V2; }
+  template <int V> int eval() { return value<V, 1>(Wrap<Quan<1> >()); }
+};
+int main() {
+  Eval<int> h;
+  printf("%d %d\n", h.eval<2>(), h.eval<5>());
+  return 0;
+}
+)"},
+    // A switch on a class object whose conversion function returns a reference to int (and
+    // one that returns an int): the value referred to is switched on.
+    {"SwitchOnAConversionToAReference", "", R"(extern "C" int printf(const char *, ...);
+struct Counter {
+  int v;
+  Counter(int x) : v(x) {}
+  operator int &() { return v; }
+};
+struct Level { int l; operator int() const { return l * 2; } };
+static int classify(Counter c) {
+  switch (c) {
+  case 1: return 10;
+  case 2: return 20;
+  default: return -1;
+  }
+}
+int main() {
+  Counter a(2), b(7);
+  Level lv = { 1 };
+  int r = 0;
+  switch (lv) { case 2: r = 5; break; default: r = 6; }
+  printf("%d %d %d %d\n", classify(a), classify(b), classify(Counter(1)), r);
+  int *vp = new int[a];
+  vp[1] = 3;
+  printf("%d\n", vp[1]);
+  delete[] vp;
+  return 0;
+}
+)"},
+    // Pseudo-destructor calls on scalars, of a constant ("T().~T()") among them: only the
+    // object expression is evaluated, for nothing.
+    {"PseudoDestructorCallsOnScalarValues", "", R"(extern "C" int printf(const char *, ...);
+typedef double T;
+typedef int I;
+template <typename U> struct S { typedef U V; int k; S() : k(4) { V().~V(); U(2).~U(); } };
+int main() {
+  T().~T();
+  I i = 5;
+  i.~I();
+  I *p = &i;
+  p->~I();
+  S<double> s;
+  S<int> t;
+  printf("%d %d %d\n", i, s.k, t.k);
+  return 0;
+}
+)"},
+    // Brace lists of structures with a member built by its constructor and character array
+    // members given strings: each array takes the string's characters, zeros after them.
+    {"StringsForCharacterArraysBesideConstructedMembers", "", R"(extern "C" int printf(const char *, ...);
+struct S { int v; S(int x) : v(x * 3) {} };
+struct T { char n[6]; S s; char m[4]; };
+T t[2] = { { "foo", 1, "ab" }, { "hello", 2 } };
+int main() {
+  T local = { "xy", 5, "q" };
+  printf("%s %d %s|%s %d %d %d|%s %d %s\n", t[0].n, t[0].s.v, t[0].m, t[1].n, t[1].s.v, t[1].m[0], t[1].n[5],
+         local.n, local.s.v, local.m);
+  printf("%d %d\n", local.n[2], local.n[5]);
+  return 0;
+}
+)"},
+    // Arrays of a class whose default constructor's default argument makes a temporary (on
+    // one branch of a condition too): each element's temporaries belong to the routine that
+    // builds the elements and die after each element.
+    {"DefaultArgumentTemporariesOfArrayElements", "", R"(extern "C" int printf(const char *, ...);
+static int alive, made;
+struct H { int v; H(int x = 1) : v(x) { ++alive; ++made; } H(const H &o) : v(o.v) { ++alive; ++made; } ~H() { --alive; } };
+static int pick = 1;
+struct C { int k; C(const H &h = pick ? H(5) : H(6)) : k(h.v + alive) { } };
+struct D { int k; D(const H &h = H()) : k(h.v * 10 + alive) {} ~D() { printf("~D %d\n", k); } };
+int main() {
+  {
+    C bar[3];
+    printf("%d %d %d | %d %d\n", bar[0].k, bar[1].k, bar[2].k, alive, made);
+    pick = 0;
+    C *heap = new C[2];
+    printf("%d %d | %d %d\n", heap[0].k, heap[1].k, alive, made);
+    delete[] heap;
+    D d[2];
+    printf("%d %d | %d\n", d[0].k, d[1].k, alive);
+  }
+  printf("%d %d\n", alive, made);
+  return 0;
+}
+)"},
+    // Pointers to member functions cast between a class and its second base, then called:
+    // the cast's result is still a pointer to member function, and the call goes through it.
+    {"CallThroughAPointerToMemberCastToAnotherClass", "", R"(extern "C" int printf(const char *, ...);
+struct C { int c; C() : c(3) {} virtual int f() { return c; } int g() { return c * 10; } };
+struct B { int b; B() : b(1) {} virtual ~B() {} };
+class D : public B, public C {
+public:
+  int d;
+  D() : d(7) {}
+  virtual int f() { return d + c; }
+  int h() { return d * 100 + c; }
+};
+typedef int (C::*FP)();
+typedef int (D::*D_f)();
+int main() {
+  D *d = new D();
+  const FP fptr = (FP) &D::f;
+  const FP gptr = &C::g;
+  const FP hptr = (FP) &D::h;
+  printf("%d %d %d\n", (d->*(D_f)fptr)(), (d->*(D_f)gptr)(), (d->*(D_f)hptr)());
+  C *c = d;
+  printf("%d %d\n", (c->*fptr)(), (c->*gptr)());
+  delete d;
+  return 0;
+}
+)"},
+    // A scalar array's brace list whose elements make class temporaries (one of them only
+    // on one branch of a condition): they die right after the initializer.
+    {"TemporariesInAScalarArraysBraceList", "", R"(extern "C" int printf(const char *, ...);
+static int alive;
+struct A { int v; A(int x) : v(x) { ++alive; } ~A() { --alive; printf("~A %d\n", v); } };
+static int bar(const A &a) { return a.v * 2 + alive; }
+static int f(int i, int c) {
+  int format[3] = { bar(A(i)), c ? bar(A(i + 1)) : 7, i };
+  printf("%d %d %d %d\n", format[0], format[1], format[2], alive);
+  return format[0];
+}
+int main() {
+  f(3, 1);
+  f(5, 0);
+  printf("%d\n", alive);
+  return 0;
+}
+)"},
+    // Initializers of globals and local statics that make class temporaries with
+    // destructors: each temporary dies at the end of its initializer.
+    {"TemporariesInStaticInitializersDieAfterThem", "", R"(extern "C" int printf(const char *, ...);
+static int count;
+struct T {
+  int i;
+  T(int v = 1) : i(v) { ++count; }
+  T(const T &o) : i(o.i) { ++count; }
+  T operator+(const T &o) const { return T(i + o.i); }
+  operator int() const { return i; }
+  ~T() { --count; }
+};
+T s(2), b(5);
+int g = int(s + b);
+int h = (s + b + b).i;
+const int &r = T(9).i;
+int bar() { static int j = int(s + b) * 10; return j; }
+int main() {
+  printf("%d %d %d %d\n", g, h, r, count);
+  printf("%d %d %d\n", bar(), bar(), count);
+  return 0;
+}
+)"},
+    // "return A();" of a class with a destructor but no constructor: the value-initialized
+    // temporary is the result itself, destroyed once by the caller.
+    {"ValueInitializedTemporaryReturned", "", R"(extern "C" int printf(const char *, ...);
+static int alive;
+struct A { int v[3]; ~A() { --alive; printf("~A %d\n", v[1]); } };
+struct B { A a; int k; };
+A make() { return A(); }
+B makeB() { return B(); }
+A twice(A x) { x.v[1] += 2; return x; }
+int main() {
+  alive = 10;
+  {
+    A a = make();
+    printf("%d %d %d\n", a.v[0], a.v[1], a.v[2]);
+    a.v[1] = 4;
+    A b = twice(a);
+    B c = makeB();
+    printf("%d %d %d\n", b.v[1], c.a.v[2], c.k);
+    make();
+    printf("%d\n", alive);
+  }
+  printf("%d\n", alive);
+  return 0;
+}
+)"},
+    // A class with a constructor template beside its default constructor, held by a class
+    // without constructors: the default constructor is the one that builds the member.
+    {"ConstructorTemplateBesideTheDefaultConstructor", "", R"(extern "C" int printf(const char *, ...);
+struct A { int v; template <typename T> A(T t) : v(int(t) * 2) {} A() : v(5) {} };
+struct D { A a; int k; };
+int main() {
+  D d;
+  A b(3.5);
+  printf("%d %d\n", d.a.v, b.v);
+  return 0;
+}
+)"},
+    // Members of a class with virtual bases defined with unnamed parameters or with names
+    // other than the declaration's: the virtual-base pointers come after the object, then
+    // each declared parameter in its place.
+    {"UnnamedParametersBesideVirtualBasePointers", "", R"(extern "C" int printf(const char *, ...);
+struct S { int s; S() : s(1) {} };
+struct T { int t; T() : t(2) {} };
+struct U : virtual S, virtual T {
+  int k;
+  U(int, int);
+  U(const U &);
+  int sum(int, int) const;
+  ~U();
+};
+U::U(int first, int) : k(first) {}
+U::U(const U &) : S(), k(40) {}
+int U::sum(int, int b) const { return s + t + k + b; }
+U::~U() { printf("~U %d\n", k); }
+struct V : U { V() : U(7, 8) {} };
+int main() {
+  U u(3, 4);
+  U c(u);
+  V v;
+  printf("%d %d %d\n", u.sum(0, 5), c.sum(1, 6), v.sum(2, 7));
+  return 0;
+}
+)"},
+    // A chain of 32 classes, each derived from the one before: whether an object's
+    // construction is implicit looks at each class once, not once per path down the chain.
+    {"LongChainOfDerivedClasses", "", R"(extern "C" int printf(const char *, ...);
+struct A0 { virtual ~A0() {} virtual int depth() const { return 0; } };
+struct A1 : A0 {};
+struct A2 : A1 {};
+struct A3 : A2 {};
+struct A4 : A3 {};
+struct A5 : A4 {};
+struct A6 : A5 {};
+struct A7 : A6 {};
+struct A8 : A7 { int depth() const { return 8; } };
+struct A9 : A8 {};
+struct A10 : A9 {};
+struct A11 : A10 {};
+struct A12 : A11 {};
+struct A13 : A12 {};
+struct A14 : A13 {};
+struct A15 : A14 {};
+struct A16 : A15 { int depth() const { return 16; } };
+struct A17 : A16 {};
+struct A18 : A17 {};
+struct A19 : A18 {};
+struct A20 : A19 {};
+struct A21 : A20 {};
+struct A22 : A21 {};
+struct A23 : A22 {};
+struct A24 : A23 { int depth() const { return 24; } };
+struct A25 : A24 {};
+struct A26 : A25 {};
+struct A27 : A26 {};
+struct A28 : A27 {};
+struct A29 : A28 {};
+struct A30 : A29 {};
+struct A31 : A30 {};
+int main() {
+  A31 z;
+  const A0 &a = z;
+  printf("%d\n", a.depth());
+  return 0;
+}
+)"},
+    // The unit's first external definition takes a type of an unnamed namespace: its name
+    // needs the unit identifier and so cannot key it, the next one does. An enumerator
+    // named through a static object (volatile or not) is its value, after a call's effects.
+    {"UnnamedNamespaceParameterAndEnumeratorsThroughStaticObjects", "", R"(extern "C" int printf(const char *, ...);
+namespace { enum E { E1, E2 }; struct P { int v; }; }
+int first(E e) { return e + 1; }
+int second(P p) { return p.v; }
+struct S { enum K { A = 3 }; int m; } s;
+volatile S t;
+static S &get() { printf("get "); return s; }
+int main() {
+  P p; p.v = 4;
+  printf("%d %d %d %d %d\n", first(E2), second(p), s.A, t.A, get().A);
+  return 0;
+}
+)"},
+    // A definition that leaves parameters unnamed (or names them otherwise than the
+    // declaration, or adds a default argument) passes each argument to its own parameter.
+    {"UnnamedParametersOfDefinitionsKeepTheirPlaces", "", R"(extern "C" int printf(const char *, ...);
+struct A { int v; A(int, int); int get(int, int) const; };
+A::A(int d, int = 5) : v(d) {}
+int A::get(int, int k) const { return v * 10 + k; }
+static int pick(int first, int second);
+static int pick(int, int later) { return later; }
+static int middle(int, int m, int) { return m; }
+int main() {
+  A a(3);
+  A b(4, 1);
+  printf("%d %d %d %d %d\n", a.v, b.v, a.get(1, 7), pick(4, 9), middle(1, 2, 3));
+  return 0;
+}
+)"},
     // A virtual function returning a pointer to a less qualified derived class than the
     // base function's (B * for const A *): the call through the base adjusts the pointer
     // to the base subobject.

@@ -212,25 +212,57 @@ const a_body_case body_il_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, BodyIl, ::testing::ValuesIn(body_il_cases));
 
-TEST(CaseEntries, AreKeptInSourceAndInValueOrder) {
-  std::unique_ptr<a_lexer_fixture> fixture;
-  a_statement_ptr body =
-      body_of(&fixture, "void f(int a) { switch (a) { case 3: case 1: default: case 2: ; } }", "f", 0);
-  ASSERT_NE(body, nullptr);
-  a_statement_ptr sw = body->variant.block.statements;
-  ASSERT_EQ(sw->kind, stmk_switch);
-  a_switch_clause_ptr clause = sw->variant.switch_stmt.clauses;
-  ASSERT_NE(clause, nullptr);
-  EXPECT_EQ(clause->next, nullptr);
-  std::string source, by_value;
-  for (a_case_entry_ptr e = clause->cases; e != nullptr; e = e->next)
-    source += e->value == nullptr ? "d" : std::to_string(integer_constant_bits(e->value));
-  for (a_case_entry_ptr e = clause->cases_by_value; e != nullptr; e = e->next_by_value)
-    by_value += e->value == nullptr ? "d" : std::to_string(integer_constant_bits(e->value));
-  EXPECT_EQ(source, "31d2");
-  EXPECT_EQ(by_value, "d123");
-  EXPECT_TRUE(clause->has_default);
+struct a_case_order_case {
+  const char *source; // the function f
+  const char *orders; // per clause: its labels in source order, "/", in value order
+};
+
+class CaseEntries : public ::testing::TestWithParam<a_case_order_case> {};
+
+std::string case_label(a_case_entry_ptr e) {
+  if (e->value == nullptr)
+    return "d";
+  if (e->value->kind != ck_integer)
+    return "x";
+  return std::to_string(static_cast<long long>(integer_constant_bits(e->value)));
 }
+
+TEST_P(CaseEntries, AreKeptInSourceAndInValueOrder) {
+  const a_case_order_case &c = GetParam();
+  std::unique_ptr<a_lexer_fixture> fixture;
+  a_statement_ptr body = body_of(&fixture, c.source, "f", 0);
+  ASSERT_NE(body, nullptr) << c.source;
+  a_statement_ptr sw = body->variant.block.statements;
+  ASSERT_EQ(sw->kind, stmk_switch) << c.source;
+  std::string orders;
+  for (a_switch_clause_ptr clause = sw->variant.switch_stmt.clauses; clause != nullptr;
+       clause = clause->next) {
+    if (!orders.empty())
+      orders += " ";
+    std::string source, by_value;
+    for (a_case_entry_ptr e = clause->cases; e != nullptr; e = e->next)
+      source += (source.empty() ? "" : ",") + case_label(e);
+    for (a_case_entry_ptr e = clause->cases_by_value; e != nullptr; e = e->next_by_value)
+      by_value += (by_value.empty() ? "" : ",") + case_label(e);
+    orders += source + "/" + by_value;
+  }
+  EXPECT_EQ(orders, c.orders) << c.source;
+}
+
+const a_case_order_case case_order_cases[] = {
+    {"void f(int a) { switch (a) { case 3: case 1: default: case 2: ; } }", "3,1,d,2/d,1,2,3"},
+    // An ascending run, then smaller and equal values in the same clause.
+    {"void f(int a) { switch (a) { case 1: case 2: case 3: case 0: case 2: case 4: ; } }",
+     "1,2,3,0,x,4/x,0,1,2,3,4"},
+    {"void f(int a) { switch (a) { case -1: case 5: case -7: default: ; } }", "-1,5,-7,d/d,-7,-1,5"},
+    // Labels of one clause on both sides of another clause's labels.
+    {"void f(int a) { switch (a) { case 4: case 2: a = 1; case 9: case 1: a = 2; } }",
+     "4,2/2,4 9,1/1,9"},
+    {"void f(int a) { switch (a) { case 5: do { a--; case 3: case 1: a--; } while (a); case 8: case 7: ; } }",
+     "5/5 3,1/1,3 8,7/7,8"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CaseEntries, ::testing::ValuesIn(case_order_cases));
 
 TEST(CaseValues, AreConvertedToThePromotedControllingType) {
   std::unique_ptr<a_lexer_fixture> fixture;
