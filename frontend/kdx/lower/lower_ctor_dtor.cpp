@@ -3492,24 +3492,7 @@ a_routine_ptr make_element_constructor(a_type_ptr element,
   restore_region(saved);
   an_implicit_body body;
   begin_implicit_body(routine, false, &body);
-  // The element's construction is a full expression of this routine: the temporaries of
-  // its arguments (a default argument's) are its locals and die after each element.
-  if (!body.context_pushed) {
-    push_lowering_context(&body.context, region_il_scope_table[routine->memory_region]);
-    body.context_pushed = true;
-  }
-  build_parts_with_cleanup_regions(routine, &body, [&] {
-    an_insert_location before = body.location;
-    temporaries_frames.push_back(a_temporaries_frame{nullptr, {}, current_cleanup_region()});
-    build(make_variable_node(body.self), &body.location);
-    a_temporaries_frame frame = temporaries_frames.back();
-    temporaries_frames.pop_back();
-    an_expr_node_ptr flags_cleared = nullptr;
-    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared))
-      insert_expression(destructions, &body.location);
-    if (flags_cleared != nullptr)
-      insert_expression(flags_cleared, &before);
-  });
+  build_parts_with_cleanup_regions(routine, &body, [&] { build(make_variable_node(body.self), &body.location); });
   finish_implicit_body(routine, &body);
   set_routine_definition_needed(routine);
   return routine;
