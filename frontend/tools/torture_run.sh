@@ -57,7 +57,7 @@ mkdir -p "$work/sup" || exit 2
 # The programs use gcc's predefined macros of the type model: here with the values of the
 # QK500 model as qkfront lays it out (8-byte long double, 16-bit wchar_t). abort, exit and
 # copysign are declared as gcc knows them (__builtin_abort () is a void expression,
-# __builtin_copysign gives a double).
+# __builtin_copysign gives a double); __builtin_offsetof is offsetof.
 cat >"$work/sup/gcc_predefined.h" <<'END' || exit 2
 #define __CHAR_BIT__ 8
 #define __SCHAR_MAX__ 0x7f
@@ -101,6 +101,7 @@ cat >"$work/sup/gcc_predefined.h" <<'END' || exit 2
 void abort(void);
 void exit(int);
 double copysign(double, double);
+#define __builtin_offsetof(type, member) ((__SIZE_TYPE__)&((type *)0)->member)
 END
 # The C99 header that the C library leaves to the compiler.
 cat >"$work/sup/stdbool.h" <<'END' || exit 2
