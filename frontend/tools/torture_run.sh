@@ -23,7 +23,7 @@
 # build is made only for a program that fails on our route).
 # Prints one line per program ("NAME: pass", "NAME: FAIL (stage, exit code: first message)",
 # "NAME: not counted (reason)") and "torture: P of N programs pass (M not counted)".
-# Exit 1 when a counted program fails, 2 on a usage error. Programs that pass leave no work
+# Exit 1 when a counted program fails, 2 on a usage error or a program that cannot be read. Programs that pass leave no work
 # folder behind; a failing one keeps WORK_DIR/NAME (err.txt holds the messages).
 here=$(cd "$(dirname "$0")" && pwd)
 list= shard=1/1
@@ -195,11 +195,15 @@ stage_of() {
 
 # The programs, one a line.
 programs=$(for p in "$@"; do
-  if [ -d "$p" ]; then ls "$p"/*.c; else echo "$p"; fi
+  if [ -d "$p" ]; then ls "$p"/*.c 2>/dev/null || echo "$p/*.c"; else echo "$p"; fi
 done)
 passed=0 counted=0 skipped=0 index=0
 while IFS= read -r src; do
   [ -n "$src" ] || continue
+  if [ ! -f "$src" ] || [ ! -r "$src" ]; then
+    echo "torture_run: cannot read the program \"$src\"" >&2
+    exit 2
+  fi
   index=$((index + 1))
   [ $(((index - 1) % parts + 1)) -eq "$part" ] || continue
   name=${src##*/}; name=${name%.c}
