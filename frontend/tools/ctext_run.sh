@@ -10,17 +10,18 @@
 # the C text (with its path), the runtime sources, these scripts and the timeout: a later run
 # of the same text prints its output and messages and exits with its code without building
 # it again. qkfront always runs; a text that includes a header is always built.
-#   ctext_run.sh [--cplusplus] BIN_DIR SOURCE WORK_DIR [qkfront words...]
+# With --c90 a C source is compiled in qkfront's C90 mode ("-m" without "--c99").
+#   ctext_run.sh [--cplusplus] [--c90] BIN_DIR SOURCE WORK_DIR [qkfront words...]
 # Exit: the program's own exit code; 91 when qkfront fails, 95 when gcc rejects the text
 # (the stage is named on stderr); 124 when the program runs longer than RUN_TIMEOUT seconds
 # (default 20).
-cplusplus=0
+cplusplus=0 language="-m --c99"
 if [ "$1" = "--cplusplus" ]; then cplusplus=1; shift; fi
+if [ "$1" = "--c90" ]; then language="-m"; shift; fi
 bin=$1 src=$2 work=$3
 shift 3
 stem=${src##*/}; stem=${stem%.*}
 case $0 in */*) tools=${0%/*} ;; *) tools=. ;; esac
-language="-m --c99"
 if [ "$cplusplus" = 1 ]; then language="-I $tools/include"; fi
 [ -d "$work" ] || mkdir -p "$work" || exit 90
 fail() { echo "ctext_run: $1 failed for $src" >&2; exit "$2"; }

@@ -2,10 +2,13 @@
 # Runs programs of GCC's C torture suite (gcc.c-torture/execute: each exits 0 when it works
 # and calls abort() otherwise) on our route: qkfront, then compile_and_run.sh's i386 build
 # under qemu-i386. Our build must exit 0.
-#   torture_run.sh [--list FILE] [--shard K/N] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER...
+#   torture_run.sh [--list FILE [--recheck]] [--shard K/N] [--ctext] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER...
 # A folder stands for its *.c files. --list FILE names programs not expected to pass, one a
-# line ("NAME reason"; "#" starts a comment): they are reported and not run. --shard K/N
-# runs the K-th of every N programs (1 <= K <= N), so that N runs share a folder.
+# line ("NAME reason"; "#" starts a comment): they are reported and not run; with --recheck
+# they run too, and one that passes is a failure of the run ("passes but is listed").
+# --shard K/N runs the K-th of every N programs (1 <= K <= N), so that N runs share a
+# folder. --ctext takes the C-text route instead (ctext_run.sh: qkfront's C text built by
+# gcc -m32 -std=c99).
 # TORTURE_QKFRONT_WORDS adds qkfront words to our side (such as the driver's optimisation
 # words "--optimize speed --inlining --enable_inline_init").
 # A program is compiled in C99 mode and, when qkfront refuses it there, in C90 mode (the
@@ -26,16 +29,18 @@
 # Exit 1 when a counted program fails, 2 on a usage error or a program that cannot be read. Programs that pass leave no work
 # folder behind; a failing one keeps WORK_DIR/NAME (err.txt holds the messages).
 here=$(cd "$(dirname "$0")" && pwd)
-list= shard=1/1
+list= shard=1/1 recheck=0 route=compile_and_run.sh
 while :; do
   case $1 in
     --list) list=$2; shift 2 ;;
+    --recheck) recheck=1; shift ;;
     --shard) shard=$2; shift 2 ;;
+    --ctext) route=ctext_run.sh; shift ;;
     *) break ;;
   esac
 done
 if [ $# -lt 3 ]; then
-  echo "usage: torture_run.sh [--list FILE] [--shard K/N] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER..." >&2
+  echo "usage: torture_run.sh [--list FILE [--recheck]] [--shard K/N] [--ctext] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER..." >&2
   exit 2
 fi
 bin=$1 work=$2
@@ -207,7 +212,9 @@ while IFS= read -r src; do
   index=$((index + 1))
   [ $(((index - 1) % parts + 1)) -eq "$part" ] || continue
   name=${src##*/}; name=${name%.c}
-  why=$(listed_reason "$name")
+  listed=$(listed_reason "$name")
+  why=$listed
+  [ "$recheck" = 0 ] || why=
   [ -n "$why" ] || why=$(dg_reason "$src")
   if [ -n "$why" ]; then
     echo "$name: not counted ($why)"
@@ -227,16 +234,27 @@ while IFS= read -r src; do
   for mode in $modes; do
     flag=
     [ "$mode" = c99 ] || flag=--c90
-    "$here/compile_and_run.sh" $flag "$bin" "$src" "$dir/$mode" $words $attributes ${TORTURE_QKFRONT_WORDS:-} >"$dir/out.txt" 2>"$dir/$mode.err"
+    "$here/$route" $flag "$bin" "$src" "$dir/$mode" $words $attributes ${TORTURE_QKFRONT_WORDS:-} >"$dir/out.txt" 2>"$dir/$mode.err"
     status=$?
     cp "$dir/$mode.err" "$dir/err.txt"
     [ "$status" -eq 91 ] || break
   done
+  if [ "$status" -eq 0 ] && [ -n "$listed" ]; then
+    counted=$((counted + 1))
+    echo "$name: FAIL (passes but is listed: $listed)"
+    rm -rf "$dir"
+    continue
+  fi
   if [ "$status" -eq 0 ]; then
     passed=$((passed + 1))
     counted=$((counted + 1))
     echo "$name: pass"
     rm -rf "$dir"
+    continue
+  fi
+  if [ -n "$listed" ]; then
+    echo "$name: not counted (still fails, exit $status; listed: $listed)"
+    skipped=$((skipped + 1))
     continue
   fi
   # Our build failed: the program counts only when gcc's build (with the program's own
