@@ -1,6 +1,7 @@
 #!/bin/sh
 # Compiles one C source with qkfront into C text (the C-text back end), builds that text
-# with gcc -m32 -std=c99 and runs it; its standard output is ours.
+# with gcc -m32 -std=c99 (long double of eight bytes, as the QK500 has it) and runs it; its
+# standard output is ours.
 # With --cplusplus the source is C++ (qkfront without "-m", <typeinfo> from include/ beside
 # this script); its C text is linked with the C++ runtime cxx_runtime.c, the
 # static-initialization table made .init_array. The runtime objects are kept in
@@ -36,7 +37,8 @@ timeout=${RUN_TIMEOUT:-20}
   --gen_c_file_name "$work/$stem.int.c" "$@" "$src" >"$work/$stem.fe.log" 2>&1
 status=$?
 if [ $status -gt 1 ]; then cat "$work/$stem.fe.log" >&2; fail "qkfront (exit $status)" 91; fi
-gcc_words="-m32 -std=c99 -w -msse2 -mfpmath=sse -fno-strict-aliasing -fwrapv"
+# The text is the QK500's: its long double has the eight bytes of double.
+gcc_words="-m32 -std=c99 -w -msse2 -mfpmath=sse -mlong-double-64 -fno-strict-aliasing -fwrapv"
 key=
 # Programs whose output and messages are taken together keep their order: they always run.
 if [ -n "$runs" ] && ! [ /dev/stdout -ef /dev/stderr ] &&
