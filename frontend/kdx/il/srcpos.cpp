@@ -63,8 +63,12 @@ static void append_lookup_pointer(a_seq_lookup_entry_ptr entry) {
 
 void add_seq_lookup_record(a_source_file_ptr file, a_seq_number first_seq, unsigned long line_base) {
   if (seq_lookup_last != nullptr && seq_lookup_last->first_seq_number == first_seq) {
+    // The last record held no line (an included file that ended before its first line
+    // counted): it starts again for this file, open. Kept closed, it would leave the lines
+    // up to the next record outside every record.
     seq_lookup_last->source_file = file;
     seq_lookup_last->first_line_number = line_base;
+    seq_lookup_last->last_seq_number = open_seq_number;
     clear_seq_position_cache();
     return;
   }
