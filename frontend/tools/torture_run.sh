@@ -13,21 +13,23 @@
 # words "--optimize speed --inlining --enable_inline_init").
 # A program is compiled in C99 mode and, when qkfront refuses it there, in C90 mode (the
 # suite's programs are gnu89 or gnu17); its dg-options "-std=" choose one mode. It is built
-# with the C library's headers and csmith_support_headers.sh's (with stdbool.h), gcc's
-# predefined type-model macros (__SIZE_TYPE__, __INT_MAX__, ...) preincluded, its
-# __builtin_ calls of C library routines made calls of those routines, gcc's spellings
-# __restrict__, __inline__, __signed__, __const__ and __volatile__ (and the forms with
-# two leading underscores alone) those of the keywords, and without its
-# __attribute__s when each of them only steers gcc's optimiser (noinline, noclone, noipa,
-# used, ...). Not counted: programs whose dg-do is not
-# "run", whose dg-require-effective-target this route does not offer, whose dg-options
-# (without a target selector) change the meaning of the program in a way the route does not
-# model, and failures of programs whose gcc -m32 build does not run clean either (gcc's
-# build is made only for a program that fails on our route).
+# with the C library's headers and csmith_support_headers.sh's (with stdbool.h); gcc's
+# predefined type-model macros (__SIZE_TYPE__, __INT_MAX__, ...), __builtin_offsetof and
+# gcc's declarations of abort, exit and copysign preincluded; its __builtin_ calls of C
+# library routines made calls of those routines; gcc's spellings __restrict__,
+# __inline__, __signed__, __const__ and __volatile__ (and the forms with two leading
+# underscores alone) those of the keywords; and without its __attribute__s when each of
+# them only steers gcc's optimiser (noinline, noclone, noipa, used, ...).
+# Not counted: programs whose dg-do is not "run", whose dg-require-effective-target this
+# route does not offer, whose dg-options (without a target selector) change the meaning of
+# the program in a way the route does not model, and failures of programs whose gcc -m32
+# build (with the program's dg-options) does not run clean either (gcc's build is made
+# only for a program that fails on our route).
 # Prints one line per program ("NAME: pass", "NAME: FAIL (stage, exit code: first message)",
 # "NAME: not counted (reason)") and "torture: P of N programs pass (M not counted)".
-# Exit 1 when a counted program fails, 2 on a usage error or a program that cannot be read. Programs that pass leave no work
-# folder behind; a failing one keeps WORK_DIR/NAME (err.txt holds the messages).
+# Exit 1 when a counted program fails, 2 on a usage error or a program that cannot be
+# read. Programs that pass leave no work folder behind; a failing one keeps WORK_DIR/NAME
+# (err.txt holds the messages).
 here=$(cd "$(dirname "$0")" && pwd)
 list= shard=1/1 recheck=0 route=compile_and_run.sh
 while :; do
