@@ -16,6 +16,7 @@ typedef int ptrdiff_t;
 typedef unsigned short wchar_t;
 #define NULL ((void *)0)
 #endif
+#define offsetof(type, member) ((size_t)&((type *)0)->member)
 #endif
 END
 cat >"$work_sup/stdarg.h" <<'END'

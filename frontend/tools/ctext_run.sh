@@ -1,6 +1,7 @@
 #!/bin/sh
 # Compiles one C source with qkfront into C text (the C-text back end), builds that text
-# with gcc -m32 -std=c99 and runs it; its standard output is ours.
+# with gcc -m32 -std=c99 (long double of eight bytes, as the QK500 has it) and runs it; its
+# standard output is ours.
 # With --cplusplus the source is C++ (qkfront without "-m", <typeinfo> from include/ beside
 # this script); its C text is linked with the C++ runtime cxx_runtime.c, the
 # static-initialization table made .init_array. The runtime objects are kept in
@@ -10,17 +11,18 @@
 # the C text (with its path), the runtime sources, these scripts and the timeout: a later run
 # of the same text prints its output and messages and exits with its code without building
 # it again. qkfront always runs; a text that includes a header is always built.
-#   ctext_run.sh [--cplusplus] BIN_DIR SOURCE WORK_DIR [qkfront words...]
+# With --c90 a C source is compiled in qkfront's C90 mode ("-m" without "--c99").
+#   ctext_run.sh [--cplusplus] [--c90] BIN_DIR SOURCE WORK_DIR [qkfront words...]
 # Exit: the program's own exit code; 91 when qkfront fails, 95 when gcc rejects the text
 # (the stage is named on stderr); 124 when the program runs longer than RUN_TIMEOUT seconds
 # (default 20).
-cplusplus=0
+cplusplus=0 language="-m --c99"
 if [ "$1" = "--cplusplus" ]; then cplusplus=1; shift; fi
+if [ "$1" = "--c90" ]; then language="-m"; shift; fi
 bin=$1 src=$2 work=$3
 shift 3
 stem=${src##*/}; stem=${stem%.*}
 case $0 in */*) tools=${0%/*} ;; *) tools=. ;; esac
-language="-m --c99"
 if [ "$cplusplus" = 1 ]; then language="-I $tools/include"; fi
 [ -d "$work" ] || mkdir -p "$work" || exit 90
 fail() { echo "ctext_run: $1 failed for $src" >&2; exit "$2"; }
@@ -36,7 +38,8 @@ timeout=${RUN_TIMEOUT:-20}
   --gen_c_file_name "$work/$stem.int.c" "$@" "$src" >"$work/$stem.fe.log" 2>&1
 status=$?
 if [ $status -gt 1 ]; then cat "$work/$stem.fe.log" >&2; fail "qkfront (exit $status)" 91; fi
-gcc_words="-m32 -std=c99 -w -msse2 -mfpmath=sse -fno-strict-aliasing -fwrapv"
+# The text is the QK500's: its long double has the eight bytes of double.
+gcc_words="-m32 -std=c99 -w -msse2 -mfpmath=sse -mlong-double-64 -fno-strict-aliasing -fwrapv"
 key=
 # Programs whose output and messages are taken together keep their order: they always run.
 if [ -n "$runs" ] && ! [ /dev/stdout -ef /dev/stderr ] &&

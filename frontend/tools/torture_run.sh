@@ -2,40 +2,47 @@
 # Runs programs of GCC's C torture suite (gcc.c-torture/execute: each exits 0 when it works
 # and calls abort() otherwise) on our route: qkfront, then compile_and_run.sh's i386 build
 # under qemu-i386. Our build must exit 0.
-#   torture_run.sh [--list FILE] [--shard K/N] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER...
+#   torture_run.sh [--list FILE [--recheck]] [--shard K/N] [--ctext] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER...
 # A folder stands for its *.c files. --list FILE names programs not expected to pass, one a
-# line ("NAME reason"; "#" starts a comment): they are reported and not run. --shard K/N
-# runs the K-th of every N programs (1 <= K <= N), so that N runs share a folder.
+# line ("NAME reason"; "#" starts a comment): they are reported and not run; with --recheck
+# they run too, and one that passes is a failure of the run ("passes but is listed").
+# --shard K/N runs the K-th of every N programs (1 <= K <= N), so that N runs share a
+# folder. --ctext takes the C-text route instead (ctext_run.sh: qkfront's C text built by
+# gcc -m32 -std=c99).
 # TORTURE_QKFRONT_WORDS adds qkfront words to our side (such as the driver's optimisation
 # words "--optimize speed --inlining --enable_inline_init").
 # A program is compiled in C99 mode and, when qkfront refuses it there, in C90 mode (the
 # suite's programs are gnu89 or gnu17); its dg-options "-std=" choose one mode. It is built
-# with the C library's headers and csmith_support_headers.sh's (with stdbool.h), gcc's
-# predefined type-model macros (__SIZE_TYPE__, __INT_MAX__, ...) preincluded, its
-# __builtin_ calls of C library routines made calls of those routines, gcc's spellings
-# __restrict__, __inline__, __signed__, __const__ and __volatile__ (and the forms with
-# two leading underscores alone) those of the keywords, and without its
-# __attribute__s when each of them only steers gcc's optimiser (noinline, noclone, noipa,
-# used, ...). Not counted: programs whose dg-do is not
-# "run", whose dg-require-effective-target this route does not offer, whose dg-options
-# (without a target selector) change the meaning of the program in a way the route does not
-# model, and failures of programs whose gcc -m32 build does not run clean either (gcc's
-# build is made only for a program that fails on our route).
+# with the C library's headers and csmith_support_headers.sh's (with stdbool.h); gcc's
+# predefined type-model macros (__SIZE_TYPE__, __INT_MAX__, ...), __builtin_offsetof and
+# gcc's declarations of abort, exit and copysign preincluded; its __builtin_ calls of C
+# library routines made calls of those routines; gcc's spellings __restrict__,
+# __inline__, __signed__, __const__ and __volatile__ (and the forms with two leading
+# underscores alone) those of the keywords; and without its __attribute__s when each of
+# them only steers gcc's optimiser (noinline, noclone, noipa, used, ...).
+# Not counted: programs whose dg-do is not "run", whose dg-require-effective-target this
+# route does not offer, whose dg-options (without a target selector) change the meaning of
+# the program in a way the route does not model, and failures of programs whose gcc -m32
+# build (with the program's dg-options) does not run clean either (gcc's build is made
+# only for a program that fails on our route).
 # Prints one line per program ("NAME: pass", "NAME: FAIL (stage, exit code: first message)",
 # "NAME: not counted (reason)") and "torture: P of N programs pass (M not counted)".
-# Exit 1 when a counted program fails, 2 on a usage error. Programs that pass leave no work
-# folder behind; a failing one keeps WORK_DIR/NAME (err.txt holds the messages).
+# Exit 1 when a counted program fails, 2 on a usage error or a program that cannot be
+# read. Programs that pass leave no work folder behind; a failing one keeps WORK_DIR/NAME
+# (err.txt holds the messages).
 here=$(cd "$(dirname "$0")" && pwd)
-list= shard=1/1
+list= shard=1/1 recheck=0 route=compile_and_run.sh
 while :; do
   case $1 in
     --list) list=$2; shift 2 ;;
+    --recheck) recheck=1; shift ;;
     --shard) shard=$2; shift 2 ;;
+    --ctext) route=ctext_run.sh; shift ;;
     *) break ;;
   esac
 done
 if [ $# -lt 3 ]; then
-  echo "usage: torture_run.sh [--list FILE] [--shard K/N] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER..." >&2
+  echo "usage: torture_run.sh [--list FILE [--recheck]] [--shard K/N] [--ctext] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER..." >&2
   exit 2
 fi
 bin=$1 work=$2
@@ -57,7 +64,7 @@ mkdir -p "$work/sup" || exit 2
 # The programs use gcc's predefined macros of the type model: here with the values of the
 # QK500 model as qkfront lays it out (8-byte long double, 16-bit wchar_t). abort, exit and
 # copysign are declared as gcc knows them (__builtin_abort () is a void expression,
-# __builtin_copysign gives a double).
+# __builtin_copysign gives a double); __builtin_offsetof is offsetof.
 cat >"$work/sup/gcc_predefined.h" <<'END' || exit 2
 #define __CHAR_BIT__ 8
 #define __SCHAR_MAX__ 0x7f
@@ -101,6 +108,7 @@ cat >"$work/sup/gcc_predefined.h" <<'END' || exit 2
 void abort(void);
 void exit(int);
 double copysign(double, double);
+#define __builtin_offsetof(type, member) ((__SIZE_TYPE__)&((type *)0)->member)
 END
 # The C99 header that the C library leaves to the compiler.
 cat >"$work/sup/stdbool.h" <<'END' || exit 2
@@ -194,15 +202,21 @@ stage_of() {
 
 # The programs, one a line.
 programs=$(for p in "$@"; do
-  if [ -d "$p" ]; then ls "$p"/*.c; else echo "$p"; fi
+  if [ -d "$p" ]; then ls "$p"/*.c 2>/dev/null || echo "$p/*.c"; else echo "$p"; fi
 done)
 passed=0 counted=0 skipped=0 index=0
 while IFS= read -r src; do
   [ -n "$src" ] || continue
+  if [ ! -f "$src" ] || [ ! -r "$src" ]; then
+    echo "torture_run: cannot read the program \"$src\"" >&2
+    exit 2
+  fi
   index=$((index + 1))
   [ $(((index - 1) % parts + 1)) -eq "$part" ] || continue
   name=${src##*/}; name=${name%.c}
-  why=$(listed_reason "$name")
+  listed=$(listed_reason "$name")
+  why=$listed
+  [ "$recheck" = 0 ] || why=
   [ -n "$why" ] || why=$(dg_reason "$src")
   if [ -n "$why" ]; then
     echo "$name: not counted ($why)"
@@ -222,16 +236,27 @@ while IFS= read -r src; do
   for mode in $modes; do
     flag=
     [ "$mode" = c99 ] || flag=--c90
-    "$here/compile_and_run.sh" $flag "$bin" "$src" "$dir/$mode" $words $attributes ${TORTURE_QKFRONT_WORDS:-} >"$dir/out.txt" 2>"$dir/$mode.err"
+    "$here/$route" $flag "$bin" "$src" "$dir/$mode" $words $attributes ${TORTURE_QKFRONT_WORDS:-} >"$dir/out.txt" 2>"$dir/$mode.err"
     status=$?
     cp "$dir/$mode.err" "$dir/err.txt"
     [ "$status" -eq 91 ] || break
   done
+  if [ "$status" -eq 0 ] && [ -n "$listed" ]; then
+    counted=$((counted + 1))
+    echo "$name: FAIL (passes but is listed: $listed)"
+    rm -rf "$dir"
+    continue
+  fi
   if [ "$status" -eq 0 ]; then
     passed=$((passed + 1))
     counted=$((counted + 1))
     echo "$name: pass"
     rm -rf "$dir"
+    continue
+  fi
+  if [ -n "$listed" ]; then
+    echo "$name: not counted (still fails, exit $status; listed: $listed)"
+    skipped=$((skipped + 1))
     continue
   fi
   # Our build failed: the program counts only when gcc's build (with the program's own

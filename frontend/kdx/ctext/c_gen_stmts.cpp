@@ -105,6 +105,16 @@ void write_selected_object_pointer(an_expr_node_ptr pointer, an_expr_node_ptr fi
     write_text(")");
     return;
   }
+  // An integer constant as the pointer (the null pointer of "&((T *)0)->m") is cast to the
+  // pointer's type: written bare it would select from an int.
+  if (pointer->kind == enk_constant && pointer->variant.constant->kind == ck_integer && object != nullptr &&
+      !pointer->variant.constant->explicit_cast && !pointer->variant.constant->implicitly_cast) {
+    write_text("(");
+    write_cast(pointer->type);
+    dump_expr(pointer, true);
+    write_text(")");
+    return;
+  }
   dump_expr(pointer, true);
 }
 
@@ -228,7 +238,7 @@ void write_lvalue(an_expr_node_ptr e) {
     break;
   case eok_points_to_bit_field:
     write_text("(");
-    dump_expr(operand(e, 0), true);
+    write_selected_object_pointer(operand(e, 0), operand(e, 1));
     write_text("->");
     write_field_name(operand(e, 1));
     write_text(")");

@@ -86,6 +86,11 @@ const a_fragment_case fragment_cases[] = {
     {"struct V { char c[8]; } v; char buf[4];\n"
      "int f(void) { return ((unsigned)&v & 7) + ((unsigned)buf & 3); }\n",
      "return (int)((((unsigned)&v) & 7U) + (((unsigned)buf) & 3U)); }"},
+    // A member selected through a null pointer constant keeps the pointer's cast, also when
+    // an earlier comparison with 0 made the same constant without one.
+    {"struct H { unsigned a; unsigned b; };\n"
+     "unsigned f(struct H *h) { if (h == 0) return 0; return (unsigned)&((struct H *)0)->b; }\n",
+     "return (unsigned)(&((struct H *)0)->b); }"},
     // An address a byte offset beyond an object counts from a character pointer.
     {"union U { struct { unsigned a; int b; } s; int f : 2; };\nunion U u = {{7, 8}};\nint *pb = &u.s.b;\n",
      "int *pb = (int *)((char *)&u + 4);"},

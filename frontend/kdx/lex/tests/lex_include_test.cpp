@@ -131,6 +131,23 @@ TEST(IncludeStack, DeepNestingClosesAndReopensIncluders) {
   EXPECT_EQ(run.out, expected) << run.err;
 }
 
+// An empty header right after another include leaves no lines of its own: the lines of
+// the includer after it still map to the includer, so the unreferenced static there is
+// found at the end (without a remark from an included file) and the unit compiles.
+TEST(IncludeStack, EmptyHeaderAfterAnIncludeKeepsTheIncludersLaterLines) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("x.h"), "int x1;\n");
+  write_file_text(dir.file("e.h"), "");
+  write_file_text(dir.file("y.h"), "int y1;\n");
+  write_file_text(dir.file("a.h"), "#include \"x.h\"\n#include \"e.h\"\nstatic int s1;\n#include \"y.h\"\n");
+  write_file_text(dir.file("t.c"), "#include \"a.h\"\nint main(void) { return 0; }\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 t.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  run = run_front_end(dir, "-m --cpu=qk500 --remarks t.c");
+  EXPECT_EQ(run.err, "a.h(3):M0520177:Variable \"s1\" was declared but never referenced\n");
+}
+
 TEST(IncludeStack, PreincludeComesBeforeThePrimaryFirstLine) {
   a_scratch_folder dir;
   write_file_text(dir.file("pre.h"), "#define FROM_PRE 7\npre\n");
