@@ -12421,7 +12421,10 @@ std::vector<a_unit_template> templates_of_unit(a_boolean primary) {
   };
   for (const auto &info : classes)
     if (info->primary == nullptr && info->symbol != nullptr && info->symbol->header != nullptr) {
-      list.push_back({info->symbol, true, params_of(*info)});
+      list.emplace_back();
+      list.back().symbol = info->symbol;
+      list.back().is_class = true;
+      list.back().params = params_of(*info);
       if (info->defined && !info->specialized_for_instance)
         list.back().body = info->body.first;
       for (const auto &p : info->params)
@@ -12429,8 +12432,11 @@ std::vector<a_unit_template> templates_of_unit(a_boolean primary) {
     }
   for (const auto &info : functions)
     if (info->params.symbol != nullptr && info->params.symbol->header != nullptr) {
-      list.push_back({info->params.symbol, false, params_of(info->params)});
+      list.emplace_back();
       a_unit_template &t = list.back();
+      t.symbol = info->params.symbol;
+      t.is_class = false;
+      t.params = params_of(info->params);
       for (const auto &p : info->params.params)
         t.param_names.push_back(p->name);
       if (info->header_name_token != nullptr && info->conversion_pattern == nullptr &&

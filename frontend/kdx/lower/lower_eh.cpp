@@ -322,14 +322,7 @@ a_variable_ptr make_pointer_flags_array(const std::vector<int> &levels) {
   array->variant.array.number_of_elements = levels.size();
   set_type_size(array);
   values->type = array;
-  a_variable_ptr v = alloc_variable(sc_static);
-  v->source_corresp.name = copy_to_file_scope("__ptr_flags_" + std::to_string(eh.tables++));
-  v->type = array;
-  v->compiler_generated = 1;
-  v->init_kind = initk_constant;
-  v->initializer.constant = values;
-  add_to_variables_list_of_scope(v, il_header.file_scope);
-  mark_as_needed(v, iek_variable);
+  a_variable_ptr v = file_scope_static("__ptr_flags_" + std::to_string(eh.tables++), array, values);
   restore_region(saved);
   return v;
 }
@@ -379,14 +372,7 @@ a_variable_ptr make_catch_table_of_types(const std::vector<a_type_ptr> &types) {
   array->variant.array.number_of_elements = count;
   set_type_size(array);
   table->type = array;
-  a_variable_ptr v = alloc_variable(sc_static);
-  v->source_corresp.name = copy_to_file_scope("__catch_table_" + std::to_string(eh.tables++));
-  v->type = array;
-  v->compiler_generated = 1;
-  v->init_kind = initk_constant;
-  v->initializer.constant = table;
-  add_to_variables_list_of_scope(v, il_header.file_scope);
-  mark_as_needed(v, iek_variable);
+  a_variable_ptr v = file_scope_static("__catch_table_" + std::to_string(eh.tables++), array, table);
   restore_region(saved);
   return v;
 }

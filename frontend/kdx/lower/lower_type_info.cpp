@@ -86,17 +86,6 @@ void type_info_append(a_constant_ptr aggregate, a_constant_ptr element) {
   aggregate->variant.aggregate.last = element;
 }
 
-a_variable_ptr file_scope_static(const std::string &name, a_type_ptr type, a_constant_ptr init) {
-  a_variable_ptr v = alloc_variable(sc_static);
-  v->source_corresp.name = type_info_text(name);
-  v->type = type;
-  v->compiler_generated = 1;
-  v->init_kind = initk_constant;
-  v->initializer.constant = init;
-  add_to_variables_list_of_scope(v, il_header.file_scope);
-  mark_as_needed(v, iek_variable);
-  return v;
-}
 
 // The direct bases of the class the runtime walks: a virtual base through the class's pointer
 // to it (flag 1), or not at all when the pointer of another base leads to it; flag 4 for a
@@ -152,6 +141,19 @@ void note_tentative_identity(const std::string &name) {
 }
 
 } // namespace
+
+// A compiler-made static of the file scope, initialised with a constant and needed.
+a_variable_ptr file_scope_static(const std::string &name, a_type_ptr type, a_constant_ptr init) {
+  a_variable_ptr v = alloc_variable(sc_static);
+  v->source_corresp.name = type_info_text(name);
+  v->type = type;
+  v->compiler_generated = 1;
+  v->init_kind = initk_constant;
+  v->initializer.constant = init;
+  add_to_variables_list_of_scope(v, il_header.file_scope);
+  mark_as_needed(v, iek_variable);
+  return v;
+}
 
 // Whether a class has external linkage: named, not local, not in an unnamed namespace, and
 // not a member of a class without it.
