@@ -91,7 +91,7 @@ void lower_cpp_variable(a_variable_ptr v) {
     lower_ptr_to_member_constant(v->initializer.constant);
 }
 
-namespace {
+} // namespace
 
 a_variable_ptr added_parameter(a_type_ptr type) {
   a_variable_ptr added = alloc_variable(sc_auto);
@@ -102,7 +102,7 @@ a_variable_ptr added_parameter(a_type_ptr type) {
   return added;
 }
 
-} // namespace
+namespace {
 
 // The body's parameters in the order of the routine type, one for each parameter the type
 // holds. A definition has a variable for each declared parameter, named or not; a member

@@ -170,6 +170,8 @@ void lower_eh_end_of_unit();
 void lower_eh_unit_init();
 a_type_ptr type_info_record_type();
 a_variable_ptr type_info_variable(a_type_ptr type);
+// A parameter variable of a compiler-made routine, of the type given.
+a_variable_ptr added_parameter(a_type_ptr type);
 // A compiler-made static of the file scope, initialised with a constant and needed.
 a_variable_ptr file_scope_static(const std::string &name, a_type_ptr type, a_constant_ptr init);
 // Cleanup regions of the routine being lowered (option "exceptions"): what the runtime

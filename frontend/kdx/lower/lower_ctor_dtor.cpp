@@ -3369,14 +3369,7 @@ void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit
   body->class_type = f_skip_typerefs(type_pointed_to(object_type));
   switch_to_file_scope_region(&body->saved_region);
   an_il_scope_ptr scope = new_il_region(sck_function, 0, routine);
-  auto parameter = [](a_type_ptr type) {
-    a_variable_ptr v = alloc_variable(sc_auto);
-    v->type = type;
-    v->is_parameter = 1;
-    v->compiler_generated = 1;
-    v->source_corresp.is_local = 1;
-    return v;
-  };
+  auto parameter = added_parameter;
   body->self = parameter(object_type);
   body->self->this_parameter = 1;
   a_variable_ptr *tail = &body->self->next;
