@@ -200,6 +200,11 @@ std_mode() {
 }
 # The reason a program of the dg suite is not counted for its dg- lines, or nothing.
 dg_suite_reason() {
+  # Without a dg-do line a program of these folders is only compiled.
+  if ! grep -aq 'dg-do run' "$1"; then
+    echo "dg-do is not run"
+    return
+  fi
   grep -ah 'dg-[a-z-]*' "$1" | while IFS= read -r line; do
     case $line in
       *dg-do*)
