@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs programs of GCC's C torture suite (gcc.c-torture/execute: each exits 0 when it works
-# and calls abort() otherwise) on our route: qkfront, then compile_and_run.sh's i386 build
-# under qemu-i386. Our build must exit 0.
-#   torture_run.sh [--list FILE [--recheck]] [--shard K/N] [--ctext] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER...
+# and calls abort() otherwise), or with "--suite dg" the run programs of gcc.dg and
+# gcc.dg/torture, on our route: qkfront, then compile_and_run.sh's i386 build under
+# qemu-i386. Our build must exit 0.
+#   torture_run.sh [--suite execute|dg] [--list FILE [--recheck]] [--shard K/N] [--ctext] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER...
 # A folder stands for its *.c files. --list FILE names programs not expected to pass, one a
 # line ("NAME reason"; "#" starts a comment): they are reported and not run; with --recheck
 # they run too, and one that passes is a failure of the run ("passes but is listed").
@@ -13,27 +14,37 @@
 # words "--optimize speed --inlining --enable_inline_init").
 # A program is compiled in C99 mode and, when qkfront refuses it there, in C90 mode (the
 # suite's programs are gnu89 or gnu17); its dg-options "-std=" choose one mode. It is built
-# with the C library's headers and csmith_support_headers.sh's (with stdbool.h); gcc's
-# predefined type-model macros (__SIZE_TYPE__, __INT_MAX__, ...), __builtin_offsetof and
-# gcc's declarations of abort, exit and copysign preincluded; its __builtin_ calls of C
-# library routines made calls of those routines; gcc's spellings __restrict__,
-# __inline__, __signed__, __const__ and __volatile__ (and the forms with two leading
-# underscores alone) those of the keywords; and without its __attribute__s when each of
-# them only steers gcc's optimiser (noinline, noclone, noipa, used, ...).
+# with the C library's headers and csmith_support_headers.sh's (with stdbool.h and the C99
+# <float.h> of the QK500 model); gcc's predefined type-model macros (__SIZE_TYPE__,
+# __INT_MAX__, ...), __builtin_offsetof and gcc's declarations of abort, exit and copysign
+# preincluded; its __builtin_ calls of C library routines made calls of those routines;
+# gcc's spellings __restrict__, __inline__, __signed__, __const__ and __volatile__ (and the
+# forms with two leading underscores alone) those of the keywords; and without its
+# __attribute__s when each of them only steers gcc's optimiser (noinline, noclone, noipa,
+# used, ...).
 # Not counted: programs whose dg-do is not "run", whose dg-require-effective-target this
 # route does not offer, whose dg-options (without a target selector) change the meaning of
 # the program in a way the route does not model, and failures of programs whose gcc -m32
 # build (with the program's dg-options) does not run clean either (gcc's build is made
 # only for a program that fails on our route).
+# In the dg suite a program is named by its folder and its name ("torture/pr123",
+# "gcc.dg/pr123"), as the two folders share names. Its dg-options (without a target
+# selector) may only choose the C standard (C90 or C99; "-std=gnu89" and "-std=gnu99" count
+# as those), an -O level (ignored), or warnings, debug information and -lm (which do not
+# change what the program means); any other option, a dg-add-options other than "ieee",
+# dg-additional-sources, dg-shouldfail, a dg-require- of what this route does not offer, or
+# a "dg-do run" only on named processors or systems other than Linux makes it not counted.
 # Prints one line per program ("NAME: pass", "NAME: FAIL (stage, exit code: first message)",
-# "NAME: not counted (reason)") and "torture: P of N programs pass (M not counted)".
+# "NAME: not counted (reason)") and "torture: P of N programs pass (M not counted)"
+# ("gcc.dg:" in the dg suite).
 # Exit 1 when a counted program fails, 2 on a usage error or a program that cannot be
 # read. Programs that pass leave no work folder behind; a failing one keeps WORK_DIR/NAME
 # (err.txt holds the messages).
 here=$(cd "$(dirname "$0")" && pwd)
-list= shard=1/1 recheck=0 route=compile_and_run.sh
+list= shard=1/1 recheck=0 route=compile_and_run.sh suite=execute
 while :; do
   case $1 in
+    --suite) suite=$2; shift 2 ;;
     --list) list=$2; shift 2 ;;
     --recheck) recheck=1; shift ;;
     --shard) shard=$2; shift 2 ;;
@@ -42,9 +53,13 @@ while :; do
   esac
 done
 if [ $# -lt 3 ]; then
-  echo "usage: torture_run.sh [--list FILE [--recheck]] [--shard K/N] [--ctext] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER..." >&2
+  echo "usage: torture_run.sh [--suite execute|dg] [--list FILE [--recheck]] [--shard K/N] [--ctext] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER..." >&2
   exit 2
 fi
+case $suite in
+  execute | dg) ;;
+  *) echo "torture_run: bad suite \"$suite\" (execute or dg)" >&2; exit 2 ;;
+esac
 bin=$1 work=$2
 shift 2
 part=${shard%%/*} parts=${shard##*/}
@@ -105,10 +120,59 @@ cat >"$work/sup/gcc_predefined.h" <<'END' || exit 2
 #define __DBL_MIN__ 2.22507385850720138309023271733240406e-308
 #define __DBL_MANT_DIG__ 53
 #define __LDBL_MAX__ 1.79769313486231570814527423731704357e+308L
+#define __CHAR16_TYPE__ unsigned short
+#define __CHAR32_TYPE__ unsigned int
+#define __SIZE_MAX__ 0xffffffffU
+#define __UINT32_MAX__ 0xffffffffU
+#define __UINT64_MAX__ 0xffffffffffffffffULL
+#define __LONG_LONG_WIDTH__ 64
+#define __FLT_RADIX__ 2
+#define __FLT_MANT_DIG__ 24
+#define __FLT_MAX_EXP__ 128
+#define __FLT_MIN_EXP__ (-125)
+#define __FLT_HAS_DENORM__ 1
+#define __FLT_HAS_INFINITY__ 1
 void abort(void);
 void exit(int);
 double copysign(double, double);
 #define __builtin_offsetof(type, member) ((__SIZE_TYPE__)&((type *)0)->member)
+END
+# The C99 <float.h> of the QK500 model (long double as double), for csmith's two values.
+cat >"$work/sup/float.h" <<'END' || exit 2
+#ifndef _FLOAT_H
+#define _FLOAT_H
+#define FLT_RADIX 2
+#define FLT_ROUNDS 1
+#define FLT_EVAL_METHOD 0
+#define DECIMAL_DIG 17
+#define FLT_MANT_DIG 24
+#define FLT_DIG 6
+#define FLT_MIN_EXP (-125)
+#define FLT_MIN_10_EXP (-37)
+#define FLT_MAX_EXP 128
+#define FLT_MAX_10_EXP 38
+#define FLT_MAX 3.40282347e+38F
+#define FLT_MIN 1.17549435e-38F
+#define FLT_EPSILON 1.19209290e-7F
+#define DBL_MANT_DIG 53
+#define DBL_DIG 15
+#define DBL_MIN_EXP (-1021)
+#define DBL_MIN_10_EXP (-307)
+#define DBL_MAX_EXP 1024
+#define DBL_MAX_10_EXP 308
+#define DBL_MAX 1.7976931348623157e+308
+#define DBL_MIN 2.2250738585072014e-308
+#define DBL_EPSILON 2.2204460492503131e-16
+#define LDBL_MANT_DIG DBL_MANT_DIG
+#define LDBL_DIG DBL_DIG
+#define LDBL_MIN_EXP DBL_MIN_EXP
+#define LDBL_MIN_10_EXP DBL_MIN_10_EXP
+#define LDBL_MAX_EXP DBL_MAX_EXP
+#define LDBL_MAX_10_EXP DBL_MAX_10_EXP
+#define LDBL_MAX 1.7976931348623157e+308L
+#define LDBL_MIN 2.2250738585072014e-308L
+#define LDBL_EPSILON 2.2204460492503131e-16L
+#endif
 END
 # The C99 header that the C library leaves to the compiler.
 cat >"$work/sup/stdbool.h" <<'END' || exit 2
@@ -134,9 +198,71 @@ for keyword in restrict inline signed const volatile; do
   [ "$keyword" = signed ] || words="$words -D__$keyword=$keyword"
 done
 
+# The qkfront mode ("c99" or "c90") that a -std= word $1 chooses, or nothing for a standard
+# qkfront does not have.
+std_mode() {
+  case $1 in
+    -std=c99 | -std=gnu99 | -std=c9x | -std=gnu9x | -std=iso9899:1999) echo c99 ;;
+    -std=c89 | -std=gnu89 | -std=c90 | -std=gnu90 | -std=iso9899:1990 | -std=iso9899:199409 | -ansi) echo c90 ;;
+  esac
+}
+# The reason a program of the dg suite is not counted for its dg- lines, or nothing.
+dg_suite_reason() {
+  # Without a dg-do line a program of these folders is only compiled.
+  if ! grep -aq 'dg-do run' "$1"; then
+    echo "dg-do is not run"
+    return
+  fi
+  grep -ah 'dg-[a-z-]*' "$1" | while IFS= read -r line; do
+    case $line in
+      *dg-do*)
+        case $line in *"dg-do run"*) ;; *) echo "dg-do is not run"; break ;; esac
+        case $line in *"dg-do run"*"{ target"*) ;; *) continue ;; esac
+        # A run on Linux, on all but some targets, or where a property holds that this route
+        # has; a run only on named processors or systems is not counted.
+        selector=$(echo "${line#*target}" | sed -e 's/[{}]/ /g' -e 's/\*\/.*//' -e 's/  */ /g' -e 's/^ //' -e 's/ $//')
+        case $selector in
+          *linux* | *gnu* | "!"* | "*-*-*" | int32plus | int32 | stdint_types | c99_runtime | size32plus | \
+            double64 | mmap | *ilp32*) ;;
+          *) echo "dg-do run only on $selector"; break ;;
+        esac ;;
+      *dg-require-effective-target*)
+        target=${line#*dg-require-effective-target}
+        target=$(echo "$target" | sed 's/[{}*\/]/ /g' | awk '{print $1}')
+        case $target in
+          int32plus | int32 | longlong64 | stdint_types | c99_runtime | double64plus | fileio | mmap | \
+            unwrapped | stack_size | size32plus | ptr32plus | ilp32 | inf | wchar) ;;
+          *) echo "requires $target"; break ;;
+        esac ;;
+      *dg-require-*)
+        what=$(echo "${line#*dg-require-}" | awk '{print $1}')
+        echo "requires $what"; break ;;
+      *dg-skip-if*"requires alloca"*) echo "requires alloca"; break ;;
+      *dg-additional-sources*) echo "dg-additional-sources"; break ;;
+      *dg-shouldfail*) echo "dg-shouldfail"; break ;;
+      *dg-add-options*)
+        case $line in *"{ target"*) continue ;; esac
+        what=$(echo "${line#*dg-add-options}" | awk '{print $1}')
+        [ "$what" = ieee ] || { echo "dg-add-options $what"; break; } ;;
+      *dg-options* | *dg-additional-options*)
+        case $line in *"{ target"*) continue ;; esac
+        for word in $(printf '%s\n' "$line" | sed -n 's/.*dg-[a-z-]*options[[:space:]]*"\([^"]*\)".*/\1/p'); do
+          case $word in
+            -O | -O[0-3sg]) ;;
+            -Wl,* | -Wa,* | -Wp,*) echo "dg-options $word"; break 2 ;;
+            -w | -W* | -pedantic | -pedantic-errors | -g | -g[0-3] | -lm) ;;
+            -std=* | -ansi)
+              [ -n "$(std_mode "$word")" ] || { echo "dg-options $word (a C standard qkfront does not have)"; break 2; } ;;
+            *) echo "dg-options $word"; break 2 ;;
+          esac
+        done ;;
+    esac
+  done
+}
 # The reason a program is not counted for its dg- lines, or nothing.
 dg_reason() {
-  grep -h 'dg-[a-z-]*' "$1" | while IFS= read -r line; do
+  if [ "$suite" = dg ]; then dg_suite_reason "$1"; return; fi
+  grep -ah 'dg-[a-z-]*' "$1" | while IFS= read -r line; do
     case $line in
       *dg-do*) case $line in *"dg-do run"*) ;; *) echo "dg-do is not run"; break ;; esac ;;
       *dg-require-effective-target*)
@@ -214,6 +340,7 @@ while IFS= read -r src; do
   index=$((index + 1))
   [ $(((index - 1) % parts + 1)) -eq "$part" ] || continue
   name=${src##*/}; name=${name%.c}
+  if [ "$suite" = dg ]; then folder=${src%/*}; name=${folder##*/}/$name; fi
   listed=$(listed_reason "$name")
   why=$listed
   [ "$recheck" = 0 ] || why=
@@ -227,10 +354,17 @@ while IFS= read -r src; do
   rm -rf "$dir"
   mkdir -p "$dir"
   modes="c99 c90"
-  case $(grep -h 'dg-options' "$src") in
-    *-std=c99* | *-std=gnu99*) modes=c99 ;;
-    *-std=c89* | *-std=gnu89* | *-fgnu89-inline*) modes=c90 ;;
-  esac
+  if [ "$suite" = dg ]; then
+    for word in $(gcc_options "$src"); do
+      mode=$(std_mode "$word")
+      [ -z "$mode" ] || modes=$mode
+    done
+  else
+    case $(grep -h 'dg-options' "$src") in
+      *-std=c99* | *-std=gnu99*) modes=c99 ;;
+      *-std=c89* | *-std=gnu89* | *-fgnu89-inline*) modes=c90 ;;
+    esac
+  fi
   attributes=
   [ "$(plain_attributes "$src")" != yes ] || attributes="-D__attribute__(x)="
   for mode in $modes; do
@@ -284,9 +418,11 @@ while IFS= read -r src; do
 done <<LIST
 $programs
 LIST
+label=torture
+[ "$suite" = execute ] || label=gcc.dg
 if [ "$skipped" -gt 0 ]; then
-  echo "torture: $passed of $counted programs pass ($skipped not counted)"
+  echo "$label: $passed of $counted programs pass ($skipped not counted)"
 else
-  echo "torture: $passed of $counted programs pass"
+  echo "$label: $passed of $counted programs pass"
 fi
 [ "$passed" -eq "$counted" ]

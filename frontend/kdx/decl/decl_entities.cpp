@@ -196,6 +196,10 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
   if (routine != nullptr) {
     check_function_return_type(routine->type, &state->declarator_start, true, false, symbol);
     routine->has_definition = 1;
+    // A defined routine declared extern has external linkage as one without storage class,
+    // and its definition is emitted.
+    if (routine->storage_class == sc_extern)
+      routine->storage_class = sc_unspecified;
     // Where the definition stands: a member function defined outside its class is declared
     // elsewhere.
     routine->definition_position = state->declarator_start.seq != 0 ? state->declarator_start : curr_token_pos;

@@ -341,9 +341,17 @@ void large_int_to_float_value(const a_large_integer *number, a_boolean is_signed
   } else if (!lost && !is_signed) {
     unsigned_to_float_value(kind, unsigned(n), value, error);
   } else {
-    // Rounded once, from the exact decimal value.
+    // Rounded once, from the exact decimal value (a float too: through a double it would be
+    // rounded twice).
     char text[32];
     snprintf(text, sizeof text, "%s", large_int_to_string(number, is_signed));
+    if (is_single(kind) && !soft_float_mode()) {
+      *error = false;
+      float f = std::strtof(text, nullptr);
+      set_float_value_bits32(value, 0);
+      memcpy(value->bytes, &f, 4);
+      return;
+    }
     decimal_text_to_float_value(kind, text, value, error);
   }
 }

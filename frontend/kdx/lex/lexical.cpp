@@ -339,6 +339,38 @@ bool is_ident_start(unsigned char c) {
   return identifier_char_table[c] && !std::isdigit(c);
 }
 
+// An identifier's text with each universal character name written one way: "\u" and four
+// lower-case hexadecimal digits below 0x10000, else "\U" and eight, so that \u00C0,
+// \u00c0 and \U000000C0 name the same identifier. A name without its digits is kept.
+a_pp_text identifier_spelling(const char *text, size_t length) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < length;) {
+    size_t count = i + 1 < length && text[i] == '\\' ? (text[i + 1] == 'u' ? 4 : text[i + 1] == 'U' ? 8 : 0) : 0;
+    unsigned long value = 0;
+    size_t n = 0;
+    while (count != 0 && n < count && i + 2 + n < length &&
+           std::isxdigit(static_cast<unsigned char>(text[i + 2 + n]))) {
+      char h = text[i + 2 + n];
+      value = value * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (h | 0x20) - 'a' + 10);
+      ++n;
+    }
+    if (count == 0 || n < count) {
+      out += text[i++];
+      continue;
+    }
+    int width = value < 0x10000 ? 4 : 8;
+    out += '\\';
+    out += width == 4 ? 'u' : 'U';
+    for (int shift = (width - 1) * 4; shift >= 0; shift -= 4)
+      out += digits[(value >> shift) & 0xf];
+    i += 2 + count;
+  }
+  a_pp_text result;
+  result.assign(out.data(), out.size());
+  return result;
+}
+
 // A character of a name in assembler text: the identifier characters with digits, and the
 // family's extra characters.
 bool is_asm_name_char(unsigned char c) {
@@ -576,6 +608,7 @@ void scan_token(a_pp_token *t) {
   bool asm_name = asm_text_mode && is_asm_name_char(c);
   if (is_ident_start(c) || asm_name ||
       (c == '\\' && (next == 'u' || next == 'U') && language_mode != lm_kr_c)) {
+    bool has_ucn = c == '\\';
     while (scan_pos < line_buf.size()) {
       unsigned char d = static_cast<unsigned char>(line_buf[scan_pos]);
       if (identifier_char_table[d] || (asm_text_mode && is_asm_name_char(d))) {
@@ -583,12 +616,16 @@ void scan_token(a_pp_token *t) {
       } else if (d == '\\' && scan_pos + 1 < line_buf.size() &&
                  (line_buf[scan_pos + 1] == 'u' || line_buf[scan_pos + 1] == 'U')) {
         scan_pos += 2;
+        has_ucn = true;
       } else {
         break;
       }
     }
     t->kind = tok_identifier;
-    t->text.assign(line_buf.data() + start, scan_pos - start);
+    if (has_ucn)
+      t->text = identifier_spelling(line_buf.data() + start, scan_pos - start);
+    else
+      t->text.assign(line_buf.data() + start, scan_pos - start);
     return;
   }
   if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(next)))) {
