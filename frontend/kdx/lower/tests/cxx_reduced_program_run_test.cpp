@@ -677,6 +677,25 @@ int main() {
   return 0;
 }
 )"},
+    // An explicit destructor call for a const or volatile object, through a pointer, a
+    // reference and with the class's name written before it.
+    {"ExplicitDestructorCallForAConstOrVolatileObject", "", R"(extern "C" int printf(const char *, ...);
+struct A { int v; ~A() { printf("~A %d\n", v); } };
+struct B : A { ~B() { printf("~B\n"); } };
+int main() {
+  const A *a = new A; const_cast<A *>(a)->v = 1;
+  a->~A();
+  ::operator delete(const_cast<A *>(a));
+  volatile A *b = new A; const_cast<A *>(b)->v = 2;
+  b->A::~A();
+  ::operator delete(const_cast<A *>(b));
+  const B *c = new B; const_cast<B *>(c)->v = 3;
+  const B &r = *c;
+  r.~B();
+  ::operator delete(const_cast<B *>(c));
+  return 0;
+}
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.
