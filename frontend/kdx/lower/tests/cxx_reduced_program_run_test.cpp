@@ -677,6 +677,25 @@ int main() {
   return 0;
 }
 )"},
+    // An explicit destructor call may name the class by a member typedef, which the lookup
+    // finds in the object's class ("p->~self()").
+    {"ExplicitDestructorCallNamesAMemberTypedef", "", R"(extern "C" int printf(const char *, ...);
+struct X { int v; typedef X self; ~X() { printf("~X %d\n", v); } };
+template <class T> struct H { T t; typedef H kind; ~H() { printf("~H\n"); } };
+struct D : X { typedef D own; ~D() { printf("~D\n"); } };
+int main() {
+  X *p = new X; p->v = 1;
+  p->~self();
+  ::operator delete(p);
+  H<int> *h = new H<int>;
+  h->~kind();
+  ::operator delete(h);
+  D *d = new D; d->v = 4;
+  (*d).~own();
+  ::operator delete(d);
+  return 0;
+}
+)"},
     // An explicit destructor call for a const or volatile object, through a pointer, a
     // reference and with the class's name written before it.
     {"ExplicitDestructorCallForAConstOrVolatileObject", "", R"(extern "C" int printf(const char *, ...);
