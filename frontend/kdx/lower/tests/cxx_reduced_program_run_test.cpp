@@ -677,6 +677,33 @@ int main() {
   return 0;
 }
 )"},
+    // new and delete[] of an array of arrays of a class call the class's operator new[] and
+    // operator delete[].
+    {"ArrayOfArraysOfAClassHasTheClassesArrayAllocation", "", R"(extern "C" int printf(const char *, ...);
+extern "C" void *malloc(unsigned);
+extern "C" void free(void *);
+struct A {
+  int v;
+  A() : v(0) { printf("A\n"); }
+  ~A() { printf("~A\n"); }
+  void *operator new[](unsigned n) { printf("A::new[]\n"); return malloc(n); }
+  void operator delete[](void *p) { printf("A::delete[]\n"); free(p); }
+};
+struct P {
+  int v;
+  void *operator new[](unsigned n) { printf("P::new[]\n"); return malloc(n); }
+  void operator delete[](void *p) { printf("P::delete[]\n"); free(p); }
+};
+int main() {
+  A (*p)[2] = new A[2][2];
+  delete[] p;
+  P (*q)[3][2] = new P[2][3][2];
+  q[1][2][1].v = 5;
+  printf("%d\n", q[1][2][1].v);
+  delete[] q;
+  return 0;
+}
+)"},
     // An explicit destructor call may name the class by a member typedef, which the lookup
     // finds in the object's class ("p->~self()").
     {"ExplicitDestructorCallNamesAMemberTypedef", "", R"(extern "C" int printf(const char *, ...);
