@@ -677,6 +677,50 @@ int main() {
   return 0;
 }
 )"},
+    // An explicit specialization of an operator function of a class template instance, also
+    // of one of several overloads ("template <> void *S<int>::operator new(unsigned, int)").
+    {"ExplicitSpecializationOfAMemberOperatorOfAnInstance", "", R"(extern "C" int printf(const char *, ...);
+extern "C" void *malloc(unsigned);
+template <class T> struct S {
+  int v;
+  void *operator new(unsigned);
+  void *operator new(unsigned, int);
+  void operator delete(void *);
+  int operator()(int) const;
+  int operator()(int, int) const;
+};
+template <> void *S<int>::operator new(unsigned n) { printf("new\n"); return malloc(n); }
+template <> void *S<int>::operator new(unsigned n, int k) { printf("new %d\n", k); return malloc(n); }
+template <> void S<int>::operator delete(void *) { printf("delete\n"); }
+template <> int S<int>::operator()(int a) const { return a + v; }
+template <> int S<int>::operator()(int a, int b) const { return a * b + v; }
+int main() {
+  S<int> *p = new S<int>;
+  S<int> *q = new (7) S<int>;
+  p->v = 1; q->v = 2;
+  printf("%d %d %d\n", p->v, (*p)(4), (*q)(3, 5));
+  delete p;
+  delete q;
+  return 0;
+}
+)"},
+    // A definition that leaves a parameter unnamed and names the others otherwise than an
+    // earlier declaration: each named parameter takes its own argument.
+    {"DefinitionLeavingAParameterUnnamedNamesTheOthersAnew", "", R"(extern "C" int printf(const char *, ...);
+int f(int a, int b);
+int f(int b, int) { return b; }
+int g(int, int, int c);
+int g(int, int c, int) { return c; }
+struct C { int v; int h(int a, int b); };
+int C::h(int b, int) { return b + v; }
+template <class T> struct D { T m(T a, T b); };
+template <class T> T D<T>::m(T, T a) { return a; }
+int main() {
+  C c; c.v = 10; D<int> d;
+  printf("%d %d %d %d\n", f(1, 2), g(1, 2, 3), c.h(3, 4), d.m(5, 6));
+  return 0;
+}
+)"},
     // new and delete[] of an array of arrays of a class call the class's operator new[] and
     // operator delete[].
     {"ArrayOfArraysOfAClassHasTheClassesArrayAllocation", "", R"(extern "C" int printf(const char *, ...);
