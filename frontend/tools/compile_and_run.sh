@@ -5,7 +5,7 @@
 # With --cplusplus the source is C++ (qkfront without "-m"; the reference is
 # g++-12 -m32 -std=c++98, linked with its C++ library; ours is linked with
 # the C++ runtime cxx_runtime.c, its static-initialization table made .init_array, and
-# <typeinfo> comes from include/ beside this script).
+# the C++ library headers (<typeinfo>, <new>, ...) come from include/ beside this script).
 # With --c90 a C source is compiled in qkfront's C90 mode ("-m" without "--c99").
 # Each --unit names one more source of the same program, compiled on its own as the main
 # source is and linked with it. A C++ unit's type identities (the "tid:" lines of its

@@ -2,8 +2,8 @@
 # Compiles one C source with qkfront into C text (the C-text back end), builds that text
 # with gcc -m32 -std=c99 (long double of eight bytes, as the QK500 has it) and runs it; its
 # standard output is ours.
-# With --cplusplus the source is C++ (qkfront without "-m", <typeinfo> from include/ beside
-# this script); its C text is linked with the C++ runtime cxx_runtime.c, the
+# With --cplusplus the source is C++ (qkfront without "-m", the C++ library headers from
+# include/ beside this script); its C text is linked with the C++ runtime cxx_runtime.c, the
 # static-initialization table made .init_array. The runtime objects are kept in
 # $QK_RUNTIME_CACHE (default BIN_DIR/../runtime-objects).
 # gcc and qemu-i386 always give the same result for the same C text, so a run that built and

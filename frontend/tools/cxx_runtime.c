@@ -9,10 +9,10 @@
    innermost live region; a routine with a throw() list pushes kind 2. __throw walks the
    stack from the top: a routine entry runs the cleanups of every live region of that
    routine and restores the caller's region number; a throw-list entry that does not
-   allow the exception ends the program; a try entry whose catch table matches runs the
+   allow the exception calls the unexpected handler; a try entry whose catch table matches runs the
    cleanups of its routine down to the region the try started in, pops itself, sets
    __catch_clause_number and __caught_object_address and jumps back to its setjmp.
-   Nothing matching ends the program as an uncaught exception does (abort). */
+   Nothing matching calls the terminate handler, which by default ends the program (abort). */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -23,15 +23,30 @@
    replace each of them: the run scripts then compile this file with QK_USER_<name>
    defined for every one the program defines, and the array forms here go through
    whichever operator new and delete the program has. */
-#ifndef QK_USER___nw__FUi
-void *__nw__FUi(qk_size_t size) {
-  void *p = malloc(size != 0 ? size : 1);
-  if (p == 0) {
-    fputs("out of memory\n", stderr);
-    abort();
-  }
-  return p;
+static void throw_bad_alloc(void);
+/* std::set_new_handler's handler: operator new calls it while the memory is short, and
+   throws std::bad_alloc when there is none. The nothrow forms return null then. */
+static void (*new_handler)(void);
+void (*__qk_set_new_handler(void (*handler)(void)))(void) {
+  void (*old)(void) = new_handler;
+  new_handler = handler;
+  return old;
 }
+static void *allocate(qk_size_t size, int nothrow) {
+  for (;;) {
+    void *p = malloc(size != 0 ? size : 1);
+    if (p != 0)
+      return p;
+    if (new_handler != 0)
+      new_handler();
+    else if (nothrow)
+      return 0;
+    else
+      throw_bad_alloc();
+  }
+}
+#ifndef QK_USER___nw__FUi
+void *__nw__FUi(qk_size_t size) { return allocate(size, 0); }
 #endif
 #ifndef QK_USER___dl__FPv
 void __dl__FPv(void *p) { free(p); }
@@ -41,6 +56,32 @@ void *__nwa__FUi(qk_size_t size) { return __nw__FUi(size); }
 #endif
 #ifndef QK_USER___dla__FPv
 void __dla__FPv(void *p) { __dl__FPv(p); }
+#endif
+/* The nothrow forms and std::nothrow. */
+const struct { char unused; } nothrow__3std = {0};
+#ifndef QK_USER___nw__FUiRCQ2_3std9nothrow_t
+void *__nw__FUiRCQ2_3std9nothrow_t(qk_size_t size, const void *nothrow) {
+  (void)nothrow;
+  return allocate(size, 1);
+}
+#endif
+#ifndef QK_USER___nwa__FUiRCQ2_3std9nothrow_t
+void *__nwa__FUiRCQ2_3std9nothrow_t(qk_size_t size, const void *nothrow) {
+  (void)nothrow;
+  return allocate(size, 1);
+}
+#endif
+#ifndef QK_USER___dl__FPvRCQ2_3std9nothrow_t
+void __dl__FPvRCQ2_3std9nothrow_t(void *p, const void *nothrow) {
+  (void)nothrow;
+  __dl__FPv(p);
+}
+#endif
+#ifndef QK_USER___dla__FPvRCQ2_3std9nothrow_t
+void __dla__FPvRCQ2_3std9nothrow_t(void *p, const void *nothrow) {
+  (void)nothrow;
+  __dla__FPv(p);
+}
 #endif
 /* The same with the size as unsigned long, the QK500's size_t. */
 #ifndef QK_USER___nw__FUl
@@ -268,6 +309,7 @@ struct an_exception {
   a_dtor dtor;
   qk_size_t size;
   int handlers; /* handlers active for it */
+  int uncaught; /* thrown and not yet caught */
   void *adjusted_pointer; /* a caught pointer converted to a base class */
   /* the object follows */
 };
@@ -298,11 +340,26 @@ static unsigned short caught_region;
 
 static void *exception_object(struct an_exception *e) { return (void *)(e + 1); }
 
-static void terminate(const char *why) __attribute__((noreturn));
-static void terminate(const char *why) {
-  fprintf(stderr, "terminate called: %s\n", why);
+/* std::set_terminate's handler, at first the default one, which says why and ends the
+   program; a handler that returns ends it too. */
+static const char *terminate_reason;
+static void default_terminate(void) {
+  fprintf(stderr, "terminate called: %s\n", terminate_reason != 0 ? terminate_reason : "std::terminate");
   abort();
 }
+static void (*terminate_handler)(void) = default_terminate;
+static void terminate(const char *why) __attribute__((noreturn));
+static void terminate(const char *why) {
+  terminate_reason = why;
+  terminate_handler();
+  abort();
+}
+void (*__qk_set_terminate(void (*handler)(void)))(void) {
+  void (*old)(void) = terminate_handler;
+  terminate_handler = handler != 0 ? handler : default_terminate;
+  return old;
+}
+void __qk_terminate(void) { terminate("std::terminate"); }
 
 static void *throw_setup(const struct a_type_info *tinfo, qk_size_t size, int flags,
                          const unsigned char *ptr_flags, a_dtor dtor) {
@@ -614,6 +671,79 @@ static void unwind_vec_guards(const struct an_eh_stack_entry *entry) {
   }
 }
 
+/* The exceptions the runtime throws itself (std::bad_alloc, std::bad_exception, ...). */
+static struct an_exception *library_exception(int which);
+enum { BAD_TYPEID, BAD_CAST, BAD_ALLOC, BAD_EXCEPTION };
+
+/* std::set_unexpected's handler, called when a throw() list does not allow an exception: it
+   runs as a handler of that exception (a rethrow throws it again), with the throw() list's
+   entry on top of the stack. The exception it throws must be one the list allows, else
+   std::bad_exception takes its place when the list allows that; anything else, and a handler
+   that returns, ends the program. The default handler calls terminate. */
+static void default_unexpected(void) { terminate("a throw() list does not allow the exception"); }
+static void (*unexpected_handler)(void) = default_unexpected;
+void (*__qk_set_unexpected(void (*handler)(void)))(void) {
+  void (*old)(void) = unexpected_handler;
+  unexpected_handler = handler != 0 ? handler : default_unexpected;
+  return old;
+}
+void __qk_unexpected(void) {
+  unexpected_handler();
+  terminate("the unexpected handler returned");
+}
+struct an_unexpected_call {
+  struct an_unexpected_call *outer;
+  const struct an_eh_stack_entry *entry;
+  struct an_active_handler *handler;
+};
+static struct an_unexpected_call *unexpected_calls;
+
+static void call_unexpected(const struct an_eh_stack_entry *entry, struct an_exception *e)
+    __attribute__((noreturn));
+static void call_unexpected(const struct an_eh_stack_entry *entry, struct an_exception *e) {
+  struct an_unexpected_call call;
+  struct an_active_handler *h;
+  h = (struct an_active_handler *)malloc(sizeof *h);
+  if (h == 0)
+    terminate("no memory for a handler");
+  h->outer = active_handlers;
+  h->exception = e;
+  h->level = entry;
+  h->routine = 0;
+  h->region = 0;
+  h->leaving = 0;
+  active_handlers = h;
+  e->handlers++;
+  e->uncaught = 0;
+  call.outer = unexpected_calls;
+  call.entry = entry;
+  call.handler = h;
+  unexpected_calls = &call;
+  unexpected_handler();
+  terminate("the unexpected handler returned");
+}
+
+/* The exception `e` leaves the unexpected handler of `call`: the handler ends, and the
+   exception that goes on is returned. */
+static struct an_exception *leave_unexpected(struct an_unexpected_call *call, struct an_exception *e) {
+  const struct a_catch_entry *spec = call->entry->variant.throw_spec;
+  struct an_exception *bad;
+  unexpected_calls = call->outer;
+  while (active_handlers != 0 && active_handlers != call->handler && active_handlers->leaving)
+    end_handler(e);
+  if (active_handlers == call->handler)
+    end_handler(e);
+  if (spec_allows(spec, e))
+    return e;
+  bad = library_exception(BAD_EXCEPTION);
+  if (!spec_allows(spec, bad))
+    terminate("a throw() list does not allow the exception the unexpected handler threw");
+  if (e->handlers == 0)
+    release_exception(e);
+  bad->uncaught = 1;
+  return bad;
+}
+
 static void dispatch(struct an_exception *e) __attribute__((noreturn));
 static void dispatch(struct an_exception *e) {
   while (__curr_eh_stack_entry != 0) {
@@ -626,8 +756,10 @@ static void dispatch(struct an_exception *e) {
       __eh_curr_region = entry->variant.function.saved_region_number;
       __curr_eh_stack_entry = entry->next;
     } else if (entry->kind == 2) {
+      if (unexpected_calls != 0 && unexpected_calls->entry == entry)
+        e = leave_unexpected(unexpected_calls, e);
       if (!spec_allows(entry->variant.throw_spec, e))
-        terminate("a throw() list does not allow the exception");
+        call_unexpected(entry, e);
       __curr_eh_stack_entry = entry->next;
     } else {
       const struct a_catch_entry *c = entry->variant.try_block.catch_entries;
@@ -666,6 +798,7 @@ void __throw(void) {
   if (e == 0)
     terminate("throw without an exception");
   constructing_thrown_object = 0;
+  e->uncaught = 1;
   dispatch(e);
 }
 
@@ -685,6 +818,7 @@ void __rethrow(void) {
     e->outer = exceptions;
     exceptions = e;
   }
+  e->uncaught = 1;
   dispatch(e);
 }
 
@@ -701,6 +835,7 @@ void __exception_caught(void) {
   caught_exception = 0;
   if (e == 0)
     return;
+  e->uncaught = 0;
   h = (struct an_active_handler *)malloc(sizeof *h);
   if (h == 0)
     terminate("no memory for a handler");
@@ -712,6 +847,15 @@ void __exception_caught(void) {
   h->leaving = 0;
   active_handlers = h;
   e->handlers++;
+}
+
+/* std::uncaught_exception: an exception thrown and not yet caught. */
+int __qk_uncaught_exception(void) {
+  struct an_exception *e;
+  for (e = exceptions; e != 0; e = e->outer)
+    if (e->uncaught)
+      return 1;
+  return 0;
 }
 
 void __free_thrown_object(void) {
@@ -751,7 +895,7 @@ static const struct a_table_entry bad_typeid_table[] = {
     {0, 0, (void (*)(void))bad_typeid_destroy},
     {0, 0, (void (*)(void))bad_typeid_what}};
 
-/* std::bad_cast, laid out as std::bad_typeid. */
+/* std::bad_cast, std::bad_alloc and std::bad_exception, laid out as std::bad_typeid. */
 static const struct a_base_class_entry bad_cast_bases[] = {{&exception_info, 0, 2}};
 static const struct a_type_info bad_cast_info = {{0}, "bad_cast", 0, bad_cast_bases};
 static const char *bad_cast_what(const void *object) {
@@ -762,20 +906,49 @@ static const struct a_table_entry bad_cast_table[] = {
     {0, 0, (void (*)(void))&bad_cast_info},
     {0, 0, (void (*)(void))bad_typeid_destroy},
     {0, 0, (void (*)(void))bad_cast_what}};
+static const struct a_base_class_entry bad_alloc_bases[] = {{&exception_info, 0, 2}};
+static const struct a_type_info bad_alloc_info = {{0}, "bad_alloc", 0, bad_alloc_bases};
+static const char *bad_alloc_what(const void *object) {
+  (void)object;
+  return "std::bad_alloc";
+}
+static const struct a_table_entry bad_alloc_table[] = {
+    {0, 0, (void (*)(void))&bad_alloc_info},
+    {0, 0, (void (*)(void))bad_typeid_destroy},
+    {0, 0, (void (*)(void))bad_alloc_what}};
+static const struct a_base_class_entry bad_exception_bases[] = {{&exception_info, 0, 2}};
+static const struct a_type_info bad_exception_info = {{0}, "bad_exception", 0, bad_exception_bases};
+static const char *bad_exception_what(const void *object) {
+  (void)object;
+  return "std::bad_exception";
+}
+static const struct a_table_entry bad_exception_table[] = {
+    {0, 0, (void (*)(void))&bad_exception_info},
+    {0, 0, (void (*)(void))bad_typeid_destroy},
+    {0, 0, (void (*)(void))bad_exception_what}};
 
-static void throw_library_exception(const struct a_type_info *info, const struct a_table_entry *table) {
+static struct an_exception *library_exception(int which) {
+  static const struct a_type_info *const infos[] = {&bad_typeid_info, &bad_cast_info, &bad_alloc_info,
+                                                    &bad_exception_info};
+  static const struct a_table_entry *const tables[] = {bad_typeid_table, bad_cast_table, bad_alloc_table,
+                                                       bad_exception_table};
   struct a_bad_typeid *thrown =
-      (struct a_bad_typeid *)__throw_setup_dtor(info, sizeof *thrown, 0, bad_typeid_destroy);
-  thrown->vptr = table;
+      (struct a_bad_typeid *)__throw_setup_dtor(infos[which], sizeof *thrown, 0, bad_typeid_destroy);
+  thrown->vptr = tables[which];
+  return exceptions;
+}
+static void throw_library_exception(int which) {
+  library_exception(which);
   __throw();
 }
+static void throw_bad_alloc(void) { throw_library_exception(BAD_ALLOC); }
 
 const struct a_type_info_base *__get_typeid(const struct a_table_entry *vptr) {
   if (vptr != 0 && vptr[0].f != 0)
     return (const struct a_type_info_base *)vptr[0].f;
   if (vptr != 0)
     terminate("typeid of an object whose class has no type information (compile it with --rtti)");
-  throw_library_exception(&bad_typeid_info, bad_typeid_table);
+  throw_library_exception(BAD_TYPEID);
   return 0;
 }
 
@@ -852,6 +1025,6 @@ void *__dynamic_cast_ref(void *complete, const struct a_table_entry *vptr, const
                          void *object, const struct a_type_info *source) {
   void *found = __dynamic_cast(complete, vptr, target, object, source);
   if (found == 0)
-    throw_library_exception(&bad_cast_info, bad_cast_table);
+    throw_library_exception(BAD_CAST);
   return found;
 }

@@ -8,7 +8,9 @@ readelf -sW "$@" 2>/dev/null |
          defined[$8] = 1
        }
        END {
-         n = split("__nw__FUi __dl__FPv __nwa__FUi __dla__FPv __nw__FUl __nwa__FUl", names, " ")
+         n = split("__nw__FUi __dl__FPv __nwa__FUi __dla__FPv __nw__FUl __nwa__FUl " \
+                   "__nw__FUiRCQ2_3std9nothrow_t __nwa__FUiRCQ2_3std9nothrow_t " \
+                   "__dl__FPvRCQ2_3std9nothrow_t __dla__FPvRCQ2_3std9nothrow_t", names, " ")
          for (i = 1; i <= n; i++)
            if (names[i] in defined)
              printf " -DQK_USER_%s", names[i]

@@ -4,7 +4,9 @@
 # passed, failed (the stage and its exit code) or not counted (why). The programs check
 # themselves: ours passes when it exits 0. A program that fails is also built by
 # g++-12 -m32 -std=c++98, and one that g++ refuses, or whose build does not run clean, is not
-# counted; nor is one that needs a header of the C++ library (only <typeinfo> is here), asks
+# counted; nor is one that needs a header of the C++ library that include/ beside this script
+# does not have (it has <typeinfo>, <exception>, <new>, <cstddef>, <cstdio>, <cstdlib> and
+# <cstring>), asks
 # for options we do not model or for another target.
 #   old_deja_run.sh [--expect LIST] BIN_DIR WORK_DIR [PROGRAM | FOLDER]...
 # PROGRAM is a path below g++.old-deja (g++.pt/crash1.C), FOLDER one of its folders
@@ -56,15 +58,14 @@ for name in "$@"; do
 done | sort >"$programs"
 
 # Why program $1 is not counted, before any build; nothing when it is.
-# Our route has the C library's headers and <typeinfo>; a C++ library header it lacks.
+# Our route has the C library's headers and the C++ ones in include/; a C++ library header it lacks.
 c_headers='assert ctype errno float limits locale math setjmp signal stdarg stddef stdio stdlib string time'
 static_reason() {
   f=$suite/$1
   for header in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' "$f"); do
     case $header in
-      typeinfo) ;;
       *.h) case " $c_headers " in *" ${header%.h} "*) ;; *) [ -f "/usr/include/$header" ] || { echo "needs <$header>"; return; } ;; esac ;;
-      *) echo "needs <$header>"; return ;;
+      *) [ -f "$tools/include/$header" ] || { echo "needs <$header>"; return; } ;;
     esac
   done
   # A run for other targets alone.

@@ -108,10 +108,20 @@ void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routin
   a_boolean prototyped = routine_type != nullptr && routine_type->kind == tk_routine &&
                          routine_type->variant.routine.extra_info->prototyped;
   a_variable_ptr last = nullptr;
+  // C++: a definition that leaves a parameter unnamed gives the routine type its own
+  // parameter names (those of an earlier declaration may differ), by which the lowering
+  // puts each named parameter back in its place.
+  a_boolean leaves_one_unnamed = false;
+  if (language_mode == lm_cplusplus && prototyped)
+    for (a_param_entry *e = info->param_symbols; e != nullptr; e = e->next)
+      if (e->symbol == nullptr || e->symbol->header == nullptr)
+        leaves_one_unnamed = true;
   for (a_param_entry *e = info->param_symbols; e != nullptr; e = e->next) {
     a_param_type_ptr this_param = param;
     if (param != nullptr)
       param = param->next;
+    if (leaves_one_unnamed && this_param != nullptr)
+      this_param->name = e->symbol != nullptr && e->symbol->header != nullptr ? e->symbol->header->name : nullptr;
     // A parameter of a definition must have a complete type (C++: a class instance is
     // instantiated first); an incomplete one is an error and takes the error type.
     if (this_param != nullptr && !is_error_type(this_param->type) &&

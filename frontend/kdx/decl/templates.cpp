@@ -10211,7 +10211,8 @@ a_boolean member_specialization(a_token_cache *tokens) {
   a_boolean template_id = false;
   if (!is_error_type(type) && curr_token == tok_colon_colon) {
     get_token();
-    if (curr_token == tok_identifier) {
+    // An operator function's name ("A<int>::operator()") reads as one identifier.
+    if (curr_token == tok_identifier || (curr_token == kw_operator && coalesce_operator_name())) {
       member = curr_token_locator.header;
       template_id = peek_next_token(nullptr) == tok_lt;
       if (template_id)

@@ -39,6 +39,9 @@ a_type_ptr plain_type(a_type_ptr type) {
 a_symbol_ptr find_operator_new_or_delete(int kind, a_type_ptr allocated, a_boolean global,
                                          const a_source_position *position) {
   a_locator locator;
+  // An array of arrays of a class has the class's functions.
+  while (allocated != nullptr && is_array_type(allocated))
+    allocated = array_element_type(allocated);
   if (!global && allocated != nullptr && is_class_struct_union_type(allocated) &&
       !is_incomplete_type(plain_type(allocated))) {
     make_operator_locator(kind, &locator, position);

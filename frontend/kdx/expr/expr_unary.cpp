@@ -1182,6 +1182,17 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     a_symbol *type_symbol = id_lookup(&named, LUF_SCOPE_WALK);
     if (type_symbol != nullptr && type_symbol->kind == sk_projection)
       type_symbol = resolve_projections(type_symbol);
+    // A name the scopes around do not have is looked up in the object's class too: a member
+    // typedef ("p->~foo()" with "typedef X foo" in X).
+    if (type_symbol == nullptr && object_class != nullptr) {
+      a_locator member = curr_token_locator;
+      member.symbol = nullptr;
+      a_symbol *in_class = class_member_id_lookup(&member, object_class, 0);
+      if (in_class != nullptr && in_class->kind == sk_projection)
+        in_class = resolve_projections(in_class);
+      if (in_class != nullptr && in_class->kind == sk_type)
+        type_symbol = in_class;
+    }
     // In its class's scope the class's name finds the constructors: the class is meant.
     if (type_symbol != nullptr &&
         (type_symbol->kind == sk_overloaded_function || type_symbol->kind == sk_member_function)) {

@@ -372,7 +372,8 @@ void match_implicit_object_argument(a_type_ptr object_type, a_boolean object_is_
   } else {
     return;
   }
-  if (oq & ~pq) {
+  // A destructor is called for const and volatile objects too.
+  if ((oq & ~pq) && routine->special_kind != 2) {
     match->level = aml_no_match;
     *cv_mismatch = true;
     return;

@@ -981,6 +981,115 @@ int main() {
   return 0;
 }
 )"},
+    // An explicit specialization of an operator function of a class template instance, also
+    // of one of several overloads ("template <> void *S<int>::operator new(unsigned, int)").
+    {"ExplicitSpecializationOfAMemberOperatorOfAnInstance", "", R"(extern "C" int printf(const char *, ...);
+extern "C" void *malloc(unsigned);
+template <class T> struct S {
+  int v;
+  void *operator new(unsigned);
+  void *operator new(unsigned, int);
+  void operator delete(void *);
+  int operator()(int) const;
+  int operator()(int, int) const;
+};
+template <> void *S<int>::operator new(unsigned n) { printf("new\n"); return malloc(n); }
+template <> void *S<int>::operator new(unsigned n, int k) { printf("new %d\n", k); return malloc(n); }
+template <> void S<int>::operator delete(void *) { printf("delete\n"); }
+template <> int S<int>::operator()(int a) const { return a + v; }
+template <> int S<int>::operator()(int a, int b) const { return a * b + v; }
+int main() {
+  S<int> *p = new S<int>;
+  S<int> *q = new (7) S<int>;
+  p->v = 1; q->v = 2;
+  printf("%d %d %d\n", p->v, (*p)(4), (*q)(3, 5));
+  delete p;
+  delete q;
+  return 0;
+}
+)"},
+    // A definition that leaves a parameter unnamed and names the others otherwise than an
+    // earlier declaration: each named parameter takes its own argument.
+    {"DefinitionLeavingAParameterUnnamedNamesTheOthersAnew", "", R"(extern "C" int printf(const char *, ...);
+int f(int a, int b);
+int f(int b, int) { return b; }
+int g(int, int, int c);
+int g(int, int c, int) { return c; }
+struct C { int v; int h(int a, int b); };
+int C::h(int b, int) { return b + v; }
+template <class T> struct D { T m(T a, T b); };
+template <class T> T D<T>::m(T, T a) { return a; }
+int main() {
+  C c; c.v = 10; D<int> d;
+  printf("%d %d %d %d\n", f(1, 2), g(1, 2, 3), c.h(3, 4), d.m(5, 6));
+  return 0;
+}
+)"},
+    // new and delete[] of an array of arrays of a class call the class's operator new[] and
+    // operator delete[].
+    {"ArrayOfArraysOfAClassHasTheClassesArrayAllocation", "", R"(extern "C" int printf(const char *, ...);
+extern "C" void *malloc(unsigned);
+extern "C" void free(void *);
+struct A {
+  int v;
+  A() : v(0) { printf("A\n"); }
+  ~A() { printf("~A\n"); }
+  void *operator new[](unsigned n) { printf("A::new[]\n"); return malloc(n); }
+  void operator delete[](void *p) { printf("A::delete[]\n"); free(p); }
+};
+struct P {
+  int v;
+  void *operator new[](unsigned n) { printf("P::new[]\n"); return malloc(n); }
+  void operator delete[](void *p) { printf("P::delete[]\n"); free(p); }
+};
+int main() {
+  A (*p)[2] = new A[2][2];
+  delete[] p;
+  P (*q)[3][2] = new P[2][3][2];
+  q[1][2][1].v = 5;
+  printf("%d\n", q[1][2][1].v);
+  delete[] q;
+  return 0;
+}
+)"},
+    // An explicit destructor call may name the class by a member typedef, which the lookup
+    // finds in the object's class ("p->~self()").
+    {"ExplicitDestructorCallNamesAMemberTypedef", "", R"(extern "C" int printf(const char *, ...);
+struct X { int v; typedef X self; ~X() { printf("~X %d\n", v); } };
+template <class T> struct H { T t; typedef H kind; ~H() { printf("~H\n"); } };
+struct D : X { typedef D own; ~D() { printf("~D\n"); } };
+int main() {
+  X *p = new X; p->v = 1;
+  p->~self();
+  ::operator delete(p);
+  H<int> *h = new H<int>;
+  h->~kind();
+  ::operator delete(h);
+  D *d = new D; d->v = 4;
+  (*d).~own();
+  ::operator delete(d);
+  return 0;
+}
+)"},
+    // An explicit destructor call for a const or volatile object, through a pointer, a
+    // reference and with the class's name written before it.
+    {"ExplicitDestructorCallForAConstOrVolatileObject", "", R"(extern "C" int printf(const char *, ...);
+struct A { int v; ~A() { printf("~A %d\n", v); } };
+struct B : A { ~B() { printf("~B\n"); } };
+int main() {
+  const A *a = new A; const_cast<A *>(a)->v = 1;
+  a->~A();
+  ::operator delete(const_cast<A *>(a));
+  volatile A *b = new A; const_cast<A *>(b)->v = 2;
+  b->A::~A();
+  ::operator delete(const_cast<A *>(b));
+  const B *c = new B; const_cast<B *>(c)->v = 3;
+  const B &r = *c;
+  r.~B();
+  ::operator delete(const_cast<B *>(c));
+  return 0;
+}
+)"},
     // A handler for a pointer to a base class takes a thrown pointer only when that base is
     // unambiguous and accessible: two subobjects of it (one below a private base too) do not
     // match, a virtual base reached on two paths is one; a null pointer alike.

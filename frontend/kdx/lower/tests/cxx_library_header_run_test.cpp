@@ -1,0 +1,110 @@
+// The run route's <new> and <exception>: the terminate, unexpected and new handlers, what
+// uncaught_exception says, std::bad_alloc and std::bad_exception thrown by the runtime, the
+// nothrow and placement forms of new, proved by running the programs against g++'s builds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_library_run_program {
+  const char *what;
+  const char *source;
+};
+
+const a_library_run_program library_run_programs[] = {
+    {"set_terminate returns the handler before it (at first a default one); an exception nothing catches, and std::terminate, call the "
+     "handler installed; uncaught_exception is true while a destructor runs for the unwinding only",
+     "#include <exception>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "extern \"C\" void exit(int);\n"
+     "struct W { ~W() { printf(\"~W uncaught %d\\n\", std::uncaught_exception()); } };\n"
+     "void first() { printf(\"first\\n\"); exit(7); }\n"
+     "void second() { printf(\"second\\n\"); exit(3); }\n"
+     "int main() {\n"
+     "  printf(\"%d\\n\", std::set_terminate(first) != 0);\n"
+     "  printf(\"%d\\n\", std::set_terminate(second) == first);\n"
+     "  try { W w; throw 1; } catch (int) { printf(\"caught uncaught %d\\n\", std::uncaught_exception()); }\n"
+     "  { W w; }\n"
+     "  if (std::uncaught_exception()) return 1;\n"
+     "  throw 2.0;\n"
+     "}\n"},
+    {"std::terminate called by the program runs the handler",
+     "#include <exception>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "extern \"C\" void exit(int);\n"
+     "void handler() { printf(\"handler\\n\"); exit(5); }\n"
+     "int main() { std::set_terminate(handler); std::terminate(); return 0; }\n"},
+    {"an exception a throw() list does not allow calls the unexpected handler as its handler: what it throws goes "
+     "on when the list allows it, becomes std::bad_exception when the list has that (also a rethrow), and the "
+     "handler of a list that allows neither calls terminate",
+     "#include <exception>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "extern \"C\" void exit(int);\n"
+     "struct G { int n; G(int k) : n(k) {} ~G() { printf(\"~G%d\\n\", n); } };\n"
+     "int mode;\n"
+     "void handler() {\n"
+     "  printf(\"unexpected %d uncaught %d\\n\", mode, std::uncaught_exception());\n"
+     "  if (mode == 0) throw 42;\n"
+     "  if (mode == 1) throw;\n"
+     "  throw 'c';\n"
+     "}\n"
+     "void ends() { printf(\"terminate\\n\"); exit(0); }\n"
+     "void f() throw(int) { G g(1); throw \"text\"; }\n"
+     "void h() throw(int, std::bad_exception) { G g(2); throw 1.5; }\n"
+     "void k() throw(double) { throw 1L; }\n"
+     "int main() {\n"
+     "  printf(\"%d\\n\", std::set_unexpected(handler) != 0);\n"
+     "  try { f(); } catch (int i) { printf(\"int %d\\n\", i); }\n"
+     "  mode = 1;\n"
+     "  try { h(); } catch (std::bad_exception &e) { printf(\"bad_exception %s\\n\", e.what()); }\n"
+     "  mode = 2;\n"
+     "  try { h(); } catch (std::exception &) { printf(\"exception\\n\"); }\n"
+     "  std::set_terminate(ends);\n"
+     "  try { k(); } catch (...) { printf(\"caught\\n\"); }\n"
+     "  return 1;\n"
+     "}\n"},
+    {"operator new throws std::bad_alloc when memory is short, after the new handler has run as long as it is "
+     "installed; the nothrow forms give null; placement new builds in the place given",
+     "#include <new>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "int calls;\n"
+     "void short_of_memory() { ++calls; if (calls == 2) std::set_new_handler(0); }\n"
+     "struct P { int v; P(int k) : v(k) {} };\n"
+     "int main() {\n"
+     "  volatile std::size_t huge = 0xf0000000u;\n"
+     "  try { char *p = new char[huge]; printf(\"%d\\n\", p != 0); } catch (std::bad_alloc &e) {\n"
+     "    printf(\"bad_alloc %s\\n\", e.what()); }\n"
+     "  char *q = new (std::nothrow) char[huge];\n"
+     "  printf(\"nothrow %d\\n\", q == 0);\n"
+     "  int *r = new (std::nothrow) int(4);\n"
+     "  printf(\"nothrow int %d\\n\", r != 0 && *r == 4);\n"
+     "  delete r;\n"
+     "  printf(\"%d\\n\", std::set_new_handler(short_of_memory) == 0);\n"
+     "  try { (void)new char[huge]; } catch (std::exception &) { printf(\"exception after %d calls\\n\", calls); }\n"
+     "  union { double align; char bytes[sizeof(P)]; } place;\n"
+     "  P *p = new (place.bytes) P(9);\n"
+     "  printf(\"placed %d %d\\n\", (void *)p == (void *)place.bytes, p->v);\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
+// <new> takes size_t from the C library's <stddef.h>, as the programs that include both do:
+// the compiler's own definitions come from the script that the suite runs build them with.
+TEST(CxxLibraryHeaderRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder support;
+  const std::string headers = support.file("sup");
+  ASSERT_EQ(std::system(("'" + std::string(QK_SOURCE_DIR) + "/frontend/tools/csmith_support_headers.sh' '" +
+                         headers + "' >/dev/null")
+                            .c_str()),
+            0);
+  for (const a_library_run_program &p : library_run_programs)
+    expect_cpp_program_runs_as_gpp(p.source, " --rtti --exceptions -D_STDC_PREDEF_H -I'" + headers + "'", p.what);
+}
+
+} // namespace
