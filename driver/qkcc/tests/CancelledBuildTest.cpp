@@ -171,12 +171,18 @@ void cancelAndCheck(const CancelCase &c, int sig) {
   EXPECT_TRUE(ended) << c.program << " (" << child << ") goes on running";
   if (!ended)
     ::kill(child, SIGKILL);
-  // Nobody reads the input any more, so nothing can go on to write the output.
-  int fd = open(input.c_str(), O_WRONLY | O_NONBLOCK);
-  EXPECT_EQ(fd, -1);
-  EXPECT_EQ(errno, ENXIO);
-  if (fd >= 0)
-    close(fd);
+  // Nobody reads the input any more, so nothing can go on to write the output. A killed
+  // reader may hold the FIFO for a moment after it is seen to have stopped.
+  int error = 0;
+  bool unread = cancelWaitFor([&] {
+    int fd = open(input.c_str(), O_WRONLY | O_NONBLOCK);
+    error = fd < 0 ? errno : 0;
+    if (fd >= 0)
+      close(fd);
+    return fd < 0;
+  }, 5);
+  EXPECT_TRUE(unread) << "the input is still open for reading";
+  EXPECT_EQ(error, ENXIO);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(dir.names("w"), std::set<std::string>{c.input});
   if (sig != SIGKILL) {
