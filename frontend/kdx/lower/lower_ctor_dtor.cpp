@@ -903,8 +903,32 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
       insert_expression(array_construction_call(constructor, address, type), location);
       return;
     }
-    if (zero_first)
-      zero_fill_memory(type, copy_expr_tree(address, 0), location);
+    if (zero_first) {
+      // A base subobject with virtual bases has them elsewhere in the object: only its own
+      // part is zeroed, and its transfer field keeps the part of the virtual-base table that
+      // its builder stored there.
+      a_type_ptr plain = f_skip_typerefs(type);
+      a_class_type_supplement_ptr extra = is_class_struct_union_type(plain)
+                                              ? plain->variant.class_struct_union.extra_info
+                                              : nullptr;
+      if (!virtual_base_args.empty() && extra != nullptr && plain->variant.class_struct_union.has_virtual_bases) {
+        a_variable_ptr kept = nullptr;
+        if (virtual_base_table_part_size(plain) != 0) {
+          an_expr_node_ptr field = transfer_field_lvalue(copy_expr_tree(address, 0), plain);
+          kept = make_temporary(field->type);
+          insert_expression(assign_variable(kept, field), location);
+        }
+        if (extra->non_virtual_size != 0)
+          insert_zero_fill_call(copy_expr_tree(address, 0), extra->non_virtual_size, location);
+        if (kept != nullptr) {
+          an_expr_node_ptr field = transfer_field_lvalue(copy_expr_tree(address, 0), plain);
+          field->next = make_variable_node(kept);
+          insert_expression(make_operation_node(eok_passign, field->type, field), location);
+        }
+      } else {
+        zero_fill_memory(type, copy_expr_tree(address, 0), location);
+      }
+    }
     if (construction_is_only_table_pointers(constructor, type) && init->variant.constructor.args == nullptr &&
         !(init->construction_flags & 0x1)) {
       if (type_holds_vptr(type))
