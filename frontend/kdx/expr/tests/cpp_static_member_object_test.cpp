@@ -1,4 +1,5 @@
-// Static members selected through an object ("f().s", "p()->g(1)", "T().twice(4)"): the
+// Static members selected through an object ("f().s", "p()->g(1)", "T().twice(4)",
+// "&f().g"): the
 // object expression is still evaluated (constructed and destroyed, called once), the member
 // stays an lvalue where it is one; unevaluated operands and objects without side effects
 // stay as they were. Proved by running the program.
@@ -18,6 +19,8 @@ const char *const static_members_through_objects =
     "  static int& slot(int i) { return table[i]; }\n"
     "  static V make(int k) { return V(k); }\n"
     "  static void touch() { printf(\"touch \"); }\n"
+    "  static int pick() { return 1; }\n"
+    "  static int pick(int v) { return v; }\n"
     "};\n"
     "int Lock::depth = 0;\n"
     "int Lock::table[3] = { 1, 2, 3 };\n"
@@ -43,6 +46,11 @@ const char *const static_members_through_objects =
     "  get().touch();\n"
     "  int k = get().K;\n"
     "  printf(\"%d %d\\n\", k, calls);\n"
+    "  int (*pf)() = &get().pick;\n"
+    "  int (*pg)(int) = &ptr()->pick;\n"
+    "  void (*pt)() = get().touch;\n"
+    "  printf(\"%d %d %d\\n\", pf(), pg(5), calls);\n"
+    "  pt();\n"
     "  Lock l2;\n"
     "  printf(\"%d %d\\n\", l2.depth, l2.twice(l2.depth));\n"
     "  char buf[sizeof(get().depth)];\n"
