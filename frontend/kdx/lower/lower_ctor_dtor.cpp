@@ -2018,6 +2018,21 @@ void lower_delete(an_expr_node_ptr node) {
       return;
     }
   }
+  // A destruction that throws still has the memory at the pointer freed.
+  auto guard_deallocation = [&](an_expr_node_ptr destroy, an_expr_node_ptr pointer,
+                                a_type_ptr type) -> an_expr_node_ptr {
+    if (s->routine == nullptr || !cleanup_regions_active())
+      return destroy;
+    lower_cpp_type(s->routine->type);
+    keep_called_routine(s->routine);
+    a_param_type_ptr params = f_skip_typerefs(s->routine->type)->variant.routine.extra_info->param_type_list;
+    int region = -1;
+    an_expr_node_ptr start =
+        params != nullptr && params->next != nullptr
+            ? start_deallocation_record_region(s->routine, pointer, nullptr, element->size, &region)
+            : start_cleanup_region(s->routine, true, pointer, type, nullptr, &region, nullptr);
+    return start != nullptr ? make_comma_node(make_comma_node(start, destroy), end_cleanup_region(region)) : destroy;
+  };
   // The deallocation of the memory at the pointer.
   auto deallocation = [&](an_expr_node_ptr pointer) -> an_expr_node_ptr {
     if (s->routine == nullptr)
@@ -2056,11 +2071,13 @@ void lower_delete(an_expr_node_ptr node) {
         a_variable_ptr whole = make_temporary(void_pointer_type());
         an_expr_node_ptr found = make_cast_node(complete_object_address(make_variable_node(object), destructor),
                                                 void_pointer_type());
+        destroy = guard_deallocation(destroy, make_variable_node(whole), void_pointer_type());
         destroy = make_comma_node(assign_variable(whole, found), destroy);
         free_call = deallocation(make_variable_node(whole));
       }
     } else {
-      destroy = destruction_call(destructor, make_variable_node(object), element, 2);
+      destroy = guard_deallocation(destruction_call(destructor, make_variable_node(object), element, 2),
+                                   make_variable_node(object), pointer_type);
     }
   }
   if (free_call == nullptr)
@@ -2591,6 +2608,47 @@ void insert_deleting_deallocation(a_routine_ptr destructor, a_type_ptr class_typ
   insert_expression(conditional_void(make_operation_node(eok_and, integer_type(ik_int), bit), call_of(dealloc, args)),
                     location);
 }
+
+namespace {
+
+// A deleting destructor frees the object also when its body or the destruction of a part
+// throws: a region, live when flag bit 0 is set, hands the memory to the deallocation
+// function. Its number, or -1 (no region, or a deallocation function that takes a size).
+int start_deleting_region(a_routine_ptr destructor, a_type_ptr class_type, a_variable_ptr object,
+                          an_insert_location *location) {
+  if (!destructor->is_virtual || object->next == nullptr || !cleanup_regions_active())
+    return -1;
+  a_routine_ptr dealloc = deleting_destructor_deallocation(class_type);
+  if (dealloc == nullptr)
+    return -1;
+  lower_cpp_type(dealloc->type);
+  a_param_type_ptr params = f_skip_typerefs(dealloc->type)->variant.routine.extra_info->param_type_list;
+  if (params == nullptr || params->next != nullptr)
+    return -1;
+  keep_called_routine(dealloc);
+  a_variable_ptr deleting = make_temporary(integer_type(ik_int));
+  an_expr_node_ptr bit = make_variable_node(object->next);
+  bit->next = make_integer_value_node(1, ik_int);
+  insert_expression(assign_variable(deleting, make_operation_node(eok_and, integer_type(ik_int), bit)), location);
+  int region = -1;
+  an_expr_node_ptr flag_record = nullptr;
+  an_expr_node_ptr start = start_cleanup_region(dealloc, true, make_cast_node(make_variable_node(object), void_pointer_type()),
+                                                void_pointer_type(), deleting, &region, &flag_record);
+  if (start == nullptr)
+    return -1;
+  if (flag_record != nullptr)
+    insert_expression(flag_record, location);
+  insert_expression(start, location);
+  return region;
+}
+
+// The end of a deleting destructor's region, before its own deallocation.
+void end_deleting_region(int region, an_insert_location *location) {
+  if (an_expr_node_ptr end = end_cleanup_region(region))
+    insert_expression(end, location);
+}
+
+} // namespace
 
 // The address of a base's part of the virtual-base table, or null when it has none.
 an_expr_node_ptr virtual_base_table_part(a_variable_ptr table, a_type_ptr class_type, a_type_ptr base) {
@@ -3216,6 +3274,7 @@ void lower_destructor_block(an_il_scope_ptr scope, a_variable_ptr object, a_vari
   block->variant.block.statements = body;
   an_insert_location start;
   set_block_start_insert_location(block, &start);
+  int deleting = start_deleting_region(scope->assoc.routine, type_pointed_to(object->type), object, &start);
   std::vector<int> regions = start_dtor_item_regions(scope, object, table, &start);
   lower_cpp_statement(body);
   an_insert_location location;
@@ -3228,6 +3287,7 @@ void lower_destructor_block(an_il_scope_ptr scope, a_variable_ptr object, a_vari
     insert_statement(label, &location);
   }
   insert_dtor_member_and_base_destructions(scope, object, table, regions, &location);
+  end_deleting_region(deleting, &location);
   insert_deleting_deallocation(scope->assoc.routine, type_pointed_to(object->type), object, &location);
   if (trailing_return != nullptr) {
     a_statement_ptr tail = block->variant.block.statements;
