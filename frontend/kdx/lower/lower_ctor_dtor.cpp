@@ -441,7 +441,16 @@ a_routine_ptr default_constructor_of(a_type_ptr class_type);
 a_routine_ptr constructor_with_default_arguments(a_type_ptr class_type, an_expr_node_ptr *args);
 an_expr_node_ptr conditional_void(an_expr_node_ptr condition, an_expr_node_ptr then);
 an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value);
-an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared);
+// The object an initialization built, which a temporary of it that throws while destroyed
+// destroys first (a class with a destructor).
+struct a_built_object {
+  a_routine_ptr destructor;
+  an_expr_node_ptr address;
+  a_type_ptr type;
+};
+an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared,
+                                          const a_built_object *built = nullptr);
+a_built_object built_object(an_expr_node_ptr address, a_type_ptr type);
 an_expr_node_ptr collected_expression(const an_insert_location &location);
 a_routine_ptr element_constructor(a_dynamic_init_ptr init, a_type_ptr element);
 } // namespace
@@ -462,8 +471,11 @@ namespace {
 // The elements or members of a brace list built so far: with exceptions, each with a
 // destructor is a cleanup region from its construction until the whole object is built, so
 // that a later element's constructor that throws destroys them.
+// The regions share a flag, set while the list builds: the temporaries of the elements,
+// whose regions were opened between theirs, reopen them when destroyed after the list.
 struct a_list_regions {
   int first = -1;
+  a_variable_ptr building = nullptr;
   void built(an_expr_node_ptr address, a_type_ptr type, an_insert_location *location) {
     if (!cleanup_regions_active())
       return;
@@ -472,15 +484,25 @@ struct a_list_regions {
     if (destructor == nullptr)
       return;
     add_destructor_flag(destructor);
+    if (building == nullptr) {
+      building = make_temporary(integer_type(ik_int));
+      insert_expression(assign_variable(building, make_integer_value_node(1, ik_int)), location);
+    }
     int region = -1;
-    if (an_expr_node_ptr start = start_cleanup_region(destructor, false, copy_expr_tree(address, 0), type, nullptr,
-                                                      &region, nullptr))
+    an_expr_node_ptr flag_record = nullptr;
+    if (an_expr_node_ptr start = start_cleanup_region(destructor, false, copy_expr_tree(address, 0), type, building,
+                                                      &region, &flag_record)) {
+      if (flag_record != nullptr)
+        insert_expression(flag_record, location);
       insert_expression(start, location);
+    }
     if (first < 0)
       first = region;
   }
   // The object is built: its elements' regions end, the object's own follows.
   void done(an_insert_location *location) {
+    if (building != nullptr)
+      insert_expression(assign_variable(building, make_integer_value_node(0, ik_int)), location);
     if (first >= 0)
       if (an_expr_node_ptr state = end_cleanup_region(first))
         insert_expression(state, location);
@@ -741,7 +763,9 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
     a_temporaries_frame frame = temporaries_frames.back();
     temporaries_frames.pop_back();
     an_expr_node_ptr flags_cleared = nullptr;
-    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared))
+    a_built_object built = is_pointer_type(address->type) ? built_object(address, type_pointed_to(address->type))
+                                                          : a_built_object{nullptr, nullptr, nullptr};
+    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared, &built))
       construction = construction != nullptr ? make_comma_node(construction, destructions) : destructions;
     if (flags_cleared != nullptr && construction != nullptr)
       construction = make_comma_node(flags_cleared, construction);
@@ -999,7 +1023,8 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
       a_temporaries_frame frame = temporaries_frames.back();
       temporaries_frames.pop_back();
       an_expr_node_ptr flags_cleared = nullptr;
-      an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared);
+      a_built_object built = built_object(address, type);
+      an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared, &built);
       if (destructions != nullptr)
         call = make_comma_node(call, destructions);
       if (flags_cleared != nullptr)
@@ -1437,10 +1462,23 @@ an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value
   return make_operation_node(which_binary_operator(tok_assign, type), type, target);
 }
 
+a_built_object built_object(an_expr_node_ptr address, a_type_ptr type) {
+  a_type_ptr plain = f_skip_typerefs(type);
+  a_routine_ptr destructor = is_class_struct_union_type(plain) ? destructor_for_type(plain) : nullptr;
+  return a_built_object{destructor, address, type};
+}
+
 // The destructions of a full expression's temporaries, newest first; those built on one
-// branch only test their flag, which *flags_cleared sets to 0 before the expression.
-an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared) {
+// branch only test their flag, which *flags_cleared sets to 0 before the expression. With
+// the object the expression built (`built`), a temporary whose destructor throws has that
+// object destroyed before the temporaries left: a region of it, opened anew outside each
+// temporary's own before that one is destroyed, and closed after the last.
+an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared,
+                                          const a_built_object *built) {
   an_expr_node_ptr destructions = nullptr;
+  a_boolean guarded = false;
+  if (built != nullptr && (built->destructor == nullptr || built->address == nullptr))
+    built = nullptr;
   for (size_t j = frame.objects.size(); j > 0; --j) {
     const a_constructed_object &object = frame.objects[j - 1];
     an_expr_node_ptr call = destruction_call(object.init->destructor, copy_expr_tree(object.address, 0), object.type, 2);
@@ -1451,10 +1489,23 @@ an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_e
         clear = make_comma_node(clear, object.flag_record);
       *flags_cleared = *flags_cleared != nullptr ? make_comma_node(*flags_cleared, clear) : clear;
     }
-    if (an_expr_node_ptr state = end_cleanup_region(object.region))
+    if (built != nullptr) {
+      int region = -1;
+      set_current_cleanup_region(object.region >= 0 ? enclosing_cleanup_region(object.region)
+                                                    : current_cleanup_region());
+      if (an_expr_node_ptr start = start_cleanup_region(built->destructor, false, copy_expr_tree(built->address, 0),
+                                                        built->type, nullptr, &region, nullptr)) {
+        call = make_comma_node(start, call);
+        guarded = true;
+      }
+    } else if (an_expr_node_ptr state = end_cleanup_region(object.region)) {
       call = make_comma_node(state, call);
+    }
     destructions = destructions != nullptr ? make_comma_node(destructions, call) : call;
   }
+  if (guarded)
+    if (an_expr_node_ptr state = cleanup_state_expr(frame.region_at_open))
+      destructions = make_comma_node(destructions, state);
   // The temporaries a reference keeps stay cleanup regions after the expression: alone, their
   // regions stay live; after the expression's own temporaries, whose regions theirs were
   // opened inside, each opens anew on the region live before the expression.
@@ -2336,7 +2387,10 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
     an_expr_node_ptr flags_cleared = nullptr;
     an_insert_location after;
     set_insert_location(statement, &after);
-    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared)) {
+    a_built_object built = built_object(make_variable_address_node(variable), variable->type);
+    if (init->destructor != nullptr && built.destructor != nullptr)
+      built.destructor = init->destructor;
+    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared, &built)) {
       if (flags_cleared != nullptr)
         init->variant.expr = make_comma_node(flags_cleared, init->variant.expr);
       insert_expression(destructions, &after);

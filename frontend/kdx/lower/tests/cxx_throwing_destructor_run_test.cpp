@@ -1,7 +1,10 @@
 // Destructors that throw, proved by running the programs on both routes as g++'s build does:
 // a delete whose destructor throws still frees the memory, through the operator delete the
 // delete would have called (the global one, the class's own, a deleting destructor's);
-// a delete[] whose element throws still destroys the elements before it and frees the array.
+// a delete[] whose element throws still destroys the elements before it and frees the array;
+// a temporary of an initializer whose destructor throws has the object built destroyed
+// first, then the temporaries left (an object declared, built by a constructor or a brace
+// list, an array element built with a default argument), and each once.
 #include <gtest/gtest.h>
 
 #include "fe_run.h"
@@ -64,9 +67,40 @@ int main() {
   return 0;
 }
 )"},
+    {"temporaries whose destructor throws at the end of an initializer: the object declared (by a "
+     "constructor, by a conversion, by a brace list of members) and each array element built with a "
+     "default argument is destroyed once, before the temporaries left",
+     R"(extern "C" int printf(const char *, ...);
+int live, thrower = -1;
+struct T {
+  int id;
+  T(int i) : id(i) { ++live; }
+  T(const T &o) : id(o.id) { ++live; }
+  ~T() { --live; printf("~T%d\n", id); if (id == thrower) { thrower = -1; throw id; } }
+};
+struct O { int v; O(int x) : v(x) { printf("O\n"); } ~O() { printf("~O\n"); } };
+struct P { int v; P(const T &t) : v(t.id) { printf("P%d\n", v); } ~P() { printf("~P%d\n", v); } };
+struct E { E(const T & = T(9)) { printf("E\n"); } ~E() { printf("~E\n"); } };
+struct L { P p1, p2; };
+int main() {
+  thrower = 2;
+  try { O o((T(1), T(2), 7)); printf("unreached\n"); } catch (int e) { printf("caught %d live %d\n", e, live); }
+  thrower = 1;
+  try { O o((T(1), T(2), 7)); printf("unreached\n"); } catch (int e) { printf("caught %d live %d\n", e, live); }
+  thrower = 3;
+  try { P p = T(3); printf("unreached\n"); } catch (int e) { printf("caught %d live %d\n", e, live); }
+  thrower = 5;
+  try { L l = { T(4), T(5) }; printf("unreached\n"); } catch (int e) { printf("caught %d live %d\n", e, live); }
+  thrower = 9;
+  try { E e[3]; printf("unreached\n"); } catch (int e) { printf("caught %d live %d\n", e, live); }
+  thrower = -1;
+  { L l = { T(6), T(7) }; E e[2]; printf("built live %d\n", live); }
+  return 0;
+}
+)"},
 };
 
-TEST(CxxThrowingDestructorRuns, DeleteFreesTheMemoryOnBothRoutes) {
+TEST(CxxThrowingDestructorRuns, ProgramsRunAsGppBuildsOnBothRoutes) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_throwing_destructor_program &p : throwing_destructor_programs) {
