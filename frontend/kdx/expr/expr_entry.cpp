@@ -70,6 +70,9 @@ an_expr_node_ptr finished_node(an_operand *operand) {
 } // namespace
 
 a_boolean operand_has_side_effects(const an_operand *operand) {
+  // Only an expression operand holds an expression (a constant's value is no node).
+  if (operand->kind != opk_expression)
+    return false;
   an_expr_node_ptr node = operand->value.expr;
   if (node == operand->effects_known_expr && node->kind == enk_operation &&
       node->variant.operation.kind == eok_comma)

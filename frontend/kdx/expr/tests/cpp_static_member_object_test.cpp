@@ -1,7 +1,8 @@
 // Static members selected through an object ("f().s", "p()->g(1)", "T().twice(4)",
-// "&f().g"): the
+// "&f().g"), also of an object without side effects at file scope: the
 // object expression is still evaluated (constructed and destroyed, called once), the member
-// stays an lvalue where it is one; unevaluated operands and objects without side effects
+// stays an lvalue where it is one, a class result bound to a reference lives as long as
+// the reference; unevaluated operands and objects without side effects
 // stay as they were. Proved by running the program.
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ const char *const static_members_through_objects =
     "int calls = 0;\n"
     "Lock& get() { ++calls; static Lock l; return l; }\n"
     "Lock* ptr() { ++calls; return &get(); }\n"
+    "Lock global_lock;\n"
     "int main() {\n"
     "  int d = Lock().depth;\n"
     "  printf(\"%d\\n\", d);\n"
@@ -51,6 +53,12 @@ const char *const static_members_through_objects =
     "  void (*pt)() = get().touch;\n"
     "  printf(\"%d %d %d\\n\", pf(), pg(5), calls);\n"
     "  pt();\n"
+    "  {\n"
+    "    const V &kept = ptr()->make(11);\n"
+    "    const V &plain = Lock::make(12);\n"
+    "    printf(\"kept %d %d %d\\n\", kept.v, plain.v, calls);\n"
+    "  }\n"
+    "  printf(\"%d %d %d\\n\", global_lock.twice(3), global_lock.K, global_lock.depth);\n"
     "  Lock l2;\n"
     "  printf(\"%d %d\\n\", l2.depth, l2.twice(l2.depth));\n"
     "  char buf[sizeof(get().depth)];\n"
