@@ -515,4 +515,32 @@ TEST(CxxClassLayoutRuns, EmptyBasesKeepApartFromMembersOfTheirOwnClass) {
   expect_cpp_c_text_runs_as_gpp(empty_bases_off_same_class_members, "", "C text");
 }
 
+// An empty base shares its byte with the first member: copying, assigning or value-
+// initializing the base ("E1(E1())" in a constructor's list, "(E1 &)a = b") leaves that
+// member as it was.
+const char empty_base_copies_keep_the_member[] =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct E0 {};\n"
+    "struct E1 : E0 {};\n"
+    "struct Base { unsigned t; Base(unsigned v) : t(v) {} };\n"
+    "struct P : Base, E1 { P(unsigned v) : Base(v), E1(E1()) {} P(const P &o) : Base(o), E1(o) {} };\n"
+    "struct Q : E1 { unsigned m; };\n"
+    "int main() {\n"
+    "  P p(0xff); P c(p);\n"
+    "  Q a, b; a.m = 0x11111111; b.m = 0x22222222;\n"
+    "  (E1 &)a = (E1 &)b;\n"
+    "  printf(\"%x %x %x\\n\", p.t, c.t, a.m);\n"
+    "  *(E1 *)&a = E1();\n"
+    "  E1 &r = a; r = E1(b);\n"
+    "  printf(\"%x %d\\n\", a.m, (int)sizeof(Q));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(CxxClassLayoutRuns, CopiesOfAnEmptyBaseLeaveTheMemberThatSharesItsByte) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(empty_base_copies_keep_the_member, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(empty_base_copies_keep_the_member, "", "C text");
+}
+
 } // namespace
