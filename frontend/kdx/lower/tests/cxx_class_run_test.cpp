@@ -462,6 +462,29 @@ const a_class_run_program class_run_programs[] = {
      "    return 0;\n"
      "}\n",
      ""},
+    {"a second base's overriders in classes of a named and an unnamed namespace: the second base's "
+     "table holds them (pure in the base), also a destructor called through it",
+     CXX_CLASS_RUN_PRINTF
+     "namespace N {\n"
+     "struct IFoo { virtual int foo() = 0; virtual ~IFoo() {} };\n"
+     "struct IBar { virtual int bar() = 0; virtual ~IBar() {} };\n"
+     "struct FooBar : IBar, IFoo {\n"
+     "  int v; FooBar() : v(5) {}\n"
+     "  int foo() { return v * 2; }\n"
+     "  int bar() { return v; }\n"
+     "  ~FooBar() { printf(\"~FooBar %d\\n\", v); }\n"
+     "};\n"
+     "namespace {\n"
+     "struct Deep : FooBar { Deep() { v = 6; } int foo() { return 100 + v; } };\n"
+     "}\n"
+     "}\n"
+     "int main() {\n"
+     "  N::FooBar f; N::IFoo *p = &f; N::Deep d; N::IFoo *q = &d;\n"
+     "  printf(\"%d %d %d\\n\", p->foo(), q->foo(), static_cast<N::IBar *>(&d)->bar());\n"
+     "  N::IFoo *h = new N::Deep; delete h;\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
 };
 
 TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
