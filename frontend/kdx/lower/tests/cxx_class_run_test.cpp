@@ -485,6 +485,22 @@ const a_class_run_program class_run_programs[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"virtual conversion functions called by conversions: the overrider runs, also one named through a "
+     "typedef, one of a class whose base with the function is not its first, and one in a condition",
+     CXX_CLASS_RUN_PRINTF
+     "typedef int whole;\n"
+     "struct Base { virtual operator int() { return 0; } };\n"
+     "struct Own : Base { operator whole() { return 1; } };\n"
+     "struct Other { int o; virtual void f() {} };\n"
+     "struct Three : Other, Own { operator int() { return 3; } };\n"
+     "int main() {\n"
+     "  Own o; Three h; Base *b = &o; Base *c = &h;\n"
+     "  int i = *b;\n"
+     "  printf(\"%d %d %d %d\\n\", i, int(*c), *c + 1, (int)h);\n"
+     "  if (*b) printf(\"true\\n\");\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
 };
 
 TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
