@@ -17,7 +17,8 @@
 # runs may share.
 # Exit: 1 when a program counted fails (with --expect: when one not listed does not pass),
 # 77 when gcc-12-source, g++-12's 32-bit build, qemu-i386 or LLVM 14 is missing, else 0.
-expect= name=g++.old-deja
+expect=''
+name=g++.old-deja
 while :; do
   case $1 in
     --expect) expect=$2; shift 2 ;;
@@ -56,7 +57,12 @@ headers="--exceptions --rtti -D_STDC_PREDEF_H -I$work/sup -I/usr/include -I/usr/
 # The programs: each argument a program or a folder, one a line.
 programs=$work/programs.txt
 if [ $# = 0 ]; then
-  if [ "$name" = g++.old-deja ]; then set -- $(cd "$suite" && ls -d g++.*/); else set -- $(cd "$suite" && find . -type d | sed 's:^\./::'); fi
+  # shellcheck disable=SC2046
+  if [ "$name" = g++.old-deja ]; then
+    set -- $(cd "$suite" && ls -d g++.*/)
+  else
+    set -- $(cd "$suite" && find . -type d | sed 's:^\./::')
+  fi
 fi
 for program in "$@"; do
   program=${program%/}
