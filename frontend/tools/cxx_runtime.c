@@ -192,6 +192,29 @@ void *__array_new_zero(int count, qk_size_t size, a_ctor ctor, a_dtor dtor, an_a
   return array_new(count, size, ctor, dtor, alloc, dealloc, sized, 1);
 }
 
+/* The elements of a delete[] destroyed in reverse order: when a destructor throws, those
+   before it are still destroyed and the memory (`block`, when given) still goes back. */
+static void delete_elements_guarded(char *array, int count, qk_size_t size, a_dtor dtor, char *block,
+                                    a_dealloc dealloc, int sized, qk_size_t block_size) {
+  struct a_vec_guard guard;
+  guard.outer = vec_guards;
+  guard.array = array;
+  guard.built = count;
+  guard.size = size;
+  guard.dtor = dtor;
+  guard.stack_at_start = __curr_eh_stack_entry;
+  guard.block = block;
+  guard.dealloc = dealloc;
+  guard.sized = sized;
+  guard.block_size = block_size;
+  vec_guards = &guard;
+  while (guard.built > 0) {
+    guard.built--;
+    dtor(array + (qk_size_t)guard.built * size, 2);
+  }
+  vec_guards = guard.outer;
+}
+
 void __vec_delete(void *array, int count, qk_size_t size, a_dtor dtor, int deallocate, int unused) {
   (void)unused;
   if (array == 0)
@@ -199,7 +222,8 @@ void __vec_delete(void *array, int count, qk_size_t size, a_dtor dtor, int deall
   if (count == -1)
     count = ((int *)array)[-1];
   if (dtor != 0)
-    destroy_elements((char *)array, count, size, dtor);
+    delete_elements_guarded((char *)array, count, size, dtor,
+                            deallocate ? (char *)array - __array_new_prefix_size : 0, __dla__FPv, 0, 0);
   if (deallocate)
     __dla__FPv((char *)array - __array_new_prefix_size);
 }
@@ -213,7 +237,8 @@ void __array_delete(void *array, int count, qk_size_t size, a_dtor dtor, a_deall
   if (count == -1)
     count = ((int *)array)[-1];
   if (dtor != 0)
-    destroy_elements((char *)array, count, size, dtor);
+    delete_elements_guarded((char *)array, count, size, dtor, (char *)array - __array_new_prefix_size, dealloc,
+                            sized, (qk_size_t)count * size + __array_new_prefix_size);
   if (sized)
     ((a_sized_dealloc)(void (*)(void))dealloc)((char *)array - __array_new_prefix_size,
                                (qk_size_t)count * size + __array_new_prefix_size);

@@ -1,42 +1,56 @@
 #!/bin/sh
-# Runs the programs of GCC's g++.old-deja suite that are marked "dg-do run" on qkfront's C++
-# route (compile_and_run.sh --cplusplus, with the C library's headers) and says per program:
-# passed, failed (the stage and its exit code) or not counted (why). The programs check
-# themselves: ours passes when it exits 0. A program that fails is also built by
-# g++-12 -m32 -std=c++98, and one that g++ refuses, or whose build does not run clean, is not
-# counted; nor is one that needs a header of the C++ library that include/ beside this script
-# does not have (it has <typeinfo>, <exception>, <new>, <cstddef>, <cstdio>, <cstdlib> and
-# <cstring>), asks
-# for options we do not model or for another target.
-#   old_deja_run.sh [--expect LIST] BIN_DIR WORK_DIR [PROGRAM | FOLDER]...
-# PROGRAM is a path below g++.old-deja (g++.pt/crash1.C), FOLDER one of its folders
-# (g++.pt); none means the whole suite. LIST names the programs not expected to pass, one a
-# line with its reason ("g++.pt/crash1.C  needs <iostream>"; "#" starts a comment line):
-# they are not run, and every other program must pass.
+# Runs the programs of one of GCC's C++ test suites (g++.old-deja, or with --suite g++.dg) that
+# are marked "dg-do run" on qkfront's C++ route (compile_and_run.sh --cplusplus, with the C
+# library's headers) and says per program: passed, failed (the stage and its exit code) or not
+# counted (why). The programs check themselves: ours passes when it exits 0. A program that
+# fails is also built by g++-12 -m32 -std=c++98, and one that g++ refuses, or whose build does
+# not run clean, is not counted; nor is one that needs a header of the C++ library that
+# include/ beside this script does not have (it has <typeinfo>, <exception>, <new>,
+# <cstddef>, <cstdio>, <cstdlib> and <cstring>), C++11 or later, options we do not model or
+# another target.
+#   old_deja_run.sh [--suite SUITE] [--expect LIST] BIN_DIR WORK_DIR [PROGRAM | FOLDER]...
+# SUITE is g++.old-deja (the default) or g++.dg. PROGRAM is a path below the suite
+# (g++.pt/crash1.C, init/new1.C), FOLDER one of its folders (g++.pt, torture/stackalign; "."
+# the programs at the top of the suite), its own programs without those of folders below it;
+# none means the whole suite. LIST names the programs not expected to pass, one a line with
+# its reason ("g++.pt/crash1.C  needs <iostream>"; "#" starts a comment line): they are not
+# run, and every other program must pass.
 # The suite is extracted once into $GCC_SUITE_DEST (default WORK_DIR/gcc), which several
 # runs may share.
 # Exit: 1 when a program counted fails (with --expect: when one not listed does not pass),
 # 77 when gcc-12-source, g++-12's 32-bit build, qemu-i386 or LLVM 14 is missing, else 0.
-expect=
-if [ "$1" = "--expect" ]; then expect=$2; shift 2; fi
+expect=''
+name=g++.old-deja
+while :; do
+  case $1 in
+    --expect) expect=$2; shift 2 ;;
+    --suite) name=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+case $name in
+  g++.old-deja) me=old_deja_run ;;
+  g++.dg) me=gdg_run ;;
+  *) echo "old_deja_run: no suite $name" >&2; exit 1 ;;
+esac
 bin=$1 work=$2
 shift 2
 case $0 in */*) tools=${0%/*} ;; *) tools=. ;; esac
-skip() { echo "old_deja_run: skipped ($1)"; exit 77; }
+skip() { echo "$me: skipped ($1)"; exit 77; }
 for tool in g++-12 qemu-i386 llvm-as-14 llc-14; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing"
 done
-suite=$("$tools/gcc_suite.sh" "${GCC_SUITE_DEST:-$work/gcc}" g++.old-deja) || {
+suite=$("$tools/gcc_suite.sh" "${GCC_SUITE_DEST:-$work/gcc}" "$name") || {
   [ $? = 77 ] && skip "the gcc-12-source package is not installed"
-  echo "old_deja_run: the suite could not be extracted" >&2
+  echo "$me: the suite could not be extracted" >&2
   exit 1
 }
-suite=$suite/g++.old-deja
+suite=$suite/$name
 mkdir -p "$work" || exit 1
 # g++'s 32-bit build needs the multilib packages.
 printf 'int main() { return 0; }\n' >"$work/multilib.C"
 g++-12 -m32 -std=c++98 -o "$work/multilib" "$work/multilib.C" >/dev/null 2>&1 || skip "g++-12 -m32 can not link"
-[ -z "$expect" ] || [ -r "$expect" ] || { echo "old_deja_run: can not read $expect" >&2; exit 1; }
+[ -z "$expect" ] || [ -r "$expect" ] || { echo "$me: can not read $expect" >&2; exit 1; }
 # The compiler's own headers that the C library's headers use.
 "$tools/csmith_support_headers.sh" "$work/sup" || exit 1
 # g++'s defaults: exception handling and run-time type information.
@@ -44,43 +58,121 @@ headers="--exceptions --rtti -D_STDC_PREDEF_H -I$work/sup -I/usr/include -I/usr/
 
 # The programs: each argument a program or a folder, one a line.
 programs=$work/programs.txt
-if [ $# = 0 ]; then set -- $(cd "$suite" && ls -d g++.*/); fi
-for name in "$@"; do
-  name=${name%/}
-  if [ -d "$suite/$name" ]; then
-    (cd "$suite" && grep -lE '^// *\{ *dg-do run' "$name"/*.C)
-  elif [ -f "$suite/$name" ]; then
-    echo "$name"
+if [ $# = 0 ]; then
+  # shellcheck disable=SC2046
+  if [ "$name" = g++.old-deja ]; then
+    set -- $(cd "$suite" && ls -d g++.*/)
   else
-    echo "old_deja_run: no program $name" >&2
+    set -- $(cd "$suite" && find . -type d | sed 's:^\./::')
+  fi
+fi
+for program in "$@"; do
+  program=${program%/}
+  if [ -d "$suite/$program" ]; then
+    (cd "$suite/$program" && grep -lE '\{ *dg-do run' -- *.C 2>/dev/null) | sed "s:^:$program/:; s:^\./::"
+  elif [ -f "$suite/$program" ]; then
+    echo "$program"
+  else
+    echo "$me: no program $program" >&2
     exit 1
   fi
 done | sort >"$programs"
+
+# Whether selector $1 of dejagnu (a target's triplets or effective targets with !, && and
+# ||) holds for our run: "yes"; "c++11" when it holds only for C++11 or later; else "no". The
+# run is i686-pc-linux-gnu, ia32, static, C++98.
+selects() {
+  echo "$1" | awk '
+    # cxx: the standard of the run, 3 for C++98 (and 03), 11 to 23 for the later ones.
+    function level(name) {
+      sub(/^c\+\+/, "", name)
+      if (name ~ /^(98|03)$/) return 3
+      if (name == "0x") return 11
+      if (name == "1y") return 14
+      if (name == "1z") return 17
+      if (name == "2a") return 20
+      if (name == "2b") return 23
+      return name + 0
+    }
+    function atom(a, cxx,   std) {
+      if (a ~ /-/) { gsub(/\./, "\\.", a); gsub(/\*/, ".*", a); gsub(/\?/, ".", a); return "i686-pc-linux-gnu" ~ ("^" a "$") }
+      if (a ~ /^c\+\+[0-9][0-9a-z]_down$/) { sub(/_down$/, "", a); return cxx <= level(a) }
+      if (a ~ /^c\+\+[0-9][0-9a-z]_only$/) { sub(/_only$/, "", a); return cxx == level(a) }
+      if (a ~ /^c\+\+[0-9][0-9a-z]$/) return cxx >= level(a)
+      return a ~ /^(ia32|ilp32|native|unwrapped|fpic|nonpic|static|alloca|cxa_atexit|init_priority|int32|int32plus|size20plus|size24plus|size32plus)$/
+    }
+    # Tcl precedence: ! binds tighter than &&, && tighter than ||; a list of atoms holds when one does.
+    function primary(cxx,   v) {
+      if (tok[pos] == "!") { pos++; return !primary(cxx) }
+      if (tok[pos] == "{") { pos++; v = disjunction(cxx); if (tok[pos] == "}") pos++; return v }
+      v = 0
+      while (pos <= n && tok[pos] !~ /^([{}!]|&&|\|\|)$/) v = atom(tok[pos++], cxx) || v
+      return v
+    }
+    function conjunction(cxx,   v) {
+      v = primary(cxx)
+      while (tok[pos] == "&&") { pos++; v = primary(cxx) && v }
+      return v
+    }
+    function disjunction(cxx,   v) {
+      v = conjunction(cxx)
+      while (tok[pos] == "||") { pos++; v = conjunction(cxx) || v }
+      return v
+    }
+    {
+      gsub(/[{}]|!|&&|\|\|/, " & ")
+      n = split($0, tok, " ")
+      pos = 1; v = disjunction(3)
+      w = 0
+      for (std = 11; std <= 23; std += 3) { pos = 1; w = w || disjunction(std) }
+      print v ? "yes" : w ? "c++11" : "no"
+    }'
+}
 
 # Why program $1 is not counted, before any build; nothing when it is.
 # Our route has the C library's headers and the C++ ones in include/; a C++ library header it lacks.
 c_headers='assert ctype errno float limits locale math setjmp signal stdarg stddef stdio stdlib string time'
 static_reason() {
   f=$suite/$1
+  # The folders of g++.dg that are C++11 or later, or whose runs take options we lack.
+  [ "$name" = g++.dg ] && case $1 in
+    cpp0x/* | cpp1*/* | cpp2*/* | concepts/* | coroutines/* | modules/*)
+      echo "C++11 or later (folder ${1%/*})"; return ;;
+    asan/* | hwasan/* | tsan/* | ubsan/* | gcov/* | bprob/* | tree-prof/* | lto/* | compat/* | pch/* | \
+      plugin/* | guality/* | simulate-thread/* | tm/* | gomp/* | goacc*/* | dfp/* | graphite/* | \
+      analyzer/* | vect/*)
+      echo "run with options we do not model (folder ${1%%/*})"; return ;;
+  esac
   for header in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' "$f"); do
     case $header in
       *.h) case " $c_headers " in *" ${header%.h} "*) ;; *) [ -f "/usr/include/$header" ] || { echo "needs <$header>"; return; } ;; esac ;;
       *) [ -f "$tools/include/$header" ] || { echo "needs <$header>"; return; } ;;
     esac
   done
-  # A run for other targets alone.
-  target=$(sed -n 's/^.*{ *dg-do run *{ *target \(.*[^ ]\) *} *}.*/\1/p' "$f")
-  case $target in
-    "" | *i?86* | c++14_down | native | unwrapped | fpic) ;;
-    *) echo "runs for $target only"; return ;;
-  esac
+  # A run for other targets alone, or for C++11 or later.
+  for selector in "$(sed -n 's/^.*{ *dg-do run *{ *target \(.*[^ ]\) *} *}.*/\1/p' "$f" | head -n 1)" \
+    $(sed -n 's/^.*{ *dg-require-effective-target \([^ }]*\).*/\1/p' "$f"); do
+    [ -z "$selector" ] || case $(selects "$selector") in
+      yes) ;;
+      c++11) echo "C++11 or later ($selector)"; return ;;
+      *) echo "runs for $selector only"; return ;;
+    esac
+  done
   # The options that change nothing we build (warnings, optimisation, defaults of ours);
   # options for other targets are left out.
-  sed -n 's/^.*{ *dg-options "\([^"]*\)" *}.*/\1/p' "$f" | while read -r options; do
+  sed -n 's/^.*{ *dg-\(additional-\)*options "\([^"]*\)" *}.*/\2/p' "$f" | while read -r options; do
+    param=
     for option in $options; do
+      [ -z "$param" ] || { param=; continue; }
+      [ "$option" != --param ] || { param=1; continue; }
       case $option in
-        -w | -W* | -O* | -g | -ansi | -pedantic | -pedantic-errors | -fexceptions | -frtti | \
-          -fno-exceptions | -felide-constructors | -fno-strict-aliasing | -funroll-loops | -mtune=generic) ;;
+        -w | -W* | -O* | -g | -ansi | -pedantic | -pedantic-errors | -fexceptions | -frtti | -std=c++98 | -std=c++03 | \
+          -fno-exceptions | -felide-constructors | -fno-strict-aliasing | -fstrict-aliasing | -funroll-loops | \
+          -mtune=* | -march=i686 | -fno-inline | -finline* | -fno-early-inlining | -fno-ipa-* | -fipa-* | \
+          -fno-tree-* | -ftree-* | -fdump-* | -fomit-frame-pointer | -fno-omit-frame-pointer | -save-temps | \
+          -fdelete-null-pointer-checks | -flifetime-dse | -fno-lifetime-dse | -fpic | -fPIC | --param=*) ;;
+        -std=c++0x | -std=c++1* | -std=c++2* | -std=gnu++0x | -std=gnu++1* | -std=gnu++2*)
+          echo "C++11 or later ($option)"; return ;;
         *) echo "dg-options $option not modelled"; return ;;
       esac
     done
@@ -175,5 +267,5 @@ while IFS= read -r program; do
     failed=$((failed + 1))
   fi
 done <"$programs"
-echo "old_deja_run: $passed passed, $failed failed, $uncounted not counted${expect:+, $listed listed}"
+echo "$me: $passed passed, $failed failed, $uncounted not counted${expect:+, $listed listed}"
 [ "$failed" = 0 ]

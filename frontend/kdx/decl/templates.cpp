@@ -6137,13 +6137,14 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
       return false;
     a_type_ptr argument = operands[i]->type;
     if (operands[i]->kind == opk_overloaded_function) {
-      // A set of functions deduces only where it names one function: its type, or with
-      // "&" before a member that needs an object its pointer to member type ("&S::m").
+      // A set of functions deduces only where it names one function: its type, with "&"
+      // its pointer type ("&f<int>"), or with "&" before a member that needs an object its
+      // pointer to member type ("&S::m").
       a_boolean address = (operands[i]->flags_a & OPA_ADDRESS_OF_OPERAND) != 0;
       auto type_of = [address](a_symbol *f) -> a_type_ptr {
         a_routine_ptr routine = f->kind_data.routine;
         if (f->kind != sk_member_function || routine->storage_class == sc_static)
-          return routine->type;
+          return address ? make_pointer_type(routine->type, 0) : routine->type;
         a_type_ptr cls = f_skip_typerefs(routine->type)->variant.routine.extra_info->class_type;
         return address && cls != nullptr ? make_ptr_to_member_type(routine->type, cls, 0) : nullptr;
       };

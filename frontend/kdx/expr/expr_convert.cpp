@@ -445,6 +445,9 @@ void do_operand_conversions(an_operand *operand, int suppress) {
       operand->flags_a |= kept;
       operand->references = references;
       operand->start_position = position;
+      // "&f<int>" is the function's address, also where a function would stay one.
+      if (kept & OPA_ADDRESS_OF_OPERAND)
+        conv_function_designator_to_ptr_to_function(operand);
     }
   }
   if (operand->kind == opk_overloaded_function) {

@@ -805,10 +805,14 @@ a_dynamic_init_ptr take_over_class_temporary(an_expr_node_ptr value) {
 }
 
 void extend_temporary_lifetime(an_expr_node_ptr bound_value) {
-  // A reference bound to a member of a class temporary ("O().m.n") keeps the whole temporary.
+  // A reference bound to a member of a class temporary ("O().m.n") keeps the whole
+  // temporary; so does one bound to the last operand of a comma (a static member function's
+  // result after its object, "p()->f()").
   while (bound_value != nullptr && bound_value->kind == enk_operation &&
-         bound_value->variant.operation.kind == eok_dot_field)
-    bound_value = bound_value->variant.operation.operands;
+         (bound_value->variant.operation.kind == eok_dot_field || bound_value->variant.operation.kind == eok_comma))
+    bound_value = bound_value->variant.operation.kind == eok_comma && bound_value->variant.operation.operands != nullptr
+                      ? bound_value->variant.operation.operands->next
+                      : bound_value->variant.operation.operands;
   if (bound_value == nullptr || bound_value->kind != enk_dynamic_init)
     return;
   a_dynamic_init_ptr init = bound_value->variant.dynamic_init.dynamic_init;

@@ -83,10 +83,20 @@ a_boolean copied_bitwise(a_type_ptr class_type) {
 // A class object copied into a new object of the class: the copy constructor makes a
 // temporary from it, which the new object takes over. A temporary of the class itself is
 // taken over as it is (the copy is elided). False after an error (290, 334).
+// Whether a class rvalue is a member of another ("B().a"): an object of its own, which a
+// copy of it copies, not a temporary whose copy may be eliminated.
+static a_boolean is_member_of_class_rvalue(const an_operand *operand) {
+  if (operand->kind != opk_expression || operand->value.expr == nullptr)
+    return false;
+  an_expr_node_ptr node = operand->value.expr;
+  return node->kind == enk_operation && node->variant.operation.kind == eok_dot_field;
+}
+
 a_boolean copy_class_operand(an_operand *operand, a_type_ptr dest_type) {
   if (copied_bitwise(dest_type) || operand->kind == opk_error)
     return true;
-  if (operand->value_category != vcat_lvalue && same_plain_types(operand->type, dest_type)) {
+  if (operand->value_category != vcat_lvalue && same_plain_types(operand->type, dest_type) &&
+      !is_member_of_class_rvalue(operand)) {
     check_copy_constructor_for_eliminated_copy(operand, dest_type);
     return true;
   }

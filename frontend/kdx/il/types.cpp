@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "corresp.h"
 #include "error.h"
@@ -722,20 +723,31 @@ a_boolean is_array_of_unknown_bound(a_type_ptr t) {
 }
 
 // A struct ending in an array of unknown bound, directly or through its last member; a union
-// with such a member.
-a_boolean class_has_flexible_array_member(a_type_ptr t) {
+// with such a member. A class that holds itself (after an error) holds none.
+static a_boolean holds_flexible_array_member(a_type_ptr t, std::vector<a_type_ptr> &visiting) {
   t = f_skip_typerefs(t);
   if ((t->kind != tk_struct && t->kind != tk_union && t->kind != tk_class) || t->incomplete)
     return false;
+  for (a_type_ptr v : visiting)
+    if (v == t)
+      return false;
+  visiting.push_back(t);
   a_field_ptr last = nullptr;
-  for (a_field_ptr f = t->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
-    if (t->kind == tk_union && class_has_flexible_array_member(f->type))
-      return true;
+  a_boolean found = false;
+  for (a_field_ptr f = t->variant.class_struct_union.field_list; f != nullptr && !found; f = f->next) {
+    if (t->kind == tk_union && holds_flexible_array_member(f->type, visiting))
+      found = true;
     last = f;
   }
-  if (t->kind == tk_union || last == nullptr || last->is_bit_field || is_error_type(last->type))
-    return false;
-  return is_array_of_unknown_bound(last->type) || class_has_flexible_array_member(last->type);
+  if (!found && t->kind != tk_union && last != nullptr && !last->is_bit_field && !is_error_type(last->type))
+    found = is_array_of_unknown_bound(last->type) || holds_flexible_array_member(last->type, visiting);
+  visiting.pop_back();
+  return found;
+}
+
+a_boolean class_has_flexible_array_member(a_type_ptr t) {
+  std::vector<a_type_ptr> visiting;
+  return holds_flexible_array_member(t, visiting);
 }
 
 a_boolean is_object_type(a_type_ptr t) {

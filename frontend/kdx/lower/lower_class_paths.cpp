@@ -264,6 +264,12 @@ a_routine_ptr declared_overrider(a_type_ptr class_type, a_routine_ptr routine) {
     for (a_routine_ptr r = extra->member_scope->routines; r != nullptr; r = r->next)
       if (matches(r))
         return r;
+  // Member routines defined in the class are listed in the scope of its namespace.
+  an_il_scope_ptr enclosing = namespace_scope_enclosing_class(class_type);
+  if (enclosing != nullptr && enclosing != il_header.file_scope)
+    for (a_routine_ptr r = enclosing->routines; r != nullptr; r = r->next)
+      if (matches(r))
+        return r;
   for (a_routine_ptr r = il_header.file_scope->routines; r != nullptr; r = r->next)
     if (matches(r))
       return r;

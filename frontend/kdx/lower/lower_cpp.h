@@ -184,6 +184,8 @@ an_expr_node_ptr start_cleanup_region(a_routine_ptr routine, a_boolean deallocat
                                       a_type_ptr type, a_variable_ptr constructed, int *number,
                                       an_expr_node_ptr *flag_record);
 an_expr_node_ptr end_cleanup_region(int number);
+// The region that region `number` was opened in (the current one when there is none).
+int enclosing_cleanup_region(int number);
 // In the C text, a call whose arguments start or end cleanup regions has them evaluated
 // first, left to right (the order the regions nest in).
 void sequence_region_arguments_for_c_text(an_expr_node_ptr call);

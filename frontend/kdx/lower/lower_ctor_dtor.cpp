@@ -442,7 +442,16 @@ a_routine_ptr default_constructor_of(a_type_ptr class_type);
 a_routine_ptr constructor_with_default_arguments(a_type_ptr class_type, an_expr_node_ptr *args);
 an_expr_node_ptr conditional_void(an_expr_node_ptr condition, an_expr_node_ptr then);
 an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value);
-an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared);
+// The object an initialization built, which a temporary of it that throws while destroyed
+// destroys first (a class with a destructor).
+struct a_built_object {
+  a_routine_ptr destructor;
+  an_expr_node_ptr address;
+  a_type_ptr type;
+};
+an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared,
+                                          const a_built_object *built = nullptr);
+a_built_object built_object(an_expr_node_ptr address, a_type_ptr type);
 an_expr_node_ptr collected_expression(const an_insert_location &location);
 a_routine_ptr element_constructor(a_dynamic_init_ptr init, a_type_ptr element);
 } // namespace
@@ -463,8 +472,11 @@ namespace {
 // The elements or members of a brace list built so far: with exceptions, each with a
 // destructor is a cleanup region from its construction until the whole object is built, so
 // that a later element's constructor that throws destroys them.
+// The regions share a flag, set while the list builds: the temporaries of the elements,
+// whose regions were opened between theirs, reopen them when destroyed after the list.
 struct a_list_regions {
   int first = -1;
+  a_variable_ptr building = nullptr;
   void built(an_expr_node_ptr address, a_type_ptr type, an_insert_location *location) {
     if (!cleanup_regions_active())
       return;
@@ -473,15 +485,25 @@ struct a_list_regions {
     if (destructor == nullptr)
       return;
     add_destructor_flag(destructor);
+    if (building == nullptr) {
+      building = make_temporary(integer_type(ik_int));
+      insert_expression(assign_variable(building, make_integer_value_node(1, ik_int)), location);
+    }
     int region = -1;
-    if (an_expr_node_ptr start = start_cleanup_region(destructor, false, copy_expr_tree(address, 0), type, nullptr,
-                                                      &region, nullptr))
+    an_expr_node_ptr flag_record = nullptr;
+    if (an_expr_node_ptr start = start_cleanup_region(destructor, false, copy_expr_tree(address, 0), type, building,
+                                                      &region, &flag_record)) {
+      if (flag_record != nullptr)
+        insert_expression(flag_record, location);
       insert_expression(start, location);
+    }
     if (first < 0)
       first = region;
   }
   // The object is built: its elements' regions end, the object's own follows.
   void done(an_insert_location *location) {
+    if (building != nullptr)
+      insert_expression(assign_variable(building, make_integer_value_node(0, ik_int)), location);
     if (first >= 0)
       if (an_expr_node_ptr state = end_cleanup_region(first))
         insert_expression(state, location);
@@ -744,7 +766,9 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
     a_temporaries_frame frame = temporaries_frames.back();
     temporaries_frames.pop_back();
     an_expr_node_ptr flags_cleared = nullptr;
-    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared))
+    a_built_object built = is_pointer_type(address->type) ? built_object(address, type_pointed_to(address->type))
+                                                          : a_built_object{nullptr, nullptr, nullptr};
+    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared, &built))
       construction = construction != nullptr ? make_comma_node(construction, destructions) : destructions;
     if (flags_cleared != nullptr && construction != nullptr)
       construction = make_comma_node(flags_cleared, construction);
@@ -906,8 +930,32 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
       insert_expression(array_construction_call(constructor, address, type), location);
       return;
     }
-    if (zero_first)
-      zero_fill_memory(type, copy_expr_tree(address, 0), location);
+    if (zero_first) {
+      // A base subobject with virtual bases has them elsewhere in the object: only its own
+      // part is zeroed, and its transfer field keeps the part of the virtual-base table that
+      // its builder stored there.
+      a_type_ptr plain = f_skip_typerefs(type);
+      a_class_type_supplement_ptr extra = is_class_struct_union_type(plain)
+                                              ? plain->variant.class_struct_union.extra_info
+                                              : nullptr;
+      if (!virtual_base_args.empty() && extra != nullptr && plain->variant.class_struct_union.has_virtual_bases) {
+        a_variable_ptr kept = nullptr;
+        if (virtual_base_table_part_size(plain) != 0) {
+          an_expr_node_ptr field = transfer_field_lvalue(copy_expr_tree(address, 0), plain);
+          kept = make_temporary(field->type);
+          insert_expression(assign_variable(kept, field), location);
+        }
+        if (extra->non_virtual_size != 0)
+          insert_zero_fill_call(copy_expr_tree(address, 0), extra->non_virtual_size, location);
+        if (kept != nullptr) {
+          an_expr_node_ptr field = transfer_field_lvalue(copy_expr_tree(address, 0), plain);
+          field->next = make_variable_node(kept);
+          insert_expression(make_operation_node(eok_passign, field->type, field), location);
+        }
+      } else {
+        zero_fill_memory(type, copy_expr_tree(address, 0), location);
+      }
+    }
     if (construction_is_only_table_pointers(constructor, type) && init->variant.constructor.args == nullptr &&
         !(init->construction_flags & 0x1)) {
       if (type_holds_vptr(type))
@@ -978,7 +1026,8 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
       a_temporaries_frame frame = temporaries_frames.back();
       temporaries_frames.pop_back();
       an_expr_node_ptr flags_cleared = nullptr;
-      an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared);
+      a_built_object built = built_object(address, type);
+      an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared, &built);
       if (destructions != nullptr)
         call = make_comma_node(call, destructions);
       if (flags_cleared != nullptr)
@@ -1416,10 +1465,23 @@ an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value
   return make_operation_node(which_binary_operator(tok_assign, type), type, target);
 }
 
+a_built_object built_object(an_expr_node_ptr address, a_type_ptr type) {
+  a_type_ptr plain = f_skip_typerefs(type);
+  a_routine_ptr destructor = is_class_struct_union_type(plain) ? destructor_for_type(plain) : nullptr;
+  return a_built_object{destructor, address, type};
+}
+
 // The destructions of a full expression's temporaries, newest first; those built on one
-// branch only test their flag, which *flags_cleared sets to 0 before the expression.
-an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared) {
+// branch only test their flag, which *flags_cleared sets to 0 before the expression. With
+// the object the expression built (`built`), a temporary whose destructor throws has that
+// object destroyed before the temporaries left: a region of it, opened anew outside each
+// temporary's own before that one is destroyed, and closed after the last.
+an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared,
+                                          const a_built_object *built) {
   an_expr_node_ptr destructions = nullptr;
+  a_boolean guarded = false;
+  if (built != nullptr && (built->destructor == nullptr || built->address == nullptr))
+    built = nullptr;
   for (size_t j = frame.objects.size(); j > 0; --j) {
     const a_constructed_object &object = frame.objects[j - 1];
     an_expr_node_ptr call = destruction_call(object.init->destructor, copy_expr_tree(object.address, 0), object.type, 2);
@@ -1430,10 +1492,23 @@ an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_e
         clear = make_comma_node(clear, object.flag_record);
       *flags_cleared = *flags_cleared != nullptr ? make_comma_node(*flags_cleared, clear) : clear;
     }
-    if (an_expr_node_ptr state = end_cleanup_region(object.region))
+    if (built != nullptr) {
+      int region = -1;
+      set_current_cleanup_region(object.region >= 0 ? enclosing_cleanup_region(object.region)
+                                                    : current_cleanup_region());
+      if (an_expr_node_ptr start = start_cleanup_region(built->destructor, false, copy_expr_tree(built->address, 0),
+                                                        built->type, nullptr, &region, nullptr)) {
+        call = make_comma_node(start, call);
+        guarded = true;
+      }
+    } else if (an_expr_node_ptr state = end_cleanup_region(object.region)) {
       call = make_comma_node(state, call);
+    }
     destructions = destructions != nullptr ? make_comma_node(destructions, call) : call;
   }
+  if (guarded)
+    if (an_expr_node_ptr state = cleanup_state_expr(frame.region_at_open))
+      destructions = make_comma_node(destructions, state);
   // The temporaries a reference keeps stay cleanup regions after the expression: alone, their
   // regions stay live; after the expression's own temporaries, whose regions theirs were
   // opened inside, each opens anew on the region live before the expression.
@@ -2004,6 +2079,21 @@ void lower_delete(an_expr_node_ptr node) {
       return;
     }
   }
+  // A destruction that throws still has the memory at the pointer freed.
+  auto guard_deallocation = [&](an_expr_node_ptr destroy, an_expr_node_ptr pointer,
+                                a_type_ptr type) -> an_expr_node_ptr {
+    if (s->routine == nullptr || !cleanup_regions_active())
+      return destroy;
+    lower_cpp_type(s->routine->type);
+    keep_called_routine(s->routine);
+    a_param_type_ptr params = f_skip_typerefs(s->routine->type)->variant.routine.extra_info->param_type_list;
+    int region = -1;
+    an_expr_node_ptr start =
+        params != nullptr && params->next != nullptr
+            ? start_deallocation_record_region(s->routine, pointer, nullptr, element->size, &region)
+            : start_cleanup_region(s->routine, true, pointer, type, nullptr, &region, nullptr);
+    return start != nullptr ? make_comma_node(make_comma_node(start, destroy), end_cleanup_region(region)) : destroy;
+  };
   // The deallocation of the memory at the pointer.
   auto deallocation = [&](an_expr_node_ptr pointer) -> an_expr_node_ptr {
     if (s->routine == nullptr)
@@ -2042,11 +2132,13 @@ void lower_delete(an_expr_node_ptr node) {
         a_variable_ptr whole = make_temporary(void_pointer_type());
         an_expr_node_ptr found = make_cast_node(complete_object_address(make_variable_node(object), destructor),
                                                 void_pointer_type());
+        destroy = guard_deallocation(destroy, make_variable_node(whole), void_pointer_type());
         destroy = make_comma_node(assign_variable(whole, found), destroy);
         free_call = deallocation(make_variable_node(whole));
       }
     } else {
-      destroy = destruction_call(destructor, make_variable_node(object), element, 2);
+      destroy = guard_deallocation(destruction_call(destructor, make_variable_node(object), element, 2),
+                                   make_variable_node(object), pointer_type);
     }
   }
   if (free_call == nullptr)
@@ -2330,7 +2422,10 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
     an_expr_node_ptr flags_cleared = nullptr;
     an_insert_location after;
     set_insert_location(statement, &after);
-    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared)) {
+    a_built_object built = built_object(make_variable_address_node(variable), variable->type);
+    if (init->destructor != nullptr && built.destructor != nullptr)
+      built.destructor = init->destructor;
+    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared, &built)) {
       if (flags_cleared != nullptr)
         init->variant.expr = make_comma_node(flags_cleared, init->variant.expr);
       insert_expression(destructions, &after);
@@ -2623,6 +2718,47 @@ void insert_deleting_deallocation(a_routine_ptr destructor, a_type_ptr class_typ
   insert_expression(conditional_void(make_operation_node(eok_and, integer_type(ik_int), bit), call_of(dealloc, args)),
                     location);
 }
+
+namespace {
+
+// A deleting destructor frees the object also when its body or the destruction of a part
+// throws: a region, live when flag bit 0 is set, hands the memory to the deallocation
+// function. Its number, or -1 (no region, or a deallocation function that takes a size).
+int start_deleting_region(a_routine_ptr destructor, a_type_ptr class_type, a_variable_ptr object,
+                          an_insert_location *location) {
+  if (!destructor->is_virtual || object->next == nullptr || !cleanup_regions_active())
+    return -1;
+  a_routine_ptr dealloc = deleting_destructor_deallocation(class_type);
+  if (dealloc == nullptr)
+    return -1;
+  lower_cpp_type(dealloc->type);
+  a_param_type_ptr params = f_skip_typerefs(dealloc->type)->variant.routine.extra_info->param_type_list;
+  if (params == nullptr || params->next != nullptr)
+    return -1;
+  keep_called_routine(dealloc);
+  a_variable_ptr deleting = make_temporary(integer_type(ik_int));
+  an_expr_node_ptr bit = make_variable_node(object->next);
+  bit->next = make_integer_value_node(1, ik_int);
+  insert_expression(assign_variable(deleting, make_operation_node(eok_and, integer_type(ik_int), bit)), location);
+  int region = -1;
+  an_expr_node_ptr flag_record = nullptr;
+  an_expr_node_ptr start = start_cleanup_region(dealloc, true, make_cast_node(make_variable_node(object), void_pointer_type()),
+                                                void_pointer_type(), deleting, &region, &flag_record);
+  if (start == nullptr)
+    return -1;
+  if (flag_record != nullptr)
+    insert_expression(flag_record, location);
+  insert_expression(start, location);
+  return region;
+}
+
+// The end of a deleting destructor's region, before its own deallocation.
+void end_deleting_region(int region, an_insert_location *location) {
+  if (an_expr_node_ptr end = end_cleanup_region(region))
+    insert_expression(end, location);
+}
+
+} // namespace
 
 // The address of a base's part of the virtual-base table, or null when it has none.
 an_expr_node_ptr virtual_base_table_part(a_variable_ptr table, a_type_ptr class_type, a_type_ptr base) {
@@ -3248,6 +3384,7 @@ void lower_destructor_block(an_il_scope_ptr scope, a_variable_ptr object, a_vari
   block->variant.block.statements = body;
   an_insert_location start;
   set_block_start_insert_location(block, &start);
+  int deleting = start_deleting_region(scope->assoc.routine, type_pointed_to(object->type), object, &start);
   std::vector<int> regions = start_dtor_item_regions(scope, object, table, &start);
   lower_cpp_statement(body);
   an_insert_location location;
@@ -3260,6 +3397,7 @@ void lower_destructor_block(an_il_scope_ptr scope, a_variable_ptr object, a_vari
     insert_statement(label, &location);
   }
   insert_dtor_member_and_base_destructions(scope, object, table, regions, &location);
+  end_deleting_region(deleting, &location);
   insert_deleting_deallocation(scope->assoc.routine, type_pointed_to(object->type), object, &location);
   if (trailing_return != nullptr) {
     a_statement_ptr tail = block->variant.block.statements;

@@ -191,6 +191,9 @@ void zero_fill_memory(a_type_ptr type, an_expr_node_ptr address, an_insert_locat
   a_type_ptr plain = f_skip_typerefs(type);
   if (plain->size == 0)
     return;
+  // An empty class has no value to zero; as a base it may share its byte with a member.
+  if ((plain->kind == tk_class || plain->kind == tk_struct) && plain->variant.class_struct_union.is_empty_class)
+    return;
   insert_zero_fill_call(address, plain->size, location);
 }
 

@@ -983,6 +983,12 @@ void sequence_region_arguments_for_c_text(an_expr_node_ptr call) {
 
 // The region ends: "__eh_curr_region" becomes the one enclosing it, before the object is
 // destroyed.
+int enclosing_cleanup_region(int number) {
+  if (!cleanup.open || number < 0 || static_cast<size_t>(number) >= cleanup.enclosing.size())
+    return cleanup.current;
+  return cleanup.enclosing[number];
+}
+
 an_expr_node_ptr end_cleanup_region(int number) {
   if (!cleanup.open || number < 0 || static_cast<size_t>(number) >= cleanup.enclosing.size())
     return nullptr;

@@ -428,7 +428,8 @@ void lower_bool_increment(an_expr_node_ptr expr, a_boolean value_used) {
   overwrite_expr_node(expr, result);
 }
 
-// b op= y: b = (b op y) != 0, the operation in the type of y.
+// b op= y: b = (b op y) != 0, the operation in the type of y. A y with side effects is
+// evaluated first, as the other compound assignments evaluate it, before b is read.
 void lower_bool_compound_assignment(an_expr_node_ptr expr) {
   an_expr_operator_kind op = expr->variant.operation.kind;
   an_expr_operator_kind plain;
@@ -450,6 +451,14 @@ void lower_bool_compound_assignment(an_expr_node_ptr expr) {
   an_expr_node_ptr setup = nullptr;
   object = reusable_object(object, &setup,
                            "lower_compound_assignment: an operand with side effects of this form is not lowered");
+  if (!expr_is_side_effect_free(value, false)) {
+    a_variable_ptr held = reusable_temporary(value->type);
+    an_expr_node_ptr target = make_variable_node(held);
+    target->next = value;
+    value->next = nullptr;
+    setup = comma_after(setup, make_operation_node(which_binary_operator(tok_assign, value->type), value->type, target));
+    value = make_variable_node(held);
+  }
   a_type_ptr arithmetic = value->type;
   if (plain == eok_shiftl || plain == eok_shiftr)
     arithmetic = integer_type(ik_int);

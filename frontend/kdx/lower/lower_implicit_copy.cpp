@@ -197,7 +197,9 @@ void define_copy_constructor(a_routine_ptr constructor) {
   // object is complete, a base with a part of the virtual-base table after it is handed it.
   auto copy_parts = [&] {
     if (hidden.empty()) {
-      insert_byte_copy(to, from, 0, class_type->size, &body.location);
+      // An empty class has no bytes of its own: as a base its byte may be a member's.
+      if (!class_type->variant.class_struct_union.is_empty_class)
+        insert_byte_copy(to, from, 0, class_type->size, &body.location);
     } else {
       // The virtual-base table comes first: the copy of the class's own part overwrites the
       // transfer field. A complete object's pointers to its virtual bases are null.
@@ -307,7 +309,9 @@ void define_copy_assignment(a_routine_ptr assignment) {
       continue;
     }
     if (copies_bitwise(b->type, true)) {
-      add_byte_run(runs, b->offset, b->offset + f_skip_typerefs(b->type)->size);
+      // An empty base has no bytes of its own: its byte may be a member's.
+      if (!f_skip_typerefs(b->type)->variant.class_struct_union.is_empty_class)
+        add_byte_run(runs, b->offset, b->offset + f_skip_typerefs(b->type)->size);
     } else {
       flush_byte_runs(runs, to, from, &body.location);
       insert_subobject_copy(true, b->type, to, from, b->offset, source_const, &body.location);

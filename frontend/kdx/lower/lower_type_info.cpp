@@ -10,6 +10,7 @@
 #include "error.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
+#include "host.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lower_cpp.h"
@@ -183,10 +184,18 @@ namespace {
 // defines without an initializer and lists as a "tid:" line; otherwise a static variable.
 // A class without external linkage (local, unnamed, in an unnamed namespace) has a text of
 // its encoding instead: two local classes of one name are two types, while the local class of
-// an inline routine or of a template instance is one type in every unit that defines it.
+// an inline routine or of a template instance is one type in every unit that defines it. A
+// class local to a routine of internal linkage is its unit's own: its text ends in the unit's
+// identifier.
 a_constant_ptr class_identity(a_type_ptr class_type, a_type_ptr id_type) {
   if (!class_has_external_linkage(class_type)) {
     std::string key = mangled_type_encoding(class_type);
+    a_type_ptr outer = class_type;
+    while (outer->source_corresp.is_class_member && outer->source_corresp.parent != nullptr)
+      outer = f_skip_typerefs(static_cast<a_type_ptr>(outer->source_corresp.parent));
+    a_routine_ptr routine = routine_enclosing_local_class(outer);
+    if (routine != nullptr && routine->storage_class == sc_static && !routine->source_corresp.is_class_member)
+      key += std::string("__") + get_unique_translation_unit_id();
     a_constant_ptr literal = alloc_constant(ck_string);
     make_string_constant(literal, 0, type_info_text(key), key.size() + 1);
     assign_section_to_string_literal(literal);

@@ -183,6 +183,7 @@ a_boolean resolve_overloaded_function_operand(an_operand *operand, a_type_ptr ta
   }
   a_reference_record *references = operand->references;
   a_byte qualified = operand->flags_a & OPA_QUALIFIED;
+  an_operand *object = (operand->flags_a & OPA_BOUND_FUNCTION) ? operand->bound_function_object : nullptr;
   a_routine_ptr routine = address_routine(chosen);
   if (f_skip_typerefs(target)->kind == tk_ptr_to_member) {
     a_constant pm;
@@ -197,8 +198,11 @@ a_boolean resolve_overloaded_function_operand(an_operand *operand, a_type_ptr ta
     if (curr_expr_stack_entry == nullptr || curr_expr_stack_entry->evaluated)
       routine->address_taken = 1;
     make_function_designator_operand(chosen, qualified != 0, &position, references, operand);
-    if (!is_reference_type(f_skip_typerefs(target)))
+    if (!is_reference_type(f_skip_typerefs(target))) {
       conv_function_designator_to_ptr_to_function(operand);
+      // "&x.f" of a static member function: the object is still evaluated.
+      keep_object_of_static_member(object, operand);
+    }
   }
   operand->references = references;
   operand->start_position = position;

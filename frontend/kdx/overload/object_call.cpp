@@ -121,6 +121,8 @@ void finish_object_call(an_operand *callee, a_routine_ptr routine, a_type_ptr ro
   }
   an_expr_node_ptr nodes = state.first_node;
   if (object_node != nullptr) {
+    // A base's operator() gets that base subobject.
+    object_node = member_object_address(object_node, routine);
     object_node->next = nodes;
     nodes = object_node;
   }

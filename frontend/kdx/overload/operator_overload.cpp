@@ -210,7 +210,8 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   if (member) {
     if (left->value_category == vcat_lvalue)
       take_address_of_lvalue(left);
-    *tail = make_node_from_operand(left);
+    // A base's operator function gets that base subobject.
+    *tail = member_object_address(make_node_from_operand(left), routine);
     tail = &(*tail)->next;
   } else {
     prep_argument_operand(left, param, ocm_argument);

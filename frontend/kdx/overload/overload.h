@@ -170,6 +170,10 @@ a_symbol_ptr candidate_function_symbol(a_symbol_ptr symbol);
 // The entry of a looked-up symbol (itself, or a member of its overload set) that stands for
 // the chosen function: a using-declaration's projection gives the function its access.
 a_symbol_ptr entry_for_chosen(a_symbol_ptr symbol, a_symbol_ptr chosen);
+// The address of the object a member function is called for, as the function's class: a
+// base subobject's address when the function is a base's member (unchanged where that base
+// is not one unambiguous subobject).
+an_expr_node_ptr member_object_address(an_expr_node_ptr object_address, a_routine_ptr routine);
 // The usual deallocation function among the operator delete functions of the symbol: the
 // one whose only parameter is the pointer, else a class member's single form with the
 // pointer and a size_t. Null when there is none; *ambiguous set when two of the chosen form

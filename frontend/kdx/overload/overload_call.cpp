@@ -41,6 +41,22 @@ static a_boolean adds_other_functions(const a_symbol_list_entry *associated, a_s
 
 // The entry of the callee's symbol (itself, or a member of its overload set) that stands
 // for the chosen function: a using-declaration's projection gives the function its access.
+an_expr_node_ptr member_object_address(an_expr_node_ptr object_address, a_routine_ptr routine) {
+  if (object_address == nullptr || routine == nullptr || !is_pointer_type(object_address->type))
+    return object_address;
+  a_type_ptr class_type = f_skip_typerefs(routine->type)->variant.routine.extra_info->class_type;
+  a_type_ptr object_class = f_skip_typerefs(type_pointed_to(object_address->type));
+  if (class_type == nullptr || !is_class_struct_union_type(object_class) ||
+      object_class == f_skip_typerefs(class_type))
+    return object_address;
+  a_base_class_ptr base = find_base_class_of(object_class, f_skip_typerefs(class_type));
+  if (base == nullptr || base->duplicate_indirect)
+    return object_address;
+  a_type_qualifier_set q = get_type_qualifiers(type_pointed_to(object_address->type), false);
+  a_type_ptr viewed = q != 0 ? f_make_qualified_type(class_type, q) : class_type;
+  return make_operation_node(eok_base_class_cast, make_pointer_type(viewed, 0), object_address);
+}
+
 a_symbol_ptr entry_for_chosen(a_symbol_ptr symbol, a_symbol_ptr chosen) {
   if (symbol == nullptr)
     return chosen;

@@ -312,13 +312,15 @@ void apply_user_conversion(an_operand *operand, const a_user_conversion_result *
     if (of_base && operand->kind != opk_error)
       callee->next = make_operation_node(eok_base_class_cast, make_pointer_type(owner, 0), callee->next);
     a_type_ptr result = routine_return_type(routine);
+    // A virtual conversion function is called through the object's table.
+    an_expr_operator_kind call_kind = routine->is_virtual ? eok_virtual_call : eok_call;
     if (is_reference_type(result)) {
       a_type_ptr referred = type_pointed_to(result);
-      an_expr_node_ptr call = make_operation_node(eok_call, make_pointer_type(referred, 0), callee);
+      an_expr_node_ptr call = make_operation_node(call_kind, make_pointer_type(referred, 0), callee);
       make_expression_operand(call, referred, operand);
       operand->value_category = vcat_lvalue;
     } else {
-      make_expression_operand(make_operation_node(eok_call, result, callee), result, operand);
+      make_expression_operand(make_operation_node(call_kind, result, callee), result, operand);
       make_call_result_temporary(operand);
     }
   }

@@ -33,6 +33,25 @@ const a_member_message_case member_message_cases[] = {
       "int f(struct T *p) { s.b = 1; p->z += 2; p->w = 'c'; s.f = 1.5f;\n"
       "  return s.b + p->y + get().b + (int)sizeof(s.f); }\n",
       "", 0}},
+    // A union redefined inside the recovery from broken definitions may hold itself: its
+    // check for a flexible array member stops there (it recursed without end).
+    {"UnionThatHoldsItselfAfterErrors",
+     {"", "union{{};union u{{};union u{",
+      "t.c(1):E0520169:Expected a declaration\n"
+      "t.c(1):E0520169:Expected a declaration\n"
+      "t.c(1):E0520169:Expected a declaration\n"
+      "t.c(1):E0520067:Expected a \"}\"\n"
+      "t.c(1):E0520040:Expected an identifier\n"
+      "t.c(1):E0520065:Expected a \";\"\n"
+      "t.c(1):W0520618:Struct or union declares no named members\n"
+      "t.c(1):E0520067:Expected a \"}\"\n"
+      "t.c(1):E0520040:Expected an identifier\n"
+      "t.c(1):E0520065:Expected a \";\"\n"
+      "t.c(1):W0520618:Struct or union declares no named members\n"
+      "t.c(1):E0520067:Expected a \"}\"\n"
+      "t.c(1):E0520040:Expected an identifier\n"
+      "t.c(1):E0520065:Expected a \";\"\n",
+      2}},
     {"AnonymousMemberUnknownName",
      {"", "struct S { int a; union { int b; }; } s;\nint f(void) { return s.c; }\n",
       "t.c(2):E0520136:Struct \"S\" has no field \"c\"\n", 2}},

@@ -486,6 +486,31 @@ TEST(CppAssignmentLvalues, GppJudgesTheBitFieldLvalueRowsAlike) {
     EXPECT_EQ(gpp_accepts(std::string(bit_field_declarations) + c.source), c.exit_code <= 1) << c.what;
 }
 
+// A bool compound assignment whose right operand changes the bool ("b |= f(b)") reads the
+// bool after the right operand, as the other compound assignments do.
+const char *const bool_compound_program = R"(extern "C" int printf(const char*, ...);
+bool set(bool &b) { b = true; return false; }
+double clear(bool &b) { b = false; return 0.5; }
+int main() {
+  bool b = false, c = true, d = true, e = false;
+  b |= set(b);
+  c += clear(c);
+  d &= set(d);
+  e ^= set(e) ? 1 : 0;
+  int i = 1;
+  b |= i++ > 5;
+  printf("%d %d %d %d %d\n", b, c, d, e, i);
+  return 0;
+}
+)";
+
+TEST(CppAssignmentLvalues, BoolCompoundAssignmentsReadTheBoolAfterTheRightOperand) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(bool_compound_program, "", "the bitcode route");
+  expect_cpp_c_text_runs_as_gpp(bool_compound_program, "", "the C text route");
+}
+
 // A postfix increment is a value; in C an assignment is a value too.
 TEST(CppAssignmentLvalues, PostfixIncrementsStayValues) {
   expect_cpp_snippet("postfix increment", "int x;\nint *p = &x++;\n",

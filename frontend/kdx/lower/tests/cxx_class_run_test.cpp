@@ -462,6 +462,45 @@ const a_class_run_program class_run_programs[] = {
      "    return 0;\n"
      "}\n",
      ""},
+    {"a second base's overriders in classes of a named and an unnamed namespace: the second base's "
+     "table holds them (pure in the base), also a destructor called through it",
+     CXX_CLASS_RUN_PRINTF
+     "namespace N {\n"
+     "struct IFoo { virtual int foo() = 0; virtual ~IFoo() {} };\n"
+     "struct IBar { virtual int bar() = 0; virtual ~IBar() {} };\n"
+     "struct FooBar : IBar, IFoo {\n"
+     "  int v; FooBar() : v(5) {}\n"
+     "  int foo() { return v * 2; }\n"
+     "  int bar() { return v; }\n"
+     "  ~FooBar() { printf(\"~FooBar %d\\n\", v); }\n"
+     "};\n"
+     "namespace {\n"
+     "struct Deep : FooBar { Deep() { v = 6; } int foo() { return 100 + v; } };\n"
+     "}\n"
+     "}\n"
+     "int main() {\n"
+     "  N::FooBar f; N::IFoo *p = &f; N::Deep d; N::IFoo *q = &d;\n"
+     "  printf(\"%d %d %d\\n\", p->foo(), q->foo(), static_cast<N::IBar *>(&d)->bar());\n"
+     "  N::IFoo *h = new N::Deep; delete h;\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
+    {"virtual conversion functions called by conversions: the overrider runs, also one named through a "
+     "typedef, one of a class whose base with the function is not its first, and one in a condition",
+     CXX_CLASS_RUN_PRINTF
+     "typedef int whole;\n"
+     "struct Base { virtual operator int() { return 0; } };\n"
+     "struct Own : Base { operator whole() { return 1; } };\n"
+     "struct Other { int o; virtual void f() {} };\n"
+     "struct Three : Other, Own { operator int() { return 3; } };\n"
+     "int main() {\n"
+     "  Own o; Three h; Base *b = &o; Base *c = &h;\n"
+     "  int i = *b;\n"
+     "  printf(\"%d %d %d %d\\n\", i, int(*c), *c + 1, (int)h);\n"
+     "  if (*b) printf(\"true\\n\");\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
 };
 
 TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
@@ -513,6 +552,34 @@ TEST(CxxClassLayoutRuns, EmptyBasesKeepApartFromMembersOfTheirOwnClass) {
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(empty_bases_off_same_class_members, "", "bitcode");
   expect_cpp_c_text_runs_as_gpp(empty_bases_off_same_class_members, "", "C text");
+}
+
+// An empty base shares its byte with the first member: copying, assigning or value-
+// initializing the base ("E1(E1())" in a constructor's list, "(E1 &)a = b") leaves that
+// member as it was.
+const char empty_base_copies_keep_the_member[] =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct E0 {};\n"
+    "struct E1 : E0 {};\n"
+    "struct Base { unsigned t; Base(unsigned v) : t(v) {} };\n"
+    "struct P : Base, E1 { P(unsigned v) : Base(v), E1(E1()) {} P(const P &o) : Base(o), E1(o) {} };\n"
+    "struct Q : E1 { unsigned m; };\n"
+    "int main() {\n"
+    "  P p(0xff); P c(p);\n"
+    "  Q a, b; a.m = 0x11111111; b.m = 0x22222222;\n"
+    "  (E1 &)a = (E1 &)b;\n"
+    "  printf(\"%x %x %x\\n\", p.t, c.t, a.m);\n"
+    "  *(E1 *)&a = E1();\n"
+    "  E1 &r = a; r = E1(b);\n"
+    "  printf(\"%x %d\\n\", a.m, (int)sizeof(Q));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(CxxClassLayoutRuns, CopiesOfAnEmptyBaseLeaveTheMemberThatSharesItsByte) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(empty_base_copies_keep_the_member, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(empty_base_copies_keep_the_member, "", "C text");
 }
 
 } // namespace

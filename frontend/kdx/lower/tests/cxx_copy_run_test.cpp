@@ -78,6 +78,17 @@ const a_copy_program copy_programs[] = {
      COPY_TRACE
      "A first(3);\nA second = first;\n"
      "int main() {\n  printf(\"%d %d\\n\", first.v, second.v);\n  return 0;\n}\n"},
+    {"a member of a class temporary or of a call's result is an object of its own: an object, a "
+     "by-value argument or a returned value initialized from it copies it by the copy constructor, "
+     "and the temporary destroys its own member",
+     COPY_TRACE
+     "struct B { A a; B() : a(5) {} };\n"
+     "struct C { B b; };\n"
+     "B make() { return B(); }\n"
+     "void take(A a) { printf(\"take %d\\n\", a.v); }\n"
+     "A out() { return make().a; }\n"
+     "int main() {\n  A x = B().a;\n  take(make().a);\n  A y = C().b.a;\n  A z = out();\n"
+     "  printf(\"%d %d %d\\n\", x.v, y.v, z.v);\n  return 0;\n}\n"},
 };
 
 TEST(CxxCopyRuns, ProgramsRunAsGppBuilds) {

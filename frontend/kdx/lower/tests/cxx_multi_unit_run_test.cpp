@@ -181,6 +181,39 @@ TEST(CxxMultiUnitRuns, UnnamedNamespaceHelpersOfTheSameNameStayInTheirUnits) {
   expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"table.h", header}, {"b.cpp", other_unit}}, "",
                               "unnamed namespaces in two units");
 }
+// Each unit has a static routine of the same name with a local class of the same name
+// derived from a shared base: two types, told apart by typeid and by a handler in either
+// unit, also a class nested in the local one.
+TEST(CxxMultiUnitRuns, LocalClassesOfStaticRoutinesOfTheSameNameAreTypesOfTheirUnits) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const char *header =
+      "#include <typeinfo>\n"
+      "extern \"C\" int printf(const char *, ...);\n"
+      "struct B { virtual ~B() {} };\n"
+      "B *other(); void throw_other(); const std::type_info &other_inner();\n";
+  const char *main_unit =
+      "#include \"shared.h\"\n"
+      "static B *make(int n) { struct D : B { struct In {}; }; if (n) throw D(); return new D; }\n"
+      "static const std::type_info &inner() { struct D { struct In {}; }; return typeid(D::In); }\n"
+      "int main() {\n"
+      "  B *a = make(0), *b = other();\n"
+      "  printf(\"%d %d\\n\", typeid(*a) == typeid(*b), typeid(*a) == typeid(*make(0)));\n"
+      "  printf(\"%d\\n\", inner() == other_inner());\n"
+      "  try { throw_other(); } catch (B &e) { printf(\"%d\\n\", typeid(e) == typeid(*a)); }\n"
+      "  try { make(1); } catch (B &e) { printf(\"%d\\n\", typeid(e) == typeid(*a)); }\n"
+      "  return 0;\n"
+      "}\n";
+  const char *other_unit =
+      "#include \"shared.h\"\n"
+      "static B *make(int n) { struct D : B { struct In {}; }; if (n) throw D(); return new D; }\n"
+      "static const std::type_info &inner() { struct D { struct In {}; }; return typeid(D::In); }\n"
+      "B *other() { return make(0); }\n"
+      "void throw_other() { make(1); }\n"
+      "const std::type_info &other_inner() { return inner(); }\n";
+  expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"shared.h", header}, {"b.cpp", other_unit}}, " --rtti --exceptions",
+                              "local classes of static routines in two units");
+}
 // A tree of classes whose key functions and destructors are defined in another unit than
 // their users, built by a parser whose helpers are statics of that unit; objects made in one
 // unit are deleted through a base pointer in the other.

@@ -196,20 +196,23 @@ const an_rtti_run_program rtti_run_programs[] = {
      "  return 0;\n"
      "}\n",
          " --rtti --exceptions"},
-    {"typeid of an array or a function is of that type, not of a pointer; pointers to data members and to "
-     "member functions are told apart by class and member type, also once they are lowered",
+    {"typeid of an array or a function is of that type, not of a pointer, and of \"&f<int>\" the pointer; "
+     "pointers to data members and to member functions are told apart by class and member type, also once "
+     "they are lowered",
      "#include <typeinfo>\n"
      "extern \"C\" int printf(const char *, ...);\n"
      "struct XX { int a; float f; int g() { return 0; } int h(int) { return 0; } };\n"
      "struct YY { int b; int g() { return 1; } };\n"
      "int *pi; int ai[10]; int bi[10]; int aj[3];\n"
      "int f1() { return 0; } int f2() { return 1; } short f3() { return 2; }\n"
+     "template <class T> int ft() { return 3; }\n"
      "int XX::*d1 = &XX::a; int XX::*d2; float XX::*d3; int YY::*d4;\n"
      "int (XX::*m1)() = &XX::g; int (XX::*m2)(); int (XX::*m3)(int); int (YY::*m4)();\n"
      "int main() {\n"
      "  printf(\"%d %d %d %d\\n\", typeid(pi) == typeid(ai), typeid(ai) == typeid(bi), typeid(ai) == typeid(aj),\n"
      "         typeid(ai) == typeid(int[10]));\n"
      "  printf(\"%d %d %d\\n\", typeid(f1) == typeid(f2), typeid(f1) == typeid(f3), typeid(f1) == typeid(int()));\n"
+     "  printf(\"%d %d\\n\", typeid(&ft<char>) == typeid(&f1), typeid(&ft<char>) == typeid(int (*)()));\n"
      "  printf(\"%d %d %d %d\\n\", typeid(d1) == typeid(d2), typeid(d1) == typeid(d3), typeid(d1) == typeid(d4),\n"
      "         typeid(d1) == typeid(int));\n"
      "  printf(\"%d %d %d\\n\", typeid(m1) == typeid(m2), typeid(m2) == typeid(m3), typeid(m1) == typeid(m4));\n"

@@ -98,6 +98,21 @@ const a_virtual_base_program virtual_base_programs[] = {
      "  B b1, b2; b1.a = 4; b2 = b1; printf(\"%d\\n\", b2.a);\n"
      "  return 0;\n"
      "}\n"},
+    {"bases with virtual bases and compiler-declared constructors value-initialized in a constructor's list (\"B(), C()\"), one of them also a virtual base: each base's own part is zeroed, not the size of its complete class, and the part of the virtual-base table handed to it is kept",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "struct A { int x; A() : x(10) { printf(\"A\\n\"); } virtual ~A() { printf(\"~A %d\\n\", x); } };\n"
+     "struct B : virtual A { int b; };\n"
+     "struct C : virtual A { int c; };\n"
+     "struct D : B, virtual C { int d; D() : B(), C(), d(4) {} };\n"
+     "struct E : B, virtual C { E() : C() {} };\n"
+     "struct F : B, virtual C { F() : B() {} };\n"
+     "int main() {\n"
+     "  D *p = new D(); printf(\"%d %d %d %d\\n\", p->x, p->b, p->c, p->d); delete p;\n"
+     "  { D d; printf(\"%d %d %d\\n\", d.x, d.b, d.c); }\n"
+     "  { E e; printf(\"%d %d\\n\", e.x, e.c); }\n"
+     "  { F f; printf(\"%d %d\\n\", f.x, f.b); }\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 const a_virtual_base_program virtual_base_exception_programs[] = {

@@ -4,7 +4,8 @@
 // argument, sizeof and a call; two instances, or none, report 299, and a target type that
 // the instance does not fit 386. A run program calls through the addresses so taken. Such a
 // name of a static member template, the address of a member template's instance and the one
-// member of a set that fits deduce a function template's parameter.
+// member of a set that fits deduce a function template's parameter; with "&" they deduce
+// the pointer, also for a reference parameter.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -165,12 +166,16 @@ template <class R, class A> R call2(R (*f)(A), A v) { return f(v); }
 template <class F> int callm(F f, S &s, int v) { return (s.*f)(v); }
 template <class A> int callp(int (S::*f)(A), S &s, A v) { return (s.*f)(v); }
 template <class A> int callo(int (*f)(A), A v) { return f(v); }
+template <class T> struct is_pointer { enum { value = 0 }; };
+template <class T> struct is_pointer<T *> { enum { value = 1 }; };
+template <class T> int by_reference(const T &f, int v) { return is_pointer<T>::value * 1000 + f(v); }
 int main() {
   S s;
   s.k = 5;
   printf("%d %d %d\n", call(S::m<int>, 4), call(&S::m<char>, 5), call2(S::m<long>, 6L));
   printf("%d %d\n", callm(&S::n<int>, s, 7), callp(&S::p, s, 8));
   printf("%d %d\n", callo(S::o, 9), callo(&S::o, 10));
+  printf("%d %d\n", by_reference(&S::m<int>, 1), by_reference(S::m<int>, 2));
   return 0;
 }
 )";

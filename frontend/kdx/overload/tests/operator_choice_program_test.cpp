@@ -83,6 +83,46 @@ int main() {
 }
 )";
 
+// Operator functions, operator() and operator-> of a base that is not the first one of the
+// class: each gets that base subobject as its object, also through a const reference and
+// in a template.
+const char *const base_operator_program = R"(
+extern "C" int printf(const char *, ...);
+struct X { int v; };
+struct First { virtual void f() {} int a; First() : a(-1) {} };
+struct Ops {
+  int i; X x;
+  Ops() : i(42) { x.v = 7; }
+  bool operator!() const { return i != 42; }
+  int operator-() { return -i; }
+  int operator+(int d) { return i + d; }
+  int operator[](int d) { return i * d; }
+  int operator()(int d) { return i - d; }
+  Ops &operator+=(int d) { i += d; return *this; }
+  bool operator==(const Ops &o) const { return i == o.i; }
+  int operator*() const { return i; }
+  X *operator->() { return &x; }
+};
+struct Both : First, Ops { int own; Both() : own(5) {} };
+template <class T> int use(T &t) { return *t + t->v + t(1) + t[2]; }
+int main() {
+  Both b, c;
+  const Both &cb = b;
+  printf("%d %d %d %d %d\n", !b, -b, b + 1, b[2], b(3));
+  b += 1;
+  printf("%d %d %d %d\n", b == c, *cb, !cb, b->v);
+  printf("%d %d %d\n", use(b), b.a, b.own);
+  return 0;
+}
+)";
+
+TEST(OperatorChoicePrograms, OperatorsOfALaterBaseGetItsSubobjectOnBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(base_operator_program, "", "operators of a later base (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(base_operator_program, "", "operators of a later base (C text)");
+}
+
 TEST(OperatorChoicePrograms, RunAsGppBuildsOnBothRoutes) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
