@@ -3,7 +3,7 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <vector>
+#include <unordered_set>
 
 #include "corresp.h"
 #include "error.h"
@@ -724,14 +724,12 @@ a_boolean is_array_of_unknown_bound(a_type_ptr t) {
 
 // A struct ending in an array of unknown bound, directly or through its last member; a union
 // with such a member. A class that holds itself (after an error) holds none.
-static a_boolean holds_flexible_array_member(a_type_ptr t, std::vector<a_type_ptr> &visiting) {
+static a_boolean holds_flexible_array_member(a_type_ptr t, std::unordered_set<a_type_ptr> &visiting) {
   t = f_skip_typerefs(t);
   if ((t->kind != tk_struct && t->kind != tk_union && t->kind != tk_class) || t->incomplete)
     return false;
-  for (a_type_ptr v : visiting)
-    if (v == t)
-      return false;
-  visiting.push_back(t);
+  if (!visiting.insert(t).second)
+    return false;
   a_field_ptr last = nullptr;
   a_boolean found = false;
   for (a_field_ptr f = t->variant.class_struct_union.field_list; f != nullptr && !found; f = f->next) {
@@ -741,12 +739,12 @@ static a_boolean holds_flexible_array_member(a_type_ptr t, std::vector<a_type_pt
   }
   if (!found && t->kind != tk_union && last != nullptr && !last->is_bit_field && !is_error_type(last->type))
     found = is_array_of_unknown_bound(last->type) || holds_flexible_array_member(last->type, visiting);
-  visiting.pop_back();
+  visiting.erase(t);
   return found;
 }
 
 a_boolean class_has_flexible_array_member(a_type_ptr t) {
-  std::vector<a_type_ptr> visiting;
+  std::unordered_set<a_type_ptr> visiting;
   return holds_flexible_array_member(t, visiting);
 }
 
