@@ -902,55 +902,30 @@ struct a_table_entry {
   void (*f)(void);
 };
 static const struct a_type_info exception_info = {{0}, "exception", 0, 0};
-static const struct a_base_class_entry bad_typeid_bases[] = {{&exception_info, 0, 2}};
-static const struct a_type_info bad_typeid_info = {{0}, "bad_typeid", 0, bad_typeid_bases};
 struct a_bad_typeid {
   const struct a_table_entry *vptr;
 };
-static void bad_typeid_destroy(void *object, int flags) {
+static void library_exception_destroy(void *object, int flags) {
   (void)object;
   (void)flags;
 }
-static const char *bad_typeid_what(const void *object) {
-  (void)object;
-  return "std::bad_typeid";
-}
-static const struct a_table_entry bad_typeid_table[] = {
-    {0, 0, (void (*)(void))&bad_typeid_info},
-    {0, 0, (void (*)(void))bad_typeid_destroy},
-    {0, 0, (void (*)(void))bad_typeid_what}};
-
-/* std::bad_cast, std::bad_alloc and std::bad_exception, laid out as std::bad_typeid. */
-static const struct a_base_class_entry bad_cast_bases[] = {{&exception_info, 0, 2}};
-static const struct a_type_info bad_cast_info = {{0}, "bad_cast", 0, bad_cast_bases};
-static const char *bad_cast_what(const void *object) {
-  (void)object;
-  return "std::bad_cast";
-}
-static const struct a_table_entry bad_cast_table[] = {
-    {0, 0, (void (*)(void))&bad_cast_info},
-    {0, 0, (void (*)(void))bad_typeid_destroy},
-    {0, 0, (void (*)(void))bad_cast_what}};
-static const struct a_base_class_entry bad_alloc_bases[] = {{&exception_info, 0, 2}};
-static const struct a_type_info bad_alloc_info = {{0}, "bad_alloc", 0, bad_alloc_bases};
-static const char *bad_alloc_what(const void *object) {
-  (void)object;
-  return "std::bad_alloc";
-}
-static const struct a_table_entry bad_alloc_table[] = {
-    {0, 0, (void (*)(void))&bad_alloc_info},
-    {0, 0, (void (*)(void))bad_typeid_destroy},
-    {0, 0, (void (*)(void))bad_alloc_what}};
-static const struct a_base_class_entry bad_exception_bases[] = {{&exception_info, 0, 2}};
-static const struct a_type_info bad_exception_info = {{0}, "bad_exception", 0, bad_exception_bases};
-static const char *bad_exception_what(const void *object) {
-  (void)object;
-  return "std::bad_exception";
-}
-static const struct a_table_entry bad_exception_table[] = {
-    {0, 0, (void (*)(void))&bad_exception_info},
-    {0, 0, (void (*)(void))bad_typeid_destroy},
-    {0, 0, (void (*)(void))bad_exception_what}};
+/* std::bad_typeid, std::bad_cast, std::bad_alloc and std::bad_exception: each derived from
+   std::exception, laid out alike. */
+#define LIBRARY_EXCEPTION(name)                                                                    \
+  static const struct a_base_class_entry name##_bases[] = {{&exception_info, 0, 2}};              \
+  static const struct a_type_info name##_info = {{0}, #name, 0, name##_bases};                    \
+  static const char *name##_what(const void *object) {                                           \
+    (void)object;                                                                                 \
+    return "std::" #name;                                                                         \
+  }                                                                                               \
+  static const struct a_table_entry name##_table[] = {{0, 0, (void (*)(void))&name##_info},       \
+                                                      {0, 0, (void (*)(void))library_exception_destroy}, \
+                                                      {0, 0, (void (*)(void))name##_what}};
+LIBRARY_EXCEPTION(bad_typeid)
+LIBRARY_EXCEPTION(bad_cast)
+LIBRARY_EXCEPTION(bad_alloc)
+LIBRARY_EXCEPTION(bad_exception)
+#undef LIBRARY_EXCEPTION
 
 static struct an_exception *library_exception(int which) {
   static const struct a_type_info *const infos[] = {&bad_typeid_info, &bad_cast_info, &bad_alloc_info,
@@ -958,7 +933,7 @@ static struct an_exception *library_exception(int which) {
   static const struct a_table_entry *const tables[] = {bad_typeid_table, bad_cast_table, bad_alloc_table,
                                                        bad_exception_table};
   struct a_bad_typeid *thrown =
-      (struct a_bad_typeid *)__throw_setup_dtor(infos[which], sizeof *thrown, 0, bad_typeid_destroy);
+      (struct a_bad_typeid *)__throw_setup_dtor(infos[which], sizeof *thrown, 0, library_exception_destroy);
   thrown->vptr = tables[which];
   return exceptions;
 }

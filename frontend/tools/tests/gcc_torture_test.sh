@@ -1,25 +1,39 @@
 #!/bin/sh
 # The programs of GCC's C torture suite (gcc.c-torture/execute) that are not on
 # gcc_torture_not_passing.txt must pass on qkfront's route (torture_run.sh); the K-th of
-# every N of them, so that N tests share the folder. With --ctext, on the C-text route.
-#   gcc_torture_test.sh [--ctext] BIN_DIR WORK_DIR K N
+# every N of them, so that N tests share the folder. With --ctext, on the C-text route. With
+# --suite dg, the run programs of the gcc.dg and gcc.dg/torture folders that are not on
+# gcc_dg_not_passing.txt (torture_run.sh --suite dg).
+#   gcc_torture_test.sh [--ctext | --suite dg] BIN_DIR WORK_DIR K N
 # Exit 77 (skipped) when the gcc-12-source package, qemu-i386 or LLVM 14 is missing.
-route=
-if [ "$1" = "--ctext" ]; then route=--ctext; shift; fi
+words= tag= name="gcc torture test" folder=gcc.c-torture/execute list=gcc_torture_not_passing.txt
+case $1 in
+  --ctext) words=--ctext tag=ctext-; shift ;;
+  --suite)
+    [ "$2" = dg ] || { echo "gcc_torture_test: bad suite \"$2\" (dg)" >&2; exit 2; }
+    words="--suite dg" name="gcc.dg test" folder=gcc.dg list=gcc_dg_not_passing.txt
+    shift 2 ;;
+esac
 bin=$1 work=$2 part=$3 parts=$4
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in qemu-i386 llvm-as-14 llc-14 gcc; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "gcc torture test skipped: $tool is not installed"
+    echo "$name skipped: $tool is not installed"
     exit 77
   fi
 done
-suite=$("$here/../gcc_suite.sh" "$work/suite" gcc.c-torture/execute)
+suite=$("$here/../gcc_suite.sh" "$work/suite" "$folder")
 status=$?
 if [ "$status" -eq 77 ]; then
-  echo "gcc torture test skipped: the gcc-12-source package is not installed"
+  echo "$name skipped: the gcc-12-source package is not installed"
   exit 77
 fi
 [ "$status" -eq 0 ] || exit 1
-exec "$here/../torture_run.sh" $route --list "$here/gcc_torture_not_passing.txt" --shard "$part/$parts" \
-  "$bin" "$work/run$route-$part" "$suite/gcc.c-torture/execute"
+if [ "$folder" = gcc.dg ]; then
+  set -- "$suite/gcc.dg" "$suite/gcc.dg/torture"
+else
+  set -- "$suite/$folder"
+fi
+# shellcheck disable=SC2086
+exec "$here/../torture_run.sh" $words --list "$here/$list" --shard "$part/$parts" \
+  "$bin" "$work/run-$tag$part" "$@"
