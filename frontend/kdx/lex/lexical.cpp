@@ -339,10 +339,17 @@ bool is_ident_start(unsigned char c) {
   return identifier_char_table[c] && !std::isdigit(c);
 }
 
-// An identifier's text with each universal character name written one way: "\u" and four
-// lower-case hexadecimal digits below 0x10000, else "\U" and eight, so that \u00C0,
-// \u00c0 and \U000000C0 name the same identifier. A name without its digits is kept.
-a_pp_text identifier_spelling(const char *text, size_t length) {
+} // namespace
+
+// The spelling an identifier is looked up by: each universal character name written one
+// way, "\u" and four lower-case hexadecimal digits below 0x10000, else "\U" and eight, so
+// that \u00C0, \u00c0 and \U000000C0 name the same identifier. A name without its digits
+// is kept. The token itself keeps the spelling as written.
+a_pp_text identifier_lookup_spelling(a_pp_text spelling) {
+  const char *text = spelling.data();
+  size_t length = spelling.size();
+  if (std::memchr(text, '\\', length) == nullptr)
+    return spelling;
   static const char digits[] = "0123456789abcdef";
   std::string out;
   for (size_t i = 0; i < length;) {
@@ -370,6 +377,8 @@ a_pp_text identifier_spelling(const char *text, size_t length) {
   result.assign(out.data(), out.size());
   return result;
 }
+
+namespace {
 
 // A character of a name in assembler text: the identifier characters with digits, and the
 // family's extra characters.
@@ -608,7 +617,6 @@ void scan_token(a_pp_token *t) {
   bool asm_name = asm_text_mode && is_asm_name_char(c);
   if (is_ident_start(c) || asm_name ||
       (c == '\\' && (next == 'u' || next == 'U') && language_mode != lm_kr_c)) {
-    bool has_ucn = c == '\\';
     while (scan_pos < line_buf.size()) {
       unsigned char d = static_cast<unsigned char>(line_buf[scan_pos]);
       if (identifier_char_table[d] || (asm_text_mode && is_asm_name_char(d))) {
@@ -616,16 +624,12 @@ void scan_token(a_pp_token *t) {
       } else if (d == '\\' && scan_pos + 1 < line_buf.size() &&
                  (line_buf[scan_pos + 1] == 'u' || line_buf[scan_pos + 1] == 'U')) {
         scan_pos += 2;
-        has_ucn = true;
       } else {
         break;
       }
     }
     t->kind = tok_identifier;
-    if (has_ucn)
-      t->text = identifier_spelling(line_buf.data() + start, scan_pos - start);
-    else
-      t->text.assign(line_buf.data() + start, scan_pos - start);
+    t->text.assign(line_buf.data() + start, scan_pos - start);
     return;
   }
   if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(next)))) {

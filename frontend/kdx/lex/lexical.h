@@ -188,6 +188,9 @@ size_t chars_left_on_line();
 bool take_file_mark(a_pp_token *token);
 void queue_file_mark(unsigned long line, const char *name, a_seq_number seq);
 bool keep_comments_in_output();
+// The spelling an identifier's symbols are looked up by: its universal character names
+// written one way (the text itself when it holds none).
+a_pp_text identifier_lookup_spelling(a_pp_text spelling);
 // The text splits into exactly one token of that spelling, with no diagnostic; its kind.
 bool text_is_one_pp_token(const std::string &text, a_token_kind *kind);
 // Splits a text into preprocessing tokens (token pasting, command-line definitions).

@@ -64,6 +64,7 @@ a_macro_definition *definition_of(const a_symbol *sym) {
 // name in the run (the mark stays after #undef) is no macro: the symbol table is not asked,
 // which spares it a header for each identifier of the source.
 a_symbol *any_macro_symbol(a_pp_text name) {
+  name = identifier_lookup_spelling(name);
   if (!name.was_macro_name())
     return nullptr;
   return lookup_macro_name(name.data(), name.size(), nullptr);
@@ -135,7 +136,8 @@ void check_misra_macro_name(const a_pp_token &name, bool defining, bool is_new) 
     report_misra2012_rule_at_pos(21, 1, &name.pos);
   if (!defining || !is_new)
     return;
-  a_symbol_header *header = find_symbol_header(name.text.data(), name.text.size(), nullptr);
+  a_pp_text key = identifier_lookup_spelling(name.text);
+  a_symbol_header *header = find_symbol_header(key.data(), key.size(), nullptr);
   if ((header->unit_flags & UF_DECLARED_NAME) ||
       misra_identifier_exists(significant_part(name.text).c_str()))
     report_misra2012_rule_at_pos(5, 5, &name.pos);
@@ -285,22 +287,22 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
   }
   check_misra_macro_name(name, true, find_macro(name.text) == nullptr);
   std::unique_ptr<a_macro_definition> m(new a_macro_definition());
-  // Parameter numbers by stored spelling: a definition of many parameters stays linear to
-  // scan.
+  // Parameter numbers by the stored spelling they are looked up by: a definition of many
+  // parameters stays linear to scan.
   std::unordered_map<const char *, int> param_index;
   std::unordered_set<std::string> significant_params;
   auto is_param_name = [&param_index](a_pp_text text, int *index) {
-    auto found = param_index.find(text.data());
+    auto found = param_index.find(identifier_lookup_spelling(text).data());
     if (found == param_index.end())
       return false;
     *index = found->second;
     return true;
   };
   auto add_param = [&](a_pp_text text) {
-    param_index.emplace(text.data(), static_cast<int>(m->params.size()));
+    param_index.emplace(identifier_lookup_spelling(text).data(), static_cast<int>(m->params.size()));
     m->params.push_back(text);
   };
-  m->name = name.text;
+  m->name = identifier_lookup_spelling(name.text);
   m->pos = name.pos;
   m->flags |= special_name_kind(name.text);
   i = 1;

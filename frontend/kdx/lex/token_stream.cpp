@@ -319,8 +319,8 @@ a_token_kind token_kind_of(const a_pp_token &t) {
     // A fresh locator: a qualified name combined into the previous identifier leaves none
     // of its qualification behind.
     curr_token_locator = empty_locator;
-    a_symbol_header *header =
-        find_symbol_header(t.text.c_str(), t.text.size(), &curr_token_locator);
+    a_pp_text name = identifier_lookup_spelling(t.text);
+    a_symbol_header *header = find_symbol_header(name.c_str(), name.size(), &curr_token_locator);
     curr_token_locator.header = header;
     curr_token_locator.position = t.pos;
     if (pp_token_mode)
@@ -460,7 +460,8 @@ a_token_kind keyword_token_of(const a_symbol_header *header) {
 a_cached_token *make_pragma_source_token(const a_pp_token &token, unsigned long tsn) {
   if (token.kind == tok_identifier) {
     a_locator locator = curr_token_locator;
-    locator.header = find_symbol_header(token.text.c_str(), token.text.size(), &locator);
+    a_pp_text name = identifier_lookup_spelling(token.text);
+    locator.header = find_symbol_header(name.c_str(), name.size(), &locator);
     locator.position = token.pos;
     return make_identifier_cached_token(tsn, locator);
   }
