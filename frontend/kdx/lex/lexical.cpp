@@ -633,11 +633,15 @@ void scan_token(a_pp_token *t) {
     return;
   }
   if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(next)))) {
+    // A sign after "p" belongs to the number where hexadecimal floating constants exist: in
+    // C++ only with the C++0x features or fixed-point constants.
+    bool p_takes_sign = language_mode != lm_cplusplus || cpp0x || fixed_point;
     ++scan_pos;
     while (scan_pos < line_buf.size()) {
       unsigned char d = static_cast<unsigned char>(line_buf[scan_pos]);
       char prev = line_buf[scan_pos - 1];
-      if ((d == '+' || d == '-') && (prev == 'e' || prev == 'E' || prev == 'p' || prev == 'P'))
+      if ((d == '+' || d == '-') &&
+          (prev == 'e' || prev == 'E' || (p_takes_sign && (prev == 'p' || prev == 'P'))))
         ++scan_pos;
       else if (identifier_char_table[d] || d == '.')
         ++scan_pos;

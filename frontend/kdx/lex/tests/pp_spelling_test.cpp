@@ -1,6 +1,7 @@
 // Spellings that the preprocessor keeps or ends: identifiers with universal character names
 // keep the spelling they are written with when they are stringized, pasted or written out,
-// while every spelling of the same characters names one identifier.
+// while every spelling of the same characters names one identifier; and where a
+// preprocessing number ends after "p" and a sign, in C and in C++.
 #include <gtest/gtest.h>
 
 #include "fe_run.h"
@@ -47,6 +48,17 @@ const a_spelling_case spelling_cases[] = {
     {"#ifdef and #undef find every spelling", "-m --c99",
      "#define \\u00c1 1\n#ifdef \\u00C1\nyes\n#endif\n#undef \\U000000C1\n#ifndef \\u00c1\ngone\n#endif\n",
      "yes\ngone\n"},
+    // The sign after "p": part of the number in C (all modes), not in C++ before C++0x.
+    {"C99: a sign after p stays in the number", "-m --c99",
+     "#define f (\nstr(0x1p+f 0x1P-f 1e+f 0x1e+f)\n", "\"0x1p+f 0x1P-f 1e+f 0x1e+f\"\n"},
+    {"C90: a sign after p stays in the number", "-m",
+     "#define f (\nstr(0x1p+f 0x1P-f 1e+f)\n", "\"0x1p+f 0x1P-f 1e+f\"\n"},
+    {"C++: the number ends before a sign after p", "",
+     "#define f (\n#define l )\nstr(0x1p+f 0x1p+l 0x1P-f 1p+l)\n", "\"0x1p+( 0x1p+) 0x1P-( 1p+)\"\n"},
+    {"C++: a sign after e stays in the number", "",
+     "#define f (\nstr(1e+f 1E-f 0x1e+f 1.5e-f)\n", "\"1e+f 1E-f 0x1e+f 1.5e-f\"\n"},
+    {"C++0x: a sign after p stays in the number", "--c++0x",
+     "#define f (\nstr(0x1p+f 0x1P-f)\n", "\"0x1p+f 0x1P-f\"\n"},
 };
 
 class PreprocessorSpellings : public ::testing::TestWithParam<a_spelling_case> {};
