@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -104,9 +105,11 @@ void set_template_file_names() {
                                                : nullptr;
 }
 
+// A compilation of a source of the same name in the same folder may remove the file between
+// the test and the removal: a file found gone then is no failure to delete it.
 void remove_if_regular_file(const char *name) {
-  if (name != nullptr && is_regular_file(name))
-    remove_file(name);
+  if (name != nullptr && is_regular_file(name) && std::remove(name) != 0 && errno != ENOENT)
+    catastrophic_error_with_str(219, name);
 }
 
 // A catastrophe about a file, named in quotes.

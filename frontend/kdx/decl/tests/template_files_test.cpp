@@ -114,6 +114,30 @@ TEST(TemplateInformationFile, InstantiationRequestsAndOptionsDecideWhatIsWritten
   }
 }
 
+// Sources named alike in two folders, compiled at the same time from one working folder: the
+// one with instances writes "p.ti" there, the other removes it, so a removal can find the
+// file already gone. No compilation may fail on that.
+TEST(TemplateInformationFile, CompilationsSharingTheWorkingFolderDoNotFailOnEachOthersFile) {
+  a_scratch_folder dir;
+  ASSERT_EQ(std::system(("mkdir '" + dir.file("with") + "' '" + dir.file("without") + "'").c_str()), 0);
+  write_file_text(dir.file("with/p.cpp"),
+                  "template <class T> T twice(T v) { return v + v; }\nint use() { return twice(3); }\n");
+  write_file_text(dir.file("without/p.cpp"), "int use() { return 3; }\n");
+  std::string script;
+  for (int worker = 0; worker < 4; ++worker) {
+    std::string source = dir.file(worker % 2 == 0 ? "with/p.cpp" : "without/p.cpp");
+    std::string c_text = dir.file("w" + std::to_string(worker) + ".int.c");
+    script += "(i=0; while [ $i -lt 200 ]; do i=$((i+1)); '" + qk_bin_dir() +
+              "/qkfront' --cpu=qk500 --gen_c_file_name '" + c_text + "' '" + source +
+              "' >>'" + dir.file("failed") + "' 2>&1 || echo \"exit $?\" >>'" + dir.file("failed") +
+              "'; done) &\n";
+  }
+  script += "wait\n";
+  write_file_text(dir.file("compile.sh"), script);
+  ASSERT_EQ(std::system(("cd '" + dir.path() + "' && sh compile.sh").c_str()), 0);
+  EXPECT_EQ(read_file_text(dir.file("failed")), "");
+}
+
 // The routines the unit's bitcode defines, as qkbcdump prints them, sorted.
 std::string defined_routines(const a_scratch_folder &dir) {
   std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") +
