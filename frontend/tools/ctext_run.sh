@@ -23,7 +23,11 @@ bin=$1 src=$2 work=$3
 shift 3
 stem=${src##*/}; stem=${stem%.*}
 case $0 in */*) tools=${0%/*} ;; *) tools=. ;; esac
-if [ "$cplusplus" = 1 ]; then language="-I $tools/include"; fi
+# C++: the template information and request files go to WORK_DIR, not to the current
+# folder, which runs of other programs named alike may share.
+if [ "$cplusplus" = 1 ]; then
+  language="-I $tools/include --template_info_file $work/$stem.ti --ii_file $work/$stem.ii"
+fi
 [ -d "$work" ] || mkdir -p "$work" || exit 90
 fail() { echo "ctext_run: $1 failed for $src" >&2; exit "$2"; }
 # The runtime sources are compiled once per build tree, not once per run.
