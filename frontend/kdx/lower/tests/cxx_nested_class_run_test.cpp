@@ -122,7 +122,7 @@ TEST(CxxCText, NestedTypesAreWrittenUnderTheirQualifiedNames) {
                   "Box<int> b;\n"
                   "int main() { return b.c.v; }\n");
   for (const char *source : {"p", "t"}) {
-    std::string cmd = "'" + qk_bin_dir() + "/qkfront' --little_endian --cpu=qk500 --gen_c_file_name '" +
+    std::string cmd = "cd '" + dir.path() + "' && '" + qk_bin_dir() + "/qkfront' --little_endian --cpu=qk500 --gen_c_file_name '" +
                       dir.file(std::string(source) + ".int.c") + "' '" + dir.file(std::string(source) + ".cpp") +
                       "' >'" + dir.file("fe.log") + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("fe.log"));
@@ -300,7 +300,7 @@ TEST(CxxLocalStaticRuns, AStaticWhoseInitializationThrowsIsInitializedByTheNextC
 TEST(CxxCText, GuardsOfLocalStaticsAreUnnamedOrNamedAfterTheirPromotedStatic) {
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"), local_statics_program);
-  std::string cmd = "'" + qk_bin_dir() + "/qkfront' --little_endian --cpu=qk500 --gen_c_file_name '" +
+  std::string cmd = "cd '" + dir.path() + "' && '" + qk_bin_dir() + "/qkfront' --little_endian --cpu=qk500 --gen_c_file_name '" +
                     dir.file("p.int.c") + "' '" + dir.file("p.cpp") + "' >'" + dir.file("fe.log") + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("fe.log"));
   std::string text = read_file_text(dir.file("p.int.c"));
