@@ -14,6 +14,7 @@
 #include "fe_options.h"
 #include "folding.h"
 #include "il_alloc.h"
+#include "overload.h"
 #include "stubs.h"
 #include "target.h"
 #include "types.h"
@@ -1195,6 +1196,37 @@ a_boolean is_convertible(a_type_ptr from_type, a_type_ptr to_type) {
   return false;
 }
 
+// A conversion through a converting constructor of the target class or a conversion
+// function of the source class, one that is public and not ambiguous (classes related by
+// derivation convert by the standard conversions only). The source is a value of the
+// type, an lvalue when it is a reference.
+a_boolean converts_by_user_conversion(a_type_ptr from_type, a_type_ptr to_type) {
+  a_type_ptr from = skip(from_type), to = skip(to_type);
+  a_boolean lvalue = is_reference(from);
+  a_type_ptr source = lvalue ? from->variant.pointer.type : from_type;
+  a_type_ptr s = skip(source), t = is_reference(to) ? skip(to->variant.pointer.type) : to;
+  if (!is_class_struct_union_type(s) && !is_class_struct_union_type(t))
+    return false;
+  if (is_incomplete_class(s) || is_incomplete_class(t))
+    return false;
+  if (is_class_struct_union_type(s) && is_class_struct_union_type(t) &&
+      (find_base_route(s, t).instances != 0 || find_base_route(t, s).instances != 0))
+    return false;
+  an_operand operand;
+  an_expr_node_ptr value = alloc_expr_node(enk_routine_result);
+  value->type = source;
+  make_expression_operand(value, source, &operand);
+  operand.value_category = lvalue ? vcat_lvalue : vcat_rvalue;
+  an_arg_match match;
+  determine_arg_match_level(&operand, nullptr, to_type, true, &match);
+  if (match.level == aml_no_match)
+    return false;
+  // One conversion, public in its class.
+  const a_user_conversion_result &conversion = match.user_conversion;
+  return !conversion.ambiguous &&
+         (conversion.routine_symbol == nullptr || access_for_symbol(conversion.routine_symbol) == 0);
+}
+
 // Whether the trait asks for the properties of a class operand.
 a_boolean needs_complete_class(int trait) {
   switch (trait) {
@@ -1278,7 +1310,7 @@ void fold_type_trait(int trait, a_type_ptr first, a_type_ptr second, a_constant_
   case ttk_is_convertible_to:
     if (u == nullptr)
       internal_error("fold_type_trait: missing second operand");
-    value = is_convertible(first, second);
+    value = is_convertible(first, second) || converts_by_user_conversion(first, second);
     break;
   case ttk_is_empty:
     value = (t->kind == tk_class || t->kind == tk_struct) &&
