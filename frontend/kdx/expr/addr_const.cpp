@@ -966,7 +966,12 @@ a_type_ptr element_class(a_type_ptr t) {
 }
 
 // The special members a trait asks about.
-enum a_special_member { sm_default_constructor, sm_copy_constructor, sm_copy_assignment, sm_destructor };
+enum a_special_member {
+  sm_default_constructor,
+  sm_copy_constructor,
+  sm_copy_assignment,
+  sm_destructor
+};
 
 a_boolean is_nothrow_routine(a_routine_ptr r) {
   a_type_ptr type = skip(r->type);
@@ -978,11 +983,13 @@ a_boolean is_nothrow_routine(a_routine_ptr r) {
 
 // Calls f on each function or function template (null routine) of a member symbol.
 template <typename F> void each_member_function(a_symbol *s, F f) {
-  for (a_symbol *g = s != nullptr && s->kind == sk_overloaded_function ? s->kind_data.overload_first : s;
+  for (a_symbol *g = s != nullptr && s->kind == sk_overloaded_function ? s->kind_data.overload_first
+                                                                       : s;
        g != nullptr; g = s->kind == sk_overloaded_function ? g->next : nullptr) {
     if (g->kind == sk_function_template)
       f(nullptr);
-    else if ((g->kind == sk_member_function || g->kind == sk_routine) && g->kind_data.routine != nullptr)
+    else if ((g->kind == sk_member_function || g->kind == sk_routine) &&
+             g->kind_data.routine != nullptr)
       f(g->kind_data.routine);
   }
 }
@@ -1014,10 +1021,10 @@ void declared_special_members(a_type_ptr c, a_special_member kind, a_boolean *de
                            return;
                          any_constructor = true;
                          a_boolean takes_const = false;
-                         a_boolean match = r != nullptr &&
-                                           (kind == sm_default_constructor
-                                                ? is_default_constructor(r, false)
-                                                : has_copy_parameter_form(r, c, &takes_const));
+                         a_boolean match =
+                             r != nullptr && (kind == sm_default_constructor
+                                                  ? is_default_constructor(r, false)
+                                                  : has_copy_parameter_form(r, c, &takes_const));
                          if (!match)
                            return;
                          matched = true;
@@ -1030,25 +1037,31 @@ void declared_special_members(a_type_ptr c, a_special_member kind, a_boolean *de
     *all_nothrow = false;
 }
 
+// A const or reference member leaves the class without a usable copy assignment.
+a_boolean member_cannot_be_assigned(a_field_ptr f) {
+  return is_const(innermost_element(f->type)) || is_reference(skip(f->type));
+}
+
 a_boolean has_virtual_parts(a_type_ptr c) {
-  return c->variant.class_struct_union.is_polymorphic || c->variant.class_struct_union.has_virtual_bases;
+  return c->variant.class_struct_union.is_polymorphic ||
+         c->variant.class_struct_union.has_virtual_bases;
 }
 
 // Whether the special member of a complete class is trivial: not declared by the class,
 // no virtual functions or bases (but for the destructor), and trivial in its direct bases
-// and in its members of class type. A const or reference member leaves the class without
-// a usable copy assignment.
+// and in its members of class type.
 a_boolean trivial_special_member(a_type_ptr c, a_special_member kind) {
   a_boolean declared, nothrow;
   declared_special_members(c, kind, &declared, &nothrow);
   if (declared || (kind != sm_destructor && has_virtual_parts(c)))
     return false;
   a_class_type_supplement_ptr info = class_info(c);
-  for (a_base_class_ptr b = info != nullptr ? info->base_classes : nullptr; b != nullptr; b = b->next)
+  for (a_base_class_ptr b = info != nullptr ? info->base_classes : nullptr; b != nullptr;
+       b = b->next)
     if (b->is_direct && !trivial_special_member(skip(b->type), kind))
       return false;
   for (a_field_ptr f = c->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
-    if (kind == sm_copy_assignment && (is_const(innermost_element(f->type)) || is_reference(skip(f->type))))
+    if (kind == sm_copy_assignment && member_cannot_be_assigned(f))
       return false;
     a_type_ptr member = element_class(f->type);
     if (member != nullptr && !trivial_special_member(member, kind))
@@ -1067,22 +1080,13 @@ a_boolean nothrow_special_member(a_type_ptr c, a_special_member kind) {
   declared_special_members(c, kind, &declared, &nothrow);
   if (declared)
     return nothrow;
-  if (kind == sm_default_constructor && class_info_of(c) != nullptr) {
-    // Any constructor of the class's own means there is no implicit default constructor.
-    a_boolean any = false;
-    each_member_function(class_info_of(c)->constructor, [&](a_routine_ptr r) {
-      if (r == nullptr || user_declared(r))
-        any = true;
-    });
-    if (any)
-      return false;
-  }
   a_class_type_supplement_ptr info = class_info(c);
-  for (a_base_class_ptr b = info != nullptr ? info->base_classes : nullptr; b != nullptr; b = b->next)
+  for (a_base_class_ptr b = info != nullptr ? info->base_classes : nullptr; b != nullptr;
+       b = b->next)
     if ((b->is_direct || b->is_virtual) && !nothrow_special_member(skip(b->type), kind))
       return false;
   for (a_field_ptr f = c->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
-    if (kind == sm_copy_assignment && (is_const(innermost_element(f->type)) || is_reference(skip(f->type))))
+    if (kind == sm_copy_assignment && member_cannot_be_assigned(f))
       return false;
     a_type_ptr member = element_class(f->type);
     if (member != nullptr && !nothrow_special_member(member, kind))
@@ -1142,7 +1146,8 @@ a_boolean public_route(a_type_ptr derived, a_type_ptr base, std::vector<a_type_p
     return false;
   seen->push_back(derived);
   for (a_base_class_ptr b = base_list(derived); b != nullptr; b = b->next)
-    if (b->is_direct && b->type != nullptr && b->access == 0 && public_route(skip(b->type), base, seen))
+    if (b->is_direct && b->type != nullptr && b->access == 0 &&
+        public_route(skip(b->type), base, seen))
       return true;
   return false;
 }
@@ -1223,8 +1228,8 @@ a_boolean converts_by_user_conversion(a_type_ptr from_type, a_type_ptr to_type) 
     return false;
   // One conversion, public in its class.
   const a_user_conversion_result &conversion = match.user_conversion;
-  return !conversion.ambiguous &&
-         (conversion.routine_symbol == nullptr || access_for_symbol(conversion.routine_symbol) == 0);
+  return !conversion.ambiguous && (conversion.routine_symbol == nullptr ||
+                                   access_for_symbol(conversion.routine_symbol) == 0);
 }
 
 // Whether the trait asks for the properties of a class operand.
@@ -1279,7 +1284,8 @@ void fold_type_trait(int trait, a_type_ptr first, a_type_ptr second, a_constant_
     break;
   case ttk_has_nothrow_constructor:
   case ttk_has_trivial_constructor:
-    value = special_member_trait(first, sm_default_constructor, trait == ttk_has_nothrow_constructor);
+    value =
+        special_member_trait(first, sm_default_constructor, trait == ttk_has_nothrow_constructor);
     break;
   case ttk_has_nothrow_copy:
   case ttk_has_trivial_copy:

@@ -1810,7 +1810,8 @@ void scan_type_trait(an_operand *result, int operand_count) {
   get_token();
   an_expr_node_ptr operation = alloc_expr_node(enk_builtin_operation);
   operation->type = bool_type();
-  operation->variant.builtin_operation.kind = a_builtin_operation_kind(keyword - kw_first_type_trait + 1);
+  operation->variant.builtin_operation.kind =
+      a_builtin_operation_kind(keyword - kw_first_type_trait + 1);
   if (!expect_token(tok_lparen, 125)) {
     make_error_operand(result);
     result->start_position = position;
@@ -1859,9 +1860,13 @@ void scan_unary_type_trait(an_operand *result) {
   scan_type_trait(result, 1);
 }
 
-void scan_is_base_of(an_operand *result) { scan_type_trait(result, 2); }
+void scan_is_base_of(an_operand *result) {
+  scan_type_trait(result, 2);
+}
 
-void scan_is_convertible_to(an_operand *result) { scan_type_trait(result, 2); }
+void scan_is_convertible_to(an_operand *result) {
+  scan_type_trait(result, 2);
+}
 
 // ---------------------------------------------------------------------------
 // Parenthesized expressions and casts.
