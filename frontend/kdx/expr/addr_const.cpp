@@ -958,6 +958,13 @@ a_boolean is_const(a_type_ptr type) {
   return (get_type_qualifiers(type, false) & TQ_CONST) != 0;
 }
 
+// Whether the type, or for an array its innermost element type, is const.
+a_boolean element_is_const(a_type_ptr type) {
+  while (!is_const(type) && skip(type)->kind == tk_array)
+    type = skip(type)->variant.array.element_type;
+  return is_const(type);
+}
+
 // The class a member or base of this type is an object of (arrays stand for their
 // elements), or null.
 a_type_ptr element_class(a_type_ptr t) {
@@ -994,6 +1001,15 @@ template <typename F> void each_member_function(a_symbol *s, F f) {
   }
 }
 
+// Whether the routine's first parameter is a reference.
+a_boolean takes_reference(a_routine_ptr r) {
+  a_type_ptr type = skip(r->type);
+  a_param_type_ptr first = type->variant.routine.extra_info != nullptr
+                               ? type->variant.routine.extra_info->param_type_list
+                               : nullptr;
+  return first != nullptr && is_reference(skip(first->type));
+}
+
 a_boolean user_declared(a_routine_ptr r) {
   return r != nullptr && !r->compiler_declared && !r->compiler_generated;
 }
@@ -1028,7 +1044,10 @@ void declared_special_members(a_type_ptr c, a_special_member kind, a_boolean *de
                          if (!match)
                            return;
                          matched = true;
-                         if (!is_nothrow_routine(r))
+                         // A copy assignment taking the class by value is never taken
+                         // as one that cannot throw.
+                         if (!is_nothrow_routine(r) ||
+                             (kind == sm_copy_assignment && !takes_reference(r)))
                            *all_nothrow = false;
                        });
   // Any constructor of its own leaves a class without the implicit default constructor.
@@ -1039,7 +1058,7 @@ void declared_special_members(a_type_ptr c, a_special_member kind, a_boolean *de
 
 // A const or reference member leaves the class without a usable copy assignment.
 a_boolean member_cannot_be_assigned(a_field_ptr f) {
-  return is_const(innermost_element(f->type)) || is_reference(skip(f->type));
+  return element_is_const(f->type) || is_reference(skip(f->type));
 }
 
 a_boolean has_virtual_parts(a_type_ptr c) {
@@ -1095,6 +1114,20 @@ a_boolean nothrow_special_member(a_type_ptr c, a_special_member kind) {
   return true;
 }
 
+// An empty class: no virtual functions or bases, no data members but unnamed zero-width
+// bit fields, and only empty bases.
+a_boolean is_empty_class(a_type_ptr t) {
+  if ((t->kind != tk_class && t->kind != tk_struct) || has_virtual_parts(t))
+    return false;
+  for (a_field_ptr f = t->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (!f->is_bit_field || f->bit_size != 0)
+      return false;
+  for (a_base_class_ptr b = base_list(t); b != nullptr; b = b->next)
+    if (b->is_direct && !is_empty_class(skip(b->type)))
+      return false;
+  return true;
+}
+
 // A POD (C++98): a scalar, or an aggregate class without a copy assignment or destructor
 // of its own whose non-static members are PODs (no references); arrays of these too.
 a_boolean is_pod(a_type_ptr t) {
@@ -1120,7 +1153,7 @@ a_boolean special_member_trait(a_type_ptr type, a_special_member kind, a_boolean
   if (is_reference(t))
     return kind == sm_copy_constructor || kind == sm_destructor;
   a_type_ptr element = innermost_element(t);
-  if (kind == sm_copy_assignment && is_const(t->kind == tk_array ? element : type))
+  if (kind == sm_copy_assignment && element_is_const(type))
     return false;
   if (is_scalar(element))
     return true;
@@ -1319,8 +1352,7 @@ void fold_type_trait(int trait, a_type_ptr first, a_type_ptr second, a_constant_
     value = is_convertible(first, second) || converts_by_user_conversion(first, second);
     break;
   case ttk_is_empty:
-    value = (t->kind == tk_class || t->kind == tk_struct) &&
-            t->variant.class_struct_union.is_empty_class;
+    value = is_empty_class(t);
     break;
   case ttk_is_enum:
     value = t->kind == tk_integer && t->variant.integer.is_enum;
