@@ -521,8 +521,8 @@ a_boolean type_is_reference_to_class(a_type_ptr type, a_type_ptr class_type,
   return true;
 }
 
-// Whether a function of the class takes the class (by value or reference) as first and
-// only required parameter: the copy constructor and copy assignment form.
+} // namespace
+
 a_boolean has_copy_parameter_form(a_routine_ptr routine, a_type_ptr class_type,
                                   a_boolean *takes_const) {
   a_param_type_ptr p = routine_extra(routine->type)->param_type_list;
@@ -542,6 +542,8 @@ a_boolean has_copy_parameter_form(a_routine_ptr routine, a_type_ptr class_type,
   }
   return false;
 }
+
+namespace {
 
 // Each function declared in the class by a symbol (a function or an overload set) in turn;
 // functions a using-declaration brings in are not the class's own.

@@ -98,6 +98,11 @@ void check_anonymous_union_symbols(a_type_ptr union_type, const a_source_positio
 void promote_externally_used_types();
 // The class information of a class type's tag symbol, or null.
 a_class_symbol_supplement *class_info_of(a_type_ptr class_type);
+// Whether a function of the class takes the class (by value or reference) as first and
+// only required parameter: the copy constructor and copy assignment form. *takes_const
+// tells whether the class is taken const (or by value).
+a_boolean has_copy_parameter_form(a_routine_ptr routine, a_type_ptr class_type,
+                                  a_boolean *takes_const);
 // While set, a constructor declared with the signature of one the class already has is
 // dropped without a message (an instance of a constructor template that a non-template
 // constructor hides).

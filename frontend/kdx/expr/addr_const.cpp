@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "access_check.h"
+#include "class_decl.h"
 #include "const_ints.h"
 #include "constants.h"
 #include "error.h"
@@ -13,6 +14,7 @@
 #include "fe_options.h"
 #include "folding.h"
 #include "il_alloc.h"
+#include "overload.h"
 #include "stubs.h"
 #include "target.h"
 #include "types.h"
@@ -850,6 +852,29 @@ static a_boolean walk_offsetof_designator(an_expr_node_ptr node, a_large_integer
 
 a_boolean fold_offsetof_or_type_trait(an_expr_node_ptr designator, a_constant_ptr result,
                                       const a_source_position *position) {
+  if (designator->kind == enk_builtin_operation) {
+    a_builtin_operation_kind trait = designator->variant.builtin_operation.kind;
+    if (trait < ttk_has_assign || trait > ttk_is_union)
+      return false;
+    an_expr_node_ptr first = designator->variant.builtin_operation.operands;
+    an_expr_node_ptr second = first == nullptr ? nullptr : first->next;
+    if (first == nullptr || first->kind != enk_type_operand ||
+        (second != nullptr && second->kind != enk_type_operand))
+      return false;
+    a_type_ptr t = first->variant.type_operand;
+    a_type_ptr u = second == nullptr ? nullptr : second->variant.type_operand;
+    if (is_dependent_type(t) || (u != nullptr && is_dependent_type(u))) {
+      // Answered when the template is instantiated.
+      a_type_ptr type = result->type;
+      clear_constant(result, ck_template_param);
+      result->type = type;
+      result->variant.templ_param.kind = template_param_expression;
+      result->variant.templ_param.words[0] = designator;
+      return true;
+    }
+    fold_type_trait(trait, t, u, result, position);
+    return true;
+  }
   a_large_integer total = {{0, 0, 0, 0}};
   a_boolean overflow = false, virtual_base = false, dependent = false;
   if (!walk_offsetof_designator(designator, &total, &overflow, &virtual_base, &dependent))
@@ -929,44 +954,246 @@ a_type_ptr innermost_element(a_type_ptr t) {
   return t;
 }
 
-a_boolean is_pod(a_type_ptr t) {
-  t = innermost_element(t);
-  if (is_scalar(t))
-    return true;
-  if (!is_class_struct_union_type(t))
-    return false;
-  return class_has(t, 1, CIP2_AGGREGATE) && class_has(t, 1, CIP2_TRIVIAL_CLASS) &&
-         class_has(t, 0, CIP_TRIVIAL_COPY_ASSIGNMENT) &&
-         class_has(t, 0, CIP_TRIVIAL_COPY_CONSTRUCTOR) && class_destructor(t) == nullptr;
-}
-
 a_boolean is_const(a_type_ptr type) {
   return (get_type_qualifiers(type, false) & TQ_CONST) != 0;
 }
 
-a_boolean has_trivial_assign(a_type_ptr type, a_type_ptr t) {
-  if (is_const(type) || is_reference(t) || t->kind == tk_array)
+// Whether the type, or for an array its innermost element type, is const.
+a_boolean element_is_const(a_type_ptr type) {
+  while (!is_const(type) && skip(type)->kind == tk_array)
+    type = skip(type)->variant.array.element_type;
+  return is_const(type);
+}
+
+// The class a member or base of this type is an object of (arrays stand for their
+// elements), or null.
+a_type_ptr element_class(a_type_ptr t) {
+  t = innermost_element(skip(t));
+  return is_class_struct_union_type(t) ? t : nullptr;
+}
+
+// The special members a trait asks about.
+enum a_special_member {
+  sm_default_constructor,
+  sm_copy_constructor,
+  sm_copy_assignment,
+  sm_destructor
+};
+
+a_boolean is_nothrow_routine(a_routine_ptr r) {
+  a_type_ptr type = skip(r->type);
+  if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
     return false;
-  return is_pod(t) || class_has(t, 0, CIP_TRIVIAL_COPY_ASSIGNMENT);
+  an_exception_specification_ptr spec = type->variant.routine.extra_info->exception_specification;
+  return spec != nullptr && spec->types == nullptr && !(spec->flags & ESF_ANY_EXCEPTION);
 }
 
-a_boolean has_trivial_constructor(a_type_ptr t) {
-  return is_pod(t) || class_has(innermost_element(t), 1, CIP2_TRIVIAL_CLASS);
+// Calls f on each function or function template (null routine) of a member symbol.
+template <typename F> void each_member_function(a_symbol *s, F f) {
+  for (a_symbol *g = s != nullptr && s->kind == sk_overloaded_function ? s->kind_data.overload_first
+                                                                       : s;
+       g != nullptr; g = s->kind == sk_overloaded_function ? g->next : nullptr) {
+    if (g->kind == sk_function_template)
+      f(nullptr);
+    else if ((g->kind == sk_member_function || g->kind == sk_routine) &&
+             g->kind_data.routine != nullptr)
+      f(g->kind_data.routine);
+  }
 }
 
-a_boolean has_trivial_copy(a_type_ptr t) {
-  return is_pod(t) || is_reference(t) || class_has(t, 0, CIP_TRIVIAL_COPY_CONSTRUCTOR);
+// Whether the routine's first parameter is a reference.
+a_boolean takes_reference(a_routine_ptr r) {
+  a_type_ptr type = skip(r->type);
+  a_param_type_ptr first = type->variant.routine.extra_info != nullptr
+                               ? type->variant.routine.extra_info->param_type_list
+                               : nullptr;
+  return first != nullptr && is_reference(skip(first->type));
 }
 
-a_boolean has_trivial_destructor(a_type_ptr t) {
-  if (is_pod(t) || is_reference(t))
+a_boolean user_declared(a_routine_ptr r) {
+  return r != nullptr && !r->compiler_declared && !r->compiler_generated;
+}
+
+// The class's own declarations of a special member: whether it declares one, and whether
+// every one it declares has an empty exception specification. A constructor template
+// counts as a declared constructor, never as a copy constructor.
+void declared_special_members(a_type_ptr c, a_special_member kind, a_boolean *declared,
+                              a_boolean *all_nothrow) {
+  *declared = false;
+  *all_nothrow = true;
+  if (kind == sm_destructor) {
+    a_routine_ptr d = class_destructor(c);
+    *declared = user_declared(d);
+    *all_nothrow = false; // no trait asks
+    return;
+  }
+  a_class_symbol_supplement *info = class_info_of(c);
+  if (info == nullptr)
+    return;
+  a_boolean any_constructor = false, matched = false;
+  each_member_function(kind == sm_copy_assignment ? info->assignment_operators : info->constructor,
+                       [&](a_routine_ptr r) {
+                         if (r != nullptr && !user_declared(r))
+                           return;
+                         any_constructor = true;
+                         a_boolean takes_const = false;
+                         a_boolean match =
+                             r != nullptr && (kind == sm_default_constructor
+                                                  ? is_default_constructor(r, false)
+                                                  : has_copy_parameter_form(r, c, &takes_const));
+                         if (!match)
+                           return;
+                         matched = true;
+                         // A copy assignment taking the class by value is never taken
+                         // as one that cannot throw.
+                         if (!is_nothrow_routine(r) ||
+                             (kind == sm_copy_assignment && !takes_reference(r)))
+                           *all_nothrow = false;
+                       });
+  // Any constructor of its own leaves a class without the implicit default constructor.
+  *declared = kind == sm_default_constructor ? any_constructor : matched;
+  if (!matched)
+    *all_nothrow = false;
+}
+
+// A const or reference member leaves the class without a usable copy assignment.
+a_boolean member_cannot_be_assigned(a_field_ptr f) {
+  return element_is_const(f->type) || is_reference(skip(f->type));
+}
+
+a_boolean has_virtual_parts(a_type_ptr c) {
+  return c->variant.class_struct_union.is_polymorphic ||
+         c->variant.class_struct_union.has_virtual_bases;
+}
+
+// Whether the special member of a complete class is trivial: not declared by the class,
+// no virtual functions or bases (but for the destructor), and trivial in its direct bases
+// and in its members of class type.
+a_boolean trivial_special_member(a_type_ptr c, a_special_member kind) {
+  a_boolean declared, nothrow;
+  declared_special_members(c, kind, &declared, &nothrow);
+  if (declared || (kind != sm_destructor && has_virtual_parts(c)))
+    return false;
+  a_class_type_supplement_ptr info = class_info(c);
+  for (a_base_class_ptr b = info != nullptr ? info->base_classes : nullptr; b != nullptr;
+       b = b->next)
+    if (b->is_direct && !trivial_special_member(skip(b->type), kind))
+      return false;
+  for (a_field_ptr f = c->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (kind == sm_copy_assignment && member_cannot_be_assigned(f))
+      return false;
+    a_type_ptr member = element_class(f->type);
+    if (member != nullptr && !trivial_special_member(member, kind))
+      return false;
+  }
+  return true;
+}
+
+// Whether the special member cannot throw: trivial, or every one the class declares has an
+// empty exception specification; an implicit one cannot throw when none that it calls in
+// the bases and members can.
+a_boolean nothrow_special_member(a_type_ptr c, a_special_member kind) {
+  if (trivial_special_member(c, kind))
     return true;
-  a_type_ptr element = innermost_element(t);
-  return is_class_struct_union_type(element) && class_destructor(element) == nullptr;
+  a_boolean declared, nothrow;
+  declared_special_members(c, kind, &declared, &nothrow);
+  if (declared)
+    return nothrow;
+  a_class_type_supplement_ptr info = class_info(c);
+  for (a_base_class_ptr b = info != nullptr ? info->base_classes : nullptr; b != nullptr;
+       b = b->next)
+    if ((b->is_direct || b->is_virtual) && !nothrow_special_member(skip(b->type), kind))
+      return false;
+  for (a_field_ptr f = c->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (kind == sm_copy_assignment && member_cannot_be_assigned(f))
+      return false;
+    a_type_ptr member = element_class(f->type);
+    if (member != nullptr && !nothrow_special_member(member, kind))
+      return false;
+  }
+  return true;
 }
 
+// An empty class: no virtual functions or bases, no data members but unnamed zero-width
+// bit fields, and only empty bases.
+a_boolean is_empty_class(a_type_ptr t) {
+  if ((t->kind != tk_class && t->kind != tk_struct) || has_virtual_parts(t))
+    return false;
+  for (a_field_ptr f = t->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (!f->is_bit_field || f->bit_size != 0)
+      return false;
+  for (a_base_class_ptr b = base_list(t); b != nullptr; b = b->next)
+    if (b->is_direct && !is_empty_class(skip(b->type)))
+      return false;
+  return true;
+}
+
+// A POD (C++98): a scalar, or an aggregate class without a copy assignment or destructor
+// of its own whose non-static members are PODs (no references); arrays of these too.
+a_boolean is_pod(a_type_ptr t) {
+  t = innermost_element(t);
+  if (is_scalar(t))
+    return true;
+  if (!is_class_struct_union_type(t) || !class_has(t, 1, CIP2_AGGREGATE))
+    return false;
+  a_boolean declared, nothrow;
+  declared_special_members(t, sm_copy_assignment, &declared, &nothrow);
+  if (declared || user_declared(class_destructor(t)))
+    return false;
+  for (a_field_ptr f = t->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (!is_pod(skip(f->type)))
+      return false;
+  return true;
+}
+
+// The trivial and nothrow traits: a reference is copied and destroyed trivially, never
+// assigned; a const object is never assigned; arrays answer for their elements.
+a_boolean special_member_trait(a_type_ptr type, a_special_member kind, a_boolean nothrow) {
+  a_type_ptr t = skip(type);
+  if (is_reference(t))
+    return kind == sm_copy_constructor || kind == sm_destructor;
+  a_type_ptr element = innermost_element(t);
+  if (kind == sm_copy_assignment && element_is_const(type))
+    return false;
+  if (is_scalar(element))
+    return true;
+  if (!is_class_struct_union_type(element))
+    return false;
+  return nothrow ? nothrow_special_member(element, kind) : trivial_special_member(element, kind);
+}
+
+a_boolean is_incomplete_class(a_type_ptr t) {
+  if (!is_class_struct_union_type(t))
+    return false;
+  if (is_incomplete_type(t))
+    instantiate_class_for_type(t);
+  return is_incomplete_type(t);
+}
+
+// Whether a route of public derivations leads from the class to the base; each class on
+// the way is looked at once.
+a_boolean public_route(a_type_ptr derived, a_type_ptr base, std::vector<a_type_ptr> *seen) {
+  if (derived == base)
+    return true;
+  if (std::find(seen->begin(), seen->end(), derived) != seen->end())
+    return false;
+  seen->push_back(derived);
+  for (a_base_class_ptr b = base_list(derived); b != nullptr; b = b->next)
+    if (b->is_direct && b->type != nullptr && b->access == 0 &&
+        public_route(skip(b->type), base, seen))
+      return true;
+  return false;
+}
+
+// A derived class converts to a base that is one subobject of it and public along a route
+// (a class template instance is instantiated first).
 a_boolean is_unambiguous_base(a_type_ptr base, a_type_ptr derived) {
-  return base == derived || find_base_route(derived, base).instances == 1;
+  if (base == derived)
+    return true;
+  if (is_incomplete_class(derived))
+    return false;
+  std::vector<a_type_ptr> seen;
+  return find_base_route(derived, base).instances == 1 && public_route(derived, base, &seen);
 }
 
 // The standard conversions between the operand types that constant folding can decide:
@@ -1007,6 +1234,37 @@ a_boolean is_convertible(a_type_ptr from_type, a_type_ptr to_type) {
   return false;
 }
 
+// A conversion through a converting constructor of the target class or a conversion
+// function of the source class, one that is public and not ambiguous (classes related by
+// derivation convert by the standard conversions only). The source is a value of the
+// type, an lvalue when it is a reference.
+a_boolean converts_by_user_conversion(a_type_ptr from_type, a_type_ptr to_type) {
+  a_type_ptr from = skip(from_type), to = skip(to_type);
+  a_boolean lvalue = is_reference(from);
+  a_type_ptr source = lvalue ? from->variant.pointer.type : from_type;
+  a_type_ptr s = skip(source), t = is_reference(to) ? skip(to->variant.pointer.type) : to;
+  if (!is_class_struct_union_type(s) && !is_class_struct_union_type(t))
+    return false;
+  if (is_incomplete_class(s) || is_incomplete_class(t))
+    return false;
+  if (is_class_struct_union_type(s) && is_class_struct_union_type(t) &&
+      (find_base_route(s, t).instances != 0 || find_base_route(t, s).instances != 0))
+    return false;
+  an_operand operand;
+  an_expr_node_ptr value = alloc_expr_node(enk_routine_result);
+  value->type = source;
+  make_expression_operand(value, source, &operand);
+  operand.value_category = lvalue ? vcat_lvalue : vcat_rvalue;
+  an_arg_match match;
+  determine_arg_match_level(&operand, nullptr, to_type, true, &match);
+  if (match.level == aml_no_match)
+    return false;
+  // One conversion, public in its class.
+  const a_user_conversion_result &conversion = match.user_conversion;
+  return !conversion.ambiguous && (conversion.routine_symbol == nullptr ||
+                                   access_for_symbol(conversion.routine_symbol) == 0);
+}
+
 // Whether the trait asks for the properties of a class operand.
 a_boolean needs_complete_class(int trait) {
   switch (trait) {
@@ -1019,14 +1277,6 @@ a_boolean needs_complete_class(int trait) {
   default:
     return true;
   }
-}
-
-a_boolean is_incomplete_class(a_type_ptr t) {
-  if (!is_class_struct_union_type(t))
-    return false;
-  if (is_incomplete_type(t))
-    instantiate_class_for_type(t);
-  return is_incomplete_type(t);
 }
 
 } // namespace
@@ -1063,18 +1313,19 @@ void fold_type_trait(int trait, a_type_ptr first, a_type_ptr second, a_constant_
     break;
   case ttk_has_nothrow_assign:
   case ttk_has_trivial_assign:
-    value = has_trivial_assign(first, t);
+    value = special_member_trait(first, sm_copy_assignment, trait == ttk_has_nothrow_assign);
     break;
   case ttk_has_nothrow_constructor:
   case ttk_has_trivial_constructor:
-    value = has_trivial_constructor(t);
+    value =
+        special_member_trait(first, sm_default_constructor, trait == ttk_has_nothrow_constructor);
     break;
   case ttk_has_nothrow_copy:
   case ttk_has_trivial_copy:
-    value = has_trivial_copy(t);
+    value = special_member_trait(first, sm_copy_constructor, trait == ttk_has_nothrow_copy);
     break;
   case ttk_has_trivial_destructor:
-    value = has_trivial_destructor(t);
+    value = special_member_trait(first, sm_destructor, false);
     break;
   case ttk_has_user_destructor:
     value = destructor != nullptr && !destructor->compiler_declared &&
@@ -1098,11 +1349,10 @@ void fold_type_trait(int trait, a_type_ptr first, a_type_ptr second, a_constant_
   case ttk_is_convertible_to:
     if (u == nullptr)
       internal_error("fold_type_trait: missing second operand");
-    value = is_convertible(first, second);
+    value = is_convertible(first, second) || converts_by_user_conversion(first, second);
     break;
   case ttk_is_empty:
-    value = (t->kind == tk_class || t->kind == tk_struct) &&
-            t->variant.class_struct_union.is_empty_class;
+    value = is_empty_class(t);
     break;
   case ttk_is_enum:
     value = t->kind == tk_integer && t->variant.integer.is_enum;

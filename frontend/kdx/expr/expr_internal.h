@@ -142,6 +142,13 @@ void scan_alignof_operator(an_operand *result);
 // __uuidof ( type-name ) or __uuidof ( expression ): the const GUID of the type's uuid.
 void scan_uuidof_operator(an_operand *result);
 void scan_offsetof_operator(an_operand *result);
+// The type-trait keywords (C++): "__is_pod ( type-name )" and the other one-type traits,
+// "__is_base_of ( type-name , type-name )" and "__is_convertible_to ( type-name ,
+// type-name )": a bool constant, a template-parameter constant while an operand depends on
+// a template parameter.
+void scan_unary_type_trait(an_operand *result);
+void scan_is_base_of(an_operand *result);
+void scan_is_convertible_to(an_operand *result);
 // The built-in forms (__func__ and the others).
 void scan_builtin_form(an_operand *result);
 // va_start, va_arg, va_end, va_copy, __INTADDR__ and __noop; false for another token.

@@ -12,6 +12,7 @@
 #include "expr_nodes.h"
 #include "expr_pp.h"
 #include "fe_options.h"
+#include "folding.h"
 #include "misra.h"
 #include "token_cache.h"
 #include "types.h"
@@ -410,6 +411,16 @@ static void scan_primary(an_operand *result, int level, int flags) {
     error_operand_at_current_token(29, result);
     break;
   default:
+    if (language_mode == lm_cplusplus && curr_token >= kw_first_type_trait &&
+        curr_token <= kw_last_type_trait) {
+      if (curr_token == kw_first_type_trait + ttk_is_base_of - 1)
+        scan_is_base_of(result);
+      else if (curr_token == kw_first_type_trait + ttk_is_convertible_to - 1)
+        scan_is_convertible_to(result);
+      else
+        scan_unary_type_trait(result);
+      break;
+    }
     if (language_mode == lm_cplusplus && token_can_start_expression(curr_token) &&
         token_can_start_type(false)) {
       scan_keyword_functional_cast(result);

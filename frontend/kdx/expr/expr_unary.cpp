@@ -1791,6 +1791,84 @@ void scan_offsetof_operator(an_operand *result) {
 }
 
 // ---------------------------------------------------------------------------
+// Type traits (C++).
+
+namespace {
+
+// "__has_assign" ... "__is_union" ( type-name [, type-name] ): the trait's builtin operation
+// on its type operands, folded into a bool constant.
+void scan_type_trait(an_operand *result, int operand_count) {
+  a_source_position position = curr_token_pos;
+  a_token_kind keyword = curr_token;
+  if (keyword < kw_first_type_trait || keyword > kw_last_type_trait)
+    internal_error("scan_type_trait: not a type-trait keyword");
+  a_boolean ok = true;
+  if (!type_traits_helpers) {
+    error_at_pos_with_str(1543, &position, token_names[keyword]);
+    ok = false;
+  }
+  get_token();
+  an_expr_node_ptr operation = alloc_expr_node(enk_builtin_operation);
+  operation->type = bool_type();
+  operation->variant.builtin_operation.kind =
+      a_builtin_operation_kind(keyword - kw_first_type_trait + 1);
+  if (!expect_token(tok_lparen, 125)) {
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  an_expr_node_ptr *link = &operation->variant.builtin_operation.operands;
+  // A faulty operand is skipped up to the closing parenthesis.
+  ++stop_token_stack->stop_token_array[tok_rparen];
+  for (int i = 0; i < operand_count; i++) {
+    if (i != 0 && !expect_token(tok_comma, 253)) {
+      ok = false;
+      break;
+    }
+    a_type_ptr type;
+    scan_type_name(&type, nullptr, nullptr);
+    if (is_error_type(type))
+      ok = false;
+    an_expr_node_ptr operand = alloc_expr_node(enk_type_operand);
+    operand->type = type;
+    operand->variant.type_operand = type;
+    *link = operand;
+    link = &operand->next;
+  }
+  --stop_token_stack->stop_token_array[tok_rparen];
+  expect_token(tok_rparen, 18);
+  a_constant value;
+  clear_constant(&value, ck_integer);
+  value.type = bool_type();
+  if (!ok || !fold_offsetof_or_type_trait(operation, &value, &position))
+    set_error_constant(&value);
+  if (value.kind == ck_error)
+    make_error_operand(result);
+  else
+    make_constant_operand(&value, result);
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  result->precedence_level = prec_prefix;
+  result->start_position = position;
+}
+
+} // namespace
+
+void scan_unary_type_trait(an_operand *result) {
+  if (curr_token == kw_first_type_trait + ttk_is_base_of - 1 ||
+      curr_token == kw_first_type_trait + ttk_is_convertible_to - 1)
+    internal_error("scan_unary_type_trait: a trait of two types");
+  scan_type_trait(result, 1);
+}
+
+void scan_is_base_of(an_operand *result) {
+  scan_type_trait(result, 2);
+}
+
+void scan_is_convertible_to(an_operand *result) {
+  scan_type_trait(result, 2);
+}
+
+// ---------------------------------------------------------------------------
 // Parenthesized expressions and casts.
 
 void finish_parenthesized_expression(an_operand *result, const a_source_position *start) {

@@ -103,7 +103,9 @@ a_boolean is_null_pointer_constant_value(a_constant_ptr constant);
 a_boolean is_template_arg_null_pointer_constant_value(a_constant_ptr constant);
 // offsetof: folds the member designator (selections, constant subscripts and casts down to
 // a constant base) into the result constant, whose type is size_t on entry; false when the
-// designator holds something else. An overflow is error 1255.
+// designator holds something else. An overflow is error 1255. A type-trait node (a builtin
+// operation on type operands) is answered by fold_type_trait into the result's type (bool),
+// or kept as a template-parameter constant while an operand depends on a parameter.
 a_boolean fold_offsetof_or_type_trait(an_expr_node_ptr designator, a_constant_ptr result,
                                       const a_source_position *position);
 

@@ -326,6 +326,7 @@ TEST_F(ClassConstants, TypeTraits) {
   a_byte plain = CIP2_AGGREGATE | CIP2_TRIVIAL_CLASS;
   a_type_ptr P = make_class(8), S = make_class(8), N = make_class(8), Q = make_class(1);
   with_properties(P, trivial, plain);
+  P->variant.class_struct_union.field_list = field_of(P, 0); // an int member: not empty
   with_properties(A, trivial, plain);
   with_properties(S, CIP_HAS_COPY_CONSTRUCTOR, 0);
   with_properties(Q, trivial, plain);
