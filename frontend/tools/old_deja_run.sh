@@ -5,8 +5,8 @@
 # counted (why). The programs check themselves: ours passes when it exits 0. A program that
 # fails is also built by g++-12 -m32 -std=c++98, and one that g++ refuses, or whose build does
 # not run clean, is not counted; nor is one that needs a header of the C++ library that
-# include/ beside this script does not have (it has <typeinfo>, <exception>, <new>,
-# <cstddef>, <cstdio>, <cstdlib> and <cstring>), C++11 or later, options we do not model or
+# include/ beside this script does not have (it has <typeinfo>, <exception>, <new>, <cstddef>,
+# <cstdio>, <cstdlib>, <cstring> and <cassert>), C++11 or later, options we do not model or
 # another target.
 #   old_deja_run.sh [--suite SUITE] [--expect LIST] BIN_DIR WORK_DIR [PROGRAM | FOLDER]...
 # SUITE is g++.old-deja (the default) or g++.dg. PROGRAM is a path below the suite
