@@ -1935,6 +1935,29 @@ void lower_zeroed_array_new(an_expr_node_ptr node, an_expr_node_ptr args) {
   overwrite_expr_node(node, make_comma_node(result, make_operation_node(eok_question, node->type, test)));
 }
 
+namespace {
+// The temporaries of a new-initializer (the frame's objects from `first` on) live to the end
+// of the full expression, past the region that frees the memory while the object is built:
+// once it is built, each opens anew outside that region, oldest first. The result records
+// the regions at run time.
+an_expr_node_ptr reopen_temporaries_outside(int deallocation_region, a_temporaries_frame &frame, size_t first) {
+  set_current_cleanup_region(enclosing_cleanup_region(deallocation_region));
+  an_expr_node_ptr reopened = nullptr;
+  for (size_t j = first; j < frame.objects.size(); ++j) {
+    a_constructed_object &object = frame.objects[j];
+    an_expr_node_ptr flag_record = nullptr;
+    an_expr_node_ptr start = start_cleanup_region(object.init->destructor, false, copy_expr_tree(object.address, 0),
+                                                  object.type, object.flag, &object.region,
+                                                  object.flag != nullptr ? &flag_record : nullptr);
+    if (flag_record != nullptr)
+      start = make_comma_node(flag_record, start);
+    if (start != nullptr)
+      reopened = reopened != nullptr ? make_comma_node(reopened, start) : start;
+  }
+  return reopened != nullptr ? reopened : cleanup_state_expr(current_cleanup_region());
+}
+} // namespace
+
 void lower_new(an_expr_node_ptr node) {
   a_new_supplement_ptr s = node->variant.new_supplement;
   a_type_ptr pointer_type = node->type;
@@ -2015,13 +2038,20 @@ void lower_new(an_expr_node_ptr node) {
     start = start_cleanup_region(s->dealloc_routine, true, make_variable_node(object), pointer_type, nullptr, &region,
                                  nullptr);
   an_insert_location location{ilk_collect_expression, nullptr};
+  size_t frames = temporaries_frames.size();
+  size_t temporaries_before = frames != 0 ? temporaries_frames.back().objects.size() : 0;
   if (s->init != nullptr)
     insert_construction(s->init, make_variable_node(object), nullptr, &location);
   else if (builds_parts)
     insert_parts_construction(s->type, make_variable_node(object), &location);
   an_expr_node_ptr construction = collected_expression(location);
   if (start != nullptr) {
-    an_expr_node_ptr end = end_cleanup_region(region);
+    an_expr_node_ptr end = nullptr;
+    if (frames != 0 && frames == temporaries_frames.size() &&
+        temporaries_frames.back().objects.size() > temporaries_before)
+      end = reopen_temporaries_outside(region, temporaries_frames.back(), temporaries_before);
+    else
+      end = end_cleanup_region(region);
     construction = construction != nullptr ? make_comma_node(make_comma_node(start, construction), end) : nullptr;
   }
   an_expr_node_ptr result = allocation;

@@ -1,6 +1,9 @@
 // Exceptions and the lifetimes of objects, proved by running the programs on both routes as
 // g++'s build does: the copy of a caught object into a handler's parameter (an exception
-// leaving it ends the program through terminate; one caught inside the copy does not).
+// leaving it ends the program through terminate; one caught inside the copy does not); the
+// temporaries of a new-initializer, which live to the end of the full expression: a throw
+// after the object is built destroys them and leaves the memory to the object, one while it
+// is built destroys them and frees the memory.
 #include <gtest/gtest.h>
 
 #include "fe_run.h"
@@ -42,6 +45,47 @@ int main() {
     try { rethrows(); } catch (E e) { printf("unreached %d\n", e.v); }
   } catch (...) { printf("unreached outer\n"); }
   return 1;
+}
+)"},
+    {"temporaries of new-initializers destroyed by a throw later in the full expression (one, two, one built on "
+     "one branch, in a nested new, through a placement form) and the memory kept; a constructor that throws "
+     "has the temporaries destroyed and the memory freed",
+     R"(extern "C" int printf(const char *, ...);
+extern "C" void *malloc(unsigned);
+extern "C" void free(void *);
+int blocks, live;
+struct A {
+  int v;
+  A(int x) : v(x) { ++live; printf("A%d\n", v); }
+  A(const A &o) : v(o.v + 100) { ++live; printf("A copy %d\n", v); }
+  ~A() { --live; printf("~A%d\n", v); }
+};
+struct B {
+  int w;
+  B(const A &a) : w(a.v) { printf("B%d\n", w); if (w == 7) throw 7; }
+  B(A a, int) : w(a.v) { printf("B by value %d\n", w); }
+  ~B() { printf("~B%d\n", w); }
+  static void *operator new(unsigned n) { ++blocks; return malloc(n); }
+  static void *operator new(unsigned n, int tag) { ++blocks; printf("new tag %d\n", tag); return malloc(n); }
+  static void operator delete(void *p) { --blocks; printf("delete\n"); free(p); }
+  static void operator delete(void *p, int tag) { --blocks; printf("delete tag %d\n", tag); free(p); }
+};
+struct H { B *b; H(B *p) : b(p) { printf("H\n"); } ~H() { delete b; } };
+int fails(int k) { if (k) throw k; return 0; }
+int take(B *b, int) { delete b; return 0; }
+int main() {
+  B *kept = 0;
+  try { take(new B(A(1)), fails(0)), fails(1); } catch (int e) { printf("caught %d blocks %d live %d\n", e, blocks, live); }
+  try { kept = new B((A(2), A(3))), fails(2); } catch (int e) { printf("caught %d blocks %d live %d\n", e, blocks, live); }
+  delete kept;
+  for (int c = 0; c < 2; ++c)
+    try { kept = new B(c ? A(4) : A(5)), fails(3); } catch (int e) { printf("caught %d blocks %d live %d\n", e, blocks, live); delete kept; }
+  try { H *h = new H(new B(A(6), 0)); delete h, fails(4); } catch (int e) { printf("caught %d blocks %d live %d\n", e, blocks, live); }
+  try { kept = new (9) B(A(8)), fails(5); } catch (int e) { printf("caught %d blocks %d live %d\n", e, blocks, live); }
+  delete kept;
+  try { kept = new B(A(7)); } catch (int e) { printf("caught %d blocks %d live %d\n", e, blocks, live); }
+  try { kept = new (9) B(A(7)); } catch (int e) { printf("caught %d blocks %d live %d\n", e, blocks, live); }
+  return blocks + live;
 }
 )"},
 };
