@@ -3,7 +3,8 @@
 // leaving it ends the program through terminate; one caught inside the copy does not); the
 // temporaries of a new-initializer, which live to the end of the full expression: a throw
 // after the object is built destroys them and leaves the memory to the object, one while it
-// is built destroys them and frees the memory.
+// is built destroys them and frees the memory; a return whose locals or temporaries throw
+// while destroyed has its result, built already, destroyed too.
 #include <gtest/gtest.h>
 
 #include "fe_run.h"
@@ -88,6 +89,35 @@ int main() {
   return blocks + live;
 }
 )"},
+    {"a return's result, built already, is destroyed when a local destroyed after it throws (a local before "
+     "it, the named return object, one in an inner block, in a try block that catches it); the right operand "
+     "of a comma is built as the result itself, also in a declaration",
+     R"(extern "C" int printf(const char *, ...);
+int live, destroyed;
+struct X {
+  int v;
+  X(int x) : v(x) { ++live; }
+  X(const X &o) : v(o.v + 10) { ++live; printf("copy X%d\n", v); }
+  ~X() { --live; destroyed += v; if (v < 0) throw v; }
+};
+X local_after(int k) { X r(k); X x(-1); return X(2); }
+X named_before_thrower(int k) { X r(k); X x(-3); r.v += 100; return r; }
+X comma(int k) { return X(-4), X(k); }
+X in_try(int k) { try { X x(-5); return X(k); } catch (int e) { printf("inner %d live %d\n", e, live); } return X(k + 1); }
+X nested(int k) { X a(k); { X b(-6); if (k) return X(k + 1); } return X(0); }
+template <class T> T comma_in_try(int k) { try { return T(-7), T(k); } catch (int) { } return T(k), T(k + 1); }
+void report(int e) { printf("caught %d live %d destroyed %d\n", e, live, destroyed); destroyed = 0; }
+int main() {
+  try { X r = local_after(1); printf("unreached\n"); } catch (int e) { report(e); }
+  try { X r = named_before_thrower(4); printf("unreached\n"); } catch (int e) { report(e); }
+  try { X r = comma(5); printf("unreached\n"); } catch (int e) { report(e); }
+  try { X r = in_try(6); printf("got %d live %d\n", r.v, live); } catch (int e) { printf("unreached %d\n", e); }
+  try { X r = nested(7); printf("unreached\n"); } catch (int e) { report(e); }
+  try { X r = comma_in_try<X>(8); printf("got %d live %d\n", r.v, live); } catch (int e) { printf("unreached %d\n", e); }
+  { X r = (X(10), X(11)); printf("built %d live %d\n", r.v, live); }
+  return live;
+}
+)"},
 };
 
 TEST(CxxExceptionLifetimeRuns, ProgramsRunAsGppBuildsOnBothRoutes) {
@@ -97,6 +127,26 @@ TEST(CxxExceptionLifetimeRuns, ProgramsRunAsGppBuildsOnBothRoutes) {
     expect_cpp_program_runs_as_gpp(p.source, " --exceptions", p.what);
     expect_cpp_c_text_runs_as_gpp(p.source, " --exceptions", p.what);
   }
+}
+
+// The named return object is the result: a local built before it whose destructor throws at
+// the return has it destroyed too, so nothing is left alive (g++ 12's build leaves it).
+TEST(CxxExceptionLifetimeRuns, ANamedResultIsDestroyedWhenAnOlderLocalThrowsAtTheReturn) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *source = "int live;\n"
+                       "struct X {\n"
+                       "  int v;\n"
+                       "  X(int x) : v(x) { ++live; }\n"
+                       "  X(const X &o) : v(o.v) { ++live; }\n"
+                       "  ~X() { --live; if (v < 0) throw v; }\n"
+                       "};\n"
+                       "X named(int k) { X x(-1); X r(k); r.v += 1; return r; }\n"
+                       "int main() {\n"
+                       "  try { X r = named(2); return 10; } catch (int) { }\n"
+                       "  return live;\n"
+                       "}\n";
+  EXPECT_EQ(cpp_program_status(source, " --exceptions"), 0);
 }
 
 } // namespace
