@@ -1526,9 +1526,13 @@ an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value
   return make_operation_node(which_binary_operator(tok_assign, type), type, target);
 }
 
+// An array's elements are destroyed by their class's destructor.
 a_built_object built_object(an_expr_node_ptr address, a_type_ptr type) {
-  a_type_ptr plain = f_skip_typerefs(type);
+  a_targ_size_t count = 0;
+  a_type_ptr plain = element_type_of(type, &count);
   a_routine_ptr destructor = is_class_struct_union_type(plain) ? destructor_for_type(plain) : nullptr;
+  if (destructor != nullptr)
+    add_destructor_flag(destructor);
   return a_built_object{destructor, address, type};
 }
 

@@ -4,7 +4,8 @@
 // temporaries of a new-initializer, which live to the end of the full expression: a throw
 // after the object is built destroys them and leaves the memory to the object, one while it
 // is built destroys them and frees the memory; a return whose locals or temporaries throw
-// while destroyed has its result, built already, destroyed too.
+// while destroyed has its result, built already, destroyed too; an array built from a brace
+// list whose temporary throws at the end of the initializer has all its elements destroyed.
 #include <gtest/gtest.h>
 
 #include "fe_run.h"
@@ -118,6 +119,37 @@ int main() {
   return live;
 }
 )"},
+    {"a temporary of an array's brace list that throws while destroyed at the end of the initializer has every "
+     "element destroyed (those the list leaves out too, built with a default argument or a default constructor; "
+     "an array member of a structure)",
+     R"(extern "C" int printf(const char *, ...);
+int live, thrower;
+struct T {
+  int id;
+  T(int i) : id(i) { }
+  ~T() { if (id == thrower) throw id; }
+};
+struct E {
+  int n;
+  E(const T &t = T(0)) : n(t.id) { ++live; }
+  E(int k) : n(k) { ++live; }
+  ~E() { --live; printf("~E%d\n", n); }
+};
+struct F { int n; F() : n(9) { ++live; } ~F() { --live; printf("~F\n"); } };
+struct W { E es[2]; F f; };
+void report(int e) { printf("caught %d live %d\n", e, live); }
+int main() {
+  thrower = 5;
+  try { E es[3] = { T(5) }; printf("unreached\n"); } catch (int e) { report(e); }
+  thrower = 7;
+  try { E es[3] = { 2, T(7) }; printf("unreached\n"); } catch (int e) { report(e); }
+  thrower = 8;
+  try { W w = { { T(8) } }; printf("unreached\n"); } catch (int e) { report(e); }
+  thrower = -1;
+  { E es[3] = { T(3) }; printf("built live %d\n", live); }
+  return live;
+}
+)"},
 };
 
 TEST(CxxExceptionLifetimeRuns, ProgramsRunAsGppBuildsOnBothRoutes) {
@@ -145,6 +177,26 @@ TEST(CxxExceptionLifetimeRuns, ANamedResultIsDestroyedWhenAnOlderLocalThrowsAtTh
                        "int main() {\n"
                        "  try { X r = named(2); return 10; } catch (int) { }\n"
                        "  return live;\n"
+                       "}\n";
+  EXPECT_EQ(cpp_program_status(source, " --exceptions"), 0);
+}
+
+// A two-dimensional array whose brace list's temporary throws at the end: each element is
+// destroyed once (g++ 12's build destroys the first row twice).
+TEST(CxxExceptionLifetimeRuns, ATwoDimensionalArrayIsDestroyedOnceWhenATemporaryOfItsListThrows) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *source = "int live, destroyed;\n"
+                       "struct T { int id; T(int i) : id(i) { } ~T() { if (id == 6) throw id; } };\n"
+                       "struct E {\n"
+                       "  int n;\n"
+                       "  E(const T &t = T(0)) : n(t.id) { ++live; }\n"
+                       "  E(int k) : n(k) { ++live; }\n"
+                       "  ~E() { --live; ++destroyed; }\n"
+                       "};\n"
+                       "int main() {\n"
+                       "  try { E m[2][2] = { { T(6), 1 } }; return 10; } catch (int) { }\n"
+                       "  return live + 2 * (destroyed != 4);\n"
                        "}\n";
   EXPECT_EQ(cpp_program_status(source, " --exceptions"), 0);
 }
