@@ -355,13 +355,19 @@ struct an_active_handler {
   int leaving;
 };
 static struct an_active_handler *active_handlers;
-/* Where the handler that a dispatch chose starts: read by __exception_caught. */
-static const struct an_eh_stack_entry *caught_level;
-/* The exception that dispatch hands to that handler: not always the innermost one (a
-   destructor run by its unwinding may have rethrown and caught an outer one). */
-static struct an_exception *caught_exception;
-static const struct an_eh_stack_entry *caught_routine;
-static unsigned short caught_region;
+/* The handlers that a dispatch chose and that have not yet started (__exception_caught),
+   innermost first: the exception handed to each (not always the innermost one: a destructor
+   run by its unwinding may have rethrown and caught an outer one), and where it starts. The
+   copy constructor of a handler's parameter runs before its start; an exception that leaves
+   the copy, down to the handler's level, ends the program. */
+struct a_chosen_handler {
+  struct a_chosen_handler *outer;
+  struct an_exception *exception;
+  const struct an_eh_stack_entry *level;
+  const struct an_eh_stack_entry *routine;
+  unsigned short region;
+};
+static struct a_chosen_handler *chosen_handlers;
 
 static void *exception_object(struct an_exception *e) { return (void *)(e + 1); }
 
@@ -773,6 +779,8 @@ static void dispatch(struct an_exception *e) __attribute__((noreturn));
 static void dispatch(struct an_exception *e) {
   while (__curr_eh_stack_entry != 0) {
     struct an_eh_stack_entry *entry = __curr_eh_stack_entry;
+    if (chosen_handlers != 0 && entry == chosen_handlers->level)
+      terminate("an exception left the copy of a caught object");
     mark_handlers_left(entry);
     if (entry->kind == 1) {
       unwind_vec_guards(entry);
@@ -803,10 +811,17 @@ static void dispatch(struct an_exception *e) {
           __eh_curr_region = entry->variant.try_block.region_number;
           __catch_clause_number = number;
           __caught_object_address = address;
-          caught_exception = e;
-          caught_level = entry->next;
-          caught_routine = f;
-          caught_region = entry->variant.try_block.region_number;
+          {
+            struct a_chosen_handler *chosen = (struct a_chosen_handler *)malloc(sizeof *chosen);
+            if (chosen == 0)
+              terminate("no memory for a handler");
+            chosen->outer = chosen_handlers;
+            chosen->exception = e;
+            chosen->level = entry->next;
+            chosen->routine = f;
+            chosen->region = entry->variant.try_block.region_number;
+            chosen_handlers = chosen;
+          }
           qk_longjmp(entry->variant.try_block.setjmp_buffer, 1);
         }
         if (c->flags & CF_LAST)
@@ -855,23 +870,25 @@ void __internal_rethrow(void) {
 }
 
 void __exception_caught(void) {
-  struct an_exception *e = caught_exception != 0 ? caught_exception : exceptions;
+  struct a_chosen_handler *chosen = chosen_handlers;
+  struct an_exception *e = chosen != 0 ? chosen->exception : exceptions;
   struct an_active_handler *h;
-  caught_exception = 0;
-  if (e == 0)
+  if (chosen == 0 || e == 0)
     return;
+  chosen_handlers = chosen->outer;
   e->uncaught = 0;
   h = (struct an_active_handler *)malloc(sizeof *h);
   if (h == 0)
     terminate("no memory for a handler");
   h->outer = active_handlers;
   h->exception = e;
-  h->level = caught_level;
-  h->routine = caught_routine;
-  h->region = caught_region;
+  h->level = chosen->level;
+  h->routine = chosen->routine;
+  h->region = chosen->region;
   h->leaving = 0;
   active_handlers = h;
   e->handlers++;
+  free(chosen);
 }
 
 /* std::uncaught_exception: an exception thrown and not yet caught. */

@@ -51,6 +51,7 @@ an_expr_node_ptr vptr_initialization_expr(an_expr_node_ptr address, a_type_ptr c
 a_boolean construction_is_implicit(a_type_ptr type);
 // The address of the table of the type-information records' class, of the pointer type.
 a_constant_ptr type_info_table_address(a_type_ptr pointer_type);
+void set_type_info_table_class(a_type_ptr class_type);
 // Virtual-base tables: while a base with virtual bases is built or destroyed, the tables of
 // its virtual bases (those of its construction in the complete object) come from its part of
 // the complete object's virtual-base table, whose address its builder stores in the base's

@@ -957,6 +957,26 @@ a_constant_ptr type_info_table_address(a_type_ptr pointer_type) {
   return address;
 }
 
+// typeid of a type_info object reads entry 0 of the records' table: the type information of
+// the class of the records, which the first such typeid gives.
+void set_type_info_table_class(a_type_ptr class_type) {
+  type_info_table_address(const_mptr_type());
+  a_constant_ptr init = type_info_table->initializer.constant;
+  if (type_info_table->init_kind != initk_constant || init == nullptr || init->kind != ck_aggregate ||
+      init->variant.aggregate.first == nullptr)
+    return;
+  a_constant_ptr d = init->variant.aggregate.first->variant.aggregate.first;
+  a_constant_ptr f = d != nullptr && d->next != nullptr ? d->next->next : nullptr;
+  if (f == nullptr || f->kind == ck_address)
+    return;
+  a_variable_ptr info = class_type_info_variable(class_type);
+  a_type_ptr f_type = f->type;
+  a_constant_ptr next = f->next;
+  make_variable_address_constant(info, f, true);
+  f->type = f_type;
+  f->next = next;
+}
+
 namespace {
 
 // A table pointer of a class's virtual base: the base and where the pointer lies in it.

@@ -642,6 +642,25 @@ a_boolean conditional_builds_in_place(an_expr_node_ptr value, a_boolean *has_cal
          conditional_builds_in_place(test->next, has_call) && conditional_builds_in_place(test->next->next, has_call);
 }
 
+// The right operand of a comma "(e, T(...))" whose class value is built in place (a call
+// returning it through the hidden pointer, a temporary, a conditional among calls, such a
+// comma), or null.
+an_expr_node_ptr comma_built_operand(an_expr_node_ptr value) {
+  if (value->kind != enk_operation || value->variant.operation.kind != eok_comma ||
+      !is_class_struct_union_type(value->type) || throw_branch(value) != nullptr)
+    return nullptr;
+  an_expr_node_ptr left = value->variant.operation.operands;
+  an_expr_node_ptr right = left != nullptr ? left->next : nullptr;
+  if (right == nullptr)
+    return nullptr;
+  a_boolean has_call = false;
+  if (is_hidden_result_call(right) || branch_temporary(right) != nullptr || comma_built_operand(right) != nullptr ||
+      (right->kind == enk_operation && right->variant.operation.kind == eok_question &&
+       conditional_builds_in_place(right, &has_call) && has_call))
+    return right;
+  return nullptr;
+}
+
 // The class's copy constructor, the user's or the compiler's, or null.
 a_routine_ptr copy_constructor_of(a_type_ptr type) {
   a_type_ptr class_type = f_skip_typerefs(type);
@@ -690,6 +709,14 @@ an_expr_node_ptr value_built_at(an_expr_node_ptr value, an_expr_node_ptr address
     lower_cpp_expr(thrown, false);
     return void_of(thrown);
   }
+  if (an_expr_node_ptr right = comma_built_operand(value)) {
+    // "(e, T(...))": e, then the value built in place.
+    an_expr_node_ptr left = value->variant.operation.operands;
+    left->next = nullptr;
+    lower_cpp_expr(left, false);
+    right->next = nullptr;
+    return make_comma_node(void_of(left), void_of(value_built_at(right, address)));
+  }
   if (value->kind == enk_variable) {
     // A copy of the named object, by the class's copy constructor or of its bytes.
     a_type_ptr type = value->type;
@@ -737,7 +764,7 @@ a_boolean class_value_built_in_place(an_expr_node_ptr value) {
   if (value == nullptr)
     return false;
   a_boolean has_call = false;
-  return is_hidden_result_call(value) ||
+  return is_hidden_result_call(value) || comma_built_operand(value) != nullptr ||
          (value->kind == enk_operation && value->variant.operation.kind == eok_question &&
           conditional_builds_in_place(value, &has_call));
 }
@@ -1084,20 +1111,45 @@ a_boolean statement_holds_label(a_statement_ptr s, a_label_ptr label) {
 // The destructions of the frames from the innermost down to (not including) frame `stop`,
 // newest object first; then those of frame `stop` - 1 from its object `kept` on. A handler
 // left ends there, after its own objects.
+// The objects of the frames from `stop` on destroyed, newest first. A return that has built
+// its result (`result`, or the named return object once passed) keeps it a cleanup region
+// while the locals are destroyed: one opened anew outside each local's, so that a destructor
+// that throws has the result destroyed too.
 void insert_destructions(size_t stop, a_boolean leaving, an_insert_location *location,
-                         size_t kept = SIZE_MAX, a_boolean returning = false) {
+                         size_t kept = SIZE_MAX, a_boolean returning = false,
+                         const a_built_object *result = nullptr) {
+  a_built_object returned{};
+  a_boolean guarded = result != nullptr && result->destructor != nullptr && result->address != nullptr &&
+                      cleanup_regions_active();
+  if (guarded)
+    returned = *result;
   for (size_t i = cleanup_frames.size(); i > 0 && (i > stop || (i == stop && kept != SIZE_MAX));
        --i) {
     const a_cleanup_frame &frame = cleanup_frames[i - 1];
     size_t first = i == stop ? kept : 0;
     for (size_t j = frame.objects.size(); j > first; --j) {
       const a_constructed_object &object = frame.objects[j - 1];
-      if (an_expr_node_ptr state = end_cleanup_region(object.region))
-        insert_expression(state, location);
       // The named return object becomes the result.
       if (returning && named_return_object != nullptr && object.address->kind == enk_variable_address &&
-          object.address->variant.variable == named_return_object)
+          object.address->variant.variable == named_return_object) {
+        if (an_expr_node_ptr state = end_cleanup_region(object.region))
+          insert_expression(state, location);
+        if (!guarded && object.region >= 0) {
+          returned = a_built_object{object.init->destructor, object.address, object.type};
+          guarded = true;
+        }
         continue;
+      }
+      if (guarded && object.region >= 0) {
+        set_current_cleanup_region(enclosing_cleanup_region(object.region));
+        int region = -1;
+        if (an_expr_node_ptr start = start_cleanup_region(returned.destructor, false,
+                                                          copy_expr_tree(returned.address, 0), returned.type,
+                                                          nullptr, &region, nullptr))
+          insert_expression(start, location);
+      } else if (an_expr_node_ptr state = end_cleanup_region(object.region)) {
+        insert_expression(state, location);
+      }
       an_expr_node_ptr call =
           destruction_call(object.init->destructor, copy_expr_tree(object.address, 0), object.type, 2);
       insert_expression(call, location);
@@ -1252,9 +1304,17 @@ an_expr_node_ptr note_constructed_object(a_dynamic_init_ptr init, an_expr_node_p
   return region;
 }
 
+namespace {
+void jump_destructions(a_statement_ptr statement, const a_built_object *result);
+} // namespace
+
 // A jump out of blocks: the objects of the blocks that do not hold the target are destroyed
 // before it. A return leaves them all; its value is computed first.
-void lower_jump_destructions(a_statement_ptr statement) {
+void lower_jump_destructions(a_statement_ptr statement) { jump_destructions(statement, nullptr); }
+
+namespace {
+// The same for a return whose result, built already, is `result` (or null).
+void jump_destructions(a_statement_ptr statement, const a_built_object *result) {
   if (cleanup_frames.empty())
     return;
   size_t stop = 0;
@@ -1296,11 +1356,12 @@ void lower_jump_destructions(a_statement_ptr statement) {
   }
   // The code after the jump stands where the jump stood.
   int region = current_cleanup_region();
-  insert_destructions(stop, true, &location, kept, statement->kind == stmk_return);
+  insert_destructions(stop, true, &location, kept, statement->kind == stmk_return, result);
   set_current_cleanup_region(region);
   insert_statement(jump, &location);
   overwrite_statement(block, statement);
 }
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Named return values.
@@ -1465,9 +1526,13 @@ an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value
   return make_operation_node(which_binary_operator(tok_assign, type), type, target);
 }
 
+// An array's elements are destroyed by their class's destructor.
 a_built_object built_object(an_expr_node_ptr address, a_type_ptr type) {
-  a_type_ptr plain = f_skip_typerefs(type);
+  a_targ_size_t count = 0;
+  a_type_ptr plain = element_type_of(type, &count);
   a_routine_ptr destructor = is_class_struct_union_type(plain) ? destructor_for_type(plain) : nullptr;
+  if (destructor != nullptr)
+    add_destructor_flag(destructor);
   return a_built_object{destructor, address, type};
 }
 
@@ -1690,6 +1755,10 @@ a_boolean lower_class_result_return(a_statement_ptr statement) {
     build->position = position;
     build->next = jump;
     statement->variant.block.statements = build;
+    a_built_object result = built_object(make_variable_node(result_pointer_variable),
+                                         type_pointed_to(result_pointer_variable->type));
+    jump_destructions(jump, &result);
+    return true;
   }
   lower_jump_destructions(jump);
   return true;
@@ -1935,6 +2004,29 @@ void lower_zeroed_array_new(an_expr_node_ptr node, an_expr_node_ptr args) {
   overwrite_expr_node(node, make_comma_node(result, make_operation_node(eok_question, node->type, test)));
 }
 
+namespace {
+// The temporaries of a new-initializer (the frame's objects from `first` on) live to the end
+// of the full expression, past the region that frees the memory while the object is built:
+// once it is built, each opens anew outside that region, oldest first. The result records
+// the regions at run time.
+an_expr_node_ptr reopen_temporaries_outside(int deallocation_region, a_temporaries_frame &frame, size_t first) {
+  set_current_cleanup_region(enclosing_cleanup_region(deallocation_region));
+  an_expr_node_ptr reopened = nullptr;
+  for (size_t j = first; j < frame.objects.size(); ++j) {
+    a_constructed_object &object = frame.objects[j];
+    an_expr_node_ptr flag_record = nullptr;
+    an_expr_node_ptr start = start_cleanup_region(object.init->destructor, false, copy_expr_tree(object.address, 0),
+                                                  object.type, object.flag, &object.region,
+                                                  object.flag != nullptr ? &flag_record : nullptr);
+    if (flag_record != nullptr)
+      start = make_comma_node(flag_record, start);
+    if (start != nullptr)
+      reopened = reopened != nullptr ? make_comma_node(reopened, start) : start;
+  }
+  return reopened != nullptr ? reopened : cleanup_state_expr(current_cleanup_region());
+}
+} // namespace
+
 void lower_new(an_expr_node_ptr node) {
   a_new_supplement_ptr s = node->variant.new_supplement;
   a_type_ptr pointer_type = node->type;
@@ -2015,13 +2107,20 @@ void lower_new(an_expr_node_ptr node) {
     start = start_cleanup_region(s->dealloc_routine, true, make_variable_node(object), pointer_type, nullptr, &region,
                                  nullptr);
   an_insert_location location{ilk_collect_expression, nullptr};
+  size_t frames = temporaries_frames.size();
+  size_t temporaries_before = frames != 0 ? temporaries_frames.back().objects.size() : 0;
   if (s->init != nullptr)
     insert_construction(s->init, make_variable_node(object), nullptr, &location);
   else if (builds_parts)
     insert_parts_construction(s->type, make_variable_node(object), &location);
   an_expr_node_ptr construction = collected_expression(location);
   if (start != nullptr) {
-    an_expr_node_ptr end = end_cleanup_region(region);
+    an_expr_node_ptr end = nullptr;
+    if (frames != 0 && frames == temporaries_frames.size() &&
+        temporaries_frames.back().objects.size() > temporaries_before)
+      end = reopen_temporaries_outside(region, temporaries_frames.back(), temporaries_before);
+    else
+      end = end_cleanup_region(region);
     construction = construction != nullptr ? make_comma_node(make_comma_node(start, construction), end) : nullptr;
   }
   an_expr_node_ptr result = allocation;

@@ -429,8 +429,11 @@ a_statement_ptr if_statement(an_expr_node_ptr condition, a_statement_ptr then_pa
 // bound to it, a class object whose copy is not bytewise is built by its copy constructor
 // (the user's or the compiler's), anything
 // else is a copy of the bytes (with its own table pointers). Returns the last statement of
-// a class object's copy, which the block's objects then hold, or null.
-a_statement_ptr copy_caught_object(a_handler_ptr h) {
+// a class object's copy, which the block's objects then hold, or null. A copy constructor
+// runs before the exception counts as caught (an exception leaving it ends the program):
+// "__exception_caught" follows it, and `caught_after_copy` is set.
+a_statement_ptr copy_caught_object(a_handler_ptr h, a_boolean *caught_after_copy) {
+  *caught_after_copy = false;
   a_variable_ptr parameter = h->parameter;
   if (parameter == nullptr || h->statement == nullptr || h->statement->kind != stmk_block)
     return nullptr;
@@ -451,6 +454,12 @@ a_statement_ptr copy_caught_object(a_handler_ptr h) {
   if (constructor != nullptr) {
     insert_copy_construction(constructor, variable_address(parameter), make_cast_node(caught, pointer_to(type)),
                              &location);
+    if (location.kind != ilk_after_statement)
+      internal_error("lower_handler_start: the copy of the caught object left no statement");
+    a_statement_ptr copied = static_cast<a_statement_ptr>(location.target);
+    insert_statement(make_expr_statement(call(void_routine("__exception_caught", &eh.caught), nullptr)), &location);
+    *caught_after_copy = true;
+    return destructor_for_type(type) != nullptr ? copied : nullptr;
   } else {
     assign_at(variable_address(parameter), read_at(make_cast_node(caught, pointer_to(type))), &location);
     if (object)
@@ -464,13 +473,14 @@ a_statement_ptr copy_caught_object(a_handler_ptr h) {
   return static_cast<a_statement_ptr>(location.target);
 }
 
-// The handler's block: "__exception_caught" marks the exception caught, and
-// "__free_thrown_object" ends the handler.
-a_statement_ptr handler_block(a_handler_ptr h) {
+// The handler's block: "__exception_caught" marks the exception caught (unless the copy of
+// the caught object does), and "__free_thrown_object" ends the handler.
+a_statement_ptr handler_block(a_handler_ptr h, a_boolean caught_after_copy) {
   a_statement_ptr block = alloc_statement(stmk_block);
   an_insert_location location;
   set_block_start_insert_location(block, &location);
-  insert_statement(make_expr_statement(call(void_routine("__exception_caught", &eh.caught), nullptr)), &location);
+  if (!caught_after_copy)
+    insert_statement(make_expr_statement(call(void_routine("__exception_caught", &eh.caught), nullptr)), &location);
   insert_statement(h->statement, &location);
   insert_statement(make_expr_statement(call(void_routine("__free_thrown_object", &eh.free_object), nullptr)),
                    &location);
@@ -556,6 +566,7 @@ void lower_function_try_block(a_statement_ptr statement, const std::function<voi
   routine_has_try = true;
   a_try_supplement_ptr extra = statement->variant.try_block.extra_info;
   int region_at_try = current_cleanup_region();
+  std::vector<a_boolean> caught_after_copies;
   if (lower_protected)
     lower_protected(extra->try_block);
   else
@@ -564,7 +575,9 @@ void lower_function_try_block(a_statement_ptr statement, const std::function<voi
     // What the protected block built is gone when a handler runs.
     set_current_cleanup_region(region_at_try);
     curr_lowering_position = h->statement != nullptr ? h->statement->position : statement->position;
-    a_statement_ptr constructed_at = copy_caught_object(h);
+    a_boolean caught_after_copy = false;
+    a_statement_ptr constructed_at = copy_caught_object(h, &caught_after_copy);
+    caught_after_copies.push_back(caught_after_copy);
     note_handler_block(h->statement, h->parameter, constructed_at);
     lower_cpp_statement(h->statement);
     if (rethrow && h->statement != nullptr && h->statement->kind == stmk_block) {
@@ -608,7 +621,8 @@ void lower_function_try_block(a_statement_ptr statement, const std::function<voi
   a_statement_ptr last = chain;
   int number = 1;
   for (a_handler_ptr h = extra->handlers; h != nullptr; h = h->next, ++number) {
-    a_statement_ptr next = if_statement(equals(make_variable_node(eh.clause_number), number), handler_block(h));
+    a_statement_ptr next = if_statement(equals(make_variable_node(eh.clause_number), number),
+                                        handler_block(h, caught_after_copies[static_cast<size_t>(number - 1)]));
     last->variant.if_stmt.else_statement = next;
     last->flags |= SF_HAS_ELSE;
     last = next;

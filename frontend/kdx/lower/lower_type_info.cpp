@@ -388,6 +388,11 @@ void lower_typeid(an_expr_node_ptr node) {
     if (!class_is_dynamic(class_type))
       internal_error("lower_typeid: polymorphic operand is not a dynamic class");
     prelower_class_type(class_type);
+    a_type_ptr result_class = f_skip_typerefs(result_type);
+    if (result_class->kind == tk_pointer)
+      result_class = f_skip_typerefs(type_pointed_to(result_class));
+    if (class_type == result_class && rtti)
+      set_type_info_table_class(class_type);
     object->type = make_pointer_type(class_type, 0);
     object->next = nullptr;
     lower_cpp_expr(object, true);

@@ -618,3 +618,26 @@ TEST(CxxRttiRuns, TypeInformationRecordsPointAtTheTypeInfoTable) {
 }
 
 } // namespace
+
+// typeid of a type_info object (a polymorphic class): the table of the records holds the type
+// information of their class, so the program neither ends nor confuses it with the classes
+// the records describe.
+TEST(CxxRttiRuns, TypeidOfATypeInfoObjectRunsAsGppOnBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *source = "#include <typeinfo>\n"
+                       "extern \"C\" int printf(const char *, ...);\n"
+                       "struct Base { virtual ~Base() {} };\n"
+                       "struct Derived : Base { };\n"
+                       "int same(const Base &b, const std::type_info &t) { return typeid(b) == typeid(t); }\n"
+                       "int main() {\n"
+                       "  Base base; Derived derived;\n"
+                       "  const std::type_info *p = &typeid(Derived);\n"
+                       "  printf(\"%d %d\\n\", same(base, typeid(Base)), same(derived, typeid(Derived)));\n"
+                       "  printf(\"%d %d\\n\", typeid(*p) == typeid(Derived), typeid(*p) == typeid(Base));\n"
+                       "  printf(\"%d\\n\", typeid(typeid(Base)) == typeid(Base));\n"
+                       "  return 0;\n"
+                       "}\n";
+  expect_cpp_program_runs_as_gpp(source, " --rtti --exceptions", "typeid of a type_info (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(source, " --rtti --exceptions", "typeid of a type_info (C text)");
+}
