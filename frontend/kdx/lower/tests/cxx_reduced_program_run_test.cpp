@@ -368,6 +368,59 @@ int main() {
   return 0;
 }
 )"},
+    // A covariant overrider whose result moves to reach the result type of the function it
+    // overrides through the primary base has a table entry of its own: a call through the
+    // primary base goes through a conversion (null stays null), a call through the class
+    // takes the result as it is, and a class below overrides both entries.
+    {"CovariantOverriderThroughThePrimaryBaseWhoseResultMoves", "", R"(extern "C" int printf(const char *, ...);
+struct B1; struct B2; struct D;
+struct B1 { int b1; virtual B1 *self1() { return this; } virtual B2 *other(D *); };
+struct B2 { int b2; virtual B2 *self2() { return this; } virtual B1 *back(D *); };
+struct D : B1, B2 { D *self1() { return this; } D *other(D *d) { return d; } D *self2() { return this; } D *back(D *d) { return d; } };
+struct E : D { E *other(D *d) { return static_cast<E *>(d); } };
+B2 *B1::other(D *d) { return d; }
+B1 *B2::back(D *d) { return d; }
+int main() {
+  D d; E e;
+  B1 *p1 = &d; B2 *p2 = &d;
+  printf("%d %d %d %d\n", p1->self1() == p1, p2->self2() == p2, p1->other(&d) == p2, p2->back(&d) == p1);
+  printf("%d %d %d %d\n", d.other(&d) == &d, d.back(&d) == &d, d.self1() == &d, d.self2() == &d);
+  B1 *q1 = &e; D *qd = &e;
+  printf("%d %d %d\n", q1->other(&e) == static_cast<B2 *>(&e), qd->other(&e) == &e, e.other(&e) == &e);
+  printf("%d\n", p1->other(0) == 0);
+  return 0;
+}
+)"},
+    // Covariant results through a lattice of virtual bases: each table that holds the
+    // overrider converts its result to the type the call through that base expects.
+    {"CovariantResultsThroughALatticeOfVirtualBases", "", R"(extern "C" int printf(const char *, ...);
+struct R0 { int r0; };
+struct R1 : virtual R0 { int r1; virtual R0 *get(); };
+struct Pad { int pad; virtual void other(); };
+struct R2 : virtual R1 { int r2; virtual void other(); };
+struct R1a : R1 { int r1a; };
+struct R3 : virtual R2, R1a { int r3; virtual R1 *get() = 0; };
+struct Res : Pad, virtual R1 { int res; };
+struct Top : virtual R0, virtual R3 { Res *get(); };
+R0 *R1::get() { return 0; }
+void Pad::other() {}
+void R2::other() {}
+Res result;
+Res *Top::get() { return &result; }
+int main() {
+  Top t;
+  R1 *via_r1a = static_cast<R1a *>(&t);
+  R1 *via_r2 = static_cast<R2 *>(&t);
+  R2 *r2 = &t;
+  R3 *r3 = &t;
+  R0 *want0 = &result;
+  R1 *want1 = &result;
+  printf("%d %d %d\n", via_r1a->get() == want0, via_r2->get() == want0, r2->get() == want0);
+  printf("%d %d\n", r3->get() == want1, t.get() == &result);
+  printf("%d\n", r3->get()->r1 == result.r1);
+  return 0;
+}
+)"},
     // A reference cast of a class object whose conversion function yields a reference binds
     // what the function returns (static_cast and the C cast alike); a const reference binds
     // a temporary of the converted value; without a conversion function a C cast or
