@@ -198,7 +198,7 @@ a_boolean covariant_result_needs_no_adjustment(a_routine_ptr declared, a_routine
 // A routine that stands for a covariant overrider called through the table of a base whose
 // result type is another base of the overrider's result: it takes the overrider's object
 // and arguments, calls it, and converts the result to the declared result type (a null
-// result stays null). One per pair of declared function and overrider.
+// pointer stays null; a reference moves even when it is null). One per pair of declared function and overrider.
 std::map<std::pair<a_routine_ptr, a_routine_ptr>, a_routine_ptr> covariant_thunks;
 unsigned long covariant_thunks_made;
 
@@ -256,7 +256,8 @@ a_routine_ptr covariant_thunk(a_routine_ptr declared, a_routine_ptr overrider) {
   callee->next = args;
   an_expr_node_ptr call = make_operation_node(eok_call, routine_return_lowered_type(overrider->type), callee);
   an_expr_node_ptr converted = make_cast_node(call, result);
-  lower_base_class_cast(converted);
+  // A reference result is converted without a null test.
+  lower_base_class_cast(converted, !is_reference_type(f_skip_typerefs(declared->type)->variant.routine.return_type));
   a_statement_ptr done = alloc_statement(stmk_return);
   done->expr = converted;
   insert_statement(done, &location);
@@ -564,7 +565,7 @@ a_base_class_ptr find_base_class(a_type_ptr derived, a_type_ptr base) {
 // A pointer to a class converted to a pointer to a base class or back: the address moves by
 // the base's offset, or through the virtual-base pointers; a null pointer stays null unless
 // the operand cannot be null.
-void lower_base_class_cast(an_expr_node_ptr cast) {
+void lower_base_class_cast(an_expr_node_ptr cast, a_boolean may_be_null) {
   an_expr_node_ptr operand = cast->variant.operation.operands;
   a_type_ptr from = f_skip_typerefs(operand->type);
   a_type_ptr to = f_skip_typerefs(cast->type);
@@ -594,7 +595,7 @@ void lower_base_class_cast(an_expr_node_ptr cast) {
     cast->next = next;
     return;
   }
-  a_boolean never_null = operand->kind == enk_variable_address ||
+  a_boolean never_null = !may_be_null || operand->kind == enk_variable_address ||
                          (operand->kind == enk_operation && operand->variant.operation.kind == eok_address_of_temp);
   an_expr_node_ptr value = operand;
   an_expr_node_ptr setup = nullptr;

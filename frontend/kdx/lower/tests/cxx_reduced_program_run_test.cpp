@@ -421,6 +421,25 @@ int main() {
   return 0;
 }
 )"},
+    // A covariant reference result moves to the base without a null test; a pointer result
+    // keeps null.
+    {"CovariantReferenceResultMovesWithoutANullTest", "", R"(extern "C" int printf(const char *, ...);
+struct A { int a; virtual void one() {} };
+struct B { int b; virtual B *two() { return this; } virtual B &three() { return *this; } };
+struct C : A, B { C *two(); C &three(); };
+static C *given;
+C *C::two() { return given; }
+C &C::three() { return *given; }
+int main() {
+  C c;
+  B *b = &c;
+  given = &c;
+  printf("%d %d\n", b->two() == static_cast<B *>(&c), &b->three() == static_cast<B *>(&c));
+  given = 0;
+  printf("%d %d\n", b->two() == 0, &b->three() != 0);
+  return 0;
+}
+)"},
     // A reference cast of a class object whose conversion function yields a reference binds
     // what the function returns (static_cast and the C cast alike); a const reference binds
     // a temporary of the converted value; without a conversion function a C cast or
