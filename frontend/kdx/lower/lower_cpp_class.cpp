@@ -433,6 +433,17 @@ a_field_ptr make_named_field(a_type_ptr class_type, const std::string &name, a_t
   return field;
 }
 
+// Whether no field of the class covers the byte at the offset.
+a_boolean offset_is_free(a_type_ptr class_type, a_targ_size_t offset) {
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    a_type_ptr t = f_skip_typerefs(f->is_bit_field && f->bit_field_base_type != nullptr ? f->bit_field_base_type : f->type);
+    a_targ_size_t size = t != nullptr && t->size != 0 ? t->size : 1;
+    if (f->offset <= offset && offset < f->offset + size)
+      return false;
+  }
+  return true;
+}
+
 // The class as a base subobject: a class with virtual bases has them elsewhere in the object
 // that derives from it, so its subobject is a structure of its fields without them.
 std::unordered_map<a_type_ptr, a_type_ptr> base_subobject_types;
@@ -488,8 +499,12 @@ void prelower_class_type(a_type_ptr class_type) {
     if (b->is_virtual && b->has_own_virtual_base_pointer)
       add_field(class_type, make_named_field(class_type, "__p_" + mangled_type_encoding(base),
                                              make_pointer_type(base, 0), b->virtual_base_pointer_offset));
-    // An empty base takes no room of its own.
-    if (base->variant.class_struct_union.is_empty_class || (!b->is_direct && !b->is_virtual))
+    if (!b->is_direct && !b->is_virtual)
+      continue;
+    // An empty base takes no room of its own, unless it has a byte of its own past the
+    // start: then its field keeps the structure as large as the class.
+    if (base->variant.class_struct_union.is_empty_class &&
+        (b->offset == 0 || !offset_is_free(class_type, b->offset)))
       continue;
     add_field(class_type, make_named_field(class_type, (b->is_virtual ? "__v_" : "__b_") + mangled_type_encoding(base),
                                            base_subobject_type(base), b->offset));

@@ -440,6 +440,32 @@ int main() {
   return 0;
 }
 )"},
+    // Empty bases and an empty virtual base that the layout puts past the start of a class
+    // take their byte in its structure, so objects, arrays and members of the classes keep
+    // their size.
+    {"EmptyBasesPlacedPastTheStartKeepTheirByte", "", R"(extern "C" int printf(const char *, ...);
+struct E0 {};
+struct E1 : virtual E0 {};
+struct E2 : E0, E1 {};
+struct E3 : E1, E2 {};
+struct Top : E2, E3 { int top; };
+struct Holder { int first; E2 e2; E1 e1[2]; int last; };
+int main() {
+  int before = 11;
+  Top t[2];
+  int after = 22;
+  t[0].top = 1; t[1].top = 2;
+  printf("%d %d %d %d\n", before, after, t[0].top, t[1].top);
+  Top *p = new Top[3];
+  p[2].top = 7;
+  printf("%d\n", p[2].top);
+  delete[] p;
+  Holder h;
+  h.first = 3; h.last = 4;
+  printf("%d %d\n", h.first, h.last);
+  return 0;
+}
+)"},
     // A reference cast of a class object whose conversion function yields a reference binds
     // what the function returns (static_cast and the C cast alike); a const reference binds
     // a temporary of the converted value; without a conversion function a C cast or
