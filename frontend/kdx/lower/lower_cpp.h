@@ -39,6 +39,8 @@ void do_all_namespace_member_promotion();
 void prelower_class_type(a_type_ptr class_type);
 void lower_class_type(a_type_ptr class_type);
 void lower_classes_unit_init();
+// The compiler-declared routines that the tables made so far name get their bodies.
+void define_routines_of_tables();
 a_targ_size_t base_class_offset(a_type_ptr derived, a_type_ptr base);
 // A pointer cast between a class and its base; may_be_null false moves the address without
 // testing it (a reference).

@@ -340,6 +340,9 @@ a_variable_ptr new_table_variable(a_storage_class storage, const std::string &na
   return table;
 }
 
+// Compiler-declared routines that tables name, defined once the classes are prelowered.
+std::vector<a_routine_ptr> table_routines_to_define;
+
 // The table's initializer, entry 0 then one entry per overrider of the site: each routine as
 // `resolve` gives it (the routine called and the offset of the subobject it takes), a
 // covariant one through its thunk, a pure one (or none) as the pure-virtual routine. The
@@ -354,6 +357,9 @@ void define_table_entries(a_variable_ptr table, a_constant_ptr first, const std:
     if (r != nullptr) {
       a_routine_ptr declared = r;
       r = resolve(r, &taken_at);
+      // A compiler-declared assignment that overrides a base's gets its body with the table.
+      if (r->compiler_generated && r->special_kind == 4)
+        table_routines_to_define.push_back(r);
       if (r->covariant_return && !r->is_pure_virtual && !covariant_result_needs_no_adjustment(declared, r))
         r = covariant_thunk(declared, r);
     }
@@ -530,7 +536,15 @@ void lower_class_type(a_type_ptr class_type) {
     class_type->kind = tk_struct;
 }
 
+void define_routines_of_tables() {
+  std::vector<a_routine_ptr> pending;
+  pending.swap(table_routines_to_define);
+  for (a_routine_ptr r : pending)
+    define_implicit_copy_operation_if_needed(r);
+}
+
 void lower_classes_unit_init() {
+  table_routines_to_define.clear();
   construction_tables.clear();
   portion_sizes.clear();
   virtual_base_tables.clear();

@@ -466,6 +466,23 @@ int main() {
   return 0;
 }
 )"},
+    // A compiler-declared copy assignment that overrides a base's virtual assignment is
+    // defined for the table that calls it.
+    {"CompilerDeclaredAssignmentThatOverridesAVirtualOne", "", R"(extern "C" int printf(const char *, ...);
+struct B;
+struct A { int a; A() : a(5) {} virtual B &operator=(const B &); };
+struct M { int m; M() : m(0) {} M &operator=(const M &o) { m = o.m + 100; return *this; } };
+struct B : A { int i; M mem; B(int v) : i(v) {} };
+B &A::operator=(const B &b) { a = -1; return static_cast<B &>(*this); }
+int main() {
+  B b1(123), b2(7);
+  b2.a = 9;
+  A &ar = b1;
+  ar = b2;
+  printf("%d %d %d\n", b1.i, b1.a, b1.mem.m);
+  return 0;
+}
+)"},
     // A reference cast of a class object whose conversion function yields a reference binds
     // what the function returns (static_cast and the C cast alike); a const reference binds
     // a temporary of the converted value; without a conversion function a C cast or
