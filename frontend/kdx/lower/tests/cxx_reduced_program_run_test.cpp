@@ -483,6 +483,16 @@ int main() {
   return 0;
 }
 )"},
+    // A void function returns a void expression: a call, or a cast to void, evaluated for
+    // its effects.
+    {"VoidFunctionsReturnVoidExpressions", "", R"(extern "C" int printf(const char *, ...);
+static int calls;
+void counted() { ++calls; }
+void forward() { return counted(); }
+void discard(int v) { calls += v; return (void)v; }
+void cast_call() { return (void)forward(); }
+int main() { forward(); discard(2); cast_call(); printf("%d\n", calls); return 0; }
+)"},
     // A reference cast of a class object whose conversion function yields a reference binds
     // what the function returns (static_cast and the C cast alike); a const reference binds
     // a temporary of the converted value; without a conversion function a C cast or
