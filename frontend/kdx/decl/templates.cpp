@@ -11595,7 +11595,8 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
   for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
        info = info->next_overload) {
     std::vector<a_template_arg_value> args;
-    if (!deduce_from_parameter_types(info, explicit_use, declared, &args))
+    // The target's whole function type deduces: its return type too.
+    if (!deduce_from_parameter_types(info, explicit_use, declared, &args, target->variant.routine.return_type))
       continue;
     a_function_instance *made = function_instance(info, std::move(args));
     if (!instance_has_parameter_types(made, declared) ||

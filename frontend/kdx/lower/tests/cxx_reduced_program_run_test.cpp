@@ -493,6 +493,27 @@ void discard(int v) { calls += v; return (void)v; }
 void cast_call() { return (void)forward(); }
 int main() { forward(); discard(2); cast_call(); printf("%d\n", calls); return 0; }
 )"},
+    // The address of a function template instance deduces from the target's whole function
+    // type, its return type too ("int (*p)() = make;"); an instance whose result is void
+    // returns "U()".
+    {"FunctionTemplateAddressesDeduceFromTheTargetsReturnType", "", R"(extern "C" int printf(const char *, ...);
+template <typename U> U make() { return U(7); }
+template <typename U> U twice(U u) { return u + u; }
+template <typename U> U nothing() { return U(); }
+struct S { template <typename U> static U conv(S *s) { return U(s->v); } int v; };
+int (*pick())() { return make; }
+int main() {
+  double (*pd)() = make;
+  int (*pi)() = &make;
+  long (*pt)(long) = twice;
+  void (*pv)() = nothing;
+  pv();
+  S s; s.v = 5;
+  double (*pc)(S *) = S::conv;
+  printf("%d %d %d %ld %d\n", (int)pd(), pi(), pick()(), pt(21), (int)pc(&s));
+  return 0;
+}
+)"},
     // A reference cast of a class object whose conversion function yields a reference binds
     // what the function returns (static_cast and the C cast alike); a const reference binds
     // a temporary of the converted value; without a conversion function a C cast or
