@@ -514,6 +514,22 @@ int main() {
   return 0;
 }
 )"},
+    // Inside the members of a class template without constructors its name alone stands
+    // for the instance: in a functional cast ("Box()") and in the parameter types of its
+    // member templates.
+    {"ClassTemplateNameStandsForItsInstanceInItsMembers", "", R"(extern "C" int printf(const char *, ...);
+template <class T> struct Box {
+  T v;
+  static T fresh() { return Box().v + 1; }
+  template <class U> static U read(Box *b) { return U(b->v); }
+  template <class U> U sum(const Box &o) const { return U(v + o.v); }
+};
+int main() {
+  Box<int> a, b; a.v = 2; b.v = 3;
+  printf("%d %d %d\n", Box<int>::fresh(), Box<int>::read<int>(&a), (int)a.sum<long>(b));
+  return 0;
+}
+)"},
     // A reference cast of a class object whose conversion function yields a reference binds
     // what the function returns (static_cast and the C cast alike); a const reference binds
     // a temporary of the converted value; without a conversion function a C cast or
