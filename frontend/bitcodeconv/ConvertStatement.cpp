@@ -264,7 +264,9 @@ void ConvertStatement::convertReturn(a_statement_ptr statement) {
       else
         frame::copyBlock(record, hidden, value, statement->expr->type, nullptr, nullptr);
       frame::insertAtEnd(frame::currentBlock(), record.createdInstructions);
-    } else if (value != nullptr && !value->getType()->isVoidTy()) {
+    } else if (value != nullptr && !value->getType()->isVoidTy() &&
+               KdxUtil::skipTypeRefs(statement->expr->type)->kind != tk_void) {
+      // A void expression ("return (void)0;", C++) is evaluated for its effects alone.
       Value *slot = frame::returnSlot();
       if (slot == nullptr)
         code::fail("convertReturn: no return slot");

@@ -16,7 +16,8 @@
 # its reason ("g++.pt/crash1.C  needs <iostream>"; "#" starts a comment line): they are not
 # run, and every other program must pass.
 # The suite is extracted once into $GCC_SUITE_DEST (default WORK_DIR/gcc), which several
-# runs may share.
+# runs may share. The units of a program with additional sources share one definition list
+# ("definition_list_file"), so a template instance they all use is defined once.
 # Exit: 1 when a program counted fails (with --expect: when one not listed does not pass),
 # 77 when gcc-12-source, g++-12's 32-bit build, qemu-i386 or LLVM 14 is missing, else 0.
 expect=''
@@ -208,8 +209,15 @@ while IFS= read -r program; do
   for unit in $(sed -n 's/^.*{ *dg-additional-sources *"\([^"]*\)" *}.*/\1/p' "$suite/$program"); do
     units="$units --unit $suite/${program%/*}/$unit"
   done
+  # The units of one program share a definition list: the first that needs a template
+  # instance defines it, the others refer to it.
+  shared=
+  if [ -n "$units" ]; then
+    printf ':add:\n' >"$dir/definitions" || exit 1
+    shared="--definition_list_file $dir/definitions"
+  fi
   # shellcheck disable=SC2086
-  "$tools/compile_and_run.sh" --cplusplus $units "$bin" "$suite/$program" "$dir" $headers \
+  "$tools/compile_and_run.sh" --cplusplus $units "$bin" "$suite/$program" "$dir" $headers $shared \
     >"$dir/out.txt" 2>"$dir/err.txt"
   status=$?
   if [ "$status" = 0 ]; then

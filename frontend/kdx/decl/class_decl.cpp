@@ -442,6 +442,11 @@ a_symbol *find_overridden(a_type_ptr base, a_symbol_header *header, a_type_ptr r
   return nullptr;
 }
 
+// Covariant overriders that took the number of the function they override through the
+// primary base, with that function: once the class is laid out, one whose result must move
+// to reach that function's result type gets a number of its own (`number_converting_overriders`).
+std::unordered_map<a_routine_ptr, a_routine_ptr> primary_covariant_overrides;
+
 // Whether the function overrides a virtual function of a base; the function takes the
 // number of the function it overrides through the primary base.
 a_boolean check_override(a_routine_ptr routine, a_symbol *symbol, a_class_body_state *body) {
@@ -487,8 +492,11 @@ a_boolean check_override(a_routine_ptr routine, a_symbol *symbol, a_class_body_s
     if (!routine->compiler_declared)
       check_exception_specification(routine->type, base_function, &symbol->decl_position, false);
     overrides = true;
-    if (b->is_primary && routine->virtual_function_index == 0)
+    if (b->is_primary && routine->virtual_function_index == 0) {
       routine->virtual_function_index = base_routine->virtual_function_index;
+      if (routine->covariant_return)
+        primary_covariant_overrides[routine] = base_routine;
+    }
   }
   return overrides;
 }
@@ -2120,6 +2128,66 @@ void assign_virtual_function_numbers(a_class_body_state *body) {
   extra->has_virtual_function_info = 1;
 }
 
+// Whether a pointer to the class derived, converted to one to its base class base, moves:
+// the base is reached through a virtual base or lies at an offset.
+a_boolean base_conversion_moves(a_type_ptr derived, a_type_ptr base) {
+  derived = f_skip_typerefs(derived);
+  base = f_skip_typerefs(base);
+  a_class_type_supplement_ptr extra = derived != base && is_class_kind(derived) ? class_extra(derived) : nullptr;
+  if (extra == nullptr)
+    return false;
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+    if (f_skip_typerefs(b->type) != base)
+      continue;
+    for (a_base_class_ptr via = b; via != nullptr; via = via->inherited_from)
+      if (via->is_virtual)
+        return true;
+    // The first direct base that leads to it: a virtual one, or a path through one.
+    for (a_base_class_ptr d = extra->base_classes; d != nullptr; d = d->next) {
+      if (!d->is_direct || !is_same_or_derived_class_type(f_skip_typerefs(d->type), base))
+        continue;
+      if (d->is_virtual)
+        return true;
+      if (f_skip_typerefs(d->type) != base && base_conversion_moves(d->type, base))
+        return true;
+      break;
+    }
+    return b->offset != 0;
+  }
+  return false;
+}
+
+// A covariant overrider shares the number of the function it overrides through the primary
+// base only while its result needs no conversion to that function's result type: a call
+// through the base then takes the overrider's result as it is. Otherwise the overrider gets
+// the class's next number, and the base's entry calls it through a conversion.
+void number_converting_overriders(a_class_body_state *body) {
+  if (primary_covariant_overrides.empty())
+    return;
+  a_class_type_supplement_ptr extra = class_extra(body->class_type);
+  a_pointers_block *block = pointers_block_of_entry(innermost_scope());
+  for (a_symbol *s = block->first_symbol; s != nullptr; s = s->next_in_scope) {
+    for_each_function(s, [&](a_routine_ptr r) {
+      auto found = primary_covariant_overrides.find(r);
+      if (found == primary_covariant_overrides.end())
+        return;
+      a_routine_ptr overridden = found->second;
+      primary_covariant_overrides.erase(found);
+      a_type_ptr own = skip_typedefs(skip_typedefs(r->type)->variant.routine.return_type);
+      a_type_ptr base = skip_typedefs(skip_typedefs(overridden->type)->variant.routine.return_type);
+      if (own->kind != tk_pointer || base->kind != tk_pointer ||
+          !base_conversion_moves(own->variant.pointer.type, base->variant.pointer.type))
+        return;
+      if (extra->virtual_function_count >= 65535) {
+        error_at_curr_pos(316);
+        r->virtual_function_index = 1;
+        return;
+      }
+      r->virtual_function_index = ++extra->virtual_function_count;
+    });
+  }
+}
+
 // Whether the class declares a function that overrides the routine (same name, same
 // parameters and this qualifiers).
 a_boolean class_overrides(a_type_ptr class_type, a_routine_ptr routine) {
@@ -2319,6 +2387,7 @@ void complete_class_type(a_class_body_state *body) {
     body->tag->supplement.class_info->position = body->tag->decl_position;
   assign_virtual_function_numbers(body);
   layout_class_type(class_type);
+  number_converting_overriders(body);
   determine_abstract(body);
   check_ambiguous_overriders(body);
 }
@@ -2648,6 +2717,7 @@ void note_class_use_through_pointer(a_type_ptr) {}
 void mark_local_type_symbol_used(a_symbol *) {}
 
 void class_decl_unit_init() {
+  primary_covariant_overrides.clear();
   forget_anonymous_union_objects();
   unnamed_union_members.clear();
   cpp_entities_declared = false;

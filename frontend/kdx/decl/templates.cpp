@@ -5267,6 +5267,26 @@ struct a_friend_instance_scope {
   ~a_friend_instance_scope() { restore(); }
 };
 
+// So does a member template of a class instance. Made before a substitution trial, whose
+// errors are those of the instances pushed after it.
+struct a_member_template_instance_scope {
+  a_boolean pushed = false;
+  explicit a_member_template_instance_scope(const a_function_template_info *info) {
+    a_class_instance *owner =
+        info->friend_of == nullptr && info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
+    if (owner != nullptr) {
+      instantiation_stack.push_back(owner);
+      pushed = true;
+    }
+  }
+  void restore() {
+    if (pushed)
+      instantiation_stack.pop_back();
+    pushed = false;
+  }
+  ~a_member_template_instance_scope() { restore(); }
+};
+
 // The template's parameter types, read once with the parameters bound to their stand-ins.
 const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
   if (info->patterns_read)
@@ -5277,6 +5297,7 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
     // A type written with a member of a parameter ("Check<U, &U::reset> *") that the
     // stand-ins cannot give deduces nothing: the instance's declaration reads it.
     a_boolean through_member = names_member_of_param(*tokens, info->params);
+    a_member_template_instance_scope member_scope(info);
     std::unique_ptr<a_substitution_trial> trial;
     if (through_member)
       trial = std::make_unique<a_substitution_trial>();
@@ -5296,6 +5317,7 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
     if (trial != nullptr && (trial->failed || is_error_type(p)))
       p = make_unbound_dependent_type();
     trial.reset();
+    member_scope.restore();
     info->pattern_types.push_back(p);
   }
   return info->pattern_types;
@@ -5939,6 +5961,7 @@ a_type_ptr return_pattern(a_function_template_info *info) {
     if (t->code != kw_inline && t->code != kw_static && t->code != kw_extern)
       append_cached_token(&tokens, copy_of_cached_token(t));
   add_end_of_source_token_to_cache(&tokens);
+  a_member_template_instance_scope member_scope(info);
   a_substitution_trial trial;
   push_template_param_bindings(&info->params, info->holders, info->member_of);
   a_friend_instance_scope friend_scope(info);
@@ -6301,6 +6324,7 @@ a_boolean declaration_substitutes(a_function_template_info *info, const std::vec
     names_dependent_result = names_dependent_result || t->code == kw_typename;
   if (info->is_constructor || info->conversion_tokens.first != nullptr)
     names_dependent_result = false;
+  a_member_template_instance_scope member_scope(info);
   a_substitution_trial trial;
   trial.info = info;
   a_declaring_instance declaring(info);
@@ -11595,7 +11619,8 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
   for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
        info = info->next_overload) {
     std::vector<a_template_arg_value> args;
-    if (!deduce_from_parameter_types(info, explicit_use, declared, &args))
+    // The target's whole function type deduces: its return type too.
+    if (!deduce_from_parameter_types(info, explicit_use, declared, &args, target->variant.routine.return_type))
       continue;
     a_function_instance *made = function_instance(info, std::move(args));
     if (!instance_has_parameter_types(made, declared) ||

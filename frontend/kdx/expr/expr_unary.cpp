@@ -527,11 +527,19 @@ void scan_identifier(an_operand *result, int flags) {
     error_at_pos(728, &position);
     make_error_operand(result);
     break;
-  case sk_class_template:
+  case sk_class_template: {
+    // Inside its own instance the name stands for that instance: "x()" is a functional cast.
+    a_type_ptr own = peek_next_token(nullptr) == tok_lparen ? own_instance_of_template(symbol) : nullptr;
+    if (own != nullptr) {
+      get_token();
+      scan_functional_cast(own, &position, result);
+      return;
+    }
     // A class template's name without its argument list.
     error_at_pos_with_sym(441, &position, symbol);
     make_error_operand(result);
     break;
+  }
   case sk_named_address_space:
     error_at_pos(1344, &position);
     make_error_operand(result);

@@ -1047,6 +1047,7 @@ void lower_cpp_region(long region) {
   a_lowering_context file_context;
   push_lowering_context(&file_context, il_header.file_scope);
   prelower_scope_classes(scope);
+  define_routines_of_tables();
   if (lowering_whole_unit)
     lower_eh_set_up_for_unit();
   lower_scope_contents(scope);

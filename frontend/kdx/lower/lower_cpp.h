@@ -39,8 +39,12 @@ void do_all_namespace_member_promotion();
 void prelower_class_type(a_type_ptr class_type);
 void lower_class_type(a_type_ptr class_type);
 void lower_classes_unit_init();
+// The compiler-declared routines that the tables made so far name get their bodies.
+void define_routines_of_tables();
 a_targ_size_t base_class_offset(a_type_ptr derived, a_type_ptr base);
-void lower_base_class_cast(an_expr_node_ptr cast);
+// A pointer cast between a class and its base; may_be_null false moves the address without
+// testing it (a reference).
+void lower_base_class_cast(an_expr_node_ptr cast, a_boolean may_be_null = true);
 void lower_virtual_call(an_expr_node_ptr call);
 an_expr_node_ptr complete_object_address(an_expr_node_ptr object, a_routine_ptr destructor);
 a_boolean type_holds_vptr(a_type_ptr type);

@@ -198,7 +198,7 @@ a_boolean covariant_result_needs_no_adjustment(a_routine_ptr declared, a_routine
 // A routine that stands for a covariant overrider called through the table of a base whose
 // result type is another base of the overrider's result: it takes the overrider's object
 // and arguments, calls it, and converts the result to the declared result type (a null
-// result stays null). One per pair of declared function and overrider.
+// pointer stays null; a reference moves even when it is null). One per pair of declared function and overrider.
 std::map<std::pair<a_routine_ptr, a_routine_ptr>, a_routine_ptr> covariant_thunks;
 unsigned long covariant_thunks_made;
 
@@ -256,7 +256,8 @@ a_routine_ptr covariant_thunk(a_routine_ptr declared, a_routine_ptr overrider) {
   callee->next = args;
   an_expr_node_ptr call = make_operation_node(eok_call, routine_return_lowered_type(overrider->type), callee);
   an_expr_node_ptr converted = make_cast_node(call, result);
-  lower_base_class_cast(converted);
+  // A reference result is converted without a null test.
+  lower_base_class_cast(converted, !is_reference_type(f_skip_typerefs(declared->type)->variant.routine.return_type));
   a_statement_ptr done = alloc_statement(stmk_return);
   done->expr = converted;
   insert_statement(done, &location);
@@ -339,6 +340,9 @@ a_variable_ptr new_table_variable(a_storage_class storage, const std::string &na
   return table;
 }
 
+// Compiler-declared routines that tables name, defined once the classes are prelowered.
+std::vector<a_routine_ptr> table_routines_to_define;
+
 // The table's initializer, entry 0 then one entry per overrider of the site: each routine as
 // `resolve` gives it (the routine called and the offset of the subobject it takes), a
 // covariant one through its thunk, a pure one (or none) as the pure-virtual routine. The
@@ -353,6 +357,9 @@ void define_table_entries(a_variable_ptr table, a_constant_ptr first, const std:
     if (r != nullptr) {
       a_routine_ptr declared = r;
       r = resolve(r, &taken_at);
+      // A compiler-declared assignment that overrides a base's gets its body with the table.
+      if (r->compiler_generated && r->special_kind == 4)
+        table_routines_to_define.push_back(r);
       if (r->covariant_return && !r->is_pure_virtual && !covariant_result_needs_no_adjustment(declared, r))
         r = covariant_thunk(declared, r);
     }
@@ -432,6 +439,17 @@ a_field_ptr make_named_field(a_type_ptr class_type, const std::string &name, a_t
   return field;
 }
 
+// Whether no field of the class covers the byte at the offset.
+a_boolean offset_is_free(a_type_ptr class_type, a_targ_size_t offset) {
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    a_type_ptr t = f_skip_typerefs(f->is_bit_field && f->bit_field_base_type != nullptr ? f->bit_field_base_type : f->type);
+    a_targ_size_t size = t != nullptr && t->size != 0 ? t->size : 1;
+    if (f->offset <= offset && offset < f->offset + size)
+      return false;
+  }
+  return true;
+}
+
 // The class as a base subobject: a class with virtual bases has them elsewhere in the object
 // that derives from it, so its subobject is a structure of its fields without them.
 std::unordered_map<a_type_ptr, a_type_ptr> base_subobject_types;
@@ -487,8 +505,12 @@ void prelower_class_type(a_type_ptr class_type) {
     if (b->is_virtual && b->has_own_virtual_base_pointer)
       add_field(class_type, make_named_field(class_type, "__p_" + mangled_type_encoding(base),
                                              make_pointer_type(base, 0), b->virtual_base_pointer_offset));
-    // An empty base takes no room of its own.
-    if (base->variant.class_struct_union.is_empty_class || (!b->is_direct && !b->is_virtual))
+    if (!b->is_direct && !b->is_virtual)
+      continue;
+    // An empty base takes no room of its own, unless it has a byte of its own past the
+    // start: then its field keeps the structure as large as the class.
+    if (base->variant.class_struct_union.is_empty_class &&
+        (b->offset == 0 || !offset_is_free(class_type, b->offset)))
       continue;
     add_field(class_type, make_named_field(class_type, (b->is_virtual ? "__v_" : "__b_") + mangled_type_encoding(base),
                                            base_subobject_type(base), b->offset));
@@ -514,7 +536,15 @@ void lower_class_type(a_type_ptr class_type) {
     class_type->kind = tk_struct;
 }
 
+void define_routines_of_tables() {
+  std::vector<a_routine_ptr> pending;
+  pending.swap(table_routines_to_define);
+  for (a_routine_ptr r : pending)
+    define_implicit_copy_operation_if_needed(r);
+}
+
 void lower_classes_unit_init() {
+  table_routines_to_define.clear();
   construction_tables.clear();
   portion_sizes.clear();
   virtual_base_tables.clear();
@@ -564,7 +594,7 @@ a_base_class_ptr find_base_class(a_type_ptr derived, a_type_ptr base) {
 // A pointer to a class converted to a pointer to a base class or back: the address moves by
 // the base's offset, or through the virtual-base pointers; a null pointer stays null unless
 // the operand cannot be null.
-void lower_base_class_cast(an_expr_node_ptr cast) {
+void lower_base_class_cast(an_expr_node_ptr cast, a_boolean may_be_null) {
   an_expr_node_ptr operand = cast->variant.operation.operands;
   a_type_ptr from = f_skip_typerefs(operand->type);
   a_type_ptr to = f_skip_typerefs(cast->type);
@@ -594,7 +624,7 @@ void lower_base_class_cast(an_expr_node_ptr cast) {
     cast->next = next;
     return;
   }
-  a_boolean never_null = operand->kind == enk_variable_address ||
+  a_boolean never_null = !may_be_null || operand->kind == enk_variable_address ||
                          (operand->kind == enk_operation && operand->variant.operation.kind == eok_address_of_temp);
   an_expr_node_ptr value = operand;
   an_expr_node_ptr setup = nullptr;

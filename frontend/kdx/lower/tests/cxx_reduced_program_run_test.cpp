@@ -368,6 +368,168 @@ int main() {
   return 0;
 }
 )"},
+    // A covariant overrider whose result moves to reach the result type of the function it
+    // overrides through the primary base has a table entry of its own: a call through the
+    // primary base goes through a conversion (null stays null), a call through the class
+    // takes the result as it is, and a class below overrides both entries.
+    {"CovariantOverriderThroughThePrimaryBaseWhoseResultMoves", "", R"(extern "C" int printf(const char *, ...);
+struct B1; struct B2; struct D;
+struct B1 { int b1; virtual B1 *self1() { return this; } virtual B2 *other(D *); };
+struct B2 { int b2; virtual B2 *self2() { return this; } virtual B1 *back(D *); };
+struct D : B1, B2 { D *self1() { return this; } D *other(D *d) { return d; } D *self2() { return this; } D *back(D *d) { return d; } };
+struct E : D { E *other(D *d) { return static_cast<E *>(d); } };
+B2 *B1::other(D *d) { return d; }
+B1 *B2::back(D *d) { return d; }
+int main() {
+  D d; E e;
+  B1 *p1 = &d; B2 *p2 = &d;
+  printf("%d %d %d %d\n", p1->self1() == p1, p2->self2() == p2, p1->other(&d) == p2, p2->back(&d) == p1);
+  printf("%d %d %d %d\n", d.other(&d) == &d, d.back(&d) == &d, d.self1() == &d, d.self2() == &d);
+  B1 *q1 = &e; D *qd = &e;
+  printf("%d %d %d\n", q1->other(&e) == static_cast<B2 *>(&e), qd->other(&e) == &e, e.other(&e) == &e);
+  printf("%d\n", p1->other(0) == 0);
+  return 0;
+}
+)"},
+    // Covariant results through a lattice of virtual bases: each table that holds the
+    // overrider converts its result to the type the call through that base expects.
+    {"CovariantResultsThroughALatticeOfVirtualBases", "", R"(extern "C" int printf(const char *, ...);
+struct R0 { int r0; };
+struct R1 : virtual R0 { int r1; virtual R0 *get(); };
+struct Pad { int pad; virtual void other(); };
+struct R2 : virtual R1 { int r2; virtual void other(); };
+struct R1a : R1 { int r1a; };
+struct R3 : virtual R2, R1a { int r3; virtual R1 *get() = 0; };
+struct Res : Pad, virtual R1 { int res; };
+struct Top : virtual R0, virtual R3 { Res *get(); };
+R0 *R1::get() { return 0; }
+void Pad::other() {}
+void R2::other() {}
+Res result;
+Res *Top::get() { return &result; }
+int main() {
+  Top t;
+  R1 *via_r1a = static_cast<R1a *>(&t);
+  R1 *via_r2 = static_cast<R2 *>(&t);
+  R2 *r2 = &t;
+  R3 *r3 = &t;
+  R0 *want0 = &result;
+  R1 *want1 = &result;
+  printf("%d %d %d\n", via_r1a->get() == want0, via_r2->get() == want0, r2->get() == want0);
+  printf("%d %d\n", r3->get() == want1, t.get() == &result);
+  printf("%d\n", r3->get()->r1 == result.r1);
+  return 0;
+}
+)"},
+    // A covariant reference result moves to the base without a null test; a pointer result
+    // keeps null.
+    {"CovariantReferenceResultMovesWithoutANullTest", "", R"(extern "C" int printf(const char *, ...);
+struct A { int a; virtual void one() {} };
+struct B { int b; virtual B *two() { return this; } virtual B &three() { return *this; } };
+struct C : A, B { C *two(); C &three(); };
+static C *given;
+C *C::two() { return given; }
+C &C::three() { return *given; }
+int main() {
+  C c;
+  B *b = &c;
+  given = &c;
+  printf("%d %d\n", b->two() == static_cast<B *>(&c), &b->three() == static_cast<B *>(&c));
+  given = 0;
+  printf("%d %d\n", b->two() == 0, &b->three() != 0);
+  return 0;
+}
+)"},
+    // Empty bases and an empty virtual base that the layout puts past the start of a class
+    // take their byte in its structure, so objects, arrays and members of the classes keep
+    // their size.
+    {"EmptyBasesPlacedPastTheStartKeepTheirByte", "", R"(extern "C" int printf(const char *, ...);
+struct E0 {};
+struct E1 : virtual E0 {};
+struct E2 : E0, E1 {};
+struct E3 : E1, E2 {};
+struct Top : E2, E3 { int top; };
+struct Holder { int first; E2 e2; E1 e1[2]; int last; };
+int main() {
+  int before = 11;
+  Top t[2];
+  int after = 22;
+  t[0].top = 1; t[1].top = 2;
+  printf("%d %d %d %d\n", before, after, t[0].top, t[1].top);
+  Top *p = new Top[3];
+  p[2].top = 7;
+  printf("%d\n", p[2].top);
+  delete[] p;
+  Holder h;
+  h.first = 3; h.last = 4;
+  printf("%d %d\n", h.first, h.last);
+  return 0;
+}
+)"},
+    // A compiler-declared copy assignment that overrides a base's virtual assignment is
+    // defined for the table that calls it.
+    {"CompilerDeclaredAssignmentThatOverridesAVirtualOne", "", R"(extern "C" int printf(const char *, ...);
+struct B;
+struct A { int a; A() : a(5) {} virtual B &operator=(const B &); };
+struct M { int m; M() : m(0) {} M &operator=(const M &o) { m = o.m + 100; return *this; } };
+struct B : A { int i; M mem; B(int v) : i(v) {} };
+B &A::operator=(const B &b) { a = -1; return static_cast<B &>(*this); }
+int main() {
+  B b1(123), b2(7);
+  b2.a = 9;
+  A &ar = b1;
+  ar = b2;
+  printf("%d %d %d\n", b1.i, b1.a, b1.mem.m);
+  return 0;
+}
+)"},
+    // A void function returns a void expression: a call, or a cast to void, evaluated for
+    // its effects.
+    {"VoidFunctionsReturnVoidExpressions", "", R"(extern "C" int printf(const char *, ...);
+static int calls;
+void counted() { ++calls; }
+void forward() { return counted(); }
+void discard(int v) { calls += v; return (void)v; }
+void cast_call() { return (void)forward(); }
+int main() { forward(); discard(2); cast_call(); printf("%d\n", calls); return 0; }
+)"},
+    // The address of a function template instance deduces from the target's whole function
+    // type, its return type too ("int (*p)() = make;"); an instance whose result is void
+    // returns "U()".
+    {"FunctionTemplateAddressesDeduceFromTheTargetsReturnType", "", R"(extern "C" int printf(const char *, ...);
+template <typename U> U make() { return U(7); }
+template <typename U> U twice(U u) { return u + u; }
+template <typename U> U nothing() { return U(); }
+struct S { template <typename U> static U conv(S *s) { return U(s->v); } int v; };
+int (*pick())() { return make; }
+int main() {
+  double (*pd)() = make;
+  int (*pi)() = &make;
+  long (*pt)(long) = twice;
+  void (*pv)() = nothing;
+  pv();
+  S s; s.v = 5;
+  double (*pc)(S *) = S::conv;
+  printf("%d %d %d %ld %d\n", (int)pd(), pi(), pick()(), pt(21), (int)pc(&s));
+  return 0;
+}
+)"},
+    // Inside the members of a class template without constructors its name alone stands
+    // for the instance: in a functional cast ("Box()") and in the parameter types of its
+    // member templates.
+    {"ClassTemplateNameStandsForItsInstanceInItsMembers", "", R"(extern "C" int printf(const char *, ...);
+template <class T> struct Box {
+  T v;
+  static T fresh() { return Box().v + 1; }
+  template <class U> static U read(Box *b) { return U(b->v); }
+  template <class U> U sum(const Box &o) const { return U(v + o.v); }
+};
+int main() {
+  Box<int> a, b; a.v = 2; b.v = 3;
+  printf("%d %d %d\n", Box<int>::fresh(), Box<int>::read<int>(&a), (int)a.sum<long>(b));
+  return 0;
+}
+)"},
     // A reference cast of a class object whose conversion function yields a reference binds
     // what the function returns (static_cast and the C cast alike); a const reference binds
     // a temporary of the converted value; without a conversion function a C cast or
