@@ -234,6 +234,8 @@ void readFunctionCalls(Reader &r, OBModule *module, int unitIndex, const OTBlock
         OBSymbol *callee;
         if (kind == 1) {
           // An operating-system function: not part of the link, it gets a symbol of its own.
+          if (!name)
+            blockFormat(format, unit);
           callee = in_Make_Os_Call_Symbol(r, name);
           if (!callee)
             CM_INTERNAL_ERROR(8109,

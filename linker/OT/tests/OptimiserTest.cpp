@@ -293,6 +293,12 @@ TEST_F(Optimiser, MessagesOfTheReader) {
       {"Function-Call 2 entry past its block",
        optObject([](IopInfo &i) { i.blocks[1].second.resize(30); }), {}, 1,
        "IOP: Illegal Function-Call Addition Information 2 :Format!\" / \"a.c\""},
+      {"operating-system callee named past the string table", optObject([](IopInfo &i) {
+         std::string &e = i.blocks[1].second;
+         e[20 + 2] = 1;
+         e[20 + 20] = '\x7F';
+       }),
+       {}, 1, "IOP: Illegal Function-Call Addition Information 2 :Format!\" / \"a.c\""},
       {"call before its caller", optObject([](IopInfo &i) {
          i.functionCalls("_sub", 8, {{"_main", 0x10}});
        }),
