@@ -9212,7 +9212,10 @@ a_boolean held_member_needed(const a_held_member_body &held, a_boolean *only_mod
       r->instantiation_requested || r->is_virtual ||
       in_explicitly_instantiated_member_class(class_of_member_routine(r)))
     return true;
-  if (r->special_kind == 1 || r->special_kind == 2)
+  // The lowering may call a destructor, a default constructor or a copy constructor that no
+  // expression named; any other constructor is needed only once a call chose it.
+  if (r->special_kind == 2 ||
+      (r->special_kind == 1 && (is_default_constructor(r, false) || is_copy_constructor(r, nullptr, nullptr, false))))
     return true;
   if (r->special_kind == 4 && (r->operator_kind <= 4 || r->operator_kind == 15))
     return true;

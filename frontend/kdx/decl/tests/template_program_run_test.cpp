@@ -1043,6 +1043,35 @@ TEST(TemplatePrograms, InstanceMembersAreReadWhenUsedAndSpecializableUntilThenAs
   expect_template_program_runs_as_gpp(lazy_member_body_program);
 }
 
+// A constructor of an instance is read only when a call chooses it: those that do not
+// compile for the instance's argument stay unread; the default and copy constructors that
+// only the compiler's own copies and constructions of a holder call are read all the same.
+const char *const unused_constructor_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "template <class T> struct Other { T o; };\n"
+    "template <class T> struct Box {\n"
+    "  T v;\n"
+    "  Box() : v(1) { printf(\"default\\n\"); }\n"
+    "  Box(const Box &b) : v(b.v + 10) { printf(\"copy\\n\"); }\n"
+    "  Box(const Other<T> &x) : v(x.missing) {}\n"
+    "  Box(const Other<T> &x, int k) : v(x.o.missing + k) {}\n"
+    "  bool operator!=(const Box &b) const { return v != b.v; }\n"
+    "};\n"
+    "struct Holder { Box<int> b; int k; };\n"
+    "int main() {\n"
+    "  Holder h; h.k = 2;\n"
+    "  Holder g = h;\n"
+    "  Box<int> a, c;\n"
+    "  printf(\"%d %d %d\\n\", g.b.v, g.k, (int)(a != c));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, ConstructorsOfInstancesAreReadOnlyWhenChosenOrUsedByImplicitCopies) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(unused_constructor_program);
+}
+
 // Static data members of class templates defined outside the class, one initialized in
 // parentheses by a constructor that prints: each instance defines only those that an
 // expression names (an unused one whose initializer does not compile is never read).
