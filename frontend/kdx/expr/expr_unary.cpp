@@ -1347,6 +1347,7 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     trivial_destruction(left);
     return;
   }
+  a_boolean base_member_of_rvalue = false;
   if (language_mode == lm_cplusplus) {
     // The member that the class or its bases give the name: checked for ambiguity and
     // access; a static data member is that variable, a base's field is reached through
@@ -1391,9 +1392,17 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
       }
       a_type_ptr owner = member->kind == sk_field ? static_cast<a_type_ptr>(member->parent)
                                                   : nullptr;
-      if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(struct_type) &&
-          left->value_category == vcat_lvalue)
-        view_object_as_base(left, &struct_type, owner);
+      if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(struct_type)) {
+        // A base's member of a class rvalue ("D().m"): the value is held in a temporary
+        // whose base subobject is selected from; the member stays an rvalue.
+        if (left->value_category != vcat_lvalue && left->kind == opk_expression) {
+          take_address_of_lvalue(left);
+          dereference_operand(left);
+          base_member_of_rvalue = left->kind != opk_error;
+        }
+        if (left->value_category == vcat_lvalue)
+          view_object_as_base(left, &struct_type, owner);
+      }
     }
   }
   // A member of an anonymous struct or union member is reached through it.
@@ -1481,6 +1490,9 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   result->references = left->references;
   result->start_position = start;
   result->flags_b |= OPB_NOT_COMPOSITE;
+  if (base_member_of_rvalue && result->kind != opk_error && !is_array_type(result->type) &&
+      !is_class_struct_union_type(result->type) && !reference_member)
+    conv_lvalue_to_rvalue(result);
   if (target_family == tf_vt) {
     std::string text(name->name, name->length);
     check_endian_address_warning(text.c_str(), member_type, &name_position, result,
