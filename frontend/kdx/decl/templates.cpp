@@ -9077,6 +9077,7 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   a_symbol *templ = nullptr;
   a_symbol *other = nullptr;           // a function of that name that is no template
   a_symbol_header *unknown = nullptr;  // a name that declares nothing
+  a_function_instance *conversion_instance = nullptr;
   a_token_cache return_tokens;
   init_token_cache(&return_tokens, 1);
   while (curr_token != tok_semicolon && curr_token != tok_end_of_source &&
@@ -9128,6 +9129,20 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
           templ = found;
           break;
         }
+        // A conversion function template's instance, found by its conversion type
+        // ("S::operator int" of "template <class T> S::operator T()").
+        if (found != nullptr && found->kind == sk_member_function &&
+            (locator.qual_flags & LQ_CONVERSION_NAME)) {
+          auto made = instance_templates.find(found);
+          if (made != instance_templates.end())
+            for (const auto &i : made->second->instances)
+              if (i->symbol == found)
+                conversion_instance = i.get();
+          if (conversion_instance != nullptr) {
+            templ = made->second->params.symbol;
+            break;
+          }
+        }
       }
     }
     // "inline" on a specialization is the specialization's own, not part of its return type.
@@ -9149,6 +9164,12 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   a_function_instance *instance = nullptr;
   // The return type written (error type when none is).
   a_type_ptr written = error_type();
+  a_boolean return_type_written =
+      return_tokens.first != nullptr && return_tokens.first->code != tok_end_of_source;
+  if (ok && conversion_instance != nullptr) {
+    // A conversion function has no parameters and no return type written.
+    return declared.empty() && !return_type_written ? conversion_instance : nullptr;
+  }
   if (ok) {
     rescan_reusable_token_cache(&return_tokens);
     scan_type_name(&written, nullptr, nullptr);
@@ -10337,8 +10358,11 @@ a_type_ptr class_of_declared_member(const a_token_cache *tokens, a_symbol **memb
         a_locator locator = curr_token_locator;
         a_type_ptr qualifier = locator_qualifying_class(&locator);
         a_symbol *found = qualifier != nullptr ? qualified_id_lookup(&locator, 0) : nullptr;
+        // An instance of a member function template (a conversion function template's,
+        // found by its conversion type) is specialized as a template's instance.
         if (found != nullptr &&
-            (found->kind == sk_member_function || found->kind == sk_static_data_member ||
+            ((found->kind == sk_member_function && !is_function_template_instance(found)) ||
+             found->kind == sk_static_data_member ||
              (found->kind == sk_overloaded_function && !names_function_template(found)))) {
           cls = qualifier;
           *member = found->kind == sk_overloaded_function ? found->kind_data.overload_first : found;
@@ -10417,11 +10441,13 @@ void function_explicit_specialization(const a_source_position *position, int hea
                                  instance->symbol);
     return;
   }
+  // A conversion function template's instance is named by its own conversion type already.
+  a_boolean conversion = templ->conversion_tokens.first != nullptr;
   // The declaration names the instance: its template's name, without the arguments.
   a_symbol_header *template_name = templ->params.symbol->header;
   a_cached_token *name = tokens->first;
   int depth = 0;
-  for (; name != nullptr && name->code != tok_end_of_source; name = name->next) {
+  for (; !conversion && name != nullptr && name->code != tok_end_of_source; name = name->next) {
     if (name->code == tok_lparen)
       ++depth;
     else if (name->code == tok_rparen)
@@ -10431,14 +10457,15 @@ void function_explicit_specialization(const a_source_position *position, int hea
              (name->next->code == tok_lparen || name->next->code == tok_lt))
       break;
   }
-  if (name == nullptr || name->code != tok_identifier) {
+  if (!conversion && (name == nullptr || name->code != tok_identifier)) {
     // After an error in the declaration (reported) there may be no name to find.
     if (total_error_count() != 0)
       return;
     internal_error("function_explicit_specialization: name not found");
   }
-  name->extra.locator.header = instance->symbol->header;
-  if (name->next->code == tok_lt) {
+  if (!conversion)
+    name->extra.locator.header = instance->symbol->header;
+  if (!conversion && name->next->code == tok_lt) {
     a_cached_token *gt = name->next;
     for (int angles = 0; gt != nullptr; gt = gt->next) {
       if (gt->code == tok_lt)
