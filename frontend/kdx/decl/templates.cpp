@@ -11564,6 +11564,18 @@ a_boolean has_explicit_template_arguments(a_symbol *symbol) {
   return explicit_template_uses.find(symbol) != explicit_template_uses.end();
 }
 
+a_symbol *template_with_explicit_arguments_of(a_symbol *written, a_symbol *templ) {
+  auto use = explicit_template_uses.find(written);
+  if (use == explicit_template_uses.end() || templ->kind != sk_function_template)
+    return templ;
+  a_symbol *symbol = make_symbol(sk_function_template, templ->header, &templ->decl_position);
+  symbol->kind_data.template_supplement = templ->kind_data.template_supplement;
+  symbol->parent = templ->parent;
+  symbol->flags1 |= templ->flags1 & SF1_IS_CLASS_MEMBER;
+  explicit_template_uses[symbol] = std::make_unique<an_explicit_template_use>(*use->second);
+  return symbol;
+}
+
 a_symbol_list_entry *templates_with_explicit_arguments_of(a_symbol *written, a_symbol_list_entry *found) {
   auto use = explicit_template_uses.find(written);
   a_symbol_list_entry *kept = nullptr;
@@ -11589,7 +11601,8 @@ a_symbol_list_entry *templates_with_explicit_arguments_of(a_symbol *written, a_s
 }
 
 std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
-                                                           an_operand_holder *arguments) {
+                                                           an_operand_holder *arguments,
+                                                           const std::vector<a_symbol *> &hiding) {
   std::vector<a_symbol *> found;
   auto use = explicit_template_uses.find(templ);
   const an_explicit_template_use *explicit_use =
@@ -11597,10 +11610,17 @@ std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
   std::vector<an_operand *> operands;
   for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
     operands.push_back(&h->operand);
+  auto hidden = [&](const a_function_template_info *info) {
+    for (a_symbol *own : hiding)
+      for (a_function_template_info *o = function_template_info_of(own); o != nullptr; o = o->next_overload)
+        if (declare_same_function_template(*o, *info))
+          return true;
+    return false;
+  };
   for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
        info = info->next_overload) {
     std::vector<a_template_arg_value> args;
-    if (!deduce_call_arguments(info, explicit_use, operands, &args))
+    if (hidden(info) || !deduce_call_arguments(info, explicit_use, operands, &args))
       continue;
     a_function_instance *inst = function_instance(info, std::move(args), true);
     if (inst->symbol != nullptr)
