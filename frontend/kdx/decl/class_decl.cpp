@@ -1964,21 +1964,6 @@ void check_implicit_member_suppression(a_type_ptr class_type, an_implicit_member
   }
 }
 
-// Whether the class body being completed declares an operator= member template: a
-// template is never the copy assignment, so the implicit one is declared beside it and wins
-// the tie for an operand of the class's own type.
-static a_boolean declares_assignment_template(a_type_ptr class_type) {
-  a_scope_stack_entry *scope = innermost_scope();
-  if (scope == nullptr || scope->assoc_type == nullptr ||
-      f_skip_typerefs(scope->assoc_type) != f_skip_typerefs(class_type))
-    return false;
-  a_symbol_header *assignment = operator_name_header(15);
-  for (a_symbol *s = pointers_block_of_entry(scope)->first_symbol; s != nullptr; s = s->next_in_scope)
-    if (s->header == assignment && (s->kind == sk_function_template || s->kind == sk_overloaded_function))
-      return true;
-  return false;
-}
-
 void declare_implicit_members(a_class_body_state *body) {
   a_type_ptr class_type = body->class_type;
   a_class_type_supplement_ptr extra = class_extra(class_type);
@@ -1998,7 +1983,6 @@ void declare_implicit_members(a_class_body_state *body) {
   // A base or member that copies through a routine of its own makes copies of the class
   // non-trivial too.
   a_boolean copy_needs_constructor = !(extra->property_flags[0] & CIP_TRIVIAL_COPY_CONSTRUCTOR);
-  a_boolean assignment_needs_routine = !(extra->property_flags[0] & CIP_TRIVIAL_COPY_ASSIGNMENT);
   a_boolean had_constructor = info->constructor != nullptr;
   if (!had_constructor && ((body->member_flags & cbm_not_trivial) || copy_needs_constructor))
     declare_implicit_member(body, 1, nullptr);
@@ -2007,13 +1991,10 @@ void declare_implicit_members(a_class_body_state *body) {
   a_boolean need_destructor =
       (body->state_flags & (cbs_member_has_destructor | cbs_base_has_destructor)) != 0 &&
       extra->destructor == nullptr;
-  // An assignment operator of another form leaves the copy assignment to be declared: the
-  // two compete when a class object is assigned.
-  a_boolean need_copy_assignment = !declares_copy_assignment &&
-                                   ((body->member_flags & cbm_not_trivial) || assignment_needs_routine ||
-                                    info->assignment_operators != nullptr ||
-                                    declares_assignment_template(class_type)) &&
-                                   !((cfront_2_1 || cfront_3_0) && info->assignment_operators);
+  // Declared also when trivial: "&C::operator=" names it; an assignment that chooses it
+  // still copies the object bitwise.
+  a_boolean need_copy_assignment =
+      !declares_copy_assignment && !((cfront_2_1 || cfront_3_0) && info->assignment_operators);
   a_boolean copy_constructor_const = implicit_copy_takes_const(class_type, false);
   a_boolean assignment_const = implicit_copy_takes_const(class_type, true);
   // Microsoft mode leaves out the implicit members that could not be defined.

@@ -9101,6 +9101,7 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   a_symbol *templ = nullptr;
   a_symbol *other = nullptr;           // a function of that name that is no template
   a_symbol_header *unknown = nullptr;  // a name that declares nothing
+  a_function_instance *conversion_instance = nullptr;
   a_token_cache return_tokens;
   init_token_cache(&return_tokens, 1);
   while (curr_token != tok_semicolon && curr_token != tok_end_of_source &&
@@ -9152,6 +9153,20 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
           templ = found;
           break;
         }
+        // A conversion function template's instance, found by its conversion type
+        // ("S::operator int" of "template <class T> S::operator T()").
+        if (found != nullptr && found->kind == sk_member_function &&
+            (locator.qual_flags & LQ_CONVERSION_NAME)) {
+          auto made = instance_templates.find(found);
+          if (made != instance_templates.end())
+            for (const auto &i : made->second->instances)
+              if (i->symbol == found)
+                conversion_instance = i.get();
+          if (conversion_instance != nullptr) {
+            templ = made->second->params.symbol;
+            break;
+          }
+        }
       }
     }
     // "inline" on a specialization is the specialization's own, not part of its return type.
@@ -9173,6 +9188,12 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   a_function_instance *instance = nullptr;
   // The return type written (error type when none is).
   a_type_ptr written = error_type();
+  a_boolean return_type_written =
+      return_tokens.first != nullptr && return_tokens.first->code != tok_end_of_source;
+  if (ok && conversion_instance != nullptr) {
+    // A conversion function has no parameters and no return type written.
+    return declared.empty() && !return_type_written ? conversion_instance : nullptr;
+  }
   if (ok) {
     rescan_reusable_token_cache(&return_tokens);
     scan_type_name(&written, nullptr, nullptr);
@@ -9236,7 +9257,10 @@ a_boolean held_member_needed(const a_held_member_body &held, a_boolean *only_mod
       r->instantiation_requested || r->is_virtual ||
       in_explicitly_instantiated_member_class(class_of_member_routine(r)))
     return true;
-  if (r->special_kind == 1 || r->special_kind == 2)
+  // The lowering may call a destructor, a default constructor or a copy constructor that no
+  // expression named; any other constructor is needed only once a call chose it.
+  if (r->special_kind == 2 ||
+      (r->special_kind == 1 && (is_default_constructor(r, false) || is_copy_constructor(r, nullptr, nullptr, false))))
     return true;
   if (r->special_kind == 4 && (r->operator_kind <= 4 || r->operator_kind == 15))
     return true;
@@ -10358,8 +10382,11 @@ a_type_ptr class_of_declared_member(const a_token_cache *tokens, a_symbol **memb
         a_locator locator = curr_token_locator;
         a_type_ptr qualifier = locator_qualifying_class(&locator);
         a_symbol *found = qualifier != nullptr ? qualified_id_lookup(&locator, 0) : nullptr;
+        // An instance of a member function template (a conversion function template's,
+        // found by its conversion type) is specialized as a template's instance.
         if (found != nullptr &&
-            (found->kind == sk_member_function || found->kind == sk_static_data_member ||
+            ((found->kind == sk_member_function && !is_function_template_instance(found)) ||
+             found->kind == sk_static_data_member ||
              (found->kind == sk_overloaded_function && !names_function_template(found)))) {
           cls = qualifier;
           *member = found->kind == sk_overloaded_function ? found->kind_data.overload_first : found;
@@ -10438,11 +10465,13 @@ void function_explicit_specialization(const a_source_position *position, int hea
                                  instance->symbol);
     return;
   }
+  // A conversion function template's instance is named by its own conversion type already.
+  a_boolean conversion = templ->conversion_tokens.first != nullptr;
   // The declaration names the instance: its template's name, without the arguments.
   a_symbol_header *template_name = templ->params.symbol->header;
   a_cached_token *name = tokens->first;
   int depth = 0;
-  for (; name != nullptr && name->code != tok_end_of_source; name = name->next) {
+  for (; !conversion && name != nullptr && name->code != tok_end_of_source; name = name->next) {
     if (name->code == tok_lparen)
       ++depth;
     else if (name->code == tok_rparen)
@@ -10452,14 +10481,15 @@ void function_explicit_specialization(const a_source_position *position, int hea
              (name->next->code == tok_lparen || name->next->code == tok_lt))
       break;
   }
-  if (name == nullptr || name->code != tok_identifier) {
+  if (!conversion && (name == nullptr || name->code != tok_identifier)) {
     // After an error in the declaration (reported) there may be no name to find.
     if (total_error_count() != 0)
       return;
     internal_error("function_explicit_specialization: name not found");
   }
-  name->extra.locator.header = instance->symbol->header;
-  if (name->next->code == tok_lt) {
+  if (!conversion)
+    name->extra.locator.header = instance->symbol->header;
+  if (!conversion && name->next->code == tok_lt) {
     a_cached_token *gt = name->next;
     for (int angles = 0; gt != nullptr; gt = gt->next) {
       if (gt->code == tok_lt)
@@ -11558,6 +11588,18 @@ a_boolean has_explicit_template_arguments(a_symbol *symbol) {
   return explicit_template_uses.find(symbol) != explicit_template_uses.end();
 }
 
+a_symbol *template_with_explicit_arguments_of(a_symbol *written, a_symbol *templ) {
+  auto use = explicit_template_uses.find(written);
+  if (use == explicit_template_uses.end() || templ->kind != sk_function_template)
+    return templ;
+  a_symbol *symbol = make_symbol(sk_function_template, templ->header, &templ->decl_position);
+  symbol->kind_data.template_supplement = templ->kind_data.template_supplement;
+  symbol->parent = templ->parent;
+  symbol->flags1 |= templ->flags1 & SF1_IS_CLASS_MEMBER;
+  explicit_template_uses[symbol] = std::make_unique<an_explicit_template_use>(*use->second);
+  return symbol;
+}
+
 a_symbol_list_entry *templates_with_explicit_arguments_of(a_symbol *written, a_symbol_list_entry *found) {
   auto use = explicit_template_uses.find(written);
   a_symbol_list_entry *kept = nullptr;
@@ -11583,7 +11625,8 @@ a_symbol_list_entry *templates_with_explicit_arguments_of(a_symbol *written, a_s
 }
 
 std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
-                                                           an_operand_holder *arguments) {
+                                                           an_operand_holder *arguments,
+                                                           const std::vector<a_symbol *> &hiding) {
   std::vector<a_symbol *> found;
   auto use = explicit_template_uses.find(templ);
   const an_explicit_template_use *explicit_use =
@@ -11591,10 +11634,17 @@ std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
   std::vector<an_operand *> operands;
   for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
     operands.push_back(&h->operand);
+  auto hidden = [&](const a_function_template_info *info) {
+    for (a_symbol *own : hiding)
+      for (a_function_template_info *o = function_template_info_of(own); o != nullptr; o = o->next_overload)
+        if (declare_same_function_template(*o, *info))
+          return true;
+    return false;
+  };
   for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
        info = info->next_overload) {
     std::vector<a_template_arg_value> args;
-    if (!deduce_call_arguments(info, explicit_use, operands, &args))
+    if (hidden(info) || !deduce_call_arguments(info, explicit_use, operands, &args))
       continue;
     a_function_instance *inst = function_instance(info, std::move(args), true);
     if (inst->symbol != nullptr)

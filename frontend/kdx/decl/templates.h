@@ -61,8 +61,14 @@ struct a_symbol_list_entry *templates_with_explicit_arguments_of(a_symbol *writt
 // that deduces them (with the symbol's explicit arguments first): declared at once, their
 // bodies parsed at the end of the unit when called.
 struct an_operand_holder;
+// The template named with the explicit arguments that `written` was named with ("b.f<1>"
+// for each member template of the set).
+a_symbol *template_with_explicit_arguments_of(a_symbol *written, a_symbol *templ);
+// Templates of `templ` declared alike with one of `hiding` (the class's own member templates,
+// for one a using-declaration brought in) give none.
 std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
-                                                           an_operand_holder *arguments);
+                                                           an_operand_holder *arguments,
+                                                           const std::vector<a_symbol *> &hiding = {});
 // The instance whose type is the given function type (the target of a function template's
 // address), deduced from its parameter types with the symbol's explicit arguments first;
 // null when no template of the name gives it, or (with *ambiguous set) when the instances of

@@ -804,6 +804,8 @@ a_dynamic_init_ptr take_over_class_temporary(an_expr_node_ptr value) {
   return init;
 }
 
+static void extend_temporary_of_node(an_expr_node_ptr bound_value);
+
 void extend_temporary_lifetime(an_expr_node_ptr bound_value) {
   // A reference bound to a member of a class temporary ("O().m.n") keeps the whole
   // temporary; so does one bound to the last operand of a comma (a static member function's
@@ -813,6 +815,19 @@ void extend_temporary_lifetime(an_expr_node_ptr bound_value) {
     bound_value = bound_value->variant.operation.kind == eok_comma && bound_value->variant.operation.operands != nullptr
                       ? bound_value->variant.operation.operands->next
                       : bound_value->variant.operation.operands;
+  extend_temporary_of_node(bound_value);
+}
+
+void extend_lifetime_of_temporary_holding(an_expr_node_ptr address) {
+  while (address != nullptr && address->kind == enk_operation &&
+         (address->variant.operation.kind == eok_points_to_field ||
+          address->variant.operation.kind == eok_base_class_cast))
+    address = address->variant.operation.operands;
+  if (address != nullptr && address->kind == enk_dynamic_init && (address->variant.dynamic_init.flags & 0x1))
+    extend_temporary_of_node(address);
+}
+
+static void extend_temporary_of_node(an_expr_node_ptr bound_value) {
   if (bound_value == nullptr || bound_value->kind != enk_dynamic_init)
     return;
   a_dynamic_init_ptr init = bound_value->variant.dynamic_init.dynamic_init;

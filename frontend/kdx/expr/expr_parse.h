@@ -208,6 +208,9 @@ void make_call_result_temporary(an_operand *result);
 // the reference: its destruction moves to the block (or, for a static reference, to the
 // statics' list).
 void extend_temporary_lifetime(an_expr_node_ptr bound_value);
+// The same for a reference bound to an lvalue inside a class temporary whose address was
+// taken: a base's member of a class rvalue ("D().b").
+void extend_lifetime_of_temporary_holding(an_expr_node_ptr address);
 
 // C++: the class temporary that an initializer or a return value consists of (through the
 // lifetime of its full expression), taken over by the object it initializes: it leaves the

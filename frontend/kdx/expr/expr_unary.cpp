@@ -9,6 +9,7 @@
 #include "constants.h"
 #include "cpp_decls.h"
 #include "decl_parse.h"
+#include "decls.h"
 #include "disambig.h"
 #include "error.h"
 #include "expr_internal.h"
@@ -347,6 +348,49 @@ static a_boolean bad_nested_function_variable_ref(a_symbol *symbol, const a_sour
   return false;
 }
 
+// The function templates of an overload set named with explicit arguments ("b.f<1>",
+// "f<1>"), curr_token being the "<": one template alone, unscanned; several each given the
+// arguments (scanned here up to the ">", *scanned set), in a set of their own where one that
+// a using-declaration brought in stays its projection, so the class's own templates hide it.
+static a_symbol_ptr templates_of_set_with_explicit_arguments(a_symbol_ptr set, const a_source_position *position,
+                                                            a_boolean *scanned, a_boolean *failed) {
+  std::vector<a_symbol_ptr> templates;
+  for (a_symbol_ptr f = set->kind_data.overload_first; f != nullptr; f = f->next) {
+    a_symbol_ptr g = resolve_projections(f);
+    if (g != nullptr && g->kind == sk_function_template)
+      templates.push_back(f);
+  }
+  if (templates.empty())
+    return set;
+  if (templates.size() == 1)
+    return resolve_projections(templates[0]);
+  *scanned = true;
+  a_symbol_ptr written = scan_function_template_arguments(resolve_projections(templates[0]));
+  if (written == nullptr) {
+    *failed = true;
+    return set;
+  }
+  a_symbol_ptr chosen = make_symbol(sk_overloaded_function, set->header, position);
+  chosen->parent = set->parent;
+  chosen->flags1 |= set->flags1 & SF1_IS_CLASS_MEMBER;
+  for (a_symbol_ptr f : templates) {
+    a_symbol_ptr named =
+        f == templates[0] ? written : template_with_explicit_arguments_of(written, resolve_projections(f));
+    if (f->kind == sk_projection && (f->flags4 & SF4_USING_DECLARATION)) {
+      a_symbol_ptr p = make_symbol(sk_projection, named->header, position);
+      p->kind_data.projection->projected = named;
+      p->flags4 |= SF4_USING_DECLARATION;
+      p->flags1 |= f->flags1 & SF1_IS_CLASS_MEMBER;
+      p->parent = f->parent;
+      p->supplement.flag_byte = f->supplement.flag_byte;
+      named = p;
+    }
+    add_to_overload_set(chosen, named);
+  }
+  return chosen;
+}
+
+
 void scan_identifier(an_operand *result, int flags) {
   a_locator locator = curr_token_locator;
   a_source_position position = curr_token_pos;
@@ -557,7 +601,21 @@ void scan_identifier(an_operand *result, int flags) {
         init_operand(opk_undeclared_identifier, result);
         result->type = unknown_type();
         get_token();
-        result->value.symbol = scan_function_template_arguments(templ);
+        // A class's member templates: each given the arguments, the class's own hiding those
+        // a using-declaration brought in.
+        a_boolean scanned = false, failed = false;
+        a_symbol_ptr named = (symbol->flags1 & SF1_IS_CLASS_MEMBER)
+                                 ? templates_of_set_with_explicit_arguments(symbol, &position, &scanned, &failed)
+                                 : templ;
+        if (scanned && !failed) {
+          init_operand(opk_overloaded_function, result);
+          result->value.symbol = named;
+          result->type = unknown_type();
+          result->value_category = vcat_function;
+          result->references = reference;
+          break;
+        }
+        result->value.symbol = failed ? nullptr : scan_function_template_arguments(named);
         if (result->value.symbol == nullptr)
           make_error_operand(result);
         break;
@@ -1045,13 +1103,15 @@ static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
     check_protected_member_access(found, class_type, position);
   if (member->kind == sk_overloaded_function && curr_token == tok_lt) {
     // Explicit template arguments: only the set's member templates are candidates.
-    for (a_symbol_ptr f = member->kind_data.overload_first; f != nullptr; f = f->next) {
-      a_symbol_ptr g = resolve_projections(f);
-      if (g != nullptr && g->kind == sk_function_template) {
-        member = g;
-        break;
-      }
+    a_boolean scanned = false, failed = false;
+    member = templates_of_set_with_explicit_arguments(member, position, &scanned, &failed);
+    if (failed) {
+      make_error_operand(result);
+      result->start_position = left->start_position;
+      return true;
     }
+    if (scanned)
+      get_token(); // ">"
   }
   if (member->kind == sk_function_template && curr_token == tok_lt) {
     // A member template named with explicit arguments.
@@ -1355,6 +1415,7 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     trivial_destruction(left);
     return;
   }
+  a_boolean base_member_of_rvalue = false;
   if (language_mode == lm_cplusplus) {
     // The member that the class or its bases give the name: checked for ambiguity and
     // access; a static data member is that variable, a base's field is reached through
@@ -1399,9 +1460,17 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
       }
       a_type_ptr owner = member->kind == sk_field ? static_cast<a_type_ptr>(member->parent)
                                                   : nullptr;
-      if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(struct_type) &&
-          left->value_category == vcat_lvalue)
-        view_object_as_base(left, &struct_type, owner);
+      if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(struct_type)) {
+        // A base's member of a class rvalue ("D().m"): the value is held in a temporary
+        // whose base subobject is selected from; the member stays an rvalue.
+        if (left->value_category != vcat_lvalue && left->kind == opk_expression) {
+          take_address_of_lvalue(left);
+          dereference_operand(left);
+          base_member_of_rvalue = left->kind != opk_error;
+        }
+        if (left->value_category == vcat_lvalue)
+          view_object_as_base(left, &struct_type, owner);
+      }
     }
   }
   // A member of an anonymous struct or union member is reached through it.
@@ -1489,6 +1558,9 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   result->references = left->references;
   result->start_position = start;
   result->flags_b |= OPB_NOT_COMPOSITE;
+  if (base_member_of_rvalue && result->kind != opk_error && !is_array_type(result->type) &&
+      !is_class_struct_union_type(result->type) && !reference_member)
+    conv_lvalue_to_rvalue(result);
   if (target_family == tf_vt) {
     std::string text(name->name, name->length);
     check_endian_address_warning(text.c_str(), member_type, &name_position, result,

@@ -426,6 +426,8 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
     a_reference_record *references = operand->references;
     take_address_of_lvalue(operand);
     an_expr_node_ptr node = make_node_from_operand(operand);
+    if (extends_lifetime)
+      extend_lifetime_of_temporary_holding(node);
     node->type = reference_type;
     make_expression_operand(node, reference_type, operand);
     operand->start_position = start;

@@ -203,6 +203,8 @@ void lower_ptr_to_member_constant(a_constant_ptr c) {
   } else {
     a_routine_ptr routine = static_cast<a_routine_ptr>(c->variant.ptr_to_member.member);
     a_type_ptr own_class = f_skip_typerefs(static_cast<a_type_ptr>(routine->source_corresp.parent));
+    // "&C::operator=" of the copy assignment the compiler declared: its body is made here.
+    define_implicit_copy_operation_if_needed(routine);
     d = ptr_to_member_integer(ptr_to_member_cast_offset(own_class, class_type), ik_long);
     if (routine->is_virtual) {
       prelower_class_type(own_class);

@@ -56,6 +56,17 @@ a_symbol_ptr member_operator_functions(int operator_kind, a_type_ptr class_type,
   return found;
 }
 
+a_boolean copied_bitwise_by_implicit_assignment(a_routine_ptr assignment) {
+  a_type_ptr cls = static_cast<a_type_ptr>(assignment->source_corresp.parent);
+  if (cls == nullptr || !is_class_struct_union_type(cls))
+    return false;
+  // An empty class may be a base whose byte is a member's: its routine copies nothing.
+  cls = f_skip_typerefs(cls);
+  a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+  return extra != nullptr && (extra->property_flags[0] & CIP_TRIVIAL_COPY_ASSIGNMENT) != 0 &&
+         !cls->variant.class_struct_union.is_empty_class;
+}
+
 void make_holder(an_operand_holder *holder, an_operand *operand, an_operand_holder *next) {
   holder->next = next;
   holder->operand = *operand;
@@ -86,6 +97,13 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
       bound == nullptr && is_class_struct_union_type(left->type)
           ? member_operator_functions(operator_kind, left->type, position, &members_named)
           : nullptr;
+  // A class whose only assignment is the compiler's bitwise copy is assigned by the built-in
+  // operator, which converts the source and checks the target itself.
+  if (operator_kind == 15 && members != nullptr && members->kind == sk_member_function &&
+      members->kind_data.routine != nullptr && members->kind_data.routine->compiler_generated &&
+      members->kind_data.routine->special_kind == 4 &&
+      copied_bitwise_by_implicit_assignment(members->kind_data.routine))
+    return false;
   if (members != nullptr) {
     an_overload_args args;
     std::memset(&args, 0, sizeof args);
@@ -189,6 +207,11 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
     record_binding_at_template_definition(chosen, operand_types, site, detail);
   }
   a_routine_ptr routine = chosen->kind_data.routine;
+  // The copy assignment that the compiler declared for a class copied bitwise: the built-in
+  // assignment of the whole object.
+  if (operator_kind == 15 && routine->compiler_generated && routine->special_kind == 4 &&
+      copied_bitwise_by_implicit_assignment(routine))
+    return false;
   if (!check_implicit_copy_assignment(routine)) {
     make_error_operand(result);
     result->start_position = left->start_position;

@@ -294,8 +294,9 @@ static a_boolean declared_after_template_definition(a_symbol_ptr f, const an_ove
 static void add_function_template_candidates(a_symbol_ptr templ, const an_overload_args *args,
                                              a_boolean conversion_candidates,
                                              an_overload_candidate **list, a_boolean *unrelated_object,
-                                             a_boolean *cv_prevented, a_type_ptr object_class) {
-  for (a_symbol_ptr instance : deduced_function_template_instances(templ, args->arguments))
+                                             a_boolean *cv_prevented, a_type_ptr object_class,
+                                             const std::vector<a_symbol_ptr> &hiding = {}) {
+  for (a_symbol_ptr instance : deduced_function_template_instances(templ, args->arguments, hiding))
     if (function_is_candidate(instance, args))
       determine_function_viability(instance, args, conversion_candidates, list, unrelated_object,
                                    cv_prevented, object_class);
@@ -309,13 +310,23 @@ void add_candidates_for_function(a_symbol_ptr symbol, const an_overload_args *ar
   if (symbol == nullptr)
     return;
   if (symbol->kind == sk_overloaded_function) {
+    // The class's own member templates hide those of a base that a using-declaration brought
+    // in with the same parameters.
+    std::vector<a_symbol_ptr> own_templates;
+    for (a_symbol_ptr f = symbol->kind_data.overload_first; f != nullptr; f = f->next) {
+      a_symbol_ptr g = candidate_function_symbol(f);
+      if (g != nullptr && g->kind == sk_function_template && using_declaring_class(f) == nullptr)
+        own_templates.push_back(g);
+    }
     for (a_symbol_ptr f = symbol->kind_data.overload_first; f != nullptr; f = f->next) {
       a_symbol_ptr g = candidate_function_symbol(f);
       if (g != nullptr && declared_after_template_definition(g, args))
         continue;
+      a_type_ptr using_class = using_declaring_class(f);
       if (g != nullptr && g->kind == sk_function_template)
         add_function_template_candidates(g, args, conversion_candidates, list, unrelated_object,
-                                         cv_prevented, using_declaring_class(f));
+                                         cv_prevented, using_class,
+                                         using_class != nullptr ? own_templates : std::vector<a_symbol_ptr>());
       else if (g != nullptr && function_is_candidate(g, args))
         determine_function_viability(g, args, conversion_candidates, list, unrelated_object,
                                      cv_prevented, using_declaring_class(f));

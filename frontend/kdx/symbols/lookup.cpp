@@ -865,31 +865,69 @@ a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsi
     return finish(locator->symbol);
   a_lookup_options o;
   unpack_flags(&o, flags);
-  a_symbol *result = nullptr;
-  a_symbol *type_symbol = nullptr;
   // The class's members: inactive once its scope is closed, active while it is open.
-  for (a_symbol *list : {locator->header->inactive_symbols, locator->header->symbols}) {
-    for (a_symbol *s = list; s != nullptr && result == nullptr; s = s->next) {
-      if (!(s->flags1 & SF1_IS_CLASS_MEMBER) || s->parent != cls || !candidate_passes(s, &o))
-        continue;
-      if (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG) &&
-          (flags & (LUF_TAG | LUF_QUALIFIER_NAMES))) {
-        if (type_symbol == nullptr)
-          type_symbol = s;
-        continue;
+  auto own_member = [&]() -> a_symbol * {
+    a_symbol *found = nullptr;
+    a_symbol *type_symbol = nullptr;
+    for (a_symbol *list : {locator->header->inactive_symbols, locator->header->symbols}) {
+      for (a_symbol *s = list; s != nullptr && found == nullptr; s = s->next) {
+        if (!(s->flags1 & SF1_IS_CLASS_MEMBER) || s->parent != cls || !candidate_passes(s, &o))
+          continue;
+        if (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG) &&
+            (flags & (LUF_TAG | LUF_QUALIFIER_NAMES))) {
+          if (type_symbol == nullptr)
+            type_symbol = s;
+          continue;
+        }
+        if ((flags & LUF_TAG) && s->kind == sk_type) {
+          if (type_symbol == nullptr)
+            type_symbol = s;
+          continue;
+        }
+        found = s;
       }
-      if ((flags & LUF_TAG) && s->kind == sk_type) {
-        if (type_symbol == nullptr)
-          type_symbol = s;
-        continue;
-      }
-      result = s;
+      if (found != nullptr)
+        break;
     }
-    if (result != nullptr)
-      break;
+    return found != nullptr ? found : type_symbol;
+  };
+  a_symbol *result = own_member();
+  // A conversion-function name that no conversion function of the class has: the instances
+  // of the class's conversion function templates that its type deduces. Several templates'
+  // instances are members of their own: the more specialized template's is the one named
+  // ("operator T *" over "operator T" for "operator char *"; a plain function over both).
+  if (!(flags & (LUF_TAG | LUF_QUALIFIER_NAMES)) && (result == nullptr || result->kind == sk_member_function)) {
+    a_type_ptr target = (locator->qual_flags & LQ_CONVERSION_NAME)
+                            ? reinterpret_cast<a_type_ptr>(locator->special)
+                            : conversion_type_of_header(locator->header);
+    a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+    if (target != nullptr && !is_error_type(target) && !is_dependent_type(target) &&
+        is_class_struct_union_type(cls) && extra != nullptr && !extra->is_template_prototype) {
+      // Declaring an instance looks its name up again: once is enough.
+      static a_boolean declaring_instances = false;
+      if (result == nullptr && !declaring_instances) {
+        declaring_instances = true;
+        declare_conversion_template_instances(cls, target, false);
+        declaring_instances = false;
+        result = own_member();
+      }
+      std::vector<a_symbol *> functions;
+      for (a_symbol *list : {locator->header->inactive_symbols, locator->header->symbols})
+        for (a_symbol *s = list; s != nullptr; s = s->next)
+          if ((s->flags1 & SF1_IS_CLASS_MEMBER) && s->parent == cls && s->kind == sk_member_function &&
+              candidate_passes(s, &o))
+            functions.push_back(s);
+      a_symbol *best = nullptr;
+      for (a_symbol *f : functions)
+        if (best == nullptr || compare_template_instance_candidates(f, best) > 0)
+          best = f;
+      for (a_symbol *f : functions)
+        if (best != nullptr && f != best && compare_template_instance_candidates(best, f) <= 0)
+          best = nullptr;
+      if (best != nullptr)
+        result = best;
+    }
   }
-  if (result == nullptr)
-    result = type_symbol;
   a_symbol *class_symbol = cls->source_corresp.symbol;
   a_class_symbol_supplement *info =
       class_symbol != nullptr &&

@@ -908,6 +908,15 @@ a_symbol_header *conversion_function_name_header(a_type_ptr type) {
   return e->header;
 }
 
+a_type_ptr conversion_type_of_header(const a_symbol_header *header) {
+  if (header == nullptr || std::strncmp(header->name, "operator ", 9) != 0)
+    return nullptr;
+  for (a_conversion_name *e = conversion_names; e != nullptr; e = e->next)
+    if (e->header == header)
+      return e->type;
+  return nullptr;
+}
+
 void make_conversion_function_locator(a_type_ptr type, a_locator *locator,
                                       const a_source_position *pos) {
   *locator = empty_locator;

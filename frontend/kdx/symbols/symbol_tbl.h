@@ -364,6 +364,8 @@ a_symbol *make_unnamed_namespace_symbol(const a_source_position *pos);
 a_boolean is_unnamed_namespace_symbol(const a_symbol *symbol);
 // "operator " + the type's text; compatible types share one header (per unit).
 a_symbol_header *conversion_function_name_header(a_type_ptr type);
+// The conversion type that a conversion-function name's header stands for, or null.
+a_type_ptr conversion_type_of_header(const a_symbol_header *header);
 void make_conversion_function_locator(a_type_ptr type, a_locator *locator,
                                       const a_source_position *pos);
 // Whether the current token, a destructor name, names the class.

@@ -61,6 +61,13 @@ const a_template_declaration_case template_declaration_cases[] = {
      "t.cpp(2):E0520147:Declaration is incompatible with function \"S::f()\" (declared at line 1)\n"
      "t.cpp(3):E0520147:Declaration is incompatible with function \"S::N::g()\" (declared at line 1)\n",
      2, "", true},
+    {"a conversion-function name that no conversion function template of the class deduces "
+     "names nothing, in an explicit specialization and in a call",
+     "struct S { template <class T> operator T *() { return 0; } };\n"
+     "template <> S::operator int() { return 1; }\nint f(S &s) { return s.operator int(); }\n",
+     "t.cpp(2):E0520135:Class \"S\" has no member \"operator int\"\n"
+     "t.cpp(3):E0520136:Class \"S\" has no field \"operator int\"\n",
+     2, "", true},
     {"a member template of an explicitly specialized class defined outside it, named wrongly",
      "template <class T> struct A {};\ntemplate <> struct A<int> { template <class U> int f(U); };\n"
      "template <class U> int A<int>::g(U) { return 3; }\n",

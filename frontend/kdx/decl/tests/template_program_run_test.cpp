@@ -1043,6 +1043,83 @@ TEST(TemplatePrograms, InstanceMembersAreReadWhenUsedAndSpecializableUntilThenAs
   expect_template_program_runs_as_gpp(lazy_member_body_program);
 }
 
+// A conversion function template named by its conversion type: explicitly specialized
+// ("template <> S::operator int()"; for "operator char *" the "operator T *" template's
+// instance, the more specialized one), called by name through an object, a pointer, a
+// derived class and unqualified inside a member template, beside plain conversion functions.
+const char *const conversion_template_name_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "char c;\n"
+    "struct S {\n"
+    "  template <class T> operator T *() { return 0; }\n"
+    "  template <class T> operator T() { return T(1); }\n"
+    "  operator short() { return 5; }\n"
+    "};\n"
+    "template <> S::operator int() { return 2; }\n"
+    "template <> S::operator char *() { return &c; }\n"
+    "template <class T> struct A {\n"
+    "  T v;\n"
+    "  A() : v(0) {}\n"
+    "  template <class U> operator A<U>() const { A<U> r; r.v = U(v) + 1; return r; }\n"
+    "  operator T() const { return v + 10; }\n"
+    "  template <class U> U as() const { return operator U(); }\n"
+    "  T own() { return operator T(); }\n"
+    "};\n"
+    "struct D : S {};\n"
+    "int main() {\n"
+    "  S s;\n"
+    "  int i = s;\n"
+    "  char *cp = s;\n"
+    "  long l = s.operator long();\n"
+    "  double *dp = s.operator double *();\n"
+    "  D d;\n"
+    "  int j = d.operator int();\n"
+    "  printf(\"%d %d %ld %d %d %d\\n\", i, (int)(cp == &c), l, (int)(dp == 0), j, (int)s.operator short());\n"
+    "  A<int> a;\n"
+    "  a.v = 3;\n"
+    "  A<long> b = a.operator A<long>();\n"
+    "  A<double> e = (A<double>)a;\n"
+    "  A<int> *p = &a;\n"
+    "  printf(\"%ld %.1f %d %.1f %d %d\\n\", b.v, e.v, a.as<int>(), a.as<A<double> >().v, a.own(),\n"
+    "         (int)p->operator A<char>().v);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, ConversionFunctionTemplatesNamedByTheirConversionTypeRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(conversion_template_name_program);
+}
+
+// A constructor of an instance is read only when a call chooses it: those that do not
+// compile for the instance's argument stay unread; the default and copy constructors that
+// only the compiler's own copies and constructions of a holder call are read all the same.
+const char *const unused_constructor_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "template <class T> struct Other { T o; };\n"
+    "template <class T> struct Box {\n"
+    "  T v;\n"
+    "  Box() : v(1) { printf(\"default\\n\"); }\n"
+    "  Box(const Box &b) : v(b.v + 10) { printf(\"copy\\n\"); }\n"
+    "  Box(const Other<T> &x) : v(x.missing) {}\n"
+    "  Box(const Other<T> &x, int k) : v(x.o.missing + k) {}\n"
+    "  bool operator!=(const Box &b) const { return v != b.v; }\n"
+    "};\n"
+    "struct Holder { Box<int> b; int k; };\n"
+    "int main() {\n"
+    "  Holder h; h.k = 2;\n"
+    "  Holder g = h;\n"
+    "  Box<int> a, c;\n"
+    "  printf(\"%d %d %d\\n\", g.b.v, g.k, (int)(a != c));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, ConstructorsOfInstancesAreReadOnlyWhenChosenOrUsedByImplicitCopies) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(unused_constructor_program);
+}
+
 // Static data members of class templates defined outside the class, one initialized in
 // parentheses by a constructor that prints: each instance defines only those that an
 // expression names (an unused one whose initializer does not compile is never read).

@@ -98,6 +98,32 @@ TEST(CppExternalNames, InlineRoutinesNeverDefinedAreDeclaredExternal) {
     EXPECT_EQ(std::system(("llvm-as-14 -o /dev/null '" + dir.file("t.ll") + "'").c_str()), 0);
 }
 
+// The copy assignment that the compiler declares for a class copied bitwise is a member
+// that "&P::operator=" names, but assignments of such objects stay plain copies: its
+// routine is defined only where its address is taken.
+TEST(CppExternalNames, TrivialCopyAssignmentIsDefinedOnlyWhereItsAddressIsTaken) {
+  const char *const classes = "struct P { int x, y; };\nstruct Q : P { int z; };\n"
+                              "struct C { int c; C &operator=(int v) { c = v; return *this; } };\n";
+  const struct {
+    const char *what;
+    const char *use;
+    bool defined;
+  } cases[] = {
+      {"assignments of the class, of a derived object and next to another operator=",
+       "void use(P &a, const P &b, Q &q, C &c, C &d) { a = b; a = q; q = q; c = 1; c = d; }\n", false},
+      {"the address taken", "P &(P::*take())(const P &) { return &P::operator=; }\n", true},
+  };
+  for (const auto &c : cases) {
+    a_scratch_folder dir;
+    a_front_end_run run = cpp_lowering_compile(dir, std::string(classes) + c.use);
+    ASSERT_LE(run.exit_code, 1) << c.what << "\n" << run.err;
+    std::string names = "\n" + cpp_lowering_defined_names(dir);
+    EXPECT_EQ(names.find("\n__as__1PFRC1P") != std::string::npos, c.defined) << c.what << names;
+    EXPECT_EQ(names.find("\n__as__1QFRC1Q"), std::string::npos) << c.what << names;
+    EXPECT_EQ(names.find("\n__as__1CFRC1C"), std::string::npos) << c.what << names;
+  }
+}
+
 // A static member whose type is a class instance nothing completes, named only as a
 // reference argument: the walk after the parse leaves the instance incomplete (it does not
 // instantiate it), and the member's global is the converter's placeholder (warning 70).

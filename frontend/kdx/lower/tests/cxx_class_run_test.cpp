@@ -501,7 +501,40 @@ const a_class_run_program class_run_programs[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"a member of a base of a class rvalue (a temporary, a call's result, a base after another "
+     "base): its value, an array of it decaying to its first element, a member function of the "
+     "base called on it; the temporary is destroyed at the end of the full expression, unless a "
+     "reference is bound to such a member of class type: then it lives as long as the reference",
+     CXX_CLASS_RUN_PRINTF
+     "struct T { int x; int e[2]; T() : x(1) { e[0] = 5; e[1] = 6; } int get() const { return x; } };\n"
+     "struct V : T {};\n"
+     "struct H : T { int h; H() : h(4) { x = 2; } ~H() { printf(\"~H\\n\"); } };\n"
+     "struct O { int o; O() : o(8) {} };\n"
+     "struct M : O, H {};\n"
+     "struct X { int v; X() : v(7) {} ~X() { v = -1; printf(\"~X\\n\"); } };\n"
+     "struct Z { X x; };\n"
+     "struct Y : Z { ~Y() { printf(\"~Y\\n\"); } };\n"
+     "V make() { V v; v.x = 9; return v; }\n"
+     "int sum(const int *p) { return p[0] + p[1]; }\n"
+     "int main() {\n"
+     "  int a = V().x, b = make().x, c = H().x, d = M().x + M().o + M().h;\n"
+     "  printf(\"%d %d %d %d %d %d\\n\", a, b, c, d, sum(V().e), sum(make().e));\n"
+     "  printf(\"%d %d\\n\", H().get(), make().e[1]);\n"
+     "  const X &r = Y().x;\n"
+     "  printf(\"bound %d\\n\", r.v);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
 };
+
+// A base's member of a class rvalue is no lvalue: it is not assigned.
+TEST(CxxClassLayoutRuns, BaseMemberOfAClassRvalueIsNotAssignable) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), "struct T { int x; };\nstruct V : T {};\nvoid f() { V().x = 3; }\n");
+  a_front_end_run run = run_front_end(dir, "-n --cpu=qk500 t.cpp");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "t.cpp(3):E0520137:Expression must be a modifiable lvalue\n");
+}
 
 TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
   if (!cpp_run_tools_installed())

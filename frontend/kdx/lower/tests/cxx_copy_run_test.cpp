@@ -73,6 +73,30 @@ const a_copy_program copy_programs[] = {
      "P give(P p) { return p; }\n"
      "int main() {\n  P p;\n  p.k = 4;\n  P r = give(p);\n  P t;\n  t = r;\n  Q q = {1, 2};\n  Q s = q;\n"
      "  printf(\"%d %d %d %d\\n\", r.a.v, r.k, t.a.v, s.y);\n  return 0;\n}\n"},
+    {"a class copied bitwise has a copy assignment operator all the same: its address is taken "
+     "and it is called through the pointer, in a class template instance too; assignments of "
+     "such classes copy the object, from a derived object, through a converting constructor or "
+     "a conversion function, beside an assignment operator of another form; an empty base "
+     "assigned leaves the member that shares its byte",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct P { int x, y; };\nstruct Q : P { int z; };\n"
+     "struct A { int v; A() : v(0) {} A(int x) : v(x) {} };\n"
+     "struct B { int w; operator P() const { P p = {w, w + 1}; return p; } };\n"
+     "struct C { int c; C &operator=(int x) { c = x * 2; return *this; } };\n"
+     "template <class T> struct W { T t; };\n"
+     "struct E {};\nstruct R : E { unsigned m; };\n"
+     "typedef P &(P::*p_assign)(const P &);\n"
+     "void apply(p_assign f, P &to, const P &from) { (to.*f)(from); }\n"
+     "int main() {\n  P a = {1, 2}, b = {3, 4};\n  p_assign f = &P::operator=;\n  apply(f, a, b);\n"
+     "  printf(\"%d %d\\n\", a.x, a.y);\n"
+     "  W<int> w1, w2;\n  w1.t = 6;\n  W<int> &(W<int>::*g)(const W<int> &) = &W<int>::operator=;\n"
+     "  printf(\"%d\\n\", (w2.*g)(w1).t);\n"
+     "  Q q;\n  q.x = 7;\n  q.y = 8;\n  q.z = 9;\n  a = q;\n  printf(\"%d %d\\n\", a.x, a.y);\n"
+     "  A m;\n  m = 5;\n  B n = {20};\n  b = n;\n  C c1, c2;\n  c1 = 4;\n  c2 = c1;\n"
+     "  P r = (a = b);\n"
+     "  printf(\"%d %d %d %d %d %d\\n\", m.v, b.x, b.y, c1.c, c2.c, r.y);\n"
+     "  R r1, r2;\n  r1.m = 0x11111111;\n  r2.m = 0x22222222;\n  (E &)r1 = (E &)r2;\n"
+     "  printf(\"%x\\n\", r1.m);\n  return 0;\n}\n"},
     {"a static object initialized from another static is copied at start-up by the copy "
      "constructor, and each copy is destroyed at the end",
      COPY_TRACE

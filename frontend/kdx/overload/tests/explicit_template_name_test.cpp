@@ -187,6 +187,50 @@ TEST(ExplicitTemplateNames, ParametersDeducedFromMemberTemplatesAndMemberSetsRun
   expect_cpp_c_text_runs_as_gpp(member_deduction_program, "", "member deduction (C text)");
 }
 
+// Member templates that a using-declaration brings in beside the class's own: a template of
+// the class hides the base's template of the same parameters (named with explicit arguments
+// through an object, through a further derived class or unqualified in a member, or deduced
+// from the arguments), the base's others stay candidates; a base reference still calls the
+// base's.
+const char *const using_declared_template_program = R"(
+extern "C" int printf(const char *, ...);
+struct foo {
+  template <class T> int bar() { return 1; }
+  template <int I> int bar() { return 2; }
+  template <class T> int put(T) { return 10; }
+  template <class T> int put(T, int) { return 11; }
+  int plain(int) { return 20; }
+};
+struct baz : foo {
+  using foo::bar;
+  using foo::put;
+  using foo::plain;
+  template <int I> int bar() { return 3 + I; }
+  template <class T> int put(T) { return 12; }
+  template <class T> int put(T *) { return 13; }
+  int plain(int) { return 21; }
+  int inside() { return bar<5>() * 100 + bar<char>(); }
+};
+struct qux : baz {};
+int main() {
+  baz b;
+  qux q;
+  foo &f = b;
+  int x = 0;
+  printf("%d %d %d %d\n", b.bar<1>(), b.bar<int>(), q.bar<2>(), f.bar<1>());
+  printf("%d %d %d %d %d\n", b.put(1), b.put(1, 2), b.put(&x), b.put<long>(1), q.put('c'));
+  printf("%d %d %d\n", b.plain(0), f.plain(0), b.inside());
+  return 0;
+}
+)";
+
+TEST(ExplicitTemplateNames, ClassTemplatesHideUsingDeclaredTemplatesOfTheSameParametersAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(using_declared_template_program, "", "using-declared templates (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(using_declared_template_program, "", "using-declared templates (C text)");
+}
+
 TEST(ExplicitTemplateNames, CallsThroughTheAddressesRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
