@@ -86,6 +86,9 @@ struct a_template_param_info {
   // and the kinds and types (of non-type ones) of its own parameters
   std::vector<a_byte> inner_kinds;
   std::vector<a_type_ptr> inner_types;
+  // Its own parameters themselves, whose template template parameters have lists of their
+  // own ("template <template <class> class> class TTT").
+  std::vector<std::shared_ptr<a_template_param_info>> inner_params;
 };
 
 struct a_template_arg_value {
@@ -805,13 +808,31 @@ void end_cached_replay() {
   get_token();
 }
 
+// The parameter lists around the one of a template template parameter being read
+// ("class T, template <T> class TT"): their earlier type parameters name types in it.
+std::vector<const std::vector<std::unique_ptr<a_template_param_info>> *> enclosing_param_lists;
+
+// Whether the identifier is an earlier type parameter of the list or of a list around it.
+a_boolean names_earlier_type_param(const a_cached_token *t,
+                                   const std::vector<std::unique_ptr<a_template_param_info>> &earlier) {
+  if (t->code != tok_identifier)
+    return false;
+  for (const auto &e : earlier)
+    if (e->kind == tpk_type && e->name != nullptr && e->name == t->extra.locator.header)
+      return true;
+  for (const auto *list : enclosing_param_lists)
+    for (const auto &e : *list)
+      if (e->kind == tpk_type && e->name != nullptr && e->name == t->extra.locator.header)
+        return true;
+  return false;
+}
+
 // Whether an identifier of a non-type parameter's tokens names a type: an earlier type
 // parameter or a type declared before.
 a_boolean names_type(const a_cached_token *t,
                      const std::vector<std::unique_ptr<a_template_param_info>> &earlier) {
-  for (const auto &e : earlier)
-    if (e->kind == tpk_type && e->name == t->extra.locator.header)
-      return true;
+  if (names_earlier_type_param(t, earlier))
+    return true;
   a_locator locator = t->extra.locator;
   locator.symbol = nullptr;
   a_symbol *named = id_lookup(&locator, 0);
@@ -855,10 +876,14 @@ void declare_nontype_param(a_template_param_info *param,
     param->name = tokens.last->extra.locator.header;
     param->position = tokens.last->position;
     // A name alone ("template <T>", T no type) leaves no specifiers: reading them reports it.
-    if (tokens.first == tokens.last)
+    // An earlier type parameter alone is the type of an unnamed parameter.
+    if (tokens.first == tokens.last && names_earlier_type_param(tokens.first, earlier)) {
+      param->name = nullptr;
+    } else if (tokens.first == tokens.last) {
       clear_token_cache(&tokens);
-    else
+    } else {
       remove_last_cached_token(&tokens);
+    }
   } else {
     // A name inside a nested declarator: "void (*F)()", "int (&A)[4]", "int (C::*M)()".
     a_cached_token *before = nullptr;
@@ -891,10 +916,8 @@ void declare_nontype_param(a_template_param_info *param,
   }
   add_end_of_source_token_to_cache(&tokens);
   for (a_cached_token *t = tokens.first; t != nullptr && !param->dependent_type; t = t->next)
-    for (const auto &e : earlier)
-      if (e->kind == tpk_type && e->name != nullptr && t->code == tok_identifier &&
-          t->extra.locator.header == e->name)
-        param->dependent_type = true;
+    if (names_earlier_type_param(t, earlier))
+      param->dependent_type = true;
   if (param->dependent_type) {
     // Read for each argument list; an integer stands for it until then.
     init_token_cache(&param->type_tokens, 1);
@@ -930,7 +953,8 @@ void declare_nontype_param(a_template_param_info *param,
 }
 
 // "template <...> class name": its own parameter list is read for its names only.
-void declare_template_template_param(a_template_param_info *param) {
+void declare_template_template_param(a_template_param_info *param,
+                                     const std::vector<std::unique_ptr<a_template_param_info>> &earlier) {
   get_token(); // "template"
   if (curr_token != tok_lt) {
     error_at_curr_pos(707);
@@ -941,13 +965,17 @@ void declare_template_template_param(a_template_param_info *param) {
   } else {
     get_token();
     auto inner = std::make_unique<a_class_template_info>();
+    enclosing_param_lists.push_back(&earlier);
     parse_template_param_list(inner.get());
+    enclosing_param_lists.pop_back();
     check_template_param_defaults(*inner);
     for (auto &p : inner->params) {
       param->inner_names.push_back(p->name);
       param->inner_kinds.push_back(p->kind);
       param->inner_types.push_back(p->type);
     }
+    for (auto &p : inner->params)
+      param->inner_params.push_back(std::move(p));
   }
   if (curr_token == kw_struct) {
     error_at_curr_pos(996);
@@ -1011,9 +1039,13 @@ void check_outside_member_defaults(const a_class_template_info &class_header) {
 // One parameter list after "<", up to and including ">".
 // Whether a class template's parameter list is that of a template template parameter.
 a_boolean fits_template_template_param(const a_class_template_info &templ,
-                                       const a_template_param_info &param);
+                                       const a_template_param_info &param,
+                                       a_class_template_info *outer = nullptr,
+                                       const std::vector<a_template_arg_value> *earlier = nullptr);
 a_symbol *template_param_symbol(const a_template_param_info &param);
-a_symbol *scan_template_template_arg(const a_template_param_info *param);
+a_symbol *scan_template_template_arg(const a_template_param_info *param,
+                                     a_class_template_info *outer = nullptr,
+                                     const std::vector<a_template_arg_value> *earlier = nullptr);
 
 // A template template parameter's default at namespace scope, a template's name alone: it
 // must name a class template declared here (20, 730) whose parameters fit (999). A default
@@ -1076,7 +1108,7 @@ void parse_template_param_list(a_class_template_info *info) {
       }
     } else if (curr_token == kw_template) {
       param->kind = tpk_template;
-      declare_template_template_param(param.get());
+      declare_template_template_param(param.get(), info->params);
     } else {
       param->kind = tpk_nontype;
       declare_nontype_param(param.get(), info->params);
@@ -2395,15 +2427,55 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type, a_type_ptr *writ
 // that stands for one gives that template). Null after a message.
 // Whether a class template's parameter list is that of a template template parameter:
 // as many parameters, of the same kinds, non-type ones of the same types.
+// A template template parameter of the template and the parameter's own at the same place
+// have lists of the same kinds, down to every nested list.
+a_boolean inner_lists_match(const a_template_param_info &a, const a_template_param_info &b) {
+  if (a.inner_kinds != b.inner_kinds)
+    return false;
+  for (size_t i = 0; i < a.inner_kinds.size(); ++i)
+    if (a.inner_kinds[i] == tpk_template && i < a.inner_params.size() && i < b.inner_params.size() &&
+        !inner_lists_match(*a.inner_params[i], *b.inner_params[i]))
+      return false;
+  return true;
+}
+
+// The type of a template template parameter's own non-type parameter written with an
+// earlier parameter of the list ("class T, template <T> class TT"), read with the earlier
+// arguments of the list bound.
+a_type_ptr inner_nontype_param_type(a_class_template_info *outer,
+                                    const std::vector<a_template_arg_value> &earlier,
+                                    a_template_param_info *inner) {
+  push_template_param_bindings(outer, earlier);
+  rescan_reusable_token_cache(&inner->type_tokens);
+  a_type_ptr type = error_type();
+  scan_type_name(&type, nullptr, nullptr);
+  end_cached_replay();
+  pop_template_param_bindings();
+  adjust_parameter_type(&type);
+  return type;
+}
+
+// With the list the parameter belongs to and its earlier arguments, a non-type parameter
+// of the parameter's own typed by them is compared as those arguments make it; without,
+// its type is not compared.
 a_boolean fits_template_template_param(const a_class_template_info &templ,
-                                       const a_template_param_info &param) {
+                                       const a_template_param_info &param,
+                                       a_class_template_info *outer,
+                                       const std::vector<a_template_arg_value> *earlier) {
   if (templ.params.size() != param.inner_kinds.size())
     return false;
   for (size_t i = 0; i < templ.params.size(); ++i) {
     const a_template_param_info &p = *templ.params[i];
     if (p.kind != param.inner_kinds[i])
       return false;
+    if (p.kind == tpk_template && i < param.inner_params.size() &&
+        !inner_lists_match(p, *param.inner_params[i]))
+      return false;
     a_type_ptr expected = i < param.inner_types.size() ? param.inner_types[i] : nullptr;
+    if (p.kind == tpk_nontype && i < param.inner_params.size() && param.inner_params[i]->dependent_type)
+      expected = outer != nullptr && earlier != nullptr
+                     ? inner_nontype_param_type(outer, *earlier, param.inner_params[i].get())
+                     : nullptr;
     if (p.kind == tpk_nontype && !p.dependent_type && p.type != nullptr && expected != nullptr &&
         !is_error_type(p.type) && !is_error_type(expected) && !f_identical_types(p.type, expected, 0))
       return false;
@@ -2413,7 +2485,9 @@ a_boolean fits_template_template_param(const a_class_template_info &templ,
 
 // The class template named as the argument of a template template parameter (when known):
 // one whose parameter list does not fit the parameter's is 999.
-a_symbol *scan_template_template_arg(const a_template_param_info *param) {
+a_symbol *scan_template_template_arg(const a_template_param_info *param,
+                                     a_class_template_info *outer,
+                                     const std::vector<a_template_arg_value> *earlier) {
   a_symbol *symbol = nullptr;
   a_boolean reported = false;
   // A qualified name ("N::Tpl", "::N::Tpl", "A::M"): each namespace or class names the next.
@@ -2495,7 +2569,7 @@ a_symbol *scan_template_template_arg(const a_template_param_info *param) {
   a_symbol *found = nullptr;
   if (symbol != nullptr && template_info_of(symbol) != nullptr) {
     found = template_info_of(symbol)->symbol;
-    if (param != nullptr && !fits_template_template_param(*template_info_of(symbol), *param)) {
+    if (param != nullptr && !fits_template_template_param(*template_info_of(symbol), *param, outer, earlier)) {
       error_at_pos_with_syms(999, &curr_token_pos, found, template_param_symbol(*param));
       found = nullptr;
     }
@@ -3078,7 +3152,7 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
       failed = failed || is_error_type(arg.type);
       check_template_type_arg(&arg.type, &arg_position);
     } else if (param.kind == tpk_template) {
-      arg.templ = scan_template_template_arg(&param);
+      arg.templ = scan_template_template_arg(&param, templ, &args);
       failed = failed || arg.templ == nullptr;
     } else {
       a_type_ptr type = nontype_param_type(templ, args.size(), args);
@@ -5013,6 +5087,11 @@ a_symbol *make_template_param_stand_in(const a_template_param_info &param) {
     inner->kind = param.inner_kinds[i];
     inner->type = param.inner_types[i];
     inner->position = param.position;
+    if (i < param.inner_params.size()) {
+      inner->inner_kinds = param.inner_params[i]->inner_kinds;
+      inner->inner_types = param.inner_params[i]->inner_types;
+      inner->inner_params = param.inner_params[i]->inner_params;
+    }
     info->params.push_back(std::move(inner));
   }
   info->class_kind = tk_class;

@@ -1863,6 +1863,32 @@ int main() {
 }
 )";
 
+// Template template parameters whose own parameters are template template parameters, and
+// ones whose non-type parameter has the type of an earlier parameter of the list.
+const char *const template_template_list_program = R"(extern "C" int printf(const char *, ...);
+template <template <template <class> class> class TTT> struct C { int f() { return 10; } };
+template <template <class> class TT> struct D { TT<int> held; };
+template <template <class> class TT> struct E { TT<char> a, b; };
+template <template <class, class> class TT> struct E2 { int a; };
+template <class T> struct Box { T v; };
+template <template <template <template <class> class> class> class TTT> int g(TTT<E> t) { TTT<D> other; return t.f() + other.f() + 1; }
+template <template <template <class> class> class TTT> int size_of(TTT<Box> &x) { return (int)sizeof x.held; }
+template <class T, template <T> class TT> struct Holder { TT<3> inner; int get() { return inner.value(); } };
+template <int N> struct Num { int value() { return N; } };
+template <char N> struct Chr { int value() { return N + 100; } };
+template <class T, template <T, class> class TT, class U> int count(TT<2, U> &) { return (int)sizeof(U); }
+template <int N, class U> struct Arr { U u[N]; };
+int main() {
+  C<E> c;
+  D<Box> d;
+  Holder<int, Num> h;
+  Holder<char, Chr> k;
+  Arr<2, short> a;
+  printf("%d %d %d %d %d\n", g(c), size_of(d), h.get(), k.get(), count<int>(a));
+  return 0;
+}
+)";
+
 } // namespace
 
 TEST(FunctionTemplates, TemplateTemplateDeductionAndMergedDefaultsRunAsGppBuildThroughBothRoutes) {
@@ -1870,6 +1896,13 @@ TEST(FunctionTemplates, TemplateTemplateDeductionAndMergedDefaultsRunAsGppBuildT
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(template_template_deduction_program, "", "bitcode");
   expect_cpp_c_text_runs_as_gpp(template_template_deduction_program, "", "C text");
+}
+
+TEST(FunctionTemplates, NestedTemplateTemplateParameterListsRunAsGppBuildThroughBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(template_template_list_program, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(template_template_list_program, "", "C text");
 }
 
 TEST(FunctionTemplates, ConversionTemplatesChooseTheMoreSpecializedConversionTypeAsInGppBuild) {
