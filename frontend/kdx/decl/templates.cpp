@@ -6064,10 +6064,15 @@ a_boolean deduce_from_parameter_types(a_function_template_info *info,
   }
   // A declaration also deduces from its return type ("template int make();"); the
   // instance's return type is compared with it afterwards.
+  auto open_slot = [&](size_t i) {
+    a_byte kind = info->params.params[i]->kind;
+    return kind == tpk_type       ? d.deduced[i].type == nullptr
+           : kind == tpk_template ? d.deduced[i].templ == nullptr
+                                  : d.deduced[i].constant == nullptr;
+  };
   a_boolean undeduced = false;
   for (size_t i = 0; i < d.deduced.size(); ++i)
-    undeduced = undeduced || (info->params.params[i]->kind == tpk_type ? d.deduced[i].type == nullptr
-                                                                      : d.deduced[i].constant == nullptr);
+    undeduced = undeduced || open_slot(i);
   if (undeduced && declared_return != nullptr && !is_error_type(declared_return)) {
     a_type_ptr pattern = return_pattern(info);
     if (pattern != nullptr && !names_nondeduced_type(pattern, d))
@@ -6075,8 +6080,7 @@ a_boolean deduce_from_parameter_types(a_function_template_info *info,
   }
   for (size_t i = 0; i < d.deduced.size(); ++i) {
     d.deduced[i].kind = info->params.params[i]->kind;
-    if (d.deduced[i].kind == tpk_type ? d.deduced[i].type == nullptr
-                                      : d.deduced[i].constant == nullptr)
+    if (open_slot(i))
       return false;
   }
   *result = std::move(d.deduced);

@@ -1863,8 +1863,9 @@ int main() {
 }
 )";
 
-// Template template parameters whose own parameters are template template parameters, and
-// ones whose non-type parameter has the type of an earlier parameter of the list.
+// Template template parameters whose own parameters are template template parameters, ones
+// whose non-type parameter has the type of an earlier parameter of the list, and a function
+// template's explicit specialization and instantiation deducing one from the declared type.
 const char *const template_template_list_program = R"(extern "C" int printf(const char *, ...);
 template <template <template <class> class> class TTT> struct C { int f() { return 10; } };
 template <template <class> class TT> struct D { TT<int> held; };
@@ -1878,6 +1879,10 @@ template <int N> struct Num { int value() { return N; } };
 template <char N> struct Chr { int value() { return N + 100; } };
 template <class T, template <T, class> class TT, class U> int count(TT<2, U> &) { return (int)sizeof(U); }
 template <int N, class U> struct Arr { U u[N]; };
+template <template <class> class TT, class U> int which(TT<U> &) { return (int)sizeof(U); }
+template <> int which<>(Box<char> &) { return 50; }
+template <> int which(Box<short> &) { return 60; }
+template int which(Box<long> &);
 int main() {
   C<E> c;
   D<Box> d;
@@ -1885,6 +1890,8 @@ int main() {
   Holder<char, Chr> k;
   Arr<2, short> a;
   printf("%d %d %d %d %d\n", g(c), size_of(d), h.get(), k.get(), count<int>(a));
+  Box<char> bc; Box<short> bs; Box<long> bl; Box<double> bd;
+  printf("%d %d %d %d\n", which(bc), which(bs), which(bl), which(bd));
   return 0;
 }
 )";
@@ -1898,7 +1905,7 @@ TEST(FunctionTemplates, TemplateTemplateDeductionAndMergedDefaultsRunAsGppBuildT
   expect_cpp_c_text_runs_as_gpp(template_template_deduction_program, "", "C text");
 }
 
-TEST(FunctionTemplates, NestedTemplateTemplateParameterListsRunAsGppBuildThroughBothRoutes) {
+TEST(FunctionTemplates, TemplateTemplateParameterListsAndSpecializationsRunAsGppBuildThroughBothRoutes) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(template_template_list_program, "", "bitcode");
