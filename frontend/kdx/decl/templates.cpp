@@ -5388,6 +5388,9 @@ struct a_deduction {
   // Ordering two templates: a name P's stand-ins cannot give ("typename A<T>::value")
   // deduces nothing and takes any A.
   a_boolean nondeduced_takes_any = false;
+  // Values that expressions over the stand-ins ("HoldInt<-N>") met: checked once the
+  // arguments are deduced.
+  std::vector<std::pair<a_constant_ptr, long long>> expression_values;
 };
 
 int holder_index_of_type(const a_deduction &d, a_type_ptr type) {
@@ -5511,11 +5514,14 @@ a_boolean non_deduced_constant(a_constant_ptr c) {
 
 a_boolean deduce_constant(a_constant_ptr p, long long value, a_deduction *d) {
   int index = holder_index_of_constant(*d, p);
-  if (index < 0)
+  if (index < 0) {
+    if (non_deduced_constant(p) && p->variant.templ_param.kind == template_param_expression)
+      d->expression_values.push_back({p, value});
     return non_deduced_constant(p) || (p->kind == ck_integer && integer_constant_value(p) == value);
+  }
   a_template_arg_value &slot = d->deduced[index];
   if (slot.constant != nullptr)
-    return integer_constant_value(slot.constant) == value;
+    return slot.constant->kind == ck_integer && integer_constant_value(slot.constant) == value;
   a_type_ptr type = f_skip_typerefs((*d->holders)[index].constant->type);
   slot.constant = alloc_file_scope_constant(ck_integer);
   an_integer_kind kind = ik_int;
@@ -5569,6 +5575,32 @@ a_boolean mentions_unbound_type(a_type_ptr type, const a_deduction &d) {
   }
 }
 
+// Whether an argument of a class instance in the type, at any depth, is an expression over
+// stand-ins ("HoldInt<-N>"): the value it stands for is checked once arguments are deduced.
+a_boolean mentions_stand_in_expression(a_type_ptr type) {
+  type = f_skip_typerefs(type);
+  switch (type->kind) {
+  case tk_pointer:
+    return mentions_stand_in_expression(type_pointed_to(type));
+  case tk_array:
+    return mentions_stand_in_expression(type->variant.array.element_type);
+  case tk_class:
+  case tk_struct:
+  case tk_union:
+    if (a_class_instance *inst = class_instance_of(type))
+      for (const a_template_arg_value &arg : inst->args)
+        if (arg.kind == tpk_type ? mentions_stand_in_expression(arg.type)
+            : arg.kind == tpk_nontype
+                ? non_deduced_constant(arg.constant) &&
+                      arg.constant->variant.templ_param.kind == template_param_expression
+                : false)
+          return true;
+    return false;
+  default:
+    return false;
+  }
+}
+
 // Makes P (written with the deduction's stand-ins) the type A, below the top level of a
 // parameter. With qualification_conversion, P's outermost qualifiers may exceed A's.
 a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
@@ -5601,7 +5633,8 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
   if (plain_p->kind != tk_array && (qualification_conversion ? (aq & ~pq) != 0 : pq != aq))
     return false;
   if (!mentions_holder(plain_p, *d) &&
-      !(d->nondeduced_takes_any && mentions_unbound_type(plain_p, *d)))
+      !(d->nondeduced_takes_any && mentions_unbound_type(plain_p, *d)) &&
+      !mentions_stand_in_expression(plain_p))
     return f_identical_types(plain_p, plain_a, 0);
   a_type_kind pk = plain_p->kind, ak = plain_a->kind;
   if (pk == tk_struct)
@@ -5676,7 +5709,8 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
         continue;
       }
       a_boolean address = pa.kind == tpk_nontype && (aa.constant->kind == ck_address ||
-                                                     aa.constant->kind == ck_ptr_to_member);
+                                                     aa.constant->kind == ck_ptr_to_member ||
+                                                     aa.constant->kind == ck_template_param);
       if (pa.kind == tpk_type ? !deduce_types(pa.type, aa.type, d)
           : address           ? !deduce_constant_arg(pa.constant, aa.constant, d)
                               : aa.constant->kind != ck_integer ||
@@ -6942,13 +6976,16 @@ a_function_instance *function_instance(a_function_template_info *info,
 }
 
 // A constant argument P of a pattern against A: a stand-in takes A (or must hold it).
+// Ordering two patterns, A may be the other's stand-in or an expression over them.
 a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d) {
   if (a->kind == ck_integer)
     return deduce_constant(p, integer_constant_value(a), d);
   // Addresses are the same when they name one entity.
   auto same = [](a_constant_ptr x, a_constant_ptr y) {
-    return x == y || (x->kind == y->kind && (x->kind == ck_address || x->kind == ck_ptr_to_member) &&
-                      compare_constants_exact(x, y));
+    return x == y ||
+           (x->kind == y->kind && (x->kind == ck_address || x->kind == ck_ptr_to_member) &&
+            compare_constants_exact(x, y)) ||
+           (x->kind == ck_template_param && same_stand_in_constants(x, y));
   };
   int index = holder_index_of_constant(*d, p);
   if (index < 0)
@@ -6957,6 +6994,71 @@ a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d
   if (slot.constant != nullptr)
     return same(slot.constant, a);
   slot.constant = a;
+  return true;
+}
+
+// The value of a constant written with the deduction's stand-ins, its arguments deduced
+// ("-N", "N + M"); false when it is not an integer so known.
+a_boolean value_with_deduced_args(a_constant_ptr c, const a_deduction &d, a_constant *value);
+
+a_boolean expression_value_with_deduced_args(an_expr_node_ptr node, const a_deduction &d,
+                                             a_constant *value) {
+  if (node == nullptr)
+    return false;
+  if (node->kind == enk_constant)
+    return value_with_deduced_args(node->variant.constant, d, value);
+  if (node->kind != enk_operation)
+    return false;
+  std::vector<a_constant> operands;
+  for (an_expr_node_ptr operand = node->variant.operation.operands; operand != nullptr;
+       operand = operand->next) {
+    operands.emplace_back();
+    if (!expression_value_with_deduced_args(operand, d, &operands.back()))
+      return false;
+  }
+  an_expr_operator_kind op = node->variant.operation.kind;
+  a_boolean not_folded = false, dependent = false;
+  a_source_position position = curr_token_pos;
+  if (op == eok_question && operands.size() == 3) {
+    *value = integer_constant_value(&operands[0]) != 0 ? operands[1] : operands[2];
+  } else if (op == eok_cast && operands.size() == 1) {
+    *value = operands[0];
+    type_change_constant(value, node->type, false, true, false, false, false, &not_folded, &position);
+  } else if (operands.size() == 1) {
+    unary_operation(op, &operands[0], node->type, value, true, false, &not_folded, &dependent, &position);
+  } else if (operands.size() == 2) {
+    binary_operation(op, &operands[0], &operands[1], node->type, value, true, false, &not_folded,
+                     &dependent, &position);
+  } else {
+    return false;
+  }
+  return !not_folded && !dependent && value->kind == ck_integer;
+}
+
+a_boolean value_with_deduced_args(a_constant_ptr c, const a_deduction &d, a_constant *value) {
+  if (c == nullptr)
+    return false;
+  if (c->kind == ck_integer) {
+    *value = *c;
+    return true;
+  }
+  if (c->kind != ck_template_param)
+    return false;
+  if (c->variant.templ_param.kind == template_param_expression)
+    return expression_value_with_deduced_args(static_cast<an_expr_node_ptr>(c->variant.templ_param.words[0]),
+                                              d, value);
+  // Inside an expression the stand-in is a copy of the holder: both name one parameter.
+  int index = holder_index_of_constant(d, c);
+  for (size_t i = 0; i < d.holders->size() && index < 0; ++i) {
+    a_constant_ptr holder = (*d.holders)[i].constant;
+    if ((*d.holders)[i].kind == tpk_nontype && holder != nullptr && holder->kind == ck_template_param &&
+        holder->variant.templ_param.kind == template_param_nontype_reference &&
+        same_stand_in_constants(holder, c))
+      index = static_cast<int>(i);
+  }
+  if (index < 0 || d.deduced[index].constant == nullptr || d.deduced[index].constant->kind != ck_integer)
+    return false;
+  *value = *d.deduced[index].constant;
   return true;
 }
 
@@ -6984,6 +7086,13 @@ a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
     if (d->deduced[i].kind == tpk_type       ? d->deduced[i].type == nullptr
         : d->deduced[i].kind == tpk_template ? d->deduced[i].templ == nullptr
                                              : d->deduced[i].constant == nullptr)
+      return false;
+  }
+  // An argument written as an expression of the parameters must have the value it gives
+  // with the arguments deduced ("HoldInt<-N>" takes HoldInt<-1> only with N 1).
+  for (const auto &met : d->expression_values) {
+    a_constant value;
+    if (value_with_deduced_args(met.first, *d, &value) && integer_constant_value(&value) != met.second)
       return false;
   }
   return true;
