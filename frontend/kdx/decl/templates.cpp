@@ -5836,8 +5836,11 @@ a_boolean open_under_unbound_type(const std::vector<a_type_ptr> &types, size_t c
 
 // 1 when template F1 is more specialized than F2, -1 when F2 is, 0 otherwise: each side's
 // parameter types, read with its stand-ins, are deduced against the other's (the
-// conversion types of two conversion function templates).
-int compare_function_templates(a_function_template_info *f1, a_function_template_info *f2) {
+// conversion types of two conversion function templates). The pairs start at F1's
+// parameter first1 and F2's first2, and are at most `count` (a call: the parameters that
+// take its arguments).
+int compare_function_templates(a_function_template_info *f1, a_function_template_info *f2,
+                               size_t first1 = 0, size_t first2 = 0, size_t count = SIZE_MAX) {
   a_boolean conversions =
       f1->conversion_tokens.first != nullptr && f2->conversion_tokens.first != nullptr;
   std::vector<a_type_ptr> c1, c2;
@@ -5852,9 +5855,15 @@ int compare_function_templates(a_function_template_info *f1, a_function_template
   a_deduction d1{&f1->holders, std::vector<a_template_arg_value>(f1->holders.size()), {}};
   a_deduction d2{&f2->holders, std::vector<a_template_arg_value>(f2->holders.size()), {}};
   d1.nondeduced_takes_any = d2.nondeduced_takes_any = true;
+  if (conversions) {
+    first1 = first2 = 0;
+    count = 1;
+  }
   a_boolean first_at_least = true, second_at_least = true;
-  for (size_t i = 0; i < t1.size() && i < t2.size(); ++i) {
-    a_type_ptr x = f_skip_typerefs(t1[i]), y = f_skip_typerefs(t2[i]);
+  size_t compared = 0;
+  for (size_t i = first1, j = first2; i < t1.size() && j < t2.size() && compared < count;
+       ++i, ++j, ++compared) {
+    a_type_ptr x = f_skip_typerefs(t1[i]), y = f_skip_typerefs(t2[j]);
     a_boolean x_ref = is_reference_type(x), y_ref = is_reference_type(y);
     if (x_ref)
       x = type_pointed_to(x);
@@ -5883,10 +5892,9 @@ int compare_function_templates(a_function_template_info *f1, a_function_template
   }
   // A side whose names like "typename A<T>::value" deduced nothing must still have its
   // parameters from the other types: with one left open that name gives no type.
-  size_t compared = std::min(t1.size(), t2.size());
-  if (first_at_least && !open_under_unbound_type(t2, compared, d2))
+  if (first_at_least && !open_under_unbound_type(t2, first2 + compared, d2))
     first_at_least = false;
-  if (second_at_least && !open_under_unbound_type(t1, compared, d1))
+  if (second_at_least && !open_under_unbound_type(t1, first1 + compared, d1))
     second_at_least = false;
   if (first_at_least && !second_at_least)
     return 1;
@@ -11819,14 +11827,35 @@ a_boolean is_function_template_instance(a_symbol *function) {
   return instance_templates.find(function) != instance_templates.end();
 }
 
-int compare_template_instance_candidates(a_symbol *a, a_symbol *b) {
+// Whether the function is a non-static member function; a static one when `any_member`.
+a_boolean is_member_function(a_symbol *function, a_boolean any_member) {
+  a_routine_ptr routine = function->kind == sk_routine || function->kind == sk_member_function
+                              ? function->kind_data.routine
+                              : nullptr;
+  if (routine == nullptr || !routine->source_corresp.is_class_member)
+    return false;
+  a_type_ptr type = f_skip_typerefs(routine->type);
+  return any_member || (type->kind == tk_routine && type->variant.routine.extra_info != nullptr &&
+                        type->variant.routine.extra_info->class_type != nullptr);
+}
+
+int compare_template_instance_candidates(a_symbol *a, a_symbol *b, size_t a_args, size_t b_args) {
   auto ta = instance_templates.find(a), tb = instance_templates.find(b);
   a_boolean a_inst = ta != instance_templates.end(), b_inst = tb != instance_templates.end();
   if (a_inst != b_inst)
     return a_inst ? -1 : 1;
   if (!a_inst || ta->second == tb->second)
     return 0;
-  return compare_function_templates(ta->second, tb->second);
+  // Only the parameters that take the call's arguments are ordered (defaults left out). An
+  // operator that is a non-static member beside one that is no member: the member's object
+  // is the other's first operand, whose parameter is left out.
+  size_t first_a = 0, first_b = 0;
+  if (is_member_function(a, false) && !is_member_function(b, true) && b_args == a_args + 1)
+    first_b = 1;
+  else if (is_member_function(b, false) && !is_member_function(a, true) && a_args == b_args + 1)
+    first_a = 1;
+  return compare_function_templates(ta->second, tb->second, first_a, first_b,
+                                    std::min(a_args - first_a, b_args - first_b));
 }
 
 namespace {

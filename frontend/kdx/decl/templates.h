@@ -75,9 +75,10 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
 // template's instance that needs an object counts only with members_too.
 a_symbol *single_named_function(a_symbol *symbol, a_boolean members_too = false);
 // The tie-break of two equally good functions of a call: a function that is no template
-// instance beats one that is; of two instances, the more specialized template's wins.
+// instance beats one that is; of two instances, the more specialized template's wins,
+// ordered by the parameters that take the call's arguments (a_args and b_args of them).
 // 1 when A wins, -1 when B does, 0 otherwise.
-int compare_template_instance_candidates(a_symbol *a, a_symbol *b);
+int compare_template_instance_candidates(a_symbol *a, a_symbol *b, size_t a_args, size_t b_args);
 // Whether the function is an instance of a function template.
 a_boolean is_function_template_instance(a_symbol *function);
 // After the unit's last declaration: the bodies of the function template instances that the

@@ -140,6 +140,44 @@ TEST(FunctionTemplateOrdering, ProgramChoosesAsGppBuildOnBothRoutes) {
   expect_cpp_c_text_runs_as_gpp(ordering_program, "", "ordering (C text)");
 }
 
+// Calls order templates by the parameters that take their arguments: defaulted ones left
+// out, also when two templates' defaulted parameters have different types; an operator
+// template that is a member beside one that is not: the member's object stands for the
+// other's first operand.
+const char call_ordering_program[] = R"(extern "C" int printf(const char *, ...);
+struct A {
+  template <class T> int f(T) { return 1; }
+  template <class T> int f(T *, int = 0) { return 2; }
+  template <class T> static int j(T *, short = 0) { return 3; }
+  template <class T> static int j(T, int = 0) { return 4; }
+  template <class T> int k(T, char = 'a', long = 0) { return 5; }
+  template <class T> int k(const T *, char = 'b') { return 6; }
+  template <class T> int operator+(T &) { return 7; }
+};
+template <class T> struct B {
+  int operator-(A &) { return 8; }
+  template <class R> int operator*(R &) { return 9; }
+  template <class R> int operator/(R) { return 10; }
+};
+template <class T, class R> int operator-(B<T>, R &) { return 11; }
+template <class T> int operator+(A &, B<T> &) { return 12; }
+template <class T> int operator*(T &, A &) { return 13; }
+template <class T, class U> int operator/(B<T> &, U *) { return 14; }
+int main() {
+  A a; B<A> b; int *p = 0; const int *cp = 0;
+  printf("%d %d %d %d %d %d %d\n", a.f(1), a.f(p), a.j(p), A::j(7), a.k(cp), a.k(cp, 'x'), a.k(cp, 'x', 1L));
+  printf("%d %d %d %d %d\n", a + b, b - a, b * a, b / p, a + a);
+  return 0;
+}
+)";
+
+TEST(FunctionTemplateOrdering, CallsOrderByTheParametersOfTheirArgumentsAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(call_ordering_program, "", "call ordering (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(call_ordering_program, "", "call ordering (C text)");
+}
+
 // Partial specializations whose arguments are expressions of their parameters
 // ("HoldInt<-N>", "Two<A, A + 1>") match only the argument lists whose values the deduced
 // parameters give, and are more specialized than those that take any value there; ones
