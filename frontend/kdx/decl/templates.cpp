@@ -6233,6 +6233,21 @@ a_symbol *single_named_function(a_symbol *symbol, a_boolean members_too) {
 
 namespace {
 
+// Whether the name is a function template named with explicit arguments ("f<int>") one of
+// whose overloads has parameters that the arguments do not give.
+a_boolean naming_template_with_open_parameters(a_symbol *symbol) {
+  if (symbol == nullptr || symbol->kind != sk_function_template)
+    return false;
+  auto use = explicit_template_uses.find(symbol);
+  if (use == explicit_template_uses.end())
+    return false;
+  for (a_function_template_info *info = function_template_info_of(symbol); info != nullptr;
+       info = info->next_overload)
+    if (use->second->args.size() < info->params.params.size())
+      return true;
+  return false;
+}
+
 // The arguments of one template for a call (explicit ones first), or false.
 a_boolean deduce_call_arguments(a_function_template_info *info,
                                 const an_explicit_template_use *explicit_use,
@@ -6274,6 +6289,10 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
         return address && cls != nullptr ? make_ptr_to_member_type(routine->type, cls, 0) : nullptr;
       };
       a_symbol *set = operands[i]->value.symbol;
+      // A template named with fewer arguments than it has parameters ("foo<int>" beside
+      // "foo<T, U>"): the name gives no one function, and deduces nothing.
+      if (naming_template_with_open_parameters(set))
+        continue;
       a_symbol *one = single_named_function(set, address);
       if (one == nullptr && set != nullptr && set->kind == sk_overloaded_function) {
         // Each function of the set is tried: the one function that deduces gives the

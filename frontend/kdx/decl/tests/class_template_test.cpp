@@ -100,6 +100,12 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(6):E0520304:No instance of function template \"take\" matches the argument list\n"
      "            Argument types are: (void (int))\n",
      2},
+    {"a function template named with fewer arguments than one of its overloads has "
+     "parameters deduces nothing; the parameter's type chooses the instance",
+     "template <class T> void foo(T *);\ntemplate <class T, class U> void foo(T *, U) {}\n"
+     "template <class T, class U> void bar(void (*)(T, U), U) {}\n"
+     "void f() { bar<int *>(&foo<int>, 1); bar<int *>(foo<int>, 'c'); bar<int *>(&foo, 1L); }\n",
+     "", 0},
     {"function template arguments that deduce two types or none",
      "template <class T> T maxof(T a, T b) { return a > b ? a : b; }\n"
      "template <class T> T make() { return T(); }\n"
@@ -1863,6 +1869,18 @@ int main() {
 }
 )";
 
+// An argument that names function templates with too few arguments ("&foo<int>") deduces
+// nothing; the instance whose type the other arguments give is the one passed.
+const char *const template_set_argument_program = R"(extern "C" int printf(const char *, ...);
+template <class T> int foo(T *) { return 1; }
+template <class T, class U> int foo(T *, U u) { return (int)sizeof(U) * 10 + (int)u; }
+template <class T, class U> int bar(int (*f)(T, U), U u) { return f(0, u); }
+int main() {
+  printf("%d %d %d\n", bar<int *>(&foo<int>, 1), bar<int *>(foo<int>, (char)2), bar<char *>(foo, 3.0));
+  return 0;
+}
+)";
+
 // Template template parameters whose own parameters are template template parameters, ones
 // whose non-type parameter has the type of an earlier parameter of the list, and a function
 // template's explicit specialization and instantiation deducing one from the declared type.
@@ -1910,6 +1928,13 @@ TEST(FunctionTemplates, TemplateTemplateParameterListsAndSpecializationsRunAsGpp
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(template_template_list_program, "", "bitcode");
   expect_cpp_c_text_runs_as_gpp(template_template_list_program, "", "C text");
+}
+
+TEST(FunctionTemplates, TemplatesNamedWithTooFewArgumentsDeduceNothingAndRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(template_set_argument_program, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(template_set_argument_program, "", "C text");
 }
 
 TEST(FunctionTemplates, ConversionTemplatesChooseTheMoreSpecializedConversionTypeAsInGppBuild) {
