@@ -574,6 +574,8 @@ std::unordered_map<a_symbol *, a_function_template_info *> instance_templates;
 // The template arguments of each function instance by its name ("f<int>"), as IL lists:
 // the routine of the instance's definition is not always the one its declaration made.
 std::unordered_map<std::string, a_template_arg_ptr> instance_template_arg_lists;
+// The names that unbound types of function templates' parameter types were written as.
+std::unordered_map<a_type_ptr, std::vector<a_dependent_name_level>> dependent_names;
 // Constructor instances, which all take their class's name, by their routine.
 std::unordered_map<a_routine_ptr, a_template_arg_ptr> constructor_instance_arg_lists;
 // The function instances (by name) and constructor instances (by routine) whose external
@@ -696,6 +698,7 @@ void release_unit_templates() {
   explicit_template_uses.clear();
   instance_templates.clear();
   instance_template_arg_lists.clear();
+  dependent_names.clear();
   constructor_instance_arg_lists.clear();
   marked_instance_names.clear();
   marked_constructor_instances.clear();
@@ -727,7 +730,7 @@ void release_unit_templates() {
   X(pending_function_bodies) X(function_instances_in_order) X(specialization_tokens)              \
   X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
   X(instance_template_arg_lists) X(constructor_instance_arg_lists) X(conversion_templates)         \
-  X(marked_instance_names) X(marked_constructor_instances)                                       \
+  X(marked_instance_names) X(marked_constructor_instances) X(dependent_names)                    \
   X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
   X(instantiation_stack) X(reopened_namespace_counts) X(saved_expression_nestings)              \
   X(can_instantiate_classes)                                                                       \
@@ -5295,6 +5298,15 @@ a_substitution_trial *a_substitution_trial::active = nullptr;
 } // namespace
 
 a_boolean reading_deduction_patterns = false;
+
+void note_dependent_name(a_type_ptr type, std::vector<a_dependent_name_level> levels) {
+  dependent_names[type] = std::move(levels);
+}
+
+const std::vector<a_dependent_name_level> *dependent_name_levels(a_type_ptr type) {
+  auto found = dependent_names.find(type);
+  return found == dependent_names.end() ? nullptr : &found->second;
+}
 
 a_type_ptr make_unbound_dependent_type() {
   a_region_number saved = 0;
@@ -13669,6 +13681,66 @@ a_boolean function_instance_carries_template_marker(a_routine_ptr routine) {
   const char *name = routine->source_corresp.source_name != nullptr ? routine->source_corresp.source_name
                                                                      : routine->source_corresp.name;
   return name != nullptr && marked_instance_names.count(name) != 0;
+}
+
+// Whether every template-parameter type in the type is a stand-in with its place or a name
+// whose spelling was noted; arrays and non-type arguments of class instances are not (their
+// values over the stand-ins were folded with the stand-ins' own).
+a_boolean signature_type_encodable(a_type_ptr type) {
+  type = f_skip_typerefs(type);
+  if (type == nullptr || is_error_type(type))
+    return false;
+  switch (type->kind) {
+  case tk_template_param:
+    return (type->variant.template_param.extra_info != nullptr &&
+            type->variant.template_param.extra_info->position != 0) ||
+           dependent_name_levels(type) != nullptr;
+  case tk_pointer:
+    return signature_type_encodable(type_pointed_to(type));
+  case tk_ptr_to_member:
+    return signature_type_encodable(type->variant.ptr_to_member.class_type) &&
+           signature_type_encodable(type->variant.ptr_to_member.member_type);
+  case tk_array:
+    // A bound computed from the parameters ("sizeof(T)") was folded with the stand-ins.
+    return false;
+  case tk_routine:
+    if (!signature_type_encodable(type->variant.routine.return_type))
+      return false;
+    for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr; p = p->next)
+      if (!signature_type_encodable(p->type))
+        return false;
+    return true;
+  case tk_class:
+  case tk_struct:
+  case tk_union:
+    if (a_class_instance *inst = class_instance_of(type))
+      for (const a_template_arg_value &arg : inst->args)
+        if ((arg.kind == tpk_type && !signature_type_encodable(arg.type)) || arg.kind == tpk_nontype)
+          return false;
+    return true;
+  default:
+    return true;
+  }
+}
+
+a_boolean function_instance_template_signature(a_routine_ptr routine, std::vector<a_type_ptr> *params,
+                                               a_type_ptr *return_type) {
+  if (routine == nullptr || routine->source_corresp.symbol == nullptr)
+    return false;
+  auto found = instance_templates.find(routine->source_corresp.symbol);
+  if (found == instance_templates.end())
+    return false;
+  a_function_template_info *info = found->second;
+  const std::vector<a_type_ptr> &patterns = pattern_types(info);
+  for (a_type_ptr p : patterns)
+    if (!signature_type_encodable(p))
+      return false;
+  a_type_ptr result = return_pattern(info);
+  if (result != nullptr && !signature_type_encodable(result))
+    return false;
+  *params = patterns;
+  *return_type = result;
+  return true;
 }
 
 a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *parts) {
