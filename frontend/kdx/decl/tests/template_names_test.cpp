@@ -271,6 +271,10 @@ const a_marker_case marker_cases[] = {
      "f__S__tm__2_i__11S__tm__3_1XFQ2_1X4typeZ1Z_i\ng__tm__2_i__11S__tm__3_1XFi1X_i\n"
      "__ct__S__tm__2_i__11S__tm__3_1XFZ1ZQ2_12A__tm__4_Z1Z7pointer\n",
      "g__S__tm__2_i__11S__tm__3_1XFi1X_i\n"},
+    {"f(T *) and f(T) made for one function type keep apart by their arguments, unmarked",
+     "template <class T> int f(T *) { return 1; }\ntemplate <class T> int f(T) { return 2; }\n"
+     "int use() { int i = 0; return f(&i) + f<int *>(&i); }\n",
+     "f__tm__2_i__FPi_i\nf__tm__3_Pi__FPi_i\n", "f__S__tm__2_i__FPi_i\nf__S__tm__3_Pi__FPi_i\n"},
     {"an explicit specialization is named as the instance it replaces",
      "template <class T> struct A { typedef T value; };\n"
      "template <class T> int e(typename A<T>::value) { return 6; }\n"
