@@ -1,6 +1,8 @@
 // Declaration specifiers: storage classes, type keywords, qualifiers, typedef names and
 // the struct, union and enum specifiers, and the forming of the specified type from them.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "access_check.h"
 #include "class_decl.h"
@@ -16,6 +18,7 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
+#include "il_to_str.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "scope_stk.h"
@@ -519,6 +522,37 @@ a_boolean names_constructor(const a_locator *locator) {
          std::strcmp(class_own_name(cls), locator->header->name) == 0;
 }
 
+// One token of a name written through template parameters, for the external names of its
+// template's instances: a bound template parameter as its type, other names
+// length-prefixed, integers by value, other tokens by their code.
+static std::pair<std::string, a_type_ptr> dependent_name_token_piece() {
+  if (curr_token == tok_identifier) {
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    a_symbol *found = id_lookup(&locator, 0);
+    if (found != nullptr && found->kind == sk_type && (found->flags2 & SF2_TEMPLATE_PARAM_BINDING))
+      return {"", found->kind_data.type};
+    std::string name(curr_token_locator.header->name, curr_token_locator.header->length);
+    return {std::to_string(name.size()) + name, nullptr};
+  }
+  if (curr_token == tok_int_constant && curr_token_constant.kind == ck_integer)
+    return {"L" + std::to_string(integer_constant_value(&curr_token_constant)) + "_", nullptr};
+  switch (curr_token) {
+  case tok_star:
+    return {"P", nullptr};
+  case tok_and:
+    return {"R", nullptr};
+  case tok_comma:
+    return {"_", nullptr};
+  case kw_const:
+    return {"C", nullptr};
+  case kw_volatile:
+    return {"V", nullptr};
+  default:
+    return {"O" + std::to_string(static_cast<int>(curr_token)) + "_", nullptr};
+  }
+}
+
 // "typename T::x" (also "T::A::x", "T::template B<U>::x") where T is a template
 // parameter with no argument bound (a function template's parameter types read for
 // deduction): a type of its own that no argument deduces and that names no class. The
@@ -532,6 +566,9 @@ static a_boolean scan_name_through_template_param(a_spec_scan *scan) {
   if (s == nullptr || s->kind != sk_type || s->kind_data.type == nullptr ||
       f_skip_typerefs(s->kind_data.type)->kind != tk_template_param)
     return false;
+  // The levels of the name, for the external names of the template's instances.
+  std::vector<a_dependent_name_level> levels(1);
+  levels.back().type = s->kind_data.type;
   get_token();
   while (curr_token == tok_colon_colon) {
     get_token();
@@ -540,20 +577,26 @@ static a_boolean scan_name_through_template_param(a_spec_scan *scan) {
       get_token();
     if (curr_token != tok_identifier)
       break;
+    levels.emplace_back();
+    levels.back().name.assign(curr_token_locator.header->name, curr_token_locator.header->length);
     get_token();
     if (template_named && curr_token == tok_lt) {
+      levels.back().has_args = true;
       int depth = 0;
       do {
         if (curr_token == tok_lt || curr_token == tok_lparen)
           ++depth;
         else if (curr_token == tok_gt || curr_token == tok_rparen)
           --depth;
+        if (!(depth == 1 && curr_token == tok_lt) && depth > 0)
+          levels.back().args.push_back(dependent_name_token_piece());
         get_token();
       } while (depth > 0 && curr_token != tok_end_of_source);
     }
   }
   scan->basic = bt_typename;
   *scan->slot = make_unbound_dependent_type();
+  note_dependent_name(*scan->slot, std::move(levels));
   scan->seen |= kind_type;
   scan->tag_used = true;
   scan->typename_used = true;
@@ -569,13 +612,21 @@ static a_boolean scan_name_in_deduction_pattern(a_spec_scan *scan) {
     return false;
   if (curr_token == tok_colon_colon)
     get_token();
+  // The levels of the name, for the external names of the template's instances.
+  std::vector<a_dependent_name_level> levels;
   for (;;) {
     if (curr_token == kw_template)
       get_token();
     if (curr_token != tok_identifier)
       break;
+    levels.emplace_back();
+    std::pair<std::string, a_type_ptr> piece = dependent_name_token_piece();
+    levels.back().type = piece.second;
+    if (piece.second == nullptr)
+      levels.back().name.assign(curr_token_locator.header->name, curr_token_locator.header->length);
     get_token();
     if (curr_token == tok_lt) {
+      levels.back().has_args = true;
       // The argument list: "<" and ">" outside parentheses and brackets nest, inside them
       // they compare ("enable_if<(sizeof(T) > 4)>").
       int angles = 0, parens = 0;
@@ -590,6 +641,8 @@ static a_boolean scan_name_in_deduction_pattern(a_spec_scan *scan) {
           --angles;
         else if (parens == 0 && curr_token == tok_shift_right)
           angles -= 2;
+        if (!(angles == 1 && parens == 0 && curr_token == tok_lt) && angles > 0)
+          levels.back().args.push_back(dependent_name_token_piece());
         get_token();
       } while (angles > 0 && curr_token != tok_end_of_source);
     }
@@ -599,6 +652,7 @@ static a_boolean scan_name_in_deduction_pattern(a_spec_scan *scan) {
   }
   scan->basic = bt_typename;
   *scan->slot = make_unbound_dependent_type();
+  note_dependent_name(*scan->slot, std::move(levels));
   scan->seen |= kind_type;
   scan->tag_used = true;
   scan->typename_used = true;

@@ -86,6 +86,9 @@ struct a_template_param_info {
   // and the kinds and types (of non-type ones) of its own parameters
   std::vector<a_byte> inner_kinds;
   std::vector<a_type_ptr> inner_types;
+  // Its own parameters themselves, whose template template parameters have lists of their
+  // own ("template <template <class> class> class TTT").
+  std::vector<std::shared_ptr<a_template_param_info>> inner_params;
 };
 
 struct a_template_arg_value {
@@ -571,6 +574,8 @@ std::unordered_map<a_symbol *, a_function_template_info *> instance_templates;
 // The template arguments of each function instance by its name ("f<int>"), as IL lists:
 // the routine of the instance's definition is not always the one its declaration made.
 std::unordered_map<std::string, a_template_arg_ptr> instance_template_arg_lists;
+// The names that unbound types of function templates' parameter types were written as.
+std::unordered_map<a_type_ptr, std::vector<a_dependent_name_level>> dependent_names;
 // Constructor instances, which all take their class's name, by their routine.
 std::unordered_map<a_routine_ptr, a_template_arg_ptr> constructor_instance_arg_lists;
 // The function instances (by name) and constructor instances (by routine) whose external
@@ -693,6 +698,7 @@ void release_unit_templates() {
   explicit_template_uses.clear();
   instance_templates.clear();
   instance_template_arg_lists.clear();
+  dependent_names.clear();
   constructor_instance_arg_lists.clear();
   marked_instance_names.clear();
   marked_constructor_instances.clear();
@@ -724,7 +730,7 @@ void release_unit_templates() {
   X(pending_function_bodies) X(function_instances_in_order) X(specialization_tokens)              \
   X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
   X(instance_template_arg_lists) X(constructor_instance_arg_lists) X(conversion_templates)         \
-  X(marked_instance_names) X(marked_constructor_instances)                                       \
+  X(marked_instance_names) X(marked_constructor_instances) X(dependent_names)                    \
   X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
   X(instantiation_stack) X(reopened_namespace_counts) X(saved_expression_nestings)              \
   X(can_instantiate_classes)                                                                       \
@@ -805,13 +811,31 @@ void end_cached_replay() {
   get_token();
 }
 
+// The parameter lists around the one of a template template parameter being read
+// ("class T, template <T> class TT"): their earlier type parameters name types in it.
+std::vector<const std::vector<std::unique_ptr<a_template_param_info>> *> enclosing_param_lists;
+
+// Whether the identifier is an earlier type parameter of the list or of a list around it.
+a_boolean names_earlier_type_param(const a_cached_token *t,
+                                   const std::vector<std::unique_ptr<a_template_param_info>> &earlier) {
+  if (t->code != tok_identifier)
+    return false;
+  for (const auto &e : earlier)
+    if (e->kind == tpk_type && e->name != nullptr && e->name == t->extra.locator.header)
+      return true;
+  for (const auto *list : enclosing_param_lists)
+    for (const auto &e : *list)
+      if (e->kind == tpk_type && e->name != nullptr && e->name == t->extra.locator.header)
+        return true;
+  return false;
+}
+
 // Whether an identifier of a non-type parameter's tokens names a type: an earlier type
 // parameter or a type declared before.
 a_boolean names_type(const a_cached_token *t,
                      const std::vector<std::unique_ptr<a_template_param_info>> &earlier) {
-  for (const auto &e : earlier)
-    if (e->kind == tpk_type && e->name == t->extra.locator.header)
-      return true;
+  if (names_earlier_type_param(t, earlier))
+    return true;
   a_locator locator = t->extra.locator;
   locator.symbol = nullptr;
   a_symbol *named = id_lookup(&locator, 0);
@@ -855,10 +879,14 @@ void declare_nontype_param(a_template_param_info *param,
     param->name = tokens.last->extra.locator.header;
     param->position = tokens.last->position;
     // A name alone ("template <T>", T no type) leaves no specifiers: reading them reports it.
-    if (tokens.first == tokens.last)
+    // An earlier type parameter alone is the type of an unnamed parameter.
+    if (tokens.first == tokens.last && names_earlier_type_param(tokens.first, earlier)) {
+      param->name = nullptr;
+    } else if (tokens.first == tokens.last) {
       clear_token_cache(&tokens);
-    else
+    } else {
       remove_last_cached_token(&tokens);
+    }
   } else {
     // A name inside a nested declarator: "void (*F)()", "int (&A)[4]", "int (C::*M)()".
     a_cached_token *before = nullptr;
@@ -891,10 +919,8 @@ void declare_nontype_param(a_template_param_info *param,
   }
   add_end_of_source_token_to_cache(&tokens);
   for (a_cached_token *t = tokens.first; t != nullptr && !param->dependent_type; t = t->next)
-    for (const auto &e : earlier)
-      if (e->kind == tpk_type && e->name != nullptr && t->code == tok_identifier &&
-          t->extra.locator.header == e->name)
-        param->dependent_type = true;
+    if (names_earlier_type_param(t, earlier))
+      param->dependent_type = true;
   if (param->dependent_type) {
     // Read for each argument list; an integer stands for it until then.
     init_token_cache(&param->type_tokens, 1);
@@ -930,7 +956,8 @@ void declare_nontype_param(a_template_param_info *param,
 }
 
 // "template <...> class name": its own parameter list is read for its names only.
-void declare_template_template_param(a_template_param_info *param) {
+void declare_template_template_param(a_template_param_info *param,
+                                     const std::vector<std::unique_ptr<a_template_param_info>> &earlier) {
   get_token(); // "template"
   if (curr_token != tok_lt) {
     error_at_curr_pos(707);
@@ -941,13 +968,17 @@ void declare_template_template_param(a_template_param_info *param) {
   } else {
     get_token();
     auto inner = std::make_unique<a_class_template_info>();
+    enclosing_param_lists.push_back(&earlier);
     parse_template_param_list(inner.get());
+    enclosing_param_lists.pop_back();
     check_template_param_defaults(*inner);
     for (auto &p : inner->params) {
       param->inner_names.push_back(p->name);
       param->inner_kinds.push_back(p->kind);
       param->inner_types.push_back(p->type);
     }
+    for (auto &p : inner->params)
+      param->inner_params.push_back(std::move(p));
   }
   if (curr_token == kw_struct) {
     error_at_curr_pos(996);
@@ -1011,9 +1042,13 @@ void check_outside_member_defaults(const a_class_template_info &class_header) {
 // One parameter list after "<", up to and including ">".
 // Whether a class template's parameter list is that of a template template parameter.
 a_boolean fits_template_template_param(const a_class_template_info &templ,
-                                       const a_template_param_info &param);
+                                       const a_template_param_info &param,
+                                       a_class_template_info *outer = nullptr,
+                                       const std::vector<a_template_arg_value> *earlier = nullptr);
 a_symbol *template_param_symbol(const a_template_param_info &param);
-a_symbol *scan_template_template_arg(const a_template_param_info *param);
+a_symbol *scan_template_template_arg(const a_template_param_info *param,
+                                     a_class_template_info *outer = nullptr,
+                                     const std::vector<a_template_arg_value> *earlier = nullptr);
 
 // A template template parameter's default at namespace scope, a template's name alone: it
 // must name a class template declared here (20, 730) whose parameters fit (999). A default
@@ -1076,7 +1111,7 @@ void parse_template_param_list(a_class_template_info *info) {
       }
     } else if (curr_token == kw_template) {
       param->kind = tpk_template;
-      declare_template_template_param(param.get());
+      declare_template_template_param(param.get(), info->params);
     } else {
       param->kind = tpk_nontype;
       declare_nontype_param(param.get(), info->params);
@@ -2395,15 +2430,55 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type, a_type_ptr *writ
 // that stands for one gives that template). Null after a message.
 // Whether a class template's parameter list is that of a template template parameter:
 // as many parameters, of the same kinds, non-type ones of the same types.
+// A template template parameter of the template and the parameter's own at the same place
+// have lists of the same kinds, down to every nested list.
+a_boolean inner_lists_match(const a_template_param_info &a, const a_template_param_info &b) {
+  if (a.inner_kinds != b.inner_kinds)
+    return false;
+  for (size_t i = 0; i < a.inner_kinds.size(); ++i)
+    if (a.inner_kinds[i] == tpk_template && i < a.inner_params.size() && i < b.inner_params.size() &&
+        !inner_lists_match(*a.inner_params[i], *b.inner_params[i]))
+      return false;
+  return true;
+}
+
+// The type of a template template parameter's own non-type parameter written with an
+// earlier parameter of the list ("class T, template <T> class TT"), read with the earlier
+// arguments of the list bound.
+a_type_ptr inner_nontype_param_type(a_class_template_info *outer,
+                                    const std::vector<a_template_arg_value> &earlier,
+                                    a_template_param_info *inner) {
+  push_template_param_bindings(outer, earlier);
+  rescan_reusable_token_cache(&inner->type_tokens);
+  a_type_ptr type = error_type();
+  scan_type_name(&type, nullptr, nullptr);
+  end_cached_replay();
+  pop_template_param_bindings();
+  adjust_parameter_type(&type);
+  return type;
+}
+
+// With the list the parameter belongs to and its earlier arguments, a non-type parameter
+// of the parameter's own typed by them is compared as those arguments make it; without,
+// its type is not compared.
 a_boolean fits_template_template_param(const a_class_template_info &templ,
-                                       const a_template_param_info &param) {
+                                       const a_template_param_info &param,
+                                       a_class_template_info *outer,
+                                       const std::vector<a_template_arg_value> *earlier) {
   if (templ.params.size() != param.inner_kinds.size())
     return false;
   for (size_t i = 0; i < templ.params.size(); ++i) {
     const a_template_param_info &p = *templ.params[i];
     if (p.kind != param.inner_kinds[i])
       return false;
+    if (p.kind == tpk_template && i < param.inner_params.size() &&
+        !inner_lists_match(p, *param.inner_params[i]))
+      return false;
     a_type_ptr expected = i < param.inner_types.size() ? param.inner_types[i] : nullptr;
+    if (p.kind == tpk_nontype && i < param.inner_params.size() && param.inner_params[i]->dependent_type)
+      expected = outer != nullptr && earlier != nullptr
+                     ? inner_nontype_param_type(outer, *earlier, param.inner_params[i].get())
+                     : nullptr;
     if (p.kind == tpk_nontype && !p.dependent_type && p.type != nullptr && expected != nullptr &&
         !is_error_type(p.type) && !is_error_type(expected) && !f_identical_types(p.type, expected, 0))
       return false;
@@ -2413,7 +2488,9 @@ a_boolean fits_template_template_param(const a_class_template_info &templ,
 
 // The class template named as the argument of a template template parameter (when known):
 // one whose parameter list does not fit the parameter's is 999.
-a_symbol *scan_template_template_arg(const a_template_param_info *param) {
+a_symbol *scan_template_template_arg(const a_template_param_info *param,
+                                     a_class_template_info *outer,
+                                     const std::vector<a_template_arg_value> *earlier) {
   a_symbol *symbol = nullptr;
   a_boolean reported = false;
   // A qualified name ("N::Tpl", "::N::Tpl", "A::M"): each namespace or class names the next.
@@ -2495,7 +2572,7 @@ a_symbol *scan_template_template_arg(const a_template_param_info *param) {
   a_symbol *found = nullptr;
   if (symbol != nullptr && template_info_of(symbol) != nullptr) {
     found = template_info_of(symbol)->symbol;
-    if (param != nullptr && !fits_template_template_param(*template_info_of(symbol), *param)) {
+    if (param != nullptr && !fits_template_template_param(*template_info_of(symbol), *param, outer, earlier)) {
       error_at_pos_with_syms(999, &curr_token_pos, found, template_param_symbol(*param));
       found = nullptr;
     }
@@ -3078,7 +3155,7 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
       failed = failed || is_error_type(arg.type);
       check_template_type_arg(&arg.type, &arg_position);
     } else if (param.kind == tpk_template) {
-      arg.templ = scan_template_template_arg(&param);
+      arg.templ = scan_template_template_arg(&param, templ, &args);
       failed = failed || arg.templ == nullptr;
     } else {
       a_type_ptr type = nontype_param_type(templ, args.size(), args);
@@ -5013,6 +5090,11 @@ a_symbol *make_template_param_stand_in(const a_template_param_info &param) {
     inner->kind = param.inner_kinds[i];
     inner->type = param.inner_types[i];
     inner->position = param.position;
+    if (i < param.inner_params.size()) {
+      inner->inner_kinds = param.inner_params[i]->inner_kinds;
+      inner->inner_types = param.inner_params[i]->inner_types;
+      inner->inner_params = param.inner_params[i]->inner_params;
+    }
     info->params.push_back(std::move(inner));
   }
   info->class_kind = tk_class;
@@ -5217,6 +5299,15 @@ a_substitution_trial *a_substitution_trial::active = nullptr;
 
 a_boolean reading_deduction_patterns = false;
 
+void note_dependent_name(a_type_ptr type, std::vector<a_dependent_name_level> levels) {
+  dependent_names[type] = std::move(levels);
+}
+
+const std::vector<a_dependent_name_level> *dependent_name_levels(a_type_ptr type) {
+  auto found = dependent_names.find(type);
+  return found == dependent_names.end() ? nullptr : &found->second;
+}
+
 a_type_ptr make_unbound_dependent_type() {
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
@@ -5331,6 +5422,9 @@ struct a_deduction {
   // Ordering two templates: a name P's stand-ins cannot give ("typename A<T>::value")
   // deduces nothing and takes any A.
   a_boolean nondeduced_takes_any = false;
+  // Values that expressions over the stand-ins ("HoldInt<-N>") met: checked once the
+  // arguments are deduced.
+  std::vector<std::pair<a_constant_ptr, long long>> expression_values;
 };
 
 int holder_index_of_type(const a_deduction &d, a_type_ptr type) {
@@ -5454,11 +5548,14 @@ a_boolean non_deduced_constant(a_constant_ptr c) {
 
 a_boolean deduce_constant(a_constant_ptr p, long long value, a_deduction *d) {
   int index = holder_index_of_constant(*d, p);
-  if (index < 0)
+  if (index < 0) {
+    if (non_deduced_constant(p) && p->variant.templ_param.kind == template_param_expression)
+      d->expression_values.push_back({p, value});
     return non_deduced_constant(p) || (p->kind == ck_integer && integer_constant_value(p) == value);
+  }
   a_template_arg_value &slot = d->deduced[index];
   if (slot.constant != nullptr)
-    return integer_constant_value(slot.constant) == value;
+    return slot.constant->kind == ck_integer && integer_constant_value(slot.constant) == value;
   a_type_ptr type = f_skip_typerefs((*d->holders)[index].constant->type);
   slot.constant = alloc_file_scope_constant(ck_integer);
   an_integer_kind kind = ik_int;
@@ -5512,6 +5609,32 @@ a_boolean mentions_unbound_type(a_type_ptr type, const a_deduction &d) {
   }
 }
 
+// Whether an argument of a class instance in the type, at any depth, is an expression over
+// stand-ins ("HoldInt<-N>"): the value it stands for is checked once arguments are deduced.
+a_boolean mentions_stand_in_expression(a_type_ptr type) {
+  type = f_skip_typerefs(type);
+  switch (type->kind) {
+  case tk_pointer:
+    return mentions_stand_in_expression(type_pointed_to(type));
+  case tk_array:
+    return mentions_stand_in_expression(type->variant.array.element_type);
+  case tk_class:
+  case tk_struct:
+  case tk_union:
+    if (a_class_instance *inst = class_instance_of(type))
+      for (const a_template_arg_value &arg : inst->args)
+        if (arg.kind == tpk_type ? mentions_stand_in_expression(arg.type)
+            : arg.kind == tpk_nontype
+                ? non_deduced_constant(arg.constant) &&
+                      arg.constant->variant.templ_param.kind == template_param_expression
+                : false)
+          return true;
+    return false;
+  default:
+    return false;
+  }
+}
+
 // Makes P (written with the deduction's stand-ins) the type A, below the top level of a
 // parameter. With qualification_conversion, P's outermost qualifiers may exceed A's.
 a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
@@ -5544,7 +5667,8 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
   if (plain_p->kind != tk_array && (qualification_conversion ? (aq & ~pq) != 0 : pq != aq))
     return false;
   if (!mentions_holder(plain_p, *d) &&
-      !(d->nondeduced_takes_any && mentions_unbound_type(plain_p, *d)))
+      !(d->nondeduced_takes_any && mentions_unbound_type(plain_p, *d)) &&
+      !mentions_stand_in_expression(plain_p))
     return f_identical_types(plain_p, plain_a, 0);
   a_type_kind pk = plain_p->kind, ak = plain_a->kind;
   if (pk == tk_struct)
@@ -5619,7 +5743,8 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
         continue;
       }
       a_boolean address = pa.kind == tpk_nontype && (aa.constant->kind == ck_address ||
-                                                     aa.constant->kind == ck_ptr_to_member);
+                                                     aa.constant->kind == ck_ptr_to_member ||
+                                                     aa.constant->kind == ck_template_param);
       if (pa.kind == tpk_type ? !deduce_types(pa.type, aa.type, d)
           : address           ? !deduce_constant_arg(pa.constant, aa.constant, d)
                               : aa.constant->kind != ck_integer ||
@@ -5745,8 +5870,11 @@ a_boolean open_under_unbound_type(const std::vector<a_type_ptr> &types, size_t c
 
 // 1 when template F1 is more specialized than F2, -1 when F2 is, 0 otherwise: each side's
 // parameter types, read with its stand-ins, are deduced against the other's (the
-// conversion types of two conversion function templates).
-int compare_function_templates(a_function_template_info *f1, a_function_template_info *f2) {
+// conversion types of two conversion function templates). The pairs start at F1's
+// parameter first1 and F2's first2, and are at most `count` (a call: the parameters that
+// take its arguments).
+int compare_function_templates(a_function_template_info *f1, a_function_template_info *f2,
+                               size_t first1 = 0, size_t first2 = 0, size_t count = SIZE_MAX) {
   a_boolean conversions =
       f1->conversion_tokens.first != nullptr && f2->conversion_tokens.first != nullptr;
   std::vector<a_type_ptr> c1, c2;
@@ -5761,9 +5889,15 @@ int compare_function_templates(a_function_template_info *f1, a_function_template
   a_deduction d1{&f1->holders, std::vector<a_template_arg_value>(f1->holders.size()), {}};
   a_deduction d2{&f2->holders, std::vector<a_template_arg_value>(f2->holders.size()), {}};
   d1.nondeduced_takes_any = d2.nondeduced_takes_any = true;
+  if (conversions) {
+    first1 = first2 = 0;
+    count = 1;
+  }
   a_boolean first_at_least = true, second_at_least = true;
-  for (size_t i = 0; i < t1.size() && i < t2.size(); ++i) {
-    a_type_ptr x = f_skip_typerefs(t1[i]), y = f_skip_typerefs(t2[i]);
+  size_t compared = 0;
+  for (size_t i = first1, j = first2; i < t1.size() && j < t2.size() && compared < count;
+       ++i, ++j, ++compared) {
+    a_type_ptr x = f_skip_typerefs(t1[i]), y = f_skip_typerefs(t2[j]);
     a_boolean x_ref = is_reference_type(x), y_ref = is_reference_type(y);
     if (x_ref)
       x = type_pointed_to(x);
@@ -5792,10 +5926,9 @@ int compare_function_templates(a_function_template_info *f1, a_function_template
   }
   // A side whose names like "typename A<T>::value" deduced nothing must still have its
   // parameters from the other types: with one left open that name gives no type.
-  size_t compared = std::min(t1.size(), t2.size());
-  if (first_at_least && !open_under_unbound_type(t2, compared, d2))
+  if (first_at_least && !open_under_unbound_type(t2, first2 + compared, d2))
     first_at_least = false;
-  if (second_at_least && !open_under_unbound_type(t1, compared, d1))
+  if (second_at_least && !open_under_unbound_type(t1, first1 + compared, d1))
     second_at_least = false;
   if (first_at_least && !second_at_least)
     return 1;
@@ -6008,10 +6141,15 @@ a_boolean deduce_from_parameter_types(a_function_template_info *info,
   }
   // A declaration also deduces from its return type ("template int make();"); the
   // instance's return type is compared with it afterwards.
+  auto open_slot = [&](size_t i) {
+    a_byte kind = info->params.params[i]->kind;
+    return kind == tpk_type       ? d.deduced[i].type == nullptr
+           : kind == tpk_template ? d.deduced[i].templ == nullptr
+                                  : d.deduced[i].constant == nullptr;
+  };
   a_boolean undeduced = false;
   for (size_t i = 0; i < d.deduced.size(); ++i)
-    undeduced = undeduced || (info->params.params[i]->kind == tpk_type ? d.deduced[i].type == nullptr
-                                                                      : d.deduced[i].constant == nullptr);
+    undeduced = undeduced || open_slot(i);
   if (undeduced && declared_return != nullptr && !is_error_type(declared_return)) {
     a_type_ptr pattern = return_pattern(info);
     if (pattern != nullptr && !names_nondeduced_type(pattern, d))
@@ -6019,8 +6157,7 @@ a_boolean deduce_from_parameter_types(a_function_template_info *info,
   }
   for (size_t i = 0; i < d.deduced.size(); ++i) {
     d.deduced[i].kind = info->params.params[i]->kind;
-    if (d.deduced[i].kind == tpk_type ? d.deduced[i].type == nullptr
-                                      : d.deduced[i].constant == nullptr)
+    if (open_slot(i))
       return false;
   }
   *result = std::move(d.deduced);
@@ -6131,6 +6268,21 @@ a_symbol *single_named_function(a_symbol *symbol, a_boolean members_too) {
 
 namespace {
 
+// Whether the name is a function template named with explicit arguments ("f<int>") one of
+// whose overloads has parameters that the arguments do not give.
+a_boolean naming_template_with_open_parameters(a_symbol *symbol) {
+  if (symbol == nullptr || symbol->kind != sk_function_template)
+    return false;
+  auto use = explicit_template_uses.find(symbol);
+  if (use == explicit_template_uses.end())
+    return false;
+  for (a_function_template_info *info = function_template_info_of(symbol); info != nullptr;
+       info = info->next_overload)
+    if (use->second->args.size() < info->params.params.size())
+      return true;
+  return false;
+}
+
 // The arguments of one template for a call (explicit ones first), or false.
 a_boolean deduce_call_arguments(a_function_template_info *info,
                                 const an_explicit_template_use *explicit_use,
@@ -6172,6 +6324,10 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
         return address && cls != nullptr ? make_ptr_to_member_type(routine->type, cls, 0) : nullptr;
       };
       a_symbol *set = operands[i]->value.symbol;
+      // A template named with fewer arguments than it has parameters ("foo<int>" beside
+      // "foo<T, U>"): the name gives no one function, and deduces nothing.
+      if (naming_template_with_open_parameters(set))
+        continue;
       a_symbol *one = single_named_function(set, address);
       if (one == nullptr && set != nullptr && set->kind == sk_overloaded_function) {
         // Each function of the set is tried: the one function that deduces gives the
@@ -6883,13 +7039,16 @@ a_function_instance *function_instance(a_function_template_info *info,
 }
 
 // A constant argument P of a pattern against A: a stand-in takes A (or must hold it).
+// Ordering two patterns, A may be the other's stand-in or an expression over them.
 a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d) {
   if (a->kind == ck_integer)
     return deduce_constant(p, integer_constant_value(a), d);
   // Addresses are the same when they name one entity.
   auto same = [](a_constant_ptr x, a_constant_ptr y) {
-    return x == y || (x->kind == y->kind && (x->kind == ck_address || x->kind == ck_ptr_to_member) &&
-                      compare_constants_exact(x, y));
+    return x == y ||
+           (x->kind == y->kind && (x->kind == ck_address || x->kind == ck_ptr_to_member) &&
+            compare_constants_exact(x, y)) ||
+           (x->kind == ck_template_param && same_stand_in_constants(x, y));
   };
   int index = holder_index_of_constant(*d, p);
   if (index < 0)
@@ -6898,6 +7057,71 @@ a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d
   if (slot.constant != nullptr)
     return same(slot.constant, a);
   slot.constant = a;
+  return true;
+}
+
+// The value of a constant written with the deduction's stand-ins, its arguments deduced
+// ("-N", "N + M"); false when it is not an integer so known.
+a_boolean value_with_deduced_args(a_constant_ptr c, const a_deduction &d, a_constant *value);
+
+a_boolean expression_value_with_deduced_args(an_expr_node_ptr node, const a_deduction &d,
+                                             a_constant *value) {
+  if (node == nullptr)
+    return false;
+  if (node->kind == enk_constant)
+    return value_with_deduced_args(node->variant.constant, d, value);
+  if (node->kind != enk_operation)
+    return false;
+  std::vector<a_constant> operands;
+  for (an_expr_node_ptr operand = node->variant.operation.operands; operand != nullptr;
+       operand = operand->next) {
+    operands.emplace_back();
+    if (!expression_value_with_deduced_args(operand, d, &operands.back()))
+      return false;
+  }
+  an_expr_operator_kind op = node->variant.operation.kind;
+  a_boolean not_folded = false, dependent = false;
+  a_source_position position = curr_token_pos;
+  if (op == eok_question && operands.size() == 3) {
+    *value = integer_constant_value(&operands[0]) != 0 ? operands[1] : operands[2];
+  } else if (op == eok_cast && operands.size() == 1) {
+    *value = operands[0];
+    type_change_constant(value, node->type, false, true, false, false, false, &not_folded, &position);
+  } else if (operands.size() == 1) {
+    unary_operation(op, &operands[0], node->type, value, true, false, &not_folded, &dependent, &position);
+  } else if (operands.size() == 2) {
+    binary_operation(op, &operands[0], &operands[1], node->type, value, true, false, &not_folded,
+                     &dependent, &position);
+  } else {
+    return false;
+  }
+  return !not_folded && !dependent && value->kind == ck_integer;
+}
+
+a_boolean value_with_deduced_args(a_constant_ptr c, const a_deduction &d, a_constant *value) {
+  if (c == nullptr)
+    return false;
+  if (c->kind == ck_integer) {
+    *value = *c;
+    return true;
+  }
+  if (c->kind != ck_template_param)
+    return false;
+  if (c->variant.templ_param.kind == template_param_expression)
+    return expression_value_with_deduced_args(static_cast<an_expr_node_ptr>(c->variant.templ_param.words[0]),
+                                              d, value);
+  // Inside an expression the stand-in is a copy of the holder: both name one parameter.
+  int index = holder_index_of_constant(d, c);
+  for (size_t i = 0; i < d.holders->size() && index < 0; ++i) {
+    a_constant_ptr holder = (*d.holders)[i].constant;
+    if ((*d.holders)[i].kind == tpk_nontype && holder != nullptr && holder->kind == ck_template_param &&
+        holder->variant.templ_param.kind == template_param_nontype_reference &&
+        same_stand_in_constants(holder, c))
+      index = static_cast<int>(i);
+  }
+  if (index < 0 || d.deduced[index].constant == nullptr || d.deduced[index].constant->kind != ck_integer)
+    return false;
+  *value = *d.deduced[index].constant;
   return true;
 }
 
@@ -6925,6 +7149,13 @@ a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
     if (d->deduced[i].kind == tpk_type       ? d->deduced[i].type == nullptr
         : d->deduced[i].kind == tpk_template ? d->deduced[i].templ == nullptr
                                              : d->deduced[i].constant == nullptr)
+      return false;
+  }
+  // An argument written as an expression of the parameters must have the value it gives
+  // with the arguments deduced ("HoldInt<-N>" takes HoldInt<-1> only with N 1).
+  for (const auto &met : d->expression_values) {
+    a_constant value;
+    if (value_with_deduced_args(met.first, *d, &value) && integer_constant_value(&value) != met.second)
       return false;
   }
   return true;
@@ -11702,14 +11933,35 @@ a_boolean is_function_template_instance(a_symbol *function) {
   return instance_templates.find(function) != instance_templates.end();
 }
 
-int compare_template_instance_candidates(a_symbol *a, a_symbol *b) {
+// Whether the function is a non-static member function; a static one when `any_member`.
+a_boolean is_member_function(a_symbol *function, a_boolean any_member) {
+  a_routine_ptr routine = function->kind == sk_routine || function->kind == sk_member_function
+                              ? function->kind_data.routine
+                              : nullptr;
+  if (routine == nullptr || !routine->source_corresp.is_class_member)
+    return false;
+  a_type_ptr type = f_skip_typerefs(routine->type);
+  return any_member || (type->kind == tk_routine && type->variant.routine.extra_info != nullptr &&
+                        type->variant.routine.extra_info->class_type != nullptr);
+}
+
+int compare_template_instance_candidates(a_symbol *a, a_symbol *b, size_t a_args, size_t b_args) {
   auto ta = instance_templates.find(a), tb = instance_templates.find(b);
   a_boolean a_inst = ta != instance_templates.end(), b_inst = tb != instance_templates.end();
   if (a_inst != b_inst)
     return a_inst ? -1 : 1;
   if (!a_inst || ta->second == tb->second)
     return 0;
-  return compare_function_templates(ta->second, tb->second);
+  // Only the parameters that take the call's arguments are ordered (defaults left out). An
+  // operator that is a non-static member beside one that is no member: the member's object
+  // is the other's first operand, whose parameter is left out.
+  size_t first_a = 0, first_b = 0;
+  if (is_member_function(a, false) && !is_member_function(b, true) && b_args == a_args + 1)
+    first_b = 1;
+  else if (is_member_function(b, false) && !is_member_function(a, true) && a_args == b_args + 1)
+    first_a = 1;
+  return compare_function_templates(ta->second, tb->second, first_a, first_b,
+                                    std::min(a_args - first_a, b_args - first_b));
 }
 
 namespace {
@@ -13504,6 +13756,66 @@ a_boolean function_instance_carries_template_marker(a_routine_ptr routine) {
   const char *name = routine->source_corresp.source_name != nullptr ? routine->source_corresp.source_name
                                                                      : routine->source_corresp.name;
   return name != nullptr && marked_instance_names.count(name) != 0;
+}
+
+// Whether every template-parameter type in the type is a stand-in with its place or a name
+// whose spelling was noted; arrays and non-type arguments of class instances are not (their
+// values over the stand-ins were folded with the stand-ins' own).
+a_boolean signature_type_encodable(a_type_ptr type) {
+  type = f_skip_typerefs(type);
+  if (type == nullptr || is_error_type(type))
+    return false;
+  switch (type->kind) {
+  case tk_template_param:
+    return (type->variant.template_param.extra_info != nullptr &&
+            type->variant.template_param.extra_info->position != 0) ||
+           dependent_name_levels(type) != nullptr;
+  case tk_pointer:
+    return signature_type_encodable(type_pointed_to(type));
+  case tk_ptr_to_member:
+    return signature_type_encodable(type->variant.ptr_to_member.class_type) &&
+           signature_type_encodable(type->variant.ptr_to_member.member_type);
+  case tk_array:
+    // A bound computed from the parameters ("sizeof(T)") was folded with the stand-ins.
+    return false;
+  case tk_routine:
+    if (!signature_type_encodable(type->variant.routine.return_type))
+      return false;
+    for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr; p = p->next)
+      if (!signature_type_encodable(p->type))
+        return false;
+    return true;
+  case tk_class:
+  case tk_struct:
+  case tk_union:
+    if (a_class_instance *inst = class_instance_of(type))
+      for (const a_template_arg_value &arg : inst->args)
+        if ((arg.kind == tpk_type && !signature_type_encodable(arg.type)) || arg.kind == tpk_nontype)
+          return false;
+    return true;
+  default:
+    return true;
+  }
+}
+
+a_boolean function_instance_template_signature(a_routine_ptr routine, std::vector<a_type_ptr> *params,
+                                               a_type_ptr *return_type) {
+  if (routine == nullptr || routine->source_corresp.symbol == nullptr)
+    return false;
+  auto found = instance_templates.find(routine->source_corresp.symbol);
+  if (found == instance_templates.end())
+    return false;
+  a_function_template_info *info = found->second;
+  const std::vector<a_type_ptr> &patterns = pattern_types(info);
+  for (a_type_ptr p : patterns)
+    if (!signature_type_encodable(p))
+      return false;
+  a_type_ptr result = return_pattern(info);
+  if (result != nullptr && !signature_type_encodable(result))
+    return false;
+  *params = patterns;
+  *return_type = result;
+  return true;
 }
 
 a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *parts) {

@@ -31,6 +31,19 @@ a_type_ptr scan_class_template_instance(a_symbol *templ);
 // A type named through a template parameter bound to no argument ("typename T::tag" in a
 // function template's parameter types read for deduction): no argument deduces it.
 a_type_ptr make_unbound_dependent_type();
+// The name such a type was written as, level by level ("X<T>" and "v" of "typename
+// X<T>::v"), which the external names of its template's instances carry: a level is a
+// bound template parameter's type or a name, with the pieces of its argument list when it
+// has one (each a token's external-name text, or a bound parameter's type). Null when none
+// was noted.
+struct a_dependent_name_level {
+  a_type_ptr type = nullptr;
+  std::string name;
+  bool has_args = false;
+  std::vector<std::pair<std::string, a_type_ptr>> args;
+};
+void note_dependent_name(a_type_ptr type, std::vector<a_dependent_name_level> levels);
+const std::vector<a_dependent_name_level> *dependent_name_levels(a_type_ptr type);
 // Set while a function template's parameter types are read for deduction: a name after
 // "typename" ("typename enable_if<C<T>::value, T>::type") is a type that deduces nothing,
 // read with the deduced arguments by the instance's declaration.
@@ -81,9 +94,10 @@ a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routin
 // template's instance that needs an object counts only with members_too.
 a_symbol *single_named_function(a_symbol *symbol, a_boolean members_too = false);
 // The tie-break of two equally good functions of a call: a function that is no template
-// instance beats one that is; of two instances, the more specialized template's wins.
+// instance beats one that is; of two instances, the more specialized template's wins,
+// ordered by the parameters that take the call's arguments (a_args and b_args of them).
 // 1 when A wins, -1 when B does, 0 otherwise.
-int compare_template_instance_candidates(a_symbol *a, a_symbol *b);
+int compare_template_instance_candidates(a_symbol *a, a_symbol *b, size_t a_args, size_t b_args);
 // Whether the function is an instance of a function template.
 a_boolean is_function_template_instance(a_symbol *function);
 // After the unit's last declaration: the bodies of the function template instances that the
@@ -169,6 +183,12 @@ a_template_arg_ptr function_instance_template_args(a_routine_ptr routine);
 // Whether the external name of such a routine carries its template's marker ("__S"): its
 // template's declared types may come out as another template's for the same arguments.
 a_boolean function_instance_carries_template_marker(a_routine_ptr routine);
+// The parameter and return types of the template a marked routine was made from, written
+// with the template's parameters: its external name carries them in place of its own, so
+// that instances of two templates with the same types keep apart. False when unknown (the
+// return type null when the template's does not read).
+a_boolean function_instance_template_signature(a_routine_ptr routine, std::vector<a_type_ptr> *params,
+                                               a_type_ptr *return_type);
 
 // What the external name of a class instance is made of: its template's name ("A" for
 // "A<int>"), the template's parent (a class type when parent_is_class, else an IL

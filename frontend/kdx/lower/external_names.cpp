@@ -320,6 +320,42 @@ void encode_qualifiers(std::string &out, a_type_qualifier_set qualifiers) {
     out += "E";
 }
 
+// "typename X<T>::v" as "Q2_12X__tm__4_Z1Z1v": each level a name (length-prefixed, with
+// its arguments) or a bound parameter's type, the levels in the qualifier form.
+void encode_dependent_name(std::string &out, const std::vector<a_dependent_name_level> &levels) {
+  std::vector<std::string> parts;
+  for (const a_dependent_name_level &level : levels) {
+    std::string text;
+    if (level.type != nullptr)
+      encode_type(text, level.type);
+    else
+      text = level.name;
+    if (level.has_args) {
+      std::string args = "_";
+      for (const auto &piece : level.args)
+        if (piece.second != nullptr)
+          encode_type(args, piece.second);
+        else
+          args += piece.first;
+      text += "__tm__";
+      append_length_prefixed(text, args);
+    }
+    if (level.type == nullptr || level.has_args) {
+      std::string named;
+      append_length_prefixed(named, text);
+      text = named;
+    }
+    parts.push_back(text);
+  }
+  if (parts.size() == 1) {
+    out += parts.front();
+    return;
+  }
+  out += "Q" + std::to_string(parts.size()) + "_";
+  for (const std::string &part : parts)
+    out += part;
+}
+
 void encode_type(std::string &out, a_type_ptr type) {
   a_type_qualifier_set qualifiers = 0;
   while (type != nullptr && type->kind == tk_typeref) {
@@ -386,7 +422,11 @@ void encode_type(std::string &out, a_type_ptr type) {
     return;
   case tk_ptr_to_member:
     out += "M";
-    encode_class_name(out, type->variant.ptr_to_member.class_type);
+    // A template's own signature: the class may be one of its parameters.
+    if (f_skip_typerefs(type->variant.ptr_to_member.class_type)->kind == tk_template_param)
+      encode_type(out, type->variant.ptr_to_member.class_type);
+    else
+      encode_class_name(out, type->variant.ptr_to_member.class_type);
     encode_type(out, type->variant.ptr_to_member.member_type);
     return;
   case tk_class:
@@ -397,6 +437,13 @@ void encode_type(std::string &out, a_type_ptr type) {
   case tk_template_param: {
     // A template's own parameter: "Z", its place, its level when not 1, "Z".
     a_template_param_type_supplement_ptr param = type->variant.template_param.extra_info;
+    // A name reached through the parameters ("typename X<T>::v") as it was written.
+    const std::vector<a_dependent_name_level> *written =
+        distinct_template_signatures ? dependent_name_levels(type) : nullptr;
+    if (written != nullptr && (param == nullptr || param->position == 0)) {
+      encode_dependent_name(out, *written);
+      return;
+    }
     if (!distinct_template_signatures || param == nullptr || param->position == 0)
       internal_error("mangled_encoding_for_type: bad tk_template_param kind");
     out += "Z" + std::to_string(param->position);
@@ -483,9 +530,16 @@ std::string routine_encoding(a_routine_ptr routine) {
   // "__S" when its template's marker is set.
   a_template_arg_ptr template_args =
       distinct_template_signatures ? function_instance_template_args(routine) : nullptr;
+  // A marked routine's parameter and return types are its template's, written with the
+  // template's parameters.
+  std::vector<a_type_ptr> signature;
+  a_type_ptr signature_return = nullptr;
+  a_boolean own_signature = false;
   if (template_args != nullptr) {
-    if (function_instance_carries_template_marker(routine))
+    if (function_instance_carries_template_marker(routine)) {
       out += "__S";
+      own_signature = function_instance_template_signature(routine, &signature, &signature_return);
+    }
     encode_template_args(out, template_args);
   }
   const a_source_correspondence &corresp = routine->source_corresp;
@@ -506,11 +560,16 @@ std::string routine_encoding(a_routine_ptr routine) {
       out += "S";
   }
   out += "F";
-  encode_parameters(out, extra);
+  if (own_signature)
+    encode_parameter_types(out, signature, extra != nullptr && extra->has_ellipsis);
+  else
+    encode_parameters(out, extra);
   if (template_args != nullptr && routine->special_kind != 1 && routine->special_kind != 2 &&
       routine->special_kind != 3) {
     out += "_";
-    encode_type(out, f_skip_typerefs(routine->type)->variant.routine.return_type);
+    encode_type(out, own_signature && signature_return != nullptr
+                         ? signature_return
+                         : f_skip_typerefs(routine->type)->variant.routine.return_type);
   }
   return out;
 }

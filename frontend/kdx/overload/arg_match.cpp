@@ -546,6 +546,15 @@ a_boolean microsoft_copy_constructor_rule_applies(const an_overload_candidate *a
   return first_parameter_is_reference(templ) == (copy->compiler_generated != 0);
 }
 
+// The arguments that the candidate's parameters take (its object's record left out).
+static size_t explicit_argument_count(const an_overload_candidate *c) {
+  size_t count = 0;
+  for (const an_arg_match *m = c->arg_matches; m != nullptr; m = m->next)
+    if (!m->is_implicit_object)
+      ++count;
+  return count;
+}
+
 static int late_tiebreak(const an_overload_candidate *a, const an_overload_candidate *b) {
   if (cfront_mode() && (is_template_candidate(a) || is_template_candidate(b)))
     return 0;
@@ -586,7 +595,8 @@ int compare_candidates_tiebreak(const an_overload_candidate *a, const an_overloa
   if (a->nonstandard_candidate != b->nonstandard_candidate)
     return a->nonstandard_candidate ? -1 : 1;
   if (a->function != nullptr && b->function != nullptr && language_mode == lm_cplusplus)
-    return compare_template_instance_candidates(a->function, b->function);
+    return compare_template_instance_candidates(a->function, b->function, explicit_argument_count(a),
+                                                explicit_argument_count(b));
   return 0;
 }
 

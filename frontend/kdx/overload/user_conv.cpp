@@ -36,27 +36,61 @@ a_type_ptr routine_return_type(a_routine_ptr routine) {
   return f_skip_typerefs(routine->type)->variant.routine.return_type;
 }
 
+// Whether a conversion function (not a template's instance) of the class converts to the
+// type: it hides a base class's conversion function to that type.
+a_boolean class_converts_to(a_type_ptr cls, a_type_ptr result) {
+  a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+  for (a_routine_ptr r = extra->conversion_functions; r != nullptr; r = r->next) {
+    if (r->special_kind != 3 || r->source_corresp.symbol == nullptr ||
+        is_function_template_instance(r->source_corresp.symbol))
+      continue;
+    a_routine_type_supplement_ptr rx = f_skip_typerefs(r->type)->variant.routine.extra_info;
+    if (rx->class_type != nullptr && plain_class(rx->class_type) == cls &&
+        f_identical_types(routine_return_type(r), result, 0))
+      return true;
+  }
+  return false;
+}
+
 // The conversion-function candidates of the operand's class (and of its bases) for the
-// target type.
+// target type. `derived` holds the classes between the operand's class and this one, whose
+// conversion functions hide this class's to the same type.
 void add_conversion_function_candidates(a_type_ptr class_type, an_operand *operand,
                                         a_type_ptr dest_type, a_boolean reference_target,
-                                        an_overload_candidate **list) {
+                                        an_overload_candidate **list,
+                                        std::vector<a_type_ptr> *derived = nullptr) {
   a_type_ptr cls = plain_class(class_type);
   if (!is_class_struct_union_type(cls) || cls->variant.class_struct_union.extra_info == nullptr)
     return;
   a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
   declare_conversion_template_instances(cls, reference_target ? type_pointed_to(dest_type) : dest_type,
                                         reference_target);
+  std::vector<a_type_ptr> own_path;
+  if (derived == nullptr)
+    derived = &own_path;
   for (a_routine_ptr r = extra->conversion_functions; r != nullptr; r = r->next) {
     if (r->special_kind != 3 || r->source_corresp.symbol == nullptr)
       continue;
     a_routine_type_supplement_ptr rx = f_skip_typerefs(r->type)->variant.routine.extra_info;
     if (rx->class_type == nullptr || plain_class(rx->class_type) != cls)
       continue;
+    a_boolean hidden = false;
+    if (!is_function_template_instance(r->source_corresp.symbol))
+      for (a_type_ptr below : *derived)
+        hidden = hidden || class_converts_to(below, routine_return_type(r));
+    if (hidden)
+      continue;
     an_arg_match *object = alloc_arg_match();
     a_boolean cv = false;
+    // A base class's conversion function counts as a member of the object's class: its
+    // object matches as well as the class's own ones do.
+    a_type_ptr object_class = plain_class(operand->type);
+    a_type_ptr as_member_of = is_class_struct_union_type(object_class) && object_class != cls &&
+                                      find_base_class_of(object_class, cls) != nullptr
+                                  ? object_class
+                                  : nullptr;
     match_implicit_object_argument(operand->type, operand->value_category == vcat_lvalue, r,
-                                   object, &cv);
+                                   object, &cv, as_member_of);
     if (object->level == aml_no_match) {
       free_arg_match_list(object);
       continue;
@@ -103,9 +137,11 @@ void add_conversion_function_candidates(a_type_ptr class_type, an_operand *opera
     c->next = *list;
     *list = c;
   }
+  derived->push_back(cls);
   for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
     if (b->is_direct)
-      add_conversion_function_candidates(b->type, operand, dest_type, reference_target, list);
+      add_conversion_function_candidates(b->type, operand, dest_type, reference_target, list, derived);
+  derived->pop_back();
 }
 
 // The single candidate left by the selection, copied into the result.  The candidates

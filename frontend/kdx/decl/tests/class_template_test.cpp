@@ -100,6 +100,12 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(6):E0520304:No instance of function template \"take\" matches the argument list\n"
      "            Argument types are: (void (int))\n",
      2},
+    {"a function template named with fewer arguments than one of its overloads has "
+     "parameters deduces nothing; the parameter's type chooses the instance",
+     "template <class T> void foo(T *);\ntemplate <class T, class U> void foo(T *, U) {}\n"
+     "template <class T, class U> void bar(void (*)(T, U), U) {}\n"
+     "void f() { bar<int *>(&foo<int>, 1); bar<int *>(foo<int>, 'c'); bar<int *>(&foo, 1L); }\n",
+     "", 0},
     {"function template arguments that deduce two types or none",
      "template <class T> T maxof(T a, T b) { return a > b ? a : b; }\n"
      "template <class T> T make() { return T(); }\n"
@@ -1863,6 +1869,51 @@ int main() {
 }
 )";
 
+// An argument that names function templates with too few arguments ("&foo<int>") deduces
+// nothing; the instance whose type the other arguments give is the one passed.
+const char *const template_set_argument_program = R"(extern "C" int printf(const char *, ...);
+template <class T> int foo(T *) { return 1; }
+template <class T, class U> int foo(T *, U u) { return (int)sizeof(U) * 10 + (int)u; }
+template <class T, class U> int bar(int (*f)(T, U), U u) { return f(0, u); }
+int main() {
+  printf("%d %d %d\n", bar<int *>(&foo<int>, 1), bar<int *>(foo<int>, (char)2), bar<char *>(foo, 3.0));
+  return 0;
+}
+)";
+
+// Template template parameters whose own parameters are template template parameters, ones
+// whose non-type parameter has the type of an earlier parameter of the list, and a function
+// template's explicit specialization and instantiation deducing one from the declared type.
+const char *const template_template_list_program = R"(extern "C" int printf(const char *, ...);
+template <template <template <class> class> class TTT> struct C { int f() { return 10; } };
+template <template <class> class TT> struct D { TT<int> held; };
+template <template <class> class TT> struct E { TT<char> a, b; };
+template <template <class, class> class TT> struct E2 { int a; };
+template <class T> struct Box { T v; };
+template <template <template <template <class> class> class> class TTT> int g(TTT<E> t) { TTT<D> other; return t.f() + other.f() + 1; }
+template <template <template <class> class> class TTT> int size_of(TTT<Box> &x) { return (int)sizeof x.held; }
+template <class T, template <T> class TT> struct Holder { TT<3> inner; int get() { return inner.value(); } };
+template <int N> struct Num { int value() { return N; } };
+template <char N> struct Chr { int value() { return N + 100; } };
+template <class T, template <T, class> class TT, class U> int count(TT<2, U> &) { return (int)sizeof(U); }
+template <int N, class U> struct Arr { U u[N]; };
+template <template <class> class TT, class U> int which(TT<U> &) { return (int)sizeof(U); }
+template <> int which<>(Box<char> &) { return 50; }
+template <> int which(Box<short> &) { return 60; }
+template int which(Box<long> &);
+int main() {
+  C<E> c;
+  D<Box> d;
+  Holder<int, Num> h;
+  Holder<char, Chr> k;
+  Arr<2, short> a;
+  printf("%d %d %d %d %d\n", g(c), size_of(d), h.get(), k.get(), count<int>(a));
+  Box<char> bc; Box<short> bs; Box<long> bl; Box<double> bd;
+  printf("%d %d %d %d\n", which(bc), which(bs), which(bl), which(bd));
+  return 0;
+}
+)";
+
 } // namespace
 
 TEST(FunctionTemplates, TemplateTemplateDeductionAndMergedDefaultsRunAsGppBuildThroughBothRoutes) {
@@ -1870,6 +1921,20 @@ TEST(FunctionTemplates, TemplateTemplateDeductionAndMergedDefaultsRunAsGppBuildT
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(template_template_deduction_program, "", "bitcode");
   expect_cpp_c_text_runs_as_gpp(template_template_deduction_program, "", "C text");
+}
+
+TEST(FunctionTemplates, TemplateTemplateParameterListsAndSpecializationsRunAsGppBuildThroughBothRoutes) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(template_template_list_program, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(template_template_list_program, "", "C text");
+}
+
+TEST(FunctionTemplates, TemplatesNamedWithTooFewArgumentsDeduceNothingAndRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(template_set_argument_program, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(template_set_argument_program, "", "C text");
 }
 
 TEST(FunctionTemplates, ConversionTemplatesChooseTheMoreSpecializedConversionTypeAsInGppBuild) {

@@ -920,6 +920,23 @@ const a_user_error_case language_rule_cases[] = {
      "t.cpp(12):E0520999:Class template \"B2\" is not compatible with template template parameter "
      "\"Z\"\n"
      "t.cpp(13):E0520020:Identifier \"Undeclared\" is undefined\n", 2, ""},
+    {"a template template argument whose non-type parameter has another type than the earlier "
+     "argument gives the parameter's, or whose own template template parameter has other kinds",
+     "template <class T, template <T> class TT> struct Holder { };\n"
+     "template <char N> struct Chr { };\n"
+     "template <int N> struct Num { };\n"
+     "template <template <class> class TT> struct E { };\n"
+     "template <template <template <class> class> class TTT> struct C { };\n"
+     "template <template <class, class> class TT> struct E2 { };\n"
+     "Holder<int, Chr> a;\n"
+     "Holder<char, Chr> b;\n"
+     "Holder<int, Num> n;\n"
+     "C<E2> c;\n"
+     "C<E> d;\n",
+     "t.cpp(7):E0520999:Class template \"Chr\" is not compatible with template template parameter "
+     "\"TT\"\n"
+     "t.cpp(10):E0520999:Class template \"E2\" is not compatible with template template parameter "
+     "\"TTT\"\n", 2, ""},
     {"a partial specialization declared and not defined: the instances it matches are "
      "incomplete until its definition",
      "template <class T> struct A {};\n"

@@ -140,4 +140,76 @@ TEST(FunctionTemplateOrdering, ProgramChoosesAsGppBuildOnBothRoutes) {
   expect_cpp_c_text_runs_as_gpp(ordering_program, "", "ordering (C text)");
 }
 
+// Calls order templates by the parameters that take their arguments: defaulted ones left
+// out, also when two templates' defaulted parameters have different types; an operator
+// template that is a member beside one that is not: the member's object stands for the
+// other's first operand.
+const char call_ordering_program[] = R"(extern "C" int printf(const char *, ...);
+struct A {
+  template <class T> int f(T) { return 1; }
+  template <class T> int f(T *, int = 0) { return 2; }
+  template <class T> static int j(T *, short = 0) { return 3; }
+  template <class T> static int j(T, int = 0) { return 4; }
+  template <class T> int k(T, char = 'a', long = 0) { return 5; }
+  template <class T> int k(const T *, char = 'b') { return 6; }
+  template <class T> int operator+(T &) { return 7; }
+};
+template <class T> struct B {
+  int operator-(A &) { return 8; }
+  template <class R> int operator*(R &) { return 9; }
+  template <class R> int operator/(R) { return 10; }
+};
+template <class T, class R> int operator-(B<T>, R &) { return 11; }
+template <class T> int operator+(A &, B<T> &) { return 12; }
+template <class T> int operator*(T &, A &) { return 13; }
+template <class T, class U> int operator/(B<T> &, U *) { return 14; }
+int main() {
+  A a; B<A> b; int *p = 0; const int *cp = 0;
+  printf("%d %d %d %d %d %d %d\n", a.f(1), a.f(p), a.j(p), A::j(7), a.k(cp), a.k(cp, 'x'), a.k(cp, 'x', 1L));
+  printf("%d %d %d %d %d\n", a + b, b - a, b * a, b / p, a + a);
+  return 0;
+}
+)";
+
+TEST(FunctionTemplateOrdering, CallsOrderByTheParametersOfTheirArgumentsAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(call_ordering_program, "", "call ordering (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(call_ordering_program, "", "call ordering (C text)");
+}
+
+// Partial specializations whose arguments are expressions of their parameters
+// ("HoldInt<-N>", "Two<A, A + 1>") match only the argument lists whose values the deduced
+// parameters give, and are more specialized than those that take any value there; ones
+// whose non-type parameters sit inside an argument ("HoldInt<N>") order by the other
+// arguments.
+const char value_pattern_program[] = R"(extern "C" int printf(const char *, ...);
+template <int N> struct HoldInt { };
+template <class A, class B> struct Add { int f() { return 9; } };
+template <int N> struct Add<HoldInt<N>, HoldInt<-N> > { int f() { return 0; } };
+template <int N, int M> struct Add<HoldInt<N>, HoldInt<M> > { int f() { return 1; } };
+template <int N> struct Add<HoldInt<N>, int> { int f() { return 2; } };
+template <int N, class T> struct Add<HoldInt<N>, T> { int f() { return 3; } };
+template <int A, int B> struct Two { int f() { return 9; } };
+template <int A> struct Two<A, A> { int f() { return 4; } };
+template <int A> struct Two<A, 3> { int f() { return 5; } };
+template <int A> struct Two<A, -A> { int f() { return 6; } };
+template <int A> struct Two<A, A * 2 + 1> { int f() { return 7; } };
+int main() {
+  Add<HoldInt<1>, HoldInt<-1> > a; Add<HoldInt<1>, HoldInt<-2> > b;
+  Add<HoldInt<1>, int> c; Add<HoldInt<1>, char> d;
+  printf("%d %d %d %d\n", a.f(), b.f(), c.f(), d.f());
+  Two<1, 1> e; Two<4, 3> g; Two<2, -2> h; Two<2, 5> i; Two<2, 6> j;
+  printf("%d %d %d %d %d\n", e.f(), g.f(), h.f(), i.f(), j.f());
+  return 0;
+}
+)";
+
+TEST(FunctionTemplateOrdering, PartialSpecializationsWithValueExpressionsChooseAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(value_pattern_program, "", "value patterns (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(value_pattern_program, "", "value patterns (C text)");
+}
+
 } // namespace

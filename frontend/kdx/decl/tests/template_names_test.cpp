@@ -215,7 +215,10 @@ TEST(TemplateExternalNames, InstancesOfOneClassTemplatesMembersLinkAndRunAsGppBu
 // qualifier that names its parameters ("typename A<T>::value", "T::type"), or computed from
 // them (a bound "sizeof(T)", an argument "N + 1"), may make the same function type for the
 // same arguments as another template of the name: its instances' names carry "__S" before
-// the arguments. Templates whose types spell their arguments out keep their names.
+// the arguments, and the template's own parameter and return types, its parameters written
+// "Z1Z" and names through them in the qualifier form ("Q2_12A__tm__4_Z1Z5value"; computed
+// bounds and arguments leave the instance's own types). Templates whose types spell their
+// arguments out keep their names.
 struct a_marker_case {
   const char *what;
   const char *source; // main is added
@@ -230,14 +233,16 @@ const a_marker_case marker_cases[] = {
      "int g() { A<int> a; return f<int>(1, &a); }\n"
      "template <class T> int f(T, A<T> *) { return 2; }\n"
      "int h() { A<int> a; return f(1, &a); }\n",
-     "f__S__tm__2_i__FiP10A__tm__2_i_i\nf__tm__2_i__FiP10A__tm__2_i_i\n", ""},
+     "f__S__tm__2_i__FQ2_12A__tm__4_Z1Z5valueP12A__tm__4_Z1Z_i\nf__tm__2_i__FiP10A__tm__2_i_i\n",
+     "f__S__tm__2_i__FiP10A__tm__2_i_i\n"},
     {"a member of a parameter, and a return type through a qualifier",
      "template <class T> struct A { typedef T value; };\n"
      "struct X { typedef X type; int v; };\n"
      "template <class T> int p(typename T::type x) { return x.v; }\n"
      "template <class T> typename A<T>::value r(T x) { return x; }\n"
      "int use() { X x; x.v = 1; return p<X>(x) + r(2); }\n",
-     "p__S__tm__3_1X__F1X_i\nr__S__tm__2_i__Fi_i\n", ""},
+     "p__S__tm__3_1X__FQ2_Z1Z4type_i\nr__S__tm__2_i__FZ1Z_Q2_12A__tm__4_Z1Z5value\n",
+     "p__S__tm__3_1X__F1X_i\nr__S__tm__2_i__Fi_i\n"},
     {"bounds and arguments computed from parameters, beside ones that name them alone",
      "template <class T> struct A { T t; };\n"
      "template <class T> int q(char (*)[sizeof(T)], T) { return 1; }\n"
@@ -263,15 +268,20 @@ const a_marker_case marker_cases[] = {
      "  template <class U> S(U, typename A<U>::pointer) {}\n"
      "  S() {}\n};\n"
      "int use() { X x; S<X> s; int i = 0; S<X> t(1, &i); return s.f(x, 1) + s.g(1, x); }\n",
-     "f__S__tm__2_i__11S__tm__3_1XF1Xi_i\ng__tm__2_i__11S__tm__3_1XFi1X_i\n"
-     "__ct__S__tm__2_i__11S__tm__3_1XFiPi\n",
+     "f__S__tm__2_i__11S__tm__3_1XFQ2_1X4typeZ1Z_i\ng__tm__2_i__11S__tm__3_1XFi1X_i\n"
+     "__ct__S__tm__2_i__11S__tm__3_1XFZ1ZQ2_12A__tm__4_Z1Z7pointer\n",
      "g__S__tm__2_i__11S__tm__3_1XFi1X_i\n"},
+    {"f(T *) and f(T) made for one function type keep apart by their arguments, unmarked",
+     "template <class T> int f(T *) { return 1; }\ntemplate <class T> int f(T) { return 2; }\n"
+     "int use() { int i = 0; return f(&i) + f<int *>(&i); }\n",
+     "f__tm__2_i__FPi_i\nf__tm__3_Pi__FPi_i\n", "f__S__tm__2_i__FPi_i\nf__S__tm__3_Pi__FPi_i\n"},
     {"an explicit specialization is named as the instance it replaces",
      "template <class T> struct A { typedef T value; };\n"
      "template <class T> int e(typename A<T>::value) { return 6; }\n"
      "template <> int e<long>(long) { return 7; }\n"
      "int use() { return e<int>(1) + e<long>(1); }\n",
-     "e__S__tm__2_i__Fi_i\ne__S__tm__2_l__Fl_i\n", ""},
+     "e__S__tm__2_i__FQ2_12A__tm__4_Z1Z5value_i\ne__S__tm__2_l__FQ2_12A__tm__4_Z1Z5value_i\n",
+     "e__S__tm__2_i__Fi_i\ne__S__tm__2_l__Fl_i\n"},
 };
 
 TEST(TemplateExternalNames, TemplatesWhoseTypesHideBehindTheirParametersCarryTheMarker) {
@@ -286,18 +296,43 @@ TEST(TemplateExternalNames, TemplatesWhoseTypesHideBehindTheirParametersCarryThe
   }
 }
 
-// Two templates that both carry the marker can still make one name ("f(T, typename
-// Y<T>::p)" and "f(typename X<T>::v, T *)" for int): 160 names the first, and no output is
-// left.
+// Two templates that both carry the marker and give one function type for int ("f(T,
+// typename Y<T>::p)" and "f(typename X<T>::v, T *)") keep apart by their own types.
+TEST(TemplateExternalNames, InstancesOfTwoMarkedTemplatesOfOneTypeKeepApartAndRunAsGppBuilds) {
+  const std::string program = "template <class T> struct X { typedef T v; };\n"
+                              "template <class T> struct Y { typedef T *p; };\n"
+                              "template <class T> int f(T, typename Y<T>::p) { return 1; }\n"
+                              "int g() { int i = 0; return f<int>(1, &i); }\n"
+                              "template <class T> int f(typename X<T>::v, T *) { return 2; }\n"
+                              "int h() { int i = 0; return f<int>(1, &i); }\n"
+                              "int main() { return g() * 10 + h(); }\n";
+  a_scratch_folder dir;
+  a_front_end_run run = template_names_compile(dir, program);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  std::string names = "\n" + template_names_defined(dir);
+  expect_lines_among(names,
+                     "f__S__tm__2_i__FZ1ZQ2_12Y__tm__4_Z1Z1p_i\n"
+                     "f__S__tm__2_i__FQ2_12X__tm__4_Z1Z1vPZ1Z_i\n",
+                     true, "two marked templates");
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(program, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(program, "", "C text");
+}
+
+// Marked templates whose types differ only in bounds computed from their parameters keep
+// the instance's own types, and can still make one name: 160 names the first, and no
+// output is left.
 TEST(TemplateExternalNames, InstancesOfTwoMarkedTemplatesWithOneNameAreRefused) {
   a_scratch_folder dir;
   a_front_end_run run = template_names_compile(
       dir, "template <class T> struct X { typedef T v; };\n"
            "template <class T> struct Y { typedef T *p; };\n"
-           "template <class T> int f(T, typename Y<T>::p) { return 1; }\n"
-           "int g() { int i = 0; return f<int>(1, &i); }\n"
-           "template <class T> int f(typename X<T>::v, T *) { return 2; }\n"
-           "int h() { int i = 0; return f<int>(1, &i); }\n"
+           "template <class T> int f(char (*)[sizeof(T)], T, typename Y<T>::p) { return 1; }\n"
+           "int g() { int i = 0; char b[4]; return f<int>(&b, 1, &i); }\n"
+           "template <class T> int f(char (*)[sizeof(T)], typename X<T>::v, T *) { return 2; }\n"
+           "int h() { int i = 0; char b[4]; return f<int>(&b, 1, &i); }\n"
            "int main() { return g() * 10 + h(); }\n");
   EXPECT_EQ(run.err, "t.cpp(5):E0520160:External name conflicts with external name of function \"f<int>\" "
                      "(declared at line 3)\n");
