@@ -917,12 +917,16 @@ a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsi
           if ((s->flags1 & SF1_IS_CLASS_MEMBER) && s->parent == cls && s->kind == sk_member_function &&
               candidate_passes(s, &o))
             functions.push_back(s);
+      // Conversion functions take no arguments: their conversion types are ordered.
+      auto compare = [](a_symbol *a, a_symbol *b) {
+        return compare_template_instance_candidates(a, b, SIZE_MAX, SIZE_MAX);
+      };
       a_symbol *best = nullptr;
       for (a_symbol *f : functions)
-        if (best == nullptr || compare_template_instance_candidates(f, best) > 0)
+        if (best == nullptr || compare(f, best) > 0)
           best = f;
       for (a_symbol *f : functions)
-        if (best != nullptr && f != best && compare_template_instance_candidates(best, f) <= 0)
+        if (best != nullptr && f != best && compare(best, f) <= 0)
           best = nullptr;
       if (best != nullptr)
         result = best;
