@@ -3900,6 +3900,35 @@ a_symbol *friend_template_defined_alike(const a_function_template_info &info, a_
   return first;
 }
 
+// "template <class T> void f(T);" at namespace scope and "template <class T> friend void
+// f(T) {...}" in a class of that namespace: the friend's definition is the template's,
+// read for its instances with that class's scopes reopened. Null when no class defines it.
+a_function_template_info *friend_definition_of(const a_function_template_info *info) {
+  a_symbol *found = friend_template_defined_alike(*info, template_namespace(&info->params));
+  return found != nullptr ? function_template_info_of(found) : nullptr;
+}
+
+// Whether the namespace of a friend template defined in a class declares that template
+// itself ("template <class T> void f(T);"): lookup finds that one, which the friend defines.
+a_boolean friend_defines_namespace_template(a_symbol *friend_template) {
+  a_function_template_info *info = function_template_info_of(friend_template);
+  if (info == nullptr || info->read_for_prototype || info->differs_by_instance)
+    return false;
+  a_locator l = empty_locator;
+  l.header = friend_template->header;
+  l.position = info->name_token->position;
+  a_symbol *found =
+      namespace_member_id_lookup(&l, static_cast<a_namespace_ptr>(friend_template->parent), LUF_SEE_INVISIBLE);
+  if (found != nullptr && found->kind == sk_overloaded_function)
+    for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
+      if (f->kind == sk_function_template)
+        found = f;
+  for (a_function_template_info *o = function_template_info_of(found); o != nullptr; o = o->next_overload)
+    if (!o->has_body && o->friend_of == nullptr && declare_same_function_template(*o, *info))
+      return true;
+  return false;
+}
+
 // A friend template defined again, in a class or in ns itself: 247.
 void check_friend_template_redefinition(const a_function_template_info &info, a_namespace_ptr ns) {
   a_symbol *defined = friend_template_defined_alike(info, ns);
@@ -6850,8 +6879,9 @@ a_function_instance *function_instance(a_function_template_info *info,
         marked_instance_names.insert(std::string(inst->symbol->header->name, inst->symbol->header->length));
     }
     // A member template's definition may follow outside its class, an exported
-    // template's may be in another source.
-    if (info->has_body || info->member_of != nullptr || info->exported)
+    // template's may be in another source, a namespace template's in a class that
+    // defines it as a friend.
+    if (info->has_body || info->member_of != nullptr || info->exported || info->friend_of == nullptr)
       pending_function_bodies.push_back({info, inst.get()});
   }
   info->instances.push_back(std::move(inst));
@@ -11327,6 +11357,11 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
         def->param_count == info->param_types.size() &&
         def->inner.params.size() == info->params.params.size())
       candidates.push_back(def.get());
+  // A specialization declared alone ("template <> template <class U> int A<char>::f(U);")
+  // may be defined later.
+  for (a_member_template_definition *def : candidates)
+    if (def->has_body)
+      return def;
   if (!candidates.empty())
     return candidates.front();
   for (const auto &def : source->member_template_definitions)
@@ -12658,10 +12693,18 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
     inst->defined = true;
     return false;
   }
+  a_function_template_info *friend_definition =
+      exported == nullptr && !info->has_body && info->member_of == nullptr && info->friend_of == nullptr
+          ? friend_definition_of(info)
+          : nullptr;
   if (exported != nullptr) {
     defining = exported;
     definition = &exported->definition;
     name_token = exported->name_token;
+  } else if (friend_definition != nullptr) {
+    defining = friend_definition;
+    definition = &friend_definition->definition;
+    name_token = friend_definition->name_token;
   } else if (!info->has_body || (info->member_of != nullptr && specialized_for_instance(info))) {
     if (info->outside == nullptr)
       info->outside = outside_definition_of(info);
@@ -12712,7 +12755,7 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
     std::vector<a_symbol *> own = enter_template_param_bindings(&outside->inner, inst->args);
     bindings.insert(bindings.end(), own.begin(), own.end());
   } else {
-    for (a_class_instance *outer = info->params.enclosing_instance;
+    for (a_class_instance *outer = defining->params.enclosing_instance;
          outer != nullptr && outer->source; outer = outer->source->enclosing_instance) {
       std::vector<a_symbol *> more =
           enter_template_param_bindings(outer->source, outer->source_args);
@@ -12724,24 +12767,26 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
   int reopened = info->member_of != nullptr ? reactivate_member_class_scopes(info->member_of)
                                             : reactivate_namespace_scopes(template_namespace(&info->params));
   int declared_in = info->member_of == nullptr && reopened > 0 ? scope_stk_top : -1;
-  if (definition == &info->definition && friend_defined_in_class(*info)) {
+  if (definition == &defining->definition && friend_defined_in_class(*defining)) {
     // Its class's members are seen as where it is written.
     if (declared_in < 0)
       declared_in = decl_scope_index;
-    reopened += reactivate_class_scopes(info->friend_of);
+    reopened += reactivate_class_scopes(defining->friend_of);
   }
+  if (friend_definition != nullptr)
+    add_friend_routine(friend_definition->friend_of, routine, &inst->symbol->decl_position);
   a_namespace_declaration_scope in_namespace(declared_in);
-  a_class_instance *owner = info->member_of != nullptr   ? class_instance_of(info->member_of)
-                            : info->friend_of != nullptr ? class_instance_of(info->friend_of)
-                                                         : nullptr;
+  a_class_instance *owner = info->member_of != nullptr       ? class_instance_of(info->member_of)
+                            : defining->friend_of != nullptr ? class_instance_of(defining->friend_of)
+                                                             : nullptr;
   if (owner != nullptr)
     instantiation_stack.push_back(owner);
   // Templates bound where they are defined: the body sees the namespaces' names
   // declared up to the template's definition, and its own parameters.
   unsigned long limit = 0;
-  if (parse_templates && info->member_of == nullptr && info->friend_of == nullptr && outside == nullptr)
+  if (parse_templates && info->member_of == nullptr && defining->friend_of == nullptr && outside == nullptr)
     limit = info->params.definition_sequence;
-  else if (dep_name && info->friend_of == nullptr)
+  else if (dep_name && defining->friend_of == nullptr)
     limit = member_template_definition_point(info, outside);
   a_definition_point_limit at_definition(limit, bindings);
   rescan_reusable_token_cache(definition);
@@ -12846,7 +12891,7 @@ void add_friend_function_templates(a_type_ptr cls, const a_symbol_header *name,
   if (it == friend_function_templates.end())
     return;
   for (a_symbol *templ : it->second)
-    if (templ->header == name)
+    if (templ->header == name && !friend_defines_namespace_template(templ))
       found->push_back(templ);
 }
 
