@@ -457,6 +457,19 @@ struct a_friend_instance {
 std::vector<a_friend_instance> friend_instances;
 // The friend function templates each class defines in its body.
 std::unordered_map<a_type_ptr, std::vector<a_symbol *>> friend_function_templates;
+// A member function template of another class that a class befriends ("template <class U>
+// friend void S<T>::f(U);", or of every instance of a class template: "template <class U>
+// template <class V> friend void S<U>::f(V);"): each instance of it with that number of
+// parameters is a friend.
+struct a_friend_member_template {
+  a_type_ptr befriending = nullptr;
+  a_type_ptr owner = nullptr;               // the class whose member it is
+  a_class_template_info *owner_template = nullptr; // or the class template of every such class
+  a_symbol_header *name = nullptr;
+  size_t param_count = 0;
+  a_source_position position{};
+};
+std::vector<a_friend_member_template> friend_member_templates;
 
 // A function template named with explicit arguments ("f<int>"): a symbol of its own, not
 // entered in any scope, that stands for the template's overloads with those arguments.
@@ -701,6 +714,7 @@ void release_unit_templates() {
   friend_class_templates.clear();
   friend_instances.clear();
   friend_function_templates.clear();
+  friend_member_templates.clear();
   specialized_member_classes.clear();
   specialized_member_class_bodies.clear();
   il_template_records.clear();
@@ -730,7 +744,7 @@ void release_unit_templates() {
   X(can_instantiate_classes)                                                                       \
   X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
   X(specialized_member_classes) X(specialized_member_class_bodies) X(friend_class_templates) X(friend_instances)                   \
-  X(friend_function_templates) X(held_member_classes) X(held_default_arguments)                \
+  X(friend_function_templates) X(friend_member_templates) X(held_member_classes) X(held_default_arguments) \
   X(holding_default_arguments_of) X(holding_enclosing) X(holding_visible_until)                \
   X(first_routine_use)
 struct a_unit_template_state {
@@ -2909,6 +2923,157 @@ a_boolean friend_function_template_instance() {
 }
 
 namespace {
+
+a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *name);
+
+// The instance of a member function template becomes the class's friend when the friend
+// declaration names its template.
+void befriend_member_template_instance(const a_friend_member_template &f, a_function_template_info *info,
+                                       a_function_instance *inst) {
+  if (inst->symbol == nullptr || inst->symbol->kind_data.routine == nullptr || info->member_of == nullptr ||
+      info->params.symbol == nullptr || info->params.symbol->header != f.name ||
+      info->param_types.size() != f.param_count)
+    return;
+  a_type_ptr cls = f_skip_typerefs(info->member_of);
+  a_class_instance *of = class_instance_of(cls);
+  if (cls != f.owner && (f.owner_template == nullptr || of == nullptr || of->templ != f.owner_template))
+    return;
+  add_friend_routine(f.befriending, inst->symbol->kind_data.routine, &f.position);
+}
+
+// The parameters a declarator's list at "(" writes: "()" none.
+size_t written_parameter_count(const a_cached_token *lparen) {
+  size_t count = 0;
+  a_boolean in_parameter = false;
+  a_token_nesting nesting;
+  for (const a_cached_token *t = lparen->next; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (nesting.at_top() && t->code == tok_rparen)
+      break;
+    if (nesting.at_top() && t->code == tok_comma) {
+      in_parameter = false;
+    } else if (!in_parameter) {
+      in_parameter = true;
+      ++count;
+    }
+    nesting.note(t->code);
+  }
+  return count;
+}
+
+// "template <class U> friend void S<T>::f(U);" (a member template of one class) or
+// "template <class U> template <class V> friend void S<U>::f(V);" (of every instance of S)
+// in a class body, after the first clause: every instance of that member template with as
+// many parameters is a friend of the class. False, with the tokens put back, for any other
+// declaration.
+a_boolean friend_member_template_declaration(const a_class_template_info &params) {
+  if (scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
+    return false;
+  a_token_cache ahead;
+  init_token_cache(&ahead, 0);
+  a_token_nesting nesting;
+  while (curr_token != tok_end_of_source &&
+         !(nesting.at_top() && (curr_token == tok_semicolon || curr_token == tok_lbrace))) {
+    nesting.note(curr_token);
+    cache_curr_token(&ahead);
+    get_token();
+  }
+  a_boolean declaration_only = curr_token == tok_semicolon;
+  // The clauses after the first.
+  int clauses = 1;
+  a_cached_token *t = ahead.first;
+  while (t != nullptr && t->code == kw_template && t->next != nullptr && t->next->code == tok_lt) {
+    t = after_template_args(t->next);
+    ++clauses;
+  }
+  // The qualified name of the member: "S<...>::f(", "N::S<...>::f(" or "A::f(".
+  a_cached_token *start = nullptr, *qualifier = nullptr, *colons = nullptr, *name = nullptr;
+  a_boolean after_args = false;
+  if (t != nullptr && t->code == kw_friend)
+    for (a_cached_token *u = t->next; u != nullptr && u->code != tok_lparen; u = u->next) {
+      if (u->code == tok_identifier && u->extra_kind == ctk_locator && u->next != nullptr) {
+        a_cached_token *after = u->next->code == tok_lt ? after_template_args(u->next) : u->next;
+        if (after != nullptr && after->code == tok_colon_colon && after->next != nullptr &&
+            after->next->code == tok_identifier && after->next->next != nullptr &&
+            after->next->next->code == tok_lparen) {
+          qualifier = u;
+          colons = after;
+          name = after->next;
+          if (start == nullptr)
+            start = u;
+          break;
+        }
+      }
+      a_boolean qualifying = u->code == tok_colon_colon ||
+                             (u->code == tok_identifier && u->next != nullptr && u->next->code == tok_colon_colon);
+      if (!qualifying)
+        start = nullptr;
+      else if (start == nullptr && !after_args)
+        start = u;
+      after_args = u->code == tok_gt;
+    }
+  a_symbol *named = qualifier != nullptr ? symbol_named_by(ahead.first, qualifier) : nullptr;
+  a_class_template_info *templ = named != nullptr && named->kind == sk_class_template ? template_info_of(named)
+                                                                                     : nullptr;
+  // Of every instance: the arguments are the first clause's parameters, in order.
+  a_boolean every_instance = false;
+  if (templ != nullptr && qualifier->next->code == tok_lt && clauses == 2) {
+    every_instance = true;
+    size_t index = 0;
+    for (a_cached_token *u = qualifier->next->next; u != nullptr && u != colons; u = u->next) {
+      a_boolean last = u->next != nullptr && u->next == colons;
+      if (last && u->code == tok_gt)
+        break;
+      if (index >= params.params.size() || u->code != tok_identifier || u->extra_kind != ctk_locator ||
+          u->extra.locator.header != params.params[index]->name || u->next == nullptr ||
+          (u->next->code != tok_comma && u->next->code != tok_gt)) {
+        every_instance = false;
+        break;
+      }
+      ++index;
+      u = u->next; // the "," or ">"
+      if (u->code == tok_gt)
+        break;
+    }
+    every_instance = every_instance && index == params.params.size() && templ->primary == nullptr;
+  }
+  if (name == nullptr || !declaration_only || start == nullptr || (!every_instance && clauses != 1) ||
+      (every_instance && clauses != 2) || (class_type_of_symbol(named) == nullptr && templ == nullptr)) {
+    rescan_token_cache(&ahead);
+    return false;
+  }
+  a_friend_member_template f;
+  f.befriending = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
+  f.name = name->extra.locator.header;
+  f.param_count = written_parameter_count(name->next);
+  f.position = name->position;
+  if (every_instance) {
+    f.owner_template = templ;
+  } else {
+    // The class as the qualifier names it here (with the enclosing instance's arguments).
+    a_token_cache tokens;
+    init_token_cache(&tokens, 1);
+    for (a_cached_token *u = start; u != colons; u = u->next)
+      append_cached_token(&tokens, copy_of_cached_token(u));
+    add_end_of_source_token_to_cache(&tokens);
+    rescan_reusable_token_cache(&tokens);
+    a_type_ptr type = error_type();
+    scan_type_name(&type, nullptr, nullptr);
+    end_cached_replay();
+    for (a_cached_token *u = tokens.first; u != nullptr; u = u->next)
+      if (u->extra_kind == ctk_constant)
+        u->extra_kind = ctk_none; // the declaration's tokens own them
+    free_cached_token_list(tokens.first);
+    f.owner = is_error_type(type) ? nullptr : f_skip_typerefs(type);
+  }
+  rescan_token_cache(&ahead);
+  skip_past_semicolon();
+  if (f.owner == nullptr && f.owner_template == nullptr)
+    return true;
+  friend_member_templates.push_back(f);
+  for (const auto &made : function_instances_in_order)
+    befriend_member_template_instance(f, made.first, made.second);
+  return true;
+}
 
 // "template <...> friend class X;" in a class body: every instance of a class template
 // named X, made before or after, is a friend of the class.
@@ -6862,9 +7027,12 @@ a_function_instance *function_instance(a_function_template_info *info,
       add_friend_routine(info->friend_of, inst->symbol->kind_data.routine, &inst->symbol->decl_position);
   }
   if (inst->symbol != nullptr && (inst->symbol->kind == sk_routine || inst->symbol->kind == sk_member_function) &&
-      inst->symbol->kind_data.routine != nullptr)
+      inst->symbol->kind_data.routine != nullptr) {
     for (const auto &f : friend_instances)
       befriend_if_named(f, info, inst.get());
+    for (const auto &f : friend_member_templates)
+      befriend_member_template_instance(f, info, inst.get());
+  }
   if (inst->symbol != nullptr) {
     function_instances_in_order.push_back({info, inst.get()});
     instance_templates[inst->symbol] = info;
@@ -13079,6 +13247,9 @@ void template_declaration() {
   // A local class has no member templates, nor friend templates.
   if (in_class && (scope_entry(decl_scope_index)->flags1 & SF1E_IN_LOCAL_CLASS))
     error_at_pos(curr_token == kw_friend ? 978 : 437, &position);
+  if (in_class && (curr_token == kw_friend || curr_token == kw_template) &&
+      friend_member_template_declaration(*info))
+    return;
   if (curr_token == kw_template && in_class) {
     error_at_curr_pos(777);
     skip_past_semicolon();

@@ -82,4 +82,74 @@ TEST(TemplateInstanceSources, MemberTemplateSpecializedForAnInstanceAndDefinedAf
                       "template <> template <class U> int A<char>::g(U u) { return 100 * (int)u; }\n"});
 }
 
+// A class befriends a member function template of another class: of one class ("S<T>::f",
+// "A::f"), or of every instance of a class template (two clauses, "S<U>::f").
+const a_template_program friend_member_template_programs[] = {
+    {"a class template's instance befriends a member template of the instance its argument names",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "template <class T> class C;\n"
+     "template <class T> struct S {\n"
+     "  template <class U> int f(U, U) { return 0; }\n"
+     "  template <class U> int f(U u) { C<T> c; c.i = 3; return c.i + (int)u; }\n"
+     "};\n"
+     "template <class T> class C {\n"
+     "  template <class U> friend int S<T>::f(U);\n"
+     "  int i;\n"
+     "};\n"
+     "int main() { S<int> si; printf(\"%d %d\\n\", si.f(3.0), si.f(1, 2)); return 0; }\n"},
+    {"a class template's instances befriend a member template of every instance of another",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "template <class T> class C;\n"
+     "template <class U> struct S {\n"
+     "  template <class V> int f(V v) { C<V> cv; cv.i = (int)sizeof(U); return cv.i + (int)v; }\n"
+     "};\n"
+     "template <class T> class C {\n"
+     "  template <class U> template <class V> friend int S<U>::f(V);\n"
+     "  int i;\n"
+     "};\n"
+     "int main() { S<int> si; S<char> sc; printf(\"%d %d\\n\", si.f(3.0), sc.f('a')); return 0; }\n"},
+    {"a plain class befriends member templates of a plain class and of a namespace's class template",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct A { template <class U> int f(U u); };\n"
+     "namespace N { template <class T> struct S { template <class U> int g(U u); }; }\n"
+     "class B {\n"
+     "  template <class U> friend int A::f(U);\n"
+     "  template <class T> template <class U> friend int N::S<T>::g(U);\n"
+     "  int secret;\n"
+     "public:\n"
+     "  B() : secret(7) {}\n"
+     "};\n"
+     "template <class U> int A::f(U u) { B b; return b.secret + (int)u; }\n"
+     "template <class T> template <class U> int N::S<T>::g(U u) { B b; return b.secret * (int)sizeof(T) + (int)u; }\n"
+     "int main() { A a; N::S<short> s; printf(\"%d %d %d\\n\", a.f(1), a.f('a'), s.g(3)); return 0; }\n"},
+};
+
+TEST(TemplateInstanceSources, FriendMemberTemplatesOfOtherClassesReachPrivateMembersAsInGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const a_template_program &p : friend_member_template_programs)
+    expect_runs_as_gpp(p);
+}
+
+// Only the instances of the member template named, of the class named, with as many
+// parameters, are friends.
+TEST(TemplateInstanceSources, AFriendMemberTemplateBefriendsNoOtherClassesOrOverloads) {
+  expect_cpp_snippet("S<T>::f(U) of C<int> befriends neither S<long>::f nor S<int>::f(U, U)",
+                     "template <class T> class C;\n"
+                     "template <class T> struct S {\n"
+                     "  template <class U> int f(U) { C<int> c; return c.i; }\n"
+                     "  template <class U> int f(U, U) { C<int> c; return c.i; }\n"
+                     "};\n"
+                     "template <class T> class C {\n"
+                     "  template <class U> friend int S<T>::f(U);\n"
+                     "  int i;\n"
+                     "};\n"
+                     "int main() { S<int> a; S<long> b; return a.f(1.0) + a.f(1, 2) + b.f(1); }\n",
+                     "t.cpp(4):E0520265:Member \"C<int>::i\" (declared at line 8) is inaccessible\n"
+                     "          Instantiation of function \"S<int>::f<int>(int, int)\" at line 10\n"
+                     "t.cpp(3):E0520265:Member \"C<int>::i\" (declared at line 8) is inaccessible\n"
+                     "          Instantiation of function \"S<long>::f<int>(int)\" at line 10\n",
+                     2);
+}
+
 } // namespace
