@@ -8144,6 +8144,13 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
   def->is_function = def->special != 0 || member_name->next->code == tok_lparen;
   if (def->special == 0 && def->is_function && initializer_in_parentheses(member_name->next))
     def->is_function = false; // "template <class T> int A<T>::n(3);"
+  if (def->special == 0 && def->is_function && def->member_class_path.empty() && def->member_template == nullptr) {
+    // "template <class T> const bool A<T>::b(init());" of "static const bool b;".
+    const a_cached_token *declared = nullptr;
+    static_member_type_in_body(owner->body.first, member_name->extra.locator.header, &declared);
+    if (declared != nullptr)
+      def->is_function = false;
+  }
   if (def->special == 0 && owner->defined && def->member_class_path.empty() &&
       def->member_template == nullptr) {
     // The member must be declared in the class body.

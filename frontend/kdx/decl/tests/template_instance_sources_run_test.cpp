@@ -152,4 +152,33 @@ TEST(TemplateInstanceSources, AFriendMemberTemplateBefriendsNoOtherClassesOrOver
                      2);
 }
 
+// Static data members of class templates defined outside with a parenthesized initializer
+// that calls a function ("X<T>::cflag (setFlag ())") are data, also for an explicit
+// instantiation of the member alone.
+TEST(TemplateInstanceSources, StaticMembersInitializedByACallInParenthesesAreInstantiableDataAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_runs_as_gpp({"static members with parenthesized call initializers, instantiated one by one",
+                      "extern \"C\" int printf(const char *, ...);\n"
+                      "static int inited = 0;\n"
+                      "static bool set_flag() { inited++; return true; }\n"
+                      "static int twice(int v) { return 2 * v; }\n"
+                      "template <class T> struct X {\n"
+                      "  static const bool cflag;\n"
+                      "  static bool flag;\n"
+                      "  static const int n;\n"
+                      "};\n"
+                      "template <class T> const bool X<T>::cflag (set_flag ());\n"
+                      "template <class T> bool X<T>::flag (set_flag ());\n"
+                      "template <class T> const int X<T>::n (twice (sizeof (T)));\n"
+                      "int main() {\n"
+                      "  printf(\"%d %d %d %d %d\\n\", X<int>::cflag, X<int>::flag, X<float>::cflag, X<char>::n, inited);\n"
+                      "  return 0;\n"
+                      "}\n"
+                      "template const bool X<int>::cflag;\n"
+                      "template bool X<int>::flag;\n"
+                      "template const bool X<float>::cflag;\n"
+                      "template const int X<char>::n;\n"});
+}
+
 } // namespace
