@@ -181,4 +181,28 @@ TEST(TemplateInstanceSources, StaticMembersInitializedByACallInParenthesesAreIns
                       "template const int X<char>::n;\n"});
 }
 
+// A function returning "const void" returns nothing: no incomplete result, no missing
+// return, also for a template's static member whose address is taken.
+TEST(TemplateInstanceSources, FunctionsReturningQualifiedVoidReturnNothingAsInGppBuild) {
+  expect_cpp_snippet("const void results",
+                     "static const void f() {}\n"
+                     "template <class T> struct A {\n"
+                     "  A() { const void (*p)() = foo; p(); }\n"
+                     "  static const void foo() {}\n"
+                     "};\n"
+                     "int main() { A<int> a; (void)a; f(); return 0; }\n",
+                     "", 0);
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_runs_as_gpp({"const void results",
+                      "extern \"C\" int printf(const char *, ...);\n"
+                      "static int calls = 0;\n"
+                      "static const void bump() { ++calls; }\n"
+                      "template <class T> struct A {\n"
+                      "  A() { const void (*p)() = foo; p(); bump(); }\n"
+                      "  static const void foo() { calls += (int)sizeof(T); return; }\n"
+                      "};\n"
+                      "int main() { A<int> a; A<char> b; (void)a; (void)b; printf(\"%d\\n\", calls); return 0; }\n"});
+}
+
 } // namespace
