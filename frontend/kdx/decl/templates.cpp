@@ -3679,12 +3679,15 @@ a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *nam
 a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token **member_name,
                                     a_cached_token **member_template = nullptr) {
   a_token_nesting nesting;
+  // Inside the parentheses of a declarator ("int (*A<T>::p)(int)"): a "(" before "*", "&"
+  // or "(", then only those and qualifiers.
+  a_boolean in_declarator = false;
   for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source;
        t = t->next) {
     if (nesting.at_top() &&
         (t->code == tok_lbrace || t->code == tok_assign || t->code == tok_semicolon))
       break;
-    if (nesting.at_top() && t->code == tok_identifier && t->next != nullptr &&
+    if ((nesting.at_top() || in_declarator) && t->code == tok_identifier && t->next != nullptr &&
         t->next->code == tok_lt) {
       if (template_info_of(symbol_named_by(tokens.first, t)) != nullptr) {
         a_cached_token *u = after_template_args(t->next);
@@ -3725,7 +3728,8 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
             (n->code == kw_operator ||
              (n->code == tok_identifier && n->next != nullptr &&
               (n->next->code == tok_lparen || n->next->code == tok_assign ||
-               n->next->code == tok_semicolon || n->next->code == tok_lbracket)))) {
+               n->next->code == tok_semicolon || n->next->code == tok_lbracket ||
+               (in_declarator && n->next->code == tok_rparen))))) {
           *member_name = n;
           if (member_template != nullptr)
             *member_template = found_template;
@@ -3733,6 +3737,11 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
         }
       }
     }
+    if (t->code == tok_lparen)
+      in_declarator = ((nesting.at_top() && t != tokens.first) || in_declarator) && t->next != nullptr &&
+                      (t->next->code == tok_star || t->next->code == tok_and || t->next->code == tok_lparen);
+    else if (t->code != tok_star && t->code != tok_and && t->code != kw_const && t->code != kw_volatile)
+      in_declarator = false;
     nesting.note(t->code);
   }
   return nullptr;

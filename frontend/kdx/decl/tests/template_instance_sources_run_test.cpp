@@ -205,4 +205,33 @@ TEST(TemplateInstanceSources, FunctionsReturningQualifiedVoidReturnNothingAsInGp
                       "int main() { A<int> a; A<char> b; (void)a; (void)b; printf(\"%d\\n\", calls); return 0; }\n"});
 }
 
+// Static data members of class templates defined outside through a declarator in
+// parentheses ("int (*Set<T>::cmp)(const T &, const T &) = &gen;"), beside a member
+// function template whose parameter types name the class template.
+TEST(TemplateInstanceSources, StaticMembersDefinedThroughParenthesizedDeclaratorsRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_runs_as_gpp({"static members defined through parenthesized declarators",
+                      "extern \"C\" int printf(const char *, ...);\n"
+                      "template <class T> int gen(const T &a, const T &b) { return a < b ? -1 : a == b ? 0 : 1; }\n"
+                      "template <class T> struct Set {\n"
+                      "  typedef int (*Compare)(const T &, const T &);\n"
+                      "  static Compare cmp1;\n"
+                      "  static int (*cmp2)(const T &, const T &);\n"
+                      "  static int (*row)[3];\n"
+                      "  static int table[2][3];\n"
+                      "  template <class U> static int count(const Set<U> &) { return (int)sizeof(U); }\n"
+                      "};\n"
+                      "template <class T> typename Set<T>::Compare Set<T>::cmp1 = &gen;\n"
+                      "template <class T> int (*Set<T>::cmp2)(const T &, const T &) = &gen;\n"
+                      "template <class T> int Set<T>::table[2][3] = {{1, 2, 3}, {4, 5, 6}};\n"
+                      "template <class T> int (*Set<T>::row)[3] = &Set<T>::table[1];\n"
+                      "int main() {\n"
+                      "  Set<long> s;\n"
+                      "  printf(\"%d %d %d %d %d\\n\", Set<int>::cmp1(1, 2), Set<int>::cmp2(5, 5), Set<char>::cmp2('b', 'a'),\n"
+                      "         (*Set<int>::row)[2], Set<int>::count(s));\n"
+                      "  return 0;\n"
+                      "}\n"});
+}
+
 } // namespace
