@@ -9426,8 +9426,13 @@ a_boolean held_member_needed(const a_held_member_body &held, a_boolean *only_mod
       r->instantiation_requested || r->is_virtual ||
       in_explicitly_instantiated_member_class(class_of_member_routine(r)))
     return true;
-  if (r->special_kind == 1 || r->special_kind == 2)
+  if (r->special_kind == 2)
     return true;
+  // Default and copy constructors are used where objects are made and copied; another
+  // constructor only when a construction chose it ("vec(const vec<n - 1> &, double)"
+  // would otherwise need the next instance down without end).
+  if (r->special_kind == 1)
+    return is_default_constructor(r, false) || is_copy_constructor(r, class_of_member_routine(r), nullptr, false);
   if (r->special_kind == 4 && (r->operator_kind <= 4 || r->operator_kind == 15))
     return true;
   // Needed only because mode "all" defines every member: counted against the template.

@@ -234,4 +234,41 @@ TEST(TemplateInstanceSources, StaticMembersDefinedThroughParenthesizedDeclarator
                       "}\n"});
 }
 
+// A constructor of a class instance is read when a construction chooses it (or, for a
+// default or copy constructor, always): "vec(const vec<n - 1> &, double)" of "vec<3>"
+// needs "vec<0>" only when called down to there. Constructions through "=", "new", base
+// initializers, temporaries and by-value arguments choose theirs.
+TEST(TemplateInstanceSources, ConstructorsOfInstancesAreReadOnlyWhenAConstructionChoosesThemAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_runs_as_gpp({"constructors read when chosen",
+                      "extern \"C\" int printf(const char *, ...);\n"
+                      "template <int n> class vec {\n"
+                      "  double x[n];\n"
+                      "public:\n"
+                      "  vec() { for (int i = 0; i < n; ++i) x[i] = i; }\n"
+                      "  vec(const vec<n - 1> &v, const double &y) { for (int i = 0; i < n - 1; ++i) x[i] = v(i); x[n - 1] = y; }\n"
+                      "  double operator()(int i) const { return x[i]; }\n"
+                      "};\n"
+                      "template <class T> struct Box {\n"
+                      "  T v;\n"
+                      "  Box(T a) : v(a) {}\n"
+                      "  Box(T a, T b) : v(a + b) {}\n"
+                      "  Box(const char *) : v(-1) {}\n"
+                      "};\n"
+                      "template <class T> struct Derived : Box<T> { Derived(T a) : Box<T>(a, a) {} };\n"
+                      "template <class T> int take(Box<T> b) { return (int)b.v; }\n"
+                      "int main() {\n"
+                      "  vec<3> a;\n"
+                      "  vec<4> b(a, 9.5);\n"
+                      "  Box<int> c = 5;\n"
+                      "  Box<long> *d = new Box<long>(2L, 3L);\n"
+                      "  Derived<short> e(4);\n"
+                      "  int f = take(Box<char>(\"x\")) + take<int>(7) + (int)Box<int>(1, 1).v;\n"
+                      "  printf(\"%g %g %d %ld %d %d\\n\", b(1), b(3), c.v, d->v, (int)e.v, f);\n"
+                      "  delete d;\n"
+                      "  return 0;\n"
+                      "}\n"});
+}
+
 } // namespace
