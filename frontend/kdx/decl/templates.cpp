@@ -8788,10 +8788,47 @@ a_boolean in_explicitly_instantiated_member_class(a_type_ptr cls) {
   return false;
 }
 
+// Whether an operator function defined outside its class is one that objects use without
+// naming it (copy assignment, the class's new and delete) or a conversion function.
+a_boolean operator_used_implicitly(const a_member_definition &def) {
+  a_cached_token *open = nullptr;
+  int kind = operator_kind_after(def.member_name, &open);
+  return kind <= 4 || kind == 15;
+}
+
+// Whether an expression used an operator function of the class that the definition may
+// define (called, its address taken, or virtual): one with the definition's operator and
+// number of parameters, not an instance of a member template.
+a_boolean operator_of_class_used(const a_member_definition &def, a_type_ptr cls) {
+  a_cached_token *open = nullptr;
+  int kind = operator_kind_after(def.member_name, &open);
+  std::vector<an_il_scope_ptr> scopes;
+  collect_namespace_scopes(il_header.file_scope, scopes);
+  for (an_il_scope_ptr scope : scopes)
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
+      if (!r->source_corresp.is_class_member || r->source_corresp.parent != cls || r->special_kind != 4 ||
+          int(r->operator_kind) != kind ||
+          !(r->called || r->address_taken || r->is_virtual || r->instantiation_requested) ||
+          (r->source_corresp.symbol != nullptr && instance_templates.count(r->source_corresp.symbol) != 0))
+        continue;
+      a_type_ptr type = f_skip_typerefs(r->type);
+      size_t count = 0;
+      if (type->kind == tk_routine && type->variant.routine.extra_info != nullptr)
+        for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr; p = p->next)
+          ++count;
+      // The lowering may have given it its "this" parameter by now.
+      if (count == def.param_count || count == def.param_count + 1)
+        return true;
+    }
+  return false;
+}
+
 a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst,
                                    a_type_ptr cls) {
   if (inst->explicitly_instantiated || in_explicitly_instantiated_member_class(f_skip_typerefs(cls)))
     return true;
+  if (def.special == 4 && !operator_used_implicitly(def) && !operator_of_class_used(def, cls))
+    return false;
   if (def.special != 0)
     return !special_members_defined_elsewhere(def, cls);
   a_locator locator = empty_locator;
@@ -13069,6 +13106,8 @@ void define_pending_function_instances() {
   report_exported_members_not_defined();
   discard_held_member_bodies();
 }
+
+a_boolean type_names_template_stand_in(a_type_ptr type) { return mentions_stand_in(type); }
 
 void check_member_templates_of_plain_class(a_type_ptr type) {
   check_member_templates_of_plain_class_now(type);

@@ -271,4 +271,59 @@ TEST(TemplateInstanceSources, ConstructorsOfInstancesAreReadOnlyWhenAConstructio
                       "}\n"});
 }
 
+// An operator function of a class template defined outside the class is read for an
+// instance only when used (copy assignment, new and delete always): "f()" of a functor
+// taking one argument is never read when only the member template "operator()(T)" is
+// called, also with explicit arguments.
+TEST(TemplateInstanceSources, OperatorsDefinedOutsideAreReadOnlyWhenUsedAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_runs_as_gpp({"operators defined outside read when used",
+                      "extern \"C\" int printf(const char *, ...);\n"
+                      "struct One { int operator()(int a) const { return a * 2; } };\n"
+                      "struct Zero { int operator()() const { return 5; } int operator()(int a) const { return a; } };\n"
+                      "template <class F> struct Adaptor {\n"
+                      "  int operator()() const;\n"
+                      "  template <class T> int operator()(T a) const { return f((int)a); }\n"
+                      "  int operator[](int i) const;\n"
+                      "  Adaptor &operator=(const Adaptor &o);\n"
+                      "  F f;\n"
+                      "  int copies;\n"
+                      "};\n"
+                      "template <class F> int Adaptor<F>::operator()() const { return f(); }\n"
+                      "template <class F> int Adaptor<F>::operator[](int i) const { return f(i, i); }\n"
+                      "template <class F> Adaptor<F> &Adaptor<F>::operator=(const Adaptor &o) { copies = o.copies + 1; return *this; }\n"
+                      "int main() {\n"
+                      "  Adaptor<One> a, b; a.copies = 0; b = a;\n"
+                      "  Adaptor<Zero> z;\n"
+                      "  printf(\"%d %d %d %d %d\\n\", a(3), a.template operator()<char>('a'), b.copies, z(), z(4L));\n"
+                      "  return 0;\n"
+                      "}\n"});
+}
+
+// A definition is read for its messages with stand-ins for its parameters: a member of a
+// class instance with a stand-in among its arguments ("typename trait<F>::type") is a type
+// that depends on them even when the template's own definition declares no such member, so
+// a member declared with it still matches its definition outside the class.
+TEST(TemplateInstanceSources, TypenameMembersOfInstancesOfStandInsDependOnTheParameters) {
+  expect_cpp_snippet("typename of an instance's member that only a specialization declares",
+                     "template <class T> struct trait { };\n"
+                     "template <class F> struct AF {\n"
+                     "  typedef typename trait<F>::result_type result_type;\n"
+                     "  result_type operator()() const;\n"
+                     "  template <class A> int operator()(A a) const { return 1; }\n"
+                     "};\n"
+                     "template <class F> typename AF<F>::result_type AF<F>::operator()() const { return 2; }\n"
+                     "template <> struct trait<int> { typedef long result_type; };\n"
+                     "int main() { AF<int> f; return (int)f() + f('c') != 3; }\n",
+                     "", 0);
+  expect_cpp_snippet("a member no instance of the class declares is still refused in an instance",
+                     "template <class T> struct trait { };\n"
+                     "template <class F> struct AF { typedef typename trait<F>::result_type result_type; };\n"
+                     "int main() { AF<int> f; (void)f; return 0; }\n",
+                     "t.cpp(2):E0520079:Expected a type specifier\n"
+                     "          Instantiation of class \"AF<int>\" at line 3\n",
+                     2);
+}
+
 } // namespace
