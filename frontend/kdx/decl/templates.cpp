@@ -2092,9 +2092,10 @@ a_type_ptr plain_class_enclosing(const a_class_template_info *templ) {
 
 a_namespace_ptr namespace_enclosing_class(a_type_ptr cls);
 
-// The class that declares a member class template, a plain class or a member class of an
-// instance ("A<int>::B" for "A<T>::B::C"): its instances see that class's names (its own
-// included) and the scopes around it. Null for other templates.
+// The class that declares a member class template, a plain class, a class instance or a
+// member class of an instance ("A<int>::B" for "A<T>::B::C"): its instances see that
+// class's names (its own included, "typedef double X;" of "A<int>") and the scopes around
+// it. Null for other templates.
 a_type_ptr class_enclosing_member_template(const a_class_template_info *templ) {
   if (a_type_ptr plain = plain_class_enclosing(templ))
     return plain;
@@ -2102,8 +2103,7 @@ a_type_ptr class_enclosing_member_template(const a_class_template_info *templ) {
   if (templ->enclosing_instance == nullptr || symbol == nullptr ||
       !(symbol->flags1 & SF1_IS_CLASS_MEMBER) || symbol->parent == nullptr)
     return nullptr;
-  a_type_ptr cls = static_cast<a_type_ptr>(symbol->parent);
-  return cls != templ->enclosing_instance->type ? cls : nullptr;
+  return static_cast<a_type_ptr>(symbol->parent);
 }
 
 // The namespace whose names a template's instances see: its own, or for a member template

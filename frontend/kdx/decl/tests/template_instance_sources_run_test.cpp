@@ -326,4 +326,34 @@ TEST(TemplateInstanceSources, TypenameMembersOfInstancesOfStandInsDependOnThePar
                      2);
 }
 
+// A member class template of a class template's instance sees the instance's members
+// (typedefs, enumerators, static member functions) before its own bases' and the
+// namespace's, in its body and in a static member defined outside through both classes.
+TEST(TemplateInstanceSources, MemberClassTemplatesOfInstancesSeeTheInstancesMembersAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_runs_as_gpp({"member class templates see their instance's members",
+                      "extern \"C\" int printf(const char *, ...);\n"
+                      "template <class T> struct O { typedef char X; enum { N = 1 }; };\n"
+                      "template <class T> struct S {\n"
+                      "  typedef double X;\n"
+                      "  enum { N = 3 };\n"
+                      "  static int scale() { return (int)sizeof(T); }\n"
+                      "  template <class U> struct I : public O<U> {\n"
+                      "    static X x;\n"
+                      "    X y;\n"
+                      "    int a[N];\n"
+                      "    int f() const { return scale() * 10 + (int)sizeof(U); }\n"
+                      "  };\n"
+                      "  I<short> member;\n"
+                      "};\n"
+                      "template <class T> template <class U> typename S<T>::X S<T>::I<U>::x;\n"
+                      "int main() {\n"
+                      "  S<int>::I<char> i;\n"
+                      "  S<char> s;\n"
+                      "  printf(\"%d %d %d %d %d\\n\", (int)sizeof(S<int>::I<double>::x), (int)sizeof(i.y), (int)sizeof(i.a), i.f(), s.member.f());\n"
+                      "  return 0;\n"
+                      "}\n"});
+}
+
 } // namespace
