@@ -251,6 +251,10 @@ struct a_class_template_info {
   a_boolean exported_members_found = false; // another source defines some of them
   // The stand-in of a template template parameter (never defined).
   a_boolean stands_for_param = false;
+  // A stand-in for a member template named through a type parameter ("T::template B" in
+  // "X<T::template B, T>"): the parameter's type and the member's name.
+  a_type_ptr member_of_param = nullptr;
+  a_symbol_header *member_name = nullptr;
 };
 
 // A member of a class template defined outside its class ("template <class T> int
@@ -2427,6 +2431,9 @@ a_boolean fits_template_template_param(const a_class_template_info &templ,
 
 // The class template named as the argument of a template template parameter (when known):
 // one whose parameter list does not fit the parameter's is 999.
+a_symbol *dependent_member_template(a_type_ptr param_type, a_symbol_header *name,
+                                    const a_source_position *position);
+
 a_symbol *scan_template_template_arg(const a_template_param_info *param) {
   a_symbol *symbol = nullptr;
   a_boolean reported = false;
@@ -2441,6 +2448,20 @@ a_symbol *scan_template_template_arg(const a_template_param_info *param) {
     for (;;) {
       while (symbol != nullptr && symbol->kind == sk_namespace_projection)
         symbol = symbol->kind_data.projected;
+      if (symbol != nullptr && symbol->kind == sk_type && symbol->kind_data.type != nullptr &&
+          f_skip_typerefs(symbol->kind_data.type)->kind == tk_template_param &&
+          peek_next_token(nullptr) == tok_colon_colon) {
+        // "T::template B": the member template of whatever T is.
+        a_type_ptr param_type = symbol->kind_data.type;
+        symbol = nullptr;
+        get_token(); // the parameter's name
+        get_token(); // "::"
+        if (curr_token == kw_template)
+          get_token();
+        if (curr_token == tok_identifier)
+          symbol = dependent_member_template(param_type, curr_token_locator.header, &curr_token_pos);
+        break;
+      }
       if (template_info_of(symbol) != nullptr && peek_next_token(nullptr) == tok_lt) {
         // "B<T>::template M": a member template of an instance. An instance alone is a
         // type: 464.
@@ -2509,7 +2530,8 @@ a_symbol *scan_template_template_arg(const a_template_param_info *param) {
   a_symbol *found = nullptr;
   if (symbol != nullptr && template_info_of(symbol) != nullptr) {
     found = template_info_of(symbol)->symbol;
-    if (param != nullptr && !fits_template_template_param(*template_info_of(symbol), *param)) {
+    if (param != nullptr && template_info_of(symbol)->member_of_param == nullptr &&
+        !fits_template_template_param(*template_info_of(symbol), *param)) {
       error_at_pos_with_syms(999, &curr_token_pos, found, template_param_symbol(*param));
       found = nullptr;
     }
@@ -5232,6 +5254,24 @@ a_symbol *make_template_param_stand_in(const a_template_param_info &param) {
   return symbol;
 }
 
+// "T::template B" with T a type parameter: one stand-in for each parameter and name, which
+// a partial specialization's pattern matches once T is deduced and names B.
+a_symbol *dependent_member_template(a_type_ptr param_type, a_symbol_header *name,
+                                    const a_source_position *position) {
+  param_type = f_skip_typerefs(param_type);
+  for (const auto &templ : param_stand_in_templates)
+    if (templ->member_of_param == param_type && templ->member_name == name)
+      return templ->symbol;
+  a_template_param_info param;
+  param.name = name;
+  param.position = *position;
+  a_symbol *symbol = make_template_param_stand_in(param);
+  a_class_template_info *info = param_stand_in_templates.back().get();
+  info->member_of_param = param_type;
+  info->member_name = name;
+  return symbol;
+}
+
 // Stand-ins for a function template's parameters while its parameter types are read: a
 // template-parameter type for each type parameter, a template-parameter constant (which an
 // array bound or an instance's argument keeps) for each non-type parameter, a class
@@ -7089,9 +7129,16 @@ a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
                           const std::vector<a_template_arg_value> &args, a_deduction *d) {
   if (pattern.size() != args.size())
     return false;
+  std::vector<size_t> member_templates; // "T::template B", matched once T is deduced
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i].kind != args[i].kind)
       return false;
+    if (pattern[i].kind == tpk_template && pattern[i].templ != args[i].templ &&
+        template_info_of(pattern[i].templ) != nullptr &&
+        template_info_of(pattern[i].templ)->member_of_param != nullptr) {
+      member_templates.push_back(i);
+      continue;
+    }
     if (pattern[i].kind == tpk_template) {
       if (pattern[i].templ == nullptr ||
           (pattern[i].templ != args[i].templ &&
@@ -7101,6 +7148,23 @@ a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
     }
     if (pattern[i].kind == tpk_type ? !deduce_types(pattern[i].type, args[i].type, d)
                                     : !deduce_constant_arg(pattern[i].constant, args[i].constant, d))
+      return false;
+  }
+  for (size_t i : member_templates) {
+    const a_class_template_info *member = template_info_of(pattern[i].templ);
+    a_type_ptr cls = nullptr;
+    for (size_t h = 0; h < d->holders->size(); ++h)
+      if ((*d->holders)[h].kind == tpk_type && (*d->holders)[h].type != nullptr &&
+          f_skip_typerefs((*d->holders)[h].type) == member->member_of_param)
+        cls = d->deduced[h].type;
+    if (cls == nullptr || !is_class_struct_union_type(f_skip_typerefs(cls)))
+      return false;
+    cls = f_skip_typerefs(cls);
+    f_instantiate_template_class(cls);
+    a_locator locator = empty_locator;
+    locator.header = member->member_name;
+    a_symbol *found = class_member_id_lookup(&locator, cls, 0);
+    if (template_info_of(found) == nullptr || template_info_of(found) != template_info_of(args[i].templ))
       return false;
   }
   for (size_t i = 0; i < d->deduced.size(); ++i) {

@@ -356,4 +356,26 @@ TEST(TemplateInstanceSources, MemberClassTemplatesOfInstancesSeeTheInstancesMemb
                       "}\n"});
 }
 
+// A template template argument named through a type parameter ("T::template B"): in a
+// partial specialization's pattern it matches once T is deduced and names that member
+// template; in a class template's member it names the argument's member template.
+TEST(TemplateInstanceSources, MemberTemplatesNamedThroughATypeParameterAreTemplateArgumentsAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_runs_as_gpp({"\"T::template B\" as a template template argument",
+                      "extern \"C\" int printf(const char *, ...);\n"
+                      "struct A { template <class T> class B { public: T v; int k() const { return 1; } }; };\n"
+                      "struct Z { template <class T> class B { public: T v; int k() const { return 2; } }; };\n"
+                      "template <class T> struct Other { int k() const { return 3; } };\n"
+                      "template <template <class> class TT, class T> struct X { TT<int> y; int f() { return 0; } };\n"
+                      "template <class T> struct X<T::template B, T> { typename T::template B<int> y; int f() { return 10 + y.k(); } };\n"
+                      "template <class T> struct C { X<T::template B, A> x; X<T::template B, T> same; };\n"
+                      "int main() {\n"
+                      "  C<A> ca; C<Z> cz;\n"
+                      "  X<A::B, A> x1; X<A::B, int> x2; X<Z::B, A> x3; X<Other, Z> x4; X<Z::B, Z> x5;\n"
+                      "  printf(\"%d %d %d %d %d %d %d %d %d\\n\", x1.f(), x2.f(), x3.f(), x4.f(), x5.f(), ca.x.f(), ca.same.f(), cz.x.f(), cz.same.f());\n"
+                      "  return 0;\n"
+                      "}\n"});
+}
+
 } // namespace
