@@ -8880,8 +8880,9 @@ a_boolean operator_of_class_used(const a_member_definition &def, a_type_ptr cls)
       if (type->kind == tk_routine && type->variant.routine.extra_info != nullptr)
         for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr; p = p->next)
           ++count;
-      // The lowering may have given it its "this" parameter by now.
-      if (count == def.param_count || count == def.param_count + 1)
+      // The lowering may have given it its "this" parameter by now. (Of "operator ()" the
+      // definition's count is not known.)
+      if (count == def.param_count || count == def.param_count + 1 || def.member_name->next->code == tok_lparen)
         return true;
     }
   return false;

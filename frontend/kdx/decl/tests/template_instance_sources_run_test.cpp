@@ -322,6 +322,39 @@ TEST(TemplateInstanceSources, OperatorsDefinedOutsideAreReadOnlyWhenUsedAsInGppB
        "z(4L));\n"
        "  return 0;\n"
        "}\n"});
+  expect_runs_as_gpp(
+      {"each kind of operator defined outside, used",
+       "extern \"C\" int printf(const char *, ...);\n"
+       "template <class T> struct V {\n"
+       "  T v;\n"
+       "  V(T a) : v(a) {}\n"
+       "  bool operator==(const V &o) const;\n"
+       "  V operator+(const V &o) const;\n"
+       "  T operator[](int i) const;\n"
+       "  V *operator->();\n"
+       "  V &operator+=(const V &o);\n"
+       "  V operator-() const;\n"
+       "  V &operator++();\n"
+       "  operator long() const;\n"
+       "  T operator()(T a, T b) const;\n"
+       "};\n"
+       "template <class T> bool V<T>::operator==(const V &o) const { return v == o.v; }\n"
+       "template <class T> V<T> V<T>::operator+(const V &o) const { return V(v + o.v); }\n"
+       "template <class T> T V<T>::operator[](int i) const { return v * i; }\n"
+       "template <class T> V<T> *V<T>::operator->() { return this; }\n"
+       "template <class T> V<T> &V<T>::operator+=(const V &o) { v += o.v; return *this; }\n"
+       "template <class T> V<T> V<T>::operator-() const { return V(-v); }\n"
+       "template <class T> V<T> &V<T>::operator++() { ++v; return *this; }\n"
+       "template <class T> V<T>::operator long() const { return (long)v * 100; }\n"
+       "template <class T> T V<T>::operator()(T a, T b) const { return a * b + v; }\n"
+       "int main() {\n"
+       "  V<int> a(2), b(3);\n"
+       "  V<int> c = a + b;\n"
+       "  c += a; ++c;\n"
+       "  long l = -c;\n"
+       "  printf(\"%d %d %d %d %ld %d\\n\", (int)(a == b), c.v, c[3], a->v, l, b(4, 5));\n"
+       "  return 0;\n"
+       "}\n"});
 }
 
 // A definition is read for its messages with stand-ins for its parameters: a member of a
