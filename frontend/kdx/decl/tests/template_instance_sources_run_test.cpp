@@ -14,7 +14,7 @@ struct a_template_program {
 
 void expect_runs_as_gpp(const a_template_program &p) {
   expect_cpp_program_runs_as_gpp(p.source, "", p.what);
-  expect_cpp_program_runs_as_gpp(p.source, "--parse_templates",
+  expect_cpp_program_runs_as_gpp(p.source, " --parse_templates",
                                  std::string(p.what) + " (--parse_templates)");
 }
 
@@ -288,6 +288,36 @@ TEST(TemplateInstanceSources,
        "  delete d;\n"
        "  return 0;\n"
        "}\n"});
+  // Objects made by every other kind of construction: static objects and members, a
+  // returned and a converted argument, a default argument, array elements, a member
+  // initializer and a thrown object.
+  const char *const constructions =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "template <class T> struct A {\n"
+      "  T v;\n"
+      "  A(T a) : v(a) {}\n"
+      "  A(T a, T b) : v(a * b) {}\n"
+      "  A(const char *, int n) : v(n) {}\n"
+      "  A(const A &o) : v(o.v + 100) {}\n"
+      "};\n"
+      "template <class T> struct Holder { A<T> m; static A<T> s; Holder() : m(7, 2) {} };\n"
+      "template <class T> A<T> Holder<T>::s(5, 5);\n"
+      "A<int> g(3);\n"
+      "A<int> make() { return 4; }\n"
+      "int take(A<long> a) { return (int)a.v; }\n"
+      "int dflt(A<short> a = 6) { return a.v; }\n"
+      "int main() {\n"
+      "  A<int> arr[2] = {1, 2};\n"
+      "  Holder<int> h;\n"
+      "  int caught = 0;\n"
+      "  try { throw A<char>(\"x\", 9); } catch (const A<char> &e) { caught = e.v; }\n"
+      "  printf(\"%d %d %d %d %d %d %d %d %d\\n\", g.v, make().v, take(8L), dflt(), arr[1].v, "
+      "h.m.v, Holder<int>::s.v, caught, A<int>(A<int>(1)).v);\n"
+      "  return 0;\n"
+      "}\n";
+  expect_cpp_program_runs_as_gpp(constructions, " --exceptions", "constructions");
+  expect_cpp_program_runs_as_gpp(constructions, " --exceptions --parse_templates",
+                                 "constructions (--parse_templates)");
 }
 
 // An operator function of a class template defined outside the class is read for an
