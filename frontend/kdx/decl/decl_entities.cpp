@@ -947,9 +947,11 @@ a_boolean check_function_return_type(a_type_ptr routine_type, const a_source_pos
   if (result == nullptr || is_error_type(result))
     return true;
   a_type_ptr plain = skip_typedefs(result);
-  if (plain->kind == tk_void) {
+  // A qualified void ("const void f()") is a void result too.
+  if (f_skip_typerefs(result)->kind == tk_void) {
     if (language_mode != lm_cplusplus && strict && !implicit_definition &&
-        result->kind == tk_typeref && get_type_qualifiers(result, true) != 0) {
+        result->kind == tk_typeref && result->source_corresp.name != nullptr &&
+        get_type_qualifiers(result, true) != 0) {
       diag_at_pos(strict_severity, 816, position);
       return strict_severity < es_discretionary_error;
     }

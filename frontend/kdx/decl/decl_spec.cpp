@@ -678,6 +678,19 @@ static void scan_typename_specifier(a_decl_spec_options options, a_decl_parse_st
     return;
   a_boolean consumed = (curr_token == tok_identifier || curr_token == tok_colon_colon) &&
                        scan_cpp_specifier_identifier(options, state, scan);
+  if (!consumed && curr_token == tok_identifier && (curr_token_locator.flags & LF_CLASS_QUALIFIER) &&
+      curr_token_locator.qualifier != nullptr &&
+      type_names_template_stand_in(static_cast<a_type_ptr>(curr_token_locator.qualifier))) {
+    // A member of a class instance whose arguments are a template's stand-ins ("typename
+    // trait<T>::type" read for a definition's messages): a specialization may declare it.
+    get_token();
+    scan->basic = bt_typename;
+    *scan->slot = make_unbound_dependent_type();
+    scan->seen |= kind_type;
+    scan->tag_used = true;
+    scan->typename_used = true;
+    return;
+  }
   if (!consumed || scan->basic == bt_none) {
     // Not a type name after all (a declarator name, or nothing): reported as such.
     error_at_curr_pos(79);

@@ -903,6 +903,10 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
       // A constant value initializes a static object as "= value" does.
       variable->init_kind = initk_constant;
       variable->initializer.constant = copy_constant_full(&value->value.constant);
+    } else if (value->kind == opk_constant) {
+      // An automatic one as "= value" does too: a const one then reads as its value.
+      init = alloc_dynamic_init(dik_constant);
+      init->variant.constant = copy_constant_full(&value->value.constant);
     } else if (value->kind != opk_error) {
       init = alloc_dynamic_init(dik_expression);
       init->variant.expr = make_node_from_operand(value);

@@ -254,6 +254,10 @@ struct a_class_template_info {
   a_boolean exported_members_found = false; // another source defines some of them
   // The stand-in of a template template parameter (never defined).
   a_boolean stands_for_param = false;
+  // A stand-in for a member template named through a type parameter ("T::template B" in
+  // "X<T::template B, T>"): the parameter's type and the member's name.
+  a_type_ptr member_of_param = nullptr;
+  a_symbol_header *member_name = nullptr;
 };
 
 // A member of a class template defined outside its class ("template <class T> int
@@ -460,6 +464,19 @@ struct a_friend_instance {
 std::vector<a_friend_instance> friend_instances;
 // The friend function templates each class defines in its body.
 std::unordered_map<a_type_ptr, std::vector<a_symbol *>> friend_function_templates;
+// A member function template of another class that a class befriends ("template <class U>
+// friend void S<T>::f(U);", or of every instance of a class template: "template <class U>
+// template <class V> friend void S<U>::f(V);"): each instance of it with that number of
+// parameters is a friend.
+struct a_friend_member_template {
+  a_type_ptr befriending = nullptr;
+  a_type_ptr owner = nullptr;               // the class whose member it is
+  a_class_template_info *owner_template = nullptr; // or the class template of every such class
+  a_symbol_header *name = nullptr;
+  size_t param_count = 0;
+  a_source_position position{};
+};
+std::vector<a_friend_member_template> friend_member_templates;
 
 // A function template named with explicit arguments ("f<int>"): a symbol of its own, not
 // entered in any scope, that stands for the template's overloads with those arguments.
@@ -707,6 +724,7 @@ void release_unit_templates() {
   friend_class_templates.clear();
   friend_instances.clear();
   friend_function_templates.clear();
+  friend_member_templates.clear();
   specialized_member_classes.clear();
   specialized_member_class_bodies.clear();
   il_template_records.clear();
@@ -736,7 +754,7 @@ void release_unit_templates() {
   X(can_instantiate_classes)                                                                       \
   X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
   X(specialized_member_classes) X(specialized_member_class_bodies) X(friend_class_templates) X(friend_instances)                   \
-  X(friend_function_templates) X(held_member_classes) X(held_default_arguments)                \
+  X(friend_function_templates) X(friend_member_templates) X(held_member_classes) X(held_default_arguments) \
   X(holding_default_arguments_of) X(holding_enclosing) X(holding_visible_until)                \
   X(first_routine_use)
 struct a_unit_template_state {
@@ -2113,9 +2131,10 @@ a_type_ptr plain_class_enclosing(const a_class_template_info *templ) {
 
 a_namespace_ptr namespace_enclosing_class(a_type_ptr cls);
 
-// The class that declares a member class template, a plain class or a member class of an
-// instance ("A<int>::B" for "A<T>::B::C"): its instances see that class's names (its own
-// included) and the scopes around it. Null for other templates.
+// The class that declares a member class template, a plain class, a class instance or a
+// member class of an instance ("A<int>::B" for "A<T>::B::C"): its instances see that
+// class's names (its own included, "typedef double X;" of "A<int>") and the scopes around
+// it. Null for other templates.
 a_type_ptr class_enclosing_member_template(const a_class_template_info *templ) {
   if (a_type_ptr plain = plain_class_enclosing(templ))
     return plain;
@@ -2123,8 +2142,7 @@ a_type_ptr class_enclosing_member_template(const a_class_template_info *templ) {
   if (templ->enclosing_instance == nullptr || symbol == nullptr ||
       !(symbol->flags1 & SF1_IS_CLASS_MEMBER) || symbol->parent == nullptr)
     return nullptr;
-  a_type_ptr cls = static_cast<a_type_ptr>(symbol->parent);
-  return cls != templ->enclosing_instance->type ? cls : nullptr;
+  return static_cast<a_type_ptr>(symbol->parent);
 }
 
 // The namespace whose names a template's instances see: its own, or for a member template
@@ -2488,6 +2506,9 @@ a_boolean fits_template_template_param(const a_class_template_info &templ,
 
 // The class template named as the argument of a template template parameter (when known):
 // one whose parameter list does not fit the parameter's is 999.
+a_symbol *dependent_member_template(a_type_ptr param_type, a_symbol_header *name,
+                                    const a_source_position *position);
+
 a_symbol *scan_template_template_arg(const a_template_param_info *param,
                                      a_class_template_info *outer,
                                      const std::vector<a_template_arg_value> *earlier) {
@@ -2504,6 +2525,20 @@ a_symbol *scan_template_template_arg(const a_template_param_info *param,
     for (;;) {
       while (symbol != nullptr && symbol->kind == sk_namespace_projection)
         symbol = symbol->kind_data.projected;
+      if (symbol != nullptr && symbol->kind == sk_type && symbol->kind_data.type != nullptr &&
+          f_skip_typerefs(symbol->kind_data.type)->kind == tk_template_param &&
+          peek_next_token(nullptr) == tok_colon_colon) {
+        // "T::template B": the member template of whatever T is.
+        a_type_ptr param_type = symbol->kind_data.type;
+        symbol = nullptr;
+        get_token(); // the parameter's name
+        get_token(); // "::"
+        if (curr_token == kw_template)
+          get_token();
+        if (curr_token == tok_identifier)
+          symbol = dependent_member_template(param_type, curr_token_locator.header, &curr_token_pos);
+        break;
+      }
       if (template_info_of(symbol) != nullptr && peek_next_token(nullptr) == tok_lt) {
         // "B<T>::template M": a member template of an instance. An instance alone is a
         // type: 464.
@@ -2572,7 +2607,8 @@ a_symbol *scan_template_template_arg(const a_template_param_info *param,
   a_symbol *found = nullptr;
   if (symbol != nullptr && template_info_of(symbol) != nullptr) {
     found = template_info_of(symbol)->symbol;
-    if (param != nullptr && !fits_template_template_param(*template_info_of(symbol), *param, outer, earlier)) {
+    if (param != nullptr && template_info_of(symbol)->member_of_param == nullptr &&
+        !fits_template_template_param(*template_info_of(symbol), *param, outer, earlier)) {
       error_at_pos_with_syms(999, &curr_token_pos, found, template_param_symbol(*param));
       found = nullptr;
     }
@@ -2986,6 +3022,157 @@ a_boolean friend_function_template_instance() {
 }
 
 namespace {
+
+a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *name);
+
+// The instance of a member function template becomes the class's friend when the friend
+// declaration names its template.
+void befriend_member_template_instance(const a_friend_member_template &f, a_function_template_info *info,
+                                       a_function_instance *inst) {
+  if (inst->symbol == nullptr || inst->symbol->kind_data.routine == nullptr || info->member_of == nullptr ||
+      info->params.symbol == nullptr || info->params.symbol->header != f.name ||
+      info->param_types.size() != f.param_count)
+    return;
+  a_type_ptr cls = f_skip_typerefs(info->member_of);
+  a_class_instance *of = class_instance_of(cls);
+  if (cls != f.owner && (f.owner_template == nullptr || of == nullptr || of->templ != f.owner_template))
+    return;
+  add_friend_routine(f.befriending, inst->symbol->kind_data.routine, &f.position);
+}
+
+// The parameters a declarator's list at "(" writes: "()" none.
+size_t written_parameter_count(const a_cached_token *lparen) {
+  size_t count = 0;
+  a_boolean in_parameter = false;
+  a_token_nesting nesting;
+  for (const a_cached_token *t = lparen->next; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (nesting.at_top() && t->code == tok_rparen)
+      break;
+    if (nesting.at_top() && t->code == tok_comma) {
+      in_parameter = false;
+    } else if (!in_parameter) {
+      in_parameter = true;
+      ++count;
+    }
+    nesting.note(t->code);
+  }
+  return count;
+}
+
+// "template <class U> friend void S<T>::f(U);" (a member template of one class) or
+// "template <class U> template <class V> friend void S<U>::f(V);" (of every instance of S)
+// in a class body, after the first clause: every instance of that member template with as
+// many parameters is a friend of the class. False, with the tokens put back, for any other
+// declaration.
+a_boolean friend_member_template_declaration(const a_class_template_info &params) {
+  if (scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
+    return false;
+  a_token_cache ahead;
+  init_token_cache(&ahead, 0);
+  a_token_nesting nesting;
+  while (curr_token != tok_end_of_source &&
+         !(nesting.at_top() && (curr_token == tok_semicolon || curr_token == tok_lbrace))) {
+    nesting.note(curr_token);
+    cache_curr_token(&ahead);
+    get_token();
+  }
+  a_boolean declaration_only = curr_token == tok_semicolon;
+  // The clauses after the first.
+  int clauses = 1;
+  a_cached_token *t = ahead.first;
+  while (t != nullptr && t->code == kw_template && t->next != nullptr && t->next->code == tok_lt) {
+    t = after_template_args(t->next);
+    ++clauses;
+  }
+  // The qualified name of the member: "S<...>::f(", "N::S<...>::f(" or "A::f(".
+  a_cached_token *start = nullptr, *qualifier = nullptr, *colons = nullptr, *name = nullptr;
+  a_boolean after_args = false;
+  if (t != nullptr && t->code == kw_friend)
+    for (a_cached_token *u = t->next; u != nullptr && u->code != tok_lparen; u = u->next) {
+      if (u->code == tok_identifier && u->extra_kind == ctk_locator && u->next != nullptr) {
+        a_cached_token *after = u->next->code == tok_lt ? after_template_args(u->next) : u->next;
+        if (after != nullptr && after->code == tok_colon_colon && after->next != nullptr &&
+            after->next->code == tok_identifier && after->next->next != nullptr &&
+            after->next->next->code == tok_lparen) {
+          qualifier = u;
+          colons = after;
+          name = after->next;
+          if (start == nullptr)
+            start = u;
+          break;
+        }
+      }
+      a_boolean qualifying = u->code == tok_colon_colon ||
+                             (u->code == tok_identifier && u->next != nullptr && u->next->code == tok_colon_colon);
+      if (!qualifying)
+        start = nullptr;
+      else if (start == nullptr && !after_args)
+        start = u;
+      after_args = u->code == tok_gt;
+    }
+  a_symbol *named = qualifier != nullptr ? symbol_named_by(ahead.first, qualifier) : nullptr;
+  a_class_template_info *templ = named != nullptr && named->kind == sk_class_template ? template_info_of(named)
+                                                                                     : nullptr;
+  // Of every instance: the arguments are the first clause's parameters, in order.
+  a_boolean every_instance = false;
+  if (templ != nullptr && qualifier->next->code == tok_lt && clauses == 2) {
+    every_instance = true;
+    size_t index = 0;
+    for (a_cached_token *u = qualifier->next->next; u != nullptr && u != colons; u = u->next) {
+      a_boolean last = u->next != nullptr && u->next == colons;
+      if (last && u->code == tok_gt)
+        break;
+      if (index >= params.params.size() || u->code != tok_identifier || u->extra_kind != ctk_locator ||
+          u->extra.locator.header != params.params[index]->name || u->next == nullptr ||
+          (u->next->code != tok_comma && u->next->code != tok_gt)) {
+        every_instance = false;
+        break;
+      }
+      ++index;
+      u = u->next; // the "," or ">"
+      if (u->code == tok_gt)
+        break;
+    }
+    every_instance = every_instance && index == params.params.size() && templ->primary == nullptr;
+  }
+  if (name == nullptr || !declaration_only || start == nullptr || (!every_instance && clauses != 1) ||
+      (every_instance && clauses != 2) || (class_type_of_symbol(named) == nullptr && templ == nullptr)) {
+    rescan_token_cache(&ahead);
+    return false;
+  }
+  a_friend_member_template f;
+  f.befriending = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
+  f.name = name->extra.locator.header;
+  f.param_count = written_parameter_count(name->next);
+  f.position = name->position;
+  if (every_instance) {
+    f.owner_template = templ;
+  } else {
+    // The class as the qualifier names it here (with the enclosing instance's arguments).
+    a_token_cache tokens;
+    init_token_cache(&tokens, 1);
+    for (a_cached_token *u = start; u != colons; u = u->next)
+      append_cached_token(&tokens, copy_of_cached_token(u));
+    add_end_of_source_token_to_cache(&tokens);
+    rescan_reusable_token_cache(&tokens);
+    a_type_ptr type = error_type();
+    scan_type_name(&type, nullptr, nullptr);
+    end_cached_replay();
+    for (a_cached_token *u = tokens.first; u != nullptr; u = u->next)
+      if (u->extra_kind == ctk_constant)
+        u->extra_kind = ctk_none; // the declaration's tokens own them
+    free_cached_token_list(tokens.first);
+    f.owner = is_error_type(type) ? nullptr : f_skip_typerefs(type);
+  }
+  rescan_token_cache(&ahead);
+  skip_past_semicolon();
+  if (f.owner == nullptr && f.owner_template == nullptr)
+    return true;
+  friend_member_templates.push_back(f);
+  for (const auto &made : function_instances_in_order)
+    befriend_member_template_instance(f, made.first, made.second);
+  return true;
+}
 
 // "template <...> friend class X;" in a class body: every instance of a class template
 // named X, made before or after, is a friend of the class.
@@ -3591,12 +3778,15 @@ a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *nam
 a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token **member_name,
                                     a_cached_token **member_template = nullptr) {
   a_token_nesting nesting;
+  // Inside the parentheses of a declarator ("int (*A<T>::p)(int)"): a "(" before "*", "&"
+  // or "(", then only those and qualifiers.
+  a_boolean in_declarator = false;
   for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source;
        t = t->next) {
     if (nesting.at_top() &&
         (t->code == tok_lbrace || t->code == tok_assign || t->code == tok_semicolon))
       break;
-    if (nesting.at_top() && t->code == tok_identifier && t->next != nullptr &&
+    if ((nesting.at_top() || in_declarator) && t->code == tok_identifier && t->next != nullptr &&
         t->next->code == tok_lt) {
       if (template_info_of(symbol_named_by(tokens.first, t)) != nullptr) {
         a_cached_token *u = after_template_args(t->next);
@@ -3637,7 +3827,8 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
             (n->code == kw_operator ||
              (n->code == tok_identifier && n->next != nullptr &&
               (n->next->code == tok_lparen || n->next->code == tok_assign ||
-               n->next->code == tok_semicolon || n->next->code == tok_lbracket)))) {
+               n->next->code == tok_semicolon || n->next->code == tok_lbracket ||
+               (in_declarator && n->next->code == tok_rparen))))) {
           *member_name = n;
           if (member_template != nullptr)
             *member_template = found_template;
@@ -3645,6 +3836,11 @@ a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token 
         }
       }
     }
+    if (t->code == tok_lparen)
+      in_declarator = ((nesting.at_top() && t != tokens.first) || in_declarator) && t->next != nullptr &&
+                      (t->next->code == tok_star || t->next->code == tok_and || t->next->code == tok_lparen);
+    else if (t->code != tok_star && t->code != tok_and && t->code != kw_const && t->code != kw_volatile)
+      in_declarator = false;
     nesting.note(t->code);
   }
   return nullptr;
@@ -3975,6 +4171,35 @@ a_symbol *friend_template_defined_alike(const a_function_template_info &info, a_
         first = other;
     }
   return first;
+}
+
+// "template <class T> void f(T);" at namespace scope and "template <class T> friend void
+// f(T) {...}" in a class of that namespace: the friend's definition is the template's,
+// read for its instances with that class's scopes reopened. Null when no class defines it.
+a_function_template_info *friend_definition_of(const a_function_template_info *info) {
+  a_symbol *found = friend_template_defined_alike(*info, template_namespace(&info->params));
+  return found != nullptr ? function_template_info_of(found) : nullptr;
+}
+
+// Whether the namespace of a friend template defined in a class declares that template
+// itself ("template <class T> void f(T);"): lookup finds that one, which the friend defines.
+a_boolean friend_defines_namespace_template(a_symbol *friend_template) {
+  a_function_template_info *info = function_template_info_of(friend_template);
+  if (info == nullptr || info->read_for_prototype || info->differs_by_instance)
+    return false;
+  a_locator l = empty_locator;
+  l.header = friend_template->header;
+  l.position = info->name_token->position;
+  a_symbol *found =
+      namespace_member_id_lookup(&l, static_cast<a_namespace_ptr>(friend_template->parent), LUF_SEE_INVISIBLE);
+  if (found != nullptr && found->kind == sk_overloaded_function)
+    for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
+      if (f->kind == sk_function_template)
+        found = f;
+  for (a_function_template_info *o = function_template_info_of(found); o != nullptr; o = o->next_overload)
+    if (!o->has_body && o->friend_of == nullptr && declare_same_function_template(*o, *info))
+      return true;
+  return false;
 }
 
 // A friend template defined again, in a class or in ns itself: 247.
@@ -5108,6 +5333,24 @@ a_symbol *make_template_param_stand_in(const a_template_param_info &param) {
   supplement->template_info = info.get();
   info->symbol = symbol;
   param_stand_in_templates.push_back(std::move(info));
+  return symbol;
+}
+
+// "T::template B" with T a type parameter: one stand-in for each parameter and name, which
+// a partial specialization's pattern matches once T is deduced and names B.
+a_symbol *dependent_member_template(a_type_ptr param_type, a_symbol_header *name,
+                                    const a_source_position *position) {
+  param_type = f_skip_typerefs(param_type);
+  for (const auto &templ : param_stand_in_templates)
+    if (templ->member_of_param == param_type && templ->member_name == name)
+      return templ->symbol;
+  a_template_param_info param;
+  param.name = name;
+  param.position = *position;
+  a_symbol *symbol = make_template_param_stand_in(param);
+  a_class_template_info *info = param_stand_in_templates.back().get();
+  info->member_of_param = param_type;
+  info->member_name = name;
   return symbol;
 }
 
@@ -7013,9 +7256,12 @@ a_function_instance *function_instance(a_function_template_info *info,
       add_friend_routine(info->friend_of, inst->symbol->kind_data.routine, &inst->symbol->decl_position);
   }
   if (inst->symbol != nullptr && (inst->symbol->kind == sk_routine || inst->symbol->kind == sk_member_function) &&
-      inst->symbol->kind_data.routine != nullptr)
+      inst->symbol->kind_data.routine != nullptr) {
     for (const auto &f : friend_instances)
       befriend_if_named(f, info, inst.get());
+    for (const auto &f : friend_member_templates)
+      befriend_member_template_instance(f, info, inst.get());
+  }
   if (inst->symbol != nullptr) {
     function_instances_in_order.push_back({info, inst.get()});
     instance_templates[inst->symbol] = info;
@@ -7030,8 +7276,9 @@ a_function_instance *function_instance(a_function_template_info *info,
         marked_instance_names.insert(std::string(inst->symbol->header->name, inst->symbol->header->length));
     }
     // A member template's definition may follow outside its class, an exported
-    // template's may be in another source.
-    if (info->has_body || info->member_of != nullptr || info->exported)
+    // template's may be in another source, a namespace template's in a class that
+    // defines it as a friend.
+    if (info->has_body || info->member_of != nullptr || info->exported || info->friend_of == nullptr)
       pending_function_bodies.push_back({info, inst.get()});
   }
   info->instances.push_back(std::move(inst));
@@ -7130,9 +7377,16 @@ a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
                           const std::vector<a_template_arg_value> &args, a_deduction *d) {
   if (pattern.size() != args.size())
     return false;
+  std::vector<size_t> member_templates; // "T::template B", matched once T is deduced
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i].kind != args[i].kind)
       return false;
+    if (pattern[i].kind == tpk_template && pattern[i].templ != args[i].templ &&
+        template_info_of(pattern[i].templ) != nullptr &&
+        template_info_of(pattern[i].templ)->member_of_param != nullptr) {
+      member_templates.push_back(i);
+      continue;
+    }
     if (pattern[i].kind == tpk_template) {
       if (pattern[i].templ == nullptr ||
           (pattern[i].templ != args[i].templ &&
@@ -7142,6 +7396,23 @@ a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
     }
     if (pattern[i].kind == tpk_type ? !deduce_types(pattern[i].type, args[i].type, d)
                                     : !deduce_constant_arg(pattern[i].constant, args[i].constant, d))
+      return false;
+  }
+  for (size_t i : member_templates) {
+    const a_class_template_info *member = template_info_of(pattern[i].templ);
+    a_type_ptr cls = nullptr;
+    for (size_t h = 0; h < d->holders->size(); ++h)
+      if ((*d->holders)[h].kind == tpk_type && (*d->holders)[h].type != nullptr &&
+          f_skip_typerefs((*d->holders)[h].type) == member->member_of_param)
+        cls = d->deduced[h].type;
+    if (cls == nullptr || !is_class_struct_union_type(f_skip_typerefs(cls)))
+      return false;
+    cls = f_skip_typerefs(cls);
+    f_instantiate_template_class(cls);
+    a_locator locator = empty_locator;
+    locator.header = member->member_name;
+    a_symbol *found = class_member_id_lookup(&locator, cls, 0);
+    if (template_info_of(found) == nullptr || template_info_of(found) != template_info_of(args[i].templ))
       return false;
   }
   for (size_t i = 0; i < d->deduced.size(); ++i) {
@@ -8201,6 +8472,13 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
   def->is_function = def->special != 0 || member_name->next->code == tok_lparen;
   if (def->special == 0 && def->is_function && initializer_in_parentheses(member_name->next))
     def->is_function = false; // "template <class T> int A<T>::n(3);"
+  if (def->special == 0 && def->is_function && def->member_class_path.empty() && def->member_template == nullptr) {
+    // "template <class T> const bool A<T>::b(init());" of "static const bool b;".
+    const a_cached_token *declared = nullptr;
+    static_member_type_in_body(owner->body.first, member_name->extra.locator.header, &declared);
+    if (declared != nullptr)
+      def->is_function = false;
+  }
   if (def->special == 0 && owner->defined && def->member_class_path.empty() &&
       def->member_template == nullptr) {
     // The member must be declared in the class body.
@@ -8829,10 +9107,48 @@ a_boolean in_explicitly_instantiated_member_class(a_type_ptr cls) {
   return false;
 }
 
+// Whether an operator function defined outside its class is one that objects use without
+// naming it (copy assignment, the class's new and delete) or a conversion function.
+a_boolean operator_used_implicitly(const a_member_definition &def) {
+  a_cached_token *open = nullptr;
+  int kind = operator_kind_after(def.member_name, &open);
+  return kind <= 4 || kind == 15;
+}
+
+// Whether an expression used an operator function of the class that the definition may
+// define (called, its address taken, or virtual): one with the definition's operator and
+// number of parameters, not an instance of a member template.
+a_boolean operator_of_class_used(const a_member_definition &def, a_type_ptr cls) {
+  a_cached_token *open = nullptr;
+  int kind = operator_kind_after(def.member_name, &open);
+  std::vector<an_il_scope_ptr> scopes;
+  collect_namespace_scopes(il_header.file_scope, scopes);
+  for (an_il_scope_ptr scope : scopes)
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
+      if (!r->source_corresp.is_class_member || r->source_corresp.parent != cls || r->special_kind != 4 ||
+          int(r->operator_kind) != kind ||
+          !(r->called || r->address_taken || r->is_virtual || r->instantiation_requested) ||
+          (r->source_corresp.symbol != nullptr && instance_templates.count(r->source_corresp.symbol) != 0))
+        continue;
+      a_type_ptr type = f_skip_typerefs(r->type);
+      size_t count = 0;
+      if (type->kind == tk_routine && type->variant.routine.extra_info != nullptr)
+        for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr; p = p->next)
+          ++count;
+      // The lowering may have given it its "this" parameter by now. (Of "operator ()" the
+      // definition's count is not known.)
+      if (count == def.param_count || count == def.param_count + 1 || def.member_name->next->code == tok_lparen)
+        return true;
+    }
+  return false;
+}
+
 a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst,
                                    a_type_ptr cls) {
   if (inst->explicitly_instantiated || in_explicitly_instantiated_member_class(f_skip_typerefs(cls)))
     return true;
+  if (def.special == 4 && !operator_used_implicitly(def) && !operator_of_class_used(def, cls))
+    return false;
   if (def.special != 0)
     return !special_members_defined_elsewhere(def, cls);
   a_locator locator = empty_locator;
@@ -9488,11 +9804,13 @@ a_boolean held_member_needed(const a_held_member_body &held, a_boolean *only_mod
       r->instantiation_requested || r->is_virtual ||
       in_explicitly_instantiated_member_class(class_of_member_routine(r)))
     return true;
-  // The lowering may call a destructor, a default constructor or a copy constructor that no
-  // expression named; any other constructor is needed only once a call chose it.
-  if (r->special_kind == 2 ||
-      (r->special_kind == 1 && (is_default_constructor(r, false) || is_copy_constructor(r, nullptr, nullptr, false))))
+  if (r->special_kind == 2)
     return true;
+  // Default and copy constructors are used where objects are made and copied; another
+  // constructor only when a construction chose it ("vec(const vec<n - 1> &, double)"
+  // would otherwise need the next instance down without end).
+  if (r->special_kind == 1)
+    return is_default_constructor(r, false) || is_copy_constructor(r, class_of_member_routine(r), nullptr, false);
   if (r->special_kind == 4 && (r->operator_kind <= 4 || r->operator_kind == 15))
     return true;
   // Needed only because mode "all" defines every member: counted against the template.
@@ -11612,6 +11930,11 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
         def->param_count == info->param_types.size() &&
         def->inner.params.size() == info->params.params.size())
       candidates.push_back(def.get());
+  // A specialization declared alone ("template <> template <class U> int A<char>::f(U);")
+  // may be defined later.
+  for (a_member_template_definition *def : candidates)
+    if (def->has_body)
+      return def;
   if (!candidates.empty())
     return candidates.front();
   for (const auto &def : source->member_template_definitions)
@@ -12985,10 +13308,18 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
     inst->defined = true;
     return false;
   }
+  a_function_template_info *friend_definition =
+      exported == nullptr && !info->has_body && info->member_of == nullptr && info->friend_of == nullptr
+          ? friend_definition_of(info)
+          : nullptr;
   if (exported != nullptr) {
     defining = exported;
     definition = &exported->definition;
     name_token = exported->name_token;
+  } else if (friend_definition != nullptr) {
+    defining = friend_definition;
+    definition = &friend_definition->definition;
+    name_token = friend_definition->name_token;
   } else if (!info->has_body || (info->member_of != nullptr && specialized_for_instance(info))) {
     if (info->outside == nullptr)
       info->outside = outside_definition_of(info);
@@ -13039,7 +13370,7 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
     std::vector<a_symbol *> own = enter_template_param_bindings(&outside->inner, inst->args);
     bindings.insert(bindings.end(), own.begin(), own.end());
   } else {
-    for (a_class_instance *outer = info->params.enclosing_instance;
+    for (a_class_instance *outer = defining->params.enclosing_instance;
          outer != nullptr && outer->source; outer = outer->source->enclosing_instance) {
       std::vector<a_symbol *> more =
           enter_template_param_bindings(outer->source, outer->source_args);
@@ -13051,24 +13382,26 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
   int reopened = info->member_of != nullptr ? reactivate_member_class_scopes(info->member_of)
                                             : reactivate_namespace_scopes(template_namespace(&info->params));
   int declared_in = info->member_of == nullptr && reopened > 0 ? scope_stk_top : -1;
-  if (definition == &info->definition && friend_defined_in_class(*info)) {
+  if (definition == &defining->definition && friend_defined_in_class(*defining)) {
     // Its class's members are seen as where it is written.
     if (declared_in < 0)
       declared_in = decl_scope_index;
-    reopened += reactivate_class_scopes(info->friend_of);
+    reopened += reactivate_class_scopes(defining->friend_of);
   }
+  if (friend_definition != nullptr)
+    add_friend_routine(friend_definition->friend_of, routine, &inst->symbol->decl_position);
   a_namespace_declaration_scope in_namespace(declared_in);
-  a_class_instance *owner = info->member_of != nullptr   ? class_instance_of(info->member_of)
-                            : info->friend_of != nullptr ? class_instance_of(info->friend_of)
-                                                         : nullptr;
+  a_class_instance *owner = info->member_of != nullptr       ? class_instance_of(info->member_of)
+                            : defining->friend_of != nullptr ? class_instance_of(defining->friend_of)
+                                                             : nullptr;
   if (owner != nullptr)
     instantiation_stack.push_back(owner);
   // Templates bound where they are defined: the body sees the namespaces' names
   // declared up to the template's definition, and its own parameters.
   unsigned long limit = 0;
-  if (parse_templates && info->member_of == nullptr && info->friend_of == nullptr && outside == nullptr)
+  if (parse_templates && info->member_of == nullptr && defining->friend_of == nullptr && outside == nullptr)
     limit = info->params.definition_sequence;
-  else if (dep_name && info->friend_of == nullptr)
+  else if (dep_name && defining->friend_of == nullptr)
     limit = member_template_definition_point(info, outside);
   a_definition_point_limit at_definition(limit, bindings);
   rescan_reusable_token_cache(definition);
@@ -13163,6 +13496,8 @@ void define_pending_function_instances() {
   discard_held_member_bodies();
 }
 
+a_boolean type_names_template_stand_in(a_type_ptr type) { return mentions_stand_in(type); }
+
 void check_member_templates_of_plain_class(a_type_ptr type) {
   check_member_templates_of_plain_class_now(type);
 }
@@ -13173,7 +13508,7 @@ void add_friend_function_templates(a_type_ptr cls, const a_symbol_header *name,
   if (it == friend_function_templates.end())
     return;
   for (a_symbol *templ : it->second)
-    if (templ->header == name)
+    if (templ->header == name && !friend_defines_namespace_template(templ))
       found->push_back(templ);
 }
 
@@ -13361,6 +13696,9 @@ void template_declaration() {
   // A local class has no member templates, nor friend templates.
   if (in_class && (scope_entry(decl_scope_index)->flags1 & SF1E_IN_LOCAL_CLASS))
     error_at_pos(curr_token == kw_friend ? 978 : 437, &position);
+  if (in_class && (curr_token == kw_friend || curr_token == kw_template) &&
+      friend_member_template_declaration(*info))
+    return;
   if (curr_token == kw_template && in_class) {
     error_at_curr_pos(777);
     skip_past_semicolon();

@@ -109,6 +109,9 @@ void define_pending_function_instances();
 // the class is complete, read where they are defined for their errors that no argument
 // list can mend.
 void check_member_templates_of_plain_class(a_type_ptr type);
+// Whether a type names a template parameter's stand-in (a class instance with one among its
+// arguments too): what a template's definition is read with for its messages.
+a_boolean type_names_template_stand_in(a_type_ptr type);
 // The friend function templates of this name that the class defines in its body
 // ("template <class O> friend bool ahead(const C &, const O &) {...}"): argument-dependent
 // lookup finds them through the class.

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "cpp_decls.h"
 #include "decl_parse.h"
 #include "error.h"
 #include "expr_internal.h"
@@ -449,17 +450,38 @@ static a_symbol_list_entry *functions_found_through_arguments(const an_operand *
        (!(callee->flags_a & OPA_BARE_IDENTIFIER) || (named->flags1 & SF1_IS_CLASS_MEMBER) ||
         declared_in_block(named))))
     return nullptr;
-  a_pair_entry *entities = nullptr;
-  for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
-    if (h->operand.kind != opk_error && h->operand.type != nullptr)
+  a_pair_entry *entities = nullptr, *namespaces = nullptr;
+  a_boolean any_namespace = false;
+  for (an_operand_holder *h = arguments; h != nullptr; h = h->next) {
+    if (h->operand.kind == opk_overloaded_function && h->operand.value.symbol != nullptr &&
+        h->operand.value.symbol->kind == sk_overloaded_function) {
+      // A set of functions ("g(f)", "g(&f)"): each one's namespace and the classes and
+      // namespaces of a function's parameter and result types.
+      for (a_symbol_ptr f = h->operand.value.symbol->kind_data.overload_first; f != nullptr; f = f->next) {
+        a_symbol_ptr g = resolve_projections(f);
+        if (g == nullptr || (g->flags1 & SF1_IS_CLASS_MEMBER) ||
+            (g->kind != sk_routine && g->kind != sk_function_template))
+          continue;
+        if (g->kind == sk_routine && g->kind_data.routine != nullptr)
+          collect_associated_entities(g->kind_data.routine->type, &entities);
+        a_pair_entry *e = alloc_pair_entry(0);
+        e->pointer = g->parent;
+        e->next = namespaces;
+        namespaces = e;
+        any_namespace = true;
+      }
+    } else if (h->operand.kind != opk_error && h->operand.type != nullptr) {
       collect_associated_entities(h->operand.type, &entities);
-  if (entities == nullptr)
+    }
+  }
+  if (entities == nullptr && !any_namespace)
     return nullptr;
   a_locator locator = empty_locator;
   locator.header = named->header;
   locator.position = callee->start_position;
-  a_symbol_list_entry *found = argument_dependent_lookup(&locator, entities);
+  a_symbol_list_entry *found = argument_dependent_lookup(&locator, entities, namespaces);
   free_pair_entries(0, entities);
+  free_pair_entries(0, namespaces);
   return found;
 }
 

@@ -832,7 +832,8 @@ an_expr_node_ptr check_void_return_okay(a_boolean at_end) {
   if (routine == nullptr || routine->special_kind == 1 || routine->special_kind == 2)
     return nullptr;
   a_type_ptr plain = skip_typedefs(return_type);
-  if (plain->kind == tk_void || is_error_type(plain) || plain->kind == tk_template_param)
+  // "const void f()" returns nothing too.
+  if (f_skip_typerefs(return_type)->kind == tk_void || is_error_type(plain) || plain->kind == tk_template_param)
     return nullptr;
   a_diag_severity severity = es_warning;
   a_stmt_stack_entry *body = stmt_stack_entry_at(0);

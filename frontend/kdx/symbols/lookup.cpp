@@ -1348,12 +1348,18 @@ void collect_associated_entities(a_type_ptr type, a_pair_entry **list) {
   }
 }
 
-a_symbol_list_entry *argument_dependent_lookup(a_locator *locator, a_pair_entry *entities) {
+a_symbol_list_entry *argument_dependent_lookup(a_locator *locator, a_pair_entry *entities,
+                                               a_pair_entry *more_namespaces) {
   a_symbol_list_entry *result = nullptr;
   if (locator->header == nullptr || is_error_locator(locator))
     return nullptr;
   a_pair_entry *namespaces = nullptr;
   a_boolean global = false;
+  for (a_pair_entry *e = more_namespaces; e != nullptr; e = e->next)
+    if (e->pointer == nullptr)
+      global = true;
+    else if (!pair_list_holds(namespaces, e->pointer))
+      push_pair(&namespaces, e->pointer);
   for (a_pair_entry *e = entities; e != nullptr; e = e->next) {
     a_type_ptr type = static_cast<a_type_ptr>(e->pointer);
     a_namespace_ptr ns = enclosing_namespace_of_type(type);

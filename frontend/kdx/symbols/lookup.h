@@ -70,9 +70,11 @@ a_symbol *namespace_member_id_lookup(a_locator *locator, a_namespace_ptr ns, uns
 // Argument-dependent lookup: the classes and enumerations that a type brings along (through
 // pointers, arrays, routine types and pointers to members; a class with its bases) join the
 // list (free list 0), each once; the functions of the locator's name declared in their
-// namespaces or as friends of the classes.
+// namespaces or as friends of the classes, and in the namespaces listed besides (those of
+// the functions of an argument that names an overload set; null is the global one).
 void collect_associated_entities(a_type_ptr type, a_pair_entry **list);
-a_symbol_list_entry *argument_dependent_lookup(a_locator *locator, a_pair_entry *entities);
+a_symbol_list_entry *argument_dependent_lookup(a_locator *locator, a_pair_entry *entities,
+                                               a_pair_entry *more_namespaces = nullptr);
 // Lookup of a name as a member of a class, base classes included.
 a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsigned long flags);
 // The companion type symbol of a class member.

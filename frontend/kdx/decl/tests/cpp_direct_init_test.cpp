@@ -93,6 +93,10 @@ const a_direct_init_case direct_inits[] = {
      "struct S { int a[2]; struct { int q; } s; int z; };\nS v = { {}, {}, 3 };\nS w = {};\n"
      "int f() { int arr[3] = {}; S l = {}; return arr[1] + l.z; }\n",
      "", 0},
+    {"a const integer initialized in parentheses by a constant is a constant",
+     "int f(int k) { const int c(2); const int e(c + 1); int d[e] = {0}; switch (k) { case c: return 1; }\n"
+     "  return d[0]; }\n",
+     "", 0},
     {"two values for a scalar", "int f() { int x(1, 2); return x; }\n",
      "t.cpp(1):E0520146:Too many initializer values\n", 2},
     {"a value that does not convert", "int f(int *p) { int x(p); return x; }\n",
@@ -166,6 +170,30 @@ TEST(CppDirectInit, StaticObjectInitializedAtRunTimeIsWritten) {
   a_front_end_run run = run_front_end(dir, "--cpu=qk500 t.cpp");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
+}
+
+// An automatic const integer initialized in parentheses by a constant ("const int c(2);")
+// is a constant, as with "=": an array bound, a case label, another such constant's value,
+// in plain functions and in the members of class templates.
+TEST(CppDirectInit, AutomaticConstIntegersInitializedInParenthesesAreConstantsAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp("extern \"C\" int printf(const char *, ...);\n"
+      "int f(int k) {\n"
+      "  const int c(2);\n"
+      "  int d[c] = { 7, 8 };\n"
+      "  int v(k + 1);\n"
+      "  switch (k) { case c: return d[1] + v; default: return d[0] + (int)sizeof d; }\n"
+      "}\n"
+      "template <int N> struct B {\n"
+      "  static int f() {\n"
+      "    const int e(N + 1);\n"
+      "    const int c(e);\n"
+      "    char d[c] = { 0 };\n"
+      "    return d[0] + (int)sizeof d;\n"
+      "  }\n"
+      "};\n"
+      "int main() { printf(\"%d %d %d %d\\n\", f(1), f(2), B<0>::f(), B<4>::f()); return 0; }\n");
 }
 
 } // namespace

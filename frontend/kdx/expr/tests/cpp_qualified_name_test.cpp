@@ -166,6 +166,17 @@ const a_qualname_case qualname_adl_cases[] = {
      "struct B { template <class O> friend int tw(const B &, O o) { return int(o); } };\n"
      "int k() { return tw(3, 4); }\n",
      "t.cpp(2):E0520020:Identifier \"tw\" is undefined\n", 2},
+    {"an argument naming an overload set brings its functions' namespaces and their parameters' classes",
+     "namespace N1 { struct A {}; void f1(A) {} void f2(float) {} void g(void (*)(float)) {} }\n"
+     "using N1::f1;\nvoid f1(float) {}\nusing N1::f2;\ntemplate <class T> void f2(N1::A, T) {}\n"
+     "void g(void (*)(int)) {}\nint main() { g(&f1); g(f2); return 0; }\n",
+     "", 0},
+    {"an argument naming one function brings only its type's classes and namespaces",
+     "namespace N1 { void f2(float) {} void g(void (*)(float)) {} }\nusing N1::f2;\n"
+     "void g(void (*)(int)) {}\nint main() { g(f2); return 0; }\n",
+     "t.cpp(4):E0520167:Argument of type \"void (*)(float)\" is incompatible with parameter of type "
+     "\"void (*)(int)\"\n",
+     2},
     {"an undeclared name whose arguments bring no function of that name",
      "namespace A { struct X { int i; }; }\nvoid v(A::X x) { zz(x); }\n",
      "t.cpp(2):E0520020:Identifier \"zz\" is undefined\n"
