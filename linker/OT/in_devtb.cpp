@@ -946,7 +946,7 @@ void in_RefInfo_Function_Records(Reader &r) {
     checkInterrupt();
     const OBSymbol *reference = OBSymbolList::at(p);
     OBSymbol *definition = referencedDefinition(reference);
-    if (!definition || !r.tables.findSymOpt(reference))
+    if (!definition || !r.tables.hasSymOpt(reference))
       continue;
     OTSymOpt *d = r.tables.findSymOpt(definition);
     if (!d || (d->state & 0x2) || (d->attr & OT_SYM_VARIABLE) || d->hasPersonal)

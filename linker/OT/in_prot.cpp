@@ -63,12 +63,20 @@ void in_Ctor_Dtor_Forbid(OTTables &tables) {
     }
   if (tablePieces.empty())
     return;
-  for (auto &symbol : tables.symbols) {
-    const OBSymbol *s = symbol.first;
+  auto forbidden = [&tablePieces](const OBSymbol *s) {
     bool unresolved = s->sy_shndx == SHN_UNDEF && !s->sy_linkStatus;
-    if (!unresolved && tablePieces.count(s->sy_piece))
+    return !unresolved && tablePieces.count(s->sy_piece) != 0;
+  };
+  for (auto &symbol : tables.symbols)
+    if (forbidden(symbol.first))
       symbol.second.forbid |= OT_FORBID_ALL;
-  }
+  std::vector<const OBSymbol *> light;
+  tables.symbols.forEachLight([&](const OBSymbol *s, const OTSymOpt &) {
+    if (forbidden(s))
+      light.push_back(s);
+  });
+  for (const OBSymbol *s : light)
+    tables.symOpt(s).forbid |= OT_FORBID_ALL;
 }
 
 void in_Check_Portion_Contiguity(OTTables &tables) {

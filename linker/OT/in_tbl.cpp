@@ -132,7 +132,40 @@ OTSymOpt &OTSymbolRecords::add(const OBSymbol *s) {
   return e.second;
 }
 
+void OTSymbolRecords::include(const OBSymbol *s) {
+  if (!s || lightIndexOf(s) != noLight || entryOf(s))
+    return;
+  if (s->sy_shndx != SHN_UNDEF || !s->sy_linkStatus || !s->sy_chain ||
+      sr_lightSymbols.size() >= lightBit) {
+    add(s);
+    return;
+  }
+  s->sy_optRecord = lightBit | static_cast<uint32_t>(sr_lightSymbols.size());
+  sr_lightSymbols.push_back(s);
+  sr_lightCounts.push_back(0);
+  ++sr_lightLive;
+  ++sr_live;
+}
+
+OTSymbolRecords::Entry *OTSymbolRecords::makeFull(const OBSymbol *s) {
+  size_t i = lightIndexOf(s);
+  uint32_t count = sr_lightCounts[i];
+  sr_lightSymbols[i] = nullptr;
+  --sr_lightLive;
+  --sr_live; // add counts it again
+  add(s).refCount = count;
+  return &sr_entries[sr_entries.size() - 1];
+}
+
 void OTSymbolRecords::erase(const OBSymbol *s) {
+  size_t light = lightIndexOf(s);
+  if (light != noLight) {
+    sr_lightSymbols[light] = nullptr;
+    s->sy_optRecord = 0;
+    --sr_lightLive;
+    --sr_live;
+    return;
+  }
   Entry *e = entryOf(s);
   if (!e)
     return;
@@ -143,6 +176,9 @@ void OTSymbolRecords::erase(const OBSymbol *s) {
 }
 
 std::vector<OTSymbolRecords::Entry *> OTSymbolRecords::inAddressOrder() {
+  for (const OBSymbol *s : sr_lightSymbols)
+    if (s)
+      makeFull(s);
   std::vector<Entry *> order;
   order.reserve(sr_live);
   for (Entry &e : *this)
@@ -200,7 +236,7 @@ void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack,
                                   OTTables *tables) {
   forSymbols(model, [mode, tables](OBSymbol *s) {
     if (tables)
-      tables->symOpt(s);
+      tables->symbols.include(s);
     if (s->isDeleted() || s->sy_shndx == SHN_UNDEF || s->sy_linkStatus || s->sy_chain ||
         in_isTreatedAsAbsolute(s) || s->sy_sectionKind > 1 || !s->sy_piece)
       return;
@@ -248,6 +284,7 @@ uint64_t in_Table_Bytes(const OTTables &tables) {
                itemBytes(portion.jsrZM) + itemBytes(portion.commonCode) +
                itemBytes(portion.sconsts) + itemBytes(portion.blocks);
     }
+  bytes += tables.symbols.lightRecords() * sizeof(OTSymOpt); // counted as the full records
   for (const auto &symbol : tables.symbols) {
     checkInterrupt();
     const OTSymOpt &o = symbol.second;
