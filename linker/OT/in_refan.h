@@ -29,8 +29,8 @@ void in_RefInfo_to_DefInfo(OBModel &model, OTTables &tables);
 void in_Merge_Label_Pair_Counts(OTTables &tables);
 
 // Protections (in_prot).
-// Symbols the link fixes (renamed, defined, unresolved) get every forbid bit.
-void in_Check_Forbid_Symbol(OBModel &model, OTTables &tables);
+// A symbol the link fixes (renamed, defined, unresolved), which gets every forbid bit.
+bool in_isFixedSymbol(const OBSymbol *s);
 // Constructor and destructor tables and their symbols stay as they are.
 void in_Ctor_Dtor_Forbid(OTTables &tables);
 // Portions that do not tile their piece, and those before unclaimed bytes, are forbidden.

@@ -8,6 +8,7 @@
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
 #include "OT/in_devtb.h"
+#include "OT/in_refan.h"
 
 #include <algorithm>
 #include <iterator>
@@ -24,6 +25,17 @@ void add64(OBSymbol *s, uint64_t delta) {
   uint64_t v = s->value64() + delta;
   s->sy_valueLow = static_cast<uint32_t>(v);
   s->sy_valueHigh = static_cast<uint32_t>(v >> 32);
+}
+
+// Mode 0: the value becomes an offset in the symbol's placed piece; mode 1: absolute again.
+void changeOffsetAddress(OBSymbol *s, int mode) {
+  if (s->isDeleted() || s->sy_shndx == SHN_UNDEF || s->sy_linkStatus || s->sy_chain ||
+      in_isTreatedAsAbsolute(s) || s->sy_sectionKind > 1 || !s->sy_piece)
+    return;
+  OBSectionSub *piece = s->getPlacedPiece();
+  if (!piece)
+    return;
+  add64(s, mode == 0 ? uint64_t(0) - piece->sb_address : piece->sb_address);
 }
 
 // The global symbols, then the static ones.
@@ -189,33 +201,33 @@ std::vector<OTSymbolRecords::Entry *> OTSymbolRecords::inAddressOrder() {
   return order;
 }
 
-void in_Copy_Sym_Original_Address(OBModel &model, OTTables &tables) {
-  forSymbols(model, [&tables](OBSymbol *s) {
-    uint8_t type = s->getType();
-    if ((type >= 3 && type <= 13) || s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON)
-      return;
-    OTSymOpt &r = tables.symOpt(s);
-    r.orgAddress = s->sy_valueLow;
-    r.orgSize = s->sy_size;
-  });
-}
-
-void in_Setup_OBJFILE_POS_to_SYMOPT(OBModel &model, OTTables &tables,
-                                    const std::map<CMPosition, int> &firstUnit) {
+void in_Setup_Symbol_Records(OBModel &model, OTTables &tables,
+                             const std::map<CMPosition, int> &firstUnit, bool forbidFixed) {
   // The symbols come module by module: one look-up per module.
   CMPosition module = nullptr;
   auto found = firstUnit.end();
   forSymbols(model, [&](OBSymbol *s) {
     uint8_t type = s->getType();
-    if ((type >= 3 && type <= 13) || s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON ||
-        in_isTreatedAsAbsolute(s))
-      return;
-    if (s->sy_module != module || found == firstUnit.end()) {
-      module = s->sy_module;
-      found = firstUnit.find(module);
+    bool defined = !(type >= 3 && type <= 13) && s->sy_shndx != SHN_UNDEF &&
+                   s->sy_shndx != SHN_COMMON;
+    if (defined) {
+      OTSymOpt &r = tables.symOpt(s);
+      r.orgAddress = s->sy_valueLow;
+      r.orgSize = s->sy_size;
+      if (!in_isTreatedAsAbsolute(s)) {
+        if (s->sy_module != module || found == firstUnit.end()) {
+          module = s->sy_module;
+          found = firstUnit.find(module);
+        }
+        if (found != firstUnit.end())
+          r.unit = found->second;
+      }
+    } else {
+      tables.symbols.include(s);
     }
-    if (found != firstUnit.end())
-      tables.symOpt(s).unit = found->second;
+    if (forbidFixed && in_isFixedSymbol(s))
+      tables.symOpt(s).forbid |= OT_FORBID_ALL;
+    changeOffsetAddress(s, 0);
   });
 }
 
@@ -232,19 +244,8 @@ void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables) {
   }
 }
 
-void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack,
-                                  OTTables *tables) {
-  forSymbols(model, [mode, tables](OBSymbol *s) {
-    if (tables)
-      tables->symbols.include(s);
-    if (s->isDeleted() || s->sy_shndx == SHN_UNDEF || s->sy_linkStatus || s->sy_chain ||
-        in_isTreatedAsAbsolute(s) || s->sy_sectionKind > 1 || !s->sy_piece)
-      return;
-    OBSectionSub *piece = s->getPlacedPiece();
-    if (!piece)
-      return;
-    add64(s, mode == 0 ? uint64_t(0) - piece->sb_address : piece->sb_address);
-  });
+void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack) {
+  forSymbols(model, [mode](OBSymbol *s) { changeOffsetAddress(s, mode); });
   if (mode != 1 || !stack)
     return;
   for (OTSniOwn &own : stack->functions)

@@ -510,11 +510,13 @@ struct OTUnitPlace {
 void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitPlace> &units,
                                        OTTables &tables,
                                        std::vector<std::vector<OBSectionSub *>> &pieces);
-void in_Copy_Sym_Original_Address(OBModel &model, OTTables &tables);
 void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables);
-// Every defined symbol's record names the first unit of its module.
-void in_Setup_OBJFILE_POS_to_SYMOPT(OBModel &model, OTTables &tables,
-                                    const std::map<CMPosition, int> &firstUnit);
+// One walk over the symbols sets up their records: every symbol gets one; a defined
+// symbol's keeps its original address and size and names the first unit of its module;
+// the value becomes an offset in its piece (in_Change_Sym_Offset_Address mode 0); with
+// forbidFixed, the symbols the link fixes get every forbid bit (in_isFixedSymbol).
+void in_Setup_Symbol_Records(OBModel &model, OTTables &tables,
+                             const std::map<CMPosition, int> &firstUnit, bool forbidFixed);
 // Mode 0: values become offsets in their pieces, and every symbol gets its record in
 // `tables`; mode 1: absolute again, and the calls of the stack records (kept relative to
 // their function) become addresses.
@@ -540,8 +542,7 @@ template <typename List, typename F> void otGlobalsThenStatics(List &list, F f) 
   }
 }
 
-void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack,
-                                  OTTables *tables = nullptr);
+void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack);
 // Mode 0: piece addresses become offsets in their sections; mode 1: absolute again.
 void in_Change_Sub_Offset_Address(OBModel &model, int mode);
 // Before each pass: the code items and kind records marked deleted leave their portions'
