@@ -96,6 +96,11 @@ public:
   int checkDuplicateSymbol();
   int checkUndefSymbol(int form);
   void deleteUnplacedGroupSignatures(int hashKind, int form);
+  // The symbol names a section group; the list notes that it has such symbols.
+  void markGroupSignature(CMPosition position) {
+    at(position)->sy_groupSignature = 1;
+    syl_hasGroupSignatures = true;
+  }
   void changeWeakToGlobal(int form, int weakSolver);
   // The definition a symbol stands for: itself for definitions and types 3-14, its ED
   // when linked, null for an unlinked reference.
@@ -177,6 +182,8 @@ public:
   CMPosition syl_firstEntry = nullptr;
   uint16_t syl_absoluteValues = 0;
   uint16_t syl_relocatableValues = 0;
+  bool syl_hasGroupSignatures = false; // a symbol was marked by markGroupSignature
+  bool syl_hasWeakSymbols = false;     // a symbol was made with weak binding
   CMPosition syl_romTop = nullptr, syl_ramTop = nullptr, syl_pidTop = nullptr;
   // The sections whose addresses gave the three values (null: none of that kind).
   OBSection *syl_topSections[3] = {nullptr, nullptr, nullptr};

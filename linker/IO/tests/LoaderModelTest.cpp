@@ -211,6 +211,26 @@ TEST_F(LoaderModel, ComdatGroupKeptOnce) {
   EXPECT_STREQ(symbols.syl_undefined.getHead()->getName(), "helper");
 }
 
+// A group's signature symbol that stays unplaced (undefined and bound to no definition)
+// is deleted; an ordinary undefined symbol of the same object stays.
+TEST_F(LoaderModel, UnplacedGroupSignatureIsDeleted) {
+  ElfBuilder b;
+  uint32_t inl = b.text(".text.inl", 8);
+  uint32_t grp = b.sym("grp", 1, 0, 0);
+  uint32_t other = b.sym("other", 1, 0, 0);
+  b.rela(inl, {{0, 51, other, 0}});
+  b.group(grp, {inl});
+  ASSERT_TRUE(load(b.bytes(), "a.o"));
+  OBSymbolList &symbols = model().symbols;
+  symbols.names().merge();
+  symbols.createUndefList();
+  ASSERT_TRUE(symbols.solveEDERSymbol(0, 0));
+  symbols.deleteUnplacedGroupSignatures(OB_HASH_GLOBAL, 0);
+  ASSERT_NE(symbolOf("a.o", "grp"), nullptr);
+  EXPECT_TRUE(symbolOf("a.o", "grp")->isDeleted());
+  EXPECT_FALSE(symbolOf("a.o", "other")->isDeleted());
+}
+
 // A module that fails late leaves every list as it was before it.
 TEST_F(LoaderModel, FailedModuleLeavesNoTrace) {
   ASSERT_TRUE(load(richObject().bytes(), "a.o"));
