@@ -124,6 +124,8 @@ public:
   // output has a ".version" section, ioVersionSections().hasData()); 0 after a message.
   int createOutputSymbolTable(IOSymbolManager &manager, int form, bool hasVersionData);
   uint32_t countOutputSymbols(int form) const;
+  // The same with the count of global symbols known (outputGlobalSymbols().size()).
+  uint32_t countOutputSymbols(int form, uint32_t globals) const;
   uint32_t countLocalSymbols() const;
   uint32_t countSectionSymbol() const;
   // An output section whose inputs brought no section symbol gets one at its first piece.
@@ -136,7 +138,10 @@ public:
   int addLocalSymbols(IOSymbolManager &manager);
   int createSectionSymbol(IOSymbolManager &manager);
   int createDebugSectionSymbol(IOSymbolManager &manager);
-  int addGlobalSymbols(IOSymbolManager &manager);
+  // The global symbols the output table gets (the first global definition of each name),
+  // in its order.
+  std::vector<OBSymbol *> outputGlobalSymbols() const;
+  int addGlobalSymbols(IOSymbolManager &manager, const std::vector<OBSymbol *> &globals);
   int addWeakSymbols(IOSymbolManager &manager);
   int addUndefinedSymbols(IOSymbolManager &manager);
   int addCommonSymbols(IOSymbolManager &manager);

@@ -134,10 +134,13 @@ template <class F> static uint32_t countGroups(OBSymbolHash *h, F test) {
   return n;
 }
 
+// The global definition the output table gives a name group: its first one.
+static bool isOutputGlobal(const OBSymbol *s) {
+  return s->getBinding() == STB_GLOBAL && isDefined(s) && !s->isDeleted();
+}
+
 uint32_t OBSymbolList::countGlobalSymbols() const {
-  return countGroups(hash(OB_HASH_GLOBAL), [](const OBSymbol *s) {
-    return s->getBinding() == STB_GLOBAL && isDefined(s) && !s->isDeleted();
-  });
+  return countGroups(hash(OB_HASH_GLOBAL), isOutputGlobal);
 }
 
 uint32_t OBSymbolList::countWeakSymbols() const {
@@ -166,8 +169,11 @@ uint32_t OBSymbolList::countCommonSymbols() const {
 }
 
 uint32_t OBSymbolList::countOutputSymbols(int form) const {
-  uint32_t n =
-      countLocalSymbols() + countSectionSymbol() + countDebugSectionSymbol() + countGlobalSymbols();
+  return countOutputSymbols(form, countGlobalSymbols());
+}
+
+uint32_t OBSymbolList::countOutputSymbols(int form, uint32_t globals) const {
+  uint32_t n = countLocalSymbols() + countSectionSymbol() + countDebugSectionSymbol() + globals;
   if (isRelocatableForm(form))
     n += countWeakSymbols() + countUndefinedSymbols() + countCommonSymbols();
   return n;
@@ -209,18 +215,26 @@ int OBSymbolList::createDebugSectionSymbol(IOSymbolManager &manager) {
   return 1;
 }
 
-int OBSymbolList::addGlobalSymbols(IOSymbolManager &manager) {
-  int ok = 1;
+std::vector<OBSymbol *> OBSymbolList::outputGlobalSymbols() const {
+  std::vector<OBSymbol *> out;
   forEachGroup(hash(OB_HASH_GLOBAL), [&](Entry *g) {
-    for (Entry *e = g; ok && e; e = e->nextSame) {
+    for (Entry *e = g; e; e = e->nextSame) {
       OBSymbol *s = at(e->position);
-      if (s->getBinding() == STB_GLOBAL && isDefined(s) && !s->isDeleted()) {
-        ok = manager.addSymbol(s);
+      if (isOutputGlobal(s)) {
+        out.push_back(s);
         return;
       }
     }
   });
-  return ok;
+  return out;
+}
+
+int OBSymbolList::addGlobalSymbols(IOSymbolManager &manager,
+                                   const std::vector<OBSymbol *> &globals) {
+  for (OBSymbol *s : globals)
+    if (!manager.addSymbol(s))
+      return 0;
+  return 1;
 }
 
 int OBSymbolList::addWeakSymbols(IOSymbolManager &manager) {
@@ -276,13 +290,16 @@ int OBSymbolList::addCommonSymbols(IOSymbolManager &manager) {
 
 int OBSymbolList::createOutputSymbolTable(IOSymbolManager &manager, int form, bool hasVersionData) {
   bool notes = obAttributeList().getNoteCount() != 0;
-  uint32_t capacity = countOutputSymbols(form) + (hasVersionData ? 1 : 0) + (notes ? 1 : 0);
+  // One walk over the global names gives both the count and the symbols.
+  std::vector<OBSymbol *> globals = outputGlobalSymbols();
+  uint32_t capacity = countOutputSymbols(form, static_cast<uint32_t>(globals.size())) +
+                      (hasVersionData ? 1 : 0) + (notes ? 1 : 0);
   if (!manager.allocateTable(capacity))
     return 0;
   if (!addLocalSymbols(manager))
     return 0;
   if (!createSectionSymbol(manager) || !createDebugSectionSymbol(manager) ||
-      !addGlobalSymbols(manager))
+      !addGlobalSymbols(manager, globals))
     return 0;
   if (isRelocatableForm(form) &&
       (!addWeakSymbols(manager) || !addUndefinedSymbols(manager) || !addCommonSymbols(manager)))
