@@ -124,8 +124,9 @@ public:
   // output has a ".version" section, ioVersionSections().hasData()); 0 after a message.
   int createOutputSymbolTable(IOSymbolManager &manager, int form, bool hasVersionData);
   uint32_t countOutputSymbols(int form) const;
-  // The same with the count of global symbols known (outputGlobalSymbols().size()).
-  uint32_t countOutputSymbols(int form, uint32_t globals) const;
+  // The same with the counts of local and global symbols known (the sizes of
+  // outputLocalSymbols() and outputGlobalSymbols()).
+  uint32_t countOutputSymbols(int form, uint32_t locals, uint32_t globals) const;
   uint32_t countLocalSymbols() const;
   uint32_t countSectionSymbol() const;
   // An output section whose inputs brought no section symbol gets one at its first piece.
@@ -135,7 +136,9 @@ public:
   uint32_t countWeakSymbols() const;
   uint32_t countUndefinedSymbols() const;
   uint32_t countCommonSymbols() const;
-  int addLocalSymbols(IOSymbolManager &manager);
+  // The local symbols the output table gets (not the section symbols), in list order.
+  std::vector<OBSymbol *> outputLocalSymbols() const;
+  int addLocalSymbols(IOSymbolManager &manager, const std::vector<OBSymbol *> &locals);
   int createSectionSymbol(IOSymbolManager &manager);
   int createDebugSectionSymbol(IOSymbolManager &manager);
   // The global symbols the output table gets (the first global definition of each name),
