@@ -11,6 +11,7 @@
 #include "OT/in_refan.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <set>
@@ -18,6 +19,7 @@
 #include <variant>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +45,22 @@ template <typename F> void forSymbols(OBModel &model, F f) {
   otGlobalsThenStatics(model.symbols.list(), f);
 }
 
+// Pairs sorted by their first member, pairs of one key in the order added: a look-up
+// reads one array, not a node per key (a link has a piece and a section symbol per module).
+using OTPositionPairs = std::vector<std::pair<CMPosition, CMPosition>>;
+void sortByKey(OTPositionPairs &pairs) {
+  std::stable_sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) {
+    return std::less<CMPosition>()(a.first, b.first);
+  });
+}
+std::pair<OTPositionPairs::const_iterator, OTPositionPairs::const_iterator>
+pairsOf(const OTPositionPairs &pairs, CMPosition key) {
+  return std::equal_range(pairs.begin(), pairs.end(), std::make_pair(key, CMPosition(nullptr)),
+                          [](const auto &a, const auto &b) {
+                            return std::less<CMPosition>()(a.first, b.first);
+                          });
+}
+
 // The section symbols of the pieces: each name's chain is walked once (every module has
 // its ".text"), the first symbol of a piece counting.
 class OTSectionSymbols {
@@ -55,21 +73,22 @@ public:
       return nullptr;
     auto chain = byName.find(name);
     if (chain == byName.end()) {
-      chain = byName.emplace(name, std::unordered_map<CMPosition, CMPosition>()).first;
+      chain = byName.emplace(name, OTPositionPairs()).first;
       for (OBSymbolHash::Entry *e = model.symbols.findSymbol(OB_HASH_SECTION, name); e;
            e = e->nextSame) {
         const OBSymbol *s = OBSymbolList::at(e->position);
         if (s && s->sy_sectionKind == 0)
-          chain->second.emplace(s->sy_piece, e->position);
+          chain->second.emplace_back(s->sy_piece, e->position);
       }
+      sortByKey(chain->second);
     }
-    auto found = chain->second.find(piecePosition);
-    return found == chain->second.end() ? nullptr : found->second;
+    auto found = pairsOf(chain->second, piecePosition);
+    return found.first == found.second ? nullptr : found.first->second;
   }
 
 private:
   OBModel &model;
-  std::unordered_map<std::string, std::unordered_map<CMPosition, CMPosition>> byName;
+  std::unordered_map<std::string, OTPositionPairs> byName;
 };
 } // namespace
 
@@ -101,24 +120,25 @@ void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitP
   tables.units.assign(units.size(), OTUnitOpt());
   // The pieces of each module in list order, so a unit's pieces are found without a walk
   // of every piece of the link.
-  std::unordered_map<CMPosition, std::vector<CMPosition>> byModule;
+  OTPositionPairs byModule;
   for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next)
     if (OBSectionSub *piece = OBSectionSubList::at(p))
-      byModule[piece->ss_module].push_back(p);
+      byModule.emplace_back(piece->ss_module, p);
+  sortByKey(byModule);
   OTSectionSymbols sectionSymbols(model);
   for (size_t u = 0; u < units.size(); ++u) {
     const OTUnit &unit = *units[u].unit;
     tables.units[u].optimizeKind = unit.optimizeKind;
-    auto own = byModule.find(units[u].module);
+    auto own = pairsOf(byModule, units[u].module);
     for (size_t k = 0; k < unit.sections.size(); ++k) {
       checkInterrupt();
       CMPosition position = nullptr;
-      if (own != byModule.end())
-        for (CMPosition p : own->second)
-          if (OBSectionSubList::at(p)->compareNoAster(unit.sections[k].section.c_str()) == 0) {
-            position = p;
-            break;
-          }
+      for (auto p = own.first; p != own.second; ++p)
+        if (OBSectionSubList::at(p->second)->compareNoAster(unit.sections[k].section.c_str()) ==
+            0) {
+          position = p->second;
+          break;
+        }
       OBSectionSub *piece = OBSectionSubList::at(position);
       pieces[u].push_back(piece);
       if (!piece)
@@ -131,7 +151,7 @@ void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitP
       r.sectionSymbol = sectionSymbols.of(position);
       r.offset = unit.sections[k].offset;
       r.size = unit.sections[k].size;
-      tables.portions[piece].push_back(r);
+      tables.portions[piece].push_back(std::move(r));
     }
   }
 }
