@@ -517,9 +517,9 @@ void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables);
 // forbidFixed, the symbols the link fixes get every forbid bit (in_isFixedSymbol).
 void in_Setup_Symbol_Records(OBModel &model, OTTables &tables,
                              const std::map<CMPosition, int> &firstUnit, bool forbidFixed);
-// Mode 0: values become offsets in their pieces, and every symbol gets its record in
-// `tables`; mode 1: absolute again, and the calls of the stack records (kept relative to
-// their function) become addresses.
+// Mode 0: values become offsets in their pieces (in_Setup_Symbol_Records does it as it
+// makes the records); mode 1: absolute again, and the calls of the stack records (kept
+// relative to their function) become addresses.
 // Every symbol of the list whose hash kind is global, in list order, then every static
 // one: one walk over the list, the statics (a link has few) kept for the second round. f
 // must not change a symbol's binding or type, nor the list.
