@@ -192,6 +192,7 @@ public:
   uint16_t syl_relocatableValues = 0;
   bool syl_hasGroupSignatures = false; // a symbol was marked by markGroupSignature
   bool syl_hasWeakSymbols = false;     // a symbol was made with weak binding
+  bool syl_hasEntryPoints = false;     // a symbol was made with type STT_ENTRY_POINT
   CMPosition syl_romTop = nullptr, syl_ramTop = nullptr, syl_pidTop = nullptr;
   // The sections whose addresses gave the three values (null: none of that kind).
   OBSection *syl_topSections[3] = {nullptr, nullptr, nullptr};

@@ -1312,7 +1312,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
   if (settings.flags) {
     in_Section_Forbid(model, settings);
     in_Check_Portion_Contiguity(r.tables);
-    in_Entry_Reference_Forbid(model, r.tables);
+    in_Entry_Reference_Forbid(model, r.tables, settings.entryKnown);
     in_Vector_Section_Forbid(model, r.tables, settings.machine, settings.splitVect);
     in_Branch_Range_Forbid(model, r.tables, settings.machine);
     in_Continue_Group_Forbid(model, r.tables, settings.machine);

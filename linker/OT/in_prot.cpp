@@ -202,7 +202,10 @@ void in_Symopt_Overlay(OBModel &model, OTTables &tables) {
   }
 }
 
-void in_Entry_Reference_Forbid(OBModel &model, OTTables &tables) {
+void in_Entry_Reference_Forbid(OBModel &model, OTTables &tables, bool entryMarked) {
+  // Without an entry-point symbol or a marked one no relocation names one.
+  if (!entryMarked && !model.symbols.syl_hasEntryPoints)
+    return;
   for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     const OBRelocation *relocation = OBRelocationList::at(p);
