@@ -1158,7 +1158,7 @@ int IOLoadObject::excludeComdatSection() {
     if (!signature)
       return fail2200();
     if (CMPosition sig = mod->getSymbolAt(g.info))
-      OBSymbolList::at(sig)->sy_groupSignature = 1;
+      model().symbols.markGroupSignature(sig);
     if (!m_comdatSignatures.count(signature)) {
       if (info.piece) {
         ++mod->md_comdatMaps[0][signature];
@@ -1200,7 +1200,7 @@ int IOLoadObject::excludeComdatSection() {
     if (!signature)
       continue;
     if (CMPosition sig = mod->getSymbolAt(entry.second.info))
-      OBSymbolList::at(sig)->sy_groupSignature = 1;
+      model().symbols.markGroupSignature(sig);
     if (!m_comdatSignatures.count(signature))
       continue;
     CMPosition sp = mod->md_firstSymbol;

@@ -60,6 +60,9 @@ void OBSymbolList::removeAll() {
   syl_erDefinitions.removeAll();
   syl_firstEntry = nullptr;
   syl_absoluteValues = syl_relocatableValues = 0;
+  syl_hasGroupSignatures = false;
+  syl_hasWeakSymbols = false;
+  syl_hasEntryPoints = false;
   syl_romTop = syl_ramTop = syl_pidTop = nullptr;
 }
 
@@ -163,6 +166,8 @@ CMPosition OBSymbolList::insertBeforeSymbol(int after, CMPosition position, cons
   auto *s = new OBSymbol;
   s->sy_name = static_cast<uint32_t>(index);
   s->sy_info = info;
+  syl_hasWeakSymbols |= s->getBinding() == STB_WEAK;
+  syl_hasEntryPoints |= s->getType() == STT_ENTRY_POINT;
   s->sy_module = module;
   s->sy_piece = piece;
   CMPosition pos = after ? syl_symbols.linkAfter(position, &s->sy_listNode, s)
@@ -293,6 +298,8 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
     s->sy_valueLow = cm_get4(e + 4);
     s->sy_size = cm_get4(e + 8);
     s->sy_info = e[12];
+    syl_hasWeakSymbols |= s->getBinding() == STB_WEAK;
+    syl_hasEntryPoints |= s->getType() == STT_ENTRY_POINT;
     s->sy_other = e[13];
     s->sy_shndx = static_cast<uint16_t>(cm_get2(e + 14));
     s->sy_module = module;

@@ -96,6 +96,11 @@ public:
   int checkDuplicateSymbol();
   int checkUndefSymbol(int form);
   void deleteUnplacedGroupSignatures(int hashKind, int form);
+  // The symbol names a section group; the list notes that it has such symbols.
+  void markGroupSignature(CMPosition position) {
+    at(position)->sy_groupSignature = 1;
+    syl_hasGroupSignatures = true;
+  }
   void changeWeakToGlobal(int form, int weakSolver);
   // The definition a symbol stands for: itself for definitions and types 3-14, its ED
   // when linked, null for an unlinked reference.
@@ -119,6 +124,9 @@ public:
   // output has a ".version" section, ioVersionSections().hasData()); 0 after a message.
   int createOutputSymbolTable(IOSymbolManager &manager, int form, bool hasVersionData);
   uint32_t countOutputSymbols(int form) const;
+  // The same with the counts of local and global symbols known (the sizes of
+  // outputLocalSymbols() and outputGlobalSymbols()).
+  uint32_t countOutputSymbols(int form, uint32_t locals, uint32_t globals) const;
   uint32_t countLocalSymbols() const;
   uint32_t countSectionSymbol() const;
   // An output section whose inputs brought no section symbol gets one at its first piece.
@@ -128,10 +136,15 @@ public:
   uint32_t countWeakSymbols() const;
   uint32_t countUndefinedSymbols() const;
   uint32_t countCommonSymbols() const;
-  int addLocalSymbols(IOSymbolManager &manager);
+  // The local symbols the output table gets (not the section symbols), in list order.
+  std::vector<OBSymbol *> outputLocalSymbols() const;
+  int addLocalSymbols(IOSymbolManager &manager, const std::vector<OBSymbol *> &locals);
   int createSectionSymbol(IOSymbolManager &manager);
   int createDebugSectionSymbol(IOSymbolManager &manager);
-  int addGlobalSymbols(IOSymbolManager &manager);
+  // The global symbols the output table gets (the first global definition of each name),
+  // in its order.
+  std::vector<OBSymbol *> outputGlobalSymbols() const;
+  int addGlobalSymbols(IOSymbolManager &manager, const std::vector<OBSymbol *> &globals);
   int addWeakSymbols(IOSymbolManager &manager);
   int addUndefinedSymbols(IOSymbolManager &manager);
   int addCommonSymbols(IOSymbolManager &manager);
@@ -177,6 +190,9 @@ public:
   CMPosition syl_firstEntry = nullptr;
   uint16_t syl_absoluteValues = 0;
   uint16_t syl_relocatableValues = 0;
+  bool syl_hasGroupSignatures = false; // a symbol was marked by markGroupSignature
+  bool syl_hasWeakSymbols = false;     // a symbol was made with weak binding
+  bool syl_hasEntryPoints = false;     // a symbol was made with type STT_ENTRY_POINT
   CMPosition syl_romTop = nullptr, syl_ramTop = nullptr, syl_pidTop = nullptr;
   // The sections whose addresses gave the three values (null: none of that kind).
   OBSection *syl_topSections[3] = {nullptr, nullptr, nullptr};

@@ -89,14 +89,28 @@ void OBSymbolList::createMissingSectionSymbols() {
   fill(m.debugSections, m.debugPieces, true);
 }
 
+// A local symbol of the output table (section symbols are made apart).
+static bool isOutputLocal(const OBSymbol *s) {
+  return s->getBinding() == STB_LOCAL && s->getType() != STT_SECTION && !s->isDeleted();
+}
+
 uint32_t OBSymbolList::countLocalSymbols() const {
   uint32_t n = 0;
   for (CMPosition p = syl_symbols.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
-    const OBSymbol *s = at(p);
-    n += s->getBinding() == STB_LOCAL && s->getType() != STT_SECTION && !s->isDeleted();
+    n += isOutputLocal(at(p));
   }
   return n;
+}
+
+std::vector<OBSymbol *> OBSymbolList::outputLocalSymbols() const {
+  std::vector<OBSymbol *> out;
+  for (CMPosition p = syl_symbols.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    if (isOutputLocal(at(p)))
+      out.push_back(at(p));
+  }
+  return out;
 }
 
 uint32_t OBSymbolList::countSectionSymbol() const {
@@ -134,10 +148,13 @@ template <class F> static uint32_t countGroups(OBSymbolHash *h, F test) {
   return n;
 }
 
+// The global definition the output table gives a name group: its first one.
+static bool isOutputGlobal(const OBSymbol *s) {
+  return s->getBinding() == STB_GLOBAL && isDefined(s) && !s->isDeleted();
+}
+
 uint32_t OBSymbolList::countGlobalSymbols() const {
-  return countGroups(hash(OB_HASH_GLOBAL), [](const OBSymbol *s) {
-    return s->getBinding() == STB_GLOBAL && isDefined(s) && !s->isDeleted();
-  });
+  return countGroups(hash(OB_HASH_GLOBAL), isOutputGlobal);
 }
 
 uint32_t OBSymbolList::countWeakSymbols() const {
@@ -166,19 +183,21 @@ uint32_t OBSymbolList::countCommonSymbols() const {
 }
 
 uint32_t OBSymbolList::countOutputSymbols(int form) const {
-  uint32_t n =
-      countLocalSymbols() + countSectionSymbol() + countDebugSectionSymbol() + countGlobalSymbols();
+  return countOutputSymbols(form, countLocalSymbols(), countGlobalSymbols());
+}
+
+uint32_t OBSymbolList::countOutputSymbols(int form, uint32_t locals, uint32_t globals) const {
+  uint32_t n = locals + countSectionSymbol() + countDebugSectionSymbol() + globals;
   if (isRelocatableForm(form))
     n += countWeakSymbols() + countUndefinedSymbols() + countCommonSymbols();
   return n;
 }
 
-int OBSymbolList::addLocalSymbols(IOSymbolManager &manager) {
-  for (CMPosition p = syl_symbols.getHeadPosition(); p; p = p->next) {
+int OBSymbolList::addLocalSymbols(IOSymbolManager &manager,
+                                  const std::vector<OBSymbol *> &locals) {
+  for (OBSymbol *s : locals) {
     checkInterrupt();
-    OBSymbol *s = at(p);
-    if (s->getBinding() == STB_LOCAL && s->getType() != STT_SECTION && !s->isDeleted() &&
-        !manager.addSymbol(s))
+    if (!manager.addSymbol(s))
       return 0;
   }
   return 1;
@@ -209,18 +228,26 @@ int OBSymbolList::createDebugSectionSymbol(IOSymbolManager &manager) {
   return 1;
 }
 
-int OBSymbolList::addGlobalSymbols(IOSymbolManager &manager) {
-  int ok = 1;
+std::vector<OBSymbol *> OBSymbolList::outputGlobalSymbols() const {
+  std::vector<OBSymbol *> out;
   forEachGroup(hash(OB_HASH_GLOBAL), [&](Entry *g) {
-    for (Entry *e = g; ok && e; e = e->nextSame) {
+    for (Entry *e = g; e; e = e->nextSame) {
       OBSymbol *s = at(e->position);
-      if (s->getBinding() == STB_GLOBAL && isDefined(s) && !s->isDeleted()) {
-        ok = manager.addSymbol(s);
+      if (isOutputGlobal(s)) {
+        out.push_back(s);
         return;
       }
     }
   });
-  return ok;
+  return out;
+}
+
+int OBSymbolList::addGlobalSymbols(IOSymbolManager &manager,
+                                   const std::vector<OBSymbol *> &globals) {
+  for (OBSymbol *s : globals)
+    if (!manager.addSymbol(s))
+      return 0;
+  return 1;
 }
 
 int OBSymbolList::addWeakSymbols(IOSymbolManager &manager) {
@@ -276,13 +303,18 @@ int OBSymbolList::addCommonSymbols(IOSymbolManager &manager) {
 
 int OBSymbolList::createOutputSymbolTable(IOSymbolManager &manager, int form, bool hasVersionData) {
   bool notes = obAttributeList().getNoteCount() != 0;
-  uint32_t capacity = countOutputSymbols(form) + (hasVersionData ? 1 : 0) + (notes ? 1 : 0);
+  // One walk over the symbols and one over the global names give both the counts and the
+  // symbols.
+  std::vector<OBSymbol *> locals = outputLocalSymbols(), globals = outputGlobalSymbols();
+  uint32_t capacity = countOutputSymbols(form, static_cast<uint32_t>(locals.size()),
+                                         static_cast<uint32_t>(globals.size())) +
+                      (hasVersionData ? 1 : 0) + (notes ? 1 : 0);
   if (!manager.allocateTable(capacity))
     return 0;
-  if (!addLocalSymbols(manager))
+  if (!addLocalSymbols(manager, locals))
     return 0;
   if (!createSectionSymbol(manager) || !createDebugSectionSymbol(manager) ||
-      !addGlobalSymbols(manager))
+      !addGlobalSymbols(manager, globals))
     return 0;
   if (isRelocatableForm(form) &&
       (!addWeakSymbols(manager) || !addUndefinedSymbols(manager) || !addCommonSymbols(manager)))

@@ -336,7 +336,7 @@ int OBSymbolList::checkUndefSymbol(int form) {
 }
 
 void OBSymbolList::deleteUnplacedGroupSignatures(int hashKind, int form) {
-  if (form != 0 && form != 7 && form != 5 && form != 6)
+  if ((form != 0 && form != 7 && form != 5 && form != 6) || !syl_hasGroupSignatures)
     return;
   OBSymbolHash *h = hash(hashKind);
   if (!h)
@@ -351,7 +351,8 @@ void OBSymbolList::deleteUnplacedGroupSignatures(int hashKind, int form) {
 }
 
 void OBSymbolList::changeWeakToGlobal(int form, int weakSolver) {
-  if (form != 0 && form != 4 && form != 5 && form != 6 && form != 7)
+  // Without a weak symbol no group changes.
+  if ((form != 0 && form != 4 && form != 5 && form != 6 && form != 7) || !syl_hasWeakSymbols)
     return;
   OBSymbolHash *h = syl_hash[OB_HASH_GLOBAL].get();
   if (!h)

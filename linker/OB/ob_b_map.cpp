@@ -492,14 +492,17 @@ void obKeepMapRecords(const OTTables &tables, const std::vector<CMPosition> &uni
   // link) takes the later record.
   std::vector<KeptRecord> batch;
   batch.reserve(tables.symbols.size());
-  for (const auto &entry : tables.symbols) {
+  auto keep = [&batch](const OBSymbol *s, const OTSymOpt &o) {
     OBMapSymbolRecord r;
-    r.typeName = entry.second.typeName();
-    r.baseName = entry.second.baseName();
-    r.access = entry.second.access;
-    r.attr = entry.second.attr;
-    batch.emplace_back(entry.first, r);
-  }
+    r.typeName = o.typeName();
+    r.baseName = o.baseName();
+    r.access = o.access;
+    r.attr = o.attr;
+    batch.emplace_back(s, r);
+  };
+  for (const auto &entry : tables.symbols)
+    keep(entry.first, entry.second);
+  tables.symbols.forEachLight(keep);
   auto byAddress = [](const KeptRecord &a, const KeptRecord &b) {
     return std::less<const OBSymbol *>()(a.first, b.first);
   };

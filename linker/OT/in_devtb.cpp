@@ -946,7 +946,7 @@ void in_RefInfo_Function_Records(Reader &r) {
     checkInterrupt();
     const OBSymbol *reference = OBSymbolList::at(p);
     OBSymbol *definition = referencedDefinition(reference);
-    if (!definition || !r.tables.findSymOpt(reference))
+    if (!definition || !r.tables.hasSymOpt(reference))
       continue;
     OTSymOpt *d = r.tables.findSymOpt(definition);
     if (!d || (d->state & 0x2) || (d->attr & OT_SYM_VARIABLE) || d->hasPersonal)
@@ -1213,24 +1213,23 @@ void in_main(OBModel &model, const OTSettings &settings) {
   // addresses first, then the pieces against their sections.
   in_OBJFile_OBSec_OBSecSub_Process(model, places, r.tables, r.pieces);
   trace("Maked sct_sub_opt");
-  in_Copy_Sym_Original_Address(model, r.tables);
+  // The symbols' steps share one walk (in_Setup_Symbol_Records): the original addresses,
+  // the offset form, the fixed symbols' forbid marks and the first units.
+  for (size_t i = owners.size(); i-- > 0;)
+    r.firstUnit[r.modules[i]] = static_cast<int>(i);
+  in_Setup_Symbol_Records(model, r.tables, r.firstUnit, settings.flags != 0);
   trace("Copy_Original_Sym_Address");
   in_Copy_Sec_Original_Address(model, r.tables);
   trace("Copy_Original_Sec_Address");
-  in_Change_Sym_Offset_Address(model, 0, nullptr, &r.tables);
   trace("Changed Symbol Address1");
   in_Change_Sub_Offset_Address(model, 0);
   trace("Changed Sub Offset Address1");
   model.symbols.syl_absoluteValues = 0;
   if (settings.flags) {
-    in_Check_Forbid_Symbol(model, r.tables);
     trace("Check Forbid Symbol");
     in_Set_Forbid_Information(model, r.tables, settings);
     trace("Set Forbid Information");
   }
-  for (size_t i = owners.size(); i-- > 0;)
-    r.firstUnit[r.modules[i]] = static_cast<int>(i);
-  in_Setup_OBJFILE_POS_to_SYMOPT(model, r.tables, r.firstUnit);
   trace("Setup OBF_Pos sym_opt");
   // The units in load order; a unit that mixes up a function and a variable withdraws
   // its whole module, and reading goes on with the next module.
@@ -1313,7 +1312,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
   if (settings.flags) {
     in_Section_Forbid(model, settings);
     in_Check_Portion_Contiguity(r.tables);
-    in_Entry_Reference_Forbid(model, r.tables);
+    in_Entry_Reference_Forbid(model, r.tables, settings.entryKnown);
     in_Vector_Section_Forbid(model, r.tables, settings.machine, settings.splitVect);
     in_Branch_Range_Forbid(model, r.tables, settings.machine);
     in_Continue_Group_Forbid(model, r.tables, settings.machine);

@@ -27,25 +27,15 @@ bool keepsOptimisation(const OTTables &tables, const OTSubOpt &r) {
 }
 } // namespace
 
-void in_Check_Forbid_Symbol(OBModel &model, OTTables &tables) {
-  for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
-    checkInterrupt();
-    const OBSymbol *s = OBSymbolList::at(p);
-    if (!s || (s->sy_status & (OB_SYM_DELETE | OB_SYM_OPT_DELETE)))
-      continue;
-    bool fixed;
-    if (s->getHashKind() == OB_HASH_GLOBAL) {
-      uint8_t type = s->getType();
-      bool unresolved = (type < 3 || type > 14) && s->sy_shndx == SHN_UNDEF && !s->sy_linkStatus;
-      fixed = (s->sy_status & (OB_SYM_RENAME | OB_SYM_DEFINE)) || unresolved;
-    } else if (s->getHashKind() == OB_HASH_STATIC) {
-      fixed = (s->sy_status & 0x16) != 0;
-    } else {
-      continue;
-    }
-    if (fixed)
-      tables.symOpt(s).forbid |= OT_FORBID_ALL;
+bool in_isFixedSymbol(const OBSymbol *s) {
+  if (s->sy_status & (OB_SYM_DELETE | OB_SYM_OPT_DELETE))
+    return false;
+  if (s->getHashKind() == OB_HASH_GLOBAL) {
+    uint8_t type = s->getType();
+    bool unresolved = (type < 3 || type > 14) && s->sy_shndx == SHN_UNDEF && !s->sy_linkStatus;
+    return (s->sy_status & (OB_SYM_RENAME | OB_SYM_DEFINE)) || unresolved;
   }
+  return s->getHashKind() == OB_HASH_STATIC && (s->sy_status & 0x16) != 0;
 }
 
 void in_Ctor_Dtor_Forbid(OTTables &tables) {
@@ -63,12 +53,20 @@ void in_Ctor_Dtor_Forbid(OTTables &tables) {
     }
   if (tablePieces.empty())
     return;
-  for (auto &symbol : tables.symbols) {
-    const OBSymbol *s = symbol.first;
+  auto forbidden = [&tablePieces](const OBSymbol *s) {
     bool unresolved = s->sy_shndx == SHN_UNDEF && !s->sy_linkStatus;
-    if (!unresolved && tablePieces.count(s->sy_piece))
+    return !unresolved && tablePieces.count(s->sy_piece) != 0;
+  };
+  for (auto &symbol : tables.symbols)
+    if (forbidden(symbol.first))
       symbol.second.forbid |= OT_FORBID_ALL;
-  }
+  std::vector<const OBSymbol *> light;
+  tables.symbols.forEachLight([&](const OBSymbol *s, const OTSymOpt &) {
+    if (forbidden(s))
+      light.push_back(s);
+  });
+  for (const OBSymbol *s : light)
+    tables.symOpt(s).forbid |= OT_FORBID_ALL;
 }
 
 void in_Check_Portion_Contiguity(OTTables &tables) {
@@ -204,7 +202,10 @@ void in_Symopt_Overlay(OBModel &model, OTTables &tables) {
   }
 }
 
-void in_Entry_Reference_Forbid(OBModel &model, OTTables &tables) {
+void in_Entry_Reference_Forbid(OBModel &model, OTTables &tables, bool entryMarked) {
+  // Without an entry-point symbol or a marked one no relocation names one.
+  if (!entryMarked && !model.symbols.syl_hasEntryPoints)
+    return;
   for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     const OBRelocation *relocation = OBRelocationList::at(p);

@@ -136,7 +136,9 @@ void in_Setup_Sym_Reference_Counts(OBModel &model, OTTables &tables) {
       const OBSymbol *s = OBSymbolList::at(relocation->items[i].symbol);
       if (!s)
         continue;
-      if (OTSymOpt *o = tables.findSymOpt(s)) {
+      if (uint32_t *count = tables.symbols.lightCount(s)) {
+        ++*count; // a bound reference: no function information of its own
+      } else if (OTSymOpt *o = tables.findSymOpt(s)) {
         // A call of a function to itself that its recursion information lists.
         const auto &recursion = o->functionView().recursion;
         bool recursive = (o->attr & OT_SYM_FUNCTION) && o->hasPersonal &&
@@ -167,18 +169,27 @@ void in_RefInfo_to_DefInfo(OBModel &model, OTTables &tables) {
       continue;
     if (!reference->sy_chain)
       CM_INTERNAL_ERROR(8001, "Illgal Symbol(Ref)->ED POSITION NULL ?", "in_RefInfo_to_DefInfo_Sub");
-    OTSymOpt *r = tables.findSymOpt(reference);
-    if (!r)
+    // A light record holds only the count.
+    uint32_t refCount = 0;
+    uint16_t attr = 0, attr2 = 0;
+    if (const uint32_t *count = tables.symbols.lightCount(reference)) {
+      refCount = *count;
+    } else if (const OTSymOpt *r = tables.findSymOpt(reference)) {
+      refCount = r->refCount;
+      attr = r->attr;
+      attr2 = r->attr2;
+    } else {
       continue;
+    }
     const OBSymbol *definition = OBSymbolList::at(reference->sy_chain);
     OTSymOpt &d = tables.symOpt(definition);
     if (!(d.state & 0x2)) {
-      if (r->attr & OT_SYM_ADR_REF)
+      if (attr & OT_SYM_ADR_REF)
         d.attr |= OT_SYM_ADR_REF;
-      if (r->attr2 & 0x4000)
+      if (attr2 & 0x4000)
         d.attr2 |= 0x4000;
     }
-    d.refCount += r->refCount;
+    d.refCount += refCount;
   }
 }
 

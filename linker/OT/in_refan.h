@@ -29,8 +29,8 @@ void in_RefInfo_to_DefInfo(OBModel &model, OTTables &tables);
 void in_Merge_Label_Pair_Counts(OTTables &tables);
 
 // Protections (in_prot).
-// Symbols the link fixes (renamed, defined, unresolved) get every forbid bit.
-void in_Check_Forbid_Symbol(OBModel &model, OTTables &tables);
+// A symbol the link fixes (renamed, defined, unresolved), which gets every forbid bit.
+bool in_isFixedSymbol(const OBSymbol *s);
 // Constructor and destructor tables and their symbols stay as they are.
 void in_Ctor_Dtor_Forbid(OTTables &tables);
 // Portions that do not tile their piece, and those before unclaimed bytes, are forbidden.
@@ -47,7 +47,8 @@ void in_Define_Forbid(OBModel &model, OTTables &tables, const std::vector<uint64
 // Every symbol learns the overlay number of its section's start group.
 void in_Symopt_Overlay(OBModel &model, OTTables &tables);
 // A reference to the entry point freezes the first portion of each piece of its section.
-void in_Entry_Reference_Forbid(OBModel &model, OTTables &tables);
+// entryMarked: in_Check_Entry_Point has marked the symbols at the entry address.
+void in_Entry_Reference_Forbid(OBModel &model, OTTables &tables, bool entryMarked);
 // VT and ZM16 vector tables stay where they are.
 void in_Vector_Section_Forbid(OBModel &model, OTTables &tables, uint16_t machine, bool split);
 // The ranges of absolute_forbid {start, size}: every section of a start group that the range

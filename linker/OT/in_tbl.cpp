@@ -8,8 +8,10 @@
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
 #include "OT/in_devtb.h"
+#include "OT/in_refan.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <set>
@@ -17,6 +19,7 @@
 #include <variant>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,9 +29,36 @@ void add64(OBSymbol *s, uint64_t delta) {
   s->sy_valueHigh = static_cast<uint32_t>(v >> 32);
 }
 
+// Mode 0: the value becomes an offset in the symbol's placed piece; mode 1: absolute again.
+void changeOffsetAddress(OBSymbol *s, int mode) {
+  if (s->isDeleted() || s->sy_shndx == SHN_UNDEF || s->sy_linkStatus || s->sy_chain ||
+      in_isTreatedAsAbsolute(s) || s->sy_sectionKind > 1 || !s->sy_piece)
+    return;
+  OBSectionSub *piece = s->getPlacedPiece();
+  if (!piece)
+    return;
+  add64(s, mode == 0 ? uint64_t(0) - piece->sb_address : piece->sb_address);
+}
+
 // The global symbols, then the static ones.
 template <typename F> void forSymbols(OBModel &model, F f) {
   otGlobalsThenStatics(model.symbols.list(), f);
+}
+
+// Pairs sorted by their first member, pairs of one key in the order added: a look-up
+// reads one array, not a node per key (a link has a piece and a section symbol per module).
+using OTPositionPairs = std::vector<std::pair<CMPosition, CMPosition>>;
+void sortByKey(OTPositionPairs &pairs) {
+  std::stable_sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) {
+    return std::less<CMPosition>()(a.first, b.first);
+  });
+}
+std::pair<OTPositionPairs::const_iterator, OTPositionPairs::const_iterator>
+pairsOf(const OTPositionPairs &pairs, CMPosition key) {
+  return std::equal_range(pairs.begin(), pairs.end(), std::make_pair(key, CMPosition(nullptr)),
+                          [](const auto &a, const auto &b) {
+                            return std::less<CMPosition>()(a.first, b.first);
+                          });
 }
 
 // The section symbols of the pieces: each name's chain is walked once (every module has
@@ -43,21 +73,22 @@ public:
       return nullptr;
     auto chain = byName.find(name);
     if (chain == byName.end()) {
-      chain = byName.emplace(name, std::unordered_map<CMPosition, CMPosition>()).first;
+      chain = byName.emplace(name, OTPositionPairs()).first;
       for (OBSymbolHash::Entry *e = model.symbols.findSymbol(OB_HASH_SECTION, name); e;
            e = e->nextSame) {
         const OBSymbol *s = OBSymbolList::at(e->position);
         if (s && s->sy_sectionKind == 0)
-          chain->second.emplace(s->sy_piece, e->position);
+          chain->second.emplace_back(s->sy_piece, e->position);
       }
+      sortByKey(chain->second);
     }
-    auto found = chain->second.find(piecePosition);
-    return found == chain->second.end() ? nullptr : found->second;
+    auto found = pairsOf(chain->second, piecePosition);
+    return found.first == found.second ? nullptr : found.first->second;
   }
 
 private:
   OBModel &model;
-  std::unordered_map<std::string, std::unordered_map<CMPosition, CMPosition>> byName;
+  std::unordered_map<std::string, OTPositionPairs> byName;
 };
 } // namespace
 
@@ -89,24 +120,25 @@ void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitP
   tables.units.assign(units.size(), OTUnitOpt());
   // The pieces of each module in list order, so a unit's pieces are found without a walk
   // of every piece of the link.
-  std::unordered_map<CMPosition, std::vector<CMPosition>> byModule;
+  OTPositionPairs byModule;
   for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next)
     if (OBSectionSub *piece = OBSectionSubList::at(p))
-      byModule[piece->ss_module].push_back(p);
+      byModule.emplace_back(piece->ss_module, p);
+  sortByKey(byModule);
   OTSectionSymbols sectionSymbols(model);
   for (size_t u = 0; u < units.size(); ++u) {
     const OTUnit &unit = *units[u].unit;
     tables.units[u].optimizeKind = unit.optimizeKind;
-    auto own = byModule.find(units[u].module);
+    auto own = pairsOf(byModule, units[u].module);
     for (size_t k = 0; k < unit.sections.size(); ++k) {
       checkInterrupt();
       CMPosition position = nullptr;
-      if (own != byModule.end())
-        for (CMPosition p : own->second)
-          if (OBSectionSubList::at(p)->compareNoAster(unit.sections[k].section.c_str()) == 0) {
-            position = p;
-            break;
-          }
+      for (auto p = own.first; p != own.second; ++p)
+        if (OBSectionSubList::at(p->second)->compareNoAster(unit.sections[k].section.c_str()) ==
+            0) {
+          position = p->second;
+          break;
+        }
       OBSectionSub *piece = OBSectionSubList::at(position);
       pieces[u].push_back(piece);
       if (!piece)
@@ -119,7 +151,7 @@ void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitP
       r.sectionSymbol = sectionSymbols.of(position);
       r.offset = unit.sections[k].offset;
       r.size = unit.sections[k].size;
-      tables.portions[piece].push_back(r);
+      tables.portions[piece].push_back(std::move(r));
     }
   }
 }
@@ -132,7 +164,40 @@ OTSymOpt &OTSymbolRecords::add(const OBSymbol *s) {
   return e.second;
 }
 
+void OTSymbolRecords::include(const OBSymbol *s) {
+  if (!s || lightIndexOf(s) != noLight || entryOf(s))
+    return;
+  if (s->sy_shndx != SHN_UNDEF || !s->sy_linkStatus || !s->sy_chain ||
+      sr_lightSymbols.size() >= lightBit) {
+    add(s);
+    return;
+  }
+  s->sy_optRecord = lightBit | static_cast<uint32_t>(sr_lightSymbols.size());
+  sr_lightSymbols.push_back(s);
+  sr_lightCounts.push_back(0);
+  ++sr_lightLive;
+  ++sr_live;
+}
+
+OTSymbolRecords::Entry *OTSymbolRecords::makeFull(const OBSymbol *s) {
+  size_t i = lightIndexOf(s);
+  uint32_t count = sr_lightCounts[i];
+  sr_lightSymbols[i] = nullptr;
+  --sr_lightLive;
+  --sr_live; // add counts it again
+  add(s).refCount = count;
+  return &sr_entries[sr_entries.size() - 1];
+}
+
 void OTSymbolRecords::erase(const OBSymbol *s) {
+  size_t light = lightIndexOf(s);
+  if (light != noLight) {
+    sr_lightSymbols[light] = nullptr;
+    s->sy_optRecord = 0;
+    --sr_lightLive;
+    --sr_live;
+    return;
+  }
   Entry *e = entryOf(s);
   if (!e)
     return;
@@ -143,6 +208,9 @@ void OTSymbolRecords::erase(const OBSymbol *s) {
 }
 
 std::vector<OTSymbolRecords::Entry *> OTSymbolRecords::inAddressOrder() {
+  for (const OBSymbol *s : sr_lightSymbols)
+    if (s)
+      makeFull(s);
   std::vector<Entry *> order;
   order.reserve(sr_live);
   for (Entry &e : *this)
@@ -153,33 +221,33 @@ std::vector<OTSymbolRecords::Entry *> OTSymbolRecords::inAddressOrder() {
   return order;
 }
 
-void in_Copy_Sym_Original_Address(OBModel &model, OTTables &tables) {
-  forSymbols(model, [&tables](OBSymbol *s) {
-    uint8_t type = s->getType();
-    if ((type >= 3 && type <= 13) || s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON)
-      return;
-    OTSymOpt &r = tables.symOpt(s);
-    r.orgAddress = s->sy_valueLow;
-    r.orgSize = s->sy_size;
-  });
-}
-
-void in_Setup_OBJFILE_POS_to_SYMOPT(OBModel &model, OTTables &tables,
-                                    const std::map<CMPosition, int> &firstUnit) {
+void in_Setup_Symbol_Records(OBModel &model, OTTables &tables,
+                             const std::map<CMPosition, int> &firstUnit, bool forbidFixed) {
   // The symbols come module by module: one look-up per module.
   CMPosition module = nullptr;
   auto found = firstUnit.end();
   forSymbols(model, [&](OBSymbol *s) {
     uint8_t type = s->getType();
-    if ((type >= 3 && type <= 13) || s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON ||
-        in_isTreatedAsAbsolute(s))
-      return;
-    if (s->sy_module != module || found == firstUnit.end()) {
-      module = s->sy_module;
-      found = firstUnit.find(module);
+    bool defined = !(type >= 3 && type <= 13) && s->sy_shndx != SHN_UNDEF &&
+                   s->sy_shndx != SHN_COMMON;
+    if (defined) {
+      OTSymOpt &r = tables.symOpt(s);
+      r.orgAddress = s->sy_valueLow;
+      r.orgSize = s->sy_size;
+      if (!in_isTreatedAsAbsolute(s)) {
+        if (s->sy_module != module || found == firstUnit.end()) {
+          module = s->sy_module;
+          found = firstUnit.find(module);
+        }
+        if (found != firstUnit.end())
+          r.unit = found->second;
+      }
+    } else {
+      tables.symbols.include(s);
     }
-    if (found != firstUnit.end())
-      tables.symOpt(s).unit = found->second;
+    if (forbidFixed && in_isFixedSymbol(s))
+      tables.symOpt(s).forbid |= OT_FORBID_ALL;
+    changeOffsetAddress(s, 0);
   });
 }
 
@@ -196,19 +264,8 @@ void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables) {
   }
 }
 
-void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack,
-                                  OTTables *tables) {
-  forSymbols(model, [mode, tables](OBSymbol *s) {
-    if (tables)
-      tables->symOpt(s);
-    if (s->isDeleted() || s->sy_shndx == SHN_UNDEF || s->sy_linkStatus || s->sy_chain ||
-        in_isTreatedAsAbsolute(s) || s->sy_sectionKind > 1 || !s->sy_piece)
-      return;
-    OBSectionSub *piece = s->getPlacedPiece();
-    if (!piece)
-      return;
-    add64(s, mode == 0 ? uint64_t(0) - piece->sb_address : piece->sb_address);
-  });
+void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack) {
+  forSymbols(model, [mode](OBSymbol *s) { changeOffsetAddress(s, mode); });
   if (mode != 1 || !stack)
     return;
   for (OTSniOwn &own : stack->functions)
@@ -248,6 +305,7 @@ uint64_t in_Table_Bytes(const OTTables &tables) {
                itemBytes(portion.jsrZM) + itemBytes(portion.commonCode) +
                itemBytes(portion.sconsts) + itemBytes(portion.blocks);
     }
+  bytes += tables.symbols.lightRecords() * sizeof(OTSymOpt); // counted as the full records
   for (const auto &symbol : tables.symbols) {
     checkInterrupt();
     const OTSymOpt &o = symbol.second;

@@ -317,6 +317,10 @@ struct OTUnitOpt {
 // node per record cost more than the record). Records stay where they are until the store
 // goes. The optimiser keeps one store at a time: a symbol names its record in the last store
 // that made one for it.
+//
+// An undefined reference bound to its definition takes a light record (see include): only
+// its reference count, which is all that most such records ever hold. Asked for as a
+// record, it becomes a full one with that count, made then.
 class OTSymbolRecords {
 public:
   struct Entry {
@@ -355,10 +359,36 @@ public:
     Entry *e = entryOf(s);
     return e ? &e->second : nullptr;
   }
+  // Whether s has a record (a light one stays light).
+  bool contains(const OBSymbol *s) const {
+    uint32_t number = s ? s->sy_optRecord : 0;
+    if (number & lightBit)
+      return lightIndexOf(s) != noLight;
+    return number != 0 && number <= sr_entries.size() &&
+           const_cast<Blocks &>(sr_entries)[number - 1].first == s;
+  }
+  // Gives s a record when it has none: a light one for a bound undefined reference.
+  void include(const OBSymbol *s);
+  // The reference count of the light record of s; null when s has a full record or none.
+  uint32_t *lightCount(const OBSymbol *s) {
+    size_t i = lightIndexOf(s);
+    return i == noLight ? nullptr : &sr_lightCounts[i];
+  }
+  // f(symbol, record) for every light record, with the full record it stands for (a
+  // temporary). f must not make or erase records.
+  template <typename F> void forEachLight(F f) const {
+    for (size_t i = 0; i < sr_lightSymbols.size(); ++i)
+      if (const OBSymbol *s = sr_lightSymbols[i]) {
+        OTSymOpt o;
+        o.refCount = sr_lightCounts[i];
+        f(s, o);
+      }
+  }
+  size_t lightRecords() const { return sr_lightLive; }
   void erase(const OBSymbol *s);
-  size_t size() const { return sr_live; }
+  size_t size() const { return sr_live; } // full and light records
 
-  // Every record in the order made; erased ones are skipped.
+  // Every full record in the order made; erased and light ones are skipped.
   class iterator {
   public:
     iterator(Blocks *entries, size_t at) : it_entries(entries), it_at(at) { skip(); }
@@ -386,21 +416,38 @@ public:
     return iterator(const_cast<Blocks *>(&sr_entries), sr_entries.size());
   }
   // The records in the order of their symbols' addresses, for walks whose results depend
-  // on the order.
+  // on the order; light records become full ones first.
   std::vector<Entry *> inAddressOrder();
 
 private:
+  // A light record's number has this bit, with its index below it.
+  static constexpr uint32_t lightBit = 0x80000000u;
+  static constexpr size_t noLight = ~size_t(0);
   // The symbol keeps its record's number; a number of another table's record is no match.
+  // A light record becomes a full one.
   Entry *entryOf(const OBSymbol *s) {
     uint32_t number = s ? s->sy_optRecord : 0;
+    if (number & lightBit)
+      return lightIndexOf(s) == noLight ? nullptr : makeFull(s);
     if (number == 0 || number > sr_entries.size())
       return nullptr;
     Entry &e = sr_entries[number - 1];
     return e.first == s ? &e : nullptr;
   }
+  size_t lightIndexOf(const OBSymbol *s) const {
+    uint32_t number = s ? s->sy_optRecord : 0;
+    if (!(number & lightBit))
+      return noLight;
+    size_t i = number & ~lightBit;
+    return i < sr_lightSymbols.size() && sr_lightSymbols[i] == s ? i : noLight;
+  }
+  Entry *makeFull(const OBSymbol *s);
   OTSymOpt &add(const OBSymbol *s);
   Blocks sr_entries;
   size_t sr_live = 0;
+  std::vector<const OBSymbol *> sr_lightSymbols; // null: made full or erased
+  std::vector<uint32_t> sr_lightCounts;
+  size_t sr_lightLive = 0;
 };
 
 struct OTTables {
@@ -444,6 +491,7 @@ public:
   }
   OTSymOpt &symOpt(const OBSymbol *s) { return symbols[s]; }
   OTSymOpt *findSymOpt(const OBSymbol *s) { return symbols.find(s); }
+  bool hasSymOpt(const OBSymbol *s) const { return symbols.contains(s); }
   // The record of a unit's contribution; null when the unit has no such portion.
   OTSubOpt *portion(const OBSectionSub *piece, int unit, size_t link);
   // Every portion of a unit gets the forbid mark.
@@ -462,14 +510,16 @@ struct OTUnitPlace {
 void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitPlace> &units,
                                        OTTables &tables,
                                        std::vector<std::vector<OBSectionSub *>> &pieces);
-void in_Copy_Sym_Original_Address(OBModel &model, OTTables &tables);
 void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables);
-// Every defined symbol's record names the first unit of its module.
-void in_Setup_OBJFILE_POS_to_SYMOPT(OBModel &model, OTTables &tables,
-                                    const std::map<CMPosition, int> &firstUnit);
-// Mode 0: values become offsets in their pieces, and every symbol gets its record in
-// `tables`; mode 1: absolute again, and the calls of the stack records (kept relative to
-// their function) become addresses.
+// One walk over the symbols sets up their records: every symbol gets one; a defined
+// symbol's keeps its original address and size and names the first unit of its module;
+// the value becomes an offset in its piece (in_Change_Sym_Offset_Address mode 0); with
+// forbidFixed, the symbols the link fixes get every forbid bit (in_isFixedSymbol).
+void in_Setup_Symbol_Records(OBModel &model, OTTables &tables,
+                             const std::map<CMPosition, int> &firstUnit, bool forbidFixed);
+// Mode 0: values become offsets in their pieces (in_Setup_Symbol_Records does it as it
+// makes the records); mode 1: absolute again, and the calls of the stack records (kept
+// relative to their function) become addresses.
 // Every symbol of the list whose hash kind is global, in list order, then every static
 // one: one walk over the list, the statics (a link has few) kept for the second round. f
 // must not change a symbol's binding or type, nor the list.
@@ -492,8 +542,7 @@ template <typename List, typename F> void otGlobalsThenStatics(List &list, F f) 
   }
 }
 
-void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack,
-                                  OTTables *tables = nullptr);
+void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack);
 // Mode 0: piece addresses become offsets in their sections; mode 1: absolute again.
 void in_Change_Sub_Offset_Address(OBModel &model, int mode);
 // Before each pass: the code items and kind records marked deleted leave their portions'

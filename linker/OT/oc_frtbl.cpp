@@ -58,9 +58,8 @@ void oc_frtbl(OBModel &model, OTTables &tables, uint32_t family, bool keep) {
     std::set<const OBSymbol *> callt;
     if (family == OT_FAMILY_ZM16)
       callt = calltFunctions(model);
-    for (auto &entry : tables.symbols) {
+    auto keepRecord = [&](const OBSymbol *s, const OTSymOpt &o) {
       checkInterrupt();
-      const OTSymOpt &o = entry.second;
       auto kept = std::make_unique<OTSymbolKept>();
       kept->refCount = o.refCount;
       kept->orgSize = o.orgSize;
@@ -68,16 +67,19 @@ void oc_frtbl(OBModel &model, OTTables &tables, uint32_t family, bool keep) {
       kept->sizeinf = o.sizeinf;
       kept->showinf = o.showinf;
       kept->aligndata = o.aligndata;
-      kept->callt = callt.count(entry.first) != 0;
+      kept->callt = callt.count(s) != 0;
       if (o.unit >= 0 && size_t(o.unit) < tables.units.size()) {
         kept->hasUnit = true;
         kept->unitFlags = tables.units[o.unit].flags;
       }
-      OBSymbol *symbol = const_cast<OBSymbol *>(entry.first);
+      OBSymbol *symbol = const_cast<OBSymbol *>(s);
       if (const OBSymbolOptInfo *old = symbol->optInfo())
         kept->deletedSize = old->deletedSize;
       symbol->setOptInfo(std::move(kept));
-    }
+    };
+    for (auto &entry : tables.symbols)
+      keepRecord(entry.first, entry.second);
+    tables.symbols.forEachLight(keepRecord);
   }
   tables = OTTables();
 }

@@ -211,6 +211,65 @@ TEST_F(LoaderModel, ComdatGroupKeptOnce) {
   EXPECT_STREQ(symbols.syl_undefined.getHead()->getName(), "helper");
 }
 
+// The symbol list notes whether it holds a weak symbol, an entry-point symbol or a group
+// signature: walks that only such symbols need are skipped without them.
+TEST_F(LoaderModel, ListNotesWeakEntryPointAndGroupSignatureSymbols) {
+  ElfBuilder plain;
+  uint32_t text = plain.text(".text", 8);
+  plain.sym("f", 1, 2, static_cast<uint16_t>(text), 0, 4);
+  ASSERT_TRUE(load(plain.bytes(), "a.o"));
+  OBSymbolList &symbols = model().symbols;
+  EXPECT_FALSE(symbols.syl_hasWeakSymbols);
+  EXPECT_FALSE(symbols.syl_hasEntryPoints);
+  EXPECT_FALSE(symbols.syl_hasGroupSignatures);
+
+  ElfBuilder weak;
+  weak.sym("w", 2, 2, static_cast<uint16_t>(weak.text(".text", 8)), 0, 4);
+  ASSERT_TRUE(load(weak.bytes(), "b.o"));
+  EXPECT_TRUE(symbols.syl_hasWeakSymbols);
+  EXPECT_FALSE(symbols.syl_hasEntryPoints);
+
+  ElfBuilder entry;
+  entry.sym("start", 1, 14, static_cast<uint16_t>(entry.text(".text", 8)), 0, 4);
+  ASSERT_TRUE(load(entry.bytes(), "c.o"));
+  EXPECT_TRUE(symbols.syl_hasEntryPoints);
+  EXPECT_FALSE(symbols.syl_hasGroupSignatures);
+
+  ElfBuilder group;
+  uint32_t inl = group.text(".text.inl", 8);
+  group.group(group.sym("g", 1, 2, static_cast<uint16_t>(inl), 0, 8), {inl});
+  ASSERT_TRUE(load(group.bytes(), "d.o"));
+  EXPECT_TRUE(symbols.syl_hasGroupSignatures);
+
+  // Symbols the linker makes are noted too.
+  symbols.removeAll();
+  EXPECT_FALSE(symbols.syl_hasEntryPoints);
+  symbols.insertBeforeSymbol(0, nullptr, "made", static_cast<uint8_t>((STB_WEAK << 4) | 14),
+                             nullptr, nullptr);
+  EXPECT_TRUE(symbols.syl_hasWeakSymbols);
+  EXPECT_TRUE(symbols.syl_hasEntryPoints);
+}
+
+// A group's signature symbol that stays unplaced (undefined and bound to no definition)
+// is deleted; an ordinary undefined symbol of the same object stays.
+TEST_F(LoaderModel, UnplacedGroupSignatureIsDeleted) {
+  ElfBuilder b;
+  uint32_t inl = b.text(".text.inl", 8);
+  uint32_t grp = b.sym("grp", 1, 0, 0);
+  uint32_t other = b.sym("other", 1, 0, 0);
+  b.rela(inl, {{0, 51, other, 0}});
+  b.group(grp, {inl});
+  ASSERT_TRUE(load(b.bytes(), "a.o"));
+  OBSymbolList &symbols = model().symbols;
+  symbols.names().merge();
+  symbols.createUndefList();
+  ASSERT_TRUE(symbols.solveEDERSymbol(0, 0));
+  symbols.deleteUnplacedGroupSignatures(OB_HASH_GLOBAL, 0);
+  ASSERT_NE(symbolOf("a.o", "grp"), nullptr);
+  EXPECT_TRUE(symbolOf("a.o", "grp")->isDeleted());
+  EXPECT_FALSE(symbolOf("a.o", "other")->isDeleted());
+}
+
 // A module that fails late leaves every list as it was before it.
 TEST_F(LoaderModel, FailedModuleLeavesNoTrace) {
   ASSERT_TRUE(load(richObject().bytes(), "a.o"));

@@ -28,6 +28,7 @@ struct DelFunction {
   uint32_t offset, size;
   bool isStatic = false;
   uint16_t attributes = 0; // Symbol Function attributes (bit 3 interrupt)
+  uint8_t type = 2;        // STT_FUNC; 14 an entry point
 };
 struct DelCall {
   uint32_t at;        // offset in ".text"
@@ -74,7 +75,8 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   for (bool locals : {true, false})
     for (const DelFunction &f : functions)
       if (f.isStatic == locals)
-        index[f.name] = b.sym(f.name, locals ? 0 : 1, 2, static_cast<uint16_t>(text), f.offset, f.size);
+        index[f.name] =
+            b.sym(f.name, locals ? 0 : 1, f.type, static_cast<uint16_t>(text), f.offset, f.size);
   index["_table"] = b.sym("_table", 1, 1, static_cast<uint16_t>(data), 0, 4);
   index["_spare"] = b.sym("_spare", 1, 1, static_cast<uint16_t>(data), 4, 4);
   std::vector<ElfBuilder::Reloc> textRelocations;
@@ -194,6 +196,35 @@ TEST_F(SymbolDelete, UnreferencedStaticFunctionLeavesTheImageAndCodeAfterItMoves
   std::string in = a.contents(".text");
   EXPECT_EQ(text.substr(0x20), in.substr(0x30, 0x10));
   EXPECT_EQ(text.substr(0, 8), in.substr(0, 8));
+}
+
+// Code that refers to the entry point (the symbol at the -entry address, or a symbol of
+// the entry-point type) keeps the first portion of its section whole: the unreferenced
+// static there stays. A reference from the data section leaves the code as it was.
+TEST_F(SymbolDelete, CodeReferringToTheEntryPointKeepsItsFirstPortion) {
+  struct Case {
+    const char *name;
+    std::string entryPointType; // the function given the entry-point type, if any
+    std::vector<DelCall> calls;
+    std::string tableRef;
+    std::vector<std::string> deletedNames;
+  };
+  const std::vector<Case> cases = {
+      {"data refers to the entry", "", delBasicCalls, "_main", {"_unused"}},
+      {"code refers to the entry", "", {{0x10, "_keep"}, {0x34, "_main"}}, "_main", {}},
+      {"code refers to an entry-point symbol", "_keep", delBasicCalls, "_main", {}},
+      {"data refers to an entry-point symbol", "_keep", {}, "_keep", {"_unused"}},
+  };
+  for (const Case &c : cases) {
+    std::vector<DelFunction> functions = delBasic;
+    for (DelFunction &f : functions)
+      if (f.name == c.entryPointType)
+        f.type = 14;
+    writeFile(dir + "/a.o", delObject(functions, c.calls, c.tableRef));
+    LinkerRun on = link("on.abs", {"-optimize=symbol_delete", "-entry=_main"});
+    ASSERT_EQ(on.rc, 0) << c.name << "\n" << on.err;
+    EXPECT_EQ(deleted(on.err), c.deletedNames) << c.name << "\n" << on.err;
+  }
 }
 
 // Without an entry address, or in a relocatable link, nothing is deleted.

@@ -1,0 +1,119 @@
+// The optimiser's symbol records: a bound undefined reference takes a light record that
+// holds its reference count and becomes a full record, count kept, when asked for one;
+// every other symbol gets a full record at once; an erased light record, or one of another
+// store, is no record.
+#include "OT/in_tbl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+struct RecordSymbols {
+  CMListNode definitionNode = {nullptr, nullptr, nullptr};
+  std::unique_ptr<OBSymbol> definition{new OBSymbol};
+  std::unique_ptr<OBSymbol> reference{new OBSymbol};  // bound to the definition
+  std::unique_ptr<OBSymbol> unresolved{new OBSymbol}; // undefined, bound to nothing
+  RecordSymbols() {
+    definition->sy_shndx = 1;
+    definitionNode.data = definition.get();
+    reference->sy_shndx = SHN_UNDEF;
+    reference->sy_linkStatus = 1;
+    reference->sy_chain = &definitionNode;
+    unresolved->sy_shndx = SHN_UNDEF;
+  }
+};
+
+std::set<const OBSymbol *> fullRecords(OTSymbolRecords &records) {
+  std::set<const OBSymbol *> out;
+  for (auto &entry : records)
+    out.insert(entry.first);
+  return out;
+}
+} // namespace
+
+TEST(SymbolRecords, BoundReferenceKeepsItsCountInALightRecordUntilAskedForTheRecord) {
+  RecordSymbols s;
+  OTTables tables;
+  tables.symbols.include(s.reference.get());
+  ASSERT_NE(tables.symbols.lightCount(s.reference.get()), nullptr);
+  EXPECT_TRUE(tables.hasSymOpt(s.reference.get()));
+  EXPECT_EQ(tables.symbols.size(), 1u);
+  EXPECT_TRUE(fullRecords(tables.symbols).empty()) << "a light record is not walked as a full one";
+  ++*tables.symbols.lightCount(s.reference.get());
+  ++*tables.symbols.lightCount(s.reference.get());
+
+  std::vector<uint32_t> seen;
+  tables.symbols.forEachLight([&](const OBSymbol *symbol, const OTSymOpt &o) {
+    EXPECT_EQ(symbol, s.reference.get());
+    EXPECT_EQ(o.unit, -1);
+    EXPECT_EQ(o.attr, 0);
+    seen.push_back(o.refCount);
+  });
+  EXPECT_EQ(seen, std::vector<uint32_t>{2});
+
+  OTSymOpt *full = tables.findSymOpt(s.reference.get());
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(full->refCount, 2u);
+  EXPECT_EQ(tables.symbols.lightCount(s.reference.get()), nullptr);
+  EXPECT_EQ(tables.findSymOpt(s.reference.get()), full) << "made full once";
+  EXPECT_EQ(tables.symbols.size(), 1u);
+  EXPECT_EQ(tables.symbols.lightRecords(), 0u);
+  EXPECT_EQ(fullRecords(tables.symbols), std::set<const OBSymbol *>{s.reference.get()});
+  seen.clear();
+  tables.symbols.forEachLight([&](const OBSymbol *, const OTSymOpt &o) { seen.push_back(o.refCount); });
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST(SymbolRecords, OtherSymbolsGetFullRecordsAndIncludeMakesNoSecondRecord) {
+  RecordSymbols s;
+  OTTables tables;
+  tables.symOpt(s.definition.get()).orgAddress = 0x40;
+  for (const OBSymbol *symbol : {s.definition.get(), s.unresolved.get(), s.reference.get()})
+    tables.symbols.include(symbol);
+  tables.symbols.include(s.reference.get());
+  tables.symbols.include(s.definition.get());
+  EXPECT_EQ(tables.symbols.size(), 3u);
+  EXPECT_EQ(tables.symbols.lightRecords(), 1u);
+  EXPECT_EQ(tables.symbols.lightCount(s.definition.get()), nullptr);
+  EXPECT_EQ(tables.symbols.lightCount(s.unresolved.get()), nullptr);
+  EXPECT_EQ(tables.findSymOpt(s.definition.get())->orgAddress, 0x40u) << "the record made first stays";
+  EXPECT_EQ(fullRecords(tables.symbols),
+            (std::set<const OBSymbol *>{s.definition.get(), s.unresolved.get()}));
+
+  // The symbol asked for as a record (symOpt) becomes full too, and the address-order walk
+  // makes every light record full.
+  tables.symOpt(s.reference.get()).attr = 1;
+  EXPECT_EQ(tables.findSymOpt(s.reference.get())->attr, 1);
+  RecordSymbols t;
+  tables.symbols.include(t.reference.get());
+  EXPECT_EQ(tables.symbols.inAddressOrder().size(), 4u);
+  EXPECT_EQ(tables.symbols.lightRecords(), 0u);
+  EXPECT_EQ(tables.symbols.size(), 4u);
+}
+
+TEST(SymbolRecords, ErasedLightRecordAndALightRecordOfAnotherStoreAreNoRecords) {
+  RecordSymbols s;
+  {
+    OTTables tables;
+    tables.symbols.include(s.reference.get());
+    tables.symbols.erase(s.reference.get());
+    EXPECT_FALSE(tables.hasSymOpt(s.reference.get()));
+    EXPECT_EQ(tables.findSymOpt(s.reference.get()), nullptr);
+    EXPECT_EQ(tables.symbols.lightCount(s.reference.get()), nullptr);
+    EXPECT_EQ(tables.symbols.size(), 0u);
+    tables.symbols.forEachLight([](const OBSymbol *, const OTSymOpt &) { ADD_FAILURE(); });
+    tables.symbols.include(s.reference.get());
+    EXPECT_EQ(tables.symbols.lightRecords(), 1u) << "an erased symbol can be given a record again";
+  }
+  OTTables first, second;
+  first.symbols.include(s.reference.get());
+  EXPECT_FALSE(second.hasSymOpt(s.reference.get()));
+  EXPECT_EQ(second.findSymOpt(s.reference.get()), nullptr);
+  second.symbols.include(s.reference.get());
+  ASSERT_NE(second.symbols.lightCount(s.reference.get()), nullptr);
+  ++*second.symbols.lightCount(s.reference.get());
+  EXPECT_EQ(second.symOpt(s.reference.get()).refCount, 1u);
+}
