@@ -2087,6 +2087,20 @@ a_boolean implicit_copy_assignment_possible(a_type_ptr class_type) {
   return possible;
 }
 
+namespace {
+
+// The class's next virtual function number; past the last one, 316 and number 1.
+void give_next_virtual_number(a_routine_ptr r, a_class_type_supplement_ptr extra) {
+  if (extra->virtual_function_count >= 65535) {
+    error_at_curr_pos(316);
+    r->virtual_function_index = 1;
+    return;
+  }
+  r->virtual_function_index = ++extra->virtual_function_count;
+}
+
+} // namespace
+
 // Virtual functions without a number get the class's next numbers, in member order.
 void assign_virtual_function_numbers(a_class_body_state *body) {
   a_type_ptr class_type = body->class_type;
@@ -2098,12 +2112,7 @@ void assign_virtual_function_numbers(a_class_body_state *body) {
     for_each_function(s, [&](a_routine_ptr r) {
       if (!r->is_virtual || r->virtual_function_index != 0)
         return;
-      if (extra->virtual_function_count >= 65535) {
-        error_at_curr_pos(316);
-        r->virtual_function_index = 1;
-        return;
-      }
-      r->virtual_function_index = ++extra->virtual_function_count;
+      give_next_virtual_number(r, extra);
     });
   }
   extra->has_virtual_function_info = 1;
@@ -2159,12 +2168,7 @@ void number_converting_overriders(a_class_body_state *body) {
       if (own->kind != tk_pointer || base->kind != tk_pointer ||
           !base_conversion_moves(own->variant.pointer.type, base->variant.pointer.type))
         return;
-      if (extra->virtual_function_count >= 65535) {
-        error_at_curr_pos(316);
-        r->virtual_function_index = 1;
-        return;
-      }
-      r->virtual_function_index = ++extra->virtual_function_count;
+      give_next_virtual_number(r, extra);
     });
   }
 }

@@ -2896,20 +2896,25 @@ a_boolean friend_names_some_instance(const a_friend_instance &f) {
   return !templates;
 }
 
+// Caches the tokens from the current one up to the ";" or "{" that ends the declaration.
+void cache_to_declaration_end(a_token_cache *ahead) {
+  init_token_cache(ahead, 0);
+  a_token_nesting nesting;
+  while (curr_token != tok_end_of_source &&
+         !(nesting.at_top() && (curr_token == tok_semicolon || curr_token == tok_lbrace))) {
+    nesting.note(curr_token);
+    cache_curr_token(ahead);
+    get_token();
+  }
+}
+
 } // namespace
 
 a_boolean friend_function_template_instance() {
   if (curr_token != kw_friend || scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
     return false;
   a_token_cache ahead;
-  init_token_cache(&ahead, 0);
-  a_token_nesting nesting;
-  while (curr_token != tok_end_of_source &&
-         !(nesting.at_top() && (curr_token == tok_semicolon || curr_token == tok_lbrace))) {
-    nesting.note(curr_token);
-    cache_curr_token(&ahead);
-    get_token();
-  }
+  cache_to_declaration_end(&ahead);
   a_symbol_header *name = nullptr;
   // An operator function template's instance ("operator+<>(...)"): its name is read
   // when the declaration is scanned again.
@@ -3068,14 +3073,7 @@ a_boolean friend_member_template_declaration(const a_class_template_info &params
   if (scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
     return false;
   a_token_cache ahead;
-  init_token_cache(&ahead, 0);
-  a_token_nesting nesting;
-  while (curr_token != tok_end_of_source &&
-         !(nesting.at_top() && (curr_token == tok_semicolon || curr_token == tok_lbrace))) {
-    nesting.note(curr_token);
-    cache_curr_token(&ahead);
-    get_token();
-  }
+  cache_to_declaration_end(&ahead);
   a_boolean declaration_only = curr_token == tok_semicolon;
   // The clauses after the first.
   int clauses = 1;
