@@ -525,6 +525,32 @@ const a_class_run_program class_run_programs[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"a const reference bound to a scalar member of a base of a class temporary (a base first or after "
+     "another, a call's result, at file scope) keeps the whole temporary as long as the reference; one "
+     "bound to a converted copy of such a member, or a plain read of it, does not",
+     CXX_CLASS_RUN_PRINTF
+     "struct Base { int n; Base() : n(7) {} };\n"
+     "struct O { int o; O() : o(4) {} };\n"
+     "struct D : O, Base {\n"
+     "  D() { printf(\"D\\n\"); }\n"
+     "  ~D() { printf(\"~D %d %d\\n\", o, n); n = -1; o = -1; }\n"
+     "};\n"
+     "D make() { return D(); }\n"
+     "const int &global = D().n;\n"
+     "int main() {\n"
+     "  printf(\"global %d\\n\", global);\n"
+     "  {\n"
+     "    const int &n = D().n;\n"
+     "    const int &o = make().o;\n"
+     "    printf(\"bound %d %d\\n\", n, o);\n"
+     "    const long &converted = D().n;\n"
+     "    int plain = D().n;\n"
+     "    printf(\"copies %ld %d\\n\", converted, plain);\n"
+     "  }\n"
+     "  printf(\"end\\n\");\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
 };
 
 // A base's member of a class rvalue is no lvalue: it is not assigned.
