@@ -641,4 +641,55 @@ TEST(CxxClassLayoutRuns, CopiesOfAnEmptyBaseLeaveTheMemberThatSharesItsByte) {
   expect_cpp_c_text_runs_as_gpp(empty_base_copies_keep_the_member, "", "C text");
 }
 
+// Arrays of classes built from empty bases and members (a lattice of empty bases, a class
+// derived from one, an empty member after an empty base of its type, virtual empty bases)
+// step by the class's own size: pointer arithmetic, arrays, new[] and copies of elements
+// agree with sizeof and leave the neighbouring elements as they were.
+const char arrays_of_empty_base_layouts[] =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct E {};\n"
+    "struct F : E {};\n"
+    "struct G : E {};\n"
+    "struct H : F, G {};\n"
+    "struct L1 : F, G { char c; };\n"
+    "struct L2 : E { E e; };\n"
+    "struct L4 : H {};\n"
+    "struct L5 : L4 {};\n"
+    "struct L6 { L4 a; char c; };\n"
+    "struct L7 : E { L4 l; };\n"
+    "struct L8 : L4 { L4 l; char c; };\n"
+    "struct L9 : H { char c; };\n"
+    "struct V1 : virtual E {};\n"
+    "struct V2 : virtual H {};\n"
+    "struct V3 : F, virtual G { char c; };\n"
+    "template <class T> void check(const char *name, bool fill) {\n"
+    "  T b[4];\n"
+    "  unsigned char *bytes = (unsigned char *)b;\n"
+    "  if (fill) for (unsigned i = 0; i < sizeof b; ++i) bytes[i] = (unsigned char)(i + 1);\n"
+    "  T *a = new T[3];\n"
+    "  T one = b[2];\n"
+    "  b[1] = one;\n"
+    "  T *p = &b[0]; ++p; p += 2;\n"
+    "  bool kept = true;\n"
+    "  if (fill) for (unsigned i = 0; i < sizeof b; ++i)\n"
+    "    if (i < sizeof(T) || i >= 3 * sizeof(T)) kept = kept && bytes[i] == (unsigned char)(i + 1);\n"
+    "  printf(\"%s %d %d %d %d\\n\", name, (char *)p - (char *)b == 3 * (int)sizeof(T),\n"
+    "         sizeof b == 4 * sizeof(T), (char *)&a[2] - (char *)a == 2 * (int)sizeof(T), kept);\n"
+    "  delete[] a;\n"
+    "}\n"
+    "int main() {\n"
+    "  check<H>(\"H\", true); check<L1>(\"L1\", true); check<L2>(\"L2\", true); check<L4>(\"L4\", true);\n"
+    "  check<L5>(\"L5\", true); check<L6>(\"L6\", true); check<L7>(\"L7\", true); check<L8>(\"L8\", true);\n"
+    "  check<L9>(\"L9\", true);\n"
+    "  check<V1>(\"V1\", false); check<V2>(\"V2\", false); check<V3>(\"V3\", false);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(CxxClassLayoutRuns, ArraysOfClassesWithEmptyBasesStepByTheirSize) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(arrays_of_empty_base_layouts, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(arrays_of_empty_base_layouts, "", "C text");
+}
+
 } // namespace
