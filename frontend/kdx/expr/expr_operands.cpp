@@ -815,6 +815,13 @@ void extend_temporary_lifetime(an_expr_node_ptr bound_value) {
     bound_value = bound_value->variant.operation.kind == eok_comma && bound_value->variant.operation.operands != nullptr
                       ? bound_value->variant.operation.operands->next
                       : bound_value->variant.operation.operands;
+  // A scalar member of a base of a class temporary ("D().n") is read through the
+  // temporary's address.
+  if (bound_value != nullptr && bound_value->kind == enk_operation &&
+      bound_value->variant.operation.kind == eok_indirect) {
+    extend_lifetime_of_temporary_holding(bound_value->variant.operation.operands);
+    return;
+  }
   extend_temporary_of_node(bound_value);
 }
 

@@ -378,6 +378,10 @@ a_pp_text identifier_lookup_spelling(a_pp_text spelling) {
   return result;
 }
 
+bool hex_floats_enabled() {
+  return language_mode == lm_cplusplus ? cpp0x != 0 : language_mode == lm_ansi_c && c99;
+}
+
 namespace {
 
 // A character of a name in assembler text: the identifier characters with digits, and the
@@ -633,9 +637,9 @@ void scan_token(a_pp_token *t) {
     return;
   }
   if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(next)))) {
-    // A sign after "p" belongs to the number where hexadecimal floating constants exist: in
-    // C++ only with the C++0x features or fixed-point constants.
-    bool p_takes_sign = language_mode != lm_cplusplus || cpp0x || fixed_point;
+    // A sign after "p" belongs to the number where hexadecimal floating constants exist or
+    // fixed-point constants are on.
+    bool p_takes_sign = hex_floats_enabled() || fixed_point;
     ++scan_pos;
     while (scan_pos < line_buf.size()) {
       unsigned char d = static_cast<unsigned char>(line_buf[scan_pos]);

@@ -166,6 +166,8 @@ a_token_kind get_token_while_collecting();
 int identifier_as_token(a_token_kind code, const char *text);
 // Bytes outside the basic source character set.
 bool is_nonstandard_char(unsigned char c);
+// Hexadecimal floating constants: C99, and C++ with the C++0x features.
+bool hex_floats_enabled();
 
 // Logical lines.
 extern a_seq_number curr_line_seq;

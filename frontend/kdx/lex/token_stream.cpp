@@ -357,8 +357,32 @@ a_token_kind token_kind_of(const a_pp_token &t) {
   }
   case tok_pp_number: {
     if (is_floating_literal(t.text)) {
-      make_float_literal_constant(t.text, &t.pos);
-      return tok_float_constant;
+      bool hex = t.text[0] == '0' && (t.text[1] == 'x' || t.text[1] == 'X');
+      if (!hex || hex_floats_enabled()) {
+        make_float_literal_constant(t.text, &t.pos);
+        return tok_float_constant;
+      }
+      if (fixed_point) {
+        make_float_literal_constant(t.text, &t.pos);
+        diag_at_pos(static_cast<a_diag_severity>(strict_severity), 1313, &t.pos);
+        return tok_float_constant;
+      }
+      // Without hexadecimal floating constants the number ends after its hexadecimal
+      // digits: the rest is extra text.
+      size_t end = 2;
+      while (end < t.text.size() && std::isxdigit(static_cast<unsigned char>(t.text[end])))
+        ++end;
+      a_source_position at = t.pos;
+      at.column = static_cast<unsigned short>(at.column + end);
+      an_integer_literal lit;
+      if (end > 2 && scan_integer_literal(t.text.substr(0, end), &lit)) {
+        error_at_pos(19, &at);
+        make_integer_literal_constant(lit, &t.pos);
+      } else {
+        diag_at_pos(language_mode == lm_kr_c ? es_warning : es_error, 22, &t.pos);
+        make_integer_constant(&curr_token_constant, 0, ik_int);
+      }
+      return tok_int_constant;
     }
     an_integer_literal lit;
     if (!scan_integer_literal(t.text, &lit)) {

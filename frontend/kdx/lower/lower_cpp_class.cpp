@@ -439,12 +439,12 @@ a_field_ptr make_named_field(a_type_ptr class_type, const std::string &name, a_t
   return field;
 }
 
-// Whether no field of the class covers the byte at the offset.
-a_boolean offset_is_free(a_type_ptr class_type, a_targ_size_t offset) {
+// Whether no field of the class covers a byte of the `length` bytes at the offset.
+a_boolean offset_is_free(a_type_ptr class_type, a_targ_size_t offset, a_targ_size_t length = 1) {
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
     a_type_ptr t = f_skip_typerefs(f->is_bit_field && f->bit_field_base_type != nullptr ? f->bit_field_base_type : f->type);
     a_targ_size_t size = t != nullptr && t->size != 0 ? t->size : 1;
-    if (f->offset <= offset && offset < f->offset + size)
+    if (f->offset < offset + length && offset < f->offset + size)
       return false;
   }
   return true;
@@ -508,9 +508,11 @@ void prelower_class_type(a_type_ptr class_type) {
     if (!b->is_direct && !b->is_virtual)
       continue;
     // An empty base takes no room of its own, unless it has a byte of its own past the
-    // start: then its field keeps the structure as large as the class.
+    // start, or is itself larger than one byte (empty bases of its own past its start):
+    // then its field keeps the structure as large as the class.
     if (base->variant.class_struct_union.is_empty_class &&
-        (b->offset == 0 || !offset_is_free(class_type, b->offset)))
+        (b->offset == 0 ? base->size <= 1 || !offset_is_free(class_type, 0, base->size)
+                        : !offset_is_free(class_type, b->offset)))
       continue;
     add_field(class_type, make_named_field(class_type, (b->is_virtual ? "__v_" : "__b_") + mangled_type_encoding(base),
                                            base_subobject_type(base), b->offset));

@@ -79,6 +79,9 @@ struct a_temporaries_frame {
   std::vector<size_t> kept_by_reference{};
 };
 std::vector<a_temporaries_frame> temporaries_frames;
+// While a new-initializer is lowered: the number of frames open then. Its temporaries in the
+// innermost of them are built only when the allocation gave memory, so each gets a flag.
+size_t new_initializer_frames = 0;
 
 struct a_runtime_routines {
   a_routine_ptr vec_new = nullptr;
@@ -325,6 +328,7 @@ void lower_ctor_dtor_unit_init() {
   array_new_prefix_size = nullptr;
   element_constructors_made = 0;
   new_cleanups_made = 0;
+  new_initializer_frames = 0;
   cleanup_frames.clear();
   hidden_parameter_counts.clear();
   named_return_object = nullptr;
@@ -1646,7 +1650,9 @@ void lower_temporary(an_expr_node_ptr node) {
     } else if (frame == nullptr) {
       internal_error("lower_expr: temporary with a destructor outside a full expression");
     } else {
-      if (init->is_conditional) {
+      a_boolean in_new_initializer =
+          new_initializer_frames != 0 && new_initializer_frames == temporaries_frames.size();
+      if (init->is_conditional || in_new_initializer) {
         flag = make_temporary(integer_type(ik_int));
         an_expr_node_ptr set = assign_variable(flag, make_integer_value_node(1, ik_int));
         construction = construction != nullptr ? make_comma_node(construction, set) : set;
@@ -2109,10 +2115,13 @@ void lower_new(an_expr_node_ptr node) {
   an_insert_location location{ilk_collect_expression, nullptr};
   size_t frames = temporaries_frames.size();
   size_t temporaries_before = frames != 0 ? temporaries_frames.back().objects.size() : 0;
+  size_t outer_new_initializer_frames = new_initializer_frames;
+  new_initializer_frames = frames;
   if (s->init != nullptr)
     insert_construction(s->init, make_variable_node(object), nullptr, &location);
   else if (builds_parts)
     insert_parts_construction(s->type, make_variable_node(object), &location);
+  new_initializer_frames = outer_new_initializer_frames;
   an_expr_node_ptr construction = collected_expression(location);
   if (start != nullptr) {
     an_expr_node_ptr end = nullptr;

@@ -48,10 +48,13 @@ const a_spelling_case spelling_cases[] = {
     {"#ifdef and #undef find every spelling", "-m --c99",
      "#define \\u00c1 1\n#ifdef \\u00C1\nyes\n#endif\n#undef \\U000000C1\n#ifndef \\u00c1\ngone\n#endif\n",
      "yes\ngone\n"},
-    // The sign after "p": part of the number in C (all modes), not in C++ before C++0x.
+    // The sign after "p": part of the number where hexadecimal floating constants exist (C99,
+    // C++0x) or fixed-point constants are on; not in C90 or C++ before C++0x.
     {"C99: a sign after p stays in the number", "-m --c99",
      "#define f (\nstr(0x1p+f 0x1P-f 1e+f 0x1e+f)\n", "\"0x1p+f 0x1P-f 1e+f 0x1e+f\"\n"},
-    {"C90: a sign after p stays in the number", "-m",
+    {"C90: the number ends before a sign after p", "-m",
+     "#define f (\n#define l )\nstr(0x1p+f 0x1p+l 0x1P-f 0x1P-l 1e+f)\n", "\"0x1p+( 0x1p+) 0x1P-( 0x1P-) 1e+f\"\n"},
+    {"C90 with fixed-point constants: a sign after p stays in the number", "-m --fixed_point",
      "#define f (\nstr(0x1p+f 0x1P-f 1e+f)\n", "\"0x1p+f 0x1P-f 1e+f\"\n"},
     {"C++: the number ends before a sign after p", "",
      "#define f (\n#define l )\nstr(0x1p+f 0x1p+l 0x1P-f 1p+l)\n", "\"0x1p+( 0x1p+) 0x1P-( 1p+)\"\n"},

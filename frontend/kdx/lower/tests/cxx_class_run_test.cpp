@@ -525,6 +525,32 @@ const a_class_run_program class_run_programs[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"a const reference bound to a scalar member of a base of a class temporary (a base first or after "
+     "another, a call's result, at file scope) keeps the whole temporary as long as the reference; one "
+     "bound to a converted copy of such a member, or a plain read of it, does not",
+     CXX_CLASS_RUN_PRINTF
+     "struct Base { int n; Base() : n(7) {} };\n"
+     "struct O { int o; O() : o(4) {} };\n"
+     "struct D : O, Base {\n"
+     "  D() { printf(\"D\\n\"); }\n"
+     "  ~D() { printf(\"~D %d %d\\n\", o, n); n = -1; o = -1; }\n"
+     "};\n"
+     "D make() { return D(); }\n"
+     "const int &global = D().n;\n"
+     "int main() {\n"
+     "  printf(\"global %d\\n\", global);\n"
+     "  {\n"
+     "    const int &n = D().n;\n"
+     "    const int &o = make().o;\n"
+     "    printf(\"bound %d %d\\n\", n, o);\n"
+     "    const long &converted = D().n;\n"
+     "    int plain = D().n;\n"
+     "    printf(\"copies %ld %d\\n\", converted, plain);\n"
+     "  }\n"
+     "  printf(\"end\\n\");\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
 };
 
 // A base's member of a class rvalue is no lvalue: it is not assigned.
@@ -613,6 +639,57 @@ TEST(CxxClassLayoutRuns, CopiesOfAnEmptyBaseLeaveTheMemberThatSharesItsByte) {
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   expect_cpp_program_runs_as_gpp(empty_base_copies_keep_the_member, "", "bitcode");
   expect_cpp_c_text_runs_as_gpp(empty_base_copies_keep_the_member, "", "C text");
+}
+
+// Arrays of classes built from empty bases and members (a lattice of empty bases, a class
+// derived from one, an empty member after an empty base of its type, virtual empty bases)
+// step by the class's own size: pointer arithmetic, arrays, new[] and copies of elements
+// agree with sizeof and leave the neighbouring elements as they were.
+const char arrays_of_empty_base_layouts[] =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct E {};\n"
+    "struct F : E {};\n"
+    "struct G : E {};\n"
+    "struct H : F, G {};\n"
+    "struct L1 : F, G { char c; };\n"
+    "struct L2 : E { E e; };\n"
+    "struct L4 : H {};\n"
+    "struct L5 : L4 {};\n"
+    "struct L6 { L4 a; char c; };\n"
+    "struct L7 : E { L4 l; };\n"
+    "struct L8 : L4 { L4 l; char c; };\n"
+    "struct L9 : H { char c; };\n"
+    "struct V1 : virtual E {};\n"
+    "struct V2 : virtual H {};\n"
+    "struct V3 : F, virtual G { char c; };\n"
+    "template <class T> void check(const char *name, bool fill) {\n"
+    "  T b[4];\n"
+    "  unsigned char *bytes = (unsigned char *)b;\n"
+    "  if (fill) for (unsigned i = 0; i < sizeof b; ++i) bytes[i] = (unsigned char)(i + 1);\n"
+    "  T *a = new T[3];\n"
+    "  T one = b[2];\n"
+    "  b[1] = one;\n"
+    "  T *p = &b[0]; ++p; p += 2;\n"
+    "  bool kept = true;\n"
+    "  if (fill) for (unsigned i = 0; i < sizeof b; ++i)\n"
+    "    if (i < sizeof(T) || i >= 3 * sizeof(T)) kept = kept && bytes[i] == (unsigned char)(i + 1);\n"
+    "  printf(\"%s %d %d %d %d\\n\", name, (char *)p - (char *)b == 3 * (int)sizeof(T),\n"
+    "         sizeof b == 4 * sizeof(T), (char *)&a[2] - (char *)a == 2 * (int)sizeof(T), kept);\n"
+    "  delete[] a;\n"
+    "}\n"
+    "int main() {\n"
+    "  check<H>(\"H\", true); check<L1>(\"L1\", true); check<L2>(\"L2\", true); check<L4>(\"L4\", true);\n"
+    "  check<L5>(\"L5\", true); check<L6>(\"L6\", true); check<L7>(\"L7\", true); check<L8>(\"L8\", true);\n"
+    "  check<L9>(\"L9\", true);\n"
+    "  check<V1>(\"V1\", false); check<V2>(\"V2\", false); check<V3>(\"V3\", false);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(CxxClassLayoutRuns, ArraysOfClassesWithEmptyBasesStepByTheirSize) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(arrays_of_empty_base_layouts, "", "bitcode");
+  expect_cpp_c_text_runs_as_gpp(arrays_of_empty_base_layouts, "", "C text");
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // leaving it ends the program through terminate; one caught inside the copy does not); the
 // temporaries of a new-initializer, which live to the end of the full expression: a throw
 // after the object is built destroys them and leaves the memory to the object, one while it
-// is built destroys them and frees the memory; a return whose locals or temporaries throw
+// is built destroys them and frees the memory, and an allocation that gives null builds and
+// destroys none of them; a return whose locals or temporaries throw
 // while destroyed has its result, built already, destroyed too; an array built from a brace
 // list whose temporary throws at the end of the initializer has all its elements destroyed.
 #include <gtest/gtest.h>
@@ -88,6 +89,54 @@ int main() {
   try { kept = new B(A(7)); } catch (int e) { printf("caught %d blocks %d live %d\n", e, blocks, live); }
   try { kept = new (9) B(A(7)); } catch (int e) { printf("caught %d blocks %d live %d\n", e, blocks, live); }
   return blocks + live;
+}
+)"},
+    {"a new whose allocation function gives null (a class's operator new declared not to throw, a placement "
+     "form of it) builds none of its initializer's temporaries and destroys none: alone, with two, with one "
+     "on a branch, when a throw leaves the full expression, beside a new that builds them",
+     R"(extern "C" int printf(const char *, ...);
+extern "C" void *malloc(unsigned);
+extern "C" void free(void *);
+int live;
+struct Quiet {};
+const Quiet quiet = Quiet();
+struct A {
+  int v;
+  A(int x) : v(x) { ++live; printf("A%d\n", v); }
+  ~A() { --live; printf("~A%d\n", v); }
+};
+struct B {
+  int w;
+  B(const A &a) : w(a.v) { printf("B%d\n", w); if (w == 7) throw 7; }
+  B(const A &a, const A &b) : w(a.v + b.v) { printf("B%d\n", w); }
+  ~B() { printf("~B%d\n", w); }
+  static bool full;
+  static void *operator new(unsigned n) throw() { return full ? 0 : malloc(n); }
+  static void *operator new(unsigned, const Quiet &) throw() { return 0; }
+  static void operator delete(void *p) { printf("delete\n"); free(p); }
+};
+bool B::full = true;
+int fails(int k) { if (k) throw k; return 0; }
+int main() {
+  B *p = new B(A(1));
+  printf("null %d live %d\n", p == 0, live);
+  p = new (quiet) B(A(2), A(3));
+  printf("null %d live %d\n", p == 0, live);
+  for (int c = 0; c < 2; ++c) {
+    p = new B(c ? A(4) : A(5));
+    printf("null %d live %d\n", p == 0, live);
+  }
+  try { p = new B(A(6)), fails(1); } catch (int e) { printf("caught %d live %d\n", e, live); }
+  B::full = false;
+  try { p = new B(A(6)), fails(1); } catch (int e) { printf("caught %d live %d\n", e, live); delete p; }
+  try { p = new B(A(7)); } catch (int e) { printf("caught %d live %d\n", e, live); }
+  for (int i = 0; i < 2; ++i) {
+    B::full = i == 0;
+    B *one = new B(A(8)), *two = (B::full = !B::full, new B(A(9), A(9)));
+    printf("%d %d live %d\n", one != 0, two != 0, live);
+    delete one; delete two;
+  }
+  return live;
 }
 )"},
     {"a return's result, built already, is destroyed when a local destroyed after it throws (a local before "

@@ -1284,6 +1284,32 @@ int main() {
   return 0;
 }
 )"},
+    // Without exceptions too, a new whose allocation gives null leaves its initializer's
+    // temporaries unbuilt, and none of them is destroyed at the end of the full expression.
+    {"NewGivingNullDestroysNoTemporaryOfItsInitializer", "", R"(extern "C" int printf(const char *, ...);
+extern "C" void *malloc(unsigned);
+extern "C" void free(void *);
+int live;
+struct A { int v; A(int x) : v(x) { ++live; } A(const A &o) : v(o.v) { ++live; } ~A() { --live; printf("~A%d ", v); } };
+struct B {
+  int w;
+  B(const A &a) : w(a.v) {}
+  static int room;
+  static void *operator new(unsigned n) throw() { return room-- > 0 ? malloc(n) : 0; }
+  static void operator delete(void *p) { free(p); }
+};
+int B::room = 1;
+int main() {
+  for (int i = 0; i < 3; ++i) {
+    B *p = new B(i == 1 ? A(i) : A(i + 10));
+    printf("%d live %d\n", p != 0, live);
+    delete p;
+  }
+  B *q = new B(A(5)), *r = new B(A(6));
+  printf("%d %d live %d\n", q != 0, r != 0, live);
+  return live;
+}
+)"},
 };
 
 class CxxReducedPrograms : public ::testing::TestWithParam<a_reduced_program> {};
