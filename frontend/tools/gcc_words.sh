@@ -2,13 +2,14 @@
 # Writes DIR/gcc_predefined.h and prints the qkfront words that build GCC's test programs
 # with gcc's own names supplied as words of ours (torture_run.sh and old_deja_run.sh use it):
 # gcc's predefined macros of the type model, here with the values of the QK500 model as
-# qkfront lays it out (8-byte long double, 16-bit wchar_t); the __builtin_ names of C library
+# qkfront lays it out (8-byte long double, 16-bit wchar_t; size_t unsigned int, as the
+# support headers of these runs and gcc -m32 have it); the __builtin_ names of C library
 # routines, called by their own names, with gcc's declarations of those routines (in C only
-# abort, exit and copysign, as gcc knows them: __builtin_abort () is a void expression,
-# __builtin_copysign gives a double; C++ declares nothing implicitly, so there all of them);
-# gcc's spellings __inline__, __signed__, __const__ and __volatile__ (and the forms with two
-# leading underscores alone) those of the keywords, in C also __restrict__ and __restrict.
-# C alone gets __builtin_offsetof as offsetof.
+# abort, exit, copysign, fabs and sqrt, as gcc knows them: __builtin_abort () is a void
+# expression, __builtin_sqrt gives a double; C++ declares nothing implicitly, so there all
+# of them); gcc's spellings __inline__, __signed__, __const__ and __volatile__ (and the forms
+# with two leading underscores alone) those of the keywords, in C also __restrict__ and
+# __restrict. C alone gets __builtin_offsetof as offsetof.
 #   gcc_words.sh [--cplusplus] DIR
 # The words name the header with --preinclude; the include paths are the caller's.
 cplusplus=0
@@ -94,17 +95,21 @@ void free(void *);
 int abs(int);
 long labs(long);
 double copysign(double, double);
+double fabs(double);
+double sqrt(double);
 }
 #else
 void abort(void);
 void exit(int);
 double copysign(double, double);
+double fabs(double);
+double sqrt(double);
 #define __builtin_offsetof(type, member) ((__SIZE_TYPE__)&((type *)0)->member)
 #endif
 END
 words="-D_STDC_PREDEF_H --preinclude $dir/gcc_predefined.h"
 for routine in abort exit memcpy memmove memset memcmp strcmp strncmp strcpy strncpy strlen \
-  strchr strrchr strcat printf sprintf snprintf puts malloc calloc free abs labs copysign; do
+  strchr strrchr strcat printf sprintf snprintf puts malloc calloc free abs labs copysign fabs sqrt; do
   words="$words -D__builtin_$routine=$routine"
 done
 # restrict is no keyword of C++.

@@ -264,7 +264,7 @@ while IFS= read -r program; do
       # shellcheck disable=SC2046
       gnu=$(sed 's://.*::' "$suite/$program" $(echo "$units" | sed 's/--unit//g') \
         $(sed -n 's:^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*:'"$suite/${program%/*}"'/\1:p' "$suite/$program") |
-        grep -oE '__(PRETTY_FUNCTION|FUNCTION|attribute|extension|typeof|alignof|asm|complex|real|imag|label|restrict)__|__null\>|__builtin_[a-z0-9_]*|\<typeof\>|\<asm\>|\?:' |
+        grep -oE '__(PRETTY_FUNCTION|FUNCTION|attribute|extension|typeof|alignof|asm|complex|real|imag|label|restrict)__|__null\>|__builtin_[a-z0-9_]*|\<typeof\>|\<asm\>|\?[[:space:]]*:' |
         grep -vxF "$supplied" | head -n 1)
     fi
     reason=
