@@ -7,7 +7,11 @@
 # not run clean, is not counted; nor is one that needs a header of the C++ library that
 # include/ beside this script does not have (it has <typeinfo>, <exception>, <new>, <cstddef>,
 # <cstdio>, <cstdlib>, <cstring> and <cassert>), C++11 or later, options we do not model or
-# another target.
+# another target. gcc's predefined type-model macros (__SIZE_TYPE__, __INT_MAX__, ...), its
+# __builtin_ names of C library routines and its spellings __const__, __signed__, __inline__
+# and __volatile__ are supplied as torture_run.sh supplies them (gcc_words.sh); a program we
+# refuse that uses one of gcc's real extensions (__PRETTY_FUNCTION__, __attribute__, typeof,
+# other __builtin_ names, __null, ...) is not counted.
 #   old_deja_run.sh [--suite SUITE] [--expect LIST] BIN_DIR WORK_DIR [PROGRAM | FOLDER]...
 # SUITE is g++.old-deja (the default) or g++.dg. PROGRAM is a path below the suite
 # (g++.pt/crash1.C, init/new1.C), FOLDER one of its folders (g++.pt, torture/stackalign; "."
@@ -54,8 +58,13 @@ g++-12 -m32 -std=c++98 -o "$work/multilib" "$work/multilib.C" >/dev/null 2>&1 ||
 [ -z "$expect" ] || [ -r "$expect" ] || { echo "$me: can not read $expect" >&2; exit 1; }
 # The compiler's own headers that the C library's headers use.
 "$tools/csmith_support_headers.sh" "$work/sup" || exit 1
-# g++'s defaults: exception handling and run-time type information.
-headers="--exceptions --rtti -D_STDC_PREDEF_H -I$work/sup -I/usr/include -I/usr/include/x86_64-linux-gnu"
+# g++'s defaults: exception handling and run-time type information; gcc's own names that are
+# no extensions (type-model macros, __builtin_ names of C library routines, spellings of
+# keywords) given as words of ours.
+words=$("$tools/gcc_words.sh" --cplusplus "$work/sup") || exit 1
+headers="--exceptions --rtti $words -I$work/sup -I/usr/include -I/usr/include/x86_64-linux-gnu"
+# The __builtin_ names those words supply, one a line.
+supplied=$(echo "$words" | tr ' ' '\n' | sed -n 's/^-D\(__builtin_[a-z0-9_]*\)=.*/\1/p')
 
 # The programs: each argument a program or a folder, one a line.
 programs=$work/programs.txt
@@ -255,8 +264,8 @@ while IFS= read -r program; do
       # shellcheck disable=SC2046
       gnu=$(sed 's://.*::' "$suite/$program" $(echo "$units" | sed 's/--unit//g') \
         $(sed -n 's:^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*:'"$suite/${program%/*}"'/\1:p' "$suite/$program") |
-        grep -oE '__(PRETTY_FUNCTION|FUNCTION|SIZE_TYPE|PTRDIFF_TYPE|WCHAR_TYPE|attribute|extension|typeof|alignof|asm|complex|real|imag|label|restrict|signed|const|volatile|inline)__|__null\>|__builtin_[a-z_]*|\<typeof\>|\<asm\>|\?:' |
-        head -n 1)
+        grep -oE '__(PRETTY_FUNCTION|FUNCTION|attribute|extension|typeof|alignof|asm|complex|real|imag|label|restrict)__|__null\>|__builtin_[a-z0-9_]*|\<typeof\>|\<asm\>|\?[[:space:]]*:' |
+        grep -vxF "$supplied" | head -n 1)
     fi
     reason=
     [ -z "$gnu" ] || reason="GNU extension ($gnu)"

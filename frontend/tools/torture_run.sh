@@ -76,67 +76,6 @@ if [ -n "$list" ] && [ ! -r "$list" ]; then
 fi
 mkdir -p "$work/sup" || exit 2
 "$here/csmith_support_headers.sh" "$work/sup" || exit 2
-# The programs use gcc's predefined macros of the type model: here with the values of the
-# QK500 model as qkfront lays it out (8-byte long double, 16-bit wchar_t). abort, exit and
-# copysign are declared as gcc knows them (__builtin_abort () is a void expression,
-# __builtin_copysign gives a double); __builtin_offsetof is offsetof.
-cat >"$work/sup/gcc_predefined.h" <<'END' || exit 2
-#define __CHAR_BIT__ 8
-#define __SCHAR_MAX__ 0x7f
-#define __SHRT_MAX__ 0x7fff
-#define __INT_MAX__ 0x7fffffff
-#define __LONG_MAX__ 0x7fffffffL
-#define __LONG_LONG_MAX__ 0x7fffffffffffffffLL
-#define __SIZEOF_SHORT__ 2
-#define __SIZEOF_INT__ 4
-#define __SIZEOF_LONG__ 4
-#define __SIZEOF_LONG_LONG__ 8
-#define __SIZEOF_POINTER__ 4
-#define __SIZEOF_FLOAT__ 4
-#define __SIZEOF_DOUBLE__ 8
-#define __SIZEOF_LONG_DOUBLE__ 8
-#define __SIZE_TYPE__ unsigned int
-#define __PTRDIFF_TYPE__ int
-#define __WCHAR_TYPE__ unsigned short
-#define __WCHAR_WIDTH__ 16
-#define __INTPTR_TYPE__ int
-#define __UINTPTR_TYPE__ unsigned int
-#define __INT8_TYPE__ signed char
-#define __INT16_TYPE__ short
-#define __INT32_TYPE__ int
-#define __INT64_TYPE__ long long
-#define __UINT8_TYPE__ unsigned char
-#define __UINT16_TYPE__ unsigned short
-#define __UINT32_TYPE__ unsigned int
-#define __UINT64_TYPE__ unsigned long long
-#define __INT_LEAST8_TYPE__ signed char
-#define __UINT_LEAST32_TYPE__ unsigned int
-#define __ORDER_LITTLE_ENDIAN__ 1234
-#define __ORDER_BIG_ENDIAN__ 4321
-#define __BYTE_ORDER__ __ORDER_LITTLE_ENDIAN__
-#define __FLT_MAX__ 3.40282346638528859811704183484516925e+38F
-#define __FLT_MIN__ 1.17549435082228750796873653722224568e-38F
-#define __DBL_MAX__ 1.79769313486231570814527423731704357e+308
-#define __DBL_MIN__ 2.22507385850720138309023271733240406e-308
-#define __DBL_MANT_DIG__ 53
-#define __LDBL_MAX__ 1.79769313486231570814527423731704357e+308L
-#define __CHAR16_TYPE__ unsigned short
-#define __CHAR32_TYPE__ unsigned int
-#define __SIZE_MAX__ 0xffffffffU
-#define __UINT32_MAX__ 0xffffffffU
-#define __UINT64_MAX__ 0xffffffffffffffffULL
-#define __LONG_LONG_WIDTH__ 64
-#define __FLT_RADIX__ 2
-#define __FLT_MANT_DIG__ 24
-#define __FLT_MAX_EXP__ 128
-#define __FLT_MIN_EXP__ (-125)
-#define __FLT_HAS_DENORM__ 1
-#define __FLT_HAS_INFINITY__ 1
-void abort(void);
-void exit(int);
-double copysign(double, double);
-#define __builtin_offsetof(type, member) ((__SIZE_TYPE__)&((type *)0)->member)
-END
 # The C99 <float.h> of the QK500 model (long double as double), for csmith's two values.
 cat >"$work/sup/float.h" <<'END' || exit 2
 #ifndef _FLOAT_H
@@ -185,18 +124,10 @@ cat >"$work/sup/stdbool.h" <<'END' || exit 2
 #endif
 END
 
-# GCC's built-in names of C library routines, called by their own names on our side.
-words="-D_STDC_PREDEF_H --preinclude $work/sup/gcc_predefined.h -I$work/sup -I/usr/include -I/usr/include/x86_64-linux-gnu"
-for routine in abort exit memcpy memmove memset memcmp strcmp strncmp strcpy strncpy strlen \
-  strchr strrchr strcat printf sprintf snprintf puts malloc calloc free abs labs copysign; do
-  words="$words -D__builtin_$routine=$routine"
-done
+# gcc's predefined type-model macros, its __builtin_ names of C library routines and its
+# spellings of keywords; __builtin_trap made abort.
+words="$("$here/gcc_words.sh" "$work/sup") -I$work/sup -I/usr/include -I/usr/include/x86_64-linux-gnu" || exit 2
 words="$words -D__builtin_trap=abort"
-# gcc's other spellings of standard keywords.
-for keyword in restrict inline signed const volatile; do
-  words="$words -D__${keyword}__=$keyword"
-  [ "$keyword" = signed ] || words="$words -D__$keyword=$keyword"
-done
 
 # The qkfront mode ("c99" or "c90") that a -std= word $1 chooses, or nothing for a standard
 # qkfront does not have.

@@ -1231,6 +1231,7 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
                                         a_symbol *member_template = nullptr);
 void rename_template_params(a_token_cache *tokens, const a_class_template_info &from,
                             const a_class_template_info &to);
+void name_unnamed_template_params(a_class_template_info *templ, const a_class_template_info &written);
 
 std::vector<a_boolean> base_specifiers_naming(a_cached_token *colon,
                                               const std::vector<a_symbol_header *> &names,
@@ -1703,8 +1704,10 @@ void take_class_template_definition(a_class_template_info *templ, const a_class_
                                     a_type_kind kind) {
   templ->class_kind = kind;
   cache_class_template_body(&templ->body);
-  if (written != templ)
+  if (written != templ) {
+    name_unnamed_template_params(templ, *written);
     rename_template_params(&templ->body, *written, *templ);
+  }
   if (report_dependent_types_without_typename(
           templ->body, *templ, nullptr, templ->symbol != nullptr ? templ->symbol->header : nullptr))
     templ->definition_errors = true;
@@ -1804,6 +1807,7 @@ void plain_member_class_template_definition(std::unique_ptr<a_class_template_inf
     } else {
       templ->class_kind = kind;
       cache_class_template_body(&templ->body);
+      name_unnamed_template_params(templ, *info);
       rename_template_params(&templ->body, *info, *templ);
       templ->defined = true;
       templ->definition_sequence = decl_seq_counter;
@@ -3850,6 +3854,14 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
                                       a_cached_token *member_template = nullptr);
 void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer,
                                         const a_source_position *position);
+
+// A definition that names the parameters an earlier declaration left unnamed
+// ("template <int> struct U;"): the template's parameters take the definition's names.
+void name_unnamed_template_params(a_class_template_info *templ, const a_class_template_info &written) {
+  for (size_t i = 0; i < templ->params.size() && i < written.params.size(); ++i)
+    if (templ->params[i]->name == nullptr && written.params[i]->name != nullptr)
+      templ->params[i]->name = written.params[i]->name;
+}
 
 // The names of a declaration's template parameters in its tokens become those of another
 // declaration of the same template.

@@ -1051,11 +1051,13 @@ void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
   do_operand_default_conversions(left);
   if (!refused)
     check_discarded_value(left);
-  // C++: the comma of an lvalue is an lvalue (the node then ends in the object's address).
+  // C++: the comma of an lvalue is an lvalue (the node then ends in the object's address; a
+  // constant lvalue's is an object's address or an integer one, as "*(T *)0" gives).
   a_boolean lvalue_result = language_mode == lm_cplusplus && !refused && right.kind != opk_error &&
                             right.value_category == vcat_lvalue &&
                             (right.kind == opk_expression ||
-                             (right.kind == opk_constant && right.value.constant.kind == ck_address));
+                             (right.kind == opk_constant && (right.value.constant.kind == ck_address ||
+                                                             right.value.constant.kind == ck_integer)));
   if (!lvalue_result)
     do_operand_default_conversions(&right);
   a_source_position start = left->start_position;

@@ -864,6 +864,10 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
           element->variant.dynamic_init->kind == dik_constructor) {
         a_dynamic_init_ptr each = element->variant.dynamic_init;
         a_routine_ptr constructor = each->variant.constructor.constructor;
+        // "m()" of an array whose elements' default constructor the compiler declared: the
+        // elements are zeroed before it builds them.
+        if ((each->construction_flags & 0x4) && constructor != nullptr && constructor->compiler_generated)
+          zero_fill_memory(type, copy_expr_tree(address, 0), location);
         if (each->variant.constructor.args != nullptr) {
           // Default arguments: a routine taking only the object supplies them.
           insert_expression(array_construction_call(element_construction_routine(each, type), address, type),

@@ -234,7 +234,9 @@ void mark_as_needed(void *entity, an_il_entry_kind kind) {
   if (r->trivial_default_constructor)
     internal_error("mark_as_needed: trivial default ctor");
   a_boolean definition = false;
-  if (r->storage_class == sc_unspecified) {
+  // A static member routine has the class's linkage (the lowering makes it unspecified).
+  if (r->storage_class == sc_unspecified ||
+      (r->storage_class == sc_static && r->source_corresp.is_class_member)) {
     if (language_mode != lm_cplusplus)
       definition = true;
     else if ((!r->is_inline && !r->template_instance) || r->emit_instantiation)

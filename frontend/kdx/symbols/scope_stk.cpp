@@ -1292,7 +1292,9 @@ a_boolean routine_has_definition(a_routine_ptr routine) {
 }
 
 a_boolean routine_must_be_emitted(a_routine_ptr r) {
-  if (r->storage_class == sc_unspecified) {
+  // "static" on a member routine says it takes no object; its linkage is the class's.
+  if (r->storage_class == sc_unspecified ||
+      (r->storage_class == sc_static && r->source_corresp.is_class_member)) {
     if (r->is_inline && !r->template_instance && c99 && r->inline_definition_only)
       return false;
     return true;

@@ -612,6 +612,30 @@ const a_template_program template_user_programs[] = {
 };
 
 const a_template_program template_form_programs[] = {
+    {"class templates declared first with unnamed parameters (one with a default) and defined with named "
+     "ones: the definition's body, its members defined outside it under other names and its member "
+     "template use the definition's parameters",
+     "extern \"C\" int printf(const char*, ...);\n"
+     "template <int> class U;\n"
+     "template <class, int = 4> struct X;\n"
+     "template <class> struct Y;\n"
+     "template <class T, int N> struct X { T a[N]; int size() const; static const int n = N; };\n"
+     "template <class Q, int M> int X<Q, M>::size() const { return M * (int)sizeof(Q); }\n"
+     "template <int Sz> class U {\n"
+     "public:\n"
+     "  char pad[Sz];\n"
+     "  int g() const;\n"
+     "  template <class T> T shifted(T v) const { return v + Sz; }\n"
+     "  X<U, Sz> row() const { return X<U, Sz>(); }\n"
+     "};\n"
+     "template <int K> int U<K>::g() const { return K; }\n"
+     "template <class T> struct Y { T v; Y(T x) : v(x) {} T get() const { return v; } };\n"
+     "int main() {\n"
+     "  U<3> u; X<char> x; X<short, 2> x2; Y<int> y(9);\n"
+     "  printf(\"%d %d %d %d %d\\n\", u.g(), (int)sizeof u, x.size(), x2.size(), X<char>::n);\n"
+     "  printf(\"%d %d %d\\n\", (int)(u.shifted(1.5) * 2), u.row().size(), y.get());\n"
+     "  return 0;\n"
+     "}\n"},
     {"deduction through pointers to member functions and data members",
      "extern \"C\" int printf(const char*, ...);\n"
      "struct A { int v; int w; A():v(3),w(4){} int get() { return v; } int twice() { return 2*v; } };\n"

@@ -305,6 +305,26 @@ const a_construction_program construction_programs[] = {
      "  printf(\"%s %x %s %x\\n\", z.name, z.all, d.name, d.all);\n"
      "  return 0;\n"
      "}\n"},
+    {"\"m()\" of an array member whose elements' class has a default constructor the compiler "
+     "declared (it sets a table pointer) zeroes the elements before building them, one- and "
+     "two-dimensional; a user's constructor still builds each element",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "extern \"C\" void *memset(void *, int, unsigned int);\n"
+     "inline void *operator new(unsigned int, void *p) { return p; }\n"
+     "struct E { virtual int f() const { return c + n; } char c; int n; };\n"
+     "struct U { int v; U() : v(5) {} };\n"
+     "struct One { E b[3]; One() : b() {} };\n"
+     "struct Two { int k; E g[2][2]; U u[2]; Two() : k(1), g(), u() {} };\n"
+     "union Space { char bytes[128]; double align; } heap;\n"
+     "int main() {\n"
+     "  memset(heap.bytes, 7, sizeof heap.bytes);\n"
+     "  One *o = new (heap.bytes) One();\n"
+     "  printf(\"%d %d %d\\n\", o->b[0].f(), o->b[1].f(), o->b[2].f());\n"
+     "  memset(heap.bytes, 7, sizeof heap.bytes);\n"
+     "  Two *t = new (heap.bytes) Two;\n"
+     "  printf(\"%d %d %d %d %d\\n\", t->k, t->g[0][0].f(), t->g[1][1].f(), t->u[0].v, t->u[1].v);\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {

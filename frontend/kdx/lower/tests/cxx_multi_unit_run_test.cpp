@@ -309,6 +309,42 @@ TEST(CxxMultiUnitRuns, NamespaceClassesOperatorsAndTemplateInstancesPassedBetwee
                               "namespace classes and instances over two units");
 }
 
+// Static member functions defined in a unit that never calls them (a class's, a nested
+// class's, a namespace class's, and a class's own operator new and delete, static without
+// the word) are defined there for the unit that calls them.
+TEST(CxxMultiUnitRuns, StaticMemberFunctionsDefinedInAUnitThatDoesNotCallThemAreDefinedThere) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const char *header =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "extern \"C\" void *malloc(unsigned int);\n"
+    "extern \"C\" void free(void *);\n"
+    "struct R { long long a, b; R(int x, int y) : a(x), b(y) {} static int compare(const R &, const R &);\n"
+    "  struct In { static int twice(int); }; };\n"
+    "namespace ns { struct C { static const char *name(); }; }\n"
+    "struct P { int v; static int made; void *operator new(unsigned int); void operator delete(void *); };\n";
+  const char *main_unit =
+    "#include \"h.h\"\n"
+    "int main() {\n"
+    "  R x(1, 2), y(1, 1);\n"
+    "  P *p = new P; p->v = 5;\n"
+    "  printf(\"%d %d %s %d %d\\n\", R::compare(x, y), R::In::twice(21), ns::C::name(), p->v, P::made);\n"
+    "  delete p;\n"
+    "  printf(\"%d\\n\", P::made);\n"
+    "  return 0;\n"
+    "}\n";
+  const char *members =
+    "#include \"h.h\"\n"
+    "int R::compare(const R &r, const R &s) { return (int)(r.a * s.b - s.a * r.b); }\n"
+    "int R::In::twice(int v) { return 2 * v; }\n"
+    "const char *ns::C::name() { return \"C\"; }\n"
+    "int P::made = 0;\n"
+    "void *P::operator new(unsigned int n) { ++made; return malloc(n); }\n"
+    "void P::operator delete(void *q) { --made; free(q); }\n";
+  expect_cpp_units_run_as_gpp({{"a.cpp", main_unit}, {"h.h", header}, {"b.cpp", members}}, "",
+                              "static members defined in the unit that does not call them");
+}
+
 // Exceptions of a class hierarchy thrown in one unit pass through a second and are caught
 // in a third and in the main unit, destroying the class template instances each frame holds.
 TEST(CxxMultiUnitRuns, ExceptionsThrownInOneUnitUnwindFramesOfTheOthers) {

@@ -56,6 +56,30 @@ const an_rtti_run_program rtti_run_programs[] = {
      "  return 0;\n"
      "}\n",
      " --rtti"},
+    {"a comma expression whose right operand is a polymorphic lvalue is an lvalue that typeid evaluates, also "
+     "when that operand is \"*(T *)0\" (std::bad_typeid); ending in a non-polymorphic one it is not evaluated",
+     "#include <typeinfo>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct Plain { int i; };\n"
+     "struct Poly { virtual ~Poly() {} };\n"
+     "struct Derived : Poly {};\n"
+     "template <class T> int probe() {\n"
+     "  int evaluated = 0;\n"
+     "  try { (void)typeid((evaluated = 1), *(T *)0); } catch (std::bad_typeid &) { return 10 + evaluated; }\n"
+     "  return evaluated;\n"
+     "}\n"
+     "int main() {\n"
+     "  int k = 0;\n"
+     "  Poly *none = 0;\n"
+     "  try { (void)typeid((k = 2), *(Poly *)0); } catch (std::bad_typeid &) { k += 10; }\n"
+     "  printf(\"%d %d %d %d\\n\", probe<int>(), probe<Plain>(), probe<Poly>(), k);\n"
+     "  Derived d;\n"
+     "  Poly *p = &d;\n"
+     "  printf(\"%d\\n\", typeid((k = 3), *p) == typeid(Derived));\n"
+     "  try { (void)typeid((k = 4), *none); } catch (std::bad_typeid &) { printf(\"bad %d\\n\", k); }\n"
+     "  return 0;\n"
+     "}\n",
+     " --rtti --exceptions"},
     {"typeid of *this and of objects, the operand evaluated once; typeid of a null pointer throws std::bad_typeid, "
      "caught as itself and as std::exception",
      "#include <typeinfo>\n"
