@@ -244,9 +244,14 @@ std::vector<OBSymbol *> OBSymbolList::outputGlobalSymbols() const {
 
 int OBSymbolList::addGlobalSymbols(IOSymbolManager &manager,
                                    const std::vector<OBSymbol *> &globals) {
-  for (OBSymbol *s : globals)
-    if (!manager.addSymbol(s))
+  // The globals come in the name table's order, scattered over the records: each record is
+  // asked for eight ahead.
+  for (size_t i = 0; i < globals.size(); ++i) {
+    if (i + 8 < globals.size())
+      __builtin_prefetch(&globals[i + 8]->sy_info);
+    if (!manager.addSymbol(globals[i]))
       return 0;
+  }
   return 1;
 }
 

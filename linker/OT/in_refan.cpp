@@ -120,8 +120,56 @@ void in_Relocation_L_S(OBModel &model, OTTables &tables, uint32_t family) {
   }
 }
 
+namespace {
+void prefetchRecord(CMPosition symbolPosition) {
+  const char *record = reinterpret_cast<const char *>(symbolPosition);
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + sizeof(OBSymbol) - 1);
+}
+
+// A walk over the relocations. Their first items' symbols, and the definitions these are
+// bound to, lie anywhere in memory: the symbol of the relocation 32 ahead is asked for,
+// then its definition 16 ahead.
+class PrefetchingRelocationWalk {
+public:
+  static constexpr int near = 16, far = 32;
+  explicit PrefetchingRelocationWalk(CMPosition head) : wk_at(head), wk_near(head) {
+    for (int i = 0; i < near && wk_near; ++i)
+      wk_near = wk_near->next;
+    wk_far = wk_near;
+    for (int i = near; i < far && wk_far; ++i)
+      wk_far = wk_far->next;
+  }
+  CMPosition next() {
+    CMPosition current = wk_at;
+    if (!current)
+      return nullptr;
+    wk_at = wk_at->next;
+    if (wk_far) {
+      if (const OBRelocation *relocation = OBRelocationList::at(wk_far))
+        if (relocation->items && relocation->items[0].symbol)
+          prefetchRecord(relocation->items[0].symbol);
+      wk_far = wk_far->next;
+    }
+    if (wk_near) {
+      if (const OBRelocation *relocation = OBRelocationList::at(wk_near))
+        if (relocation->items)
+          if (const OBSymbol *s = OBSymbolList::at(relocation->items[0].symbol))
+            if (s->sy_chain)
+              prefetchRecord(s->sy_chain);
+      wk_near = wk_near->next;
+    }
+    return current;
+  }
+
+private:
+  CMPosition wk_at, wk_near, wk_far;
+};
+} // namespace
+
 void in_Setup_Sym_Reference_Counts(OBModel &model, OTTables &tables) {
-  for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
+  PrefetchingRelocationWalk walk(model.relocations.getHeadPosition());
+  while (CMPosition p = walk.next()) {
     checkInterrupt();
     const OBRelocation *relocation = OBRelocationList::at(p);
     if (!relocation || !relocation->items)

@@ -49,10 +49,11 @@ struct OptSniFunctions {
 // gives for them. `edit` changes the information before it is written.
 std::string optObject(const std::function<void(IopInfo &)> &edit = nullptr,
                       uint16_t optimizeKind = 1, bool bigEndian = false,
-                      const std::vector<ElfBuilder::Reloc> &textRelocations = {}) {
+                      const std::vector<ElfBuilder::Reloc> &textRelocations = {},
+                      uint32_t textSize = 0x40) {
   ElfBuilder b;
   b.bigEndian = bigEndian;
-  uint32_t text = b.text(".text", 0x40);
+  uint32_t text = b.text(".text", textSize);
   uint32_t data = b.add(".data", 1, 3, std::string(4, '\0'));
   b.sym("a.c", 0, 4, 0xFFF1);
   b.sym("_main", 1, 2, static_cast<uint16_t>(text), 0, 0x20);
@@ -73,7 +74,7 @@ std::string optObject(const std::function<void(IopInfo &)> &edit = nullptr,
   IopUnitEntry unit;
   unit.unitName = iopStrtabOffset(b, "a.c");
   unit.optimizeKind = optimizeKind;
-  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x40}, {iopShstrtabOffset(b, ".data"), 0, 4}};
+  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, textSize}, {iopShstrtabOffset(b, ".data"), 0, 4}};
   unit.info = info.bytes();
   b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}, bigEndian), 1);
   return b.bytes();
@@ -851,6 +852,24 @@ TEST_F(Optimiser, ListingShowsTheReferenceCounts) {
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_NE(readFile(dir + "/a.map").find("  _sub\n                                  00001020        20   func ,g         * \n"),
             std::string::npos);
+}
+
+// Every relocation of a list far longer than a few is counted, the first and the last ones
+// too: _var is referred to 10 times, _sub 10 times, _ext 20 times through a.o (the column
+// is hexadecimal).
+TEST_F(Optimiser, ListingCountsEveryRelocationOfALongList) {
+  std::vector<ElfBuilder::Reloc> relocations;
+  for (uint32_t i = 0; i < 40; ++i)
+    relocations.push_back({4 * i, 51, i % 4 == 0 ? 4u : i % 2 == 0 ? 3u : 5u});
+  write(optObject(nullptr, 1, false, relocations, 0xA0));
+  LinkerRun r = link({"-output=a.abs", "-list", "-show=symbol,reference"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string list = readFile(dir + "/a.map");
+  for (const char *row : {"  _main\n                                  00001000        20   func ,g         0\n",
+                          "  _sub\n                                  00001020        20   func ,g         a\n",
+                          "  _var\n                                  00002000         4   data ,g         a\n",
+                          "  _ext\n                                  000010a0        10   func ,g        14\n"})
+    EXPECT_NE(list.find(row), std::string::npos) << row << list;
 }
 
 // The record dump of the last symbol of that name (a definition follows its references).
