@@ -191,6 +191,21 @@ Type *ConvertType::convertStructOrUnion(a_type *through) {
         info->paddingFlags.push_back(true);
       }
       info->laidOutBytes += tail;
+    } else if (!type->incomplete) {
+      // The IR struct ends where its elements' IR alignments put it: when a member's IR type
+      // aligns less than its C type (a struct with bit fields), the tail padding is spelt out.
+      const DataLayout &layout = module->getModule()->getDataLayout();
+      uint64_t end = 0, alignment = 1;
+      for (Type *element : info->elementTypes) {
+        uint64_t element_alignment = layout.getABITypeAlign(element).value();
+        end = alignTo(end, element_alignment) + layout.getTypeAllocSize(element);
+        alignment = std::max(alignment, element_alignment);
+      }
+      if (alignTo(end, alignment) < info->totalSize)
+        for (; end < info->totalSize; ++end) {
+          info->elementTypes.push_back(Type::getInt8Ty(context()));
+          info->paddingFlags.push_back(true);
+        }
     }
   } else {
     a_field *representative = nullptr;

@@ -42,6 +42,10 @@ StructTypeInfo *ownerInfo(a_field *member) {
   return converter.layoutOf(member->owner_type);
 }
 
+unsigned long irTypeAlignment(Type *type) {
+  return theModule()->getModule()->getDataLayout().getABITypeAlign(type).value();
+}
+
 void addPadding(StructTypeInfo *info, unsigned long bytes) {
   for (unsigned long i = 0; i < bytes; ++i) {
     info->elementTypes.push_back(Type::getInt8Ty(context()));
@@ -53,12 +57,17 @@ void addPadding(StructTypeInfo *info, unsigned long bytes) {
 void padBefore(a_field *member, a_field *previous, StructTypeInfo *info) {
   if (!info->isPacked) {
     // Natural alignment places a member where the front end did, except after a gap the
-    // layout left on purpose (an empty base's byte before a member of the same class).
+    // layout left on purpose (an empty base's byte before a member of the same class), or
+    // when the member's IR type aligns less than its C type (a struct with bit fields is a
+    // packed IR struct): the gap is then spelt out.
     // laidOutBytes leaves out natural padding here: the previous member gives the end (a
     // struct with bit fields is packed, so none comes here).
     unsigned long end =
         previous != nullptr ? previous->offset + KdxUtil::skipTypeRefs(previous->type)->size : 0;
     unsigned long alignment = KdxUtil::skipTypeRefs(member->type)->alignment;
+    unsigned long irAlignment = irTypeAlignment(info->currentMemberType);
+    if (irAlignment < alignment)
+      alignment = irAlignment;
     if (alignment == 0)
       alignment = 1;
     unsigned long natural = (end + alignment - 1) / alignment * alignment;

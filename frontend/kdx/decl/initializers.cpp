@@ -585,8 +585,10 @@ a_constant_ptr scalar_value(an_init_scan *scan, a_type_ptr type) {
   a_constant value;
   a_boolean not_constant = false;
   a_source_position start = curr_token_pos;
-  an_expr_node_ptr node =
-      scan_initializer_expression(type, scan->static_storage, &not_constant, &value, &scan->value_ahead);
+  // C90: the elements of an automatic aggregate's list are constant expressions, address
+  // constants such as "&table[1]" among them, folded as those of a static object are.
+  a_boolean fold = scan->static_storage || (!c99 && language_mode != lm_cplusplus && scan->aggregate_depth > 0);
+  an_expr_node_ptr node = scan_initializer_expression(type, fold, &not_constant, &value, &scan->value_ahead);
   // Dynamic initialization is C++ only: an object of static storage needs a constant, never
   // a value dropped in silence.
   if (not_constant && scan->static_storage && language_mode != lm_cplusplus)

@@ -31,6 +31,17 @@ const an_initializer_message_case initializer_message_cases[] = {
     {"StaticStructValueIsNotConstant",
      {"--c99", "struct S { int a; };\nstruct U { struct S s; };\nstruct S g;\nstruct U u = {g};\n",
       "t.c(4):E0520028:Expression must have a constant value\n", 2}},
+    // C90: the list of an automatic aggregate takes address constants of static objects,
+    // subscripted ones too, but not the address of an automatic object.
+    {"C90AddressConstantsInAutomaticLists",
+     {"",
+      "static unsigned char g[2];\nstruct s { unsigned char *p; int q; };\n"
+      "int f(void) { unsigned char *a[2] = {&g[1], &g[0]}; unsigned char *b[2][1] = {{&g[1]}, {g + 1}};\n"
+      "  struct s d = {&g[1], 3}; return *a[0] + d.q + *b[1][0]; }\n",
+      "", 0}},
+    {"C90AutomaticAddressInListIsNotConstant",
+     {"", "int f(void) { int l = 0;\n  int *a[2] = {0, &l}; return *a[1]; }\n",
+      "t.c(2):E0520028:Expression must have a constant value\n", 2}},
     // Wide strings initialize arrays of the wide character's integer type only.
     {"WideStringIntoWcharArray",
      {"",
