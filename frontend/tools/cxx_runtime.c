@@ -128,20 +128,27 @@ struct a_vec_guard {
 };
 static struct a_vec_guard *vec_guards;
 
+/* Makes `guard` the innermost guard of an array with `built` elements built. */
+static void push_vec_guard(struct a_vec_guard *guard, char *array, int built, qk_size_t size,
+                           a_dtor dtor, char *block, a_dealloc dealloc, int sized,
+                           qk_size_t block_size) {
+  guard->outer = vec_guards;
+  guard->array = array;
+  guard->built = built;
+  guard->size = size;
+  guard->dtor = dtor;
+  guard->stack_at_start = __curr_eh_stack_entry;
+  guard->block = block;
+  guard->dealloc = dealloc;
+  guard->sized = sized;
+  guard->block_size = block_size;
+  vec_guards = guard;
+}
+
 static void *vec_new_guarded(void *array, int count, qk_size_t size, a_ctor ctor, a_dtor dtor,
                              char *block, a_dealloc dealloc, int sized, qk_size_t block_size) {
   struct a_vec_guard guard;
-  guard.outer = vec_guards;
-  guard.array = (char *)array;
-  guard.built = 0;
-  guard.size = size;
-  guard.dtor = dtor;
-  guard.stack_at_start = __curr_eh_stack_entry;
-  guard.block = block;
-  guard.dealloc = dealloc;
-  guard.sized = sized;
-  guard.block_size = block_size;
-  vec_guards = &guard;
+  push_vec_guard(&guard, (char *)array, 0, size, dtor, block, dealloc, sized, block_size);
   for (; guard.built < count; guard.built++)
     if (ctor != 0)
       ctor((char *)array + (qk_size_t)guard.built * size);
@@ -197,17 +204,7 @@ void *__array_new_zero(int count, qk_size_t size, a_ctor ctor, a_dtor dtor, an_a
 static void delete_elements_guarded(char *array, int count, qk_size_t size, a_dtor dtor, char *block,
                                     a_dealloc dealloc, int sized, qk_size_t block_size) {
   struct a_vec_guard guard;
-  guard.outer = vec_guards;
-  guard.array = array;
-  guard.built = count;
-  guard.size = size;
-  guard.dtor = dtor;
-  guard.stack_at_start = __curr_eh_stack_entry;
-  guard.block = block;
-  guard.dealloc = dealloc;
-  guard.sized = sized;
-  guard.block_size = block_size;
-  vec_guards = &guard;
+  push_vec_guard(&guard, array, count, size, dtor, block, dealloc, sized, block_size);
   while (guard.built > 0) {
     guard.built--;
     dtor(array + (qk_size_t)guard.built * size, 2);

@@ -141,12 +141,14 @@ inline void expect_messages(const a_message_case &c, const std::string &options)
   EXPECT_EQ(run.exit_code, c.exit_code) << c.source;
 }
 
-// A C++ source compiled as "t.cpp" (qkfront without "-m"), with the whole standard error and
-// the exit code it must give.
-inline void expect_cpp_snippet(const char *what, const char *source, const char *expected, int exit_code) {
+// A C++ source compiled as "t.cpp" (qkfront without "-m", with `options`), with the whole
+// standard error and the exit code it must give.
+inline void expect_cpp_snippet(const char *what, const char *source, const char *expected, int exit_code,
+                               const std::string &options = "") {
   a_scratch_folder dir;
   write_file_text(dir.file("t.cpp"), source);
-  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  a_front_end_run run =
+      run_front_end(dir, "--cpu=qk500 -n " + (options.empty() ? "" : options + " ") + "t.cpp");
   EXPECT_EQ(run.err, expected) << what << "\n" << source;
   EXPECT_EQ(run.exit_code, exit_code) << what;
 }

@@ -250,11 +250,7 @@ struct a_trait_message_case {
 };
 
 void expect_trait_messages(const a_trait_message_case &c) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("t.cpp"), c.source);
-  a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n ") + c.options + " t.cpp");
-  EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
-  EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code, c.options);
 }
 
 // Each "char cN[...]" bound is 1 when the trait answers as written and -1 (error 94)
