@@ -420,6 +420,12 @@ a_boolean prescan_declaration_or_expression(int flags) {
       prescan_pass(&state);
       if (!token_can_start_expression(curr_token))
         state.verdict = compound_literals && curr_token == tok_lbrace;
+    } else if (flags & dps_new_type) {
+      // "new (tag()) T": a type-id in parentheses is never followed by a type, so the
+      // parentheses hold placement arguments.
+      prescan_pass(&state);
+      if (token_can_start_type(false))
+        state.verdict = false;
     }
   }
   rescan_token_cache(&state.scanned);

@@ -6,7 +6,8 @@
 // Prescan flags beyond the dsh_ flags of decl_parse.h.
 enum {
   dps_cast = 0x20,          // a parenthesised type-id that an expression must follow (a cast)
-  dps_member_context = 0x40 // a declaration without specifiers counts as one
+  dps_member_context = 0x40, // a declaration without specifiers counts as one
+  dps_new_type = 0x100       // the parenthesised type-id of a new: a type after it makes it a placement
 };
 
 // C++: whether the tokens at the current position form a declaration (dsh_ flags, plus

@@ -5,6 +5,7 @@
 #include "class_decl.h"
 #include "constants.h"
 #include "decl_parse.h"
+#include "disambig.h"
 #include "error.h"
 #include "expr_call.h"
 #include "expr_internal.h"
@@ -334,7 +335,7 @@ void scan_new_operator(an_operand *result) {
   a_boolean parenthesized_type = false;
   if (curr_token == tok_lparen) {
     get_token();
-    if (declaration_starts_here(dsh_type_id)) {
+    if (declaration_starts_here(dsh_type_id | dps_new_type)) {
       parenthesized_type = true;
     } else if (curr_token == tok_rparen) {
       error_at_curr_pos(29);

@@ -325,6 +325,28 @@ const a_construction_program construction_programs[] = {
      "  printf(\"%d %d %d %d %d\\n\", t->k, t->g[0][0].f(), t->g[1][1].f(), t->u[0].v, t->u[1].v);\n"
      "  return 0;\n"
      "}\n"},
+    {"a placement argument that is a temporary of class type (\"new (Tag()) B(3, 4)\"), also "
+     "in a template and with a temporary that has a destructor, allocates through the matching "
+     "operator new and builds the object",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "union Pool { double align; char bytes[128]; } pool;\n"
+     "struct Tag { int k; Tag() : k(7) {} };\n"
+     "struct Arena { char *at; Arena(char *p) : at(p) {} ~Arena() { printf(\"~Arena\\n\"); } };\n"
+     "void *operator new(unsigned n, Tag t) { printf(\"new %u tag %d\\n\", n, t.k); return pool.bytes; }\n"
+     "void *operator new(unsigned n, Arena a) { printf(\"arena %u\\n\", n); return a.at; }\n"
+     "struct B { int a, b; B(int x, int y) : a(x), b(y) { printf(\"B(%d, %d)\\n\", a, b); } };\n"
+     "template <class T> T *make(int v) { return new (Tag()) T(v, v + 1); }\n"
+     "int main() {\n"
+     "  B *p = new (Tag()) B(3, 4);\n"
+     "  printf(\"%d %d %d\\n\", p->a, p->b, (char *)p == pool.bytes);\n"
+     "  B *q = make<B>(5);\n"
+     "  printf(\"%d\\n\", q->b);\n"
+     "  B *r = new (Arena(pool.bytes + 64)) B(1, 2);\n"
+     "  printf(\"at %d\\n\", (int)((char *)r - pool.bytes));\n"
+     "  int *i = new (Tag()) int(9);\n"
+     "  printf(\"%d\\n\", *i);\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
