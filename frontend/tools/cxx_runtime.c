@@ -171,6 +171,9 @@ void *__placement_array_new(void *array, int count, qk_size_t size, a_ctor ctor,
   ((int *)array)[-1] = count;
   if (dtor != 0)
     return __vec_new_eh(array, count, size, ctor, dtor);
+  /* Elements that need no construction keep only their count (for a sized delete[]). */
+  if (ctor == 0)
+    return array;
   return __vec_new(array, count, size, ctor);
 }
 void *__placement_array_new_zero(void *array, int count, qk_size_t size, a_ctor ctor,

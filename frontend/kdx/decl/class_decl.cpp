@@ -29,6 +29,7 @@
 #include "il_scopes.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "overload.h"
 #include "pack_pragma.h"
 #include "pragma.h"
 #include "pragma_target.h"
@@ -2351,6 +2352,27 @@ void check_ambiguous_overriders(a_class_body_state *body) {
   }
 }
 
+// The class's usual operator delete[] (its own or a base's) takes the size: an array new of
+// the class then keeps the element count in front of the array, so that delete[] can pass
+// the size of the whole allocation.
+static void note_array_delete_takes_size(a_type_ptr class_type) {
+  if (!array_new_and_delete)
+    return;
+  a_locator locator;
+  const int array_delete_kind = 4;
+  make_operator_locator(array_delete_kind, &locator, &curr_token_pos);
+  a_symbol_ptr looked_up = class_member_id_lookup(&locator, class_type, 0);
+  if (looked_up == nullptr || (looked_up->flags2 & SF2_IS_AMBIGUOUS))
+    return;
+  a_boolean ambiguous = false;
+  a_symbol_ptr usual = select_usual_deallocation_function(candidate_function_symbol(looked_up), &ambiguous);
+  if (usual == nullptr || ambiguous || usual->kind != sk_member_function)
+    return;
+  a_param_type_ptr params = f_skip_typerefs(usual->kind_data.routine->type)->variant.routine.extra_info->param_type_list;
+  if (params != nullptr && params->next != nullptr)
+    class_extra(class_type)->property_flags[1] |= CIP2_ARRAY_DELETE_TAKES_SIZE;
+}
+
 void complete_class_type(a_class_body_state *body) {
   a_type_ptr class_type = body->class_type;
   a_class_type_supplement_ptr extra = class_extra(class_type);
@@ -2375,6 +2397,7 @@ void complete_class_type(a_class_body_state *body) {
   number_converting_overriders(body);
   determine_abstract(body);
   check_ambiguous_overriders(body);
+  note_array_delete_takes_size(class_type);
 }
 
 // ---------------------------------------------------------------------------

@@ -1785,6 +1785,16 @@ a_boolean needs_array_runtime(a_type_ptr element) {
          (destructor_for_type(element) != nullptr || !construction_is_implicit(element) || type_holds_vptr(element));
 }
 
+// A class whose usual operator delete[] takes the size: its arrays keep their element count,
+// so that the size of the whole allocation can be given back.
+a_boolean array_delete_takes_size(a_type_ptr element) {
+  element = f_skip_typerefs(element);
+  if (!is_class_struct_union_type(element))
+    return false;
+  a_class_type_supplement_ptr extra = element->variant.class_struct_union.extra_info;
+  return extra != nullptr && (extra->property_flags[1] & CIP2_ARRAY_DELETE_TAKES_SIZE) != 0;
+}
+
 // The routine that builds each element of an array new: the constructor, or a routine made
 // for default arguments, or for the parts and table pointers of a class without constructors.
 a_routine_ptr element_constructor(a_dynamic_init_ptr init, a_type_ptr element) {
@@ -2044,7 +2054,9 @@ void lower_new(an_expr_node_ptr node) {
   if (s->flags & NSF_ARRAY) {
     // new T[n][m]: the runtime builds n * m elements of T.
     a_type_ptr element = f_skip_typerefs(underlying_array_element_type(s->type));
-    if (!needs_array_runtime(element)) {
+    a_boolean keeps_count = array_delete_takes_size(element) &&
+                            !((s->flags & NSF_PLACEMENT) && is_non_allocating_array_new(s->routine));
+    if (!needs_array_runtime(element) && !keeps_count) {
       if (s->init != nullptr && s->init->kind == dik_zero) {
         lower_zeroed_array_new(node, args);
         return;
@@ -2152,7 +2164,7 @@ void lower_delete(an_expr_node_ptr node) {
   a_type_ptr element = f_skip_typerefs(s->type);
   if (init->construction_flags & DSF_ARRAY_DELETE) {
     element = f_skip_typerefs(underlying_array_element_type(element));
-    if (needs_array_runtime(element)) {
+    if (needs_array_runtime(element) || array_delete_takes_size(element)) {
       a_routine_ptr destructor = destructor_for_type(element);
       if (destructor != nullptr)
         add_destructor_flag(destructor);

@@ -367,4 +367,56 @@ TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
   }
 }
 
+// A class whose usual operator delete[] takes the size gets, from delete[], the size its
+// operator new[] was asked for: the element count is kept in front of the array, also for
+// elements without constructor or destructor, a derived class, a class template's instance,
+// a placement form and new T[n](); the non-allocating form keeps none. The size_t of the
+// QK500 is unsigned long, gcc -m32's unsigned int. Both routes.
+TEST(CxxConstructionRuns, ArrayDeleteOfAClassWhoseOperatorDeleteTakesTheSizePassesTheWholeAllocation) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const char *program =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "extern \"C\" void *malloc(__SIZE_TYPE__);\n"
+      "extern \"C\" void free(void *);\n"
+      "typedef __SIZE_TYPE__ size_t;\n"
+      "inline void *operator new[](size_t, void *p) { return p; }\n"
+      "static size_t asked;\n"
+      "struct Sized {\n"
+      "  int v;\n"
+      "  void *operator new[](size_t n) { asked = n; return malloc(n); }\n"
+      "  void *operator new[](size_t n, int) { asked = n; return malloc(n); }\n"
+      "  void operator delete[](void *p, size_t n) { printf(\"delete[] %s\\n\", n == asked ? \"whole\" : \"wrong\"); free(p); }\n"
+      "};\n"
+      "struct Derived : Sized { int w; };\n"
+      "template <class T> struct Box {\n"
+      "  T t;\n"
+      "  void *operator new[](size_t n) { asked = n; return malloc(n); }\n"
+      "  void operator delete[](void *p, size_t n) { printf(\"Box delete[] %s\\n\", n == asked ? \"whole\" : \"wrong\"); free(p); }\n"
+      "};\n"
+      "int main() {\n"
+      "  Sized *a = new Sized[5];\n"
+      "  a[4].v = 4;\n"
+      "  delete[] a;\n"
+      "  Sized *z = new Sized[0];\n"
+      "  delete[] z;\n"
+      "  Sized *c = new (3) Sized[2];\n"
+      "  delete[] c;\n"
+      "  Sized *i = new Sized[3]();\n"
+      "  printf(\"zeroed %d %d %d\\n\", i[0].v, i[1].v, i[2].v);\n"
+      "  delete[] i;\n"
+      "  Derived *d = new Derived[2];\n"
+      "  delete[] d;\n"
+      "  Box<int> *b = new Box<int>[4];\n"
+      "  delete[] b;\n"
+      "  union { double align; char bytes[64]; } buf;\n"
+      "  Sized *in_place = ::new (buf.bytes) Sized[2];\n"
+      "  printf(\"in place at the start %d\\n\", (int)((char *)in_place - buf.bytes));\n"
+      "  return 0;\n"
+      "}\n";
+  const std::string words = " '-D__SIZE_TYPE__=unsigned long'";
+  expect_cpp_program_runs_as_gpp(program, words, "sized operator delete[] (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(program, words, "sized operator delete[] (C text)");
+}
+
 } // namespace
