@@ -2012,8 +2012,9 @@ std::string address_argument_text(const a_constant &c) {
   return "";
 }
 
-// Text of an argument list: "<int, 3>".
-std::string argument_list_text(const std::vector<a_template_arg_value> &args) {
+// Text of an argument list: "<int, 3>". An expression of template parameters is written only
+// for messages (`expressions`): the names of instances leave it out.
+std::string argument_list_text(const std::vector<a_template_arg_value> &args, a_boolean expressions = false) {
   std::string text = "<";
   for (size_t i = 0; i < args.size(); ++i) {
     if (i != 0)
@@ -2033,6 +2034,9 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args) {
                args[i].constant->variant.templ_param.words[0] == args[i].constant &&
                args[i].constant->source_corresp.name != nullptr) {
       text += args[i].constant->source_corresp.name; // a partial specialization's parameter
+    } else if (expressions && args[i].constant != nullptr && args[i].constant->kind == ck_template_param &&
+               args[i].constant->variant.templ_param.kind == template_param_expression) {
+      form_constant(args[i].constant, &text); // "N * 2"
     } else if (args[i].constant != nullptr) {
       text += address_argument_text(*args[i].constant);
     }
@@ -7569,7 +7573,7 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
       error_at_curr_pos(65);
     return;
   }
-  std::string text = std::string(primary->symbol->header->name) + argument_list_text(spec->pattern);
+  std::string text = std::string(primary->symbol->header->name) + argument_list_text(spec->pattern, true);
   a_locator name = empty_locator;
   find_symbol_header(text.c_str(), text.size(), &name);
   spec->spec_symbol = make_symbol(sk_class_template, name.header, &locator->position);
@@ -8958,7 +8962,7 @@ void take_outside_partial_specs(a_class_template_info *templ) {
     if (!ok)
       continue;
     spec->pattern = std::move(pattern);
-    std::string text = std::string(templ->symbol->header->name) + argument_list_text(spec->pattern);
+    std::string text = std::string(templ->symbol->header->name) + argument_list_text(spec->pattern, true);
     a_locator name = empty_locator;
     find_symbol_header(text.c_str(), text.size(), &name);
     spec->spec_symbol = make_symbol(sk_class_template, name.header, &position);
@@ -14189,7 +14193,7 @@ std::string message_argument_list(const std::vector<a_template_arg_value> &args,
   std::string text = "<";
   for (size_t i = 0; i < args.size(); ++i) {
     std::vector<a_template_arg_value> one(1, args[i]);
-    std::string own = args[i].kind == tpk_type ? type_text(args[i].type) : argument_list_text(one);
+    std::string own = args[i].kind == tpk_type ? type_text(args[i].type) : argument_list_text(one, true);
     if (args[i].kind != tpk_type)
       own = own.substr(1, own.size() - (own.size() >= 3 && own[own.size() - 2] == ' ' ? 3 : 2));
     text += (i != 0 ? ", " : "") + own;

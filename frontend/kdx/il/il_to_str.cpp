@@ -9,6 +9,7 @@
 #include "error.h"
 #include "fe_init.h"
 #include "fe_options.h"
+#include "folding.h"
 #include "const_ints.h"
 #include "section_table.h"
 #include "target.h"
@@ -1237,7 +1238,10 @@ void form_constant(a_constant_ptr c, a_boolean parenthesize, an_output_control_b
   case ck_template_param:
     if (ocb->compilable_output)
       fail("form_constant: template parameter constant in compilable output");
-    put("<template-param-constant>", ocb);
+    if (c->variant.templ_param.kind == template_param_expression && c->variant.templ_param.words[0] != nullptr)
+      form_expression(static_cast<an_expr_node_ptr>(c->variant.templ_param.words[0]), ocb);
+    else
+      put("<template-param-constant>", ocb);
     break;
   default: fail("form_constant: bad constant kind");
   }
@@ -1273,6 +1277,11 @@ void form_type_last_part(a_type_ptr type, a_boolean in_declarator, std::string *
 void form_param_list(a_type_ptr routine_type, std::string *out) {
   an_output_control_block ocb = string_block(out);
   form_param_list(routine_type, &ocb);
+}
+
+void form_constant(a_constant_ptr constant, std::string *out) {
+  an_output_control_block ocb = string_block(out);
+  form_constant(constant, false, &ocb);
 }
 
 namespace {

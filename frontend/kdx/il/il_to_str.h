@@ -76,6 +76,7 @@ void form_type_first_part(a_type_ptr type, a_boolean in_declarator, a_boolean tr
                           a_type_qualifier_set extra_qualifiers, std::string *out);
 void form_type_last_part(a_type_ptr type, a_boolean in_declarator, std::string *out);
 void form_param_list(a_type_ptr routine_type, std::string *out);
+void form_constant(a_constant_ptr constant, std::string *out);
 
 // The names of integer and float kinds ("unsigned short", "long double").
 const char *int_kind_name(an_integer_kind kind);

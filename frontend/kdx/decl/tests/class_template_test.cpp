@@ -1196,6 +1196,18 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(4):E0520304:No instance of function template \"k\" matches the argument list\n"
      "            Argument types are: (int (*)[6], int [4])\n",
      2},
+    {"a partial specialization's argument written as an expression of its parameters is shown "
+     "as an expression in 838, 839 and 842",
+     "template <int M, int N> struct P {};\ntemplate <int N> struct P<N, N * 2> {};\n"
+     "template <int N> struct P<1, N> {};\nP<1, 2> p;\n"
+     "template <int N, int U> struct P<N, N + 1> {};\n",
+     "t.cpp(4):E0520838:More than one partial specialization matches the template argument list "
+     "of class \"P<1, 2>\"\n"
+     "            \"P<1, N>\"\n"
+     "            \"P<N, <expression> >\"\n"
+     "t.cpp(5):E0520842:Nontype \"U\" is not used in or cannot be deduced from the template "
+     "argument list of class template \"P<N, <expression> >\"\n",
+     2},
 };
 
 void expect_class_template(const a_class_template_case &c) {
