@@ -691,6 +691,22 @@ static void scan_typename_specifier(a_decl_spec_options options, a_decl_parse_st
     scan->typename_used = true;
     return;
   }
+  if (!consumed && curr_token == tok_identifier && locator_is_qualified(&curr_token_locator) &&
+      !is_error_locator(&curr_token_locator)) {
+    // "typename S::m" of a class whose m is no type (a data member, a function) or that has
+    // no m at all (an instance's argument that lacks it).
+    a_locator locator = curr_token_locator;
+    if (a_symbol *found = resolve_projections(qualified_id_lookup(&locator, 0)))
+      error_at_pos_with_sym(757, &curr_token_locator.position, found);
+    else
+      report_no_qualified_member(&curr_token_locator);
+    scan->basic = bt_typedef_name;
+    *scan->slot = error_type();
+    scan->seen |= kind_type;
+    scan->error = true;
+    get_token();
+    return;
+  }
   if (!consumed || scan->basic == bt_none) {
     // Not a type name after all (a declarator name, or nothing): reported as such.
     error_at_curr_pos(79);

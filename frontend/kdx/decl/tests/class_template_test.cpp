@@ -583,7 +583,7 @@ const a_class_template_case class_template_cases[] = {
      "struct A { static int y; };\nint g() { int typename q = 0; return q; }\n"
      "int h() { typename A::y k = 0; return k; }\n",
      "t.cpp(2):E0521554:\"typename\" may not be specified here\n"
-     "t.cpp(3):E0520079:Expected a type specifier\n",
+     "t.cpp(3):E0520757:Member \"A::y\" is not a type name\n",
      2},
     {"an instance of a class template without constructors takes a brace list",
      "template <class T> struct Node { T v; Node *next; };\n"
@@ -1207,6 +1207,19 @@ const a_class_template_case class_template_cases[] = {
      "            \"P<N, <expression> >\"\n"
      "t.cpp(5):E0520842:Nontype \"U\" is not used in or cannot be deduced from the template "
      "argument list of class template \"P<N, <expression> >\"\n",
+     2},
+    {"\"typename T::m\" in an instance whose argument's m is a data member or a function, or "
+     "that has no m",
+     "struct S { int member; static int f(); };\nstruct E {};\n"
+     "template <class T> struct W { typename T::member m; };\nW<S> w;\n"
+     "template <class T> struct X { typedef typename T::gone g; };\nX<E> x;\n"
+     "template <class T> int call(T) { typename T::f *p = 0; return p != 0; }\nint k = call(S());\n",
+     "t.cpp(3):E0520757:Member \"S::member\" is not a type name\n"
+     "          Instantiation of class \"W<S>\" at line 4\n"
+     "t.cpp(5):E0520135:Class \"E\" has no member \"gone\"\n"
+     "          Instantiation of class \"X<E>\" at line 6\n"
+     "t.cpp(7):E0520757:Function \"S::f\" is not a type name\n"
+     "          Instantiation of function \"call<S>(S)\" at line 8\n",
      2},
 };
 

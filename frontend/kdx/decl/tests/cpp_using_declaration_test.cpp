@@ -115,7 +115,7 @@ const a_using_decl_case using_decl_cases[] = {
     {"a using-declaration of a conversion to a type the base does not have",
      "template <int> struct A {};\ntemplate <int N> struct B : A<N> {\n"
      "  using A<N>::operator typename A<N>::X;\n};\nB<0> b;\n",
-     "t.cpp(3):E0520079:Expected a type specifier\n          Instantiation of class \"B<0>\" at line 5\n", 2},
+     "t.cpp(3):E0520135:Class \"A<0>\" has no member \"X\"\n          Instantiation of class \"B<0>\" at line 5\n", 2},
 };
 
 void using_decl_expect(const a_using_decl_case &c) {

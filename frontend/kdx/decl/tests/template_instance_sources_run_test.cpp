@@ -409,7 +409,7 @@ TEST(TemplateInstanceSources, TypenameMembersOfInstancesOfStandInsDependOnThePar
       "template <class T> struct trait { };\n"
       "template <class F> struct AF { typedef typename trait<F>::result_type result_type; };\n"
       "int main() { AF<int> f; (void)f; return 0; }\n",
-      "t.cpp(2):E0520079:Expected a type specifier\n"
+      "t.cpp(2):E0520135:Class \"trait<int>\" has no member \"result_type\"\n"
       "          Instantiation of class \"AF<int>\" at line 3\n",
       2);
 }
