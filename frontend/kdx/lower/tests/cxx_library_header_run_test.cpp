@@ -1,6 +1,8 @@
-// The run route's <new> and <exception>: the terminate, unexpected and new handlers, what
-// uncaught_exception says, std::bad_alloc and std::bad_exception thrown by the runtime, the
-// nothrow and placement forms of new, proved by running the programs against g++'s builds.
+// The run route's library headers: <new> and <exception> (the terminate, unexpected and new
+// handlers, what uncaught_exception says, std::bad_alloc and std::bad_exception thrown by the
+// runtime, an exception that leaves a destructor run by the unwinding, the nothrow and
+// placement forms of new), <string>, <stdexcept>, <iostream>, and the C++ forms of the
+// compiler's <stdarg.h> and <stddef.h>, proved by running the programs against g++'s builds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -66,6 +68,106 @@ const a_library_run_program library_run_programs[] = {
      "  std::set_terminate(ends);\n"
      "  try { k(); } catch (...) { printf(\"caught\\n\"); }\n"
      "  return 1;\n"
+     "}\n"},
+    {"a destructor that the unwinding runs may throw and catch inside itself; an exception that leaves it, from "
+     "a routine it calls, calls terminate",
+     "#include <exception>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "extern \"C\" void exit(int);\n"
+     "struct Quiet { ~Quiet() { try { throw 1; } catch (int) { printf(\"caught inside\\n\"); } } };\n"
+     "void thrower() { throw 2; }\n"
+     "struct Loud { ~Loud() { thrower(); } };\n"
+     "void ends() { printf(\"terminate\\n\"); exit(0); }\n"
+     "int main() {\n"
+     "  std::set_terminate(ends);\n"
+     "  try { Quiet q; throw 5; } catch (int i) { printf(\"caught %d\\n\", i); }\n"
+     "  try { Loud l; throw 6; } catch (...) { printf(\"wrongly caught\\n\"); }\n"
+     "  return 1;\n"
+     "}\n"},
+    {"an exception that leaves the destructor of an array element destroyed for the unwinding calls terminate",
+     "#include <exception>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "extern \"C\" void exit(int);\n"
+     "int built;\n"
+     "struct Part { Part() { if (++built == 3) throw 3; } ~Part() { throw 4; } };\n"
+     "void ends() { printf(\"terminate\\n\"); exit(0); }\n"
+     "int main() {\n"
+     "  std::set_terminate(ends);\n"
+     "  try { Part parts[4]; } catch (...) { printf(\"wrongly caught\\n\"); }\n"
+     "  return 1;\n"
+     "}\n"},
+    {"the variable-argument forms of <stdarg.h> in C++: a virtual member function and a function template take "
+     "integers, a POD class and a double through the ellipsis",
+     "#include <stdarg.h>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct P { int a; double b; char c; };\n"
+     "struct V { virtual int f(int n, ...); };\n"
+     "int V::f(int n, ...) {\n"
+     "  va_list ap;\n"
+     "  va_start(ap, n);\n"
+     "  int sum = 0;\n"
+     "  for (int i = 0; i < n; i++) sum += va_arg(ap, int);\n"
+     "  P p = va_arg(ap, P);\n"
+     "  double d = va_arg(ap, double);\n"
+     "  va_end(ap);\n"
+     "  printf(\"%d %d %g %c %g\\n\", sum, p.a, p.b, p.c, d);\n"
+     "  return sum;\n"
+     "}\n"
+     "template <class T> T first(int n, ...) {\n"
+     "  va_list ap;\n"
+     "  va_start(ap, n);\n"
+     "  T t = va_arg(ap, T);\n"
+     "  va_end(ap);\n"
+     "  return t;\n"
+     "}\n"
+     "int main() {\n"
+     "  P p = {7, 1.5, 'q'};\n"
+     "  V v;\n"
+     "  V *pv = &v;\n"
+     "  int s = pv->f(3, 1, 2, 3, p, 2.25);\n"
+     "  printf(\"%d %s\\n\", first<int>(1, 42), first<const char *>(1, \"text\"));\n"
+     "  return s == 6 ? 0 : 1;\n"
+     "}\n"},
+    {"<stddef.h> in C++: size_t is qkfront's own, so a class's operator delete(void *, size_t) is its usual "
+     "deallocation function and gets the object's size; offsetof passes over a member's own operator&",
+     "#include <stddef.h>\n"
+     "#include <new>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct Odd { int m; void *operator&() const { return 0; } };\n"
+     "struct Holder { int prefix; Odd odd; char tail[3]; };\n"
+     "size_t freed;\n"
+     "struct Sized {\n"
+     "  int a, b, c;\n"
+     "  void *operator new(size_t size) { return ::operator new(size); }\n"
+     "  void operator delete(void *p, size_t size) { freed = size; ::operator delete(p); }\n"
+     "};\n"
+     "int main() {\n"
+     "  printf(\"%u %u\\n\", (unsigned)offsetof(Holder, odd), (unsigned)offsetof(Holder, tail));\n"
+     "  delete new Sized;\n"
+     "  printf(\"freed %u\\n\", (unsigned)freed);\n"
+     "  return 0;\n"
+     "}\n"},
+    {"<string>, <stdexcept> and <iostream>: strings built, joined, compared and copied; the error classes keep "
+     "their text; cout prints the fundamental types, strings, characters and the manipulators",
+     "#include <iostream>\n"
+     "#include <stdexcept>\n"
+     "#include <string>\n"
+     "struct E : public std::exception { std::string m; E() : m(\"inside\") {} ~E() throw() {} };\n"
+     "int main() {\n"
+     "  std::string a(\"abc\"), b = \"de\", c;\n"
+     "  c = a + b + 'f';\n"
+     "  c += \"gh\";\n"
+     "  std::string d(c);\n"
+     "  d = d;\n"
+     "  std::cout << c << ' ' << c.size() << ' ' << (c == d) << (a < b) << (a != \"abc\") << ' ' << (\"x\" + a) << std::endl;\n"
+     "  try { throw std::runtime_error(\"run \" + a); } catch (std::exception &e) { std::cout << e.what() << '\\n'; }\n"
+     "  try { throw std::out_of_range(\"range\"); } catch (std::logic_error &e) { std::cout << e.what() << '\\n'; }\n"
+     "  try { throw E(); } catch (E &e) { std::cout << e.m << (e.m.empty() ? \" empty\" : \" full\") << '\\n'; }\n"
+     "  short s = -3; unsigned short us = 65535; long l = -123456L; unsigned long ul = 4000000000UL;\n"
+     "  std::cout << s << ' ' << us << ' ' << l << ' ' << ul << ' ' << 1.0 / 3 << ' ' << 2.5f << ' ' << 1e20 << ' ' << true\n"
+     "            << ' ' << (signed char)'s' << (unsigned char)'u' << (const char *)\"!\" << std::flush;\n"
+     "  std::cout.put('\\n').write(\"written\\n\", 8);\n"
+     "  return 0;\n"
      "}\n"},
     {"operator new throws std::bad_alloc when memory is short, after the new handler has run as long as it is "
      "installed; the nothrow forms give null; placement new builds in the place given",
