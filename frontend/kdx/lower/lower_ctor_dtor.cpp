@@ -21,7 +21,9 @@
 #include "lower_cpp.h"
 #include "lower_il.h"
 #include "lower_init.h"
+#include "lookup.h"
 #include "mem.h"
+#include "overload.h"
 #include "object_lifetimes.h"
 #include "target.h"
 #include "types.h"
@@ -1785,6 +1787,27 @@ a_boolean needs_array_runtime(a_type_ptr element) {
          (destructor_for_type(element) != nullptr || !construction_is_implicit(element) || type_holds_vptr(element));
 }
 
+// Whether the usual operator delete[] of the class (its own, as a delete[] of its objects
+// finds it) takes the size too: new[] then keeps the element count in front of the array,
+// as for elements with a destructor, so that delete[] hands that operator the size new[]
+// asked for.
+a_boolean array_deallocation_takes_size(a_type_ptr element) {
+  element = f_skip_typerefs(element);
+  if (!is_class_struct_union_type(element) || is_incomplete_type(element))
+    return false;
+  a_locator locator;
+  make_operator_locator(array_new_and_delete && !microsoft ? 4 : 2, &locator, &null_source_position);
+  a_symbol_ptr found = candidate_function_symbol(class_member_id_lookup(&locator, element, 0));
+  if (found == nullptr || (found->kind != sk_member_function && found->kind != sk_overloaded_function))
+    return false;
+  a_boolean ambiguous = false;
+  a_symbol_ptr usual = select_usual_deallocation_function(found, &ambiguous);
+  if (ambiguous || usual == nullptr || usual->kind != sk_member_function || usual->kind_data.routine == nullptr)
+    return false;
+  a_param_type_ptr params = f_skip_typerefs(usual->kind_data.routine->type)->variant.routine.extra_info->param_type_list;
+  return params != nullptr && params->next != nullptr;
+}
+
 // The routine that builds each element of an array new: the constructor, or a routine made
 // for default arguments, or for the parts and table pointers of a class without constructors.
 a_routine_ptr element_constructor(a_dynamic_init_ptr init, a_type_ptr element) {
@@ -2044,7 +2067,7 @@ void lower_new(an_expr_node_ptr node) {
   if (s->flags & NSF_ARRAY) {
     // new T[n][m]: the runtime builds n * m elements of T.
     a_type_ptr element = f_skip_typerefs(underlying_array_element_type(s->type));
-    if (!needs_array_runtime(element)) {
+    if (!needs_array_runtime(element) && ((s->flags & NSF_PLACEMENT) || !array_deallocation_takes_size(element))) {
       if (s->init != nullptr && s->init->kind == dik_zero) {
         lower_zeroed_array_new(node, args);
         return;
@@ -2152,7 +2175,7 @@ void lower_delete(an_expr_node_ptr node) {
   a_type_ptr element = f_skip_typerefs(s->type);
   if (init->construction_flags & DSF_ARRAY_DELETE) {
     element = f_skip_typerefs(underlying_array_element_type(element));
-    if (needs_array_runtime(element)) {
+    if (needs_array_runtime(element) || array_deallocation_takes_size(element)) {
       a_routine_ptr destructor = destructor_for_type(element);
       if (destructor != nullptr)
         add_destructor_flag(destructor);
