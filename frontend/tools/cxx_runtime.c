@@ -47,15 +47,27 @@ static void *allocate(qk_size_t size, int nothrow) {
       throw_bad_alloc();
   }
 }
-/* The QK500's size_t is unsigned long: these are the usual allocation functions. */
-#ifndef QK_USER___nw__FUl
+/* The QK500's size_t is unsigned long: these are the usual allocation functions. A program
+   written for gcc's size_t declares them with unsigned int: the forms of the other size type
+   go through whichever the program defines. */
+#if defined(QK_USER___nw__FUi) && !defined(QK_USER___nw__FUl)
+void *__nw__FUl(unsigned long size) { return __nw__FUi((qk_size_t)size); }
+#elif !defined(QK_USER___nw__FUl)
 void *__nw__FUl(unsigned long size) { return allocate((qk_size_t)size, 0); }
+#endif
+#ifndef QK_USER___nw__FUi
+void *__nw__FUi(qk_size_t size) { return __nw__FUl(size); }
 #endif
 #ifndef QK_USER___dl__FPv
 void __dl__FPv(void *p) { free(p); }
 #endif
-#ifndef QK_USER___nwa__FUl
+#if defined(QK_USER___nwa__FUi) && !defined(QK_USER___nwa__FUl)
+void *__nwa__FUl(unsigned long size) { return __nwa__FUi((qk_size_t)size); }
+#elif !defined(QK_USER___nwa__FUl)
 void *__nwa__FUl(unsigned long size) { return __nw__FUl(size); }
+#endif
+#ifndef QK_USER___nwa__FUi
+void *__nwa__FUi(qk_size_t size) { return __nwa__FUl(size); }
 #endif
 #ifndef QK_USER___dla__FPv
 void __dla__FPv(void *p) { __dl__FPv(p); }
@@ -85,13 +97,6 @@ void __dla__FPvRCQ2_3std9nothrow_t(void *p, const void *nothrow) {
   (void)nothrow;
   __dla__FPv(p);
 }
-#endif
-/* The same with the size as unsigned int, for a program that declares those itself. */
-#ifndef QK_USER___nw__FUi
-void *__nw__FUi(qk_size_t size) { return __nw__FUl(size); }
-#endif
-#ifndef QK_USER___nwa__FUi
-void *__nwa__FUi(qk_size_t size) { return __nwa__FUl(size); }
 #endif
 
 /* new[] keeps the element count in front of the array. */
