@@ -1,7 +1,8 @@
 /* The C++ runtime that lowered C++ code calls, for programs built by
    compile_and_run.sh --cplusplus on i386: global allocation, the array construction and
-   destruction routines, destructions registered for static objects, and the exception
-   runtime behind try blocks (setjmp), throw and cleanup regions.
+   destruction routines, destructions registered for static objects, the exception
+   runtime behind try blocks (setjmp), throw and cleanup regions, and the output streams
+   of the test <iostream>.
 
    Exceptions. Every try block pushes a stack entry (kind 0) on __curr_eh_stack_entry and
    calls setjmp on its buffer; a routine with cleanups pushes an entry of kind 1 with its
@@ -12,7 +13,8 @@
    allow the exception calls the unexpected handler; a try entry whose catch table matches runs the
    cleanups of its routine down to the region the try started in, pops itself, sets
    __catch_clause_number and __caught_object_address and jumps back to its setjmp.
-   Nothing matching calls the terminate handler, which by default ends the program (abort). */
+   Nothing matching calls the terminate handler, which by default ends the program (abort),
+   and so does an exception that leaves a destructor that the unwinding runs. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,30 +47,43 @@ static void *allocate(qk_size_t size, int nothrow) {
       throw_bad_alloc();
   }
 }
+/* The QK500's size_t is unsigned long: these are the usual allocation functions. A program
+   written for gcc's size_t declares them with unsigned int: the forms of the other size type
+   go through whichever the program defines. */
+#if defined(QK_USER___nw__FUi) && !defined(QK_USER___nw__FUl)
+void *__nw__FUl(unsigned long size) { return __nw__FUi((qk_size_t)size); }
+#elif !defined(QK_USER___nw__FUl)
+void *__nw__FUl(unsigned long size) { return allocate((qk_size_t)size, 0); }
+#endif
 #ifndef QK_USER___nw__FUi
-void *__nw__FUi(qk_size_t size) { return allocate(size, 0); }
+void *__nw__FUi(qk_size_t size) { return __nw__FUl(size); }
 #endif
 #ifndef QK_USER___dl__FPv
 void __dl__FPv(void *p) { free(p); }
 #endif
+#if defined(QK_USER___nwa__FUi) && !defined(QK_USER___nwa__FUl)
+void *__nwa__FUl(unsigned long size) { return __nwa__FUi((qk_size_t)size); }
+#elif !defined(QK_USER___nwa__FUl)
+void *__nwa__FUl(unsigned long size) { return __nw__FUl(size); }
+#endif
 #ifndef QK_USER___nwa__FUi
-void *__nwa__FUi(qk_size_t size) { return __nw__FUi(size); }
+void *__nwa__FUi(qk_size_t size) { return __nwa__FUl(size); }
 #endif
 #ifndef QK_USER___dla__FPv
 void __dla__FPv(void *p) { __dl__FPv(p); }
 #endif
 /* The nothrow forms and std::nothrow. */
 const struct { char unused; } nothrow__3std = {0};
-#ifndef QK_USER___nw__FUiRCQ2_3std9nothrow_t
-void *__nw__FUiRCQ2_3std9nothrow_t(qk_size_t size, const void *nothrow) {
+#ifndef QK_USER___nw__FUlRCQ2_3std9nothrow_t
+void *__nw__FUlRCQ2_3std9nothrow_t(unsigned long size, const void *nothrow) {
   (void)nothrow;
-  return allocate(size, 1);
+  return allocate((qk_size_t)size, 1);
 }
 #endif
-#ifndef QK_USER___nwa__FUiRCQ2_3std9nothrow_t
-void *__nwa__FUiRCQ2_3std9nothrow_t(qk_size_t size, const void *nothrow) {
+#ifndef QK_USER___nwa__FUlRCQ2_3std9nothrow_t
+void *__nwa__FUlRCQ2_3std9nothrow_t(unsigned long size, const void *nothrow) {
   (void)nothrow;
-  return allocate(size, 1);
+  return allocate((qk_size_t)size, 1);
 }
 #endif
 #ifndef QK_USER___dl__FPvRCQ2_3std9nothrow_t
@@ -82,13 +97,6 @@ void __dla__FPvRCQ2_3std9nothrow_t(void *p, const void *nothrow) {
   (void)nothrow;
   __dla__FPv(p);
 }
-#endif
-/* The same with the size as unsigned long, the QK500's size_t. */
-#ifndef QK_USER___nw__FUl
-void *__nw__FUl(unsigned long size) { return __nw__FUi((qk_size_t)size); }
-#endif
-#ifndef QK_USER___nwa__FUl
-void *__nwa__FUl(unsigned long size) { return __nwa__FUi((qk_size_t)size); }
 #endif
 
 /* new[] keeps the element count in front of the array. */
@@ -598,6 +606,20 @@ static int spec_allows(const struct a_catch_entry *spec, struct an_exception *e)
   }
 }
 
+/* The destructors that an unwinding runs, innermost first, each with the top of the stack
+   when it started: an exception that leaves one, down to that entry, ends the program. */
+struct a_running_cleanup {
+  struct a_running_cleanup *outer;
+  const struct an_eh_stack_entry *level;
+};
+static struct a_running_cleanup *running_cleanups;
+static void begin_cleanup(struct a_running_cleanup *cleanup) {
+  cleanup->outer = running_cleanups;
+  cleanup->level = __curr_eh_stack_entry;
+  running_cleanups = cleanup;
+}
+static void end_cleanup(struct a_running_cleanup *cleanup) { running_cleanups = cleanup->outer; }
+
 /* Runs the cleanup of one region of the routine entry f. */
 static void run_region_cleanup(const struct an_eh_stack_entry *f, unsigned short number) {
   const struct a_region_entry *region = &f->variant.function.regions[number];
@@ -672,8 +694,11 @@ static void unwind_routine(const struct an_eh_stack_entry *f, unsigned short sto
       break;
     {
       unsigned short number = __eh_curr_region;
+      struct a_running_cleanup cleanup;
       __eh_curr_region = f->variant.function.regions[number].next;
+      begin_cleanup(&cleanup);
       run_region_cleanup(f, number);
+      end_cleanup(&cleanup);
     }
   }
 }
@@ -693,8 +718,12 @@ static void unwind_vec_guards(const struct an_eh_stack_entry *entry) {
   while (vec_guards != 0 && vec_guards->stack_at_start == entry) {
     struct a_vec_guard *guard = vec_guards;
     vec_guards = guard->outer;
-    if (guard->dtor != 0)
+    if (guard->dtor != 0) {
+      struct a_running_cleanup cleanup;
+      begin_cleanup(&cleanup);
       destroy_elements(guard->array, guard->built, guard->size, guard->dtor);
+      end_cleanup(&cleanup);
+    }
     if (guard->block != 0 && guard->sized)
       ((a_sized_dealloc)(void (*)(void))guard->dealloc)(guard->block, guard->block_size);
     else if (guard->block != 0)
@@ -781,6 +810,8 @@ static void dispatch(struct an_exception *e) {
     struct an_eh_stack_entry *entry = __curr_eh_stack_entry;
     if (chosen_handlers != 0 && entry == chosen_handlers->level)
       terminate("an exception left the copy of a caught object");
+    if (running_cleanups != 0 && entry == running_cleanups->level)
+      terminate("an exception left a destructor run by the unwinding");
     mark_handlers_left(entry);
     if (entry->kind == 1) {
       unwind_vec_guards(entry);
@@ -1045,3 +1076,25 @@ void *__dynamic_cast_ref(void *complete, const struct a_table_entry *vptr, const
     throw_library_exception(BAD_CAST);
   return found;
 }
+
+/* The output streams of the test <iostream>: std::cout and std::clog write to stdout's
+   buffer, std::cerr to stderr, each an object that holds the number of its stream (1 or 2),
+   as the header lays out std::ostream. The numbers are written as the C library's printf
+   formats them (%ld, %lu, %g, %p). */
+struct an_ostream {
+  int stream;
+};
+struct an_ostream cout__3std = {1};
+struct an_ostream cerr__3std = {2};
+struct an_ostream clog__3std = {2};
+static FILE *ostream_file(int stream) { return stream == 2 ? stderr : stdout; }
+void __qk_ostream_text(int stream, const char *text, qk_size_t count) {
+  fwrite(text, 1, count, ostream_file(stream));
+}
+void __qk_ostream_long(int stream, long value) { fprintf(ostream_file(stream), "%ld", value); }
+void __qk_ostream_unsigned_long(int stream, unsigned long value) {
+  fprintf(ostream_file(stream), "%lu", value);
+}
+void __qk_ostream_double(int stream, double value) { fprintf(ostream_file(stream), "%g", value); }
+void __qk_ostream_pointer(int stream, const void *value) { fprintf(ostream_file(stream), "%p", value); }
+void __qk_ostream_flush(int stream) { fflush(ostream_file(stream)); }

@@ -103,6 +103,8 @@ void *__vec_new_eh(void *array, int count, qk_size_t size, a_ctor ctor, a_dtor d
 void __vec_delete(void *array, int count, qk_size_t size, a_dtor dtor, int deallocate, int unused);
 void *__array_new(int count, qk_size_t size, a_ctor ctor, a_dtor dtor, an_alloc alloc,
                   a_dealloc dealloc, int sized);
+void *__nw__FUl(unsigned long size);
+void *__nwa__FUl(unsigned long size);
 void *__nw__FUi(qk_size_t size);
 void __dl__FPv(void *p);
 void *__nwa__FUi(qk_size_t size);

@@ -9,7 +9,7 @@ readelf -sW "$@" 2>/dev/null |
        }
        END {
          n = split("__nw__FUi __dl__FPv __nwa__FUi __dla__FPv __nw__FUl __nwa__FUl " \
-                   "__nw__FUiRCQ2_3std9nothrow_t __nwa__FUiRCQ2_3std9nothrow_t " \
+                   "__nw__FUlRCQ2_3std9nothrow_t __nwa__FUlRCQ2_3std9nothrow_t " \
                    "__dl__FPvRCQ2_3std9nothrow_t __dla__FPvRCQ2_3std9nothrow_t", names, " ")
          for (i = 1; i <= n; i++)
            if (names[i] in defined)

@@ -2,8 +2,8 @@
 # Writes DIR/gcc_predefined.h and prints the qkfront words that build GCC's test programs
 # with gcc's own names supplied as words of ours (torture_run.sh and old_deja_run.sh use it):
 # gcc's predefined macros of the type model, here with the values of the QK500 model as
-# qkfront lays it out (8-byte long double, 16-bit wchar_t; size_t unsigned int, as the
-# support headers of these runs and gcc -m32 have it); the __builtin_ names of C library
+# qkfront lays it out (8-byte long double, 16-bit wchar_t; size_t unsigned int in C, as the
+# support headers of these runs and gcc -m32 have it, and qkfront's own unsigned long in C++); the __builtin_ names of C library
 # routines, called by their own names, with gcc's declarations of those routines (in C only
 # abort, exit, copysign, fabs and sqrt, as gcc knows them: __builtin_abort () is a void
 # expression, __builtin_sqrt gives a double; C++ declares nothing implicitly, so there all
@@ -31,7 +31,13 @@ cat >"$dir/gcc_predefined.h" <<'END' || exit 1
 #define __SIZEOF_FLOAT__ 4
 #define __SIZEOF_DOUBLE__ 8
 #define __SIZEOF_LONG_DOUBLE__ 8
+#ifdef __cplusplus
+#define __SIZE_TYPE__ unsigned long
+#define __SIZE_MAX__ 0xffffffffUL
+#else
 #define __SIZE_TYPE__ unsigned int
+#define __SIZE_MAX__ 0xffffffffU
+#endif
 #define __PTRDIFF_TYPE__ int
 #define __WCHAR_TYPE__ unsigned short
 #define __WCHAR_WIDTH__ 16
@@ -58,7 +64,6 @@ cat >"$dir/gcc_predefined.h" <<'END' || exit 1
 #define __LDBL_MAX__ 1.79769313486231570814527423731704357e+308L
 #define __CHAR16_TYPE__ unsigned short
 #define __CHAR32_TYPE__ unsigned int
-#define __SIZE_MAX__ 0xffffffffU
 #define __UINT32_MAX__ 0xffffffffU
 #define __UINT64_MAX__ 0xffffffffffffffffULL
 #define __LONG_LONG_WIDTH__ 64

@@ -1128,6 +1128,8 @@ a_boolean is_empty_class(a_type_ptr t) {
   return true;
 }
 
+} // namespace
+
 // A POD (C++98): a scalar, or an aggregate class without a copy assignment or destructor
 // of its own whose non-static members are PODs (no references); arrays of these too.
 a_boolean is_pod(a_type_ptr t) {
@@ -1145,6 +1147,8 @@ a_boolean is_pod(a_type_ptr t) {
       return false;
   return true;
 }
+
+namespace {
 
 // The trivial and nothrow traits: a reference is copied and destroyed trivially, never
 // assigned; a const object is never assigned; arrays answer for their elements.

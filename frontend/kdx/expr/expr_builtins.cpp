@@ -10,6 +10,7 @@
 #include "error.h"
 #include "expr_internal.h"
 #include "expr_nodes.h"
+#include "folding.h"
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
@@ -150,6 +151,10 @@ void scan_va_arg_operator(an_operand *result) {
     scan_type_name(&type, nullptr, nullptr);
     if (is_routine_type(type) || is_array_type(type) || is_reference_type(type)) {
       error_at_pos(929, &type_position);
+      frame.error = true;
+    } else if (language_mode == lm_cplusplus && is_class_struct_union_type(f_skip_typerefs(type)) &&
+               !is_pod(f_skip_typerefs(type))) {
+      error_at_pos(1291, &type_position);
       frame.error = true;
     } else if (!frame.error && !is_error_type(type) && ap != nullptr) {
       a_type_ptr promoted = type_after_argument_promotion(type);

@@ -137,5 +137,8 @@ enum a_type_trait_kind {
 // on an incomplete one is error 1440 and gives the error constant.
 void fold_type_trait(int trait, a_type_ptr first, a_type_ptr second, a_constant_ptr result,
                      const a_source_position *position);
+// Whether a type is a POD (C++98): a scalar, or an aggregate class without a copy
+// assignment or destructor of its own whose members are PODs; arrays of these too.
+a_boolean is_pod(a_type_ptr t);
 
 #endif

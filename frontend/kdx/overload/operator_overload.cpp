@@ -15,6 +15,7 @@
 #include "lookup.h"
 #include "operand_conv.h"
 #include "overload.h"
+#include "stubs.h"
 #include "templates.h"
 #include "types.h"
 
@@ -82,6 +83,11 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
     return false;
   if ((left != nullptr && left->kind == opk_error) || (right != nullptr && right->kind == opk_error))
     return false;
+  // An operand's class template instance is instantiated: its members, conversion functions
+  // and friends take part.
+  for (an_operand *operand : {left, right})
+    if (operand != nullptr && is_class_struct_union_type(operand->type))
+      instantiate_class_for_type(unqualified_type(f_skip_typerefs(operand->type)));
   an_overload_candidate *list = nullptr;
   a_boolean unrelated = false, cv = false;
   an_operand_holder right_holder, left_holder;

@@ -1208,7 +1208,7 @@ a_type_ptr get_va_list_type(a_boolean flag) {
 }
 
 void record_va_list_typedef(a_type_ptr typeref) {
-  if (!is_c_mode() || va_list_type != nullptr)
+  if (va_list_type != nullptr)
     return;
   va_list_type = typeref;
   enter_keyword(99, "va_start");

@@ -1,6 +1,7 @@
 // When va_start, va_arg, va_end and va_copy are the front end's operators: from the
-// file-scope va_list typedef of the standard header on (va_copy in C99 mode only); before it,
-// and without it, they are ordinary names; a macro of the same name still wins.
+// file-scope va_list typedef of the standard header on (va_copy in C99 mode only), in C and
+// in C++; before it, and without it, they are ordinary names; a macro of the same name still
+// wins. In C++ va_arg fetches no class that is not a POD.
 #include <gtest/gtest.h>
 
 #include "fe_run.h"
@@ -50,6 +51,25 @@ TEST(VaKeywords, VaCopyIsAnOrdinaryNameBeforeC99) {
                            "void f(int n, ...) { va_list a, b; va_start(a, n); va_copy(&b, a); va_end(a); }\n",
                    "", 0};
   expect_messages(c, "-n -m --cpu=qk500 ");
+}
+
+TEST(VaKeywords, InCplusplusTheyAreOperatorsAndVaArgRefusesANonPodClass) {
+  expect_cpp_snippet("before the typedef, ordinary names", "int va_start(int);\nint f() { return va_start(1); }\n", "",
+                     0);
+  expect_cpp_snippet("a POD class and a scalar fetched, a non-POD class refused",
+                     VA_LIST "struct P { int a; double b; };\n"
+                             "struct N { N(); ~N(); int v; };\n"
+                             "int f(int n, ...) {\n"
+                             "  va_list ap;\n"
+                             "  va_start(ap, n);\n"
+                             "  P p = va_arg(ap, P);\n"
+                             "  N x = va_arg(ap, N);\n"
+                             "  va_end(ap);\n"
+                             "  return p.a + va_arg(ap, int);\n"
+                             "}\n",
+                     "t.cpp(8):E0521291:A non-POD class type cannot be fetched by va_arg\n"
+                     "t.cpp(8):W0520177:Variable \"x\" was declared but never referenced\n",
+                     2);
 }
 
 } // namespace
