@@ -14569,15 +14569,19 @@ std::vector<a_boolean> dependent_base_specifiers(a_type_ptr type) {
 
 // Names bound where templates are defined ("dep_name"): a template's definition read where
 // it stands keeps, for its instances, the function that a call or an operator whose operands
-// name none of its parameters chose there. An instance of a function template that the
-// reading made is made again from its template when the arguments alone deduce it (not
-// one named with explicit template arguments that they do not give).
+// name none of its parameters chose there (a call: one of no class member). An instance of
+// a function template that the reading made is made again from its template when the
+// arguments alone deduce it (not one named with explicit template arguments that they do
+// not give).
 void record_binding_at_template_definition(a_symbol *function, const std::vector<a_type_ptr> &operand_types,
                                            unsigned long site, unsigned long detail,
                                            an_operand_holder *arguments) {
   if (!dep_name || !reading_prototype || function == nullptr ||
       (function->kind != sk_routine && function->kind != sk_member_function) ||
       function->kind_data.routine == nullptr || mentions_stand_in(function->kind_data.routine->type))
+    return;
+  // A call of a class member: its naming class and access are the instance's own.
+  if (detail == 0 && (function->flags1 & SF1_IS_CLASS_MEMBER))
     return;
   for (a_type_ptr type : operand_types)
     if (type == nullptr || mentions_stand_in(type))

@@ -55,11 +55,11 @@ struct an_operand_holder;
 // Names bound where templates are defined ("dep_name"): while a template's definition is read
 // where it stands, a call (site: the token sequence number of its "(", detail 0) or an
 // operator (site: its position's sequence, detail: its column and operator kind) that chose
-// a function, with operands that name none of the parameters, keeps that function (for an
-// instance of a function template the reading made: the template, when the arguments, those
-// after the object of a member, deduce that instance; for an operator's other member the
-// reading made: left_operand_member_binding()); an instance reading the same site gets it
-// back (null: none kept).
+// a function (a call: no class member), with operands that name none of the parameters,
+// keeps that function (for an instance of a function template the reading made: the
+// template, when the arguments, those after the object of a member, deduce that instance;
+// for an operator's other member the reading made: left_operand_member_binding()); an
+// instance reading the same site gets it back (null: none kept).
 void record_binding_at_template_definition(a_symbol *function, const std::vector<a_type_ptr> &operand_types,
                                            unsigned long site, unsigned long detail,
                                            an_operand_holder *arguments);
