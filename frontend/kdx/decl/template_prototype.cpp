@@ -10,6 +10,7 @@
 #include "host.h"
 #include "lookup.h"
 #include "symbol_tbl.h"
+#include "templates.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ a_boolean filtering = false;
 // sequence number the reading itself may give (a function from there on is not the unit's).
 FILE *bindings_output = nullptr;
 unsigned long first_child_seq = 0;
+// The number of function templates the unit had declared when the reading began.
+size_t first_child_templates = 0;
 
 // A binding as it crosses from the child to the unit.
 struct a_passed_binding {
@@ -74,13 +77,18 @@ a_boolean kept_in_prototype(an_error_code number, a_diag_severity sev,
 
 void keep_prototype_messages(a_boolean keep) { messages_kept = keep; }
 
-void keep_binding_from_prototype(a_symbol *function, unsigned long site, unsigned long detail) {
+void keep_binding_from_prototype(a_symbol *function, unsigned long site, unsigned long detail,
+                                 a_symbol *made_from) {
   if (bindings_output == nullptr) {
     record_dependent_lookup_result(function, site, detail);
     return;
   }
-  if (function->decl_seq_number == 0 || function->decl_seq_number >= first_child_seq)
-    return;
+  if (function->decl_seq_number == 0 || function->decl_seq_number >= first_child_seq) {
+    if (made_from == nullptr || (made_from != left_operand_member_binding() &&
+                                 !among_first_function_templates(made_from, first_child_templates)))
+      return;
+    function = made_from;
+  }
   a_passed_binding binding = {function, site, detail};
   std::fwrite(&binding, sizeof binding, 1, bindings_output);
 }
@@ -104,6 +112,7 @@ int report_prototype_errors(void (*read)(void *data), void *data,
     become_forked_reader();
     bindings_output = bindings;
     first_child_seq = ++decl_seq_counter; // above every number the unit gave
+    first_child_templates = function_template_count();
     alarm(prototype_time_limit);
     error_output = captured;
     raw_listing = nullptr;

@@ -419,6 +419,7 @@ struct a_function_template_info {
   a_type_ptr friend_of = nullptr;
   unsigned long friend_number = 0;
   a_boolean read_for_prototype = false; // declared while a template's prototype was read
+  unsigned long declaration_sequence = 0; // its own declaration sequence number, from its first declaration
   a_boolean differs_by_instance = false; // a friend naming what its class's instances vary
   // The "throw (...)" list after the parameters: each type's spelling, template parameters
   // by their number (comparable between declarations), and as written (for messages).
@@ -4294,7 +4295,7 @@ void declare_friend_function_template(std::unique_ptr<a_function_template_info> 
   symbol->kind_data.template_supplement = supplement;
   supplement->template_info = info.get();
   info->params.symbol = symbol;
-  info->params.definition_sequence = decl_seq_counter;
+  info->params.definition_sequence = info->declaration_sequence = ++decl_seq_counter;
   friend_function_templates[cls].push_back(symbol);
   unit_function_templates.push_back(std::move(info));
 }
@@ -5307,7 +5308,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     supplement->template_info = info.get();
     info->params.symbol = symbol;
   }
-  info->params.definition_sequence = decl_seq_counter;
+  info->params.definition_sequence = info->declaration_sequence = ++decl_seq_counter;
   if (info->has_body && info->member_of == nullptr && !conversion && !namespace_qualified &&
       checked_at_definition(info->params, info->definition)) {
     info->params.definition_errors = report_names_undeclared_at_definition(
@@ -12194,7 +12195,8 @@ a_symbol_list_entry *templates_with_explicit_arguments_of(a_symbol *written, a_s
 
 std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
                                                            an_operand_holder *arguments,
-                                                           const std::vector<a_symbol *> &hiding) {
+                                                           const std::vector<a_symbol *> &hiding,
+                                                           unsigned long declared_until) {
   std::vector<a_symbol *> found;
   auto use = explicit_template_uses.find(templ);
   const an_explicit_template_use *explicit_use =
@@ -12212,6 +12214,8 @@ std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
   for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
        info = info->next_overload) {
     std::vector<a_template_arg_value> args;
+    if (declared_until != 0 && info->declaration_sequence > declared_until)
+      continue;
     if (hidden(info) || !deduce_call_arguments(info, explicit_use, operands, &args))
       continue;
     a_function_instance *inst = function_instance(info, std::move(args), true);
@@ -14569,18 +14573,51 @@ std::vector<a_boolean> dependent_base_specifiers(a_type_ptr type) {
 
 // Names bound where templates are defined ("dep_name"): a template's definition read where
 // it stands keeps, for its instances, the function that a call or an operator whose operands
-// name none of its parameters chose there, when that function is no class member.
+// name none of its parameters chose there (a call: one of no class member). An instance of
+// a function template that the reading made is made again from its template when the
+// arguments alone deduce it (not one named with explicit template arguments that they do
+// not give).
 void record_binding_at_template_definition(a_symbol *function, const std::vector<a_type_ptr> &operand_types,
-                                           unsigned long site, unsigned long detail) {
+                                           unsigned long site, unsigned long detail,
+                                           an_operand_holder *arguments) {
   if (!dep_name || !reading_prototype || function == nullptr ||
-      (function->flags1 & SF1_IS_CLASS_MEMBER) ||
       (function->kind != sk_routine && function->kind != sk_member_function) ||
       function->kind_data.routine == nullptr || mentions_stand_in(function->kind_data.routine->type))
+    return;
+  // A call of a class member: its naming class and access are the instance's own.
+  if (detail == 0 && (function->flags1 & SF1_IS_CLASS_MEMBER))
     return;
   for (a_type_ptr type : operand_types)
     if (type == nullptr || mentions_stand_in(type))
       return;
-  keep_binding_from_prototype(function, site, detail);
+  a_symbol *made_from = function_instance_template(function->kind_data.routine);
+  if (made_from != nullptr) {
+    std::vector<a_symbol *> again = deduced_function_template_instances(made_from, arguments);
+    if (std::find(again.begin(), again.end(), function) == again.end())
+      made_from = nullptr;
+  } else if (detail != 0 && (function->flags1 & SF1_IS_CLASS_MEMBER)) {
+    made_from = left_operand_member_binding();
+  }
+  keep_binding_from_prototype(function, site, detail, made_from);
+}
+
+namespace {
+// Of static storage: one address in the unit and in a prototype's reading forked from it.
+a_symbol member_binding_mark;
+} // namespace
+
+a_symbol *left_operand_member_binding() {
+  member_binding_mark.flags1 = SF1_IS_CLASS_MEMBER;
+  return &member_binding_mark;
+}
+
+size_t function_template_count() { return unit_function_templates.size(); }
+
+a_boolean among_first_function_templates(const a_symbol *templ, size_t count) {
+  for (size_t k = 0; k < count && k < unit_function_templates.size(); ++k)
+    if (unit_function_templates[k]->params.symbol == templ)
+      return true;
+  return false;
 }
 
 a_symbol *binding_at_template_definition(unsigned long site, unsigned long detail) {

@@ -51,14 +51,27 @@ extern a_boolean reading_deduction_patterns;
 // The instance of the class template being built (also from a class nested in it), where
 // the template's own name stands for it; null elsewhere.
 a_type_ptr own_instance_of_template(a_symbol *templ);
+struct an_operand_holder;
 // Names bound where templates are defined ("dep_name"): while a template's definition is read
 // where it stands, a call (site: the token sequence number of its "(", detail 0) or an
 // operator (site: its position's sequence, detail: its column and operator kind) that chose
-// a function which is no class member, with operands that name none of the parameters, keeps
-// that function; an instance reading the same site gets it back (null: none kept).
+// a function (a call: no class member), with operands that name none of the parameters,
+// keeps that function (for an instance of a function template the reading made: the
+// template, when the arguments, those after the object of a member, deduce that instance;
+// for an operator's other member the reading made: left_operand_member_binding()); an
+// instance reading the same site gets it back (null: none kept).
 void record_binding_at_template_definition(a_symbol *function, const std::vector<a_type_ptr> &operand_types,
-                                           unsigned long site, unsigned long detail);
+                                           unsigned long site, unsigned long detail,
+                                           an_operand_holder *arguments);
 a_symbol *binding_at_template_definition(unsigned long site, unsigned long detail);
+// An operator bound to a member operator of its left operand's class that the reading made
+// (of a class instance it made): no symbol of the unit, only the mark that an instance takes
+// the left operand's member operators alone (a class member itself).
+a_symbol *left_operand_member_binding();
+// The function templates the unit has declared so far (their number), and whether a template
+// symbol is one of the first `count` of them.
+size_t function_template_count();
+a_boolean among_first_function_templates(const a_symbol *templ, size_t count);
 
 // A declaration at "template" of a function template is kept as tokens. At its name
 // followed by "<": reads the explicit arguments up to the ">" (left current) and gives a
@@ -78,10 +91,12 @@ struct an_operand_holder;
 // for each member template of the set).
 a_symbol *template_with_explicit_arguments_of(a_symbol *written, a_symbol *templ);
 // Templates of `templ` declared alike with one of `hiding` (the class's own member templates,
-// for one a using-declaration brought in) give none.
+// for one a using-declaration brought in) give none; nor do those first declared after the
+// declaration sequence number `declared_until` (0: no limit).
 std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
                                                            an_operand_holder *arguments,
-                                                           const std::vector<a_symbol *> &hiding = {});
+                                                           const std::vector<a_symbol *> &hiding = {},
+                                                           unsigned long declared_until = 0);
 // The instance whose type is the given function type (the target of a function template's
 // address), deduced from its parameter types with the symbol's explicit arguments first;
 // null when no template of the name gives it, or (with *ambiguous set) when the instances of

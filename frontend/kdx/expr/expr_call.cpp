@@ -524,13 +524,28 @@ void scan_call_operator(an_operand *left, an_operand *result) {
     }
   }
   // A call of a template's definition bound where the template is defined: its instances
-  // call the function chosen there.
+  // call the function chosen there (a function template: the instance its arguments deduce).
+  unsigned long templates_declared_until = 0;
   if (arguments_scanned && left->kind != opk_error)
     if (a_symbol_ptr bound = binding_at_template_definition(call_site, 0)) {
       free_symbol_list_entries(associated);
       associated = nullptr;
-      make_function_designator_operand(bound, (left->flags_a & OPA_QUALIFIED) != 0, &start,
-                                       left->references, left);
+      if (bound->kind == sk_function_template) {
+        // Of its overloads, those the definition saw.
+        templates_declared_until = template_definition_point();
+        a_byte qualified = left->flags_a & OPA_QUALIFIED;
+        a_reference_record *references = left->references;
+        init_operand(opk_overloaded_function, left);
+        left->value.symbol = bound;
+        left->type = unknown_type();
+        left->value_category = vcat_function;
+        left->flags_a |= qualified;
+        left->references = references;
+        left->start_position = start;
+      } else {
+        make_function_designator_operand(bound, (left->flags_a & OPA_QUALIFIED) != 0, &start,
+                                         left->references, left);
+      }
     }
   if (left->kind == opk_undeclared_identifier)
     declare_called_identifier(left);
@@ -555,14 +570,16 @@ void scan_call_operator(an_operand *left, an_operand *result) {
     for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
       if (h->operand.kind == opk_error)
         argument_failed = true;
-    if (refused || !resolve_named_callee(left, arguments, associated, &object_argument, &static_object)) {
+    if (refused || !resolve_named_callee(left, arguments, associated, &object_argument, &static_object,
+                                        templates_declared_until)) {
       if (!argument_failed || left->kind != opk_error)
         change_to_error_operand(left);
     } else if (!argument_failed && object_argument == nullptr && static_object == nullptr) {
       std::vector<a_type_ptr> argument_types;
       for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
         argument_types.push_back(h->operand.type);
-      record_binding_at_template_definition(called_function_symbol(left), argument_types, call_site, 0);
+      record_binding_at_template_definition(called_function_symbol(left), argument_types, call_site, 0,
+                                            arguments);
     }
   }
   free_symbol_list_entries(associated);

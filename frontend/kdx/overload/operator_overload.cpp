@@ -92,15 +92,18 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   a_boolean unrelated = false, cv = false;
   an_operand_holder right_holder, left_holder;
   // An operator of a template's definition bound where the template is defined: its
-  // instances have the function chosen there as the only candidate.
+  // instances have the function chosen there (a function template: its instances) as the
+  // only candidate; a member chosen there, the left operand's member operators alone.
   unsigned long site = position->seq;
   unsigned long detail = static_cast<unsigned long>(position->column) << 16 | operator_kind;
   a_symbol_ptr bound = binding_at_template_definition(site, detail);
+  a_boolean bound_member = bound != nullptr && (bound == left_operand_member_binding() ||
+                                                (bound->flags1 & SF1_IS_CLASS_MEMBER) != 0);
   // Member candidates: the left operand is the object.
   // The symbol the lookup found: a using-declaration there gives its functions their access.
   a_symbol_ptr members_named = nullptr;
   a_symbol_ptr members =
-      bound == nullptr && is_class_struct_union_type(left->type)
+      (bound == nullptr || bound_member) && is_class_struct_union_type(left->type)
           ? member_operator_functions(operator_kind, left->type, position, &members_named)
           : nullptr;
   // A class whose only assignment is the compiler's bitwise copy is assigned by the built-in
@@ -120,7 +123,8 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
     args.object = left;
     add_candidates_for_function(members, &args, false, &list, &unrelated, &cv);
   }
-  a_symbol_ptr nonmembers = bound != nullptr      ? bound
+  a_symbol_ptr nonmembers = bound_member         ? nullptr
+                             : bound != nullptr    ? bound
                              : operator_kind != 15 ? nonmember_operator_functions(operator_kind, position)
                                                    : nullptr;
   an_overload_args free_args;
@@ -144,8 +148,19 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
     free_pair_entries(0, entities);
   }
   free_args.associated_functions = associated;
+  // A friend that only its class declares was found through the operands where it was bound.
+  a_symbol_list_entry bound_entry;
+  std::memset(&bound_entry, 0, sizeof bound_entry);
+  if (bound != nullptr && !bound_member) {
+    bound_entry.symbol = bound;
+    free_args.associated_functions = &bound_entry;
+    // A function template: of its overloads, those the definition saw.
+    if (bound->kind == sk_function_template)
+      free_args.templates_declared_until = template_definition_point();
+  }
   if (nonmembers != nullptr)
     add_candidates_for_function(nonmembers, &free_args, false, &list, &unrelated, &cv);
+  free_args.associated_functions = associated;
   a_boolean associated_found = false;
   for (a_symbol_list_entry *e = associated; e != nullptr; e = e->next)
     if (!names_routine(nonmembers, e->symbol->kind_data.routine)) {
@@ -210,7 +225,9 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
     std::vector<a_type_ptr> operand_types{left->type};
     if (right != nullptr)
       operand_types.push_back(right->type);
-    record_binding_at_template_definition(chosen, operand_types, site, detail);
+    a_boolean member = (chosen->flags1 & SF1_IS_CLASS_MEMBER) != 0;
+    record_binding_at_template_definition(chosen, operand_types, site, detail,
+                                          member ? (right != nullptr ? &right_holder : nullptr) : &left_holder);
   }
   a_routine_ptr routine = chosen->kind_data.routine;
   // The copy assignment that the compiler declared for a class copied bitwise: the built-in

@@ -88,6 +88,7 @@ struct an_overload_args {
   a_type_ptr this_type;            // implicit object (pointer to the class), or null
   a_boolean copy_initialization;   // explicit constructors are not candidates
   a_symbol_list_entry *associated_functions; // more candidates (argument-dependent lookup)
+  unsigned long templates_declared_until;    // function templates declared later give none (0: all)
 };
 
 // ---------------------------------------------------------------------------
@@ -193,10 +194,13 @@ a_boolean names_routine(a_symbol_ptr symbol, a_routine_ptr routine);
 // the chosen function's designator and *object_argument the pointer to the object of a
 // member call (null for other calls), *static_object the object a static member function
 // was selected through (null otherwise); associated holds the functions that
-// argument-dependent lookup adds (or null).  False after a diagnostic (or a quiet failure).
+// argument-dependent lookup adds (or null); function templates first declared after the
+// declaration sequence number templates_declared_until give no candidates (0: no limit).
+// False after a diagnostic (or a quiet failure).
 a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
                                a_symbol_list_entry *associated,
-                               an_expr_node_ptr *object_argument, an_operand **static_object);
+                               an_expr_node_ptr *object_argument, an_operand **static_object,
+                               unsigned long templates_declared_until = 0);
 // The routine that a call of the user-defined conversion performs on the operand (the
 // operand becomes the conversion's result).
 void apply_user_conversion(an_operand *operand, const a_user_conversion_result *conversion,

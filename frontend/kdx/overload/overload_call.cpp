@@ -100,7 +100,8 @@ static void check_chosen_member_access(a_symbol_ptr symbol, a_symbol_ptr chosen,
 
 a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
                                a_symbol_list_entry *associated,
-                               an_expr_node_ptr *object_argument, an_operand **static_object) {
+                               an_expr_node_ptr *object_argument, an_operand **static_object,
+                               unsigned long templates_declared_until) {
   *object_argument = nullptr;
   *static_object = nullptr;
   a_symbol_ptr symbol = called_function_symbol(callee);
@@ -109,6 +110,7 @@ a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
   std::memset(&args, 0, sizeof args);
   args.arguments = arguments;
   args.associated_functions = associated;
+  args.templates_declared_until = templates_declared_until;
   args.object = (callee->flags_a & OPA_BOUND_FUNCTION) ? callee->bound_function_object : nullptr;
   a_variable_ptr this_variable = args.object == nullptr ? current_this_variable() : nullptr;
   if (this_variable != nullptr)

@@ -296,7 +296,8 @@ static void add_function_template_candidates(a_symbol_ptr templ, const an_overlo
                                              an_overload_candidate **list, a_boolean *unrelated_object,
                                              a_boolean *cv_prevented, a_type_ptr object_class,
                                              const std::vector<a_symbol_ptr> &hiding = {}) {
-  for (a_symbol_ptr instance : deduced_function_template_instances(templ, args->arguments, hiding))
+  for (a_symbol_ptr instance :
+       deduced_function_template_instances(templ, args->arguments, hiding, args->templates_declared_until))
     if (function_is_candidate(instance, args))
       determine_function_viability(instance, args, conversion_candidates, list, unrelated_object,
                                    cv_prevented, object_class);

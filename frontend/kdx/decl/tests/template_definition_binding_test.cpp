@@ -7,8 +7,9 @@
 // Each program has a later declaration that would change the meaning; g++ binds at the
 // definition, so ours runs as g++'s build through both routes. What the definition could
 // see, what the class declares, instances, explicit specializations and the functions an
-// argument's namespace gives stay found. Without the option the instances see the later
-// declarations.
+// argument's namespace gives stay found. Operators and calls of class operands keep what the
+// definition chose though the operands' namespace declares better ones later. Without the
+// option the instances see the later declarations.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -276,6 +277,87 @@ const char *const still_found_programs[][2] = {
      "N::B<char> early4;\n"
      "int main() { return A<int>().get() + f(0) + early1.v() + early2.v() + early3.v() + early4.v(); }\n"},
 };
+
+// Operators and calls whose operands are classes that name no parameter: the operands'
+// namespace declares better functions after the template (found by argument-dependent lookup
+// where it is instantiated), which the instances leave out as g++ does.
+const a_bound_name_program class_operand_programs[] = {
+    {"an operator function template against operators declared later",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct X {};\n"
+     "struct Y : X {};\n"
+     "template <class T> int operator+(const X &, T) { return 1; }\n"
+     "template <class T> int use(T) { Y y; return y + 1; }\n"
+     "int operator+(const Y &, int) { return 20; }\n"
+     "template <class T> int operator+(const Y &, T) { return 30; }\n"
+     "int main() { printf(\"%d\\n\", use(0)); return use(0); }\n",
+     20},
+    {"member operators (a member template, a virtual one, one of a class instance) against "
+     "non-members declared later",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct X {\n"
+     "  template <class T> int operator%(T) { return 1; }\n"
+     "  virtual int operator>>(int) { return 2; }\n"
+     "  int operator<(int) { return 3; }\n"
+     "};\n"
+     "struct Y : X { int operator>>(int) { return 4; } };\n"
+     "template <class A> struct Box { int operator-(long) { return 5; } };\n"
+     "template <class T> int use(T) {\n"
+     "  Y y; X &x = y; Box<int> b;\n"
+     "  return (y % 1) * 1000 + (x >> 1) * 100 + (y < 1) * 10 + (b - 1);\n"
+     "}\n"
+     "int operator%(const Y &, int) { return 7; }\n"
+     "int operator<(const Y &, int) { return 7; }\n"
+     "int operator-(Box<int>, int) { return 7; }\n"
+     "int main() { printf(\"%d\\n\", use(0)); return use(0) % 256; }\n",
+     7477 % 256},
+    {"calls of function templates, one declared before the template and defined after, "
+     "against a template overload and a function declared later",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct X {};\n"
+     "struct Y : X {};\n"
+     "template <class T> int g(const X &, T);\n"
+     "template <class T> int h(const X &, T) { return 2; }\n"
+     "template <class T> int use(T) { Y y; return g(y, 1) * 10 + h(y, 1); }\n"
+     "template <class T> int g(const X &, T) { return 1; }\n"
+     "template <class T> int g(const Y &, T) { return 5; }\n"
+     "int h(const Y &, int) { return 6; }\n"
+     "int main() { printf(\"%d\\n\", use(0)); return use(0); }\n",
+     56},
+    {"friends that only their class declares, found through the operands",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct X {\n"
+     "  X() : m(1) {}\n"
+     "  friend int operator==(X o, int x) { return o.m + x; }\n"
+     "  friend int get(X o) { return o.m; }\n"
+     "  int m;\n"
+     "};\n"
+     "template <class T> int use(T) { X x; return (x == 6) * 10 + get(x); }\n"
+     "int main() { printf(\"%d\\n\", use(0)); return use(0); }\n",
+     71},
+    {"a function template named with explicit arguments that the operands do not deduce",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct Y {};\n"
+     "template <class U> int k(Y, int) { return sizeof(U); }\n"
+     "template <class T> int use(T) { Y y; return k<double>(y, 1) * 10 + k<char>(y, 1); }\n"
+     "int k(Y, int) { return 7; }\n"
+     "int main() { printf(\"%d\\n\", use(0)); return use(0); }\n",
+     81},
+};
+
+TEST(TemplateDefinitionBinding, OperatorsAndCallsOfClassOperandsKeepWhatTheDefinitionChose) {
+  for (const a_bound_name_program &p : class_operand_programs) {
+    expect_cpp_program_runs_as_gpp(p.source, " --dep_name", p.what);
+    expect_cpp_program_runs_as_gpp(p.source, " --strict", p.what);
+    expect_cpp_c_text_runs_as_gpp(p.source, " --dep_name", p.what);
+  }
+}
+
+// Without the option the instances choose among the later declarations too.
+TEST(TemplateDefinitionBinding, WithoutTheOptionClassOperandsTakeLaterDeclarations) {
+  for (const a_bound_name_program &p : class_operand_programs)
+    EXPECT_EQ(cpp_program_status(p.source, ""), p.without_option) << p.what;
+}
 
 TEST(TemplateDefinitionBinding, EveryKindOfDefinitionBindsItsNamesAsGppBuildDoes) {
   for (const a_bound_name_program &p : bound_name_programs)
