@@ -185,7 +185,7 @@ TEST(RepeatedAssembly, RecordStoreReusedAfterTruncateAndClear) {
   EXPECT_EQ(code.tail(), first[9]);
   EXPECT_EQ(first[9]->next, nullptr);
   EXPECT_EQ(code.append(make(1000, false)), first[10]);
-  EXPECT_EQ(first[10]->previous, first[9]);
+  EXPECT_EQ(first[9]->next, first[10]);
 
   code.clear();
   EXPECT_EQ(code.head(), nullptr);
