@@ -24,7 +24,7 @@ constexpr bool inGroup(int group, uint8_t kind) {
     return false;
   }
 }
-const int kGroupPositions[6] = {4, 4, 2, 1, 3, 3};
+constexpr int kGroupPositions[6] = {4, 4, 2, 1, 3, 3};
 
 // Per kind, a bit for each group holding it; per position, the groups allowed there.
 struct GroupMasks {

@@ -123,9 +123,12 @@ TEST_F(HandlerCases, DataElements) {
   options_.goptimize = 1;
   run("\t.data\nd:\t.db 1, 2, 3\n");
   StatementRecord *first = nullptr, *before = nullptr;
-  for (StatementRecord *r = intermediate_code().head(); r && !first; before = r, r = r->next)
+  for (StatementRecord *r = intermediate_code().head(); r && !first; r = r->next) {
     if (r->code() == Tok::Db)
       first = r;
+    else
+      before = r;
+  }
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->word0, 3u);
   ASSERT_NE(before, nullptr);
