@@ -5,7 +5,7 @@
 namespace LibAsm {
 namespace {
 
-bool inGroup(int group, uint8_t kind) {
+constexpr bool inGroup(int group, uint8_t kind) {
   switch (group) {
   case 0:
     return kind >= 68 && kind <= 71; // registers
@@ -24,7 +24,23 @@ bool inGroup(int group, uint8_t kind) {
     return false;
   }
 }
-const int kGroupPositions[6] = {4, 4, 2, 1, 3, 3};
+constexpr int kGroupPositions[6] = {4, 4, 2, 1, 3, 3};
+
+// Per kind, a bit for each group holding it; per position, the groups allowed there.
+struct GroupMasks {
+  uint8_t ofKind[256] = {};
+  uint8_t atPosition[4] = {};
+  constexpr GroupMasks() {
+    for (int kind = 0; kind < 256; ++kind)
+      for (int group = 0; group < 6; ++group)
+        if (inGroup(group, static_cast<uint8_t>(kind)))
+          ofKind[kind] = static_cast<uint8_t>(ofKind[kind] | 1 << group);
+    for (int group = 0; group < 6; ++group)
+      for (int p = 0; p < kGroupPositions[group]; ++p)
+        atPosition[p] = static_cast<uint8_t>(atPosition[p] | 1 << group);
+  }
+};
+constexpr GroupMasks kGroupMasks;
 
 } // namespace
 
@@ -45,15 +61,14 @@ const FormatRow *FormLookup::find(const uint8_t classes[4]) const {
 
 bool match_operand_kinds(const uint8_t statementKinds[4], const OpcodeRecord &record,
                          uint8_t refined[4]) {
-  uint8_t s[4];
-  std::copy(statementKinds, statementKinds + 4, s);
-  for (int group = 0; group < 6; ++group)
-    for (int p = 0; p < kGroupPositions[group]; ++p)
-      if (inGroup(group, s[p]) && inGroup(group, record.kind[p]))
-        s[p] = record.kind[p];
-  if (!std::equal(s, s + 4, record.kind))
-    return false;
-  std::copy(s, s + 4, refined);
+  // A statement kind takes the record's when both share a group allowed at its position;
+  // taking it once settles the position, so the groups need no order.
+  for (int p = 0; p < 4; ++p) {
+    uint8_t s = statementKinds[p], r = record.kind[p];
+    if (s != r && !(kGroupMasks.ofKind[s] & kGroupMasks.ofKind[r] & kGroupMasks.atPosition[p]))
+      return false;
+  }
+  std::copy(record.kind, record.kind + 4, refined);
   return true;
 }
 

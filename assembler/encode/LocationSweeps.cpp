@@ -138,12 +138,8 @@ void prepare_expansion(StatementRecord &r) {
     return;
   }
   if (r.token & kTokenFirstRecord) {
-    StatementRecord *n = r.next;
-    while (n && !(n->token & kTokenFirstRecord) && (n->token & kTokenByExpansion)) {
-      StatementRecord *cut = n;
-      n = n->next;
-      intermediate_code().remove(cut);
-    }
+    while (r.next && !(r.next->token & kTokenFirstRecord) && (r.next->token & kTokenByExpansion))
+      intermediate_code().removeAfter(&r);
   }
   r.location = sweep_state().location;
   uint32_t location = sweep_state().location;

@@ -52,10 +52,6 @@ private:
   std::FILE *stream_;
 };
 
-uint32_t read_u32(const uint8_t *p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 void fresh_header(Elf32Header &h) {
   h = Elf32Header();
   h.e_ident[0] = 0x7F;
@@ -204,27 +200,13 @@ int step_overlap(ElfFile *file) {
   return 0;
 }
 
+// The entries of a table section. Their fields are kept in the file's byte order, so the
+// whole entries of the block go out as they are, in one write.
 bool write_entries(FieldWriter &out, uint32_t type, const ElfData &block) {
-  const uint8_t *p = block.bytes;
   int entry = elf_entry_size(type);
-  for (uint32_t at = 0; at + entry <= block.size; at += entry, p += entry) {
-    bool good = true;
-    switch (type) {
-    case 2: // symbols: 4, 4, 4, 1, 1, 2
-      good = out.u32(read_u32(p)) && out.u32(read_u32(p + 4)) && out.u32(read_u32(p + 8)) &&
-             out.u8(p[12]) && out.u8(p[13]) && out.u16(static_cast<uint16_t>(p[14] | p[15] << 8));
-      break;
-    case 4:
-      good = out.u32(read_u32(p)) && out.u32(read_u32(p + 4)) && out.u32(read_u32(p + 8));
-      break;
-    default:
-      good = out.u32(read_u32(p)) && (type != SHT_VOD || out.u32(read_u32(p + 4)));
-      break;
-    }
-    if (!good)
-      return false;
-  }
-  return true;
+  if (entry <= 0)
+    return true;
+  return out.bytes(block.bytes, block.size - block.size % static_cast<uint32_t>(entry));
 }
 
 int step_write(ElfFile *file) {

@@ -234,7 +234,10 @@ const char *current_line_text() {
 }
 
 void clear_stmt_records() {
-  g_state.labelRecord = StatementRecord();
+  // Copied from a blank record: clearing a temporary in place and copying it costs a stall
+  // per statement.
+  static const StatementRecord blank;
+  g_state.labelRecord = blank;
 }
 
 void put_icode(int count) {

@@ -291,7 +291,6 @@ StatementRecord *IntermediateCode::append(const StatementRecord &record) {
     put_message(50534);
   StatementRecord *added = store(record, stored_slots(record));
   ++count_;
-  added->previous = tail_;
   added->next = nullptr;
   if (tail_)
     tail_->next = added;
@@ -302,22 +301,26 @@ StatementRecord *IntermediateCode::append(const StatementRecord &record) {
 }
 
 void IntermediateCode::truncate(StatementRecord *last) {
-  // In pass 1 the storage is filled in the order of the list: the tail is the last record
-  // stored.
-  while (tail_ && tail_ != last) {
-    StatementRecord *dropped = tail_;
-    tail_ = dropped->previous;
+  StatementRecord *dropped = last ? last->next : head_;
+  if (!dropped)
+    return;
+  for (const StatementRecord *r = dropped; r; r = r->next)
     --count_;
-    char *at = reinterpret_cast<char *>(dropped);
-    while (at < chunks_[active_].bytes.get() || at >= chunks_[active_].bytes.get() + kChunkBytes) {
-      chunks_[active_].used = 0;
-      --active_;
-    }
-    mark_unused(at, record_bytes(dropped));
-    chunks_[active_].used = static_cast<size_t>(at - chunks_[active_].bytes.get());
+  // In pass 1 the storage is filled in the order of the list: the first record dropped and
+  // every byte stored behind it go.
+  char *at = reinterpret_cast<char *>(dropped);
+  while (at < chunks_[active_].bytes.get() || at >= chunks_[active_].bytes.get() + kChunkBytes) {
+    mark_unused(chunks_[active_].bytes.get(), chunks_[active_].used);
+    chunks_[active_].used = 0;
+    --active_;
   }
-  if (tail_)
-    tail_->next = nullptr;
+  Chunk &chunk = chunks_[active_];
+  size_t kept = static_cast<size_t>(at - chunk.bytes.get());
+  mark_unused(at, chunk.used - kept);
+  chunk.used = kept;
+  tail_ = last;
+  if (last)
+    last->next = nullptr;
   else
     head_ = nullptr;
 }
@@ -354,26 +357,19 @@ StatementRecord *IntermediateCode::insertAfter(StatementRecord *at, const Statem
   if (!added)
     added = store(record, slots);
   ++count_;
-  added->previous = at;
   added->next = at->next;
-  if (at->next)
-    at->next->previous = added;
-  else
+  if (!at->next)
     tail_ = added;
   at->next = added;
   return added;
 }
 
-void IntermediateCode::remove(StatementRecord *record) {
-  if (record->previous)
-    record->previous->next = record->next;
-  else
-    head_ = record->next;
-  if (record->next)
-    record->next->previous = record->previous;
-  else
-    tail_ = record->previous;
-  record->previous = record->next = nullptr;
+void IntermediateCode::removeAfter(StatementRecord *at) {
+  StatementRecord *record = at->next;
+  at->next = record->next;
+  if (!at->next)
+    tail_ = at;
+  record->next = nullptr;
   --count_;
   uint8_t slots = record->slotCapacity;
   mark_unused(record, record_bytes(record));

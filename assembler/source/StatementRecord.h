@@ -76,7 +76,6 @@ const uint32_t kTokenByExpansion = 1u << 31;
 // Fields ordered by size, so that the record has no padding inside.
 struct StatementRecord {
   const char *lineText = nullptr;
-  StatementRecord *previous = nullptr;
   StatementRecord *next = nullptr;
   SymbolEntry *symbol = nullptr; // section, defined symbol or label
   SymbolEntry *label = nullptr;  // pass 1: the pending label
@@ -125,8 +124,9 @@ public:
   void clear();
   // Links a new record directly behind `at` (expansion steps), with the slots of its operands.
   StatementRecord *insertAfter(StatementRecord *at, const StatementRecord &record);
-  // Unlinks `record` from the list (cut expansions); `insertAfter` reuses its storage.
-  void remove(StatementRecord *record);
+  // Unlinks the record behind `at` from the list (cut expansions); `insertAfter` reuses its
+  // storage.
+  void removeAfter(StatementRecord *at);
 
 private:
   // Records live in chunks that are kept for the next file: a record never moves, and a file

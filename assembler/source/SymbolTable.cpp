@@ -204,30 +204,49 @@ SymbolLink lookup(const char *name, uint32_t create) {
   if (!name)
     put_message_arg(50808, current_source_line(), "symbol is NULL(lookup())");
   Table &t = table();
-  std::string lower(name);
+  // One pass gives the length and the bucket sums of the name as written and in lower case.
+  uint32_t sum = 0, lowerSum = 0;
+  size_t length = 0;
   bool hasUpper = false;
-  for (char &c : lower)
+  for (const char *p = name; *p; ++p, ++length) {
+    int c = static_cast<signed char>(*p);
+    sum += static_cast<uint32_t>(c * (c + 16));
     if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
+      c = c - 'A' + 'a';
       hasUpper = true;
     }
+    lowerSum += static_cast<uint32_t>(c * (c + 16));
+  }
   if (hasUpper) {
-    for (SymbolLink link = t.buckets[symbol_hash(lower.c_str())]; link.tag != 0;
+    char small[64];
+    std::string large;
+    char *lower = small;
+    if (length >= sizeof small) {
+      large.assign(name, length);
+      lower = &large[0];
+    } else {
+      std::memcpy(small, name, length + 1);
+    }
+    for (char *c = lower; *c; ++c)
+      if (*c >= 'A' && *c <= 'Z')
+        *c = static_cast<char>(*c - 'A' + 'a');
+    for (SymbolLink link = t.buckets[(lowerSum & 0xFFFF) % kSymbolBuckets]; link.tag != 0;
          link = next_of(link)) {
-      if (link.tag == 1 && std::strcmp(link.row()->name, lower.c_str()) == 0)
+      if (link.tag == 1 && std::strcmp(link.row()->name, lower) == 0)
         return link;
       if (link.tag != 1 && link.tag != 2)
         put_message_arg(50808, current_source_line(), "illegal attr(in lookup)");
     }
   }
-  for (SymbolLink link = t.buckets[symbol_hash(name)]; link.tag != 0; link = next_of(link)) {
+  for (SymbolLink link = t.buckets[(sum & 0xFFFF) % kSymbolBuckets]; link.tag != 0;
+       link = next_of(link)) {
     if (link.tag != 1 && link.tag != 2)
       put_message_arg(50808, current_source_line(), "illegal attr(in lookup)");
     if (std::strcmp(link_name(link), name) == 0)
       return link;
   }
   SymbolLink found;
-  if (SymbolEntry **known = t.symbols.find(name)) {
+  if (SymbolEntry **known = t.symbols.find(std::string_view(name, length))) {
     found.tag = 2;
     found.pointer = *known;
     return found;

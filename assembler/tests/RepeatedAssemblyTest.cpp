@@ -185,7 +185,7 @@ TEST(RepeatedAssembly, RecordStoreReusedAfterTruncateAndClear) {
   EXPECT_EQ(code.tail(), first[9]);
   EXPECT_EQ(first[9]->next, nullptr);
   EXPECT_EQ(code.append(make(1000, false)), first[10]);
-  EXPECT_EQ(first[10]->previous, first[9]);
+  EXPECT_EQ(first[9]->next, first[10]);
 
   code.clear();
   EXPECT_EQ(code.head(), nullptr);
@@ -199,4 +199,37 @@ TEST(RepeatedAssembly, RecordStoreReusedAfterTruncateAndClear) {
   }
   EXPECT_EQ(seen, 150u);
   EXPECT_EQ(code.tail(), first[149]);
+}
+
+// Cut expansion records are unlinked behind their statement, the last one too; their storage
+// goes to the next expansion record of as many slots or fewer.
+TEST(RepeatedAssembly, RecordsCutBehindAStatementLeaveTheListWhole) {
+  LibAsm::IntermediateCode code;
+  auto make = [](uint32_t word, uint8_t operands) {
+    LibAsm::StatementRecord r;
+    r.word0 = word;
+    r.operandCount = operands;
+    r.slotCapacity = operands;
+    return r;
+  };
+  LibAsm::StatementRecord *statement = code.append(make(1, 2));
+  LibAsm::StatementRecord *cutFirst = code.insertAfter(statement, make(2, 2));
+  LibAsm::StatementRecord *cutLast = code.insertAfter(cutFirst, make(3, 1));
+  EXPECT_EQ(code.tail(), cutLast);
+  code.removeAfter(statement);
+  code.removeAfter(statement); // the tail
+  EXPECT_EQ(code.count(), 1u);
+  EXPECT_EQ(code.tail(), statement);
+  EXPECT_EQ(statement->next, nullptr);
+
+  // The one-slot storage is taken first for a one-operand record, then the two-slot one.
+  EXPECT_EQ(code.insertAfter(statement, make(4, 1)), cutLast);
+  EXPECT_EQ(code.insertAfter(cutLast, make(5, 1)), cutFirst);
+  LibAsm::StatementRecord *appended = code.append(make(6, 2));
+  std::vector<uint32_t> words;
+  for (const LibAsm::StatementRecord *r = code.head(); r; r = r->next)
+    words.push_back(r->word0);
+  EXPECT_EQ(words, (std::vector<uint32_t>{1, 4, 5, 6}));
+  EXPECT_EQ(code.tail(), appended);
+  EXPECT_EQ(code.count(), 4u);
 }

@@ -122,15 +122,18 @@ TEST_F(HandlerCases, DataElements) {
   // The first element record counts the statement's elements.
   options_.goptimize = 1;
   run("\t.data\nd:\t.db 1, 2, 3\n");
-  StatementRecord *first = nullptr;
-  for (StatementRecord *r = intermediate_code().head(); r && !first; r = r->next)
+  StatementRecord *first = nullptr, *before = nullptr;
+  for (StatementRecord *r = intermediate_code().head(); r && !first; r = r->next) {
     if (r->code() == Tok::Db)
       first = r;
+    else
+      before = r;
+  }
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->word0, 3u);
-  ASSERT_NE(first->previous, nullptr);
-  EXPECT_STREQ(first->previous->label->name, "d");
-  EXPECT_NE(first->previous->lineText, nullptr); // the label's record keeps the line text
+  ASSERT_NE(before, nullptr);
+  EXPECT_STREQ(before->label->name, "d");
+  EXPECT_NE(before->lineText, nullptr); // the label's record keeps the line text
   EXPECT_EQ(first->next->lineText, nullptr);
 }
 
