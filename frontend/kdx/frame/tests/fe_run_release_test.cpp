@@ -1,6 +1,7 @@
 // A harness that runs the front end again and again in one process (the fuzz targets) gets
-// back every file a run opened, however the run ended. Each case runs in a child process
-// (the front end's run state and signal handlers stay out of the test program).
+// back every file a run opened, however the run ended, and the lists its command line built.
+// The runs of qkfront's main go in a child process (the front end's run state and signal
+// handlers stay out of the test program).
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
