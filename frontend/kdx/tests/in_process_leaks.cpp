@@ -7,7 +7,6 @@
 
 #include "fe_init.h"
 #include "run_reset.h"
-#include "srcpos.h"
 
 namespace {
 
@@ -15,8 +14,6 @@ class a_run_releaser : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo &) override {
     release_front_end_run();
     forget_released_run_state();
-    // The source-position tables too, for a test that reports a position without a unit.
-    il_one_time_init();
   }
 };
 
