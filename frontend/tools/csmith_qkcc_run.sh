@@ -58,6 +58,9 @@ for ((seed = first; seed < first + count; seed++)); do
     rm -rf "$dir"
     continue
   fi
+  # Packed structs (--packed-struct): the QK500's pack pragma keeps no stack, so csmith's
+  # push and pop become "#pragma pack()", the default packing.
+  sed -i -e '/^#pragma pack(push)$/d' -e 's/^#pragma pack(pop)$/#pragma pack()/' "$dir/p.c"
   (
     cd "$dir" || exit 1
     export TEMP="$dir"

@@ -154,6 +154,8 @@ void LinkerUnitTest::SetUp() {
 
 void LinkerUnitTest::TearDown() {
   CMMessage::instance().reset();
+  // A later test of this process that ends the link expects the process to end.
+  CMMainFrame::setExitHandler(nullptr);
   removeTemporaryFiles();
   interruptFlag = 0;
 }

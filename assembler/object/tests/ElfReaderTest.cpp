@@ -119,6 +119,9 @@ protected:
     elf_set_version(1);
     elf_error_code(1);
   }
+  // The library's error code outlives the test: an assembly later in this process would
+  // take it for a failure of its own.
+  void TearDown() override { elf_error_code(1); }
   void assemble(const std::string &name, const std::string &source) {
     write_file(dir / (name + ".s"), source);
     RunResult r = run_qkasm({"-Xreg_mode=common", name + ".s"}, dir.path());

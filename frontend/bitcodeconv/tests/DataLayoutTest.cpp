@@ -34,6 +34,10 @@ const a_data_layout_case data_layout_cases[] = {
 TEST(DataLayout, PerFamilyAndByteOrder) {
   a_target_family saved_family = target_family;
   int saved_little = little_endian;
+  // The first QK500 core: the family's intrinsics are set up for it whatever an earlier test
+  // selected.
+  int saved_cpu = target_cpu_value;
+  target_cpu_value = 0;
   for (const a_data_layout_case &c : data_layout_cases) {
     target_family = c.family;
     little_endian = c.little;
@@ -50,6 +54,7 @@ TEST(DataLayout, PerFamilyAndByteOrder) {
   }
   target_family = saved_family;
   little_endian = saved_little;
+  target_cpu_value = saved_cpu;
 }
 
 } // namespace

@@ -510,4 +510,5 @@ void release_front_end_run() {
   release_pragma_records();
   release_token_caches();
   release_run_copies();
+  release_option_lists();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "error.h"
 #include "host.h"
@@ -64,6 +65,23 @@ void push_on_text_list(a_text_list *list, const char *text, int flag) {
   list->head = e;
   if (list->tail == nullptr)
     list->tail = e;
+}
+
+namespace {
+void free_text_list(a_text_list *list) {
+  for (a_text_list_entry *e = list->head; e != nullptr;) {
+    a_text_list_entry *next = e->next;
+    std::free(e);
+    e = next;
+  }
+  *list = a_text_list{nullptr, nullptr};
+}
+} // namespace
+
+void release_option_lists() {
+  for (a_text_list *list : {&macro_definitions, &predefined_macros, &preinclude_macro_files,
+                            &preinclude_files, &backend_options, &misra2004_ignore_file_list})
+    free_text_list(list);
 }
 
 void set_option_defaults() {

@@ -360,3 +360,5 @@ extern int il_generation_in_progress;
 extern char compilation_time_stamp[26];
 
 void set_option_defaults();
+// Frees the entries of the text lists the command line built and empties the lists.
+void release_option_lists();

@@ -504,6 +504,8 @@ static a_copy_record *copy_record_free_list;
 // list stay unused.
 static const a_pch_rebuilt_variables copy_record_cache = {PCH_REBUILT(copy_record_free_list)};
 
+void copy_records_run_init(void) { copy_record_free_list = nullptr; }
+
 static void push_copy_record(a_copy_record **copies, void *old_entry, void *new_entry) {
   a_copy_record *r = copy_record_free_list;
   if (r != nullptr)

@@ -27,6 +27,8 @@ struct a_copy_record {
 };
 // Records come from this free list and go back to it after the outermost copy.
 void free_copy_records(a_copy_record *list);
+// A run starts with no free records: those of a run before went with its region 0.
+void copy_records_run_init(void);
 
 an_expr_node_ptr i_copy_expr_tree(an_expr_node_ptr expr, int options, a_copy_record **copies);
 an_expr_node_ptr i_copy_expr_list(an_expr_node_ptr list, int options, a_copy_record **copies);

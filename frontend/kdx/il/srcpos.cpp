@@ -491,6 +491,7 @@ void il_one_time_init(void) {
   text_buffer_size = text_buffer_used = 0;
 
   il_alloc_init();
+  copy_records_run_init();
   register_il_unit_variables();
   // Emptied, not made again: a process that runs the front end many times keeps the buckets.
   if (unique_numbers == nullptr)

@@ -13,6 +13,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "mem.h"
+#include "run_reset.h"
 #include "srcpos.h"
 #include "target.h"
 #include "trans_unit.h"
@@ -45,7 +46,7 @@ inline void start_primary_unit(a_target_family family = tf_qk500, int mode = lm_
   set_target_defaults();
   // A test may start several units: the memory of the one before is given back.
   release_run_memory();
-  trans_unit_preinit();
+  forget_released_run_state();
   apply_target_family_defaults();
   target_one_time_init();
   il_one_time_init();

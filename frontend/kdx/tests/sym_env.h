@@ -15,6 +15,7 @@
 #include "il_scopes.h"
 #include "lookup.h"
 #include "mem.h"
+#include "run_reset.h"
 #include "scope_stk.h"
 #include "srcpos.h"
 #include "stubs.h"
@@ -32,6 +33,7 @@ struct a_symbol_test_env {
   void start(int mode = lm_ansi_c) {
     // A test may start several units: the memory of the one before is given back.
     release_run_memory();
+    forget_released_run_state();
     set_option_defaults();
     language_mode = mode;
     set_target_defaults();

@@ -5,6 +5,7 @@
 
 #include "constants.h"
 #include "expr_nodes.h"
+#include "fe_init.h"
 #include "symbol_tbl.h"
 #include "il_test_support.h"
 
@@ -299,6 +300,21 @@ TEST_F(IlExprTest, DefaultArgumentsAreCopiedPerCall) {
   a_param_type_ptr none = alloc_param_type(t_int());
   EXPECT_EQ(copy_default_arg_expr(alloc_routine(), none, false, false)->kind, enk_error);
   EXPECT_DEATH(copy_default_arg_expr_list(alloc_routine(), none, false, false), "param has no default arg");
+}
+
+// A process that runs the front end again (a fuzz target) starts each run with no copy
+// records left from the run before: their memory went with it.
+TEST(IlExprRuns, ASecondRunCopiesDefaultArgumentsWithRecordsOfItsOwn) {
+  for (int run = 0; run < 2; ++run) {
+    start_primary_unit();
+    a_param_type_ptr param = alloc_param_type(t_int());
+    param->has_default_arg = 1;
+    param->default_arg_expr = make_integer_constant_node(7, ik_int);
+    an_expr_node_ptr arg = copy_default_arg_expr(alloc_routine(), param, false, false);
+    ASSERT_NE(arg, nullptr) << run;
+    EXPECT_EQ(integer_constant_bits(arg->variant.constant), 7u) << run;
+    release_front_end_run();
+  }
 }
 
 TEST_F(IlExprTest, CompleteObjectTypeOfAnExpression) {

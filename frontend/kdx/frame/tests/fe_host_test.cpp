@@ -89,6 +89,11 @@ TEST_F(HostTemp, SignalRemovesTemporaryFilesAndExitsFour) {
 // Side outputs (listing, cross-reference) opened through open_file go with the run when it
 // is interrupted, like the main output.
 TEST_F(HostTemp, InterruptRemovesSideOutputs) {
+  // A program started with SIGINT ignored (in the background of a shell script) keeps it
+  // ignored.
+  struct sigaction current;
+  if (sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+    GTEST_SKIP() << "SIGINT is ignored in this process";
   std::string listing = dir_ + "/t.lst";
   EXPECT_EXIT(
       {

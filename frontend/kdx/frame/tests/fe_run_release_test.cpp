@@ -1,6 +1,7 @@
 // A harness that runs the front end again and again in one process (the fuzz targets) gets
-// back every file a run opened, however the run ended. Each case runs in a child process
-// (the front end's run state and signal handlers stay out of the test program).
+// back every file a run opened, however the run ended, and the lists its command line built.
+// The runs of qkfront's main go in a child process (the front end's run state and signal
+// handlers stay out of the test program).
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "fe_run.h"
+#include "cmd_line.h"
 #include "fe_init.h"
+#include "fe_options.h"
 #include "host.h"
 
 namespace {
@@ -101,4 +104,21 @@ TEST(RunRelease, NoFileStaysOpenAfterRunsEndedAnyWay) {
                 "")
         << c.what;
   }
+}
+
+// The lists the command line builds (macros to define and undefine here) are the run's too:
+// given back with it, so that a run after it neither finds nor loses them.
+TEST(RunRelease, TheCommandLinesTextListsAreGivenBackWithTheRun) {
+  static std::vector<std::string> words = {"qkfront", "-DX=1", "-DY", "-UZ", "a.c"};
+  std::vector<char *> argv;
+  for (std::string &w : words)
+    argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+  fe_preinit();
+  process_command_line(static_cast<int>(words.size()), argv.data());
+  ASSERT_NE(macro_definitions.head, nullptr);
+  EXPECT_STREQ(macro_definitions.tail->text, "Z");
+  release_front_end_run();
+  EXPECT_EQ(macro_definitions.head, nullptr);
+  EXPECT_EQ(macro_definitions.tail, nullptr);
 }
