@@ -181,6 +181,30 @@ int read_char() {
   return c;
 }
 
+// Bytes that read_source_line looks at one by one: line ends, trigraph starts, NUL and the
+// end-of-file byte 26.
+bool byte_needs_a_look[256];
+
+void build_byte_classes() {
+  for (unsigned char c : {'\n', '?', '\0', '\x1a'})
+    byte_needs_a_look[c] = true;
+}
+
+// Appends the bytes of the current file up to the next one that needs a look of its own.
+void append_plain_bytes() {
+  an_include_stack_entry *f = curr_include;
+  if (f == nullptr || f->eof_seen || f->stream == nullptr)
+    return;
+  a_source_stream *s = f->stream;
+  const unsigned char *from = s->text + s->pos;
+  const unsigned char *to = from;
+  const unsigned char *end = s->text + s->size;
+  while (to < end && !byte_needs_a_look[*to])
+    ++to;
+  line_buf.append(reinterpret_cast<const char *>(from), static_cast<size_t>(to - from));
+  s->pos += static_cast<size_t>(to - from);
+}
+
 char trigraph_char(int c) {
   switch (c) {
   case '!':
@@ -241,6 +265,7 @@ bool read_source_line(bool at_end_change_file) {
   size_t physical_start = 0;
   size_t first_nul = std::string::npos;
   for (;;) {
+    append_plain_bytes();
     int c = read_char();
     if (c == -1 || c == '\n') {
       while (line_buf.size() > physical_start && line_buf.back() == '\r')
@@ -856,15 +881,17 @@ void lex_pp_token(a_pp_token *t) {
 
 void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
                                void (*add)(const a_pp_token &, void *), void *data) {
-  std::string saved_buf = line_buf;
+  // The line being read is set aside (not copied) while the text is scanned.
+  std::string saved_buf;
+  saved_buf.swap(line_buf);
   size_t saved_pos = scan_pos;
-  std::vector<an_orig_line_modif> saved_modifs = orig_modif_list;
+  std::vector<an_orig_line_modif> saved_modifs;
+  saved_modifs.swap(orig_modif_list);
   int saved_header = header_name_wanted;
   header_name_wanted = 0;
   rescanning_text = true;
   line_buf = text;
   scan_pos = 0;
-  orig_modif_list.clear();
   std::string ws;
   while (scan_pos < line_buf.size()) {
     char c = line_buf[scan_pos];
@@ -881,9 +908,9 @@ void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
   }
   if (rest_error != nullptr)
     *rest_error = ws;
-  line_buf = saved_buf;
+  line_buf.swap(saved_buf);
   scan_pos = saved_pos;
-  orig_modif_list = saved_modifs;
+  orig_modif_list.swap(saved_modifs);
   rescanning_text = false;
   header_name_wanted = saved_header;
 }
@@ -922,6 +949,7 @@ void set_dollar_identifier_char(bool on) {
 
 void lexical_one_time_init() {
   logical_line_for_diag = current_logical_line;
+  build_byte_classes();
   for (int c = 0; c < 256; ++c) {
     bool ident = c < 128 && (std::isalnum(c) || c == '_');
     if (c == '$')

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "asm_capture.h"
@@ -70,8 +71,13 @@ enum a_directive_code {
   dc_unknown
 };
 
+struct a_directive_name {
+  std::string_view name;
+  a_directive_code code;
+};
+
 // Built with the program: no unit changes it.
-const std::map<std::string, a_directive_code> directive_names = {
+const a_directive_name directive_names[] = {
     {"if", dc_if},
     {"ifdef", dc_ifdef},
     {"ifndef", dc_ifndef},
@@ -98,10 +104,15 @@ a_directive_code directive_code(const a_pp_token &t) {
     return dc_digits;
   if (t.kind != tok_identifier)
     return dc_unknown;
-  auto it = directive_names.find(t.text);
-  if (it == directive_names.end())
+  std::string_view name = t.text.view();
+  a_directive_code code = dc_unknown;
+  for (const a_directive_name &d : directive_names)
+    if (d.name == name) {
+      code = d.code;
+      break;
+    }
+  if (code == dc_unknown)
     return dc_unknown;
-  a_directive_code code = it->second;
   if (code == dc_import && !microsoft)
     return dc_unknown;
   if (code == dc_warning && (strict || (target_family == tf_zm16 && !legacy_syntax_c)))
