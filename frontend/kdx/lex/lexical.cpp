@@ -4,7 +4,9 @@
 #include "diag_text.h"
 #include "token_cache.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <cstring>
 #include <deque>
 #include <set>
@@ -183,12 +185,16 @@ int read_char() {
 
 // Bytes that read_source_line looks at one by one: line ends, trigraph starts, NUL and the
 // end-of-file byte 26.
-bool byte_needs_a_look[256];
-
-void build_byte_classes() {
-  for (unsigned char c : {'\n', '?', '\0', '\x1a'})
-    byte_needs_a_look[c] = true;
-}
+struct a_byte_look_table {
+  bool needs_a_look[256];
+  constexpr a_byte_look_table() : needs_a_look() {
+    needs_a_look[static_cast<unsigned char>('\n')] = true;
+    needs_a_look[static_cast<unsigned char>('?')] = true;
+    needs_a_look[0] = true;
+    needs_a_look[26] = true;
+  }
+};
+constexpr a_byte_look_table byte_looks;
 
 // Appends the bytes of the current file up to the next one that needs a look of its own.
 void append_plain_bytes() {
@@ -199,7 +205,7 @@ void append_plain_bytes() {
   const unsigned char *from = s->text + s->pos;
   const unsigned char *to = from;
   const unsigned char *end = s->text + s->size;
-  while (to < end && !byte_needs_a_look[*to])
+  while (to < end && !byte_looks.needs_a_look[*to])
     ++to;
   line_buf.append(reinterpret_cast<const char *>(from), static_cast<size_t>(to - from));
   s->pos += static_cast<size_t>(to - from);
@@ -923,11 +929,31 @@ void add_to_token_vector(const a_pp_token &t, void *data) {
 
 // Scratch space of text_is_one_pp_token.
 std::vector<a_pp_token> split_tokens;
-const a_pch_rebuilt_variables split_scratch = {PCH_REBUILT(split_tokens)};
+// What each text of one character lexes as, found once per unit (most texts of macro lists
+// are punctuators): 0 not found yet, 1 one token of one_char_kinds, -1 not one token.
+signed char one_char_states[256];
+a_token_kind one_char_kinds[256];
+const a_pch_rebuilt_variables split_scratch = {PCH_REBUILT(split_tokens),
+                                               PCH_REBUILT(one_char_states),
+                                               PCH_REBUILT(one_char_kinds)};
 
-} // namespace
+// A name, or a number of name characters and dots, is one token as a whole.
+bool is_whole_name_or_number(const std::string &text, a_token_kind *kind) {
+  if (text.empty() || asm_text_mode)
+    return false;
+  unsigned char first = static_cast<unsigned char>(text[0]);
+  bool number = std::isdigit(first) != 0;
+  if (!number && !is_ident_start(first))
+    return false;
+  for (unsigned char c : text)
+    if (!identifier_char_table[c] && !(number && c == '.'))
+      return false;
+  *kind = number ? tok_pp_number : tok_identifier;
+  return true;
+}
 
-bool text_is_one_pp_token(const std::string &text, a_token_kind *kind) {
+// The text lexed as it stands.
+bool text_splits_into_one_pp_token(const std::string &text, a_token_kind *kind) {
   split_tokens.clear();
   quote_unterminated = false;
   split_text_into_pp_tokens(text, nullptr, add_to_token_vector, &split_tokens);
@@ -936,6 +962,28 @@ bool text_is_one_pp_token(const std::string &text, a_token_kind *kind) {
     return false;
   *kind = split_tokens[0].kind;
   return true;
+}
+
+} // namespace
+
+bool text_is_one_pp_token(const std::string &text, a_token_kind *kind) {
+  if (is_whole_name_or_number(text, kind))
+    return true;
+  signed char *one_char_state = nullptr;
+  if (text.size() == 1 && !asm_text_mode) {
+    unsigned char c = static_cast<unsigned char>(text[0]);
+    one_char_state = &one_char_states[c];
+    if (*one_char_state != 0) {
+      *kind = one_char_kinds[c];
+      return *one_char_state == 1;
+    }
+  }
+  bool one = text_splits_into_one_pp_token(text, kind);
+  if (one_char_state != nullptr) {
+    *one_char_state = one ? 1 : -1;
+    one_char_kinds[static_cast<unsigned char>(text[0])] = *kind;
+  }
+  return one;
 }
 
 bool keep_comments_in_output() {
@@ -949,7 +997,6 @@ void set_dollar_identifier_char(bool on) {
 
 void lexical_one_time_init() {
   logical_line_for_diag = current_logical_line;
-  build_byte_classes();
   for (int c = 0; c < 256; ++c) {
     bool ident = c < 128 && (std::isalnum(c) || c == '_');
     if (c == '$')
@@ -982,6 +1029,7 @@ bool misra_semicolon_stands_alone(const a_source_position *pos) {
 
 void clear_lexical_state() {
   curr_token = tok_error;
+  std::fill(std::begin(one_char_states), std::end(one_char_states), 0);
   semicolons_standing_alone.clear();
   asm_text_mode = 0;
   misra_comment_seen = 0;

@@ -1303,9 +1303,12 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
                                    const std::vector<a_token_run> &args,
                                    std::vector<std::vector<a_pp_token>> *expanded) {
   std::vector<a_pp_token> out;
+  out.reserve(m->items.size());
   bool after_paste = false;
   bool after_marker = false;
   bool left_empty = false;
+  // The tokens of one item; its room is used again by the next.
+  std::vector<a_pp_token> piece;
   for (size_t i = 0; i < m->items.size(); ++i) {
     const a_macro_item &item = m->items[i];
     if (item.kind == mik_paste) {
@@ -1318,7 +1321,7 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
     }
     bool follows_marker = after_marker;
     after_marker = false;
-    std::vector<a_pp_token> piece;
+    piece.clear();
     switch (item.kind) {
     case mik_text:
       if (item.lexed_state == 0 && !asm_text_mode)

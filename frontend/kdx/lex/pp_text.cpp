@@ -50,7 +50,8 @@ uint32_t hash_of(const char *text, size_t length) {
   }
   if (length > 0) {
     uint64_t w = 0;
-    std::memcpy(&w, text, length);
+    for (size_t i = 0; i < length; ++i)
+      w |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
     h = (h ^ w) * k;
   }
   h ^= h >> 29;

@@ -781,11 +781,34 @@ void do_assert_directive(const std::vector<a_pp_token> &line, bool assert_it) {
     }
 }
 
+// The tokens of the directive being carried out: one vector serves each directive in turn, and
+// a directive read while another is carried out gets one of its own.
+std::vector<a_pp_token> directive_tokens;
+bool directive_tokens_taken;
+const a_pch_rebuilt_variables directive_scratch = {PCH_REBUILT(directive_tokens),
+                                                   PCH_REBUILT(directive_tokens_taken)};
+
+struct a_directive_line {
+  std::vector<a_pp_token> own;
+  bool shared;
+  std::vector<a_pp_token> &tokens;
+  a_directive_line()
+      : shared(!directive_tokens_taken), tokens(shared ? directive_tokens : own) {
+    tokens.clear();
+    directive_tokens_taken = true;
+  }
+  ~a_directive_line() {
+    if (shared)
+      directive_tokens_taken = false;
+  }
+};
+
 void pp_directive(const a_pp_token &hash) {
   in_directive = 1;
   a_pp_token first;
   bool have = stream_next_raw(&source_stream, &first);
-  std::vector<a_pp_token> line;
+  a_directive_line directive;
+  std::vector<a_pp_token> &line = directive.tokens;
   if (have && first.kind != tok_newline && first.kind != tok_end_of_source) {
     line.push_back(first);
     a_directive_code code = directive_code(first);
