@@ -304,14 +304,14 @@ void check_for_include_guard_if(const std::vector<a_pp_token> &line) {
   if (line.size() == i + 4 && line[i].text == "defined" && line[i + 1].kind == tok_lparen &&
       line[i + 2].kind == tok_identifier && line[i + 3].kind == tok_rparen) {
     set_include_guard_state(3);
-    a_guard_record *r = find_guard_record(curr_include->full_name, true);
+    a_guard_record *r = current_file_guard_record();
     r->flags |= negated ? gr_negated : gr_positive;
     r->guard_name.reset(new std::string(line[i + 2].text));
     return;
   }
   for (const a_pp_token &t : line)
     if (t.kind == tok_identifier && t.text == "defined" && curr_include != nullptr) {
-      find_guard_record(curr_include->full_name, true)->flags |= gr_irregular_if;
+      current_file_guard_record()->flags |= gr_irregular_if;
       break;
     }
   set_include_guard_state(2);
@@ -342,7 +342,7 @@ void do_ifdef_directive(const std::vector<a_pp_token> &line, bool ifdef) {
   int state = get_include_guard_state();
   if (state == 0) {
     set_include_guard_state(3);
-    a_guard_record *r = find_guard_record(curr_include->full_name, true);
+    a_guard_record *r = current_file_guard_record();
     r->flags |= ifdef ? gr_positive : gr_negated;
     r->guard_name.reset(new std::string(name));
   } else if (state == 1) {
@@ -379,7 +379,7 @@ bool check_else_elif(const std::vector<a_pp_token> &line, bool is_else) {
   if (static_cast<int>(cond_stack.size()) == file_cond_base() + 1) {
     int state = get_include_guard_state();
     if (!is_else && state == 3 && curr_include != nullptr)
-      find_guard_record(curr_include->full_name, true)->flags |= gr_irregular_elif;
+      current_file_guard_record()->flags |= gr_irregular_elif;
     if (state != 2 && state != 4)
       set_include_guard_state(2);
   }
@@ -719,7 +719,7 @@ void do_pragma_directive(const std::vector<a_pp_token> &line, const a_pp_token &
   if (kind == "once") {
     if (curr_include != nullptr && (curr_include->flags & isf_included)) {
       set_include_guard_state(4);
-      find_guard_record(curr_include->full_name, true)->flags |= gr_once;
+      current_file_guard_record()->flags |= gr_once;
     }
     return;
   }
