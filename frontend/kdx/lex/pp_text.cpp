@@ -10,6 +10,8 @@
 
 #include "precompiled_header.h"
 
+const char *pp_one_char_texts[256];
+
 namespace {
 
 // A slot keeps the hash and length of its text, so that probing past other texts and growing
@@ -26,13 +28,11 @@ size_t used;
 std::vector<std::unique_ptr<char[]>> chunks;
 char *chunk_next;
 size_t chunk_left;
-// One-character texts (most punctuators) by their character, found without hashing.
-const char *single_chars[256];
 // Texts are stored again as a restored unit meets them; nothing in the saved state points
 // at them.
 const a_pch_rebuilt_variables text_store_state = {
     PCH_REBUILT(slots),      PCH_REBUILT(used),       PCH_REBUILT(chunks),
-    PCH_REBUILT(chunk_next), PCH_REBUILT(chunk_left), PCH_REBUILT(single_chars)};
+    PCH_REBUILT(chunk_next), PCH_REBUILT(chunk_left), PCH_REBUILT(pp_one_char_texts)};
 
 constexpr size_t header_size = sizeof(uint32_t) + 1;
 
@@ -96,47 +96,32 @@ void grow() {
 
 } // namespace
 
-const char *a_pp_text::empty_chars() {
-  static char empty[header_size + 1] = {};
-  return empty + header_size;
-}
-
-a_pp_text a_pp_text::intern(const char *text, size_t length) {
-  a_pp_text t;
-  if (length == 0)
-    return t;
-  const char **single = nullptr;
-  if (length == 1) {
-    single = &single_chars[static_cast<unsigned char>(text[0])];
-    if (*single != nullptr) {
-      t.chars_ = *single;
-      return t;
-    }
-  }
+const char *a_pp_text::store_text(const char *text, size_t length) {
+  const char **single = length == 1 ? &pp_one_char_texts[static_cast<unsigned char>(text[0])]
+                                    : nullptr;
   uint32_t h = hash_of(text, length);
   size_t mask = slots.size() - 1;
   size_t i = h & mask;
   for (; slots[i].chars != nullptr; i = (i + 1) & mask) {
     const a_text_slot &s = slots[i];
     if (s.hash == h && s.length == length && std::memcmp(s.chars, text, length) == 0) {
-      t.chars_ = s.chars;
       if (single != nullptr)
         *single = s.chars;
-      return t;
+      return s.chars;
     }
   }
-  slots[i] = a_text_slot{store(text, length), h, static_cast<uint32_t>(length)};
-  t.chars_ = slots[i].chars;
+  const char *chars = store(text, length);
+  slots[i] = a_text_slot{chars, h, static_cast<uint32_t>(length)};
   if (single != nullptr)
-    *single = t.chars_;
+    *single = chars;
   if (++used * 2 > slots.size())
     grow();
-  return t;
+  return chars;
 }
 
 void release_pp_texts() {
   std::vector<a_text_slot>(1 << 12).swap(slots);
-  std::fill(std::begin(single_chars), std::end(single_chars), nullptr);
+  std::fill(std::begin(pp_one_char_texts), std::end(pp_one_char_texts), nullptr);
   used = 0;
   chunks.clear();
   chunk_next = nullptr;

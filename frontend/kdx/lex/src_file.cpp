@@ -248,7 +248,8 @@ bool open_source_file_for_include(const char *name, bool search, bool included, 
     return false;
   }
   write_file_entry_record(path, system, pos);
-  if (!skipped && included && file_can_be_skipped(path)) {
+  // The search has looked at the guard record of the path it found.
+  if (!search && !skipped && included && file_can_be_skipped(path)) {
     close_source_stream(stream);
     stream = nullptr;
     skipped = true;
