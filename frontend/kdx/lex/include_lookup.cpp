@@ -30,7 +30,8 @@ struct a_lookup_entry {
   a_guard_record *guard = nullptr;
   unsigned long guard_generation = 0; // guard is good while this is the current generation
 };
-// Start-up directory, directory and name (each ended by a NUL) -> the lookup.
+// Start-up directory, directory and name (each ended by a NUL) -> the lookup. Entries are
+// never removed: a found path is handed out as it is kept here.
 std::unordered_map<std::string, a_lookup_entry> lookup_cache;
 std::string lookup_key; // reused by each lookup
 std::unordered_map<std::string, a_guard_record> guard_records;
@@ -117,9 +118,14 @@ std::string with_suffix(const std::string &path, const std::string &suffix) {
 bool try_in_directory(const char *directory, const char *name, a_source_stream **stream,
                       bool *skipped, const std::string **found) {
   const char *start_dir = startup_directory != nullptr ? startup_directory : "";
-  lookup_key.clear();
-  lookup_key.append(start_dir).append(1, '\0').append(directory).append(1, '\0').append(name);
-  lookup_key.append(1, '\0');
+  // The three texts with the NUL that ends each.
+  size_t start_size = std::strlen(start_dir) + 1;
+  size_t directory_size = std::strlen(directory) + 1;
+  size_t name_size = std::strlen(name) + 1;
+  lookup_key.resize(start_size + directory_size + name_size);
+  std::memcpy(&lookup_key[0], start_dir, start_size);
+  std::memcpy(&lookup_key[start_size], directory, directory_size);
+  std::memcpy(&lookup_key[start_size + directory_size], name, name_size);
   auto it = lookup_cache.find(lookup_key);
   if (it != lookup_cache.end()) {
     a_lookup_entry &entry = it->second;
@@ -191,7 +197,7 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
   if (current_first) {
     const char *dir = curr_include->directory != nullptr ? curr_include->directory : "";
     if (try_in_directory(dir, name, stream, skipped, &found)) {
-      *path = copy_for_run(found->c_str());
+      *path = found->c_str();
       *dir_entry = curr_include->dir_entry;
       return true;
     }
@@ -204,7 +210,7 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
       continue;
     previous = e->text;
     if (try_in_directory(e->text, name, stream, skipped, &found)) {
-      *path = copy_for_run(found->c_str());
+      *path = found->c_str();
       *dir_entry = e;
       return true;
     }

@@ -347,6 +347,9 @@ bool read_source_line(bool at_end_change_file) {
 }
 
 a_source_position position_of_offset(size_t offset) {
+  // A line read without trigraphs, splices or NUL characters maps offsets to columns as is.
+  if (orig_modif_list.empty())
+    return a_source_position{curr_line_seq, static_cast<unsigned short>(offset + 1)};
   a_seq_number seq = curr_line_seq;
   size_t line_start = 0;
   long adjust = 0;
@@ -379,7 +382,11 @@ bool is_ident_start(unsigned char c) {
 a_pp_text identifier_lookup_spelling(a_pp_text spelling) {
   const char *text = spelling.data();
   size_t length = spelling.size();
-  if (std::memchr(text, '\\', length) == nullptr)
+  // Names are short: looked at in place.
+  size_t backslash = 0;
+  while (backslash < length && text[backslash] != '\\')
+    ++backslash;
+  if (backslash == length)
     return spelling;
   static const char digits[] = "0123456789abcdef";
   std::string out;

@@ -571,10 +571,9 @@ void do_include_directive(const std::vector<a_pp_token> &line, bool next) {
   std::string name = scan_include_operand(line, &angle, &used);
   check_misra_include(line, name, angle, used);
   check_extra_text(line, used);
-  char *copy = copy_for_run(name.c_str());
   curr_token_pos = line[0].pos;
-  open_source_file_for_include(copy, true, true, angle, false, false, next, preprocessing_only != 0,
-                               &line[0].pos);
+  open_source_file_for_include(name.c_str(), true, true, angle, false, false, next,
+                               preprocessing_only != 0, &line[0].pos);
 }
 
 // #import (Microsoft mode): the header of the named type library, that is its name with
@@ -809,9 +808,10 @@ void pp_directive(const a_pp_token &hash) {
   bool have = stream_next_raw(&source_stream, &first);
   a_directive_line directive;
   std::vector<a_pp_token> &line = directive.tokens;
+  a_directive_code code = dc_null;
   if (have && first.kind != tok_newline && first.kind != tok_end_of_source) {
     line.push_back(first);
-    a_directive_code code = directive_code(first);
+    code = directive_code(first);
     header_name_wanted = code == dc_include || code == dc_include_next || code == dc_import;
     read_directive_line_into(&line);
     header_name_wanted = 0;
@@ -819,7 +819,6 @@ void pp_directive(const a_pp_token &hash) {
     source_stream.queue.push_front(first);
   }
   in_directive = 0;
-  a_directive_code code = line.empty() ? dc_null : directive_code(line[0]);
   record_pch_directive(code, line, hash.pos);
   // A replay restores macros, files and tokens: other directives leave state it lacks.
   if (pch_recording && code != dc_if && code != dc_ifdef && code != dc_ifndef &&
