@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -940,9 +940,8 @@ std::vector<a_pp_token> split_tokens;
 // are punctuators): 0 not found yet, 1 one token of one_char_kinds, -1 not one token.
 signed char one_char_states[256];
 a_token_kind one_char_kinds[256];
-const a_pch_rebuilt_variables split_scratch = {PCH_REBUILT(split_tokens),
-                                               PCH_REBUILT(one_char_states),
-                                               PCH_REBUILT(one_char_kinds)};
+const a_pch_rebuilt_variables split_scratch = {
+    PCH_REBUILT(split_tokens), PCH_REBUILT(one_char_states), PCH_REBUILT(one_char_kinds)};
 
 // A name, or a number of name characters and dots, is one token as a whole.
 bool is_whole_name_or_number(const std::string &text, a_token_kind *kind) {

@@ -77,7 +77,7 @@ bool is_special_symbol(const a_macro_definition *m) {
   return m->special == sm_defined || m->special == sm_pragma_operator;
 }
 
-a_pp_token make_token(a_token_kind kind, const std::string &text) {
+a_pp_token make_token(a_token_kind kind, a_pp_text text) {
   a_pp_token t;
   t.kind = kind;
   t.text = text;

@@ -22,7 +22,7 @@ enum a_macro_item_kind {
 };
 struct a_macro_item {
   a_macro_item_kind kind;
-  std::string text; // mik_text: the spelling
+  a_pp_text text;   // mik_text: the spelling
   bool ws_before;   // white space separated it from the previous token
   int param;        // parameter sections: number from 0
   // MISRA-2012: an expanded parameter whose use is not enclosed in parentheses.

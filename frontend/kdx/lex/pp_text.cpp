@@ -97,8 +97,8 @@ void grow() {
 } // namespace
 
 const char *a_pp_text::store_text(const char *text, size_t length) {
-  const char **single = length == 1 ? &pp_one_char_texts[static_cast<unsigned char>(text[0])]
-                                    : nullptr;
+  const char **single =
+      length == 1 ? &pp_one_char_texts[static_cast<unsigned char>(text[0])] : nullptr;
   uint32_t h = hash_of(text, length);
   size_t mask = slots.size() - 1;
   size_t i = h & mask;

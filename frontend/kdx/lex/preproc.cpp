@@ -95,7 +95,8 @@ const a_directive_name directive_names[] = {
     {"unassert", dc_unassert},
     {"import", dc_import},
     {"include_next", dc_include_next},
-    {"warning", dc_warning}};
+    {"warning", dc_warning},
+};
 
 a_directive_code directive_code(const a_pp_token &t) {
   if (t.kind == tok_newline)
@@ -551,6 +552,8 @@ std::set<std::string> misra_include_after_code_reported;
 
 void check_misra_include(const std::vector<a_pp_token> &line, const std::string &name,
                          bool angle, size_t used) {
+  if (!misra2004_checking && !misra2012_checking)
+    return;
   if (misra2012_checking && curr_include != nullptr && curr_include->had_token &&
       misra_include_after_code_reported.insert(curr_include->full_name).second)
     report_misra2012_rule_at_pos(20, 1, &line[0].pos);
@@ -791,8 +794,7 @@ struct a_directive_line {
   std::vector<a_pp_token> own;
   bool shared;
   std::vector<a_pp_token> &tokens;
-  a_directive_line()
-      : shared(!directive_tokens_taken), tokens(shared ? directive_tokens : own) {
+  a_directive_line() : shared(!directive_tokens_taken), tokens(shared ? directive_tokens : own) {
     tokens.clear();
     directive_tokens_taken = true;
   }
