@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "error.h"
@@ -16,6 +15,7 @@
 #include "lexical.h"
 #include "macro.h"
 #include "precompiled_header.h"
+#include "text_map.h"
 
 extern int include_current_directory;
 
@@ -32,9 +32,9 @@ struct a_lookup_entry {
 };
 // Start-up directory, directory and name (each ended by a NUL) -> the lookup. Entries are
 // never removed: a found path is handed out as it is kept here.
-std::unordered_map<std::string, a_lookup_entry> lookup_cache;
+a_text_map<a_lookup_entry> lookup_cache;
 std::string lookup_key; // reused by each lookup
-std::unordered_map<std::string, a_guard_record> guard_records;
+a_text_map<a_guard_record> guard_records;
 // Counts the clearings of guard_records: a record kept by a lookup is of the current one.
 unsigned long guard_generation = 1;
 // A cache, and the guards a restored unit enters again from the file's record.
@@ -126,9 +126,8 @@ bool try_in_directory(const char *directory, const char *name, a_source_stream *
   std::memcpy(&lookup_key[0], start_dir, start_size);
   std::memcpy(&lookup_key[start_size], directory, directory_size);
   std::memcpy(&lookup_key[start_size + directory_size], name, name_size);
-  auto it = lookup_cache.find(lookup_key);
-  if (it != lookup_cache.end()) {
-    a_lookup_entry &entry = it->second;
+  if (a_lookup_entry *known = lookup_cache.find(lookup_key)) {
+    a_lookup_entry &entry = *known;
     if (entry.path.empty())
       return false;
     if (open_unless_guarded(entry.path.c_str(), guard_of_lookup(&entry), stream, skipped)) {
@@ -219,9 +218,8 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
 }
 
 a_guard_record *find_guard_record(const char *full_name, bool create) {
-  auto it = guard_records.find(full_name);
-  if (it != guard_records.end())
-    return &it->second;
+  if (a_guard_record *known = guard_records.find(full_name))
+    return known;
   if (!create)
     return nullptr;
   a_guard_record &r = guard_records[full_name];
