@@ -11,6 +11,7 @@
 #include "precompiled_header.h"
 
 const char *pp_one_char_texts[256];
+char pp_empty_text_store[sizeof(uint32_t) + 2];
 
 namespace {
 

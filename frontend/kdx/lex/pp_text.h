@@ -11,6 +11,8 @@
 // The stored texts of one character by their character (null until stored): most
 // punctuators and blanks are found here without hashing.
 extern const char *pp_one_char_texts[256];
+// The empty text, with the zero length and marks before it.
+extern char pp_empty_text_store[sizeof(uint32_t) + 2];
 
 class a_pp_text {
 public:
@@ -56,10 +58,8 @@ public:
   void note_macro_name() const { const_cast<char *>(chars_)[-1] |= 1; }
 
 private:
-  // The empty text: its length and marks before it are zero.
-  static const char *empty_chars() { return empty_text_bytes + sizeof(uint32_t) + 1; }
+  static const char *empty_chars() { return pp_empty_text_store + sizeof(uint32_t) + 1; }
   static const char *store_text(const char *text, size_t length);
-  static inline char empty_text_bytes[sizeof(uint32_t) + 2] = {};
   // NUL-terminated; the byte before holds the marks, the four before it the length, so that
   // a text (and a token) stays small.
   const char *chars_;
