@@ -339,7 +339,8 @@ void write_macro(a_pch_writer *w, const a_macro_definition &m) {
   w->u32(static_cast<uint32_t>(m.items.size()));
   for (const a_macro_item &item : m.items) {
     w->u32(static_cast<uint32_t>(item.kind));
-    w->string(&item.text);
+    std::string text = item.text;
+    w->string(&text);
     w->u32(static_cast<uint32_t>(item.param));
     w->u32((item.ws_before ? 1 : 0) | (item.unparenthesized ? 2 : 0));
   }
@@ -550,7 +551,9 @@ bool read_macro(a_pch_reader *r, a_macro_definition *m) {
   m->items.resize(items);
   for (a_macro_item &item : m->items) {
     item.kind = static_cast<a_macro_item_kind>(r->u32());
-    r->string(&item.text);
+    std::string text;
+    r->string(&text);
+    item.text = text;
     item.param = static_cast<int>(r->u32());
     uint32_t bits = r->u32();
     item.ws_before = (bits & 1) != 0;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <deque>
 #include <string>
-#include <unordered_map>
 
 #include "error.h"
 #include "fe_options.h"
@@ -13,6 +12,7 @@
 #include "filename.h"
 #include "srcpos.h"
 #include "precompiled_header.h"
+#include "text_map.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct a_file_name_entry {
 // A deque: the stored names stay where they are as entries are added.
 std::deque<a_file_name_entry> file_name_entries;
 // Each entry by its comparison key, so that a unit naming many files stays linear.
-std::unordered_map<std::string, size_t> file_name_index;
+a_text_map<size_t> file_name_index;
 // Entered again from the source-file records a unit restores (they keep their numbers).
 const a_pch_rebuilt_variables file_name_state = {PCH_REBUILT(file_name_entries),
                                                  PCH_REBUILT(file_name_index)};
@@ -41,9 +41,8 @@ struct a_hook_installer {
 
 unsigned long enter_file_name(const char *name, const char **stored, bool host_form) {
   std::string key = file_name_comparison_key(name);
-  auto found = file_name_index.find(key);
-  if (found != file_name_index.end()) {
-    const a_file_name_entry &e = file_name_entries[found->second];
+  if (const size_t *found = file_name_index.find(key)) {
+    const a_file_name_entry &e = file_name_entries[*found];
     if (stored != nullptr)
       *stored = e.name.c_str();
     return e.number;
@@ -53,7 +52,7 @@ unsigned long enter_file_name(const char *name, const char **stored, bool host_f
   unsigned short number = static_cast<unsigned short>(
       file_name_entries.empty() ? 1 : file_name_entries.back().number + 1);
   file_name_entries.push_back(a_file_name_entry{number, host_form, name});
-  file_name_index.emplace(std::move(key), file_name_entries.size() - 1);
+  file_name_index[key] = file_name_entries.size() - 1;
   if (stored != nullptr)
     *stored = file_name_entries.back().name.c_str();
   return number;

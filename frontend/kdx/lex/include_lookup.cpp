@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "error.h"
@@ -16,6 +15,7 @@
 #include "lexical.h"
 #include "macro.h"
 #include "precompiled_header.h"
+#include "text_map.h"
 
 extern int include_current_directory;
 
@@ -23,13 +23,24 @@ namespace {
 
 std::vector<std::string> include_suffixes;
 bool suffixes_built;
-// Start-up directory, directory and name (each ended by a NUL) -> found path, or empty when
-// not found there.
-std::unordered_map<std::string, std::string> lookup_cache;
-std::unordered_map<std::string, a_guard_record> guard_records;
+// A lookup that found its file keeps the file's guard record once there is one, so that a
+// file included again is skipped without a second search of the once-only table.
+struct a_lookup_entry {
+  std::string path; // empty: not found in that directory
+  a_guard_record *guard = nullptr;
+  unsigned long guard_generation = 0; // guard is good while this is the current generation
+};
+// Start-up directory, directory and name (each ended by a NUL) -> the lookup. Entries are
+// never removed: a found path is handed out as it is kept here.
+a_text_map<a_lookup_entry> lookup_cache;
+std::string lookup_key; // reused by each lookup
+a_text_map<a_guard_record> guard_records;
+// Counts the clearings of guard_records: a record kept by a lookup is of the current one.
+unsigned long guard_generation = 1;
 // A cache, and the guards a restored unit enters again from the file's record.
-const a_pch_rebuilt_variables include_lookup_state = {PCH_REBUILT(lookup_cache),
-                                                      PCH_REBUILT(guard_records)};
+const a_pch_rebuilt_variables include_lookup_state = {
+    PCH_REBUILT(lookup_cache), PCH_REBUILT(lookup_key), PCH_REBUILT(guard_records),
+    PCH_REBUILT(guard_generation)};
 
 void parse_suffix_list(const char *text, std::vector<std::string> *list) {
   list->clear();
@@ -64,16 +75,32 @@ bool name_has_extension(const char *name) {
   return std::strchr(base, '.') != nullptr;
 }
 
-// Tries one path: a guard record that says skip counts as found without opening.
-bool try_include_path(const std::string &path, a_source_stream **stream, bool *skipped) {
-  a_guard_record *record = find_guard_record(path.c_str(), false);
+// Opens one path: a guard record that says skip counts as found without opening.
+bool open_unless_guarded(const char *path, const a_guard_record *record, a_source_stream **stream,
+                         bool *skipped) {
   if (record != nullptr && guard_says_skip(record)) {
     *skipped = true;
     return true;
   }
   int not_found = 0, not_a_file = 0, bad_name = 0;
-  *stream = open_source_file(path.c_str(), &not_found, &not_a_file, &bad_name);
+  *stream = open_source_file(path, &not_found, &not_a_file, &bad_name);
   return *stream != nullptr;
+}
+
+bool try_include_path(const std::string &path, a_source_stream **stream, bool *skipped) {
+  return open_unless_guarded(path.c_str(), find_guard_record(path.c_str(), false), stream, skipped);
+}
+
+// The guard record of a found path, kept in its lookup once it exists.
+const a_guard_record *guard_of_lookup(a_lookup_entry *entry) {
+  if (entry->guard_generation == guard_generation)
+    return entry->guard;
+  a_guard_record *record = find_guard_record(entry->path.c_str(), false);
+  if (record != nullptr) {
+    entry->guard = record;
+    entry->guard_generation = guard_generation;
+  }
+  return record;
 }
 
 std::string with_suffix(const std::string &path, const std::string &suffix) {
@@ -87,42 +114,46 @@ std::string with_suffix(const std::string &path, const std::string &suffix) {
   return result;
 }
 
+// Looks for name in directory; on success found is the path, kept for the run.
 bool try_in_directory(const char *directory, const char *name, a_source_stream **stream,
-                      bool *skipped,
-                      std::string *found) {
+                      bool *skipped, const std::string **found) {
   const char *start_dir = startup_directory != nullptr ? startup_directory : "";
-  std::string key;
-  key.reserve(std::strlen(start_dir) + std::strlen(directory) + std::strlen(name) + 3);
-  key.append(start_dir).append(1, '\0').append(directory).append(1, '\0').append(name);
-  key.append(1, '\0');
-  auto it = lookup_cache.find(key);
-  if (it != lookup_cache.end()) {
-    if (it->second.empty())
+  // The three texts with the NUL that ends each.
+  size_t start_size = std::strlen(start_dir) + 1;
+  size_t directory_size = std::strlen(directory) + 1;
+  size_t name_size = std::strlen(name) + 1;
+  lookup_key.resize(start_size + directory_size + name_size);
+  std::memcpy(&lookup_key[0], start_dir, start_size);
+  std::memcpy(&lookup_key[start_size], directory, directory_size);
+  std::memcpy(&lookup_key[start_size + directory_size], name, name_size);
+  if (a_lookup_entry *known = lookup_cache.find(lookup_key)) {
+    a_lookup_entry &entry = *known;
+    if (entry.path.empty())
       return false;
-    if (try_include_path(it->second, stream, skipped)) {
-      *found = it->second;
+    if (open_unless_guarded(entry.path.c_str(), guard_of_lookup(&entry), stream, skipped)) {
+      *found = &entry.path;
       return true;
     }
     return false;
   }
   std::string path = build_path_name(directory, name, nullptr);
-  bool ok = false;
+  std::string found_path;
   if (name_has_extension(name)) {
-    ok = try_include_path(path, stream, skipped);
-    if (ok)
-      *found = path;
+    if (try_include_path(path, stream, skipped))
+      found_path = path;
   } else {
     for (const std::string &suffix : include_suffixes) {
       std::string candidate = with_suffix(path, suffix);
       if (try_include_path(candidate, stream, skipped)) {
-        *found = candidate;
-        ok = true;
+        found_path = candidate;
         break;
       }
     }
   }
-  lookup_cache[std::move(key)] = ok ? *found : std::string();
-  return ok;
+  a_lookup_entry &entry = lookup_cache[lookup_key];
+  entry.path = std::move(found_path);
+  *found = &entry.path;
+  return !entry.path.empty();
 }
 
 } // namespace
@@ -154,7 +185,7 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
     *path = copy_for_run(name);
     return true;
   }
-  std::string found;
+  const std::string *found = nullptr;
   a_name_list_entry *start = angle ? angle_include_start : include_directories.head;
   bool current_first = !angle && include_current_directory && curr_include != nullptr;
   if (next_after != nullptr) {
@@ -165,7 +196,7 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
   if (current_first) {
     const char *dir = curr_include->directory != nullptr ? curr_include->directory : "";
     if (try_in_directory(dir, name, stream, skipped, &found)) {
-      *path = copy_for_run(found.c_str());
+      *path = found->c_str();
       *dir_entry = curr_include->dir_entry;
       return true;
     }
@@ -178,7 +209,7 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
       continue;
     previous = e->text;
     if (try_in_directory(e->text, name, stream, skipped, &found)) {
-      *path = copy_for_run(found.c_str());
+      *path = found->c_str();
       *dir_entry = e;
       return true;
     }
@@ -187,9 +218,8 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
 }
 
 a_guard_record *find_guard_record(const char *full_name, bool create) {
-  auto it = guard_records.find(full_name);
-  if (it != guard_records.end())
-    return &it->second;
+  if (a_guard_record *known = guard_records.find(full_name))
+    return known;
   if (!create)
     return nullptr;
   a_guard_record &r = guard_records[full_name];
@@ -223,6 +253,7 @@ void mark_file_guarded(const char *full_name) {
 
 void clear_guard_records() {
   guard_records.clear();
+  ++guard_generation;
 }
 
 void write_file_entry_record(const char *path, bool system, const a_source_position *pos) {

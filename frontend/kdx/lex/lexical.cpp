@@ -4,9 +4,11 @@
 #include "diag_text.h"
 #include "token_cache.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -181,6 +183,34 @@ int read_char() {
   return c;
 }
 
+// Bytes that read_source_line looks at one by one: line ends, trigraph starts, NUL and the
+// end-of-file byte 26.
+struct a_byte_look_table {
+  bool needs_a_look[256];
+  constexpr a_byte_look_table() : needs_a_look() {
+    needs_a_look[static_cast<unsigned char>('\n')] = true;
+    needs_a_look[static_cast<unsigned char>('?')] = true;
+    needs_a_look[0] = true;
+    needs_a_look[26] = true;
+  }
+};
+constexpr a_byte_look_table byte_looks;
+
+// Appends the bytes of the current file up to the next one that needs a look of its own.
+void append_plain_bytes() {
+  an_include_stack_entry *f = curr_include;
+  if (f == nullptr || f->eof_seen || f->stream == nullptr)
+    return;
+  a_source_stream *s = f->stream;
+  const unsigned char *from = s->text + s->pos;
+  const unsigned char *to = from;
+  const unsigned char *end = s->text + s->size;
+  while (to < end && !byte_looks.needs_a_look[*to])
+    ++to;
+  line_buf.append(reinterpret_cast<const char *>(from), static_cast<size_t>(to - from));
+  s->pos += static_cast<size_t>(to - from);
+}
+
 char trigraph_char(int c) {
   switch (c) {
   case '!':
@@ -241,6 +271,7 @@ bool read_source_line(bool at_end_change_file) {
   size_t physical_start = 0;
   size_t first_nul = std::string::npos;
   for (;;) {
+    append_plain_bytes();
     int c = read_char();
     if (c == -1 || c == '\n') {
       while (line_buf.size() > physical_start && line_buf.back() == '\r')
@@ -316,6 +347,9 @@ bool read_source_line(bool at_end_change_file) {
 }
 
 a_source_position position_of_offset(size_t offset) {
+  // A line read without trigraphs, splices or NUL characters maps offsets to columns as is.
+  if (orig_modif_list.empty())
+    return a_source_position{curr_line_seq, static_cast<unsigned short>(offset + 1)};
   a_seq_number seq = curr_line_seq;
   size_t line_start = 0;
   long adjust = 0;
@@ -348,7 +382,11 @@ bool is_ident_start(unsigned char c) {
 a_pp_text identifier_lookup_spelling(a_pp_text spelling) {
   const char *text = spelling.data();
   size_t length = spelling.size();
-  if (std::memchr(text, '\\', length) == nullptr)
+  // Names are short: looked at in place.
+  size_t backslash = 0;
+  while (backslash < length && text[backslash] != '\\')
+    ++backslash;
+  if (backslash == length)
     return spelling;
   static const char digits[] = "0123456789abcdef";
   std::string out;
@@ -856,15 +894,17 @@ void lex_pp_token(a_pp_token *t) {
 
 void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
                                void (*add)(const a_pp_token &, void *), void *data) {
-  std::string saved_buf = line_buf;
+  // The line being read is set aside (not copied) while the text is scanned.
+  std::string saved_buf;
+  saved_buf.swap(line_buf);
   size_t saved_pos = scan_pos;
-  std::vector<an_orig_line_modif> saved_modifs = orig_modif_list;
+  std::vector<an_orig_line_modif> saved_modifs;
+  saved_modifs.swap(orig_modif_list);
   int saved_header = header_name_wanted;
   header_name_wanted = 0;
   rescanning_text = true;
   line_buf = text;
   scan_pos = 0;
-  orig_modif_list.clear();
   std::string ws;
   while (scan_pos < line_buf.size()) {
     char c = line_buf[scan_pos];
@@ -881,9 +921,9 @@ void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
   }
   if (rest_error != nullptr)
     *rest_error = ws;
-  line_buf = saved_buf;
+  line_buf.swap(saved_buf);
   scan_pos = saved_pos;
-  orig_modif_list = saved_modifs;
+  orig_modif_list.swap(saved_modifs);
   rescanning_text = false;
   header_name_wanted = saved_header;
 }
@@ -896,11 +936,30 @@ void add_to_token_vector(const a_pp_token &t, void *data) {
 
 // Scratch space of text_is_one_pp_token.
 std::vector<a_pp_token> split_tokens;
-const a_pch_rebuilt_variables split_scratch = {PCH_REBUILT(split_tokens)};
+// What each text of one character lexes as, found once per unit (most texts of macro lists
+// are punctuators): 0 not found yet, 1 one token of one_char_kinds, -1 not one token.
+signed char one_char_states[256];
+a_token_kind one_char_kinds[256];
+const a_pch_rebuilt_variables split_scratch = {
+    PCH_REBUILT(split_tokens), PCH_REBUILT(one_char_states), PCH_REBUILT(one_char_kinds)};
 
-} // namespace
+// A name, or a number of name characters and dots, is one token as a whole.
+bool is_whole_name_or_number(const std::string &text, a_token_kind *kind) {
+  if (text.empty() || asm_text_mode)
+    return false;
+  unsigned char first = static_cast<unsigned char>(text[0]);
+  bool number = std::isdigit(first) != 0;
+  if (!number && !is_ident_start(first))
+    return false;
+  for (unsigned char c : text)
+    if (!identifier_char_table[c] && !(number && c == '.'))
+      return false;
+  *kind = number ? tok_pp_number : tok_identifier;
+  return true;
+}
 
-bool text_is_one_pp_token(const std::string &text, a_token_kind *kind) {
+// The text lexed as it stands.
+bool text_splits_into_one_pp_token(const std::string &text, a_token_kind *kind) {
   split_tokens.clear();
   quote_unterminated = false;
   split_text_into_pp_tokens(text, nullptr, add_to_token_vector, &split_tokens);
@@ -909,6 +968,28 @@ bool text_is_one_pp_token(const std::string &text, a_token_kind *kind) {
     return false;
   *kind = split_tokens[0].kind;
   return true;
+}
+
+} // namespace
+
+bool text_is_one_pp_token(const std::string &text, a_token_kind *kind) {
+  if (is_whole_name_or_number(text, kind))
+    return true;
+  signed char *one_char_state = nullptr;
+  if (text.size() == 1 && !asm_text_mode) {
+    unsigned char c = static_cast<unsigned char>(text[0]);
+    one_char_state = &one_char_states[c];
+    if (*one_char_state != 0) {
+      *kind = one_char_kinds[c];
+      return *one_char_state == 1;
+    }
+  }
+  bool one = text_splits_into_one_pp_token(text, kind);
+  if (one_char_state != nullptr) {
+    *one_char_state = one ? 1 : -1;
+    one_char_kinds[static_cast<unsigned char>(text[0])] = *kind;
+  }
+  return one;
 }
 
 bool keep_comments_in_output() {
@@ -954,6 +1035,7 @@ bool misra_semicolon_stands_alone(const a_source_position *pos) {
 
 void clear_lexical_state() {
   curr_token = tok_error;
+  std::fill(std::begin(one_char_states), std::end(one_char_states), 0);
   semicolons_standing_alone.clear();
   asm_text_mode = 0;
   misra_comment_seen = 0;

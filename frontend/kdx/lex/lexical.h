@@ -220,7 +220,7 @@ struct an_include_stack_entry {
   int cond_depth_at_entry;
   int flags; // isf_ values
   int guard_state;
-  void *once_record;
+  struct a_guard_record *once_record; // found or made once, by current_file_guard_record
   int eof_seen;
   int saved_token_outside_directive;
   bool had_token;
@@ -249,6 +249,8 @@ void start_preinclude_files();
 void open_next_preinclude();
 int get_include_guard_state();
 void set_include_guard_state(int state);
+// The current file's record in the once-only table, made when it has none.
+struct a_guard_record *current_file_guard_record();
 // The user line number of the current logical line.
 unsigned long curr_user_line();
 

@@ -41,7 +41,10 @@ std::vector<std::unique_ptr<a_macro_definition>> installed_definitions;
 std::deque<an_expansion_context> contexts;
 // The depths at which each macro was expanded: the only depths where an enclosing expansion
 // can block it.
+// The depths of 64 and more at which each macro was expanded (the shallower ones are bits
+// of its definition).
 std::unordered_map<const a_macro_definition *, std::set<unsigned>> expansion_depths;
+constexpr unsigned depth_bits = 64;
 bool file_scope_started;
 unsigned long counter_value;
 int invocation_depth;
@@ -74,7 +77,7 @@ bool is_special_symbol(const a_macro_definition *m) {
   return m->special == sm_defined || m->special == sm_pragma_operator;
 }
 
-a_pp_token make_token(a_token_kind kind, const std::string &text) {
+a_pp_token make_token(a_token_kind kind, a_pp_text text) {
   a_pp_token t;
   t.kind = kind;
   t.text = text;
@@ -374,9 +377,10 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
       diag_at_pos_with_sym(strict && c99 ? strict_severity : es_warning, 1649, &line[i].pos,
                            any_macro_symbol(name.text));
   }
-  // The replacement list.
+  // The replacement list: about one item per token.
   bool function_like = !(m->flags & mdf_object_like);
   size_t first = i;
+  m->items.reserve(line.size() - i);
   for (; i < line.size(); ++i) {
     const a_pp_token &t = line[i];
     bool ws = !t.ws.empty() && i != first;
@@ -727,7 +731,10 @@ an_expansion_context *new_expansion_context(const a_macro_definition *m,
     if (parent->depth - j->depth == j->depth - j->jump->depth)
       c->jump = j->jump;
   }
-  expansion_depths[m].insert(c->depth);
+  if (c->depth < depth_bits)
+    m->expanded_at_depths |= uint64_t(1) << c->depth;
+  else
+    expansion_depths[m].insert(c->depth);
   return c;
 }
 
@@ -737,16 +744,29 @@ const an_expansion_context *enclosing_expansion(const an_expansion_context *c,
                                                 const a_macro_definition *m) {
   if (c == nullptr)
     return nullptr;
-  auto found = expansion_depths.find(m);
-  if (found == expansion_depths.end())
-    return nullptr;
-  const std::set<unsigned> &depths = found->second;
-  for (auto it = depths.upper_bound(c->depth); it != depths.begin();) {
-    unsigned depth = *--it;
+  // Steps out to the expansion at depth (not deeper than c): whether it is one of m.
+  auto is_m_at = [&c, m](unsigned depth) {
     while (c->depth > depth)
       c = c->jump->depth < depth ? c->parent : c->jump;
-    if (c->macro == m)
+    return c->macro == m;
+  };
+  if (c->depth >= depth_bits) {
+    auto found = expansion_depths.find(m);
+    if (found != expansion_depths.end()) {
+      const std::set<unsigned> &depths = found->second;
+      for (auto it = depths.upper_bound(c->depth); it != depths.begin();)
+        if (is_m_at(*--it))
+          return c;
+    }
+  }
+  uint64_t depths = m->expanded_at_depths;
+  if (c->depth + 1 < depth_bits)
+    depths &= (uint64_t(2) << c->depth) - 1;
+  while (depths != 0) {
+    unsigned depth = depth_bits - 1 - static_cast<unsigned>(__builtin_clzll(depths));
+    if (is_m_at(depth))
       return c;
+    depths &= ~(uint64_t(1) << depth);
   }
   return nullptr;
 }
@@ -1303,9 +1323,12 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
                                    const std::vector<a_token_run> &args,
                                    std::vector<std::vector<a_pp_token>> *expanded) {
   std::vector<a_pp_token> out;
+  out.reserve(m->items.size());
   bool after_paste = false;
   bool after_marker = false;
   bool left_empty = false;
+  // The tokens of one item; its room is used again by the next.
+  std::vector<a_pp_token> piece;
   for (size_t i = 0; i < m->items.size(); ++i) {
     const a_macro_item &item = m->items[i];
     if (item.kind == mik_paste) {
@@ -1318,7 +1341,7 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
     }
     bool follows_marker = after_marker;
     after_marker = false;
-    std::vector<a_pp_token> piece;
+    piece.clear();
     switch (item.kind) {
     case mik_text:
       if (item.lexed_state == 0 && !asm_text_mode)

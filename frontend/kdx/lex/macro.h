@@ -1,6 +1,7 @@
 // Macro definitions, macro expansion and the predefined macros.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -21,7 +22,7 @@ enum a_macro_item_kind {
 };
 struct a_macro_item {
   a_macro_item_kind kind;
-  std::string text; // mik_text: the spelling
+  a_pp_text text;   // mik_text: the spelling
   bool ws_before;   // white space separated it from the previous token
   int param;        // parameter sections: number from 0
   // MISRA-2012: an expanded parameter whose use is not enclosed in parentheses.
@@ -73,6 +74,9 @@ struct a_macro_definition {
   // The list holds only text and parameters used once each, expanded (1), or not (-1); 0
   // until first invoked inside a list.
   mutable signed char plain_substitution = 0;
+  // Bit d: the macro was expanded at depth d (below 64; deeper ones are kept apart), so that
+  // the search for an enclosing expansion of it looks at those depths alone.
+  mutable uint64_t expanded_at_depths = 0;
 };
 
 // The expansion a token came from; recursion is blocked by looking for the macro among the

@@ -2,6 +2,8 @@
 // different places would join, and blank lines or line commands that keep the output's
 // line numbering in step with the source.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "error.h"
 #include "fe_options.h"
@@ -16,16 +18,46 @@ bool at_line_start = true;
 unsigned char previous_char = '\n';
 bool write_failed;
 
-void out_text(const std::string &text) {
-  if (preprocessing_output == nullptr || text.empty())
+void out_chars(const char *text, size_t size) {
+  if (preprocessing_output == nullptr || size == 0)
     return;
-  // One thread writes the output, a token at a time: the stream's lock is not taken.
-  if (fwrite_unlocked(text.data(), 1, text.size(), preprocessing_output) != text.size() &&
-      !write_failed) {
+  // One thread writes the output, a token at a time: the stream's lock is not taken, and a
+  // short text goes into the stream's buffer byte by byte.
+  FILE *out = preprocessing_output;
+  bool written = true;
+  if (size <= 16) {
+    for (size_t i = 0; i < size && written; ++i)
+      written = putc_unlocked(text[i], out) != EOF;
+  } else {
+    written = fwrite_unlocked(text, 1, size, out) == size;
+  }
+  if (!written && !write_failed) {
     write_failed = true;
     catastrophic_error_at_pos_with_str(189, &null_source_position, error_text(1513));
   }
-  previous_char = static_cast<unsigned char>(text.back());
+  previous_char = static_cast<unsigned char>(text[size - 1]);
+}
+
+void out_text(a_pp_text text) {
+  out_chars(text.data(), text.size());
+}
+
+void out_text(const std::string &text) {
+  out_chars(text.data(), text.size());
+}
+
+void out_text(const char *text) {
+  out_chars(text, std::strlen(text));
+}
+
+// The file name of a line command: most names need no escapes and are written as they are.
+void out_file_name(const char *name, bool escape) {
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != 0; ++p)
+    if ((escape && (*p == '"' || *p == '\\')) || *p < 0x20 || *p == 0x7F) {
+      out_text(escaped_file_name(name, escape));
+      return;
+    }
+  out_text(name);
 }
 
 bool output_wanted() {
@@ -56,12 +88,19 @@ void pp_write_line_command(unsigned long line, const char *name, a_seq_number se
     if (!at_line_start)
       out_text("\n");
     char number[32];
-    std::snprintf(number, sizeof number, " %lu \"", line);
-    std::string text = old_style_preprocessing ? "#" : "#line";
-    text += number;
-    text += escaped_file_name(name, !old_style_preprocessing);
-    text += "\"\n";
-    out_text(text);
+    char *digits = number + sizeof number;
+    *--digits = '\0';
+    *--digits = '"';
+    *--digits = ' ';
+    unsigned long n = line;
+    do
+      *--digits = static_cast<char>('0' + n % 10);
+    while ((n /= 10) != 0);
+    *--digits = ' ';
+    out_text(old_style_preprocessing ? "#" : "#line");
+    out_text(digits);
+    out_file_name(name, !old_style_preprocessing);
+    out_text("\"\n");
     at_line_start = true;
   }
   pp_output_line = static_cast<int>(seq);

@@ -1,51 +1,67 @@
 // The store of token spellings: an open-addressing table over chunks that live to the end of
-// the run. Each stored text is preceded by its hash, its length and the mark byte, so that a
-// slot of the table is one pointer.
+// the run. Each stored text is preceded by its length and the mark byte.
 #include "pp_text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "precompiled_header.h"
 
+const char *pp_one_char_texts[256];
+char pp_empty_text_store[sizeof(uint32_t) + 2];
+
 namespace {
 
-// Stored texts by hash; null: free.
-std::vector<const char *> slots(1 << 12);
+// A slot keeps the hash and length of its text, so that probing past other texts and growing
+// the table never touch the texts themselves.
+struct a_text_slot {
+  const char *chars;
+  uint32_t hash;
+  uint32_t length;
+};
+
+// Stored texts by hash; null chars: free.
+std::vector<a_text_slot> slots(1 << 12);
 size_t used;
 std::vector<std::unique_ptr<char[]>> chunks;
 char *chunk_next;
 size_t chunk_left;
 // Texts are stored again as a restored unit meets them; nothing in the saved state points
 // at them.
-const a_pch_rebuilt_variables text_store_state = {PCH_REBUILT(slots), PCH_REBUILT(used),
-                                                  PCH_REBUILT(chunks), PCH_REBUILT(chunk_next),
-                                                  PCH_REBUILT(chunk_left)};
+const a_pch_rebuilt_variables text_store_state = {
+    PCH_REBUILT(slots),      PCH_REBUILT(used),       PCH_REBUILT(chunks),
+    PCH_REBUILT(chunk_next), PCH_REBUILT(chunk_left), PCH_REBUILT(pp_one_char_texts)};
 
-constexpr size_t header_size = 2 * sizeof(uint32_t) + 1;
+constexpr size_t header_size = sizeof(uint32_t) + 1;
 
+// Eight bytes at a time: token spellings are short, and most are hashed on every use.
 uint32_t hash_of(const char *text, size_t length) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < length; ++i)
-    h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
-  return h;
-}
-
-uint32_t stored_hash(const char *chars) {
-  uint32_t h;
-  std::memcpy(&h, chars - header_size, sizeof h);
-  return h;
-}
-
-uint32_t stored_length(const char *chars) {
-  uint32_t length;
-  std::memcpy(&length, chars - 1 - sizeof length, sizeof length);
-  return length;
+  const uint64_t k = 0x9E3779B97F4A7C15ull;
+  uint64_t h = length * k;
+  while (length >= 8) {
+    uint64_t w;
+    std::memcpy(&w, text, 8);
+    h = (h ^ w) * k;
+    h ^= h >> 32;
+    text += 8;
+    length -= 8;
+  }
+  if (length > 0) {
+    uint64_t w = 0;
+    for (size_t i = 0; i < length; ++i)
+      w |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    h = (h ^ w) * k;
+  }
+  h ^= h >> 29;
+  h *= k;
+  return static_cast<uint32_t>(h >> 32);
 }
 
 // Room for the header, the text and its NUL.
-char *store(const char *text, size_t length, uint32_t hash) {
+char *store(const char *text, size_t length) {
   uint32_t length32 = static_cast<uint32_t>(length);
   size_t need = header_size + length + 1;
   if (need > chunk_left) {
@@ -57,8 +73,7 @@ char *store(const char *text, size_t length, uint32_t hash) {
   char *p = chunk_next;
   chunk_next += need;
   chunk_left -= need;
-  std::memcpy(p, &hash, sizeof hash);
-  std::memcpy(p + sizeof hash, &length32, sizeof length32);
+  std::memcpy(p, &length32, sizeof length32);
   p += header_size;
   p[-1] = 0;
   std::memcpy(p, text, length);
@@ -67,14 +82,14 @@ char *store(const char *text, size_t length, uint32_t hash) {
 }
 
 void grow() {
-  std::vector<const char *> old(slots.size() * 2);
+  std::vector<a_text_slot> old(slots.size() * 2);
   old.swap(slots);
   size_t mask = slots.size() - 1;
-  for (const char *s : old) {
-    if (s == nullptr)
+  for (const a_text_slot &s : old) {
+    if (s.chars == nullptr)
       continue;
-    size_t i = stored_hash(s) & mask;
-    while (slots[i] != nullptr)
+    size_t i = s.hash & mask;
+    while (slots[i].chars != nullptr)
       i = (i + 1) & mask;
     slots[i] = s;
   }
@@ -82,34 +97,32 @@ void grow() {
 
 } // namespace
 
-const char *a_pp_text::empty_chars() {
-  static char empty[header_size + 1] = {};
-  return empty + header_size;
-}
-
-a_pp_text a_pp_text::intern(const char *text, size_t length) {
-  a_pp_text t;
-  if (length == 0)
-    return t;
+const char *a_pp_text::store_text(const char *text, size_t length) {
+  const char **single =
+      length == 1 ? &pp_one_char_texts[static_cast<unsigned char>(text[0])] : nullptr;
   uint32_t h = hash_of(text, length);
   size_t mask = slots.size() - 1;
   size_t i = h & mask;
-  for (; slots[i] != nullptr; i = (i + 1) & mask) {
-    const char *s = slots[i];
-    if (stored_hash(s) == h && stored_length(s) == length && std::memcmp(s, text, length) == 0) {
-      t.chars_ = s;
-      return t;
+  for (; slots[i].chars != nullptr; i = (i + 1) & mask) {
+    const a_text_slot &s = slots[i];
+    if (s.hash == h && s.length == length && std::memcmp(s.chars, text, length) == 0) {
+      if (single != nullptr)
+        *single = s.chars;
+      return s.chars;
     }
   }
-  slots[i] = store(text, length, h);
-  t.chars_ = slots[i];
+  const char *chars = store(text, length);
+  slots[i] = a_text_slot{chars, h, static_cast<uint32_t>(length)};
+  if (single != nullptr)
+    *single = chars;
   if (++used * 2 > slots.size())
     grow();
-  return t;
+  return chars;
 }
 
 void release_pp_texts() {
-  std::vector<const char *>(1 << 12).swap(slots);
+  std::vector<a_text_slot>(1 << 12).swap(slots);
+  std::fill(std::begin(pp_one_char_texts), std::end(pp_one_char_texts), nullptr);
   used = 0;
   chunks.clear();
   chunk_next = nullptr;

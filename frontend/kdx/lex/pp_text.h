@@ -8,13 +8,26 @@
 #include <string>
 #include <string_view>
 
+// The stored texts of one character by their character (null until stored): most
+// punctuators and blanks are found here without hashing.
+extern const char *pp_one_char_texts[256];
+// The empty text, with the zero length and marks before it.
+extern char pp_empty_text_store[sizeof(uint32_t) + 2];
+
 class a_pp_text {
 public:
   a_pp_text() : chars_(empty_chars()) {}
   a_pp_text(const std::string &s) : a_pp_text(intern(s.data(), s.size())) {}
   a_pp_text(const char *s) : a_pp_text(intern(s, std::strlen(s))) {}
   // The stored copy of a text (the same object for equal texts).
-  static a_pp_text intern(const char *text, size_t length);
+  static a_pp_text intern(const char *text, size_t length) {
+    a_pp_text t;
+    if (length == 1 && pp_one_char_texts[static_cast<unsigned char>(text[0])] != nullptr)
+      t.chars_ = pp_one_char_texts[static_cast<unsigned char>(text[0])];
+    else if (length != 0)
+      t.chars_ = store_text(text, length);
+    return t;
+  }
 
   const char *data() const { return chars_; }
   const char *c_str() const { return chars_; }
@@ -45,7 +58,8 @@ public:
   void note_macro_name() const { const_cast<char *>(chars_)[-1] |= 1; }
 
 private:
-  static const char *empty_chars();
+  static const char *empty_chars() { return pp_empty_text_store + sizeof(uint32_t) + 1; }
+  static const char *store_text(const char *text, size_t length);
   // NUL-terminated; the byte before holds the marks, the four before it the length, so that
   // a text (and a token) stays small.
   const char *chars_;

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "asm_capture.h"
@@ -70,8 +71,13 @@ enum a_directive_code {
   dc_unknown
 };
 
+struct a_directive_name {
+  std::string_view name;
+  a_directive_code code;
+};
+
 // Built with the program: no unit changes it.
-const std::map<std::string, a_directive_code> directive_names = {
+const a_directive_name directive_names[] = {
     {"if", dc_if},
     {"ifdef", dc_ifdef},
     {"ifndef", dc_ifndef},
@@ -89,7 +95,8 @@ const std::map<std::string, a_directive_code> directive_names = {
     {"unassert", dc_unassert},
     {"import", dc_import},
     {"include_next", dc_include_next},
-    {"warning", dc_warning}};
+    {"warning", dc_warning},
+};
 
 a_directive_code directive_code(const a_pp_token &t) {
   if (t.kind == tok_newline)
@@ -98,10 +105,15 @@ a_directive_code directive_code(const a_pp_token &t) {
     return dc_digits;
   if (t.kind != tok_identifier)
     return dc_unknown;
-  auto it = directive_names.find(t.text);
-  if (it == directive_names.end())
+  std::string_view name = t.text.view();
+  a_directive_code code = dc_unknown;
+  for (const a_directive_name &d : directive_names)
+    if (d.name == name) {
+      code = d.code;
+      break;
+    }
+  if (code == dc_unknown)
     return dc_unknown;
-  a_directive_code code = it->second;
   if (code == dc_import && !microsoft)
     return dc_unknown;
   if (code == dc_warning && (strict || (target_family == tf_zm16 && !legacy_syntax_c)))
@@ -293,14 +305,14 @@ void check_for_include_guard_if(const std::vector<a_pp_token> &line) {
   if (line.size() == i + 4 && line[i].text == "defined" && line[i + 1].kind == tok_lparen &&
       line[i + 2].kind == tok_identifier && line[i + 3].kind == tok_rparen) {
     set_include_guard_state(3);
-    a_guard_record *r = find_guard_record(curr_include->full_name, true);
+    a_guard_record *r = current_file_guard_record();
     r->flags |= negated ? gr_negated : gr_positive;
     r->guard_name.reset(new std::string(line[i + 2].text));
     return;
   }
   for (const a_pp_token &t : line)
     if (t.kind == tok_identifier && t.text == "defined" && curr_include != nullptr) {
-      find_guard_record(curr_include->full_name, true)->flags |= gr_irregular_if;
+      current_file_guard_record()->flags |= gr_irregular_if;
       break;
     }
   set_include_guard_state(2);
@@ -331,7 +343,7 @@ void do_ifdef_directive(const std::vector<a_pp_token> &line, bool ifdef) {
   int state = get_include_guard_state();
   if (state == 0) {
     set_include_guard_state(3);
-    a_guard_record *r = find_guard_record(curr_include->full_name, true);
+    a_guard_record *r = current_file_guard_record();
     r->flags |= ifdef ? gr_positive : gr_negated;
     r->guard_name.reset(new std::string(name));
   } else if (state == 1) {
@@ -368,7 +380,7 @@ bool check_else_elif(const std::vector<a_pp_token> &line, bool is_else) {
   if (static_cast<int>(cond_stack.size()) == file_cond_base() + 1) {
     int state = get_include_guard_state();
     if (!is_else && state == 3 && curr_include != nullptr)
-      find_guard_record(curr_include->full_name, true)->flags |= gr_irregular_elif;
+      current_file_guard_record()->flags |= gr_irregular_elif;
     if (state != 2 && state != 4)
       set_include_guard_state(2);
   }
@@ -540,6 +552,8 @@ std::set<std::string> misra_include_after_code_reported;
 
 void check_misra_include(const std::vector<a_pp_token> &line, const std::string &name,
                          bool angle, size_t used) {
+  if (!misra2004_checking && !misra2012_checking)
+    return;
   if (misra2012_checking && curr_include != nullptr && curr_include->had_token &&
       misra_include_after_code_reported.insert(curr_include->full_name).second)
     report_misra2012_rule_at_pos(20, 1, &line[0].pos);
@@ -560,10 +574,9 @@ void do_include_directive(const std::vector<a_pp_token> &line, bool next) {
   std::string name = scan_include_operand(line, &angle, &used);
   check_misra_include(line, name, angle, used);
   check_extra_text(line, used);
-  char *copy = copy_for_run(name.c_str());
   curr_token_pos = line[0].pos;
-  open_source_file_for_include(copy, true, true, angle, false, false, next, preprocessing_only != 0,
-                               &line[0].pos);
+  open_source_file_for_include(name.c_str(), true, true, angle, false, false, next,
+                               preprocessing_only != 0, &line[0].pos);
 }
 
 // #import (Microsoft mode): the header of the named type library, that is its name with
@@ -708,7 +721,7 @@ void do_pragma_directive(const std::vector<a_pp_token> &line, const a_pp_token &
   if (kind == "once") {
     if (curr_include != nullptr && (curr_include->flags & isf_included)) {
       set_include_guard_state(4);
-      find_guard_record(curr_include->full_name, true)->flags |= gr_once;
+      current_file_guard_record()->flags |= gr_once;
     }
     return;
   }
@@ -770,14 +783,37 @@ void do_assert_directive(const std::vector<a_pp_token> &line, bool assert_it) {
     }
 }
 
+// The tokens of the directive being carried out: one vector serves each directive in turn, and
+// a directive read while another is carried out gets one of its own.
+std::vector<a_pp_token> directive_tokens;
+bool directive_tokens_taken;
+const a_pch_rebuilt_variables directive_scratch = {PCH_REBUILT(directive_tokens),
+                                                   PCH_REBUILT(directive_tokens_taken)};
+
+struct a_directive_line {
+  std::vector<a_pp_token> own;
+  bool shared;
+  std::vector<a_pp_token> &tokens;
+  a_directive_line() : shared(!directive_tokens_taken), tokens(shared ? directive_tokens : own) {
+    tokens.clear();
+    directive_tokens_taken = true;
+  }
+  ~a_directive_line() {
+    if (shared)
+      directive_tokens_taken = false;
+  }
+};
+
 void pp_directive(const a_pp_token &hash) {
   in_directive = 1;
   a_pp_token first;
   bool have = stream_next_raw(&source_stream, &first);
-  std::vector<a_pp_token> line;
+  a_directive_line directive;
+  std::vector<a_pp_token> &line = directive.tokens;
+  a_directive_code code = dc_null;
   if (have && first.kind != tok_newline && first.kind != tok_end_of_source) {
     line.push_back(first);
-    a_directive_code code = directive_code(first);
+    code = directive_code(first);
     header_name_wanted = code == dc_include || code == dc_include_next || code == dc_import;
     read_directive_line_into(&line);
     header_name_wanted = 0;
@@ -785,7 +821,6 @@ void pp_directive(const a_pp_token &hash) {
     source_stream.queue.push_front(first);
   }
   in_directive = 0;
-  a_directive_code code = line.empty() ? dc_null : directive_code(line[0]);
   record_pch_directive(code, line, hash.pos);
   // A replay restores macros, files and tokens: other directives leave state it lacks.
   if (pch_recording && code != dc_if && code != dc_ifdef && code != dc_ifndef &&

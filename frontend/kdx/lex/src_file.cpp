@@ -187,7 +187,10 @@ void end_of_source_file() {
     if (e->guard_state < 2 && token_outside_directive)
       e->guard_state = 2;
     if (e->guard_state == 0 || e->guard_state == 1 || e->guard_state == 4) {
-      mark_file_guarded(e->full_name);
+      if (e->once_record != nullptr)
+        e->once_record->flags |= gr_guarded;
+      else
+        mark_file_guarded(e->full_name);
       if (pch_recording)
         note_pch_file_guarded(e->full_name);
     }
@@ -245,7 +248,8 @@ bool open_source_file_for_include(const char *name, bool search, bool included, 
     return false;
   }
   write_file_entry_record(path, system, pos);
-  if (!skipped && included && file_can_be_skipped(path)) {
+  // The search has looked at the guard record of the path it found.
+  if (!search && !skipped && included && file_can_be_skipped(path)) {
     close_source_stream(stream);
     stream = nullptr;
     skipped = true;
@@ -311,6 +315,12 @@ int get_include_guard_state() {
   if (curr_include->guard_state < 2 && token_outside_directive)
     curr_include->guard_state = 2;
   return curr_include->guard_state;
+}
+
+a_guard_record *current_file_guard_record() {
+  if (curr_include->once_record == nullptr)
+    curr_include->once_record = find_guard_record(curr_include->full_name, true);
+  return curr_include->once_record;
 }
 
 void set_include_guard_state(int state) {

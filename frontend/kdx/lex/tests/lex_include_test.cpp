@@ -97,6 +97,24 @@ TEST(IncludeStack, GuardedHeaderIsNotReadAgainUntilItsGuardIsUndefined) {
   EXPECT_EQ(run.err, "g.h\ng.h\ng.h\n");
 }
 
+TEST(IncludeStack, GuardIsTestedAtEachInclusionOfTheSameFile) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("g.h"), "#ifndef G\n#define G\nbody\n#endif\n");
+  // A token before the guard: the file is read each time.
+  write_file_text(dir.file("u.h"), "lead\n#ifndef U\n#define U\nunguarded\n#endif\n");
+  write_file_text(dir.file("p.h"), "#if !defined(P)\n#define P\npos\n#endif\n");
+  write_file_text(dir.file("t.c"),
+                  "#include \"g.h\"\n#include \"g.h\"\n#undef G\n"
+                  "#include \"g.h\"\n#include \"g.h\"\n"
+                  "#include \"u.h\"\n#include \"u.h\"\n"
+                  "#include \"p.h\"\n#undef P\n#include \"p.h\"\n#include \"p.h\"\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -P -H t.c");
+  EXPECT_EQ(run.exit_code, 0);
+  // Read again after #undef, skipped again once the second reading defined the guard.
+  EXPECT_EQ(run.out, "body\nbody\nlead\nunguarded\nlead\npos\npos\n");
+  EXPECT_EQ(run.err, "g.h\ng.h\ng.h\ng.h\nu.h\nu.h\np.h\np.h\np.h\n");
+}
+
 TEST(IncludeStack, PragmaOnceAndRecursionLimit) {
   a_scratch_folder dir;
   write_file_text(dir.file("o.h"), "#pragma once\nonce\n");

@@ -58,8 +58,7 @@ const a_macro_case macro_cases[] = {
      "g(1, 2)\nh()\n"},
     {"__LINE__ gives the physical line of each name", "a\n__LINE__ \\\n__LINE__\n", "a\n2 3\n"},
     {"__FILE__", "__FILE__\n", "\"t.c\"\n"},
-    {"a name defined again after #undef", "#define X 1\n#undef X\nX\n#define X 2\nX\n",
-     "X\n2\n"},
+    {"a name defined again after #undef", "#define X 1\n#undef X\nX\n#define X 2\nX\n", "X\n2\n"},
     {"invocations that vanish inside arguments",
      "#define E\n#define g(x) [x]\ng(a E E b) g(E a) g(a E) g(E) g(E E)\n",
      "[a b] [a] [a] [] []\n"},
@@ -71,6 +70,11 @@ const a_macro_case macro_cases[] = {
      "#define E\n#define g(x) [x]\n#define ID(x) x\n#define STR(x) #x\n#define XSTR(x) STR(x)\n"
      "XSTR(ID(E a  E   b)) XSTR(g(E)E) XSTR(ID(-)ID(-)E-)\n",
      "\"a b\" \"[]\" \"---\"\n"},
+    {"lists of names, numbers and one-character punctuators",
+     "#define N(x) a1 _b 12 1.5 .5 1e+3 0x1f x.y\nN(q)\n"
+     "#define P(x) (x)+-*/;,.[]{}~!?:<>=&|^%#x\nP(a)\n#define Q(x) x.x 1.x\nQ(2) Q(2)\n",
+     "a1 _b 12 1.5 .5 1e+3 0x1f q . y\n(a)+ - * /;,.[]{}~!?:< >= & | ^ % \"a\"\n"
+     "2 . 2 1.x 2 . 2 1.x\n"},
     {"operators of two and three characters in #if",
      "#define E\n#define ID(x) x\n"
      "#if ID(1<<2)==4 && ID(9>>1)>=4 && 3!=ID(2 E) && (ID(E)1||0) && 2<=2\nyes\n#endif\n",
