@@ -26,8 +26,8 @@ IRAccess::IRAccess(const Module &module, const ModuleSideTable &side)
     kindNumbers_.push_back(metadataKindNumber(name.data(), static_cast<unsigned>(name.size())));
 }
 
-std::vector<const Value *> IRAccess::instructionOperands(const Instruction &inst) {
-  std::vector<const Value *> ops;
+IRAccess::OperandList IRAccess::instructionOperands(const Instruction &inst) {
+  OperandList ops;
   if (auto *call = dyn_cast<CallInst>(&inst)) {
     ops.push_back(call->getCalledOperand());
     for (const Use &arg : call->args())
@@ -68,8 +68,8 @@ std::vector<const Value *> IRAccess::instructionOperands(const Instruction &inst
   return ops;
 }
 
-std::vector<const Constant *> IRAccess::constantOperands(const Constant &constant) {
-  std::vector<const Constant *> ops;
+IRAccess::ConstantOperandList IRAccess::constantOperands(const Constant &constant) {
+  ConstantOperandList ops;
   if (isa<GlobalValue>(constant))
     return ops;
   if (auto *data = dyn_cast<ConstantDataSequential>(&constant)) {

@@ -5,6 +5,8 @@
 
 #include "lib/Bitcode/ModuleSideTable.h"
 
+#include <llvm/ADT/SmallVector.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -46,6 +48,10 @@ private:
 
 class IRAccess {
 public:
+  // Held inline up to a size most instructions and constants fit.
+  using OperandList = llvm::SmallVector<const llvm::Value *, 8>;
+  using ConstantOperandList = llvm::SmallVector<const llvm::Constant *, 8>;
+
   IRAccess(const llvm::Module &module, const ModuleSideTable &side);
 
   const llvm::Module &module() const { return module_; }
@@ -55,10 +61,10 @@ public:
   // invoke's callee and its two targets before the arguments, a conditional branch lists
   // its targets before the condition, a phi alternates values and blocks, a shuffle has
   // its mask as third operand.
-  static std::vector<const llvm::Value *> instructionOperands(const llvm::Instruction &inst);
+  static OperandList instructionOperands(const llvm::Instruction &inst);
   // Operands of a constant: the elements of data arrays and vectors, the operands of
   // expressions (with a shuffle's mask) and aggregates; none for global values.
-  static std::vector<const llvm::Constant *> constantOperands(const llvm::Constant &constant);
+  static ConstantOperandList constantOperands(const llvm::Constant &constant);
   // A constant array whose element type is i8 and whose elements are all integers.
   static bool isStringArray(const llvm::Constant &constant);
 

@@ -68,11 +68,17 @@ private:
   void addMetadata(const llvm::Metadata *item);
   void sortConstants(size_t first, size_t end);
   void renumberValues(size_t first, size_t end);
+  // The slot (1-based) of a module-level value when valid, else the value is not numbered.
+  unsigned moduleSlot(const llvm::Value *value) const;
 
   const IRAccess &ir_;
-  std::unordered_map<const llvm::Type *, unsigned> typeMap_;
+  llvm::DenseMap<const llvm::Type *, unsigned> typeMap_;
   TypeList types_;
+  // Module-level values; the current function's arguments, constants, blocks and
+  // instructions are in localMap_, which is emptied when the function is left.
   llvm::DenseMap<const llvm::Value *, unsigned> valueMap_;
+  llvm::DenseMap<const llvm::Value *, unsigned> localMap_;
+  bool inFunction_ = false;
   ValueList values_;
   std::vector<const llvm::Metadata *> metadataList_;
   std::unordered_map<const llvm::Metadata *, unsigned> metadataMap_;
