@@ -4,19 +4,10 @@
 
 namespace bitcode {
 
-uint64_t AbbreviationOperand::literalValue() const {
-  QK_BC_CHECK(isLiteral_, "");
-  return value_;
-}
-
-Encoding AbbreviationOperand::encoding() const {
-  QK_BC_CHECK(!isLiteral_, "");
-  return encoding_;
-}
-
-uint64_t AbbreviationOperand::width() const {
-  QK_BC_CHECK(!isLiteral_ && hasWidth(encoding_), "");
-  return value_;
+void AbbreviationOperand::misread() const {
+  if (!isLiteral_)
+    hasWidth(encoding_); // an unknown encoding fails here with its own text
+  QK_BC_FAIL("");
 }
 
 bool AbbreviationOperand::hasWidth(Encoding encoding) {
@@ -202,23 +193,24 @@ void BitstreamWriter::emitRecordImpl(unsigned code, std::vector<T> &values,
   QK_BC_CHECK(position < current_.size(), "Invalid abbrev #!");
   const Abbreviation &abbreviation = *current_[position];
   emitFixed(abbreviationId, width_);
-  values.insert(values.begin(), static_cast<T>(code));
-  size_t r = 0;
+  // The record's fields are the code followed by the values: field r is values[r - 1].
+  size_t count = values.size() + 1, r = 0;
+  auto field = [&](size_t at) -> uint64_t { return at == 0 ? code : values[at - 1]; };
   const auto &ops = abbreviation.operands;
   for (size_t i = 0; i < ops.size(); ++i) {
     const AbbreviationOperand &op = ops[i];
     if (op.isLiteral() || op.encoding() != Encoding::Array) {
-      QK_BC_CHECK(r < values.size(), "Invalid abbrev/record");
-      emitScalarOperand(op, values[r++]);
+      QK_BC_CHECK(r < count, "Invalid abbrev/record");
+      emitScalarOperand(op, field(r++));
       continue;
     }
     QK_BC_CHECK(i + 2 == ops.size(), "array op not second to last?");
     const AbbreviationOperand &element = ops[++i];
-    emitVbr(static_cast<uint32_t>(values.size() - r), 6);
-    for (; r < values.size(); ++r)
-      emitScalarOperand(element, values[r]);
+    emitVbr(static_cast<uint32_t>(count - r), 6);
+    for (; r < count; ++r)
+      emitScalarOperand(element, field(r));
   }
-  QK_BC_CHECK(r == values.size(), "Not all record operands emitted!");
+  QK_BC_CHECK(r == count, "Not all record operands emitted!");
 }
 
 void BitstreamWriter::emitRecord(unsigned code, std::vector<uint64_t> &values,

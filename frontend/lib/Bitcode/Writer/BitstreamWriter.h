@@ -31,13 +31,30 @@ public:
 
   bool isLiteral() const { return isLiteral_; }
   bool isEncoding() const { return !isLiteral_; }
-  uint64_t literalValue() const;
-  Encoding encoding() const;
-  uint64_t width() const;
+  // Read once per operand of every abbreviated record: the checked paths are inline.
+  uint64_t literalValue() const {
+    if (!isLiteral_)
+      misread();
+    return value_;
+  }
+  Encoding encoding() const {
+    if (isLiteral_)
+      misread();
+    return encoding_;
+  }
+  uint64_t width() const {
+    if (isLiteral_ || (encoding_ != Encoding::Fixed && encoding_ != Encoding::VBR))
+      misread();
+    return value_;
+  }
   // Fixed and VBR carry a width; an encoding outside 1 to 4 is an internal error.
   static bool hasWidth(Encoding encoding);
 
 private:
+  // A literal read as an encoding, or the other way round, or a width asked of an encoding
+  // without one.
+  [[noreturn]] void misread() const;
+
   AbbreviationOperand(uint64_t value, bool literal, Encoding encoding)
       : value_(value), isLiteral_(literal), encoding_(encoding) {}
   uint64_t value_;

@@ -78,9 +78,13 @@ void writeValueNamesBlock(const std::vector<const Value *> &named,
     return;
   stream.enterBlock(VALUE_SYMTAB_BLOCK_ID, 4);
   std::vector<uint64_t> values;
+  values.reserve(32);
+  std::string own;
   for (size_t i = 0; i < named.size(); ++i) {
     const Value *value = named[i];
-    std::string name = names ? (*names)[i] : enumerator.ir().valueName(*value);
+    if (names == nullptr)
+      own = enumerator.ir().valueName(*value);
+    const std::string &name = names ? (*names)[i] : own;
     bool char6 = true, sevenBit = true;
     for (char c : name) {
       if (char6)
