@@ -209,6 +209,11 @@ void takeLocalNames(Function &function, ModuleSideTable &side) {
   taken.reserve(10 + 4 * named + length);
   appendNumber(taken, count);
   uint64_t position = 0, previous = UINT64_MAX;
+  // Where every named value is in the function's symbol table (as inserted values are), each
+  // lets go of its entry, which stays in the table until the table is made anew below: the
+  // table frees its entries in one sweep, with no lookup by name for each of them.
+  ValueSymbolTable *table = function.getValueSymbolTable();
+  bool sweep = table != nullptr && table->size() == named;
   forEachLocalValue(function, [&](Value &value) {
     if (value.hasName()) {
       StringRef name = value.getName();
@@ -216,15 +221,17 @@ void takeLocalNames(Function &function, ModuleSideTable &side) {
       appendNumber(taken, name.size());
       taken.append(name.data(), name.size());
       previous = position;
-      value.setName("");
+      if (sweep)
+        value.setValueName(nullptr);
+      else
+        value.setName("");
     }
     ++position;
   });
   taken.shrink_to_fit();
   // A symbol table keeps its buckets when its names go: the emptied one is made anew, so
   // that a finished function holds no table memory for the rest of the unit.
-  ValueSymbolTable *table = function.getValueSymbolTable();
-  if (table != nullptr && table->empty()) {
+  if (sweep || (table != nullptr && table->empty())) {
     table->~ValueSymbolTable();
     new (table) ValueSymbolTable();
   }
