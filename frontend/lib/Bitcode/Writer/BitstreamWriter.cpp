@@ -64,9 +64,7 @@ void BitstreamWriter::badFixedField(uint32_t value, unsigned width) {
   QK_BC_FAIL("Bad fixed field");
 }
 
-void BitstreamWriter::emitVbr64(uint64_t value, unsigned chunkWidth) {
-  if (static_cast<uint32_t>(value) == value)
-    return emitVbr(static_cast<uint32_t>(value), chunkWidth);
+void BitstreamWriter::emitWideVbr64(uint64_t value, unsigned chunkWidth) {
   uint64_t threshold = uint64_t(1) << (chunkWidth - 1);
   while (value >= threshold) {
     emitFixed(static_cast<uint32_t>((value & (threshold - 1)) | threshold), chunkWidth);
@@ -207,8 +205,25 @@ void BitstreamWriter::emitRecordImpl(unsigned code, std::vector<T> &values,
     QK_BC_CHECK(i + 2 == ops.size(), "array op not second to last?");
     const AbbreviationOperand &element = ops[++i];
     emitVbr(static_cast<uint32_t>(count - r), 6);
-    for (; r < count; ++r)
-      emitScalarOperand(element, field(r));
+    // The element's encoding is the same for the whole array: decided once.
+    if (element.isLiteral()) {
+      for (; r < count; ++r)
+        emitScalarOperand(element, field(r));
+    } else if (element.encoding() == Encoding::Fixed) {
+      unsigned width = static_cast<unsigned>(element.width());
+      for (; r < count; ++r)
+        emitFixed(static_cast<uint32_t>(field(r)), width);
+    } else if (element.encoding() == Encoding::VBR) {
+      unsigned width = static_cast<unsigned>(element.width());
+      for (; r < count; ++r)
+        emitVbr64(field(r), width);
+    } else if (element.encoding() == Encoding::Char6) {
+      for (; r < count; ++r)
+        emitFixed(char6Code(static_cast<char>(field(r) & 0xFF)), 6);
+    } else {
+      for (; r < count; ++r)
+        emitScalarOperand(element, field(r));
+    }
   }
   QK_BC_CHECK(r == count, "Not all record operands emitted!");
 }
@@ -223,22 +238,7 @@ void BitstreamWriter::emitRecord(unsigned code, std::vector<uint32_t> &values,
   emitRecordImpl(code, values, abbreviationId);
 }
 
-bool BitstreamWriter::isChar6(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == '_';
-}
-
-unsigned BitstreamWriter::char6Code(char c) {
-  if (c >= 'a' && c <= 'z')
-    return c - 'a';
-  if (c >= 'A' && c <= 'Z')
-    return c - 'A' + 26;
-  if (c >= '0' && c <= '9')
-    return c - '0' + 52;
-  if (c == '.')
-    return 62;
-  if (c == '_')
-    return 63;
+void BitstreamWriter::notChar6() {
   QK_BC_FAIL("Not a value Char6 character!");
 }
 

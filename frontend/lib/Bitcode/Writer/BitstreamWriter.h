@@ -144,7 +144,12 @@ public:
     }
     emitFixed(value, chunkWidth);
   }
-  void emitVbr64(uint64_t value, unsigned chunkWidth);
+  void emitVbr64(uint64_t value, unsigned chunkWidth) {
+    if (static_cast<uint32_t>(value) == value)
+      emitVbr(static_cast<uint32_t>(value), chunkWidth);
+    else
+      emitWideVbr64(value, chunkWidth);
+  }
   void alignToWord();
 
   void enterBlock(unsigned blockId, unsigned abbreviationWidth);
@@ -158,8 +163,23 @@ public:
   void emitRecord(unsigned code, std::vector<uint64_t> &values, unsigned abbreviationId = 0);
   void emitRecord(unsigned code, std::vector<uint32_t> &values, unsigned abbreviationId = 0);
 
-  static unsigned char6Code(char c);
-  static bool isChar6(char c);
+  static unsigned char6Code(char c) {
+    if (c >= 'a' && c <= 'z')
+      return c - 'a';
+    if (c >= 'A' && c <= 'Z')
+      return c - 'A' + 26;
+    if (c >= '0' && c <= '9')
+      return c - '0' + 52;
+    if (c == '.')
+      return 62;
+    if (c == '_')
+      return 63;
+    notChar6();
+  }
+  static bool isChar6(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '.' || c == '_';
+  }
 
   unsigned currentBit() const { return currentBit_; }
   unsigned abbreviationWidth() const { return width_; }
@@ -177,6 +197,8 @@ private:
 
   void writeWord(uint32_t word) { out_.appendWord(word); }
   [[noreturn]] static void badFixedField(uint32_t value, unsigned width);
+  [[noreturn]] static void notChar6();
+  void emitWideVbr64(uint64_t value, unsigned chunkWidth);
   void emitAbbreviationDefinition(const Abbreviation &abbreviation);
   void emitScalarOperand(const AbbreviationOperand &operand, uint64_t value);
   template <typename T>
