@@ -64,6 +64,15 @@ void BitstreamWriter::badFixedField(uint32_t value, unsigned width) {
   QK_BC_FAIL("Bad fixed field");
 }
 
+void BitstreamWriter::emitVbrChunks(uint32_t value, unsigned chunkWidth) {
+  uint32_t threshold = 1u << (chunkWidth - 1);
+  while (value >= threshold) {
+    emitFixed((value & (threshold - 1)) | threshold, chunkWidth);
+    value >>= chunkWidth - 1;
+  }
+  emitFixed(value, chunkWidth);
+}
+
 void BitstreamWriter::emitWideVbr64(uint64_t value, unsigned chunkWidth) {
   uint64_t threshold = uint64_t(1) << (chunkWidth - 1);
   while (value >= threshold) {

@@ -137,12 +137,10 @@ public:
     currentBit_ = (currentBit_ + width) & 31;
   }
   void emitVbr(uint32_t value, unsigned chunkWidth) {
-    uint32_t threshold = 1u << (chunkWidth - 1);
-    while (value >= threshold) {
-      emitFixed((value & (threshold - 1)) | threshold, chunkWidth);
-      value >>= chunkWidth - 1;
-    }
-    emitFixed(value, chunkWidth);
+    if (value < (1u << (chunkWidth - 1)))
+      emitFixed(value, chunkWidth);
+    else
+      emitVbrChunks(value, chunkWidth);
   }
   void emitVbr64(uint64_t value, unsigned chunkWidth) {
     if (static_cast<uint32_t>(value) == value)
@@ -198,6 +196,7 @@ private:
   void writeWord(uint32_t word) { out_.appendWord(word); }
   [[noreturn]] static void badFixedField(uint32_t value, unsigned width);
   [[noreturn]] static void notChar6();
+  void emitVbrChunks(uint32_t value, unsigned chunkWidth);
   void emitWideVbr64(uint64_t value, unsigned chunkWidth);
   void emitAbbreviationDefinition(const Abbreviation &abbreviation);
   void emitScalarOperand(const AbbreviationOperand &operand, uint64_t value);

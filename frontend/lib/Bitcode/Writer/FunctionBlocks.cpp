@@ -283,10 +283,9 @@ void writeFunctionBlock(const Function &function, ValueEnumerator &enumerator,
     // The names were taken out of the IR: the side table's names come first, as for the
     // others, then the taken name, then a name the IR has been given since.
     std::vector<std::string> names;
-    size_t values = function.arg_size() + function.size() + function.getInstructionCount();
-    named.reserve(values);
-    names.reserve(values);
     LocalNamesReader reader(*taken);
+    named.reserve(reader.valueCount());
+    names.reserve(reader.valueCount());
     auto visit = [&](const Value &value) {
       std::string name;
       bool isTaken = reader.take(&name);

@@ -30,6 +30,8 @@ namespace bitcode {
 class LocalNamesReader {
 public:
   explicit LocalNamesReader(const LocalNames &text);
+  // How many values the function had when its names were taken.
+  uint64_t valueCount() const { return count_; }
   // The next value's taken name, if it had one.
   bool take(std::string *name);
   // Whether every value was read and the function has as many values as when its names were

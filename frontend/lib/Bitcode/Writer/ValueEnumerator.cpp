@@ -55,8 +55,9 @@ ValueEnumerator::ValueEnumerator(const IRAccess &ir) : ir_(ir) {
         addType(inst.getType());
         if (auto *call = dyn_cast<CallBase>(&inst))
           addAttributeList(ir.attributeSlots(*call));
-        for (auto &[kind, node] : ir.attachments(inst))
-          addMetadata(node);
+        if (inst.hasMetadataOtherThanDebugLoc())
+          for (auto &[kind, node] : ir.attachments(inst))
+            addMetadata(node);
         if (const DILocation *location = inst.getDebugLoc().get()) {
           QK_BC_CHECK(location->getRawScope(), "Expected valid scope");
           addMetadata(location->getRawScope());
