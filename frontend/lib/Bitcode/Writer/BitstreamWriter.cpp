@@ -237,6 +237,42 @@ void BitstreamWriter::emitRecordImpl(unsigned code, std::vector<T> &values,
   QK_BC_CHECK(r == count, "Not all record operands emitted!");
 }
 
+void BitstreamWriter::emitRecordWithText(unsigned code, std::vector<uint64_t> &values,
+                                         std::string_view text, unsigned abbreviationId) {
+  const Abbreviation *abbreviation = nullptr;
+  if (abbreviationId >= FIRST_APPLICATION_ABBREV &&
+      abbreviationId - FIRST_APPLICATION_ABBREV < current_.size())
+    abbreviation = current_[abbreviationId - FIRST_APPLICATION_ABBREV].get();
+  // The direct road: scalar operands for the code and each value, then an array of
+  // fixed-width or char6 elements for the text.
+  const auto *ops = abbreviation ? &abbreviation->operands : nullptr;
+  bool direct = ops != nullptr && ops->size() == values.size() + 3;
+  for (size_t i = 0; direct && i < values.size() + 1; ++i)
+    direct = (*ops)[i].isLiteral() || ((*ops)[i].encoding() != Encoding::Array);
+  const AbbreviationOperand *element = direct ? &(*ops)[values.size() + 2] : nullptr;
+  direct = direct && !(*ops)[values.size() + 1].isLiteral() &&
+           (*ops)[values.size() + 1].encoding() == Encoding::Array && !element->isLiteral() &&
+           (element->encoding() == Encoding::Fixed || element->encoding() == Encoding::Char6);
+  if (!direct) {
+    for (char c : text)
+      values.push_back(static_cast<unsigned char>(c));
+    emitRecordImpl(code, values, abbreviationId);
+    return;
+  }
+  emitFixed(abbreviationId, width_);
+  for (size_t i = 0; i < values.size() + 1; ++i)
+    emitScalarOperand((*ops)[i], i == 0 ? code : values[i - 1]);
+  emitVbr(static_cast<uint32_t>(text.size()), 6);
+  if (element->encoding() == Encoding::Char6) {
+    for (char c : text)
+      emitFixed(char6Code(c), 6);
+  } else {
+    unsigned width = static_cast<unsigned>(element->width());
+    for (char c : text)
+      emitFixed(static_cast<unsigned char>(c), width);
+  }
+}
+
 void BitstreamWriter::emitRecord(unsigned code, std::vector<uint64_t> &values,
                                  unsigned abbreviationId) {
   emitRecordImpl(code, values, abbreviationId);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace bitcode {
@@ -160,6 +161,10 @@ public:
 
   void emitRecord(unsigned code, std::vector<uint64_t> &values, unsigned abbreviationId = 0);
   void emitRecord(unsigned code, std::vector<uint32_t> &values, unsigned abbreviationId = 0);
+  // The record of emitRecord with values followed by the bytes of text (each as an unsigned
+  // value); the bytes are not copied where the abbreviation takes them as its array.
+  void emitRecordWithText(unsigned code, std::vector<uint64_t> &values, std::string_view text,
+                          unsigned abbreviationId);
 
   static unsigned char6Code(char c) {
     if (c >= 'a' && c <= 'z')

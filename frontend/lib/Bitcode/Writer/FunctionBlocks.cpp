@@ -9,6 +9,10 @@
 #include <llvm/IR/Instructions.h>
 #include <llvm/IR/Operator.h>
 
+#include <deque>
+#include <string>
+#include <string_view>
+
 using namespace llvm;
 
 namespace bitcode {
@@ -282,18 +286,27 @@ void writeFunctionBlock(const Function &function, ValueEnumerator &enumerator,
   if (const LocalNames *taken = ir.localNames(function)) {
     // The names were taken out of the IR: the side table's names come first, as for the
     // others, then the taken name, then a name the IR has been given since.
-    std::vector<std::string> names;
+    // The names are views: into the taken text, the IR's names and the side table's names
+    // kept here.
+    std::vector<std::string_view> names;
+    std::deque<std::string> sideNames;
     LocalNamesReader reader(*taken);
     named.reserve(reader.valueCount());
     names.reserve(reader.valueCount());
     auto visit = [&](const Value &value) {
-      std::string name;
+      std::string_view name;
       bool isTaken = reader.take(&name);
-      if (!ir.sideName(value, &name) && !isTaken)
-        name = value.getName().str();
+      std::string side;
+      if (ir.sideName(value, &side)) {
+        sideNames.push_back(std::move(side));
+        name = sideNames.back();
+      } else if (!isTaken) {
+        StringRef own = value.getName();
+        name = std::string_view(own.data(), own.size());
+      }
       if (!name.empty()) {
         named.push_back(&value);
-        names.push_back(std::move(name));
+        names.push_back(name);
       }
     };
     for (const Argument &arg : function.args())

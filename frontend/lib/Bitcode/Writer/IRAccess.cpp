@@ -177,14 +177,14 @@ void LocalNamesReader::advance() {
   next_ += number();
   uint64_t length = number();
   QK_BC_CHECK(length <= text_.size() - at_, "Local names cut short");
-  name_ = text_.substr(at_, length);
+  name_ = std::string_view(text_).substr(at_, length);
   at_ += length;
 }
 
-bool LocalNamesReader::take(std::string *name) {
+bool LocalNamesReader::take(std::string_view *name) {
   bool named = position_ == next_;
   if (named) {
-    *name = std::move(name_);
+    *name = name_;
     advance();
   }
   ++position_;

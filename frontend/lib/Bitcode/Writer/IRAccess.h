@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,8 +33,8 @@ public:
   explicit LocalNamesReader(const LocalNames &text);
   // How many values the function had when its names were taken.
   uint64_t valueCount() const { return count_; }
-  // The next value's taken name, if it had one.
-  bool take(std::string *name);
+  // The next value's taken name, if it had one; the view is into the packed text.
+  bool take(std::string_view *name);
   // Whether every value was read and the function has as many values as when its names were
   // taken.
   bool complete() const { return position_ == count_ && next_ == UINT64_MAX; }
@@ -45,7 +46,7 @@ private:
   const LocalNames &text_;
   size_t at_ = 0;
   uint64_t count_ = 0, position_ = 0, next_ = UINT64_MAX;
-  std::string name_;
+  std::string_view name_;
 };
 
 class IRAccess {
