@@ -58,7 +58,11 @@ void pushCallArguments(const CallBase &call, unsigned instructionNumber,
 void writeInstructionRecord(const Instruction &inst, unsigned instructionNumber,
                             ValueEnumerator &enumerator, BitstreamWriter &stream,
                             std::vector<uint64_t> &values) {
-  enumerator.assignInstructionId(&inst);
+  // Only the attachment records ask for an instruction's number.
+  if (inst.hasMetadataOtherThanDebugLoc())
+    enumerator.assignInstructionId(&inst);
+  else
+    enumerator.skipInstructionId();
   const IRAccess &ir = enumerator.ir();
   auto value = [&](const Value *v) { values.push_back(enumerator.valueId(v)); };
   auto withType = [&](const Value *v) {

@@ -264,7 +264,7 @@ void ValueEnumerator::enterFunction(const Function &function) {
   moduleValueCount_ = static_cast<unsigned>(values_.size());
   moduleMetadataCount_ = static_cast<unsigned>(metadataList_.size());
   for (const Argument &arg : function.args())
-    addValue(&arg);
+    addLocalValue(&arg);
   firstFunctionConstant_ = static_cast<unsigned>(values_.size());
   for (const BasicBlock &block : function) {
     for (const Instruction &inst : block)
@@ -280,7 +280,15 @@ void ValueEnumerator::enterFunction(const Function &function) {
   for (const BasicBlock &block : function)
     for (const Instruction &inst : block)
       if (!inst.getType()->isVoidTy())
-        addValue(&inst);
+        addLocalValue(&inst);
+}
+
+void ValueEnumerator::addLocalValue(const Value *value) {
+  // An argument or instruction: never a module-level value, and met once per function.
+  addType(value->getType());
+  values_.emplace_back(value, 1);
+  auto [it, added] = localMap_.try_emplace(value, static_cast<unsigned>(values_.size()));
+  QK_BC_CHECK(added, "Value numbered twice in a function");
 }
 
 void ValueEnumerator::leaveFunction() {

@@ -39,6 +39,9 @@ public:
   // 0 for no attributes, else the 1-based list number.
   unsigned attributeListId(const AttributeSlots &slots) const;
   void assignInstructionId(const llvm::Instruction *inst);
+  // Gives the instruction its number without recording it: for instructions that
+  // instructionId is never asked about (those without attachments).
+  void skipInstructionId() { ++instructionCount_; }
   unsigned instructionId(const llvm::Instruction *inst) const;
 
   int dropTrailingAggregates();
@@ -64,6 +67,7 @@ private:
   void addType(const llvm::Type *type);
   void addOperandTypes(const llvm::Value *operand);
   void addValue(const llvm::Value *value);
+  void addLocalValue(const llvm::Value *value);
   void addAttributeList(const AttributeSlots &slots);
   void addMetadata(const llvm::Metadata *item);
   void sortConstants(size_t first, size_t end);
