@@ -180,8 +180,8 @@ public:
     notChar6();
   }
   static bool isChar6(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_';
   }
 
   unsigned currentBit() const { return currentBit_; }
