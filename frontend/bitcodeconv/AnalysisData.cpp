@@ -2,7 +2,7 @@
 
 namespace llvm {
 
-AnalysisData::AnalysisData(BasicBlock *startBlock, std::vector<Value *> *parentOperandValues,
+AnalysisData::AnalysisData(BasicBlock *startBlock, OperandList<Value *> *parentOperandValues,
                            an_expr_node_ptr outerNode, an_expr_node_ptr parentNode,
                            an_expr_node_ptr node, a_source_position statementPosition,
                            int operandIndex, bool valueNeeded, bool addressOnly,

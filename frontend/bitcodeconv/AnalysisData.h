@@ -8,6 +8,8 @@
 #include <list>
 #include <vector>
 
+#include <llvm/ADT/SmallVector.h>
+
 #include "il.h"
 
 namespace llvm {
@@ -18,8 +20,12 @@ class Value;
 class AnalysisData {
 public:
   using InstructionList = std::list<Instruction *>;
+  // A record is made for every expression node: its per-operand lists and blocks are held
+  // inline up to the sizes most nodes need.
+  template <typename T> using OperandList = SmallVector<T, 2>;
+  using BlockList = SmallVector<BasicBlock *, 2>;
 
-  AnalysisData(BasicBlock *startBlock, std::vector<Value *> *parentOperandValues,
+  AnalysisData(BasicBlock *startBlock, OperandList<Value *> *parentOperandValues,
                an_expr_node_ptr outerNode, an_expr_node_ptr parentNode, an_expr_node_ptr node,
                a_source_position statementPosition, int operandIndex, bool valueNeeded,
                bool addressOnly, AnalysisData *parentAnalysis);
@@ -32,22 +38,22 @@ public:
   an_expr_node_ptr outerNode;
   an_expr_node_ptr parentNode;
   an_expr_node_ptr node;
-  std::vector<Value *> *parentOperandValues;
-  std::vector<Value *> operandValues;
+  OperandList<Value *> *parentOperandValues;
+  OperandList<Value *> operandValues;
   InstructionList createdInstructions;
   std::list<InstructionList> pendingBlockInstructions;
-  std::list<BasicBlock *> blocks;
-  std::list<BasicBlock *> currentBlocks;
+  BlockList blocks;
+  BlockList currentBlocks;
   uint8_t volatileAccess = 0;
-  std::vector<uint8_t> operandVolatile;
+  OperandList<uint8_t> operandVolatile;
   uint8_t evenaccess = 0;
-  std::vector<uint8_t> operandEvenaccess;
+  OperandList<uint8_t> operandEvenaccess;
   int packValue = 0;
-  std::vector<int> operandPackValues;
+  OperandList<int> operandPackValues;
   a_variable_ptr variable = nullptr;
-  std::vector<a_variable_ptr> operandVariables;
+  OperandList<a_variable_ptr> operandVariables;
   a_variable_ptr traceTagVariable = nullptr;
-  std::vector<a_variable_ptr> operandTraceTagVariables;
+  OperandList<a_variable_ptr> operandTraceTagVariables;
   std::list<AnalysisData *> deferredOperations;
   uint8_t valueUsedLater = 0;
   a_source_position statementPosition;
@@ -55,7 +61,7 @@ public:
   uint8_t valueNeeded;
   uint8_t addressOnly;
   int unalignedAccess = 0;
-  std::vector<int> operandUnalignedAccess;
+  OperandList<int> operandUnalignedAccess;
   AnalysisData *parentAnalysis;
   a_type_ptr tbaaBaseType = nullptr;
   uint64_t tbaaOffset = 0;

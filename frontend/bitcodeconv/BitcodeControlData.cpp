@@ -60,7 +60,32 @@ void setTheModule(BitcodeControlData *module) {
   currentModule = module;
 }
 
-BitcodeControlData::BitcodeControlData() : builder_(context_) {
+namespace {
+// A written unit's context and module, the largest structures of a run. Taking them down
+// object by object costs about as much as building them, and the process ends right after
+// its unit is written: the last written pair is kept, reachable, to the end (in a run that
+// writes several units, the earlier pair goes when the next is kept). The module goes before
+// its context.
+struct KeptUnit {
+  std::unique_ptr<LLVMContext> context;
+  std::unique_ptr<Module> module;
+};
+KeptUnit *keptUnit = nullptr; // never destroyed
+
+void keepToProcessEnd(std::unique_ptr<LLVMContext> context, std::unique_ptr<Module> module) {
+  if (context == nullptr) {
+    // A further module of the context already kept: it takes the earlier one's place.
+    if (keptUnit != nullptr)
+      keptUnit->module = std::move(module);
+    return;
+  }
+  delete keptUnit;
+  keptUnit = new KeptUnit{std::move(context), std::move(module)};
+}
+} // namespace
+
+BitcodeControlData::BitcodeControlData()
+    : ownedContext_(std::make_unique<LLVMContext>()), context_(*ownedContext_), builder_(context_) {
   if (target_family != tf_qk500 && target_family != tf_vt && target_family != tf_zm16 &&
       target_family != tf_gkp)
     CONV_FAIL("サポートしていないCPU");
@@ -112,16 +137,16 @@ void BitcodeControlData::setDataLayout() {
 void BitcodeControlData::writeBitcode(const char *file_name) {
   if (module_ != nullptr && file_name != nullptr) {
     // The bytes go to the file piece by piece from the writer's own buffer: no further copy
-    // of a unit's bitcode is made, and the module is released before the file is written.
-    // Each body goes once its block is packed, so the bytes grow into the bodies' memory.
+    // of a unit's bitcode is made. The module and its context are not taken down: they are
+    // kept to the end of the process.
     bitcode::BitcodeBytes buffer;
     try {
-      buffer = bitcode::writeBitcodePiecesReleasingBodies(*module_, side_);
+      buffer = bitcode::writeBitcodePieces(*module_, side_);
     } catch (const bitcode::BitcodeInternalError &error) {
       // The writer is the IR library's: its failure is the catalogue's internal error.
       reportInternalError(error.what(), error.file(), static_cast<unsigned>(error.line()));
     }
-    module_.reset();
+    keepToProcessEnd(std::move(ownedContext_), std::move(module_));
     platform::AtomicOutputFile file;
     if (!file.open(file_name))
       ConvertCommonFunc::catastrophicError(920, 0, file_name, nullptr);

@@ -81,7 +81,10 @@ public:
   std::string uniqueGlobalName(const std::string &name);
 
 private:
-  LLVMContext context_;
+  // The context is on the heap: a written unit hands it, with its module, to the end of the
+  // process (writeBitcode).
+  std::unique_ptr<LLVMContext> ownedContext_;
+  LLVMContext &context_;
   std::unique_ptr<Module> module_;
   bitcode::ModuleSideTable side_;
   std::unique_ptr<DebugInfoData> debugInfo_; // null when the module gets no debug information

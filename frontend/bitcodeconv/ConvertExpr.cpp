@@ -89,7 +89,7 @@ Value *ConvertExpr::convertExpr(AnalysisData &record) {
         if (block == record.currentBlocks.end())
           code::fail("convertExpr: no block for pending instructions");
         frame::insertAtEnd(*block, pending);
-        record.blocks.pop_front();
+        record.blocks.erase(record.blocks.begin());
         block = record.currentBlocks.erase(block);
       }
       record.pendingBlockInstructions.clear();

@@ -6,6 +6,7 @@
 #include "lib/Bitcode/BitcodeInternalError.h"
 #include "lib/Bitcode/Writer/WriterParts.h"
 
+#include <llvm/ADT/StringMap.h>
 #include <llvm/IR/DerivedTypes.h>
 #include <llvm/IR/Module.h>
 
@@ -165,18 +166,24 @@ void writeModuleInfo(const ValueEnumerator &enumerator, BitstreamWriter &stream)
   if (!module.getModuleInlineAsm().empty())
     writeStringRecord(MODULE_CODE_ASM, module.getModuleInlineAsm(), 0, stream);
 
-  std::map<std::string, unsigned> sections, collectors;
+  // Section numbers in order of first use; looked up without copying the names.
+  StringMap<unsigned> sections;
+  std::map<std::string, unsigned> collectors;
   auto sectionId = [&](const GlobalObject &object) -> unsigned {
     if (!object.hasSection())
       return 0;
-    auto it = sections.find(object.getSection().str());
+    auto it = sections.find(object.getSection());
     return it == sections.end() ? 0 : it->second;
   };
   auto noteSection = [&](const GlobalObject &object) {
-    if (!object.hasSection() || sections.count(object.getSection().str()))
+    if (!object.hasSection())
       return;
-    writeStringRecord(MODULE_CODE_SECTIONNAME, object.getSection().str(), 0, stream);
-    sections.emplace(object.getSection().str(), static_cast<unsigned>(sections.size() + 1));
+    StringRef section = object.getSection();
+    if (sections.count(section))
+      return;
+    writeStringRecord(MODULE_CODE_SECTIONNAME, section.str(), 0, stream);
+    unsigned number = static_cast<unsigned>(sections.size() + 1);
+    sections.try_emplace(section, number);
   };
   uint64_t maxAlignment = 0;
   unsigned maxGlobalType = 0;

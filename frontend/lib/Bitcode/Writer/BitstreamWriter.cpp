@@ -4,19 +4,10 @@
 
 namespace bitcode {
 
-uint64_t AbbreviationOperand::literalValue() const {
-  QK_BC_CHECK(isLiteral_, "");
-  return value_;
-}
-
-Encoding AbbreviationOperand::encoding() const {
-  QK_BC_CHECK(!isLiteral_, "");
-  return encoding_;
-}
-
-uint64_t AbbreviationOperand::width() const {
-  QK_BC_CHECK(!isLiteral_ && hasWidth(encoding_), "");
-  return value_;
+void AbbreviationOperand::misread() const {
+  if (!isLiteral_)
+    hasWidth(encoding_); // an unknown encoding fails here with its own text
+  QK_BC_FAIL("");
 }
 
 bool AbbreviationOperand::hasWidth(Encoding encoding) {
@@ -73,9 +64,16 @@ void BitstreamWriter::badFixedField(uint32_t value, unsigned width) {
   QK_BC_FAIL("Bad fixed field");
 }
 
-void BitstreamWriter::emitVbr64(uint64_t value, unsigned chunkWidth) {
-  if (static_cast<uint32_t>(value) == value)
-    return emitVbr(static_cast<uint32_t>(value), chunkWidth);
+void BitstreamWriter::emitVbrChunks(uint32_t value, unsigned chunkWidth) {
+  uint32_t threshold = 1u << (chunkWidth - 1);
+  while (value >= threshold) {
+    emitFixed((value & (threshold - 1)) | threshold, chunkWidth);
+    value >>= chunkWidth - 1;
+  }
+  emitFixed(value, chunkWidth);
+}
+
+void BitstreamWriter::emitWideVbr64(uint64_t value, unsigned chunkWidth) {
   uint64_t threshold = uint64_t(1) << (chunkWidth - 1);
   while (value >= threshold) {
     emitFixed(static_cast<uint32_t>((value & (threshold - 1)) | threshold), chunkWidth);
@@ -202,23 +200,77 @@ void BitstreamWriter::emitRecordImpl(unsigned code, std::vector<T> &values,
   QK_BC_CHECK(position < current_.size(), "Invalid abbrev #!");
   const Abbreviation &abbreviation = *current_[position];
   emitFixed(abbreviationId, width_);
-  values.insert(values.begin(), static_cast<T>(code));
-  size_t r = 0;
+  // The record's fields are the code followed by the values: field r is values[r - 1].
+  size_t count = values.size() + 1, r = 0;
+  auto field = [&](size_t at) -> uint64_t { return at == 0 ? code : values[at - 1]; };
   const auto &ops = abbreviation.operands;
   for (size_t i = 0; i < ops.size(); ++i) {
     const AbbreviationOperand &op = ops[i];
     if (op.isLiteral() || op.encoding() != Encoding::Array) {
-      QK_BC_CHECK(r < values.size(), "Invalid abbrev/record");
-      emitScalarOperand(op, values[r++]);
+      QK_BC_CHECK(r < count, "Invalid abbrev/record");
+      emitScalarOperand(op, field(r++));
       continue;
     }
     QK_BC_CHECK(i + 2 == ops.size(), "array op not second to last?");
     const AbbreviationOperand &element = ops[++i];
-    emitVbr(static_cast<uint32_t>(values.size() - r), 6);
-    for (; r < values.size(); ++r)
-      emitScalarOperand(element, values[r]);
+    emitVbr(static_cast<uint32_t>(count - r), 6);
+    // The element's encoding is the same for the whole array: decided once.
+    if (element.isLiteral()) {
+      for (; r < count; ++r)
+        emitScalarOperand(element, field(r));
+    } else if (element.encoding() == Encoding::Fixed) {
+      unsigned width = static_cast<unsigned>(element.width());
+      for (; r < count; ++r)
+        emitFixed(static_cast<uint32_t>(field(r)), width);
+    } else if (element.encoding() == Encoding::VBR) {
+      unsigned width = static_cast<unsigned>(element.width());
+      for (; r < count; ++r)
+        emitVbr64(field(r), width);
+    } else if (element.encoding() == Encoding::Char6) {
+      for (; r < count; ++r)
+        emitFixed(char6Code(static_cast<char>(field(r) & 0xFF)), 6);
+    } else {
+      for (; r < count; ++r)
+        emitScalarOperand(element, field(r));
+    }
   }
-  QK_BC_CHECK(r == values.size(), "Not all record operands emitted!");
+  QK_BC_CHECK(r == count, "Not all record operands emitted!");
+}
+
+void BitstreamWriter::emitRecordWithText(unsigned code, std::vector<uint64_t> &values,
+                                         std::string_view text, unsigned abbreviationId) {
+  const Abbreviation *abbreviation = nullptr;
+  if (abbreviationId >= FIRST_APPLICATION_ABBREV &&
+      abbreviationId - FIRST_APPLICATION_ABBREV < current_.size())
+    abbreviation = current_[abbreviationId - FIRST_APPLICATION_ABBREV].get();
+  // The direct road: scalar operands for the code and each value, then an array of
+  // fixed-width or char6 elements for the text.
+  const auto *ops = abbreviation ? &abbreviation->operands : nullptr;
+  bool direct = ops != nullptr && ops->size() == values.size() + 3;
+  for (size_t i = 0; direct && i < values.size() + 1; ++i)
+    direct = (*ops)[i].isLiteral() || ((*ops)[i].encoding() != Encoding::Array);
+  const AbbreviationOperand *element = direct ? &(*ops)[values.size() + 2] : nullptr;
+  direct = direct && !(*ops)[values.size() + 1].isLiteral() &&
+           (*ops)[values.size() + 1].encoding() == Encoding::Array && !element->isLiteral() &&
+           (element->encoding() == Encoding::Fixed || element->encoding() == Encoding::Char6);
+  if (!direct) {
+    for (char c : text)
+      values.push_back(static_cast<unsigned char>(c));
+    emitRecordImpl(code, values, abbreviationId);
+    return;
+  }
+  emitFixed(abbreviationId, width_);
+  for (size_t i = 0; i < values.size() + 1; ++i)
+    emitScalarOperand((*ops)[i], i == 0 ? code : values[i - 1]);
+  emitVbr(static_cast<uint32_t>(text.size()), 6);
+  if (element->encoding() == Encoding::Char6) {
+    for (char c : text)
+      emitFixed(char6Code(c), 6);
+  } else {
+    unsigned width = static_cast<unsigned>(element->width());
+    for (char c : text)
+      emitFixed(static_cast<unsigned char>(c), width);
+  }
 }
 
 void BitstreamWriter::emitRecord(unsigned code, std::vector<uint64_t> &values,
@@ -231,22 +283,7 @@ void BitstreamWriter::emitRecord(unsigned code, std::vector<uint32_t> &values,
   emitRecordImpl(code, values, abbreviationId);
 }
 
-bool BitstreamWriter::isChar6(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == '_';
-}
-
-unsigned BitstreamWriter::char6Code(char c) {
-  if (c >= 'a' && c <= 'z')
-    return c - 'a';
-  if (c >= 'A' && c <= 'Z')
-    return c - 'A' + 26;
-  if (c >= '0' && c <= '9')
-    return c - '0' + 52;
-  if (c == '.')
-    return 62;
-  if (c == '_')
-    return 63;
+void BitstreamWriter::notChar6() {
   QK_BC_FAIL("Not a value Char6 character!");
 }
 

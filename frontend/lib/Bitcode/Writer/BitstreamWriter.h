@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace bitcode {
@@ -31,13 +32,30 @@ public:
 
   bool isLiteral() const { return isLiteral_; }
   bool isEncoding() const { return !isLiteral_; }
-  uint64_t literalValue() const;
-  Encoding encoding() const;
-  uint64_t width() const;
+  // Read once per operand of every abbreviated record: the checked paths are inline.
+  uint64_t literalValue() const {
+    if (!isLiteral_)
+      misread();
+    return value_;
+  }
+  Encoding encoding() const {
+    if (isLiteral_)
+      misread();
+    return encoding_;
+  }
+  uint64_t width() const {
+    if (isLiteral_ || (encoding_ != Encoding::Fixed && encoding_ != Encoding::VBR))
+      misread();
+    return value_;
+  }
   // Fixed and VBR carry a width; an encoding outside 1 to 4 is an internal error.
   static bool hasWidth(Encoding encoding);
 
 private:
+  // A literal read as an encoding, or the other way round, or a width asked of an encoding
+  // without one.
+  [[noreturn]] void misread() const;
+
   AbbreviationOperand(uint64_t value, bool literal, Encoding encoding)
       : value_(value), isLiteral_(literal), encoding_(encoding) {}
   uint64_t value_;
@@ -120,14 +138,17 @@ public:
     currentBit_ = (currentBit_ + width) & 31;
   }
   void emitVbr(uint32_t value, unsigned chunkWidth) {
-    uint32_t threshold = 1u << (chunkWidth - 1);
-    while (value >= threshold) {
-      emitFixed((value & (threshold - 1)) | threshold, chunkWidth);
-      value >>= chunkWidth - 1;
-    }
-    emitFixed(value, chunkWidth);
+    if (value < (1u << (chunkWidth - 1)))
+      emitFixed(value, chunkWidth);
+    else
+      emitVbrChunks(value, chunkWidth);
   }
-  void emitVbr64(uint64_t value, unsigned chunkWidth);
+  void emitVbr64(uint64_t value, unsigned chunkWidth) {
+    if (static_cast<uint32_t>(value) == value)
+      emitVbr(static_cast<uint32_t>(value), chunkWidth);
+    else
+      emitWideVbr64(value, chunkWidth);
+  }
   void alignToWord();
 
   void enterBlock(unsigned blockId, unsigned abbreviationWidth);
@@ -140,9 +161,28 @@ public:
 
   void emitRecord(unsigned code, std::vector<uint64_t> &values, unsigned abbreviationId = 0);
   void emitRecord(unsigned code, std::vector<uint32_t> &values, unsigned abbreviationId = 0);
+  // The record of emitRecord with values followed by the bytes of text (each as an unsigned
+  // value); the bytes are not copied where the abbreviation takes them as its array.
+  void emitRecordWithText(unsigned code, std::vector<uint64_t> &values, std::string_view text,
+                          unsigned abbreviationId);
 
-  static unsigned char6Code(char c);
-  static bool isChar6(char c);
+  static unsigned char6Code(char c) {
+    if (c >= 'a' && c <= 'z')
+      return c - 'a';
+    if (c >= 'A' && c <= 'Z')
+      return c - 'A' + 26;
+    if (c >= '0' && c <= '9')
+      return c - '0' + 52;
+    if (c == '.')
+      return 62;
+    if (c == '_')
+      return 63;
+    notChar6();
+  }
+  static bool isChar6(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_';
+  }
 
   unsigned currentBit() const { return currentBit_; }
   unsigned abbreviationWidth() const { return width_; }
@@ -160,6 +200,9 @@ private:
 
   void writeWord(uint32_t word) { out_.appendWord(word); }
   [[noreturn]] static void badFixedField(uint32_t value, unsigned width);
+  [[noreturn]] static void notChar6();
+  void emitVbrChunks(uint32_t value, unsigned chunkWidth);
+  void emitWideVbr64(uint64_t value, unsigned chunkWidth);
   void emitAbbreviationDefinition(const Abbreviation &abbreviation);
   void emitScalarOperand(const AbbreviationOperand &operand, uint64_t value);
   template <typename T>

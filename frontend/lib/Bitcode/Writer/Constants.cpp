@@ -158,7 +158,7 @@ void writeConstantsBlock(size_t first, size_t end, const ValueEnumerator &enumer
       code = CST_CODE_FLOAT;
       pushFloat(values, *real);
     } else if (constant && IRAccess::isStringArray(*constant)) {
-      std::vector<const Constant *> elements = IRAccess::constantOperands(*constant);
+      IRAccess::ConstantOperandList elements = IRAccess::constantOperands(*constant);
       bool cString = !elements.empty() && cast<ConstantInt>(elements.back())->isZero();
       if (cString)
         elements.pop_back();

@@ -9,6 +9,10 @@
 #include <llvm/IR/Instructions.h>
 #include <llvm/IR/Operator.h>
 
+#include <deque>
+#include <string>
+#include <string_view>
+
 using namespace llvm;
 
 namespace bitcode {
@@ -54,7 +58,11 @@ void pushCallArguments(const CallBase &call, unsigned instructionNumber,
 void writeInstructionRecord(const Instruction &inst, unsigned instructionNumber,
                             ValueEnumerator &enumerator, BitstreamWriter &stream,
                             std::vector<uint64_t> &values) {
-  enumerator.assignInstructionId(&inst);
+  // Only the attachment records ask for an instruction's number.
+  if (inst.hasMetadataOtherThanDebugLoc())
+    enumerator.assignInstructionId(&inst);
+  else
+    enumerator.skipInstructionId();
   const IRAccess &ir = enumerator.ir();
   auto value = [&](const Value *v) { values.push_back(enumerator.valueId(v)); };
   auto withType = [&](const Value *v) {
@@ -282,16 +290,27 @@ void writeFunctionBlock(const Function &function, ValueEnumerator &enumerator,
   if (const LocalNames *taken = ir.localNames(function)) {
     // The names were taken out of the IR: the side table's names come first, as for the
     // others, then the taken name, then a name the IR has been given since.
-    std::vector<std::string> names;
+    // The names are views: into the taken text, the IR's names and the side table's names
+    // kept here.
+    std::vector<std::string_view> names;
+    std::deque<std::string> sideNames;
     LocalNamesReader reader(*taken);
+    named.reserve(reader.valueCount());
+    names.reserve(reader.valueCount());
     auto visit = [&](const Value &value) {
-      std::string name;
+      std::string_view name;
       bool isTaken = reader.take(&name);
-      if (!ir.sideName(value, &name) && !isTaken)
-        name = value.getName().str();
+      std::string side;
+      if (ir.sideName(value, &side)) {
+        sideNames.push_back(std::move(side));
+        name = sideNames.back();
+      } else if (!isTaken) {
+        StringRef own = value.getName();
+        name = std::string_view(own.data(), own.size());
+      }
       if (!name.empty()) {
         named.push_back(&value);
-        names.push_back(std::move(name));
+        names.push_back(name);
       }
     };
     for (const Argument &arg : function.args())

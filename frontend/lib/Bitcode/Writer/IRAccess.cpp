@@ -26,8 +26,8 @@ IRAccess::IRAccess(const Module &module, const ModuleSideTable &side)
     kindNumbers_.push_back(metadataKindNumber(name.data(), static_cast<unsigned>(name.size())));
 }
 
-std::vector<const Value *> IRAccess::instructionOperands(const Instruction &inst) {
-  std::vector<const Value *> ops;
+IRAccess::OperandList IRAccess::instructionOperands(const Instruction &inst) {
+  OperandList ops;
   if (auto *call = dyn_cast<CallInst>(&inst)) {
     ops.push_back(call->getCalledOperand());
     for (const Use &arg : call->args())
@@ -68,8 +68,8 @@ std::vector<const Value *> IRAccess::instructionOperands(const Instruction &inst
   return ops;
 }
 
-std::vector<const Constant *> IRAccess::constantOperands(const Constant &constant) {
-  std::vector<const Constant *> ops;
+IRAccess::ConstantOperandList IRAccess::constantOperands(const Constant &constant) {
+  ConstantOperandList ops;
   if (isa<GlobalValue>(constant))
     return ops;
   if (auto *data = dyn_cast<ConstantDataSequential>(&constant)) {
@@ -177,14 +177,14 @@ void LocalNamesReader::advance() {
   next_ += number();
   uint64_t length = number();
   QK_BC_CHECK(length <= text_.size() - at_, "Local names cut short");
-  name_ = text_.substr(at_, length);
+  name_ = std::string_view(text_).substr(at_, length);
   at_ += length;
 }
 
-bool LocalNamesReader::take(std::string *name) {
+bool LocalNamesReader::take(std::string_view *name) {
   bool named = position_ == next_;
   if (named) {
-    *name = std::move(name_);
+    *name = name_;
     advance();
   }
   ++position_;
@@ -194,37 +194,50 @@ bool LocalNamesReader::take(std::string *name) {
 void takeLocalNames(Function &function, ModuleSideTable &side) {
   if (side.localNames.count(&function))
     return;
-  uint64_t count = 0, named = 0;
+  // One pass finds the named values (their entries looked up once); the packing follows.
+  struct Named {
+    Value *value;
+    uint64_t position;
+    StringRef name;
+  };
+  SmallVector<Named, 64> names;
+  uint64_t count = 0;
   size_t length = 0;
-  forEachLocalValue(function, [&](Value &value) {
-    ++count;
-    if (value.hasName()) {
-      ++named;
-      length += value.getName().size();
-    }
-  });
-  if (named == 0)
-    return;
-  LocalNames &taken = side.localNames[&function];
-  taken.reserve(10 + 4 * named + length);
-  appendNumber(taken, count);
-  uint64_t position = 0, previous = UINT64_MAX;
   forEachLocalValue(function, [&](Value &value) {
     if (value.hasName()) {
       StringRef name = value.getName();
-      appendNumber(taken, position - previous);
-      appendNumber(taken, name.size());
-      taken.append(name.data(), name.size());
-      previous = position;
-      value.setName("");
+      names.push_back({&value, count, name});
+      length += name.size();
     }
-    ++position;
+    ++count;
   });
+  if (names.empty())
+    return;
+  LocalNames &taken = side.localNames[&function];
+  taken.reserve(10 + 4 * names.size() + length);
+  appendNumber(taken, count);
+  uint64_t previous = UINT64_MAX;
+  for (const Named &entry : names) {
+    appendNumber(taken, entry.position - previous);
+    appendNumber(taken, entry.name.size());
+    taken.append(entry.name.data(), entry.name.size());
+    previous = entry.position;
+  }
   taken.shrink_to_fit();
-  // A symbol table keeps its buckets when its names go: the emptied one is made anew, so
-  // that a finished function holds no table memory for the rest of the unit.
+  // Where every named value is in the function's symbol table (as inserted values are), each
+  // lets go of its entry, which stays in the table until the table is made anew below: the
+  // table frees its entries in one sweep, with no lookup by name for each of them. A symbol
+  // table keeps its buckets when its names go: the emptied one is made anew, so that a
+  // finished function holds no table memory for the rest of the unit.
   ValueSymbolTable *table = function.getValueSymbolTable();
-  if (table != nullptr && table->empty()) {
+  bool sweep = table != nullptr && table->size() == names.size();
+  for (const Named &entry : names) {
+    if (sweep)
+      entry.value->setValueName(nullptr);
+    else
+      entry.value->setName("");
+  }
+  if (sweep || (table != nullptr && table->empty())) {
     table->~ValueSymbolTable();
     new (table) ValueSymbolTable();
   }

@@ -5,8 +5,11 @@
 
 #include "lib/Bitcode/ModuleSideTable.h"
 
+#include <llvm/ADT/SmallVector.h>
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,8 +31,10 @@ namespace bitcode {
 class LocalNamesReader {
 public:
   explicit LocalNamesReader(const LocalNames &text);
-  // The next value's taken name, if it had one.
-  bool take(std::string *name);
+  // How many values the function had when its names were taken.
+  uint64_t valueCount() const { return count_; }
+  // The next value's taken name, if it had one; the view is into the packed text.
+  bool take(std::string_view *name);
   // Whether every value was read and the function has as many values as when its names were
   // taken.
   bool complete() const { return position_ == count_ && next_ == UINT64_MAX; }
@@ -41,11 +46,15 @@ private:
   const LocalNames &text_;
   size_t at_ = 0;
   uint64_t count_ = 0, position_ = 0, next_ = UINT64_MAX;
-  std::string name_;
+  std::string_view name_;
 };
 
 class IRAccess {
 public:
+  // Held inline up to a size most instructions and constants fit.
+  using OperandList = llvm::SmallVector<const llvm::Value *, 8>;
+  using ConstantOperandList = llvm::SmallVector<const llvm::Constant *, 8>;
+
   IRAccess(const llvm::Module &module, const ModuleSideTable &side);
 
   const llvm::Module &module() const { return module_; }
@@ -55,10 +64,10 @@ public:
   // invoke's callee and its two targets before the arguments, a conditional branch lists
   // its targets before the condition, a phi alternates values and blocks, a shuffle has
   // its mask as third operand.
-  static std::vector<const llvm::Value *> instructionOperands(const llvm::Instruction &inst);
+  static OperandList instructionOperands(const llvm::Instruction &inst);
   // Operands of a constant: the elements of data arrays and vectors, the operands of
   // expressions (with a shuffle's mask) and aggregates; none for global values.
-  static std::vector<const llvm::Constant *> constantOperands(const llvm::Constant &constant);
+  static ConstantOperandList constantOperands(const llvm::Constant &constant);
   // A constant array whose element type is i8 and whose elements are all integers.
   static bool isStringArray(const llvm::Constant &constant);
 

@@ -73,14 +73,18 @@ enum VstAbbreviation : unsigned {
 
 void writeValueNamesBlock(const std::vector<const Value *> &named,
                           const ValueEnumerator &enumerator, BitstreamWriter &stream,
-                          const std::vector<std::string> *names) {
+                          const std::vector<std::string_view> *names) {
   if (named.empty())
     return;
   stream.enterBlock(VALUE_SYMTAB_BLOCK_ID, 4);
   std::vector<uint64_t> values;
+  values.reserve(32);
+  std::string own;
   for (size_t i = 0; i < named.size(); ++i) {
     const Value *value = named[i];
-    std::string name = names ? (*names)[i] : enumerator.ir().valueName(*value);
+    if (names == nullptr)
+      own = enumerator.ir().valueName(*value);
+    std::string_view name = names ? (*names)[i] : std::string_view(own);
     bool char6 = true, sevenBit = true;
     for (char c : name) {
       if (char6)
@@ -101,9 +105,7 @@ void writeValueNamesBlock(const std::vector<const Value *> &named,
       abbreviation = VST_ENTRY_7;
     }
     values.push_back(enumerator.valueId(value));
-    for (char c : name)
-      values.push_back(static_cast<unsigned char>(c));
-    stream.emitRecord(code, values, abbreviation);
+    stream.emitRecordWithText(code, values, name, abbreviation);
     values.clear();
   }
   stream.exitBlock();

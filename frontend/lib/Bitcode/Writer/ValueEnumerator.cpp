@@ -55,8 +55,9 @@ ValueEnumerator::ValueEnumerator(const IRAccess &ir) : ir_(ir) {
         addType(inst.getType());
         if (auto *call = dyn_cast<CallBase>(&inst))
           addAttributeList(ir.attributeSlots(*call));
-        for (auto &[kind, node] : ir.attachments(inst))
-          addMetadata(node);
+        if (inst.hasMetadataOtherThanDebugLoc())
+          for (auto &[kind, node] : ir.attachments(inst))
+            addMetadata(node);
         if (const DILocation *location = inst.getDebugLoc().get()) {
           QK_BC_CHECK(location->getRawScope(), "Expected valid scope");
           addMetadata(location->getRawScope());
@@ -82,13 +83,32 @@ unsigned ValueEnumerator::typeId(const Type *type) const {
   return it->second - 1;
 }
 
-unsigned ValueEnumerator::valueId(const Value *value) const {
+unsigned ValueEnumerator::moduleSlot(const Value *value) const {
   auto it = valueMap_.find(value);
-  QK_BC_CHECK(it != valueMap_.end() && it->second != 0, "Value not in slotcalculator!");
+  if (it == valueMap_.end())
+    return 0;
+  // An entry left behind by dropTrailingAggregates no longer names this value's slot.
+  unsigned slot = it->second;
+  return slot != 0 && slot <= values_.size() && values_[slot - 1].first == value ? slot : 0;
+}
+
+unsigned ValueEnumerator::valueId(const Value *value) const {
+  unsigned slot = 0;
+  if (inFunction_) {
+    auto it = localMap_.find(value);
+    if (it != localMap_.end())
+      slot = it->second;
+  }
+  if (slot == 0) {
+    auto it = valueMap_.find(value);
+    if (it != valueMap_.end())
+      slot = it->second;
+  }
+  QK_BC_CHECK(slot != 0, "Value not in slotcalculator!");
   if (!isa<BasicBlock>(value))
-    QK_BC_CHECK(it->second <= values_.size() && values_[it->second - 1].first == value,
+    QK_BC_CHECK(slot <= values_.size() && values_[slot - 1].first == value,
                 "Value not in slotcalculator!");
-  return it->second - 1;
+  return slot - 1;
 }
 
 unsigned ValueEnumerator::metadataId(const Metadata *item) const {
@@ -143,11 +163,15 @@ void ValueEnumerator::addOperandTypes(const Value *operand) {
 
 void ValueEnumerator::addValue(const Value *value) {
   QK_BC_CHECK(!value->getType()->isVoidTy(), "Can't insert void values!");
-  auto it = valueMap_.find(value);
-  // An entry left behind by dropTrailingAggregates no longer names this value's slot.
-  if (it != valueMap_.end() && it->second != 0 && it->second <= values_.size() &&
-      values_[it->second - 1].first == value) {
-    ++values_[it->second - 1].second;
+  unsigned slot = moduleSlot(value);
+  if (slot == 0 && inFunction_) {
+    auto it = localMap_.find(value);
+    if (it != localMap_.end() && it->second <= values_.size() &&
+        values_[it->second - 1].first == value)
+      slot = it->second;
+  }
+  if (slot != 0) {
+    ++values_[slot - 1].second;
     return;
   }
   addType(value->getType());
@@ -156,7 +180,7 @@ void ValueEnumerator::addValue(const Value *value) {
       for (const Constant *op : IRAccess::constantOperands(*constant))
         addValue(op);
   values_.emplace_back(value, 1);
-  valueMap_[value] = static_cast<unsigned>(values_.size());
+  (inFunction_ ? localMap_ : valueMap_)[value] = static_cast<unsigned>(values_.size());
 }
 
 void ValueEnumerator::addAttributeList(const AttributeSlots &slots) {
@@ -187,20 +211,40 @@ void ValueEnumerator::addMetadata(const Metadata *item) {
 }
 
 void ValueEnumerator::renumberValues(size_t first, size_t end) {
+  auto &map = inFunction_ ? localMap_ : valueMap_;
   for (size_t i = first; i < end; ++i)
-    valueMap_[values_[i].first] = static_cast<unsigned>(i + 1);
+    map[values_[i].first] = static_cast<unsigned>(i + 1);
 }
 
 void ValueEnumerator::sortConstants(size_t first, size_t end) {
   if (end - first < 2)
     return;
-  std::stable_sort(
-      values_.begin() + first, values_.begin() + end, [this](const auto &a, const auto &b) {
-        unsigned ta = typeMap_.at(a.first->getType()), tb = typeMap_.at(b.first->getType());
-        if (ta != tb)
-          return ta < tb;
-        return a.second > b.second;
-      });
+  // By type number, then by use count (more uses first); the type numbers are looked up once
+  // per value, not once per comparison.
+  struct Keyed {
+    unsigned type;
+    std::pair<const Value *, unsigned> entry;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(end - first);
+  const Type *lastType = nullptr;
+  unsigned lastNumber = 0;
+  for (size_t i = first; i < end; ++i) {
+    const Type *type = values_[i].first->getType();
+    if (type != lastType) {
+      auto it = typeMap_.find(type);
+      QK_BC_CHECK(it != typeMap_.end(), "Type not in ValueEnumerator!");
+      lastType = type, lastNumber = it->second;
+    }
+    keyed.push_back({lastNumber, values_[i]});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+    if (a.type != b.type)
+      return a.type < b.type;
+    return a.entry.second > b.entry.second;
+  });
+  for (size_t i = first; i < end; ++i)
+    values_[i] = keyed[i - first].entry;
   twoEndedPartition(values_.begin() + first, values_.begin() + end,
                     [](const auto &entry) { return entry.first->getType()->isIntegerTy(); });
   renumberValues(first, end);
@@ -216,10 +260,11 @@ int ValueEnumerator::dropTrailingAggregates() {
 
 void ValueEnumerator::enterFunction(const Function &function) {
   instructionCount_ = 0;
+  inFunction_ = true;
   moduleValueCount_ = static_cast<unsigned>(values_.size());
   moduleMetadataCount_ = static_cast<unsigned>(metadataList_.size());
   for (const Argument &arg : function.args())
-    addValue(&arg);
+    addLocalValue(&arg);
   firstFunctionConstant_ = static_cast<unsigned>(values_.size());
   for (const BasicBlock &block : function) {
     for (const Instruction &inst : block)
@@ -227,7 +272,7 @@ void ValueEnumerator::enterFunction(const Function &function) {
         if ((isa<Constant>(op) && !isa<GlobalValue>(op)) || isa<InlineAsm>(op))
           addValue(op);
     blocks_.push_back(&block);
-    valueMap_[&block] = static_cast<unsigned>(blocks_.size());
+    localMap_[&block] = static_cast<unsigned>(blocks_.size());
   }
   sortConstants(firstFunctionConstant_, values_.size());
   addAttributeList(ir_.attributeSlots(function));
@@ -235,16 +280,22 @@ void ValueEnumerator::enterFunction(const Function &function) {
   for (const BasicBlock &block : function)
     for (const Instruction &inst : block)
       if (!inst.getType()->isVoidTy())
-        addValue(&inst);
+        addLocalValue(&inst);
+}
+
+void ValueEnumerator::addLocalValue(const Value *value) {
+  // An argument or instruction: never a module-level value, and met once per function.
+  addType(value->getType());
+  values_.emplace_back(value, 1);
+  auto [it, added] = localMap_.try_emplace(value, static_cast<unsigned>(values_.size()));
+  QK_BC_CHECK(added, "Value numbered twice in a function");
 }
 
 void ValueEnumerator::leaveFunction() {
-  for (size_t i = moduleValueCount_; i < values_.size(); ++i)
-    valueMap_.erase(values_[i].first);
   QK_BC_CHECK(metadataList_.size() == moduleMetadataCount_,
               "function-local metadata\x82\xcd\x96\xa2\x83T\x83|\x81[\x83g");
-  for (const BasicBlock *block : blocks_)
-    valueMap_.erase(block);
+  localMap_.clear();
+  inFunction_ = false;
   values_.resize(moduleValueCount_);
   blocks_.clear();
   // Instruction numbers start again in every function.
@@ -253,8 +304,10 @@ void ValueEnumerator::leaveFunction() {
 
 void ValueEnumerator::dump(raw_ostream &out) const {
   out << "Map Name: Default\n";
-  out << "Size: " << valueMap_.size() << "\n";
-  for (auto &[value, slot] : valueMap_) {
+  out << "Size: " << valueMap_.size() + localMap_.size() << "\n";
+  std::vector<std::pair<const Value *, unsigned>> entries(valueMap_.begin(), valueMap_.end());
+  entries.insert(entries.end(), localMap_.begin(), localMap_.end());
+  for (auto &[value, slot] : entries) {
     if (value->hasName())
       out << "Value: " << value->getName();
     else

@@ -39,6 +39,9 @@ public:
   // 0 for no attributes, else the 1-based list number.
   unsigned attributeListId(const AttributeSlots &slots) const;
   void assignInstructionId(const llvm::Instruction *inst);
+  // Gives the instruction its number without recording it: for instructions that
+  // instructionId is never asked about (those without attachments).
+  void skipInstructionId() { ++instructionCount_; }
   unsigned instructionId(const llvm::Instruction *inst) const;
 
   int dropTrailingAggregates();
@@ -64,15 +67,22 @@ private:
   void addType(const llvm::Type *type);
   void addOperandTypes(const llvm::Value *operand);
   void addValue(const llvm::Value *value);
+  void addLocalValue(const llvm::Value *value);
   void addAttributeList(const AttributeSlots &slots);
   void addMetadata(const llvm::Metadata *item);
   void sortConstants(size_t first, size_t end);
   void renumberValues(size_t first, size_t end);
+  // The slot (1-based) of a module-level value when valid, else the value is not numbered.
+  unsigned moduleSlot(const llvm::Value *value) const;
 
   const IRAccess &ir_;
-  std::unordered_map<const llvm::Type *, unsigned> typeMap_;
+  llvm::DenseMap<const llvm::Type *, unsigned> typeMap_;
   TypeList types_;
+  // Module-level values; the current function's arguments, constants, blocks and
+  // instructions are in localMap_, which is emptied when the function is left.
   llvm::DenseMap<const llvm::Value *, unsigned> valueMap_;
+  llvm::DenseMap<const llvm::Value *, unsigned> localMap_;
+  bool inFunction_ = false;
   ValueList values_;
   std::vector<const llvm::Metadata *> metadataList_;
   std::unordered_map<const llvm::Metadata *, unsigned> metadataMap_;

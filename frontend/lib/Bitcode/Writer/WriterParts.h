@@ -33,7 +33,7 @@ void writeAbbreviationInfoBlock(const ValueEnumerator &enumerator, BitstreamWrit
 // names, when given, holds the name of each value of named.
 void writeValueNamesBlock(const std::vector<const llvm::Value *> &named,
                           const ValueEnumerator &enumerator, BitstreamWriter &stream,
-                          const std::vector<std::string> *names = nullptr);
+                          const std::vector<std::string_view> *names = nullptr);
 void writeTypeNamesBlock(const ValueEnumerator &enumerator, BitstreamWriter &stream);
 
 // Constants.

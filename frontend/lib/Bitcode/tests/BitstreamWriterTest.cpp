@@ -299,3 +299,80 @@ TEST(BitstreamWriter, BlocksSpanningPiecesKeepTheirWordsAndLengths) {
     EXPECT_TRUE(std::equal(out.pieceData(piece), out.pieceData(piece) + out.pieceLength(piece),
                            bytes.begin() + piece * BitcodeBytes::pieceSize));
 }
+
+// A record written with its text apart has the bits of the same record with the text's bytes
+// among its values: for the symbol tables' abbreviations (code as literal or fixed field,
+// char6, 7- and 8-bit elements), without an abbreviation, and for abbreviations whose array
+// does not take the text alone (written the general way).
+TEST(BitstreamWriter, RecordWithTextHasTheBitsOfTheRecordWithItsBytes) {
+  struct Case {
+    const char *what;
+    std::vector<AbbreviationOperand> ops; // empty: unabbreviated
+    unsigned code;
+    std::vector<uint64_t> values;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"char6 entry", {Op::literal(1), Op::vbr(8), Op::array(), Op::char6()}, 1, {300}, "tmp12"},
+      {"char6 block entry",
+       {Op::literal(2), Op::vbr(8), Op::array(), Op::char6()},
+       2,
+       {7},
+       "bb_a.Z9"},
+      {"7-bit entry",
+       {Op::literal(1), Op::vbr(8), Op::array(), Op::fixed(7)},
+       1,
+       {0},
+       "alloca point"},
+      {"8-bit entry, code as a field",
+       {Op::fixed(3), Op::vbr(8), Op::array(), Op::fixed(8)},
+       1,
+       {5},
+       "\xe6\x97\xa5"},
+      {"empty text", {Op::literal(1), Op::vbr(8), Op::array(), Op::char6()}, 1, {3}, ""},
+      {"unabbreviated", {}, 1, {9}, "x y"},
+      {"array taking a value too", {Op::literal(1), Op::array(), Op::fixed(16)}, 1, {700}, "ab"},
+      {"scalar after the code only",
+       {Op::literal(1), Op::vbr(6), Op::vbr(6), Op::array(), Op::fixed(8)},
+       1,
+       {4},
+       "cd"},
+  };
+  for (const Case &test : cases) {
+    auto write = [&](bool apart) {
+      BitcodeBytes out;
+      {
+        BitstreamWriter w(out);
+        w.enterBlock(14, 4);
+        unsigned id = 0;
+        if (!test.ops.empty()) {
+          auto a = std::make_shared<Abbreviation>();
+          for (const AbbreviationOperand &op : test.ops)
+            a->add(op);
+          id = w.defineAbbreviation(a);
+        }
+        std::vector<uint64_t> values = test.values;
+        if (apart) {
+          w.emitRecordWithText(test.code, values, test.text, id);
+        } else {
+          for (char ch : test.text)
+            values.push_back(static_cast<unsigned char>(ch));
+          w.emitRecord(test.code, values, id);
+        }
+        w.exitBlock();
+      }
+      return out.toVector();
+    };
+    EXPECT_EQ(write(true), write(false)) << test.what;
+  }
+  // A character char6 cannot hold is the internal error of the general road.
+  BitcodeBytes out;
+  BitstreamWriter w(out);
+  w.enterBlock(14, 4);
+  unsigned id =
+      w.defineAbbreviation(abbrev({Op::literal(1), Op::vbr(8), Op::array(), Op::char6()}));
+  std::vector<uint64_t> values{1};
+  EXPECT_EQ(internalError([&] { w.emitRecordWithText(1, values, "a-b", id); }),
+            "Not a value Char6 character!");
+  w.exitBlock();
+}
