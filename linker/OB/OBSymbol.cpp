@@ -2,7 +2,6 @@
 
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
-#include "CM/CMRecordPool.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
 #include "OB/OBString.h"
@@ -14,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 const char *OBSymbol::getName() const {
@@ -42,15 +42,13 @@ int OBSymbol::hashKindOf(uint8_t info) {
   return OB_HASH_ALL;
 }
 
-static_assert(sizeof(OBSymbol) <= sizeof(CMListNode) + 56,
-              "a symbol fills no more than 56 bytes beside its list node");
+static_assert(sizeof(OBSymbol) == sizeof(CMListNode) + 48,
+              "a symbol fills 48 bytes beside its list node");
 
 namespace {
-// The optimisation information of the symbols, by number less one; the numbers of
-// released ones are taken again.
+// The optimisation information of the few symbols that have it (sy_hasOptInfo set).
 // Never destroyed, so that a symbol released during static destruction is safe.
-std::vector<std::unique_ptr<OBSymbolOptInfo>> &optInfos = *new std::vector<std::unique_ptr<OBSymbolOptInfo>>;
-std::vector<uint32_t> &freeOptInfos = *new std::vector<uint32_t>;
+auto &optInfos = *new std::unordered_map<const OBSymbol *, std::unique_ptr<OBSymbolOptInfo>>;
 } // namespace
 
 OBSymbol::~OBSymbol() {
@@ -58,45 +56,137 @@ OBSymbol::~OBSymbol() {
 }
 
 OBSymbolOptInfo *OBSymbol::optInfo() const {
-  return sy_optInfo ? optInfos[sy_optInfo - 1].get() : nullptr;
+  return sy_hasOptInfo ? optInfos.find(this)->second.get() : nullptr;
 }
 
 void OBSymbol::setOptInfo(std::unique_ptr<OBSymbolOptInfo> info) {
-  if (sy_optInfo) {
-    std::unique_ptr<OBSymbolOptInfo> old = std::move(optInfos[sy_optInfo - 1]);
+  if (!sy_hasOptInfo) {
     if (info) {
-      optInfos[sy_optInfo - 1] = std::move(info);
-      return;
+      optInfos.emplace(this, std::move(info));
+      sy_hasOptInfo = 1;
     }
-    freeOptInfos.push_back(sy_optInfo);
-    sy_optInfo = 0;
-    return; // the old record goes here, after the number is free again
-  }
-  if (!info)
     return;
-  if (!freeOptInfos.empty()) {
-    sy_optInfo = freeOptInfos.back();
-    freeOptInfos.pop_back();
-    optInfos[sy_optInfo - 1] = std::move(info);
-  } else {
-    optInfos.push_back(std::move(info));
-    sy_optInfo = static_cast<uint32_t>(optInfos.size());
   }
+  auto found = optInfos.find(this);
+  if (info) {
+    std::unique_ptr<OBSymbolOptInfo> old = std::move(found->second);
+    found->second = std::move(info);
+    return; // the old record goes here, after the new one is in place
+  }
+  std::unique_ptr<OBSymbolOptInfo> old = std::move(found->second);
+  optInfos.erase(found);
+  sy_hasOptInfo = 0;
 }
+
+OBSymbolLink &OBSymbolLink::operator=(CMPosition position) {
+  sl_value = OBSymbol::numberOf(position);
+  return *this;
+}
+
+#ifdef OB_ENTRY_EACH_ALLOCATED
+namespace {
+// The records by number less one (null once released), and the numbers of the records.
+std::vector<CMPosition> &recordsByNumber = *new std::vector<CMPosition>;
+auto &recordNumbers = *new std::unordered_map<const void *, uint32_t>;
+} // namespace
+
+uint32_t OBSymbol::numberOf(CMPosition position) {
+  if (!position)
+    return 0;
+  auto found = recordNumbers.find(position);
+  if (found == recordNumbers.end())
+    CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
+  return found->second;
+}
+
+void *OBSymbol::operator new(std::size_t size) {
+  void *r = ::operator new(size);
+  recordsByNumber.push_back(static_cast<CMPosition>(r));
+  sy_records = recordsByNumber.data();
+  recordNumbers[r] = static_cast<uint32_t>(recordsByNumber.size());
+  return r;
+}
+
+void OBSymbol::operator delete(void *symbol, std::size_t) {
+  if (!symbol)
+    return;
+  auto found = recordNumbers.find(symbol);
+  if (found != recordNumbers.end()) {
+    recordsByNumber[found->second - 1] = nullptr;
+    recordNumbers.erase(found);
+  }
+  ::operator delete(symbol);
+}
+#else
+namespace {
+// The blocks of records by number, and by address (for numberOf); released records are
+// linked through their first word and taken again first. Never destroyed, as the
+// symbols.
+std::vector<char *> &symbolBlocks = *new std::vector<char *>;
+std::vector<std::pair<const char *, uint32_t>> &blocksByAddress =
+    *new std::vector<std::pair<const char *, uint32_t>>;
+uint32_t recordsGiven = 0;
+void *freeRecords = nullptr;
+constexpr std::size_t blockBytes = OBSymbol::perBlock * OBSymbol::recordBytes;
+static_assert(sizeof(OBSymbol) == OBSymbol::recordBytes, "records are numbered by their size");
+} // namespace
+
+uint32_t OBSymbol::numberOf(CMPosition position) {
+  if (!position)
+    return 0;
+  const char *p = reinterpret_cast<const char *>(position);
+  auto after = std::upper_bound(
+      blocksByAddress.begin(), blocksByAddress.end(), p,
+      [](const char *a, const std::pair<const char *, uint32_t> &b) {
+        return std::less<const char *>()(a, b.first);
+      });
+  if (after == blocksByAddress.begin())
+    CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
+  const auto &block = *(after - 1);
+  std::size_t offset = static_cast<std::size_t>(p - block.first);
+  if (offset >= blockBytes || offset % recordBytes != 0)
+    CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
+  return block.second * perBlock + static_cast<uint32_t>(offset / recordBytes) + 1;
+}
+
+void *OBSymbol::operator new(std::size_t size) {
+  if (size != sizeof(OBSymbol))
+    CM_INTERNAL_ERROR(7582, "symbol of another size", "OBSymbol::operator new()");
+  if (void *r = freeRecords) {
+    freeRecords = *static_cast<void **>(r);
+    return r;
+  }
+  if (recordsGiven == symbolBlocks.size() * perBlock) {
+    if (symbolBlocks.size() >= (UINT32_MAX >> blockShift) - 1)
+      CM_INTERNAL_ERROR(7000, "too many symbols", "OBSymbol::operator new()");
+    char *block = static_cast<char *>(::operator new(blockBytes));
+    uint32_t number = static_cast<uint32_t>(symbolBlocks.size());
+    symbolBlocks.push_back(block);
+    sy_blocks = symbolBlocks.data();
+    std::pair<const char *, uint32_t> entry(block, number);
+    blocksByAddress.insert(
+        std::upper_bound(blocksByAddress.begin(), blocksByAddress.end(), entry,
+                         [](const std::pair<const char *, uint32_t> &a,
+                            const std::pair<const char *, uint32_t> &b) {
+                           return std::less<const char *>()(a.first, b.first);
+                         }),
+        entry);
+  }
+  ++recordsGiven;
+  return positionOf(recordsGiven);
+}
+
+void OBSymbol::operator delete(void *symbol, std::size_t) {
+  if (!symbol)
+    return;
+  *static_cast<void **>(symbol) = freeRecords;
+  freeRecords = symbol;
+}
+#endif
+
 #ifndef OB_ENTRY_EACH_ALLOCATED
 static_assert(sizeof(OBSymbolHash::Entry) <= 24, "a hash entry fills no more than 24 bytes");
 #endif
-
-void *OBSymbol::operator new(std::size_t size) {
-  return size == sizeof(OBSymbol) ? CMRecordPool::ofSize(size).allocate() : ::operator new(size);
-}
-
-void OBSymbol::operator delete(void *symbol, std::size_t size) {
-  if (size == sizeof(OBSymbol))
-    CMRecordPool::ofSize(size).release(symbol);
-  else
-    ::operator delete(symbol);
-}
 
 uint8_t OBSymbol::getManglingKind() const {
   OBModule *m = OBModuleList::at(sy_module);

@@ -47,6 +47,26 @@ struct OBSymbolOptInfo {
   uint32_t deletedSize = 0; // the size a symbol had when the optimiser deleted it
 };
 
+class OBSymbol;
+
+// A symbol's position (its node in the symbol list) kept in 4 bytes: the number of the
+// symbol's record among the records operator new gives out. Null is 0.
+class OBSymbolLink {
+public:
+  OBSymbolLink() = default;
+  OBSymbolLink(std::nullptr_t) {}
+  OBSymbolLink &operator=(CMPosition position);
+  OBSymbolLink &operator=(std::nullptr_t) {
+    sl_value = {};
+    return *this;
+  }
+  inline operator CMPosition() const;
+  CMPosition operator->() const { return *this; }
+
+private:
+  uint32_t sl_value = 0;
+};
+
 class OBSymbol {
 public:
   uint8_t getBinding() const { return sy_info >> 4; }
@@ -74,12 +94,33 @@ public:
   class OBSectionSub *getPlacedPiece() const;
   uint8_t getManglingKind() const;
 
-  // A link holds hundreds of thousands of symbols: they come from a record pool, and the
-  // fields are ordered so that the record fills 80 bytes: the symbol's own node in the
-  // symbol list (so that a position and its symbol share memory), then 56 bytes.
+  // A link holds hundreds of thousands of symbols: they come from numbered blocks of
+  // records (see OBSymbolLink), and the fields are ordered so that the record fills 72
+  // bytes: the symbol's own node in the symbol list (so that a position and its symbol
+  // share memory), then 48 bytes. A symbol that a chain names is made by new.
   static void *operator new(std::size_t size);
   static void operator delete(void *symbol, std::size_t size);
-  OBSymbol() : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0) {}
+  // The number of the record at the position (0 for null; internal error for a position
+  // that is no record of operator new), and the position of a number.
+  static uint32_t numberOf(CMPosition position);
+#ifdef OB_ENTRY_EACH_ALLOCATED
+  // Each record is an allocation of its own; numbers are not given again.
+  static CMPosition positionOf(uint32_t number) {
+    return number ? sy_records[number - 1] : nullptr;
+  }
+#else
+  static CMPosition positionOf(uint32_t number) {
+    if (!number)
+      return nullptr;
+    --number;
+    return reinterpret_cast<CMPosition>(sy_blocks[number >> blockShift] +
+                                        (number & (perBlock - 1)) * recordBytes);
+  }
+  static constexpr unsigned blockShift = 12;
+  static constexpr uint32_t perBlock = 1u << blockShift; // records of a block
+  static constexpr std::size_t recordBytes = 72;
+#endif
+  OBSymbol() : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0), sy_hasOptInfo(0) {}
   OBSymbol(const OBSymbol &) = delete;
   OBSymbol &operator=(const OBSymbol &) = delete;
   ~OBSymbol();
@@ -95,6 +136,7 @@ public:
   uint8_t sy_linkStatus : 1; // linked to its definition through sy_chain
   uint8_t sy_groupSignature : 1; // the symbol names a section group
   uint8_t sy_comdatDropped : 1;
+  uint8_t sy_hasOptInfo : 1; // optimisation information is attached (see optInfo)
   uint8_t sy_other = 0;
   uint32_t sy_valueLow = 0;
   uint32_t sy_valueHigh = 0;
@@ -103,7 +145,7 @@ public:
   uint8_t sy_sectionKind = 0; // 0 program piece, 1 debug piece, other: other sections
   CMPosition sy_module = nullptr;
   CMPosition sy_piece = nullptr; // position in the piece list of sy_sectionKind
-  CMPosition sy_chain = nullptr;
+  OBSymbolLink sy_chain = nullptr;
   // Fields of the optimiser and the output writers, cleared on creation.
   // The optimiser's tables live inside its phase and the output names are made after it,
   // so the two share one word.
@@ -113,8 +155,16 @@ public:
   };
 
 private:
-  uint32_t sy_optInfo = 0; // number of its optimisation information (0: none)
+#ifdef OB_ENTRY_EACH_ALLOCATED
+  static inline CMPosition *sy_records = nullptr;
+#else
+  static inline char **sy_blocks = nullptr;
+#endif
 };
+
+inline OBSymbolLink::operator CMPosition() const {
+  return OBSymbol::positionOf(sl_value);
+}
 
 class OBSymbolHash {
 public:
