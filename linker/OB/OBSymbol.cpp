@@ -135,6 +135,17 @@ uint32_t OBSymbol::numberOf(CMPosition position) {
   if (!position)
     return 0;
   const char *p = reinterpret_cast<const char *>(position);
+  if (symbolBlocks.empty())
+    CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
+  // Most positions asked for lie in the newest block: the symbols just made.
+  const char *newest = symbolBlocks.back();
+  if (!std::less<const char *>()(p, newest) && std::less<const char *>()(p, newest + blockBytes)) {
+    std::size_t offset = static_cast<std::size_t>(p - newest);
+    if (offset % recordBytes != 0)
+      CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
+    return static_cast<uint32_t>(symbolBlocks.size() - 1) * perBlock +
+           static_cast<uint32_t>(offset / recordBytes) + 1;
+  }
   auto after = std::upper_bound(
       blocksByAddress.begin(), blocksByAddress.end(), p,
       [](const char *a, const std::pair<const char *, uint32_t> &b) {
@@ -185,7 +196,7 @@ void OBSymbol::operator delete(void *symbol, std::size_t) {
 #endif
 
 #ifndef OB_ENTRY_EACH_ALLOCATED
-static_assert(sizeof(OBSymbolHash::Entry) <= 24, "a hash entry fills no more than 24 bytes");
+static_assert(sizeof(OBSymbolHash::Entry) == 20, "a hash entry fills 20 bytes");
 #endif
 
 uint8_t OBSymbol::getManglingKind() const {
@@ -208,7 +219,8 @@ OBSymbolHash::Entry *OBSymbolHash::newEntry(uint32_t stringIndex, CMPosition pos
   entryBlocks.push_back(e);
   hs_entryBlocks = entryBlocks.data();
   uint32_t number = ++entryCount;
-  new (e) Entry{position, stringIndex, nullptr, nullptr, nullptr, number};
+  new (e) Entry{nullptr, stringIndex, nullptr, nullptr, nullptr, number};
+  e->position = position;
 #else
   uint32_t number;
   if (freeEntries) {
@@ -231,7 +243,8 @@ OBSymbolHash::Entry *OBSymbolHash::newEntry(uint32_t stringIndex, CMPosition pos
     number = ++entryCount;
     e = entryAt(number);
   }
-  new (e) Entry{position, stringIndex, nullptr, nullptr, nullptr};
+  new (e) Entry{nullptr, stringIndex, nullptr, nullptr, nullptr};
+  e->position = position;
 #endif
   return e;
 }

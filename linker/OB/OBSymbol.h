@@ -177,9 +177,10 @@ public:
   // - other entries: prev is the entry before; the last one's groupLink is the bucket's
   //   previous group.
   //
-  // The links are entry numbers of 4 bytes (see Link), so that an entry takes 24 bytes: an
-  // entry's number comes from its address (the block's number in its first slot), and the
-  // name's hash is kept in the group index's slot.
+  // The links are entry numbers of 4 bytes (see Link) and the symbol a record number (see
+  // OBSymbolLink), so that an entry takes 20 bytes: an entry's number comes from its
+  // address (the block's number in its first slot), and the name's hash is kept in the
+  // group index's slot.
   struct Entry;
   class Link {
   public:
@@ -198,7 +199,7 @@ public:
     uint32_t lk_number = 0;
   };
   struct Entry {
-    CMPosition position;
+    OBSymbolLink position;
     uint32_t stringIndex;
     Link nextSame;
     Link groupLink;
@@ -216,7 +217,7 @@ public:
   static constexpr unsigned entryShift = 13;
   static constexpr uint32_t perBlock = 1u << entryShift; // 8192 entries, 192 KiB
   static constexpr size_t blockBytes = size_t(1) << 18;
-  static_assert((perBlock + 1) * 24 <= blockBytes, "a block of entries fits its alignment");
+  static_assert((perBlock + 1) * 20 <= blockBytes, "a block of entries fits its alignment");
   static Entry *entryAt(uint32_t number) {
     if (!number)
       return nullptr;
