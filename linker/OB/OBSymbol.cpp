@@ -8,6 +8,7 @@
 #include "OB/OBSymbolList.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +43,7 @@ int OBSymbol::hashKindOf(uint8_t info) {
   return OB_HASH_ALL;
 }
 
+static_assert(offsetof(OBSymbol, sy_listNode) == 0, "a symbol's record starts with its node");
 static_assert(sizeof(OBSymbol) == sizeof(CMListNode) + 48,
               "a symbol fills 48 bytes beside its list node");
 
@@ -131,33 +133,42 @@ constexpr std::size_t blockBytes = OBSymbol::perBlock * OBSymbol::recordBytes;
 static_assert(sizeof(OBSymbol) == OBSymbol::recordBytes, "records are numbered by their size");
 } // namespace
 
+namespace {
+// The number of the record at p in the block of that number, 0 when p is outside it.
+uint32_t numberInBlock(const char *p, uint32_t block) {
+  const char *base = symbolBlocks[block];
+  if (std::less<const char *>()(p, base) || !std::less<const char *>()(p, base + blockBytes))
+    return 0;
+  std::size_t offset = static_cast<std::size_t>(p - base);
+  if (offset % OBSymbol::recordBytes != 0)
+    CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
+  return block * OBSymbol::perBlock + static_cast<uint32_t>(offset / OBSymbol::recordBytes) + 1;
+}
+uint32_t lastBlockFound = 0;
+} // namespace
+
 uint32_t OBSymbol::numberOf(CMPosition position) {
   if (!position)
     return 0;
   const char *p = reinterpret_cast<const char *>(position);
   if (symbolBlocks.empty())
     CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
-  // Most positions asked for lie in the newest block: the symbols just made.
-  const char *newest = symbolBlocks.back();
-  if (!std::less<const char *>()(p, newest) && std::less<const char *>()(p, newest + blockBytes)) {
-    std::size_t offset = static_cast<std::size_t>(p - newest);
-    if (offset % recordBytes != 0)
-      CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
-    return static_cast<uint32_t>(symbolBlocks.size() - 1) * perBlock +
-           static_cast<uint32_t>(offset / recordBytes) + 1;
-  }
+  // Most positions asked for lie in the newest block (the symbols just made) or in the
+  // block of the last one asked for (a walk over the list).
+  if (uint32_t n = numberInBlock(p, static_cast<uint32_t>(symbolBlocks.size() - 1)))
+    return n;
+  if (uint32_t n = numberInBlock(p, lastBlockFound))
+    return n;
   auto after = std::upper_bound(
       blocksByAddress.begin(), blocksByAddress.end(), p,
       [](const char *a, const std::pair<const char *, uint32_t> &b) {
         return std::less<const char *>()(a, b.first);
       });
-  if (after == blocksByAddress.begin())
+  uint32_t n = after == blocksByAddress.begin() ? 0 : numberInBlock(p, (after - 1)->second);
+  if (!n)
     CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
-  const auto &block = *(after - 1);
-  std::size_t offset = static_cast<std::size_t>(p - block.first);
-  if (offset >= blockBytes || offset % recordBytes != 0)
-    CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
-  return block.second * perBlock + static_cast<uint32_t>(offset / recordBytes) + 1;
+  lastBlockFound = (after - 1)->second;
+  return n;
 }
 
 void *OBSymbol::operator new(std::size_t size) {

@@ -103,6 +103,8 @@ public:
   // The number of the record at the position (0 for null; internal error for a position
   // that is no record of operator new), and the position of a number.
   static uint32_t numberOf(CMPosition position);
+  // The symbol whose own node is at the position (the node starts the record).
+  static OBSymbol *ofNode(CMPosition position) { return reinterpret_cast<OBSymbol *>(position); }
 #ifdef OB_ENTRY_EACH_ALLOCATED
   // Each record is an allocation of its own; numbers are not given again.
   static CMPosition positionOf(uint32_t number) {
