@@ -6,6 +6,7 @@
 
 #include "CM/CMList.h"
 #include "CM/CMPtrList.h"
+#include "OB/OBSymbol.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,7 @@ class OBSectionSubList;
 class OBVodSolve;
 
 struct OBRelocationItem {
-  CMPosition symbol = nullptr; // the module's symbol of the ELF entry
+  OBSymbolLink symbol = nullptr; // the module's symbol of the ELF entry
   uint8_t type = 0;            // low byte of r_info
   uint8_t continued = 0;       // the next item of the array belongs to the same chain
   int32_t addend = 0;

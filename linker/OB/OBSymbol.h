@@ -55,6 +55,7 @@ class OBSymbolLink {
 public:
   OBSymbolLink() = default;
   OBSymbolLink(std::nullptr_t) {}
+  OBSymbolLink(CMPosition position) { *this = position; }
   OBSymbolLink &operator=(CMPosition position);
   OBSymbolLink &operator=(std::nullptr_t) {
     sl_value = {};
