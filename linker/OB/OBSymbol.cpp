@@ -44,8 +44,27 @@ int OBSymbol::hashKindOf(uint8_t info) {
 }
 
 static_assert(offsetof(OBSymbol, sy_listNode) == 0, "a symbol's record starts with its node");
-static_assert(sizeof(OBSymbol) == sizeof(CMListNode) + 48,
-              "a symbol fills 48 bytes beside its list node");
+static_assert(sizeof(OBSymbol) == sizeof(CMListNode) + 40,
+              "a symbol fills 40 bytes beside its list node");
+
+namespace {
+// The positions by number less one, and the number of each (never destroyed, as the
+// symbols).
+std::vector<CMPosition> &positionsByNumber = *new std::vector<CMPosition>;
+auto &positionNumbers = *new std::unordered_map<CMPosition, uint32_t>;
+} // namespace
+
+uint32_t OBPositionLink::numberGiven(CMPosition position) {
+  auto found = positionNumbers.emplace(position, 0);
+  if (found.second) {
+    if (positionsByNumber.size() >= UINT32_MAX - 1)
+      CM_INTERNAL_ERROR(7000, "too many positions", "OBPositionLink::numberGiven()");
+    positionsByNumber.push_back(position);
+    pl_positions = positionsByNumber.data();
+    found.first->second = static_cast<uint32_t>(positionsByNumber.size());
+  }
+  return found.first->second;
+}
 
 namespace {
 // The optimisation information of the few symbols that have it (sy_hasOptInfo set).

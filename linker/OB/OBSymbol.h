@@ -68,6 +68,45 @@ private:
   uint32_t sl_value = 0;
 };
 
+// Any list position kept in 4 bytes: the number the position's node got when a position
+// link first held it. The numbers name node addresses for the whole run, so a node taken
+// again keeps its number. Null is 0.
+class OBPositionLink {
+public:
+  OBPositionLink() = default;
+  OBPositionLink(std::nullptr_t) {}
+  OBPositionLink(CMPosition position) : pl_value(numberOf(position)) {}
+  OBPositionLink &operator=(CMPosition position) {
+    pl_value = numberOf(position);
+    return *this;
+  }
+  OBPositionLink &operator=(std::nullptr_t) {
+    pl_value = 0;
+    return *this;
+  }
+  operator CMPosition() const { return pl_value ? pl_positions[pl_value - 1] : nullptr; }
+  CMPosition operator->() const { return *this; }
+
+private:
+  static uint32_t numberOf(CMPosition position) {
+    if (!position)
+      return 0;
+    Recent &r = pl_recent[(reinterpret_cast<uintptr_t>(position) >> 4) & (recentCount - 1)];
+    if (r.position != position)
+      r = {position, numberGiven(position)};
+    return r.number;
+  }
+  static uint32_t numberGiven(CMPosition position); // its number, given when it has none
+  struct Recent {
+    CMPosition position;
+    uint32_t number;
+  };
+  static constexpr size_t recentCount = 16;
+  static inline Recent pl_recent[recentCount] = {};
+  static inline CMPosition *pl_positions = nullptr;
+  uint32_t pl_value = 0;
+};
+
 class OBSymbol {
 public:
   uint8_t getBinding() const { return sy_info >> 4; }
@@ -96,9 +135,10 @@ public:
   uint8_t getManglingKind() const;
 
   // A link holds hundreds of thousands of symbols: they come from numbered blocks of
-  // records (see OBSymbolLink), and the fields are ordered so that the record fills 72
-  // bytes: the symbol's own node in the symbol list (so that a position and its symbol
-  // share memory), then 48 bytes. A symbol that a chain names is made by new.
+  // records (see OBSymbolLink), its module and piece are position links, and the fields
+  // are ordered so that the record fills 64 bytes: the symbol's own node in the symbol list
+  // (so that a position and its symbol share memory), then 40 bytes. A symbol that a chain
+  // names is made by new.
   static void *operator new(std::size_t size);
   static void operator delete(void *symbol, std::size_t size);
   // The number of the record at the position (0 for null; internal error for a position
@@ -121,7 +161,7 @@ public:
   }
   static constexpr unsigned blockShift = 12;
   static constexpr uint32_t perBlock = 1u << blockShift; // records of a block
-  static constexpr std::size_t recordBytes = 72;
+  static constexpr std::size_t recordBytes = 64;
 #endif
   OBSymbol() : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0), sy_hasOptInfo(0) {}
   OBSymbol(const OBSymbol &) = delete;
@@ -146,8 +186,8 @@ public:
   uint32_t sy_size = 0;
   uint16_t sy_shndx = 0;
   uint8_t sy_sectionKind = 0; // 0 program piece, 1 debug piece, other: other sections
-  CMPosition sy_module = nullptr;
-  CMPosition sy_piece = nullptr; // position in the piece list of sy_sectionKind
+  OBPositionLink sy_module = nullptr;
+  OBPositionLink sy_piece = nullptr; // position in the piece list of sy_sectionKind
   OBSymbolLink sy_chain = nullptr;
   // Fields of the optimiser and the output writers, cleared on creation.
   // The optimiser's tables live inside its phase and the output names are made after it,

@@ -322,6 +322,30 @@ TEST_F(Symbols, ChainsNameTheirDefinitionsAcrossRecordBlocksAndReusedRecords) {
   EXPECT_INTERNAL_ERROR(OBSymbolList::at(again)->sy_chain = &notASymbol, "7581");
 }
 
+TEST_F(Symbols, PositionLinksGiveBackTheirPositions) {
+  // Many positions stored in turn (more than the recent ones kept, several sharing a
+  // recent slot), read back in another order; the same position stored again gets the
+  // same number.
+  std::vector<CMListNode> nodes(300);
+  std::vector<OBPositionLink> links(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i)
+    links[i] = &nodes[(i * 7) % nodes.size()];
+  for (size_t i = nodes.size(); i-- > 0;)
+    EXPECT_EQ(static_cast<CMPosition>(links[i]), &nodes[(i * 7) % nodes.size()]);
+  OBPositionLink again = &nodes[5];
+  EXPECT_EQ(std::memcmp(&again, &links[(5 * 43) % 300], sizeof again), 0); // 43 * 7 = 1 mod 300
+  OBPositionLink none;
+  EXPECT_EQ(static_cast<CMPosition>(none), nullptr);
+  links[0] = nullptr;
+  EXPECT_EQ(static_cast<CMPosition>(links[0]), nullptr);
+  // A symbol's module and piece are such links.
+  CMPosition s = add(OB_HASH_GLOBAL, "m", 0x11);
+  OBSymbolList::at(s)->sy_module = &nodes[1];
+  OBSymbolList::at(s)->sy_piece = &nodes[2];
+  EXPECT_EQ(static_cast<CMPosition>(OBSymbolList::at(s)->sy_module), &nodes[1]);
+  EXPECT_EQ(OBSymbolList::at(s)->sy_piece->next, nodes[2].next);
+}
+
 TEST_F(Symbols, OptimisationInformationStaysWithItsSymbol) {
   CMPosition a = add(OB_HASH_GLOBAL, "a", 0x11), b = add(OB_HASH_GLOBAL, "b", 0x11);
   OBSymbol *sa = OBSymbolList::at(a), *sb = OBSymbolList::at(b);
