@@ -30,11 +30,11 @@ struct OBRelocationItem {
 };
 
 struct OBRelocation {
-  CMPosition piece = nullptr;  // in the list's piece list
-  CMPosition module = nullptr; // the module whose symbols the items name
+  OBPositionLink piece = nullptr;  // in the list's piece list
+  OBPositionLink module = nullptr; // the module whose symbols the items name
   OBRelocationItem *items = nullptr;
   uint8_t status = 0;
-  // The optimiser's word (full form only). A header takes 32 bytes.
+  // The optimiser's word (full form only). A header takes 24 bytes.
   uint32_t optimiserReference = 0xFFFFFFFF;
 
   // The chain's place: the offset of its first item.
