@@ -1122,11 +1122,11 @@ void IOLoadObject::retireGroupSymbols(CMPosition piece, const Group &group, uint
         sym->sy_shndx = SHN_UNDEF;
       }
       sym->sy_piece = nullptr;
-      mod->md_comdatMaps[2][sym->getName() ? sym->getName() : ""] = 1;
+      mod->groups().comdatMaps[2][sym->getName() ? sym->getName() : ""] = 1;
     } else if (!sym->sy_piece && sym->sy_shndx == SHN_UNDEF && i != 0 && fromInside &&
                !fromOutside) {
       sym->sy_status |= OB_SYM_DELETE;
-      mod->md_comdatMaps[2][sym->getName() ? sym->getName() : ""] = 1;
+      mod->groups().comdatMaps[2][sym->getName() ? sym->getName() : ""] = 1;
     }
   }
 }
@@ -1161,14 +1161,14 @@ int IOLoadObject::excludeComdatSection() {
       model().symbols.markGroupSignature(sig);
     if (!m_comdatSignatures.count(signature)) {
       if (info.piece) {
-        ++mod->md_comdatMaps[0][signature];
-        mod->md_pieceGroups[OBSectionSubList::at(info.piece)] = signature;
+        ++mod->groups().comdatMaps[0][signature];
+        mod->groups().pieceGroups[OBSectionSubList::at(info.piece)] = signature;
       }
       continue;
     }
     if (!info.piece)
       continue;
-    ++mod->md_comdatMaps[1][signature];
+    ++mod->groups().comdatMaps[1][signature];
     retireGroupSymbols(info.piece, g, member->second);
     bool debug = info.state == 1;
     OBSectionSubList &pieces = debug ? m.debugPieces : m.pieces;
@@ -1211,7 +1211,7 @@ int IOLoadObject::excludeComdatSection() {
       sym->sy_status |= OB_SYM_DELETE;
       sym->sy_piece = nullptr;
       sym->sy_shndx = SHN_UNDEF;
-      mod->md_comdatMaps[2][sym->getName() ? sym->getName() : ""] = 1;
+      mod->groups().comdatMaps[2][sym->getName() ? sym->getName() : ""] = 1;
     }
   }
   return 1;

@@ -427,8 +427,9 @@ int IOOutVodFile::buildModule(IOVodModuleImage &image, IOVodNameTable &strtab,
     const OBSectionSub *piece = r.kind == Record::PIECE ? r.piece
                                 : r.kind == Record::RELA  ? records[r.info].piece
                                                           : nullptr;
-    auto g = piece ? module->md_pieceGroups.find(piece) : module->md_pieceGroups.end();
-    if (g != module->md_pieceGroups.end())
+    const auto &pieceGroups = module->groupsView().pieceGroups;
+    auto g = piece ? pieceGroups.find(piece) : pieceGroups.end();
+    if (g != pieceGroups.end())
       groupMembers[g->second].push_back(static_cast<uint32_t>(i));
   }
   for (const auto &g : groupMembers) {

@@ -282,7 +282,7 @@ void OBCfi::addFunctionList(CMPosition position, bool listed) {
   OBSymbol *defining = symbols.getEDSymbol(symbol);
   if (!defining || defining->sy_shndx == SHN_UNDEF)
     return;
-  CMPosition definingPos = defining == symbol ? position : symbol->sy_chain;
+  CMPosition definingPos = defining == symbol ? position : static_cast<CMPosition>(symbol->sy_chain);
   if (!definingPos || contains(cf_optionSymbols, definingPos) || ignored(defining->sy_module))
     return;
   uint8_t type = defining->getType();

@@ -77,8 +77,9 @@ void OBModule::release() {
   md_containerName.empty();
   md_word1 = md_word2 = 0;
   md_linkInfo = 255;
-  for (auto &m : md_comdatMaps)
-    m.clear();
+  if (md_groups)
+    for (auto &m : md_groups->comdatMaps)
+      m.clear();
 }
 
 static const char *fileTypeName(uint8_t t) {

@@ -75,15 +75,31 @@ public:
   uint8_t md_linkInfo = 255;
   uint8_t md_manglingKind = 0;
   int32_t md_versionNode = -1; // its ".version" contents in the link's keeper, -1: none
-  std::map<std::string, uint32_t> md_comdatMaps[3];
+  // The module's COMDAT groups, in a record made by the first write (most modules have
+  // none): the signatures of the groups kept (0) and dropped (1) with their counts, the
+  // names of the symbols lost with dropped groups (2), and the group of each kept piece
+  // that was a group member, by signature name.
+  struct Groups {
+    std::map<std::string, uint32_t> comdatMaps[3];
+    std::map<const OBSectionSub *, std::string> pieceGroups;
+  };
+  Groups &groups() {
+    if (!md_groups)
+      md_groups = std::make_unique<Groups>();
+    return *md_groups;
+  }
+  // The record to read: an empty one where none was made.
+  const Groups &groupsView() const {
+    static const Groups none;
+    return md_groups ? *md_groups : none;
+  }
+  std::unique_ptr<Groups> md_groups;
   // The module's "$iop" contents as read, written again by the relocatable outputs.
   std::vector<uint8_t> md_iopImage;
   int md_iopByteOrder = 1; // of the image's unit entries: 1 little-, 2 big-endian
   // Its unit entries, split at load for the optimiser.
   std::vector<OTUnit> md_iopUnits;
   bool md_hasIop = false;
-  // The COMDAT group of each kept piece that was a group member, by signature name.
-  std::map<const OBSectionSub *, std::string> md_pieceGroups;
 };
 
 class OBModuleList : public CMList<OBModule> {

@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <new>
 
+static_assert(sizeof(OBRelocation) == 24, "a relocation header takes 24 bytes");
+static_assert(sizeof(OBRelocationItem) == 20, "a relocation item takes 20 bytes");
+
 // ---- headers ----
 
 uint32_t OBRelocation::chainLength() const {

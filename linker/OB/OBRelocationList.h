@@ -6,6 +6,7 @@
 
 #include "CM/CMList.h"
 #include "CM/CMPtrList.h"
+#include "OB/OBSymbol.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,7 @@ class OBSectionSubList;
 class OBVodSolve;
 
 struct OBRelocationItem {
-  CMPosition symbol = nullptr; // the module's symbol of the ELF entry
+  OBSymbolLink symbol = nullptr; // the module's symbol of the ELF entry
   uint8_t type = 0;            // low byte of r_info
   uint8_t continued = 0;       // the next item of the array belongs to the same chain
   int32_t addend = 0;
@@ -29,11 +30,11 @@ struct OBRelocationItem {
 };
 
 struct OBRelocation {
-  CMPosition piece = nullptr;  // in the list's piece list
-  CMPosition module = nullptr; // the module whose symbols the items name
+  OBPositionLink piece = nullptr;  // in the list's piece list
+  OBPositionLink module = nullptr; // the module whose symbols the items name
   OBRelocationItem *items = nullptr;
   uint8_t status = 0;
-  // The optimiser's word (full form only). A header takes 32 bytes.
+  // The optimiser's word (full form only). A header takes 24 bytes.
   uint32_t optimiserReference = 0xFFFFFFFF;
 
   // The chain's place: the offset of its first item.

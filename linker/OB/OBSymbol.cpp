@@ -2,18 +2,19 @@
 
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
-#include "CM/CMRecordPool.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
 #include "OB/OBString.h"
 #include "OB/OBSymbolList.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 const char *OBSymbol::getName() const {
@@ -42,15 +43,33 @@ int OBSymbol::hashKindOf(uint8_t info) {
   return OB_HASH_ALL;
 }
 
-static_assert(sizeof(OBSymbol) <= sizeof(CMListNode) + 56,
-              "a symbol fills no more than 56 bytes beside its list node");
+static_assert(offsetof(OBSymbol, sy_listNode) == 0, "a symbol's record starts with its node");
+static_assert(sizeof(OBSymbol) == sizeof(CMListNode) + 40,
+              "a symbol fills 40 bytes beside its list node");
 
 namespace {
-// The optimisation information of the symbols, by number less one; the numbers of
-// released ones are taken again.
+// The positions by number less one, and the number of each (never destroyed, as the
+// symbols).
+std::vector<CMPosition> &positionsByNumber = *new std::vector<CMPosition>;
+auto &positionNumbers = *new std::unordered_map<CMPosition, uint32_t>;
+} // namespace
+
+uint32_t OBPositionLink::numberGiven(CMPosition position) {
+  auto found = positionNumbers.emplace(position, 0);
+  if (found.second) {
+    if (positionsByNumber.size() >= UINT32_MAX - 1)
+      CM_INTERNAL_ERROR(7000, "too many positions", "OBPositionLink::numberGiven()");
+    positionsByNumber.push_back(position);
+    pl_positions = positionsByNumber.data();
+    found.first->second = static_cast<uint32_t>(positionsByNumber.size());
+  }
+  return found.first->second;
+}
+
+namespace {
+// The optimisation information of the few symbols that have it (sy_hasOptInfo set).
 // Never destroyed, so that a symbol released during static destruction is safe.
-std::vector<std::unique_ptr<OBSymbolOptInfo>> &optInfos = *new std::vector<std::unique_ptr<OBSymbolOptInfo>>;
-std::vector<uint32_t> &freeOptInfos = *new std::vector<uint32_t>;
+auto &optInfos = *new std::unordered_map<const OBSymbol *, std::unique_ptr<OBSymbolOptInfo>>;
 } // namespace
 
 OBSymbol::~OBSymbol() {
@@ -58,45 +77,157 @@ OBSymbol::~OBSymbol() {
 }
 
 OBSymbolOptInfo *OBSymbol::optInfo() const {
-  return sy_optInfo ? optInfos[sy_optInfo - 1].get() : nullptr;
+  return sy_hasOptInfo ? optInfos.find(this)->second.get() : nullptr;
 }
 
 void OBSymbol::setOptInfo(std::unique_ptr<OBSymbolOptInfo> info) {
-  if (sy_optInfo) {
-    std::unique_ptr<OBSymbolOptInfo> old = std::move(optInfos[sy_optInfo - 1]);
+  if (!sy_hasOptInfo) {
     if (info) {
-      optInfos[sy_optInfo - 1] = std::move(info);
-      return;
+      optInfos.emplace(this, std::move(info));
+      sy_hasOptInfo = 1;
     }
-    freeOptInfos.push_back(sy_optInfo);
-    sy_optInfo = 0;
-    return; // the old record goes here, after the number is free again
-  }
-  if (!info)
     return;
-  if (!freeOptInfos.empty()) {
-    sy_optInfo = freeOptInfos.back();
-    freeOptInfos.pop_back();
-    optInfos[sy_optInfo - 1] = std::move(info);
-  } else {
-    optInfos.push_back(std::move(info));
-    sy_optInfo = static_cast<uint32_t>(optInfos.size());
   }
+  auto found = optInfos.find(this);
+  if (info) {
+    std::unique_ptr<OBSymbolOptInfo> old = std::move(found->second);
+    found->second = std::move(info);
+    return; // the old record goes here, after the new one is in place
+  }
+  std::unique_ptr<OBSymbolOptInfo> old = std::move(found->second);
+  optInfos.erase(found);
+  sy_hasOptInfo = 0;
 }
-#ifndef OB_ENTRY_EACH_ALLOCATED
-static_assert(sizeof(OBSymbolHash::Entry) <= 24, "a hash entry fills no more than 24 bytes");
-#endif
+
+OBSymbolLink &OBSymbolLink::operator=(CMPosition position) {
+  sl_value = OBSymbol::numberOf(position);
+  return *this;
+}
+
+#ifdef OB_ENTRY_EACH_ALLOCATED
+namespace {
+// The records by number less one (null once released), and the numbers of the records.
+std::vector<CMPosition> &recordsByNumber = *new std::vector<CMPosition>;
+auto &recordNumbers = *new std::unordered_map<const void *, uint32_t>;
+} // namespace
+
+uint32_t OBSymbol::numberOf(CMPosition position) {
+  if (!position)
+    return 0;
+  auto found = recordNumbers.find(position);
+  if (found == recordNumbers.end())
+    CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
+  return found->second;
+}
 
 void *OBSymbol::operator new(std::size_t size) {
-  return size == sizeof(OBSymbol) ? CMRecordPool::ofSize(size).allocate() : ::operator new(size);
+  void *r = ::operator new(size);
+  recordsByNumber.push_back(static_cast<CMPosition>(r));
+  sy_records = recordsByNumber.data();
+  recordNumbers[r] = static_cast<uint32_t>(recordsByNumber.size());
+  return r;
 }
 
-void OBSymbol::operator delete(void *symbol, std::size_t size) {
-  if (size == sizeof(OBSymbol))
-    CMRecordPool::ofSize(size).release(symbol);
-  else
-    ::operator delete(symbol);
+void OBSymbol::operator delete(void *symbol, std::size_t) {
+  if (!symbol)
+    return;
+  auto found = recordNumbers.find(symbol);
+  if (found != recordNumbers.end()) {
+    recordsByNumber[found->second - 1] = nullptr;
+    recordNumbers.erase(found);
+  }
+  ::operator delete(symbol);
 }
+#else
+namespace {
+// The blocks of records by number, and by address (for numberOf); released records are
+// linked through their first word and taken again first. Never destroyed, as the
+// symbols.
+std::vector<char *> &symbolBlocks = *new std::vector<char *>;
+std::vector<std::pair<const char *, uint32_t>> &blocksByAddress =
+    *new std::vector<std::pair<const char *, uint32_t>>;
+uint32_t recordsGiven = 0;
+void *freeRecords = nullptr;
+constexpr std::size_t blockBytes = OBSymbol::perBlock * OBSymbol::recordBytes;
+static_assert(sizeof(OBSymbol) == OBSymbol::recordBytes, "records are numbered by their size");
+} // namespace
+
+namespace {
+// The number of the record at p in the block of that number, 0 when p is outside it.
+uint32_t numberInBlock(const char *p, uint32_t block) {
+  const char *base = symbolBlocks[block];
+  if (std::less<const char *>()(p, base) || !std::less<const char *>()(p, base + blockBytes))
+    return 0;
+  std::size_t offset = static_cast<std::size_t>(p - base);
+  if (offset % OBSymbol::recordBytes != 0)
+    CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
+  return block * OBSymbol::perBlock + static_cast<uint32_t>(offset / OBSymbol::recordBytes) + 1;
+}
+uint32_t lastBlockFound = 0;
+} // namespace
+
+uint32_t OBSymbol::numberOf(CMPosition position) {
+  if (!position)
+    return 0;
+  const char *p = reinterpret_cast<const char *>(position);
+  if (symbolBlocks.empty())
+    CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
+  // Most positions asked for lie in the newest block (the symbols just made) or in the
+  // block of the last one asked for (a walk over the list).
+  if (uint32_t n = numberInBlock(p, static_cast<uint32_t>(symbolBlocks.size() - 1)))
+    return n;
+  if (uint32_t n = numberInBlock(p, lastBlockFound))
+    return n;
+  auto after = std::upper_bound(
+      blocksByAddress.begin(), blocksByAddress.end(), p,
+      [](const char *a, const std::pair<const char *, uint32_t> &b) {
+        return std::less<const char *>()(a, b.first);
+      });
+  uint32_t n = after == blocksByAddress.begin() ? 0 : numberInBlock(p, (after - 1)->second);
+  if (!n)
+    CM_INTERNAL_ERROR(7581, "position is no symbol", "OBSymbol::numberOf()");
+  lastBlockFound = (after - 1)->second;
+  return n;
+}
+
+void *OBSymbol::operator new(std::size_t size) {
+  if (size != sizeof(OBSymbol))
+    CM_INTERNAL_ERROR(7582, "symbol of another size", "OBSymbol::operator new()");
+  if (void *r = freeRecords) {
+    freeRecords = *static_cast<void **>(r);
+    return r;
+  }
+  if (recordsGiven == symbolBlocks.size() * perBlock) {
+    if (symbolBlocks.size() >= (UINT32_MAX >> blockShift) - 1)
+      CM_INTERNAL_ERROR(7000, "too many symbols", "OBSymbol::operator new()");
+    char *block = static_cast<char *>(::operator new(blockBytes));
+    uint32_t number = static_cast<uint32_t>(symbolBlocks.size());
+    symbolBlocks.push_back(block);
+    sy_blocks = symbolBlocks.data();
+    std::pair<const char *, uint32_t> entry(block, number);
+    blocksByAddress.insert(
+        std::upper_bound(blocksByAddress.begin(), blocksByAddress.end(), entry,
+                         [](const std::pair<const char *, uint32_t> &a,
+                            const std::pair<const char *, uint32_t> &b) {
+                           return std::less<const char *>()(a.first, b.first);
+                         }),
+        entry);
+  }
+  ++recordsGiven;
+  return positionOf(recordsGiven);
+}
+
+void OBSymbol::operator delete(void *symbol, std::size_t) {
+  if (!symbol)
+    return;
+  *static_cast<void **>(symbol) = freeRecords;
+  freeRecords = symbol;
+}
+#endif
+
+#ifndef OB_ENTRY_EACH_ALLOCATED
+static_assert(sizeof(OBSymbolHash::Entry) == 20, "a hash entry fills 20 bytes");
+#endif
 
 uint8_t OBSymbol::getManglingKind() const {
   OBModule *m = OBModuleList::at(sy_module);
@@ -118,7 +249,8 @@ OBSymbolHash::Entry *OBSymbolHash::newEntry(uint32_t stringIndex, CMPosition pos
   entryBlocks.push_back(e);
   hs_entryBlocks = entryBlocks.data();
   uint32_t number = ++entryCount;
-  new (e) Entry{position, stringIndex, nullptr, nullptr, nullptr, number};
+  new (e) Entry{nullptr, stringIndex, nullptr, nullptr, nullptr, number};
+  e->position = position;
 #else
   uint32_t number;
   if (freeEntries) {
@@ -141,7 +273,8 @@ OBSymbolHash::Entry *OBSymbolHash::newEntry(uint32_t stringIndex, CMPosition pos
     number = ++entryCount;
     e = entryAt(number);
   }
-  new (e) Entry{position, stringIndex, nullptr, nullptr, nullptr};
+  new (e) Entry{nullptr, stringIndex, nullptr, nullptr, nullptr};
+  e->position = position;
 #endif
   return e;
 }

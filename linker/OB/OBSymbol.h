@@ -47,6 +47,66 @@ struct OBSymbolOptInfo {
   uint32_t deletedSize = 0; // the size a symbol had when the optimiser deleted it
 };
 
+class OBSymbol;
+
+// A symbol's position (its node in the symbol list) kept in 4 bytes: the number of the
+// symbol's record among the records operator new gives out. Null is 0.
+class OBSymbolLink {
+public:
+  OBSymbolLink() = default;
+  OBSymbolLink(std::nullptr_t) {}
+  OBSymbolLink(CMPosition position) { *this = position; }
+  OBSymbolLink &operator=(CMPosition position);
+  OBSymbolLink &operator=(std::nullptr_t) {
+    sl_value = {};
+    return *this;
+  }
+  inline operator CMPosition() const;
+  CMPosition operator->() const { return *this; }
+
+private:
+  uint32_t sl_value = 0;
+};
+
+// Any list position kept in 4 bytes: the number the position's node got when a position
+// link first held it. The numbers name node addresses for the whole run, so a node taken
+// again keeps its number. Null is 0.
+class OBPositionLink {
+public:
+  OBPositionLink() = default;
+  OBPositionLink(std::nullptr_t) {}
+  OBPositionLink(CMPosition position) : pl_value(numberOf(position)) {}
+  OBPositionLink &operator=(CMPosition position) {
+    pl_value = numberOf(position);
+    return *this;
+  }
+  OBPositionLink &operator=(std::nullptr_t) {
+    pl_value = 0;
+    return *this;
+  }
+  operator CMPosition() const { return pl_value ? pl_positions[pl_value - 1] : nullptr; }
+  CMPosition operator->() const { return *this; }
+
+private:
+  static uint32_t numberOf(CMPosition position) {
+    if (!position)
+      return 0;
+    Recent &r = pl_recent[(reinterpret_cast<uintptr_t>(position) >> 4) & (recentCount - 1)];
+    if (r.position != position)
+      r = {position, numberGiven(position)};
+    return r.number;
+  }
+  static uint32_t numberGiven(CMPosition position); // its number, given when it has none
+  struct Recent {
+    CMPosition position;
+    uint32_t number;
+  };
+  static constexpr size_t recentCount = 16;
+  static inline Recent pl_recent[recentCount] = {};
+  static inline CMPosition *pl_positions = nullptr;
+  uint32_t pl_value = 0;
+};
+
 class OBSymbol {
 public:
   uint8_t getBinding() const { return sy_info >> 4; }
@@ -74,12 +134,36 @@ public:
   class OBSectionSub *getPlacedPiece() const;
   uint8_t getManglingKind() const;
 
-  // A link holds hundreds of thousands of symbols: they come from a record pool, and the
-  // fields are ordered so that the record fills 80 bytes: the symbol's own node in the
-  // symbol list (so that a position and its symbol share memory), then 56 bytes.
+  // A link holds hundreds of thousands of symbols: they come from numbered blocks of
+  // records (see OBSymbolLink), its module and piece are position links, and the fields
+  // are ordered so that the record fills 64 bytes: the symbol's own node in the symbol list
+  // (so that a position and its symbol share memory), then 40 bytes. A symbol that a chain
+  // names is made by new.
   static void *operator new(std::size_t size);
   static void operator delete(void *symbol, std::size_t size);
-  OBSymbol() : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0) {}
+  // The number of the record at the position (0 for null; internal error for a position
+  // that is no record of operator new), and the position of a number.
+  static uint32_t numberOf(CMPosition position);
+  // The symbol whose own node is at the position (the node starts the record).
+  static OBSymbol *ofNode(CMPosition position) { return reinterpret_cast<OBSymbol *>(position); }
+#ifdef OB_ENTRY_EACH_ALLOCATED
+  // Each record is an allocation of its own; numbers are not given again.
+  static CMPosition positionOf(uint32_t number) {
+    return number ? sy_records[number - 1] : nullptr;
+  }
+#else
+  static CMPosition positionOf(uint32_t number) {
+    if (!number)
+      return nullptr;
+    --number;
+    return reinterpret_cast<CMPosition>(sy_blocks[number >> blockShift] +
+                                        (number & (perBlock - 1)) * recordBytes);
+  }
+  static constexpr unsigned blockShift = 12;
+  static constexpr uint32_t perBlock = 1u << blockShift; // records of a block
+  static constexpr std::size_t recordBytes = 64;
+#endif
+  OBSymbol() : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0), sy_hasOptInfo(0) {}
   OBSymbol(const OBSymbol &) = delete;
   OBSymbol &operator=(const OBSymbol &) = delete;
   ~OBSymbol();
@@ -95,15 +179,16 @@ public:
   uint8_t sy_linkStatus : 1; // linked to its definition through sy_chain
   uint8_t sy_groupSignature : 1; // the symbol names a section group
   uint8_t sy_comdatDropped : 1;
+  uint8_t sy_hasOptInfo : 1; // optimisation information is attached (see optInfo)
   uint8_t sy_other = 0;
   uint32_t sy_valueLow = 0;
   uint32_t sy_valueHigh = 0;
   uint32_t sy_size = 0;
   uint16_t sy_shndx = 0;
   uint8_t sy_sectionKind = 0; // 0 program piece, 1 debug piece, other: other sections
-  CMPosition sy_module = nullptr;
-  CMPosition sy_piece = nullptr; // position in the piece list of sy_sectionKind
-  CMPosition sy_chain = nullptr;
+  OBPositionLink sy_module = nullptr;
+  OBPositionLink sy_piece = nullptr; // position in the piece list of sy_sectionKind
+  OBSymbolLink sy_chain = nullptr;
   // Fields of the optimiser and the output writers, cleared on creation.
   // The optimiser's tables live inside its phase and the output names are made after it,
   // so the two share one word.
@@ -113,8 +198,16 @@ public:
   };
 
 private:
-  uint32_t sy_optInfo = 0; // number of its optimisation information (0: none)
+#ifdef OB_ENTRY_EACH_ALLOCATED
+  static inline CMPosition *sy_records = nullptr;
+#else
+  static inline char **sy_blocks = nullptr;
+#endif
 };
+
+inline OBSymbolLink::operator CMPosition() const {
+  return OBSymbol::positionOf(sl_value);
+}
 
 class OBSymbolHash {
 public:
@@ -127,9 +220,10 @@ public:
   // - other entries: prev is the entry before; the last one's groupLink is the bucket's
   //   previous group.
   //
-  // The links are entry numbers of 4 bytes (see Link), so that an entry takes 24 bytes: an
-  // entry's number comes from its address (the block's number in its first slot), and the
-  // name's hash is kept in the group index's slot.
+  // The links are entry numbers of 4 bytes (see Link) and the symbol a record number (see
+  // OBSymbolLink), so that an entry takes 20 bytes: an entry's number comes from its
+  // address (the block's number in its first slot), and the name's hash is kept in the
+  // group index's slot.
   struct Entry;
   class Link {
   public:
@@ -148,7 +242,7 @@ public:
     uint32_t lk_number = 0;
   };
   struct Entry {
-    CMPosition position;
+    OBSymbolLink position;
     uint32_t stringIndex;
     Link nextSame;
     Link groupLink;
@@ -166,7 +260,7 @@ public:
   static constexpr unsigned entryShift = 13;
   static constexpr uint32_t perBlock = 1u << entryShift; // 8192 entries, 192 KiB
   static constexpr size_t blockBytes = size_t(1) << 18;
-  static_assert((perBlock + 1) * 24 <= blockBytes, "a block of entries fits its alignment");
+  static_assert((perBlock + 1) * 20 <= blockBytes, "a block of entries fits its alignment");
   static Entry *entryAt(uint32_t number) {
     if (!number)
       return nullptr;

@@ -142,7 +142,7 @@ void ex_OBSymbol_Dump(const OBSymbol *s, OTTables &tables) {
               (s->sy_status & 4) ? "Define On, " : "Define Off, ",
               (s->sy_status & 8) ? "Optimize delete On" : "Optimize delete Off");
   std::printf("  ED/ER link(status : chain) = %#x : %#lx\n", s->sy_linkStatus,
-              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(s->sy_chain)));
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(static_cast<CMPosition>(s->sy_chain))));
   if (const OBModule *m = OBModuleList::at(s->sy_module))
     std::printf("  Module class pointer = %#lx : %s\n",
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m)),

@@ -320,7 +320,7 @@ void rebuildImage(OBModule *module) {
 
 // The excluded names: those of the symbols the module lost with its dropped groups.
 bool isExcluded(const OBModule *module, const std::string &name) {
-  return !name.empty() && module->md_comdatMaps[2].count(name) != 0;
+  return !name.empty() && module->groupsView().comdatMaps[2].count(name) != 0;
 }
 
 void deleteInUnit(OBModule *module, OTUnit &unit) {
@@ -482,7 +482,7 @@ void renameInUnit(OTUnit &unit, const std::string &oldName, const std::string &n
 } // namespace
 
 void in_IOP_DEL_Control(OBModule *module) {
-  if (!module || module->md_comdatMaps[2].empty())
+  if (!module || module->groupsView().comdatMaps[2].empty())
     return;
   for (OTUnit &unit : module->md_iopUnits) {
     checkInterrupt();

@@ -168,21 +168,21 @@ void OTSymbolRecords::include(const OBSymbol *s) {
   if (!s || lightIndexOf(s) != noLight || entryOf(s))
     return;
   if (s->sy_shndx != SHN_UNDEF || !s->sy_linkStatus || !s->sy_chain ||
-      sr_lightSymbols.size() >= lightBit) {
+      sr_lights.size() >= lightBit) {
     add(s);
     return;
   }
-  s->sy_optRecord = lightBit | static_cast<uint32_t>(sr_lightSymbols.size());
-  sr_lightSymbols.push_back(s);
-  sr_lightCounts.push_back(0);
+  s->sy_optRecord = lightBit | static_cast<uint32_t>(sr_lights.size());
+  sr_lights.emplace_back();
+  sr_lights.back().symbolNumber = const_cast<CMPosition>(&s->sy_listNode);
   ++sr_lightLive;
   ++sr_live;
 }
 
 OTSymbolRecords::Entry *OTSymbolRecords::makeFull(const OBSymbol *s) {
   size_t i = lightIndexOf(s);
-  uint32_t count = sr_lightCounts[i];
-  sr_lightSymbols[i] = nullptr;
+  uint32_t count = sr_lights[i].count;
+  sr_lights[i].symbolNumber = nullptr;
   --sr_lightLive;
   --sr_live; // add counts it again
   add(s).refCount = count;
@@ -192,7 +192,7 @@ OTSymbolRecords::Entry *OTSymbolRecords::makeFull(const OBSymbol *s) {
 void OTSymbolRecords::erase(const OBSymbol *s) {
   size_t light = lightIndexOf(s);
   if (light != noLight) {
-    sr_lightSymbols[light] = nullptr;
+    sr_lights[light].symbolNumber = nullptr;
     s->sy_optRecord = 0;
     --sr_lightLive;
     --sr_live;
@@ -208,8 +208,8 @@ void OTSymbolRecords::erase(const OBSymbol *s) {
 }
 
 std::vector<OTSymbolRecords::Entry *> OTSymbolRecords::inAddressOrder() {
-  for (const OBSymbol *s : sr_lightSymbols)
-    if (s)
+  for (size_t i = 0; i < sr_lights.size(); ++i)
+    if (const OBSymbol *s = sr_lights[i].symbol())
       makeFull(s);
   std::vector<Entry *> order;
   order.reserve(sr_live);

@@ -372,15 +372,15 @@ public:
   // The reference count of the light record of s; null when s has a full record or none.
   uint32_t *lightCount(const OBSymbol *s) {
     size_t i = lightIndexOf(s);
-    return i == noLight ? nullptr : &sr_lightCounts[i];
+    return i == noLight ? nullptr : &sr_lights[i].count;
   }
   // f(symbol, record) for every light record, with the full record it stands for (a
   // temporary). f must not make or erase records.
   template <typename F> void forEachLight(F f) const {
-    for (size_t i = 0; i < sr_lightSymbols.size(); ++i)
-      if (const OBSymbol *s = sr_lightSymbols[i]) {
+    for (size_t i = 0; i < sr_lights.size(); ++i)
+      if (const OBSymbol *s = sr_lights[i].symbol()) {
         OTSymOpt o;
-        o.refCount = sr_lightCounts[i];
+        o.refCount = sr_lights[i].count;
         f(s, o);
       }
   }
@@ -439,14 +439,23 @@ private:
     if (!(number & lightBit))
       return noLight;
     size_t i = number & ~lightBit;
-    return i < sr_lightSymbols.size() && sr_lightSymbols[i] == s ? i : noLight;
+    return i < sr_lights.size() && sr_lights[i].holds(s) ? i : noLight;
   }
   Entry *makeFull(const OBSymbol *s);
   OTSymOpt &add(const OBSymbol *s);
   Blocks sr_entries;
   size_t sr_live = 0;
-  std::vector<const OBSymbol *> sr_lightSymbols; // null: made full or erased
-  std::vector<uint32_t> sr_lightCounts;
+  // A light record: its symbol (null: made full or erased) as a record number, and its
+  // reference count.
+  struct Light {
+    OBSymbolLink symbolNumber;
+    uint32_t count = 0;
+    const OBSymbol *symbol() const { return OBSymbol::ofNode(symbolNumber); }
+    bool holds(const OBSymbol *s) const {
+      return static_cast<CMPosition>(symbolNumber) == &s->sy_listNode;
+    }
+  };
+  std::vector<Light> sr_lights;
   size_t sr_lightLive = 0;
 };
 

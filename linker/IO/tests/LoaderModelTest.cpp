@@ -199,7 +199,7 @@ TEST_F(LoaderModel, ComdatGroupKeptOnce) {
   EXPECT_EQ(bf->sy_piece, nullptr);
   EXPECT_TRUE(symbolOf("b.o", "helper")->isDeleted()); // referred to by the dropped copy only
   EXPECT_EQ(model().relocations.getCount(), relocsAfterA + 1); // b's .text relocation only
-  EXPECT_EQ(OBModuleList::at(model().modules.getTailPosition())->md_comdatMaps[1].count("f"), 1u);
+  EXPECT_EQ(OBModuleList::at(model().modules.getTailPosition())->groupsView().comdatMaps[1].count("f"), 1u);
 
   OBSymbolList &symbols = model().symbols;
   symbols.names().merge();

@@ -6,7 +6,9 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -286,6 +288,83 @@ TEST_F(Symbols, ValuesAddressesAndLinks) {
   symbols().syl_absoluteValues = 1;
   EXPECT_EQ(symbols().getSymbolAddress(def), 0x40u);
   EXPECT_EQ(symbols().findSymbolByValue(0x40), def);
+}
+
+TEST_F(Symbols, ChainsNameTheirDefinitionsAcrossRecordBlocksAndReusedRecords) {
+  // More symbols than one block of records holds, each reference chained to a definition
+  // far from it; records released and taken again keep chains to the others right.
+  std::vector<CMPosition> defs, refs;
+  for (int i = 0; i < 5000; ++i) {
+    defs.push_back(add(OB_HASH_GLOBAL, ("d" + std::to_string(i)).c_str(), 0x11));
+    refs.push_back(add(OB_HASH_GLOBAL, ("r" + std::to_string(i)).c_str(), 0x10));
+  }
+  for (int i = 0; i < 5000; ++i) {
+    OBSymbol *d = OBSymbolList::at(defs[i]);
+    d->sy_valueLow = 0x1000 + i;
+    OBSymbol *r = OBSymbolList::at(refs[4999 - i]);
+    r->sy_linkStatus = 1;
+    r->sy_chain = defs[i];
+  }
+  symbols().removeSymbols(refs[10], 1);
+  CMPosition again = add(OB_HASH_GLOBAL, "again", 0x10);
+  OBSymbolList::at(again)->sy_chain = defs[4000];
+  for (int i = 0; i < 5000; ++i) {
+    if (4999 - i == 10)
+      continue;
+    OBSymbol *r = OBSymbolList::at(refs[4999 - i]);
+    EXPECT_EQ(static_cast<CMPosition>(r->sy_chain), defs[i]);
+    EXPECT_EQ(r->getValue(), 0x1000u + i);
+  }
+  EXPECT_EQ(OBSymbolList::at(again)->getValue(), 0x1000u + 4000);
+  OBSymbolList::at(again)->sy_chain = nullptr;
+  EXPECT_EQ(static_cast<CMPosition>(OBSymbolList::at(again)->sy_chain), nullptr);
+  CMListNode notASymbol = {nullptr, nullptr, nullptr};
+  EXPECT_INTERNAL_ERROR(OBSymbolList::at(again)->sy_chain = &notASymbol, "7581");
+}
+
+TEST_F(Symbols, PositionLinksGiveBackTheirPositions) {
+  // Many positions stored in turn (more than the recent ones kept, several sharing a
+  // recent slot), read back in another order; the same position stored again gets the
+  // same number.
+  std::vector<CMListNode> nodes(300);
+  std::vector<OBPositionLink> links(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i)
+    links[i] = &nodes[(i * 7) % nodes.size()];
+  for (size_t i = nodes.size(); i-- > 0;)
+    EXPECT_EQ(static_cast<CMPosition>(links[i]), &nodes[(i * 7) % nodes.size()]);
+  OBPositionLink again = &nodes[5];
+  EXPECT_EQ(std::memcmp(&again, &links[(5 * 43) % 300], sizeof again), 0); // 43 * 7 = 1 mod 300
+  OBPositionLink none;
+  EXPECT_EQ(static_cast<CMPosition>(none), nullptr);
+  links[0] = nullptr;
+  EXPECT_EQ(static_cast<CMPosition>(links[0]), nullptr);
+  // A symbol's module and piece are such links.
+  CMPosition s = add(OB_HASH_GLOBAL, "m", 0x11);
+  OBSymbolList::at(s)->sy_module = &nodes[1];
+  OBSymbolList::at(s)->sy_piece = &nodes[2];
+  EXPECT_EQ(static_cast<CMPosition>(OBSymbolList::at(s)->sy_module), &nodes[1]);
+  EXPECT_EQ(OBSymbolList::at(s)->sy_piece->next, nodes[2].next);
+}
+
+TEST_F(Symbols, OptimisationInformationStaysWithItsSymbol) {
+  CMPosition a = add(OB_HASH_GLOBAL, "a", 0x11), b = add(OB_HASH_GLOBAL, "b", 0x11);
+  OBSymbol *sa = OBSymbolList::at(a), *sb = OBSymbolList::at(b);
+  EXPECT_EQ(sa->optInfo(), nullptr);
+  auto info = [](uint32_t size) {
+    auto i = std::make_unique<OBSymbolOptInfo>();
+    i->deletedSize = size;
+    return i;
+  };
+  sa->setOptInfo(info(4));
+  sb->setOptInfo(info(8));
+  sa->setOptInfo(info(12)); // replaces
+  EXPECT_EQ(sa->optInfo()->deletedSize, 12u);
+  EXPECT_EQ(sb->optInfo()->deletedSize, 8u);
+  sb->setOptInfo(nullptr);
+  EXPECT_EQ(sb->optInfo(), nullptr);
+  symbols().removeSymbols(a, 1); // released with its information
+  CMPosition c = add(OB_HASH_GLOBAL, "c", 0x11);
+  EXPECT_EQ(OBSymbolList::at(c)->optInfo(), nullptr);
 }
 
 TEST_F(Symbols, FindDecodeSymbolMatchesDemangledNames) {

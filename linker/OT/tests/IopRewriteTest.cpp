@@ -267,7 +267,7 @@ TEST(IopRewrite, ExcludedNamesRemoveEntriesItemsAndEmptiedBlocks) {
   IopRwInfo before;
   ASSERT_TRUE(iopRwRead(info.bytes(), 0, before));
   std::string out = iopRwEdit(info, [](OBModule &m) {
-    m.md_comdatMaps[2]["_gone"] = 1;
+    m.groups().comdatMaps[2]["_gone"] = 1;
     in_IOP_DEL_Control(&m);
   });
   IopRwInfo after;
@@ -292,7 +292,7 @@ TEST(IopRewrite, ExcludedNamesRemoveEntriesItemsAndEmptiedBlocks) {
   EXPECT_EQ(iopRwBe4(calls, 68) >> 16, 0u);
   // Nothing excluded: nothing changes.
   EXPECT_EQ(iopRwEdit(info, [](OBModule &m) {
-              m.md_comdatMaps[2]["_other"] = 1;
+              m.groups().comdatMaps[2]["_other"] = 1;
               in_IOP_DEL_Control(&m);
             }), info.bytes());
 }

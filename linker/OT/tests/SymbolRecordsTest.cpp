@@ -12,16 +12,15 @@
 
 namespace {
 struct RecordSymbols {
-  CMListNode definitionNode = {nullptr, nullptr, nullptr};
   std::unique_ptr<OBSymbol> definition{new OBSymbol};
   std::unique_ptr<OBSymbol> reference{new OBSymbol};  // bound to the definition
   std::unique_ptr<OBSymbol> unresolved{new OBSymbol}; // undefined, bound to nothing
   RecordSymbols() {
     definition->sy_shndx = 1;
-    definitionNode.data = definition.get();
+    definition->sy_listNode.data = definition.get();
     reference->sy_shndx = SHN_UNDEF;
     reference->sy_linkStatus = 1;
-    reference->sy_chain = &definitionNode;
+    reference->sy_chain = &definition->sy_listNode;
     unresolved->sy_shndx = SHN_UNDEF;
   }
 };
