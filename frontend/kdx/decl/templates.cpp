@@ -50,6 +50,7 @@
 #include "symbol_records.h"
 #include "symbol_tbl.h"
 #include "template_prototype.h"
+#include "target.h"
 #include "token_cache.h"
 #include "trans_unit.h"
 #include "trans_copy.h"
@@ -2058,6 +2059,8 @@ static a_boolean same_stand_in_expressions(an_expr_node_ptr a, an_expr_node_ptr 
     return false;
   if (a->kind == enk_constant)
     return same_stand_in_constants(a->variant.constant, b->variant.constant);
+  if (a->kind == enk_sizeof)
+    return f_identical_types(a->variant.sizeof_info.operand.type, b->variant.sizeof_info.operand.type, 0);
   if (a->kind != enk_operation || a->variant.operation.kind != b->variant.operation.kind)
     return false;
   an_expr_node_ptr x = a->variant.operation.operands, y = b->variant.operation.operands;
@@ -5556,6 +5559,7 @@ a_substitution_trial *a_substitution_trial::active = nullptr;
 } // namespace
 
 a_boolean reading_deduction_patterns = false;
+a_boolean reading_partial_specialization_pattern = false;
 
 void note_dependent_name(a_type_ptr type, std::vector<a_dependent_name_level> levels) {
   dependent_names[type] = std::move(levels);
@@ -5683,6 +5687,9 @@ struct a_deduction {
   // Values that expressions over the stand-ins ("HoldInt<-N>") met: checked once the
   // arguments are deduced.
   std::vector<std::pair<a_constant_ptr, long long>> expression_values;
+  // Expressions over the stand-ins met by expressions over another template's ("N * 2"
+  // against "M * 2", ordering two patterns): compared once the arguments are deduced.
+  std::vector<std::pair<a_constant_ptr, a_constant_ptr>> expression_pairs{};
 };
 
 int holder_index_of_type(const a_deduction &d, a_type_ptr type) {
@@ -7313,6 +7320,11 @@ a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d
            (x->kind == ck_template_param && same_stand_in_constants(x, y));
   };
   int index = holder_index_of_constant(*d, p);
+  if (index < 0 && p->kind == ck_template_param && p->variant.templ_param.kind == template_param_expression &&
+      a->kind == ck_template_param && a->variant.templ_param.kind == template_param_expression) {
+    d->expression_pairs.push_back({p, a});
+    return true;
+  }
   if (index < 0)
     return same(p, a);
   a_template_arg_value &slot = d->deduced[index];
@@ -7325,6 +7337,7 @@ a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d
 // The value of a constant written with the deduction's stand-ins, its arguments deduced
 // ("-N", "N + M"); false when it is not an integer so known.
 a_boolean value_with_deduced_args(a_constant_ptr c, const a_deduction &d, a_constant *value);
+a_boolean same_with_deduced_args(a_constant_ptr p, a_constant_ptr a, const a_deduction &d);
 
 a_boolean expression_value_with_deduced_args(an_expr_node_ptr node, const a_deduction &d,
                                              a_constant *value) {
@@ -7332,6 +7345,20 @@ a_boolean expression_value_with_deduced_args(an_expr_node_ptr node, const a_dedu
     return false;
   if (node->kind == enk_constant)
     return value_with_deduced_args(node->variant.constant, d, value);
+  if (node->kind == enk_sizeof) {
+    // "sizeof(T)": the size of the type deduced for T.
+    int index = holder_index_of_type(d, f_skip_typerefs(node->variant.sizeof_info.operand.type));
+    if (index < 0 || d.deduced[index].type == nullptr)
+      return false;
+    a_type_ptr type = f_skip_typerefs(d.deduced[index].type);
+    if (is_class_struct_union_type(type))
+      f_instantiate_template_class(type);
+    if (type->kind == tk_template_param || is_incomplete_type(type) || is_routine_type(type))
+      return false;
+    make_unsigned_integer_constant(value, type->size, targ_size_t_int_kind);
+    value->type = node->type;
+    return true;
+  }
   if (node->kind != enk_operation)
     return false;
   std::vector<a_constant> operands;
@@ -7385,6 +7412,59 @@ a_boolean value_with_deduced_args(a_constant_ptr c, const a_deduction &d, a_cons
     return false;
   *value = *d.deduced[index].constant;
   return true;
+}
+
+// The parameter whose stand-in the constant is (inside an expression a copy of the
+// holder), or -1.
+int holder_index_in_expression(const a_deduction &d, a_constant_ptr c) {
+  int index = holder_index_of_constant(d, c);
+  for (size_t i = 0; i < d.holders->size() && index < 0; ++i) {
+    a_constant_ptr holder = (*d.holders)[i].constant;
+    if ((*d.holders)[i].kind == tpk_nontype && holder != nullptr && holder->kind == ck_template_param &&
+        holder->variant.templ_param.kind == template_param_nontype_reference &&
+        same_stand_in_constants(holder, c))
+      index = static_cast<int>(i);
+  }
+  return index;
+}
+
+a_boolean same_expression_with_deduced_args(an_expr_node_ptr p, an_expr_node_ptr a, const a_deduction &d) {
+  if (p == a)
+    return true;
+  if (p == nullptr || a == nullptr || p->kind != a->kind)
+    return false;
+  if (p->kind == enk_constant)
+    return same_with_deduced_args(p->variant.constant, a->variant.constant, d);
+  if (p->kind == enk_sizeof) {
+    a_type_ptr pt = p->variant.sizeof_info.operand.type, at = a->variant.sizeof_info.operand.type;
+    int index = holder_index_of_type(d, f_skip_typerefs(pt));
+    if (index >= 0)
+      return d.deduced[index].type != nullptr && f_identical_types(d.deduced[index].type, at, 0);
+    return f_identical_types(pt, at, 0);
+  }
+  if (p->kind != enk_operation || p->variant.operation.kind != a->variant.operation.kind ||
+      !f_identical_types(p->type, a->type, 0))
+    return false;
+  an_expr_node_ptr x = p->variant.operation.operands, y = a->variant.operation.operands;
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+    if (!same_expression_with_deduced_args(x, y, d))
+      return false;
+  return x == nullptr && y == nullptr;
+}
+
+// Whether a constant written with the deduction's stand-ins is, its arguments deduced, the
+// constant A written with another template's ("N * 2" with N deduced as M, and "M * 2").
+a_boolean same_with_deduced_args(a_constant_ptr p, a_constant_ptr a, const a_deduction &d) {
+  if (p == nullptr || a == nullptr)
+    return p == a;
+  if (p->kind == ck_template_param && p->variant.templ_param.kind == template_param_expression)
+    return a->kind == ck_template_param && a->variant.templ_param.kind == template_param_expression &&
+           same_expression_with_deduced_args(static_cast<an_expr_node_ptr>(p->variant.templ_param.words[0]),
+                                             static_cast<an_expr_node_ptr>(a->variant.templ_param.words[0]), d);
+  int index = p->kind == ck_template_param ? holder_index_in_expression(d, p) : -1;
+  if (index >= 0)
+    return d.deduced[index].constant != nullptr && same_stand_in_constants(d.deduced[index].constant, a);
+  return same_stand_in_constants(p, a);
 }
 
 // Whether a partial specialization's pattern matches an argument list; its arguments in d.
@@ -7444,6 +7524,9 @@ a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
     if (value_with_deduced_args(met.first, *d, &value) && integer_constant_value(&value) != met.second)
       return false;
   }
+  for (const auto &met : d->expression_pairs)
+    if (!same_with_deduced_args(met.first, met.second, *d))
+      return false;
   return true;
 }
 
@@ -7528,7 +7611,10 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
   make_param_holders(spec, &spec->holders);
   push_template_param_bindings(spec, spec->holders);
   std::vector<a_template_arg_value> pattern;
+  a_boolean saved_reading = reading_partial_specialization_pattern;
+  reading_partial_specialization_pattern = true;
   a_boolean ok = scan_template_arg_list(primary, primary->symbol, &locator->position, &pattern);
+  reading_partial_specialization_pattern = saved_reading;
   pop_template_param_bindings();
   if (!ok) {
     skip_to_curr_stop_token();

@@ -48,6 +48,9 @@ const std::vector<a_dependent_name_level> *dependent_name_levels(a_type_ptr type
 // "typename" ("typename enable_if<C<T>::value, T>::type") is a type that deduces nothing,
 // read with the deduced arguments by the instance's declaration.
 extern a_boolean reading_deduction_patterns;
+// Set while a partial specialization's argument list is read: "sizeof(T)" of a parameter
+// stays an expression of it, matched once T is deduced.
+extern a_boolean reading_partial_specialization_pattern;
 // The instance of the class template being built (also from a class nested in it), where
 // the template's own name stands for it; null elsewhere.
 a_type_ptr own_instance_of_template(a_symbol *templ);

@@ -1645,6 +1645,17 @@ void scan_sizeof_operator(an_operand *result) {
   }
   if (is_error_type(type)) {
     make_error_operand(result);
+  } else if (reading_partial_specialization_pattern && f_skip_typerefs(type)->kind == tk_template_param) {
+    // Of a parameter's stand-in: known once the parameter is deduced.
+    an_expr_node_ptr node = alloc_expr_node(enk_sizeof);
+    node->type = size_t_type();
+    node->variant.sizeof_info.operand.type = type;
+    a_constant dependent;
+    clear_constant(&dependent, ck_template_param);
+    dependent.type = size_t_type();
+    dependent.variant.templ_param.kind = template_param_expression;
+    dependent.variant.templ_param.words[0] = node;
+    make_constant_operand(&dependent, result);
   } else {
     a_constant size;
     make_unsigned_integer_constant(&size, f_skip_typerefs(type)->size, targ_size_t_int_kind);

@@ -121,7 +121,9 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
       args.arguments = &right_holder;
     }
     args.object = left;
-    add_candidates_for_function(members, &args, false, &list, &unrelated, &cv);
+    // Named as found: a member a using-declaration brought in takes the left operand's
+    // class as its object's.
+    add_candidates_for_function(members_named, &args, false, &list, &unrelated, &cv);
   }
   a_symbol_ptr nonmembers = bound_member         ? nullptr
                              : bound != nullptr    ? bound

@@ -354,6 +354,21 @@ const a_class_template_case class_template_cases[] = {
      "template <> template <> struct O<int>::Tm<char> { int b; };\n",
      "t.cpp(3):E0520247:Class \"O<int>::In\" has already been defined\n"
      "t.cpp(5):E0520247:Class \"O<int>::Tm<char>\" has already been defined\n", 2},
+    {"a partial specialization whose arguments are expressions of its parameters defined twice, "
+     "the second with other parameter names",
+     "template <int A, int B> struct P { };\ntemplate <int N> struct P<N, N * 2> { };\n"
+     "template <int M> struct P<M, M * 2> { };\n"
+     "template <class T, int B> struct Q { };\ntemplate <class T> struct Q<T, sizeof(T)> { };\n"
+     "template <class U> struct Q<U, sizeof(U)> { };\n",
+     "t.cpp(3):E0520247:Class template \"P<N, <expression> >\" has already been defined\n"
+     "t.cpp(6):E0520247:Class template \"Q<T, <expression> >\" has already been defined\n", 2},
+    {"partial specializations whose argument expressions differ, one declared before it is defined",
+     "template <int A, int B> struct P { };\ntemplate <int N> struct P<N, N * 2>;\n"
+     "template <int N> struct P<N, N * 2> { };\ntemplate <int N> struct P<N, N * 3> { };\n"
+     "template <int N> struct P<N, N + 2> { };\ntemplate <int N> struct P<N, 2 * N> { };\n"
+     "template <class T, int B> struct Q { };\ntemplate <class T> struct Q<T, sizeof(T)> { };\n"
+     "template <class T> struct Q<T, sizeof(T) * 2> { };\nP<3, 9> p; P<3, 5> p2; Q<int, 4> q; Q<int, 8> r;\n",
+     "", 0},
     {"a partial specialization defined twice: by its template's namespace, with other parameter "
      "names, through a plain class, of a class template's member template outside it",
      "template <class T> struct A { };\ntemplate <class T> struct A<T *> { };\n"

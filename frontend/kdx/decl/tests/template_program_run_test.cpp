@@ -1206,6 +1206,29 @@ TEST(TemplatePrograms, PointerToMemberDeductionOutsideMemberTemplatesAndLateSpec
     expect_template_program_runs_as_gpp(p.source, "", p.what);
 }
 
+// A partial specialization whose argument is "sizeof" of its parameter matches the instances
+// whose argument is the size of the type deduced, not that of the parameter's stand-in.
+const char *const sizeof_pattern_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Big { char c[12]; };\n"
+    "template <class T, int N> struct Q { static int f() { return 0; } };\n"
+    "template <class T> struct Q<T, sizeof(T)> { static int f() { return 1; } };\n"
+    "template <class T, unsigned long N> struct R { enum { v = 0 }; };\n"
+    "template <class T> struct R<T, sizeof(T) * 2> { enum { v = 2 }; };\n"
+    "template <class T> struct R<T *, sizeof(T)> { enum { v = 3 }; };\n"
+    "int main() {\n"
+    "  printf(\"%d %d %d %d %d %d\\n\", Q<int, 4>::f(), Q<int, 1>::f(), Q<char, 1>::f(), Q<Big, 12>::f(),\n"
+    "         Q<Big, 4>::f(), Q<double, 8>::f());\n"
+    "  printf(\"%d %d %d %d\\n\", (int)R<short, 4>::v, (int)R<short, 2>::v, (int)R<Big *, 12>::v, (int)R<char *, 4>::v);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, PartialSpecializationsOnTheSizeOfTheirParameterRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(sizeof_pattern_program, "", "sizeof of a parameter in a partial specialization");
+}
+
 TEST(TemplatePrograms, EmbeddedTraitsPoliciesAndCrtpRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";

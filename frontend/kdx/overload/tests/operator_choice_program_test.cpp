@@ -123,6 +123,46 @@ TEST(OperatorChoicePrograms, OperatorsOfALaterBaseGetItsSubobjectOnBothRoutes) {
   expect_cpp_c_text_runs_as_gpp(base_operator_program, "", "operators of a later base (C text)");
 }
 
+// Member operators brought in by using-declarations take the derived class as their object's
+// class: beside a non-member operator taking the derived class they are not ambiguous, and
+// they get the base subobject (a later base) as their object.
+const char *const using_declaration_operator_program = R"(
+extern "C" int printf(const char *, ...);
+struct First { virtual void f() {} int a; First() : a(-1) {} };
+struct B {
+  int i;
+  B() : i(40) {}
+  int operator+(int d) const { return i + d; }
+  int operator-(int d) { return i - d; }
+  int operator[](int d) const { return i * d; }
+};
+struct D : First, B {
+  using B::operator+;
+  using B::operator-;
+  using B::operator[];
+  int operator-(double) { return 11; }
+};
+struct E : D { using D::operator+; };
+int operator+(const D &, long) { return 2; }
+int operator-(D &, long) { return 12; }
+int operator+(const E &, long) { return 3; }
+int main() {
+  D d;
+  const D cd = D();
+  E e;
+  printf("%d %d %d %d %d %d\n", d + 1, cd + 2, d + 1L, d - 1, d - 1.0, d[3]);
+  printf("%d %d %d\n", e + 5, e + 5L, e - 2);
+  return 0;
+}
+)";
+
+TEST(OperatorChoicePrograms, OperatorsBroughtInByUsingDeclarationsRankAsMembersOfTheDerivedClass) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_cpp_program_runs_as_gpp(using_declaration_operator_program, "", "using-declaration operators (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(using_declaration_operator_program, "", "using-declaration operators (C text)");
+}
+
 TEST(OperatorChoicePrograms, RunAsGppBuildsOnBothRoutes) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
