@@ -7387,6 +7387,20 @@ a_boolean expression_value_with_deduced_args(an_expr_node_ptr node, const a_dedu
   return !not_folded && !dependent && value->kind == ck_integer;
 }
 
+// The parameter whose stand-in the constant is (inside an expression a copy of the
+// holder), or -1.
+int holder_index_in_expression(const a_deduction &d, a_constant_ptr c) {
+  int index = holder_index_of_constant(d, c);
+  for (size_t i = 0; i < d.holders->size() && index < 0; ++i) {
+    a_constant_ptr holder = (*d.holders)[i].constant;
+    if ((*d.holders)[i].kind == tpk_nontype && holder != nullptr && holder->kind == ck_template_param &&
+        holder->variant.templ_param.kind == template_param_nontype_reference &&
+        same_stand_in_constants(holder, c))
+      index = static_cast<int>(i);
+  }
+  return index;
+}
+
 a_boolean value_with_deduced_args(a_constant_ptr c, const a_deduction &d, a_constant *value) {
   if (c == nullptr)
     return false;
@@ -7400,32 +7414,11 @@ a_boolean value_with_deduced_args(a_constant_ptr c, const a_deduction &d, a_cons
     return expression_value_with_deduced_args(static_cast<an_expr_node_ptr>(c->variant.templ_param.words[0]),
                                               d, value);
   // Inside an expression the stand-in is a copy of the holder: both name one parameter.
-  int index = holder_index_of_constant(d, c);
-  for (size_t i = 0; i < d.holders->size() && index < 0; ++i) {
-    a_constant_ptr holder = (*d.holders)[i].constant;
-    if ((*d.holders)[i].kind == tpk_nontype && holder != nullptr && holder->kind == ck_template_param &&
-        holder->variant.templ_param.kind == template_param_nontype_reference &&
-        same_stand_in_constants(holder, c))
-      index = static_cast<int>(i);
-  }
+  int index = holder_index_in_expression(d, c);
   if (index < 0 || d.deduced[index].constant == nullptr || d.deduced[index].constant->kind != ck_integer)
     return false;
   *value = *d.deduced[index].constant;
   return true;
-}
-
-// The parameter whose stand-in the constant is (inside an expression a copy of the
-// holder), or -1.
-int holder_index_in_expression(const a_deduction &d, a_constant_ptr c) {
-  int index = holder_index_of_constant(d, c);
-  for (size_t i = 0; i < d.holders->size() && index < 0; ++i) {
-    a_constant_ptr holder = (*d.holders)[i].constant;
-    if ((*d.holders)[i].kind == tpk_nontype && holder != nullptr && holder->kind == ck_template_param &&
-        holder->variant.templ_param.kind == template_param_nontype_reference &&
-        same_stand_in_constants(holder, c))
-      index = static_cast<int>(i);
-  }
-  return index;
 }
 
 a_boolean same_expression_with_deduced_args(an_expr_node_ptr p, an_expr_node_ptr a, const a_deduction &d) {
