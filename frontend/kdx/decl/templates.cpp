@@ -1318,12 +1318,35 @@ a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
     declared.insert(p->name);
   }
   a_token_kind before = tok_end_of_source, before_that = tok_end_of_source;
+  // Per open "{": whether it opens a class body; whether the last "}" closed one.
+  std::vector<a_boolean> braces;
+  a_boolean after_class_body = false;
+  a_boolean class_head = false;
   for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    // "int (x);": a parenthesised declarator after a type keyword.
+    // "int (x);": a parenthesised declarator after a type keyword; "struct S { ... } s;": a
+    // declarator after a class body.
     if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->next != nullptr &&
         (names_declared_entity(before, t->next->code) ||
-         (before == tok_lparen && is_basic_type_keyword(before_that) && t->next->code == tok_rparen)))
+         (before == tok_lparen && is_basic_type_keyword(before_that) && t->next->code == tok_rparen) ||
+         (before == tok_rbrace && after_class_body &&
+          (t->next->code == tok_semicolon || t->next->code == tok_comma ||
+           t->next->code == tok_assign || t->next->code == tok_lbracket))))
       declared.insert(t->extra.locator.header);
+    // A class key starts a class head unless it names a template parameter ("<class T>",
+    // "<class T = int, class U>"); the head ends at its body's "{" or where it cannot go on.
+    if (t->code == kw_class || t->code == kw_struct || t->code == kw_union || t->code == kw_enum)
+      class_head = before != tok_lt && before != tok_comma;
+    else if (t->code == tok_semicolon || t->code == tok_lparen || t->code == tok_rparen ||
+             t->code == tok_assign || t->code == tok_rbrace)
+      class_head = false;
+    if (t->code == tok_lbrace) {
+      braces.push_back(class_head);
+      class_head = false;
+    } else if (t->code == tok_rbrace) {
+      after_class_body = !braces.empty() && braces.back();
+      if (!braces.empty())
+        braces.pop_back();
+    }
     before_that = before;
     before = t->code;
   }

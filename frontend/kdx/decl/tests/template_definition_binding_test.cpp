@@ -234,6 +234,16 @@ const char *const still_found_programs[][2] = {
      "int g(int x) { return x + 1; }\n"
      "int v = 3;\n"
      "int main() { return A<int>().get(); }\n"},
+    {"variables declared with their local class's definition, named or unnamed",
+     "template <class T> int f(T t) {\n"
+     "  struct S { int i; } s, *p = &s;\n"
+     "  union { int i; char c; } u;\n"
+     "  enum { a, b } e = b;\n"
+     "  s.i = t; u.i = 2; p->i += u.i;\n"
+     "  return s.i + e;\n"
+     "}\n"
+     "template <class T> struct A { int get(T x) { union { long i; char c; } v; v.i = x; return v.i; } };\n"
+     "int main() { return f(3) + A<int>().get(4); }\n"},
     {"instances that the definitions make",
      "template <class T> struct B { T x; int get() { return sizeof(T); } };\n"
      "template <class T> T twice(T t) { return t + t; }\n"
@@ -380,6 +390,14 @@ TEST(TemplateDefinitionBinding, WhatTheDefinitionCouldSeeStaysFound) {
     expect_cpp_program_runs_as_gpp(p[1], " --dep_name", p[0]);
     expect_cpp_program_runs_as_gpp(p[1], "", p[0]);
   }
+}
+
+// A name after a block's "}" is no declarator: undeclared, it is refused at the definition.
+TEST(TemplateDefinitionBinding, ANameAfterABlockIsStillUndeclared) {
+  EXPECT_EQ(cpp_program_status("template <class T> int f(T) { { } s = 1; return 0; }\n"
+                               "int main() { return 0; }\n",
+                               "--dep_name"),
+            91);
 }
 
 TEST(TemplateDefinitionBinding, WithoutTheOptionInstancesSeeLaterDeclarations) {
