@@ -5468,6 +5468,8 @@ a_boolean prototype_readable(const a_function_template_info &info) {
 
 void read_function_template_prototype(void *data) {
   auto *info = static_cast<a_function_template_info *>(data);
+  // Read under a name of its own, it is still the template that classes befriend.
+  a_declaring_instance declaring(info);
   std::vector<a_template_arg_value> holders;
   make_param_holders(&info->params, &holders);
   enter_template_param_bindings(&info->params, holders);

@@ -244,6 +244,12 @@ const char *const still_found_programs[][2] = {
      "}\n"
      "template <class T> struct A { int get(T x) { union { long i; char c; } v; v.i = x; return v.i; } };\n"
      "int main() { return f(3) + A<int>().get(4); }\n"},
+    {"private members named by a function template that their class befriends",
+     "template <class T> int f(T);\n"
+     "class C { template <class T> friend int f(T); int i; };\n"
+     "template <class U> class D { template <class T> friend int f(T); int j; };\n"
+     "template <class T> int f(T t) { C c; c.i = 3; D<int> d; d.j = 4; return c.i + d.j + t; }\n"
+     "int main() { return f(1); }\n"},
     {"instances that the definitions make",
      "template <class T> struct B { T x; int get() { return sizeof(T); } };\n"
      "template <class T> T twice(T t) { return t + t; }\n"
@@ -395,6 +401,17 @@ TEST(TemplateDefinitionBinding, WhatTheDefinitionCouldSeeStaysFound) {
 // A name after a block's "}" is no declarator: undeclared, it is refused at the definition.
 TEST(TemplateDefinitionBinding, ANameAfterABlockIsStillUndeclared) {
   EXPECT_EQ(cpp_program_status("template <class T> int f(T) { { } s = 1; return 0; }\n"
+                               "int main() { return 0; }\n",
+                               "--dep_name"),
+            91);
+}
+
+// Friendship goes to the template the class names only: another template is refused at its
+// definition.
+TEST(TemplateDefinitionBinding, APrivateMemberOfAClassThatBefriendsAnotherTemplateIsRefused) {
+  EXPECT_EQ(cpp_program_status("template <class T> int f(T);\n"
+                               "class C { template <class T> friend int f(T); int i; };\n"
+                               "template <class T> int g(T) { C c; c.i = 3; return c.i; }\n"
                                "int main() { return 0; }\n",
                                "--dep_name"),
             91);
