@@ -10051,6 +10051,11 @@ a_boolean mentions_stand_in(a_type_ptr type, int depth = 0) {
     // A class nested in one.
     if (type->source_corresp.is_class_member && type->source_corresp.parent != nullptr)
       return mentions_stand_in(static_cast<a_type_ptr>(type->source_corresp.parent), depth + 1);
+    // A class the definition read defines in its body: its members may name the parameters.
+    if (reading_prototype && type->kind != tk_integer &&
+        type->variant.class_struct_union.extra_info != nullptr &&
+        type->variant.class_struct_union.extra_info->is_local)
+      return true;
     return false;
   default:
     return false;

@@ -244,6 +244,13 @@ const char *const still_found_programs[][2] = {
      "}\n"
      "template <class T> struct A { int get(T x) { union { long i; char c; } v; v.i = x; return v.i; } };\n"
      "int main() { return f(3) + A<int>().get(4); }\n"},
+    {"members of a local class whose types name the parameters",
+     "template <class T> T f(T t) {\n"
+     "  union U { T *p; char c; } u; u.p = &t;\n"
+     "  struct { T v; } s; s.v = *u.p;\n"
+     "  return s.v + *u.p;\n"
+     "}\n"
+     "int main() { return f(4); }\n"},
     {"private members named by a function template that their class befriends",
      "template <class T> int f(T);\n"
      "class C { template <class T> friend int f(T); int i; };\n"
