@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs programs of GCC's C torture suite (gcc.c-torture/execute: each exits 0 when it works
 # and calls abort() otherwise), or with "--suite dg" the run programs of gcc.dg and
-# gcc.dg/torture, on our route: qkfront, then compile_and_run.sh's i386 build under
-# qemu-i386. Our build must exit 0.
-#   torture_run.sh [--suite execute|dg] [--list FILE [--recheck]] [--shard K/N] [--ctext] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER...
+# gcc.dg/torture (with "--suite common" those of c-c++-common and c-c++-common/torture, as C),
+# on our route: qkfront, then compile_and_run.sh's i386 build under qemu-i386. Our build must
+# exit 0.
+#   torture_run.sh [--suite execute|dg|common] [--list FILE [--recheck]] [--shard K/N] [--ctext] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER...
 # A folder stands for its *.c files. --list FILE names programs not expected to pass, one a
 # line ("NAME reason"; "#" starts a comment): they are reported and not run; with --recheck
 # they run too, and one that passes is a failure of the run ("passes but is listed").
@@ -21,22 +22,24 @@
 # gcc's spellings __restrict__, __inline__, __signed__, __const__ and __volatile__ (and the
 # forms with two leading underscores alone) those of the keywords; and without its
 # __attribute__s when each of them only steers gcc's optimiser (noinline, noclone, noipa,
-# used, ...).
+# used, ...: plain_attributes.sh; in the common suite with the sources it includes).
 # Not counted: programs whose dg-do is not "run", whose dg-require-effective-target this
 # route does not offer, whose dg-options (without a target selector) change the meaning of
 # the program in a way the route does not model, and failures of programs whose gcc -m32
 # build (with the program's dg-options) does not run clean either (gcc's build is made
 # only for a program that fails on our route).
-# In the dg suite a program is named by its folder and its name ("torture/pr123",
-# "gcc.dg/pr123"), as the two folders share names. Its dg-options (without a target
-# selector) may only choose the C standard (C90 or C99; "-std=gnu89" and "-std=gnu99" count
-# as those), an -O level (ignored), or warnings, debug information and -lm (which do not
-# change what the program means); any other option, a dg-add-options other than "ieee",
-# dg-additional-sources, dg-shouldfail, a dg-require- of what this route does not offer, or
-# a "dg-do run" only on named processors or systems other than Linux makes it not counted.
+# In the dg and common suites a program is named by its folder and its name ("torture/pr123",
+# "gcc.dg/pr123", "c-c++-common/pr123"), as the two folders share names; in the common suite
+# the dg- lines for "{ target c }" hold and those for "{ target c++ }" do not. Its dg-options
+# (without a target selector) may only choose the C standard (C90 or C99; "-std=gnu89" and
+# "-std=gnu99" count as those), an -O level (ignored), or warnings, debug information, -lm
+# and -fzero-call-used-regs= (which do not change what the program means); any other
+# option, a dg-add-options other than "ieee", dg-additional-sources, dg-shouldfail, a
+# dg-require- of what this route does not offer, or a "dg-do run" only on named processors
+# or systems other than Linux makes it not counted.
 # Prints one line per program ("NAME: pass", "NAME: FAIL (stage, exit code: first message)",
 # "NAME: not counted (reason)") and "torture: P of N programs pass (M not counted)"
-# ("gcc.dg:" in the dg suite).
+# ("gcc.dg:" in the dg suite, "c-c++-common:" in the common suite).
 # Exit 1 when a counted program fails, 2 on a usage error or a program that cannot be
 # read. Programs that pass leave no work folder behind; a failing one keeps WORK_DIR/NAME
 # (err.txt holds the messages).
@@ -53,12 +56,12 @@ while :; do
   esac
 done
 if [ $# -lt 3 ]; then
-  echo "usage: torture_run.sh [--suite execute|dg] [--list FILE [--recheck]] [--shard K/N] [--ctext] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER..." >&2
+  echo "usage: torture_run.sh [--suite execute|dg|common] [--list FILE [--recheck]] [--shard K/N] [--ctext] BIN_DIR WORK_DIR PROGRAM_OR_FOLDER..." >&2
   exit 2
 fi
 case $suite in
-  execute | dg) ;;
-  *) echo "torture_run: bad suite \"$suite\" (execute or dg)" >&2; exit 2 ;;
+  execute | dg | common) ;;
+  *) echo "torture_run: bad suite \"$suite\" (execute, dg or common)" >&2; exit 2 ;;
 esac
 bin=$1 work=$2
 shift 2
@@ -137,14 +140,23 @@ std_mode() {
     -std=c89 | -std=gnu89 | -std=c90 | -std=gnu90 | -std=iso9899:1990 | -std=iso9899:199409 | -ansi) echo c90 ;;
   esac
 }
-# The reason a program of the dg suite is not counted for its dg- lines, or nothing.
+# The dg- lines of program $1, one a line; in the common suite those for C alone without
+# their selector, and without those for C++ alone.
+dg_lines() {
+  if [ "$suite" = common ]; then
+    grep -ah 'dg-[a-z-]*' "$1" | grep -v '{ *target *c++ *}' | sed 's/{ *target *c *}//'
+  else
+    grep -ah 'dg-[a-z-]*' "$1"
+  fi
+}
+# The reason a program of the dg or common suite is not counted for its dg- lines, or nothing.
 dg_suite_reason() {
   # Without a dg-do line a program of these folders is only compiled.
   if ! grep -aq 'dg-do run' "$1"; then
     echo "dg-do is not run"
     return
   fi
-  grep -ah 'dg-[a-z-]*' "$1" | while IFS= read -r line; do
+  dg_lines "$1" | while IFS= read -r line; do
     case $line in
       *dg-do*)
         case $line in *"dg-do run"*) ;; *) echo "dg-do is not run"; break ;; esac
@@ -182,6 +194,8 @@ dg_suite_reason() {
             -O | -O[0-3sg]) ;;
             -Wl,* | -Wa,* | -Wp,*) echo "dg-options $word"; break 2 ;;
             -w | -W* | -pedantic | -pedantic-errors | -g | -g[0-3] | -lm) ;;
+            # Registers cleared on return: what the program computes is the same.
+            -fzero-call-used-regs=*) ;;
             -std=* | -ansi)
               [ -n "$(std_mode "$word")" ] || { echo "dg-options $word (a C standard qkfront does not have)"; break 2; } ;;
             *) echo "dg-options $word"; break 2 ;;
@@ -192,7 +206,7 @@ dg_suite_reason() {
 }
 # The reason a program is not counted for its dg- lines, or nothing.
 dg_reason() {
-  if [ "$suite" = dg ]; then dg_suite_reason "$1"; return; fi
+  if [ "$suite" != execute ]; then dg_suite_reason "$1"; return; fi
   grep -ah 'dg-[a-z-]*' "$1" | while IFS= read -r line; do
     case $line in
       *dg-do*) case $line in *"dg-do run"*) ;; *) echo "dg-do is not run"; break ;; esac ;;
@@ -214,22 +228,9 @@ dg_reason() {
     esac
   done
 }
-# "yes" when each __attribute__ of program $1 only asks the optimiser for something
-# (inlining, cloning, dead-code removal) or marks what the program does anyway: such a
-# program means the same without them.
-plain_attributes() {
-  all=$(grep -o '__attribute__' "$1" | wc -l)
-  [ "$all" -gt 0 ] || return 0
-  found=$(grep -oE '__attribute__[[:space:]]*\(\(([^()]|\([^()]*\))*\)\)' "$1")
-  [ "$(printf '%s\n' "$found" | grep -c '__attribute__')" -eq "$all" ] || return 0
-  printf '%s\n' "$found" | sed -e 's/^__attribute__[[:space:]]*((//' -e 's/))$//' -e 's/([^()]*)//g' |
-    tr ',' '\n' | sed -e 's/[[:space:]]//g' -e 's/^__\(.*\)__$/\1/' | sort -u |
-    awk '{ if ($0 !~ /^(noinline|noclone|noipa|used|unused|always_inline|cold|hot|const|pure|noreturn|nothrow|nonnull|leaf|optimize|flatten|artificial|warn_unused_result|malloc|format|no_icf|no_reorder|no_instrument_function|externally_visible)$/) bad = 1 }
-         END { if (!bad) print "yes" }'
-}
 # The dg-options and dg-additional-options of program $1 that have no target selector.
 gcc_options() {
-  grep -h 'dg-options\|dg-additional-options' "$1" | grep -v '{ *target' |
+  dg_lines "$1" | grep 'dg-options\|dg-additional-options' | grep -v '{ *target' |
     sed -n 's/.*dg-[a-z-]*options[[:space:]]*"\([^"]*\)".*/\1/p' | tr '\n' ' '
 }
 # The reason that the list gives for program $1, or nothing.
@@ -271,7 +272,7 @@ while IFS= read -r src; do
   index=$((index + 1))
   [ $(((index - 1) % parts + 1)) -eq "$part" ] || continue
   name=${src##*/}; name=${name%.c}
-  if [ "$suite" = dg ]; then folder=${src%/*}; name=${folder##*/}/$name; fi
+  if [ "$suite" != execute ]; then folder=${src%/*}; name=${folder##*/}/$name; fi
   listed=$(listed_reason "$name")
   why=$listed
   [ "$recheck" = 0 ] || why=
@@ -285,7 +286,7 @@ while IFS= read -r src; do
   rm -rf "$dir"
   mkdir -p "$dir"
   modes="c99 c90"
-  if [ "$suite" = dg ]; then
+  if [ "$suite" != execute ]; then
     for word in $(gcc_options "$src"); do
       mode=$(std_mode "$word")
       [ -z "$mode" ] || modes=$mode
@@ -296,8 +297,10 @@ while IFS= read -r src; do
       *-std=c89* | *-std=gnu89* | *-fgnu89-inline*) modes=c90 ;;
     esac
   fi
-  attributes=
-  [ "$(plain_attributes "$src")" != yes ] || attributes="-D__attribute__(x)="
+  # In the common suite the sources a program includes share its attributes.
+  attributes= included=
+  [ "$suite" != common ] || included=--includes
+  [ "$("$here/plain_attributes.sh" $included "$src")" != yes ] || attributes="-D__attribute__(x)="
   for mode in $modes; do
     flag=
     [ "$mode" = c99 ] || flag=--c90
@@ -350,7 +353,8 @@ done <<LIST
 $programs
 LIST
 label=torture
-[ "$suite" = execute ] || label=gcc.dg
+[ "$suite" != dg ] || label=gcc.dg
+[ "$suite" != common ] || label=c-c++-common
 if [ "$skipped" -gt 0 ]; then
   echo "$label: $passed of $counted programs pass ($skipped not counted)"
 else

@@ -3,15 +3,22 @@
 # gcc_torture_not_passing.txt must pass on qkfront's route (torture_run.sh); the K-th of
 # every N of them, so that N tests share the folder. With --ctext, on the C-text route. With
 # --suite dg, the run programs of the gcc.dg and gcc.dg/torture folders that are not on
-# gcc_dg_not_passing.txt (torture_run.sh --suite dg).
-#   gcc_torture_test.sh [--ctext | --suite dg] BIN_DIR WORK_DIR K N
+# gcc_dg_not_passing.txt (torture_run.sh --suite dg); with --suite common, those of the
+# c-c++-common and c-c++-common/torture folders, as C, that are not on
+# gcc_common_not_passing.txt.
+#   gcc_torture_test.sh [--ctext | --suite dg | --suite common] BIN_DIR WORK_DIR K N
 # Exit 77 (skipped) when the gcc-12-source package, qemu-i386 or LLVM 14 is missing.
 words= tag= name="gcc torture test" folder=gcc.c-torture/execute list=gcc_torture_not_passing.txt
 case $1 in
   --ctext) words=--ctext tag=ctext-; shift ;;
   --suite)
-    [ "$2" = dg ] || { echo "gcc_torture_test: bad suite \"$2\" (dg)" >&2; exit 2; }
-    words="--suite dg" name="gcc.dg test" folder=gcc.dg list=gcc_dg_not_passing.txt
+    case $2 in
+      dg) words="--suite dg" name="gcc.dg test" folder=gcc.dg list=gcc_dg_not_passing.txt ;;
+      common)
+        words="--suite common" name="c-c++-common test" folder=c-c++-common
+        list=gcc_common_not_passing.txt ;;
+      *) echo "gcc_torture_test: bad suite \"$2\" (dg or common)" >&2; exit 2 ;;
+    esac
     shift 2 ;;
 esac
 bin=$1 work=$2 part=$3 parts=$4
@@ -29,8 +36,8 @@ if [ "$status" -eq 77 ]; then
   exit 77
 fi
 [ "$status" -eq 0 ] || exit 1
-if [ "$folder" = gcc.dg ]; then
-  set -- "$suite/gcc.dg" "$suite/gcc.dg/torture"
+if [ "$folder" = gcc.dg ] || [ "$folder" = c-c++-common ]; then
+  set -- "$suite/$folder" "$suite/$folder/torture"
 else
   set -- "$suite/$folder"
 fi
