@@ -1,7 +1,11 @@
 #!/bin/sh
 # Runs the programs of one of GCC's C++ test suites (g++.old-deja, or with --suite g++.dg) that
-# are marked "dg-do run" on qkfront's C++ route (compile_and_run.sh --cplusplus, with the C
-# library's headers) and says per program: passed, failed (the stage and its exit code) or not
+# are marked "dg-do run", or with --suite c-c++-common those of GCC's c-c++-common folders
+# (programs valid in C and C++, "*.c", taken as C++; their dg- lines for "{ target c }" are
+# left out, those for "{ target c++ }" or another selector that holds for our run taken, and
+# their __attribute__s left out when they only steer gcc's optimiser, plain_attributes.sh), on
+# qkfront's C++ route (compile_and_run.sh --cplusplus, with the C library's headers and a
+# <stdbool.h> as C++ has it) and says per program: passed, failed (the stage and its exit code) or not
 # counted (why). The programs check themselves: ours passes when it exits 0. A program that
 # fails is also built by g++-12 -m32 -std=c++98, and one that g++ refuses, or whose build does
 # not run clean, is not counted; nor is one that needs a header of the C++ library that
@@ -14,12 +18,13 @@
 # refuse that uses one of gcc's real extensions (__PRETTY_FUNCTION__, __attribute__, typeof,
 # other __builtin_ names, __null, ...) is not counted.
 #   old_deja_run.sh [--suite SUITE] [--expect LIST] BIN_DIR WORK_DIR [PROGRAM | FOLDER]...
-# SUITE is g++.old-deja (the default) or g++.dg. PROGRAM is a path below the suite
-# (g++.pt/crash1.C, init/new1.C), FOLDER one of its folders (g++.pt, torture/stackalign; "."
-# the programs at the top of the suite), its own programs without those of folders below it;
-# none means the whole suite. LIST names the programs not expected to pass, one a line with
-# its reason ("g++.pt/crash1.C  needs <iostream>"; "#" starts a comment line): they are not
-# run, and every other program must pass.
+# SUITE is g++.old-deja (the default), g++.dg or c-c++-common. PROGRAM is a path below the
+# suite (g++.pt/crash1.C, init/new1.C), FOLDER one of its folders (g++.pt, torture/stackalign;
+# "." the programs at the top of the suite), its own programs without those of folders below
+# it; none means the whole suite (for c-c++-common its top and torture folders). LIST names
+# the programs not expected to pass, one a line with its reason ("g++.pt/crash1.C  needs
+# <iostream>"; "#" starts a comment line): they are not run, and every other program must
+# pass.
 # The suite is extracted once into $GCC_SUITE_DEST (default WORK_DIR/gcc), which several
 # runs may share. The units of a program with additional sources share one definition list
 # ("definition_list_file"), so a template instance they all use is defined once.
@@ -37,6 +42,7 @@ done
 case $name in
   g++.old-deja) me=old_deja_run ;;
   g++.dg) me=gdg_run ;;
+  c-c++-common) me=common_run ;;
   *) echo "old_deja_run: no suite $name" >&2; exit 1 ;;
 esac
 bin=$1 work=$2
@@ -59,6 +65,13 @@ g++-12 -m32 -std=c++98 -o "$work/multilib" "$work/multilib.C" >/dev/null 2>&1 ||
 [ -z "$expect" ] || [ -r "$expect" ] || { echo "$me: can not read $expect" >&2; exit 1; }
 # The compiler's own headers that the C library's headers use.
 "$tools/csmith_support_headers.sh" "$work/sup" || exit 1
+# The C header that the C library leaves to the compiler, as C++ has it.
+cat >"$work/sup/stdbool.h" <<'END' || exit 1
+#ifndef _STDBOOL_H
+#define _STDBOOL_H
+#define __bool_true_false_are_defined 1
+#endif
+END
 # g++'s defaults: exception handling and run-time type information; gcc's own names that are
 # no extensions (type-model macros, __builtin_ names of C library routines, spellings of
 # keywords) given as words of ours.
@@ -73,14 +86,18 @@ if [ $# = 0 ]; then
   # shellcheck disable=SC2046
   if [ "$name" = g++.old-deja ]; then
     set -- $(cd "$suite" && ls -d g++.*/)
+  elif [ "$name" = c-c++-common ]; then
+    set -- . torture
   else
     set -- $(cd "$suite" && find . -type d | sed 's:^\./::')
   fi
 fi
+extension=C
+[ "$name" != c-c++-common ] || extension=c
 for program in "$@"; do
   program=${program%/}
   if [ -d "$suite/$program" ]; then
-    (cd "$suite/$program" && grep -lE '\{ *dg-do run' -- *.C 2>/dev/null) | sed "s:^:$program/:; s:^\./::"
+    (cd "$suite/$program" && grep -lE '\{ *dg-do run' -- *.$extension 2>/dev/null) | sed "s:^:$program/:; s:^\./::"
   elif [ -f "$suite/$program" ]; then
     echo "$program"
   else
@@ -110,7 +127,8 @@ selects() {
       if (a ~ /^c\+\+[0-9][0-9a-z]_down$/) { sub(/_down$/, "", a); return cxx <= level(a) }
       if (a ~ /^c\+\+[0-9][0-9a-z]_only$/) { sub(/_only$/, "", a); return cxx == level(a) }
       if (a ~ /^c\+\+[0-9][0-9a-z]$/) return cxx >= level(a)
-      return a ~ /^(ia32|ilp32|native|unwrapped|fpic|nonpic|static|alloca|cxa_atexit|init_priority|int32|int32plus|size20plus|size24plus|size32plus)$/
+      if (a == "c++") return 1
+      return a ~ /^(wchar|ia32|ilp32|native|unwrapped|fpic|nonpic|static|alloca|cxa_atexit|init_priority|int32|int32plus|size20plus|size24plus|size32plus)$/
     }
     # Tcl precedence: ! binds tighter than &&, && tighter than ||; a list of atoms holds when one does.
     function primary(cxx,   v) {
@@ -142,7 +160,7 @@ selects() {
 
 # Why program $1 is not counted, before any build; nothing when it is.
 # Our route has the C library's headers and the C++ ones in include/; a C++ library header it lacks.
-c_headers='assert ctype errno float limits locale math setjmp signal stdarg stddef stdio stdlib string time'
+c_headers='assert ctype errno float limits locale math setjmp signal stdarg stdbool stddef stdio stdlib string time'
 static_reason() {
   f=$suite/$1
   # The folders of g++.dg that are C++11 or later, or whose runs take options we lack.
@@ -152,6 +170,10 @@ static_reason() {
     asan/* | hwasan/* | tsan/* | ubsan/* | gcov/* | bprob/* | tree-prof/* | lto/* | compat/* | pch/* | \
       plugin/* | guality/* | simulate-thread/* | tm/* | gomp/* | goacc*/* | dfp/* | graphite/* | \
       analyzer/* | vect/*)
+      echo "run with options we do not model (folder ${1%%/*})"; return ;;
+  esac
+  [ "$name" = c-c++-common ] && case $1 in
+    asan/* | hwasan/* | tsan/* | ubsan/* | guality/* | simulate-thread/* | tm/* | gomp/* | goacc*/* | dfp/*)
       echo "run with options we do not model (folder ${1%%/*})"; return ;;
   esac
   for header in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' "$f"); do
@@ -171,7 +193,7 @@ static_reason() {
   done
   # The options that change nothing we build (warnings, optimisation, defaults of ours);
   # options for other targets are left out.
-  sed -n 's/^.*{ *dg-\(additional-\)*options "\([^"]*\)" *}.*/\2/p' "$f" | while read -r options; do
+  options_of "$f" | while read -r options; do
     param=
     for option in $options; do
       [ -z "$param" ] || { param=; continue; }
@@ -181,7 +203,8 @@ static_reason() {
           -fno-exceptions | -felide-constructors | -fno-strict-aliasing | -fstrict-aliasing | -funroll-loops | \
           -mtune=* | -march=i686 | -fno-inline | -finline* | -fno-early-inlining | -fno-ipa-* | -fipa-* | \
           -fno-tree-* | -ftree-* | -fdump-* | -fomit-frame-pointer | -fno-omit-frame-pointer | -save-temps | \
-          -fdelete-null-pointer-checks | -flifetime-dse | -fno-lifetime-dse | -fpic | -fPIC | --param=*) ;;
+          -fdelete-null-pointer-checks | -flifetime-dse | -fno-lifetime-dse | -fpic | -fPIC | --param=* | \
+          -fzero-call-used-regs=*) ;;
         -std=c++0x | -std=c++1* | -std=c++2* | -std=gnu++0x | -std=gnu++1* | -std=gnu++2*)
           echo "C++11 or later ($option)"; return ;;
         *) echo "dg-options $option not modelled"; return ;;
@@ -190,13 +213,31 @@ static_reason() {
   done
 }
 
-# The options of program $1 that g++'s build takes too (the modelled ones of its dg-options).
+# The options of the dg-options and dg-additional-options lines of source $1 for our run, one
+# line each: those without a selector; in c-c++-common also those whose selector holds.
+options_of() {
+  sed -n 's/^.*{ *dg-\(additional-\)*options "\([^"]*\)" *}.*/\2/p' "$1"
+  [ "$name" = c-c++-common ] || return 0
+  sed -n 's/^.*{ *dg-\(additional-\)*options "\([^"]*\)" *{ *target \(.*[^ ]\) *} *}.*/\3|\2/p' "$1" |
+    while IFS='|' read -r selector options; do
+      [ "$(selects "$selector")" != yes ] || printf '%s\n' "$options"
+    done
+}
+
+# The options of program $1 that g++'s build takes too (the modelled ones of its dg-options;
+# in c-c++-common of its dg-additional-options too).
 gxx_options() {
-  sed -n 's/^.*{ *dg-options "\([^"]*\)" *}.*/\1/p' "$suite/$1"
+  if [ "$name" = c-c++-common ]; then
+    options_of "$suite/$1"
+  else
+    sed -n 's/^.*{ *dg-options "\([^"]*\)" *}.*/\1/p' "$suite/$1"
+  fi
 }
 
 passed=0 failed=0 uncounted=0 listed=0
 while IFS= read -r program; do
+  # The program's folder (the suite's top for a program named without one).
+  case $program in */*) home=$suite/${program%/*} ;; *) home=$suite ;; esac
   if [ -n "$expect" ]; then
     reason=$(awk -v p="$program" '$1 == p { $1 = ""; sub(/^ +/, ""); print; exit }' "$expect")
     if [ -n "$reason" ]; then
@@ -212,12 +253,12 @@ while IFS= read -r program; do
     [ -z "$expect" ] || failed=$((failed + 1))
     continue
   fi
-  dir=$work/run/${program%.C}
+  dir=$work/run/${program%.*}
   mkdir -p "$dir" || exit 1
   # The other units of the program, beside it.
   units=
   for unit in $(sed -n 's/^.*{ *dg-additional-sources *"\([^"]*\)" *}.*/\1/p' "$suite/$program"); do
-    units="$units --unit $suite/${program%/*}/$unit"
+    units="$units --unit $home/$unit"
   done
   # The units of one program share a definition list: the first that needs a template
   # instance defines it, the others refer to it.
@@ -226,8 +267,13 @@ while IFS= read -r program; do
     printf ':add:\n' >"$dir/definitions" || exit 1
     shared="--definition_list_file $dir/definitions"
   fi
+  # In c-c++-common, __attribute__s that only steer gcc's optimiser are left out, as
+  # torture_run.sh leaves them out.
+  attributes=
+  [ "$name" != c-c++-common ] || [ "$("$tools/plain_attributes.sh" --includes "$suite/$program")" != yes ] ||
+    attributes="-D__attribute__(x)="
   # shellcheck disable=SC2086
-  "$tools/compile_and_run.sh" --cplusplus $units "$bin" "$suite/$program" "$dir" $headers $shared \
+  "$tools/compile_and_run.sh" --cplusplus $units "$bin" "$suite/$program" "$dir" $headers $shared $attributes \
     >"$dir/out.txt" 2>"$dir/err.txt"
   status=$?
   if [ "$status" = 0 ]; then
@@ -264,7 +310,7 @@ while IFS= read -r program; do
     if [ "$stage" = "qkfront (exit 2)" ]; then
       # shellcheck disable=SC2046
       gnu=$(sed 's://.*::' "$suite/$program" $(echo "$units" | sed 's/--unit//g') \
-        $(sed -n 's:^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*:'"$suite/${program%/*}"'/\1:p' "$suite/$program") |
+        $(sed -n 's:^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*:'"$home"'/\1:p' "$suite/$program") |
         grep -oE '__(PRETTY_FUNCTION|FUNCTION|attribute|extension|typeof|alignof|asm|complex|real|imag|label|restrict)__|__null\>|__builtin_[a-z0-9_]*|\<typeof\>|\<asm\>|\?[[:space:]]*:' |
         grep -vxF "$supplied" | head -n 1)
     fi
