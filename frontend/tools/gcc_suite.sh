@@ -16,19 +16,24 @@ fi
 top=$(basename "$tarball" .tar.xz)
 top=${top%-dfsg}
 suite="$dest/$top/gcc/testsuite"
-wanted=
-for folder in "$@"; do
-  [ -f "$suite/$folder/.done" ] || wanted="$wanted $top/gcc/testsuite/$folder/*"
-done
+# The patterns of the folders not yet extracted; a folder below another one asked for comes
+# with that one (tar fails on a pattern that matches nothing more).
+wanted_patterns() {
+  for folder in "$@"; do
+    [ ! -f "$suite/$folder/.done" ] || continue
+    for outer in "$@"; do
+      case $folder in "$outer"/*) continue 2 ;; esac
+    done
+    printf ' %s' "$top/gcc/testsuite/$folder/*"
+  done
+}
+wanted=$(wanted_patterns "$@")
 if [ -n "$wanted" ]; then
   mkdir -p "$dest" || exit 1
   # Several tests may ask at once: one extraction at a time, each into its own folder.
   exec 9>"$dest/.lock"
   flock 9
-  wanted=
-  for folder in "$@"; do
-    [ -f "$suite/$folder/.done" ] || wanted="$wanted $top/gcc/testsuite/$folder/*"
-  done
+  wanted=$(wanted_patterns "$@")
   if [ -n "$wanted" ]; then
     # shellcheck disable=SC2086
     tar -xJf "$tarball" -C "$dest" --wildcards $wanted || exit 1
