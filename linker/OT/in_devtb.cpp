@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -1167,6 +1168,30 @@ int64_t OTStackInfo::stackSizeOf(const OBSymbol *symbol) const {
   return found == stackSizes.end() ? -1 : found->second;
 }
 
+bool in_Symbol_Records_Read(const OTSettings &settings, const std::vector<OTUnitRecord> &units) {
+  // QK500 has one pass, the deletion of unreferenced symbols, which needs the entry.
+  bool passes = settings.flags && (settings.machine != EM_QK500_ ||
+                                   ((settings.flags & 0x04) && settings.entryKnown));
+  if (passes || settings.keepRecords || settings.mapGiven || settings.stack || settings.makeUd ||
+      settings.setupDumps)
+    return true;
+  static const uint8_t unitLevel[] = {IOP_MODULE,      IOP_STRING,          IOP_SUPPORT_KIND,
+                                      IOP_SECTION,     IOP_SUB_OPT_FORBID,  IOP_FAST_INTERRUPT,
+                                      IOP_BASE_REGISTER, IOP_PIC_PID};
+  for (const OTUnitRecord &rec : units) {
+    if (rec.unit->info.empty())
+      continue;
+    OTBlockTable t;
+    if (!in_readDirectoryQuietly(*rec.unit, t))
+      return true;
+    for (uint8_t id : unitLevel)
+      t.size[id] = 0;
+    if (std::any_of(std::begin(t.size), std::end(t.size), [](uint32_t size) { return size != 0; }))
+      return true;
+  }
+  return false;
+}
+
 void in_main(OBModel &model, const OTSettings &settings) {
   StepTrace trace{"in_main", ex_investigate("OPT_SETUP", 1002)};
   trace("START");
@@ -1214,10 +1239,14 @@ void in_main(OBModel &model, const OTSettings &settings) {
   in_OBJFile_OBSec_OBSecSub_Process(model, places, r.tables, r.pieces);
   trace("Maked sct_sub_opt");
   // The symbols' steps share one walk (in_Setup_Symbol_Records): the original addresses,
-  // the offset form, the fixed symbols' forbid marks and the first units.
+  // the offset form, the fixed symbols' forbid marks and the first units. When nothing
+  // reads the records, the walk gives only the offset form.
   for (size_t i = owners.size(); i-- > 0;)
     r.firstUnit[r.modules[i]] = static_cast<int>(i);
-  in_Setup_Symbol_Records(model, r.tables, r.firstUnit, settings.flags != 0);
+  if (in_Symbol_Records_Read(settings, info.units))
+    in_Setup_Symbol_Records(model, r.tables, r.firstUnit, settings.flags != 0);
+  else
+    in_Change_Sym_Offset_Address(model, 0, nullptr);
   trace("Copy_Original_Sym_Address");
   in_Copy_Sec_Original_Address(model, r.tables);
   trace("Copy_Original_Sec_Address");
