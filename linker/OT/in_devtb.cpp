@@ -1357,7 +1357,8 @@ void in_main(OBModel &model, const OTSettings &settings) {
   for (auto &entry : r.stack)
     info.stackSizes[entry.first] = entry.second.first;
   // Only the binary map reads them: the map option, or units that name a map.
-  if (settings.mapGiven || r.mapSeen)
+  bool mapRecords = settings.mapGiven || r.mapSeen;
+  if (mapRecords)
     obKeepMapRecords(r.tables, r.modules);
   if (settings.stack) {
     trace("SNI_All_Edit_Control");
@@ -1368,5 +1369,10 @@ void in_main(OBModel &model, const OTSettings &settings) {
   figures.move(figures.in, r.tables);
   oc_frtbl(model, r.tables, r.family, settings.keepRecords || r.mapSeen);
   figures.print();
+  // Nothing after the phase reads the units' information but the binary map's records,
+  // whose names point into it: without them it goes before the later phases allocate.
+  if (!mapRecords)
+    for (CMPosition p = model.modules.getHeadPosition(); p; p = p->next)
+      std::vector<OTUnit>().swap(OBModuleList::at(p)->md_iopUnits);
   trace("END:1");
 }
