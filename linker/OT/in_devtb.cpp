@@ -63,13 +63,19 @@ OBSymbol *findSymbol(OBModule *module, const char *name, int searchClass) {
   return found;
 }
 
+std::string Reader::display(size_t unit) const {
+  CMString name;
+  OBModuleList::at(modules[unit])->getFullName(name);
+  return name.c_str();
+}
+
 // The module's name for the register checks: a library member's full name, else the unit's.
-const char *unitDisplay(Reader &r, int unitIndex) {
+std::string unitDisplay(Reader &r, int unitIndex) {
   OBModule *module = OBModuleList::at(r.modules[unitIndex]);
   const OTUnit &unit = *r.info.units[unitIndex].unit;
   if ((module && !module->md_libraryName.isEmpty()) || unit.name.empty())
-    return r.displays[unitIndex].c_str();
-  return unit.name.c_str();
+    return r.display(unitIndex);
+  return unit.name;
 }
 
 // The unit's contribution to the section of that name, or -1.
@@ -484,7 +490,7 @@ void readBaseRegisters(Reader &r, int unitIndex, const OTBlockTable &t) {
     static const char *const names[] = {"ROM", "RAM", "SFR"};
     for (int k = 0; k < 3; ++k)
       if (e[k] != g.baseCompare[k])
-        CMMessage::putMessage(2404, names[k], unitDisplay(r, unitIndex));
+        CMMessage::putMessage(2404, names[k], unitDisplay(r, unitIndex).c_str());
   }
 }
 
@@ -505,7 +511,7 @@ void readFastInterruptRegisters(Reader &r, int unitIndex, const OTBlockTable &t)
       g.fastCompare = v & 0xFFFE;
       g.fastSet = true;
     } else if (g.fastCompare != (v & 0xFFFE)) {
-      CMMessage::putMessage(2403, unitDisplay(r, unitIndex));
+      CMMessage::putMessage(2403, unitDisplay(r, unitIndex).c_str());
     }
   }
 }
@@ -529,9 +535,9 @@ void readPicPid(Reader &r, int unitIndex, const OTBlockTable &t) {
   bool stop = messages.isStopOnError();
   messages.setStopOnError(false);
   if (g.picSet && picValid && pic != g.pic)
-    CMMessage::putMessage(2405, "pic", unitDisplay(r, unitIndex));
+    CMMessage::putMessage(2405, "pic", unitDisplay(r, unitIndex).c_str());
   if (g.pidSet && pidValid && (pid != g.pid || (pid && reg != g.pidRegister)))
-    CMMessage::putMessage(2404, "pid", unitDisplay(r, unitIndex));
+    CMMessage::putMessage(2404, "pid", unitDisplay(r, unitIndex).c_str());
   messages.setStopOnError(true);
   messages.setStopOnError(stop);
   if (!g.picSet && (flags & 0x40)) {
@@ -765,8 +771,8 @@ void in_Cmplinf_Inf_Check(Reader &r) {
       continue;
     bool passes = false, decided = false;
     // A module's units lie together, from its first one on.
-    auto first = r.firstUnit.find(m);
-    size_t from = first == r.firstUnit.end() ? r.modules.size() : size_t(first->second);
+    int first = r.firstUnit.of(m);
+    size_t from = first < 0 ? r.modules.size() : size_t(first);
     for (size_t i = from; i < r.modules.size() && r.modules[i] == m && !passes && !decided;
          ++i) {
       const OTUnitOpt &u = r.tables.units[i];
@@ -776,7 +782,7 @@ void in_Cmplinf_Inf_Check(Reader &r) {
       if (stack) {
         OTBlockTable t;
         uint8_t version, language;
-        in_readHeaderAndDirectory(unit, r.displays[i].c_str(), t, version, language);
+        in_readHeaderAndDirectory(unit, r.display(i).c_str(), t, version, language);
         passes = (u.flags & 0x02) || t.has(IOP_STACK_SIZE) || t.has(IOP_FUNCTION_CALL2);
       } else {
         decided = true;
@@ -1209,20 +1215,21 @@ void in_main(OBModel &model, const OTSettings &settings) {
   figures.on = ex_investigate("OPT_SETUP", 120);
   OTStackInfo info;
   Reader r(model, settings, info);
-  std::vector<OBModule *> owners;
   std::vector<OTUnitPlace> places;
+  size_t unitCount = 0;
+  for (CMPosition p = model.modules.getHeadPosition(); p; p = p->next)
+    unitCount += OBModuleList::at(p)->md_iopUnits.size();
+  info.units.reserve(unitCount);
+  places.reserve(unitCount);
+  r.modules.reserve(unitCount);
   for (CMPosition p = model.modules.getHeadPosition(); p; p = p->next) {
     OBModule *module = OBModuleList::at(p);
     for (const OTUnit &unit : module->md_iopUnits) {
       OTUnitRecord rec;
       rec.unit = &unit;
       info.units.push_back(rec);
-      owners.push_back(module);
       places.push_back({&unit, p});
       r.modules.push_back(p);
-      CMString display;
-      module->getFullName(display);
-      r.displays.push_back(display.c_str());
     }
   }
   if (info.units.empty()) {
@@ -1241,8 +1248,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
   // The symbols' steps share one walk (in_Setup_Symbol_Records): the original addresses,
   // the offset form, the fixed symbols' forbid marks and the first units. When nothing
   // reads the records, the walk gives only the offset form.
-  for (size_t i = owners.size(); i-- > 0;)
-    r.firstUnit[r.modules[i]] = static_cast<int>(i);
+  r.firstUnit.assign(r.modules);
   if (in_Symbol_Records_Read(settings, info.units))
     in_Setup_Symbol_Records(model, r.tables, r.firstUnit, settings.flags != 0);
   else
@@ -1272,7 +1278,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
       variablesMark = info.variables.size();
     }
     if (!info.units[i].unit->info.empty())
-      readUnit(r, owners[i], static_cast<int>(i), r.displays[i].c_str());
+      readUnit(r, OBModuleList::at(r.modules[i]), static_cast<int>(i), r.display(i).c_str());
     if (r.attributeMismatch) {
       rollbackModule(r, currentModule, functionsMark, variablesMark);
       r.attributeMismatch = false;

@@ -259,9 +259,9 @@ void readFunctionCalls(Reader &r, OBModule *module, int unitIndex, const OTBlock
             callee = CMList<OBSymbol>::getAt(callee->sy_chain);
           if (callee->sy_shndx == 0)
             a |= 0x2000;
-          auto definitionUnit = r.firstUnit.find(callee->sy_module);
-          if (definitionUnit != r.firstUnit.end())
-            child.unit = definitionUnit->second;
+          int definitionUnit = r.firstUnit.of(callee->sy_module);
+          if (definitionUnit >= 0)
+            child.unit = definitionUnit;
         }
         child.callee = callee;
       }

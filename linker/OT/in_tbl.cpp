@@ -221,11 +221,30 @@ std::vector<OTSymbolRecords::Entry *> OTSymbolRecords::inAddressOrder() {
   return order;
 }
 
-void in_Setup_Symbol_Records(OBModel &model, OTTables &tables,
-                             const std::map<CMPosition, int> &firstUnit, bool forbidFixed) {
+void OTFirstUnits::assign(const std::vector<CMPosition> &unitModules) {
+  fu_units.clear();
+  for (size_t i = 0; i < unitModules.size(); ++i)
+    if (i == 0 || unitModules[i] != unitModules[i - 1])
+      fu_units.emplace_back(unitModules[i], static_cast<int>(i));
+  // A module's units lie together, so the first entry of a module is its first unit.
+  std::stable_sort(fu_units.begin(), fu_units.end(), [](const auto &a, const auto &b) {
+    return std::less<CMPosition>()(a.first, b.first);
+  });
+}
+
+int OTFirstUnits::of(CMPosition module) const {
+  auto found = std::lower_bound(fu_units.begin(), fu_units.end(), module,
+                                [](const std::pair<CMPosition, int> &a, CMPosition b) {
+                                  return std::less<CMPosition>()(a.first, b);
+                                });
+  return found != fu_units.end() && found->first == module ? found->second : -1;
+}
+
+void in_Setup_Symbol_Records(OBModel &model, OTTables &tables, const OTFirstUnits &firstUnit,
+                             bool forbidFixed) {
   // The symbols come module by module: one look-up per module.
   CMPosition module = nullptr;
-  auto found = firstUnit.end();
+  int found = -1;
   forSymbols(model, [&](OBSymbol *s) {
     uint8_t type = s->getType();
     bool defined = !(type >= 3 && type <= 13) && s->sy_shndx != SHN_UNDEF &&
@@ -235,12 +254,12 @@ void in_Setup_Symbol_Records(OBModel &model, OTTables &tables,
       r.orgAddress = s->sy_valueLow;
       r.orgSize = s->sy_size;
       if (!in_isTreatedAsAbsolute(s)) {
-        if (s->sy_module != module || found == firstUnit.end()) {
+        if (s->sy_module != module || found < 0) {
           module = s->sy_module;
-          found = firstUnit.find(module);
+          found = firstUnit.of(module);
         }
-        if (found != firstUnit.end())
-          r.unit = found->second;
+        if (found >= 0)
+          r.unit = found;
       }
     } else {
       tables.symbols.include(s);

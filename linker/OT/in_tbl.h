@@ -513,6 +513,19 @@ struct OTUnitPlace {
   CMPosition module;
 };
 
+// The first unit of each module: one array sorted by module (a link has a unit or more per
+// module, and a tree node per module cost three times as much).
+class OTFirstUnits {
+public:
+  // The modules of the units in unit order, a module's units together.
+  void assign(const std::vector<CMPosition> &unitModules);
+  // The first unit of the module; -1 when it has none.
+  int of(CMPosition module) const;
+
+private:
+  std::vector<std::pair<CMPosition, int>> fu_units;
+};
+
 // Portion records for every contribution of every unit, in unit order; a contribution
 // whose piece the module lacks gets none. The piece found for each contribution (null
 // when none) is returned per unit.
@@ -525,7 +538,7 @@ void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables);
 // the value becomes an offset in its piece (in_Change_Sym_Offset_Address mode 0); with
 // forbidFixed, the symbols the link fixes get every forbid bit (in_isFixedSymbol).
 void in_Setup_Symbol_Records(OBModel &model, OTTables &tables,
-                             const std::map<CMPosition, int> &firstUnit, bool forbidFixed);
+                             const OTFirstUnits &firstUnit, bool forbidFixed);
 // Mode 0: values become offsets in their pieces (in_Setup_Symbol_Records does it as it
 // makes the records); mode 1: absolute again, and the calls of the stack records (kept
 // relative to their function) become addresses.
