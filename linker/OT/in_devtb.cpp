@@ -1149,7 +1149,8 @@ void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings, Figur
   // The basic blocks serve only the same-code pass.
   for (auto &chain : r.tables.portions)
     for (OTSubOpt &portion : chain.second)
-      std::vector<OTBasicBlock>().swap(portion.blocks);
+      if (portion.hasCode())
+        std::vector<OTBasicBlock>().swap(portion.blocks());
   if (vt && (settings.flags & 0x80)) {
     trace("SF_START");
     figures.move(figures.in, r.tables);

@@ -627,7 +627,7 @@ void readCommonCode(Reader &r, int unitIndex, const OTBlockTable &t) {
     if (!portion)
       continue;
     for (uint32_t i = 0; i < count; ++i)
-      portion->commonCode.emplace_back(in_be4(e + 8 + 8 * i), in_be4(e + 12 + 8 * i));
+      portion->commonCode().emplace_back(in_be4(e + 8 + 8 * i), in_be4(e + 12 + 8 * i));
   }
 }
 } // namespace otr

@@ -92,6 +92,24 @@ private:
 };
 } // namespace
 
+OTSubOpt &OTSubOpt::operator=(const OTSubOpt &other) {
+  if (this == &other)
+    return *this;
+  unit = other.unit;
+  link = other.link;
+  piece = other.piece;
+  piecePosition = other.piecePosition;
+  sectionSymbol = other.sectionSymbol;
+  offset = other.offset;
+  size = other.size;
+  sctinf = other.sctinf;
+  inf = other.inf;
+  inf2 = other.inf2;
+  instructionAlignment = other.instructionAlignment;
+  so_code.reset(other.so_code ? new Code(*other.so_code) : nullptr);
+  return *this;
+}
+
 OTSubOpt *OTTables::portion(const OBSectionSub *piece, int unit, size_t link) {
   auto found = portions.find(piece);
   if (found == portions.end())
@@ -319,10 +337,11 @@ uint64_t in_Table_Bytes(const OTTables &tables) {
   for (const auto &piece : tables.portions)
     for (const OTSubOpt &portion : piece.second) {
       checkInterrupt();
-      bytes += sizeof(OTSubOpt) + itemBytes(portion.offinf) + itemBytes(portion.labels) +
-               itemBytes(portion.gaps) + itemBytes(portion.moves) + itemBytes(portion.jsrVT) +
-               itemBytes(portion.jsrZM) + itemBytes(portion.commonCode) +
-               itemBytes(portion.sconsts) + itemBytes(portion.blocks);
+      bytes += sizeof(OTSubOpt) + (portion.hasCode() ? sizeof(OTSubOpt::Code) : 0) +
+               itemBytes(portion.offinf()) + itemBytes(portion.labels()) +
+               itemBytes(portion.gaps()) + itemBytes(portion.moves()) + itemBytes(portion.jsrVT()) +
+               itemBytes(portion.jsrZM()) + itemBytes(portion.commonCode()) +
+               itemBytes(portion.sconsts()) + itemBytes(portion.blocks());
     }
   bytes += tables.symbols.lightRecords() * sizeof(OTSymOpt); // counted as the full records
   for (const auto &symbol : tables.symbols) {
@@ -369,40 +388,42 @@ void in_Compact_Chains(OTTables &tables, uint32_t family) {
   std::set<const OTOffInf *> erased;
   for (auto &chain : tables.portions)
     for (OTSubOpt &portion : chain.second) {
+      if (!portion.hasCode())
+        continue;
       // Items that a live gap or branch still points at stay.
       std::set<const OTOffInf *> named;
-      for (const OTGapInf &gap : portion.gaps)
+      for (const OTGapInf &gap : portion.gaps())
         if (!(gap.info & 1) && gap.item)
           named.insert(gap.item);
-      for (const OTJsrInfVT &jsr : portion.jsrVT)
+      for (const OTJsrInfVT &jsr : portion.jsrVT())
         if (!(jsr.info & 1) && jsr.move)
           named.insert(jsr.move);
       std::set<const void *> records;
-      for (auto it = portion.offinf.begin(); it != portion.offinf.end();) {
+      for (auto it = portion.offinf().begin(); it != portion.offinf().end();) {
         checkInterrupt();
         if ((it->info & 1) && !named.count(&*it)) {
           erased.insert(&*it);
-          it = portion.offinf.erase(it);
+          it = portion.offinf().erase(it);
           continue;
         }
         if (const void *record = kindRecordOf(*it))
           records.insert(record);
         ++it;
       }
-      for (OTGapInf &gap : portion.gaps)
+      for (OTGapInf &gap : portion.gaps())
         if (erased.count(gap.item))
           gap.item = nullptr;
-      for (OTJsrInfVT &jsr : portion.jsrVT)
+      for (OTJsrInfVT &jsr : portion.jsrVT())
         if (erased.count(jsr.move))
           jsr.move = nullptr;
-      compactKindRecords(portion.labels, records);
-      compactKindRecords(portion.gaps, records);
+      compactKindRecords(portion.labels(), records);
+      compactKindRecords(portion.gaps(), records);
       if (family & OT_FAMILY_VT) {
-        compactKindRecords(portion.moves, records);
-        compactKindRecords(portion.jsrVT, records);
+        compactKindRecords(portion.moves(), records);
+        compactKindRecords(portion.jsrVT(), records);
       }
       if (family & OT_FAMILY_ZM16)
-        compactKindRecords(portion.jsrZM, records);
+        compactKindRecords(portion.jsrZM(), records);
     }
   if (erased.empty())
     return;
