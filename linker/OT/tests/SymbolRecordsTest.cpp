@@ -4,7 +4,9 @@
 // store, is no record. The set-up makes records only for a link that reads them.
 #include "OT/in_cainf.h"
 #include "OT/in_devtb.h"
+#include "OB/OBModel.h"
 #include "OT/in_tbl.h"
+#include "OT/oc_frtbl.h"
 #include "IopFixture.h"
 
 #include <gtest/gtest.h>
@@ -186,4 +188,21 @@ TEST(SymbolRecords, SetUpMakesRecordsOnlyWhereSomethingReadsThem) {
     units[1].unit = &unit;
     EXPECT_EQ(in_Symbol_Records_Read(settings, units), c.read) << c.what;
   }
+}
+
+// After the phase the writers read full records only: a bound reference's light record,
+// its count, stays behind.
+TEST(SymbolRecords, KeptRecordsAreTheFullOnes) {
+  RecordSymbols s;
+  OBModel model;
+  OTTables tables;
+  tables.symOpt(s.definition.get()).refCount = 2;
+  tables.symbols.include(s.reference.get());
+  ++*tables.symbols.lightCount(s.reference.get());
+  oc_frtbl(model, tables, OT_FAMILY_QK500, true);
+  const OTSymbolKept *kept = otSymbolKept(*s.definition);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->refCount, 2u);
+  EXPECT_EQ(otSymbolKept(*s.reference), nullptr);
+  EXPECT_EQ(tables.symbols.size(), 0u) << "the tables are released";
 }
