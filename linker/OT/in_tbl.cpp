@@ -241,6 +241,7 @@ std::vector<OTSymbolRecords::Entry *> OTSymbolRecords::inAddressOrder() {
 
 void OTFirstUnits::assign(const std::vector<CMPosition> &unitModules) {
   fu_units.clear();
+  fu_units.reserve(unitModules.size());
   for (size_t i = 0; i < unitModules.size(); ++i)
     if (i == 0 || unitModules[i] != unitModules[i - 1])
       fu_units.emplace_back(unitModules[i], static_cast<int>(i));
