@@ -816,7 +816,8 @@ int OTCCOptVT::copySconst(const OBRelocation &from, OBRelocation &copy, int inde
     return -1;
   for (auto &chain : context.tables.portions)
     for (OTSubOpt &portion : chain.second)
-      if (size_t(index) < portion.sconsts().size() && portion.sconsts()[size_t(index)].relocation == &from) {
+      if (size_t(index) < portion.sconsts().size() &&
+          portion.sconsts()[size_t(index)].relocation == &from) {
         OTConst c = portion.sconsts()[size_t(index)];
         c.relocation = &copy;
         portion.sconsts().push_back(c);

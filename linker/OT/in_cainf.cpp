@@ -355,8 +355,7 @@ bool in_readDirectoryQuietly(const OTUnit &unit, OTBlockTable &t) {
 
 std::string in_getDeviceFileName(const OTUnit &unit) {
   OTBlockTable t;
-  if (!in_readDirectoryQuietly(unit, t) || !t.has(IOP_DEVICE_FILE) ||
-      t.size[IOP_DEVICE_FILE] != 8)
+  if (!in_readDirectoryQuietly(unit, t) || !t.has(IOP_DEVICE_FILE) || t.size[IOP_DEVICE_FILE] != 8)
     return "";
   const char *name = in_stringAt(unit, t, in_be4(unit.info.data() + t.offset[IOP_DEVICE_FILE]));
   return name ? name : "";

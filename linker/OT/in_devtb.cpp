@@ -1177,13 +1177,13 @@ int64_t OTStackInfo::stackSizeOf(const OBSymbol *symbol) const {
 
 bool in_Symbol_Records_Read(const OTSettings &settings, const std::vector<OTUnitRecord> &units) {
   // QK500 has one pass, the deletion of unreferenced symbols, which needs the entry.
-  bool passes = settings.flags && (settings.machine != EM_QK500_ ||
-                                   ((settings.flags & 0x04) && settings.entryKnown));
+  bool passes = settings.flags &&
+                (settings.machine != EM_QK500_ || ((settings.flags & 0x04) && settings.entryKnown));
   if (passes || settings.keepRecords || settings.mapGiven || settings.stack || settings.makeUd ||
       settings.setupDumps)
     return true;
-  static const uint8_t unitLevel[] = {IOP_MODULE,      IOP_STRING,          IOP_SUPPORT_KIND,
-                                      IOP_SECTION,     IOP_SUB_OPT_FORBID,  IOP_FAST_INTERRUPT,
+  static const uint8_t unitLevel[] = {IOP_MODULE,        IOP_STRING,         IOP_SUPPORT_KIND,
+                                      IOP_SECTION,       IOP_SUB_OPT_FORBID, IOP_FAST_INTERRUPT,
                                       IOP_BASE_REGISTER, IOP_PIC_PID};
   for (const OTUnitRecord &rec : units) {
     if (rec.unit->info.empty())

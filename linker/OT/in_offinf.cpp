@@ -211,9 +211,10 @@ void readVTEntry(Reader &r, OBModule *module, const OTUnit &unit, const OTBlockT
       jsr.relocation->optimiserReference = offset;
     } else if (type == 2 && payload[2] == 1) {
       uint32_t moveOffset = in_be4(payload + 4);
-      auto move = std::find_if(portion.offinf().begin(), portion.offinf().end(), [&](const OTOffInf &i) {
-        return i.offset == moveOffset && (i.kind & OT_OFF_INST_MOV);
-      });
+      auto move =
+          std::find_if(portion.offinf().begin(), portion.offinf().end(), [&](const OTOffInf &i) {
+            return i.offset == moveOffset && (i.kind & OT_OFF_INST_MOV);
+          });
       if (move == portion.offinf().end() || !std::holds_alternative<OTMovInf *>(move->record))
         fail(8043, "OFFINF_VT(for MOV Register) Not Found", unit.name.c_str());
       ++std::get<OTMovInf *>(move->record)->useCount;

@@ -583,8 +583,8 @@ void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables);
 // symbol's keeps its original address and size and names the first unit of its module;
 // the value becomes an offset in its piece (in_Change_Sym_Offset_Address mode 0); with
 // forbidFixed, the symbols the link fixes get every forbid bit (in_isFixedSymbol).
-void in_Setup_Symbol_Records(OBModel &model, OTTables &tables,
-                             const OTFirstUnits &firstUnit, bool forbidFixed);
+void in_Setup_Symbol_Records(OBModel &model, OTTables &tables, const OTFirstUnits &firstUnit,
+                             bool forbidFixed);
 // Mode 0: values become offsets in their pieces (in_Setup_Symbol_Records does it as it
 // makes the records); mode 1: absolute again, and the calls of the stack records (kept
 // relative to their function) become addresses.

@@ -2,12 +2,12 @@
 // holds its reference count and becomes a full record, count kept, when asked for one;
 // every other symbol gets a full record at once; an erased light record, or one of another
 // store, is no record. The set-up makes records only for a link that reads them.
+#include "IopFixture.h"
+#include "OB/OBModel.h"
 #include "OT/in_cainf.h"
 #include "OT/in_devtb.h"
-#include "OB/OBModel.h"
 #include "OT/in_tbl.h"
 #include "OT/oc_frtbl.h"
-#include "IopFixture.h"
 
 #include <gtest/gtest.h>
 
