@@ -167,16 +167,16 @@ public:
         OTOffInf label;
         label.offset = f->sy_valueLow - portion.offset;
         label.kind = OT_OFF_LABEL;
-        portion.labels.push_back({f, 0});
-        label.record = &portion.labels.back();
+        portion.labels().push_back({f, 0});
+        label.record = &portion.labels().back();
         OTOffInf rts;
         rts.offset = label.offset + made.second;
         rts.kind = OT_OFF_INST_RTS;
         rts.skip = 1;
-        portion.offinf.push_back(label);
-        portion.offinf.push_back(rts);
+        portion.offinf().push_back(label);
+        portion.offinf().push_back(rts);
         if (OTSymOpt *o = tree.context.tables.findSymOpt(f))
-          o->setFirstOffinf(&*std::prev(portion.offinf.end(), 2));
+          o->setFirstOffinf(&*std::prev(portion.offinf().end(), 2));
         break;
       }
     }
@@ -314,7 +314,7 @@ void OTCCOptVT::makeHashTable() {
     for (OTSubOpt &portion : chain->second) {
       if (!usablePortion(portion))
         continue;
-      for (const OTBasicBlock &basic : portion.blocks) {
+      for (const OTBasicBlock &basic : portion.blocks()) {
         if (ex_investigate("OPT_SAME_CODE", 2))
           std::printf("CC:make_hashtbl base{sub_pos=%08x,start=%08X,end=%08X,size=%08x,noopt=%d}\n",
                       unsigned(pieceIndex[piece]), unsigned(basic.start), unsigned(basic.end),
@@ -516,7 +516,7 @@ void OTCCOptVT::collectSpans() {
     for (OTSubOpt &portion : chain.second) {
       if (!portion.piece || !(portion.sctinf & 0x8000))
         continue;
-      for (const OTOffInf &entry : portion.offinf) {
+      for (const OTOffInf &entry : portion.offinf()) {
         checkInterrupt();
         auto *const *record = std::get_if<OTJsrInfVT *>(&entry.record);
         const OTJsrInfVT *jsr = record ? *record : nullptr;
@@ -816,11 +816,12 @@ int OTCCOptVT::copySconst(const OBRelocation &from, OBRelocation &copy, int inde
     return -1;
   for (auto &chain : context.tables.portions)
     for (OTSubOpt &portion : chain.second)
-      if (size_t(index) < portion.sconsts.size() && portion.sconsts[size_t(index)].relocation == &from) {
-        OTConst c = portion.sconsts[size_t(index)];
+      if (size_t(index) < portion.sconsts().size() &&
+          portion.sconsts()[size_t(index)].relocation == &from) {
+        OTConst c = portion.sconsts()[size_t(index)];
         c.relocation = &copy;
-        portion.sconsts.push_back(c);
-        return static_cast<int>(portion.sconsts.size() - 1);
+        portion.sconsts().push_back(c);
+        return static_cast<int>(portion.sconsts().size() - 1);
       }
   return -1;
 }
@@ -968,15 +969,15 @@ void OTCCOptVT::makeFunctionCalls(CCEntry &entry) {
     jsr.relocation = call;
     jsr.kind = CC_JSR_BSR;
     jsr.sizeCode = CC_JSR_SIZE_A;
-    portion.jsrVT.push_back(jsr);
+    portion.jsrVT().push_back(jsr);
     OTOffInf item;
     item.offset = block.offset - portion.offset;
     item.skip = 4;
     item.kind = OT_OFF_JSR;
-    item.record = &portion.jsrVT.back();
-    auto at = std::find_if(portion.offinf.begin(), portion.offinf.end(),
+    item.record = &portion.jsrVT().back();
+    auto at = std::find_if(portion.offinf().begin(), portion.offinf().end(),
                            [&](const OTOffInf &e) { return e.offset > item.offset; });
-    portion.offinf.insert(at, item);
+    portion.offinf().insert(at, item);
   }
 }
 
@@ -999,7 +1000,7 @@ void OTCCOptVT::optimize(OTUdTree &base) {
   instructionOf.clear();
   for (auto &chain : context.tables.portions)
     for (OTSubOpt &portion : chain.second)
-      for (const OTOffInf &item : portion.offinf) {
+      for (const OTOffInf &item : portion.offinf()) {
         OBRelocation *r = nullptr;
         if (auto *const *jsr = std::get_if<OTJsrInfVT *>(&item.record))
           r = *jsr ? (*jsr)->relocation : nullptr;

@@ -357,7 +357,7 @@ uint8_t OTCFOptVT::sizeClass(OTUdTree &tree, const OTSubOpt &, const OTOffInf &e
 // A live .S branch before the offset that jumps across it (or out of the piece).
 bool OTCFOptVT::strideShort(OTUdTree &tree, const OTSubOpt &portion, uint32_t offset, const OTOffInf *excluded) {
   uint64_t at = cfPlaceOf(tree.context.model, portion.piece, portion.offset + offset).address;
-  for (const OTOffInf &e : portion.offinf) {
+  for (const OTOffInf &e : portion.offinf()) {
     checkInterrupt();
     if (e.offset >= offset)
       break;
@@ -549,14 +549,14 @@ void OTCFOptVT::change(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, int d
 }
 
 void OTCFOptVT::optimizePortion(OTUdTree &tree, OTSubOpt &portion) {
-  if ((portion.inf & OT_SUB_FORBID) || portion.offinf.empty() || !portion.piece)
+  if ((portion.inf & OT_SUB_FORBID) || portion.offinf().empty() || !portion.piece)
     return;
-  Entry cursor = portion.offinf.begin();
-  while (cursor != portion.offinf.end()) {
-    Entry found = portion.offinf.end();
+  Entry cursor = portion.offinf().begin();
+  while (cursor != portion.offinf().end()) {
+    Entry found = portion.offinf().end();
     OTOffInf *pair = nullptr;
     int decision = 0;
-    for (Entry it = cursor; it != portion.offinf.end();) {
+    for (Entry it = cursor; it != portion.offinf().end();) {
       checkInterrupt();
       if (!checkForbid(tree, portion, *it)) {
         ++it;
@@ -568,9 +568,9 @@ void OTCFOptVT::optimizePortion(OTUdTree &tree, OTSubOpt &portion) {
       uint8_t language = tree.context.tables.units[portion.unit].language;
       if (jsr->kind >= 1 && jsr->kind <= 14 && jsr->relocation && language != 3 && language != 6) {
         Entry next = std::next(it);
-        while (next != portion.offinf.end() && !cfLive(*next))
+        while (next != portion.offinf().end() && !cfLive(*next))
           ++next;
-        const OTJsrInfVT *bra = next != portion.offinf.end() ? cfJsrVT(*next) : nullptr;
+        const OTJsrInfVT *bra = next != portion.offinf().end() ? cfJsrVT(*next) : nullptr;
         CFPlace target;
         if (bra && next->offset <= it->offset + it->skip && (next->kind & OT_OFF_JSR) && bra->kind == 15 &&
             cfGetTarget(tree, jsr->relocation, target)) {
@@ -591,7 +591,7 @@ void OTCFOptVT::optimizePortion(OTUdTree &tree, OTSubOpt &portion) {
       }
       it = std::next(hand);
     }
-    if (found == portion.offinf.end())
+    if (found == portion.offinf().end())
       return;
     cursor = std::next(found);
     change(tree, portion, *found, decision, pair);
@@ -634,10 +634,10 @@ void OTCFOptZM::optimize(OTUdTree &tree) {
 }
 
 void OTCFOptZM::optimizePortion(OTUdTree &tree, OTSubOpt &portion) {
-  if ((portion.inf & OT_SUB_FORBID) || portion.offinf.empty() || !portion.piece ||
+  if ((portion.inf & OT_SUB_FORBID) || portion.offinf().empty() || !portion.piece ||
       !portion.piece->ss_contents)
     return;
-  for (auto it = portion.offinf.begin(); it != portion.offinf.end();) {
+  for (auto it = portion.offinf().begin(); it != portion.offinf().end();) {
     checkInterrupt();
     OTOffInf &entry = *it;
     if (!checkForbid(tree, portion, entry)) {
@@ -703,7 +703,7 @@ void OTCFOptZM::deleteGroupEntry(OTUdTree &tree, OTSubOpt &portion, OTOffInf &en
 
 size_t OTCFOptZM::foldGroup(OTUdTree &tree, OTSubOpt &portion, std::list<OTOffInf>::iterator first) {
   std::vector<OTOffInf *> group;
-  for (auto it = first; it != portion.offinf.end() && group.size() < 4; ++it) {
+  for (auto it = first; it != portion.offinf().end() && group.size() < 4; ++it) {
     if (!cfLive(*it))
       return 0;
     group.push_back(&*it);

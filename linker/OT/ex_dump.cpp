@@ -195,12 +195,12 @@ void ex_sct_sub_opt_Dump(const OTSubOpt &r) {
   std::printf("ex_sct_sub_opt_Dump(SCT_SUB_OPT *pOptSub)\n");
   std::printf("    unit       offset     size\n    %-10d 0x%08" PRIx32 " 0x%08" PRIx32 "\n", r.unit,
               r.offset, r.size);
-  std::printf("    baseblktopp = %zu\n", r.blocks.size());
-  for (const OTBasicBlock &b : r.blocks)
+  std::printf("    baseblktopp = %zu\n", r.blocks().size());
+  for (const OTBasicBlock &b : r.blocks())
     std::printf("      block 0x%08" PRIx32 "-0x%08" PRIx32 "%s\n", b.start, b.end,
                 b.excluded ? " excluded" : "");
-  std::printf("    offinftopp codchgtopp\n    %-10zu %-10d\n", r.offinf.size(), 0);
-  std::printf("    sconstptr  sctinf\n    %-10zu 0x%04x\n", r.sconsts.size(), r.sctinf);
+  std::printf("    offinftopp codchgtopp\n    %-10zu %-10d\n", r.offinf().size(), 0);
+  std::printf("    sconstptr  sctinf\n    %-10zu 0x%04x\n", r.sconsts().size(), r.sctinf);
   for (const BitName &b : high)
     if (r.sctinf & b.bit)
       std::printf("%s", b.name);

@@ -191,7 +191,7 @@ void ex_OFFINF_QK_Dump(OBModel &model, OTTables &tables) {
                   static_cast<unsigned long>(reinterpret_cast<uintptr_t>(piece)));
       auto chain = tables.portions.find(piece);
       if (chain != tables.portions.end() && !chain->second.empty())
-        for (const OTOffInf &item : chain->second.front().offinf) {
+        for (const OTOffInf &item : chain->second.front().offinf()) {
           ex_OFFINF_Entry_Dump(item);
           std::printf("    ---------------------\n");
         }
@@ -214,12 +214,12 @@ void ex_OR_AL_GAP_INF_SizeChk(OBModel &model, OTTables &tables, uint32_t family,
     if (chain == tables.portions.end())
       continue;
     for (const OTSubOpt &r : chain->second) {
-      if (r.gaps.empty() || skip != 0)
+      if (r.gaps().empty() || skip != 0)
         continue;
       const OBModule *module = OBModuleList::at(piece->ss_module);
       std::printf("%s : ", piece->getName() ? piece->getName() : "");
       std::printf("%s\n", module && module->getName() ? module->getName() : "");
-      for (const OTOffInf &item : r.offinf) {
+      for (const OTOffInf &item : r.offinf()) {
         const OTGapInf *gap = recordOf<OTGapInf>(item);
         if ((item.info & 1) || !(item.kind & OT_OFF_GAP) || !gap)
           continue;

@@ -331,27 +331,32 @@ const char *in_stringAt(const OTUnit &unit, const OTBlockTable &t, uint32_t inde
   return nameIn(unit.info.data() + t.offset[IOP_STRING], t.size[IOP_STRING], index);
 }
 
-std::string in_getDeviceFileName(const OTUnit &unit) {
+bool in_readDirectoryQuietly(const OTUnit &unit, OTBlockTable &t) {
   const std::vector<uint8_t> &info = unit.info;
+  t = OTBlockTable();
   if (info.size() < headerSize || std::memcmp(info.data(), "\x7FOPT", 4) != 0)
-    return "";
-  OTBlockTable t;
+    return false;
   t.entrySize = in_be2(info.data() + 6);
   t.directoryOffset = in_be4(info.data() + 8);
   t.directoryCount = in_be4(info.data() + 12);
   if (t.entrySize < entryMinimum ||
       uint64_t(t.directoryOffset) + uint64_t(t.directoryCount) * t.entrySize > info.size())
-    return "";
+    return false;
   for (uint32_t k = 0; k < t.directoryCount; ++k) {
     const uint8_t *entry = info.data() + t.directoryOffset + uint64_t(k) * t.entrySize;
     uint32_t offset = in_be4(entry + 2), size = in_be4(entry + 6);
     if (size == 0 || uint64_t(offset) + size > info.size())
-      return "";
+      return false;
     t.offset[entry[1]] = offset;
     t.size[entry[1]] = size;
   }
-  if (!t.has(IOP_DEVICE_FILE) || t.size[IOP_DEVICE_FILE] != 8)
+  return true;
+}
+
+std::string in_getDeviceFileName(const OTUnit &unit) {
+  OTBlockTable t;
+  if (!in_readDirectoryQuietly(unit, t) || !t.has(IOP_DEVICE_FILE) || t.size[IOP_DEVICE_FILE] != 8)
     return "";
-  const char *name = in_stringAt(unit, t, in_be4(info.data() + t.offset[IOP_DEVICE_FILE]));
+  const char *name = in_stringAt(unit, t, in_be4(unit.info.data() + t.offset[IOP_DEVICE_FILE]));
   return name ? name : "";
 }

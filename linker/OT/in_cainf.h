@@ -128,6 +128,10 @@ inline uint32_t in_be4(const uint8_t *p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
+// The directory of one unit without a message: false when the header or the directory is
+// out of place.
+bool in_readDirectoryQuietly(const OTUnit &unit, OTBlockTable &table);
+
 // The NUL-terminated name at `index` of the unit's String block, or null when it does not
 // end inside the block.
 const char *in_stringAt(const OTUnit &unit, const OTBlockTable &table, uint32_t index);

@@ -105,7 +105,7 @@ bool OTUROpt::kept(OTUdTree &tree, CMPosition position) const {
   // Code after an ORG gap must stay at its fixed offset: the gap is not recomputed.
   if (auto chain = tables.portions.find(piece); chain != tables.portions.end())
     for (const OTSubOpt &r : chain->second)
-      for (const OTGapInf &gap : r.gaps)
+      for (const OTGapInf &gap : r.gaps())
         if (gap.kind == OT_GAP_ORG)
           return true;
   auto section = tables.sections.find(piece->getSection());
@@ -354,7 +354,7 @@ bool OTURUdPhase1::usesGapRules(OTUdTree &tree, OTUdSubNode &sub) {
   for (OTSubOpt &portion : chain->second) {
     if (!(portion.inf & OT_SUB_OBJECT_COMPILER))
       return false;
-    for (OTOffInf &item : portion.offinf) {
+    for (OTOffInf &item : portion.offinf()) {
       if (!gapIsLive(item))
         continue;
       if (!familyGap(item))
@@ -407,7 +407,7 @@ void OTURUdPhase1::upNodeOfNextFuncHeadGapSizeChg(OTUdTree &tree, OTUdSubNode &s
     return;
   const std::vector<OTPortionFunction> &list = functionsOf(tree, *portion);
   auto nodeOf = [&](const OTPortionFunction &f) { return tree.findSymNode(sub, f.position); };
-  for (auto item = portion->offinf.begin(); item != portion->offinf.end();) {
+  for (auto item = portion->offinf().begin(); item != portion->offinf().end();) {
     checkInterrupt();
     auto next = std::next(item);
     OTGapInf *gap = familyGap(*item);
@@ -449,10 +449,10 @@ void OTURUdPhase1::upNodeOfNextFuncHeadGapSizeChg(OTUdTree &tree, OTUdSubNode &s
         item->offset = end;
         item->skip = 0;
         // The items stay in offset order: the gap goes behind the last item at or before it.
-        auto place = std::find_if(portion->offinf.begin(), portion->offinf.end(),
+        auto place = std::find_if(portion->offinf().begin(), portion->offinf().end(),
                                   [&](const OTOffInf &i) { return i.offset > end; });
         if (place != item && place != next)
-          portion->offinf.splice(place, portion->offinf, item);
+          portion->offinf().splice(place, portion->offinf(), item);
       }
     } else if (!beforeNode && targetNode) {
       if (OTUdSymNode *added = tree.addSymNode(before.position))
@@ -482,7 +482,7 @@ void OTURUdPhase1::addGapFunctionNodes(OTUdTree &tree, OTUdSubNode &sub) {
     if (tree.findSymNode(sub, f->position))
       continue;
     uint32_t start = f->symbol->sy_valueLow, end = start + f->symbol->sy_size;
-    for (OTOffInf &item : portion->offinf) {
+    for (OTOffInf &item : portion->offinf()) {
       uint32_t at = portion->offset + item.offset;
       if (item.info & 1)
         continue;
@@ -511,7 +511,7 @@ void OTURUdPhase1::deleteOffinfQK(OTUdTree &tree, OTUdSymNode &node) {
   if (!portion)
     return;
   const OBSymbol *own = OBSymbolList::at(node.symbol);
-  for (OTOffInf &item : portion->offinf) {
+  for (OTOffInf &item : portion->offinf()) {
     uint32_t at = portion->offset + item.offset;
     if (at < node.oldStart || (item.info & 1))
       continue;
@@ -548,7 +548,7 @@ uint32_t OTURUdPhase1::calcNewSizeQK(OTUdTree &tree, OTUdSymNode &node) {
   int64_t grow = 0, shrink = 0;
   size_t insertAt = 0;
   if (portion)
-    for (OTOffInf &item : portion->offinf) {
+    for (OTOffInf &item : portion->offinf()) {
       checkInterrupt();
       uint32_t at = portion->offset + item.offset;
       OTGapInf *gap = familyGap(item);
@@ -580,7 +580,7 @@ void OTURUdPhase1::deleteOffinfVT(OTUdTree &tree, OTUdSymNode &node) {
   if (!portion)
     return;
   const OBSymbol *own = OBSymbolList::at(node.symbol);
-  for (OTOffInf &item : portion->offinf) {
+  for (OTOffInf &item : portion->offinf()) {
     uint32_t at = portion->offset + item.offset;
     if (at < node.oldStart)
       continue;
@@ -612,7 +612,7 @@ uint32_t OTURUdPhase1::calcNewSizeVT(OTUdTree &tree, OTUdSymNode &node) {
   const OBSection *section = node.piece->piece->getSection();
   uint64_t pieceAddress = (section ? section->sb_address : 0) + node.piece->piece->sb_address;
   if (portion)
-    for (OTOffInf &item : portion->offinf) {
+    for (OTOffInf &item : portion->offinf()) {
       checkInterrupt();
       uint32_t at = portion->offset + item.offset;
       OTGapInf *gap = familyGap(item);

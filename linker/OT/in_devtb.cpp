@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -62,13 +63,19 @@ OBSymbol *findSymbol(OBModule *module, const char *name, int searchClass) {
   return found;
 }
 
+std::string Reader::display(size_t unit) const {
+  CMString name;
+  OBModuleList::at(modules[unit])->getFullName(name);
+  return name.c_str();
+}
+
 // The module's name for the register checks: a library member's full name, else the unit's.
-const char *unitDisplay(Reader &r, int unitIndex) {
+std::string unitDisplay(Reader &r, int unitIndex) {
   OBModule *module = OBModuleList::at(r.modules[unitIndex]);
   const OTUnit &unit = *r.info.units[unitIndex].unit;
   if ((module && !module->md_libraryName.isEmpty()) || unit.name.empty())
-    return r.displays[unitIndex].c_str();
-  return unit.name.c_str();
+    return r.display(unitIndex);
+  return unit.name;
 }
 
 // The unit's contribution to the section of that name, or -1.
@@ -483,7 +490,7 @@ void readBaseRegisters(Reader &r, int unitIndex, const OTBlockTable &t) {
     static const char *const names[] = {"ROM", "RAM", "SFR"};
     for (int k = 0; k < 3; ++k)
       if (e[k] != g.baseCompare[k])
-        CMMessage::putMessage(2404, names[k], unitDisplay(r, unitIndex));
+        CMMessage::putMessage(2404, names[k], unitDisplay(r, unitIndex).c_str());
   }
 }
 
@@ -504,7 +511,7 @@ void readFastInterruptRegisters(Reader &r, int unitIndex, const OTBlockTable &t)
       g.fastCompare = v & 0xFFFE;
       g.fastSet = true;
     } else if (g.fastCompare != (v & 0xFFFE)) {
-      CMMessage::putMessage(2403, unitDisplay(r, unitIndex));
+      CMMessage::putMessage(2403, unitDisplay(r, unitIndex).c_str());
     }
   }
 }
@@ -528,9 +535,9 @@ void readPicPid(Reader &r, int unitIndex, const OTBlockTable &t) {
   bool stop = messages.isStopOnError();
   messages.setStopOnError(false);
   if (g.picSet && picValid && pic != g.pic)
-    CMMessage::putMessage(2405, "pic", unitDisplay(r, unitIndex));
+    CMMessage::putMessage(2405, "pic", unitDisplay(r, unitIndex).c_str());
   if (g.pidSet && pidValid && (pid != g.pid || (pid && reg != g.pidRegister)))
-    CMMessage::putMessage(2404, "pid", unitDisplay(r, unitIndex));
+    CMMessage::putMessage(2404, "pid", unitDisplay(r, unitIndex).c_str());
   messages.setStopOnError(true);
   messages.setStopOnError(stop);
   if (!g.picSet && (flags & 0x40)) {
@@ -764,8 +771,8 @@ void in_Cmplinf_Inf_Check(Reader &r) {
       continue;
     bool passes = false, decided = false;
     // A module's units lie together, from its first one on.
-    auto first = r.firstUnit.find(m);
-    size_t from = first == r.firstUnit.end() ? r.modules.size() : size_t(first->second);
+    int first = r.firstUnit.of(m);
+    size_t from = first < 0 ? r.modules.size() : size_t(first);
     for (size_t i = from; i < r.modules.size() && r.modules[i] == m && !passes && !decided;
          ++i) {
       const OTUnitOpt &u = r.tables.units[i];
@@ -775,7 +782,7 @@ void in_Cmplinf_Inf_Check(Reader &r) {
       if (stack) {
         OTBlockTable t;
         uint8_t version, language;
-        in_readHeaderAndDirectory(unit, r.displays[i].c_str(), t, version, language);
+        in_readHeaderAndDirectory(unit, r.display(i).c_str(), t, version, language);
         passes = (u.flags & 0x02) || t.has(IOP_STACK_SIZE) || t.has(IOP_FUNCTION_CALL2);
       } else {
         decided = true;
@@ -1142,7 +1149,8 @@ void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings, Figur
   // The basic blocks serve only the same-code pass.
   for (auto &chain : r.tables.portions)
     for (OTSubOpt &portion : chain.second)
-      std::vector<OTBasicBlock>().swap(portion.blocks);
+      if (portion.hasCode())
+        std::vector<OTBasicBlock>().swap(portion.blocks());
   if (vt && (settings.flags & 0x80)) {
     trace("SF_START");
     figures.move(figures.in, r.tables);
@@ -1167,6 +1175,30 @@ int64_t OTStackInfo::stackSizeOf(const OBSymbol *symbol) const {
   return found == stackSizes.end() ? -1 : found->second;
 }
 
+bool in_Symbol_Records_Read(const OTSettings &settings, const std::vector<OTUnitRecord> &units) {
+  // QK500 has one pass, the deletion of unreferenced symbols, which needs the entry.
+  bool passes = settings.flags &&
+                (settings.machine != EM_QK500_ || ((settings.flags & 0x04) && settings.entryKnown));
+  if (passes || settings.keepRecords || settings.mapGiven || settings.stack || settings.makeUd ||
+      settings.setupDumps)
+    return true;
+  static const uint8_t unitLevel[] = {IOP_MODULE,        IOP_STRING,         IOP_SUPPORT_KIND,
+                                      IOP_SECTION,       IOP_SUB_OPT_FORBID, IOP_FAST_INTERRUPT,
+                                      IOP_BASE_REGISTER, IOP_PIC_PID};
+  for (const OTUnitRecord &rec : units) {
+    if (rec.unit->info.empty())
+      continue;
+    OTBlockTable t;
+    if (!in_readDirectoryQuietly(*rec.unit, t))
+      return true;
+    for (uint8_t id : unitLevel)
+      t.size[id] = 0;
+    if (std::any_of(std::begin(t.size), std::end(t.size), [](uint32_t size) { return size != 0; }))
+      return true;
+  }
+  return false;
+}
+
 void in_main(OBModel &model, const OTSettings &settings) {
   StepTrace trace{"in_main", ex_investigate("OPT_SETUP", 1002)};
   trace("START");
@@ -1184,20 +1216,21 @@ void in_main(OBModel &model, const OTSettings &settings) {
   figures.on = ex_investigate("OPT_SETUP", 120);
   OTStackInfo info;
   Reader r(model, settings, info);
-  std::vector<OBModule *> owners;
   std::vector<OTUnitPlace> places;
+  size_t unitCount = 0;
+  for (CMPosition p = model.modules.getHeadPosition(); p; p = p->next)
+    unitCount += OBModuleList::at(p)->md_iopUnits.size();
+  info.units.reserve(unitCount);
+  places.reserve(unitCount);
+  r.modules.reserve(unitCount);
   for (CMPosition p = model.modules.getHeadPosition(); p; p = p->next) {
     OBModule *module = OBModuleList::at(p);
     for (const OTUnit &unit : module->md_iopUnits) {
       OTUnitRecord rec;
       rec.unit = &unit;
       info.units.push_back(rec);
-      owners.push_back(module);
       places.push_back({&unit, p});
       r.modules.push_back(p);
-      CMString display;
-      module->getFullName(display);
-      r.displays.push_back(display.c_str());
     }
   }
   if (info.units.empty()) {
@@ -1214,10 +1247,13 @@ void in_main(OBModel &model, const OTSettings &settings) {
   in_OBJFile_OBSec_OBSecSub_Process(model, places, r.tables, r.pieces);
   trace("Maked sct_sub_opt");
   // The symbols' steps share one walk (in_Setup_Symbol_Records): the original addresses,
-  // the offset form, the fixed symbols' forbid marks and the first units.
-  for (size_t i = owners.size(); i-- > 0;)
-    r.firstUnit[r.modules[i]] = static_cast<int>(i);
-  in_Setup_Symbol_Records(model, r.tables, r.firstUnit, settings.flags != 0);
+  // the offset form, the fixed symbols' forbid marks and the first units. When nothing
+  // reads the records, the walk gives only the offset form.
+  r.firstUnit.assign(r.modules);
+  if (in_Symbol_Records_Read(settings, info.units))
+    in_Setup_Symbol_Records(model, r.tables, r.firstUnit, settings.flags != 0);
+  else
+    in_Change_Sym_Offset_Address(model, 0, nullptr);
   trace("Copy_Original_Sym_Address");
   in_Copy_Sec_Original_Address(model, r.tables);
   trace("Copy_Original_Sec_Address");
@@ -1243,7 +1279,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
       variablesMark = info.variables.size();
     }
     if (!info.units[i].unit->info.empty())
-      readUnit(r, owners[i], static_cast<int>(i), r.displays[i].c_str());
+      readUnit(r, OBModuleList::at(r.modules[i]), static_cast<int>(i), r.display(i).c_str());
     if (r.attributeMismatch) {
       rollbackModule(r, currentModule, functionsMark, variablesMark);
       r.attributeMismatch = false;
@@ -1328,7 +1364,8 @@ void in_main(OBModel &model, const OTSettings &settings) {
   for (auto &entry : r.stack)
     info.stackSizes[entry.first] = entry.second.first;
   // Only the binary map reads them: the map option, or units that name a map.
-  if (settings.mapGiven || r.mapSeen)
+  bool mapRecords = settings.mapGiven || r.mapSeen;
+  if (mapRecords)
     obKeepMapRecords(r.tables, r.modules);
   if (settings.stack) {
     trace("SNI_All_Edit_Control");
@@ -1339,5 +1376,14 @@ void in_main(OBModel &model, const OTSettings &settings) {
   figures.move(figures.in, r.tables);
   oc_frtbl(model, r.tables, r.family, settings.keepRecords || r.mapSeen);
   figures.print();
+  // Nothing after the phase reads the units' information but the binary map's records,
+  // whose names point into it: without them it goes before the later phases allocate. The
+  // section image serves only a relocatable output, which has no optimise phase.
+  for (CMPosition p = model.modules.getHeadPosition(); p; p = p->next) {
+    OBModule *module = OBModuleList::at(p);
+    std::vector<uint8_t>().swap(module->md_iopImage);
+    if (!mapRecords)
+      std::vector<OTUnit>().swap(module->md_iopUnits);
+  }
   trace("END:1");
 }

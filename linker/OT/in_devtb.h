@@ -26,6 +26,7 @@ struct OTSettings {
   bool entryKnown = false;   // the entry option resolved the entry address
   uint64_t entryAddress = 0;
   bool keepRecords = false;  // a writer after the phase reads the symbols' records
+  bool setupDumps = false;   // "OPT_SETUP" given with any number: the dumps print the records
   std::string sniName;       // the stack information file
   // Names of the forbid options (symbol, samecode, variable, function; then section),
   // each value as given.
@@ -95,6 +96,12 @@ struct OTStackInfo {
 };
 
 void in_main(OBModel &model, const OTSettings &settings);
+
+// Whether anything after the set-up reads the symbols' records: a pass that may run, a
+// writer that keeps them, the stack information, the tables' dumps, or a unit whose
+// information names symbols (a block beyond the unit-level ones, or a directory that cannot
+// be read). Without any of these the set-up makes no record.
+bool in_Symbol_Records_Read(const OTSettings &settings, const std::vector<OTUnitRecord> &units);
 
 // Writes the ".sni" file (in_sniou).
 // With the tables, the dumps the settings ask for print the symbols with their records.

@@ -259,9 +259,9 @@ void readFunctionCalls(Reader &r, OBModule *module, int unitIndex, const OTBlock
             callee = CMList<OBSymbol>::getAt(callee->sy_chain);
           if (callee->sy_shndx == 0)
             a |= 0x2000;
-          auto definitionUnit = r.firstUnit.find(callee->sy_module);
-          if (definitionUnit != r.firstUnit.end())
-            child.unit = definitionUnit->second;
+          int definitionUnit = r.firstUnit.of(callee->sy_module);
+          if (definitionUnit >= 0)
+            child.unit = definitionUnit;
         }
         child.callee = callee;
       }
@@ -627,7 +627,7 @@ void readCommonCode(Reader &r, int unitIndex, const OTBlockTable &t) {
     if (!portion)
       continue;
     for (uint32_t i = 0; i < count; ++i)
-      portion->commonCode.emplace_back(in_be4(e + 8 + 8 * i), in_be4(e + 12 + 8 * i));
+      portion->commonCode().emplace_back(in_be4(e + 8 + 8 * i), in_be4(e + 12 + 8 * i));
   }
 }
 } // namespace otr

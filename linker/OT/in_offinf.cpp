@@ -66,8 +66,8 @@ OBSymbol *firstNamed(OBModule *module, const char *name, bool &section) {
 }
 
 OTOffInf &appendItem(OTSubOpt &portion, uint32_t offset, uint16_t kind, uint32_t skip) {
-  portion.offinf.emplace_back();
-  OTOffInf &item = portion.offinf.back();
+  portion.offinf().emplace_back();
+  OTOffInf &item = portion.offinf().back();
   item.offset = offset;
   item.kind = kind;
   item.skip = skip;
@@ -89,8 +89,8 @@ void makeLabel(Reader &r, OBModule *module, const OTUnit &unit, OTSubOpt &portio
   if (!o)
     fail(8043, withName("IOP Symbol Arrangement sym_opt table Not Found:", name), unit.name.c_str());
   o->setFirstOffinf(&item);
-  portion.labels.push_back({s, 0});
-  item.record = &portion.labels.back();
+  portion.labels().push_back({s, 0});
+  item.record = &portion.labels().back();
 }
 
 void makeGap(Reader &r, OBModule *module, const OTUnit &unit, OTSubOpt &portion, OTOffInf &item,
@@ -114,8 +114,8 @@ void makeGap(Reader &r, OBModule *module, const OTUnit &unit, OTSubOpt &portion,
     }
     gap.target = s;
   }
-  portion.gaps.push_back(gap);
-  item.record = &portion.gaps.back();
+  portion.gaps().push_back(gap);
+  item.record = &portion.gaps().back();
 }
 
 struct Layout {
@@ -171,8 +171,8 @@ void readZMEntry(Reader &r, OBModule *module, const OTUnit &unit, const OTBlockT
         fail(8043, "OBRelocation(for Label Jump) Not Found", unit.name.c_str());
       jsr.relocation->optimiserReference = offset;
     }
-    portion.jsrZM.push_back(jsr);
-    item->record = &portion.jsrZM.back();
+    portion.jsrZM().push_back(jsr);
+    item->record = &portion.jsrZM().back();
     break;
   }
   case 3: item = &appendItem(portion, offset, OT_OFF_INST_MOV, 0); break;
@@ -211,16 +211,17 @@ void readVTEntry(Reader &r, OBModule *module, const OTUnit &unit, const OTBlockT
       jsr.relocation->optimiserReference = offset;
     } else if (type == 2 && payload[2] == 1) {
       uint32_t moveOffset = in_be4(payload + 4);
-      auto move = std::find_if(portion.offinf.begin(), portion.offinf.end(), [&](const OTOffInf &i) {
-        return i.offset == moveOffset && (i.kind & OT_OFF_INST_MOV);
-      });
-      if (move == portion.offinf.end() || !std::holds_alternative<OTMovInf *>(move->record))
+      auto move =
+          std::find_if(portion.offinf().begin(), portion.offinf().end(), [&](const OTOffInf &i) {
+            return i.offset == moveOffset && (i.kind & OT_OFF_INST_MOV);
+          });
+      if (move == portion.offinf().end() || !std::holds_alternative<OTMovInf *>(move->record))
         fail(8043, "OFFINF_VT(for MOV Register) Not Found", unit.name.c_str());
       ++std::get<OTMovInf *>(move->record)->useCount;
       jsr.move = &*move;
     }
-    portion.jsrVT.push_back(jsr);
-    item.record = &portion.jsrVT.back();
+    portion.jsrVT().push_back(jsr);
+    item.record = &portion.jsrVT().back();
     break;
   }
   case 3: appendItem(portion, offset, OT_OFF_INST_RTS, payload[1]); break;
@@ -233,8 +234,8 @@ void readVTEntry(Reader &r, OBModule *module, const OTUnit &unit, const OTBlockT
         fail(8043, "OBRelocation(for MOV Register) Not Found", unit.name.c_str());
       move.relocation->optimiserReference = offset;
     }
-    portion.moves.push_back(move);
-    item.record = &portion.moves.back();
+    portion.moves().push_back(move);
+    item.record = &portion.moves().back();
     break;
   }
   case 6: {
@@ -360,7 +361,7 @@ void in_Add_Offinf_Region(uint32_t family, OTSubOpt &portion, uint32_t start, ui
                           uint32_t size) {
   if (!(family & OT_FAMILY_VT) || size == 0)
     return;
-  auto &chain = portion.offinf;
+  auto &chain = portion.offinf();
   uint64_t p = start, last = uint64_t(start) + size - 1;
   auto region = [](uint64_t a, uint64_t b, uint16_t k) {
     OTOffInf item;

@@ -393,7 +393,7 @@ struct GapScan {
     if (chain == tables.portions.end())
       return result;
     for (const OTSubOpt &r : chain->second)
-      for (const OTOffInf &item : r.offinf) {
+      for (const OTOffInf &item : r.offinf()) {
         const auto *gap = std::get_if<OTGapInf *>(&item.record);
         if (!(item.kind & OT_OFF_GAP) || !gap || !*gap)
           continue;
@@ -572,9 +572,9 @@ bool compiledUnit(const OTTables &tables, const OTSubOpt &r) {
 void in_Align_Branch_Forbid_VT(OTSubOpt &r) {
   const OBSectionSub *piece = r.piece;
   if (!piece || !piece->getSection() || piece->sb_type != 1 || piece->sb_flags != 6 ||
-      piece->sb_alignment <= 1 || r.gaps.empty())
+      piece->sb_alignment <= 1 || r.gaps().empty())
     return;
-  for (const OTOffInf &item : r.offinf) {
+  for (const OTOffInf &item : r.offinf()) {
     const auto *jsr = std::get_if<OTJsrInfVT *>(&item.record);
     if (!(item.kind & OT_OFF_JSR) || !jsr || !*jsr)
       continue;
@@ -600,14 +600,14 @@ void in_Instalign_Branch_Forbid_VT(OTTables &tables, OTSubOpt &r) {
   if (!compiledUnit(tables, r) || !r.piece || !r.piece->getSection())
     return;
   uint64_t pieceStart = r.piece->getSection()->sb_address + r.piece->sb_address;
-  for (const OTOffInf &item : r.offinf) {
+  for (const OTOffInf &item : r.offinf()) {
     const auto *jsr = std::get_if<OTJsrInfVT *>(&item.record);
     uint64_t target = 0;
     if (!(item.kind & OT_OFF_JSR) || !jsr || !*jsr || (*jsr)->sizeCode != 1 ||
         !branchTarget(r, **jsr, target))
       continue;
     uint64_t source = placeAddress(r, item);
-    for (const OTLabInf &label : r.labels) {
+    for (const OTLabInf &label : r.labels()) {
       if (!label.label)
         continue;
       uint64_t start = pieceStart + label.label->sy_valueLow;
@@ -622,7 +622,7 @@ void in_Instalign_Branch_Forbid_VT(OTTables &tables, OTSubOpt &r) {
 void in_Instalign_Label_Forbid_VT(OTTables &tables, OTSubOpt &r) {
   if (!compiledUnit(tables, r) || !r.piece || !(r.piece->sb_flags & 4))
     return;
-  for (const OTLabInf &label : r.labels) {
+  for (const OTLabInf &label : r.labels()) {
     if (!label.label || label.label->sy_valueLow != 0)
       return;
     if (OTSymOpt *o = tables.findSymOpt(label.label)) {

@@ -31,12 +31,11 @@ struct Reader {
   // message 103 given.
   std::map<const OBSymbol *, std::pair<int64_t, uint8_t>> stack;
   // First unit of each module.
-  std::map<CMPosition, int> firstUnit;
+  OTFirstUnits firstUnit;
   OTTables tables;
   // The piece of each unit's contributions (null when the module has none).
   std::vector<std::vector<OBSectionSub *>> pieces;
   std::vector<CMPosition> modules;
-  std::vector<std::string> displays;
   bool attributeMismatch = false;
   bool smapMessageGiven = false;
   // Link-wide register settings of the units.
@@ -71,6 +70,9 @@ struct Reader {
   } relocationCache;
 
   bool stackWanted() const { return settings.stack || settings.makeUd; }
+  // The full name of a unit's module (a library member with its library), made when a
+  // message or a check needs it: a link has a unit or more per module.
+  std::string display(size_t unit) const;
 };
 
 [[noreturn]] void blockFormat(const char *text, const OTUnit &unit);
@@ -82,7 +84,7 @@ inline std::string withName(const char *text, const char *name) {
 // without following the definition.
 OBSymbol *findSymbol(OBModule *module, const char *name, int searchClass);
 // The module's name for the register checks: a library member's full name, else the unit's.
-const char *unitDisplay(Reader &r, int unitIndex);
+std::string unitDisplay(Reader &r, int unitIndex);
 // The unit's contribution to the section of that name, or -1.
 int contributionOf(Reader &r, int unitIndex, const char *section);
 // A symbol used as a function and as a variable: W1325 once, and the unit's later checks fail.

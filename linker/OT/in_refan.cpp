@@ -293,8 +293,8 @@ void in_Relocation_L_S_Constants(OBModel &model, OTTables &tables, uint32_t fami
           continue;
         for (OTSubOpt &target : chain->second)
           if (target.unit == r->unit) {
-            target.sconsts.push_back({relocation, i, item.addend, targetPiece, target.link});
-            vod.sconst = static_cast<int>(target.sconsts.size() - 1);
+            target.sconsts().push_back({relocation, i, item.addend, targetPiece, target.link});
+            vod.sconst = static_cast<int>(target.sconsts().size() - 1);
             break;
           }
       }
@@ -383,7 +383,7 @@ void in_Make_Basictbl(OTTables &tables, uint32_t family, uint32_t sameSize,
           (unit.forbid & 0x02) || (unit.attribute2 & 0x01))
         continue;
       uint32_t c = 0;
-      for (const OTOffInf &item : r.offinf) {
+      for (const OTOffInf &item : r.offinf()) {
         uint32_t o = item.offset, z = item.skip;
         if (c == o || int64_t(o) - int64_t(c) < int64_t(sameSize)) {
           c = o + z;
@@ -391,10 +391,10 @@ void in_Make_Basictbl(OTTables &tables, uint32_t family, uint32_t sameSize,
         }
         BlockFunction f = in_Find_Block_Function(tables, r, c, functions);
         if (!f.excluded) {
-          size_t first = r.blocks.size();
-          r.blocks.push_back({chain.first, c, o, 0});
+          size_t first = r.blocks().size();
+          r.blocks().push_back({chain.first, c, o, 0});
           if (f.symbol)
-            in_Split_Basic_Blocks(f, r, r.blocks, first);
+            in_Split_Basic_Blocks(f, r, r.blocks(), first);
         }
         c = o + z;
       }

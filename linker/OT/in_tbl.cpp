@@ -92,6 +92,24 @@ private:
 };
 } // namespace
 
+OTSubOpt &OTSubOpt::operator=(const OTSubOpt &other) {
+  if (this == &other)
+    return *this;
+  unit = other.unit;
+  link = other.link;
+  piece = other.piece;
+  piecePosition = other.piecePosition;
+  sectionSymbol = other.sectionSymbol;
+  offset = other.offset;
+  size = other.size;
+  sctinf = other.sctinf;
+  inf = other.inf;
+  inf2 = other.inf2;
+  instructionAlignment = other.instructionAlignment;
+  so_code.reset(other.so_code ? new Code(*other.so_code) : nullptr);
+  return *this;
+}
+
 OTSubOpt *OTTables::portion(const OBSectionSub *piece, int unit, size_t link) {
   auto found = portions.find(piece);
   if (found == portions.end())
@@ -221,11 +239,31 @@ std::vector<OTSymbolRecords::Entry *> OTSymbolRecords::inAddressOrder() {
   return order;
 }
 
-void in_Setup_Symbol_Records(OBModel &model, OTTables &tables,
-                             const std::map<CMPosition, int> &firstUnit, bool forbidFixed) {
+void OTFirstUnits::assign(const std::vector<CMPosition> &unitModules) {
+  fu_units.clear();
+  fu_units.reserve(unitModules.size());
+  for (size_t i = 0; i < unitModules.size(); ++i)
+    if (i == 0 || unitModules[i] != unitModules[i - 1])
+      fu_units.emplace_back(unitModules[i], static_cast<int>(i));
+  // A module's units lie together, so the first entry of a module is its first unit.
+  std::stable_sort(fu_units.begin(), fu_units.end(), [](const auto &a, const auto &b) {
+    return std::less<CMPosition>()(a.first, b.first);
+  });
+}
+
+int OTFirstUnits::of(CMPosition module) const {
+  auto found = std::lower_bound(fu_units.begin(), fu_units.end(), module,
+                                [](const std::pair<CMPosition, int> &a, CMPosition b) {
+                                  return std::less<CMPosition>()(a.first, b);
+                                });
+  return found != fu_units.end() && found->first == module ? found->second : -1;
+}
+
+void in_Setup_Symbol_Records(OBModel &model, OTTables &tables, const OTFirstUnits &firstUnit,
+                             bool forbidFixed) {
   // The symbols come module by module: one look-up per module.
   CMPosition module = nullptr;
-  auto found = firstUnit.end();
+  int found = -1;
   forSymbols(model, [&](OBSymbol *s) {
     uint8_t type = s->getType();
     bool defined = !(type >= 3 && type <= 13) && s->sy_shndx != SHN_UNDEF &&
@@ -235,12 +273,12 @@ void in_Setup_Symbol_Records(OBModel &model, OTTables &tables,
       r.orgAddress = s->sy_valueLow;
       r.orgSize = s->sy_size;
       if (!in_isTreatedAsAbsolute(s)) {
-        if (s->sy_module != module || found == firstUnit.end()) {
+        if (s->sy_module != module || found < 0) {
           module = s->sy_module;
-          found = firstUnit.find(module);
+          found = firstUnit.of(module);
         }
-        if (found != firstUnit.end())
-          r.unit = found->second;
+        if (found >= 0)
+          r.unit = found;
       }
     } else {
       tables.symbols.include(s);
@@ -300,10 +338,11 @@ uint64_t in_Table_Bytes(const OTTables &tables) {
   for (const auto &piece : tables.portions)
     for (const OTSubOpt &portion : piece.second) {
       checkInterrupt();
-      bytes += sizeof(OTSubOpt) + itemBytes(portion.offinf) + itemBytes(portion.labels) +
-               itemBytes(portion.gaps) + itemBytes(portion.moves) + itemBytes(portion.jsrVT) +
-               itemBytes(portion.jsrZM) + itemBytes(portion.commonCode) +
-               itemBytes(portion.sconsts) + itemBytes(portion.blocks);
+      bytes += sizeof(OTSubOpt) + (portion.hasCode() ? sizeof(OTSubOpt::Code) : 0) +
+               itemBytes(portion.offinf()) + itemBytes(portion.labels()) +
+               itemBytes(portion.gaps()) + itemBytes(portion.moves()) + itemBytes(portion.jsrVT()) +
+               itemBytes(portion.jsrZM()) + itemBytes(portion.commonCode()) +
+               itemBytes(portion.sconsts()) + itemBytes(portion.blocks());
     }
   bytes += tables.symbols.lightRecords() * sizeof(OTSymOpt); // counted as the full records
   for (const auto &symbol : tables.symbols) {
@@ -350,40 +389,42 @@ void in_Compact_Chains(OTTables &tables, uint32_t family) {
   std::set<const OTOffInf *> erased;
   for (auto &chain : tables.portions)
     for (OTSubOpt &portion : chain.second) {
+      if (!portion.hasCode())
+        continue;
       // Items that a live gap or branch still points at stay.
       std::set<const OTOffInf *> named;
-      for (const OTGapInf &gap : portion.gaps)
+      for (const OTGapInf &gap : portion.gaps())
         if (!(gap.info & 1) && gap.item)
           named.insert(gap.item);
-      for (const OTJsrInfVT &jsr : portion.jsrVT)
+      for (const OTJsrInfVT &jsr : portion.jsrVT())
         if (!(jsr.info & 1) && jsr.move)
           named.insert(jsr.move);
       std::set<const void *> records;
-      for (auto it = portion.offinf.begin(); it != portion.offinf.end();) {
+      for (auto it = portion.offinf().begin(); it != portion.offinf().end();) {
         checkInterrupt();
         if ((it->info & 1) && !named.count(&*it)) {
           erased.insert(&*it);
-          it = portion.offinf.erase(it);
+          it = portion.offinf().erase(it);
           continue;
         }
         if (const void *record = kindRecordOf(*it))
           records.insert(record);
         ++it;
       }
-      for (OTGapInf &gap : portion.gaps)
+      for (OTGapInf &gap : portion.gaps())
         if (erased.count(gap.item))
           gap.item = nullptr;
-      for (OTJsrInfVT &jsr : portion.jsrVT)
+      for (OTJsrInfVT &jsr : portion.jsrVT())
         if (erased.count(jsr.move))
           jsr.move = nullptr;
-      compactKindRecords(portion.labels, records);
-      compactKindRecords(portion.gaps, records);
+      compactKindRecords(portion.labels(), records);
+      compactKindRecords(portion.gaps(), records);
       if (family & OT_FAMILY_VT) {
-        compactKindRecords(portion.moves, records);
-        compactKindRecords(portion.jsrVT, records);
+        compactKindRecords(portion.moves(), records);
+        compactKindRecords(portion.jsrVT(), records);
       }
       if (family & OT_FAMILY_ZM16)
-        compactKindRecords(portion.jsrZM, records);
+        compactKindRecords(portion.jsrZM(), records);
     }
   if (erased.empty())
     return;

@@ -168,18 +168,64 @@ struct OTSubOpt {
   uint32_t offset = 0, size = 0; // the portion inside the piece
   uint16_t sctinf = 0;
   uint8_t inf = 0, inf2 = 0;
-  // The code items in increasing offset, and their kind records (addresses stay put).
-  std::list<OTOffInf> offinf;
-  // Lists: records point into them, and a list neither moves its items nor allocates empty.
-  std::list<OTLabInf> labels;
-  std::list<OTGapInf> gaps;
-  std::list<OTMovInf> moves;
-  std::list<OTJsrInfVT> jsrVT;
-  std::list<OTJsrInfZM> jsrZM;
-  std::vector<std::pair<uint32_t, uint32_t>> commonCode;
   int16_t instructionAlignment = 0;
-  std::vector<OTConst> sconsts;
-  std::vector<OTBasicBlock> blocks;
+
+  // What only a described portion holds, in one record made on the first change: a link
+  // has a portion per module, most of them without code information.
+  struct Code {
+    // The code items in increasing offset, and their kind records (addresses stay put).
+    std::list<OTOffInf> offinf;
+    // Lists: records point into them, and a list neither moves its items nor allocates
+    // empty.
+    std::list<OTLabInf> labels;
+    std::list<OTGapInf> gaps;
+    std::list<OTMovInf> moves;
+    std::list<OTJsrInfVT> jsrVT;
+    std::list<OTJsrInfZM> jsrZM;
+    std::vector<std::pair<uint32_t, uint32_t>> commonCode;
+    std::vector<OTConst> sconsts;
+    std::vector<OTBasicBlock> blocks;
+  };
+  OTSubOpt() = default;
+  OTSubOpt(const OTSubOpt &other) { *this = other; }
+  OTSubOpt(OTSubOpt &&) noexcept = default;
+  OTSubOpt &operator=(const OTSubOpt &other);
+  OTSubOpt &operator=(OTSubOpt &&) noexcept = default;
+
+  bool hasCode() const { return so_code != nullptr; }
+  // A changeable list makes the record; a const one reads an empty record where none was made.
+  std::list<OTOffInf> &offinf() { return code().offinf; }
+  const std::list<OTOffInf> &offinf() const { return codeView().offinf; }
+  std::list<OTLabInf> &labels() { return code().labels; }
+  const std::list<OTLabInf> &labels() const { return codeView().labels; }
+  std::list<OTGapInf> &gaps() { return code().gaps; }
+  const std::list<OTGapInf> &gaps() const { return codeView().gaps; }
+  std::list<OTMovInf> &moves() { return code().moves; }
+  const std::list<OTMovInf> &moves() const { return codeView().moves; }
+  std::list<OTJsrInfVT> &jsrVT() { return code().jsrVT; }
+  const std::list<OTJsrInfVT> &jsrVT() const { return codeView().jsrVT; }
+  std::list<OTJsrInfZM> &jsrZM() { return code().jsrZM; }
+  const std::list<OTJsrInfZM> &jsrZM() const { return codeView().jsrZM; }
+  std::vector<std::pair<uint32_t, uint32_t>> &commonCode() { return code().commonCode; }
+  const std::vector<std::pair<uint32_t, uint32_t>> &commonCode() const {
+    return codeView().commonCode;
+  }
+  std::vector<OTConst> &sconsts() { return code().sconsts; }
+  const std::vector<OTConst> &sconsts() const { return codeView().sconsts; }
+  std::vector<OTBasicBlock> &blocks() { return code().blocks; }
+  const std::vector<OTBasicBlock> &blocks() const { return codeView().blocks; }
+
+private:
+  Code &code() {
+    if (!so_code)
+      so_code = std::make_unique<Code>();
+    return *so_code;
+  }
+  const Code &codeView() const {
+    static const Code none;
+    return so_code ? *so_code : none;
+  }
+  std::unique_ptr<Code> so_code;
 };
 
 // Attribute bits of a symbol record.
@@ -513,6 +559,19 @@ struct OTUnitPlace {
   CMPosition module;
 };
 
+// The first unit of each module: one array sorted by module (a link has a unit or more per
+// module, and a tree node per module cost three times as much).
+class OTFirstUnits {
+public:
+  // The modules of the units in unit order, a module's units together.
+  void assign(const std::vector<CMPosition> &unitModules);
+  // The first unit of the module; -1 when it has none.
+  int of(CMPosition module) const;
+
+private:
+  std::vector<std::pair<CMPosition, int>> fu_units;
+};
+
 // Portion records for every contribution of every unit, in unit order; a contribution
 // whose piece the module lacks gets none. The piece found for each contribution (null
 // when none) is returned per unit.
@@ -524,8 +583,8 @@ void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables);
 // symbol's keeps its original address and size and names the first unit of its module;
 // the value becomes an offset in its piece (in_Change_Sym_Offset_Address mode 0); with
 // forbidFixed, the symbols the link fixes get every forbid bit (in_isFixedSymbol).
-void in_Setup_Symbol_Records(OBModel &model, OTTables &tables,
-                             const std::map<CMPosition, int> &firstUnit, bool forbidFixed);
+void in_Setup_Symbol_Records(OBModel &model, OTTables &tables, const OTFirstUnits &firstUnit,
+                             bool forbidFixed);
 // Mode 0: values become offsets in their pieces (in_Setup_Symbol_Records does it as it
 // makes the records); mode 1: absolute again, and the calls of the stack records (kept
 // relative to their function) become addresses.

@@ -77,9 +77,11 @@ void oc_frtbl(OBModel &model, OTTables &tables, uint32_t family, bool keep) {
         kept->deletedSize = old->deletedSize;
       symbol->setOptInfo(std::move(kept));
     };
+    // A light record, a bound undefined reference's, holds only its count, and no writer
+    // reads an undefined symbol's record: the listing lists none, the vfinfo file takes
+    // only defined globals and symbols of a unit.
     for (auto &entry : tables.symbols)
       keepRecord(entry.first, entry.second);
-    tables.symbols.forEachLight(keepRecord);
   }
   tables = OTTables();
 }

@@ -30,5 +30,6 @@ struct OTSymbolKept : OBSymbolOptInfo {
 // The kept record of a symbol, or null.
 const OTSymbolKept *otSymbolKept(const OBSymbol &symbol);
 
-// Releases the records; with `keep` each symbol's record moves onto its symbol first.
+// Releases the records; with `keep` each symbol's full record moves onto its symbol first
+// (a light record, which only counts a bound reference, is read by no writer).
 void oc_frtbl(OBModel &model, OTTables &tables, uint32_t family, bool keep);

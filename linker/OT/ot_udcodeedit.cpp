@@ -110,8 +110,8 @@ void OTCodeEditUdPhase1::sizeNode(OTUdTree &tree, OTUdSymNode &node) {
       node.oldSize ? otPortionAt(tree.context.tables, node.piece->piece, node.oldStart) : nullptr;
   // Gaps of code the compiler described that lie wholly inside the node, in offset order.
   std::vector<std::pair<OTOffInf *, OTGapInf *>> gaps;
-  if (portion && !portion->gaps.empty())
-    for (OTOffInf &item : portion->offinf) {
+  if (portion && !portion->gaps().empty())
+    for (OTOffInf &item : portion->offinf()) {
       auto *const *gap = std::get_if<OTGapInf *>(&item.record);
       uint32_t at = portion->offset + item.offset;
       if (!(item.kind & OT_OFF_GAP) || (item.info & 1) || !gap || !*gap || ((*gap)->info & 1) ||
@@ -203,7 +203,7 @@ void OTCodeEditUdSecPhase::execute(OTUdTree &tree) {
         if (portion.inf & OT_SUB_FORBID)
           continue;
         uint32_t start = tree.getNewAddress(*sub, portion.offset);
-        for (OTOffInf &entry : portion.offinf) {
+        for (OTOffInf &entry : portion.offinf()) {
           checkInterrupt();
           if (entry.info & 1)
             continue;
@@ -256,13 +256,13 @@ void otCopyConstRecords(OTTables &tables, const OBRelocation &from, OBRelocation
       if (sconst < 0 || chain == tables.portions.end())
         continue;
       for (OTSubOpt &portion : chain->second) {
-        if (size_t(sconst) >= portion.sconsts.size() ||
-            portion.sconsts[size_t(sconst)].relocation != &from)
+        if (size_t(sconst) >= portion.sconsts().size() ||
+            portion.sconsts()[size_t(sconst)].relocation != &from)
           continue;
-        OTConst c = portion.sconsts[size_t(sconst)];
+        OTConst c = portion.sconsts()[size_t(sconst)];
         c.relocation = &copy;
-        portion.sconsts.push_back(c);
-        vod->second.sconst = static_cast<int>(portion.sconsts.size() - 1);
+        portion.sconsts().push_back(c);
+        vod->second.sconst = static_cast<int>(portion.sconsts().size() - 1);
         break;
       }
       continue;

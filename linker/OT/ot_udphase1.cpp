@@ -163,7 +163,7 @@ void OTUdPhase1::deleteOffinf(OTUdTree &tree, OTUdSymNode &node) {
   OTSubOpt *portion = otPortionAt(tree.context.tables, node.piece->piece, node.oldStart);
   if (!portion)
     return;
-  for (OTOffInf &record : portion->offinf) {
+  for (OTOffInf &record : portion->offinf()) {
     uint32_t at = portion->offset + record.offset;
     if (at < node.oldStart)
       continue;
@@ -183,7 +183,7 @@ uint32_t OTUdPhase1::runAlignment(OTUdTree &tree, const OTUdSubNode &sub) {
   auto chain = tree.context.tables.portions.find(sub.piece);
   if (chain != tree.context.tables.portions.end())
     for (const OTSubOpt &portion : chain->second)
-      for (const OTGapInf &gap : portion.gaps)
+      for (const OTGapInf &gap : portion.gaps())
         if (gap.kind != OT_GAP_ORG && gap.value > a && (gap.value & (gap.value - 1)) == 0 &&
             gap.value <= 0x10000 && !(gap.item && (gap.item->info & 1)))
           a = gap.value;

@@ -87,7 +87,7 @@ void OTUdSecPhase::updatePortion(OTUdTree &tree, OTUdSubNode &sub) {
       continue;
     uint32_t start = tree.getNewAddress(sub, r.offset);
     // A basic block moves with the code; one whose code changed is compared no more.
-    for (OTBasicBlock &b : r.blocks)
+    for (OTBasicBlock &b : r.blocks())
       if (!b.excluded && !moveBasicBlock(tree, sub, r.offset, start, b))
         b.excluded = 1;
     if (r.size)
@@ -105,7 +105,7 @@ void OTUdSecPhase::updateSconst(OTUdTree &tree, OTUdSubNode &sub) {
   for (OTSubOpt &r : chain->second) {
     if (r.inf & 0x01)
       continue;
-    for (OTConst &c : r.sconsts) {
+    for (OTConst &c : r.sconsts()) {
       checkInterrupt();
       if ((c.flags & 0x05) || !c.relocation || c.term >= c.relocation->chainLength())
         continue;

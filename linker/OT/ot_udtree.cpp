@@ -43,7 +43,7 @@ void OTOptContext::indexRelocations() {
   std::set<std::pair<const OBRelocation *, uint32_t>> revisable;
   for (const auto &chain : tables.portions)
     for (const OTSubOpt &portion : chain.second)
-      for (const OTConst &c : portion.sconsts)
+      for (const OTConst &c : portion.sconsts())
         if (c.piece == chain.first)
           revisable.emplace(c.relocation, c.term);
   for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {

@@ -176,7 +176,7 @@ void OTSFOptVT::optimize(OTUdTree &tree) {
           applyForm(form);
           encode(offset);
           relocOptimize(offset, kind, form);
-          for (OTOffInf &entry : r->offinf)
+          for (OTOffInf &entry : r->offinf())
             if (!(entry.info & 1) && r->offset + entry.offset == offset &&
                 entry.skip == image.oldSize)
               entry.skip = image.newSize;
@@ -193,7 +193,7 @@ void OTSFOptVT::optimize(OTUdTree &tree) {
 }
 
 uint32_t OTSFOptVT::skipRegion(const OTSubOpt &r, uint32_t offset) {
-  for (const OTOffInf &e : r.offinf) {
+  for (const OTOffInf &e : r.offinf()) {
     if ((e.info & 1) || !(e.kind & OT_OFF_NO_SHORT))
       continue;
     if (offset < r.offset + e.offset)

@@ -13,7 +13,7 @@
 namespace {
 std::string codeItemsText(const OTSubOpt &portion) {
   std::string text;
-  for (const OTOffInf &item : portion.offinf) {
+  for (const OTOffInf &item : portion.offinf()) {
     char line[64];
     std::snprintf(line, sizeof line, "%x+%x:%x%s ", item.offset, item.skip, item.kind,
                   item.record.index() ? "*" : "");
@@ -33,7 +33,7 @@ OTSubOpt codeItemsPortion() {
   OTOffInf label;
   label.offset = 0x20;
   label.kind = OT_OFF_LABEL;
-  portion.offinf = {branch, label};
+  portion.offinf() = {branch, label};
   return portion;
 }
 } // namespace
@@ -146,7 +146,7 @@ std::string basicBlocksOf(std::vector<std::pair<uint32_t, uint32_t>> places, uin
     OTOffInf item;
     item.offset = place.first;
     item.skip = place.second;
-    r.offinf.push_back(item);
+    r.offinf().push_back(item);
   }
   // The function that holds the portion's code.
   OBSymbol function;
@@ -159,7 +159,7 @@ std::string basicBlocksOf(std::vector<std::pair<uint32_t, uint32_t>> places, uin
     edit(tables, tables.portions[&piece].front(), function);
   in_Make_Basictbl(tables, family, sameSize, {&function});
   std::string text;
-  for (const OTBasicBlock &b : tables.portions[&piece].front().blocks) {
+  for (const OTBasicBlock &b : tables.portions[&piece].front().blocks()) {
     char line[32];
     std::snprintf(line, sizeof line, "%s%u-%u ", b.excluded ? "x" : "", b.start, b.end);
     text += line;

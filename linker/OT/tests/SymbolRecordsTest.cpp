@@ -1,8 +1,13 @@
 // The optimiser's symbol records: a bound undefined reference takes a light record that
 // holds its reference count and becomes a full record, count kept, when asked for one;
 // every other symbol gets a full record at once; an erased light record, or one of another
-// store, is no record.
+// store, is no record. The set-up makes records only for a link that reads them.
+#include "IopFixture.h"
+#include "OB/OBModel.h"
+#include "OT/in_cainf.h"
+#include "OT/in_devtb.h"
 #include "OT/in_tbl.h"
+#include "OT/oc_frtbl.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +120,89 @@ TEST(SymbolRecords, ErasedLightRecordAndALightRecordOfAnotherStoreAreNoRecords) 
   ASSERT_NE(second.symbols.lightCount(s.reference.get()), nullptr);
   ++*second.symbols.lightCount(s.reference.get());
   EXPECT_EQ(second.symOpt(s.reference.get()).refCount, 1u);
+}
+
+// The set-up makes the symbols' records only when something after it reads them.
+TEST(SymbolRecords, SetUpMakesRecordsOnlyWhereSomethingReadsThem) {
+  auto info = [](void (*fill)(IopInfo &)) {
+    IopInfo i;
+    i.module();
+    fill(i);
+    std::string bytes = i.bytes();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  };
+  const std::vector<uint8_t> unitLevel = info([](IopInfo &i) {
+    i.section(".data", 0x20);
+    i.block(IOP_SUPPORT_KIND, std::string("\0\x01", 2));
+    i.block(IOP_PIC_PID, std::string("\x50\x00", 2));
+  });
+  const std::vector<uint8_t> moduleOnly = info([](IopInfo &) {});
+  std::vector<uint8_t> badMagic = moduleOnly;
+  badMagic[1] = 'X';
+  struct Case {
+    const char *what;
+    void (*settings)(OTSettings &);
+    std::vector<uint8_t> info;
+    bool read;
+  };
+  auto none = [](OTSettings &) {};
+  const Case cases[] = {
+      {"units of module and strings, no entry", none, moduleOnly, false},
+      {"unit-level blocks", none, unitLevel, false},
+      {"a unit without information", none, {}, false},
+      {"deletion with the entry", [](OTSettings &s) { s.entryKnown = true; }, moduleOnly, true},
+      {"entry without the deletion",
+       [](OTSettings &s) {
+         s.entryKnown = true;
+         s.flags = 0x01;
+       },
+       moduleOnly, false},
+      {"VT output", [](OTSettings &s) { s.machine = 173; }, moduleOnly, true},
+      {"VT output, not optimising",
+       [](OTSettings &s) {
+         s.machine = 173;
+         s.flags = 0;
+       },
+       moduleOnly, false},
+      {"listing with show", [](OTSettings &s) { s.keepRecords = true; }, moduleOnly, true},
+      {"map option", [](OTSettings &s) { s.mapGiven = true; }, moduleOnly, true},
+      {"stack option", [](OTSettings &s) { s.stack = true; }, moduleOnly, true},
+      {"usage record with stack data", [](OTSettings &s) { s.makeUd = true; }, moduleOnly, true},
+      {"table dumps", [](OTSettings &s) { s.setupDumps = true; }, moduleOnly, true},
+      {"function block", none, info([](IopInfo &i) { i.symbolFunction("_f", 0); }), true},
+      {"variable block", none, info([](IopInfo &i) { i.variable("_v"); }), true},
+      {"unit's map", none, info([](IopInfo &i) { i.block(IOP_MAP_FILE, std::string(8, '\0')); }),
+       true},
+      {"directory not readable", none, badMagic, true},
+  };
+  for (const Case &c : cases) {
+    OTSettings settings;
+    settings.machine = 36;
+    settings.flags = 0x04;
+    c.settings(settings);
+    OTUnit plain, unit;
+    plain.info = moduleOnly;
+    unit.info = c.info;
+    std::vector<OTUnitRecord> units(2);
+    units[0].unit = &plain;
+    units[1].unit = &unit;
+    EXPECT_EQ(in_Symbol_Records_Read(settings, units), c.read) << c.what;
+  }
+}
+
+// After the phase the writers read full records only: a bound reference's light record,
+// its count, stays behind.
+TEST(SymbolRecords, KeptRecordsAreTheFullOnes) {
+  RecordSymbols s;
+  OBModel model;
+  OTTables tables;
+  tables.symOpt(s.definition.get()).refCount = 2;
+  tables.symbols.include(s.reference.get());
+  ++*tables.symbols.lightCount(s.reference.get());
+  oc_frtbl(model, tables, OT_FAMILY_QK500, true);
+  const OTSymbolKept *kept = otSymbolKept(*s.definition);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->refCount, 2u);
+  EXPECT_EQ(otSymbolKept(*s.reference), nullptr);
+  EXPECT_EQ(tables.symbols.size(), 0u) << "the tables are released";
 }

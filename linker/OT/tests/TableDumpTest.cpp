@@ -55,11 +55,11 @@ struct TableDumpModel {
     portion.piece = piece;
   }
   void gap(uint8_t kind, uint32_t offset, uint32_t skip, uint32_t value) {
-    OTOffInf &item = portion.offinf.emplace_back();
+    OTOffInf &item = portion.offinf().emplace_back();
     item.offset = offset;
     item.skip = skip;
     item.kind = OT_OFF_GAP;
-    OTGapInf &g = portion.gaps.emplace_back();
+    OTGapInf &g = portion.gaps().emplace_back();
     g.kind = kind;
     g.value = value;
     g.item = &item;
@@ -101,7 +101,7 @@ TEST(TableDump, GapCheckMarksEachAlignmentGapOkOrNg) {
   }
   TableDumpModel deleted;
   deleted.gap(OT_GAP_ALIGN, 2, 1, 4);
-  deleted.portion.offinf.back().info = 1;
+  deleted.portion.offinf().back().info = 1;
   EXPECT_EQ(deleted.check(1, 0), " : m.o\n") << "a deleted gap is not checked";
 }
 
