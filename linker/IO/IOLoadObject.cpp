@@ -484,9 +484,7 @@ void IOLoadObject::dropModuleDebugInformation() {
   if (OBRelocationListEx *tables = m.debugRelocations.reloadable())
     for (CMPosition p = m.debugPieces.CMListBase::findIndex(m_debugPiecesBefore); p; p = p->next)
       tables->removePiece(p);
-  uint32_t relocs = m.debugRelocations.getCount() - m_debugRelocsBefore;
-  if (relocs)
-    m.debugRelocations.removeRange(m.debugRelocations.findIndex(m_debugRelocsBefore), relocs);
+  m.debugRelocations.truncate(m_debugRelocsBefore);
   uint32_t pieces = m.debugPieces.getCount() - m_debugPiecesBefore;
   if (pieces)
     m.debugPieces.removeRange(m.debugPieces.CMListBase::findIndex(m_debugPiecesBefore), pieces,
@@ -1265,9 +1263,8 @@ void IOLoadObject::saveObjects() {
   m_nSavedSectSub = m.pieces.getCount();
   m_posSavedDbgSectSub = m.debugPieces.getTailPosition();
   m_nSavedDbgSectSub = m.debugPieces.getCount();
-  m_posSavedVod = m.relocations.getTailPosition();
+  // Relocations are only added at the tail while a module loads: counts mark them.
   m_nSavedVod = m.relocations.getCount();
-  m_posSavedDbgVod = m.debugRelocations.getTailPosition();
   m_nSavedDbgVod = m.debugRelocations.getCount();
   for (OBRelocationList *list : {&m.relocations, &m.debugRelocations})
     if (list->reloadable())
@@ -1295,12 +1292,8 @@ void IOLoadObject::restoreObjects() {
   if (m.debugPieces.getCount() > m_nSavedDbgSectSub)
     m.debugPieces.removeRange(from(m_posSavedDbgSectSub, m.debugPieces.getHeadPosition()),
                               m.debugPieces.getCount() - m_nSavedDbgSectSub, &m.debugSections);
-  if (m.relocations.getCount() > m_nSavedVod)
-    m.relocations.removeRange(from(m_posSavedVod, m.relocations.getHeadPosition()),
-                              m.relocations.getCount() - m_nSavedVod);
-  if (m.debugRelocations.getCount() > m_nSavedDbgVod)
-    m.debugRelocations.removeRange(from(m_posSavedDbgVod, m.debugRelocations.getHeadPosition()),
-                                   m.debugRelocations.getCount() - m_nSavedDbgVod);
+  m.relocations.truncate(m_nSavedVod);
+  m.debugRelocations.truncate(m_nSavedDbgVod);
   for (OBRelocationList *list : {&m.relocations, &m.debugRelocations})
     if (list->reloadable())
       list->reloadable()->rollbackToMark();

@@ -71,9 +71,38 @@ void OBRelocationList::makeReloadable() {
     rl_reload = std::make_unique<OBRelocationListEx>(*this);
 }
 
+void OBRelocationList::linkTables() {
+  if (rl_waiting.empty())
+    return;
+  for (const Waiting &w : rl_waiting)
+    for (uint32_t i = 0; i < w.count; ++i)
+      CMListBase::addTail(&w.headers[i]);
+  rl_waiting.clear();
+  rl_waitingCount = 0;
+  ++rl_links;
+}
+
+void OBRelocationList::truncate(uint32_t count) {
+  while (getCount() > count && !rl_waiting.empty()) {
+    Waiting &last = rl_waiting.back();
+    uint32_t excess = getCount() - count;
+    if (last.count > excess) {
+      last.count -= excess;
+      rl_waitingCount -= excess;
+    } else {
+      rl_waitingCount -= last.count;
+      rl_waiting.pop_back();
+    }
+  }
+  uint32_t linked = CMListBase::getCount();
+  if (linked > count)
+    removeRange(CMListBase::findIndex(count), linked - count);
+}
+
 int OBRelocationList::makeOrdinary() {
   if (!rl_reload)
     return 1;
+  linkTables();
   // The decoded tables go ahead of the nodes others added, as loading would have put them.
   std::vector<OBRelocation *> kept;
   for (CMPosition p = getHeadPosition(); p; p = p->next)
@@ -103,13 +132,23 @@ int OBRelocationList::forEachRelocation(const std::function<int(OBRelocation &)>
         return 0;
     }
   }
-  for (CMPosition p = getHeadPosition(); p;) {
+  for (CMPosition p = CMListBase::getHeadPosition(); p;) {
     checkInterrupt();
     CMPosition next = p->next;
     if (!fn(*at(p)))
       return 0;
     p = next;
   }
+  uint32_t links = rl_links;
+  for (size_t t = 0; t < rl_waiting.size(); ++t)
+    for (uint32_t i = 0; i < rl_waiting[t].count; ++i) {
+      checkInterrupt();
+      if (!fn(rl_waiting[t].headers[i]))
+        return 0;
+      if (rl_links != links)
+        CM_INTERNAL_ERROR(7052, "relocation list changed during its walk",
+                          "OBRelocationList::forEachRelocation()");
+    }
   return 1;
 }
 
@@ -178,9 +217,10 @@ int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, u
     h.module = module;
     h.items = &items[i];
     h.optimiserReference = rl_form == FULL ? 0xFFFFFFFF : 0;
-    addTail(&h);
     i += h.chainLength();
   }
+  rl_waiting.push_back({headers, chain});
+  rl_waitingCount += chain;
   rl_itemCount += count;
   return 0;
 }
@@ -399,6 +439,8 @@ void OBRelocationList::removeRange(CMPosition position, uint32_t count) {
 
 void OBRelocationList::removeAllEntries() {
   CMListBase::removeAll();
+  rl_waiting.clear();
+  rl_waitingCount = 0;
   rl_headerArrays.clear();
   rl_itemArrays.clear();
 }

@@ -67,15 +67,76 @@ private:
                              const char *function) const;
 };
 
-class OBRelocationList : public CMList<OBRelocation> {
+class OBRelocationList : private CMList<OBRelocation> {
+  struct Waiting;
+
 public:
   enum Form { FULL = 0, COMPACT = 1 };
+
+  // The relocations a walk from the head position visits, in the same order, without
+  // linking the waiting headers. The list must not change during the walk.
+  class Walk {
+  public:
+    explicit Walk(const OBRelocationList &list)
+        : wk_node(list.CMListBase::getHeadPosition()), wk_waiting(&list.rl_waiting) {}
+    // Null past the last.
+    OBRelocation *get() const {
+      if (wk_node)
+        return at(wk_node);
+      return wk_run < wk_waiting->size() ? &(*wk_waiting)[wk_run].headers[wk_index] : nullptr;
+    }
+    void advance() {
+      if (wk_node) {
+        wk_node = wk_node->next;
+      } else if (wk_run < wk_waiting->size() && ++wk_index == (*wk_waiting)[wk_run].count) {
+        ++wk_run;
+        wk_index = 0;
+      }
+    }
+    // The relocation, and the walk moves on.
+    OBRelocation *next() {
+      OBRelocation *h = get();
+      advance();
+      return h;
+    }
+
+  private:
+    CMPosition wk_node;
+    const std::vector<Waiting> *wk_waiting;
+    size_t wk_run = 0;
+    uint32_t wk_index = 0;
+  };
 
   // The debug list keeps compact headers, the object list full ones.
   explicit OBRelocationList(bool debug);
   ~OBRelocationList() override;
 
   static OBRelocation *at(CMPosition pos) { return getAt(pos); }
+
+  // The loader's headers wait in their arrays, after the nodes, until a position is asked
+  // for: then they are linked in order (see linkTables).
+  CMPosition getHeadPosition() {
+    linkTables();
+    return CMListBase::getHeadPosition();
+  }
+  CMPosition getTailPosition() {
+    linkTables();
+    return CMListBase::getTailPosition();
+  }
+  CMPosition findIndex(uint32_t index) {
+    linkTables();
+    return CMListBase::findIndex(index);
+  }
+  void removeAt(CMPosition pos) { CMListBase::removeAt(pos); }
+  // After the waiting headers.
+  CMPosition addTail(OBRelocation *h) {
+    linkTables();
+    return CMListBase::addTail(h);
+  }
+  uint32_t getCount() const { return CMListBase::getCount() + rl_waitingCount; }
+  bool isEmpty() const { return getCount() == 0; }
+  // Drops every relocation after the first count (those of a module that was refused).
+  void truncate(uint32_t count);
 
   // Reads count entries of entrySize bytes at offset of the buffer (kind 2 with addends,
   // 3 without) into chains, one header per chain at the tail. pieceSize bounds the places.
@@ -159,6 +220,23 @@ private:
   friend class OBRelocationListEx;
   OBRelocationItem *newItems(uint32_t count);
   OBRelocation *newHeaders(uint32_t count);
+  // Every node addition links the waiting headers first, so that the order stays the
+  // order of the additions.
+  CMPosition insertBefore(CMPosition pos, OBRelocation *h) {
+    linkTables();
+    return CMListBase::insertBefore(pos, h);
+  }
+  CMPosition insertAfter(CMPosition pos, OBRelocation *h) {
+    linkTables();
+    return CMListBase::insertAfter(pos, h);
+  }
+  void linkTables();
+
+  // Headers of the loader's tables not yet in nodes: the start of a run and its length.
+  struct Waiting {
+    OBRelocation *headers;
+    uint32_t count;
+  };
 
   bool rl_debug;
   int rl_form;
@@ -168,6 +246,9 @@ private:
   uint16_t rl_collected = 0;
   uint32_t rl_itemCount = 0;
   std::unique_ptr<OBRelocationListEx> rl_reload;
+  std::vector<Waiting> rl_waiting;
+  uint32_t rl_waitingCount = 0;
+  uint32_t rl_links = 0; // times waiting headers were linked
 };
 
 // The name of a QK500 relocation type for the dumps, "" for a number without one.

@@ -493,6 +493,69 @@ TEST_F(Relocations, ListEditing) {
   EXPECT_EQ(OBRelocationList::at(lower)->optimiserReference, 0u);
 }
 
+// Loaded tables wait out of the nodes; every walk sees them where loading put them.
+TEST_F(Relocations, LoadedTablesKeepTheirPlaceAmongLinkedRelocations) {
+  OBModuleList::at(module)->md_symbolIndex = {absolute, sym1, sym2};
+  OBRelocationList &list = model().relocations;
+  auto load = [&](uint32_t first, uint32_t second) {
+    std::string t = relaTable({{first, 1 << 8 | 51, 0}, {second, 2 << 8 | 51, 0}});
+    return list.makeRelocationTable(module, data, 0x20, 12, 2, 2,
+                                    reinterpret_cast<const uint8_t *>(t.data()), t.size(), 0,
+                                    3);
+  };
+  auto walked = [&] {
+    std::vector<uint32_t> offsets;
+    OBRelocationList::Walk walk(list);
+    while (const OBRelocation *h = walk.next())
+      offsets.push_back(h->offset());
+    std::vector<uint32_t> visited;
+    list.forEachRelocation([&](OBRelocation &h) {
+      visited.push_back(h.offset());
+      return 1;
+    });
+    EXPECT_EQ(visited, offsets);
+    return offsets;
+  };
+  auto positions = [&] {
+    std::vector<uint32_t> offsets;
+    for (CMPosition p = list.getHeadPosition(); p; p = p->next)
+      offsets.push_back(OBRelocationList::at(p)->offset());
+    return offsets;
+  };
+  using Offsets = std::vector<uint32_t>;
+
+  ASSERT_EQ(load(0, 4), 0);
+  relocate(data, 8, {{51, sym1, 0}}); // a relocation added after a table: the table goes first
+  ASSERT_EQ(load(12, 16), 0);
+  ASSERT_EQ(load(20, 24), 0);
+  EXPECT_EQ(list.getCount(), 7u);
+  EXPECT_EQ(walked(), (Offsets{0, 4, 8, 12, 16, 20, 24}));
+
+  // A refused module's relocations go from the tail, waiting or linked.
+  list.truncate(5);
+  EXPECT_EQ(list.getCount(), 5u);
+  EXPECT_EQ(walked(), (Offsets{0, 4, 8, 12, 16}));
+  list.truncate(2);
+  EXPECT_EQ(walked(), (Offsets{0, 4}));
+  ASSERT_EQ(load(12, 16), 0);
+  EXPECT_EQ(positions(), (Offsets{0, 4, 12, 16}));
+  list.truncate(3);
+  EXPECT_EQ(positions(), (Offsets{0, 4, 12}));
+  EXPECT_EQ(OBRelocationList::at(list.getTailPosition())->offset(), 12u);
+
+  list.removeAll();
+  EXPECT_TRUE(list.isEmpty());
+  EXPECT_EQ(walked(), Offsets{});
+
+  // A walk of the waiting headers that linked them would miss the rest.
+  ASSERT_EQ(load(20, 24), 0);
+  EXPECT_INTERNAL_ERROR(list.forEachRelocation([&](OBRelocation &) {
+    list.getHeadPosition();
+    return 1;
+  }),
+                        "7052");
+}
+
 // ---- generated relocations ----
 
 TEST_F(Relocations, GeneratedJumpIsSolvedAsPC32) {
