@@ -1077,11 +1077,12 @@ int IOLoadObject::addIOPSection(const OBElfSectionHeader &s) {
 void IOLoadObject::retireGroupSymbols(CMPosition piece, const Group &group, uint32_t) {
   OBModel &m = model();
   OBModule *mod = OBModuleList::at(m_posCurrentModule);
-  std::set<uint32_t> outside, inside;
+  std::set<uint32_t> inside;
+  std::set<CMPosition> outside; // the module's symbols, as its relocations name them
   m.relocations.forEachRelocation([&](OBRelocation &rel) {
     if (rel.module == m_posCurrentModule && rel.piece != piece)
       for (uint32_t i = 0, n = rel.chainLength(); i < n; ++i)
-        outside.insert(rel.items[i].symbolIndex);
+        outside.insert(rel.items[i].symbol);
     return 1;
   });
   // Relocations of the group's members are not loaded; read their symbol indexes here.
@@ -1108,7 +1109,7 @@ void IOLoadObject::retireGroupSymbols(CMPosition piece, const Group &group, uint
         sym->sy_piece = nullptr;
       continue;
     }
-    bool fromOutside = outside.count(i) != 0, fromInside = inside.count(i) != 0;
+    bool fromOutside = outside.count(sp) != 0, fromInside = inside.count(i) != 0;
     if (sym->sy_piece == piece) {
       if (fromOutside && sym->getType() != STT_SECTION) {
         sym->sy_shndx = SHN_UNDEF;

@@ -15,7 +15,7 @@
 #include <new>
 
 static_assert(sizeof(OBRelocation) == 24, "a relocation header takes 24 bytes");
-static_assert(sizeof(OBRelocationItem) == 20, "a relocation item takes 20 bytes");
+static_assert(sizeof(OBRelocationItem) == 16, "a relocation item takes 16 bytes");
 
 // ---- headers ----
 
@@ -243,11 +243,11 @@ int OBRelocationList::decodeEntries(CMPosition module, CMPosition piece, uint32_
     item.offset = cm_get4(e);
     uint32_t info = cm_get4(e + 4);
     item.type = static_cast<uint8_t>(info & 0xFF);
-    item.symbolIndex = info >> 8;
+    uint32_t symbolIndex = info >> 8;
     // A place outside the piece would make the calculation write beyond its contents.
-    if (item.symbolIndex >= symbolCount || item.offset >= pieceSize)
+    if (symbolIndex >= symbolCount || item.offset >= pieceSize)
       return 2200;
-    item.symbol = m->getSymbolAt(item.symbolIndex);
+    item.symbol = m->getSymbolAt(symbolIndex);
     if (kind == 2) {
       item.addend = static_cast<int32_t>(cm_get4(e + 8));
     } else if (addends) {

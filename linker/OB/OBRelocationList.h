@@ -25,8 +25,7 @@ struct OBRelocationItem {
   uint8_t type = 0;            // low byte of r_info
   uint8_t continued = 0;       // the next item of the array belongs to the same chain
   int32_t addend = 0;
-  uint32_t offset = 0;      // r_offset inside the piece
-  uint32_t symbolIndex = 0; // r_info >> 8, as the module's table numbers it
+  uint32_t offset = 0; // r_offset inside the piece
 };
 
 struct OBRelocation {

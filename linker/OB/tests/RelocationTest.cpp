@@ -458,7 +458,7 @@ TEST_F(Relocations, ListEditing) {
   OBRelocationList &list = model().relocations;
   OBRelocationItem *items = nullptr;
   CMPosition a = list.insertRelocation(nullptr, module, data, 8, &items, 1);
-  items[0] = {sym1, 51, 0, 0x10, 8, 0};
+  items[0] = {sym1, 51, 0, 0x10, 8};
   EXPECT_EQ(list.insertRelocation(a, module, data, 0, &items, 0), nullptr);
   OBRelocation *copy = list.copyRelocation(a);
   ASSERT_NE(copy, nullptr);
