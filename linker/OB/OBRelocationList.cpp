@@ -13,8 +13,10 @@
 
 #include <cstdio>
 #include <new>
+#include <type_traits>
 
-static_assert(sizeof(OBRelocation) == 24, "a relocation header takes 24 bytes");
+static_assert(sizeof(OBRelocation) == 32, "a relocation header takes 32 bytes");
+static_assert(std::is_standard_layout<OBRelocation>::value, "a chain finds its header");
 static_assert(sizeof(OBRelocationItem) == 16, "a relocation item takes 16 bytes");
 
 // ---- headers ----
@@ -199,9 +201,12 @@ int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, u
   uint32_t needed = kind == 2 ? 12 : 8;
   if (entrySize < needed || offset + uint64_t(entrySize) * count > bufferSize)
     return 2200;
-  OBRelocationItem *items = newItems(count);
-  if (!items)
+  std::unique_ptr<OBRelocationItem[]> decoded(new (std::nothrow) OBRelocationItem[count]());
+  if (!decoded) {
+    CMMessage::putMessage(3320);
     return 3320;
+  }
+  OBRelocationItem *items = decoded.get();
   uint32_t chains = 0;
   int result = decodeEntries(module, piece, pieceSize, entrySize, count, kind, buffer + offset,
                              symbolCount, items, &chains, addends, nullptr);
@@ -210,13 +215,19 @@ int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, u
   OBRelocation *headers = newHeaders(chains);
   if (!headers)
     return 3320;
+  // Chains of one item go into their headers; the array stays for the longer ones.
+  if (chains < count)
+    rl_itemArrays.push_back(std::move(decoded));
   uint32_t chain = 0;
   for (uint32_t i = 0; i < count && chain < chains; ++chain) {
     OBRelocation &h = headers[chain];
     h.piece = piece;
     h.module = module;
-    h.items = &items[i];
     h.optimiserReference = rl_form == FULL ? 0xFFFFFFFF : 0;
+    if (items[i].continued)
+      h.items = &items[i];
+    else
+      h.holdItem(items[i]);
     i += h.chainLength();
   }
   rl_waiting.push_back({headers, chain});
@@ -364,14 +375,14 @@ int OBRelocationList::getVodAddend(OBObject *contents, uint8_t type, uint32_t pl
 OBRelocation *OBRelocationList::createRelocation(CMPosition module, CMPosition piece,
                                                  uint32_t offset, OBRelocationItem **items,
                                                  uint32_t count) {
-  OBRelocationItem *chain = newItems(count ? count : 1);
-  OBRelocation *h = chain ? newHeaders(1) : nullptr;
-  if (!h)
+  OBRelocation *h = newHeaders(1);
+  OBRelocationItem *chain = !h ? nullptr : count > 1 ? newItems(count) : h->holdItem({});
+  if (!chain)
     return nullptr;
   h->module = module;
   h->piece = piece;
+  h->items = chain;
   h->optimiserReference = rl_form == FULL ? 0xFFFFFFFF : 0;
-  h->addManage(chain);
   chain[0].offset = offset;
   if (items)
     *items = chain;

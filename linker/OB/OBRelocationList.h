@@ -1,16 +1,19 @@
 // Relocation records of the link. A header stands for one relocated place in one section
 // piece and points at a chain of items (consecutive in one array) that together give the
-// value for that place: a single item for a plain relocation, an expression of several
-// for the operator types. The loader fills the lists; the solving pass walks them.
+// value for that place: a single item for a plain relocation, which the header holds
+// itself, an expression of several for the operator types. The loader fills the lists;
+// the solving pass walks them.
 #pragma once
 
 #include "CM/CMList.h"
 #include "CM/CMPtrList.h"
 #include "OB/OBSymbol.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 class OBObject;
@@ -29,18 +32,48 @@ struct OBRelocationItem {
 };
 
 struct OBRelocation {
+  // The chain's first item, read and set as a pointer: the header's own item, or one in
+  // an array elsewhere. It lives only inside its header (it finds the header by its place).
+  class Chain {
+  public:
+    inline operator OBRelocationItem *() const;
+    OBRelocationItem *operator->() const { return *this; }
+    inline Chain &operator=(OBRelocationItem *first);
+
+  private:
+    friend struct OBRelocation;
+    Chain() = default;
+    Chain(const Chain &) = default;
+    Chain &operator=(const Chain &) = default;
+    inline OBRelocation &header() const;
+    bool ch_own = false;
+  };
+
+  OBRelocation() : chainItems(nullptr) {}
+
   OBPositionLink piece = nullptr;  // in the list's piece list
   OBPositionLink module = nullptr; // the module whose symbols the items name
-  OBRelocationItem *items = nullptr;
   uint8_t status = 0;
-  // The optimiser's word (full form only). A header takes 24 bytes.
+  Chain items;
+  // The optimiser's word (full form only).
   uint32_t optimiserReference = 0xFFFFFFFF;
+  // Read through items only: the array of a longer chain, or the header's own item. A
+  // header takes 32 bytes.
+  union {
+    OBRelocationItem *chainItems;
+    OBRelocationItem ownItem;
+  };
+
+  // The header's own item becomes its chain (a copy of item).
+  OBRelocationItem *holdItem(const OBRelocationItem &item) {
+    items.ch_own = true;
+    return new (&ownItem) OBRelocationItem(item);
+  }
 
   // The chain's place: the offset of its first item.
   uint32_t offset() const { return items ? items->offset : 0; }
   // Items of the chain, up to the first whose continued flag is 0.
   uint32_t chainLength() const;
-  void addManage(OBRelocationItem *chain) { items = chain; }
   bool containsSymbol(CMPosition symbol) const;
   // Addends of the items with a symbol move with inserted (mode non-zero) or deleted bytes.
   void shiftAddends(int mode, uint32_t limit, uint32_t point, uint32_t amount);
@@ -65,6 +98,24 @@ private:
   OBSectionSub *checkedField(const OBSectionSubList &pieces, int64_t start, uint32_t size,
                              const char *function) const;
 };
+
+OBRelocation &OBRelocation::Chain::header() const {
+  const char *at = reinterpret_cast<const char *>(this) - offsetof(OBRelocation, items);
+  return *const_cast<OBRelocation *>(reinterpret_cast<const OBRelocation *>(at));
+}
+
+OBRelocation::Chain::operator OBRelocationItem *() const {
+  OBRelocation &h = header();
+  return ch_own ? &h.ownItem : h.chainItems;
+}
+
+OBRelocation::Chain &OBRelocation::Chain::operator=(OBRelocationItem *first) {
+  OBRelocation &h = header();
+  ch_own = first == &h.ownItem;
+  if (!ch_own)
+    h.chainItems = first;
+  return *this;
+}
 
 class OBRelocationList : private CMList<OBRelocation> {
   struct Waiting;

@@ -493,6 +493,34 @@ TEST_F(Relocations, ListEditing) {
   EXPECT_EQ(OBRelocationList::at(lower)->optimiserReference, 0u);
 }
 
+// A chain of one item is held by its header: a copy of the header reads its own copy, a
+// longer chain stays shared with the copy.
+TEST_F(Relocations, HeaderCopiesReadTheirChains) {
+  OBModuleList::at(module)->md_symbolIndex = {absolute, sym1, sym2};
+  OBRelocationList &list = model().relocations;
+  std::string t = relaTable({{0, 1 << 8 | 224, 4}, {0, 160, 0}, {4, 2 << 8 | 51, 8}});
+  ASSERT_EQ(list.makeRelocationTable(module, data, 0x20, 12, 3, 2,
+                                     reinterpret_cast<const uint8_t *>(t.data()), t.size(), 0,
+                                     3),
+            0);
+  OBRelocation *expression = OBRelocationList::at(list.getHeadPosition());
+  OBRelocation *plain = OBRelocationList::at(list.getTailPosition());
+  ASSERT_EQ(expression->chainLength(), 2u);
+  ASSERT_EQ(plain->chainLength(), 1u);
+
+  OBRelocation copy = *plain;
+  plain->items[0].addend = 12;
+  EXPECT_EQ(copy.items[0].addend, 8);
+  EXPECT_EQ(copy.items->symbol, sym2);
+  EXPECT_EQ(copy.offset(), 4u);
+  copy = *expression;
+  EXPECT_EQ(copy.items, expression->items);
+  EXPECT_EQ(copy.chainLength(), 2u);
+  copy.items = nullptr;
+  EXPECT_EQ(copy.chainLength(), 0u);
+  EXPECT_EQ(expression->chainLength(), 2u);
+}
+
 // Loaded tables wait out of the nodes; every walk sees them where loading put them.
 TEST_F(Relocations, LoadedTablesKeepTheirPlaceAmongLinkedRelocations) {
   OBModuleList::at(module)->md_symbolIndex = {absolute, sym1, sym2};
