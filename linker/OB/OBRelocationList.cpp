@@ -165,12 +165,26 @@ OBRelocationItem *OBRelocationList::newItems(uint32_t count) {
 }
 
 OBRelocation *OBRelocationList::newHeaders(uint32_t count) {
-  OBRelocation *headers = new (std::nothrow) OBRelocation[count]();
+  // Headers are cut from shared arrays, so that the tables of consecutive modules lie side
+  // by side; a table larger than such an array gets one of its own.
+  static constexpr uint32_t shared = 2048;
+  if (count <= rl_headersLeft) {
+    OBRelocation *headers = rl_nextHeader;
+    rl_nextHeader += count;
+    rl_headersLeft -= count;
+    return headers;
+  }
+  uint32_t size = count > shared ? count : shared;
+  OBRelocation *headers = new (std::nothrow) OBRelocation[size]();
   if (!headers) {
     CMMessage::putMessage(3320);
     return nullptr;
   }
   rl_headerArrays.emplace_back(headers);
+  if (size == shared) {
+    rl_nextHeader = headers + count;
+    rl_headersLeft = shared - count;
+  }
   return headers;
 }
 
@@ -230,7 +244,10 @@ int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, u
       h.holdItem(items[i]);
     i += h.chainLength();
   }
-  rl_waiting.push_back({headers, chain});
+  if (!rl_waiting.empty() && rl_waiting.back().headers + rl_waiting.back().count == headers)
+    rl_waiting.back().count += chain;
+  else
+    rl_waiting.push_back({headers, chain});
   rl_waitingCount += chain;
   rl_itemCount += count;
   return 0;
@@ -453,6 +470,8 @@ void OBRelocationList::removeAllEntries() {
   rl_waiting.clear();
   rl_waitingCount = 0;
   rl_headerArrays.clear();
+  rl_nextHeader = nullptr;
+  rl_headersLeft = 0;
   rl_itemArrays.clear();
 }
 

@@ -291,6 +291,8 @@ private:
   bool rl_debug;
   int rl_form;
   std::vector<std::unique_ptr<OBRelocation[]>> rl_headerArrays;
+  OBRelocation *rl_nextHeader = nullptr; // the rest of the last shared array
+  uint32_t rl_headersLeft = 0;
   std::vector<std::unique_ptr<OBRelocationItem[]>> rl_itemArrays;
   CMPtrList rl_sectionOperators;
   uint16_t rl_collected = 0;

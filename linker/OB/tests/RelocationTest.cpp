@@ -571,9 +571,26 @@ TEST_F(Relocations, LoadedTablesKeepTheirPlaceAmongLinkedRelocations) {
   EXPECT_EQ(positions(), (Offsets{0, 4, 12}));
   EXPECT_EQ(OBRelocationList::at(list.getTailPosition())->offset(), 12u);
 
+  // A table larger than the arrays headers are cut from, between two small ones.
   list.removeAll();
   EXPECT_TRUE(list.isEmpty());
   EXPECT_EQ(walked(), Offsets{});
+  std::vector<std::array<uint32_t, 3>> large(3000, {0x10, 1 << 8 | 51, 0});
+  large.front()[0] = 8;
+  large.back()[0] = 0xC;
+  std::string t = relaTable(large);
+  ASSERT_EQ(load(0, 4), 0);
+  ASSERT_EQ(list.makeRelocationTable(module, data, 0x20, 12, 3000, 2,
+                                     reinterpret_cast<const uint8_t *>(t.data()), t.size(), 0,
+                                     3),
+            0);
+  ASSERT_EQ(load(20, 24), 0);
+  Offsets all = walked();
+  ASSERT_EQ(all.size(), 3004u);
+  EXPECT_EQ(Offsets(all.begin(), all.begin() + 3), (Offsets{0, 4, 8}));
+  EXPECT_EQ(Offsets(all.end() - 3, all.end()), (Offsets{0xC, 20, 24}));
+  EXPECT_EQ(positions(), all);
+  list.removeAll();
 
   // A walk of the waiting headers that linked them would miss the rest.
   ASSERT_EQ(load(20, 24), 0);
