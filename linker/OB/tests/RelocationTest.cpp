@@ -500,8 +500,7 @@ TEST_F(Relocations, HeaderCopiesReadTheirChains) {
   OBRelocationList &list = model().relocations;
   std::string t = relaTable({{0, 1 << 8 | 224, 4}, {0, 160, 0}, {4, 2 << 8 | 51, 8}});
   ASSERT_EQ(list.makeRelocationTable(module, data, 0x20, 12, 3, 2,
-                                     reinterpret_cast<const uint8_t *>(t.data()), t.size(), 0,
-                                     3),
+                                     reinterpret_cast<const uint8_t *>(t.data()), t.size(), 0, 3),
             0);
   OBRelocation *expression = OBRelocationList::at(list.getHeadPosition());
   OBRelocation *plain = OBRelocationList::at(list.getTailPosition());
@@ -528,8 +527,7 @@ TEST_F(Relocations, LoadedTablesKeepTheirPlaceAmongLinkedRelocations) {
   auto load = [&](uint32_t first, uint32_t second) {
     std::string t = relaTable({{first, 1 << 8 | 51, 0}, {second, 2 << 8 | 51, 0}});
     return list.makeRelocationTable(module, data, 0x20, 12, 2, 2,
-                                    reinterpret_cast<const uint8_t *>(t.data()), t.size(), 0,
-                                    3);
+                                    reinterpret_cast<const uint8_t *>(t.data()), t.size(), 0, 3);
   };
   auto walked = [&] {
     std::vector<uint32_t> offsets;
@@ -581,8 +579,7 @@ TEST_F(Relocations, LoadedTablesKeepTheirPlaceAmongLinkedRelocations) {
   std::string t = relaTable(large);
   ASSERT_EQ(load(0, 4), 0);
   ASSERT_EQ(list.makeRelocationTable(module, data, 0x20, 12, 3000, 2,
-                                     reinterpret_cast<const uint8_t *>(t.data()), t.size(), 0,
-                                     3),
+                                     reinterpret_cast<const uint8_t *>(t.data()), t.size(), 0, 3),
             0);
   ASSERT_EQ(load(20, 24), 0);
   Offsets all = walked();
