@@ -484,9 +484,7 @@ void IOLoadObject::dropModuleDebugInformation() {
   if (OBRelocationListEx *tables = m.debugRelocations.reloadable())
     for (CMPosition p = m.debugPieces.CMListBase::findIndex(m_debugPiecesBefore); p; p = p->next)
       tables->removePiece(p);
-  uint32_t relocs = m.debugRelocations.getCount() - m_debugRelocsBefore;
-  if (relocs)
-    m.debugRelocations.removeRange(m.debugRelocations.findIndex(m_debugRelocsBefore), relocs);
+  m.debugRelocations.truncate(m_debugRelocsBefore);
   uint32_t pieces = m.debugPieces.getCount() - m_debugPiecesBefore;
   if (pieces)
     m.debugPieces.removeRange(m.debugPieces.CMListBase::findIndex(m_debugPiecesBefore), pieces,
@@ -1079,11 +1077,12 @@ int IOLoadObject::addIOPSection(const OBElfSectionHeader &s) {
 void IOLoadObject::retireGroupSymbols(CMPosition piece, const Group &group, uint32_t) {
   OBModel &m = model();
   OBModule *mod = OBModuleList::at(m_posCurrentModule);
-  std::set<uint32_t> outside, inside;
+  std::set<uint32_t> inside;
+  std::set<CMPosition> outside; // the module's symbols, as its relocations name them
   m.relocations.forEachRelocation([&](OBRelocation &rel) {
     if (rel.module == m_posCurrentModule && rel.piece != piece)
       for (uint32_t i = 0, n = rel.chainLength(); i < n; ++i)
-        outside.insert(rel.items[i].symbolIndex);
+        outside.insert(rel.items[i].symbol);
     return 1;
   });
   // Relocations of the group's members are not loaded; read their symbol indexes here.
@@ -1110,7 +1109,7 @@ void IOLoadObject::retireGroupSymbols(CMPosition piece, const Group &group, uint
         sym->sy_piece = nullptr;
       continue;
     }
-    bool fromOutside = outside.count(i) != 0, fromInside = inside.count(i) != 0;
+    bool fromOutside = outside.count(sp) != 0, fromInside = inside.count(i) != 0;
     if (sym->sy_piece == piece) {
       if (fromOutside && sym->getType() != STT_SECTION) {
         sym->sy_shndx = SHN_UNDEF;
@@ -1265,9 +1264,8 @@ void IOLoadObject::saveObjects() {
   m_nSavedSectSub = m.pieces.getCount();
   m_posSavedDbgSectSub = m.debugPieces.getTailPosition();
   m_nSavedDbgSectSub = m.debugPieces.getCount();
-  m_posSavedVod = m.relocations.getTailPosition();
+  // Relocations are only added at the tail while a module loads: counts mark them.
   m_nSavedVod = m.relocations.getCount();
-  m_posSavedDbgVod = m.debugRelocations.getTailPosition();
   m_nSavedDbgVod = m.debugRelocations.getCount();
   for (OBRelocationList *list : {&m.relocations, &m.debugRelocations})
     if (list->reloadable())
@@ -1295,12 +1293,8 @@ void IOLoadObject::restoreObjects() {
   if (m.debugPieces.getCount() > m_nSavedDbgSectSub)
     m.debugPieces.removeRange(from(m_posSavedDbgSectSub, m.debugPieces.getHeadPosition()),
                               m.debugPieces.getCount() - m_nSavedDbgSectSub, &m.debugSections);
-  if (m.relocations.getCount() > m_nSavedVod)
-    m.relocations.removeRange(from(m_posSavedVod, m.relocations.getHeadPosition()),
-                              m.relocations.getCount() - m_nSavedVod);
-  if (m.debugRelocations.getCount() > m_nSavedDbgVod)
-    m.debugRelocations.removeRange(from(m_posSavedDbgVod, m.debugRelocations.getHeadPosition()),
-                                   m.debugRelocations.getCount() - m_nSavedDbgVod);
+  m.relocations.truncate(m_nSavedVod);
+  m.debugRelocations.truncate(m_nSavedDbgVod);
   for (OBRelocationList *list : {&m.relocations, &m.debugRelocations})
     if (list->reloadable())
       list->reloadable()->rollbackToMark();

@@ -181,8 +181,7 @@ private:
   // Saved-object status.
   uint16_t m_bSaved = 0;
   CMPosition m_posSavedFile = nullptr, m_posSavedSectSub = nullptr, m_posSavedDbgSectSub = nullptr,
-             m_posSavedVod = nullptr, m_posSavedDbgVod = nullptr, m_posSavedSymbol = nullptr,
-             m_posSavedModule = nullptr;
+             m_posSavedSymbol = nullptr, m_posSavedModule = nullptr;
   uint32_t m_nSavedFile = 0, m_nSavedSectSub = 0, m_nSavedDbgSectSub = 0, m_nSavedVod = 0,
            m_nSavedDbgVod = 0, m_nSavedSymbol = 0, m_nSavedString = 0, m_nSavedModule = 0,
            m_nSavedVersions = 0;

@@ -210,8 +210,7 @@ std::string IOOutVodFile::containerFileName() const {
 
 namespace {
 // The positions of a list in order: those of `known` when given, else the whole list's.
-template <class F> void forPositions(const CMListBase &list, const std::vector<CMPosition> *known,
-                                    F f) {
+template <class L, class F> void forPositions(L &list, const std::vector<CMPosition> *known, F f) {
   if (known) {
     for (CMPosition p : *known)
       f(p);

@@ -13,9 +13,11 @@
 
 #include <cstdio>
 #include <new>
+#include <type_traits>
 
-static_assert(sizeof(OBRelocation) == 24, "a relocation header takes 24 bytes");
-static_assert(sizeof(OBRelocationItem) == 20, "a relocation item takes 20 bytes");
+static_assert(sizeof(OBRelocation) == 32, "a relocation header takes 32 bytes");
+static_assert(std::is_standard_layout<OBRelocation>::value, "a chain finds its header");
+static_assert(sizeof(OBRelocationItem) == 16, "a relocation item takes 16 bytes");
 
 // ---- headers ----
 
@@ -71,9 +73,38 @@ void OBRelocationList::makeReloadable() {
     rl_reload = std::make_unique<OBRelocationListEx>(*this);
 }
 
+void OBRelocationList::linkTables() {
+  if (rl_waiting.empty())
+    return;
+  for (const Waiting &w : rl_waiting)
+    for (uint32_t i = 0; i < w.count; ++i)
+      CMListBase::addTail(&w.headers[i]);
+  rl_waiting.clear();
+  rl_waitingCount = 0;
+  ++rl_links;
+}
+
+void OBRelocationList::truncate(uint32_t count) {
+  while (getCount() > count && !rl_waiting.empty()) {
+    Waiting &last = rl_waiting.back();
+    uint32_t excess = getCount() - count;
+    if (last.count > excess) {
+      last.count -= excess;
+      rl_waitingCount -= excess;
+    } else {
+      rl_waitingCount -= last.count;
+      rl_waiting.pop_back();
+    }
+  }
+  uint32_t linked = CMListBase::getCount();
+  if (linked > count)
+    removeRange(CMListBase::findIndex(count), linked - count);
+}
+
 int OBRelocationList::makeOrdinary() {
   if (!rl_reload)
     return 1;
+  linkTables();
   // The decoded tables go ahead of the nodes others added, as loading would have put them.
   std::vector<OBRelocation *> kept;
   for (CMPosition p = getHeadPosition(); p; p = p->next)
@@ -103,13 +134,23 @@ int OBRelocationList::forEachRelocation(const std::function<int(OBRelocation &)>
         return 0;
     }
   }
-  for (CMPosition p = getHeadPosition(); p;) {
+  for (CMPosition p = CMListBase::getHeadPosition(); p;) {
     checkInterrupt();
     CMPosition next = p->next;
     if (!fn(*at(p)))
       return 0;
     p = next;
   }
+  uint32_t links = rl_links;
+  for (size_t t = 0; t < rl_waiting.size(); ++t)
+    for (uint32_t i = 0; i < rl_waiting[t].count; ++i) {
+      checkInterrupt();
+      if (!fn(rl_waiting[t].headers[i]))
+        return 0;
+      if (rl_links != links)
+        CM_INTERNAL_ERROR(7052, "relocation list changed during its walk",
+                          "OBRelocationList::forEachRelocation()");
+    }
   return 1;
 }
 
@@ -124,12 +165,26 @@ OBRelocationItem *OBRelocationList::newItems(uint32_t count) {
 }
 
 OBRelocation *OBRelocationList::newHeaders(uint32_t count) {
-  OBRelocation *headers = new (std::nothrow) OBRelocation[count]();
+  // Headers are cut from shared arrays, so that the tables of consecutive modules lie side
+  // by side; a table larger than such an array gets one of its own.
+  static constexpr uint32_t shared = 2048;
+  if (count <= rl_headersLeft) {
+    OBRelocation *headers = rl_nextHeader;
+    rl_nextHeader += count;
+    rl_headersLeft -= count;
+    return headers;
+  }
+  uint32_t size = count > shared ? count : shared;
+  OBRelocation *headers = new (std::nothrow) OBRelocation[size]();
   if (!headers) {
     CMMessage::putMessage(3320);
     return nullptr;
   }
   rl_headerArrays.emplace_back(headers);
+  if (size == shared) {
+    rl_nextHeader = headers + count;
+    rl_headersLeft = shared - count;
+  }
   return headers;
 }
 
@@ -160,9 +215,12 @@ int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, u
   uint32_t needed = kind == 2 ? 12 : 8;
   if (entrySize < needed || offset + uint64_t(entrySize) * count > bufferSize)
     return 2200;
-  OBRelocationItem *items = newItems(count);
-  if (!items)
+  std::unique_ptr<OBRelocationItem[]> decoded(new (std::nothrow) OBRelocationItem[count]());
+  if (!decoded) {
+    CMMessage::putMessage(3320);
     return 3320;
+  }
+  OBRelocationItem *items = decoded.get();
   uint32_t chains = 0;
   int result = decodeEntries(module, piece, pieceSize, entrySize, count, kind, buffer + offset,
                              symbolCount, items, &chains, addends, nullptr);
@@ -171,16 +229,26 @@ int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, u
   OBRelocation *headers = newHeaders(chains);
   if (!headers)
     return 3320;
+  // Chains of one item go into their headers; the array stays for the longer ones.
+  if (chains < count)
+    rl_itemArrays.push_back(std::move(decoded));
   uint32_t chain = 0;
   for (uint32_t i = 0; i < count && chain < chains; ++chain) {
     OBRelocation &h = headers[chain];
     h.piece = piece;
     h.module = module;
-    h.items = &items[i];
     h.optimiserReference = rl_form == FULL ? 0xFFFFFFFF : 0;
-    addTail(&h);
+    if (items[i].continued)
+      h.items = &items[i];
+    else
+      h.holdItem(items[i]);
     i += h.chainLength();
   }
+  if (!rl_waiting.empty() && rl_waiting.back().headers + rl_waiting.back().count == headers)
+    rl_waiting.back().count += chain;
+  else
+    rl_waiting.push_back({headers, chain});
+  rl_waitingCount += chain;
   rl_itemCount += count;
   return 0;
 }
@@ -203,11 +271,11 @@ int OBRelocationList::decodeEntries(CMPosition module, CMPosition piece, uint32_
     item.offset = cm_get4(e);
     uint32_t info = cm_get4(e + 4);
     item.type = static_cast<uint8_t>(info & 0xFF);
-    item.symbolIndex = info >> 8;
+    uint32_t symbolIndex = info >> 8;
     // A place outside the piece would make the calculation write beyond its contents.
-    if (item.symbolIndex >= symbolCount || item.offset >= pieceSize)
+    if (symbolIndex >= symbolCount || item.offset >= pieceSize)
       return 2200;
-    item.symbol = m->getSymbolAt(item.symbolIndex);
+    item.symbol = m->getSymbolAt(symbolIndex);
     if (kind == 2) {
       item.addend = static_cast<int32_t>(cm_get4(e + 8));
     } else if (addends) {
@@ -324,14 +392,14 @@ int OBRelocationList::getVodAddend(OBObject *contents, uint8_t type, uint32_t pl
 OBRelocation *OBRelocationList::createRelocation(CMPosition module, CMPosition piece,
                                                  uint32_t offset, OBRelocationItem **items,
                                                  uint32_t count) {
-  OBRelocationItem *chain = newItems(count ? count : 1);
-  OBRelocation *h = chain ? newHeaders(1) : nullptr;
-  if (!h)
+  OBRelocation *h = newHeaders(1);
+  OBRelocationItem *chain = !h ? nullptr : count > 1 ? newItems(count) : h->holdItem({});
+  if (!chain)
     return nullptr;
   h->module = module;
   h->piece = piece;
+  h->items = chain;
   h->optimiserReference = rl_form == FULL ? 0xFFFFFFFF : 0;
-  h->addManage(chain);
   chain[0].offset = offset;
   if (items)
     *items = chain;
@@ -399,7 +467,11 @@ void OBRelocationList::removeRange(CMPosition position, uint32_t count) {
 
 void OBRelocationList::removeAllEntries() {
   CMListBase::removeAll();
+  rl_waiting.clear();
+  rl_waitingCount = 0;
   rl_headerArrays.clear();
+  rl_nextHeader = nullptr;
+  rl_headersLeft = 0;
   rl_itemArrays.clear();
 }
 

@@ -1,16 +1,19 @@
 // Relocation records of the link. A header stands for one relocated place in one section
 // piece and points at a chain of items (consecutive in one array) that together give the
-// value for that place: a single item for a plain relocation, an expression of several
-// for the operator types. The loader fills the lists; the solving pass walks them.
+// value for that place: a single item for a plain relocation, which the header holds
+// itself, an expression of several for the operator types. The loader fills the lists;
+// the solving pass walks them.
 #pragma once
 
 #include "CM/CMList.h"
 #include "CM/CMPtrList.h"
 #include "OB/OBSymbol.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 class OBObject;
@@ -25,23 +28,52 @@ struct OBRelocationItem {
   uint8_t type = 0;            // low byte of r_info
   uint8_t continued = 0;       // the next item of the array belongs to the same chain
   int32_t addend = 0;
-  uint32_t offset = 0;      // r_offset inside the piece
-  uint32_t symbolIndex = 0; // r_info >> 8, as the module's table numbers it
+  uint32_t offset = 0; // r_offset inside the piece
 };
 
 struct OBRelocation {
+  // The chain's first item, read and set as a pointer: the header's own item, or one in
+  // an array elsewhere. It lives only inside its header (it finds the header by its place).
+  class Chain {
+  public:
+    inline operator OBRelocationItem *() const;
+    OBRelocationItem *operator->() const { return *this; }
+    inline Chain &operator=(OBRelocationItem *first);
+
+  private:
+    friend struct OBRelocation;
+    Chain() = default;
+    Chain(const Chain &) = default;
+    Chain &operator=(const Chain &) = default;
+    inline OBRelocation &header() const;
+    bool ch_own = false;
+  };
+
+  OBRelocation() : chainItems(nullptr) {}
+
   OBPositionLink piece = nullptr;  // in the list's piece list
   OBPositionLink module = nullptr; // the module whose symbols the items name
-  OBRelocationItem *items = nullptr;
   uint8_t status = 0;
-  // The optimiser's word (full form only). A header takes 24 bytes.
+  Chain items;
+  // The optimiser's word (full form only).
   uint32_t optimiserReference = 0xFFFFFFFF;
+  // Read through items only: the array of a longer chain, or the header's own item. A
+  // header takes 32 bytes.
+  union {
+    OBRelocationItem *chainItems;
+    OBRelocationItem ownItem;
+  };
+
+  // The header's own item becomes its chain (a copy of item).
+  OBRelocationItem *holdItem(const OBRelocationItem &item) {
+    items.ch_own = true;
+    return new (&ownItem) OBRelocationItem(item);
+  }
 
   // The chain's place: the offset of its first item.
   uint32_t offset() const { return items ? items->offset : 0; }
   // Items of the chain, up to the first whose continued flag is 0.
   uint32_t chainLength() const;
-  void addManage(OBRelocationItem *chain) { items = chain; }
   bool containsSymbol(CMPosition symbol) const;
   // Addends of the items with a symbol move with inserted (mode non-zero) or deleted bytes.
   void shiftAddends(int mode, uint32_t limit, uint32_t point, uint32_t amount);
@@ -67,15 +99,94 @@ private:
                              const char *function) const;
 };
 
-class OBRelocationList : public CMList<OBRelocation> {
+OBRelocation &OBRelocation::Chain::header() const {
+  const char *at = reinterpret_cast<const char *>(this) - offsetof(OBRelocation, items);
+  return *const_cast<OBRelocation *>(reinterpret_cast<const OBRelocation *>(at));
+}
+
+OBRelocation::Chain::operator OBRelocationItem *() const {
+  OBRelocation &h = header();
+  return ch_own ? &h.ownItem : h.chainItems;
+}
+
+OBRelocation::Chain &OBRelocation::Chain::operator=(OBRelocationItem *first) {
+  OBRelocation &h = header();
+  ch_own = first == &h.ownItem;
+  if (!ch_own)
+    h.chainItems = first;
+  return *this;
+}
+
+class OBRelocationList : private CMList<OBRelocation> {
+  struct Waiting;
+
 public:
   enum Form { FULL = 0, COMPACT = 1 };
+
+  // The relocations a walk from the head position visits, in the same order, without
+  // linking the waiting headers. The list must not change during the walk.
+  class Walk {
+  public:
+    explicit Walk(const OBRelocationList &list)
+        : wk_node(list.CMListBase::getHeadPosition()), wk_waiting(&list.rl_waiting) {}
+    // Null past the last.
+    OBRelocation *get() const {
+      if (wk_node)
+        return at(wk_node);
+      return wk_run < wk_waiting->size() ? &(*wk_waiting)[wk_run].headers[wk_index] : nullptr;
+    }
+    void advance() {
+      if (wk_node) {
+        wk_node = wk_node->next;
+      } else if (wk_run < wk_waiting->size() && ++wk_index == (*wk_waiting)[wk_run].count) {
+        ++wk_run;
+        wk_index = 0;
+      }
+    }
+    // The relocation, and the walk moves on.
+    OBRelocation *next() {
+      OBRelocation *h = get();
+      advance();
+      return h;
+    }
+
+  private:
+    CMPosition wk_node;
+    const std::vector<Waiting> *wk_waiting;
+    size_t wk_run = 0;
+    uint32_t wk_index = 0;
+  };
 
   // The debug list keeps compact headers, the object list full ones.
   explicit OBRelocationList(bool debug);
   ~OBRelocationList() override;
 
   static OBRelocation *at(CMPosition pos) { return getAt(pos); }
+
+  // The loader's headers wait in their arrays, after the nodes, until a position is asked
+  // for: then they are linked in order (see linkTables).
+  CMPosition getHeadPosition() {
+    linkTables();
+    return CMListBase::getHeadPosition();
+  }
+  CMPosition getTailPosition() {
+    linkTables();
+    return CMListBase::getTailPosition();
+  }
+  CMPosition findIndex(uint32_t index) {
+    linkTables();
+    return CMListBase::findIndex(index);
+  }
+  void removeAt(CMPosition pos) { CMListBase::removeAt(pos); }
+  // After the waiting headers.
+  CMPosition addTail(OBRelocation *h) {
+    linkTables();
+    return CMListBase::addTail(h);
+  }
+  uint32_t getCount() const { return CMListBase::getCount() + rl_waitingCount; }
+  bool isEmpty() const { return getCount() == 0; }
+  // Drops every relocation after the first count (those of a module that was refused).
+  void truncate(uint32_t count);
 
   // Reads count entries of entrySize bytes at offset of the buffer (kind 2 with addends,
   // 3 without) into chains, one header per chain at the tail. pieceSize bounds the places.
@@ -159,15 +270,37 @@ private:
   friend class OBRelocationListEx;
   OBRelocationItem *newItems(uint32_t count);
   OBRelocation *newHeaders(uint32_t count);
+  // Every node addition links the waiting headers first, so that the order stays the
+  // order of the additions.
+  CMPosition insertBefore(CMPosition pos, OBRelocation *h) {
+    linkTables();
+    return CMListBase::insertBefore(pos, h);
+  }
+  CMPosition insertAfter(CMPosition pos, OBRelocation *h) {
+    linkTables();
+    return CMListBase::insertAfter(pos, h);
+  }
+  void linkTables();
+
+  // Headers of the loader's tables not yet in nodes: the start of a run and its length.
+  struct Waiting {
+    OBRelocation *headers;
+    uint32_t count;
+  };
 
   bool rl_debug;
   int rl_form;
   std::vector<std::unique_ptr<OBRelocation[]>> rl_headerArrays;
+  OBRelocation *rl_nextHeader = nullptr; // the rest of the last shared array
+  uint32_t rl_headersLeft = 0;
   std::vector<std::unique_ptr<OBRelocationItem[]>> rl_itemArrays;
   CMPtrList rl_sectionOperators;
   uint16_t rl_collected = 0;
   uint32_t rl_itemCount = 0;
   std::unique_ptr<OBRelocationListEx> rl_reload;
+  std::vector<Waiting> rl_waiting;
+  uint32_t rl_waitingCount = 0;
+  uint32_t rl_links = 0; // times waiting headers were linked
 };
 
 // The name of a QK500 relocation type for the dumps, "" for a number without one.

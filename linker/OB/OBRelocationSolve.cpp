@@ -289,7 +289,7 @@ int OBRelocationList::makeJmpVod(CMPosition piece, uint32_t offset, CMPosition s
   OBRelocation *h = createRelocation(p->ss_module, piece, offset, &items, 1);
   if (!h)
     return 0;
-  items[0] = {symbol, 88, 0, 0, offset, 0};
+  items[0] = {symbol, 88, 0, 0, offset};
   addTail(h);
   return 1;
 }
@@ -309,13 +309,13 @@ int OBRelocationList::makeInitBssVod(CMPosition piece, uint32_t offset, CMPositi
       first ? createRelocation(p->ss_module, piece, offset + distance, &end, 4) : nullptr;
   if (!second)
     return 0;
-  start[0] = {symbol, 141, 1, 0, offset, 0};
-  start[1] = {placeholder, abs32, 0, 0, offset, 0};
+  start[0] = {symbol, 141, 1, 0, offset};
+  start[1] = {placeholder, abs32, 0, 0, offset};
   uint32_t at = offset + distance;
-  end[0] = {symbol, 141, 1, 0, at, 0};
-  end[1] = {symbol, 136, 1, 0, at, 0};
-  end[2] = {placeholder, 130, 1, 0, at, 0};
-  end[3] = {placeholder, abs32, 0, 0, at, 0};
+  end[0] = {symbol, 141, 1, 0, at};
+  end[1] = {symbol, 136, 1, 0, at};
+  end[2] = {placeholder, 130, 1, 0, at};
+  end[3] = {placeholder, abs32, 0, 0, at};
   addTail(first);
   addTail(second);
   return 1;

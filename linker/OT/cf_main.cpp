@@ -497,7 +497,7 @@ OBRelocation *OTCFOptVT::copyLoadRelocation(OTUdTree &tree, OBRelocation &load, 
     CMMessage::putMessage(3320);
     return nullptr;
   }
-  std::copy(load.items, load.items + n, items);
+  std::copy_n(&load.items[0], n, items);
   OBRelocation *copy = OBRelocationList::at(p);
   auto vod = tree.context.tables.vodOpts.find(&load);
   if (vod != tree.context.tables.vodOpts.end()) {

@@ -78,9 +78,9 @@ void forbidSectionTerms(OTTables &tables, const OBRelocation &relocation) {
 } // namespace
 
 void in_Relocation_L_S(OBModel &model, OTTables &tables, uint32_t family) {
-  for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
+  OBRelocationList::Walk walk(model.relocations);
+  while (const OBRelocation *relocation = walk.next()) {
     checkInterrupt();
-    const OBRelocation *relocation = OBRelocationList::at(p);
     if (!relocation || !relocation->items)
       continue;
     const OBSectionSub *piece = OBSectionSubList::at(relocation->piece);
@@ -133,45 +133,38 @@ void prefetchRecord(CMPosition symbolPosition) {
 class PrefetchingRelocationWalk {
 public:
   static constexpr int near = 16, far = 32;
-  explicit PrefetchingRelocationWalk(CMPosition head) : wk_at(head), wk_near(head) {
-    for (int i = 0; i < near && wk_near; ++i)
-      wk_near = wk_near->next;
+  explicit PrefetchingRelocationWalk(const OBRelocationList &list)
+      : wk_at(list), wk_near(list), wk_far(list) {
+    for (int i = 0; i < near && wk_near.get(); ++i)
+      wk_near.advance();
     wk_far = wk_near;
-    for (int i = near; i < far && wk_far; ++i)
-      wk_far = wk_far->next;
+    for (int i = near; i < far && wk_far.get(); ++i)
+      wk_far.advance();
   }
-  CMPosition next() {
-    CMPosition current = wk_at;
+  const OBRelocation *next() {
+    const OBRelocation *current = wk_at.next();
     if (!current)
       return nullptr;
-    wk_at = wk_at->next;
-    if (wk_far) {
-      if (const OBRelocation *relocation = OBRelocationList::at(wk_far))
-        if (relocation->items && relocation->items[0].symbol)
-          prefetchRecord(relocation->items[0].symbol);
-      wk_far = wk_far->next;
-    }
-    if (wk_near) {
-      if (const OBRelocation *relocation = OBRelocationList::at(wk_near))
-        if (relocation->items)
-          if (const OBSymbol *s = OBSymbolList::at(relocation->items[0].symbol))
-            if (s->sy_chain)
-              prefetchRecord(s->sy_chain);
-      wk_near = wk_near->next;
-    }
+    if (const OBRelocation *relocation = wk_far.next())
+      if (relocation->items && relocation->items[0].symbol)
+        prefetchRecord(relocation->items[0].symbol);
+    if (const OBRelocation *relocation = wk_near.next())
+      if (relocation->items)
+        if (const OBSymbol *s = OBSymbolList::at(relocation->items[0].symbol))
+          if (s->sy_chain)
+            prefetchRecord(s->sy_chain);
     return current;
   }
 
 private:
-  CMPosition wk_at, wk_near, wk_far;
+  OBRelocationList::Walk wk_at, wk_near, wk_far;
 };
 } // namespace
 
 void in_Setup_Sym_Reference_Counts(OBModel &model, OTTables &tables) {
-  PrefetchingRelocationWalk walk(model.relocations.getHeadPosition());
-  while (CMPosition p = walk.next()) {
+  PrefetchingRelocationWalk walk(model.relocations);
+  while (const OBRelocation *relocation = walk.next()) {
     checkInterrupt();
-    const OBRelocation *relocation = OBRelocationList::at(p);
     if (!relocation || !relocation->items)
       continue;
     const OBSectionSub *piece = OBSectionSubList::at(relocation->piece);
@@ -249,9 +242,9 @@ void in_Merge_Label_Pair_Counts(OTTables &tables) {
 }
 
 void in_Relocation_L_S_Constants(OBModel &model, OTTables &tables, uint32_t family) {
-  for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
+  OBRelocationList::Walk walk(model.relocations);
+  while (OBRelocation *relocation = walk.next()) {
     checkInterrupt();
-    OBRelocation *relocation = OBRelocationList::at(p);
     if (!relocation || !relocation->items)
       continue;
     const OBSectionSub *piece = OBSectionSubList::at(relocation->piece);

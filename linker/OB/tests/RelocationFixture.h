@@ -79,7 +79,7 @@ protected:
                                                            static_cast<uint32_t>(chain.size()));
     for (size_t i = 0; i < chain.size(); ++i)
       items[i] = {chain[i].symbol, chain[i].type, static_cast<uint8_t>(i + 1 < chain.size()),
-                  chain[i].addend, offset, 0};
+                  chain[i].addend, offset};
     model().relocations.addTail(h);
     return h;
   }

@@ -458,7 +458,7 @@ TEST_F(Relocations, ListEditing) {
   OBRelocationList &list = model().relocations;
   OBRelocationItem *items = nullptr;
   CMPosition a = list.insertRelocation(nullptr, module, data, 8, &items, 1);
-  items[0] = {sym1, 51, 0, 0x10, 8, 0};
+  items[0] = {sym1, 51, 0, 0x10, 8};
   EXPECT_EQ(list.insertRelocation(a, module, data, 0, &items, 0), nullptr);
   OBRelocation *copy = list.copyRelocation(a);
   ASSERT_NE(copy, nullptr);
@@ -491,6 +491,111 @@ TEST_F(Relocations, ListEditing) {
   CMPosition lower = debug.insertRelocation(d, module, data, 4, &items, 1);
   EXPECT_EQ(debug.getHeadPosition(), lower);
   EXPECT_EQ(OBRelocationList::at(lower)->optimiserReference, 0u);
+}
+
+// A chain of one item is held by its header: a copy of the header reads its own copy, a
+// longer chain stays shared with the copy.
+TEST_F(Relocations, HeaderCopiesReadTheirChains) {
+  OBModuleList::at(module)->md_symbolIndex = {absolute, sym1, sym2};
+  OBRelocationList &list = model().relocations;
+  std::string t = relaTable({{0, 1 << 8 | 224, 4}, {0, 160, 0}, {4, 2 << 8 | 51, 8}});
+  ASSERT_EQ(list.makeRelocationTable(module, data, 0x20, 12, 3, 2,
+                                     reinterpret_cast<const uint8_t *>(t.data()), t.size(), 0, 3),
+            0);
+  OBRelocation *expression = OBRelocationList::at(list.getHeadPosition());
+  OBRelocation *plain = OBRelocationList::at(list.getTailPosition());
+  ASSERT_EQ(expression->chainLength(), 2u);
+  ASSERT_EQ(plain->chainLength(), 1u);
+
+  OBRelocation copy = *plain;
+  plain->items[0].addend = 12;
+  EXPECT_EQ(copy.items[0].addend, 8);
+  EXPECT_EQ(copy.items->symbol, sym2);
+  EXPECT_EQ(copy.offset(), 4u);
+  copy = *expression;
+  EXPECT_EQ(copy.items, expression->items);
+  EXPECT_EQ(copy.chainLength(), 2u);
+  copy.items = nullptr;
+  EXPECT_EQ(copy.chainLength(), 0u);
+  EXPECT_EQ(expression->chainLength(), 2u);
+}
+
+// Loaded tables wait out of the nodes; every walk sees them where loading put them.
+TEST_F(Relocations, LoadedTablesKeepTheirPlaceAmongLinkedRelocations) {
+  OBModuleList::at(module)->md_symbolIndex = {absolute, sym1, sym2};
+  OBRelocationList &list = model().relocations;
+  auto load = [&](uint32_t first, uint32_t second) {
+    std::string t = relaTable({{first, 1 << 8 | 51, 0}, {second, 2 << 8 | 51, 0}});
+    return list.makeRelocationTable(module, data, 0x20, 12, 2, 2,
+                                    reinterpret_cast<const uint8_t *>(t.data()), t.size(), 0, 3);
+  };
+  auto walked = [&] {
+    std::vector<uint32_t> offsets;
+    OBRelocationList::Walk walk(list);
+    while (const OBRelocation *h = walk.next())
+      offsets.push_back(h->offset());
+    std::vector<uint32_t> visited;
+    list.forEachRelocation([&](OBRelocation &h) {
+      visited.push_back(h.offset());
+      return 1;
+    });
+    EXPECT_EQ(visited, offsets);
+    return offsets;
+  };
+  auto positions = [&] {
+    std::vector<uint32_t> offsets;
+    for (CMPosition p = list.getHeadPosition(); p; p = p->next)
+      offsets.push_back(OBRelocationList::at(p)->offset());
+    return offsets;
+  };
+  using Offsets = std::vector<uint32_t>;
+
+  ASSERT_EQ(load(0, 4), 0);
+  relocate(data, 8, {{51, sym1, 0}}); // a relocation added after a table: the table goes first
+  ASSERT_EQ(load(12, 16), 0);
+  ASSERT_EQ(load(20, 24), 0);
+  EXPECT_EQ(list.getCount(), 7u);
+  EXPECT_EQ(walked(), (Offsets{0, 4, 8, 12, 16, 20, 24}));
+
+  // A refused module's relocations go from the tail, waiting or linked.
+  list.truncate(5);
+  EXPECT_EQ(list.getCount(), 5u);
+  EXPECT_EQ(walked(), (Offsets{0, 4, 8, 12, 16}));
+  list.truncate(2);
+  EXPECT_EQ(walked(), (Offsets{0, 4}));
+  ASSERT_EQ(load(12, 16), 0);
+  EXPECT_EQ(positions(), (Offsets{0, 4, 12, 16}));
+  list.truncate(3);
+  EXPECT_EQ(positions(), (Offsets{0, 4, 12}));
+  EXPECT_EQ(OBRelocationList::at(list.getTailPosition())->offset(), 12u);
+
+  // A table larger than the arrays headers are cut from, between two small ones.
+  list.removeAll();
+  EXPECT_TRUE(list.isEmpty());
+  EXPECT_EQ(walked(), Offsets{});
+  std::vector<std::array<uint32_t, 3>> large(3000, {0x10, 1 << 8 | 51, 0});
+  large.front()[0] = 8;
+  large.back()[0] = 0xC;
+  std::string t = relaTable(large);
+  ASSERT_EQ(load(0, 4), 0);
+  ASSERT_EQ(list.makeRelocationTable(module, data, 0x20, 12, 3000, 2,
+                                     reinterpret_cast<const uint8_t *>(t.data()), t.size(), 0, 3),
+            0);
+  ASSERT_EQ(load(20, 24), 0);
+  Offsets all = walked();
+  ASSERT_EQ(all.size(), 3004u);
+  EXPECT_EQ(Offsets(all.begin(), all.begin() + 3), (Offsets{0, 4, 8}));
+  EXPECT_EQ(Offsets(all.end() - 3, all.end()), (Offsets{0xC, 20, 24}));
+  EXPECT_EQ(positions(), all);
+  list.removeAll();
+
+  // A walk of the waiting headers that linked them would miss the rest.
+  ASSERT_EQ(load(20, 24), 0);
+  EXPECT_INTERNAL_ERROR(list.forEachRelocation([&](OBRelocation &) {
+    list.getHeadPosition();
+    return 1;
+  }),
+                        "7052");
 }
 
 // ---- generated relocations ----
