@@ -529,14 +529,14 @@ OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) : gw_order(hash.hs_
     if (cursors[b])
       active[live++] = b;
   }
-  std::vector<Entry *> found;
+  std::vector<uint32_t> found;
   std::vector<uint16_t> bucketOf;
   while (live) {
     unsigned kept = 0;
     for (unsigned k = 0; k < live; ++k) {
       uint16_t b = active[k];
       Entry *g = cursors[b];
-      found.push_back(g);
+      found.push_back(numberOf(g));
       bucketOf.push_back(b);
       ++starts[b + 1];
       if ((cursors[b] = g->groupLink)) {
@@ -548,7 +548,7 @@ OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) : gw_order(hash.hs_
   }
   for (uint32_t b = 0; b < bucketCount; ++b)
     starts[b + 1] += starts[b];
-  auto order = std::make_shared<std::vector<Entry *>>(found.size());
+  auto order = std::make_shared<std::vector<uint32_t>>(found.size());
   for (size_t i = 0; i < found.size(); ++i)
     (*order)[starts[bucketOf[i]]++] = found[i];
   gw_order = hash.hs_walkOrder = std::move(order);
@@ -567,18 +567,18 @@ void prefetchSymbolAt(CMPosition position) {
 } // namespace
 
 void OBSymbolHash::GroupWalk::prepare(size_t at) const {
-  const std::vector<Entry *> &order = *gw_order;
+  const std::vector<uint32_t> &order = *gw_order;
   size_t n = order.size();
   if (at + 16 < n)
-    __builtin_prefetch(order[at + 16]);
+    __builtin_prefetch(entryAt(order[at + 16]));
   if (at + 8 < n) {
-    Entry *g = order[at + 8];
+    Entry *g = entryAt(order[at + 8]);
     prefetchSymbolAt(g->position);
     if (Entry *second = g->nextSame)
       __builtin_prefetch(second);
   }
   if (at + 4 < n)
-    if (Entry *second = order[at + 4]->nextSame)
+    if (Entry *second = entryAt(order[at + 4])->nextSame)
       prefetchSymbolAt(second->position);
 }
 

@@ -314,12 +314,12 @@ public:
       if (gw_at == gw_order->size())
         return nullptr;
       prepare(gw_at);
-      return (*gw_order)[gw_at++];
+      return entryAt((*gw_order)[gw_at++]);
     }
 
   private:
     void prepare(size_t at) const;
-    std::shared_ptr<const std::vector<Entry *>> gw_order;
+    std::shared_ptr<const std::vector<uint32_t>> gw_order; // entry numbers
     size_t gw_at = 0;
   };
   int deleteHash(Entry *entry);
@@ -374,8 +374,9 @@ private:
   // a look-up walks a bucket: the buckets keep their order for the walks above.
   Entry *hs_lastGroups[bucketCount] = {};
   GroupIndex hs_groups;
-  // The groups' first entries in walk order, made by the first walk after they changed.
-  mutable std::shared_ptr<const std::vector<Entry *>> hs_walkOrder;
+  // The numbers of the groups' first entries in walk order, made by the first walk after
+  // they changed.
+  mutable std::shared_ptr<const std::vector<uint32_t>> hs_walkOrder;
 };
 
 inline OBSymbolHash::Link &OBSymbolHash::Link::operator=(Entry *e) {
