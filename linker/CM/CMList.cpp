@@ -47,15 +47,13 @@ CMPosition CMListBase::addHead(void *data) {
   return insertBefore(nullptr, data);
 }
 
-CMPosition CMListBase::linkAfter(CMPosition pos, CMListNode *node, void *data) {
+CMPosition CMListBase::linkAfter(CMPosition pos, CMListNode *node) {
   node->next = node->prev = nullptr;
-  node->data = data;
   return linkNodeAfter(pos, node);
 }
 
-CMPosition CMListBase::linkBefore(CMPosition pos, CMListNode *node, void *data) {
+CMPosition CMListBase::linkBefore(CMPosition pos, CMListNode *node) {
   node->next = node->prev = nullptr;
-  node->data = data;
   return linkNodeBefore(pos, node);
 }
 
@@ -120,9 +118,9 @@ void CMListBase::removeAt(CMPosition pos) {
   else
     lst_tail = pos->prev;
   pos->prev = nullptr;
-  pos->data = nullptr;
   pos->next = nullptr;
   if (!lst_elementNodes) {
+    pos->data = nullptr;
     pos->next = lst_free;
     lst_free = pos;
   }

@@ -15,7 +15,9 @@ using CMPosition = CMListNode *;
 class CMListBase {
 public:
   explicit CMListBase(uint32_t blockSize = 50) : lst_blockSize(blockSize ? blockSize : 1) {}
-  // A list whose elements hold their own nodes (see linkAfter): it makes and frees none.
+  // A list whose elements begin with the links of their own nodes (see linkAfter): it
+  // makes and frees no node and never reads or writes a node's data, so the element may
+  // keep other fields there; a position is its element's address.
   struct ElementNodes {};
   explicit CMListBase(ElementNodes) : lst_blockSize(1), lst_elementNodes(true) {}
   CMListBase(const CMListBase &) = delete;
@@ -31,10 +33,10 @@ public:
   static CMPosition endPosition();
   static CMPosition prev(CMPosition pos) { return pos ? pos->prev : nullptr; }
 
-  // On a list of ElementNodes these take the element's node instead of making one; the
+  // On a list of ElementNodes these link the element's node instead of making one; the
   // other additions are refused (internal error).
-  CMPosition linkAfter(CMPosition pos, CMListNode *node, void *data);  // at the tail for null
-  CMPosition linkBefore(CMPosition pos, CMListNode *node, void *data); // at the head for null
+  CMPosition linkAfter(CMPosition pos, CMListNode *node);  // at the tail for null
+  CMPosition linkBefore(CMPosition pos, CMListNode *node); // at the head for null
   CMPosition addTail(void *data);
   CMPosition addHead(void *data);
   // At the head for a null position.
@@ -75,7 +77,6 @@ protected:
 template <class T> class CMList : public CMListBase {
 public:
   explicit CMList(uint32_t blockSize = 50) : CMListBase(blockSize) {}
-  explicit CMList(ElementNodes nodes) : CMListBase(nodes) {}
   static T *getAt(CMPosition pos) { return pos ? static_cast<T *>(pos->data) : nullptr; }
   static T *getNext(CMPosition &pos) {
     T *d = getAt(pos);

@@ -210,8 +210,8 @@ std::string IOOutVodFile::containerFileName() const {
 
 namespace {
 // The positions of a list in order: those of `known` when given, else the whole list's.
-template <class F> void forPositions(const CMListBase &list, const std::vector<CMPosition> *known,
-                                    F f) {
+template <class List, class F>
+void forPositions(const List &list, const std::vector<CMPosition> *known, F f) {
   if (known) {
     for (CMPosition p : *known)
       f(p);

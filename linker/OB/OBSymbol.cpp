@@ -43,9 +43,12 @@ int OBSymbol::hashKindOf(uint8_t info) {
   return OB_HASH_ALL;
 }
 
-static_assert(offsetof(OBSymbol, sy_listNode) == 0, "a symbol's record starts with its node");
-static_assert(sizeof(OBSymbol) == sizeof(CMListNode) + 40,
-              "a symbol fills 40 bytes beside its list node");
+static_assert(offsetof(OBSymbol, sy_listLinks) == offsetof(CMListNode, next) &&
+                  offsetof(CMListNode, prev) == sizeof(CMListNode *) &&
+                  offsetof(CMListNode, data) == 2 * sizeof(CMListNode *),
+              "a symbol's record starts with its node's links");
+static_assert(sizeof(OBSymbol) == 2 * sizeof(CMListNode *) + 40,
+              "a symbol fills 40 bytes beside its node's links");
 
 namespace {
 // The positions by number less one, and the number of each (never destroyed, as the

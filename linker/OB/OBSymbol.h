@@ -136,16 +136,21 @@ public:
 
   // A link holds hundreds of thousands of symbols: they come from numbered blocks of
   // records (see OBSymbolLink), its module and piece are position links, and the fields
-  // are ordered so that the record fills 64 bytes: the symbol's own node in the symbol list
-  // (so that a position and its symbol share memory), then 40 bytes. A symbol that a chain
-  // names is made by new.
+  // are ordered so that the record fills 56 bytes: the links of the symbol's own node in
+  // the symbol list (so that a position is its symbol's address; the node's data slot
+  // holds the fields after them), then 40 bytes. A symbol that a chain names is made by
+  // new.
   static void *operator new(std::size_t size);
   static void operator delete(void *symbol, std::size_t size);
   // The number of the record at the position (0 for null; internal error for a position
   // that is no record of operator new), and the position of a number.
   static uint32_t numberOf(CMPosition position);
-  // The symbol whose own node is at the position (the node starts the record).
+  // The symbol whose own node is at the position (the node starts the record), and the
+  // symbol's position.
   static OBSymbol *ofNode(CMPosition position) { return reinterpret_cast<OBSymbol *>(position); }
+  CMPosition position() const {
+    return reinterpret_cast<CMPosition>(const_cast<OBSymbol *>(this));
+  }
 #ifdef OB_ENTRY_EACH_ALLOCATED
   // Each record is an allocation of its own; numbers are not given again.
   static CMPosition positionOf(uint32_t number) {
@@ -161,7 +166,7 @@ public:
   }
   static constexpr unsigned blockShift = 12;
   static constexpr uint32_t perBlock = 1u << blockShift; // records of a block
-  static constexpr std::size_t recordBytes = 64;
+  static constexpr std::size_t recordBytes = 56;
 #endif
   OBSymbol() : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0), sy_hasOptInfo(0) {}
   OBSymbol(const OBSymbol &) = delete;
@@ -172,7 +177,9 @@ public:
   OBSymbolOptInfo *optInfo() const;
   void setOptInfo(std::unique_ptr<OBSymbolOptInfo> info);
 
-  CMListNode sy_listNode = {nullptr, nullptr, nullptr}; // its position in the symbol list
+  // The next and prev of its node in the symbol list: the list alone reads and writes
+  // them, through the position.
+  CMListNode *sy_listLinks[2] = {nullptr, nullptr};
   uint32_t sy_name = 0;
   uint8_t sy_info = 0;
   uint8_t sy_status = 0;

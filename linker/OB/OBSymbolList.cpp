@@ -151,7 +151,7 @@ CMPosition OBSymbolList::addSymbol(int hashKind, const char *name) {
     return nullptr;
   auto *s = new OBSymbol;
   s->sy_name = static_cast<uint32_t>(index);
-  CMPosition pos = syl_symbols.linkAfter(nullptr, &s->sy_listNode, s);
+  CMPosition pos = syl_symbols.linkAfter(nullptr, s);
   enterHashes(pos, hashKind);
   return pos;
 }
@@ -170,8 +170,8 @@ CMPosition OBSymbolList::insertBeforeSymbol(int after, CMPosition position, cons
   syl_hasEntryPoints |= s->getType() == STT_ENTRY_POINT;
   s->sy_module = module;
   s->sy_piece = piece;
-  CMPosition pos = after ? syl_symbols.linkAfter(position, &s->sy_listNode, s)
-                         : syl_symbols.linkBefore(position, &s->sy_listNode, s);
+  CMPosition pos = after ? syl_symbols.linkAfter(position, s)
+                         : syl_symbols.linkBefore(position, s);
   enterHashes(pos, s->getHashKind());
   return pos;
 }
@@ -339,7 +339,7 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
       }
       s->sy_name = static_cast<uint32_t>(sectionNameCopy) + info->shName;
     }
-    CMPosition pos = syl_symbols.linkAfter(nullptr, &s->sy_listNode, s);
+    CMPosition pos = syl_symbols.linkAfter(nullptr, s);
     if (s->getType() == STT_ENTRY_POINT && !syl_firstEntry)
       syl_firstEntry = pos;
     if (!syl_allPending)

@@ -30,6 +30,52 @@ struct OBModuleSectionInfo {
   uint32_t shName = 0;        // sh_name in the module's section-name table
 };
 
+// The symbols in list order. Each symbol's record begins with its node's links, so the
+// list makes no node and a position is its symbol's address: the node's data slot is the
+// symbol's own, and nothing reads a position's data.
+class OBSymbolRecords : private CMListBase {
+public:
+  OBSymbolRecords() : CMListBase(ElementNodes()) {}
+  using CMListBase::findIndex;
+  using CMListBase::getCount;
+  using CMListBase::getHeadPosition;
+  using CMListBase::getReshapeCount;
+  using CMListBase::getTailPosition;
+  using CMListBase::isEmpty;
+  using CMListBase::next;
+  using CMListBase::noteReshaped;
+  using CMListBase::prev;
+  using CMListBase::removeAt;
+  static OBSymbol *getAt(CMPosition pos) { return OBSymbol::ofNode(pos); }
+  static OBSymbol *getNext(CMPosition &pos) {
+    OBSymbol *s = getAt(pos);
+    pos = next(pos);
+    return s;
+  }
+  // linkAfter links at the tail for a null position, linkBefore at the head.
+  CMPosition linkAfter(CMPosition pos, OBSymbol *s) {
+    return CMListBase::linkAfter(pos, s->position());
+  }
+  CMPosition linkBefore(CMPosition pos, OBSymbol *s) {
+    return CMListBase::linkBefore(pos, s->position());
+  }
+  // The symbol's position when it is in the list (searched from the head), else null.
+  CMPosition findData(const OBSymbol *s) const {
+    for (CMPosition p = getHeadPosition(); p; p = p->next)
+      if (getAt(p) == s)
+        return p;
+    return nullptr;
+  }
+  // Deletes every symbol and empties the list.
+  void deleteAll() {
+    for (CMPosition p = getHeadPosition(); p;) {
+      OBSymbol *s = getNext(p); // its node goes with it
+      delete s;
+    }
+    removeAll();
+  }
+};
+
 class OBSymbolList {
 public:
   OBSymbolList();
@@ -37,8 +83,8 @@ public:
   OBSymbolList(const OBSymbolList &) = delete;
   OBSymbolList &operator=(const OBSymbolList &) = delete;
 
-  static OBSymbol *at(CMPosition pos) { return CMList<OBSymbol>::getAt(pos); }
-  CMList<OBSymbol> &list() { return syl_symbols; }
+  static OBSymbol *at(CMPosition pos) { return OBSymbolRecords::getAt(pos); }
+  OBSymbolRecords &list() { return syl_symbols; }
   uint32_t getCount() const { return syl_symbols.getCount(); }
   OBString &names();
   // The hash of a kind; the hash of all symbols is completed first (see syl_allPending).
@@ -220,7 +266,7 @@ private:
   // Enters the symbols the hash of all symbols still lacks, in list order.
   void enterPendingNames() const;
 
-  CMList<OBSymbol> syl_symbols{CMListBase::ElementNodes()}; // each symbol holds its node
+  OBSymbolRecords syl_symbols;
   std::unique_ptr<OBString> syl_names;
   std::unique_ptr<OBSymbolHash> syl_hash[4];
   // While set, the hash of all symbols is not kept: the symbols keep the names they came

@@ -174,7 +174,7 @@ void OTSymbolRecords::include(const OBSymbol *s) {
   }
   s->sy_optRecord = lightBit | static_cast<uint32_t>(sr_lights.size());
   sr_lights.emplace_back();
-  sr_lights.back().symbolNumber = const_cast<CMPosition>(&s->sy_listNode);
+  sr_lights.back().symbolNumber = s->position();
   ++sr_lightLive;
   ++sr_live;
 }
