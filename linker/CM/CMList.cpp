@@ -20,8 +20,6 @@ CMPosition CMListBase::endPosition() {
 }
 
 CMListNode *CMListBase::newNode(void *data) {
-  if (lst_elementNodes)
-    CM_INTERNAL_ERROR(7148, "a list of element nodes makes no node", "CMListBase::newNode()");
   if (!lst_free) {
     std::size_t bytes = sizeof(NodeBlock) + (lst_blockSize - 1) * sizeof(CMListNode);
     auto *block = static_cast<NodeBlock *>(::operator new(bytes));
@@ -45,16 +43,6 @@ CMPosition CMListBase::addTail(void *data) {
 
 CMPosition CMListBase::addHead(void *data) {
   return insertBefore(nullptr, data);
-}
-
-CMPosition CMListBase::linkAfter(CMPosition pos, CMListNode *node) {
-  node->next = node->prev = nullptr;
-  return linkNodeAfter(pos, node);
-}
-
-CMPosition CMListBase::linkBefore(CMPosition pos, CMListNode *node) {
-  node->next = node->prev = nullptr;
-  return linkNodeBefore(pos, node);
 }
 
 CMPosition CMListBase::insertBefore(CMPosition pos, void *data) {
@@ -118,12 +106,9 @@ void CMListBase::removeAt(CMPosition pos) {
   else
     lst_tail = pos->prev;
   pos->prev = nullptr;
-  pos->next = nullptr;
-  if (!lst_elementNodes) {
-    pos->data = nullptr;
-    pos->next = lst_free;
-    lst_free = pos;
-  }
+  pos->data = nullptr;
+  pos->next = lst_free;
+  lst_free = pos;
   --lst_count;
 }
 

@@ -15,11 +15,6 @@ using CMPosition = CMListNode *;
 class CMListBase {
 public:
   explicit CMListBase(uint32_t blockSize = 50) : lst_blockSize(blockSize ? blockSize : 1) {}
-  // A list whose elements begin with the links of their own nodes (see linkAfter): it
-  // makes and frees no node and never reads or writes a node's data, so the element may
-  // keep other fields there; a position is its element's address.
-  struct ElementNodes {};
-  explicit CMListBase(ElementNodes) : lst_blockSize(1), lst_elementNodes(true) {}
   CMListBase(const CMListBase &) = delete;
   CMListBase &operator=(const CMListBase &) = delete;
   virtual ~CMListBase();
@@ -33,17 +28,13 @@ public:
   static CMPosition endPosition();
   static CMPosition prev(CMPosition pos) { return pos ? pos->prev : nullptr; }
 
-  // On a list of ElementNodes these link the element's node instead of making one; the
-  // other additions are refused (internal error).
-  CMPosition linkAfter(CMPosition pos, CMListNode *node);  // at the tail for null
-  CMPosition linkBefore(CMPosition pos, CMListNode *node); // at the head for null
   CMPosition addTail(void *data);
   CMPosition addHead(void *data);
   // At the head for a null position.
   CMPosition insertBefore(CMPosition pos, void *data);
   // At the tail for a null position.
   CMPosition insertAfter(CMPosition pos, void *data);
-  // Unlinks the node; the data is not freed (nor, on a list of ElementNodes, the node).
+  // Unlinks the node; the data is not freed.
   void removeAt(CMPosition pos);
   void *removeHead();
   void *removeTail();
@@ -69,7 +60,6 @@ protected:
   struct NodeBlock;
   NodeBlock *lst_blocks = nullptr;
   uint32_t lst_blockSize;
-  bool lst_elementNodes = false;
   uint64_t lst_reshapes = 0;
 };
 

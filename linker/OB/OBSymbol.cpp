@@ -43,12 +43,10 @@ int OBSymbol::hashKindOf(uint8_t info) {
   return OB_HASH_ALL;
 }
 
-static_assert(offsetof(OBSymbol, sy_listLinks) == offsetof(CMListNode, next) &&
-                  offsetof(CMListNode, prev) == sizeof(CMListNode *) &&
-                  offsetof(CMListNode, data) == 2 * sizeof(CMListNode *),
-              "a symbol's record starts with its node's links");
-static_assert(sizeof(OBSymbol) == 2 * sizeof(CMListNode *) + 40,
-              "a symbol fills 40 bytes beside its node's links");
+static_assert(offsetof(OBSymbol, sy_listNext) == offsetof(CMListNode, next),
+              "a symbol's record starts with its node's next");
+static_assert(sizeof(OBSymbol) == sizeof(CMListNode *) + 40,
+              "a symbol fills 40 bytes beside its node's next");
 
 namespace {
 // The positions by number less one, and the number of each (never destroyed, as the
@@ -75,8 +73,29 @@ namespace {
 auto &optInfos = *new std::unordered_map<const OBSymbol *, std::unique_ptr<OBSymbolOptInfo>>;
 } // namespace
 
+namespace {
+// The high bits of the values of the few symbols that have them (sy_hasValueHigh set).
+// Never destroyed, as optInfos.
+auto &highValues = *new std::unordered_map<const OBSymbol *, uint32_t>;
+} // namespace
+
 OBSymbol::~OBSymbol() {
   setOptInfo(nullptr);
+  setValueHigh(0);
+}
+
+uint32_t OBSymbol::highValueOf(const OBSymbol *symbol) {
+  return highValues.find(symbol)->second;
+}
+
+void OBSymbol::storeValueHigh(uint32_t high) {
+  if (high) {
+    highValues[this] = high;
+    sy_hasValueHigh = 1;
+  } else {
+    highValues.erase(this);
+    sy_hasValueHigh = 0;
+  }
 }
 
 OBSymbolOptInfo *OBSymbol::optInfo() const {

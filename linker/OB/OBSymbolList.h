@@ -30,50 +30,52 @@ struct OBModuleSectionInfo {
   uint32_t shName = 0;        // sh_name in the module's section-name table
 };
 
-// The symbols in list order. Each symbol's record begins with its node's links, so the
-// list makes no node and a position is its symbol's address: the node's data slot is the
-// symbol's own, and nothing reads a position's data.
-class OBSymbolRecords : private CMListBase {
+// The symbols in list order. Each symbol's record begins with its node's next, read
+// through the position as the next of any list node, so the list makes no node and a
+// position is its symbol's address; the node's other slots are the symbol's own: its prev
+// is a record number beside the next (see prev), and nothing reads a position's data.
+class OBSymbolRecords {
 public:
-  OBSymbolRecords() : CMListBase(ElementNodes()) {}
-  using CMListBase::findIndex;
-  using CMListBase::getCount;
-  using CMListBase::getHeadPosition;
-  using CMListBase::getReshapeCount;
-  using CMListBase::getTailPosition;
-  using CMListBase::isEmpty;
-  using CMListBase::next;
-  using CMListBase::noteReshaped;
-  using CMListBase::prev;
-  using CMListBase::removeAt;
+  OBSymbolRecords() = default;
+  OBSymbolRecords(const OBSymbolRecords &) = delete;
+  OBSymbolRecords &operator=(const OBSymbolRecords &) = delete;
+
+  CMPosition getHeadPosition() const { return sr_head; }
+  CMPosition getTailPosition() const { return sr_tail; }
+  uint32_t getCount() const { return sr_count; }
+  bool isEmpty() const { return sr_count == 0; }
+  static CMPosition next(CMPosition pos) { return pos ? pos->next : nullptr; }
+  static CMPosition prev(CMPosition pos) {
+    return pos ? OBSymbol::positionOf(getAt(pos)->sy_listPrev) : nullptr;
+  }
   static OBSymbol *getAt(CMPosition pos) { return OBSymbol::ofNode(pos); }
   static OBSymbol *getNext(CMPosition &pos) {
     OBSymbol *s = getAt(pos);
     pos = next(pos);
     return s;
   }
-  // linkAfter links at the tail for a null position, linkBefore at the head.
-  CMPosition linkAfter(CMPosition pos, OBSymbol *s) {
-    return CMListBase::linkAfter(pos, s->position());
-  }
-  CMPosition linkBefore(CMPosition pos, OBSymbol *s) {
-    return CMListBase::linkBefore(pos, s->position());
-  }
+  CMPosition linkAfter(CMPosition pos, OBSymbol *s);  // at the tail for a null position
+  CMPosition linkBefore(CMPosition pos, OBSymbol *s); // at the head for a null position
+  // Unlinks the symbol; the record stays with the caller.
+  void removeAt(CMPosition pos);
+  CMPosition findIndex(uint32_t index) const;
   // The symbol's position when it is in the list (searched from the head), else null.
-  CMPosition findData(const OBSymbol *s) const {
-    for (CMPosition p = getHeadPosition(); p; p = p->next)
-      if (getAt(p) == s)
-        return p;
-    return nullptr;
-  }
+  CMPosition findData(const OBSymbol *s) const;
   // Deletes every symbol and empties the list.
-  void deleteAll() {
-    for (CMPosition p = getHeadPosition(); p;) {
-      OBSymbol *s = getNext(p); // its node goes with it
-      delete s;
-    }
-    removeAll();
+  void deleteAll();
+  // Counts the changes other than adding at the tail, as CMListBase does.
+  uint64_t getReshapeCount() const { return sr_reshapes; }
+  void noteReshaped() { ++sr_reshapes; }
+
+private:
+  static void setPrev(CMPosition pos, CMPosition prev) {
+    getAt(pos)->sy_listPrev = OBSymbol::numberOf(prev);
   }
+
+  CMPosition sr_head = nullptr;
+  CMPosition sr_tail = nullptr;
+  uint32_t sr_count = 0;
+  uint64_t sr_reshapes = 0;
 };
 
 class OBSymbolList {

@@ -26,7 +26,7 @@ namespace {
 void add64(OBSymbol *s, uint64_t delta) {
   uint64_t v = s->value64() + delta;
   s->sy_valueLow = static_cast<uint32_t>(v);
-  s->sy_valueHigh = static_cast<uint32_t>(v >> 32);
+  s->setValueHigh(static_cast<uint32_t>(v >> 32));
 }
 
 // Mode 0: the value becomes an offset in the symbol's placed piece; mode 1: absolute again.

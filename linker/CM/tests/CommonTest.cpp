@@ -173,40 +173,6 @@ TEST_F(Common, ListsKeepPositionsAcrossBlocks) {
   EXPECT_EQ(ptrs.findIndex(&v[4]), 4);
 }
 
-TEST_F(Common, ListOfElementNodesLinksTheElementsOwnNodesAndLeavesTheirData) {
-  struct Item {
-    CMListNode node; // first: a position is its item's address
-    int value;
-  };
-  CMListBase list{CMListBase::ElementNodes()};
-  int mark = 0; // each node's data slot is the item's own: the list leaves it alone
-  Item items[4] = {{{nullptr, nullptr, &mark}, 0},
-                   {{nullptr, nullptr, &mark}, 1},
-                   {{nullptr, nullptr, &mark}, 2},
-                   {{nullptr, nullptr, &mark}, 3}};
-  EXPECT_EQ(list.linkAfter(nullptr, &items[1].node), &items[1].node);
-  list.linkAfter(nullptr, &items[3].node);        // at the tail
-  list.linkBefore(nullptr, &items[0].node);       // at the head
-  list.linkAfter(&items[1].node, &items[2].node); // inside
-  std::vector<int> order;
-  for (CMPosition p = list.getHeadPosition(); p; p = p->next)
-    order.push_back(reinterpret_cast<Item *>(p)->value);
-  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(list.getTailPosition(), &items[3].node);
-  // A removed node is the element's again: linked anew, it takes its place back.
-  list.removeAt(&items[2].node);
-  EXPECT_EQ(list.getCount(), 3u);
-  EXPECT_EQ(items[1].node.next, &items[3].node);
-  list.linkBefore(&items[3].node, &items[2].node);
-  EXPECT_EQ(list.findIndex(2), &items[2].node);
-  for (const Item &item : items)
-    EXPECT_EQ(item.node.data, &mark);
-  // The list makes no node of its own.
-  EXPECT_INTERNAL_ERROR(list.addTail(&items[0]), "7148");
-  list.removeAll();
-  EXPECT_EQ(list.getCount(), 0u);
-}
-
 TEST_F(Common, OverlapRangeCodes) {
   uint64_t s, e;
   uint32_t n;
