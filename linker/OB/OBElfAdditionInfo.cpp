@@ -11,10 +11,8 @@
 #include <cstdio>
 
 OBElfAdditionInfoCpuManageBase::OBElfAdditionInfoCpuManageBase(const char *fileName,
-                                                               uint32_t eflags, uint8_t language,
-                                                               unsigned noteSlots)
-    : ai_noteValues(noteSlots, 0), ai_notePresent(noteSlots, 0), ai_fileName(fileName),
-      ai_eflags(eflags), ai_language(language) {}
+                                                               uint32_t eflags, uint8_t language)
+    : ai_fileName(fileName), ai_eflags(eflags), ai_language(language) {}
 
 static void putNoteRangeError(uint32_t id, uint32_t value, const char *fileName) {
   char text[64];
@@ -145,7 +143,7 @@ OBElfAdditionInfoCpuManageBase *OBElfAdditionInfoCpuManageBaseList::registry(con
                                                                              uint8_t language) {
   if (!fileName)
     CM_INTERNAL_ERROR(7180, "file name is null", "OBElfAdditionInfoCpuManageBaseList::registry()");
-  al_records.emplace_back(new OBElfAdditionInfoCpuManageBase(fileName, eflags, language, 0));
+  al_records.emplace_back(new OBElfAdditionInfoCpuManageBase(fileName, eflags, language));
   return al_records.back().get();
 }
 
