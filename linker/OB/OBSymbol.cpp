@@ -49,22 +49,46 @@ static_assert(sizeof(OBSymbol) == sizeof(CMListNode *) + 40,
               "a symbol fills 40 bytes beside its node's next");
 
 namespace {
-// The positions by number less one, and the number of each (never destroyed, as the
-// symbols).
+// The positions by number less one, and the number of each: open addressing over a
+// power-of-two table of numbers (0: a free slot), at most three slots in four used. Never
+// destroyed, as the symbols.
 std::vector<CMPosition> &positionsByNumber = *new std::vector<CMPosition>;
-auto &positionNumbers = *new std::unordered_map<CMPosition, uint32_t>;
+std::vector<uint32_t> &numberSlots = *new std::vector<uint32_t>;
+
+size_t firstSlotOf(CMPosition position) {
+  uint64_t bits = reinterpret_cast<uintptr_t>(position) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(bits >> 32);
+}
+
+void growNumberSlots() {
+  numberSlots.assign(numberSlots.empty() ? 1024 : numberSlots.size() * 2, 0);
+  size_t mask = numberSlots.size() - 1;
+  for (uint32_t n = 1; n <= positionsByNumber.size(); ++n) {
+    size_t i = firstSlotOf(positionsByNumber[n - 1]) & mask;
+    while (numberSlots[i])
+      i = (i + 1) & mask;
+    numberSlots[i] = n;
+  }
+}
 } // namespace
 
 uint32_t OBPositionLink::numberGiven(CMPosition position) {
-  auto found = positionNumbers.emplace(position, 0);
-  if (found.second) {
-    if (positionsByNumber.size() >= UINT32_MAX - 1)
-      CM_INTERNAL_ERROR(7000, "too many positions", "OBPositionLink::numberGiven()");
-    positionsByNumber.push_back(position);
-    pl_positions = positionsByNumber.data();
-    found.first->second = static_cast<uint32_t>(positionsByNumber.size());
+  if ((positionsByNumber.size() + 1) * 4 > numberSlots.size() * 3)
+    growNumberSlots();
+  size_t mask = numberSlots.size() - 1;
+  for (size_t i = firstSlotOf(position) & mask;; i = (i + 1) & mask) {
+    uint32_t n = numberSlots[i];
+    if (n && positionsByNumber[n - 1] == position)
+      return n;
+    if (!n) {
+      if (positionsByNumber.size() >= UINT32_MAX - 1)
+        CM_INTERNAL_ERROR(7000, "too many positions", "OBPositionLink::numberGiven()");
+      positionsByNumber.push_back(position);
+      pl_positions = positionsByNumber.data();
+      numberSlots[i] = static_cast<uint32_t>(positionsByNumber.size());
+      return numberSlots[i];
+    }
   }
-  return found.first->second;
 }
 
 namespace {
