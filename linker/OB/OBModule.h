@@ -50,7 +50,9 @@ public:
   void dump() const;
 
   const char *getName() const { return md_hasName ? md_name.c_str() : nullptr; }
-  const char *getFileName() const { return md_hasFileName ? md_fileName.c_str() : nullptr; }
+  const char *getFileName() const {
+    return !md_hasFileName ? nullptr : md_fileNameIsName ? md_name.c_str() : md_fileName.c_str();
+  }
 
   // The fields are ordered by size, so that a module (one per input) has no padding.
   CMString md_name;
@@ -100,6 +102,7 @@ public:
   uint8_t md_manglingKind = 0;
   bool md_hasName = false;
   bool md_hasFileName = false;
+  bool md_fileNameIsName = false; // the file name is md_name (md_fileName stays empty)
   bool md_hasIop = false;
 };
 
