@@ -22,7 +22,7 @@ public:
   // QK500 family's; the VT family's is 1, the ZM16 family has none).
   static constexpr unsigned noteSlots = 12;
   uint32_t ai_noteValues[noteSlots] = {};
-  uint16_t ai_notePresent[noteSlots] = {};
+  uint16_t ai_notePresent = 0; // bit n: the note of ID n was given
   CMString ai_fileName;
   uint32_t ai_eflags;
   uint8_t ai_language;
