@@ -93,7 +93,7 @@ public:
   uint32_t md_word1 = 0;
   uint32_t md_word2 = 0;
   int32_t md_versionNode = -1; // its ".version" contents in the link's keeper, -1: none
-  int md_iopByteOrder = 1; // of the image's unit entries: 1 little-, 2 big-endian
+  int md_iopByteOrder = 1;     // of the image's unit entries: 1 little-, 2 big-endian
   uint16_t md_dummy = 0;
   uint8_t md_editStatus = 0;
   uint8_t md_fileType = FT_VOD;

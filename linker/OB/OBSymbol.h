@@ -153,9 +153,7 @@ public:
   // The symbol whose own node is at the position (the node starts the record), and the
   // symbol's position.
   static OBSymbol *ofNode(CMPosition position) { return reinterpret_cast<OBSymbol *>(position); }
-  CMPosition position() const {
-    return reinterpret_cast<CMPosition>(const_cast<OBSymbol *>(this));
-  }
+  CMPosition position() const { return reinterpret_cast<CMPosition>(const_cast<OBSymbol *>(this)); }
 #ifdef OB_ENTRY_EACH_ALLOCATED
   // Each record is an allocation of its own; numbers are not given again.
   static CMPosition positionOf(uint32_t number) {

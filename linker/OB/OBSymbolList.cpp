@@ -259,8 +259,7 @@ CMPosition OBSymbolList::insertBeforeSymbol(int after, CMPosition position, cons
   syl_hasEntryPoints |= s->getType() == STT_ENTRY_POINT;
   s->sy_module = module;
   s->sy_piece = piece;
-  CMPosition pos = after ? syl_symbols.linkAfter(position, s)
-                         : syl_symbols.linkBefore(position, s);
+  CMPosition pos = after ? syl_symbols.linkAfter(position, s) : syl_symbols.linkBefore(position, s);
   enterHashes(pos, s->getHashKind());
   return pos;
 }
