@@ -61,6 +61,9 @@ void CDCommandLine::selectLink(int n) {
   cl_tree.initialize();
   for (const Word &w : cl_links[n].words)
     storeValue(*w.row, w.value, w.hasValue);
+  // A link is selected once, when it runs: its words (one per input file of a large
+  // link) are not needed again.
+  std::vector<Word>().swap(cl_links[n].words);
 }
 
 bool CDCommandLine::parseWord(const CMString &word, bool fromFile) {

@@ -36,7 +36,7 @@ public:
 
   // Links of the run: at least one; a link without options after an "end" is none.
   int linkCount() const { return static_cast<int>(cl_links.size()); }
-  // Fills the registry again with the options of link n (0 first).
+  // Fills the registry again with the options of link n (0 first), once: when it runs.
   void selectLink(int n);
 
   // The table row that an option name selects, null when none.
@@ -51,7 +51,8 @@ private:
   bool storeValue(const CDCommandRow &row, const CMString &value, bool hasValue);
   void endLink();
 
-  // The option words of one link, kept to fill the registry again when the link runs.
+  // The option words of one link, kept to fill the registry again when the link runs
+  // (selectLink), and released then.
   struct Word {
     const CDCommandRow *row;
     CMString value;

@@ -3,28 +3,34 @@
 
 #include "CD/CDBuiltinCommand.h"
 
+#include <deque>
+
 struct CDInputFile {
   CMString fileName;
-  uint8_t kind = 0; // 0 object file, 2 library with member names, 3 binary file
   std::vector<CMString> members;
   // A binary file (kind 3): the section it becomes, its attribute code (0 none, 1 code ...
   // 12 secur_id), alignment and the symbol naming its start (empty for none).
   CMString section;
-  uint8_t attribute = 0;
-  uint32_t alignment = 1;
   CMString symbol;
+  uint32_t alignment = 1;
+  uint8_t attribute = 0;
+  uint8_t kind = 0; // 0 object file, 2 library with member names, 3 binary file
 };
+
+// The input files in command order: a link may name tens of thousands, so the list grows
+// in blocks rather than by copying itself into twice the room.
+using CDInputFiles = std::deque<CDInputFile>;
 
 class CDInputCommand : public CDBuiltinCommand {
 public:
   CDInputCommand() : CDBuiltinCommand(0, "input") {}
   bool store(const CDCommandRow &row, const CMString &value) override;
   void initialize() override;
-  const std::vector<CDInputFile> &files() const { return in_files; }
+  const CDInputFiles &files() const { return in_files; }
   uint32_t getCount() const { return static_cast<uint32_t>(in_files.size()); }
   // The binary option's files take their place in the input order.
   void addBinary(const CDInputFile &file) { in_files.push_back(file); }
 
 private:
-  std::vector<CDInputFile> in_files;
+  CDInputFiles in_files;
 };

@@ -20,8 +20,6 @@ CMPosition CMListBase::endPosition() {
 }
 
 CMListNode *CMListBase::newNode(void *data) {
-  if (lst_elementNodes)
-    CM_INTERNAL_ERROR(7148, "a list of element nodes makes no node", "CMListBase::newNode()");
   if (!lst_free) {
     std::size_t bytes = sizeof(NodeBlock) + (lst_blockSize - 1) * sizeof(CMListNode);
     auto *block = static_cast<NodeBlock *>(::operator new(bytes));
@@ -45,18 +43,6 @@ CMPosition CMListBase::addTail(void *data) {
 
 CMPosition CMListBase::addHead(void *data) {
   return insertBefore(nullptr, data);
-}
-
-CMPosition CMListBase::linkAfter(CMPosition pos, CMListNode *node, void *data) {
-  node->next = node->prev = nullptr;
-  node->data = data;
-  return linkNodeAfter(pos, node);
-}
-
-CMPosition CMListBase::linkBefore(CMPosition pos, CMListNode *node, void *data) {
-  node->next = node->prev = nullptr;
-  node->data = data;
-  return linkNodeBefore(pos, node);
 }
 
 CMPosition CMListBase::insertBefore(CMPosition pos, void *data) {
@@ -121,11 +107,8 @@ void CMListBase::removeAt(CMPosition pos) {
     lst_tail = pos->prev;
   pos->prev = nullptr;
   pos->data = nullptr;
-  pos->next = nullptr;
-  if (!lst_elementNodes) {
-    pos->next = lst_free;
-    lst_free = pos;
-  }
+  pos->next = lst_free;
+  lst_free = pos;
   --lst_count;
 }
 

@@ -15,9 +15,6 @@ using CMPosition = CMListNode *;
 class CMListBase {
 public:
   explicit CMListBase(uint32_t blockSize = 50) : lst_blockSize(blockSize ? blockSize : 1) {}
-  // A list whose elements hold their own nodes (see linkAfter): it makes and frees none.
-  struct ElementNodes {};
-  explicit CMListBase(ElementNodes) : lst_blockSize(1), lst_elementNodes(true) {}
   CMListBase(const CMListBase &) = delete;
   CMListBase &operator=(const CMListBase &) = delete;
   virtual ~CMListBase();
@@ -31,17 +28,13 @@ public:
   static CMPosition endPosition();
   static CMPosition prev(CMPosition pos) { return pos ? pos->prev : nullptr; }
 
-  // On a list of ElementNodes these take the element's node instead of making one; the
-  // other additions are refused (internal error).
-  CMPosition linkAfter(CMPosition pos, CMListNode *node, void *data);  // at the tail for null
-  CMPosition linkBefore(CMPosition pos, CMListNode *node, void *data); // at the head for null
   CMPosition addTail(void *data);
   CMPosition addHead(void *data);
   // At the head for a null position.
   CMPosition insertBefore(CMPosition pos, void *data);
   // At the tail for a null position.
   CMPosition insertAfter(CMPosition pos, void *data);
-  // Unlinks the node; the data is not freed (nor, on a list of ElementNodes, the node).
+  // Unlinks the node; the data is not freed.
   void removeAt(CMPosition pos);
   void *removeHead();
   void *removeTail();
@@ -67,7 +60,6 @@ protected:
   struct NodeBlock;
   NodeBlock *lst_blocks = nullptr;
   uint32_t lst_blockSize;
-  bool lst_elementNodes = false;
   uint64_t lst_reshapes = 0;
 };
 
@@ -75,7 +67,6 @@ protected:
 template <class T> class CMList : public CMListBase {
 public:
   explicit CMList(uint32_t blockSize = 50) : CMListBase(blockSize) {}
-  explicit CMList(ElementNodes nodes) : CMListBase(nodes) {}
   static T *getAt(CMPosition pos) { return pos ? static_cast<T *>(pos->data) : nullptr; }
   static T *getNext(CMPosition &pos) {
     T *d = getAt(pos);

@@ -482,9 +482,11 @@ int CMMainFrame::loadInputs() {
   CMMessage::instance().setStopOnError(true);
   if (!loaded)
     return 0;
-  // All names are in: one block makes every later lookup direct.
+  // All names are in: one block makes every later lookup direct (and spares the
+  // section names' block of each module).
   if (mf_model->symbols.getCount())
     mf_model->symbols.names().merge();
+  mf_model->sectionNames.merge();
   if (mf_commands.investigate().checkRegistrationLevel("OB", 1))
     dumpModel();
   checkDebugOption();

@@ -48,7 +48,7 @@ int cvWriteImages(CMMainFrame &frame) {
       process != PROC_CONVERT_BINARY)
     CM_INTERNAL_ERROR(5078, "Specified illegal process type", "cvWriteImages()");
   CDCommandTree &commands = frame.commands();
-  std::vector<CDInputFile> inputs = commands.input().files();
+  CDInputFiles inputs = commands.input().files();
   std::vector<CDOutput> given = commands.output().outputs();
   int result = 1;
   for (const CDInputFile &input : inputs) {

@@ -1115,7 +1115,8 @@ void IOLoadObject::retireGroupSymbols(CMPosition piece, const Group &group, uint
         sym->sy_shndx = SHN_UNDEF;
         sym->sy_info = static_cast<uint8_t>(sym->getBinding() << 4);
         sym->sy_size = 0;
-        sym->sy_valueLow = sym->sy_valueHigh = 0;
+        sym->sy_valueLow = 0;
+        sym->setValueHigh(0);
       } else {
         sym->sy_status |= OB_SYM_DELETE;
         sym->sy_shndx = SHN_UNDEF;

@@ -102,7 +102,7 @@ public:
         sl_addresses.push_back(OBSectionSubList::at(p)->sb_address);
     for (CMPosition p = m.symbols.list().getHeadPosition(); p; p = p->next) {
       const OBSymbol *s = OBSymbolList::at(p);
-      sl_values.push_back({s->sy_valueLow, s->sy_valueHigh});
+      sl_values.push_back({s->sy_valueLow, s->valueHigh()});
     }
     sl_flag = m.symbols.syl_relocatableValues;
   }
@@ -116,7 +116,7 @@ public:
     for (CMPosition p = m.symbols.list().getHeadPosition(); p && i < sl_values.size(); p = p->next) {
       OBSymbol *s = OBSymbolList::at(p);
       s->sy_valueLow = sl_values[i].first;
-      s->sy_valueHigh = sl_values[i].second;
+      s->setValueHigh(sl_values[i].second);
       ++i;
     }
     m.symbols.syl_relocatableValues = sl_flag;

@@ -370,7 +370,7 @@ int OBCfi::createSection(uint32_t size) {
     s->sy_shndx = 1;
     s->sy_sectionKind = 0;
     s->sy_valueLow = listName == functionListName ? 32 : 0;
-    s->sy_valueHigh = 0;
+    s->setValueHigh(0);
     model.symbols.linkReferencesTo(listName, made);
   }
   return 1;

@@ -11,10 +11,8 @@
 #include <cstdio>
 
 OBElfAdditionInfoCpuManageBase::OBElfAdditionInfoCpuManageBase(const char *fileName,
-                                                               uint32_t eflags, uint8_t language,
-                                                               unsigned noteSlots)
-    : ai_noteValues(noteSlots, 0), ai_notePresent(noteSlots, 0), ai_fileName(fileName),
-      ai_eflags(eflags), ai_language(language) {}
+                                                               uint32_t eflags, uint8_t language)
+    : ai_fileName(fileName), ai_eflags(eflags), ai_language(language) {}
 
 static void putNoteRangeError(uint32_t id, uint32_t value, const char *fileName) {
   char text[64];
@@ -43,7 +41,7 @@ int OBElfAdditionInfoCpuManageQK500::setNoteCorvaneDesc(uint32_t id, uint32_t va
   if (id != 10 && value == 0)
     return 0;
   ai_noteValues[id] = value;
-  ai_notePresent[id] = 1;
+  ai_notePresent = static_cast<uint16_t>(ai_notePresent | 1u << id);
   return 0;
 }
 
@@ -51,8 +49,8 @@ int OBElfAdditionInfoCpuManageQK500::getNoteCorvaneDesc(uint32_t id, uint32_t *v
   if (id < 1 || id > 11)
     CM_INTERNAL_ERROR(7175, "Illegal .note.corvane ID",
                       "OBElfAdditionInfoCpuManageQK500::getNoteCorvaneDesc()");
-  *absent = ai_notePresent[id] ? 0 : 1;
-  if (ai_notePresent[id])
+  *absent = ((ai_notePresent >> id) & 1) ? 0 : 1;
+  if ((ai_notePresent >> id) & 1)
     *value = ai_noteValues[id];
   return 0;
 }
@@ -112,7 +110,7 @@ int OBElfAdditionInfoCpuManageVT::setNoteCorvaneDesc(uint32_t id, uint32_t value
     return 0;
   }
   ai_noteValues[1] = value;
-  ai_notePresent[1] = 1;
+  ai_notePresent |= 2;
   return 0;
 }
 
@@ -120,8 +118,8 @@ int OBElfAdditionInfoCpuManageVT::getNoteCorvaneDesc(uint32_t id, uint32_t *valu
   if (id != 1)
     CM_INTERNAL_ERROR(7175, "Illegal .note.corvane ID",
                       "OBElfAdditionInfoCpuManageVT::getNoteCorvaneDesc()");
-  *absent = ai_notePresent[1] ? 0 : 1;
-  if (ai_notePresent[1])
+  *absent = ((ai_notePresent >> 1) & 1) ? 0 : 1;
+  if ((ai_notePresent >> 1) & 1)
     *value = ai_noteValues[1];
   return 0;
 }
@@ -145,7 +143,7 @@ OBElfAdditionInfoCpuManageBase *OBElfAdditionInfoCpuManageBaseList::registry(con
                                                                              uint8_t language) {
   if (!fileName)
     CM_INTERNAL_ERROR(7180, "file name is null", "OBElfAdditionInfoCpuManageBaseList::registry()");
-  al_records.emplace_back(new OBElfAdditionInfoCpuManageBase(fileName, eflags, language, 0));
+  al_records.emplace_back(new OBElfAdditionInfoCpuManageBase(fileName, eflags, language));
   return al_records.back().get();
 }
 

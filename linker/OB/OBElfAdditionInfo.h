@@ -13,14 +13,16 @@ class IOOutputTarget;
 
 class OBElfAdditionInfoCpuManageBase {
 public:
-  OBElfAdditionInfoCpuManageBase(const char *fileName, uint32_t eflags, uint8_t language,
-                                 unsigned noteSlots);
+  OBElfAdditionInfoCpuManageBase(const char *fileName, uint32_t eflags, uint8_t language);
   virtual ~OBElfAdditionInfoCpuManageBase() = default;
   virtual int setNoteCorvaneDesc(uint32_t, uint32_t, const char *) { return 0; }
   virtual int getNoteCorvaneDesc(uint32_t, uint32_t *, int *) { return 0; }
 
-  std::vector<uint32_t> ai_noteValues;
-  std::vector<uint16_t> ai_notePresent;
+  // The note values by ID, in the record itself (one record per input): IDs up to 11 (the
+  // QK500 family's; the VT family's is 1, the ZM16 family has none).
+  static constexpr unsigned noteSlots = 12;
+  uint32_t ai_noteValues[noteSlots] = {};
+  uint16_t ai_notePresent = 0; // bit n: the note of ID n was given
   CMString ai_fileName;
   uint32_t ai_eflags;
   uint8_t ai_language;
@@ -29,7 +31,7 @@ public:
 class OBElfAdditionInfoCpuManageQK500 : public OBElfAdditionInfoCpuManageBase {
 public:
   OBElfAdditionInfoCpuManageQK500(const char *f, uint32_t e, uint8_t l)
-      : OBElfAdditionInfoCpuManageBase(f, e, l, 12) {}
+      : OBElfAdditionInfoCpuManageBase(f, e, l) {}
   int setNoteCorvaneDesc(uint32_t id, uint32_t value, const char *fileName) override;
   int getNoteCorvaneDesc(uint32_t id, uint32_t *value, int *absent) override;
   // Modes 0 (not given), 1, 2 of the bit pairs.
@@ -46,7 +48,7 @@ private:
 class OBElfAdditionInfoCpuManageVT : public OBElfAdditionInfoCpuManageBase {
 public:
   OBElfAdditionInfoCpuManageVT(const char *f, uint32_t e, uint8_t l)
-      : OBElfAdditionInfoCpuManageBase(f, e, l, 2) {}
+      : OBElfAdditionInfoCpuManageBase(f, e, l) {}
   int setNoteCorvaneDesc(uint32_t id, uint32_t value, const char *fileName) override;
   int getNoteCorvaneDesc(uint32_t id, uint32_t *value, int *absent) override;
 };
@@ -54,7 +56,7 @@ public:
 class OBElfAdditionInfoCpuManageZM16 : public OBElfAdditionInfoCpuManageBase {
 public:
   OBElfAdditionInfoCpuManageZM16(const char *f, uint32_t e, uint8_t l)
-      : OBElfAdditionInfoCpuManageBase(f, e, l, 0) {}
+      : OBElfAdditionInfoCpuManageBase(f, e, l) {}
 };
 
 class OBElfAdditionInfoCpuManageBaseList {

@@ -23,7 +23,9 @@ OBModule::~OBModule() {
 int OBModule::setFileName(const char *name) {
   if (!name)
     CM_INTERNAL_ERROR(7021, "name is null", "OBModule::setFileName()");
-  md_fileName = name;
+  // Most modules are files named as they were given: the name serves as both.
+  md_fileNameIsName = md_hasName && md_name == name;
+  md_fileName = md_fileNameIsName ? "" : name;
   md_hasFileName = true;
   return 1;
 }
@@ -52,7 +54,7 @@ int OBModule::compareFileName(const char *name) const {
   if (!md_hasFileName)
     CM_INTERNAL_ERROR(7024, "module has no file name", "OBModule::compareFileName()");
   CMString a, b;
-  if (!makeFullPath(name, a) || !makeFullPath(md_fileName.c_str(), b))
+  if (!makeFullPath(name, a) || !makeFullPath(getFileName(), b))
     return -1;
   return b.compare(a.c_str());
 }
@@ -99,7 +101,7 @@ void OBModule::dump() const {
     std::printf(" is Vod Module [%s] ", md_containerName.c_str());
   if (md_dummy)
     std::printf("(DUMMY MODULE)");
-  std::printf("\n    file name = %s\n", md_fileName.c_str());
+  std::printf("\n    file name = %s\n", md_fileNameIsName ? md_name.c_str() : md_fileName.c_str());
   std::printf("    delete %d, rename %d, define %d, optimize %d\n", md_editStatus & 1,
               (md_editStatus >> 1) & 1, (md_editStatus >> 2) & 1, (md_editStatus >> 3) & 1);
   std::printf("    symbols = %u, index table = %zu, module number = %u, debug piece = %p\n",

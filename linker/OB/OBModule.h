@@ -50,31 +50,20 @@ public:
   void dump() const;
 
   const char *getName() const { return md_hasName ? md_name.c_str() : nullptr; }
-  const char *getFileName() const { return md_hasFileName ? md_fileName.c_str() : nullptr; }
+  const char *getFileName() const {
+    return !md_hasFileName ? nullptr : md_fileNameIsName ? md_name.c_str() : md_fileName.c_str();
+  }
 
+  // The fields are ordered by size, so that a module (one per input) has no padding.
   CMString md_name;
-  bool md_hasName = false;
-  CMPosition md_firstSymbol = nullptr;
-  uint32_t md_symbolCount = 0;
-  uint8_t md_editStatus = 0;
-  uint8_t md_fileType = FT_VOD;
   CMString md_libraryName;
-  std::unique_ptr<OBModuleHeaderObject> md_programHeader;
-  uint32_t md_moduleNumber = 0;
   CMString md_fileName;
-  bool md_hasFileName = false;
+  CMString md_containerName;
+  CMPosition md_firstSymbol = nullptr;
+  std::unique_ptr<OBModuleHeaderObject> md_programHeader;
   std::vector<CMPosition> md_symbolIndex;
   OBSectionSub *md_debugPiece = nullptr;
-  uint16_t md_dummy = 0;
-  uint8_t md_moduleType = MOD_UNDEF;
   const void *md_container = nullptr; // the relocatable container's reader, null otherwise
-  uint32_t md_containerIndex = 0;
-  CMString md_containerName;
-  uint32_t md_word1 = 0;
-  uint32_t md_word2 = 0;
-  uint8_t md_linkInfo = 255;
-  uint8_t md_manglingKind = 0;
-  int32_t md_versionNode = -1; // its ".version" contents in the link's keeper, -1: none
   // The module's COMDAT groups, in a record made by the first write (most modules have
   // none): the signatures of the groups kept (0) and dropped (1) with their counts, the
   // names of the symbols lost with dropped groups (2), and the group of each kept piece
@@ -96,9 +85,24 @@ public:
   std::unique_ptr<Groups> md_groups;
   // The module's "$iop" contents as read, written again by the relocatable outputs.
   std::vector<uint8_t> md_iopImage;
-  int md_iopByteOrder = 1; // of the image's unit entries: 1 little-, 2 big-endian
   // Its unit entries, split at load for the optimiser.
   std::vector<OTUnit> md_iopUnits;
+  uint32_t md_symbolCount = 0;
+  uint32_t md_moduleNumber = 0;
+  uint32_t md_containerIndex = 0;
+  uint32_t md_word1 = 0;
+  uint32_t md_word2 = 0;
+  int32_t md_versionNode = -1; // its ".version" contents in the link's keeper, -1: none
+  int md_iopByteOrder = 1;     // of the image's unit entries: 1 little-, 2 big-endian
+  uint16_t md_dummy = 0;
+  uint8_t md_editStatus = 0;
+  uint8_t md_fileType = FT_VOD;
+  uint8_t md_moduleType = MOD_UNDEF;
+  uint8_t md_linkInfo = 255;
+  uint8_t md_manglingKind = 0;
+  bool md_hasName = false;
+  bool md_hasFileName = false;
+  bool md_fileNameIsName = false; // the file name is md_name (md_fileName stays empty)
   bool md_hasIop = false;
 };
 

@@ -109,7 +109,7 @@ int OBSectionCpuManageBase::createFetchSection(uint64_t start, uint64_t endA, ui
                                       nullptr);
   OBSymbol *symbol = OBSymbolList::at(symbolPos);
   symbol->sy_valueLow = static_cast<uint32_t>(start);
-  symbol->sy_valueHigh = static_cast<uint32_t>(start >> 32);
+  symbol->setValueHigh(static_cast<uint32_t>(start >> 32));
   symbol->sy_size = 0;
   symbol->sy_shndx = 1;
   symbol->sy_other = 0;

@@ -108,7 +108,7 @@ void OBStartList::adjustBaseMergine(int kind, const OBSection *top,
   uint64_t old = symbol->value64();
   uint64_t moved = top->sb_address > difference ? (top->sb_address - difference) & ~uint64_t(3) : 0;
   symbol->sy_valueLow = static_cast<uint32_t>(moved);
-  symbol->sy_valueHigh = static_cast<uint32_t>(moved >> 32);
+  symbol->setValueHigh(static_cast<uint32_t>(moved >> 32));
   if (trace)
     std::printf("   SYM_ADDR = %llx  ->  %llx\n", static_cast<unsigned long long>(old),
                 static_cast<unsigned long long>(moved));

@@ -237,8 +237,11 @@ int OBString::merge() {
       std::memcpy(merged.storage.data() + merged.used, b.storage.data(), b.used);
     merged.used += b.used;
   }
-  str_blocks.clear();
-  str_blocks.push_back(std::move(merged));
+  // The descriptors of the blocks merged (one per module) go with them.
+  std::vector<Block> one;
+  one.reserve(initialBlockSlots);
+  one.push_back(std::move(merged));
+  str_blocks.swap(one);
   return 1;
 }
 

@@ -43,27 +43,52 @@ int OBSymbol::hashKindOf(uint8_t info) {
   return OB_HASH_ALL;
 }
 
-static_assert(offsetof(OBSymbol, sy_listNode) == 0, "a symbol's record starts with its node");
-static_assert(sizeof(OBSymbol) == sizeof(CMListNode) + 40,
-              "a symbol fills 40 bytes beside its list node");
+static_assert(offsetof(OBSymbol, sy_listNext) == offsetof(CMListNode, next),
+              "a symbol's record starts with its node's next");
+static_assert(sizeof(OBSymbol) == sizeof(CMListNode *) + 40,
+              "a symbol fills 40 bytes beside its node's next");
 
 namespace {
-// The positions by number less one, and the number of each (never destroyed, as the
-// symbols).
+// The positions by number less one, and the number of each: open addressing over a
+// power-of-two table of numbers (0: a free slot), at most three slots in four used. Never
+// destroyed, as the symbols.
 std::vector<CMPosition> &positionsByNumber = *new std::vector<CMPosition>;
-auto &positionNumbers = *new std::unordered_map<CMPosition, uint32_t>;
+std::vector<uint32_t> &numberSlots = *new std::vector<uint32_t>;
+
+size_t firstSlotOf(CMPosition position) {
+  uint64_t bits = reinterpret_cast<uintptr_t>(position) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(bits >> 32);
+}
+
+void growNumberSlots() {
+  numberSlots.assign(numberSlots.empty() ? 1024 : numberSlots.size() * 2, 0);
+  size_t mask = numberSlots.size() - 1;
+  for (uint32_t n = 1; n <= positionsByNumber.size(); ++n) {
+    size_t i = firstSlotOf(positionsByNumber[n - 1]) & mask;
+    while (numberSlots[i])
+      i = (i + 1) & mask;
+    numberSlots[i] = n;
+  }
+}
 } // namespace
 
 uint32_t OBPositionLink::numberGiven(CMPosition position) {
-  auto found = positionNumbers.emplace(position, 0);
-  if (found.second) {
-    if (positionsByNumber.size() >= UINT32_MAX - 1)
-      CM_INTERNAL_ERROR(7000, "too many positions", "OBPositionLink::numberGiven()");
-    positionsByNumber.push_back(position);
-    pl_positions = positionsByNumber.data();
-    found.first->second = static_cast<uint32_t>(positionsByNumber.size());
+  if ((positionsByNumber.size() + 1) * 4 > numberSlots.size() * 3)
+    growNumberSlots();
+  size_t mask = numberSlots.size() - 1;
+  for (size_t i = firstSlotOf(position) & mask;; i = (i + 1) & mask) {
+    uint32_t n = numberSlots[i];
+    if (n && positionsByNumber[n - 1] == position)
+      return n;
+    if (!n) {
+      if (positionsByNumber.size() >= UINT32_MAX - 1)
+        CM_INTERNAL_ERROR(7000, "too many positions", "OBPositionLink::numberGiven()");
+      positionsByNumber.push_back(position);
+      pl_positions = positionsByNumber.data();
+      numberSlots[i] = static_cast<uint32_t>(positionsByNumber.size());
+      return numberSlots[i];
+    }
   }
-  return found.first->second;
 }
 
 namespace {
@@ -72,8 +97,29 @@ namespace {
 auto &optInfos = *new std::unordered_map<const OBSymbol *, std::unique_ptr<OBSymbolOptInfo>>;
 } // namespace
 
+namespace {
+// The high bits of the values of the few symbols that have them (sy_hasValueHigh set).
+// Never destroyed, as optInfos.
+auto &highValues = *new std::unordered_map<const OBSymbol *, uint32_t>;
+} // namespace
+
 OBSymbol::~OBSymbol() {
   setOptInfo(nullptr);
+  setValueHigh(0);
+}
+
+uint32_t OBSymbol::highValueOf(const OBSymbol *symbol) {
+  return highValues.find(symbol)->second;
+}
+
+void OBSymbol::storeValueHigh(uint32_t high) {
+  if (high) {
+    highValues[this] = high;
+    sy_hasValueHigh = 1;
+  } else {
+    highValues.erase(this);
+    sy_hasValueHigh = 0;
+  }
 }
 
 OBSymbolOptInfo *OBSymbol::optInfo() const {
@@ -529,14 +575,14 @@ OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) : gw_order(hash.hs_
     if (cursors[b])
       active[live++] = b;
   }
-  std::vector<Entry *> found;
+  std::vector<uint32_t> found;
   std::vector<uint16_t> bucketOf;
   while (live) {
     unsigned kept = 0;
     for (unsigned k = 0; k < live; ++k) {
       uint16_t b = active[k];
       Entry *g = cursors[b];
-      found.push_back(g);
+      found.push_back(numberOf(g));
       bucketOf.push_back(b);
       ++starts[b + 1];
       if ((cursors[b] = g->groupLink)) {
@@ -548,7 +594,7 @@ OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) : gw_order(hash.hs_
   }
   for (uint32_t b = 0; b < bucketCount; ++b)
     starts[b + 1] += starts[b];
-  auto order = std::make_shared<std::vector<Entry *>>(found.size());
+  auto order = std::make_shared<std::vector<uint32_t>>(found.size());
   for (size_t i = 0; i < found.size(); ++i)
     (*order)[starts[bucketOf[i]]++] = found[i];
   gw_order = hash.hs_walkOrder = std::move(order);
@@ -567,18 +613,18 @@ void prefetchSymbolAt(CMPosition position) {
 } // namespace
 
 void OBSymbolHash::GroupWalk::prepare(size_t at) const {
-  const std::vector<Entry *> &order = *gw_order;
+  const std::vector<uint32_t> &order = *gw_order;
   size_t n = order.size();
   if (at + 16 < n)
-    __builtin_prefetch(order[at + 16]);
+    __builtin_prefetch(entryAt(order[at + 16]));
   if (at + 8 < n) {
-    Entry *g = order[at + 8];
+    Entry *g = entryAt(order[at + 8]);
     prefetchSymbolAt(g->position);
     if (Entry *second = g->nextSame)
       __builtin_prefetch(second);
   }
   if (at + 4 < n)
-    if (Entry *second = order[at + 4]->nextSame)
+    if (Entry *second = entryAt(order[at + 4])->nextSame)
       prefetchSymbolAt(second->position);
 }
 

@@ -112,7 +112,13 @@ public:
   uint8_t getBinding() const { return sy_info >> 4; }
   uint8_t getType() const { return sy_info & 0xF; }
   bool isDeleted() const { return (sy_status & (OB_SYM_DELETE | OB_SYM_OPT_DELETE)) != 0; }
-  uint64_t value64() const { return (uint64_t(sy_valueHigh) << 32) | sy_valueLow; }
+  uint64_t value64() const { return (uint64_t(valueHigh()) << 32) | sy_valueLow; }
+  // The high 32 bits of the value: nearly always 0, so kept beside the record when not.
+  uint32_t valueHigh() const { return sy_hasValueHigh ? highValueOf(this) : 0; }
+  void setValueHigh(uint32_t high) {
+    if (high || sy_hasValueHigh)
+      storeValueHigh(high);
+  }
 
   // The name through the link's symbol list.
   const char *getName() const;
@@ -136,16 +142,18 @@ public:
 
   // A link holds hundreds of thousands of symbols: they come from numbered blocks of
   // records (see OBSymbolLink), its module and piece are position links, and the fields
-  // are ordered so that the record fills 64 bytes: the symbol's own node in the symbol list
-  // (so that a position and its symbol share memory), then 40 bytes. A symbol that a chain
-  // names is made by new.
+  // are ordered so that the record fills 48 bytes: the links of the symbol's own node in
+  // the symbol list (so that a position is its symbol's address; see OBSymbolRecords),
+  // then 36 bytes. A symbol that a chain names is made by new.
   static void *operator new(std::size_t size);
   static void operator delete(void *symbol, std::size_t size);
   // The number of the record at the position (0 for null; internal error for a position
   // that is no record of operator new), and the position of a number.
   static uint32_t numberOf(CMPosition position);
-  // The symbol whose own node is at the position (the node starts the record).
+  // The symbol whose own node is at the position (the node starts the record), and the
+  // symbol's position.
   static OBSymbol *ofNode(CMPosition position) { return reinterpret_cast<OBSymbol *>(position); }
+  CMPosition position() const { return reinterpret_cast<CMPosition>(const_cast<OBSymbol *>(this)); }
 #ifdef OB_ENTRY_EACH_ALLOCATED
   // Each record is an allocation of its own; numbers are not given again.
   static CMPosition positionOf(uint32_t number) {
@@ -161,9 +169,11 @@ public:
   }
   static constexpr unsigned blockShift = 12;
   static constexpr uint32_t perBlock = 1u << blockShift; // records of a block
-  static constexpr std::size_t recordBytes = 64;
+  static constexpr std::size_t recordBytes = 48;
 #endif
-  OBSymbol() : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0), sy_hasOptInfo(0) {}
+  OBSymbol()
+      : sy_linkStatus(0), sy_groupSignature(0), sy_comdatDropped(0), sy_hasOptInfo(0),
+        sy_hasValueHigh(0) {}
   OBSymbol(const OBSymbol &) = delete;
   OBSymbol &operator=(const OBSymbol &) = delete;
   ~OBSymbol();
@@ -172,7 +182,10 @@ public:
   OBSymbolOptInfo *optInfo() const;
   void setOptInfo(std::unique_ptr<OBSymbolOptInfo> info);
 
-  CMListNode sy_listNode = {nullptr, nullptr, nullptr}; // its position in the symbol list
+  // Its node's next in the symbol list (read and written through the position, as the
+  // next of any list node), and the record number of its prev: the list alone keeps them.
+  CMListNode *sy_listNext = nullptr;
+  uint32_t sy_listPrev = 0;
   uint32_t sy_name = 0;
   uint8_t sy_info = 0;
   uint8_t sy_status = 0;
@@ -180,9 +193,9 @@ public:
   uint8_t sy_groupSignature : 1; // the symbol names a section group
   uint8_t sy_comdatDropped : 1;
   uint8_t sy_hasOptInfo : 1; // optimisation information is attached (see optInfo)
+  uint8_t sy_hasValueHigh : 1; // the high bits of the value are kept beside (see valueHigh)
   uint8_t sy_other = 0;
   uint32_t sy_valueLow = 0;
-  uint32_t sy_valueHigh = 0;
   uint32_t sy_size = 0;
   uint16_t sy_shndx = 0;
   uint8_t sy_sectionKind = 0; // 0 program piece, 1 debug piece, other: other sections
@@ -198,6 +211,8 @@ public:
   };
 
 private:
+  static uint32_t highValueOf(const OBSymbol *symbol);
+  void storeValueHigh(uint32_t high);
 #ifdef OB_ENTRY_EACH_ALLOCATED
   static inline CMPosition *sy_records = nullptr;
 #else
@@ -314,12 +329,12 @@ public:
       if (gw_at == gw_order->size())
         return nullptr;
       prepare(gw_at);
-      return (*gw_order)[gw_at++];
+      return entryAt((*gw_order)[gw_at++]);
     }
 
   private:
     void prepare(size_t at) const;
-    std::shared_ptr<const std::vector<Entry *>> gw_order;
+    std::shared_ptr<const std::vector<uint32_t>> gw_order; // entry numbers
     size_t gw_at = 0;
   };
   int deleteHash(Entry *entry);
@@ -374,8 +389,9 @@ private:
   // a look-up walks a bucket: the buckets keep their order for the walks above.
   Entry *hs_lastGroups[bucketCount] = {};
   GroupIndex hs_groups;
-  // The groups' first entries in walk order, made by the first walk after they changed.
-  mutable std::shared_ptr<const std::vector<Entry *>> hs_walkOrder;
+  // The numbers of the groups' first entries in walk order, made by the first walk after
+  // they changed.
+  mutable std::shared_ptr<const std::vector<uint32_t>> hs_walkOrder;
 };
 
 inline OBSymbolHash::Link &OBSymbolHash::Link::operator=(Entry *e) {

@@ -31,7 +31,7 @@ const OBSection *ramCopyOf(const OBSection *section) {
 void setValue(CMPosition symbol, uint32_t value) {
   if (OBSymbol *s = OBSymbolList::at(symbol)) {
     s->sy_valueLow = value;
-    s->sy_valueHigh = 0;
+    s->setValueHigh(0);
   }
 }
 
@@ -83,7 +83,8 @@ int OBSymbolCpuManageBase::defineReservedSymbol(const char *name, CMPosition *sy
   sm_lastGenerated = made;
   OBSymbol *s = OBSymbolList::at(made);
   s->sy_shndx = SHN_ABS;
-  s->sy_valueLow = s->sy_valueHigh = 0;
+  s->sy_valueLow = 0;
+  s->setValueHigh(0);
   s->sy_sectionKind = 0;
   s->sy_other = 0;
   *symbol = made;

@@ -66,7 +66,7 @@ int OBSymbolList::defineSymbolValue(Entry *group, const char *name, uint32_t val
       first = p;
       s->sy_shndx = SHN_ABS;
       s->sy_valueLow = value;
-      s->sy_valueHigh = 0;
+      s->setValueHigh(0);
       s->sy_chain = nullptr;
       s->sy_linkStatus = 0;
     } else {

@@ -39,6 +39,95 @@ CMString decodeSymbolName(const char *name, uint8_t manglingKind) {
   return CMString(name);
 }
 
+CMPosition OBSymbolRecords::linkAfter(CMPosition pos, OBSymbol *s) {
+  CMPosition n = s->position();
+  n->next = nullptr;
+  if (!pos)
+    pos = sr_tail;
+  if (pos && pos->next)
+    ++sr_reshapes;
+  if (!pos) {
+    setPrev(n, nullptr);
+    sr_head = sr_tail = n;
+  } else {
+    setPrev(n, pos);
+    n->next = pos->next;
+    if (pos->next)
+      setPrev(pos->next, n);
+    else
+      sr_tail = n;
+    pos->next = n;
+  }
+  ++sr_count;
+  return n;
+}
+
+CMPosition OBSymbolRecords::linkBefore(CMPosition pos, OBSymbol *s) {
+  CMPosition n = s->position();
+  n->next = nullptr;
+  setPrev(n, nullptr);
+  if (!pos)
+    pos = sr_head;
+  if (pos)
+    ++sr_reshapes;
+  if (!pos) {
+    sr_head = sr_tail = n;
+  } else {
+    CMPosition before = prev(pos);
+    n->next = pos;
+    setPrev(n, before);
+    if (before)
+      before->next = n;
+    else
+      sr_head = n;
+    setPrev(pos, n);
+  }
+  ++sr_count;
+  return n;
+}
+
+void OBSymbolRecords::removeAt(CMPosition pos) {
+  if (!pos)
+    return;
+  ++sr_reshapes;
+  CMPosition before = prev(pos);
+  if (before)
+    before->next = pos->next;
+  else
+    sr_head = pos->next;
+  if (pos->next)
+    setPrev(pos->next, before);
+  else
+    sr_tail = before;
+  pos->next = nullptr;
+  setPrev(pos, nullptr);
+  --sr_count;
+}
+
+CMPosition OBSymbolRecords::findIndex(uint32_t index) const {
+  CMPosition p = sr_head;
+  while (p && index--)
+    p = p->next;
+  return p;
+}
+
+CMPosition OBSymbolRecords::findData(const OBSymbol *s) const {
+  for (CMPosition p = sr_head; p; p = p->next)
+    if (getAt(p) == s)
+      return p;
+  return nullptr;
+}
+
+void OBSymbolRecords::deleteAll() {
+  for (CMPosition p = sr_head; p;) {
+    OBSymbol *s = getNext(p); // its node goes with it
+    delete s;
+  }
+  sr_head = sr_tail = nullptr;
+  sr_count = 0;
+  ++sr_reshapes;
+}
+
 OBSymbolList::OBSymbolList() {
   syl_index.reserve(initialIndexCapacity);
 }
@@ -151,7 +240,7 @@ CMPosition OBSymbolList::addSymbol(int hashKind, const char *name) {
     return nullptr;
   auto *s = new OBSymbol;
   s->sy_name = static_cast<uint32_t>(index);
-  CMPosition pos = syl_symbols.linkAfter(nullptr, &s->sy_listNode, s);
+  CMPosition pos = syl_symbols.linkAfter(nullptr, s);
   enterHashes(pos, hashKind);
   return pos;
 }
@@ -170,8 +259,7 @@ CMPosition OBSymbolList::insertBeforeSymbol(int after, CMPosition position, cons
   syl_hasEntryPoints |= s->getType() == STT_ENTRY_POINT;
   s->sy_module = module;
   s->sy_piece = piece;
-  CMPosition pos = after ? syl_symbols.linkAfter(position, &s->sy_listNode, s)
-                         : syl_symbols.linkBefore(position, &s->sy_listNode, s);
+  CMPosition pos = after ? syl_symbols.linkAfter(position, s) : syl_symbols.linkBefore(position, s);
   enterHashes(pos, s->getHashKind());
   return pos;
 }
@@ -339,7 +427,7 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
       }
       s->sy_name = static_cast<uint32_t>(sectionNameCopy) + info->shName;
     }
-    CMPosition pos = syl_symbols.linkAfter(nullptr, &s->sy_listNode, s);
+    CMPosition pos = syl_symbols.linkAfter(nullptr, s);
     if (s->getType() == STT_ENTRY_POINT && !syl_firstEntry)
       syl_firstEntry = pos;
     if (!syl_allPending)

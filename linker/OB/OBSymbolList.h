@@ -30,6 +30,54 @@ struct OBModuleSectionInfo {
   uint32_t shName = 0;        // sh_name in the module's section-name table
 };
 
+// The symbols in list order. Each symbol's record begins with its node's next, read
+// through the position as the next of any list node, so the list makes no node and a
+// position is its symbol's address; the node's other slots are the symbol's own: its prev
+// is a record number beside the next (see prev), and nothing reads a position's data.
+class OBSymbolRecords {
+public:
+  OBSymbolRecords() = default;
+  OBSymbolRecords(const OBSymbolRecords &) = delete;
+  OBSymbolRecords &operator=(const OBSymbolRecords &) = delete;
+
+  CMPosition getHeadPosition() const { return sr_head; }
+  CMPosition getTailPosition() const { return sr_tail; }
+  uint32_t getCount() const { return sr_count; }
+  bool isEmpty() const { return sr_count == 0; }
+  static CMPosition next(CMPosition pos) { return pos ? pos->next : nullptr; }
+  static CMPosition prev(CMPosition pos) {
+    return pos ? OBSymbol::positionOf(getAt(pos)->sy_listPrev) : nullptr;
+  }
+  static OBSymbol *getAt(CMPosition pos) { return OBSymbol::ofNode(pos); }
+  static OBSymbol *getNext(CMPosition &pos) {
+    OBSymbol *s = getAt(pos);
+    pos = next(pos);
+    return s;
+  }
+  CMPosition linkAfter(CMPosition pos, OBSymbol *s);  // at the tail for a null position
+  CMPosition linkBefore(CMPosition pos, OBSymbol *s); // at the head for a null position
+  // Unlinks the symbol; the record stays with the caller.
+  void removeAt(CMPosition pos);
+  CMPosition findIndex(uint32_t index) const;
+  // The symbol's position when it is in the list (searched from the head), else null.
+  CMPosition findData(const OBSymbol *s) const;
+  // Deletes every symbol and empties the list.
+  void deleteAll();
+  // Counts the changes other than adding at the tail, as CMListBase does.
+  uint64_t getReshapeCount() const { return sr_reshapes; }
+  void noteReshaped() { ++sr_reshapes; }
+
+private:
+  static void setPrev(CMPosition pos, CMPosition prev) {
+    getAt(pos)->sy_listPrev = OBSymbol::numberOf(prev);
+  }
+
+  CMPosition sr_head = nullptr;
+  CMPosition sr_tail = nullptr;
+  uint32_t sr_count = 0;
+  uint64_t sr_reshapes = 0;
+};
+
 class OBSymbolList {
 public:
   OBSymbolList();
@@ -37,8 +85,8 @@ public:
   OBSymbolList(const OBSymbolList &) = delete;
   OBSymbolList &operator=(const OBSymbolList &) = delete;
 
-  static OBSymbol *at(CMPosition pos) { return CMList<OBSymbol>::getAt(pos); }
-  CMList<OBSymbol> &list() { return syl_symbols; }
+  static OBSymbol *at(CMPosition pos) { return OBSymbolRecords::getAt(pos); }
+  OBSymbolRecords &list() { return syl_symbols; }
   uint32_t getCount() const { return syl_symbols.getCount(); }
   OBString &names();
   // The hash of a kind; the hash of all symbols is completed first (see syl_allPending).
@@ -220,7 +268,7 @@ private:
   // Enters the symbols the hash of all symbols still lacks, in list order.
   void enterPendingNames() const;
 
-  CMList<OBSymbol> syl_symbols{CMListBase::ElementNodes()}; // each symbol holds its node
+  OBSymbolRecords syl_symbols;
   std::unique_ptr<OBString> syl_names;
   std::unique_ptr<OBSymbolHash> syl_hash[4];
   // While set, the hash of all symbols is not kept: the symbols keep the names they came

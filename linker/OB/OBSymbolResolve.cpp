@@ -140,7 +140,7 @@ int OBSymbolList::allocateCommonSymbol(CMPosition pos) {
   }
   uint32_t grown = static_cast<uint32_t>(end) - piece->sb_size;
   s->sy_valueLow = static_cast<uint32_t>(value);
-  s->sy_valueHigh = 0;
+  s->setValueHigh(0);
   piece->sb_size = static_cast<uint32_t>(end);
   if (piece->ss_section && !piece->ss_section->addSize(grown)) {
     CMMessage::putMessage(3103, ".bss");
@@ -390,7 +390,8 @@ void OBSymbolList::changeWeakToGlobal(int form, int weakSolver) {
         OBSymbol *f = at(firstWeak);
         setBinding(f, STB_GLOBAL);
         f->sy_shndx = SHN_ABS;
-        f->sy_valueLow = f->sy_valueHigh = 0;
+        f->sy_valueLow = 0;
+        f->setValueHigh(0);
         f->sy_chain = nullptr;
         f->sy_linkStatus = 0;
         f->sy_piece = nullptr;

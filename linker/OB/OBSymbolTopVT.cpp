@@ -96,7 +96,8 @@ int OBSymbolList::createRomRamTopSymbol(const uint16_t flags[3]) {
     if (!s)
       CM_INTERNAL_ERROR(7143, "Failed create symbol", "createRomRamTopSymbol()");
     s->sy_shndx = SHN_ABS;
-    s->sy_valueLow = s->sy_valueHigh = 0;
+    s->sy_valueLow = 0;
+    s->setValueHigh(0);
     s->sy_size = 0;
     s->sy_sectionKind = 0;
     *slots[i] = made;
@@ -144,6 +145,6 @@ void OBSymbolList::solveTopSymbolValues(uint16_t machine, int form) {
     if (!s)
       continue;
     s->sy_valueLow = byName[i] == UINT64_MAX ? 0xFFFFFFFC : static_cast<uint32_t>(byName[i]) & ~3u;
-    s->sy_valueHigh = 0;
+    s->setValueHigh(0);
   }
 }

@@ -27,7 +27,7 @@ OBSectionSub *placedPiece(const OBSymbol *s, OBSectionSub *piece) {
 void add64(OBSymbol *s, int64_t delta) {
   uint64_t v = s->value64() + static_cast<uint64_t>(delta);
   s->sy_valueLow = static_cast<uint32_t>(v);
-  s->sy_valueHigh = static_cast<uint32_t>(v >> 32);
+  s->setValueHigh(static_cast<uint32_t>(v >> 32));
 }
 } // namespace
 
@@ -187,7 +187,7 @@ int OBSymbolList::solveERdefSymbol() {
       CM_INTERNAL_ERROR(7591, "Illegal pointer", "OBSymbolList::solveERdefSymbol()");
     OBSymbol *ed = at(first->sy_chain);
     first->sy_valueLow = ed->sy_valueLow;
-    first->sy_valueHigh = ed->sy_valueHigh;
+    first->setValueHigh(ed->valueHigh());
     first->sy_shndx = SHN_ABS;
     first->sy_chain = nullptr;
     first->sy_linkStatus = 0;
@@ -218,7 +218,8 @@ int OBSymbolList::solveUndefSymbol(int form) {
       if (s->isDeleted())
         continue;
       s->sy_shndx = SHN_ABS;
-      s->sy_valueLow = s->sy_valueHigh = 0;
+      s->sy_valueLow = 0;
+      s->setValueHigh(0);
     }
   }
   return 1;
@@ -255,7 +256,7 @@ void OBSymbolList::resolveDebugSectionSymbolAddress(int hashKind) {
       OBSectionSub *piece = s->sy_sectionKind == 1 ? OBSectionSubList::at(s->sy_piece) : nullptr;
       if (!s->isDeleted() && piece) {
         s->sy_valueLow = static_cast<uint32_t>(piece->sb_address);
-        s->sy_valueHigh = 0;
+        s->setValueHigh(0);
       }
     }
 }

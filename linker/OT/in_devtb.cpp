@@ -48,7 +48,7 @@ OBSymbol *findSymbol(OBModule *module, const char *name, int searchClass) {
   CMPosition p = module->md_firstSymbol;
   for (uint32_t i = 0; p && i < module->md_symbolCount; ++i, p = p->next) {
     checkInterrupt();
-    OBSymbol *s = CMList<OBSymbol>::getAt(p);
+    OBSymbol *s = OBSymbolList::at(p);
     const char *n = s->getName();
     if (!n || std::strcmp(n, name) != 0)
       continue;
@@ -59,7 +59,7 @@ OBSymbol *findSymbol(OBModule *module, const char *name, int searchClass) {
   }
   OBSymbol *found = searchClass == 1 ? local : (global ? global : local);
   if (found && searchClass != 4 && found->sy_chain)
-    found = CMList<OBSymbol>::getAt(found->sy_chain);
+    found = OBSymbolList::at(found->sy_chain);
   return found;
 }
 
@@ -117,7 +117,7 @@ bool isExcludedName(OBModule *module, const char *name) {
   CMPosition p = module->md_firstSymbol;
   for (uint32_t i = 0; p && i < module->md_symbolCount; ++i, p = p->next) {
     checkInterrupt();
-    const OBSymbol *s = CMList<OBSymbol>::getAt(p);
+    const OBSymbol *s = OBSymbolList::at(p);
     const char *n = s->getName();
     if (!n || std::strcmp(n, name) != 0)
       continue;

@@ -118,7 +118,7 @@ void readStackSize(Reader &r, OBModule *module, int unitIndex, const OTBlockTabl
     // A reference resolved elsewhere gives its size to the definition.
     bool resolvedElsewhere = s->sy_shndx == 0 && s->sy_chain;
     if (resolvedElsewhere)
-      s = CMList<OBSymbol>::getAt(s->sy_chain);
+      s = OBSymbolList::at(s->sy_chain);
     if (undefined) {
       if (r.settings.stack) {
         char text[16];
@@ -256,7 +256,7 @@ void readFunctionCalls(Reader &r, OBModule *module, int unitIndex, const OTBlock
         }
         if (attribute & 0x2000) {
           if (callee->sy_chain)
-            callee = CMList<OBSymbol>::getAt(callee->sy_chain);
+            callee = OBSymbolList::at(callee->sy_chain);
           if (callee->sy_shndx == 0)
             a |= 0x2000;
           int definitionUnit = r.firstUnit.of(callee->sy_module);

@@ -59,7 +59,7 @@ std::string baseName(const std::string &path) {
 }
 
 uint32_t symbolValue(const OBSymbol *s) {
-  return s->sy_chain ? CMList<OBSymbol>::getAt(s->sy_chain)->getValue() : s->getValue();
+  return s->sy_chain ? OBSymbol::ofNode(s->sy_chain)->getValue() : s->getValue();
 }
 
 struct Callee {

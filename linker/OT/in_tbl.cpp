@@ -26,7 +26,7 @@ namespace {
 void add64(OBSymbol *s, uint64_t delta) {
   uint64_t v = s->value64() + delta;
   s->sy_valueLow = static_cast<uint32_t>(v);
-  s->sy_valueHigh = static_cast<uint32_t>(v >> 32);
+  s->setValueHigh(static_cast<uint32_t>(v >> 32));
 }
 
 // Mode 0: the value becomes an offset in the symbol's placed piece; mode 1: absolute again.
@@ -192,7 +192,7 @@ void OTSymbolRecords::include(const OBSymbol *s) {
   }
   s->sy_optRecord = lightBit | static_cast<uint32_t>(sr_lights.size());
   sr_lights.emplace_back();
-  sr_lights.back().symbolNumber = const_cast<CMPosition>(&s->sy_listNode);
+  sr_lights.back().symbolNumber = s->position();
   ++sr_lightLive;
   ++sr_live;
 }

@@ -498,7 +498,7 @@ private:
     uint32_t count = 0;
     const OBSymbol *symbol() const { return OBSymbol::ofNode(symbolNumber); }
     bool holds(const OBSymbol *s) const {
-      return static_cast<CMPosition>(symbolNumber) == &s->sy_listNode;
+      return static_cast<CMPosition>(symbolNumber) == s->position();
     }
   };
   std::vector<Light> sr_lights;
@@ -595,7 +595,7 @@ template <typename List, typename F> void otGlobalsThenStatics(List &list, F f) 
   std::vector<OBSymbol *> statics;
   for (CMPosition p = list.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
-    OBSymbol *s = static_cast<OBSymbol *>(p->data);
+    OBSymbol *s = List::getAt(p);
     if (!s)
       continue;
     int kind = s->getHashKind();

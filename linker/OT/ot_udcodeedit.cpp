@@ -310,7 +310,7 @@ CMPosition otMakeCreatedSymbol(OTOptContext &context, CMPosition piecePosition, 
   s->sy_sectionKind = 0;
   s->sy_piece = piecePosition;
   s->sy_valueLow = value;
-  s->sy_valueHigh = 0;
+  s->setValueHigh(0);
   s->sy_size = size;
   OTSymOpt &o = context.tables.symOpt(s);
   o.attr |= OT_SYM_FUNCTION;

@@ -44,7 +44,7 @@ void OTUdSymPhase::execute(OTUdTree &tree) {
       if (OTUdSubNode *sub = tree.findSubNode(OBSectionSubList::at(s->sy_piece))) {
         uint64_t value = sub->section->newAddress + sub->newOffset;
         s->sy_valueLow = static_cast<uint32_t>(value);
-        s->sy_valueHigh = static_cast<uint32_t>(value >> 32);
+        s->setValueHigh(static_cast<uint32_t>(value >> 32));
       }
       continue;
     }
@@ -66,7 +66,7 @@ void OTUdSymPhase::updateSymbol(OTUdTree &tree, OBSymbol &symbol, CMPosition pos
     updateFunctionTables(tree, *sub, symbol, *o);
   if (node) {
     symbol.sy_valueLow = node->newStart;
-    symbol.sy_valueHigh = 0;
+    symbol.setValueHigh(0);
     symbol.sy_size = node->newSize;
     return;
   }
@@ -75,7 +75,7 @@ void OTUdSymPhase::updateSymbol(OTUdTree &tree, OBSymbol &symbol, CMPosition pos
   OTUdSubNode *pos = sub;
   tree.translate(pos, sign, delta, symbol.sy_valueLow);
   symbol.sy_valueLow = OTUdTree::applyDelta(symbol.sy_valueLow, sign, delta);
-  symbol.sy_valueHigh = 0;
+  symbol.setValueHigh(0);
 }
 
 bool OTUdSymPhase::onDeletedNode(OTUdTree &, OTUdSymNode &node, OBSymbol &symbol,
@@ -95,7 +95,7 @@ bool OTUdSymPhase::onDeletedNode(OTUdTree &, OTUdSymNode &node, OBSymbol &symbol
     symbol.setOptInfo(std::make_unique<OBSymbolOptInfo>());
   symbol.optInfo()->deletedSize = node.oldSize;
   symbol.sy_valueLow = node.newStart;
-  symbol.sy_valueHigh = 0;
+  symbol.setValueHigh(0);
   symbol.sy_size = node.newSize;
   return true;
 }

@@ -173,34 +173,6 @@ TEST_F(Common, ListsKeepPositionsAcrossBlocks) {
   EXPECT_EQ(ptrs.findIndex(&v[4]), 4);
 }
 
-TEST_F(Common, ListOfElementNodesLinksTheElementsOwnNodes) {
-  struct Item {
-    CMListNode node;
-    int value;
-  };
-  CMList<Item> list{CMListBase::ElementNodes()};
-  Item items[4] = {{{}, 0}, {{}, 1}, {{}, 2}, {{}, 3}};
-  EXPECT_EQ(list.linkAfter(nullptr, &items[1].node, &items[1]), &items[1].node);
-  list.linkAfter(nullptr, &items[3].node, &items[3]);        // at the tail
-  list.linkBefore(nullptr, &items[0].node, &items[0]);       // at the head
-  list.linkAfter(&items[1].node, &items[2].node, &items[2]); // inside
-  std::vector<int> order;
-  for (CMPosition p = list.getHeadPosition(); p;)
-    order.push_back(CMList<Item>::getNext(p)->value);
-  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(list.getTailPosition(), &items[3].node);
-  // A removed node is the element's again: linked anew, it takes its place back.
-  list.removeAt(&items[2].node);
-  EXPECT_EQ(list.getCount(), 3u);
-  EXPECT_EQ(items[1].node.next, &items[3].node);
-  list.linkBefore(&items[3].node, &items[2].node, &items[2]);
-  EXPECT_EQ(list.findIndex(2), &items[2].node);
-  // The list makes no node of its own.
-  EXPECT_INTERNAL_ERROR(list.addTail(&items[0]), "7148");
-  list.removeAll();
-  EXPECT_EQ(list.getCount(), 0u);
-}
-
 TEST_F(Common, OverlapRangeCodes) {
   uint64_t s, e;
   uint32_t n;

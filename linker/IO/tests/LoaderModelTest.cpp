@@ -495,7 +495,7 @@ TEST_F(LoaderModel, WeakToGlobalRules) {
       EXPECT_EQ(a->getBinding(), STB_GLOBAL) << title;
       if (c.rules == 1) {
         EXPECT_EQ(b->getBinding(), STB_LOCAL) << title;
-        EXPECT_EQ(symbols.findSymbol(OB_HASH_STATIC, "f")->position->data, b) << title;
+        EXPECT_EQ(OBSymbolList::at(symbols.findSymbol(OB_HASH_STATIC, "f")->position), b) << title;
       } else {
         EXPECT_EQ(b->getBinding(), STB_WEAK) << title;
         EXPECT_EQ(OBSymbolList::at(b->sy_chain), a) << title;

@@ -75,8 +75,12 @@ TEST_F(Modules, FindFullPathMatchesRelativeAndAbsoluteNames) {
   CMPosition a = add("a.o", "lib/x.lib");
   add("z.o", "other.lib");
   CMPosition b = add("b.o", (std::string(cwd) + "/lib/../lib/x.lib").c_str());
+  CMPosition c = add("lib/x.lib", "lib/x.lib"); // a file named as given: one name for both
   std::vector<CMPosition> found = modules.findFullPath("./lib/x.lib");
-  EXPECT_EQ(found, (std::vector<CMPosition>{a, b}));
+  EXPECT_EQ(found, (std::vector<CMPosition>{a, b, c}));
+  EXPECT_STREQ(OBModuleList::at(a)->getFileName(), "lib/x.lib");
+  EXPECT_STREQ(OBModuleList::at(c)->getFileName(), "lib/x.lib");
+  EXPECT_STREQ(OBModuleList::at(c)->getName(), "lib/x.lib");
   EXPECT_EQ(modules.findNameInLib("lib/x.lib", "b.o"), b);
   EXPECT_EQ(modules.findNameInLib("lib/x.lib", "z.o"), nullptr);
   EXPECT_TRUE(modules.findFullPath("LIB/X.LIB").empty()); // file names are case-sensitive here

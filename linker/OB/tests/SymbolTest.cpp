@@ -367,6 +367,61 @@ TEST_F(Symbols, OptimisationInformationStaysWithItsSymbol) {
   EXPECT_EQ(OBSymbolList::at(c)->optInfo(), nullptr);
 }
 
+TEST_F(Symbols, SymbolListLinksAtBothEndsAndInsideAndWalksBothWays) {
+  // More symbols than a block of records holds, so that prev numbers cross blocks; each
+  // symbol's node is its record: forward through the nodes' next, back through prev.
+  OBSymbolRecords &list = symbols().list();
+  std::vector<CMPosition> made;
+  for (int i = 0; i < 5000; ++i)
+    made.push_back(add(OB_HASH_GLOBAL, ("s" + std::to_string(i)).c_str(), 0x11));
+  uint64_t reshapes = list.getReshapeCount(); // adding at the tail is no reshape
+  CMPosition head = symbols().insertBeforeSymbol(0, made[0], "head", 0x11, nullptr, nullptr);
+  CMPosition inside = symbols().insertAfterSymbol(made[4095], "inside", 0x11, nullptr, nullptr);
+  CMPosition tail = symbols().insertAfterSymbol(nullptr, "tail", 0x11, nullptr, nullptr);
+  EXPECT_EQ(list.getReshapeCount(), reshapes + 2);
+  symbols().removeSymbols(made[4096], 1);
+  EXPECT_EQ(list.getReshapeCount(), reshapes + 3);
+  std::vector<std::string> expect{"head"};
+  for (int i = 0; i < 5000; ++i) {
+    if (i != 4096)
+      expect.push_back("s" + std::to_string(i));
+    if (i == 4095)
+      expect.push_back("inside");
+  }
+  expect.push_back("tail");
+  std::vector<std::string> forward, backward;
+  for (CMPosition p = list.getHeadPosition(); p; p = p->next)
+    forward.push_back(OBSymbolList::at(p)->getName());
+  for (CMPosition p = list.getTailPosition(); p; p = list.prev(p))
+    backward.insert(backward.begin(), OBSymbolList::at(p)->getName());
+  EXPECT_EQ(forward, expect);
+  EXPECT_EQ(backward, expect);
+  EXPECT_EQ(list.getCount(), expect.size());
+  EXPECT_EQ(list.getHeadPosition(), head);
+  EXPECT_EQ(list.getTailPosition(), tail);
+  EXPECT_EQ(list.findIndex(4097), inside);
+  EXPECT_EQ(list.findData(OBSymbolList::at(inside)), inside);
+  EXPECT_EQ(list.prev(head), nullptr);
+  EXPECT_EQ(list.next(tail), nullptr);
+}
+
+TEST_F(Symbols, HighValueBitsStayWithTheirSymbol) {
+  CMPosition a = add(OB_HASH_GLOBAL, "a", 0x11), b = add(OB_HASH_GLOBAL, "b", 0x11);
+  OBSymbol *sa = OBSymbolList::at(a), *sb = OBSymbolList::at(b);
+  sa->sy_valueLow = 0x10;
+  sa->setValueHigh(2);
+  sb->sy_valueLow = 0x20;
+  EXPECT_EQ(sa->value64(), 0x200000010ull);
+  EXPECT_EQ(sb->value64(), 0x20ull);
+  sb->setValueHigh(7);
+  sa->setValueHigh(0);
+  EXPECT_EQ(sa->value64(), 0x10ull);
+  EXPECT_EQ(sb->valueHigh(), 7u);
+  symbols().removeSymbols(b, 1); // released with its high bits
+  CMPosition c = add(OB_HASH_GLOBAL, "c", 0x11);
+  EXPECT_EQ(OBSymbolList::at(c)->valueHigh(), 0u);
+}
+
 TEST_F(Symbols, FindDecodeSymbolMatchesDemangledNames) {
   frame.mf_manglingKind = 4;
   CMPosition f = add(OB_HASH_GLOBAL, "_ZN2ns1C1fEi", 0x12);

@@ -22,10 +22,9 @@ struct RecordSymbols {
   std::unique_ptr<OBSymbol> unresolved{new OBSymbol}; // undefined, bound to nothing
   RecordSymbols() {
     definition->sy_shndx = 1;
-    definition->sy_listNode.data = definition.get();
     reference->sy_shndx = SHN_UNDEF;
     reference->sy_linkStatus = 1;
-    reference->sy_chain = &definition->sy_listNode;
+    reference->sy_chain = definition->position();
     unresolved->sy_shndx = SHN_UNDEF;
   }
 };
