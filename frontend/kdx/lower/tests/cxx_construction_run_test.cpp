@@ -347,6 +347,22 @@ const a_construction_program construction_programs[] = {
      "  printf(\"%d\\n\", *i);\n"
      "  return 0;\n"
      "}\n"},
+    {"an object of a class without a constructor of its own whose member or member array has one is built "
+     "where it is declared, each time its block runs, and a local static one when first reached",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct V { int n; V() : n(4) { printf(\"V\\n\"); } };\n"
+     "struct D { V v[2]; };\n"
+     "struct R { V one; };\n"
+     "int f() { printf(\"in f\\n\"); static R r; return r.one.n; }\n"
+     "int main() {\n"
+     "  printf(\"start\\n\");\n"
+     "  R r;\n"
+     "  printf(\"mid\\n\");\n"
+     "  D d;\n"
+     "  printf(\"%d %d\\n\", f(), f());\n"
+     "  for (int i = 0; i < 2; ++i) { printf(\"loop\\n\"); R x; if (i) continue; printf(\"%d\\n\", x.one.n); }\n"
+     "  return r.one.n + d.v[1].n - 8;\n"
+     "}\n"},
 };
 
 TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
