@@ -580,6 +580,8 @@ a_boolean default_construction_possible(a_type_ptr type, const a_source_position
     return false;
   }
   read_pending_default_arguments(constructor);
+  if (constructor != nullptr && !constructor->compiler_generated)
+    constructor->called = 1;
   // A class without a constructor of its own ("struct In { C c; }") builds its parts, which
   // need theirs.
   if (constructor == nullptr || constructor->compiler_generated)
@@ -609,10 +611,15 @@ a_boolean parts_usable(a_type_ptr class_type, const a_source_position *position,
       error_at_pos_with_type(291, position, element);
       return false;
     }
+    // A class without constructors builds its own parts.
+    if (constructor == nullptr && !parts_usable(element, position, usable))
+      return false;
     if (constructor == nullptr || constructor->source_corresp.symbol == nullptr)
       continue;
     read_pending_default_arguments(constructor);
     if (!constructor->compiler_generated) {
+      // The implicit constructor that calls it is defined later, with the lowering.
+      constructor->called = 1;
       if (!member_is_accessible_from_class(constructor->source_corresp.symbol, class_type)) {
         report_access_error_now(constructor->source_corresp.symbol, position);
         return false;

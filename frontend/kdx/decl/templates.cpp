@@ -9925,11 +9925,12 @@ a_boolean held_member_needed(const a_held_member_body &held, a_boolean *only_mod
     return true;
   if (r->special_kind == 2)
     return true;
-  // Default and copy constructors are used where objects are made and copied; another
-  // constructor only when a construction chose it ("vec(const vec<n - 1> &, double)"
-  // would otherwise need the next instance down without end).
+  // Copy constructors are used where objects are copied; another constructor, the default
+  // one too, only when a construction chose it ("vec(const vec<n - 1> &, double)" would
+  // otherwise need the next instance down without end; "pair() : first()" is not read for a
+  // member type without a default constructor).
   if (r->special_kind == 1)
-    return is_default_constructor(r, false) || is_copy_constructor(r, class_of_member_routine(r), nullptr, false);
+    return is_copy_constructor(r, class_of_member_routine(r), nullptr, false);
   if (r->special_kind == 4 && (r->operator_kind <= 4 || r->operator_kind == 15))
     return true;
   // Needed only because mode "all" defines every member: counted against the template.

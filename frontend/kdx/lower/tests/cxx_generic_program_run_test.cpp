@@ -446,6 +446,29 @@ const a_generic_program generic_programs[] = {
     "  s.connect_member(&m, &Motor::set); printf(\"%d\\n\", m.v);\n"
     "  return 0;\n"
     "}\n"},
+    // A class template's default constructor is instantiated only when an object is
+    // default-constructed: a pair of a type without a default constructor is made from its
+    // parts, and one held in a class whose implicit constructor builds it is.
+    {"default_constructor_of_an_instance_only_when_used",
+    "extern \"C\" int printf(const char*, ...);\n"
+    "struct Name { const char *s; Name(const char *t) : s(t) {} };\n"
+    "template <class A, class B> struct Pair {\n"
+    "  A first; B second;\n"
+    "  Pair() : first(), second() {}\n"
+    "  Pair(const A &a, const B &b) : first(a), second(b) {}\n"
+    "  template <class C, class D> Pair(const Pair<C, D> &p) : first(p.first), second(p.second) {}\n"
+    "};\n"
+    "template <class T> struct Count { int n; Count() : n(sizeof(T)) {} };\n"
+    "template <class T> struct Wrap { Count<T> c; };\n"
+    "struct Holder { Wrap<double> w; };\n"
+    "int main() {\n"
+    "  Pair<Name, int> p(Name(\"one\"), 1);\n"
+    "  Pair<const Name, long> q(p);\n"
+    "  Holder h;\n"
+    "  Pair<int, char> z;\n"
+    "  printf(\"%s %ld %d %d %d\\n\", q.first.s, q.second, h.w.c.n, z.first, z.second);\n"
+    "  return 0;\n"
+    "}\n"},
 };
 
 class CxxGenericPrograms : public ::testing::TestWithParam<a_generic_program> {};
