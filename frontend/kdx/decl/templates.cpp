@@ -3622,6 +3622,10 @@ void specialize_class_instance(a_type_ptr type, a_type_kind kind, const a_source
       inst->explicit_specialization = true;
       if (curr_token == tok_lbrace || curr_token == tok_colon) {
         type->kind = kind;
+        // Its member functions are listed with the entities of the namespace it is defined
+        // in, where the lowering looks for the overriders of a class of a namespace.
+        if (enclosing == nullptr && !type->source_corresp.is_class_member && type->source_corresp.parent == nullptr)
+          type->source_corresp.parent = template_namespace(inst->templ);
         // Defined from outside its namespace (or its enclosing class): its names are looked
         // up there.
         int reopened = enclosing != nullptr ? reactivate_member_class_scopes(enclosing)

@@ -469,6 +469,40 @@ const a_generic_program generic_programs[] = {
     "  printf(\"%s %ld %d %d %d\\n\", q.first.s, q.second, h.w.c.n, z.first, z.second);\n"
     "  return 0;\n"
     "}\n"},
+    // An explicit specialization of a class template defined in a namespace overrides the
+    // virtual functions of its base, its destructor too.
+    {"explicit_specialization_in_a_namespace_overrides",
+    "extern \"C\" int printf(const char*, ...);\n"
+    "namespace io {\n"
+    "struct Sink {\n"
+    "  virtual ~Sink() { printf(\"~Sink\\n\"); }\n"
+    "  int put(int c) { return write(c); }\n"
+    "protected:\n"
+    "  virtual int write(int) { return -1; }\n"
+    "};\n"
+    "template <class T> class Buffer;\n"
+    "typedef Buffer<char> CharBuffer;\n"
+    "template <> class Buffer<char> : public Sink {\n"
+    "public:\n"
+    "  ~Buffer() { printf(\"~Buffer\\n\"); }\n"
+    "protected:\n"
+    "  virtual int write(int c) { return c + 1; }\n"
+    "};\n"
+    "}\n"
+    "namespace io {\n"
+    "template <> class Buffer<int> : public Sink {\n"
+    "protected:\n"
+    "  virtual int write(int c) { return c + 2; }\n"
+    "};\n"
+    "}\n"
+    "int main() {\n"
+    "  io::Sink *s = new io::CharBuffer;\n"
+    "  io::Buffer<int> b;\n"
+    "  io::Sink &r = b;\n"
+    "  printf(\"%d %d\\n\", s->put('a'), r.put('a'));\n"
+    "  delete s;\n"
+    "  return 0;\n"
+    "}\n"},
 };
 
 class CxxGenericPrograms : public ::testing::TestWithParam<a_generic_program> {};
