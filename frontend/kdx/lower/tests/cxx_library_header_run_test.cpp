@@ -2,7 +2,8 @@
 // handlers, what uncaught_exception says, std::bad_alloc and std::bad_exception thrown by the
 // runtime, an exception that leaves a destructor run by the unwinding, the nothrow and
 // placement forms of new), <string>, <stdexcept>, <iostream>, and the C++ forms of the
-// compiler's <stdarg.h> and <stddef.h>, proved by running the programs against g++'s builds.
+// compiler's <stdarg.h> and <stddef.h>; the containers, iterators, algorithms, string and
+// file streams and complex numbers; proved by running the programs against g++'s builds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -229,6 +230,242 @@ const a_library_run_program library_run_programs[] = {
      "}\n"},
 };
 
+// Programs of the route's container, iterator, algorithm, stream and number headers, which
+// use the C library's headers too, as the suite runs build them.
+const a_library_run_program library_program_runs[] = {
+    {"<vector>, <algorithm>, <functional>, <numeric>, <iterator> and <utility>: a vector grows, is sorted "
+     "(also stably and by a function object), searched, inserted into, erased from and compared; the "
+     "algorithms copy, transform, replace, remove, count, accumulate and rotate; the insert iterators and "
+     "make_pair",
+     "#include <algorithm>\n"
+     "#include <functional>\n"
+     "#include <iterator>\n"
+     "#include <numeric>\n"
+     "#include <utility>\n"
+     "#include <vector>\n"
+     "#include <cstdio>\n"
+     "struct Item { int key, order; Item(int k, int o) : key(k), order(o) {} };\n"
+     "bool by_key(const Item &a, const Item &b) { return a.key < b.key; }\n"
+     "struct Counter { int n; Counter() : n(0) {} void operator()(int v) { n += v; } };\n"
+     "int twice(int v) { return 2 * v; }\n"
+     "void show(const char *what, const std::vector<int> &v) {\n"
+     "  std::printf(\"%s:\", what);\n"
+     "  for (std::vector<int>::const_iterator i = v.begin(); i != v.end(); ++i) std::printf(\" %d\", *i);\n"
+     "  std::printf(\"\\n\");\n"
+     "}\n"
+     "int main() {\n"
+     "  std::vector<int> v;\n"
+     "  for (int i = 0; i < 40; ++i) v.push_back((i * 17) % 23);\n"
+     "  std::sort(v.begin(), v.end());\n"
+     "  show(\"sorted\", v);\n"
+     "  std::sort(v.begin(), v.end(), std::greater<int>());\n"
+     "  std::printf(\"first %d last %d\\n\", v.front(), v.back());\n"
+     "  v.erase(std::unique(v.begin(), v.end()), v.end());\n"
+     "  std::printf(\"unique %u capacity>=size %d\\n\", (unsigned)v.size(), v.capacity() >= v.size());\n"
+     "  std::reverse(v.begin(), v.end());\n"
+     "  std::vector<int>::iterator at = std::lower_bound(v.begin(), v.end(), 10);\n"
+     "  std::printf(\"lower_bound %d at %d found %d\\n\", *at, (int)(at - v.begin()), std::binary_search(v.begin(), v.end(), 11));\n"
+     "  v.insert(v.begin() + 2, 3, -1);\n"
+     "  v.insert(v.end(), v.begin(), v.begin() + 4);\n"
+     "  show(\"inserted\", v);\n"
+     "  std::printf(\"count -1: %d sum %d max %d min %d\\n\", (int)std::count(v.begin(), v.end(), -1),\n"
+     "              std::accumulate(v.begin(), v.end(), 0), *std::max_element(v.begin(), v.end()), *std::min_element(v.begin(), v.end()));\n"
+     "  std::vector<int> w(v.rbegin(), v.rend());\n"
+     "  std::transform(w.begin(), w.end(), w.begin(), twice);\n"
+     "  std::replace_if(w.begin(), w.end(), std::bind2nd(std::less<int>(), 0), 0);\n"
+     "  w.erase(std::remove(w.begin(), w.end(), 0), w.end());\n"
+     "  show(\"transformed\", w);\n"
+     "  std::printf(\"for_each %d\\n\", std::for_each(w.begin(), w.end(), Counter()).n);\n"
+     "  std::vector<Item> items;\n"
+     "  for (int i = 0; i < 12; ++i) items.push_back(Item(i % 4, i));\n"
+     "  std::stable_sort(items.begin(), items.end(), by_key);\n"
+     "  for (unsigned i = 0; i < items.size(); ++i) std::printf(\"%d.%d \", items[i].key, items[i].order);\n"
+     "  std::printf(\"\\n\");\n"
+     "  std::vector<int> copy;\n"
+     "  std::copy(w.begin(), w.begin() + 3, std::back_inserter(copy));\n"
+     "  std::fill_n(std::back_inserter(copy), 2, 7);\n"
+     "  std::pair<int, double> p = std::make_pair(3, 2.5);\n"
+     "  std::pair<long, double> q(p);\n"
+     "  std::printf(\"copy %u %d pair %ld %.1f %d\\n\", (unsigned)copy.size(), copy.back(), q.first, q.second, p < std::make_pair(3, 3.0));\n"
+     "  std::vector<int> a(3, 5), b(a);\n"
+     "  b.push_back(1);\n"
+     "  std::printf(\"compare %d %d %d\\n\", a == b, a < b, std::equal(a.begin(), a.end(), b.begin()));\n"
+     "  std::swap(a, b);\n"
+     "  std::printf(\"swapped %u %u at %d\\n\", (unsigned)a.size(), (unsigned)b.size(), a.at(3));\n"
+     "  try { a.at(9); } catch (std::out_of_range &) { std::printf(\"out_of_range\\n\"); }\n"
+     "  std::printf(\"distance %d\\n\", (int)std::distance(w.begin(), w.end()));\n"
+     "  std::rotate(copy.begin(), copy.begin() + 1, copy.end());\n"
+     "  show(\"rotated\", copy);\n"
+     "  return 0;\n"
+     "}\n"},
+    {"<list>, <map>, <set> and <memory>: lists sorted, made unique, spliced and reversed; maps indexed, "
+     "inserted into and erased from, also as a balanced tree of a hundred elements; sets, multisets and "
+     "multimaps; every element destroyed; auto_ptr hands over its object and deletes it; the allocator "
+     "builds in place",
+     "#include <list>\n"
+     "#include <map>\n"
+     "#include <memory>\n"
+     "#include <set>\n"
+     "#include <string>\n"
+     "#include <cstdio>\n"
+     "int live = 0;\n"
+     "struct Part {\n"
+     "  int id;\n"
+     "  Part(int i) : id(i) { ++live; }\n"
+     "  Part(const Part &o) : id(o.id) { ++live; }\n"
+     "  ~Part() { --live; }\n"
+     "};\n"
+     "bool operator<(const Part &a, const Part &b) { return a.id < b.id; }\n"
+     "bool operator==(const Part &a, const Part &b) { return a.id == b.id; }\n"
+     "struct Base { virtual ~Base() { std::printf(\"~Base\\n\"); } };\n"
+     "struct Derived : Base { ~Derived() { std::printf(\"~Derived\\n\"); } };\n"
+     "std::auto_ptr<Base> make() { return std::auto_ptr<Base>(new Derived); }\n"
+     "int main() {\n"
+     "  {\n"
+     "    std::list<Part> l;\n"
+     "    for (int i = 0; i < 10; ++i) { l.push_back(Part((i * 7) % 10)); l.push_front(Part(i)); }\n"
+     "    l.sort();\n"
+     "    l.unique();\n"
+     "    std::printf(\"list %u:\", (unsigned)l.size());\n"
+     "    for (std::list<Part>::iterator i = l.begin(); i != l.end(); ++i) std::printf(\" %d\", i->id);\n"
+     "    std::printf(\"\\n\");\n"
+     "    std::list<Part> other(3, Part(42));\n"
+     "    l.splice(l.begin(), other);\n"
+     "    l.remove(Part(5));\n"
+     "    l.reverse();\n"
+     "    std::printf(\"front %d back %d size %u other %u\\n\", l.front().id, l.back().id, (unsigned)l.size(), (unsigned)other.size());\n"
+     "    std::map<std::string, int> m;\n"
+     "    m[\"b\"] = 2; m[\"a\"] = 1; m[\"c\"] = 3; m[\"a\"] += 10;\n"
+     "    std::pair<std::map<std::string, int>::iterator, bool> r = m.insert(std::make_pair(std::string(\"b\"), 9));\n"
+     "    std::printf(\"map %u inserted %d b=%d\\n\", (unsigned)m.size(), r.second, r.first->second);\n"
+     "    for (std::map<std::string, int>::const_iterator i = m.begin(); i != m.end(); ++i) std::printf(\"%s=%d \", i->first.c_str(), i->second);\n"
+     "    std::printf(\"\\n\");\n"
+     "    m.erase(\"b\");\n"
+     "    std::printf(\"find b %d find c %d count a %u\\n\", m.find(\"b\") != m.end(), m.find(\"c\")->second, (unsigned)m.count(\"a\"));\n"
+     "    std::map<int, Part> parts;\n"
+     "    for (int i = 0; i < 100; ++i) parts.insert(std::make_pair((i * 37) % 100, Part(i)));\n"
+     "    for (int i = 0; i < 100; i += 2) parts.erase(i);\n"
+     "    std::printf(\"parts %u first %d last %d\\n\", (unsigned)parts.size(), parts.begin()->first, parts.rbegin()->first);\n"
+     "    std::set<int> s;\n"
+     "    for (int i = 0; i < 20; ++i) s.insert(i % 7);\n"
+     "    std::multiset<int> ms(s.begin(), s.end());\n"
+     "    ms.insert(3); ms.insert(3);\n"
+     "    std::printf(\"set %u multiset %u count3 %u lower %d upper %d\\n\", (unsigned)s.size(), (unsigned)ms.size(), (unsigned)ms.count(3),\n"
+     "                *s.lower_bound(4), *s.upper_bound(4));\n"
+     "    std::multimap<int, const char *> mm;\n"
+     "    mm.insert(std::make_pair(1, \"one\")); mm.insert(std::make_pair(1, \"uno\")); mm.insert(std::make_pair(0, \"zero\"));\n"
+     "    for (std::multimap<int, const char *>::iterator i = mm.begin(); i != mm.end(); ++i) std::printf(\"%d:%s \", i->first, i->second);\n"
+     "    std::printf(\"\\n\");\n"
+     "  }\n"
+     "  std::printf(\"live %d\\n\", live);\n"
+     "  std::auto_ptr<Base> a = make();\n"
+     "  std::auto_ptr<Base> b(a);\n"
+     "  std::printf(\"moved %d %d\\n\", a.get() == 0, b.get() != 0);\n"
+     "  b.reset();\n"
+     "  std::allocator<Part> alloc;\n"
+     "  Part *p = alloc.allocate(2);\n"
+     "  alloc.construct(p, Part(7));\n"
+     "  alloc.construct(p + 1, Part(8));\n"
+     "  std::printf(\"allocated %d %d live %d\\n\", p[0].id, p[1].id, live);\n"
+     "  alloc.destroy(p); alloc.destroy(p + 1);\n"
+     "  alloc.deallocate(p, 2);\n"
+     "  std::printf(\"live %d\\n\", live);\n"
+     "  return 0;\n"
+     "}\n"},
+    {"<iostream>, <sstream>, <fstream> and <iomanip>: cout formats by its flags, width, fill and precision "
+     "and keeps its order with printf; string streams are written, read, sought and derived from; numbers "
+     "and words are read until the end, a bad number fails; a file is written and read back, a missing one "
+     "fails to open",
+     "#include <cstdio>\n"
+     "#include <fstream>\n"
+     "#include <iomanip>\n"
+     "#include <iostream>\n"
+     "#include <sstream>\n"
+     "#include <string>\n"
+     "class Logger : public std::ostringstream {\n"
+     "public:\n"
+     "  Logger &mark() { *this << '!'; return *this; }\n"
+     "};\n"
+     "int main() {\n"
+     "  std::cout << \"ints \" << 42 << ' ' << -7L << ' ' << 3000000000UL << ' ' << (short)-2 << ' ' << true << std::endl;\n"
+     "  std::printf(\"printf keeps its place\\n\");\n"
+     "  std::cout << \"floats \" << 3.5 << ' ' << 1.0 / 3 << ' ' << 1e100 << ' ' << 0.1f << ' ' << 100.0 << '\\n';\n"
+     "  std::cout << std::hex << 255 << ' ' << std::showbase << 255 << ' ' << std::oct << 8 << ' ' << std::noshowbase << std::dec << -1 << '\\n';\n"
+     "  std::cout << '[' << std::setw(6) << 42 << '|' << std::left << std::setw(6) << 42 << '|' << std::right << std::setfill('*')\n"
+     "            << std::setw(5) << \"ab\" << ']' << std::setfill(' ') << '\\n';\n"
+     "  std::cout << std::fixed << std::setprecision(2) << 3.14159 << ' ' << std::scientific << 1234.5 << '\\n';\n"
+     "  std::cout.unsetf(std::ios::floatfield);\n"
+     "  std::cout << std::setprecision(6) << std::internal << std::setw(8) << -12 << ' ' << std::boolalpha << false << std::noboolalpha\n"
+     "            << ' ' << std::showpos << 5 << std::noshowpos << ' ' << std::uppercase << std::hex << 48879 << std::nouppercase << std::dec\n"
+     "            << ' ' << (void *)0 << '\\n';\n"
+     "  std::ostringstream os;\n"
+     "  os << \"x=\" << 12 << \", y=\" << 2.5;\n"
+     "  std::cout << os.str() << \" (\" << os.str().size() << \")\\n\";\n"
+     "  std::istringstream is(\"10 20 word 3.25 -4\");\n"
+     "  int a, b; std::string w; double d; long l;\n"
+     "  is >> a >> b >> w >> d >> l;\n"
+     "  std::cout << a + b << ' ' << w << ' ' << d << ' ' << l << ' ' << (is ? \"good\" : \"failed\") << ' ' << is.eof() << '\\n';\n"
+     "  int more = 5;\n"
+     "  is >> more;\n"
+     "  std::cout << \"past the end \" << is.fail() << is.eof() << ' ' << more << '\\n';\n"
+     "  std::stringstream ss;\n"
+     "  ss << \"line 1\\nline 2\\n\\nline 4\";\n"
+     "  char line[100];\n"
+     "  while (ss.getline(line, sizeof line)) std::cout << '[' << line << \"] \" << ss.gcount() << '\\n';\n"
+     "  std::istringstream mixed(\"12x zz\");\n"
+     "  int v = 0; char c = 0; int z = 5;\n"
+     "  mixed >> v >> c >> z;\n"
+     "  std::cout << v << c << ' ' << z << mixed.fail() << '\\n';\n"
+     "  std::ostringstream over(\"abcdef\");\n"
+     "  over << \"XY\";\n"
+     "  std::ostringstream seek;\n"
+     "  seek << \"12345\"; seek.seekp(1); seek << \"ab\";\n"
+     "  std::cout << over.str() << ' ' << seek.str() << ' ' << seek.tellp() << '\\n';\n"
+     "  Logger log;\n"
+     "  log << \"PASS\";\n"
+     "  log.mark() << std::ends;\n"
+     "  std::cout << log.str().c_str() << ' ' << log.str().size() << '\\n';\n"
+     "  std::string s; std::istringstream lines(\"first line\\nsecond\");\n"
+     "  std::getline(lines, s); std::cout << s << '|';\n"
+     "  std::getline(lines, s); std::cout << s << '|' << lines.eof() << '\\n';\n"
+     "  {\n"
+     "    std::ofstream out(\"qk_stream_test.txt\");\n"
+     "    out << \"file \" << 99 << '\\n';\n"
+     "  }\n"
+     "  std::ifstream in(\"qk_stream_test.txt\");\n"
+     "  std::string word; int n = 0;\n"
+     "  in >> word >> n;\n"
+     "  std::cout << word << ' ' << n << ' ' << in.good() << '\\n';\n"
+     "  in.close();\n"
+     "  std::remove(\"qk_stream_test.txt\");\n"
+     "  std::ifstream missing(\"qk_no_such_folder/x\");\n"
+     "  std::cout << \"missing \" << missing.fail() << missing.is_open() << '\\n';\n"
+     "  return 0;\n"
+     "}\n"},
+    {"<complex> and <cmath>: complex arithmetic with complex and real operands, norm, abs, conj, polar and "
+     "sqrt, a complex of float made a complex of double, the inserter; the float overloads of <cmath>",
+     "#include <cmath>\n"
+     "#include <complex>\n"
+     "#include <cstdio>\n"
+     "#include <iostream>\n"
+     "typedef std::complex<double> C;\n"
+     "int main() {\n"
+     "  C a(1, 2), b(3, -2);\n"
+     "  C p = a * b, q = a / b, s = a + 1.0, t = 2.0 - a;\n"
+     "  std::printf(\"%g %g | %.6f %.6f | %g %g | %g %g\\n\", p.real(), p.imag(), q.real(), q.imag(), s.real(), s.imag(), t.real(), t.imag());\n"
+     "  a *= b; a /= 2.0; a -= C(1, 1);\n"
+     "  std::printf(\"%g %g %g %g %d %d\\n\", a.real(), a.imag(), std::norm(b), std::abs(C(3, 4)), a == a, a != b);\n"
+     "  C c = std::conj(b), e = std::polar(2.0, 0.0), r = std::sqrt(C(-4, 0));\n"
+     "  std::printf(\"%g %g %g %g %.6f %.6f\\n\", c.real(), c.imag(), e.real(), e.imag(), r.real(), r.imag());\n"
+     "  std::complex<float> f(1.5f, -0.5f);\n"
+     "  std::complex<double> g(f);\n"
+     "  C x = 1.0 / C(2.0);\n"
+     "  std::cout << g << ' ' << x << ' ' << -g << ' ' << std::real(g) << ' ' << std::imag(g) << '\\n';\n"
+     "  std::printf(\"%.4f %.4f %.4f\\n\", std::sqrt(2.0f), std::pow(2.0, 10), std::abs(-3.5));\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
 // <new> takes size_t from the C library's <stddef.h>, as the programs that include both do:
 // the compiler's own definitions come from the script that the suite runs build them with.
 TEST(CxxLibraryHeaderRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
@@ -242,6 +479,25 @@ TEST(CxxLibraryHeaderRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
             0);
   for (const a_library_run_program &p : library_run_programs)
     expect_cpp_program_runs_as_gpp(p.source, " --rtti --exceptions -D_STDC_PREDEF_H -I'" + headers + "'", p.what);
+}
+
+TEST(CxxLibraryHeaderRuns, ContainerAlgorithmStreamAndNumberProgramsPrintWhatGppBuildsDo) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder support;
+  const std::string headers = support.file("sup");
+  const std::string tools = std::string(QK_SOURCE_DIR) + "/frontend/tools";
+  ASSERT_EQ(std::system(("'" + tools + "/csmith_support_headers.sh' '" + headers + "' >/dev/null").c_str()), 0);
+  const std::string words_file = support.file("words.txt");
+  ASSERT_EQ(std::system(("'" + tools + "/gcc_words.sh' --cplusplus '" + headers + "' >'" + words_file + "'").c_str()), 0);
+  std::string words = read_file_text(words_file);
+  while (!words.empty() && words.back() == '\n')
+    words.pop_back();
+  for (const a_library_run_program &p : library_program_runs)
+    expect_cpp_program_runs_as_gpp(p.source,
+                                   " --rtti --exceptions " + words + " -I'" + headers +
+                                       "' -I/usr/include -I/usr/include/x86_64-linux-gnu",
+                                   p.what);
 }
 
 } // namespace
