@@ -503,6 +503,22 @@ const a_generic_program generic_programs[] = {
     "  delete s;\n"
     "  return 0;\n"
     "}\n"},
+    // A conditional expression as the last template argument: the ">" after its third
+    // operand closes the list, in a declaration, a base clause and a qualified name; inside
+    // parentheses it compares.
+    {"conditional_expression_as_last_template_argument",
+    "extern \"C\" int printf(const char*, ...);\n"
+    "template <bool B, int N> struct Pick { enum { value = B ? N : -N }; };\n"
+    "template <int N> struct Size { enum { value = N }; };\n"
+    "template <class T> struct Bits : Pick<true, sizeof(T) < 4 ? 16 : 32> {};\n"
+    "struct Signedness : Pick<(char)-1 < 0, (char)-1 < 0 ? 7 : 8> {};\n"
+    "int main() {\n"
+    "  Size<1 ? 7 : 8> s;\n"
+    "  (void)s;\n"
+    "  printf(\"%d %d %d %d %d\\n\", Size<1 ? 7 : 8>::value, Bits<char>::value, Bits<long>::value, Signedness::value,\n"
+    "         Size<0 ? 1 : (3 > 2)>::value);\n"
+    "  return 0;\n"
+    "}\n"},
 };
 
 class CxxGenericPrograms : public ::testing::TestWithParam<a_generic_program> {};
