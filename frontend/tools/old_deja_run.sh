@@ -9,7 +9,7 @@
 # <cstdio>, <cstdlib>, <cstring>, <cassert>, <cmath>, <string>, <stdexcept>, <utility>,
 # <iterator>, <functional>, <algorithm>, <numeric>, <memory>, <vector>, <list>, <map>, <set>,
 # <complex>, <iosfwd>, <ios>, <streambuf>, <istream>, <ostream>, <iostream>, <sstream>,
-# <fstream> and <iomanip>), C++11 or later, options we do not model or
+# <fstream>, <iomanip>, <limits> and <bitset>), C++11 or later, options we do not model or
 # another target. gcc's predefined type-model macros (__SIZE_TYPE__, __INT_MAX__, ...), its
 # __builtin_ names of C library routines and its spellings __const__, __signed__, __inline__
 # and __volatile__ are supplied as torture_run.sh supplies them (gcc_words.sh); a program we

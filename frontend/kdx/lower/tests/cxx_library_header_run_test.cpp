@@ -3,7 +3,8 @@
 // runtime, an exception that leaves a destructor run by the unwinding, the nothrow and
 // placement forms of new), <string>, <stdexcept>, <iostream>, and the C++ forms of the
 // compiler's <stdarg.h> and <stddef.h>; the containers, iterators, algorithms, string and
-// file streams and complex numbers; proved by running the programs against g++'s builds.
+// file streams, complex numbers, numeric limits and bitsets; proved by running the programs
+// against g++'s builds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -462,6 +463,53 @@ const a_library_run_program library_program_runs[] = {
      "  C x = 1.0 / C(2.0);\n"
      "  std::cout << g << ' ' << x << ' ' << -g << ' ' << std::real(g) << ' ' << std::imag(g) << '\\n';\n"
      "  std::printf(\"%.4f %.4f %.4f\\n\", std::sqrt(2.0f), std::pow(2.0, 10), std::abs(-3.5));\n"
+     "  return 0;\n"
+     "}\n"},
+    {"<limits>: numeric_limits of the integer and floating types: signedness, digits, digits10, modulo, the least "
+     "and greatest values, epsilon, infinity and NaN, a member bound to a reference",
+     "#include <limits>\n"
+     "extern \"C\" int printf(const char *, ...);\n"
+     "template <class T> void show(const char *name) {\n"
+     "  typedef std::numeric_limits<T> L;\n"
+     "  printf(\"%s %d %d %d %d %d %d\\n\", name, L::is_specialized, L::is_signed, L::is_integer, L::digits, L::digits10, L::is_modulo);\n"
+     "}\n"
+     "int main() {\n"
+     "  show<bool>(\"bool\"); show<signed char>(\"schar\"); show<unsigned char>(\"uchar\"); show<short>(\"short\");\n"
+     "  show<unsigned short>(\"ushort\"); show<int>(\"int\"); show<unsigned>(\"unsigned\"); show<long>(\"long\"); show<unsigned long>(\"ulong\");\n"
+     "  show<float>(\"float\"); show<double>(\"double\");\n"
+     "  printf(\"%d %d %d %u %ld %lu\\n\", std::numeric_limits<signed char>::min(), std::numeric_limits<short>::max(),\n"
+     "         std::numeric_limits<int>::min(), std::numeric_limits<unsigned>::max(), std::numeric_limits<long>::max(),\n"
+     "         std::numeric_limits<unsigned long>::max());\n"
+     "  printf(\"%g %g %g %g %g\\n\", std::numeric_limits<float>::max(), std::numeric_limits<double>::min(),\n"
+     "         std::numeric_limits<double>::epsilon(), std::numeric_limits<double>::infinity(), std::numeric_limits<float>::quiet_NaN());\n"
+     "  const int &d = std::numeric_limits<int>::digits;\n"
+     "  printf(\"%d %d %d\\n\", d, std::numeric_limits<double>::max_exponent10, std::numeric_limits<float>::round_style);\n"
+     "  return 0;\n"
+     "}\n"},
+    {"<bitset>: bitsets from numbers and strings, their operators, shifts, counts and conversions, one bit set, "
+     "flipped and tested through its reference, a bitset wider than a word; out_of_range, overflow_error and "
+     "invalid_argument; the inserter and the extractor",
+     "#include <bitset>\n"
+     "#include <iostream>\n"
+     "#include <sstream>\n"
+     "#include <stdexcept>\n"
+     "#include <string>\n"
+     "int main() {\n"
+     "  std::bitset<10> a(0x2f5UL), b(std::string(\"1100110011\"));\n"
+     "  std::cout << a << ' ' << b << ' ' << (a & b) << ' ' << (a | b) << ' ' << (a ^ b) << ' ' << ~a << '\\n';\n"
+     "  std::cout << a.count() << ' ' << a.size() << ' ' << a.to_ulong() << ' ' << (a << 3) << ' ' << (a >> 4) << ' ' << a.any() << std::bitset<4>().none() << '\\n';\n"
+     "  a[0] = 0; a[9].flip(); a.set(1); a.reset(2);\n"
+     "  std::cout << a << ' ' << a.test(9) << ' ' << (a == b) << (a != b) << ' ' << a.to_string() << '\\n';\n"
+     "  std::bitset<70> big;\n"
+     "  big.set(69); big.set(0);\n"
+     "  std::cout << big.count() << ' ' << (big >> 69).to_ulong() << '\\n';\n"
+     "  try { big.to_ulong(); } catch (std::overflow_error &) { std::cout << \"overflow\\n\"; }\n"
+     "  try { a.set(10); } catch (std::out_of_range &) { std::cout << \"out_of_range\\n\"; }\n"
+     "  try { std::bitset<4> c(std::string(\"10x1\")); } catch (std::invalid_argument &) { std::cout << \"invalid\\n\"; }\n"
+     "  std::istringstream in(\"10102 11\");\n"
+     "  std::bitset<8> d;\n"
+     "  in >> d;\n"
+     "  std::cout << d << ' ' << d.to_ulong() << '\\n';\n"
      "  return 0;\n"
      "}\n"},
 };
