@@ -2556,7 +2556,10 @@ a_symbol *scan_template_template_arg(const a_template_param_info *param,
   if (curr_token == tok_identifier) {
     a_locator locator = curr_token_locator;
     locator.symbol = nullptr;
-    symbol = global ? namespace_member_id_lookup(&locator, nullptr, 0) : id_lookup(&locator, 0);
+    // A qualified name read as one ("N::Tpl" in a function template's argument list).
+    symbol = global                                ? namespace_member_id_lookup(&locator, nullptr, 0)
+             : (locator.qual_flags & LQ_QUALIFIED) ? qualified_id_lookup(&locator, 0)
+                                                   : id_lookup(&locator, 0);
     for (;;) {
       while (symbol != nullptr && symbol->kind == sk_namespace_projection)
         symbol = symbol->kind_data.projected;
@@ -12199,12 +12202,13 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
       coalesce_qualified_name();
     a_boolean template_name = false;
     if (curr_token == tok_identifier && template_param_at(templ, use->args.size())) {
-      // "f<V>": a class template named alone, for a template template parameter.
+      // "f<V>", "f<N::V>": a class template named alone, for a template template parameter.
       a_token_kind next = peek_next_token(nullptr);
       a_locator locator = curr_token_locator;
       locator.symbol = nullptr;
       template_name = (next == tok_gt || next == tok_comma) &&
-                      template_info_of(id_lookup(&locator, 0)) != nullptr;
+                      template_info_of((locator.qual_flags & LQ_QUALIFIED) ? qualified_id_lookup(&locator, 0)
+                                                                           : id_lookup(&locator, 0)) != nullptr;
     }
     if (template_name) {
       arg.kind = tpk_template;

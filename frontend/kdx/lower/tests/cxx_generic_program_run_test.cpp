@@ -519,6 +519,22 @@ const a_generic_program generic_programs[] = {
     "         Size<0 ? 1 : (3 > 2)>::value);\n"
     "  return 0;\n"
     "}\n"},
+    // A qualified class template name as an explicit argument of a function template's
+    // template template parameter: through namespaces, from the global one, a member template.
+    {"qualified_template_as_function_template_argument",
+    "extern \"C\" int printf(const char*, ...);\n"
+    "namespace lib {\n"
+    "template <class T> struct Box { enum { n = sizeof(T) }; };\n"
+    "namespace deep { template <class T> struct Pair { enum { n = 2 * sizeof(T) }; }; }\n"
+    "}\n"
+    "struct Outer { template <class T> struct Inner { enum { n = 5 }; }; };\n"
+    "template <template <class> class C> int size_of_char() { return C<char>::n; }\n"
+    "template <template <class> class C, class T> int size_of(const T &) { return C<T>::n; }\n"
+    "int main() {\n"
+    "  printf(\"%d %d %d %d %d\\n\", size_of_char<lib::Box>(), size_of_char< ::lib::deep::Pair>(),\n"
+    "         size_of_char<Outer::Inner>(), size_of<lib::deep::Pair>(1.0), size_of<lib::Box>('c'));\n"
+    "  return 0;\n"
+    "}\n"},
 };
 
 class CxxGenericPrograms : public ::testing::TestWithParam<a_generic_program> {};
