@@ -1,8 +1,8 @@
 /* The C++ runtime that lowered C++ code calls, for programs built by
    compile_and_run.sh --cplusplus on i386: global allocation, the array construction and
    destruction routines, destructions registered for static objects, the exception
-   runtime behind try blocks (setjmp), throw and cleanup regions, and the output streams
-   of the test <iostream>.
+   runtime behind try blocks (setjmp), throw and cleanup regions, and the storage of the
+   standard streams of the test <iostream>.
 
    Exceptions. Every try block pushes a stack entry (kind 0) on __curr_eh_stack_entry and
    calls setjmp on its buffer; a routine with cleanups pushes an entry of kind 1 with its
@@ -15,6 +15,7 @@
    __catch_clause_number and __caught_object_address and jumps back to its setjmp.
    Nothing matching calls the terminate handler, which by default ends the program (abort),
    and so does an exception that leaves a destructor that the unwinding runs. */
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -1077,24 +1078,71 @@ void *__dynamic_cast_ref(void *complete, const struct a_table_entry *vptr, const
   return found;
 }
 
-/* The output streams of the test <iostream>: std::cout and std::clog write to stdout's
-   buffer, std::cerr to stderr, each an object that holds the number of its stream (1 or 2),
-   as the header lays out std::ostream. The numbers are written as the C library's printf
-   formats them (%ld, %lu, %g, %p). */
-struct an_ostream {
-  int stream;
+/* The storage of the standard streams of the test <iostream> (std::cin, std::cout, std::cerr,
+   std::clog) and of their buffers, as the header lays it out: the first unit whose
+   initialisation runs builds them there (the count is that of the units' initialisations
+   begun and not yet ended). */
+union a_stream_storage {
+  double align;
+  void *pointer;
+  char bytes[128];
 };
-struct an_ostream cout__3std = {1};
-struct an_ostream cerr__3std = {2};
-struct an_ostream clog__3std = {2};
-static FILE *ostream_file(int stream) { return stream == 2 ? stderr : stdout; }
-void __qk_ostream_text(int stream, const char *text, qk_size_t count) {
-  fwrite(text, 1, count, ostream_file(stream));
+union a_stream_storage cin__3std, cout__3std, cerr__3std, clog__3std;
+union a_stream_storage __qk_stdio_buffers[3];
+int __qk_ios_init_count;
+
+/* The C library's files and number conversions under the test stream headers, which include
+   no C header: a file is a FILE; -1 is EOF. */
+void *__qk_std_file(int which) { return which == 0 ? (void *)stdin : which == 1 ? (void *)stdout : (void *)stderr; }
+void *__qk_file_open(const char *name, const char *mode) { return fopen(name, mode); }
+int __qk_file_close(void *file) { return fclose((FILE *)file) == 0 ? 0 : -1; }
+int __qk_file_put(void *file, int c) { return fputc(c, (FILE *)file) == EOF ? -1 : (unsigned char)c; }
+int __qk_file_write(void *file, const char *text, int count) {
+  return (int)fwrite(text, 1, (qk_size_t)count, (FILE *)file);
 }
-void __qk_ostream_long(int stream, long value) { fprintf(ostream_file(stream), "%ld", value); }
-void __qk_ostream_unsigned_long(int stream, unsigned long value) {
-  fprintf(ostream_file(stream), "%lu", value);
+int __qk_file_get(void *file) {
+  int c = getc((FILE *)file);
+  return c == EOF ? -1 : c;
 }
-void __qk_ostream_double(int stream, double value) { fprintf(ostream_file(stream), "%g", value); }
-void __qk_ostream_pointer(int stream, const void *value) { fprintf(ostream_file(stream), "%p", value); }
-void __qk_ostream_flush(int stream) { fflush(ostream_file(stream)); }
+int __qk_file_unget(void *file, int c) { return ungetc(c, (FILE *)file) == EOF ? -1 : c; }
+int __qk_file_read(void *file, char *text, int count) {
+  return (int)fread(text, 1, (qk_size_t)count, (FILE *)file);
+}
+int __qk_file_flush(void *file) { return fflush((FILE *)file) == EOF ? -1 : 0; }
+/* The position after moving by offset from the start (0), the position (1) or the end (2);
+   -1 when the file can not move there. */
+long __qk_file_seek(void *file, long offset, int from) {
+  int whence = from == 0 ? SEEK_SET : from == 1 ? SEEK_CUR : SEEK_END;
+  if ((offset != 0 || from != 1) && fseek((FILE *)file, offset, whence) != 0)
+    return -1;
+  return ftell((FILE *)file);
+}
+/* printf's text of one number by a format of one conversion, at most size characters. */
+int __qk_format_long(char *text, int size, const char *format, long value) {
+  return snprintf(text, (qk_size_t)size, format, value);
+}
+int __qk_format_double(char *text, int size, const char *format, int precision, double value) {
+  return snprintf(text, (qk_size_t)size, format, precision, value);
+}
+/* strtol, strtoul and strtod of the whole text; *range is 1 when the value is out of range. */
+long __qk_parse_long(const char *text, int base, int *range) {
+  long value;
+  errno = 0;
+  value = strtol(text, 0, base);
+  *range = errno == ERANGE;
+  return value;
+}
+unsigned long __qk_parse_unsigned_long(const char *text, int base, int *range) {
+  unsigned long value;
+  errno = 0;
+  value = strtoul(text, 0, base);
+  *range = errno == ERANGE;
+  return value;
+}
+double __qk_parse_double(const char *text, int *range) {
+  double value;
+  errno = 0;
+  value = strtod(text, 0);
+  *range = errno == ERANGE;
+  return value;
+}

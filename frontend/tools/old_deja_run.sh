@@ -10,8 +10,10 @@
 # fails is also built by g++-12 -m32 -std=c++98, and one that g++ refuses, or whose build does
 # not run clean, is not counted; nor is one that needs a header of the C++ library that
 # include/ beside this script does not have (it has <typeinfo>, <exception>, <new>, <cstddef>,
-# <cstdio>, <cstdlib>, <cstring>, <cassert>, <string>, <stdexcept> and <iostream>), C++11 or
-# later, options we do not model or
+# <cstdio>, <cstdlib>, <cstring>, <cassert>, <cmath>, <string>, <stdexcept>, <utility>,
+# <iterator>, <functional>, <algorithm>, <numeric>, <memory>, <vector>, <list>, <map>, <set>,
+# <complex>, <iosfwd>, <ios>, <streambuf>, <istream>, <ostream>, <iostream>, <sstream>,
+# <fstream>, <iomanip>, <limits> and <bitset>), C++11 or later, options we do not model or
 # another target. gcc's predefined type-model macros (__SIZE_TYPE__, __INT_MAX__, ...), its
 # __builtin_ names of C library routines and its spellings __const__, __signed__, __inline__
 # and __volatile__ are supplied as torture_run.sh supplies them (gcc_words.sh); a program we

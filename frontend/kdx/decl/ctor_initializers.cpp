@@ -554,6 +554,18 @@ a_routine_ptr default_constructor_of(a_type_ptr class_type) {
   return nullptr;
 }
 
+// A default constructor that an implicit constructor or an array's construction calls
+// with its default arguments: those of a class template's member that are not read yet are
+// read now, where the call is seen, so that what they use is instantiated with the unit.
+void read_pending_default_arguments(a_routine_ptr constructor) {
+  if (constructor == nullptr || instantiate_default_argument_hook == nullptr)
+    return;
+  for (a_param_type_ptr p = f_skip_typerefs(constructor->type)->variant.routine.extra_info->param_type_list;
+       p != nullptr; p = p->next)
+    if (p->default_arg_pending)
+      instantiate_default_argument_hook(constructor, p);
+}
+
 } // namespace
 
 a_boolean default_construction_possible(a_type_ptr type, const a_source_position *position) {
@@ -567,6 +579,9 @@ a_boolean default_construction_possible(a_type_ptr type, const a_source_position
     error_at_pos_with_type(291, position, element);
     return false;
   }
+  read_pending_default_arguments(constructor);
+  if (constructor != nullptr && !constructor->compiler_generated)
+    constructor->called = 1;
   // A class without a constructor of its own ("struct In { C c; }") builds its parts, which
   // need theirs.
   if (constructor == nullptr || constructor->compiler_generated)
@@ -596,9 +611,15 @@ a_boolean parts_usable(a_type_ptr class_type, const a_source_position *position,
       error_at_pos_with_type(291, position, element);
       return false;
     }
+    // A class without constructors builds its own parts.
+    if (constructor == nullptr && !parts_usable(element, position, usable))
+      return false;
     if (constructor == nullptr || constructor->source_corresp.symbol == nullptr)
       continue;
+    read_pending_default_arguments(constructor);
     if (!constructor->compiler_generated) {
+      // The implicit constructor that calls it is defined later, with the lowering.
+      constructor->called = 1;
       if (!member_is_accessible_from_class(constructor->source_corresp.symbol, class_type)) {
         report_access_error_now(constructor->source_corresp.symbol, position);
         return false;

@@ -975,7 +975,10 @@ a_dynamic_init_ptr default_initialize_variable(a_variable_ptr variable,
   a_dynamic_init_ptr init = make_default_construction(type, position, &failed);
   if (init != nullptr && array_type != type)
     init = make_array_construction(array_type, init);
-  if (init == nullptr && !failed && destructor_for_type(type) != nullptr)
+  // No constructor of its own, but a destructor, or parts that need construction: a local
+  // one is built where it is declared.
+  if (init == nullptr && !failed &&
+      (destructor_for_type(type) != nullptr || !construction_is_implicit(type)))
     init = alloc_dynamic_init(dik_none);
   finish_dynamic_init_temporaries(init);
   pop_expr_stack();

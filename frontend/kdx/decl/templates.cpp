@@ -2556,7 +2556,10 @@ a_symbol *scan_template_template_arg(const a_template_param_info *param,
   if (curr_token == tok_identifier) {
     a_locator locator = curr_token_locator;
     locator.symbol = nullptr;
-    symbol = global ? namespace_member_id_lookup(&locator, nullptr, 0) : id_lookup(&locator, 0);
+    // A qualified name read as one ("N::Tpl" in a function template's argument list).
+    symbol = global                                ? namespace_member_id_lookup(&locator, nullptr, 0)
+             : (locator.qual_flags & LQ_QUALIFIED) ? qualified_id_lookup(&locator, 0)
+                                                   : id_lookup(&locator, 0);
     for (;;) {
       while (symbol != nullptr && symbol->kind == sk_namespace_projection)
         symbol = symbol->kind_data.projected;
@@ -3622,6 +3625,10 @@ void specialize_class_instance(a_type_ptr type, a_type_kind kind, const a_source
       inst->explicit_specialization = true;
       if (curr_token == tok_lbrace || curr_token == tok_colon) {
         type->kind = kind;
+        // Its member functions are listed with the entities of the namespace it is defined
+        // in, where the lowering looks for the overriders of a class of a namespace.
+        if (enclosing == nullptr && !type->source_corresp.is_class_member && type->source_corresp.parent == nullptr)
+          type->source_corresp.parent = template_namespace(inst->templ);
         // Defined from outside its namespace (or its enclosing class): its names are looked
         // up there.
         int reopened = enclosing != nullptr ? reactivate_member_class_scopes(enclosing)
@@ -9925,11 +9932,12 @@ a_boolean held_member_needed(const a_held_member_body &held, a_boolean *only_mod
     return true;
   if (r->special_kind == 2)
     return true;
-  // Default and copy constructors are used where objects are made and copied; another
-  // constructor only when a construction chose it ("vec(const vec<n - 1> &, double)"
-  // would otherwise need the next instance down without end).
+  // Copy constructors are used where objects are copied; another constructor, the default
+  // one too, only when a construction chose it ("vec(const vec<n - 1> &, double)" would
+  // otherwise need the next instance down without end; "pair() : first()" is not read for a
+  // member type without a default constructor).
   if (r->special_kind == 1)
-    return is_default_constructor(r, false) || is_copy_constructor(r, class_of_member_routine(r), nullptr, false);
+    return is_copy_constructor(r, class_of_member_routine(r), nullptr, false);
   if (r->special_kind == 4 && (r->operator_kind <= 4 || r->operator_kind == 15))
     return true;
   // Needed only because mode "all" defines every member: counted against the template.
@@ -12194,12 +12202,13 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
       coalesce_qualified_name();
     a_boolean template_name = false;
     if (curr_token == tok_identifier && template_param_at(templ, use->args.size())) {
-      // "f<V>": a class template named alone, for a template template parameter.
+      // "f<V>", "f<N::V>": a class template named alone, for a template template parameter.
       a_token_kind next = peek_next_token(nullptr);
       a_locator locator = curr_token_locator;
       locator.symbol = nullptr;
       template_name = (next == tok_gt || next == tok_comma) &&
-                      template_info_of(id_lookup(&locator, 0)) != nullptr;
+                      template_info_of((locator.qual_flags & LQ_QUALIFIED) ? qualified_id_lookup(&locator, 0)
+                                                                           : id_lookup(&locator, 0)) != nullptr;
     }
     if (template_name) {
       arg.kind = tpk_template;

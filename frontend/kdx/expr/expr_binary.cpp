@@ -674,7 +674,7 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
   }
   an_operand second, third;
   second.flags_c = third.flags_c = 0;
-  scan_expr_full(&second, nullptr, 0, 0);
+  scan_expr_full(&second, nullptr, 0, SEF_CONDITIONAL_OPERAND);
   if (entry != nullptr)
     entry->value_needed = known && take_second ? 0 : saved_needed;
   a_source_position colon_position = curr_token_pos;
@@ -682,7 +682,8 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
   // The third operand is an assignment expression in C++ ("c ? x = 1 : y = 2"), a
   // conditional one in C and the cfront modes.
   scan_expr_full(&third, nullptr,
-                 language_mode == lm_cplusplus && !cfront_2_1 && !cfront_3_0 ? prec_assignment : prec_conditional, 0);
+                 language_mode == lm_cplusplus && !cfront_2_1 && !cfront_3_0 ? prec_assignment : prec_conditional,
+                 SEF_CONDITIONAL_OPERAND);
   if (entry != nullptr) {
     entry->value_needed = saved_needed;
     entry->conditionally_evaluated = saved_conditional;

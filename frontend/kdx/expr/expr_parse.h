@@ -258,7 +258,10 @@ enum {
   SEF_WANT_BOUND_OBJECT = 0x10,
   SEF_KEEP_PROPERTY = 0x20,
   SEF_STATEMENT_0X40 = 0x40,
-  SEF_ADDRESS_OPERAND_2 = 0x80
+  SEF_ADDRESS_OPERAND_2 = 0x80,
+  // An operand of "?:", not nested in brackets: a ">" that ends a template argument list
+  // ends the operand too.
+  SEF_CONDITIONAL_OPERAND = 0x100
 };
 // Precedence levels of the operators.
 enum {

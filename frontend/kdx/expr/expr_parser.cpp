@@ -461,11 +461,12 @@ static void resolve_undeclared_identifier(an_operand *operand) {
 
 namespace {
 
-// A nested expression compares with ">" again; the outer state comes back at its end.
+// A nested expression compares with ">" again (not the operands of "?:", which are not
+// nested in brackets); the outer state comes back at its end.
 struct a_greater_than_state_guard {
   a_boolean saved = greater_than_ends_expression;
-  explicit a_greater_than_state_guard(int level) {
-    if (level < prec_conditional)
+  a_greater_than_state_guard(int level, int flags) {
+    if (level < prec_conditional && !(flags & SEF_CONDITIONAL_OPERAND))
       greater_than_ends_expression = false;
   }
   ~a_greater_than_state_guard() { greater_than_ends_expression = saved; }
@@ -476,7 +477,7 @@ struct a_greater_than_state_guard {
 void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int flags) {
   (void)bound_object;
   a_nesting_guard guard;
-  a_greater_than_state_guard greater_than(level);
+  a_greater_than_state_guard greater_than(level, flags);
   a_source_position start = curr_token_pos;
   an_operand operand;
   operand.flags_c = 0;

@@ -347,6 +347,45 @@ const a_construction_program construction_programs[] = {
      "  printf(\"%d\\n\", *i);\n"
      "  return 0;\n"
      "}\n"},
+    {"a class template's constructor whose every parameter has a default argument builds the member, base and "
+     "array elements of classes without a default constructor of their own, and the default argument's own "
+     "template instances are built with the program",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "template <class T> struct A { int n; A() : n(sizeof(T)) { printf(\"A %d\\n\", n); } };\n"
+     "template <class T, class U = A<T> > struct V {\n"
+     "  int seen;\n"
+     "  explicit V(const U &a = U(), int k = 1) : seen(a.n * k) {}\n"
+     "};\n"
+     "struct S { V<int> v; };\n"
+     "struct M { V<char> v; M() {} };\n"
+     "struct B : V<short> {};\n"
+     "struct R { V<double> arr[2]; };\n"
+     "S s;\n"
+     "int main() {\n"
+     "  M m;\n"
+     "  B b;\n"
+     "  R r;\n"
+     "  V<long> *p = new V<long>[2];\n"
+     "  printf(\"%d %d %d %d %d\\n\", s.v.seen, m.v.seen, b.seen, r.arr[1].seen, p[1].seen);\n"
+     "  delete[] p;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"an object of a class without a constructor of its own whose member or member array has one is built "
+     "where it is declared, each time its block runs, and a local static one when first reached",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct V { int n; V() : n(4) { printf(\"V\\n\"); } };\n"
+     "struct D { V v[2]; };\n"
+     "struct R { V one; };\n"
+     "int f() { printf(\"in f\\n\"); static R r; return r.one.n; }\n"
+     "int main() {\n"
+     "  printf(\"start\\n\");\n"
+     "  R r;\n"
+     "  printf(\"mid\\n\");\n"
+     "  D d;\n"
+     "  printf(\"%d %d\\n\", f(), f());\n"
+     "  for (int i = 0; i < 2; ++i) { printf(\"loop\\n\"); R x; if (i) continue; printf(\"%d\\n\", x.one.n); }\n"
+     "  return r.one.n + d.v[1].n - 8;\n"
+     "}\n"},
 };
 
 TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {

@@ -446,6 +446,95 @@ const a_generic_program generic_programs[] = {
     "  s.connect_member(&m, &Motor::set); printf(\"%d\\n\", m.v);\n"
     "  return 0;\n"
     "}\n"},
+    // A class template's default constructor is instantiated only when an object is
+    // default-constructed: a pair of a type without a default constructor is made from its
+    // parts, and one held in a class whose implicit constructor builds it is.
+    {"default_constructor_of_an_instance_only_when_used",
+    "extern \"C\" int printf(const char*, ...);\n"
+    "struct Name { const char *s; Name(const char *t) : s(t) {} };\n"
+    "template <class A, class B> struct Pair {\n"
+    "  A first; B second;\n"
+    "  Pair() : first(), second() {}\n"
+    "  Pair(const A &a, const B &b) : first(a), second(b) {}\n"
+    "  template <class C, class D> Pair(const Pair<C, D> &p) : first(p.first), second(p.second) {}\n"
+    "};\n"
+    "template <class T> struct Count { int n; Count() : n(sizeof(T)) {} };\n"
+    "template <class T> struct Wrap { Count<T> c; };\n"
+    "struct Holder { Wrap<double> w; };\n"
+    "int main() {\n"
+    "  Pair<Name, int> p(Name(\"one\"), 1);\n"
+    "  Pair<const Name, long> q(p);\n"
+    "  Holder h;\n"
+    "  Pair<int, char> z;\n"
+    "  printf(\"%s %ld %d %d %d\\n\", q.first.s, q.second, h.w.c.n, z.first, z.second);\n"
+    "  return 0;\n"
+    "}\n"},
+    // An explicit specialization of a class template defined in a namespace overrides the
+    // virtual functions of its base, its destructor too.
+    {"explicit_specialization_in_a_namespace_overrides",
+    "extern \"C\" int printf(const char*, ...);\n"
+    "namespace io {\n"
+    "struct Sink {\n"
+    "  virtual ~Sink() { printf(\"~Sink\\n\"); }\n"
+    "  int put(int c) { return write(c); }\n"
+    "protected:\n"
+    "  virtual int write(int) { return -1; }\n"
+    "};\n"
+    "template <class T> class Buffer;\n"
+    "typedef Buffer<char> CharBuffer;\n"
+    "template <> class Buffer<char> : public Sink {\n"
+    "public:\n"
+    "  ~Buffer() { printf(\"~Buffer\\n\"); }\n"
+    "protected:\n"
+    "  virtual int write(int c) { return c + 1; }\n"
+    "};\n"
+    "}\n"
+    "namespace io {\n"
+    "template <> class Buffer<int> : public Sink {\n"
+    "protected:\n"
+    "  virtual int write(int c) { return c + 2; }\n"
+    "};\n"
+    "}\n"
+    "int main() {\n"
+    "  io::Sink *s = new io::CharBuffer;\n"
+    "  io::Buffer<int> b;\n"
+    "  io::Sink &r = b;\n"
+    "  printf(\"%d %d\\n\", s->put('a'), r.put('a'));\n"
+    "  delete s;\n"
+    "  return 0;\n"
+    "}\n"},
+    // A conditional expression as the last template argument: the ">" after its third
+    // operand closes the list, in a declaration, a base clause and a qualified name; inside
+    // parentheses it compares.
+    {"conditional_expression_as_last_template_argument",
+    "extern \"C\" int printf(const char*, ...);\n"
+    "template <bool B, int N> struct Pick { enum { value = B ? N : -N }; };\n"
+    "template <int N> struct Size { enum { value = N }; };\n"
+    "template <class T> struct Bits : Pick<true, sizeof(T) < 4 ? 16 : 32> {};\n"
+    "struct Signedness : Pick<(char)-1 < 0, (char)-1 < 0 ? 7 : 8> {};\n"
+    "int main() {\n"
+    "  Size<1 ? 7 : 8> s;\n"
+    "  (void)s;\n"
+    "  printf(\"%d %d %d %d %d\\n\", Size<1 ? 7 : 8>::value, Bits<char>::value, Bits<long>::value, Signedness::value,\n"
+    "         Size<0 ? 1 : (3 > 2)>::value);\n"
+    "  return 0;\n"
+    "}\n"},
+    // A qualified class template name as an explicit argument of a function template's
+    // template template parameter: through namespaces, from the global one, a member template.
+    {"qualified_template_as_function_template_argument",
+    "extern \"C\" int printf(const char*, ...);\n"
+    "namespace lib {\n"
+    "template <class T> struct Box { enum { n = sizeof(T) }; };\n"
+    "namespace deep { template <class T> struct Pair { enum { n = 2 * sizeof(T) }; }; }\n"
+    "}\n"
+    "struct Outer { template <class T> struct Inner { enum { n = 5 }; }; };\n"
+    "template <template <class> class C> int size_of_char() { return C<char>::n; }\n"
+    "template <template <class> class C, class T> int size_of(const T &) { return C<T>::n; }\n"
+    "int main() {\n"
+    "  printf(\"%d %d %d %d %d\\n\", size_of_char<lib::Box>(), size_of_char< ::lib::deep::Pair>(),\n"
+    "         size_of_char<Outer::Inner>(), size_of<lib::deep::Pair>(1.0), size_of<lib::Box>('c'));\n"
+    "  return 0;\n"
+    "}\n"},
 };
 
 class CxxGenericPrograms : public ::testing::TestWithParam<a_generic_program> {};
