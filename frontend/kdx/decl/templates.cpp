@@ -597,6 +597,13 @@ std::unordered_map<std::string, a_template_arg_ptr> instance_template_arg_lists;
 std::unordered_map<a_type_ptr, std::vector<a_dependent_name_level>> dependent_names;
 // Constructor instances, which all take their class's name, by their routine.
 std::unordered_map<a_routine_ptr, a_template_arg_ptr> constructor_instance_arg_lists;
+// The operands of "sizeof" in partial specializations' argument lists that name their
+// parameters: the partial specialization and the operand's tokens, by the sizeof node.
+struct a_measured_operand {
+  const a_class_template_info *spec;
+  a_token_cache tokens;
+};
+std::unordered_map<an_expr_node_ptr, a_measured_operand> measured_operands;
 // The function instances (by name) and constructor instances (by routine) whose external
 // names carry their template's marker.
 std::unordered_set<std::string> marked_instance_names;
@@ -718,6 +725,7 @@ void release_unit_templates() {
   instance_templates.clear();
   instance_template_arg_lists.clear();
   dependent_names.clear();
+  measured_operands.clear();
   constructor_instance_arg_lists.clear();
   marked_instance_names.clear();
   marked_constructor_instances.clear();
@@ -750,7 +758,7 @@ void release_unit_templates() {
   X(pending_function_bodies) X(function_instances_in_order) X(specialization_tokens)              \
   X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
   X(instance_template_arg_lists) X(constructor_instance_arg_lists) X(conversion_templates)         \
-  X(marked_instance_names) X(marked_constructor_instances) X(dependent_names)                    \
+  X(marked_instance_names) X(marked_constructor_instances) X(dependent_names) X(measured_operands) \
   X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
   X(instantiation_stack) X(reopened_namespace_counts) X(saved_expression_nestings)              \
   X(can_instantiate_classes)                                                                       \
@@ -5586,6 +5594,30 @@ a_substitution_trial *a_substitution_trial::active = nullptr;
 a_boolean reading_deduction_patterns = false;
 a_boolean reading_partial_specialization_pattern = false;
 
+namespace {
+// The partial specialization whose argument list is being read, and the instantiations
+// under way when its reading began.
+const a_class_template_info *pattern_being_read = nullptr;
+size_t pattern_instantiation_level = 0;
+} // namespace
+
+a_boolean reading_own_partial_specialization_pattern() {
+  return reading_partial_specialization_pattern && pattern_being_read != nullptr &&
+         instantiation_stack.size() == pattern_instantiation_level;
+}
+
+void keep_measured_operand(an_expr_node_ptr node, const a_token_cache &operand) {
+  if (operand.first == nullptr)
+    return;
+  a_measured_operand measured{pattern_being_read, {}};
+  init_token_cache(&measured.tokens, 1);
+  append_cached_token(&measured.tokens,
+                      make_cached_token(kw_sizeof, operand.first->tsn, &operand.first->position));
+  for (const a_cached_token *t = operand.first; t != nullptr; t = t->next)
+    append_cached_token(&measured.tokens, copy_of_cached_token(t));
+  measured_operands[node] = measured;
+}
+
 void note_dependent_name(a_type_ptr type, std::vector<a_dependent_name_level> levels) {
   dependent_names[type] = std::move(levels);
 }
@@ -7364,6 +7396,62 @@ a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d
 a_boolean value_with_deduced_args(a_constant_ptr c, const a_deduction &d, a_constant *value);
 a_boolean same_with_deduced_args(a_constant_ptr p, a_constant_ptr a, const a_deduction &d);
 
+// "sizeof" of a type written with a partial specialization's parameters ("sizeof(A<T>)"):
+// its operand read again with the arguments deduced for them.
+a_boolean measured_value_with_deduced_args(an_expr_node_ptr node, const a_deduction &d, a_constant *value) {
+  auto found = measured_operands.find(node);
+  if (found == measured_operands.end())
+    return false;
+  a_class_template_info *spec = const_cast<a_class_template_info *>(found->second.spec);
+  if (spec == nullptr || d.holders != &spec->holders || d.deduced.size() != spec->holders.size())
+    return false;
+  for (size_t i = 0; i < d.deduced.size(); ++i)
+    if (d.deduced[i].kind != (*d.holders)[i].kind ||
+        (d.deduced[i].kind == tpk_type       ? d.deduced[i].type == nullptr
+         : d.deduced[i].kind == tpk_template ? d.deduced[i].templ == nullptr
+                                             : d.deduced[i].constant == nullptr))
+      return false;
+  a_boolean saved_reading = reading_partial_specialization_pattern;
+  reading_partial_specialization_pattern = false;
+  a_constant_ptr measured = nullptr;
+  {
+    a_substitution_trial trial;
+    push_template_param_bindings(spec, d.deduced);
+    rescan_reusable_token_cache(&found->second.tokens);
+    measured = scan_nontype_template_arg(node->type);
+    end_cached_replay();
+    pop_template_param_bindings();
+    if (trial.failed)
+      measured = nullptr;
+  }
+  reading_partial_specialization_pattern = saved_reading;
+  if (measured == nullptr || measured->kind != ck_integer)
+    return false;
+  *value = *measured;
+  value->type = node->type;
+  return true;
+}
+
+// Whether an expression over stand-ins measures a type written with them ("sizeof(A<T>)"):
+// one whose value is not known once the arguments are deduced matches nothing.
+a_boolean measures_written_type(an_expr_node_ptr node) {
+  if (node == nullptr)
+    return false;
+  if (node->kind == enk_sizeof)
+    return measured_operands.count(node) != 0;
+  if (node->kind == enk_constant) {
+    a_constant_ptr c = node->variant.constant;
+    return c != nullptr && c->kind == ck_template_param && c->variant.templ_param.kind == template_param_expression &&
+           measures_written_type(static_cast<an_expr_node_ptr>(c->variant.templ_param.words[0]));
+  }
+  if (node->kind != enk_operation)
+    return false;
+  for (an_expr_node_ptr operand = node->variant.operation.operands; operand != nullptr; operand = operand->next)
+    if (measures_written_type(operand))
+      return true;
+  return false;
+}
+
 a_boolean expression_value_with_deduced_args(an_expr_node_ptr node, const a_deduction &d,
                                              a_constant *value) {
   if (node == nullptr)
@@ -7373,7 +7461,9 @@ a_boolean expression_value_with_deduced_args(an_expr_node_ptr node, const a_dedu
   if (node->kind == enk_sizeof) {
     // "sizeof(T)": the size of the type deduced for T.
     int index = holder_index_of_type(d, f_skip_typerefs(node->variant.sizeof_info.operand.type));
-    if (index < 0 || d.deduced[index].type == nullptr)
+    if (index < 0)
+      return measured_value_with_deduced_args(node, d, value);
+    if (d.deduced[index].type == nullptr)
       return false;
     a_type_ptr type = f_skip_typerefs(d.deduced[index].type);
     if (is_class_struct_union_type(type))
@@ -7539,8 +7629,12 @@ a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
   // with the arguments deduced ("HoldInt<-N>" takes HoldInt<-1> only with N 1).
   for (const auto &met : d->expression_values) {
     a_constant value;
-    if (value_with_deduced_args(met.first, *d, &value) && integer_constant_value(&value) != met.second)
+    if (value_with_deduced_args(met.first, *d, &value)) {
+      if (integer_constant_value(&value) != met.second)
+        return false;
+    } else if (measures_written_type(static_cast<an_expr_node_ptr>(met.first->variant.templ_param.words[0]))) {
       return false;
+    }
   }
   for (const auto &met : d->expression_pairs)
     if (!same_with_deduced_args(met.first, met.second, *d))
@@ -7630,9 +7724,15 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
   push_template_param_bindings(spec, spec->holders);
   std::vector<a_template_arg_value> pattern;
   a_boolean saved_reading = reading_partial_specialization_pattern;
+  const a_class_template_info *saved_pattern = pattern_being_read;
+  size_t saved_level = pattern_instantiation_level;
   reading_partial_specialization_pattern = true;
+  pattern_being_read = spec;
+  pattern_instantiation_level = instantiation_stack.size();
   a_boolean ok = scan_template_arg_list(primary, primary->symbol, &locator->position, &pattern);
   reading_partial_specialization_pattern = saved_reading;
+  pattern_being_read = saved_pattern;
+  pattern_instantiation_level = saved_level;
   pop_template_param_bindings();
   if (!ok) {
     skip_to_curr_stop_token();

@@ -1229,6 +1229,37 @@ TEST(TemplatePrograms, PartialSpecializationsOnTheSizeOfTheirParameterRunAsGppBu
   expect_template_program_runs_as_gpp(sizeof_pattern_program, "", "sizeof of a parameter in a partial specialization");
 }
 
+// The same for "sizeof" of types written with the parameter: an instance of a class template
+// (whose body measures the parameter too, and one nested in another), a pointer, an array, a
+// member type, under a cast and in arithmetic, beside a pointer pattern.
+const char *const sizeof_written_type_pattern_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { T x[3]; typedef T type; enum { e = sizeof(T) }; };\n"
+    "template <class T, unsigned long N> struct S { enum { v = 0 }; };\n"
+    "template <class T> struct S<T, sizeof(A<T>)> { enum { v = 1 }; };\n"
+    "template <class T, unsigned long N> struct P { enum { v = 0 }; };\n"
+    "template <class T> struct P<T, sizeof(T *) + sizeof(T[2])> { enum { v = 2 }; };\n"
+    "template <class T, unsigned long N> struct Q { enum { v = 0 }; };\n"
+    "template <class T> struct Q<T, sizeof(typename A<T>::type) * 2> { enum { v = 3 }; };\n"
+    "template <class T, int N> struct U { enum { v = 0 }; };\n"
+    "template <class T> struct U<T, (int)sizeof(A<A<T> >) / 3 + 1> { enum { v = 4 }; };\n"
+    "template <class T> struct U<T *, (int)sizeof(A<T>)> { enum { v = 5 }; };\n"
+    "int main() {\n"
+    "  printf(\"%d %d %d\\n\", (int)S<char, 3>::v, (int)S<int, 12>::v, (int)S<int, 3>::v);\n"
+    "  printf(\"%d %d %d\\n\", (int)P<char, 6>::v, (int)P<int, 12>::v, (int)P<int, 6>::v);\n"
+    "  printf(\"%d %d %d\\n\", (int)Q<char, 2>::v, (int)Q<double, 16>::v, (int)Q<double, 2>::v);\n"
+    "  printf(\"%d %d %d\\n\", (int)U<char, 4>::v, (int)U<int, 13>::v, (int)U<int, 4>::v);\n"
+    "  printf(\"%d %d %d\\n\", (int)U<char *, 3>::v, (int)U<int *, 12>::v, (int)U<int *, 3>::v);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, PartialSpecializationsOnTheSizeOfTypesOfTheirParameterRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(sizeof_written_type_pattern_program, "",
+                                      "sizeof of types written with a parameter in a partial specialization");
+}
+
 TEST(TemplatePrograms, EmbeddedTraitsPoliciesAndCrtpRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
