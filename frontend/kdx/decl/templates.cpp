@@ -7397,39 +7397,62 @@ a_boolean value_with_deduced_args(a_constant_ptr c, const a_deduction &d, a_cons
 a_boolean same_with_deduced_args(a_constant_ptr p, a_constant_ptr a, const a_deduction &d);
 
 // "sizeof" of a type written with a partial specialization's parameters ("sizeof(A<T>)"):
-// its operand read again with the arguments deduced for them.
-a_boolean measured_value_with_deduced_args(an_expr_node_ptr node, const a_deduction &d, a_constant *value) {
+// its tokens read again with the arguments deduced for them, quietly, as a value or (type
+// set) as the operand's type name. False when a deduced argument is missing or the reading
+// fails.
+a_boolean read_measured_with_deduced_args(an_expr_node_ptr node, const a_deduction &d, a_constant *value,
+                                          a_type_ptr *type) {
   auto found = measured_operands.find(node);
   if (found == measured_operands.end())
     return false;
   a_class_template_info *spec = const_cast<a_class_template_info *>(found->second.spec);
   if (spec == nullptr || d.holders != &spec->holders || d.deduced.size() != spec->holders.size())
     return false;
-  for (size_t i = 0; i < d.deduced.size(); ++i)
-    if (d.deduced[i].kind != (*d.holders)[i].kind ||
-        (d.deduced[i].kind == tpk_type       ? d.deduced[i].type == nullptr
-         : d.deduced[i].kind == tpk_template ? d.deduced[i].templ == nullptr
-                                             : d.deduced[i].constant == nullptr))
+  std::vector<a_template_arg_value> args = d.deduced;
+  for (size_t i = 0; i < args.size(); ++i) {
+    args[i].kind = (*d.holders)[i].kind;
+    if (args[i].kind == tpk_type       ? args[i].type == nullptr
+        : args[i].kind == tpk_template ? args[i].templ == nullptr
+                                       : args[i].constant == nullptr)
       return false;
+  }
   a_boolean saved_reading = reading_partial_specialization_pattern;
   reading_partial_specialization_pattern = false;
-  a_constant_ptr measured = nullptr;
+  a_boolean ok = false;
   {
     a_substitution_trial trial;
-    push_template_param_bindings(spec, d.deduced);
+    push_template_param_bindings(spec, args);
     rescan_reusable_token_cache(&found->second.tokens);
-    measured = scan_nontype_template_arg(node->type);
+    if (type == nullptr) {
+      a_constant_ptr measured = scan_nontype_template_arg(node->type);
+      ok = measured != nullptr && measured->kind == ck_integer;
+      if (ok) {
+        *value = *measured;
+        value->type = node->type;
+      }
+    } else {
+      get_token(); // sizeof
+      if (curr_token == tok_lparen) {
+        get_token();
+        if (declaration_starts_here(dsh_type_id)) {
+          *type = error_type();
+          scan_type_name(type, nullptr, nullptr);
+          ok = curr_token == tok_rparen && !is_error_type(*type);
+        }
+      }
+      while (curr_token != tok_end_of_source)
+        get_token();
+    }
     end_cached_replay();
     pop_template_param_bindings();
-    if (trial.failed)
-      measured = nullptr;
+    ok = ok && !trial.failed;
   }
   reading_partial_specialization_pattern = saved_reading;
-  if (measured == nullptr || measured->kind != ck_integer)
-    return false;
-  *value = *measured;
-  value->type = node->type;
-  return true;
+  return ok;
+}
+
+a_boolean measured_value_with_deduced_args(an_expr_node_ptr node, const a_deduction &d, a_constant *value) {
+  return read_measured_with_deduced_args(node, d, value, nullptr);
 }
 
 // Whether an expression over stand-ins measures a type written with them ("sizeof(A<T>)"):
@@ -7548,6 +7571,11 @@ a_boolean same_expression_with_deduced_args(an_expr_node_ptr p, an_expr_node_ptr
     int index = holder_index_of_type(d, f_skip_typerefs(pt));
     if (index >= 0)
       return d.deduced[index].type != nullptr && f_identical_types(d.deduced[index].type, at, 0);
+    // A type written with the parameters ("sizeof(A<T>)" against "sizeof(A<U *>)"), made
+    // with the arguments deduced.
+    a_type_ptr made = nullptr;
+    if (measured_operands.count(p) != 0)
+      return read_measured_with_deduced_args(p, d, nullptr, &made) && f_identical_types(made, at, 0);
     return f_identical_types(pt, at, 0);
   }
   if (p->kind != enk_operation || p->variant.operation.kind != a->variant.operation.kind ||

@@ -1231,7 +1231,8 @@ TEST(TemplatePrograms, PartialSpecializationsOnTheSizeOfTheirParameterRunAsGppBu
 
 // The same for "sizeof" of types written with the parameter: an instance of a class template
 // (whose body measures the parameter too, and one nested in another), a pointer, an array, a
-// member type, under a cast and in arithmetic, beside a pointer pattern.
+// member type, under a cast and in arithmetic, beside a pointer pattern; of two that match,
+// the one whose pattern the other's matches is taken.
 const char *const sizeof_written_type_pattern_program =
     "extern \"C\" int printf(const char *, ...);\n"
     "template <class T> struct A { T x[3]; typedef T type; enum { e = sizeof(T) }; };\n"
@@ -1244,12 +1245,16 @@ const char *const sizeof_written_type_pattern_program =
     "template <class T, int N> struct U { enum { v = 0 }; };\n"
     "template <class T> struct U<T, (int)sizeof(A<A<T> >) / 3 + 1> { enum { v = 4 }; };\n"
     "template <class T> struct U<T *, (int)sizeof(A<T>)> { enum { v = 5 }; };\n"
+    "template <class T, unsigned long N> struct O { enum { v = 0 }; };\n"
+    "template <class T> struct O<T, sizeof(A<T>)> { enum { v = 6 }; };\n"
+    "template <class T> struct O<T *, sizeof(A<T *>)> { enum { v = 7 }; };\n"
     "int main() {\n"
     "  printf(\"%d %d %d\\n\", (int)S<char, 3>::v, (int)S<int, 12>::v, (int)S<int, 3>::v);\n"
     "  printf(\"%d %d %d\\n\", (int)P<char, 6>::v, (int)P<int, 12>::v, (int)P<int, 6>::v);\n"
     "  printf(\"%d %d %d\\n\", (int)Q<char, 2>::v, (int)Q<double, 16>::v, (int)Q<double, 2>::v);\n"
     "  printf(\"%d %d %d\\n\", (int)U<char, 4>::v, (int)U<int, 13>::v, (int)U<int, 4>::v);\n"
     "  printf(\"%d %d %d\\n\", (int)U<char *, 3>::v, (int)U<int *, 12>::v, (int)U<int *, 3>::v);\n"
+    "  printf(\"%d %d %d\\n\", (int)O<int *, 12>::v, (int)O<int, 12>::v, (int)O<char *, 3>::v);\n"
     "  return 0;\n"
     "}\n";
 
