@@ -7917,7 +7917,19 @@ a_class_template_info *outside_member_owner(a_class_template_info *params, const
                                            a_cached_token *qualifier) {
   a_class_template_info *primary = template_info_of(symbol_named_by(first, qualifier));
   std::vector<a_template_arg_value> pattern;
-  if (!scan_qualifier_template_args(params, qualifier, primary, &pattern))
+  // Read as a partial specialization's argument list is ("sizeof(T)" stays an expression),
+  // so that the two compare alike.
+  a_boolean saved_reading = reading_partial_specialization_pattern;
+  const a_class_template_info *saved_pattern = pattern_being_read;
+  size_t saved_level = pattern_instantiation_level;
+  reading_partial_specialization_pattern = true;
+  pattern_being_read = params;
+  pattern_instantiation_level = instantiation_stack.size();
+  a_boolean read = scan_qualifier_template_args(params, qualifier, primary, &pattern);
+  reading_partial_specialization_pattern = saved_reading;
+  pattern_being_read = saved_pattern;
+  pattern_instantiation_level = saved_level;
+  if (!read)
     return nullptr;
   if (same_args(pattern, params->holders))
     return primary;

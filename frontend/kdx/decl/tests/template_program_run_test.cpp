@@ -1265,6 +1265,31 @@ TEST(TemplatePrograms, PartialSpecializationsOnTheSizeOfTypesOfTheirParameterRun
                                       "sizeof of types written with a parameter in a partial specialization");
 }
 
+// Members of such partial specializations defined outside the class: the qualifier's argument
+// list names the partial specialization written alike.
+const char *const sizeof_pattern_outside_members_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { T x[3]; };\n"
+    "template <class T, unsigned long N> struct S { int f() { return 0; } };\n"
+    "template <class T> struct S<T, sizeof(A<T>)> { int f(); static int n; };\n"
+    "template <class T> int S<T, sizeof(A<T>)>::f() { return 1 + n; }\n"
+    "template <class T> int S<T, sizeof(A<T>)>::n = 10;\n"
+    "template <class T, unsigned long N> struct P { int f() { return 0; } };\n"
+    "template <class T> struct P<T, sizeof(T)> { int f(); };\n"
+    "template <class T> int P<T, sizeof(T)>::f() { return 2; }\n"
+    "int main() {\n"
+    "  S<int, 12> a; S<int, 4> b; S<char, 3> c; P<int, 4> p; P<int, 2> q;\n"
+    "  printf(\"%d %d %d %d %d\\n\", a.f(), b.f(), c.f(), p.f(), q.f());\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, MembersOfPartialSpecializationsOnSizesDefinedOutsideRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(sizeof_pattern_outside_members_program, "",
+                                      "members of partial specializations on sizes defined outside");
+}
+
 TEST(TemplatePrograms, EmbeddedTraitsPoliciesAndCrtpRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
