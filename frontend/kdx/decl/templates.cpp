@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -2069,7 +2070,11 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args, a_
       text += args[i].constant->source_corresp.name; // a partial specialization's parameter
     } else if (expressions && args[i].constant != nullptr && args[i].constant->kind == ck_template_param &&
                args[i].constant->variant.templ_param.kind == template_param_expression) {
-      form_constant(args[i].constant, &text); // "N * 2"
+      auto node = static_cast<an_expr_node_ptr>(args[i].constant->variant.templ_param.words[0]);
+      if (node != nullptr && node->kind == enk_error && measured_operands.count(node) != 0)
+        text += "<expression>"; // kept as its tokens ("A<T>::value")
+      else
+        form_constant(args[i].constant, &text); // "N * 2"
     } else if (args[i].constant != nullptr) {
       text += address_argument_text(*args[i].constant);
     }
@@ -2081,6 +2086,36 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args, a_
 
 static a_boolean same_stand_in_constants(a_constant_ptr a, a_constant_ptr b);
 
+// Two arguments kept as their tokens ("A<T>::value", "A<U>::value") written alike: the same
+// tokens, a parameter of one where the other has a parameter that params_match(i, j) takes
+// (i of the first's template, j of the second's).
+a_boolean kept_tokens_alike(an_expr_node_ptr a, an_expr_node_ptr b,
+                            const std::function<a_boolean(size_t, size_t)> &params_match) {
+  auto x = measured_operands.find(a), y = measured_operands.find(b);
+  if (x == measured_operands.end() || y == measured_operands.end() || x->second.spec == nullptr ||
+      y->second.spec == nullptr)
+    return false;
+  auto param_index = [](const a_class_template_info *spec, const a_cached_token *t) {
+    for (size_t i = 0; t->code == tok_identifier && t->extra_kind == ctk_locator && i < spec->params.size(); ++i)
+      if (spec->params[i]->name != nullptr && spec->params[i]->name == t->extra.locator.header)
+        return static_cast<long>(i);
+    return -1L;
+  };
+  const a_cached_token *s = x->second.tokens.first, *t = y->second.tokens.first;
+  for (; s != nullptr && t != nullptr; s = s->next, t = t->next) {
+    if (s->code != t->code || s->extra_kind != t->extra_kind)
+      return false;
+    long i = param_index(x->second.spec, s), j = param_index(y->second.spec, t);
+    if ((i < 0) != (j < 0) || (i >= 0 && !params_match(static_cast<size_t>(i), static_cast<size_t>(j))))
+      return false;
+    if (i < 0 && s->extra_kind == ctk_locator && s->extra.locator.header != t->extra.locator.header)
+      return false;
+    if (s->extra_kind == ctk_constant && !compare_constants_exact(s->extra.constant, t->extra.constant))
+      return false;
+  }
+  return s == nullptr && t == nullptr;
+}
+
 // Two expressions over stand-ins written alike ("N - 1" in a class template and in its
 // member's definition outside it): the same operators on the same stand-ins and values.
 static a_boolean same_stand_in_expressions(an_expr_node_ptr a, an_expr_node_ptr b) {
@@ -2088,6 +2123,8 @@ static a_boolean same_stand_in_expressions(an_expr_node_ptr a, an_expr_node_ptr 
     return true;
   if (a == nullptr || b == nullptr || a->kind != b->kind || !f_identical_types(a->type, b->type, 0))
     return false;
+  if (a->kind == enk_error)
+    return kept_tokens_alike(a, b, [](size_t i, size_t j) { return i == j; });
   if (a->kind == enk_constant)
     return same_stand_in_constants(a->variant.constant, b->variant.constant);
   if (a->kind == enk_sizeof)
@@ -3359,6 +3396,81 @@ void check_template_type_arg(a_type_ptr *type, const a_source_position *position
   }
 }
 
+namespace {
+// The partial specialization whose argument list is being read, and the instantiations
+// under way when its reading began.
+const a_class_template_info *pattern_being_read = nullptr;
+size_t pattern_instantiation_level = 0;
+} // namespace
+
+// Tokens of a value in a partial specialization's argument list, read again once its
+// arguments are deduced: the operand of "sizeof" (measured_operand) or a whole argument.
+void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand);
+
+// In a partial specialization's own argument list, a non-type argument that names a member
+// through a qualifier written with its parameters ("T::value", "A<T>::value"): its tokens,
+// read once the parameters are deduced, and the expression constant that stands for them.
+// Null, with the tokens read again in place, for any other argument.
+a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
+  if (!reading_own_partial_specialization_pattern() || (curr_token != tok_identifier && curr_token != tok_lparen))
+    return nullptr;
+  unsigned long tsn = 0;
+  a_token_kind next = curr_token == tok_lparen ? tok_lt : peek_next_token(&tsn);
+  if (next != tok_lt && next != tok_colon_colon)
+    return nullptr;
+  auto names_param = [](const a_cached_token *t) {
+    if (t->code != tok_identifier || t->extra_kind != ctk_locator)
+      return false;
+    for (const auto &param : pattern_being_read->params)
+      if (param->name != nullptr && param->name == t->extra.locator.header)
+        return true;
+    return false;
+  };
+  a_token_cache tokens;
+  init_token_cache(&tokens, 0);
+  a_token_nesting nesting;
+  int angles = 0;
+  a_boolean qualified = false, parameter = false;
+  a_token_kind before = tok_end_of_source;
+  while (curr_token != tok_end_of_source) {
+    if (nesting.at_top() && angles == 0 && (curr_token == tok_comma || curr_token == tok_gt))
+      break;
+    // No argument goes on past these: what follows is given back as it was.
+    if (curr_token == tok_semicolon || curr_token == tok_lbrace || curr_token == tok_rbrace)
+      break;
+    if (nesting.at_top() && curr_token == tok_lt && before == tok_identifier)
+      ++angles;
+    else if (nesting.at_top() && curr_token == tok_gt && angles > 0)
+      --angles;
+    else
+      nesting.note(curr_token);
+    qualified = qualified || curr_token == tok_colon_colon;
+    before = curr_token;
+    cache_curr_token(&tokens);
+    parameter = parameter || names_param(tokens.last);
+    get_token();
+  }
+  a_boolean deferred = qualified && parameter && nesting.at_top() && angles == 0 &&
+                       (curr_token == tok_comma || curr_token == tok_gt);
+  if (!deferred) {
+    // Read in place as any argument is.
+    cache_curr_token(&tokens);
+    rescan_tokens_in_front(&tokens);
+    return nullptr;
+  }
+  an_expr_node_ptr node = alloc_expr_node(enk_error);
+  node->type = type;
+  add_end_of_source_token_to_cache(&tokens);
+  keep_pattern_value_tokens(node, tokens, false);
+  free_cached_token_list(tokens.first);
+  a_constant dependent;
+  clear_constant(&dependent, ck_template_param);
+  dependent.type = type;
+  dependent.variant.templ_param.kind = template_param_expression;
+  dependent.variant.templ_param.words[0] = node;
+  return stand_in_constant(&dependent);
+}
+
 // At "<": a template's argument list through its ">", completed with the defaults.
 // False after a message.
 a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
@@ -3387,8 +3499,9 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
       failed = failed || arg.templ == nullptr;
     } else {
       a_type_ptr type = nontype_param_type(templ, args.size(), args);
-      arg.constant = is_error_type(type) ? alloc_error_constant()
-                                         : scan_nontype_template_arg(type);
+      arg.constant = is_error_type(type) ? alloc_error_constant() : scan_pattern_member_value(type);
+      if (arg.constant == nullptr)
+        arg.constant = scan_nontype_template_arg(type);
       failed = failed || arg.constant->kind == ck_error;
     }
     args.push_back(arg);
@@ -5594,12 +5707,6 @@ a_substitution_trial *a_substitution_trial::active = nullptr;
 a_boolean reading_deduction_patterns = false;
 a_boolean reading_partial_specialization_pattern = false;
 
-namespace {
-// The partial specialization whose argument list is being read, and the instantiations
-// under way when its reading began.
-const a_class_template_info *pattern_being_read = nullptr;
-size_t pattern_instantiation_level = 0;
-} // namespace
 
 a_boolean reading_own_partial_specialization_pattern() {
   return reading_partial_specialization_pattern && pattern_being_read != nullptr &&
@@ -5607,16 +5714,23 @@ a_boolean reading_own_partial_specialization_pattern() {
 }
 
 void keep_measured_operand(an_expr_node_ptr node, const a_token_cache &operand) {
+  keep_pattern_value_tokens(node, operand, true);
+}
+
+namespace {
+void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand) {
   if (operand.first == nullptr)
     return;
   a_measured_operand measured{pattern_being_read, {}};
   init_token_cache(&measured.tokens, 1);
-  append_cached_token(&measured.tokens,
-                      make_cached_token(kw_sizeof, operand.first->tsn, &operand.first->position));
+  if (measured_operand)
+    append_cached_token(&measured.tokens,
+                        make_cached_token(kw_sizeof, operand.first->tsn, &operand.first->position));
   for (const a_cached_token *t = operand.first; t != nullptr; t = t->next)
     append_cached_token(&measured.tokens, copy_of_cached_token(t));
   measured_operands[node] = measured;
 }
+} // namespace
 
 void note_dependent_name(a_type_ptr type, std::vector<a_dependent_name_level> levels) {
   dependent_names[type] = std::move(levels);
@@ -7460,7 +7574,7 @@ a_boolean measured_value_with_deduced_args(an_expr_node_ptr node, const a_deduct
 a_boolean measures_written_type(an_expr_node_ptr node) {
   if (node == nullptr)
     return false;
-  if (node->kind == enk_sizeof)
+  if (node->kind == enk_sizeof || measured_operands.count(node) != 0)
     return measured_operands.count(node) != 0;
   if (node->kind == enk_constant) {
     a_constant_ptr c = node->variant.constant;
@@ -7479,6 +7593,8 @@ a_boolean expression_value_with_deduced_args(an_expr_node_ptr node, const a_dedu
                                              a_constant *value) {
   if (node == nullptr)
     return false;
+  if (node->kind != enk_sizeof && measured_operands.count(node) != 0)
+    return measured_value_with_deduced_args(node, d, value);
   if (node->kind == enk_constant)
     return value_with_deduced_args(node->variant.constant, d, value);
   if (node->kind == enk_sizeof) {
@@ -7566,6 +7682,21 @@ a_boolean same_expression_with_deduced_args(an_expr_node_ptr p, an_expr_node_ptr
     return false;
   if (p->kind == enk_constant)
     return same_with_deduced_args(p->variant.constant, a->variant.constant, d);
+  if (p->kind == enk_error) {
+    // Kept as tokens: a parameter of P where A has the parameter deduced for it.
+    auto found = measured_operands.find(a);
+    if (found == measured_operands.end() || found->second.spec == nullptr)
+      return false;
+    const std::vector<a_template_arg_value> &other = found->second.spec->holders;
+    return kept_tokens_alike(p, a, [&](size_t i, size_t j) {
+      if (i >= d.deduced.size() || j >= other.size() || d.deduced[i].kind != other[j].kind)
+        return false;
+      const a_template_arg_value &x = d.deduced[i], &y = other[j];
+      return x.kind == tpk_type       ? x.type != nullptr && f_identical_types(x.type, y.type, 0)
+             : x.kind == tpk_template ? x.templ != nullptr && x.templ == y.templ
+                                      : x.constant != nullptr && same_stand_in_constants(x.constant, y.constant);
+    });
+  }
   if (p->kind == enk_sizeof) {
     a_type_ptr pt = p->variant.sizeof_info.operand.type, at = a->variant.sizeof_info.operand.type;
     int index = holder_index_of_type(d, f_skip_typerefs(pt));
@@ -7887,7 +8018,12 @@ a_boolean scan_qualifier_template_args(a_class_template_info *params, a_cached_t
                                        std::vector<a_template_arg_value> *pattern) {
   a_token_cache written;
   init_token_cache(&written, 0);
-  for (a_cached_token *t = qualifier; t != nullptr && t->code != tok_colon_colon; t = t->next) {
+  // The name and its argument list, which may hold a "::" of its own ("S<T, A<T>::value>").
+  a_cached_token *end = qualifier->next != nullptr && qualifier->next->code == tok_lt
+                            ? after_template_args(qualifier->next)
+                            : nullptr;
+  for (a_cached_token *t = qualifier; t != nullptr && t != end && (end != nullptr || t->code != tok_colon_colon);
+       t = t->next) {
     // The copies are freed as they are read: each has a constant of its own.
     a_cached_token *copy = t->extra_kind == ctk_constant
                                ? make_constant_cached_token(t->code, t->tsn, &t->position, *t->extra.constant)

@@ -1290,6 +1290,41 @@ TEST(TemplatePrograms, MembersOfPartialSpecializationsOnSizesDefinedOutsideRunAs
                                       "members of partial specializations on sizes defined outside");
 }
 
+// A partial specialization's argument that names a member through a qualifier written with
+// its parameters ("A<T>::value", "T::value", "B<M>::value", in arithmetic, in parentheses) is
+// read once they are deduced; one whose qualifier names no parameter is read where it stands.
+// A member defined outside names the partial specialization written alike.
+const char *const member_value_pattern_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { enum { value = sizeof(T) + 1 }; };\n"
+    "template <int N> struct B { enum { value = N * 10 }; };\n"
+    "struct Big { char c[12]; enum { value = 9 }; };\n"
+    "template <class T, int N> struct S { enum { v = 0 }; int f() { return 0; } };\n"
+    "template <class T> struct S<T, A<T>::value + 1> { enum { v = 1 }; int f(); };\n"
+    "template <class T> int S<T, A<T>::value + 1>::f() { return 10; }\n"
+    "template <class T> struct S<T *, (A<T>::value)> { enum { v = 2 }; int f() { return 20; } };\n"
+    "template <class T> struct S<T &, B<3>::value> { enum { v = 3 }; int f() { return 30; } };\n"
+    "template <class T> struct S<const T, (B<2>::value > 5)> { enum { v = 4 }; int f() { return 40; } };\n"
+    "template <class T, int N> struct R { enum { v = 0 }; };\n"
+    "template <class T> struct R<T, T::value> { enum { v = 5 }; };\n"
+    "template <int M, int N> struct Q { enum { v = 0 }; };\n"
+    "template <int M> struct Q<M, B<M>::value> { enum { v = 6 }; };\n"
+    "int main() {\n"
+    "  S<char, 3> s; S<int, 3> t;\n"
+    "  printf(\"%d %d %d %d %d\\n\", (int)S<char, 3>::v, (int)S<int, 6>::v, (int)S<int, 3>::v, s.f(), t.f());\n"
+    "  printf(\"%d %d %d\\n\", (int)S<char *, 2>::v, (int)S<int *, 5>::v, (int)S<int *, 2>::v);\n"
+    "  printf(\"%d %d %d\\n\", (int)S<int &, 30>::v, (int)S<const int, 1>::v, (int)S<const int, 0>::v);\n"
+    "  printf(\"%d %d %d %d\\n\", (int)R<Big, 9>::v, (int)R<Big, 2>::v, (int)Q<4, 40>::v, (int)Q<4, 4>::v);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, PartialSpecializationsOnMembersOfTheirParametersRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(member_value_pattern_program, "",
+                                      "members named through the parameters in a partial specialization");
+}
+
 TEST(TemplatePrograms, EmbeddedTraitsPoliciesAndCrtpRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
