@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -597,6 +598,13 @@ std::unordered_map<std::string, a_template_arg_ptr> instance_template_arg_lists;
 std::unordered_map<a_type_ptr, std::vector<a_dependent_name_level>> dependent_names;
 // Constructor instances, which all take their class's name, by their routine.
 std::unordered_map<a_routine_ptr, a_template_arg_ptr> constructor_instance_arg_lists;
+// The operands of "sizeof" in partial specializations' argument lists that name their
+// parameters: the partial specialization and the operand's tokens, by the sizeof node.
+struct a_measured_operand {
+  const a_class_template_info *spec;
+  a_token_cache tokens;
+};
+std::unordered_map<an_expr_node_ptr, a_measured_operand> measured_operands;
 // The function instances (by name) and constructor instances (by routine) whose external
 // names carry their template's marker.
 std::unordered_set<std::string> marked_instance_names;
@@ -718,6 +726,7 @@ void release_unit_templates() {
   instance_templates.clear();
   instance_template_arg_lists.clear();
   dependent_names.clear();
+  measured_operands.clear();
   constructor_instance_arg_lists.clear();
   marked_instance_names.clear();
   marked_constructor_instances.clear();
@@ -750,7 +759,7 @@ void release_unit_templates() {
   X(pending_function_bodies) X(function_instances_in_order) X(specialization_tokens)              \
   X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
   X(instance_template_arg_lists) X(constructor_instance_arg_lists) X(conversion_templates)         \
-  X(marked_instance_names) X(marked_constructor_instances) X(dependent_names)                    \
+  X(marked_instance_names) X(marked_constructor_instances) X(dependent_names) X(measured_operands) \
   X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
   X(instantiation_stack) X(reopened_namespace_counts) X(saved_expression_nestings)              \
   X(can_instantiate_classes)                                                                       \
@@ -2061,7 +2070,11 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args, a_
       text += args[i].constant->source_corresp.name; // a partial specialization's parameter
     } else if (expressions && args[i].constant != nullptr && args[i].constant->kind == ck_template_param &&
                args[i].constant->variant.templ_param.kind == template_param_expression) {
-      form_constant(args[i].constant, &text); // "N * 2"
+      auto node = static_cast<an_expr_node_ptr>(args[i].constant->variant.templ_param.words[0]);
+      if (node != nullptr && node->kind == enk_error && measured_operands.count(node) != 0)
+        text += "<expression>"; // kept as its tokens ("A<T>::value")
+      else
+        form_constant(args[i].constant, &text); // "N * 2"
     } else if (args[i].constant != nullptr) {
       text += address_argument_text(*args[i].constant);
     }
@@ -2073,6 +2086,36 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args, a_
 
 static a_boolean same_stand_in_constants(a_constant_ptr a, a_constant_ptr b);
 
+// Two arguments kept as their tokens ("A<T>::value", "A<U>::value") written alike: the same
+// tokens, a parameter of one where the other has a parameter that params_match(i, j) takes
+// (i of the first's template, j of the second's).
+a_boolean kept_tokens_alike(an_expr_node_ptr a, an_expr_node_ptr b,
+                            const std::function<a_boolean(size_t, size_t)> &params_match) {
+  auto x = measured_operands.find(a), y = measured_operands.find(b);
+  if (x == measured_operands.end() || y == measured_operands.end() || x->second.spec == nullptr ||
+      y->second.spec == nullptr)
+    return false;
+  auto param_index = [](const a_class_template_info *spec, const a_cached_token *t) {
+    for (size_t i = 0; t->code == tok_identifier && t->extra_kind == ctk_locator && i < spec->params.size(); ++i)
+      if (spec->params[i]->name != nullptr && spec->params[i]->name == t->extra.locator.header)
+        return static_cast<long>(i);
+    return -1L;
+  };
+  const a_cached_token *s = x->second.tokens.first, *t = y->second.tokens.first;
+  for (; s != nullptr && t != nullptr; s = s->next, t = t->next) {
+    if (s->code != t->code || s->extra_kind != t->extra_kind)
+      return false;
+    long i = param_index(x->second.spec, s), j = param_index(y->second.spec, t);
+    if ((i < 0) != (j < 0) || (i >= 0 && !params_match(static_cast<size_t>(i), static_cast<size_t>(j))))
+      return false;
+    if (i < 0 && s->extra_kind == ctk_locator && s->extra.locator.header != t->extra.locator.header)
+      return false;
+    if (s->extra_kind == ctk_constant && !compare_constants_exact(s->extra.constant, t->extra.constant))
+      return false;
+  }
+  return s == nullptr && t == nullptr;
+}
+
 // Two expressions over stand-ins written alike ("N - 1" in a class template and in its
 // member's definition outside it): the same operators on the same stand-ins and values.
 static a_boolean same_stand_in_expressions(an_expr_node_ptr a, an_expr_node_ptr b) {
@@ -2080,6 +2123,8 @@ static a_boolean same_stand_in_expressions(an_expr_node_ptr a, an_expr_node_ptr 
     return true;
   if (a == nullptr || b == nullptr || a->kind != b->kind || !f_identical_types(a->type, b->type, 0))
     return false;
+  if (a->kind == enk_error)
+    return kept_tokens_alike(a, b, [](size_t i, size_t j) { return i == j; });
   if (a->kind == enk_constant)
     return same_stand_in_constants(a->variant.constant, b->variant.constant);
   if (a->kind == enk_sizeof)
@@ -3354,6 +3399,81 @@ void check_template_type_arg(a_type_ptr *type, const a_source_position *position
   }
 }
 
+namespace {
+// The partial specialization whose argument list is being read, and the instantiations
+// under way when its reading began.
+const a_class_template_info *pattern_being_read = nullptr;
+size_t pattern_instantiation_level = 0;
+} // namespace
+
+// Tokens of a value in a partial specialization's argument list, read again once its
+// arguments are deduced: the operand of "sizeof" (measured_operand) or a whole argument.
+void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand);
+
+// In a partial specialization's own argument list, a non-type argument that names a member
+// through a qualifier written with its parameters ("T::value", "A<T>::value"): its tokens,
+// read once the parameters are deduced, and the expression constant that stands for them.
+// Null, with the tokens read again in place, for any other argument.
+a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
+  if (!reading_own_partial_specialization_pattern() || (curr_token != tok_identifier && curr_token != tok_lparen))
+    return nullptr;
+  unsigned long tsn = 0;
+  a_token_kind next = curr_token == tok_lparen ? tok_lt : peek_next_token(&tsn);
+  if (next != tok_lt && next != tok_colon_colon)
+    return nullptr;
+  auto names_param = [](const a_cached_token *t) {
+    if (t->code != tok_identifier || t->extra_kind != ctk_locator)
+      return false;
+    for (const auto &param : pattern_being_read->params)
+      if (param->name != nullptr && param->name == t->extra.locator.header)
+        return true;
+    return false;
+  };
+  a_token_cache tokens;
+  init_token_cache(&tokens, 0);
+  a_token_nesting nesting;
+  int angles = 0;
+  a_boolean qualified = false, parameter = false;
+  a_token_kind before = tok_end_of_source;
+  while (curr_token != tok_end_of_source) {
+    if (nesting.at_top() && angles == 0 && (curr_token == tok_comma || curr_token == tok_gt))
+      break;
+    // No argument goes on past these: what follows is given back as it was.
+    if (curr_token == tok_semicolon || curr_token == tok_lbrace || curr_token == tok_rbrace)
+      break;
+    if (nesting.at_top() && curr_token == tok_lt && before == tok_identifier)
+      ++angles;
+    else if (nesting.at_top() && curr_token == tok_gt && angles > 0)
+      --angles;
+    else
+      nesting.note(curr_token);
+    qualified = qualified || curr_token == tok_colon_colon;
+    before = curr_token;
+    cache_curr_token(&tokens);
+    parameter = parameter || names_param(tokens.last);
+    get_token();
+  }
+  a_boolean deferred = qualified && parameter && nesting.at_top() && angles == 0 &&
+                       (curr_token == tok_comma || curr_token == tok_gt);
+  if (!deferred) {
+    // Read in place as any argument is.
+    cache_curr_token(&tokens);
+    rescan_tokens_in_front(&tokens);
+    return nullptr;
+  }
+  an_expr_node_ptr node = alloc_expr_node(enk_error);
+  node->type = type;
+  add_end_of_source_token_to_cache(&tokens);
+  keep_pattern_value_tokens(node, tokens, false);
+  free_cached_token_list(tokens.first);
+  a_constant dependent;
+  clear_constant(&dependent, ck_template_param);
+  dependent.type = type;
+  dependent.variant.templ_param.kind = template_param_expression;
+  dependent.variant.templ_param.words[0] = node;
+  return stand_in_constant(&dependent);
+}
+
 // At "<": a template's argument list through its ">", completed with the defaults.
 // False after a message.
 a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
@@ -3382,8 +3502,9 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
       failed = failed || arg.templ == nullptr;
     } else {
       a_type_ptr type = nontype_param_type(templ, args.size(), args);
-      arg.constant = is_error_type(type) ? alloc_error_constant()
-                                         : scan_nontype_template_arg(type);
+      arg.constant = is_error_type(type) ? alloc_error_constant() : scan_pattern_member_value(type);
+      if (arg.constant == nullptr)
+        arg.constant = scan_nontype_template_arg(type);
       failed = failed || arg.constant->kind == ck_error;
     }
     args.push_back(arg);
@@ -5593,6 +5714,31 @@ a_substitution_trial *a_substitution_trial::active = nullptr;
 a_boolean reading_deduction_patterns = false;
 a_boolean reading_partial_specialization_pattern = false;
 
+
+a_boolean reading_own_partial_specialization_pattern() {
+  return reading_partial_specialization_pattern && pattern_being_read != nullptr &&
+         instantiation_stack.size() == pattern_instantiation_level;
+}
+
+void keep_measured_operand(an_expr_node_ptr node, const a_token_cache &operand) {
+  keep_pattern_value_tokens(node, operand, true);
+}
+
+namespace {
+void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand) {
+  if (operand.first == nullptr)
+    return;
+  a_measured_operand measured{pattern_being_read, {}};
+  init_token_cache(&measured.tokens, 1);
+  if (measured_operand)
+    append_cached_token(&measured.tokens,
+                        make_cached_token(kw_sizeof, operand.first->tsn, &operand.first->position));
+  for (const a_cached_token *t = operand.first; t != nullptr; t = t->next)
+    append_cached_token(&measured.tokens, copy_of_cached_token(t));
+  measured_operands[node] = measured;
+}
+} // namespace
+
 void note_dependent_name(a_type_ptr type, std::vector<a_dependent_name_level> levels) {
   dependent_names[type] = std::move(levels);
 }
@@ -7371,16 +7517,99 @@ a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d
 a_boolean value_with_deduced_args(a_constant_ptr c, const a_deduction &d, a_constant *value);
 a_boolean same_with_deduced_args(a_constant_ptr p, a_constant_ptr a, const a_deduction &d);
 
+// "sizeof" of a type written with a partial specialization's parameters ("sizeof(A<T>)"):
+// its tokens read again with the arguments deduced for them, quietly, as a value or (type
+// set) as the operand's type name. False when a deduced argument is missing or the reading
+// fails.
+a_boolean read_measured_with_deduced_args(an_expr_node_ptr node, const a_deduction &d, a_constant *value,
+                                          a_type_ptr *type) {
+  auto found = measured_operands.find(node);
+  if (found == measured_operands.end())
+    return false;
+  a_class_template_info *spec = const_cast<a_class_template_info *>(found->second.spec);
+  if (spec == nullptr || d.holders != &spec->holders || d.deduced.size() != spec->holders.size())
+    return false;
+  std::vector<a_template_arg_value> args = d.deduced;
+  for (size_t i = 0; i < args.size(); ++i) {
+    args[i].kind = (*d.holders)[i].kind;
+    if (args[i].kind == tpk_type       ? args[i].type == nullptr
+        : args[i].kind == tpk_template ? args[i].templ == nullptr
+                                       : args[i].constant == nullptr)
+      return false;
+  }
+  a_boolean saved_reading = reading_partial_specialization_pattern;
+  reading_partial_specialization_pattern = false;
+  a_boolean ok = false;
+  {
+    a_substitution_trial trial;
+    push_template_param_bindings(spec, args);
+    rescan_reusable_token_cache(&found->second.tokens);
+    if (type == nullptr) {
+      a_constant_ptr measured = scan_nontype_template_arg(node->type);
+      ok = measured != nullptr && measured->kind == ck_integer;
+      if (ok) {
+        *value = *measured;
+        value->type = node->type;
+      }
+    } else {
+      get_token(); // sizeof
+      if (curr_token == tok_lparen) {
+        get_token();
+        if (declaration_starts_here(dsh_type_id)) {
+          *type = error_type();
+          scan_type_name(type, nullptr, nullptr);
+          ok = curr_token == tok_rparen && !is_error_type(*type);
+        }
+      }
+      while (curr_token != tok_end_of_source)
+        get_token();
+    }
+    end_cached_replay();
+    pop_template_param_bindings();
+    ok = ok && !trial.failed;
+  }
+  reading_partial_specialization_pattern = saved_reading;
+  return ok;
+}
+
+a_boolean measured_value_with_deduced_args(an_expr_node_ptr node, const a_deduction &d, a_constant *value) {
+  return read_measured_with_deduced_args(node, d, value, nullptr);
+}
+
+// Whether an expression over stand-ins measures a type written with them ("sizeof(A<T>)"):
+// one whose value is not known once the arguments are deduced matches nothing.
+a_boolean measures_written_type(an_expr_node_ptr node) {
+  if (node == nullptr)
+    return false;
+  if (node->kind == enk_sizeof || measured_operands.count(node) != 0)
+    return measured_operands.count(node) != 0;
+  if (node->kind == enk_constant) {
+    a_constant_ptr c = node->variant.constant;
+    return c != nullptr && c->kind == ck_template_param && c->variant.templ_param.kind == template_param_expression &&
+           measures_written_type(static_cast<an_expr_node_ptr>(c->variant.templ_param.words[0]));
+  }
+  if (node->kind != enk_operation)
+    return false;
+  for (an_expr_node_ptr operand = node->variant.operation.operands; operand != nullptr; operand = operand->next)
+    if (measures_written_type(operand))
+      return true;
+  return false;
+}
+
 a_boolean expression_value_with_deduced_args(an_expr_node_ptr node, const a_deduction &d,
                                              a_constant *value) {
   if (node == nullptr)
     return false;
+  if (node->kind != enk_sizeof && measured_operands.count(node) != 0)
+    return measured_value_with_deduced_args(node, d, value);
   if (node->kind == enk_constant)
     return value_with_deduced_args(node->variant.constant, d, value);
   if (node->kind == enk_sizeof) {
     // "sizeof(T)": the size of the type deduced for T.
     int index = holder_index_of_type(d, f_skip_typerefs(node->variant.sizeof_info.operand.type));
-    if (index < 0 || d.deduced[index].type == nullptr)
+    if (index < 0)
+      return measured_value_with_deduced_args(node, d, value);
+    if (d.deduced[index].type == nullptr)
       return false;
     a_type_ptr type = f_skip_typerefs(d.deduced[index].type);
     if (is_class_struct_union_type(type))
@@ -7460,11 +7689,31 @@ a_boolean same_expression_with_deduced_args(an_expr_node_ptr p, an_expr_node_ptr
     return false;
   if (p->kind == enk_constant)
     return same_with_deduced_args(p->variant.constant, a->variant.constant, d);
+  if (p->kind == enk_error) {
+    // Kept as tokens: a parameter of P where A has the parameter deduced for it.
+    auto found = measured_operands.find(a);
+    if (found == measured_operands.end() || found->second.spec == nullptr)
+      return false;
+    const std::vector<a_template_arg_value> &other = found->second.spec->holders;
+    return kept_tokens_alike(p, a, [&](size_t i, size_t j) {
+      if (i >= d.deduced.size() || j >= other.size() || d.deduced[i].kind != other[j].kind)
+        return false;
+      const a_template_arg_value &x = d.deduced[i], &y = other[j];
+      return x.kind == tpk_type       ? x.type != nullptr && f_identical_types(x.type, y.type, 0)
+             : x.kind == tpk_template ? x.templ != nullptr && x.templ == y.templ
+                                      : x.constant != nullptr && same_stand_in_constants(x.constant, y.constant);
+    });
+  }
   if (p->kind == enk_sizeof) {
     a_type_ptr pt = p->variant.sizeof_info.operand.type, at = a->variant.sizeof_info.operand.type;
     int index = holder_index_of_type(d, f_skip_typerefs(pt));
     if (index >= 0)
       return d.deduced[index].type != nullptr && f_identical_types(d.deduced[index].type, at, 0);
+    // A type written with the parameters ("sizeof(A<T>)" against "sizeof(A<U *>)"), made
+    // with the arguments deduced.
+    a_type_ptr made = nullptr;
+    if (measured_operands.count(p) != 0)
+      return read_measured_with_deduced_args(p, d, nullptr, &made) && f_identical_types(made, at, 0);
     return f_identical_types(pt, at, 0);
   }
   if (p->kind != enk_operation || p->variant.operation.kind != a->variant.operation.kind ||
@@ -7546,8 +7795,12 @@ a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
   // with the arguments deduced ("HoldInt<-N>" takes HoldInt<-1> only with N 1).
   for (const auto &met : d->expression_values) {
     a_constant value;
-    if (value_with_deduced_args(met.first, *d, &value) && integer_constant_value(&value) != met.second)
+    if (value_with_deduced_args(met.first, *d, &value)) {
+      if (integer_constant_value(&value) != met.second)
+        return false;
+    } else if (measures_written_type(static_cast<an_expr_node_ptr>(met.first->variant.templ_param.words[0]))) {
       return false;
+    }
   }
   for (const auto &met : d->expression_pairs)
     if (!same_with_deduced_args(met.first, met.second, *d))
@@ -7637,9 +7890,15 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
   push_template_param_bindings(spec, spec->holders);
   std::vector<a_template_arg_value> pattern;
   a_boolean saved_reading = reading_partial_specialization_pattern;
+  const a_class_template_info *saved_pattern = pattern_being_read;
+  size_t saved_level = pattern_instantiation_level;
   reading_partial_specialization_pattern = true;
+  pattern_being_read = spec;
+  pattern_instantiation_level = instantiation_stack.size();
   a_boolean ok = scan_template_arg_list(primary, primary->symbol, &locator->position, &pattern);
   reading_partial_specialization_pattern = saved_reading;
+  pattern_being_read = saved_pattern;
+  pattern_instantiation_level = saved_level;
   pop_template_param_bindings();
   if (!ok) {
     skip_to_curr_stop_token();
@@ -7766,7 +8025,12 @@ a_boolean scan_qualifier_template_args(a_class_template_info *params, a_cached_t
                                        std::vector<a_template_arg_value> *pattern) {
   a_token_cache written;
   init_token_cache(&written, 0);
-  for (a_cached_token *t = qualifier; t != nullptr && t->code != tok_colon_colon; t = t->next) {
+  // The name and its argument list, which may hold a "::" of its own ("S<T, A<T>::value>").
+  a_cached_token *end = qualifier->next != nullptr && qualifier->next->code == tok_lt
+                            ? after_template_args(qualifier->next)
+                            : nullptr;
+  for (a_cached_token *t = qualifier; t != nullptr && t != end && (end != nullptr || t->code != tok_colon_colon);
+       t = t->next) {
     // The copies are freed as they are read: each has a constant of its own.
     a_cached_token *copy = t->extra_kind == ctk_constant
                                ? make_constant_cached_token(t->code, t->tsn, &t->position, *t->extra.constant)
@@ -7796,7 +8060,19 @@ a_class_template_info *outside_member_owner(a_class_template_info *params, const
                                            a_cached_token *qualifier) {
   a_class_template_info *primary = template_info_of(symbol_named_by(first, qualifier));
   std::vector<a_template_arg_value> pattern;
-  if (!scan_qualifier_template_args(params, qualifier, primary, &pattern))
+  // Read as a partial specialization's argument list is ("sizeof(T)" stays an expression),
+  // so that the two compare alike.
+  a_boolean saved_reading = reading_partial_specialization_pattern;
+  const a_class_template_info *saved_pattern = pattern_being_read;
+  size_t saved_level = pattern_instantiation_level;
+  reading_partial_specialization_pattern = true;
+  pattern_being_read = params;
+  pattern_instantiation_level = instantiation_stack.size();
+  a_boolean read = scan_qualifier_template_args(params, qualifier, primary, &pattern);
+  reading_partial_specialization_pattern = saved_reading;
+  pattern_being_read = saved_pattern;
+  pattern_instantiation_level = saved_level;
+  if (!read)
     return nullptr;
   if (same_args(pattern, params->holders))
     return primary;
@@ -14727,6 +15003,22 @@ a_symbol member_binding_mark;
 a_symbol *left_operand_member_binding() {
   member_binding_mark.flags1 = SF1_IS_CLASS_MEMBER;
   return &member_binding_mark;
+}
+
+namespace {
+a_symbol builtin_binding_mark;
+} // namespace
+
+a_symbol *builtin_operator_binding() { return &builtin_binding_mark; }
+
+void record_builtin_operator_at_template_definition(const std::vector<a_type_ptr> &operand_types,
+                                                   unsigned long site, unsigned long detail) {
+  if (!dep_name || !reading_prototype)
+    return;
+  for (a_type_ptr type : operand_types)
+    if (type == nullptr || mentions_stand_in(type))
+      return;
+  keep_binding_from_prototype(&builtin_binding_mark, site, detail, &builtin_binding_mark);
 }
 
 size_t function_template_count() { return unit_function_templates.size(); }

@@ -1630,9 +1630,48 @@ void scan_sizeof_operator(an_operand *result) {
   get_token();
   an_expr_stack_entry entry;
   push_expr_stack(eck_unevaluated, &entry, false, false);
+  // In a partial specialization's argument list the operand's tokens are kept: one that
+  // names its parameters is measured once they are deduced.
+  a_token_cache operand_tokens;
+  init_token_cache(&operand_tokens, 1);
+  a_boolean in_pattern = reading_own_partial_specialization_pattern() && curr_token == tok_lparen;
+  if (in_pattern) {
+    cache_token_stream_until_matching_token(&operand_tokens, 0, 0);
+    if (curr_token == tok_rparen) {
+      cache_curr_token(&operand_tokens);
+      get_token();
+    }
+    add_end_of_source_token_to_cache(&operand_tokens);
+    rescan_reusable_token_cache(&operand_tokens);
+  }
   a_boolean bit_field;
   a_type_ptr type = scan_type_inspecting_operand(&bit_field);
+  if (in_pattern) {
+    if (curr_token != tok_end_of_source)
+      error_at_curr_pos(18);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+  }
   pop_expr_stack();
+  a_boolean measured_later = in_pattern && !is_error_type(type) && !bit_field && type_names_template_stand_in(type);
+  if (measured_later) {
+    // Of a type written with the parameters: known once they are deduced.
+    an_expr_node_ptr node = alloc_expr_node(enk_sizeof);
+    node->type = size_t_type();
+    node->variant.sizeof_info.operand.type = type;
+    keep_measured_operand(node, operand_tokens);
+    a_constant dependent;
+    clear_constant(&dependent, ck_template_param);
+    dependent.type = size_t_type();
+    dependent.variant.templ_param.kind = template_param_expression;
+    dependent.variant.templ_param.words[0] = node;
+    make_constant_operand(&dependent, result);
+    result->flags_b |= OPB_NOT_COMPOSITE;
+    result->precedence_level = prec_prefix;
+    result->start_position = position;
+    return;
+  }
   if (bit_field && language_mode != lm_kr_c) {
     error_at_pos(71, &position);
     type = error_type();
@@ -1645,17 +1684,6 @@ void scan_sizeof_operator(an_operand *result) {
   }
   if (is_error_type(type)) {
     make_error_operand(result);
-  } else if (reading_partial_specialization_pattern && f_skip_typerefs(type)->kind == tk_template_param) {
-    // Of a parameter's stand-in: known once the parameter is deduced.
-    an_expr_node_ptr node = alloc_expr_node(enk_sizeof);
-    node->type = size_t_type();
-    node->variant.sizeof_info.operand.type = type;
-    a_constant dependent;
-    clear_constant(&dependent, ck_template_param);
-    dependent.type = size_t_type();
-    dependent.variant.templ_param.kind = template_param_expression;
-    dependent.variant.templ_param.words[0] = node;
-    make_constant_operand(&dependent, result);
   } else {
     a_constant size;
     make_unsigned_integer_constant(&size, f_skip_typerefs(type)->size, targ_size_t_int_kind);

@@ -362,6 +362,19 @@ const a_class_template_case class_template_cases[] = {
      "template <class U> struct Q<U, sizeof(U)> { };\n",
      "t.cpp(3):E0520247:Class template \"P<N, <expression> >\" has already been defined\n"
      "t.cpp(6):E0520247:Class template \"Q<T, <expression> >\" has already been defined\n", 2},
+    {"a partial specialization on the size of a class instance of its parameter defined twice, "
+     "the second with another parameter name; one on that size plus one is another",
+     "template <class T> struct A { T x[3]; };\ntemplate <class T, unsigned long N> struct S { };\n"
+     "template <class T> struct S<T, sizeof(A<T>)> { };\ntemplate <class U> struct S<U, sizeof(A<U>)> { };\n"
+     "template <class T> struct S<T, sizeof(A<T>) + 1> { };\nS<int, 12> s; S<int, 13> t;\n",
+     "t.cpp(4):E0520247:Class template \"S<T, <expression> >\" has already been defined\n", 2},
+    {"a partial specialization on a member named through its parameter defined twice, the second "
+     "with another parameter name; one through the parameter itself and one of a pointer are others",
+     "template <class T> struct A { enum { value = sizeof(T) + 1 }; };\ntemplate <class T, int N> struct S { };\n"
+     "template <class T> struct S<T, A<T>::value> { };\ntemplate <class U> struct S<U, A<U>::value> { };\n"
+     "template <class T> struct S<T, T::value> { };\ntemplate <class T> struct S<T *, A<T>::value> { };\n"
+     "S<int, 5> s;\n",
+     "t.cpp(4):E0520247:Class template \"S<T, <expression> >\" has already been defined\n", 2},
     {"partial specializations whose argument expressions differ, one declared before it is defined",
      "template <int A, int B> struct P { };\ntemplate <int N> struct P<N, N * 2>;\n"
      "template <int N> struct P<N, N * 2> { };\ntemplate <int N> struct P<N, N * 3> { };\n"

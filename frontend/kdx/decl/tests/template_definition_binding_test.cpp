@@ -382,6 +382,51 @@ TEST(TemplateDefinitionBinding, WithoutTheOptionClassOperandsTakeLaterDeclaratio
     EXPECT_EQ(cpp_program_status(p.source, ""), p.without_option) << p.what;
 }
 
+// An operator of operands that name no parameter for which the definition chose the built-in
+// operator (an enumeration, a class converting to int; an operator function declared there
+// that does not fit): g++ takes the operator functions that the operands' namespace declares
+// later, and so do the instances.
+const char *const builtin_at_definition_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "enum E { a, b };\n"
+    "struct C { operator int() const { return 3; } };\n"
+    "int operator+(E, const char *) { return 1; }\n"
+    "template <class T> int use(T) { E e = b; C c; return (e + 1) * 10 + (c + 1); }\n"
+    "template <class T> struct K { int get() { E e = b; return (e < 1) * 100 + (-e) * 1000; } };\n"
+    "int operator+(E, int) { return 7; }\n"
+    "int operator+(const C &, int) { return 8; }\n"
+    "bool operator<(E, int) { return true; }\n"
+    "int operator-(E) { return 5; }\n"
+    "int main() { K<int> k; printf(\"%d %d\\n\", use(0), k.get()); return 0; }\n";
+
+TEST(TemplateDefinitionBinding, BuiltInOperatorsOfTheDefinitionGiveWayToLaterOperatorsOfTheOperands) {
+  expect_cpp_program_runs_as_gpp(builtin_at_definition_program, " --dep_name", "built-in at the definition");
+  expect_cpp_program_runs_as_gpp(builtin_at_definition_program, " --strict", "built-in at the definition");
+}
+
+// In a constant expression (an enumerator's value, an array bound, a template argument) the
+// built-in operator the definition chose stays: the operator functions declared later would
+// make it no constant (g++ folds it where the template is defined). An evaluated operator
+// beside them still takes the later one.
+const char *const builtin_constant_at_definition_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "enum E { a, b };\n"
+    "template <int N> struct B { enum { v = N }; };\n"
+    "template <class T> struct K {\n"
+    "  enum { v = b + 1 };\n"
+    "  int get() { char c[b + 2]; E e = b; return (int)sizeof c * 100 + (e + 1); }\n"
+    "};\n"
+    "template <class T> int use(T) { B<(b | 4)> x; return x.v; }\n"
+    "int operator+(E, int) { return 7; }\n"
+    "int operator|(E, int) { return 9; }\n"
+    "int main() { K<int> k; printf(\"%d %d %d\\n\", (int)K<int>::v, k.get(), use(0)); return 0; }\n";
+
+TEST(TemplateDefinitionBinding, ConstantExpressionsKeepTheBuiltInOperatorTheDefinitionChose) {
+  expect_cpp_program_runs_as_gpp(builtin_constant_at_definition_program, " --dep_name", "constant built-in");
+  expect_cpp_program_runs_as_gpp(builtin_constant_at_definition_program, " --strict", "constant built-in");
+  expect_cpp_c_text_runs_as_gpp(builtin_constant_at_definition_program, " --dep_name", "constant built-in");
+}
+
 TEST(TemplateDefinitionBinding, EveryKindOfDefinitionBindsItsNamesAsGppBuildDoes) {
   for (const a_bound_name_program &p : bound_name_programs)
     expect_cpp_program_runs_as_gpp(p.source, " --dep_name", p.what);

@@ -1229,6 +1229,102 @@ TEST(TemplatePrograms, PartialSpecializationsOnTheSizeOfTheirParameterRunAsGppBu
   expect_template_program_runs_as_gpp(sizeof_pattern_program, "", "sizeof of a parameter in a partial specialization");
 }
 
+// The same for "sizeof" of types written with the parameter: an instance of a class template
+// (whose body measures the parameter too, and one nested in another), a pointer, an array, a
+// member type, under a cast and in arithmetic, beside a pointer pattern; of two that match,
+// the one whose pattern the other's matches is taken.
+const char *const sizeof_written_type_pattern_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { T x[3]; typedef T type; enum { e = sizeof(T) }; };\n"
+    "template <class T, unsigned long N> struct S { enum { v = 0 }; };\n"
+    "template <class T> struct S<T, sizeof(A<T>)> { enum { v = 1 }; };\n"
+    "template <class T, unsigned long N> struct P { enum { v = 0 }; };\n"
+    "template <class T> struct P<T, sizeof(T *) + sizeof(T[2])> { enum { v = 2 }; };\n"
+    "template <class T, unsigned long N> struct Q { enum { v = 0 }; };\n"
+    "template <class T> struct Q<T, sizeof(typename A<T>::type) * 2> { enum { v = 3 }; };\n"
+    "template <class T, int N> struct U { enum { v = 0 }; };\n"
+    "template <class T> struct U<T, (int)sizeof(A<A<T> >) / 3 + 1> { enum { v = 4 }; };\n"
+    "template <class T> struct U<T *, (int)sizeof(A<T>)> { enum { v = 5 }; };\n"
+    "template <class T, unsigned long N> struct O { enum { v = 0 }; };\n"
+    "template <class T> struct O<T, sizeof(A<T>)> { enum { v = 6 }; };\n"
+    "template <class T> struct O<T *, sizeof(A<T *>)> { enum { v = 7 }; };\n"
+    "int main() {\n"
+    "  printf(\"%d %d %d\\n\", (int)S<char, 3>::v, (int)S<int, 12>::v, (int)S<int, 3>::v);\n"
+    "  printf(\"%d %d %d\\n\", (int)P<char, 6>::v, (int)P<int, 12>::v, (int)P<int, 6>::v);\n"
+    "  printf(\"%d %d %d\\n\", (int)Q<char, 2>::v, (int)Q<double, 16>::v, (int)Q<double, 2>::v);\n"
+    "  printf(\"%d %d %d\\n\", (int)U<char, 4>::v, (int)U<int, 13>::v, (int)U<int, 4>::v);\n"
+    "  printf(\"%d %d %d\\n\", (int)U<char *, 3>::v, (int)U<int *, 12>::v, (int)U<int *, 3>::v);\n"
+    "  printf(\"%d %d %d\\n\", (int)O<int *, 12>::v, (int)O<int, 12>::v, (int)O<char *, 3>::v);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, PartialSpecializationsOnTheSizeOfTypesOfTheirParameterRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(sizeof_written_type_pattern_program, "",
+                                      "sizeof of types written with a parameter in a partial specialization");
+}
+
+// Members of such partial specializations defined outside the class: the qualifier's argument
+// list names the partial specialization written alike.
+const char *const sizeof_pattern_outside_members_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { T x[3]; };\n"
+    "template <class T, unsigned long N> struct S { int f() { return 0; } };\n"
+    "template <class T> struct S<T, sizeof(A<T>)> { int f(); static int n; };\n"
+    "template <class T> int S<T, sizeof(A<T>)>::f() { return 1 + n; }\n"
+    "template <class T> int S<T, sizeof(A<T>)>::n = 10;\n"
+    "template <class T, unsigned long N> struct P { int f() { return 0; } };\n"
+    "template <class T> struct P<T, sizeof(T)> { int f(); };\n"
+    "template <class T> int P<T, sizeof(T)>::f() { return 2; }\n"
+    "int main() {\n"
+    "  S<int, 12> a; S<int, 4> b; S<char, 3> c; P<int, 4> p; P<int, 2> q;\n"
+    "  printf(\"%d %d %d %d %d\\n\", a.f(), b.f(), c.f(), p.f(), q.f());\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, MembersOfPartialSpecializationsOnSizesDefinedOutsideRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(sizeof_pattern_outside_members_program, "",
+                                      "members of partial specializations on sizes defined outside");
+}
+
+// A partial specialization's argument that names a member through a qualifier written with
+// its parameters ("A<T>::value", "T::value", "B<M>::value", in arithmetic, in parentheses) is
+// read once they are deduced; one whose qualifier names no parameter is read where it stands.
+// A member defined outside names the partial specialization written alike.
+const char *const member_value_pattern_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { enum { value = sizeof(T) + 1 }; };\n"
+    "template <int N> struct B { enum { value = N * 10 }; };\n"
+    "struct Big { char c[12]; enum { value = 9 }; };\n"
+    "template <class T, int N> struct S { enum { v = 0 }; int f() { return 0; } };\n"
+    "template <class T> struct S<T, A<T>::value + 1> { enum { v = 1 }; int f(); };\n"
+    "template <class T> int S<T, A<T>::value + 1>::f() { return 10; }\n"
+    "template <class T> struct S<T *, (A<T>::value)> { enum { v = 2 }; int f() { return 20; } };\n"
+    "template <class T> struct S<T &, B<3>::value> { enum { v = 3 }; int f() { return 30; } };\n"
+    "template <class T> struct S<const T, (B<2>::value > 5)> { enum { v = 4 }; int f() { return 40; } };\n"
+    "template <class T, int N> struct R { enum { v = 0 }; };\n"
+    "template <class T> struct R<T, T::value> { enum { v = 5 }; };\n"
+    "template <int M, int N> struct Q { enum { v = 0 }; };\n"
+    "template <int M> struct Q<M, B<M>::value> { enum { v = 6 }; };\n"
+    "int main() {\n"
+    "  S<char, 3> s; S<int, 3> t;\n"
+    "  printf(\"%d %d %d %d %d\\n\", (int)S<char, 3>::v, (int)S<int, 6>::v, (int)S<int, 3>::v, s.f(), t.f());\n"
+    "  printf(\"%d %d %d\\n\", (int)S<char *, 2>::v, (int)S<int *, 5>::v, (int)S<int *, 2>::v);\n"
+    "  printf(\"%d %d %d\\n\", (int)S<int &, 30>::v, (int)S<const int, 1>::v, (int)S<const int, 0>::v);\n"
+    "  printf(\"%d %d %d %d\\n\", (int)R<Big, 9>::v, (int)R<Big, 2>::v, (int)Q<4, 40>::v, (int)Q<4, 4>::v);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, PartialSpecializationsOnMembersOfTheirParametersRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(member_value_pattern_program, "",
+                                      "members named through the parameters in a partial specialization");
+}
+
 TEST(TemplatePrograms, EmbeddedTraitsPoliciesAndCrtpRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
