@@ -512,9 +512,8 @@ static a_boolean stores_integer(an_expr_operator_kind op) {
 a_type_ptr promoted_operand_type(an_operand *operand) {
   if (language_mode != lm_kr_c && operand->kind == opk_expression) {
     an_expr_node_ptr node = operand->value.expr;
-    // C++: the value of (a, bit field) promotes as the bit field's.
-    while (language_mode == lm_cplusplus && node->kind == enk_operation &&
-           node->variant.operation.kind == eok_comma)
+    // The value of (a, bit field) promotes as the bit field's.
+    while (node->kind == enk_operation && node->variant.operation.kind == eok_comma)
       node = node->variant.operation.operands->next;
     if (node->kind == enk_operation) {
       an_expr_operator_kind op = node->variant.operation.kind;

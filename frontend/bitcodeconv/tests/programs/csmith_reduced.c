@@ -14,7 +14,8 @@ static struct wide member = {'w', (-9223372036854775807LL - 1)};
 
 /* The value an assignment, compound assignment, increment or decrement stores in a bit field
    narrower than int is an int, as the bit field's own value is: csmith's "g = ~(s.f = x)"
-   made a 64-bit g positive. A bit field as wide as int stays unsigned. */
+   made a 64-bit g positive. So is the value of a comma whose right operand is such a bit
+   field. A bit field as wide as int stays unsigned. */
 struct fields { unsigned a : 20; unsigned b : 20; unsigned w : 32; signed s : 6; };
 static struct fields bits = {1, 38, 7, -3};
 
@@ -45,7 +46,7 @@ int main(void) {
     v[4] = ~(bits.b <<= 1); v[5] = -(bits.a = 3); v[6] = ~(bits.w = 5); v[7] = ~(bits.s = 2);
     for (k = 0; k < 8; k++)
       printf("%lld ", v[k]);
-    printf("%d\n", (bits.b = 1) - 2 < 0);
+    printf("%d %lld\n", (bits.b = 1) - 2 < 0, (long long)~(k, bits.a));
   }
   return 0;
 }
