@@ -10,6 +10,8 @@
 # CSMITH_CTEXT=1, ctext_run.sh --cplusplus). Both sides get UNSAFE_FLOAT: csmith's float
 # helpers spell hexadecimal floating constants, which C++98 does not have (the programs have
 # no floating arithmetic unless the switches ask for it).
+# CSMITH_C90=1 compiles our side of a C program in qkfront's C90 mode (compile_and_run.sh
+# and ctext_run.sh --c90); the gcc build is the same.
 # CSMITH_UB_GUARD=1 counts only programs whose gcc -m32 (g++-12 -m32) build with
 # -fsanitize=undefined, trapping, runs to its end: for switches such as --no-safe-math, whose
 # programs may overflow, shift too far or divide by zero.
@@ -29,11 +31,12 @@ build="$here/compile_and_run.sh" label=csmith tools="csmith llvm-as-14 llc-14 qe
 if [ "${CSMITH_CTEXT:-0}" = 1 ]; then
   build="$here/ctext_run.sh" label="csmith C text" tools="csmith qemu-i386 gcc"
 fi
-cplusplus= lang= source=p.c reference_name="gcc" defines=
+cplusplus= lang= source=p.c reference_name="gcc" defines= c90=
 if [ "${CSMITH_CPLUSPLUS:-0}" = 1 ]; then
   cplusplus=--cplusplus lang=--lang-cpp source=p.cpp reference_name="g++" defines=-DUNSAFE_FLOAT
   label="$label C++" tools="$tools g++-12"
 fi
+if [ "${CSMITH_C90:-0}" = 1 ] && [ -z "$cplusplus" ]; then c90=--c90 label="$label C90"; fi
 for tool in $tools; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "csmith test skipped: $tool is not installed"
@@ -121,7 +124,7 @@ while [ "$seed" -lt "$last" ]; do
   counted=$((counted + 1))
   debug=
   if [ "${CSMITH_DEBUG:-0}" = 1 ]; then debug="--debug $dir/p.db1"; fi
-  actual=$("$build" $cplusplus "$bin" "$dir/$source" "$dir" -D_STDC_PREDEF_H $defines -I"$work/sup" \
+  actual=$("$build" $cplusplus $c90 "$bin" "$dir/$source" "$dir" -D_STDC_PREDEF_H $defines -I"$work/sup" \
     -I"$runtime" -I/usr/include -I/usr/include/x86_64-linux-gnu $debug ${CSMITH_QKFRONT_WORDS:-} 2>"$dir/err.txt" | grep checksum)
   if [ "$actual" = "$expected" ]; then
     passed=$((passed + 1))

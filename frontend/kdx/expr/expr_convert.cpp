@@ -498,17 +498,36 @@ static a_type_ptr type_after_bit_field_integral_promotion(an_expr_node_ptr selec
   return integer_type(kind);
 }
 
+static a_boolean is_bit_field_selection(an_expr_operator_kind op) {
+  return op == eok_dot_bit_field || op == eok_points_to_bit_field || op == eok_bit_field;
+}
+
+// Integer assignments, compound assignments, increments and decrements.
+static a_boolean stores_integer(an_expr_operator_kind op) {
+  return (op >= eok_post_incr && op <= eok_pre_decr) || op == eok_iassign ||
+         (op >= eok_add_assign && op <= eok_remainder_assign) ||
+         (op >= eok_shiftl_assign && op <= eok_xor_assign);
+}
+
 a_type_ptr promoted_operand_type(an_operand *operand) {
   if (language_mode != lm_kr_c && operand->kind == opk_expression) {
     an_expr_node_ptr node = operand->value.expr;
-    // C++: the value of (a, bit field) promotes as the bit field's.
-    while (language_mode == lm_cplusplus && node->kind == enk_operation &&
-           node->variant.operation.kind == eok_comma)
+    // The value of (a, bit field) promotes as the bit field's.
+    while (node->kind == enk_operation && node->variant.operation.kind == eok_comma)
       node = node->variant.operation.operands->next;
     if (node->kind == enk_operation) {
       an_expr_operator_kind op = node->variant.operation.kind;
-      if (op == eok_dot_bit_field || op == eok_points_to_bit_field || op == eok_bit_field)
+      if (is_bit_field_selection(op))
         return type_after_bit_field_integral_promotion(node, operand->type);
+      // The value an integer assignment, increment or decrement stores in a bit field
+      // promotes as the bit field's own ("~(s.f = 5)" with f unsigned and narrower than int is
+      // an int).
+      if (stores_integer(op)) {
+        an_expr_node_ptr target = node->variant.operation.operands;
+        if (target != nullptr && target->kind == enk_operation &&
+            is_bit_field_selection(target->variant.operation.kind))
+          return type_after_bit_field_integral_promotion(target, rvalue_type(operand->type));
+      }
     }
   }
   return type_after_integral_promotion(rvalue_type(operand->type));

@@ -1286,6 +1286,22 @@ int main() {
 )"},
     // Without exceptions too, a new whose allocation gives null leaves its initializer's
     // temporaries unbuilt, and none of them is destroyed at the end of the full expression.
+    // The value stored in a bit field narrower than int by an assignment, a compound
+    // assignment, an increment or a decrement promotes to int, as the bit field itself does;
+    // one as wide as int stays unsigned.
+    {"ValueStoredInANarrowBitFieldPromotesToInt", "", R"(extern "C" int printf(const char *, ...);
+struct S { unsigned a : 20; unsigned b : 20; unsigned w : 32; signed s : 6; };
+S g = {1, 38, 7, -3};
+int main() {
+  S *p = &g;
+  long long v[8] = {~(g.b = 5), ~(p->b += 1), ~(g.b++), ~(--p->b), ~(g.b <<= 1), -(g.a = 3),
+                    ~(g.w = 5), ~(g.s = 2)};
+  for (int i = 0; i < 8; ++i)
+    printf("%lld ", v[i]);
+  printf("%d %d\n", (g.b = 1) - 2 < 0, (0, g.a = 1) - 2 < 0);
+  return 0;
+}
+)"},
     {"NewGivingNullDestroysNoTemporaryOfItsInitializer", "", R"(extern "C" int printf(const char *, ...);
 extern "C" void *malloc(unsigned);
 extern "C" void free(void *);
