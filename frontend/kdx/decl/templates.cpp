@@ -3404,6 +3404,30 @@ namespace {
 // under way when its reading began.
 const a_class_template_info *pattern_being_read = nullptr;
 size_t pattern_instantiation_level = 0;
+
+// Reads the argument list of `pattern` as a partial specialization's while it lives.
+class PatternReading {
+public:
+  explicit PatternReading(const a_class_template_info *pattern)
+      : pr_reading(reading_partial_specialization_pattern), pr_pattern(pattern_being_read),
+        pr_level(pattern_instantiation_level) {
+    reading_partial_specialization_pattern = true;
+    pattern_being_read = pattern;
+    pattern_instantiation_level = instantiation_stack.size();
+  }
+  ~PatternReading() {
+    reading_partial_specialization_pattern = pr_reading;
+    pattern_being_read = pr_pattern;
+    pattern_instantiation_level = pr_level;
+  }
+  PatternReading(const PatternReading &) = delete;
+  PatternReading &operator=(const PatternReading &) = delete;
+
+private:
+  a_boolean pr_reading;
+  const a_class_template_info *pr_pattern;
+  size_t pr_level;
+};
 } // namespace
 
 // Tokens of a value in a partial specialization's argument list, read again once its
@@ -7889,16 +7913,11 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
   make_param_holders(spec, &spec->holders);
   push_template_param_bindings(spec, spec->holders);
   std::vector<a_template_arg_value> pattern;
-  a_boolean saved_reading = reading_partial_specialization_pattern;
-  const a_class_template_info *saved_pattern = pattern_being_read;
-  size_t saved_level = pattern_instantiation_level;
-  reading_partial_specialization_pattern = true;
-  pattern_being_read = spec;
-  pattern_instantiation_level = instantiation_stack.size();
-  a_boolean ok = scan_template_arg_list(primary, primary->symbol, &locator->position, &pattern);
-  reading_partial_specialization_pattern = saved_reading;
-  pattern_being_read = saved_pattern;
-  pattern_instantiation_level = saved_level;
+  a_boolean ok;
+  {
+    PatternReading reading(spec);
+    ok = scan_template_arg_list(primary, primary->symbol, &locator->position, &pattern);
+  }
   pop_template_param_bindings();
   if (!ok) {
     skip_to_curr_stop_token();
@@ -8062,16 +8081,11 @@ a_class_template_info *outside_member_owner(a_class_template_info *params, const
   std::vector<a_template_arg_value> pattern;
   // Read as a partial specialization's argument list is ("sizeof(T)" stays an expression),
   // so that the two compare alike.
-  a_boolean saved_reading = reading_partial_specialization_pattern;
-  const a_class_template_info *saved_pattern = pattern_being_read;
-  size_t saved_level = pattern_instantiation_level;
-  reading_partial_specialization_pattern = true;
-  pattern_being_read = params;
-  pattern_instantiation_level = instantiation_stack.size();
-  a_boolean read = scan_qualifier_template_args(params, qualifier, primary, &pattern);
-  reading_partial_specialization_pattern = saved_reading;
-  pattern_being_read = saved_pattern;
-  pattern_instantiation_level = saved_level;
+  a_boolean read;
+  {
+    PatternReading reading(params);
+    read = scan_qualifier_template_args(params, qualifier, primary, &pattern);
+  }
   if (!read)
     return nullptr;
   if (same_args(pattern, params->holders))
