@@ -46,8 +46,12 @@ def runner():
 
 def measure(cmd, cwd=None, runs=RUNS):
     """Median CPU seconds (user + system) and median peak memory (MB) of cmd over runs
-    (more for a short command, see SHORT_TOTAL); None when the command fails."""
+    (more for a short command, see SHORT_TOTAL); None when the command fails. A first run
+    is not counted: it would pay alone for reading inputs just written (page cache,
+    directory entries)."""
     cpu, mem = [], []
+    if not works(cmd, cwd=cwd):
+        return None
     with tempfile.NamedTemporaryFile('r', suffix='.usage') as out:
         while len(cpu) < runs or (sum(cpu) < SHORT_TOTAL and len(cpu) < MAX_RUNS):
             r = subprocess.run(runner()(out.name) + cmd, cwd=cwd,
