@@ -307,9 +307,10 @@ while IFS= read -r program; do
     reason="g++'s build exits $ref"
   else
     # The GNU names that a program ours refuses may use, in it or in its own headers
-    # (outside comments, roughly).
+    # (outside comments, roughly); also when qkfront stopped at its error limit.
     gnu=
-    if [ "$stage" = "qkfront (exit 2)" ]; then
+    if [ "$stage" = "qkfront (exit 2)" ] ||
+      { [ "$stage" = "qkfront (exit 3)" ] && grep -qx 'Error limit reached\.' "$dir/err.txt"; }; then
       # shellcheck disable=SC2046
       gnu=$(sed 's://.*::' "$suite/$program" $(echo "$units" | sed 's/--unit//g') \
         $(sed -n 's:^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*:'"$home"'/\1:p' "$suite/$program") |
