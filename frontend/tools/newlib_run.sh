@@ -1,0 +1,149 @@
+#!/bin/sh
+# Builds sets of newlib's C sources (from the newlib-source package's tarball: programs no
+# one here wrote) with a driver program of ours that calls their routines over a table of
+# inputs and prints the results exactly, once on our route (each source a unit of
+# compile_and_run.sh) and once with gcc -m32 alone; the two outputs must be the same.
+#   newlib_run.sh BIN_DIR WORK_DIR [SET...]
+# The sets (all of them without SET):
+#   libm      the classic double and float routines of libm/math and libm/common
+#   libm-new  the same with newlib's newer exp, log, pow, exp2, log2, expf, logf, powf,
+#             exp2f, log2f, sinf, cosf and sincosf (its __OBSOLETE_MATH 0)
+# Left out, with the reason: the long double routines (libm's *l.c; long double is double in
+# the QK500 model and the 80-bit format in gcc's i386 build, so the two builds differ by
+# design); the wide-character routines (wchar_t is 16 bits in the QK500 model and 32 in
+# gcc's); what needs newlib's stdio, locale tables, system calls or threads.
+# Both builds read newlib's headers with newlib_config.h (the configuration newlib's
+# configure would write); ours also reads newlib/qkfront_newlib.h (the gcc built-ins and
+# type-model macros newlib's headers expect, in qkfront's words) and the compiler headers
+# of newlib/include; gcc's build is made without __linux__ (newlib's Linux port otherwise)
+# and without built-ins (so that gcc calls the routines under test, as our route does).
+# The sources are extracted once into WORK_DIR/src. Prints one line per set ("SET: pass",
+# "SET: FAIL (...)") and "newlib: P of N sets pass". Exit 1 when a set fails, 2 on a usage
+# error, 77 (skipped, with a line saying why) without the newlib-source package, qemu-i386,
+# LLVM 14 or gcc's 32-bit build. A failing set keeps WORK_DIR/run/SET (ours.txt and gcc.txt
+# hold the two outputs, ours.err and gcc.err the messages).
+here=$(cd "$(dirname "$0")" && pwd)
+if [ $# -lt 2 ]; then
+  echo "usage: newlib_run.sh BIN_DIR WORK_DIR [SET...]" >&2
+  exit 2
+fi
+bin=$1 work=$2
+shift 2
+all_sets="libm libm-new"
+[ $# -gt 0 ] || set -- $all_sets
+for name in "$@"; do
+  case " $all_sets " in
+    *" $name "*) ;;
+    *) echo "newlib_run: unknown set \"$name\" ($all_sets)" >&2; exit 2 ;;
+  esac
+done
+for tool in qemu-i386 llvm-as-14 llc-14 gcc; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "newlib run skipped: $tool is not installed"
+    exit 77
+  fi
+done
+if ! echo 'int main(void){return 0;}' | gcc -m32 -static -x c -o /dev/null - 2>/dev/null; then
+  echo "newlib run skipped: gcc -m32 (gcc-multilib) is not installed"
+  exit 77
+fi
+tarball=
+for t in /usr/src/newlib/newlib-*.tar.xz; do [ -f "$t" ] && tarball=$t; done
+if [ -z "$tarball" ]; then
+  echo "newlib run skipped: the newlib-source package is not installed"
+  exit 77
+fi
+
+# The folders the sets read, extracted once (the ".done" mark is written last); several
+# runs may ask at once: one extraction at a time.
+src="$work/src"
+folders="libm/math libm/common libc/include libc/errno libc/reent libc/string libc/stdlib libc/ctype
+  libc/search libc/time"
+mkdir -p "$src" || exit 2
+if [ ! -f "$src/.done" ]; then
+  exec 9>"$src/.lock"
+  flock 9
+  if [ ! -f "$src/.done" ]; then
+    top=$(tar -tJf "$tarball" | head -n 1)
+    top=${top%%/*}
+    patterns=
+    for folder in $folders; do patterns="$patterns $top/newlib/$folder/*"; done
+    # shellcheck disable=SC2086
+    tar -xJf "$tarball" -C "$src" --wildcards $patterns || { echo "newlib_run: cannot extract $tarball" >&2; exit 2; }
+    rm -rf "$src/newlib"
+    mv "$src/$top/newlib" "$src/newlib" && rmdir "$src/$top" || exit 2
+    : >"$src/.done"
+  fi
+  exec 9>&-
+fi
+nl="$src/newlib"
+
+# The sources of set $1, one a line.
+set_sources() {
+  case $1 in
+    libm | libm-new)
+      # The long double routines are left out (see above).
+      ls "$nl"/libm/math/*.c "$nl"/libm/common/*.c | grep -v '/[a-z0-9_]*l\.c$'
+      ls "$nl/libc/errno/errno.c" "$nl/libc/reent/impure.c" ;;
+  esac
+}
+# The further words of set $1 for both builds.
+set_words() {
+  case $1 in
+    libm) echo "-I$nl/libm/common" ;;
+    libm-new) echo "-D__OBSOLETE_MATH=0 -I$nl/libm/common" ;;
+  esac
+}
+
+passed=0 failed=0
+for name in "$@"; do
+  dir="$work/run/$name"
+  rm -rf "$dir"
+  mkdir -p "$dir/sup" || exit 2
+  sources=$(set_sources "$name")
+  defines=$(set_words "$name")
+  # compile_and_run.sh names a unit's files by the source's name: two alike would clash.
+  clash=$(printf '%s\n' "$sources" | sed 's,.*/,,' | sort | uniq -d | head -n 1)
+  if [ -n "$clash" ]; then
+    echo "newlib_run: two sources of set $name are named $clash" >&2
+    exit 2
+  fi
+  units=$(printf '%s\n' "$sources" | sed 's/^/--unit /' | tr '\n' ' ')
+  driver="$here/newlib/${name%-new}_driver.c"
+  qk_words="$("$here/gcc_words.sh" "$dir/sup") --preinclude $here/newlib/newlib_config.h
+    --preinclude $here/newlib/qkfront_newlib.h -I$here/newlib/include -I$nl/libc/include $defines"
+  gcc_words="-include $here/newlib/newlib_config.h -U__linux__ -fno-builtin -I$nl/libc/include $defines"
+  # shellcheck disable=SC2086
+  "$here/compile_and_run.sh" $units "$bin" "$driver" "$dir/ours" $qk_words >"$dir/ours.txt" 2>"$dir/ours.err"
+  ours=$?
+  # shellcheck disable=SC2086
+  "$here/compile_and_run.sh" --reference $units "$bin" "$driver" "$dir/gcc" $gcc_words >"$dir/gcc.txt" 2>"$dir/gcc.err"
+  theirs=$?
+  if [ "$theirs" -ne 0 ]; then
+    line=$(cat "$dir"/gcc/*.log 2>/dev/null | grep -m 1 'error')
+    [ -n "$line" ] || line=$(grep -m 1 'compile_and_run:' "$dir/gcc.err")
+    why="gcc -m32's build exits $theirs: $(printf '%s' "$line" | cut -c1-200)"
+  elif [ "$ours" -ne 0 ]; then
+    line=$(grep -m 1 ':[EFC]05[0-9]*:' "$dir/ours.err")
+    [ -n "$line" ] || line=$(grep -m 1 -i 'error' "$dir/ours.err")
+    [ -n "$line" ] || line=$(grep -m 1 'compile_and_run:' "$dir/ours.err")
+    why="our build exits $ours: $(printf '%s' "$line" | cut -c1-200)"
+  elif ! cmp -s "$dir/ours.txt" "$dir/gcc.txt"; then
+    first=$(diff "$dir/ours.txt" "$dir/gcc.txt" | grep -m 1 '^[<>]')
+    at=$(cmp "$dir/ours.txt" "$dir/gcc.txt" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p')
+    why="output differs at line $at: ours \"$(sed -n "${at}p" "$dir/ours.txt")\", gcc's \"$(sed -n "${at}p" "$dir/gcc.txt")\""
+    [ -n "$at" ] || why="output differs: $first"
+  else
+    why=
+  fi
+  if [ -z "$why" ]; then
+    echo "$name: pass ($(wc -l <"$dir/ours.txt") lines)"
+    passed=$((passed + 1))
+    rm -rf "$dir"
+  else
+    echo "$name: FAIL ($why)"
+    failed=$((failed + 1))
+  fi
+done
+echo "newlib: $passed of $((passed + failed)) sets pass"
+[ "$failed" -eq 0 ]
