@@ -29,7 +29,7 @@ if [ $# -lt 2 ]; then
 fi
 bin=$1 work=$2
 shift 2
-all_sets="libm libm-new"
+all_sets="libm libm-new string ctype"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -57,13 +57,16 @@ fi
 # The folders the sets read, extracted once (the ".done" mark is written last); several
 # runs may ask at once: one extraction at a time.
 src="$work/src"
-folders="libm/math libm/common libc/include libc/errno libc/reent libc/string libc/stdlib libc/ctype
-  libc/search libc/time"
+folders="libm/math libm/common libc/include libc/errno libc/reent libc/locale libc/string libc/stdlib
+  libc/ctype libc/search libc/time"
 mkdir -p "$src" || exit 2
-if [ ! -f "$src/.done" ]; then
+# The mark holds the list of folders: another list extracts again.
+extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders)" ]; }
+if ! extracted; then
   exec 9>"$src/.lock"
   flock 9
-  if [ ! -f "$src/.done" ]; then
+  if ! extracted; then
+    rm -rf "$src/newlib" "$src/.done"
     top=$(tar -tJf "$tarball" | head -n 1)
     top=${top%%/*}
     patterns=
@@ -72,20 +75,39 @@ if [ ! -f "$src/.done" ]; then
     tar -xJf "$tarball" -C "$src" --wildcards $patterns || { echo "newlib_run: cannot extract $tarball" >&2; exit 2; }
     rm -rf "$src/newlib"
     mv "$src/$top/newlib" "$src/newlib" && rmdir "$src/$top" || exit 2
-    : >"$src/.done"
+    echo $folders >"$src/.done" || exit 2
   fi
   exec 9>&-
 fi
 nl="$src/newlib"
 
-# The sources of set $1, one a line.
+# The C sources of folder $1 below newlib/ whose names do not match the pattern $2.
+sources_of() {
+  ls "$nl/$1"/*.c | grep -v "/$2\$"
+}
+# The sources of set $1, one a line: newlib's errno and its reentrancy structure with each.
 set_sources() {
   case $1 in
     libm | libm-new)
       # The long double routines are left out (see above).
-      ls "$nl"/libm/math/*.c "$nl"/libm/common/*.c | grep -v '/[a-z0-9_]*l\.c$'
-      ls "$nl/libc/errno/errno.c" "$nl/libc/reent/impure.c" ;;
+      sources_of libm/math '[a-z0-9_]*l\.c'
+      sources_of libm/common '[a-z0-9_]*l\.c' ;;
+    string)
+      # Without the wide-character routines, those of a named locale (*_l.c), strsignal
+      # (newlib's stdio formats its message) and ffsl, ffsll, fls, flsl and flsll (their
+      # bodies are gcc's built-ins).
+      sources_of libc/string '\(w[a-z]*\|[a-z]*_l\|strsignal\|ffs[l]*\|fls[l]*\)\.c'
+      # strcasecmp and its kin take tolower from ctype.
+      ctype_sources
+      echo "$here/newlib/reent_stubs.c" ;;
+    ctype)
+      ctype_sources ;;
   esac
+  ls "$nl/libc/errno/errno.c" "$nl/libc/reent/impure.c"
+}
+# libc/ctype without the wide-character routines and those of a named locale.
+ctype_sources() {
+  sources_of libc/ctype '\(isw[a-z]*\|tow[a-z]*\|wc[a-z]*\|jp2uc\|categories\|[a-z]*_l\)\.c'
 }
 # The further words of set $1 for both builds.
 set_words() {

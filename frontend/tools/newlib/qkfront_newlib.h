@@ -35,3 +35,12 @@
 #define __builtin_expect(x, v) (x)
 /* Without gcc, newlib's isfinite is a statement expression: newlib's own routines instead. */
 #define isfinite(x) (sizeof(x) == sizeof(float) ? finitef(x) : finite(x))
+/* <string.h> names GNU basename by an asm label, which qkfront does not have: the driver
+   calls __gnu_basename itself. */
+#define basename basename
+/* Without gcc, newlib's <_ansi.h> makes its helper routines marked "noinline static"
+   (such as those that strstr, strcasestr and memmem share) external, each unit defining
+   them anew: static as gcc's build has them. */
+#include <_ansi.h>
+#undef _NOINLINE_STATIC
+#define _NOINLINE_STATIC static
