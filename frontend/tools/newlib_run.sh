@@ -29,7 +29,7 @@ if [ $# -lt 2 ]; then
 fi
 bin=$1 work=$2
 shift 2
-all_sets="libm libm-new string ctype"
+all_sets="libm libm-new string ctype stdlib"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -61,12 +61,12 @@ folders="libm/math libm/common libc/include libc/errno libc/reent libc/locale li
   libc/ctype libc/search libc/time"
 mkdir -p "$src" || exit 2
 # The mark holds the list of folders: another list extracts again.
-extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders)" ]; }
+extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-1" ]; }
 if ! extracted; then
   exec 9>"$src/.lock"
   flock 9
   if ! extracted; then
-    rm -rf "$src/newlib" "$src/.done"
+    rm -rf "$src/newlib" "$src/qkfront" "$src/.done"
     top=$(tar -tJf "$tarball" | head -n 1)
     top=${top%%/*}
     patterns=
@@ -75,7 +75,25 @@ if ! extracted; then
     tar -xJf "$tarball" -C "$src" --wildcards $patterns || { echo "newlib_run: cannot extract $tarball" >&2; exit 2; }
     rm -rf "$src/newlib"
     mv "$src/$top/newlib" "$src/newlib" && rmdir "$src/$top" || exit 2
-    echo $folders >"$src/.done" || exit 2
+    # Our side's copy of libc/stdlib: mprec.h's eBalloc is a GNU statement expression, which
+    # qkfront does not have; in the copy it is a routine of the same effect. The other
+    # folders are the same.
+    mkdir -p "$src/qkfront/libc" || exit 2
+    for folder in "$src"/newlib/libc/*; do
+      [ "${folder##*/}" = stdlib ] || ln -s "$folder" "$src/qkfront/libc/${folder##*/}" || exit 2
+    done
+    cp -r "$src/newlib/libc/stdlib" "$src/qkfront/libc/stdlib" || exit 2
+    sed -i -e '/^#define eBalloc(/,/})/c\
+#define eBalloc(__reent_ptr, __len) qkfront_eBalloc(__reent_ptr, __len)' "$src/qkfront/libc/stdlib/mprec.h" || exit 2
+    cat >>"$src/qkfront/libc/stdlib/mprec.h" <<'END' || exit 2
+static _Bigint *qkfront_eBalloc(struct _reent *ptr, int k) {
+  _Bigint *p = Balloc(ptr, k);
+  if (p == NULL)
+    __assert_func(__FILE__, __LINE__, (char *)0, "Balloc succeeded");
+  return p;
+}
+END
+    echo $folders qkfront-1 >"$src/.done" || exit 2
   fi
   exec 9>&-
 fi
@@ -102,6 +120,23 @@ set_sources() {
       echo "$here/newlib/reent_stubs.c" ;;
     ctype)
       ctype_sources ;;
+    stdlib)
+      # The conversions read the C locale's decimal point and character classes.
+      for name in strtol strtoul strtoll strtoll_r strtoull strtoull_r strtoimax strtoumax strtod \
+        gdtoa-gethex gdtoa-hexnan mprec dtoa ecvtbuf efgcvt atof atoi atol atoll abs labs llabs \
+        imaxabs div ldiv lldiv imaxdiv itoa utoa a64l l64a rand rand_r rand48 drand48 erand48 \
+        jrand48 lcong48 lrand48 mrand48 nrand48 seed48 srand48; do
+        echo "$nl/libc/stdlib/$name.c"
+      done
+      echo "$nl/libc/locale/locale.c"
+      echo "$nl/libc/locale/lnumeric.c"
+      echo "$nl/libc/stdlib/mbtowc_r.c"
+      echo "$nl/libc/stdlib/wctomb_r.c"
+      # Without gcc's built-ins, newlib's <math.h> classifies through libm's routines.
+      echo "$nl/libm/common/s_fpclassify.c"
+      echo "$nl/libm/common/s_signbit.c"
+      ctype_sources
+      echo "$here/newlib/reent_stubs.c" ;;
   esac
   ls "$nl/libc/errno/errno.c" "$nl/libc/reent/impure.c"
 }
@@ -114,6 +149,9 @@ set_words() {
   case $1 in
     libm) echo "-I$nl/libm/common" ;;
     libm-new) echo "-D__OBSOLETE_MATH=0 -I$nl/libm/common" ;;
+    # newlib's locale.c, for the C locale's tables, defines setlocale, which the C library
+    # linked with the program defines too.
+    stdlib) echo "-Dsetlocale=newlib_setlocale" ;;
   esac
 }
 
@@ -131,12 +169,13 @@ for name in "$@"; do
     exit 2
   fi
   units=$(printf '%s\n' "$sources" | sed 's/^/--unit /' | tr '\n' ' ')
+  qk_units=$(printf '%s\n' "$units" | sed "s,--unit $nl/libc/stdlib/,--unit $src/qkfront/libc/stdlib/,g")
   driver="$here/newlib/${name%-new}_driver.c"
   qk_words="$("$here/gcc_words.sh" "$dir/sup") --preinclude $here/newlib/newlib_config.h
     --preinclude $here/newlib/qkfront_newlib.h -I$here/newlib/include -I$nl/libc/include $defines"
   gcc_words="-include $here/newlib/newlib_config.h -U__linux__ -fno-builtin -I$nl/libc/include $defines"
   # shellcheck disable=SC2086
-  "$here/compile_and_run.sh" $units "$bin" "$driver" "$dir/ours" $qk_words >"$dir/ours.txt" 2>"$dir/ours.err"
+  "$here/compile_and_run.sh" $qk_units "$bin" "$driver" "$dir/ours" $qk_words >"$dir/ours.txt" 2>"$dir/ours.err"
   ours=$?
   # shellcheck disable=SC2086
   "$here/compile_and_run.sh" --reference $units "$bin" "$driver" "$dir/gcc" $gcc_words >"$dir/gcc.txt" 2>"$dir/gcc.err"

@@ -3,6 +3,8 @@
 #include <reent.h>
 #include <stdlib.h>
 
+int printf(const char *, ...);
+
 void *_malloc_r(struct _reent *r, size_t n) {
   (void)r;
   return malloc(n);
@@ -21,4 +23,11 @@ void *_realloc_r(struct _reent *r, void *p, size_t n) {
 void _free_r(struct _reent *r, void *p) {
   (void)r;
   free(p);
+}
+
+/* A failed assertion of newlib's: its own routine prints through newlib's stdio. */
+void __assert_func(const char *file, int line, const char *routine, const char *expression) {
+  printf("assertion \"%s\" failed: file \"%s\", line %d%s%s\n", expression, file, line, routine ? ", function: " : "",
+         routine ? routine : "");
+  abort();
 }
