@@ -29,7 +29,7 @@ if [ $# -lt 2 ]; then
 fi
 bin=$1 work=$2
 shift 2
-all_sets="libm libm-new string ctype stdlib"
+all_sets="libm libm-new string ctype stdlib search time"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -137,6 +137,31 @@ set_sources() {
       echo "$nl/libm/common/s_signbit.c"
       ctype_sources
       echo "$here/newlib/reent_stubs.c" ;;
+    search)
+      # Without ndbm and the hash database behind it (files and system calls).
+      for name in qsort qsort_r bsearch tsearch tfind tdelete twalk tdestroy hcreate hcreate_r hash_func; do
+        echo "$nl/libc/search/$name.c"
+      done
+      echo "$here/newlib/reent_stubs.c" ;;
+    time)
+      for name in asctime asctime_r ctime ctime_r difftime gettzinfo gmtime gmtime_r lcltime lcltime_r \
+        mktime month_lengths strftime strptime tzcalc_limits tzlock tzset tzset_r tzvars; do
+        echo "$nl/libc/time/$name.c"
+      done
+      # The time zone comes from newlib's own environment (environ.c, which the driver sets);
+      # strftime and strptime read the C locale's names.
+      for name in environ envlock getenv getenv_r mbtowc_r wctomb_r strtol strtoll; do
+        echo "$nl/libc/stdlib/$name.c"
+      done
+      # strptime takes the locale forms (*_l) of its string and character routines.
+      echo "$nl/libc/string/strncasecmp_l.c"
+      ls "$nl"/libc/ctype/is[a-vx-z]*_l.c "$nl/libc/ctype/tolower_l.c"
+      echo "$nl/libc/locale/locale.c"
+      echo "$nl/libc/locale/lnumeric.c"
+      echo "$nl/libc/locale/timelocal.c"
+      ctype_sources
+      echo "$here/newlib/reent_stubs.c"
+      echo "$here/newlib/stdio_stubs.c" ;;
   esac
   ls "$nl/libc/errno/errno.c" "$nl/libc/reent/impure.c"
 }
@@ -152,6 +177,8 @@ set_words() {
     # newlib's locale.c, for the C locale's tables, defines setlocale, which the C library
     # linked with the program defines too.
     stdlib) echo "-Dsetlocale=newlib_setlocale" ;;
+    # Some of libc/time include its local.h as a system header.
+    time) echo "-Dsetlocale=newlib_setlocale -I$nl/libc/time" ;;
   esac
 }
 
