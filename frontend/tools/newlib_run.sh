@@ -17,6 +17,8 @@
 # type-model macros newlib's headers expect, in qkfront's words) and the compiler headers
 # of newlib/include; gcc's build is made without __linux__ (newlib's Linux port otherwise)
 # and without built-ins (so that gcc calls the routines under test, as our route does).
+# NEWLIB_QKFRONT_WORDS adds qkfront words to our side (such as the driver's optimisation
+# words "--optimize speed --inlining --enable_inline_init").
 # The sources are extracted once into WORK_DIR/src. Prints one line per set ("SET: pass",
 # "SET: FAIL (...)") and "newlib: P of N sets pass". Exit 1 when a set fails, 2 on a usage
 # error, 77 (skipped, with a line saying why) without the newlib-source package, qemu-i386,
@@ -29,7 +31,7 @@ if [ $# -lt 2 ]; then
 fi
 bin=$1 work=$2
 shift 2
-all_sets="libm libm-new string ctype stdlib search time"
+all_sets="libm libm-new string ctype stdlib stdio search time"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -58,7 +60,7 @@ fi
 # runs may ask at once: one extraction at a time.
 src="$work/src"
 folders="libm/math libm/common libc/include libc/errno libc/reent libc/locale libc/string libc/stdlib
-  libc/ctype libc/search libc/time"
+  libc/ctype libc/stdio libc/search libc/time"
 mkdir -p "$src" || exit 2
 # The mark holds the list of folders: another list extracts again.
 extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-1" ]; }
@@ -162,6 +164,30 @@ set_sources() {
       ctype_sources
       echo "$here/newlib/reent_stubs.c"
       echo "$here/newlib/stdio_stubs.c" ;;
+    stdio)
+      # vfprintf and vfscanf as sprintf and sscanf use them (built with STRING_ONLY, as
+      # newlib's makefile builds svfprintf and ssvfscanf).
+      for name in sprintf snprintf sscanf vfscanf sccl; do
+        echo "$nl/libc/stdio/$name.c"
+      done
+      # vfprintf.c through svfprintf.c (with printf's C99 formats); the integer-only forms
+      # define the string writer and reader that the full ones share.
+      echo "$here/newlib/svfprintf.c"
+      echo "$here/newlib/svfiprintf.c"
+      echo "$here/newlib/ssvfiscanf.c"
+      echo "$here/newlib/stdio_stubs.c"
+      for name in strtol strtoul strtoll strtoull strtoll_r strtoull_r strtod gdtoa-gethex gdtoa-hexnan \
+        mprec dtoa mbtowc_r wctomb_r wcrtomb mbrtowc; do
+        echo "$nl/libc/stdlib/$name.c"
+      done
+      echo "$nl/libc/locale/locale.c"
+      echo "$nl/libc/locale/lnumeric.c"
+      echo "$nl/libc/locale/localeconv.c"
+      echo "$nl/libm/common/s_fpclassify.c"
+      echo "$nl/libm/common/s_signbit.c"
+      ctype_sources
+      echo "$here/newlib/reent_stubs.c"
+      echo "$here/newlib/output.c" ;;
   esac
   ls "$nl/libc/errno/errno.c" "$nl/libc/reent/impure.c"
 }
@@ -177,6 +203,7 @@ set_words() {
     # newlib's locale.c, for the C locale's tables, defines setlocale, which the C library
     # linked with the program defines too.
     stdlib) echo "-Dsetlocale=newlib_setlocale" ;;
+    stdio) echo "-Dsetlocale=newlib_setlocale -DSTRING_ONLY -I$nl/libc/stdio" ;;
     # Some of libc/time include its local.h as a system header.
     time) echo "-Dsetlocale=newlib_setlocale -I$nl/libc/time" ;;
   esac
@@ -189,6 +216,11 @@ for name in "$@"; do
   mkdir -p "$dir/sup" || exit 2
   sources=$(set_sources "$name")
   defines=$(set_words "$name")
+  missing=$(printf '%s\n' "$sources" | while IFS= read -r f; do [ -f "$f" ] || echo "$f"; done | head -n 1)
+  if [ -n "$missing" ]; then
+    echo "newlib_run: set $name names the source $missing, which the package does not have" >&2
+    exit 2
+  fi
   # compile_and_run.sh names a unit's files by the source's name: two alike would clash.
   clash=$(printf '%s\n' "$sources" | sed 's,.*/,,' | sort | uniq -d | head -n 1)
   if [ -n "$clash" ]; then
@@ -199,7 +231,7 @@ for name in "$@"; do
   qk_units=$(printf '%s\n' "$units" | sed "s,--unit $nl/libc/stdlib/,--unit $src/qkfront/libc/stdlib/,g")
   driver="$here/newlib/${name%-new}_driver.c"
   qk_words="$("$here/gcc_words.sh" "$dir/sup") --preinclude $here/newlib/newlib_config.h
-    --preinclude $here/newlib/qkfront_newlib.h -I$here/newlib/include -I$nl/libc/include $defines"
+    --preinclude $here/newlib/qkfront_newlib.h -I$here/newlib/include -I$nl/libc/include $defines ${NEWLIB_QKFRONT_WORDS:-}"
   gcc_words="-include $here/newlib/newlib_config.h -U__linux__ -fno-builtin -I$nl/libc/include $defines"
   # shellcheck disable=SC2086
   "$here/compile_and_run.sh" $qk_units "$bin" "$driver" "$dir/ours" $qk_words >"$dir/ours.txt" 2>"$dir/ours.err"

@@ -138,8 +138,38 @@ static const struct binary_f binaries_f[] = {
 };
 #define COUNT(a) (sizeof a / sizeof a[0])
 
+/* Further inputs of every magnitude and sign, the same in each build: an xorshift
+   generator's bits with the exponent drawn from a narrower range around 1. */
+#define N_SPREAD 48
+static bits64 spread_doubles[N_SPREAD];
+static bits32 spread_floats[N_SPREAD];
+static void make_spread(void) {
+  bits64 x = 88172645463325252ULL;
+  unsigned i;
+  for (i = 0; i < N_SPREAD; ++i) {
+    bits64 exponent;
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    exponent = 1023 - 40 + (x >> 20) % 90;
+    spread_doubles[i] = (x & 0x800fffffffffffffULL) | exponent << 52;
+    spread_floats[i] = (bits32)(x >> 32 & 0x807fffff) | (bits32)(127 - 20 + x % 45) << 23;
+  }
+}
+
 static void doubles_of_one(void) {
   unsigned i, k;
+  for (k = 0; k < COUNT(unaries); ++k)
+    for (i = 0; i < N_SPREAD; ++i) {
+      double r;
+      errno = 0;
+      r = unaries[k].f(from64(spread_doubles[i]));
+      printf("%s ", unaries[k].name);
+      print64(spread_doubles[i]);
+      printf(" = ");
+      print64(to64(r));
+      printf(" errno %d\n", errno);
+    }
   for (k = 0; k < COUNT(unaries); ++k)
     for (i = 0; i < N_DOUBLES; ++i) {
       double r;
@@ -173,6 +203,15 @@ static void doubles_of_two(void) {
 
 static void floats_of_one(void) {
   unsigned i, k;
+  for (k = 0; k < COUNT(unaries_f); ++k)
+    for (i = 0; i < N_SPREAD; ++i) {
+      float r;
+      errno = 0;
+      r = unaries_f[k].f(from32(spread_floats[i]));
+      printf("%s %08x = ", unaries_f[k].name, spread_floats[i]);
+      print32(to32(r));
+      printf(" errno %d\n", errno);
+    }
   for (k = 0; k < COUNT(unaries_f); ++k)
     for (i = 0; i < N_FLOATS; ++i) {
       float r;
@@ -325,6 +364,7 @@ static void mixed(void) {
 }
 
 int main(void) {
+  make_spread();
   doubles_of_one();
   doubles_of_two();
   floats_of_one();

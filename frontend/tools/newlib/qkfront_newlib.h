@@ -44,3 +44,7 @@
 #include <_ansi.h>
 #undef _NOINLINE_STATIC
 #define _NOINLINE_STATIC static
+/* gcc's packed enumerations only make the state tables of newlib's vfprintf smaller;
+   without gcc, newlib's <sys/cdefs.h> leaves __packed undefined and the enumerations
+   would all be named by it. */
+#define __packed

@@ -33,3 +33,27 @@ int siscanf(const char *s, const char *format, ...) {
   va_end(ap);
   return n;
 }
+
+/* The read routine of a string that newlib's sscanf gives its stream: the end of the
+   string is the end of the input (newlib's stdio.c has it beside the file routines). */
+int __seofread(void *reent, void *cookie, char *buf, int len) {
+  (void)reent;
+  (void)cookie;
+  (void)buf;
+  (void)len;
+  return 0;
+}
+
+void abort(void);
+int printf(const char *, ...);
+
+/* Growing the push-back buffer of a stream (newlib's ungetc.c, which needs the file
+   machinery): a string stream of sscanf needs no more than its reserve; a run that does
+   ends here, loudly. */
+int __submore(void *reent, void *stream) {
+  (void)reent;
+  (void)stream;
+  printf("stdio_stubs: __submore (growing a push-back buffer) is not built\n");
+  abort();
+  return -1;
+}
