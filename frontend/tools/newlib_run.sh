@@ -31,7 +31,7 @@ if [ $# -lt 2 ]; then
 fi
 bin=$1 work=$2
 shift 2
-all_sets="libm libm-new string ctype stdlib stdio search time"
+all_sets="libm libm-new string ctype stdlib stdio search time posix"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -60,7 +60,7 @@ fi
 # runs may ask at once: one extraction at a time.
 src="$work/src"
 folders="libm/math libm/common libc/include libc/errno libc/reent libc/locale libc/string libc/stdlib
-  libc/ctype libc/stdio libc/search libc/time"
+  libc/ctype libc/stdio libc/search libc/time libc/posix"
 mkdir -p "$src" || exit 2
 # The mark holds the list of folders: another list extracts again.
 extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-1" ]; }
@@ -164,6 +164,22 @@ set_sources() {
       ctype_sources
       echo "$here/newlib/reent_stubs.c"
       echo "$here/newlib/stdio_stubs.c" ;;
+    posix)
+      # Without fnmatch: its old-style definition of rangematch, with a char parameter,
+      # does not match the prototype before it (the parameter promotes to int), which C
+      # makes an error and gcc accepts.
+      for name in regcomp regexec regerror regfree collate collcmp; do
+        echo "$nl/libc/posix/$name.c"
+      done
+      echo "$nl/libc/stdlib/reallocf.c"
+      echo "$nl/libc/string/strerror.c"
+      echo "$nl/libc/string/u_strerr.c"
+      echo "$nl/libc/locale/locale.c"
+      echo "$nl/libc/locale/lnumeric.c"
+      echo "$nl/libc/stdlib/mbtowc_r.c"
+      echo "$nl/libc/stdlib/wctomb_r.c"
+      ctype_sources
+      echo "$here/newlib/reent_stubs.c" ;;
     stdio)
       # vfprintf and vfscanf as sprintf and sscanf use them (built with STRING_ONLY, as
       # newlib's makefile builds svfprintf and ssvfscanf).
@@ -204,6 +220,8 @@ set_words() {
     # linked with the program defines too.
     stdlib) echo "-Dsetlocale=newlib_setlocale" ;;
     stdio) echo "-Dsetlocale=newlib_setlocale -DSTRING_ONLY -I$nl/libc/stdio" ;;
+    # libc/posix includes its rune.h as a system header.
+    posix) echo "-Dsetlocale=newlib_setlocale -I$nl/libc/posix" ;;
     # Some of libc/time include its local.h as a system header.
     time) echo "-Dsetlocale=newlib_setlocale -I$nl/libc/time" ;;
   esac

@@ -48,3 +48,5 @@
    without gcc, newlib's <sys/cdefs.h> leaves __packed undefined and the enumerations
    would all be named by it. */
 #define __packed
+/* gcc's name of the routine's own name. */
+#define __FUNCTION__ __func__
