@@ -31,7 +31,7 @@ if [ $# -lt 2 ]; then
 fi
 bin=$1 work=$2
 shift 2
-all_sets="libm libm-new string ctype stdlib stdio search time posix"
+all_sets="libm libm-new string ctype stdlib stdio search time posix malloc"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -164,6 +164,12 @@ set_sources() {
       ctype_sources
       echo "$here/newlib/reent_stubs.c"
       echo "$here/newlib/stdio_stubs.c" ;;
+    malloc)
+      # mallocr.c once with all of its parts (newlib's makefile builds one object a part),
+      # without malloc_stats (it prints through newlib's stdio); the arena is sbrk_stub.c's.
+      echo "$nl/libc/stdlib/mallocr.c"
+      echo "$nl/libc/stdlib/mlock.c"
+      echo "$here/newlib/sbrk_stub.c" ;;
     posix)
       # Without fnmatch: its old-style definition of rangematch, with a char parameter,
       # does not match the prototype before it (the parameter promotes to int), which C
@@ -222,6 +228,10 @@ set_words() {
     stdio) echo "-Dsetlocale=newlib_setlocale -DSTRING_ONLY -I$nl/libc/stdio" ;;
     # libc/posix includes its rune.h as a system header.
     posix) echo "-Dsetlocale=newlib_setlocale -I$nl/libc/posix" ;;
+    malloc)
+      echo "-DINTERNAL_NEWLIB -DDEFINE_MALLOC -DDEFINE_FREE -DDEFINE_REALLOC -DDEFINE_CALLOC -DDEFINE_CFREE
+        -DDEFINE_MEMALIGN -DDEFINE_VALLOC -DDEFINE_PVALLOC -DDEFINE_MALLINFO -DDEFINE_MALLOC_USABLE_SIZE
+        -DDEFINE_MALLOPT" ;;
     # Some of libc/time include its local.h as a system header.
     time) echo "-Dsetlocale=newlib_setlocale -I$nl/libc/time" ;;
   esac
