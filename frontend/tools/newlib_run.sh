@@ -8,15 +8,35 @@
 #   libm      the classic double and float routines of libm/math and libm/common
 #   libm-new  the same with newlib's newer exp, log, pow, exp2, log2, expf, logf, powf,
 #             exp2f, log2f, sinf, cosf and sincosf (its __OBSOLETE_MATH 0)
+#   string    libc/string: the mem, str and strings.h routines, strerror
+#   ctype     libc/ctype: classification and case, macros and functions, in the C locale
+#   stdlib    libc/stdlib: strtol and its kin, strtod and strtof with the dtoa and mprec
+#             code, ecvt, fcvt, gcvt, the atoX routines, abs, div, itoa, l64a, rand, rand48
+#   stdio     libc/stdio: sprintf, snprintf and sscanf over vfprintf and vfscanf
+#   search    libc/search: qsort, qsort_r, bsearch, the tsearch tree, hsearch
+#   time      libc/time: gmtime, localtime, mktime, strftime, strptime, asctime, ctime,
+#             difftime, in UTC and in zones given by TZ
+#   posix     libc/posix: regcomp, regexec, regerror, regfree
+#   malloc    libc/stdlib/mallocr.c: newlib's allocator over an arena of ours
+# Each set takes newlib's errno and reentrancy structure (libc/errno, libc/reent), and the
+# small stand-ins of newlib/ for what the routines need from newlib's allocator, stdio and
+# system layer (each passes on to the C library the program is linked with, or fails
+# loudly). The driver is newlib/SET_driver.c (the libm one for both libm sets). NaN
+# results print as "nan" (C leaves their sign open, and LLVM folds a constant 0.0/0.0 to
+# a positive one where the processor gives a negative one).
 # Left out, with the reason: the long double routines (libm's *l.c; long double is double in
 # the QK500 model and the 80-bit format in gcc's i386 build, so the two builds differ by
 # design); the wide-character routines (wchar_t is 16 bits in the QK500 model and 32 in
-# gcc's); what needs newlib's stdio, locale tables, system calls or threads.
+# gcc's); ffsl, ffsll and the fls routines (their bodies are gcc built-ins); fnmatch (an
+# old-style definition that does not match its prototype: an error in C, which gcc
+# accepts); newlib's file stdio, locales other than C, system calls and threads.
 # Both builds read newlib's headers with newlib_config.h (the configuration newlib's
 # configure would write); ours also reads newlib/qkfront_newlib.h (the gcc built-ins and
 # type-model macros newlib's headers expect, in qkfront's words) and the compiler headers
 # of newlib/include; gcc's build is made without __linux__ (newlib's Linux port otherwise)
 # and without built-ins (so that gcc calls the routines under test, as our route does).
+# Our side also builds libc/stdlib from a copy whose mprec.h makes eBalloc, a GNU
+# statement expression, a routine (qkfront has no statement expressions).
 # NEWLIB_QKFRONT_WORDS adds qkfront words to our side (such as the driver's optimisation
 # words "--optimize speed --inlining --enable_inline_init").
 # The sources are extracted once into WORK_DIR/src. Prints one line per set ("SET: pass",
