@@ -27,9 +27,10 @@
 # Left out, with the reason: the long double routines (libm's *l.c; long double is double in
 # the QK500 model and the 80-bit format in gcc's i386 build, so the two builds differ by
 # design); the wide-character routines (wchar_t is 16 bits in the QK500 model and 32 in
-# gcc's); ffsl, ffsll and the fls routines (their bodies are gcc built-ins); fnmatch (an
-# old-style definition that does not match its prototype: an error in C, which gcc
-# accepts); newlib's file stdio, locales other than C, system calls and threads.
+# gcc's); libm/complex (the QK500 family has no _Complex); ffsl, ffsll and the fls
+# routines (their bodies are gcc built-ins); fnmatch (an old-style definition that does not
+# match its prototype: an error in C, which gcc accepts); newlib's file stdio, locales
+# other than C, system calls and threads.
 # Both builds read newlib's headers with newlib_config.h (the configuration newlib's
 # configure would write); ours also reads newlib/qkfront_newlib.h (the gcc built-ins and
 # type-model macros newlib's headers expect, in qkfront's words) and the compiler headers
