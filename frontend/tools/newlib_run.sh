@@ -19,6 +19,7 @@
 #   posix     libc/posix: regcomp, regexec, regerror, regfree
 #   malloc    libc/stdlib/mallocr.c: newlib's allocator over an arena of ours
 #   xdr       libc/xdr: XDR encoding and decoding on memory streams
+#   argz      libc/argz: the argz and envz string vectors
 # Each set takes newlib's errno and reentrancy structure (libc/errno, libc/reent), and the
 # small stand-ins of newlib/ for what the routines need from newlib's allocator, stdio and
 # system layer (each passes on to the C library the program is linked with, or fails
@@ -53,7 +54,7 @@ if [ $# -lt 2 ]; then
 fi
 bin=$1 work=$2
 shift 2
-all_sets="libm libm-new string ctype stdlib stdio search time posix malloc xdr"
+all_sets="libm libm-new string ctype stdlib stdio search time posix malloc xdr argz"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -82,7 +83,7 @@ fi
 # runs may ask at once: one extraction at a time.
 src="$work/src"
 folders="libm/math libm/common libc/include libc/errno libc/reent libc/locale libc/string libc/stdlib
-  libc/ctype libc/stdio libc/search libc/time libc/posix libc/xdr"
+  libc/ctype libc/stdio libc/search libc/time libc/posix libc/xdr libc/argz"
 mkdir -p "$src" || exit 2
 # The mark holds the list of folders: another list extracts again.
 extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-1" ]; }
@@ -192,6 +193,8 @@ set_sources() {
       echo "$nl/libc/stdlib/mallocr.c"
       echo "$nl/libc/stdlib/mlock.c"
       echo "$here/newlib/sbrk_stub.c" ;;
+    argz)
+      sources_of libc/argz 'dummy\.c' ;;
     xdr)
       # Memory streams (without those of records and stdio files); floats in IEEE form.
       for name in xdr xdr_array xdr_float xdr_mem xdr_private xdr_reference xdr_sizeof; do
