@@ -146,6 +146,41 @@ static void digits(void) {
   }
 }
 
+/* Doubles of every exponent from an xorshift generator: each one's shortest digits
+   (_dtoa_r mode 0), 17 digits (mode 2), and the value strtod reads back from them. */
+static void round_trips(void) {
+  bits64 x = 88172645463325252ULL;
+  unsigned i;
+  for (i = 0; i < 300; ++i) {
+    double d;
+    int decpt, sign;
+    char *end, *digits, text[64];
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    d = from64(x & 0xffefffffffffffffULL);
+    digits = _dtoa_r(_REENT, d, 0, 0, &decpt, &sign, &end);
+    printf("%08x%08x: %s%s e%d", (bits32)(to64(d) >> 32), (bits32)to64(d), sign ? "-" : "", digits, decpt);
+    text[0] = sign ? '-' : '+';
+    text[1] = '.';
+    {
+      unsigned n = 0;
+      while (digits[n] && n < 40) {
+        text[2 + n] = digits[n];
+        ++n;
+      }
+      text[2 + n] = 'e';
+      itoa(decpt, text + 3 + n, 10);
+    }
+    {
+      bits64 back = to64(strtod(text, &end));
+      printf(" back %08x%08x", (bits32)(back >> 32), (bits32)back);
+    }
+    digits = _dtoa_r(_REENT, d, 2, 17, &decpt, &sign, &end);
+    printf(" %s\n", digits);
+  }
+}
+
 static void integers_and_random(void) {
   static const long long numbers[] = {0, 1, -1, 7, -7, 2147483647, -2147483647 - 1, 9223372036854775807LL,
                                       -9223372036854775807LL - 1};
@@ -217,6 +252,7 @@ int main(void) {
   integer_conversions();
   real_conversions();
   digits();
+  round_trips();
   integers_and_random();
   return 0;
 }
