@@ -15019,22 +15019,6 @@ a_symbol *left_operand_member_binding() {
   return &member_binding_mark;
 }
 
-namespace {
-a_symbol builtin_binding_mark;
-} // namespace
-
-a_symbol *builtin_operator_binding() { return &builtin_binding_mark; }
-
-void record_builtin_operator_at_template_definition(const std::vector<a_type_ptr> &operand_types,
-                                                   unsigned long site, unsigned long detail) {
-  if (!dep_name || !reading_prototype)
-    return;
-  for (a_type_ptr type : operand_types)
-    if (type == nullptr || mentions_stand_in(type))
-      return;
-  keep_binding_from_prototype(&builtin_binding_mark, site, detail, &builtin_binding_mark);
-}
-
 size_t function_template_count() { return unit_function_templates.size(); }
 
 a_boolean among_first_function_templates(const a_symbol *templ, size_t count) {

@@ -79,13 +79,6 @@ a_symbol *binding_at_template_definition(unsigned long site, unsigned long detai
 // (of a class instance it made): no symbol of the unit, only the mark that an instance takes
 // the left operand's member operators alone (a class member itself).
 a_symbol *left_operand_member_binding();
-// An operator of a constant expression (an enumerator's value, an array bound, a template
-// argument) for which the reading chose the built-in operator, its operands naming none of
-// the parameters: the mark that an instance takes the built-in operator alone, as where the
-// definition stands (record_builtin_operator_at_template_definition).
-a_symbol *builtin_operator_binding();
-void record_builtin_operator_at_template_definition(const std::vector<a_type_ptr> &operand_types,
-                                                   unsigned long site, unsigned long detail);
 // The function templates the unit has declared so far (their number), and whether a template
 // symbol is one of the first `count` of them.
 size_t function_template_count();
