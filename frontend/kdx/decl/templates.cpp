@@ -10958,6 +10958,14 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
       !tokens_readable_as_prototype(def->inner, nullptr) ||
       !tokens_readable_as_prototype(def->params, def->member_name->next, own_name_of(owner)))
     return;
+  // A qualifier whose argument list names a member of a parameter ("S<T *, T::value>::f"):
+  // the stand-in has no members to name.
+  for (const a_cached_token *t = def->tokens.first; t != nullptr && t != def->member_name; t = t->next)
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->next != nullptr &&
+        t->next->code == tok_colon_colon)
+      for (const auto &p : def->params.params)
+        if (p->kind == tpk_type && p->name == t->extra.locator.header)
+          return;
   an_outside_prototype<a_member_definition> m{def, owner};
   if (prototype_reported_errors(read_member_definition_prototype, &m, owner, def->tokens,
                                 {&def->params, &def->inner}, def->member_name, !parse_templates))

@@ -1325,6 +1325,39 @@ TEST(TemplatePrograms, PartialSpecializationsOnMembersOfTheirParametersRunAsGppB
                                       "members named through the parameters in a partial specialization");
 }
 
+// Members of partial specializations defined outside whose qualifier names a member of a
+// parameter among its arguments ("S<T *, T::value>::f", in arithmetic, in parentheses):
+// functions, one with a parameter of a member type, and a static data member.
+const char *const member_value_outside_members_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Big { enum { value = 9 }; typedef int type; };\n"
+    "struct Small { enum { value = 2 }; typedef char type; };\n"
+    "template <class T, int N> struct S { int f() { return 0; } static int n; };\n"
+    "template <class T, int N> int S<T, N>::n = 1;\n"
+    "template <class T> struct S<T *, T::value> { int f(); int g(typename T::type); static int n; };\n"
+    "template <class T> int S<T *, T::value>::f() { return 10 + T::value; }\n"
+    "template <class T> int S<T *, T::value>::g(typename T::type x) { return (int)sizeof x; }\n"
+    "template <class T> int S<T *, T::value>::n = 7;\n"
+    "template <class T> struct S<T &, T::value + 1> { int f(); };\n"
+    "template <class T> int S<T &, T::value + 1>::f() { return 30; }\n"
+    "template <class T> struct S<const T, (T::value * 2)> { int f(); };\n"
+    "template <class T> int S<const T, (T::value * 2)>::f() { return 40; }\n"
+    "int main() {\n"
+    "  S<Big *, 9> s; S<Big *, 8> t; S<Small *, 2> u; S<Big &, 10> r; S<const Small, 4> c; S<const Small, 2> d;\n"
+    "  printf(\"%d %d %d %d %d %d\\n\", s.f(), t.f(), u.f(), r.f(), c.f(), d.f());\n"
+    "  printf(\"%d %d %d %d %d\\n\", s.g(0), u.g(0), S<Big *, 9>::n, S<Big *, 1>::n, S<Small *, 2>::n);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, MembersOfPartialSpecializationsOnMembersOfTheirParametersDefinedOutsideRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(member_value_outside_members_program, "",
+                                      "members defined outside of partial specializations on members of parameters");
+  expect_cpp_program_runs_as_gpp(member_value_outside_members_program, " --dep_name",
+                                 "members defined outside of partial specializations on members of parameters");
+}
+
 TEST(TemplatePrograms, EmbeddedTraitsPoliciesAndCrtpRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
