@@ -1358,6 +1358,27 @@ TEST(TemplatePrograms, MembersOfPartialSpecializationsOnMembersOfTheirParameters
                                  "members defined outside of partial specializations on members of parameters");
 }
 
+// The constants of an argument kept as its tokens ("A<T>::value + 1") stay its own: the
+// numbers read after it ("14") do not take their place.
+const char *const member_value_constant_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { enum { value = sizeof(T) + 1 }; };\n"
+    "template <class T, int N> struct S { enum { v = 0 }; };\n"
+    "template <class T> struct S<T, A<T>::value + 1> { enum { v = 14 }; };\n"
+    "template <class T> struct S<T *, T::value * 2> { enum { v = 25 }; };\n"
+    "struct Big { enum { value = 9 }; };\n"
+    "int main() {\n"
+    "  printf(\"%d %d %d\\n\", (int)S<char, 3>::v, (int)S<int, 6>::v, (int)S<int, 3>::v);\n"
+    "  printf(\"%d %d\\n\", (int)S<Big *, 18>::v, (int)S<Big *, 9>::v);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, PartialSpecializationArgumentsKeptAsTokensKeepTheirOwnConstants) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(member_value_constant_program, "", "constants of kept arguments");
+}
+
 TEST(TemplatePrograms, EmbeddedTraitsPoliciesAndCrtpRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
