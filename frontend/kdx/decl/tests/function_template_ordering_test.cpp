@@ -212,4 +212,36 @@ TEST(FunctionTemplateOrdering, PartialSpecializationsWithValueExpressionsChooseA
   expect_cpp_c_text_runs_as_gpp(value_pattern_program, "", "value patterns (C text)");
 }
 
+// Partial specializations whose arguments name members through their parameters
+// ("T::value", "A<T>::value", in arithmetic) are more specialized than those that take any
+// value there ("S<T &, N>"); against a constant, or against another written with another
+// form, neither is (those instances are ambiguous and not used here).
+const char member_value_ordering_program[] = R"(extern "C" int printf(const char *, ...);
+template <class T> struct A { enum { value = 9 }; };
+struct Big { enum { value = 9 }; char c[9]; };
+template <class T, int N> struct S { enum { v = 0 }; };
+template <class T> struct S<T, T::value> { enum { v = 1 }; };
+template <class T> struct S<T *, A<T>::value> { enum { v = 2 }; };
+template <class T> struct S<T *, 9> { enum { v = 3 }; };
+template <class T> struct S<T &, A<T>::value> { enum { v = 4 }; };
+template <class T, int N> struct S<T &, N> { enum { v = 6 }; };
+template <class T, int N> struct R { enum { v = 0 }; };
+template <class T> struct R<T, T::value + 0> { enum { v = 7 }; };
+template <class T> struct R<T *, (A<T>::value + 0)> { enum { v = 8 }; };
+template <class T, int N> struct R<T *, N> { enum { v = 9 }; };
+int main() {
+  printf("%d %d %d %d\n", (int)S<Big, 9>::v, (int)S<Big, 8>::v, (int)S<Big *, 8>::v, (int)S<char *, 1>::v);
+  printf("%d %d %d\n", (int)S<int &, 9>::v, (int)S<int &, 2>::v, (int)S<char &, 9>::v);
+  printf("%d %d %d %d\n", (int)R<Big, 9>::v, (int)R<int *, 9>::v, (int)R<int *, 3>::v, (int)R<Big, 3>::v);
+  return 0;
+}
+)";
+
+TEST(FunctionTemplateOrdering, PartialSpecializationsOnMembersOfTheirParametersChooseAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(member_value_ordering_program, "", "member value patterns (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(member_value_ordering_program, "", "member value patterns (C text)");
+}
+
 } // namespace
