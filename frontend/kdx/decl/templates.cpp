@@ -3435,15 +3435,11 @@ private:
 void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand);
 
 // In a partial specialization's own argument list, a non-type argument that names a member
-// through a qualifier written with its parameters ("T::value", "A<T>::value"): its tokens,
-// read once the parameters are deduced, and the expression constant that stands for them.
+// through a qualifier written with its parameters ("T::value", "A<T>::value", also within
+// an expression, "1 + T::value"): its tokens, read once the parameters are deduced, and the expression constant that stands for them.
 // Null, with the tokens read again in place, for any other argument.
 a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
-  if (!reading_own_partial_specialization_pattern() || (curr_token != tok_identifier && curr_token != tok_lparen))
-    return nullptr;
-  unsigned long tsn = 0;
-  a_token_kind next = curr_token == tok_lparen ? tok_lt : peek_next_token(&tsn);
-  if (next != tok_lt && next != tok_colon_colon)
+  if (!reading_own_partial_specialization_pattern() || curr_token == tok_gt || curr_token == tok_comma)
     return nullptr;
   auto names_param = [](const a_cached_token *t) {
     if (t->code != tok_identifier || t->extra_kind != ctk_locator)

@@ -1379,6 +1379,32 @@ TEST(TemplatePrograms, PartialSpecializationArgumentsKeptAsTokensKeepTheirOwnCon
   expect_template_program_runs_as_gpp(member_value_constant_program, "", "constants of kept arguments");
 }
 
+// A member named through a qualifier written with the parameters inside an expression that
+// does not start with it ("1 + T::value", "-A<T>::value", "3 * A<char[M]>::value").
+const char *const member_value_in_expression_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { enum { value = sizeof(T) }; };\n"
+    "struct Big { enum { value = 9 }; };\n"
+    "template <class T, int N> struct S { enum { v = 0 }; };\n"
+    "template <class T> struct S<T, 1 + T::value> { enum { v = 1 }; };\n"
+    "template <class T> struct S<T *, -A<T>::value> { enum { v = 2 }; };\n"
+    "template <class T> struct S<T &, 2 * (T::value + 1)> { enum { v = 3 }; };\n"
+    "template <class T> struct S<const T, !T::value> { enum { v = 4 }; };\n"
+    "template <int M, int N> struct Q { enum { v = 0 }; };\n"
+    "template <int M> struct Q<M, 3 * A<char[M]>::value> { enum { v = 5 }; };\n"
+    "int main() {\n"
+    "  printf(\"%d %d %d %d\\n\", (int)S<Big, 10>::v, (int)S<Big, 9>::v, (int)S<int *, -4>::v, (int)S<int *, 4>::v);\n"
+    "  printf(\"%d %d %d %d\\n\", (int)S<Big &, 20>::v, (int)S<Big &, 10>::v, (int)S<const Big, 0>::v, (int)S<const Big, 1>::v);\n"
+    "  printf(\"%d %d\\n\", (int)Q<2, 6>::v, (int)Q<2, 2>::v);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, PartialSpecializationsOnExpressionsOfMembersOfTheirParametersRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(member_value_in_expression_program, "", "members of parameters inside expressions");
+}
+
 TEST(TemplatePrograms, EmbeddedTraitsPoliciesAndCrtpRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
