@@ -2101,8 +2101,32 @@ a_boolean kept_tokens_alike(an_expr_node_ptr a, an_expr_node_ptr b,
         return static_cast<long>(i);
     return -1L;
   };
-  const a_cached_token *s = x->second.tokens.first, *t = y->second.tokens.first;
-  for (; s != nullptr && t != nullptr; s = s->next, t = t->next) {
+  // The tokens without parentheses around the whole argument ("(T::value)" is "T::value").
+  auto unparenthesized = [](const a_token_cache &tokens) {
+    std::vector<const a_cached_token *> list;
+    for (const a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next)
+      list.push_back(t);
+    size_t first = 0, last = list.size();
+    while (last - first >= 2 && list[first]->code == tok_lparen && list[last - 1]->code == tok_rparen) {
+      int depth = 0;
+      size_t i = first;
+      for (; i < last; ++i) {
+        depth += list[i]->code == tok_lparen ? 1 : list[i]->code == tok_rparen ? -1 : 0;
+        if (depth == 0)
+          break;
+      }
+      if (i != last - 1)
+        break;
+      ++first;
+      --last;
+    }
+    return std::vector<const a_cached_token *>(list.begin() + first, list.begin() + last);
+  };
+  std::vector<const a_cached_token *> xs = unparenthesized(x->second.tokens), ys = unparenthesized(y->second.tokens);
+  if (xs.size() != ys.size())
+    return false;
+  for (size_t k = 0; k < xs.size(); ++k) {
+    const a_cached_token *s = xs[k], *t = ys[k];
     if (s->code != t->code || s->extra_kind != t->extra_kind)
       return false;
     long i = param_index(x->second.spec, s), j = param_index(y->second.spec, t);
@@ -2113,7 +2137,7 @@ a_boolean kept_tokens_alike(an_expr_node_ptr a, an_expr_node_ptr b,
     if (s->extra_kind == ctk_constant && !compare_constants_exact(s->extra.constant, t->extra.constant))
       return false;
   }
-  return s == nullptr && t == nullptr;
+  return true;
 }
 
 // Two expressions over stand-ins written alike ("N - 1" in a class template and in its

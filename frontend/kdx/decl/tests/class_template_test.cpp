@@ -375,6 +375,14 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> struct S<T, T::value> { };\ntemplate <class T> struct S<T *, A<T>::value> { };\n"
      "S<int, 5> s;\n",
      "t.cpp(4):E0520247:Class template \"S<T, <expression> >\" has already been defined\n", 2},
+    {"partial specializations on a member named through their parameter written in parentheses and "
+     "without, or with parentheses around the whole argument and a part, are one",
+     "template <class T> struct A { enum { value = 9 }; };\ntemplate <class T, int N> struct S { };\n"
+     "template <class T> struct S<T, T::value> { };\ntemplate <class T> struct S<T, (T::value)> { };\n"
+     "template <class T> struct S<T *, ((A<T>::value) + 1)> { };\n"
+     "template <class U> struct S<U *, (A<U>::value) + 1> { };\n",
+     "t.cpp(4):E0520247:Class template \"S<T, <expression> >\" has already been defined\n"
+     "t.cpp(6):E0520247:Class template \"S<T *, <expression> >\" has already been defined\n", 2},
     {"partial specializations on a member named through an instance of their parameter, on a "
      "constant and on a member of the parameter are not ordered, nor one on a sum with a parameter",
      "template <class T> struct A { enum { value = 9 }; };\nstruct Big { enum { value = 9 }; };\n"
