@@ -5777,12 +5777,9 @@ void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &opera
   if (measured_operand)
     append_cached_token(&measured.tokens,
                         make_cached_token(kw_sizeof, operand.first->tsn, &operand.first->position));
-  // Each copy has a constant of its own: the tokens copied may be freed.
+  // Each copy owns what it carries: the tokens copied are freed.
   for (const a_cached_token *t = operand.first; t != nullptr; t = t->next)
-    append_cached_token(&measured.tokens,
-                        t->extra_kind == ctk_constant
-                            ? make_constant_cached_token(t->code, t->tsn, &t->position, *t->extra.constant)
-                            : copy_of_cached_token(t));
+    append_cached_token(&measured.tokens, copy_of_cached_token_and_extra(t));
   measured_operands[node] = measured;
 }
 } // namespace
