@@ -2046,6 +2046,8 @@ std::string address_argument_text(const a_constant &c) {
   return "";
 }
 
+a_class_instance *class_instance_of(a_type_ptr type);
+
 // Text of an argument list: "<int, 3>". An expression of template parameters is written only
 // for messages (`expressions`): the names of instances leave it out.
 std::string argument_list_text(const std::vector<a_template_arg_value> &args, a_boolean expressions = false) {
@@ -2058,6 +2060,14 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args, a_
       // ("iterator" of two classes) may stand for different types.
       std::string type_text;
       form_type_without_typedefs(args[i].type, &type_text);
+      // An instance whose own arguments are expressions ("B<N * 2>"): written with them.
+      a_class_instance *inst = expressions ? class_instance_of(f_skip_typerefs(args[i].type)) : nullptr;
+      if (inst != nullptr) {
+        std::string plain = argument_list_text(inst->args), written = argument_list_text(inst->args, true);
+        if (plain != written && type_text.size() >= plain.size() &&
+            type_text.compare(type_text.size() - plain.size(), plain.size(), plain) == 0)
+          type_text.replace(type_text.size() - plain.size(), plain.size(), written);
+      }
       text += type_text;
     } else if (args[i].kind == tpk_template) {
       if (args[i].templ != nullptr)
