@@ -2098,9 +2098,10 @@ static a_boolean same_stand_in_constants(a_constant_ptr a, a_constant_ptr b);
 
 // Two arguments kept as their tokens ("A<T>::value", "A<U>::value") written alike: the same
 // tokens, a parameter of one where the other has a parameter that params_match(i, j) takes
-// (i of the first's template, j of the second's).
+// (i of the first's template, j of the second's), or a name that param_named(i, name) takes.
 a_boolean kept_tokens_alike(an_expr_node_ptr a, an_expr_node_ptr b,
-                            const std::function<a_boolean(size_t, size_t)> &params_match) {
+                            const std::function<a_boolean(size_t, size_t)> &params_match,
+                            const std::function<a_boolean(size_t, const a_cached_token *)> &param_named = nullptr) {
   auto x = measured_operands.find(a), y = measured_operands.find(b);
   if (x == measured_operands.end() || y == measured_operands.end() || x->second.spec == nullptr ||
       y->second.spec == nullptr)
@@ -2140,6 +2141,8 @@ a_boolean kept_tokens_alike(an_expr_node_ptr a, an_expr_node_ptr b,
     if (s->code != t->code || s->extra_kind != t->extra_kind)
       return false;
     long i = param_index(x->second.spec, s), j = param_index(y->second.spec, t);
+    if (i >= 0 && j < 0 && param_named && param_named(static_cast<size_t>(i), t))
+      continue;
     if ((i < 0) != (j < 0) || (i >= 0 && !params_match(static_cast<size_t>(i), static_cast<size_t>(j))))
       return false;
     if (i < 0 && s->extra_kind == ctk_locator && s->extra.locator.header != t->extra.locator.header)
@@ -7763,6 +7766,11 @@ a_boolean same_expression_with_deduced_args(an_expr_node_ptr p, an_expr_node_ptr
       return x.kind == tpk_type       ? x.type != nullptr && f_identical_types(x.type, y.type, 0)
              : x.kind == tpk_template ? x.templ != nullptr && x.templ == y.templ
                                       : x.constant != nullptr && same_stand_in_constants(x.constant, y.constant);
+    }, [&](size_t i, const a_cached_token *name) {
+      // A template template parameter deduced as the template the other names ("TT<T>::value"
+      // with TT deduced as A, and "A<T>::value").
+      return i < d.deduced.size() && d.deduced[i].kind == tpk_template && d.deduced[i].templ != nullptr &&
+             name->extra_kind == ctk_locator && d.deduced[i].templ->header == name->extra.locator.header;
     });
   }
   if (p->kind == enk_sizeof) {

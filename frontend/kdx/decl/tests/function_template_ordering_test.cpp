@@ -244,4 +244,29 @@ TEST(FunctionTemplateOrdering, PartialSpecializationsOnMembersOfTheirParametersC
   expect_cpp_c_text_runs_as_gpp(member_value_ordering_program, "", "member value patterns (C text)");
 }
 
+// A partial specialization on a member named through a template template parameter's
+// instance ("S<TT<T>, TT<T>::value>") is less specialized than one that names the template
+// itself ("S<A<T>, A<T>::value>"); members named through nested instances and sizes.
+const char member_value_template_param_program[] = R"(extern "C" int printf(const char *, ...);
+template <class T> struct A { enum { value = sizeof(T) }; };
+template <class T> struct C { enum { value = 7 }; };
+template <class X, int N> struct S { enum { v = 0 }; };
+template <template <class> class TT, class T> struct S<TT<T>, TT<T>::value> { enum { v = 1 }; };
+template <class T> struct S<A<T>, A<T>::value> { enum { v = 2 }; };
+template <class T, int N> struct P { enum { v = 0 }; };
+template <class T> struct P<T, A<A<T> >::value> { enum { v = 3 }; };
+template <class T> struct P<const T, sizeof(A<T>) + A<T>::value> { enum { v = 4 }; };
+int main() {
+  printf("%d %d %d %d\n", (int)S<C<int>, 7>::v, (int)S<C<int>, 6>::v, (int)S<A<int>, 4>::v, (int)S<A<char>, 4>::v);
+  printf("%d %d %d %d\n", (int)P<int, 1>::v, (int)P<int, 4>::v, (int)P<const int, 5>::v, (int)P<const char, 2>::v);
+  return 0;
+}
+)";
+
+TEST(FunctionTemplateOrdering, PartialSpecializationsOnMembersOfTemplateParameterInstancesChooseAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(member_value_template_param_program, "", "template template member values");
+}
+
 } // namespace
