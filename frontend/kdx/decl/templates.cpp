@@ -7594,13 +7594,17 @@ a_boolean read_measured_with_deduced_args(an_expr_node_ptr node, const a_deducti
         : args[i].kind == tpk_template ? args[i].templ == nullptr
                                        : args[i].constant == nullptr)
       return false;
-    // A value read with another partial specialization's stand-ins ("A<U>::value" while the
-    // two are ordered) names a member of a dependent instance: no value is known.
-    if (value != nullptr && (args[i].kind == tpk_type ? type_names_template_stand_in(args[i].type)
-                             : args[i].kind == tpk_nontype ? args[i].constant->kind == ck_template_param
-                                                           : false))
-      return false;
   }
+  // A value read with another partial specialization's stand-ins ("A<U>::value" while the
+  // two are ordered) names a member of a dependent instance: no value is known.
+  if (value != nullptr)
+    for (const a_cached_token *t = found->second.tokens.first; t != nullptr; t = t->next)
+      for (size_t i = 0; t->code == tok_identifier && t->extra_kind == ctk_locator && i < spec->params.size() && i < args.size(); ++i)
+        if (spec->params[i]->name != nullptr && spec->params[i]->name == t->extra.locator.header &&
+            (args[i].kind == tpk_type      ? type_names_template_stand_in(args[i].type)
+             : args[i].kind == tpk_nontype ? args[i].constant->kind == ck_template_param
+                                           : false))
+          return false;
   a_boolean saved_reading = reading_partial_specialization_pattern;
   reading_partial_specialization_pattern = false;
   a_boolean ok = false;

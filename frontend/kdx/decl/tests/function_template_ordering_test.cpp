@@ -269,4 +269,29 @@ TEST(FunctionTemplateOrdering, PartialSpecializationsOnMembersOfTemplateParamete
   expect_cpp_program_runs_as_gpp(member_value_template_param_program, "", "template template member values");
 }
 
+// A partial specialization on a member named through the parameter ("A<T>::value") against
+// one on that member's value where the parameter is given ("S<int, U, A<int>::value>"): the
+// second is the more specialized, whatever the parameters the member does not name.
+const char member_value_given_parameter_program[] = R"(extern "C" int printf(const char *, ...);
+template <class T> struct A { enum { value = sizeof(T) }; };
+template <class X, class Y, int N> struct S { enum { v = 0 }; };
+template <class T, class U> struct S<T, U, A<T>::value> { enum { v = 1 }; };
+template <class U> struct S<int, U, A<int>::value> { enum { v = 2 }; };
+template <class T, class U> struct S<T, U *, A<T>::value> { enum { v = 3 }; };
+template <class T, int N> struct R { enum { v = 0 }; };
+template <class T> struct R<T, A<int>::value> { enum { v = 4 }; };
+template <class T> struct R<T *, A<int>::value> { enum { v = 5 }; };
+int main() {
+  printf("%d %d %d %d\n", (int)S<int, char, 4>::v, (int)S<char, char, 1>::v, (int)S<char, char *, 1>::v, (int)S<int, char, 1>::v);
+  printf("%d %d %d\n", (int)R<int, 4>::v, (int)R<int *, 4>::v, (int)R<int *, 3>::v);
+  return 0;
+}
+)";
+
+TEST(FunctionTemplateOrdering, PartialSpecializationsOnMembersOfGivenParametersChooseAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(member_value_given_parameter_program, "", "member values of given parameters");
+}
+
 } // namespace
