@@ -3473,8 +3473,9 @@ void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &opera
 
 // In a partial specialization's own argument list, a non-type argument that names a member
 // through a qualifier written with its parameters ("T::value", "A<T>::value", also within
-// an expression, "1 + T::value"): its tokens, read once the parameters are deduced, and the expression constant that stands for them.
-// Null, with the tokens read again in place, for any other argument.
+// an expression, "1 + T::value"): its tokens, read once the parameters are deduced, and the
+// expression constant that stands for them. Null, with the tokens read again in place, for
+// any other argument.
 a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
   if (!reading_own_partial_specialization_pattern() || curr_token == tok_gt || curr_token == tok_comma)
     return nullptr;
@@ -7599,7 +7600,9 @@ a_boolean read_measured_with_deduced_args(an_expr_node_ptr node, const a_deducti
   // two are ordered) names a member of a dependent instance: no value is known.
   if (value != nullptr)
     for (const a_cached_token *t = found->second.tokens.first; t != nullptr; t = t->next)
-      for (size_t i = 0; t->code == tok_identifier && t->extra_kind == ctk_locator && i < spec->params.size() && i < args.size(); ++i)
+      for (size_t i = 0; t->code == tok_identifier && t->extra_kind == ctk_locator &&
+                         i < spec->params.size() && i < args.size();
+           ++i)
         if (spec->params[i]->name != nullptr && spec->params[i]->name == t->extra.locator.header &&
             (args[i].kind == tpk_type      ? type_names_template_stand_in(args[i].type)
              : args[i].kind == tpk_nontype ? args[i].constant->kind == ck_template_param
