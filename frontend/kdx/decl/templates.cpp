@@ -2061,9 +2061,11 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args, a_
       std::string type_text;
       form_type_without_typedefs(args[i].type, &type_text);
       // An instance whose own arguments are expressions ("B<N * 2>"): written with them.
-      a_class_instance *inst = expressions ? class_instance_of(f_skip_typerefs(args[i].type)) : nullptr;
+      a_class_instance *inst =
+          expressions ? class_instance_of(f_skip_typerefs(args[i].type)) : nullptr;
       if (inst != nullptr) {
-        std::string plain = argument_list_text(inst->args), written = argument_list_text(inst->args, true);
+        std::string plain = argument_list_text(inst->args),
+                    written = argument_list_text(inst->args, true);
         if (plain != written && type_text.size() >= plain.size() &&
             type_text.compare(type_text.size() - plain.size(), plain.size(), plain) == 0)
           type_text.replace(type_text.size() - plain.size(), plain.size(), written);
@@ -2099,9 +2101,10 @@ static a_boolean same_stand_in_constants(a_constant_ptr a, a_constant_ptr b);
 // Two arguments kept as their tokens ("A<T>::value", "A<U>::value") written alike: the same
 // tokens, a parameter of one where the other has a parameter that params_match(i, j) takes
 // (i of the first's template, j of the second's), or a name that param_named(i, name) takes.
-a_boolean kept_tokens_alike(an_expr_node_ptr a, an_expr_node_ptr b,
-                            const std::function<a_boolean(size_t, size_t)> &params_match,
-                            const std::function<a_boolean(size_t, const a_cached_token *)> &param_named = nullptr) {
+a_boolean kept_tokens_alike(
+    an_expr_node_ptr a, an_expr_node_ptr b,
+    const std::function<a_boolean(size_t, size_t)> &params_match,
+    const std::function<a_boolean(size_t, const a_cached_token *)> &param_named = nullptr) {
   auto x = measured_operands.find(a), y = measured_operands.find(b);
   if (x == measured_operands.end() || y == measured_operands.end() || x->second.spec == nullptr ||
       y->second.spec == nullptr)
@@ -2115,10 +2118,12 @@ a_boolean kept_tokens_alike(an_expr_node_ptr a, an_expr_node_ptr b,
   // The tokens without parentheses around the whole argument ("(T::value)" is "T::value").
   auto unparenthesized = [](const a_token_cache &tokens) {
     std::vector<const a_cached_token *> list;
-    for (const a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next)
+    for (const a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source;
+         t = t->next)
       list.push_back(t);
     size_t first = 0, last = list.size();
-    while (last - first >= 2 && list[first]->code == tok_lparen && list[last - 1]->code == tok_rparen) {
+    while (last - first >= 2 && list[first]->code == tok_lparen &&
+           list[last - 1]->code == tok_rparen) {
       int depth = 0;
       size_t i = first;
       for (; i < last; ++i) {
@@ -2133,7 +2138,8 @@ a_boolean kept_tokens_alike(an_expr_node_ptr a, an_expr_node_ptr b,
     }
     return std::vector<const a_cached_token *>(list.begin() + first, list.begin() + last);
   };
-  std::vector<const a_cached_token *> xs = unparenthesized(x->second.tokens), ys = unparenthesized(y->second.tokens);
+  std::vector<const a_cached_token *> xs = unparenthesized(x->second.tokens),
+                                      ys = unparenthesized(y->second.tokens);
   if (xs.size() != ys.size())
     return false;
   for (size_t k = 0; k < xs.size(); ++k) {
@@ -3477,7 +3483,8 @@ void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &opera
 // expression constant that stands for them. Null, with the tokens read again in place, for
 // any other argument.
 a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
-  if (!reading_own_partial_specialization_pattern() || curr_token == tok_gt || curr_token == tok_comma)
+  if (!reading_own_partial_specialization_pattern() || curr_token == tok_gt ||
+      curr_token == tok_comma)
     return nullptr;
   auto names_param = [](const a_cached_token *t) {
     if (t->code != tok_identifier || t->extra_kind != ctk_locator)
@@ -7766,19 +7773,24 @@ a_boolean same_expression_with_deduced_args(an_expr_node_ptr p, an_expr_node_ptr
     if (found == measured_operands.end() || found->second.spec == nullptr)
       return false;
     const std::vector<a_template_arg_value> &other = found->second.spec->holders;
-    return kept_tokens_alike(p, a, [&](size_t i, size_t j) {
-      if (i >= d.deduced.size() || j >= other.size() || d.deduced[i].kind != other[j].kind)
-        return false;
-      const a_template_arg_value &x = d.deduced[i], &y = other[j];
-      return x.kind == tpk_type       ? x.type != nullptr && f_identical_types(x.type, y.type, 0)
-             : x.kind == tpk_template ? x.templ != nullptr && x.templ == y.templ
-                                      : x.constant != nullptr && same_stand_in_constants(x.constant, y.constant);
-    }, [&](size_t i, const a_cached_token *name) {
-      // A template template parameter deduced as the template the other names ("TT<T>::value"
-      // with TT deduced as A, and "A<T>::value").
-      return i < d.deduced.size() && d.deduced[i].kind == tpk_template && d.deduced[i].templ != nullptr &&
-             name->extra_kind == ctk_locator && d.deduced[i].templ->header == name->extra.locator.header;
-    });
+    return kept_tokens_alike(
+        p, a,
+        [&](size_t i, size_t j) {
+          if (i >= d.deduced.size() || j >= other.size() || d.deduced[i].kind != other[j].kind)
+            return false;
+          const a_template_arg_value &x = d.deduced[i], &y = other[j];
+          return x.kind == tpk_type ? x.type != nullptr && f_identical_types(x.type, y.type, 0)
+                 : x.kind == tpk_template
+                     ? x.templ != nullptr && x.templ == y.templ
+                     : x.constant != nullptr && same_stand_in_constants(x.constant, y.constant);
+        },
+        [&](size_t i, const a_cached_token *name) {
+          // A template template parameter deduced as the template the other names ("TT<T>::value"
+          // with TT deduced as A, and "A<T>::value").
+          return i < d.deduced.size() && d.deduced[i].kind == tpk_template &&
+                 d.deduced[i].templ != nullptr && name->extra_kind == ctk_locator &&
+                 d.deduced[i].templ->header == name->extra.locator.header;
+        });
   }
   if (p->kind == enk_sizeof) {
     a_type_ptr pt = p->variant.sizeof_info.operand.type, at = a->variant.sizeof_info.operand.type;
@@ -11012,7 +11024,8 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
     return;
   // A qualifier whose argument list names a member of a parameter ("S<T *, T::value>::f"):
   // the stand-in has no members to name.
-  for (const a_cached_token *t = def->tokens.first; t != nullptr && t != def->member_name; t = t->next)
+  for (const a_cached_token *t = def->tokens.first; t != nullptr && t != def->member_name;
+       t = t->next)
     if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->next != nullptr &&
         t->next->code == tok_colon_colon)
       for (const auto &p : def->params.params)
