@@ -5778,6 +5778,12 @@ a_substitution_trial *a_substitution_trial::active = nullptr;
 
 a_boolean reading_deduction_patterns = false;
 a_boolean reading_partial_specialization_pattern = false;
+// The instances being instantiated when the deduction patterns began to be read.
+size_t deduction_pattern_level = 0;
+
+a_boolean reading_own_deduction_pattern() {
+  return reading_deduction_patterns && instantiation_stack.size() == deduction_pattern_level;
+}
 
 
 a_boolean reading_own_partial_specialization_pattern() {
@@ -5903,9 +5909,12 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
     rescan_reusable_token_cache(tokens.get());
     a_type_ptr p = error_type();
     a_boolean saved_reading = reading_deduction_patterns;
+    size_t saved_level = deduction_pattern_level;
     reading_deduction_patterns = true;
+    deduction_pattern_level = instantiation_stack.size();
     scan_type_name(&p, nullptr, nullptr);
     reading_deduction_patterns = saved_reading;
+    deduction_pattern_level = saved_level;
     while (curr_token != tok_end_of_source)
       get_token();
     get_token();
@@ -6610,9 +6619,12 @@ a_type_ptr return_pattern(a_function_template_info *info) {
   rescan_reusable_token_cache(&tokens);
   a_type_ptr p = error_type();
   a_boolean saved_reading = reading_deduction_patterns;
+  size_t saved_level = deduction_pattern_level;
   reading_deduction_patterns = true;
+  deduction_pattern_level = instantiation_stack.size();
   scan_type_name(&p, nullptr, nullptr);
   reading_deduction_patterns = saved_reading;
+  deduction_pattern_level = saved_level;
   a_boolean whole = curr_token == tok_end_of_source;
   while (curr_token != tok_end_of_source)
     get_token();

@@ -54,6 +54,9 @@ extern a_boolean reading_partial_specialization_pattern;
 // Whether the argument list being read is a partial specialization's own (not that of a
 // class instantiated on the way, whose body sees the parameters' stand-ins too).
 a_boolean reading_own_partial_specialization_pattern();
+// While a function template's parameter types are read for deduction, not in the instances
+// that reading makes.
+a_boolean reading_own_deduction_pattern();
 struct a_token_cache;
 // "sizeof" in a partial specialization's argument list of a type that names its parameters
 // ("sizeof(A<T>)", "sizeof(T *)"): the operand's tokens ("(...)"), read again with the

@@ -294,4 +294,32 @@ TEST(FunctionTemplateOrdering, PartialSpecializationsOnMembersOfGivenParametersC
   expect_cpp_program_runs_as_gpp(member_value_given_parameter_program, "", "member values of given parameters");
 }
 
+// A function template's parameter type whose argument measures a parameter ("S<T, sizeof(T)>",
+// "S<T, sizeof(T) * 2> *") deduces the parameter from the other arguments and takes the
+// argument list whose value the deduced parameter gives (the parameter's stand-in is not
+// measured).
+const char sizeof_parameter_deduction_program[] = R"(extern "C" int printf(const char *, ...);
+template <class T, int N> struct S { };
+template <int N> struct B { };
+template <class T> int k1(T, S<T, sizeof(T)>) { return 1; }
+template <class T> int k2(S<T, sizeof(T)>) { return 2; }
+int k2(...) { return 0; }
+template <class T> int k3(S<T, sizeof(T) * 2> *, T) { return 3; }
+template <class T> int k4(B<sizeof(T)>, T) { return 4; }
+int main() {
+  S<int, 4> c; S<short, 2> d; S<double, 8> e; S<double, 16> h; S<int, 2> f; S<char, 2> g; B<4> b;
+  printf("%d %d %d %d %d\n", k1(1, c), k2(d), k2(e), k2(f), k2(c));
+  printf("%d %d %d\n", k3(&h, 1.0), k3(&g, 'a'), k4(b, 1));
+  return 0;
+}
+)";
+
+TEST(FunctionTemplateOrdering, ParameterTypesMeasuringTheirParametersDeduceAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(sizeof_parameter_deduction_program, "", "sizeof of parameters in parameter types");
+  expect_cpp_program_runs_as_gpp(sizeof_parameter_deduction_program, " --parse_templates",
+                                 "sizeof of parameters in parameter types (--parse_templates)");
+}
+
 } // namespace
