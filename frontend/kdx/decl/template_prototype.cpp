@@ -84,9 +84,8 @@ void keep_binding_from_prototype(a_symbol *function, unsigned long site, unsigne
     return;
   }
   if (function->decl_seq_number == 0 || function->decl_seq_number >= first_child_seq) {
-    if (made_from == nullptr ||
-        (made_from != left_operand_member_binding() && made_from != builtin_operator_binding() &&
-         !among_first_function_templates(made_from, first_child_templates)))
+    if (made_from == nullptr || (made_from != left_operand_member_binding() &&
+                                 !among_first_function_templates(made_from, first_child_templates)))
       return;
     function = made_from;
   }

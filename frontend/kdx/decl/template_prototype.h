@@ -20,8 +20,7 @@ int report_prototype_errors(void (*read)(void *data), void *data,
 // template is defined (record_dependent_lookup_result): in the child it is handed to the
 // unit (only one the unit declared before the reading; for one the reading made, made_from
 // when the unit declared that, the function template the instance is made again from, or
-// when it is left_operand_member_binding() or builtin_operator_binding()); elsewhere it is
-// recorded.
+// when it is left_operand_member_binding()); elsewhere it is recorded.
 void keep_binding_from_prototype(a_symbol *function, unsigned long site, unsigned long detail,
                                  a_symbol *made_from = nullptr);
 

@@ -2046,6 +2046,8 @@ std::string address_argument_text(const a_constant &c) {
   return "";
 }
 
+a_class_instance *class_instance_of(a_type_ptr type);
+
 // Text of an argument list: "<int, 3>". An expression of template parameters is written only
 // for messages (`expressions`): the names of instances leave it out.
 std::string argument_list_text(const std::vector<a_template_arg_value> &args, a_boolean expressions = false) {
@@ -2058,6 +2060,16 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args, a_
       // ("iterator" of two classes) may stand for different types.
       std::string type_text;
       form_type_without_typedefs(args[i].type, &type_text);
+      // An instance whose own arguments are expressions ("B<N * 2>"): written with them.
+      a_class_instance *inst =
+          expressions ? class_instance_of(f_skip_typerefs(args[i].type)) : nullptr;
+      if (inst != nullptr) {
+        std::string plain = argument_list_text(inst->args),
+                    written = argument_list_text(inst->args, true);
+        if (plain != written && type_text.size() >= plain.size() &&
+            type_text.compare(type_text.size() - plain.size(), plain.size(), plain) == 0)
+          type_text.replace(type_text.size() - plain.size(), plain.size(), written);
+      }
       text += type_text;
     } else if (args[i].kind == tpk_template) {
       if (args[i].templ != nullptr)
@@ -2088,9 +2100,11 @@ static a_boolean same_stand_in_constants(a_constant_ptr a, a_constant_ptr b);
 
 // Two arguments kept as their tokens ("A<T>::value", "A<U>::value") written alike: the same
 // tokens, a parameter of one where the other has a parameter that params_match(i, j) takes
-// (i of the first's template, j of the second's).
-a_boolean kept_tokens_alike(an_expr_node_ptr a, an_expr_node_ptr b,
-                            const std::function<a_boolean(size_t, size_t)> &params_match) {
+// (i of the first's template, j of the second's), or a name that param_named(i, name) takes.
+a_boolean kept_tokens_alike(
+    an_expr_node_ptr a, an_expr_node_ptr b,
+    const std::function<a_boolean(size_t, size_t)> &params_match,
+    const std::function<a_boolean(size_t, const a_cached_token *)> &param_named = nullptr) {
   auto x = measured_operands.find(a), y = measured_operands.find(b);
   if (x == measured_operands.end() || y == measured_operands.end() || x->second.spec == nullptr ||
       y->second.spec == nullptr)
@@ -2101,11 +2115,40 @@ a_boolean kept_tokens_alike(an_expr_node_ptr a, an_expr_node_ptr b,
         return static_cast<long>(i);
     return -1L;
   };
-  const a_cached_token *s = x->second.tokens.first, *t = y->second.tokens.first;
-  for (; s != nullptr && t != nullptr; s = s->next, t = t->next) {
+  // The tokens without parentheses around the whole argument ("(T::value)" is "T::value").
+  auto unparenthesized = [](const a_token_cache &tokens) {
+    std::vector<const a_cached_token *> list;
+    for (const a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source;
+         t = t->next)
+      list.push_back(t);
+    size_t first = 0, last = list.size();
+    while (last - first >= 2 && list[first]->code == tok_lparen &&
+           list[last - 1]->code == tok_rparen) {
+      int depth = 0;
+      size_t i = first;
+      for (; i < last; ++i) {
+        depth += list[i]->code == tok_lparen ? 1 : list[i]->code == tok_rparen ? -1 : 0;
+        if (depth == 0)
+          break;
+      }
+      if (i != last - 1)
+        break;
+      ++first;
+      --last;
+    }
+    return std::vector<const a_cached_token *>(list.begin() + first, list.begin() + last);
+  };
+  std::vector<const a_cached_token *> xs = unparenthesized(x->second.tokens),
+                                      ys = unparenthesized(y->second.tokens);
+  if (xs.size() != ys.size())
+    return false;
+  for (size_t k = 0; k < xs.size(); ++k) {
+    const a_cached_token *s = xs[k], *t = ys[k];
     if (s->code != t->code || s->extra_kind != t->extra_kind)
       return false;
     long i = param_index(x->second.spec, s), j = param_index(y->second.spec, t);
+    if (i >= 0 && j < 0 && param_named && param_named(static_cast<size_t>(i), t))
+      continue;
     if ((i < 0) != (j < 0) || (i >= 0 && !params_match(static_cast<size_t>(i), static_cast<size_t>(j))))
       return false;
     if (i < 0 && s->extra_kind == ctk_locator && s->extra.locator.header != t->extra.locator.header)
@@ -2113,7 +2156,7 @@ a_boolean kept_tokens_alike(an_expr_node_ptr a, an_expr_node_ptr b,
     if (s->extra_kind == ctk_constant && !compare_constants_exact(s->extra.constant, t->extra.constant))
       return false;
   }
-  return s == nullptr && t == nullptr;
+  return true;
 }
 
 // Two expressions over stand-ins written alike ("N - 1" in a class template and in its
@@ -3435,15 +3478,13 @@ private:
 void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand);
 
 // In a partial specialization's own argument list, a non-type argument that names a member
-// through a qualifier written with its parameters ("T::value", "A<T>::value"): its tokens,
-// read once the parameters are deduced, and the expression constant that stands for them.
-// Null, with the tokens read again in place, for any other argument.
+// through a qualifier written with its parameters ("T::value", "A<T>::value", also within
+// an expression, "1 + T::value"): its tokens, read once the parameters are deduced, and the
+// expression constant that stands for them. Null, with the tokens read again in place, for
+// any other argument.
 a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
-  if (!reading_own_partial_specialization_pattern() || (curr_token != tok_identifier && curr_token != tok_lparen))
-    return nullptr;
-  unsigned long tsn = 0;
-  a_token_kind next = curr_token == tok_lparen ? tok_lt : peek_next_token(&tsn);
-  if (next != tok_lt && next != tok_colon_colon)
+  if (!reading_own_partial_specialization_pattern() || curr_token == tok_gt ||
+      curr_token == tok_comma)
     return nullptr;
   auto names_param = [](const a_cached_token *t) {
     if (t->code != tok_identifier || t->extra_kind != ctk_locator)
@@ -5737,6 +5778,12 @@ a_substitution_trial *a_substitution_trial::active = nullptr;
 
 a_boolean reading_deduction_patterns = false;
 a_boolean reading_partial_specialization_pattern = false;
+// The instances being instantiated when the deduction patterns began to be read.
+size_t deduction_pattern_level = 0;
+
+a_boolean reading_own_deduction_pattern() {
+  return reading_deduction_patterns && instantiation_stack.size() == deduction_pattern_level;
+}
 
 
 a_boolean reading_own_partial_specialization_pattern() {
@@ -5757,8 +5804,9 @@ void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &opera
   if (measured_operand)
     append_cached_token(&measured.tokens,
                         make_cached_token(kw_sizeof, operand.first->tsn, &operand.first->position));
+  // Each copy owns what it carries: the tokens copied are freed.
   for (const a_cached_token *t = operand.first; t != nullptr; t = t->next)
-    append_cached_token(&measured.tokens, copy_of_cached_token(t));
+    append_cached_token(&measured.tokens, copy_of_cached_token_and_extra(t));
   measured_operands[node] = measured;
 }
 } // namespace
@@ -5861,9 +5909,12 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
     rescan_reusable_token_cache(tokens.get());
     a_type_ptr p = error_type();
     a_boolean saved_reading = reading_deduction_patterns;
+    size_t saved_level = deduction_pattern_level;
     reading_deduction_patterns = true;
+    deduction_pattern_level = instantiation_stack.size();
     scan_type_name(&p, nullptr, nullptr);
     reading_deduction_patterns = saved_reading;
+    deduction_pattern_level = saved_level;
     while (curr_token != tok_end_of_source)
       get_token();
     get_token();
@@ -6568,9 +6619,12 @@ a_type_ptr return_pattern(a_function_template_info *info) {
   rescan_reusable_token_cache(&tokens);
   a_type_ptr p = error_type();
   a_boolean saved_reading = reading_deduction_patterns;
+  size_t saved_level = deduction_pattern_level;
   reading_deduction_patterns = true;
+  deduction_pattern_level = instantiation_stack.size();
   scan_type_name(&p, nullptr, nullptr);
   reading_deduction_patterns = saved_reading;
+  deduction_pattern_level = saved_level;
   a_boolean whole = curr_token == tok_end_of_source;
   while (curr_token != tok_end_of_source)
     get_token();
@@ -7561,6 +7615,18 @@ a_boolean read_measured_with_deduced_args(an_expr_node_ptr node, const a_deducti
                                        : args[i].constant == nullptr)
       return false;
   }
+  // A value read with another partial specialization's stand-ins ("A<U>::value" while the
+  // two are ordered) names a member of a dependent instance: no value is known.
+  if (value != nullptr)
+    for (const a_cached_token *t = found->second.tokens.first; t != nullptr; t = t->next)
+      for (size_t i = 0; t->code == tok_identifier && t->extra_kind == ctk_locator &&
+                         i < spec->params.size() && i < args.size();
+           ++i)
+        if (spec->params[i]->name != nullptr && spec->params[i]->name == t->extra.locator.header &&
+            (args[i].kind == tpk_type      ? type_names_template_stand_in(args[i].type)
+             : args[i].kind == tpk_nontype ? args[i].constant->kind == ck_template_param
+                                           : false))
+          return false;
   a_boolean saved_reading = reading_partial_specialization_pattern;
   reading_partial_specialization_pattern = false;
   a_boolean ok = false;
@@ -7719,14 +7785,24 @@ a_boolean same_expression_with_deduced_args(an_expr_node_ptr p, an_expr_node_ptr
     if (found == measured_operands.end() || found->second.spec == nullptr)
       return false;
     const std::vector<a_template_arg_value> &other = found->second.spec->holders;
-    return kept_tokens_alike(p, a, [&](size_t i, size_t j) {
-      if (i >= d.deduced.size() || j >= other.size() || d.deduced[i].kind != other[j].kind)
-        return false;
-      const a_template_arg_value &x = d.deduced[i], &y = other[j];
-      return x.kind == tpk_type       ? x.type != nullptr && f_identical_types(x.type, y.type, 0)
-             : x.kind == tpk_template ? x.templ != nullptr && x.templ == y.templ
-                                      : x.constant != nullptr && same_stand_in_constants(x.constant, y.constant);
-    });
+    return kept_tokens_alike(
+        p, a,
+        [&](size_t i, size_t j) {
+          if (i >= d.deduced.size() || j >= other.size() || d.deduced[i].kind != other[j].kind)
+            return false;
+          const a_template_arg_value &x = d.deduced[i], &y = other[j];
+          return x.kind == tpk_type ? x.type != nullptr && f_identical_types(x.type, y.type, 0)
+                 : x.kind == tpk_template
+                     ? x.templ != nullptr && x.templ == y.templ
+                     : x.constant != nullptr && same_stand_in_constants(x.constant, y.constant);
+        },
+        [&](size_t i, const a_cached_token *name) {
+          // A template template parameter deduced as the template the other names ("TT<T>::value"
+          // with TT deduced as A, and "A<T>::value").
+          return i < d.deduced.size() && d.deduced[i].kind == tpk_template &&
+                 d.deduced[i].templ != nullptr && name->extra_kind == ctk_locator &&
+                 d.deduced[i].templ->header == name->extra.locator.header;
+        });
   }
   if (p->kind == enk_sizeof) {
     a_type_ptr pt = p->variant.sizeof_info.operand.type, at = a->variant.sizeof_info.operand.type;
@@ -10958,6 +11034,15 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
       !tokens_readable_as_prototype(def->inner, nullptr) ||
       !tokens_readable_as_prototype(def->params, def->member_name->next, own_name_of(owner)))
     return;
+  // A qualifier whose argument list names a member of a parameter ("S<T *, T::value>::f"):
+  // the stand-in has no members to name.
+  for (const a_cached_token *t = def->tokens.first; t != nullptr && t != def->member_name;
+       t = t->next)
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->next != nullptr &&
+        t->next->code == tok_colon_colon)
+      for (const auto &p : def->params.params)
+        if (p->kind == tpk_type && p->name == t->extra.locator.header)
+          return;
   an_outside_prototype<a_member_definition> m{def, owner};
   if (prototype_reported_errors(read_member_definition_prototype, &m, owner, def->tokens,
                                 {&def->params, &def->inner}, def->member_name, !parse_templates))
@@ -15017,22 +15102,6 @@ a_symbol member_binding_mark;
 a_symbol *left_operand_member_binding() {
   member_binding_mark.flags1 = SF1_IS_CLASS_MEMBER;
   return &member_binding_mark;
-}
-
-namespace {
-a_symbol builtin_binding_mark;
-} // namespace
-
-a_symbol *builtin_operator_binding() { return &builtin_binding_mark; }
-
-void record_builtin_operator_at_template_definition(const std::vector<a_type_ptr> &operand_types,
-                                                   unsigned long site, unsigned long detail) {
-  if (!dep_name || !reading_prototype)
-    return;
-  for (a_type_ptr type : operand_types)
-    if (type == nullptr || mentions_stand_in(type))
-      return;
-  keep_binding_from_prototype(&builtin_binding_mark, site, detail, &builtin_binding_mark);
 }
 
 size_t function_template_count() { return unit_function_templates.size(); }

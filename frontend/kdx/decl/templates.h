@@ -54,6 +54,9 @@ extern a_boolean reading_partial_specialization_pattern;
 // Whether the argument list being read is a partial specialization's own (not that of a
 // class instantiated on the way, whose body sees the parameters' stand-ins too).
 a_boolean reading_own_partial_specialization_pattern();
+// While a function template's parameter types are read for deduction, not in the instances
+// that reading makes.
+a_boolean reading_own_deduction_pattern();
 struct a_token_cache;
 // "sizeof" in a partial specialization's argument list of a type that names its parameters
 // ("sizeof(A<T>)", "sizeof(T *)"): the operand's tokens ("(...)"), read again with the
@@ -79,13 +82,6 @@ a_symbol *binding_at_template_definition(unsigned long site, unsigned long detai
 // (of a class instance it made): no symbol of the unit, only the mark that an instance takes
 // the left operand's member operators alone (a class member itself).
 a_symbol *left_operand_member_binding();
-// An operator of a constant expression (an enumerator's value, an array bound, a template
-// argument) for which the reading chose the built-in operator, its operands naming none of
-// the parameters: the mark that an instance takes the built-in operator alone, as where the
-// definition stands (record_builtin_operator_at_template_definition).
-a_symbol *builtin_operator_binding();
-void record_builtin_operator_at_template_definition(const std::vector<a_type_ptr> &operand_types,
-                                                   unsigned long site, unsigned long detail);
 // The function templates the unit has declared so far (their number), and whether a template
 // symbol is one of the first `count` of them.
 size_t function_template_count();

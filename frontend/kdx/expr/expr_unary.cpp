@@ -1655,12 +1655,21 @@ void scan_sizeof_operator(an_operand *result) {
   }
   pop_expr_stack();
   a_boolean measured_later = in_pattern && !is_error_type(type) && !bit_field && type_names_template_stand_in(type);
-  if (measured_later) {
+  // A function template's parameter type read for deduction ("S<T, sizeof(T)>"): the size of
+  // a parameter is known once the parameter is deduced, not the stand-in's.
+  a_boolean of_parameter = !in_pattern && reading_own_deduction_pattern() && !is_error_type(type) && !bit_field &&
+                           f_skip_typerefs(type)->kind == tk_template_param;
+  // The operand's tokens, read: kept (as a copy) only when it is measured later.
+  if (!measured_later)
+    clear_token_cache(&operand_tokens);
+  if (measured_later || of_parameter) {
     // Of a type written with the parameters: known once they are deduced.
     an_expr_node_ptr node = alloc_expr_node(enk_sizeof);
     node->type = size_t_type();
     node->variant.sizeof_info.operand.type = type;
-    keep_measured_operand(node, operand_tokens);
+    if (measured_later)
+      keep_measured_operand(node, operand_tokens);
+    clear_token_cache(&operand_tokens);
     a_constant dependent;
     clear_constant(&dependent, ck_template_param);
     dependent.type = size_t_type();

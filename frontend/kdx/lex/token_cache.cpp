@@ -203,6 +203,10 @@ void free_cached_token_list(a_cached_token *first) {
   }
 }
 
+a_cached_token *copy_of_cached_token_and_extra(const a_cached_token *token) {
+  return copy_cached_token(token);
+}
+
 void clear_token_cache(a_token_cache *cache) {
   free_cached_token_list(cache->first);
   cache->first = cache->last = nullptr;

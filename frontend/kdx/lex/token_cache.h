@@ -53,6 +53,8 @@ void init_token_cache(a_token_cache *cache, int reusable);
 void clear_token_cache(a_token_cache *cache);
 void free_cached_token(a_cached_token *token, a_cached_token **next, a_token_cache *cache);
 void free_cached_token_list(a_cached_token *first);
+// A copy that owns copies of what the token carries (its constant, text or pragmas).
+a_cached_token *copy_of_cached_token_and_extra(const a_cached_token *token);
 void cache_curr_token(a_token_cache *cache);
 void add_end_of_source_token_to_cache(a_token_cache *cache);
 a_cached_token *make_constant_cached_token(a_token_kind code, unsigned long tsn,

@@ -83,6 +83,11 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
     return false;
   if ((left != nullptr && left->kind == opk_error) || (right != nullptr && right->kind == opk_error))
     return false;
+  // A constant expression (an enumerator's value, an array bound, a template argument, a
+  // case label) takes the built-in operator: no operator function is sought, so one declared
+  // after a template's definition leaves its instances' constants alone.
+  if (in_constant_context())
+    return false;
   // An operand's class template instance is instantiated: its members, conversion functions
   // and friends take part.
   for (an_operand *operand : {left, right})
@@ -97,19 +102,8 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   unsigned long site = position->seq;
   unsigned long detail = static_cast<unsigned long>(position->column) << 16 | operator_kind;
   a_symbol_ptr bound = binding_at_template_definition(site, detail);
-  // A constant expression's built-in operator chosen there: the built-in candidates alone.
-  a_boolean bound_builtin = bound != nullptr && bound == builtin_operator_binding();
-  a_boolean bound_member = bound != nullptr && !bound_builtin &&
-                           (bound == left_operand_member_binding() || (bound->flags1 & SF1_IS_CLASS_MEMBER) != 0);
-  std::vector<a_type_ptr> operand_types{left->type};
-  if (right != nullptr)
-    operand_types.push_back(right->type);
-  // While a template's definition is read: a constant expression keeps the built-in operator
-  // it takes here.
-  auto keep_builtin = [&]() {
-    if (bound == nullptr && expr_context_kind() <= eck_general_constant)
-      record_builtin_operator_at_template_definition(operand_types, site, detail);
-  };
+  a_boolean bound_member = bound != nullptr && (bound == left_operand_member_binding() ||
+                                                (bound->flags1 & SF1_IS_CLASS_MEMBER) != 0);
   // Member candidates: the left operand is the object.
   // The symbol the lookup found: a using-declaration there gives its functions their access.
   a_symbol_ptr members_named = nullptr;
@@ -136,8 +130,8 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
     // class as its object's.
     add_candidates_for_function(members_named, &args, false, &list, &unrelated, &cv);
   }
-  a_symbol_ptr nonmembers = bound_member || bound_builtin ? nullptr
-                             : bound != nullptr             ? bound
+  a_symbol_ptr nonmembers = bound_member         ? nullptr
+                             : bound != nullptr    ? bound
                              : operator_kind != 15 ? nonmember_operator_functions(operator_kind, position)
                                                    : nullptr;
   an_overload_args free_args;
@@ -164,7 +158,7 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   // A friend that only its class declares was found through the operands where it was bound.
   a_symbol_list_entry bound_entry;
   std::memset(&bound_entry, 0, sizeof bound_entry);
-  if (bound != nullptr && !bound_member && !bound_builtin) {
+  if (bound != nullptr && !bound_member) {
     bound_entry.symbol = bound;
     free_args.associated_functions = &bound_entry;
     // A function template: of its overloads, those the definition saw.
@@ -184,12 +178,10 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   free_symbol_list_entries(associated);
   a_boolean class_operand = is_class_struct_union_type(left->type) ||
                             (right != nullptr && is_class_struct_union_type(right->type));
-  a_boolean builtin = (bound == nullptr || bound_builtin) && operator_has_builtin_candidates(operator_kind, right == nullptr);
+  a_boolean builtin = bound == nullptr && operator_has_builtin_candidates(operator_kind, right == nullptr);
   if (members == nullptr && nonmembers == nullptr && !associated_found &&
-      (!builtin || !class_operand)) {
-    keep_builtin();
+      (!builtin || !class_operand))
     return false;
-  }
   if (builtin)
     add_builtin_operator_candidates(operator_kind, left, right, &list);
   a_boolean quiet = false, ambiguous = false;
@@ -230,7 +222,6 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   }
   if (list->function == nullptr) {
     // A built-in operator: class operands become its operand types first.
-    keep_builtin();
     adjust_operands_for_builtin_operator(list, left, right);
     free_candidate_list(list);
     return false;
@@ -238,6 +229,9 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   a_symbol_ptr chosen = list->function;
   free_candidate_list(list);
   if (bound == nullptr) {
+    std::vector<a_type_ptr> operand_types{left->type};
+    if (right != nullptr)
+      operand_types.push_back(right->type);
     a_boolean member = (chosen->flags1 & SF1_IS_CLASS_MEMBER) != 0;
     record_binding_at_template_definition(chosen, operand_types, site, detail,
                                           member ? (right != nullptr ? &right_holder : nullptr) : &left_holder);

@@ -375,6 +375,38 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> struct S<T, T::value> { };\ntemplate <class T> struct S<T *, A<T>::value> { };\n"
      "S<int, 5> s;\n",
      "t.cpp(4):E0520247:Class template \"S<T, <expression> >\" has already been defined\n", 2},
+    {"partial specializations on a member named through their parameter written in parentheses and "
+     "without, or with parentheses around the whole argument and a part, are one",
+     "template <class T> struct A { enum { value = 9 }; };\ntemplate <class T, int N> struct S { };\n"
+     "template <class T> struct S<T, T::value> { };\ntemplate <class T> struct S<T, (T::value)> { };\n"
+     "template <class T> struct S<T *, ((A<T>::value) + 1)> { };\n"
+     "template <class U> struct S<U *, (A<U>::value) + 1> { };\n",
+     "t.cpp(4):E0520247:Class template \"S<T, <expression> >\" has already been defined\n"
+     "t.cpp(6):E0520247:Class template \"S<T *, <expression> >\" has already been defined\n", 2},
+    {"messages name an instance among a partial specialization's arguments with its own arguments "
+     "that are expressions of the parameters",
+     "template <int N> struct B { };\ntemplate <class T> struct A { enum { value = sizeof(T) }; };\n"
+     "template <class X, class Y> struct S { };\ntemplate <class T> struct S<T, B<A<T>::value> > { };\n"
+     "template <class T> struct S<T, B<4> > { };\ntemplate <int N> struct S<B<N * 2>, int> { };\n"
+     "S<int, B<4> > x;\n",
+     "t.cpp(6):E0520842:Nontype \"N\" is not used in or cannot be deduced from the template argument list of "
+     "class template \"S<B<<expression> >, int>\"\n"
+     "t.cpp(7):E0520838:More than one partial specialization matches the template argument list of class "
+     "\"S<int, B<4> >\"\n"
+     "            \"S<T, B<4> >\"\n            \"S<T, B<<expression> > >\"\n", 2},
+    {"partial specializations on a member named through an instance of their parameter, on a "
+     "constant and on a member of the parameter are not ordered, nor one on a sum with a parameter",
+     "template <class T> struct A { enum { value = 9 }; };\nstruct Big { enum { value = 9 }; };\n"
+     "template <class T, int N> struct S { };\ntemplate <class T> struct S<T, A<T>::value> { };\n"
+     "template <class T> struct S<T, 9> { };\ntemplate <class T> struct S<T, T::value> { };\n"
+     "template <int M, int N> struct Q { };\ntemplate <int M> struct Q<M, A<int>::value + M> { };\n"
+     "template <int M> struct Q<M, 10> { };\nS<Big, 9> s; Q<1, 10> q;\n",
+     "t.cpp(10):E0520838:More than one partial specialization matches the template argument list of class "
+     "\"S<Big, 9>\"\n"
+     "            \"S<T, <expression> >\"\n            \"S<T, 9>\"\n            \"S<T, <expression> >\"\n"
+     "t.cpp(10):E0520838:More than one partial specialization matches the template argument list of class "
+     "\"Q<1, 10>\"\n"
+     "            \"Q<M, 10>\"\n            \"Q<M, <expression> >\"\n", 2},
     {"partial specializations whose argument expressions differ, one declared before it is defined",
      "template <int A, int B> struct P { };\ntemplate <int N> struct P<N, N * 2>;\n"
      "template <int N> struct P<N, N * 2> { };\ntemplate <int N> struct P<N, N * 3> { };\n"

@@ -212,4 +212,114 @@ TEST(FunctionTemplateOrdering, PartialSpecializationsWithValueExpressionsChooseA
   expect_cpp_c_text_runs_as_gpp(value_pattern_program, "", "value patterns (C text)");
 }
 
+// Partial specializations whose arguments name members through their parameters
+// ("T::value", "A<T>::value", in arithmetic) are more specialized than those that take any
+// value there ("S<T &, N>"); against a constant, or against another written with another
+// form, neither is (those instances are ambiguous and not used here).
+const char member_value_ordering_program[] = R"(extern "C" int printf(const char *, ...);
+template <class T> struct A { enum { value = 9 }; };
+struct Big { enum { value = 9 }; char c[9]; };
+template <class T, int N> struct S { enum { v = 0 }; };
+template <class T> struct S<T, T::value> { enum { v = 1 }; };
+template <class T> struct S<T *, A<T>::value> { enum { v = 2 }; };
+template <class T> struct S<T *, 9> { enum { v = 3 }; };
+template <class T> struct S<T &, A<T>::value> { enum { v = 4 }; };
+template <class T, int N> struct S<T &, N> { enum { v = 6 }; };
+template <class T, int N> struct R { enum { v = 0 }; };
+template <class T> struct R<T, T::value + 0> { enum { v = 7 }; };
+template <class T> struct R<T *, (A<T>::value + 0)> { enum { v = 8 }; };
+template <class T, int N> struct R<T *, N> { enum { v = 9 }; };
+int main() {
+  printf("%d %d %d %d\n", (int)S<Big, 9>::v, (int)S<Big, 8>::v, (int)S<Big *, 8>::v, (int)S<char *, 1>::v);
+  printf("%d %d %d\n", (int)S<int &, 9>::v, (int)S<int &, 2>::v, (int)S<char &, 9>::v);
+  printf("%d %d %d %d\n", (int)R<Big, 9>::v, (int)R<int *, 9>::v, (int)R<int *, 3>::v, (int)R<Big, 3>::v);
+  return 0;
+}
+)";
+
+TEST(FunctionTemplateOrdering, PartialSpecializationsOnMembersOfTheirParametersChooseAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(member_value_ordering_program, "", "member value patterns (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(member_value_ordering_program, "", "member value patterns (C text)");
+}
+
+// A partial specialization on a member named through a template template parameter's
+// instance ("S<TT<T>, TT<T>::value>") is less specialized than one that names the template
+// itself ("S<A<T>, A<T>::value>"); members named through nested instances and sizes.
+const char member_value_template_param_program[] = R"(extern "C" int printf(const char *, ...);
+template <class T> struct A { enum { value = sizeof(T) }; };
+template <class T> struct C { enum { value = 7 }; };
+template <class X, int N> struct S { enum { v = 0 }; };
+template <template <class> class TT, class T> struct S<TT<T>, TT<T>::value> { enum { v = 1 }; };
+template <class T> struct S<A<T>, A<T>::value> { enum { v = 2 }; };
+template <class T, int N> struct P { enum { v = 0 }; };
+template <class T> struct P<T, A<A<T> >::value> { enum { v = 3 }; };
+template <class T> struct P<const T, sizeof(A<T>) + A<T>::value> { enum { v = 4 }; };
+int main() {
+  printf("%d %d %d %d\n", (int)S<C<int>, 7>::v, (int)S<C<int>, 6>::v, (int)S<A<int>, 4>::v, (int)S<A<char>, 4>::v);
+  printf("%d %d %d %d\n", (int)P<int, 1>::v, (int)P<int, 4>::v, (int)P<const int, 5>::v, (int)P<const char, 2>::v);
+  return 0;
+}
+)";
+
+TEST(FunctionTemplateOrdering, PartialSpecializationsOnMembersOfTemplateParameterInstancesChooseAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(member_value_template_param_program, "", "template template member values");
+}
+
+// A partial specialization on a member named through the parameter ("A<T>::value") against
+// one on that member's value where the parameter is given ("S<int, U, A<int>::value>"): the
+// second is the more specialized, whatever the parameters the member does not name.
+const char member_value_given_parameter_program[] = R"(extern "C" int printf(const char *, ...);
+template <class T> struct A { enum { value = sizeof(T) }; };
+template <class X, class Y, int N> struct S { enum { v = 0 }; };
+template <class T, class U> struct S<T, U, A<T>::value> { enum { v = 1 }; };
+template <class U> struct S<int, U, A<int>::value> { enum { v = 2 }; };
+template <class T, class U> struct S<T, U *, A<T>::value> { enum { v = 3 }; };
+template <class T, int N> struct R { enum { v = 0 }; };
+template <class T> struct R<T, A<int>::value> { enum { v = 4 }; };
+template <class T> struct R<T *, A<int>::value> { enum { v = 5 }; };
+int main() {
+  printf("%d %d %d %d\n", (int)S<int, char, 4>::v, (int)S<char, char, 1>::v, (int)S<char, char *, 1>::v, (int)S<int, char, 1>::v);
+  printf("%d %d %d\n", (int)R<int, 4>::v, (int)R<int *, 4>::v, (int)R<int *, 3>::v);
+  return 0;
+}
+)";
+
+TEST(FunctionTemplateOrdering, PartialSpecializationsOnMembersOfGivenParametersChooseAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(member_value_given_parameter_program, "", "member values of given parameters");
+}
+
+// A function template's parameter type whose argument measures a parameter ("S<T, sizeof(T)>",
+// "S<T, sizeof(T) * 2> *") deduces the parameter from the other arguments and takes the
+// argument list whose value the deduced parameter gives (the parameter's stand-in is not
+// measured).
+const char sizeof_parameter_deduction_program[] = R"(extern "C" int printf(const char *, ...);
+template <class T, int N> struct S { };
+template <int N> struct B { };
+template <class T> int k1(T, S<T, sizeof(T)>) { return 1; }
+template <class T> int k2(S<T, sizeof(T)>) { return 2; }
+int k2(...) { return 0; }
+template <class T> int k3(S<T, sizeof(T) * 2> *, T) { return 3; }
+template <class T> int k4(B<sizeof(T)>, T) { return 4; }
+int main() {
+  S<int, 4> c; S<short, 2> d; S<double, 8> e; S<double, 16> h; S<int, 2> f; S<char, 2> g; B<4> b;
+  printf("%d %d %d %d %d\n", k1(1, c), k2(d), k2(e), k2(f), k2(c));
+  printf("%d %d %d\n", k3(&h, 1.0), k3(&g, 'a'), k4(b, 1));
+  return 0;
+}
+)";
+
+TEST(FunctionTemplateOrdering, ParameterTypesMeasuringTheirParametersDeduceAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is missing";
+  expect_cpp_program_runs_as_gpp(sizeof_parameter_deduction_program, "", "sizeof of parameters in parameter types");
+  expect_cpp_program_runs_as_gpp(sizeof_parameter_deduction_program, " --parse_templates",
+                                 "sizeof of parameters in parameter types (--parse_templates)");
+}
+
 } // namespace

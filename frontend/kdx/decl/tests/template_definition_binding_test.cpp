@@ -404,24 +404,36 @@ TEST(TemplateDefinitionBinding, BuiltInOperatorsOfTheDefinitionGiveWayToLaterOpe
   expect_cpp_program_runs_as_gpp(builtin_at_definition_program, " --strict", "built-in at the definition");
 }
 
-// In a constant expression (an enumerator's value, an array bound, a template argument) the
-// built-in operator the definition chose stays: the operator functions declared later would
-// make it no constant (g++ folds it where the template is defined). An evaluated operator
-// beside them still takes the later one.
+// In a constant expression (an enumerator's value, an array bound, a template argument,
+// also of a qualified name) the built-in operator stays: the operator functions declared
+// later would make it no constant (g++ folds it where the template is defined). An
+// evaluated operator beside them still takes the later one.
 const char *const builtin_constant_at_definition_program =
     "extern \"C\" int printf(const char *, ...);\n"
     "enum E { a, b };\n"
-    "template <int N> struct B { enum { v = N }; };\n"
+    "template <int N> struct B { enum { v = N }; static int f() { return N * 2; } typedef int type; };\n"
     "template <class T> struct K {\n"
     "  enum { v = b + 1 };\n"
     "  int get() { char c[b + 2]; E e = b; return (int)sizeof c * 100 + (e + 1); }\n"
     "};\n"
     "template <class T> int use(T) { B<(b | 4)> x; return x.v; }\n"
+    "template <class T> int named(T t) {\n"
+    "  B<(b | 4)>::f();\n"
+    "  int x = B<(b | 4)>::v;\n"
+    "  B<(b | 4)>::type y = 3;\n"
+    "  typename B<(sizeof(T) | 4)>::type z = 4;\n"
+    "  return x * 1000 + B<(b | 4)>::f() * 100 + y * 10 + z + B<(sizeof(T) + b)>::v + (int)t;\n"
+    "}\n"
     "int operator+(E, int) { return 7; }\n"
     "int operator|(E, int) { return 9; }\n"
-    "int main() { K<int> k; printf(\"%d %d %d\\n\", (int)K<int>::v, k.get(), use(0)); return 0; }\n";
+    "int main() {\n"
+    "  K<int> k;\n"
+    "  printf(\"%d %d %d %d\\n\", (int)K<int>::v, k.get(), use(0), named(0));\n"
+    "  return 0;\n"
+    "}\n";
 
 TEST(TemplateDefinitionBinding, ConstantExpressionsKeepTheBuiltInOperatorTheDefinitionChose) {
+  expect_cpp_program_runs_as_gpp(builtin_constant_at_definition_program, "", "constant built-in");
   expect_cpp_program_runs_as_gpp(builtin_constant_at_definition_program, " --dep_name", "constant built-in");
   expect_cpp_program_runs_as_gpp(builtin_constant_at_definition_program, " --strict", "constant built-in");
   expect_cpp_c_text_runs_as_gpp(builtin_constant_at_definition_program, " --dep_name", "constant built-in");

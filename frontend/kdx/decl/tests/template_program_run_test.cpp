@@ -1325,6 +1325,86 @@ TEST(TemplatePrograms, PartialSpecializationsOnMembersOfTheirParametersRunAsGppB
                                       "members named through the parameters in a partial specialization");
 }
 
+// Members of partial specializations defined outside whose qualifier names a member of a
+// parameter among its arguments ("S<T *, T::value>::f", in arithmetic, in parentheses):
+// functions, one with a parameter of a member type, and a static data member.
+const char *const member_value_outside_members_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "struct Big { enum { value = 9 }; typedef int type; };\n"
+    "struct Small { enum { value = 2 }; typedef char type; };\n"
+    "template <class T, int N> struct S { int f() { return 0; } static int n; };\n"
+    "template <class T, int N> int S<T, N>::n = 1;\n"
+    "template <class T> struct S<T *, T::value> { int f(); int g(typename T::type); static int n; };\n"
+    "template <class T> int S<T *, T::value>::f() { return 10 + T::value; }\n"
+    "template <class T> int S<T *, T::value>::g(typename T::type x) { return (int)sizeof x; }\n"
+    "template <class T> int S<T *, T::value>::n = 7;\n"
+    "template <class T> struct S<T &, T::value + 1> { int f(); };\n"
+    "template <class T> int S<T &, T::value + 1>::f() { return 30; }\n"
+    "template <class T> struct S<const T, (T::value * 2)> { int f(); };\n"
+    "template <class T> int S<const T, (T::value * 2)>::f() { return 40; }\n"
+    "int main() {\n"
+    "  S<Big *, 9> s; S<Big *, 8> t; S<Small *, 2> u; S<Big &, 10> r; S<const Small, 4> c; S<const Small, 2> d;\n"
+    "  printf(\"%d %d %d %d %d %d\\n\", s.f(), t.f(), u.f(), r.f(), c.f(), d.f());\n"
+    "  printf(\"%d %d %d %d %d\\n\", s.g(0), u.g(0), S<Big *, 9>::n, S<Big *, 1>::n, S<Small *, 2>::n);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, MembersOfPartialSpecializationsOnMembersOfTheirParametersDefinedOutsideRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(member_value_outside_members_program, "",
+                                      "members defined outside of partial specializations on members of parameters");
+  expect_cpp_program_runs_as_gpp(member_value_outside_members_program, " --dep_name",
+                                 "members defined outside of partial specializations on members of parameters");
+}
+
+// The constants of an argument kept as its tokens ("A<T>::value + 1") stay its own: the
+// numbers read after it ("14") do not take their place.
+const char *const member_value_constant_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { enum { value = sizeof(T) + 1 }; };\n"
+    "template <class T, int N> struct S { enum { v = 0 }; };\n"
+    "template <class T> struct S<T, A<T>::value + 1> { enum { v = 14 }; };\n"
+    "template <class T> struct S<T *, T::value * 2> { enum { v = 25 }; };\n"
+    "struct Big { enum { value = 9 }; };\n"
+    "int main() {\n"
+    "  printf(\"%d %d %d\\n\", (int)S<char, 3>::v, (int)S<int, 6>::v, (int)S<int, 3>::v);\n"
+    "  printf(\"%d %d\\n\", (int)S<Big *, 18>::v, (int)S<Big *, 9>::v);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, PartialSpecializationArgumentsKeptAsTokensKeepTheirOwnConstants) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(member_value_constant_program, "", "constants of kept arguments");
+}
+
+// A member named through a qualifier written with the parameters inside an expression that
+// does not start with it ("1 + T::value", "-A<T>::value", "3 * A<char[M]>::value").
+const char *const member_value_in_expression_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { enum { value = sizeof(T) }; };\n"
+    "struct Big { enum { value = 9 }; };\n"
+    "template <class T, int N> struct S { enum { v = 0 }; };\n"
+    "template <class T> struct S<T, 1 + T::value> { enum { v = 1 }; };\n"
+    "template <class T> struct S<T *, -A<T>::value> { enum { v = 2 }; };\n"
+    "template <class T> struct S<T &, 2 * (T::value + 1)> { enum { v = 3 }; };\n"
+    "template <class T> struct S<const T, !T::value> { enum { v = 4 }; };\n"
+    "template <int M, int N> struct Q { enum { v = 0 }; };\n"
+    "template <int M> struct Q<M, 3 * A<char[M]>::value> { enum { v = 5 }; };\n"
+    "int main() {\n"
+    "  printf(\"%d %d %d %d\\n\", (int)S<Big, 10>::v, (int)S<Big, 9>::v, (int)S<int *, -4>::v, (int)S<int *, 4>::v);\n"
+    "  printf(\"%d %d %d %d\\n\", (int)S<Big &, 20>::v, (int)S<Big &, 10>::v, (int)S<const Big, 0>::v, (int)S<const Big, 1>::v);\n"
+    "  printf(\"%d %d\\n\", (int)Q<2, 6>::v, (int)Q<2, 2>::v);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, PartialSpecializationsOnExpressionsOfMembersOfTheirParametersRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(member_value_in_expression_program, "", "members of parameters inside expressions");
+}
+
 TEST(TemplatePrograms, EmbeddedTraitsPoliciesAndCrtpRunAsGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
