@@ -4,6 +4,7 @@
 #include "CM/CMMessage.h"
 #include "IO/IOOutputTarget.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -229,14 +230,22 @@ int OBString::updateStrMng(uint32_t firstBlock) {
 int OBString::merge() {
   if (str_blocks.size() <= 1)
     return 1;
+  // Each block is released once copied and the merged one grows by a sixteenth of the
+  // table at a time, so that the bytes are not held twice.
+  uint32_t step = str_size / 16 + 1;
   Block merged;
-  merged.storage.resize(str_size);
-  for (const Block &b : str_blocks) {
+  for (Block &b : str_blocks) {
     checkInterrupt();
-    if (b.used)
+    if (b.used) {
+      uint32_t need = merged.used + b.used;
+      if (merged.storage.size() < need)
+        merged.storage.resize(std::max(need, std::min(str_size, merged.storage.size() + step)));
       std::memcpy(merged.storage.data() + merged.used, b.storage.data(), b.used);
-    merged.used += b.used;
+      merged.used = need;
+    }
+    b.storage.release();
   }
+  merged.storage.resize(merged.used);
   // The descriptors of the blocks merged (one per module) go with them.
   std::vector<Block> one;
   one.reserve(initialBlockSlots);
