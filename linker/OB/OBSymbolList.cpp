@@ -144,6 +144,8 @@ void OBSymbolList::removeAll() {
   syl_allAtTail = 0;
   syl_allInserted.clear();
   syl_names.reset();
+  syl_sectionNamesCopy = -1;
+  syl_sectionNamesCopyLength = 0;
   syl_index.clear();
   syl_undefined.removeAll();
   syl_erDefinitions.removeAll();
@@ -413,17 +415,27 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
     if (s->getType() == STT_SECTION && stName == 0 && info && sectionNames.getBlockCount() > 0) {
       if (sectionNameCopy < 0) {
         // This module's section names (the last block the loader filled) are copied
-        // behind the names' last block, whose spare room joins the table.
+        // behind the names' last block, whose spare room joins the table. Modules mostly
+        // name their sections alike: the last copy serves again when its bytes are the same.
         uint32_t last = sectionNames.getBlockCount() - 1;
         uint32_t used = sectionNames.blockUsed(last);
         OBString &n = names();
-        uint32_t lastBlock = n.getBlockCount() - 1;
-        uint32_t spare = n.blockCapacity(lastBlock) - n.blockUsed(lastBlock);
-        uint32_t copyAt = n.getSize() + spare;
-        n.extendLastBlock(spare + used);
-        if (used)
-          n.setStringBytes(copyAt, sectionNames.getStringPtrFromLastBlock(0), used);
-        sectionNameCopy = copyAt;
+        const char *bytes = used ? sectionNames.getStringPtrFromLastBlock(0) : nullptr;
+        if (used && used == syl_sectionNamesCopyLength &&
+            std::memcmp(n.getStringPtr(static_cast<uint32_t>(syl_sectionNamesCopy)), bytes,
+                        used) == 0) {
+          sectionNameCopy = syl_sectionNamesCopy;
+        } else {
+          uint32_t lastBlock = n.getBlockCount() - 1;
+          uint32_t spare = n.blockCapacity(lastBlock) - n.blockUsed(lastBlock);
+          uint32_t copyAt = n.getSize() + spare;
+          n.extendLastBlock(spare + used);
+          if (used)
+            n.setStringBytes(copyAt, bytes, used);
+          sectionNameCopy = copyAt;
+          syl_sectionNamesCopy = copyAt;
+          syl_sectionNamesCopyLength = used;
+        }
       }
       s->sy_name = static_cast<uint32_t>(sectionNameCopy) + info->shName;
     }

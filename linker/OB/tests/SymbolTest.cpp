@@ -540,4 +540,53 @@ TEST_F(Symbols, CreateSymbolListFromAnElfTable) {
                "E0562200:Illegal object file : \"m.o\"");
 }
 
+// Each module's section symbols are named from its own section names; a module naming its
+// sections as the one before shares that module's copy of the names.
+TEST_F(Symbols, SectionSymbolsOfModulesWithTheSameSectionNames) {
+  targetByteOrder = CM_LITTLE_ENDIAN;
+  const char strtab[] = "\0x";
+  auto load = [&](const char *moduleName, const std::string &shstr) {
+    std::vector<uint8_t> file(48 + sizeof strtab);
+    for (int i = 1; i <= 2; ++i) { // the section symbols of sections 1 and 2
+      file[i * 16 + 12] = 0x03;
+      cm_set2(file.data() + i * 16 + 14, static_cast<uint16_t>(i), 1);
+    }
+    std::memcpy(file.data() + 48, strtab, sizeof strtab);
+    OBElfSectionHeader symtab, str;
+    symtab.size = 48;
+    symtab.entsize = 16;
+    str.offset = 48;
+    str.size = sizeof strtab;
+    model().sectionNames.addStringBlock(static_cast<uint32_t>(shstr.size()), shstr.data());
+    CMPosition module = model().modules.addTail(new OBModule(moduleName));
+    std::vector<OBModuleSectionInfo> sections(3);
+    sections[1].shName = 1;
+    sections[2].shName = static_cast<uint32_t>(shstr.find('\0', 1)) + 1;
+    uint32_t before = symbols().names().getSize();
+    CMPosition last = symbols().list().getTailPosition();
+    EXPECT_EQ(symbols().createSymbolList(file.data(), static_cast<uint32_t>(file.size()), 0,
+                                         symtab, str, module, sections, 0),
+              1);
+    std::vector<std::string> names;
+    for (CMPosition p = last ? last->next : symbols().list().getHeadPosition(); p; p = p->next)
+      names.push_back(symbols().getStringPointer(p));
+    return std::make_pair(names, symbols().names().getSize() - before);
+  };
+  const std::string textData("\0.text\0.data\0", 13), dataText("\0.data\0.text\0", 13);
+  auto a = load("a.o", textData), b = load("b.o", textData), c = load("c.o", dataText),
+       d = load("d.o", textData);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(a.first, (Names{"", ".text", ".data"}));
+  EXPECT_EQ(b.first, (Names{"", ".text", ".data"}));
+  EXPECT_EQ(c.first, (Names{"", ".data", ".text"}));
+  EXPECT_EQ(d.first, (Names{"", ".text", ".data"}));
+  EXPECT_EQ(b.second, sizeof strtab) << "b.o shares a.o's copy of the section names";
+  EXPECT_EQ(c.second, sizeof strtab + textData.size());
+  EXPECT_EQ(d.second, sizeof strtab + textData.size()) << "only the last copy is shared";
+  int dataSymbols = 0;
+  for (auto *e = symbols().findSymbol(OB_HASH_SECTION, ".data"); e; e = e->nextSame)
+    dataSymbols += std::strcmp(symbols().getStringPointer(e->position), ".data") == 0;
+  EXPECT_EQ(dataSymbols, 4);
+}
+
 } // namespace
