@@ -272,7 +272,7 @@ void OBSymbol::operator delete(void *symbol, std::size_t) {
 #endif
 
 #ifndef OB_ENTRY_EACH_ALLOCATED
-static_assert(sizeof(OBSymbolHash::Entry) == 20, "a hash entry fills 20 bytes");
+static_assert(sizeof(OBSymbolHash::Entry) == 16, "a hash entry fills 16 bytes");
 #endif
 
 uint8_t OBSymbol::getManglingKind() const {
@@ -288,14 +288,14 @@ uint32_t entryCount = 0; // numbers given so far
 uint32_t freeEntries = 0;
 } // namespace
 
-OBSymbolHash::Entry *OBSymbolHash::newEntry(uint32_t stringIndex, CMPosition position) {
+OBSymbolHash::Entry *OBSymbolHash::newEntry(CMPosition position) {
   Entry *e;
 #ifdef OB_ENTRY_EACH_ALLOCATED
   e = static_cast<Entry *>(::operator new(sizeof(Entry)));
   entryBlocks.push_back(e);
   hs_entryBlocks = entryBlocks.data();
   uint32_t number = ++entryCount;
-  new (e) Entry{nullptr, stringIndex, nullptr, nullptr, nullptr, number};
+  new (e) Entry{nullptr, nullptr, nullptr, nullptr, number};
   e->position = position;
 #else
   uint32_t number;
@@ -319,7 +319,7 @@ OBSymbolHash::Entry *OBSymbolHash::newEntry(uint32_t stringIndex, CMPosition pos
     number = ++entryCount;
     e = entryAt(number);
   }
-  new (e) Entry{nullptr, stringIndex, nullptr, nullptr, nullptr};
+  new (e) Entry{nullptr, nullptr, nullptr, nullptr};
   e->position = position;
 #endif
   return e;
@@ -371,7 +371,7 @@ size_t OBSymbolHash::GroupIndex::slotOf(const char *name, uint32_t hash) const {
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot s = gi_slots[i];
     if (!s || (hashOfSlot(s) == hash &&
-               std::strcmp(gi_names->getStringPtr(groupOf(s)->stringIndex), name) == 0))
+               std::strcmp(gi_names->getStringPtr(groupOf(s)->nameIndex()), name) == 0))
       return i;
   }
 }
@@ -429,7 +429,7 @@ void OBSymbolHash::GroupIndex::erase(const char *name) {
 }
 
 const char *OBSymbolHash::nameOf(const Entry *e) const {
-  return hs_names->getStringPtr(e->stringIndex);
+  return hs_names->getStringPtr(e->nameIndex());
 }
 
 namespace {
@@ -448,9 +448,8 @@ void setPreviousGroup(Entry *head, Entry *group) {
 }
 } // namespace
 
-OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, uint32_t stringIndex,
-                                          CMPosition position) {
-  Entry *e = newEntry(stringIndex, position);
+OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, CMPosition position) {
+  Entry *e = newEntry(position);
   if (Entry *g = hs_groups.find(name, hash)) {
     // The group's head stays: the walk order holds.
     Entry *last = lastOfGroup(g);
@@ -484,7 +483,7 @@ OBSymbolHash::Entry *OBSymbolHash::setSymbol(uint32_t stringIndex, CMPosition po
   if (stringIndex >= hs_names->getSize())
     CM_INTERNAL_ERROR(7000, "name not found", "OBSymbolHash::setSymbol()");
   const char *name = hs_names->getStringPtr(stringIndex);
-  return insert(name, GroupIndex::hashOf(name), stringIndex, position);
+  return insert(name, GroupIndex::hashOf(name), position);
 }
 
 OBSymbolHash::Entry *OBSymbolHash::setSymbolHashed(uint32_t stringIndex, uint32_t hash,
@@ -495,7 +494,7 @@ OBSymbolHash::Entry *OBSymbolHash::setSymbolHashed(uint32_t stringIndex, uint32_
     CM_INTERNAL_ERROR(7001, "no names table", "OBSymbolHash::setSymbolHashed()");
   if (stringIndex >= hs_names->getSize())
     CM_INTERNAL_ERROR(7000, "name not found", "OBSymbolHash::setSymbolHashed()");
-  return insert(hs_names->getStringPtr(stringIndex), hash, stringIndex, position);
+  return insert(hs_names->getStringPtr(stringIndex), hash, position);
 }
 
 OBSymbolHash::Entry *OBSymbolHash::setSymbolFromLastBlock(uint32_t stringIndex,
@@ -505,7 +504,7 @@ OBSymbolHash::Entry *OBSymbolHash::setSymbolFromLastBlock(uint32_t stringIndex,
     CM_INTERNAL_ERROR(7002, "position or names table missing",
                       "OBSymbolHash::setSymbolFromLastBlock()");
   const char *name = hs_names->getStringPtrFromLastBlock(offsetInLastBlock);
-  return insert(name, GroupIndex::hashOf(name), stringIndex, position);
+  return insert(name, GroupIndex::hashOf(name), position);
 }
 
 OBSymbolHash::Entry *OBSymbolHash::findSymbol(const char *name) const {
@@ -694,7 +693,7 @@ void OBSymbolHash::dump() const {
       continue;
     std::printf("  Hash value = %u\n", b);
     for (Entry *g = hs_buckets[b]; g; g = g->groupLink) {
-      std::printf("    string index = %#x, %s\n", g->stringIndex, nameOf(g));
+      std::printf("    string index = %#x, %s\n", g->nameIndex(), nameOf(g));
       for (Entry *e = g; e; e = e->nextSame)
         std::printf("    symbol list position = %p\n", static_cast<void *>(e->position));
     }

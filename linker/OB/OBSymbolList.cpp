@@ -422,8 +422,8 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
         OBString &n = names();
         const char *bytes = used ? sectionNames.getStringPtrFromLastBlock(0) : nullptr;
         if (used && used == syl_sectionNamesCopyLength &&
-            std::memcmp(n.getStringPtr(static_cast<uint32_t>(syl_sectionNamesCopy)), bytes,
-                        used) == 0) {
+            std::memcmp(n.getStringPtr(static_cast<uint32_t>(syl_sectionNamesCopy)), bytes, used) ==
+                0) {
           sectionNameCopy = syl_sectionNamesCopy;
         } else {
           uint32_t lastBlock = n.getBlockCount() - 1;
@@ -525,7 +525,7 @@ OBSymbolHash::Entry *OBSymbolList::findDecodeSymbol(const char *text) const {
   uint32_t bucket = 0;
   for (OBSymbolHash::Entry *g = h->getTopHashSub(&bucket); g; g = h->getNextHashSub(&bucket, g)) {
     checkInterrupt();
-    const char *name = syl_names->getStringPtr(g->stringIndex);
+    const char *name = syl_names->getStringPtr(g->nameIndex());
     if (CMString::compareAsterisk(name, pattern.c_str()) != 0)
       continue;
     if (withoutBlanks(decodeSymbolName(name, kind)).compare(wanted.c_str()) == 0)

@@ -54,6 +54,41 @@ TEST_F(Symbols, NameGroupsKeepInsertionOrderAcrossDeletes) {
   EXPECT_EQ(h->deleteSymbol(OBSymbolList::at(a)->sy_name, a), 0); // already gone
 }
 
+// A group is found by its first symbol's name: renaming that symbol (out of the hashes and
+// in again under the new name) leaves the rest of its group under the old name, and a
+// symbol renamed to a name that has a group joins that group at its end.
+TEST_F(Symbols, RenamingTheFirstSymbolOfAGroup) {
+  CMPosition module = model().modules.addTail(new OBModule("m.o"));
+  auto global = [&](const char *name) {
+    CMPosition p = add(OB_HASH_GLOBAL, name, 0x12);
+    OBSymbolList::at(p)->sy_module = module;
+    return p;
+  };
+  CMPosition a = global("f"), b = global("f"), c = global("g");
+  auto renameTo = [&](CMPosition p, const char *name) {
+    uint32_t old = OBSymbolList::at(p)->sy_name;
+    uint32_t index = static_cast<uint32_t>(symbols().addName(name));
+    ASSERT_EQ(symbols().rehash(old, index, p, OB_HASH_ALL), 1);
+    ASSERT_EQ(symbols().rehash(old, index, p, OB_HASH_GLOBAL), 1);
+    ASSERT_EQ(symbols().rename(index, p), 1);
+  };
+  renameTo(a, "h");
+  using Positions = std::vector<CMPosition>;
+  for (int kind : {OB_HASH_ALL, OB_HASH_GLOBAL}) {
+    EXPECT_EQ(group(kind, "f"), Positions{b}) << kind;
+    EXPECT_EQ(group(kind, "h"), Positions{a}) << kind;
+  }
+  renameTo(b, "g");
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "f"), nullptr);
+  EXPECT_EQ(group(OB_HASH_GLOBAL, "g"), (Positions{c, b}));
+  EXPECT_EQ(group(OB_HASH_ALL, "g"), (Positions{c, b}));
+  // The first of "g" goes: the group is found through its new first symbol.
+  ASSERT_EQ(symbols().hash(OB_HASH_GLOBAL)->deleteSymbol(OBSymbolList::at(c)->sy_name, c), 1);
+  EXPECT_EQ(group(OB_HASH_GLOBAL, "g"), Positions{b});
+  EXPECT_STREQ(
+      symbols().names().getStringPtr(symbols().findSymbol(OB_HASH_GLOBAL, "g")->nameIndex()), "g");
+}
+
 TEST_F(Symbols, DeletingGroupsInsideOneBucket) {
   // "ab" and "ba" hash differently; find names that share a bucket instead.
   std::map<uint32_t, std::vector<std::string>> byBucket;
@@ -468,7 +503,7 @@ TEST_F(Symbols, HashOfAllSymbolsMadeOnDemandMatchesOneMadeAsTheSymbolsCame) {
     uint32_t bucket;
     for (auto *g = hash.getTopHashSub(&bucket); g; g = hash.getNextHashSub(&bucket, g))
       for (auto *e = g; e; e = e->nextSame)
-        order.emplace_back(e->position, e->stringIndex);
+        order.emplace_back(e->position, e->nameIndex());
     return order;
   };
   OBSymbolHash *all = symbols().hash(OB_HASH_ALL);
@@ -564,8 +599,8 @@ TEST_F(Symbols, SectionSymbolsOfModulesWithTheSameSectionNames) {
     sections[2].shName = static_cast<uint32_t>(shstr.find('\0', 1)) + 1;
     uint32_t before = symbols().names().getSize();
     CMPosition last = symbols().list().getTailPosition();
-    EXPECT_EQ(symbols().createSymbolList(file.data(), static_cast<uint32_t>(file.size()), 0,
-                                         symtab, str, module, sections, 0),
+    EXPECT_EQ(symbols().createSymbolList(file.data(), static_cast<uint32_t>(file.size()), 0, symtab,
+                                         str, module, sections, 0),
               1);
     std::vector<std::string> names;
     for (CMPosition p = last ? last->next : symbols().list().getHeadPosition(); p; p = p->next)
