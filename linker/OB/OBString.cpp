@@ -38,15 +38,20 @@ void OBString::initialize(uint32_t capacity) {
 uint32_t OBString::add(const char *text) {
   if (!text)
     CM_INTERNAL_ERROR(7120, "text is null", "OBString::add()");
-  uint32_t length = static_cast<uint32_t>(std::strlen(text));
-  uint32_t n = length + 1;
-  if (str_blocks.empty() || str_blocks.back().storage.size() - str_blocks.back().used < n)
-    newBlock(length + 1025);
-  Block &b = str_blocks.back();
-  std::memcpy(b.storage.data() + b.used, text, n);
-  b.used += n;
-  str_size += n;
+  uint32_t n = static_cast<uint32_t>(std::strlen(text)) + 1;
+  addStrings(text, n);
   return n;
+}
+
+uint32_t OBString::addStrings(const void *bytes, uint32_t length) {
+  if (str_blocks.empty() || str_blocks.back().storage.size() - str_blocks.back().used < length)
+    newBlock(length + 1024);
+  Block &b = str_blocks.back();
+  if (length)
+    std::memcpy(b.storage.data() + b.used, bytes, length);
+  b.used += length;
+  str_size += length;
+  return str_size - length;
 }
 
 int64_t OBString::addString(const char *text) {

@@ -448,20 +448,26 @@ void setPreviousGroup(Entry *head, Entry *group) {
 }
 } // namespace
 
-OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, CMPosition position) {
+OBSymbolHash::Entry *OBSymbolHash::addToGroup(Entry *g, CMPosition position) {
+  if (!g || !position)
+    CM_INTERNAL_ERROR(7000, "group or position is null", "OBSymbolHash::addToGroup()");
+  // The group's head stays: the walk order holds.
   Entry *e = newEntry(position);
-  if (Entry *g = hs_groups.find(name, hash)) {
-    // The group's head stays: the walk order holds.
-    Entry *last = lastOfGroup(g);
-    Entry *before = previousGroup(g);
-    if (last != g)
-      last->groupLink = nullptr;
-    last->nextSame = e;
-    e->prev = last;
-    e->groupLink = before;
-    g->prev = e;
-    return e;
-  }
+  Entry *last = lastOfGroup(g);
+  Entry *before = previousGroup(g);
+  if (last != g)
+    last->groupLink = nullptr;
+  last->nextSame = e;
+  e->prev = last;
+  e->groupLink = before;
+  g->prev = e;
+  return e;
+}
+
+OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, CMPosition position) {
+  if (Entry *g = hs_groups.find(name, hash))
+    return addToGroup(g, position);
+  Entry *e = newEntry(position);
   hs_walkOrder.reset(); // a new group
   uint32_t bucket = calcHash(name);
   Entry *lastGroup = hs_lastGroups[bucket];

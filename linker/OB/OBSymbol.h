@@ -308,8 +308,16 @@ public:
   // would be dropped by the compiler as having no effect: the caller prefetches.)
   static uint32_t nameHash(const char *name) { return GroupIndex::hashOf(name); }
   const void *slotAddress(uint32_t hash) const { return hs_groups.slotAddress(hash); }
-  const void *groupAddress(uint32_t hash) const { return hs_groups.groupAddress(hash); }
+  const Entry *groupAddress(uint32_t hash) const {
+    return hs_groups.groupAddress(hash);
+  }
   Entry *setSymbolHashed(uint32_t stringIndex, uint32_t hash, CMPosition position);
+  // The group of the name with its nameHash (null: none), and the entering of a symbol
+  // into a group found so.
+  Entry *findSymbolHashed(const char *name, uint32_t hash) const {
+    return hs_groups.find(name, hash);
+  }
+  Entry *addToGroup(Entry *group, CMPosition position);
   Entry *setSymbolFromLastBlock(uint32_t stringIndex, uint32_t offsetInLastBlock,
                                 CMPosition position);
   Entry *findSymbol(const char *name) const;

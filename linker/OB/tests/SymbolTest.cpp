@@ -615,13 +615,83 @@ TEST_F(Symbols, SectionSymbolsOfModulesWithTheSameSectionNames) {
   EXPECT_EQ(b.first, (Names{"", ".text", ".data"}));
   EXPECT_EQ(c.first, (Names{"", ".data", ".text"}));
   EXPECT_EQ(d.first, (Names{"", ".text", ".data"}));
-  EXPECT_EQ(b.second, sizeof strtab) << "b.o shares a.o's copy of the section names";
-  EXPECT_EQ(c.second, sizeof strtab + textData.size());
-  EXPECT_EQ(d.second, sizeof strtab + textData.size()) << "only the last copy is shared";
+  EXPECT_EQ(c.second - b.second, textData.size()) << "b.o shares a.o's copy of the section names";
+  EXPECT_EQ(d.second, c.second) << "only the last copy is shared";
   int dataSymbols = 0;
   for (auto *e = symbols().findSymbol(OB_HASH_SECTION, ".data"); e; e = e->nextSame)
     dataSymbols += std::strcmp(symbols().getStringPointer(e->position), ".data") == 0;
   EXPECT_EQ(dataSymbols, 4);
+}
+
+// A module's names go into the names once each; a name that the hash its symbol enters
+// already holds is shared: a definition loaded after a reference takes the reference's
+// name, a local takes the name of a local of another module, but not that of a global.
+TEST_F(Symbols, NamesAlreadyInTheHashOfTheirKindAreShared) {
+  targetByteOrder = CM_LITTLE_ENDIAN;
+  const char strtab[] = "\0x\0tmp\0y";
+  auto load = [&](const char *moduleName, uint8_t xInfo, uint16_t xIndex) {
+    std::vector<uint8_t> file(64 + sizeof strtab);
+    auto sym = [&](int i, uint32_t name, uint8_t info, uint16_t shndx) {
+      uint8_t *e = file.data() + i * 16;
+      cm_set4(e, name, 1);
+      e[12] = info;
+      cm_set2(e + 14, shndx, 1);
+    };
+    sym(1, 1, xInfo, xIndex); // x
+    sym(2, 3, 0x01, 1);       // local object tmp
+    sym(3, 7, 0x11, 1);       // global object y
+    std::memcpy(file.data() + 64, strtab, sizeof strtab);
+    OBElfSectionHeader symtab, str;
+    symtab.size = 64;
+    symtab.entsize = 16;
+    str.offset = 64;
+    str.size = sizeof strtab;
+    CMPosition module = model().modules.addTail(new OBModule(moduleName));
+    std::vector<OBModuleSectionInfo> sections(2);
+    CMPosition last = symbols().list().getTailPosition();
+    uint32_t before = symbols().names().getSize();
+    EXPECT_EQ(symbols().createSymbolList(file.data(), static_cast<uint32_t>(file.size()), 0, symtab,
+                                         str, module, sections, 0),
+              1);
+    std::vector<OBSymbol *> made;
+    for (CMPosition p = last ? last->next : symbols().list().getHeadPosition(); p; p = p->next)
+      made.push_back(OBSymbolList::at(p));
+    EXPECT_EQ(made.size(), 4u);
+    return std::make_pair(made, symbols().names().getSize() - before);
+  };
+  auto ref = load("a.o", 0x11, SHN_UNDEF); // global reference x
+  auto def = load("b.o", 0x11, 1);         // global definition x
+  auto local = load("c.o", 0x01, 1);       // local x
+  for (auto *m : {&ref, &def, &local}) {
+    EXPECT_STREQ(m->first[1]->getName(), "x");
+    EXPECT_STREQ(m->first[2]->getName(), "tmp");
+    EXPECT_STREQ(m->first[3]->getName(), "y");
+  }
+  EXPECT_EQ(def.first[1]->sy_name, ref.first[1]->sy_name);
+  EXPECT_EQ(def.first[2]->sy_name, ref.first[2]->sy_name);
+  EXPECT_EQ(def.first[3]->sy_name, ref.first[3]->sy_name);
+  EXPECT_EQ(def.second, 1u) << "only the null symbol's empty name is added";
+  EXPECT_NE(local.first[1]->sy_name, ref.first[1]->sy_name) << "a local is not named by a global";
+  EXPECT_EQ(local.second, 1u + 2u);
+  // Every symbol is found in the hash of its kind under its name.
+  EXPECT_EQ(group(OB_HASH_GLOBAL, "x"),
+            (std::vector<CMPosition>{ref.first[1]->position(), def.first[1]->position()}));
+  EXPECT_EQ(group(OB_HASH_STATIC, "x"), std::vector<CMPosition>{local.first[1]->position()});
+  EXPECT_EQ(group(OB_HASH_STATIC, "tmp").size(), 3u);
+
+  // A name that does not end inside its table is refused.
+  std::vector<uint8_t> bad(16 + 2, 0);
+  bad[16] = 0;
+  bad[17] = 'z';
+  OBElfSectionHeader symtab, str;
+  symtab.size = 16;
+  symtab.entsize = 16;
+  str.offset = 16;
+  str.size = 2;
+  CMPosition module = model().modules.addTail(new OBModule("d.o"));
+  EXPECT_FATAL(symbols().createSymbolList(bad.data(), static_cast<uint32_t>(bad.size()), 0, symtab,
+                                          str, module, std::vector<OBModuleSectionInfo>(1), 0),
+               "E0562200:Illegal object file : \"d.o\"");
 }
 
 } // namespace
