@@ -477,6 +477,7 @@ OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, CMPos
   else
     hs_buckets[bucket] = e;
   hs_lastGroups[bucket] = e;
+  ++hs_groupCounts[bucket];
   hs_groups.set(name, hash, e);
   return e;
 }
@@ -566,30 +567,33 @@ OBSymbolHash::Entry *OBSymbolHash::getNextHashSub(uint32_t *bucket, Entry *curso
 }
 
 // The buckets' chains of groups are followed side by side, one step of each in turn, so
-// that the next groups of all buckets are read at once instead of one after another; the
-// groups found are then put in bucket order, each bucket's in its chain's order.
+// that the next groups of all buckets are read at once instead of one after another; each
+// group found goes to its place in bucket order, known from the groups counted per bucket.
 OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) : gw_order(hash.hs_walkOrder) {
   if (gw_order)
     return;
   Entry *cursors[bucketCount];
   uint16_t active[bucketCount];
-  uint32_t starts[bucketCount + 1] = {};
+  uint32_t places[bucketCount], ends[bucketCount];
   unsigned live = 0;
+  uint32_t groups = 0;
   for (uint16_t b = 0; b < bucketCount; ++b) {
+    places[b] = groups;
+    groups += hash.hs_groupCounts[b];
+    ends[b] = groups;
     cursors[b] = hash.hs_buckets[b];
     if (cursors[b])
       active[live++] = b;
   }
-  std::vector<uint32_t> found;
-  std::vector<uint16_t> bucketOf;
+  auto order = std::make_shared<std::vector<uint32_t>>(groups);
   while (live) {
     unsigned kept = 0;
     for (unsigned k = 0; k < live; ++k) {
       uint16_t b = active[k];
       Entry *g = cursors[b];
-      found.push_back(numberOf(g));
-      bucketOf.push_back(b);
-      ++starts[b + 1];
+      if (places[b] == ends[b])
+        CM_INTERNAL_ERROR(7006, "more groups than counted", "OBSymbolHash::GroupWalk()");
+      (*order)[places[b]++] = numberOf(g);
       if ((cursors[b] = g->groupLink)) {
         __builtin_prefetch(cursors[b]);
         active[kept++] = b;
@@ -597,11 +601,9 @@ OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) : gw_order(hash.hs_
     }
     live = kept;
   }
-  for (uint32_t b = 0; b < bucketCount; ++b)
-    starts[b + 1] += starts[b];
-  auto order = std::make_shared<std::vector<uint32_t>>(found.size());
-  for (size_t i = 0; i < found.size(); ++i)
-    (*order)[starts[bucketOf[i]]++] = found[i];
+  for (uint16_t b = 0; b < bucketCount; ++b)
+    if (places[b] != ends[b])
+      CM_INTERNAL_ERROR(7006, "fewer groups than counted", "OBSymbolHash::GroupWalk()");
   gw_order = hash.hs_walkOrder = std::move(order);
 }
 
@@ -650,6 +652,7 @@ int OBSymbolHash::deleteHash(Entry *e) {
       hs_groups.set(name, next);
     } else {
       hs_groups.erase(name);
+      --hs_groupCounts[bucket];
     }
     Entry *follower = next ? next : after;
     if (before)

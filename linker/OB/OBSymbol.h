@@ -399,6 +399,7 @@ private:
   // The last group of each bucket, and each name's group, so that neither an insertion nor
   // a look-up walks a bucket: the buckets keep their order for the walks above.
   Entry *hs_lastGroups[bucketCount] = {};
+  uint32_t hs_groupCounts[bucketCount] = {}; // the groups of each bucket, for the walks
   GroupIndex hs_groups;
   // The numbers of the groups' first entries in walk order, made by the first walk after
   // they changed.
