@@ -85,7 +85,7 @@ int writeSymbolEntries(IOOutputTarget &target, const IOSymbolManager &manager, i
   for (int list = IO_SYM_UNDEF; list <= IO_SYM_GLOBAL; ++list)
     for (IOSymbolEntryWalk walk(manager.head(list)); const IOSymbolEntry *e = walk.next();) {
       checkInterrupt();
-      const OBSymbol *s = e->symbol;
+      const OBSymbol *s = e->symbol();
       uint8_t b[16];
       bool own = s->sy_sectionKind >= OB_KIND_VERSION;
       cm_set4(b, s->sy_outputName, order);
@@ -122,9 +122,9 @@ int fillPartSymbols(const IOSymbolManager &all, IOSymbolManager &part,
   if (!part.allocateTable(all.used()))
     return 0;
   for (int list = IO_SYM_UNDEF; list <= IO_SYM_GLOBAL; ++list)
-    for (const IOSymbolEntry *e = all.head(list); e; e = e->next) {
+    for (const IOSymbolEntry *e = all.head(list); e; e = e->next()) {
       checkInterrupt();
-      OBSymbol *s = e->symbol;
+      OBSymbol *s = e->symbol();
       bool keep = list <= IO_SYM_FILE || (!range && s->sy_shndx == SHN_ABS);
       if (!parts)
         keep = s->sy_sectionKind != 1;
@@ -416,12 +416,12 @@ int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOOutputTarget &target
       return 0;
   } else {
     for (int list = IO_SYM_SECTION; list <= IO_SYM_GLOBAL; ++list)
-      for (const IOSymbolEntry *e = symbols.head(list); e; e = e->next)
-        if (const OBSection *section = programSectionOf(e->symbol)) {
+      for (const IOSymbolEntry *e = symbols.head(list); e; e = e->next())
+        if (const OBSection *section = programSectionOf(e->symbol())) {
           int index = findIndex(section);
           if (index < 0)
             CM_INTERNAL_ERROR(5560, "cannot find section", "renewalSectionID()");
-          e->symbol->sy_shndx = static_cast<uint16_t>(index);
+          e->symbol()->sy_shndx = static_cast<uint16_t>(index);
         }
   }
   allSymbols.setSectionIDForSpecialSection(

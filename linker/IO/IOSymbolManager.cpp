@@ -33,9 +33,9 @@ IOSymbolEntry *IOSymbolManager::newEntry(OBSymbol *symbol) {
   if (sm_used >= sm_capacity)
     return nullptr;
   IOSymbolEntry *e = &sm_entries[sm_used++];
-  e->symbol = symbol;
+  e->es_symbol = symbol->position();
   e->index = 0;
-  e->next = nullptr;
+  e->es_next = 0;
   return e;
 }
 
@@ -75,9 +75,9 @@ void IOSymbolManager::linkEntry(int list, IOSymbolEntry *entry) {
   // The null symbol is written once: later undefined locals stay out of the table.
   if (list == IO_SYM_UNDEF && sm_heads[IO_SYM_UNDEF])
     return;
-  entry->next = nullptr;
+  entry->es_next = 0;
   if (sm_tails[list])
-    sm_tails[list]->next = entry;
+    sm_tails[list]->es_next = static_cast<int32_t>(entry - sm_tails[list]);
   else
     sm_heads[list] = entry;
   sm_tails[list] = entry;
@@ -86,7 +86,7 @@ void IOSymbolManager::linkEntry(int list, IOSymbolEntry *entry) {
 void IOSymbolManager::numberSymbols() {
   uint32_t n = 0;
   for (int l = 0; l < IO_SYM_LISTS; ++l)
-    for (IOSymbolEntry *e = sm_heads[l]; e; e = e->next) {
+    for (IOSymbolEntry *e = sm_heads[l]; e; e = e->next()) {
       checkInterrupt();
       e->index = n;
       ++n;
@@ -98,7 +98,7 @@ uint32_t IOSymbolManager::countSymbols(int form) const {
   for (int l = 0; l < IO_SYM_LISTS; ++l) {
     if (l == IO_SYM_WEAK && form == 0)
       continue;
-    for (const IOSymbolEntry *e = sm_heads[l]; e; e = e->next)
+    for (const IOSymbolEntry *e = sm_heads[l]; e; e = e->next())
       ++n;
   }
   return n;
@@ -107,7 +107,7 @@ uint32_t IOSymbolManager::countSymbols(int form) const {
 uint32_t IOSymbolManager::countLocals() const {
   uint32_t n = 0;
   for (int l = IO_SYM_UNDEF; l <= IO_SYM_LOCAL; ++l)
-    for (const IOSymbolEntry *e = sm_heads[l]; e; e = e->next)
+    for (const IOSymbolEntry *e = sm_heads[l]; e; e = e->next())
       ++n;
   return n;
 }
@@ -149,7 +149,7 @@ void IOSymbolManager::setSectionIDForSpecialSection(
     if (index < 0)
       CM_INTERNAL_ERROR(5560, "section header not correct",
                         "IOSymbolManager::setSectionIDForSpecialSection()");
-    s.first->symbol->sy_shndx = static_cast<uint16_t>(index);
+    s.first->symbol()->sy_shndx = static_cast<uint16_t>(index);
   }
 }
 
@@ -158,12 +158,12 @@ int IOSymbolManager::setSymbolNames(OBString &strtab, int lastList) {
     int64_t at = strtab.addString("");
     if (at < 0)
       return 0;
-    sm_heads[IO_SYM_UNDEF]->symbol->sy_outputName = static_cast<uint32_t>(at);
+    sm_heads[IO_SYM_UNDEF]->symbol()->sy_outputName = static_cast<uint32_t>(at);
   }
   for (int l = IO_SYM_FILE; l <= lastList; ++l)
     for (IOSymbolEntryWalk walk(sm_heads[l]); const IOSymbolEntry *e = walk.next();) {
       checkInterrupt();
-      OBSymbol *s = e->symbol;
+      OBSymbol *s = e->symbol();
       const char *name = s->sy_sectionKind == OB_KIND_VERSION ? ".version" : s->getName();
       int64_t at = strtab.addString(name ? name : "");
       if (at < 0)
@@ -203,8 +203,8 @@ void IOSymbolManager::dump() const {
     }
     std::printf("%p\n", static_cast<const void *>(sm_heads[l]));
     uint32_t count = 0;
-    for (const IOSymbolEntry *e = sm_heads[l]; e; e = e->next) {
-      const OBSymbol *s = e->symbol;
+    for (const IOSymbolEntry *e = sm_heads[l]; e; e = e->next()) {
+      const OBSymbol *s = e->symbol();
       std::printf("    Count = [%#8x]\n", count++);
       std::printf("    Symbol Table Position = %p\n", static_cast<const void *>(s));
       const char *name = s->sy_sectionKind == OB_KIND_VERSION ? ".version" : s->getName();

@@ -3,13 +3,14 @@
 // of ".symtab"; numbering gives every entry and its symbol the output index.
 #pragma once
 
+#include "OB/OBSymbol.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class OBString;
-class OBSymbol;
 
 enum : int {
   IO_SYM_UNDEF = 0,
@@ -24,10 +25,21 @@ enum : int {
 // Section kinds of the symbols the manager makes itself.
 enum : uint8_t { OB_KIND_VERSION = 11, OB_KIND_NOTE = 12, OB_KIND_GROUP = 13 };
 
-struct IOSymbolEntry {
-  OBSymbol *symbol = nullptr;
-  uint32_t index = 0;
-  IOSymbolEntry *next = nullptr;
+// An entry of the table: 12 bytes, as a large link writes hundreds of thousands. The
+// symbol is kept as its record number and the next entry of the list as its distance in
+// the manager's array (0: none).
+class IOSymbolEntry {
+public:
+  OBSymbol *symbol() const { return OBSymbol::ofNode(es_symbol); }
+  const IOSymbolEntry *next() const { return es_next ? this + es_next : nullptr; }
+  IOSymbolEntry *next() { return es_next ? this + es_next : nullptr; }
+
+  uint32_t index = 0; // in the output table, given by numberSymbols
+
+private:
+  friend class IOSymbolManager;
+  OBSymbolLink es_symbol;
+  int32_t es_next = 0;
 };
 
 // A walk over one list of entries that asks for the symbol records some entries ahead of
@@ -43,7 +55,7 @@ public:
     const IOSymbolEntry *e = ew_at;
     if (!e)
       return nullptr;
-    ew_at = e->next;
+    ew_at = e->next();
     if (ew_ahead)
       ask(ew_ahead);
     return e;
@@ -53,10 +65,10 @@ private:
   static constexpr int lead = 8;
   // A symbol's record takes two cache lines.
   void ask(const IOSymbolEntry *&ahead) {
-    const char *record = reinterpret_cast<const char *>(ahead->symbol);
+    const char *record = reinterpret_cast<const char *>(ahead->symbol());
     __builtin_prefetch(record);
     __builtin_prefetch(record + 64);
-    ahead = ahead->next;
+    ahead = ahead->next();
   }
   const IOSymbolEntry *ew_at;
   const IOSymbolEntry *ew_ahead;

@@ -4,6 +4,7 @@
 #include "CM/CMMessage.h"
 #include "IO/IOOutputTarget.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -37,15 +38,20 @@ void OBString::initialize(uint32_t capacity) {
 uint32_t OBString::add(const char *text) {
   if (!text)
     CM_INTERNAL_ERROR(7120, "text is null", "OBString::add()");
-  uint32_t length = static_cast<uint32_t>(std::strlen(text));
-  uint32_t n = length + 1;
-  if (str_blocks.empty() || str_blocks.back().storage.size() - str_blocks.back().used < n)
-    newBlock(length + 1025);
-  Block &b = str_blocks.back();
-  std::memcpy(b.storage.data() + b.used, text, n);
-  b.used += n;
-  str_size += n;
+  uint32_t n = static_cast<uint32_t>(std::strlen(text)) + 1;
+  addStrings(text, n);
   return n;
+}
+
+uint32_t OBString::addStrings(const void *bytes, uint32_t length) {
+  if (str_blocks.empty() || str_blocks.back().storage.size() - str_blocks.back().used < length)
+    newBlock(length + 1024);
+  Block &b = str_blocks.back();
+  if (length)
+    std::memcpy(b.storage.data() + b.used, bytes, length);
+  b.used += length;
+  str_size += length;
+  return str_size - length;
 }
 
 int64_t OBString::addString(const char *text) {
@@ -229,14 +235,22 @@ int OBString::updateStrMng(uint32_t firstBlock) {
 int OBString::merge() {
   if (str_blocks.size() <= 1)
     return 1;
+  // Each block is released once copied and the merged one grows by a sixteenth of the
+  // table at a time, so that the bytes are not held twice.
+  uint32_t step = str_size / 16 + 1;
   Block merged;
-  merged.storage.resize(str_size);
-  for (const Block &b : str_blocks) {
+  for (Block &b : str_blocks) {
     checkInterrupt();
-    if (b.used)
+    if (b.used) {
+      uint32_t need = merged.used + b.used;
+      if (merged.storage.size() < need)
+        merged.storage.resize(std::max(need, std::min(str_size, merged.storage.size() + step)));
       std::memcpy(merged.storage.data() + merged.used, b.storage.data(), b.used);
-    merged.used += b.used;
+      merged.used = need;
+    }
+    b.storage.release();
   }
+  merged.storage.resize(merged.used);
   // The descriptors of the blocks merged (one per module) go with them.
   std::vector<Block> one;
   one.reserve(initialBlockSlots);

@@ -23,6 +23,9 @@ public:
   int64_t addString(const char *text);
   // Appends one block holding a copy of the bytes; its size, 0 on failure.
   uint32_t addStringBlock(uint32_t size, const void *bytes);
+  // Appends texts with their NULs (length bytes) as add does: in the last block when they
+  // fit, else in a new one with room to spare. The index of the first.
+  uint32_t addStrings(const void *bytes, uint32_t length);
   int extendLastBlock(uint32_t n);
 
   const char *getStringPtr(uint32_t index) const;

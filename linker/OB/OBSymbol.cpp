@@ -272,7 +272,7 @@ void OBSymbol::operator delete(void *symbol, std::size_t) {
 #endif
 
 #ifndef OB_ENTRY_EACH_ALLOCATED
-static_assert(sizeof(OBSymbolHash::Entry) == 20, "a hash entry fills 20 bytes");
+static_assert(sizeof(OBSymbolHash::Entry) == 16, "a hash entry fills 16 bytes");
 #endif
 
 uint8_t OBSymbol::getManglingKind() const {
@@ -288,14 +288,14 @@ uint32_t entryCount = 0; // numbers given so far
 uint32_t freeEntries = 0;
 } // namespace
 
-OBSymbolHash::Entry *OBSymbolHash::newEntry(uint32_t stringIndex, CMPosition position) {
+OBSymbolHash::Entry *OBSymbolHash::newEntry(CMPosition position) {
   Entry *e;
 #ifdef OB_ENTRY_EACH_ALLOCATED
   e = static_cast<Entry *>(::operator new(sizeof(Entry)));
   entryBlocks.push_back(e);
   hs_entryBlocks = entryBlocks.data();
   uint32_t number = ++entryCount;
-  new (e) Entry{nullptr, stringIndex, nullptr, nullptr, nullptr, number};
+  new (e) Entry{nullptr, nullptr, nullptr, nullptr, number};
   e->position = position;
 #else
   uint32_t number;
@@ -319,7 +319,7 @@ OBSymbolHash::Entry *OBSymbolHash::newEntry(uint32_t stringIndex, CMPosition pos
     number = ++entryCount;
     e = entryAt(number);
   }
-  new (e) Entry{nullptr, stringIndex, nullptr, nullptr, nullptr};
+  new (e) Entry{nullptr, nullptr, nullptr, nullptr};
   e->position = position;
 #endif
   return e;
@@ -371,7 +371,7 @@ size_t OBSymbolHash::GroupIndex::slotOf(const char *name, uint32_t hash) const {
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot s = gi_slots[i];
     if (!s || (hashOfSlot(s) == hash &&
-               std::strcmp(gi_names->getStringPtr(groupOf(s)->stringIndex), name) == 0))
+               std::strcmp(gi_names->getStringPtr(groupOf(s)->nameIndex()), name) == 0))
       return i;
   }
 }
@@ -429,7 +429,7 @@ void OBSymbolHash::GroupIndex::erase(const char *name) {
 }
 
 const char *OBSymbolHash::nameOf(const Entry *e) const {
-  return hs_names->getStringPtr(e->stringIndex);
+  return hs_names->getStringPtr(e->nameIndex());
 }
 
 namespace {
@@ -448,21 +448,26 @@ void setPreviousGroup(Entry *head, Entry *group) {
 }
 } // namespace
 
-OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, uint32_t stringIndex,
-                                          CMPosition position) {
-  Entry *e = newEntry(stringIndex, position);
-  if (Entry *g = hs_groups.find(name, hash)) {
-    // The group's head stays: the walk order holds.
-    Entry *last = lastOfGroup(g);
-    Entry *before = previousGroup(g);
-    if (last != g)
-      last->groupLink = nullptr;
-    last->nextSame = e;
-    e->prev = last;
-    e->groupLink = before;
-    g->prev = e;
-    return e;
-  }
+OBSymbolHash::Entry *OBSymbolHash::addToGroup(Entry *g, CMPosition position) {
+  if (!g || !position)
+    CM_INTERNAL_ERROR(7000, "group or position is null", "OBSymbolHash::addToGroup()");
+  // The group's head stays: the walk order holds.
+  Entry *e = newEntry(position);
+  Entry *last = lastOfGroup(g);
+  Entry *before = previousGroup(g);
+  if (last != g)
+    last->groupLink = nullptr;
+  last->nextSame = e;
+  e->prev = last;
+  e->groupLink = before;
+  g->prev = e;
+  return e;
+}
+
+OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, CMPosition position) {
+  if (Entry *g = hs_groups.find(name, hash))
+    return addToGroup(g, position);
+  Entry *e = newEntry(position);
   hs_walkOrder.reset(); // a new group
   uint32_t bucket = calcHash(name);
   Entry *lastGroup = hs_lastGroups[bucket];
@@ -472,6 +477,7 @@ OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, uint3
   else
     hs_buckets[bucket] = e;
   hs_lastGroups[bucket] = e;
+  ++hs_groupCounts[bucket];
   hs_groups.set(name, hash, e);
   return e;
 }
@@ -484,7 +490,7 @@ OBSymbolHash::Entry *OBSymbolHash::setSymbol(uint32_t stringIndex, CMPosition po
   if (stringIndex >= hs_names->getSize())
     CM_INTERNAL_ERROR(7000, "name not found", "OBSymbolHash::setSymbol()");
   const char *name = hs_names->getStringPtr(stringIndex);
-  return insert(name, GroupIndex::hashOf(name), stringIndex, position);
+  return insert(name, GroupIndex::hashOf(name), position);
 }
 
 OBSymbolHash::Entry *OBSymbolHash::setSymbolHashed(uint32_t stringIndex, uint32_t hash,
@@ -495,7 +501,7 @@ OBSymbolHash::Entry *OBSymbolHash::setSymbolHashed(uint32_t stringIndex, uint32_
     CM_INTERNAL_ERROR(7001, "no names table", "OBSymbolHash::setSymbolHashed()");
   if (stringIndex >= hs_names->getSize())
     CM_INTERNAL_ERROR(7000, "name not found", "OBSymbolHash::setSymbolHashed()");
-  return insert(hs_names->getStringPtr(stringIndex), hash, stringIndex, position);
+  return insert(hs_names->getStringPtr(stringIndex), hash, position);
 }
 
 OBSymbolHash::Entry *OBSymbolHash::setSymbolFromLastBlock(uint32_t stringIndex,
@@ -505,7 +511,7 @@ OBSymbolHash::Entry *OBSymbolHash::setSymbolFromLastBlock(uint32_t stringIndex,
     CM_INTERNAL_ERROR(7002, "position or names table missing",
                       "OBSymbolHash::setSymbolFromLastBlock()");
   const char *name = hs_names->getStringPtrFromLastBlock(offsetInLastBlock);
-  return insert(name, GroupIndex::hashOf(name), stringIndex, position);
+  return insert(name, GroupIndex::hashOf(name), position);
 }
 
 OBSymbolHash::Entry *OBSymbolHash::findSymbol(const char *name) const {
@@ -561,30 +567,33 @@ OBSymbolHash::Entry *OBSymbolHash::getNextHashSub(uint32_t *bucket, Entry *curso
 }
 
 // The buckets' chains of groups are followed side by side, one step of each in turn, so
-// that the next groups of all buckets are read at once instead of one after another; the
-// groups found are then put in bucket order, each bucket's in its chain's order.
+// that the next groups of all buckets are read at once instead of one after another; each
+// group found goes to its place in bucket order, known from the groups counted per bucket.
 OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) : gw_order(hash.hs_walkOrder) {
   if (gw_order)
     return;
   Entry *cursors[bucketCount];
   uint16_t active[bucketCount];
-  uint32_t starts[bucketCount + 1] = {};
+  uint32_t places[bucketCount], ends[bucketCount];
   unsigned live = 0;
+  uint32_t groups = 0;
   for (uint16_t b = 0; b < bucketCount; ++b) {
+    places[b] = groups;
+    groups += hash.hs_groupCounts[b];
+    ends[b] = groups;
     cursors[b] = hash.hs_buckets[b];
     if (cursors[b])
       active[live++] = b;
   }
-  std::vector<uint32_t> found;
-  std::vector<uint16_t> bucketOf;
+  auto order = std::make_shared<std::vector<uint32_t>>(groups);
   while (live) {
     unsigned kept = 0;
     for (unsigned k = 0; k < live; ++k) {
       uint16_t b = active[k];
       Entry *g = cursors[b];
-      found.push_back(numberOf(g));
-      bucketOf.push_back(b);
-      ++starts[b + 1];
+      if (places[b] == ends[b])
+        CM_INTERNAL_ERROR(7006, "more groups than counted", "OBSymbolHash::GroupWalk()");
+      (*order)[places[b]++] = numberOf(g);
       if ((cursors[b] = g->groupLink)) {
         __builtin_prefetch(cursors[b]);
         active[kept++] = b;
@@ -592,11 +601,9 @@ OBSymbolHash::GroupWalk::GroupWalk(const OBSymbolHash &hash) : gw_order(hash.hs_
     }
     live = kept;
   }
-  for (uint32_t b = 0; b < bucketCount; ++b)
-    starts[b + 1] += starts[b];
-  auto order = std::make_shared<std::vector<uint32_t>>(found.size());
-  for (size_t i = 0; i < found.size(); ++i)
-    (*order)[starts[bucketOf[i]]++] = found[i];
+  for (uint16_t b = 0; b < bucketCount; ++b)
+    if (places[b] != ends[b])
+      CM_INTERNAL_ERROR(7006, "fewer groups than counted", "OBSymbolHash::GroupWalk()");
   gw_order = hash.hs_walkOrder = std::move(order);
 }
 
@@ -645,6 +652,7 @@ int OBSymbolHash::deleteHash(Entry *e) {
       hs_groups.set(name, next);
     } else {
       hs_groups.erase(name);
+      --hs_groupCounts[bucket];
     }
     Entry *follower = next ? next : after;
     if (before)
@@ -694,7 +702,7 @@ void OBSymbolHash::dump() const {
       continue;
     std::printf("  Hash value = %u\n", b);
     for (Entry *g = hs_buckets[b]; g; g = g->groupLink) {
-      std::printf("    string index = %#x, %s\n", g->stringIndex, nameOf(g));
+      std::printf("    string index = %#x, %s\n", g->nameIndex(), nameOf(g));
       for (Entry *e = g; e; e = e->nextSame)
         std::printf("    symbol list position = %p\n", static_cast<void *>(e->position));
     }

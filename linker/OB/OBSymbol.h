@@ -236,9 +236,10 @@ public:
   //   previous group.
   //
   // The links are entry numbers of 4 bytes (see Link) and the symbol a record number (see
-  // OBSymbolLink), so that an entry takes 20 bytes: an entry's number comes from its
-  // address (the block's number in its first slot), and the name's hash is kept in the
-  // group index's slot.
+  // OBSymbolLink), so that an entry takes 16 bytes: an entry's number comes from its
+  // address (the block's number in its first slot), the name is its symbol's (a rename
+  // takes the symbol out of the hashes and enters it again) and the name's hash is kept in
+  // the group index's slot.
   struct Entry;
   class Link {
   public:
@@ -257,8 +258,10 @@ public:
     uint32_t lk_number = 0;
   };
   struct Entry {
+    // The index of the name in the names table: its symbol's.
+    uint32_t nameIndex() const { return OBSymbol::ofNode(position)->sy_name; }
+
     OBSymbolLink position;
-    uint32_t stringIndex;
     Link nextSame;
     Link groupLink;
     Link prev;
@@ -273,9 +276,9 @@ public:
   // Entries are numbered from 1 in blocks of perBlock entries behind one slot that holds the
   // block's number, each block aligned to blockBytes; 0 is no entry.
   static constexpr unsigned entryShift = 13;
-  static constexpr uint32_t perBlock = 1u << entryShift; // 8192 entries, 192 KiB
+  static constexpr uint32_t perBlock = 1u << entryShift; // 8192 entries, 128 KiB
   static constexpr size_t blockBytes = size_t(1) << 18;
-  static_assert((perBlock + 1) * 20 <= blockBytes, "a block of entries fits its alignment");
+  static_assert((perBlock + 1) * 16 <= blockBytes, "a block of entries fits its alignment");
   static Entry *entryAt(uint32_t number) {
     if (!number)
       return nullptr;
@@ -288,7 +291,7 @@ public:
     return block * perBlock + static_cast<uint32_t>(e - reinterpret_cast<const Entry *>(base));
   }
 #endif
-  static Entry *newEntry(uint32_t stringIndex, CMPosition position);
+  static Entry *newEntry(CMPosition position);
   static void releaseEntry(Entry *e);
 
   explicit OBSymbolHash(OBString *names) : hs_names(names), hs_groups(names) {}
@@ -305,8 +308,16 @@ public:
   // would be dropped by the compiler as having no effect: the caller prefetches.)
   static uint32_t nameHash(const char *name) { return GroupIndex::hashOf(name); }
   const void *slotAddress(uint32_t hash) const { return hs_groups.slotAddress(hash); }
-  const void *groupAddress(uint32_t hash) const { return hs_groups.groupAddress(hash); }
+  const Entry *groupAddress(uint32_t hash) const {
+    return hs_groups.groupAddress(hash);
+  }
   Entry *setSymbolHashed(uint32_t stringIndex, uint32_t hash, CMPosition position);
+  // The group of the name with its nameHash (null: none), and the entering of a symbol
+  // into a group found so.
+  Entry *findSymbolHashed(const char *name, uint32_t hash) const {
+    return hs_groups.find(name, hash);
+  }
+  Entry *addToGroup(Entry *group, CMPosition position);
   Entry *setSymbolFromLastBlock(uint32_t stringIndex, uint32_t offsetInLastBlock,
                                 CMPosition position);
   Entry *findSymbol(const char *name) const;
@@ -342,7 +353,7 @@ public:
   void dump() const;
 
 private:
-  Entry *insert(const char *name, uint32_t hash, uint32_t stringIndex, CMPosition position);
+  Entry *insert(const char *name, uint32_t hash, CMPosition position);
   const char *nameOf(const Entry *e) const;
 
   // Each name's group: open addressing over a power-of-two table whose slots hold the
@@ -388,6 +399,7 @@ private:
   // The last group of each bucket, and each name's group, so that neither an insertion nor
   // a look-up walks a bucket: the buckets keep their order for the walks above.
   Entry *hs_lastGroups[bucketCount] = {};
+  uint32_t hs_groupCounts[bucketCount] = {}; // the groups of each bucket, for the walks
   GroupIndex hs_groups;
   // The numbers of the groups' first entries in walk order, made by the first walk after
   // they changed.

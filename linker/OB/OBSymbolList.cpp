@@ -144,6 +144,8 @@ void OBSymbolList::removeAll() {
   syl_allAtTail = 0;
   syl_allInserted.clear();
   syl_names.reset();
+  syl_sectionNamesCopy = -1;
+  syl_sectionNamesCopyLength = 0;
   syl_index.clear();
   syl_undefined.removeAll();
   syl_erDefinitions.removeAll();
@@ -311,11 +313,16 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
     CMMessage::putMessage(2200, m->getFileName() ? m->getFileName() : m->md_name.c_str());
     return 0;
   }
+  // A module's own names are read from its string table (which must end its last name):
+  // each goes into the names once, a name that a hash the symbol enters already has is
+  // shared with the symbols there. A container's names are in the names already.
+  const char *strings = nullptr;
   if (!m->md_container) {
-    int64_t base = addNameBlock(fileBuffer, memberStart + strtab.offset, strtab.size);
-    if (base < 0)
+    strings = reinterpret_cast<const char *>(fileBuffer) + memberStart + strtab.offset;
+    if (strtab.size == 0 || strings[strtab.size - 1] != 0) {
+      CMMessage::putMessage(2200, m->getFileName() ? m->getFileName() : m->md_name.c_str());
       return 0;
-    baseNameIndex = static_cast<uint32_t>(base);
+    }
   }
   ensureHashes();
   CMMainFrame *frame = CMMainFrame::current();
@@ -332,6 +339,7 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
   // table) is entered as before.
   constexpr uint32_t window = 64;
   uint64_t hashes[window];
+  const OBSymbolHash::Entry *groups[window];
   auto prepare = [&](uint32_t from) {
     uint32_t to = std::min(count, from + window);
     uint32_t namesSize = names().getSize();
@@ -342,9 +350,10 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
       uint64_t &h = hashes[i - from];
       h = 0;
       if (((e[12] & 0xF) == STT_SECTION && stName == 0) ||
-          (!m->md_container && stName >= strtab.size) || index < stName || index >= namesSize)
+          (strings ? stName >= strtab.size : index < stName || index >= namesSize))
         continue;
-      uint32_t hash = OBSymbolHash::nameHash(names().getStringPtr(index));
+      uint32_t hash =
+          OBSymbolHash::nameHash(strings ? strings + stName : names().getStringPtr(index));
       h = (uint64_t(1) << 32) | hash;
       if (!syl_allPending)
         if (const void *slot = syl_hash[OB_HASH_ALL]->slotAddress(hash))
@@ -363,10 +372,15 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
         if (const void *group = syl_hash[OB_HASH_ALL]->groupAddress(static_cast<uint32_t>(h)))
           __builtin_prefetch(group);
       int kind = OBSymbol::hashKindOf(e[12]);
-      if (kind != OB_HASH_ALL)
-        if (const void *group = syl_hash[kind]->groupAddress(static_cast<uint32_t>(h)))
-          __builtin_prefetch(group);
+      groups[i - from] =
+          kind != OB_HASH_ALL ? syl_hash[kind]->groupAddress(static_cast<uint32_t>(h)) : nullptr;
+      if (groups[i - from])
+        __builtin_prefetch(groups[i - from]);
     }
+    // The symbols first in those groups, whose names the look-ups compare.
+    for (uint32_t i = from; i < to; ++i)
+      if (hashes[i - from] >> 32 && groups[i - from])
+        __builtin_prefetch(&OBSymbol::ofNode(groups[i - from]->position)->sy_name);
   };
   auto enter = [&](int kind, uint32_t i, OBSymbol *s, CMPosition pos) {
     uint64_t h = hashes[i % window];
@@ -391,7 +405,7 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
     s->sy_other = e[13];
     s->sy_shndx = static_cast<uint16_t>(cm_get2(e + 14));
     s->sy_module = module;
-    if (!m->md_container && stName >= strtab.size) {
+    if (strings && stName >= strtab.size) {
       delete s; // a name outside the module's string table
       CMMessage::putMessage(2200, m->getFileName() ? m->getFileName() : m->md_name.c_str());
       return 0;
@@ -410,22 +424,35 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
         s->sy_sectionKind = info->sectionClass;
       }
     }
+    OBSymbolHash::Entry *group = nullptr; // the group of the name in the symbol's kind's hash
     if (s->getType() == STT_SECTION && stName == 0 && info && sectionNames.getBlockCount() > 0) {
       if (sectionNameCopy < 0) {
-        // This module's section names (the last block the loader filled) are copied
-        // behind the names' last block, whose spare room joins the table.
+        // This module's section names (the last block the loader filled) are copied into
+        // the names. Modules mostly name their sections alike: the last copy serves again
+        // when its bytes are the same.
         uint32_t last = sectionNames.getBlockCount() - 1;
         uint32_t used = sectionNames.blockUsed(last);
         OBString &n = names();
-        uint32_t lastBlock = n.getBlockCount() - 1;
-        uint32_t spare = n.blockCapacity(lastBlock) - n.blockUsed(lastBlock);
-        uint32_t copyAt = n.getSize() + spare;
-        n.extendLastBlock(spare + used);
-        if (used)
-          n.setStringBytes(copyAt, sectionNames.getStringPtrFromLastBlock(0), used);
-        sectionNameCopy = copyAt;
+        const char *bytes = used ? sectionNames.getStringPtrFromLastBlock(0) : nullptr;
+        if (used && used == syl_sectionNamesCopyLength &&
+            std::memcmp(n.getStringPtr(static_cast<uint32_t>(syl_sectionNamesCopy)), bytes, used) ==
+                0) {
+          sectionNameCopy = syl_sectionNamesCopy;
+        } else {
+          sectionNameCopy = n.addStrings(bytes, used);
+          syl_sectionNamesCopy = sectionNameCopy;
+          syl_sectionNamesCopyLength = used;
+        }
       }
       s->sy_name = static_cast<uint32_t>(sectionNameCopy) + info->shName;
+    } else if (strings) {
+      const char *name = strings + stName;
+      int kind = s->getHashKind();
+      uint64_t h = hashes[i % window];
+      if (i && kind != OB_HASH_ALL && (h >> 32))
+        group = syl_hash[kind]->findSymbolHashed(name, static_cast<uint32_t>(h));
+      s->sy_name = group ? group->nameIndex()
+                         : names().addStrings(name, static_cast<uint32_t>(std::strlen(name)) + 1);
     }
     CMPosition pos = syl_symbols.linkAfter(nullptr, s);
     if (s->getType() == STT_ENTRY_POINT && !syl_firstEntry)
@@ -441,7 +468,9 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
       continue;
     }
     int kind = s->getHashKind();
-    if (kind != OB_HASH_ALL)
+    if (group)
+      syl_hash[kind]->addToGroup(group, pos);
+    else if (kind != OB_HASH_ALL)
       enter(kind, i, s, pos);
   }
   return 1;
@@ -513,7 +542,7 @@ OBSymbolHash::Entry *OBSymbolList::findDecodeSymbol(const char *text) const {
   uint32_t bucket = 0;
   for (OBSymbolHash::Entry *g = h->getTopHashSub(&bucket); g; g = h->getNextHashSub(&bucket, g)) {
     checkInterrupt();
-    const char *name = syl_names->getStringPtr(g->stringIndex);
+    const char *name = syl_names->getStringPtr(g->nameIndex());
     if (CMString::compareAsterisk(name, pattern.c_str()) != 0)
       continue;
     if (withoutBlanks(decodeSymbolName(name, kind)).compare(wanted.c_str()) == 0)

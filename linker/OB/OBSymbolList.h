@@ -270,6 +270,9 @@ private:
 
   OBSymbolRecords syl_symbols;
   std::unique_ptr<OBString> syl_names;
+  // The last copy of a module's section names inside the names (-1: none) and its length.
+  int64_t syl_sectionNamesCopy = -1;
+  uint32_t syl_sectionNamesCopyLength = 0;
   std::unique_ptr<OBSymbolHash> syl_hash[4];
   // While set, the hash of all symbols is not kept: the symbols keep the names they came
   // with, those added at the list's tail are in list order, and the few inserted inside the

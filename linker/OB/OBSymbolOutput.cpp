@@ -373,6 +373,10 @@ int OBSymbolList::renewSectionID(const std::function<int(const char *)> &findSec
 
 int OBSymbolList::renewSectionIDBySection(
     const std::function<int(const OBSection *)> &findSectionIndex) {
+  // A module's symbols come together and mostly lie in one section: the last section's
+  // index serves again.
+  const OBSection *lastSection = nullptr;
+  int lastIndex = -1;
   for (CMPosition p = syl_symbols.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     OBSymbol *s = at(p);
@@ -399,7 +403,11 @@ int OBSymbolList::renewSectionIDBySection(
     } else {
       continue;
     }
-    int index = section ? findSectionIndex(section) : -1;
+    if (section && section != lastSection) {
+      lastSection = section;
+      lastIndex = findSectionIndex(section);
+    }
+    int index = section ? lastIndex : -1;
     if (index < 0)
       CM_INTERNAL_ERROR(5560, "cannot find section", "OBSymbolList::renewSectionID()");
     s->sy_shndx = static_cast<uint16_t>(index);

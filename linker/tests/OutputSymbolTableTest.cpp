@@ -13,6 +13,7 @@
 #include "OB/OBModel.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,9 @@ protected:
   // "name@module" of the entries of one list, in order.
   static std::vector<std::string> listOf(const IOSymbolManager &m, int list) {
     std::vector<std::string> out;
-    for (const IOSymbolEntry *e = m.head(list); e; e = e->next)
-      out.push_back(std::string(e->symbol->getName() ? e->symbol->getName() : "") + "@" +
-                    moduleOf(e->symbol));
+    for (const IOSymbolEntry *e = m.head(list); e; e = e->next())
+      out.push_back(std::string(e->symbol()->getName() ? e->symbol()->getName() : "") + "@" +
+                    moduleOf(e->symbol()));
     return out;
   }
   static std::string moduleOf(const OBSymbol *s) {
@@ -113,7 +114,7 @@ TEST_F(OutputSymbols, AbsoluteTableListsAndNumbering) {
   // Numbering runs over the lists in order; ".symtab" info is the first global's index.
   uint32_t expected = 0;
   for (int l = 0; l < IO_SYM_LISTS; ++l)
-    for (const IOSymbolEntry *e = m.head(l); e; e = e->next) {
+    for (const IOSymbolEntry *e = m.head(l); e; e = e->next()) {
       EXPECT_EQ(e->index, expected);
       ++expected;
     }
@@ -156,8 +157,8 @@ TEST_F(OutputSymbols, RelocatableFormWritesUndefinedAndCommonOnce) {
   OBSymbol *extA = symbolOf("a.o", "ext"), *extB = symbolOf("b.o", "ext");
   ASSERT_TRUE(extA && extB);
   const IOSymbolEntry *entryA = m.head(IO_SYM_GLOBAL);
-  while (entryA && entryA->symbol != extA)
-    entryA = entryA->next;
+  while (entryA && entryA->symbol() != extA)
+    entryA = entryA->next();
   ASSERT_NE(entryA, nullptr);
   EXPECT_EQ(entryA->index,
             m.head(IO_SYM_GLOBAL)->index +
@@ -165,7 +166,7 @@ TEST_F(OutputSymbols, RelocatableFormWritesUndefinedAndCommonOnce) {
                                       globals.begin()));
   uint32_t last = 0;
   for (int l = 0; l < IO_SYM_LISTS; ++l)
-    for (const IOSymbolEntry *e = m.head(l); e; e = e->next)
+    for (const IOSymbolEntry *e = m.head(l); e; e = e->next())
       last = e->index;
   EXPECT_EQ(m.countSymbols(1), last + 1);
   EXPECT_EQ(m.countSymbols(0), last) << "the absolute count leaves weak entries out";
@@ -184,9 +185,9 @@ TEST_F(OutputSymbols, BoundReferenceIsWrittenAsItsDefinition) {
   ASSERT_TRUE(ref && definition);
   ASSERT_NE(ref->sy_chain, nullptr);
   unsigned written = 0;
-  for (const IOSymbolEntry *e = m.head(IO_SYM_GLOBAL); e; e = e->next) {
-    EXPECT_NE(e->symbol, ref);
-    written += e->symbol == definition;
+  for (const IOSymbolEntry *e = m.head(IO_SYM_GLOBAL); e; e = e->next()) {
+    EXPECT_NE(e->symbol(), ref);
+    written += e->symbol() == definition;
   }
   EXPECT_EQ(written, 1u);
 }
@@ -199,16 +200,16 @@ TEST_F(OutputSymbols, AbsoluteNamesCopyEveryName) {
   ASSERT_EQ(obModel().symbols.createOutputSymbolTable(m, 0, false), 1);
   OBString strtab;
   ASSERT_EQ(m.setSymbolNamesAbs(strtab), 1);
-  EXPECT_STREQ(strtab.getStringPtr(m.head(IO_SYM_UNDEF)->symbol->sy_outputName), "");
+  EXPECT_STREQ(strtab.getStringPtr(m.head(IO_SYM_UNDEF)->symbol()->sy_outputName), "");
   std::vector<uint32_t> xs;
-  for (const IOSymbolEntry *e = m.head(IO_SYM_LOCAL); e; e = e->next) {
-    EXPECT_STREQ(strtab.getStringPtr(e->symbol->sy_outputName), "x");
-    xs.push_back(e->symbol->sy_outputName);
+  for (const IOSymbolEntry *e = m.head(IO_SYM_LOCAL); e; e = e->next()) {
+    EXPECT_STREQ(strtab.getStringPtr(e->symbol()->sy_outputName), "x");
+    xs.push_back(e->symbol()->sy_outputName);
   }
   ASSERT_EQ(xs.size(), 2u);
   EXPECT_NE(xs[0], xs[1]);
-  for (const IOSymbolEntry *e = m.head(IO_SYM_GLOBAL); e; e = e->next)
-    EXPECT_STREQ(strtab.getStringPtr(e->symbol->sy_outputName), e->symbol->getName());
+  for (const IOSymbolEntry *e = m.head(IO_SYM_GLOBAL); e; e = e->next())
+    EXPECT_STREQ(strtab.getStringPtr(e->symbol()->sy_outputName), e->symbol()->getName());
 }
 
 // Names of a relocatable output: one copy per name; a deleted symbol keeps no name unless
@@ -251,22 +252,22 @@ TEST_F(OutputSymbols, SpecialSectionSymbols) {
   ASSERT_NE(m.versionEntry(), nullptr);
   ASSERT_NE(m.noteEntry(), nullptr);
   std::vector<const OBSymbol *> sectionList;
-  for (const IOSymbolEntry *e = m.head(IO_SYM_SECTION); e; e = e->next)
-    sectionList.push_back(e->symbol);
+  for (const IOSymbolEntry *e = m.head(IO_SYM_SECTION); e; e = e->next())
+    sectionList.push_back(e->symbol());
   ASSERT_EQ(sectionList.size(), 3u);
-  EXPECT_EQ(sectionList[1], m.versionEntry()->symbol);
-  EXPECT_EQ(sectionList[2], m.noteEntry()->symbol);
-  EXPECT_EQ(m.versionEntry()->symbol->sy_sectionKind, OB_KIND_VERSION);
-  EXPECT_EQ(m.noteEntry()->symbol->sy_sectionKind, OB_KIND_NOTE);
+  EXPECT_EQ(sectionList[1], m.versionEntry()->symbol());
+  EXPECT_EQ(sectionList[2], m.noteEntry()->symbol());
+  EXPECT_EQ(m.versionEntry()->symbol()->sy_sectionKind, OB_KIND_VERSION);
+  EXPECT_EQ(m.noteEntry()->symbol()->sy_sectionKind, OB_KIND_NOTE);
 
   std::map<std::string, int> headers{{".text", 1}, {".version", 4}, {".note.corvane", 5}};
   auto find = [&](const char *n) { return headers.count(n) ? headers[n] : -1; };
   m.setSectionIDForSpecialSection(find);
-  EXPECT_EQ(m.versionEntry()->symbol->sy_shndx, 4);
-  EXPECT_EQ(m.noteEntry()->symbol->sy_shndx, 5);
+  EXPECT_EQ(m.versionEntry()->symbol()->sy_shndx, 4);
+  EXPECT_EQ(m.noteEntry()->symbol()->sy_shndx, 5);
   OBString strtab;
   ASSERT_EQ(m.setSymbolNamesAbs(strtab), 1);
-  EXPECT_STREQ(strtab.getStringPtr(m.versionEntry()->symbol->sy_outputName), ".version");
+  EXPECT_STREQ(strtab.getStringPtr(m.versionEntry()->symbol()->sy_outputName), ".version");
 
   headers.erase(".note.corvane");
   EXPECT_INTERNAL_ERROR(m.setSectionIDForSpecialSection(find), "5560");
@@ -305,24 +306,26 @@ TEST_F(OutputSymbols, SectionWithoutSectionSymbol) {
 TEST_F(OutputSymbols, ManagerLimits) {
   IOSymbolManager m;
   ASSERT_EQ(m.allocateTable(2), 1);
-  OBSymbol a, b, c;
-  a.sy_info = 0; // LOCAL NOTYPE, undefined: the null symbol
-  b.sy_info = 0;
-  c.sy_info = (1 << 4) | 2;
-  EXPECT_EQ(m.addSymbol(&a), 1);
-  EXPECT_EQ(m.addSymbol(&b), 1);
-  EXPECT_EQ(m.addSymbol(&c), 0) << "full";
+  // Symbols are records of the symbol blocks, as those of a link.
+  auto a = std::make_unique<OBSymbol>(), b = std::make_unique<OBSymbol>(),
+       c = std::make_unique<OBSymbol>();
+  a->sy_info = 0; // LOCAL NOTYPE, undefined: the null symbol
+  b->sy_info = 0;
+  c->sy_info = (1 << 4) | 2;
+  EXPECT_EQ(m.addSymbol(a.get()), 1);
+  EXPECT_EQ(m.addSymbol(b.get()), 1);
+  EXPECT_EQ(m.addSymbol(c.get()), 0) << "full";
   m.numberSymbols();
   EXPECT_EQ(m.countSymbols(0), 1u) << "the second undefined local is not written";
-  EXPECT_EQ(m.head(IO_SYM_UNDEF)->symbol, &a);
+  EXPECT_EQ(m.head(IO_SYM_UNDEF)->symbol(), a.get());
   EXPECT_INTERNAL_ERROR(m.createSymbolTableForSpecialSection(0, 0), "5444");
 
   IOSymbolManager n;
   ASSERT_EQ(n.allocateTable(2), 1);
   EXPECT_INTERNAL_ERROR(n.createSymbolTableForSpecialSection(0, 2), "5444");
-  OBSymbol bad;
-  bad.sy_info = 3 << 4;
-  EXPECT_INTERNAL_ERROR(n.addSymbol(&bad), "5540");
+  auto bad = std::make_unique<OBSymbol>();
+  bad->sy_info = 3 << 4;
+  EXPECT_INTERNAL_ERROR(n.addSymbol(bad.get()), "5540");
 }
 
 // The trace of the table under the investigate key OUT: every list with its entries.

@@ -54,6 +54,41 @@ TEST_F(Symbols, NameGroupsKeepInsertionOrderAcrossDeletes) {
   EXPECT_EQ(h->deleteSymbol(OBSymbolList::at(a)->sy_name, a), 0); // already gone
 }
 
+// A group is found by its first symbol's name: renaming that symbol (out of the hashes and
+// in again under the new name) leaves the rest of its group under the old name, and a
+// symbol renamed to a name that has a group joins that group at its end.
+TEST_F(Symbols, RenamingTheFirstSymbolOfAGroup) {
+  CMPosition module = model().modules.addTail(new OBModule("m.o"));
+  auto global = [&](const char *name) {
+    CMPosition p = add(OB_HASH_GLOBAL, name, 0x12);
+    OBSymbolList::at(p)->sy_module = module;
+    return p;
+  };
+  CMPosition a = global("f"), b = global("f"), c = global("g");
+  auto renameTo = [&](CMPosition p, const char *name) {
+    uint32_t old = OBSymbolList::at(p)->sy_name;
+    uint32_t index = static_cast<uint32_t>(symbols().addName(name));
+    ASSERT_EQ(symbols().rehash(old, index, p, OB_HASH_ALL), 1);
+    ASSERT_EQ(symbols().rehash(old, index, p, OB_HASH_GLOBAL), 1);
+    ASSERT_EQ(symbols().rename(index, p), 1);
+  };
+  renameTo(a, "h");
+  using Positions = std::vector<CMPosition>;
+  for (int kind : {OB_HASH_ALL, OB_HASH_GLOBAL}) {
+    EXPECT_EQ(group(kind, "f"), Positions{b}) << kind;
+    EXPECT_EQ(group(kind, "h"), Positions{a}) << kind;
+  }
+  renameTo(b, "g");
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "f"), nullptr);
+  EXPECT_EQ(group(OB_HASH_GLOBAL, "g"), (Positions{c, b}));
+  EXPECT_EQ(group(OB_HASH_ALL, "g"), (Positions{c, b}));
+  // The first of "g" goes: the group is found through its new first symbol.
+  ASSERT_EQ(symbols().hash(OB_HASH_GLOBAL)->deleteSymbol(OBSymbolList::at(c)->sy_name, c), 1);
+  EXPECT_EQ(group(OB_HASH_GLOBAL, "g"), Positions{b});
+  EXPECT_STREQ(
+      symbols().names().getStringPtr(symbols().findSymbol(OB_HASH_GLOBAL, "g")->nameIndex()), "g");
+}
+
 TEST_F(Symbols, DeletingGroupsInsideOneBucket) {
   // "ab" and "ba" hash differently; find names that share a bucket instead.
   std::map<uint32_t, std::vector<std::string>> byBucket;
@@ -468,7 +503,7 @@ TEST_F(Symbols, HashOfAllSymbolsMadeOnDemandMatchesOneMadeAsTheSymbolsCame) {
     uint32_t bucket;
     for (auto *g = hash.getTopHashSub(&bucket); g; g = hash.getNextHashSub(&bucket, g))
       for (auto *e = g; e; e = e->nextSame)
-        order.emplace_back(e->position, e->stringIndex);
+        order.emplace_back(e->position, e->nameIndex());
     return order;
   };
   OBSymbolHash *all = symbols().hash(OB_HASH_ALL);
@@ -538,6 +573,125 @@ TEST_F(Symbols, CreateSymbolListFromAnElfTable) {
   symtab.size = 80;
   EXPECT_FATAL(symbols().createSymbolList(file.data(), 70, 0, symtab, str, module, sections, 0),
                "E0562200:Illegal object file : \"m.o\"");
+}
+
+// Each module's section symbols are named from its own section names; a module naming its
+// sections as the one before shares that module's copy of the names.
+TEST_F(Symbols, SectionSymbolsOfModulesWithTheSameSectionNames) {
+  targetByteOrder = CM_LITTLE_ENDIAN;
+  const char strtab[] = "\0x";
+  auto load = [&](const char *moduleName, const std::string &shstr) {
+    std::vector<uint8_t> file(48 + sizeof strtab);
+    for (int i = 1; i <= 2; ++i) { // the section symbols of sections 1 and 2
+      file[i * 16 + 12] = 0x03;
+      cm_set2(file.data() + i * 16 + 14, static_cast<uint16_t>(i), 1);
+    }
+    std::memcpy(file.data() + 48, strtab, sizeof strtab);
+    OBElfSectionHeader symtab, str;
+    symtab.size = 48;
+    symtab.entsize = 16;
+    str.offset = 48;
+    str.size = sizeof strtab;
+    model().sectionNames.addStringBlock(static_cast<uint32_t>(shstr.size()), shstr.data());
+    CMPosition module = model().modules.addTail(new OBModule(moduleName));
+    std::vector<OBModuleSectionInfo> sections(3);
+    sections[1].shName = 1;
+    sections[2].shName = static_cast<uint32_t>(shstr.find('\0', 1)) + 1;
+    uint32_t before = symbols().names().getSize();
+    CMPosition last = symbols().list().getTailPosition();
+    EXPECT_EQ(symbols().createSymbolList(file.data(), static_cast<uint32_t>(file.size()), 0, symtab,
+                                         str, module, sections, 0),
+              1);
+    std::vector<std::string> names;
+    for (CMPosition p = last ? last->next : symbols().list().getHeadPosition(); p; p = p->next)
+      names.push_back(symbols().getStringPointer(p));
+    return std::make_pair(names, symbols().names().getSize() - before);
+  };
+  const std::string textData("\0.text\0.data\0", 13), dataText("\0.data\0.text\0", 13);
+  auto a = load("a.o", textData), b = load("b.o", textData), c = load("c.o", dataText),
+       d = load("d.o", textData);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(a.first, (Names{"", ".text", ".data"}));
+  EXPECT_EQ(b.first, (Names{"", ".text", ".data"}));
+  EXPECT_EQ(c.first, (Names{"", ".data", ".text"}));
+  EXPECT_EQ(d.first, (Names{"", ".text", ".data"}));
+  EXPECT_EQ(c.second - b.second, textData.size()) << "b.o shares a.o's copy of the section names";
+  EXPECT_EQ(d.second, c.second) << "only the last copy is shared";
+  int dataSymbols = 0;
+  for (auto *e = symbols().findSymbol(OB_HASH_SECTION, ".data"); e; e = e->nextSame)
+    dataSymbols += std::strcmp(symbols().getStringPointer(e->position), ".data") == 0;
+  EXPECT_EQ(dataSymbols, 4);
+}
+
+// A module's names go into the names once each; a name that the hash its symbol enters
+// already holds is shared: a definition loaded after a reference takes the reference's
+// name, a local takes the name of a local of another module, but not that of a global.
+TEST_F(Symbols, NamesAlreadyInTheHashOfTheirKindAreShared) {
+  targetByteOrder = CM_LITTLE_ENDIAN;
+  const char strtab[] = "\0x\0tmp\0y";
+  auto load = [&](const char *moduleName, uint8_t xInfo, uint16_t xIndex) {
+    std::vector<uint8_t> file(64 + sizeof strtab);
+    auto sym = [&](int i, uint32_t name, uint8_t info, uint16_t shndx) {
+      uint8_t *e = file.data() + i * 16;
+      cm_set4(e, name, 1);
+      e[12] = info;
+      cm_set2(e + 14, shndx, 1);
+    };
+    sym(1, 1, xInfo, xIndex); // x
+    sym(2, 3, 0x01, 1);       // local object tmp
+    sym(3, 7, 0x11, 1);       // global object y
+    std::memcpy(file.data() + 64, strtab, sizeof strtab);
+    OBElfSectionHeader symtab, str;
+    symtab.size = 64;
+    symtab.entsize = 16;
+    str.offset = 64;
+    str.size = sizeof strtab;
+    CMPosition module = model().modules.addTail(new OBModule(moduleName));
+    std::vector<OBModuleSectionInfo> sections(2);
+    CMPosition last = symbols().list().getTailPosition();
+    uint32_t before = symbols().names().getSize();
+    EXPECT_EQ(symbols().createSymbolList(file.data(), static_cast<uint32_t>(file.size()), 0, symtab,
+                                         str, module, sections, 0),
+              1);
+    std::vector<OBSymbol *> made;
+    for (CMPosition p = last ? last->next : symbols().list().getHeadPosition(); p; p = p->next)
+      made.push_back(OBSymbolList::at(p));
+    EXPECT_EQ(made.size(), 4u);
+    return std::make_pair(made, symbols().names().getSize() - before);
+  };
+  auto ref = load("a.o", 0x11, SHN_UNDEF); // global reference x
+  auto def = load("b.o", 0x11, 1);         // global definition x
+  auto local = load("c.o", 0x01, 1);       // local x
+  for (auto *m : {&ref, &def, &local}) {
+    EXPECT_STREQ(m->first[1]->getName(), "x");
+    EXPECT_STREQ(m->first[2]->getName(), "tmp");
+    EXPECT_STREQ(m->first[3]->getName(), "y");
+  }
+  EXPECT_EQ(def.first[1]->sy_name, ref.first[1]->sy_name);
+  EXPECT_EQ(def.first[2]->sy_name, ref.first[2]->sy_name);
+  EXPECT_EQ(def.first[3]->sy_name, ref.first[3]->sy_name);
+  EXPECT_EQ(def.second, 1u) << "only the null symbol's empty name is added";
+  EXPECT_NE(local.first[1]->sy_name, ref.first[1]->sy_name) << "a local is not named by a global";
+  EXPECT_EQ(local.second, 1u + 2u);
+  // Every symbol is found in the hash of its kind under its name.
+  EXPECT_EQ(group(OB_HASH_GLOBAL, "x"),
+            (std::vector<CMPosition>{ref.first[1]->position(), def.first[1]->position()}));
+  EXPECT_EQ(group(OB_HASH_STATIC, "x"), std::vector<CMPosition>{local.first[1]->position()});
+  EXPECT_EQ(group(OB_HASH_STATIC, "tmp").size(), 3u);
+
+  // A name that does not end inside its table is refused.
+  std::vector<uint8_t> bad(16 + 2, 0);
+  bad[16] = 0;
+  bad[17] = 'z';
+  OBElfSectionHeader symtab, str;
+  symtab.size = 16;
+  symtab.entsize = 16;
+  str.offset = 16;
+  str.size = 2;
+  CMPosition module = model().modules.addTail(new OBModule("d.o"));
+  EXPECT_FATAL(symbols().createSymbolList(bad.data(), static_cast<uint32_t>(bad.size()), 0, symtab,
+                                          str, module, std::vector<OBModuleSectionInfo>(1), 0),
+               "E0562200:Illegal object file : \"d.o\"");
 }
 
 } // namespace
