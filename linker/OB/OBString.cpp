@@ -74,17 +74,6 @@ uint32_t OBString::addStringBlock(uint32_t size, const void *bytes) {
   return size;
 }
 
-int OBString::extendLastBlock(uint32_t n) {
-  if (str_blocks.empty())
-    return 0;
-  Block &b = str_blocks.back();
-  if (b.storage.size() < b.used + n)
-    b.storage.resize(b.used + n);
-  b.used += n;
-  str_size += n;
-  return 1;
-}
-
 int OBString::findBlock(uint32_t index, uint32_t *blockNumber) const {
   uint32_t lo = 0, hi = static_cast<uint32_t>(str_blocks.size());
   // Loading adds a block per module and then looks up the names it just added.
@@ -211,14 +200,13 @@ uint32_t OBString::setStringBytes(uint32_t index, const void *bytes, uint32_t le
     return addStringBlock(length, bytes);
   Block &blk = str_blocks[b];
   uint32_t place = index - blk.start, end = place + length;
-  if (end > blk.storage.size()) {
-    uint32_t grow = end - blk.storage.size();
+  if (end > blk.storage.size())
     blk.storage.resize(end);
-    str_size += grow;
-  }
   std::memcpy(blk.storage.data() + place, bytes, length);
-  if (end > blk.used)
+  if (end > blk.used) {
+    str_size += end - blk.used; // the block's spare room counts once it is written
     blk.used = end;
+  }
   updateStrMng(b);
   return length;
 }

@@ -26,7 +26,6 @@ public:
   // Appends texts with their NULs (length bytes) as add does: in the last block when they
   // fit, else in a new one with room to spare. The index of the first.
   uint32_t addStrings(const void *bytes, uint32_t length);
-  int extendLastBlock(uint32_t n);
 
   const char *getStringPtr(uint32_t index) const;
   char *getStringPtrFromLastBlock(uint32_t offset);

@@ -181,17 +181,6 @@ int64_t OBSymbolList::addName(const char *text) {
   return syl_names->addString(text);
 }
 
-int64_t OBSymbolList::addNameBlock(const void *buffer, uint32_t offset, uint32_t size) {
-  if (!syl_names)
-    syl_names = std::make_unique<OBString>();
-  int64_t first = syl_names->getSize();
-  if (syl_names->addStringBlock(size, static_cast<const uint8_t *>(buffer) + offset) != size) {
-    CMMessage::putMessage(3320);
-    return -1;
-  }
-  return first;
-}
-
 void OBSymbolList::enterPendingNames() const {
   syl_allPending = false;
   OBSymbolHash *all = syl_hash[OB_HASH_ALL].get();

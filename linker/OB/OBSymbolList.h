@@ -97,7 +97,6 @@ public:
   }
 
   int64_t addName(const char *text);
-  int64_t addNameBlock(const void *buffer, uint32_t offset, uint32_t size);
   CMPosition addSymbol(int hashKind, const char *name);
   CMPosition insertBeforeSymbol(int after, CMPosition position, const char *name, uint8_t info,
                                 CMPosition module, CMPosition piece);

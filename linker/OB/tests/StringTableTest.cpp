@@ -94,6 +94,17 @@ TEST_F(StringTable, SetStringOverwritesInPlaceAndExtends) {
   EXPECT_STREQ(t.getStringPtr(1), "Xbcdef");
 }
 
+TEST_F(StringTable, SetStringIntoABlocksSpareRoomCountsTheBytesOnce) {
+  OBString t;
+  t.initialize(16); // one block with room to spare
+  t.add("ab");
+  t.setString(1, "bcdef"); // past the text, inside the block's storage
+  EXPECT_EQ(t.getSize(), 7u);
+  EXPECT_STREQ(t.getStringPtr(1), "bcdef");
+  EXPECT_EQ(t.addString("zz"), 7);
+  EXPECT_STREQ(t.getStringPtr(7), "zz");
+}
+
 TEST_F(StringTable, PatternsAndWriteBytes) {
   OBString t;
   t.add("");
