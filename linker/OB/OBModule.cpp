@@ -73,11 +73,9 @@ void OBModule::dropSymbolIndex() {
 }
 
 void OBModule::release() {
-  md_programHeader.reset();
   md_symbolIndex.clear();
   md_symbolIndex.shrink_to_fit();
   md_containerName.empty();
-  md_word1 = md_word2 = 0;
   md_linkInfo = 255;
   if (md_groups)
     for (auto &m : md_groups->comdatMaps)

@@ -25,11 +25,6 @@ enum : uint8_t {
   OB_EDIT_OPTIMIZE = 8,
 };
 
-// What the loader keeps with an absolute input (program headers).
-struct OBModuleHeaderObject {
-  virtual ~OBModuleHeaderObject() = default;
-};
-
 class OBModule {
 public:
   explicit OBModule(const char *name);
@@ -60,7 +55,6 @@ public:
   CMString md_fileName;
   CMString md_containerName;
   CMPosition md_firstSymbol = nullptr;
-  std::unique_ptr<OBModuleHeaderObject> md_programHeader;
   std::vector<CMPosition> md_symbolIndex;
   OBSectionSub *md_debugPiece = nullptr;
   const void *md_container = nullptr; // the relocatable container's reader, null otherwise
@@ -90,8 +84,6 @@ public:
   uint32_t md_symbolCount = 0;
   uint32_t md_moduleNumber = 0;
   uint32_t md_containerIndex = 0;
-  uint32_t md_word1 = 0;
-  uint32_t md_word2 = 0;
   int32_t md_versionNode = -1; // its ".version" contents in the link's keeper, -1: none
   int md_iopByteOrder = 1;     // of the image's unit entries: 1 little-, 2 big-endian
   uint16_t md_dummy = 0;
