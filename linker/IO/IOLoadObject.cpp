@@ -1040,7 +1040,9 @@ int IOLoadObject::addIOPSection(const OBElfSectionHeader &s) {
     names.shstrtabSize = table.size;
   }
   module->md_iopUnits.clear();
-  if (!in_splitUnits(base, s.size, m_ehElfHeader.dataEncoding(), names, module->md_iopUnits))
+  // The units view the module's copy of the section.
+  if (!in_splitUnits(module->md_iopImage.data(), s.size, m_ehElfHeader.dataEncoding(), names,
+                     module->md_iopUnits))
     return fail2200();
   // The map a unit was compiled with, for the binary map check.
   CMString display;
