@@ -44,6 +44,8 @@ bool CDCommandLine::parse(int argc, const char *const *argv) {
   if (cl_links.size() > 1 && cl_links.back().words.empty())
     cl_links.pop_back();
   cl_current = static_cast<int>(cl_links.size()) - 1;
+  for (Link &link : cl_links)
+    link.lines.shrink_to_fit();
   return !cl_error;
 }
 
@@ -110,7 +112,7 @@ bool CDCommandLine::apply(const CDCommandRow &row, const CMString &written, cons
       endLink();
     return true;
   }
-  cl_links.back().texts.push_back(written);
+  cl_links.back().lines.append(written.str()).push_back('\n');
   cl_links.back().words.push_back({&row, value, hasValue});
   return storeValue(row, value, hasValue);
 }

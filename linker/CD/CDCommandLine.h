@@ -16,6 +16,7 @@
 #include "CM/CMString.h"
 
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,8 +32,9 @@ public:
 
   bool versionRequested() const { return cl_version; }
   bool nologo() const { return cl_nologo; }
-  // Option texts of the selected link in the order read, for the listing's option block.
-  const std::vector<CMString> &optionTexts() const { return cl_links[cl_current].texts; }
+  // Option texts of the selected link in the order read, each ended by a newline, for the
+  // listing's option block.
+  const std::string &optionLines() const { return cl_links[cl_current].lines; }
 
   // Links of the run: at least one; a link without options after an "end" is none.
   int linkCount() const { return static_cast<int>(cl_links.size()); }
@@ -60,7 +62,7 @@ private:
   };
   struct Link {
     std::vector<Word> words;
-    std::vector<CMString> texts;
+    std::string lines; // the texts, one a line
   };
 
   CDCommandTree &cl_tree;

@@ -269,7 +269,7 @@ int IOLibraryInput::loadInputMembers(IOLoadObject &loader, const CDInputFile &en
     names.push_back(e.name);
   cdLibRename().noteLibrary(library.c_str(), names);
   int result = 1;
-  for (const CMString &wanted : entry.members) {
+  for (const CMString &wanted : entry.detail().members) {
     checkInterrupt();
     const LBDirectoryEntry *found = nullptr;
     for (const LBDirectoryEntry &e : dir.entries)
