@@ -57,7 +57,7 @@ bool memberLoaded(const std::string &member, const CMString &library) {
   OBModel &m = obModel();
   for (CMPosition p = m.modules.getHeadPosition(); p; p = p->next) {
     const OBModule *mod = OBModuleList::at(p);
-    if (mod->md_fileType == FT_LIB && mod->md_libraryName.compare(library.c_str()) == 0 &&
+    if (mod->md_fileType == FT_LIB && mod->libraryName().compare(library.c_str()) == 0 &&
         mod->md_name.compare(member.c_str()) == 0)
       return true;
   }

@@ -506,7 +506,7 @@ int IOLoadObject::addModule() {
   mod->md_moduleType = io_file_type == 1 ? MOD_ABS : MOD_VOD;
   mod->md_manglingKind = m_iopLanguage;
   if (m_bInputLibraryForLib)
-    mod->md_libraryName = m_strLibraryName;
+    mod->setLibraryName(m_strLibraryName);
   m_posCurrentModule = m.modules.addTail(mod);
   m_posTopSectSub = nullptr;
   return 1;

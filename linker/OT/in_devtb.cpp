@@ -73,7 +73,7 @@ std::string Reader::display(size_t unit) const {
 std::string unitDisplay(Reader &r, int unitIndex) {
   OBModule *module = OBModuleList::at(r.modules[unitIndex]);
   const OTUnit &unit = *r.info.units[unitIndex].unit;
-  if ((module && !module->md_libraryName.isEmpty()) || unit.name.empty())
+  if ((module && !module->libraryName().isEmpty()) || unit.name.empty())
     return r.display(unitIndex);
   return unit.name;
 }

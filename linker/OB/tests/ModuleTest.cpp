@@ -44,7 +44,7 @@ TEST_F(Modules, NamesAndFullNames) {
   m.getFullName(full);
   EXPECT_STREQ(full.c_str(), "m.obj");
   m.md_fileType = FT_LIB;
-  m.md_libraryName = "lib.lib";
+  m.setLibraryName("lib.lib");
   m.getFullName(full);
   EXPECT_STREQ(full.c_str(), "lib.lib(m.obj)");
   EXPECT_EQ(m.compare("m.obj"), 0);
