@@ -110,9 +110,9 @@ private:
   int openPlain(const char *name, const char *mode) { return IOFile::ioOpen(name, mode); }
 
   std::unique_ptr<char[]> io_buffer;
-  // The full paths of the files read, in order, and the same as a set for the lookup.
-  std::vector<std::string> io_readFiles;
+  // The full paths of the files read, as a set for the lookup, and in order.
   std::unordered_set<std::string> io_readFileSet;
+  std::vector<const std::string *> io_readFiles;
 };
 
 class IOFileWithErrorHandler : public IOFile {
