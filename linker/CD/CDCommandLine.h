@@ -15,6 +15,7 @@
 #include "CD/CDCommandTree.h"
 #include "CM/CMString.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -48,6 +49,7 @@ public:
   static constexpr int maxNesting = 16;
 
 private:
+  // value is the end of written.
   bool apply(const CDCommandRow &row, const CMString &written, const CMString &value,
              bool hasValue);
   bool storeValue(const CDCommandRow &row, const CMString &value, bool hasValue);
@@ -57,7 +59,7 @@ private:
   // (selectLink), and released then.
   struct Word {
     const CDCommandRow *row;
-    CMString value;
+    uint32_t valueStart, valueLength; // the value: the end of the word's text in lines
     bool hasValue;
   };
   struct Link {
