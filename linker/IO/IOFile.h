@@ -87,6 +87,11 @@ public:
   static CMString ioMakeFileName(const char *name, const char *extension);
   static CMString ioGetTempFileName(const char *directory, const char *prefix);
   int ioAddReadFile();
+  // Room in the list of files read for that many more.
+  void ioReserveReadFiles(size_t count) {
+    io_readFileSet.reserve(io_readFileSet.size() + count);
+    io_readFiles.reserve(io_readFiles.size() + count);
+  }
   // Empties the list of files read (a new link).
   void ioForgetReadFiles() {
     io_readFiles.clear();
