@@ -40,11 +40,12 @@ bool CDBinaryCommand::store(const CDCommandRow &row, const CMString &value) {
   CDInputFile file;
   file.kind = 3;
   file.fileName = cdStripQuotes(value.left(open));
+  CDInputFile::Details binary;
   CMString inside = value.mid(open + 1, value.length() - open - 2);
   int comma = inside.find(',');
   if (comma >= 0) {
-    file.symbol = inside.mid(comma + 1);
-    if (!isSymbolText(file.symbol))
+    binary.symbol = inside.mid(comma + 1);
+    if (!isSymbolText(binary.symbol))
       return refuse();
     inside = inside.left(comma);
   }
@@ -53,7 +54,7 @@ bool CDBinaryCommand::store(const CDCommandRow &row, const CMString &value) {
     int code = attributeCode(inside.mid(slash + 1));
     if (code < 0)
       return refuse();
-    file.attribute = static_cast<uint8_t>(code);
+    binary.attribute = static_cast<uint8_t>(code);
     inside = inside.left(slash);
   }
   int colon = inside.find(':');
@@ -65,12 +66,13 @@ bool CDBinaryCommand::store(const CDCommandRow &row, const CMString &value) {
     if (digits.isEmpty() || *end != '\0' || !std::isdigit(static_cast<unsigned char>(digits.getAt(0))) ||
         alignment == 0 || alignment > 0x80000000ul || (alignment & (alignment - 1)) != 0)
       return refuse();
-    file.alignment = static_cast<uint32_t>(alignment);
+    binary.alignment = static_cast<uint32_t>(alignment);
     inside = inside.left(colon);
   }
   if (!isSymbolText(inside) || file.fileName.isEmpty())
     return refuse();
-  file.section = inside;
+  binary.section = inside;
+  file.details = std::make_shared<const CDInputFile::Details>(std::move(binary));
   bc_input.addBinary(file);
   return CDBuiltinCommand::store(row, value);
 }

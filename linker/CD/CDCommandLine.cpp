@@ -44,6 +44,8 @@ bool CDCommandLine::parse(int argc, const char *const *argv) {
   if (cl_links.size() > 1 && cl_links.back().words.empty())
     cl_links.pop_back();
   cl_current = static_cast<int>(cl_links.size()) - 1;
+  for (Link &link : cl_links)
+    link.lines.shrink_to_fit();
   return !cl_error;
 }
 
@@ -59,8 +61,9 @@ void CDCommandLine::selectLink(int n) {
     return;
   cl_current = n;
   cl_tree.initialize();
-  for (const Word &w : cl_links[n].words)
-    storeValue(*w.row, w.value, w.hasValue);
+  const Link &link = cl_links[n];
+  for (const Word &w : link.words)
+    storeValue(*w.row, CMString(link.lines.substr(w.valueStart, w.valueLength)), w.hasValue);
   // A link is selected once, when it runs: its words (one per input file of a large
   // link) are not needed again.
   std::vector<Word>().swap(cl_links[n].words);
@@ -110,8 +113,12 @@ bool CDCommandLine::apply(const CDCommandRow &row, const CMString &written, cons
       endLink();
     return true;
   }
-  cl_links.back().texts.push_back(written);
-  cl_links.back().words.push_back({&row, value, hasValue});
+  Link &link = cl_links.back();
+  link.lines.append(written.str());
+  auto end = static_cast<uint32_t>(link.lines.size());
+  link.lines.push_back('\n');
+  auto length = static_cast<uint32_t>(value.length());
+  link.words.push_back({&row, end - length, length, hasValue});
   return storeValue(row, value, hasValue);
 }
 

@@ -15,7 +15,9 @@
 #include "CD/CDCommandTree.h"
 #include "CM/CMString.h"
 
+#include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,8 +33,9 @@ public:
 
   bool versionRequested() const { return cl_version; }
   bool nologo() const { return cl_nologo; }
-  // Option texts of the selected link in the order read, for the listing's option block.
-  const std::vector<CMString> &optionTexts() const { return cl_links[cl_current].texts; }
+  // Option texts of the selected link in the order read, each ended by a newline, for the
+  // listing's option block.
+  const std::string &optionLines() const { return cl_links[cl_current].lines; }
 
   // Links of the run: at least one; a link without options after an "end" is none.
   int linkCount() const { return static_cast<int>(cl_links.size()); }
@@ -46,6 +49,7 @@ public:
   static constexpr int maxNesting = 16;
 
 private:
+  // value is the end of written.
   bool apply(const CDCommandRow &row, const CMString &written, const CMString &value,
              bool hasValue);
   bool storeValue(const CDCommandRow &row, const CMString &value, bool hasValue);
@@ -55,12 +59,12 @@ private:
   // (selectLink), and released then.
   struct Word {
     const CDCommandRow *row;
-    CMString value;
+    uint32_t valueStart, valueLength; // the value: the end of the word's text in lines
     bool hasValue;
   };
   struct Link {
     std::vector<Word> words;
-    std::vector<CMString> texts;
+    std::string lines; // the texts, one a line
   };
 
   CDCommandTree &cl_tree;

@@ -4,17 +4,28 @@
 #include "CD/CDBuiltinCommand.h"
 
 #include <deque>
+#include <memory>
 
 struct CDInputFile {
   CMString fileName;
-  std::vector<CMString> members;
-  // A binary file (kind 3): the section it becomes, its attribute code (0 none, 1 code ...
-  // 12 secur_id), alignment and the symbol naming its start (empty for none).
-  CMString section;
-  CMString symbol;
-  uint32_t alignment = 1;
-  uint8_t attribute = 0;
   uint8_t kind = 0; // 0 object file, 2 library with member names, 3 binary file
+  // What a library with member names (kind 2) and a binary file (kind 3) add, in a record
+  // of its own: most inputs are plain object files.
+  struct Details {
+    std::vector<CMString> members;
+    // A binary file: the section it becomes, its attribute code (0 none, 1 code ... 12
+    // secur_id), alignment and the symbol naming its start (empty for none).
+    CMString section;
+    CMString symbol;
+    uint32_t alignment = 1;
+    uint8_t attribute = 0;
+  };
+  std::shared_ptr<const Details> details;
+  // The record, an empty one for a plain object file.
+  const Details &detail() const {
+    static const Details none;
+    return details ? *details : none;
+  }
 };
 
 // The input files in command order: a link may name tens of thousands, so the list grows

@@ -1093,9 +1093,15 @@ int CMMainFrame::writeListFile() {
 }
 
 int CMMainFrame::writeOptionList(IOFile &listing) const {
-  for (const CMString &text : mf_commandLine.optionTexts())
-    if (!listing.ioWriteString(text.concat("\n").c_str()))
+  // Text by text, each as a C string with its newline.
+  const std::string &lines = mf_commandLine.optionLines();
+  for (size_t at = 0; at < lines.size();) {
+    size_t end = lines.find('\n', at);
+    std::string text = lines.substr(at, end - at);
+    if (!listing.ioWriteString((text + "\n").c_str()))
       return 0;
+    at = end + 1;
+  }
   return 1;
 }
 

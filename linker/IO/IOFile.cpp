@@ -13,6 +13,7 @@
 #include <glob.h>
 #include <sys/mman.h>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -113,8 +114,8 @@ void IOFile::ioDump() const {
     std::printf("    %s\n", CMList<OpenOutput>::getAt(p)->name.c_str());
   std::printf("  -------------------------------\n");
   std::printf("  read files --------------------\n");
-  for (const std::string &name : io_readFiles)
-    std::printf("    %s\n", name.c_str());
+  for (const std::string *name : io_readFiles)
+    std::printf("    %s\n", name->c_str());
   std::printf("  -------------------------------\n");
 }
 
@@ -269,6 +270,24 @@ int IOFile::ioReadWholeFile(const char *name, Bytes &out, uint64_t limit) {
     checkInterrupt(); // an open of a pipe that the signal ended
     CMMessage::putMessage(3300, name);
     return 0;
+  }
+  // A file that fits the room the buffer already has ends at the first short read: it
+  // needs no fstat. Holes are listed only in larger files.
+  if constexpr (std::is_same<Bytes, IOImageBytes>::value) {
+    size_t room = std::min<size_t>(out.capacity(), ioHoleSize);
+    if (room > 1) {
+      out.resize(room);
+      ssize_t n;
+      do
+        n = ::pread(fd, out.data(), room, 0);
+      while (n < 0 && errno == EINTR);
+      if (n > 0 && size_t(n) < room && uint64_t(n) <= limit) {
+        out.resize(static_cast<size_t>(n));
+        ::close(fd);
+        io_error = 0;
+        return 1;
+      }
+    }
   }
   struct stat st;
   int message = 0;
@@ -537,9 +556,10 @@ CMString IOFile::ioGetTempFileName(const char *directory, const char *prefix) {
 }
 
 int IOFile::ioAddReadFile() {
-  if (!io_readFileSet.insert(io_full_path.str()).second)
+  auto added = io_readFileSet.insert(io_full_path.str());
+  if (!added.second)
     return 0;
-  io_readFiles.push_back(io_full_path.str());
+  io_readFiles.push_back(&*added.first);
   return 1;
 }
 

@@ -87,6 +87,11 @@ public:
   static CMString ioMakeFileName(const char *name, const char *extension);
   static CMString ioGetTempFileName(const char *directory, const char *prefix);
   int ioAddReadFile();
+  // Room in the list of files read for that many more.
+  void ioReserveReadFiles(size_t count) {
+    io_readFileSet.reserve(io_readFileSet.size() + count);
+    io_readFiles.reserve(io_readFiles.size() + count);
+  }
   // Empties the list of files read (a new link).
   void ioForgetReadFiles() {
     io_readFiles.clear();
@@ -110,9 +115,9 @@ private:
   int openPlain(const char *name, const char *mode) { return IOFile::ioOpen(name, mode); }
 
   std::unique_ptr<char[]> io_buffer;
-  // The full paths of the files read, in order, and the same as a set for the lookup.
-  std::vector<std::string> io_readFiles;
+  // The full paths of the files read, as a set for the lookup, and in order.
   std::unordered_set<std::string> io_readFileSet;
+  std::vector<const std::string *> io_readFiles;
 };
 
 class IOFileWithErrorHandler : public IOFile {

@@ -106,6 +106,7 @@ int IOInputManage::loadLinkFilesElfForm(CDInputCommand *input, int &processCode)
   uint32_t counted = 0;
   std::vector<CDInputFile *> waiting;
   bool librariesGiven = frame->commands()[CD_LIBRARY].isSpecified();
+  m_loader.ioReserveReadFiles(input->files().size());
   for (const CDInputFile &constEntry : input->files()) {
     checkInterrupt();
     CDInputFile &entry = const_cast<CDInputFile &>(constEntry);

@@ -385,7 +385,7 @@ int IOLoadObject::loadContainer(const char *fileName) {
     const IOContainerModule &info = container.modules[i];
     mod->md_container = identity;
     mod->md_containerIndex = static_cast<uint32_t>(i);
-    mod->md_containerName = fileName;
+    mod->setContainerName(fileName);
     mod->md_linkInfo = info.attribute;
     if (info.binary == 1)
       mod->md_moduleType = MOD_BIN;

@@ -57,7 +57,7 @@ bool memberLoaded(const std::string &member, const CMString &library) {
   OBModel &m = obModel();
   for (CMPosition p = m.modules.getHeadPosition(); p; p = p->next) {
     const OBModule *mod = OBModuleList::at(p);
-    if (mod->md_fileType == FT_LIB && mod->md_libraryName.compare(library.c_str()) == 0 &&
+    if (mod->md_fileType == FT_LIB && mod->libraryName().compare(library.c_str()) == 0 &&
         mod->md_name.compare(member.c_str()) == 0)
       return true;
   }
@@ -269,7 +269,7 @@ int IOLibraryInput::loadInputMembers(IOLoadObject &loader, const CDInputFile &en
     names.push_back(e.name);
   cdLibRename().noteLibrary(library.c_str(), names);
   int result = 1;
-  for (const CMString &wanted : entry.members) {
+  for (const CMString &wanted : entry.detail().members) {
     checkInterrupt();
     const LBDirectoryEntry *found = nullptr;
     for (const LBDirectoryEntry &e : dir.entries)

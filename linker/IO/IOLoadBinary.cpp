@@ -60,9 +60,10 @@ struct ImageWriter {
 
 } // namespace
 
-int IOLoadObject::loadBinary(CDInputFile &entry) {
+int IOLoadObject::loadBinary(CDInputFile &input) {
   m_bInputLibraryForLib = 0;
-  const char *path = entry.fileName.c_str();
+  const CDInputFile::Details &entry = input.detail();
+  const char *path = input.fileName.c_str();
   OBElfHeader &link = obElfHeader();
   uint16_t machine = link.header().e_machine;
   const char *section = entry.section.c_str();

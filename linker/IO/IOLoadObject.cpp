@@ -506,7 +506,7 @@ int IOLoadObject::addModule() {
   mod->md_moduleType = io_file_type == 1 ? MOD_ABS : MOD_VOD;
   mod->md_manglingKind = m_iopLanguage;
   if (m_bInputLibraryForLib)
-    mod->md_libraryName = m_strLibraryName;
+    mod->setLibraryName(m_strLibraryName);
   m_posCurrentModule = m.modules.addTail(mod);
   m_posTopSectSub = nullptr;
   return 1;
@@ -1040,7 +1040,9 @@ int IOLoadObject::addIOPSection(const OBElfSectionHeader &s) {
     names.shstrtabSize = table.size;
   }
   module->md_iopUnits.clear();
-  if (!in_splitUnits(base, s.size, m_ehElfHeader.dataEncoding(), names, module->md_iopUnits))
+  // The units view the module's copy of the section.
+  if (!in_splitUnits(module->md_iopImage.data(), s.size, m_ehElfHeader.dataEncoding(), names,
+                     module->md_iopUnits))
     return fail2200();
   // The map a unit was compiled with, for the binary map check.
   CMString display;

@@ -335,7 +335,7 @@ struct Collector {
     if (s.sy_status & OB_SYM_LOCALIZED)
       return false;
     const OBModule *module = OBModuleList::at(s.sy_module);
-    if (!module || module->md_fileType != FT_VOD || module->md_libraryName.length())
+    if (!module || module->md_fileType != FT_VOD || module->libraryName().length())
       return false;
     // The optimiser's record of the symbol, through its unit's record, admits it: a unit
     // the compiler wrote.

@@ -438,7 +438,7 @@ bool LBEditLibrary::handleInput() {
         ok = false;
         continue;
       }
-      for (const CMString &wanted : in.members) {
+      for (const CMString &wanted : in.detail().members) {
         bool found = false;
         for (const LBDirectoryEntry &e : dir.entries) {
           if (e.name != wanted.str())

@@ -25,14 +25,14 @@ int OBModule::setFileName(const char *name) {
     CM_INTERNAL_ERROR(7021, "name is null", "OBModule::setFileName()");
   // Most modules are files named as they were given: the name serves as both.
   md_fileNameIsName = md_hasName && md_name == name;
-  md_fileName = md_fileNameIsName ? "" : name;
+  setName(&Names::file, md_fileNameIsName ? CMString() : CMString(name));
   md_hasFileName = true;
   return 1;
 }
 
 void OBModule::getFullName(CMString &out) const {
   if (md_fileType == FT_LIB) {
-    out = md_libraryName;
+    out = libraryName();
     out.append('(').append(md_name.c_str()).append(')');
     return;
   }
@@ -73,11 +73,9 @@ void OBModule::dropSymbolIndex() {
 }
 
 void OBModule::release() {
-  md_programHeader.reset();
   md_symbolIndex.clear();
   md_symbolIndex.shrink_to_fit();
-  md_containerName.empty();
-  md_word1 = md_word2 = 0;
+  setContainerName(CMString());
   md_linkInfo = 255;
   if (md_groups)
     for (auto &m : md_groups->comdatMaps)
@@ -98,10 +96,10 @@ void OBModule::dump() const {
   std::printf("  %s %s name = %s", fileTypeName(md_fileType), moduleTypeName(md_moduleType),
               md_name.c_str());
   if (md_container)
-    std::printf(" is Vod Module [%s] ", md_containerName.c_str());
+    std::printf(" is Vod Module [%s] ", containerName().c_str());
   if (md_dummy)
     std::printf("(DUMMY MODULE)");
-  std::printf("\n    file name = %s\n", md_fileNameIsName ? md_name.c_str() : md_fileName.c_str());
+  std::printf("\n    file name = %s\n", md_fileNameIsName ? md_name.c_str() : names().file.c_str());
   std::printf("    delete %d, rename %d, define %d, optimize %d\n", md_editStatus & 1,
               (md_editStatus >> 1) & 1, (md_editStatus >> 2) & 1, (md_editStatus >> 3) & 1);
   std::printf("    symbols = %u, index table = %zu, module number = %u, debug piece = %p\n",

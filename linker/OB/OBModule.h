@@ -25,11 +25,6 @@ enum : uint8_t {
   OB_EDIT_OPTIMIZE = 8,
 };
 
-// What the loader keeps with an absolute input (program headers).
-struct OBModuleHeaderObject {
-  virtual ~OBModuleHeaderObject() = default;
-};
-
 class OBModule {
 public:
   explicit OBModule(const char *name);
@@ -51,16 +46,24 @@ public:
 
   const char *getName() const { return md_hasName ? md_name.c_str() : nullptr; }
   const char *getFileName() const {
-    return !md_hasFileName ? nullptr : md_fileNameIsName ? md_name.c_str() : md_fileName.c_str();
+    return !md_hasFileName ? nullptr : md_fileNameIsName ? md_name.c_str() : names().file.c_str();
   }
+  // The library of a member (empty for others) and the relocatable container a module came
+  // from (empty for others).
+  const CMString &libraryName() const { return names().library; }
+  const CMString &containerName() const { return names().container; }
+  void setLibraryName(const CMString &name) { setName(&Names::library, name); }
+  void setContainerName(const CMString &name) { setName(&Names::container, name); }
 
   // The fields are ordered by size, so that a module (one per input) has no padding.
   CMString md_name;
-  CMString md_libraryName;
-  CMString md_fileName;
-  CMString md_containerName;
+  // The names most modules do not have, in a record made by the first that is set: the
+  // library, the file name when it is not the module name, the container.
+  struct Names {
+    CMString library, file, container;
+  };
+  std::unique_ptr<Names> md_names;
   CMPosition md_firstSymbol = nullptr;
-  std::unique_ptr<OBModuleHeaderObject> md_programHeader;
   std::vector<CMPosition> md_symbolIndex;
   OBSectionSub *md_debugPiece = nullptr;
   const void *md_container = nullptr; // the relocatable container's reader, null otherwise
@@ -90,8 +93,6 @@ public:
   uint32_t md_symbolCount = 0;
   uint32_t md_moduleNumber = 0;
   uint32_t md_containerIndex = 0;
-  uint32_t md_word1 = 0;
-  uint32_t md_word2 = 0;
   int32_t md_versionNode = -1; // its ".version" contents in the link's keeper, -1: none
   int md_iopByteOrder = 1;     // of the image's unit entries: 1 little-, 2 big-endian
   uint16_t md_dummy = 0;
@@ -102,8 +103,21 @@ public:
   uint8_t md_manglingKind = 0;
   bool md_hasName = false;
   bool md_hasFileName = false;
-  bool md_fileNameIsName = false; // the file name is md_name (md_fileName stays empty)
+  bool md_fileNameIsName = false; // the file name is md_name (none is kept of its own)
   bool md_hasIop = false;
+
+private:
+  const Names &names() const {
+    static const Names none;
+    return md_names ? *md_names : none;
+  }
+  void setName(CMString Names::*which, const CMString &name) {
+    if (!md_names && name.isEmpty())
+      return;
+    if (!md_names)
+      md_names = std::make_unique<Names>();
+    (*md_names).*which = name;
+  }
 };
 
 class OBModuleList : public CMList<OBModule> {

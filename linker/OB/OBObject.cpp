@@ -7,15 +7,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 uint16_t OBObject::outputMachine = 0;
 uint8_t OBObject::outputEncoding = 0;
 
 OBObject::OBObject(uint32_t capacity, uint8_t kind) : obj_kind(kind) {
   if (capacity) {
-    obj_blocks.push_back(Block{capacity, std::vector<uint8_t>(capacity)});
-    Block &b = obj_blocks.back();
-    obj_segments.push_back(Segment{&b, 0, b.data.data()});
+    Block *b = newBlock(capacity);
+    obj_segments.push_back(Segment{b, 0, b->data()});
   }
 }
 
@@ -24,11 +24,31 @@ OBObject::OBObject(uint32_t size, const void *bytes, uint8_t kind) : obj_kind(ki
     setAt(0, size, bytes);
 }
 
-OBObject::~OBObject() = default;
+OBObject::~OBObject() {
+  freeBlocks();
+}
+
+OBObject::Block *OBObject::newBlock(uint32_t n) {
+  void *room = ::operator new(sizeof(Block) + n);
+  Block *b = new (room) Block{obj_blocks, n};
+  std::memset(b->data(), 0, n);
+  obj_blocks = b;
+  ++obj_blockCount;
+  return b;
+}
+
+void OBObject::freeBlocks() {
+  while (obj_blocks) {
+    Block *next = obj_blocks->next;
+    ::operator delete(obj_blocks);
+    obj_blocks = next;
+  }
+  obj_blockCount = 0;
+}
 
 void OBObject::removeAll() {
   obj_segments.clear();
-  obj_blocks.clear();
+  freeBlocks();
   obj_size = 0;
 }
 
@@ -39,7 +59,7 @@ uint32_t OBObject::append(uint32_t n, const uint8_t *source, SegmentList::iterat
   bool fits = false;
   if (!before && !obj_segments.empty()) {
     Segment &last = obj_segments.back();
-    uint32_t usedInBlock = static_cast<uint32_t>(last.data - last.block->data.data()) + last.length;
+    uint32_t usedInBlock = static_cast<uint32_t>(last.data - last.block->data()) + last.length;
     fits = last.block->capacity - usedInBlock >= n;
   }
   if (fits) {
@@ -47,14 +67,13 @@ uint32_t OBObject::append(uint32_t n, const uint8_t *source, SegmentList::iterat
     target = last.data + last.length;
     last.length += n;
   } else {
-    obj_blocks.push_back(Block{n, std::vector<uint8_t>(n)});
-    Block &b = obj_blocks.back();
-    Segment s{&b, n, b.data.data()};
+    Block *b = newBlock(n);
+    Segment s{b, n, b->data()};
     if (before)
       obj_segments.insert(*before, s);
     else
       obj_segments.push_back(s);
-    target = b.data.data();
+    target = b->data();
   }
   if (source)
     std::memcpy(target, source, n);
@@ -221,7 +240,7 @@ int OBObject::compare(const OBObject &other, uint32_t offset, uint32_t otherOffs
 }
 
 int OBObject::pack() {
-  if (obj_blocks.size() <= 1 && obj_segments.size() <= 1)
+  if (obj_blockCount <= 1 && obj_segments.size() <= 1)
     return 1;
   std::vector<uint8_t> bytes(obj_size);
   if (obj_size)
@@ -247,7 +266,7 @@ int OBObject::setPosition(Cursor &cursor, uint32_t offset) const {
       cursor.segment = it;
       cursor.nextSegment = std::next(it);
       cursor.position =
-          static_cast<uint32_t>(it->data - it->block->data.data()) + (offset - segStart);
+          static_cast<uint32_t>(it->data - it->block->data()) + (offset - segStart);
       return 1;
     }
     segStart += it->length;
@@ -258,31 +277,31 @@ int OBObject::setPosition(Cursor &cursor, uint32_t offset) const {
 // Moves the cursor to the next segment when it has left the current run.
 static void advance(OBObject::Cursor &cursor, const OBObject::SegmentList &segments) {
   const OBObject::Segment &s = *cursor.segment;
-  uint32_t runEnd = static_cast<uint32_t>(s.data - s.block->data.data()) + s.length;
+  uint32_t runEnd = static_cast<uint32_t>(s.data - s.block->data()) + s.length;
   if (cursor.position >= runEnd && cursor.nextSegment != segments.end()) {
     cursor.segment = cursor.nextSegment;
     cursor.nextSegment = std::next(cursor.segment);
     cursor.block = cursor.segment->block;
-    cursor.position = static_cast<uint32_t>(cursor.segment->data - cursor.block->data.data());
+    cursor.position = static_cast<uint32_t>(cursor.segment->data - cursor.block->data());
   }
 }
 
 uint32_t OBObject::readNext1(Cursor &cursor) const {
-  uint32_t v = cursor.block->data[cursor.position];
+  uint32_t v = cursor.block->data()[cursor.position];
   cursor.position += 1;
   advance(cursor, obj_segments);
   return v;
 }
 
 uint32_t OBObject::readNext4(Cursor &cursor) const {
-  uint32_t v = cm_get4(cursor.block->data.data() + cursor.position);
+  uint32_t v = cm_get4(cursor.block->data() + cursor.position);
   cursor.position += 4;
   advance(cursor, obj_segments);
   return v;
 }
 
 const char *OBObject::readNextString(Cursor &cursor, uint32_t *length) const {
-  auto *p = reinterpret_cast<const char *>(cursor.block->data.data() + cursor.position);
+  auto *p = reinterpret_cast<const char *>(cursor.block->data() + cursor.position);
   uint32_t n = static_cast<uint32_t>(strnlen(p, cursor.block->capacity - cursor.position));
   if (length)
     *length = n;
@@ -295,7 +314,7 @@ const uint8_t *OBObject::getDataPointer(uint32_t offset) const {
   Cursor c;
   if (!setPosition(c, offset))
     return nullptr;
-  return c.block->data.data() + c.position;
+  return c.block->data() + c.position;
 }
 
 const uint8_t *OBObject::getBlockPointer(uint32_t offset, uint32_t *length) const {

@@ -25,9 +25,12 @@ public:
     uint32_t length;
     uint8_t *data; // first byte of the run inside the block
   };
+  // A block with its bytes after it, in one allocation; an object's blocks form a chain.
   struct Block {
+    Block *next;
     uint32_t capacity;
-    std::vector<uint8_t> data;
+    uint8_t *data() { return reinterpret_cast<uint8_t *>(this + 1); }
+    const uint8_t *data() const { return reinterpret_cast<const uint8_t *>(this + 1); }
   };
   using SegmentList = std::list<Segment>;
   struct Cursor {
@@ -93,7 +96,7 @@ public:
 
   uint8_t getKind() const { return obj_kind; }
   void setKind(uint8_t kind) { obj_kind = kind; }
-  uint32_t blockCount() const { return static_cast<uint32_t>(obj_blocks.size()); }
+  uint32_t blockCount() const { return obj_blockCount; }
   uint32_t segmentCount() const { return static_cast<uint32_t>(obj_segments.size()); }
   const std::vector<EndianRange> *endianRanges() const {
     return obj_hasRanges ? &obj_ranges : nullptr;
@@ -106,7 +109,8 @@ public:
 
 protected:
   uint32_t obj_size = 0;
-  std::list<Block> obj_blocks;
+  uint32_t obj_blockCount = 0;
+  Block *obj_blocks = nullptr; // the newest first
   SegmentList obj_segments;
   int32_t obj_swappedOut = 0;
   uint8_t obj_kind;
@@ -114,6 +118,9 @@ protected:
   std::vector<EndianRange> obj_ranges;
 
 private:
+  // A new block of n zero bytes in the chain.
+  Block *newBlock(uint32_t n);
+  void freeBlocks();
   uint32_t append(uint32_t n, const uint8_t *source, SegmentList::iterator *before);
   uint32_t readValue(uint32_t offset, int width) const;
   int writeValue(uint32_t offset, int width, uint32_t value);

@@ -22,7 +22,7 @@ OBObjectFile::~OBObjectFile() {
   for (CMPosition p = of_links.getHeadPosition(); p; p = p->next) {
     OBObjectSectionSub *link = CMList<OBObjectSectionSub>::getAt(p);
     // Unchain the link from its piece before it goes.
-    CMList<OBObjectSectionSub> &chain = link->piece->ss_objectFileChain;
+    CMList<OBObjectSectionSub> &chain = link->piece->objectFileChain();
     chain.removeAt(chain.findData(link));
     delete link;
   }
@@ -33,7 +33,7 @@ CMPosition OBObjectFile::setSectSub(OBSectionSub *piece, uint32_t offset, uint32
   if (!piece)
     CM_INTERNAL_ERROR(7032, "piece is null", "OBObjectFile::setSectSub()");
   auto *link = new OBObjectSectionSub(piece, offset, size);
-  piece->ss_objectFileChain.addTail(link);
+  piece->objectFileChain().addTail(link);
   return of_links.addTail(link);
 }
 
@@ -178,7 +178,7 @@ void OBObjectFileList::updateLinkOffsets(OBSectionList &sections, OBSymbolList &
     for (CMPosition p = section->getHeadPosition(); p; p = p->next) {
       checkInterrupt();
       auto *piece = static_cast<OBSectionSub *>(p->data);
-      for (CMPosition l = piece->ss_objectFileChain.getHeadPosition(); l; l = l->next) {
+      for (CMPosition l = piece->objectFileLinks().getHeadPosition(); l; l = l->next) {
         OBObjectSectionSub *link = CMList<OBObjectSectionSub>::getAt(l);
         link->offset += static_cast<uint32_t>(piece->sb_address);
         if (form == 1)
@@ -196,7 +196,7 @@ void OBObjectFileList::updateLinkOffsets(OBSectionList &sections, OBSymbolList &
     for (CMPosition p = section->getHeadPosition(); p; p = p->next) {
       checkInterrupt();
       auto *piece = static_cast<OBSectionSub *>(p->data);
-      OBObjectSectionSub *first = piece->ss_objectFileChain.getHead();
+      OBObjectSectionSub *first = piece->objectFileLinks().getHead();
       if (!(piece->sb_flags & 4) || !first) {
         kept = nullptr;
         previous = piece;
@@ -216,7 +216,7 @@ void OBObjectFileList::updateLinkOffsets(OBSectionList &sections, OBSymbolList &
             fn->sy_size += gap; // the debug information's size hook follows with subsystem 21
         }
       }
-      kept = piece->ss_objectFileChain.getTail();
+      kept = piece->objectFileLinks().getTail();
       previous = piece;
     }
   }

@@ -11,6 +11,7 @@
 #include "OB/OBSymbolList.h"
 #include "OB/OBVodTypeQK500.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <type_traits>
@@ -215,12 +216,14 @@ int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, u
   uint32_t needed = kind == 2 ? 12 : 8;
   if (entrySize < needed || offset + uint64_t(entrySize) * count > bufferSize)
     return 2200;
-  std::unique_ptr<OBRelocationItem[]> decoded(new (std::nothrow) OBRelocationItem[count]());
-  if (!decoded) {
+  // The entries are decoded into one array that serves every table of the link.
+  try {
+    rl_decoding.assign(count, OBRelocationItem());
+  } catch (const std::bad_alloc &) {
     CMMessage::putMessage(3320);
     return 3320;
   }
-  OBRelocationItem *items = decoded.get();
+  OBRelocationItem *items = rl_decoding.data();
   uint32_t chains = 0;
   int result = decodeEntries(module, piece, pieceSize, entrySize, count, kind, buffer + offset,
                              symbolCount, items, &chains, addends, nullptr);
@@ -229,9 +232,13 @@ int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, u
   OBRelocation *headers = newHeaders(chains);
   if (!headers)
     return 3320;
-  // Chains of one item go into their headers; the array stays for the longer ones.
-  if (chains < count)
-    rl_itemArrays.push_back(std::move(decoded));
+  // Chains of one item go into their headers; a copy of the array stays for the longer ones.
+  if (chains < count) {
+    items = newItems(count);
+    if (!items)
+      return 3320;
+    std::copy(rl_decoding.begin(), rl_decoding.end(), items);
+  }
   uint32_t chain = 0;
   for (uint32_t i = 0; i < count && chain < chains; ++chain) {
     OBRelocation &h = headers[chain];
@@ -250,6 +257,9 @@ int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, u
     rl_waiting.push_back({headers, chain});
   rl_waitingCount += chain;
   rl_itemCount += count;
+  // The array of a large table is not kept for the next.
+  if (rl_decoding.capacity() > 4096)
+    std::vector<OBRelocationItem>().swap(rl_decoding);
   return 0;
 }
 

@@ -294,6 +294,7 @@ private:
   OBRelocation *rl_nextHeader = nullptr; // the rest of the last shared array
   uint32_t rl_headersLeft = 0;
   std::vector<std::unique_ptr<OBRelocationItem[]>> rl_itemArrays;
+  std::vector<OBRelocationItem> rl_decoding; // a loader's table as decoded
   CMPtrList rl_sectionOperators;
   uint16_t rl_collected = 0;
   uint32_t rl_itemCount = 0;

@@ -259,8 +259,17 @@ void OBSectionZM16::checkPieceBorders() {
 OBSectionSub::OBSectionSub(const OBSectionParam *param)
     : OBSectionBase(required(param, 7070, "OBSectionSub::OBSectionSub()")) {}
 
-OBSectionSub::~OBSectionSub() {
-  ss_objectFileChain.removeAll();
+OBSectionSub::~OBSectionSub() = default;
+
+CMList<OBObjectSectionSub> &OBSectionSub::objectFileChain() {
+  if (!ss_objectFileChain)
+    ss_objectFileChain = std::make_unique<CMList<OBObjectSectionSub>>(10);
+  return *ss_objectFileChain;
+}
+
+const CMList<OBObjectSectionSub> &OBSectionSub::objectFileLinks() const {
+  static const CMList<OBObjectSectionSub> none;
+  return ss_objectFileChain ? *ss_objectFileChain : none;
 }
 
 bool OBSectionSub::isInstructions() const {

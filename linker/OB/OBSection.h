@@ -225,7 +225,11 @@ public:
   // Copies every field from the reserved word to the text list except contents and chain.
   virtual void copyFields(const OBSectionSub &other);
 
-  CMList<OBObjectSectionSub> ss_objectFileChain{10};
+  // The object files' links to the piece, in a list made by the first link (most pieces
+  // have none); objectFileLinks reads an empty list then.
+  CMList<OBObjectSectionSub> &objectFileChain();
+  const CMList<OBObjectSectionSub> &objectFileLinks() const;
+  std::unique_ptr<CMList<OBObjectSectionSub>> ss_objectFileChain;
   uint32_t ss_reserved1 = 0;
   std::unique_ptr<OBObject> ss_contents;
   CMPosition ss_module = nullptr;

@@ -101,7 +101,7 @@ OBBMDivide pieceDivide(const OBSectionSub *piece) {
   if (const OBModule *m = OBModuleList::at(piece->ss_module)) {
     node.module = m->getName() ? m->getName() : "";
     if (m->md_fileType == FT_LIB)
-      node.library = m->md_libraryName.str();
+      node.library = m->libraryName().str();
     node.multiModule = m->md_container != nullptr;
     node.index = node.multiModule ? m->md_containerIndex : 0;
   }

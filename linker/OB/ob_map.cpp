@@ -758,8 +758,7 @@ void OBMapManage::listParts(const std::function<void(const std::string &)> &put)
 std::string obListHead(const CMMainFrame &frame) {
   std::string text = cmListBanner().str();
   text.append("\n*** Options ***\n\n");
-  for (const CMString &option : frame.commandLine().optionTexts())
-    text.append(option.str()).append("\n");
+  text.append(frame.commandLine().optionLines());
   text.append("\n*** Error information ***\n\n");
   for (const CMString &message : CMMessage::instance().queued())
     text.append(message.str()).append("\n");

@@ -55,7 +55,7 @@ void checkDirectoryPlace(const OTUnit &unit, const OTBlockTable &t) {
 }
 
 void readHeader(const OTUnit &unit, OTBlockTable &t, uint8_t &version, uint8_t &language) {
-  const std::vector<uint8_t> &info = unit.info;
+  const OTUnitInfo &info = unit.info;
   if (info.size() < headerSize)
     formatError("Illegal: minimum size of addition information header", unit);
   const uint8_t *p = info.data();
@@ -100,7 +100,7 @@ bool in_splitUnits(const uint8_t *section, uint32_t size, int byteOrder,
       const char *sect = nameIn(names.shstrtab, names.shstrtabSize, cm_get4(r, byteOrder));
       unit.sections.push_back({sect ? sect : "", cm_get4(r + 4, byteOrder), cm_get4(r + 8, byteOrder)});
     }
-    unit.info.assign(p + 12 + 12 * count, p + entrySize);
+    unit.info.view(p + 12 + 12 * count, entrySize - 12 - 12 * count);
     units.push_back(std::move(unit));
     at += entrySize;
   }
@@ -262,7 +262,7 @@ int in_setIopAtLoadObject(const OTUnit &unit, const char *display, int libraryOu
                           const OTLoadContext &context) {
   if (libraryOutput || unit.info.empty())
     return 0;
-  const std::vector<uint8_t> &info = unit.info;
+  const OTUnitInfo &info = unit.info;
   // The language is the only header field this pass reads.
   if (info.size() < 6 || info[5] < 1 || info[5] > 6)
     formatError("Illegal Language of IOP information header part.", unit);
@@ -332,7 +332,7 @@ const char *in_stringAt(const OTUnit &unit, const OTBlockTable &t, uint32_t inde
 }
 
 bool in_readDirectoryQuietly(const OTUnit &unit, OTBlockTable &t) {
-  const std::vector<uint8_t> &info = unit.info;
+  const OTUnitInfo &info = unit.info;
   t = OTBlockTable();
   if (info.size() < headerSize || std::memcmp(info.data(), "\x7FOPT", 4) != 0)
     return false;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,50 @@ enum : uint32_t {
   OT_FAMILY_VT = 0x00098000,
 };
 
-// One unit entry of a "$iop" section, its information copied.
+// The information bytes of a unit: a view of the module's "$iop" image as read (the
+// image outlives its units), or bytes of its own once rewritten or made up.
+class OTUnitInfo {
+public:
+  OTUnitInfo() = default;
+  OTUnitInfo(const OTUnitInfo &other) { *this = other; }
+  OTUnitInfo(OTUnitInfo &&) noexcept = default;
+  OTUnitInfo &operator=(const OTUnitInfo &other) {
+    if (this != &other) {
+      if (other.ui_own)
+        *this = *other.ui_own;
+      else
+        view(other.ui_data, other.ui_size);
+    }
+    return *this;
+  }
+  OTUnitInfo &operator=(OTUnitInfo &&) noexcept = default;
+  OTUnitInfo &operator=(std::vector<uint8_t> bytes) {
+    ui_own = std::make_unique<std::vector<uint8_t>>(std::move(bytes));
+    ui_data = ui_own->data();
+    ui_size = ui_own->size();
+    return *this;
+  }
+  template <class It> void assign(It first, It last) { *this = std::vector<uint8_t>(first, last); }
+  void view(const uint8_t *bytes, size_t size) {
+    ui_own.reset();
+    ui_data = bytes;
+    ui_size = size;
+  }
+
+  const uint8_t *data() const { return ui_data; }
+  size_t size() const { return ui_size; }
+  bool empty() const { return ui_size == 0; }
+  const uint8_t *begin() const { return ui_data; }
+  const uint8_t *end() const { return ui_data + ui_size; }
+  uint8_t operator[](size_t i) const { return ui_data[i]; }
+
+private:
+  const uint8_t *ui_data = nullptr;
+  size_t ui_size = 0;
+  std::unique_ptr<std::vector<uint8_t>> ui_own;
+};
+
+// One unit entry of a "$iop" section.
 struct OTUnit {
   std::string name;
   uint16_t optimizeKind = IOP_NO_GOPTIMIZE;
@@ -74,11 +118,12 @@ struct OTUnit {
     uint32_t offset = 0, size = 0;
   };
   std::vector<Contribution> sections;
-  std::vector<uint8_t> info;
+  OTUnitInfo info;
 };
 
 // The unit entries of a "$iop" section (layer 1 in the object's byte order, 1 little,
-// 2 big). Section and unit names are read through the callbacks' tables: null when an
+// 2 big); their information is a view of the section's bytes, which must outlive them.
+// Section and unit names are read through the callbacks' tables: null when an
 // index lies outside its table. False when an entry runs past the section or is smaller
 // than its header and section records.
 struct OTNameTables {

@@ -73,7 +73,7 @@ std::string Reader::display(size_t unit) const {
 std::string unitDisplay(Reader &r, int unitIndex) {
   OBModule *module = OBModuleList::at(r.modules[unitIndex]);
   const OTUnit &unit = *r.info.units[unitIndex].unit;
-  if ((module && !module->md_libraryName.isEmpty()) || unit.name.empty())
+  if ((module && !module->libraryName().isEmpty()) || unit.name.empty())
     return r.display(unitIndex);
   return unit.name;
 }
@@ -1377,13 +1377,13 @@ void in_main(OBModel &model, const OTSettings &settings) {
   oc_frtbl(model, r.tables, r.family, settings.keepRecords || r.mapSeen);
   figures.print();
   // Nothing after the phase reads the units' information but the binary map's records,
-  // whose names point into it: without them it goes before the later phases allocate. The
-  // section image serves only a relocatable output, which has no optimise phase.
-  for (CMPosition p = model.modules.getHeadPosition(); p; p = p->next) {
+  // whose names point into it: without them it goes before the later phases allocate, with
+  // the section image that holds it (the image itself serves only a relocatable output,
+  // which has no optimise phase).
+  for (CMPosition p = model.modules.getHeadPosition(); p && !mapRecords; p = p->next) {
     OBModule *module = OBModuleList::at(p);
+    std::vector<OTUnit>().swap(module->md_iopUnits);
     std::vector<uint8_t>().swap(module->md_iopImage);
-    if (!mapRecords)
-      std::vector<OTUnit>().swap(module->md_iopUnits);
   }
   trace("END:1");
 }

@@ -293,11 +293,13 @@ std::string nameAt(const Walk &w, uint32_t index) {
   return std::string(text, n);
 }
 
-// The module's "$iop" image again from its units' (rewritten) information.
+// The module's "$iop" image again from its units' (rewritten) information; the units view
+// the new image after.
 void rebuildImage(OBModule *module) {
   std::vector<uint8_t> &image = module->md_iopImage;
   int order = module->md_iopByteOrder;
   std::vector<uint8_t> out;
+  std::vector<size_t> places;
   uint64_t at = 0;
   for (const OTUnit &unit : module->md_iopUnits) {
     if (image.size() - at < 12)
@@ -310,12 +312,17 @@ void rebuildImage(OBModule *module) {
     size_t start = out.size();
     out.insert(out.end(), image.begin() + static_cast<std::ptrdiff_t>(at),
                image.begin() + static_cast<std::ptrdiff_t>(at + head));
+    places.push_back(out.size());
     out.insert(out.end(), unit.info.begin(), unit.info.end());
     cm_set4(out.data() + start, static_cast<uint32_t>(head + unit.info.size()), order);
     at += entrySize;
   }
   out.insert(out.end(), image.begin() + static_cast<std::ptrdiff_t>(at), image.end());
   image.swap(out);
+  for (size_t i = 0; i < places.size(); ++i) {
+    OTUnitInfo &info = module->md_iopUnits[i].info;
+    info.view(image.data() + places[i], info.size());
+  }
 }
 
 // The excluded names: those of the symbols the module lost with its dropped groups.
@@ -323,8 +330,8 @@ bool isExcluded(const OBModule *module, const std::string &name) {
   return !name.empty() && module->groupsView().comdatMaps[2].count(name) != 0;
 }
 
-void deleteInUnit(OBModule *module, OTUnit &unit) {
-  Walk w{unit.info, unit.name.c_str(), "in_delete"};
+void deleteInUnit(OBModule *module, const OTUnit &unit, std::vector<uint8_t> &info) {
+  Walk w{info, unit.name.c_str(), "in_delete"};
   checkFrame(w, "in_IOP_DEL_HeadDev");
   struct Area {
     uint64_t start;
@@ -426,8 +433,9 @@ void deleteInUnit(OBModule *module, OTUnit &unit) {
   set4(w.info, 12, kept);
 }
 
-void renameInUnit(OTUnit &unit, const std::string &oldName, const std::string &newName, int mode) {
-  Walk w{unit.info, unit.name.c_str(), "in_renam"};
+void renameInUnit(const OTUnit &unit, std::vector<uint8_t> &info, const std::string &oldName,
+                  const std::string &newName, int mode) {
+  Walk w{info, unit.name.c_str(), "in_renam"};
   checkFrame(w, "in_IOP_REN_HeadDev");
   const BlockPlace &strings = w.blocks[0x01];
   if (!strings.present || strings.size < 2)
@@ -488,7 +496,9 @@ void in_IOP_DEL_Control(OBModule *module) {
     checkInterrupt();
     if (unit.info.empty())
       continue;
-    deleteInUnit(module, unit);
+    std::vector<uint8_t> info(unit.info.begin(), unit.info.end());
+    deleteInUnit(module, unit, info);
+    unit.info = std::move(info);
   }
   rebuildImage(module);
 }
@@ -502,7 +512,10 @@ void in_IOP_REN_Control(OBModule *module, const char *oldName, const char *newNa
     if (unit.info.empty())
       continue;
     size_t before = unit.info.size();
-    renameInUnit(unit, oldName, newName, mode);
+    std::vector<uint8_t> info(unit.info.begin(), unit.info.end());
+    renameInUnit(unit, info, oldName, newName, mode);
+    if (!std::equal(info.begin(), info.end(), unit.info.begin(), unit.info.end()))
+      unit.info = std::move(info);
     any |= unit.info.size() != before;
   }
   if (any)

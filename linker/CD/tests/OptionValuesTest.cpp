@@ -28,8 +28,8 @@ TEST_F(OptionValues, InputEntriesAndLibraryMembers) {
   EXPECT_STREQ(files[1].fileName.c_str(), "b c.o");
   EXPECT_EQ(files[2].kind, 2);
   EXPECT_STREQ(files[2].fileName.c_str(), "lib.lib");
-  ASSERT_EQ(files[2].members.size(), 2u);
-  EXPECT_STREQ(files[2].members[1].c_str(), "m2");
+  ASSERT_EQ(files[2].detail().members.size(), 2u);
+  EXPECT_STREQ(files[2].detail().members[1].c_str(), "m2");
   EXPECT_STREQ(files[3].fileName.c_str(), "d.o");
   EXPECT_FALSE(word("input=lib.lib()"));
   // A quoted name keeps its commas (the driver quotes such paths).

@@ -157,6 +157,40 @@ TEST_F(FileLayer, InputFoldersOfTlnkDir) {
   EXPECT_STREQ(IOFile::ioGetFullPath("none.o").c_str(), full.c_str());
 }
 
+// Whole input files in the loader's kind of buffer: those that fit its room end at the
+// first short read, larger ones are sized first; the bytes are the file's either way.
+TEST_F(FileLayer, WholeFilesAreReadWhetherOrNotTheyFitTheBuffer) {
+  const size_t room = IOFile::ioHoleSize;
+  for (size_t size : {size_t(1), size_t(2024), room - 1, room, room + 5, 3 * room}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+      bytes[i] = static_cast<char>(i * 7 + size);
+    std::string path = dir + "/f" + std::to_string(size);
+    writeFile(path, bytes);
+    IOImageBytes buffer;
+    buffer.reserve(2 * room);
+    IOFile f;
+    ASSERT_EQ(f.ioReadWholeFile(path.c_str(), buffer), 1) << size;
+    ASSERT_EQ(buffer.size(), size);
+    EXPECT_TRUE(std::string(buffer.begin(), buffer.end()) == bytes) << size;
+    // The same buffer again, for a shorter file after a longer one.
+    writeFile(path, "abc");
+    ASSERT_EQ(f.ioReadWholeFile(path.c_str(), buffer), 1) << size;
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "abc");
+  }
+  IOImageBytes buffer;
+  buffer.reserve(2 * room);
+  IOFile f;
+  writeFile(dir + "/empty", "");
+  EXPECT_FATAL(f.ioReadWholeFile((dir + "/empty").c_str(), buffer),
+               "F0563303:Cannot read file : \"" + dir + "/empty\"");
+  writeFile(dir + "/long", std::string(100, 'x'));
+  EXPECT_FATAL(f.ioReadWholeFile((dir + "/long").c_str(), buffer, 50),
+               "F0563303:Cannot read file : \"" + dir + "/long\"");
+  EXPECT_FATAL(f.ioReadWholeFile(dir.c_str(), buffer),
+               "F0563303:Cannot read file : \"" + dir + "\"");
+}
+
 TEST_F(FileLayer, WildcardsAreSortedAndQuoted) {
   writeFile(dir + "/b.o", "");
   writeFile(dir + "/a.o", "");

@@ -44,7 +44,7 @@ TEST_F(Modules, NamesAndFullNames) {
   m.getFullName(full);
   EXPECT_STREQ(full.c_str(), "m.obj");
   m.md_fileType = FT_LIB;
-  m.md_libraryName = "lib.lib";
+  m.setLibraryName("lib.lib");
   m.getFullName(full);
   EXPECT_STREQ(full.c_str(), "lib.lib(m.obj)");
   EXPECT_EQ(m.compare("m.obj"), 0);
@@ -107,7 +107,7 @@ TEST_F(Modules, ObjectFileRecordBytes) {
   OBSectionSub *piece = OBSectionSubList::at(model().pieces.create(".text", &p));
   f->setSectSub(piece, 4, 8);
   f->setSectSub(piece, 12, 16);
-  EXPECT_EQ(piece->ss_objectFileChain.getCount(), 2u);
+  EXPECT_EQ(piece->objectFileLinks().getCount(), 2u);
   EXPECT_EQ(files.getTotalRecordsSize(), 56u);
   IOOutputMemoryTarget out2;
   files.writeRecords(out2);
@@ -115,7 +115,7 @@ TEST_F(Modules, ObjectFileRecordBytes) {
   EXPECT_EQ(cm_get4(out2.buffer().data() + 12 + 12 + 4), 12u); // second link's offset
   files.removeAll();
   delete f; // the record unchains its links from the piece
-  EXPECT_EQ(piece->ss_objectFileChain.getCount(), 0u);
+  EXPECT_EQ(piece->objectFileLinks().getCount(), 0u);
   targetByteOrder = CM_LITTLE_ENDIAN;
   EXPECT_INTERNAL_ERROR(OBObjectFile(0).insertData(0, 1, "x"), "7035");
 }

@@ -302,7 +302,7 @@ TEST_F(Sections, Zm16PieceAttributesAndBorders) {
   frame.mf_machine = 197;
   CMPosition lib = model().modules.addTail(new OBModule("m.obj"));
   OBModuleList::at(lib)->md_fileType = FT_LIB;
-  OBModuleList::at(lib)->md_libraryName = "lib.lib";
+  OBModuleList::at(lib)->setLibraryName("lib.lib");
   OBSectionParam p;
   auto *z =
       static_cast<OBSectionZM16 *>(OBSectionList::at(model().sections.create(".z", &p, nullptr)));
