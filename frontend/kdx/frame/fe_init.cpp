@@ -19,6 +19,7 @@
 #include "lexical.h"
 #include "macro.h"
 #include "mem.h"
+#include "overload.h"
 #include "srcpos.h"
 #include "pp_text.h"
 #include "precompiled_header.h"
@@ -502,6 +503,7 @@ void start_source(int primary) {
 void release_front_end_run() {
   reset_include_stack();
   release_run_memory();
+  release_overload_free_lists();
   release_macro_definitions();
   release_pp_texts();
   release_section_table();
