@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "constants.h"
@@ -86,6 +87,21 @@ int class_nesting = 0;
 // The member functions whose bodies wait until the outermost class is complete, in order.
 a_deferred_member *deferred_first = nullptr;
 a_deferred_member *deferred_last = nullptr;
+// Every member body record made and not yet freed (only a run's end in the middle of
+// reading bodies needs it, so a unit using a precompiled header starts it again).
+std::unordered_set<a_deferred_member *> live_deferred_members;
+const a_pch_rebuilt_variables live_deferred_records = {PCH_REBUILT(live_deferred_members)};
+
+a_deferred_member *new_deferred_member() {
+  a_deferred_member *d = new a_deferred_member;
+  live_deferred_members.insert(d);
+  return d;
+}
+
+void delete_deferred_member(a_deferred_member *d) {
+  live_deferred_members.erase(d);
+  delete d;
+}
 
 // The default arguments of member declarations waiting for the outermost class, in order.
 a_deferred_default_argument *default_args_first = nullptr;
@@ -843,7 +859,7 @@ void scan_pure_specifier(a_symbol *symbol, a_class_body_state *body) {
 // complete.
 void defer_member_body(a_symbol *symbol, a_decl_parse_state *state, a_decl_parse_record *info,
                        a_type_ptr class_type, a_boolean is_constructor) {
-  a_deferred_member *d = new a_deferred_member;
+  a_deferred_member *d = new_deferred_member();
   std::memset(static_cast<void *>(d), 0, sizeof *d);
   d->symbol = symbol;
   d->class_type = class_type;
@@ -865,7 +881,7 @@ void defer_member_body(a_symbol *symbol, a_decl_parse_state *state, a_decl_parse
       instance_member_specialized(class_type, symbol->header)) {
     // An explicit specialization of the member defines it instead.
     clear_token_cache(&d->body);
-    delete d;
+    delete_deferred_member(d);
     return;
   }
   if (symbol != nullptr && symbol->kind_data.routine != nullptr) {
@@ -2510,7 +2526,7 @@ void process_deferred_members() {
     if (deferred_first == nullptr)
       deferred_last = nullptr;
     parse_deferred_member(d);
-    delete d;
+    delete_deferred_member(d);
   }
 }
 
@@ -2734,7 +2750,7 @@ void class_decl_unit_init() {
   while (deferred_first != nullptr) {
     a_deferred_member *d = deferred_first;
     deferred_first = d->next;
-    delete d;
+    delete_deferred_member(d);
   }
   deferred_last = nullptr;
   while (default_args_first != nullptr) {
@@ -2814,14 +2830,22 @@ void parse_deferred_member_bodies(a_deferred_member *first) {
     a_deferred_member *d = first;
     first = d->next;
     parse_deferred_member(d);
-    delete d;
+    delete_deferred_member(d);
   }
 }
 
 void discard_deferred_member_body(a_deferred_member *d) {
   clear_token_cache(&d->body);
   free_symbol_list(d->param_symbols);
-  delete d;
+  delete_deferred_member(d);
+}
+
+void release_deferred_members() {
+  for (a_deferred_member *d : live_deferred_members)
+    delete d;
+  live_deferred_members.clear();
+  deferred_first = deferred_last = nullptr;
+  bodies_for_later = nullptr;
 }
 
 a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {

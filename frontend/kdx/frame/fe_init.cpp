@@ -7,6 +7,7 @@
 
 #include "misra_info.h"
 #include "ms_attributes.h"
+#include "class_decl.h"
 #include "cmd_line.h"
 #include "error.h"
 #include "fe_init.h"
@@ -504,6 +505,7 @@ void release_front_end_run() {
   reset_include_stack();
   release_run_memory();
   release_overload_free_lists();
+  release_deferred_members();
   release_macro_definitions();
   release_pp_texts();
   release_section_table();
