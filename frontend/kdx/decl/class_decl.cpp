@@ -90,7 +90,10 @@ a_deferred_member *deferred_last = nullptr;
 // Every member body record made and not yet freed (only a run's end in the middle of
 // reading bodies needs it, so a unit using a precompiled header starts it again).
 std::unordered_set<a_deferred_member *> live_deferred_members;
-const a_pch_rebuilt_variables live_deferred_records = {PCH_REBUILT(live_deferred_members)};
+// The same for the default arguments' records.
+std::unordered_set<a_deferred_default_argument *> live_default_arguments;
+const a_pch_rebuilt_variables live_deferred_records = {PCH_REBUILT(live_deferred_members),
+                                                       PCH_REBUILT(live_default_arguments)};
 
 a_deferred_member *new_deferred_member() {
   a_deferred_member *d = new a_deferred_member;
@@ -2497,6 +2500,7 @@ a_param_type_ptr deferred_default_argument_param(const a_deferred_default_argume
 }
 
 void free_deferred_default_argument(a_deferred_default_argument *d) {
+  live_default_arguments.erase(d);
   delete d;
 }
 
@@ -2513,7 +2517,7 @@ void process_deferred_default_arguments() {
         hold_instance_default_argument(d))
       continue;
     scan_deferred_default_argument(d);
-    delete d;
+    free_deferred_default_argument(d);
   }
 }
 
@@ -2756,7 +2760,7 @@ void class_decl_unit_init() {
   while (default_args_first != nullptr) {
     a_deferred_default_argument *d = default_args_first;
     default_args_first = d->next;
-    delete d;
+    free_deferred_default_argument(d);
   }
   default_args_last = nullptr;
 }
@@ -2846,6 +2850,10 @@ void release_deferred_members() {
   live_deferred_members.clear();
   deferred_first = deferred_last = nullptr;
   bodies_for_later = nullptr;
+  for (a_deferred_default_argument *d : live_default_arguments)
+    delete d;
+  live_default_arguments.clear();
+  default_args_first = default_args_last = nullptr;
 }
 
 a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
@@ -3208,6 +3216,7 @@ void scan_default_argument(a_param_type_ptr param, a_type_ptr param_type) {
   // In a class body the value may name members declared later: its tokens wait until the
   // outermost class is complete.
   auto *d = new a_deferred_default_argument();
+  live_default_arguments.insert(d);
   d->param = param;
   d->param_type = param_type;
   d->class_type = innermost_body->class_type;

@@ -503,9 +503,10 @@ void start_source(int primary) {
 
 void release_front_end_run() {
   reset_include_stack();
+  release_template_unit_state();
+  release_deferred_members();
   release_run_memory();
   release_overload_free_lists();
-  release_deferred_members();
   release_macro_definitions();
   release_pp_texts();
   release_section_table();
