@@ -1,5 +1,5 @@
-// libFuzzer targets: one input as a C source through the front end, either preprocessed
-// (-E) or compiled without code generation (-n). The front end ends every run through
+// libFuzzer targets: one input as a C or C++ source through the front end, either
+// preprocessed (-E) or compiled without code generation (-n). The front end ends every run through
 // exit_with_status; the exit hook turns that into an exception caught here, so one
 // process runs many inputs. Messages go to the closed descriptors (-close_fd_mask=3).
 #include <dirent.h>
@@ -59,7 +59,8 @@ void remove_work_folder() {
   const std::string &folder = work_folder_name();
   if (folder.empty())
     return;
-  std::remove((folder + "/x.c").c_str());
+  for (const char *name : {"x.c", "x.ti", "x.ii"})
+    std::remove((folder + "/" + name).c_str());
   rmdir(folder.c_str());
 }
 
@@ -92,12 +93,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::fwrite(data, 1, size, f);
   std::fclose(f);
 
-  // The first byte, when it is a digit, chooses the language mode.
-  std::vector<std::string> words = {"qkfront", "-m", "--cpu=qk500"};
-  if (size > 0 && data[0] == '9')
-    words.push_back("--c99");
-  else if (size > 0 && data[0] == '8')
-    words.push_back("--strict");
+  // The first byte, when it is a digit, chooses the language mode: 9 C99, 8 strict C90,
+  // 7 C++ (its template information and request files kept in the work folder).
+  std::vector<std::string> words = {"qkfront", "--cpu=qk500"};
+  if (size > 0 && data[0] == '7') {
+    words.insert(words.end(), {"--template_info_file", work_folder() + "/x.ti", "--ii_file",
+                               work_folder() + "/x.ii"});
+  } else {
+    words.push_back("-m");
+    if (size > 0 && data[0] == '9')
+      words.push_back("--c99");
+    else if (size > 0 && data[0] == '8')
+      words.push_back("--strict");
+  }
 #ifdef QK_FUZZ_CHECK_ONLY
   words.push_back("-n");
 #else

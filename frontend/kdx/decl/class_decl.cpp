@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "constants.h"
@@ -86,6 +87,24 @@ int class_nesting = 0;
 // The member functions whose bodies wait until the outermost class is complete, in order.
 a_deferred_member *deferred_first = nullptr;
 a_deferred_member *deferred_last = nullptr;
+// Every member body record made and not yet freed (only a run's end in the middle of
+// reading bodies needs it, so a unit using a precompiled header starts it again).
+std::unordered_set<a_deferred_member *> live_deferred_members;
+// The same for the default arguments' records.
+std::unordered_set<a_deferred_default_argument *> live_default_arguments;
+const a_pch_rebuilt_variables live_deferred_records = {PCH_REBUILT(live_deferred_members),
+                                                       PCH_REBUILT(live_default_arguments)};
+
+a_deferred_member *new_deferred_member() {
+  a_deferred_member *d = new a_deferred_member;
+  live_deferred_members.insert(d);
+  return d;
+}
+
+void delete_deferred_member(a_deferred_member *d) {
+  live_deferred_members.erase(d);
+  delete d;
+}
 
 // The default arguments of member declarations waiting for the outermost class, in order.
 a_deferred_default_argument *default_args_first = nullptr;
@@ -843,7 +862,7 @@ void scan_pure_specifier(a_symbol *symbol, a_class_body_state *body) {
 // complete.
 void defer_member_body(a_symbol *symbol, a_decl_parse_state *state, a_decl_parse_record *info,
                        a_type_ptr class_type, a_boolean is_constructor) {
-  a_deferred_member *d = new a_deferred_member;
+  a_deferred_member *d = new_deferred_member();
   std::memset(static_cast<void *>(d), 0, sizeof *d);
   d->symbol = symbol;
   d->class_type = class_type;
@@ -865,7 +884,7 @@ void defer_member_body(a_symbol *symbol, a_decl_parse_state *state, a_decl_parse
       instance_member_specialized(class_type, symbol->header)) {
     // An explicit specialization of the member defines it instead.
     clear_token_cache(&d->body);
-    delete d;
+    delete_deferred_member(d);
     return;
   }
   if (symbol != nullptr && symbol->kind_data.routine != nullptr) {
@@ -2481,6 +2500,7 @@ a_param_type_ptr deferred_default_argument_param(const a_deferred_default_argume
 }
 
 void free_deferred_default_argument(a_deferred_default_argument *d) {
+  live_default_arguments.erase(d);
   delete d;
 }
 
@@ -2497,7 +2517,7 @@ void process_deferred_default_arguments() {
         hold_instance_default_argument(d))
       continue;
     scan_deferred_default_argument(d);
-    delete d;
+    free_deferred_default_argument(d);
   }
 }
 
@@ -2510,7 +2530,7 @@ void process_deferred_members() {
     if (deferred_first == nullptr)
       deferred_last = nullptr;
     parse_deferred_member(d);
-    delete d;
+    delete_deferred_member(d);
   }
 }
 
@@ -2734,13 +2754,13 @@ void class_decl_unit_init() {
   while (deferred_first != nullptr) {
     a_deferred_member *d = deferred_first;
     deferred_first = d->next;
-    delete d;
+    delete_deferred_member(d);
   }
   deferred_last = nullptr;
   while (default_args_first != nullptr) {
     a_deferred_default_argument *d = default_args_first;
     default_args_first = d->next;
-    delete d;
+    free_deferred_default_argument(d);
   }
   default_args_last = nullptr;
 }
@@ -2814,14 +2834,26 @@ void parse_deferred_member_bodies(a_deferred_member *first) {
     a_deferred_member *d = first;
     first = d->next;
     parse_deferred_member(d);
-    delete d;
+    delete_deferred_member(d);
   }
 }
 
 void discard_deferred_member_body(a_deferred_member *d) {
   clear_token_cache(&d->body);
   free_symbol_list(d->param_symbols);
-  delete d;
+  delete_deferred_member(d);
+}
+
+void release_deferred_members() {
+  for (a_deferred_member *d : live_deferred_members)
+    delete d;
+  live_deferred_members.clear();
+  deferred_first = deferred_last = nullptr;
+  bodies_for_later = nullptr;
+  for (a_deferred_default_argument *d : live_default_arguments)
+    delete d;
+  live_default_arguments.clear();
+  default_args_first = default_args_last = nullptr;
 }
 
 a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
@@ -3184,6 +3216,7 @@ void scan_default_argument(a_param_type_ptr param, a_type_ptr param_type) {
   // In a class body the value may name members declared later: its tokens wait until the
   // outermost class is complete.
   auto *d = new a_deferred_default_argument();
+  live_default_arguments.insert(d);
   d->param = param;
   d->param_type = param_type;
   d->class_type = innermost_body->class_type;

@@ -75,6 +75,10 @@ a_param_type_ptr deferred_default_argument_param(const a_deferred_default_argume
 void free_deferred_default_argument(a_deferred_default_argument *d);
 // A member body that is never read: its tokens and parameters are freed.
 void discard_deferred_member_body(a_deferred_member *d);
+// Frees every member body and default argument record still held when a run ends (after the
+// templates' unit state, which owns some): a run that an error limit or a catastrophe ended
+// while they were cached or read had some on its stack only.
+void release_deferred_members();
 // Lays out a class with its bases, its virtual function information pointer and its
 // virtual bases (C++); C structs keep layout_struct_type.
 void layout_class_type(a_type_ptr type);

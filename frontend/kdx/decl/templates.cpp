@@ -14582,6 +14582,10 @@ void templates_unit_init() {
   dependent_bases.clear();
 }
 
+void release_template_unit_state() {
+  release_unit_templates();
+}
+
 a_template_arg_ptr function_instance_template_args(a_routine_ptr routine) {
   if (routine != nullptr && routine->special_kind == 1) {
     auto found = constructor_instance_arg_lists.find(routine);

@@ -7,6 +7,7 @@
 
 #include "misra_info.h"
 #include "ms_attributes.h"
+#include "class_decl.h"
 #include "cmd_line.h"
 #include "error.h"
 #include "fe_init.h"
@@ -19,6 +20,7 @@
 #include "lexical.h"
 #include "macro.h"
 #include "mem.h"
+#include "overload.h"
 #include "srcpos.h"
 #include "pp_text.h"
 #include "precompiled_header.h"
@@ -501,7 +503,10 @@ void start_source(int primary) {
 
 void release_front_end_run() {
   reset_include_stack();
+  release_template_unit_state();
+  release_deferred_members();
   release_run_memory();
+  release_overload_free_lists();
   release_macro_definitions();
   release_pp_texts();
   release_section_table();

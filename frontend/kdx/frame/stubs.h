@@ -54,6 +54,8 @@ void lower_c99_init();
 void lower_name_init();
 void ms_attrib_init();
 void templates_unit_init();
+// The unit state of the templates, given back at a run's end.
+void release_template_unit_state();
 void trans_corresp_unit_init();
 void exprutil_unit_init();
 void class_decl_unit_init();

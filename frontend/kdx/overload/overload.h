@@ -306,5 +306,8 @@ a_symbol_ptr find_addr_of_overloaded_function_match(a_symbol_ptr symbol, a_type_
 a_boolean resolve_overloaded_function_operand(an_operand *operand, a_type_ptr target);
 
 void overload_unit_init(void);
+// The free candidate and match lists hold records of the run's memory: forgotten when the
+// run gives its memory back, so that a run after it in the same process does not take them.
+void release_overload_free_lists(void);
 
 #endif

@@ -217,6 +217,11 @@ void overload_unit_init() {
   // The free lists live in the general region, which outlives units.
 }
 
+void release_overload_free_lists() {
+  free_candidates = nullptr;
+  free_matches = nullptr;
+}
+
 // A member function that a using-declaration brings into a derived class counts as a
 // member of that class for its implicit object parameter; none for other symbols.
 a_type_ptr using_declaring_class(a_symbol_ptr symbol) {

@@ -122,3 +122,21 @@ TEST(RunRelease, TheCommandLinesTextListsAreGivenBackWithTheRun) {
   EXPECT_EQ(macro_definitions.head, nullptr);
   EXPECT_EQ(macro_definitions.tail, nullptr);
 }
+
+// Overload resolution keeps free lists of its candidate records, which lie in the run's
+// memory: a C++ run after another in the same process must not take records of a run
+// whose memory is given back.
+TEST(RunRelease, CppRunsAfterOneAnotherResolveOverloadsInFreshRecords) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), "struct a { a(int); a(char *); };\n"
+                                     "void f(int i) { a x(i); a y(0); a z(\"s\"); }\n");
+  std::vector<std::string> words = {"qkfront",
+                                    "--cpu=qk500",
+                                    "--template_info_file",
+                                    dir.file("t.ti"),
+                                    "--ii_file",
+                                    dir.file("t.ii"),
+                                    "-n",
+                                    dir.file("t.cpp")};
+  EXPECT_EXIT(run_in_process_and_count(words, 3, 0), ::testing::ExitedWithCode(0), "");
+}
