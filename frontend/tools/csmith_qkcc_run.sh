@@ -5,7 +5,8 @@
 # most and write its output.
 #   csmith_qkcc_run.sh BIN_DIR WORK_DIR FIRST_SEED COUNT [csmith switches...]
 # The switches default to "--no-packed-struct". CSMITH_QKCC_WORDS adds qkcc words to both
-# qkcc runs (such as "-Ospeed -Oinline=2"). CSMITH_GEN_TIMEOUT bounds csmith's generation
+# qkcc runs (such as "-Ospeed -Oinline=2 -g"); CSMITH_QKLINK_WORDS adds qklink words to its
+# own link (such as "-optimize"). CSMITH_GEN_TIMEOUT bounds csmith's generation
 # of each program in seconds (default 60): a seed whose generation fails or does not finish
 # in time is skipped. Prints one line per seed (a failing one with its exit codes and the
 # messages other than warnings) and "N passed, N failed" (", N skipped" when some were).
@@ -39,6 +40,7 @@ float ldexpf(float x, int e) { return x; }
 double ldexp(double x, int e) { return x; }
 END
 read -r -a qkcc_words <<<"${CSMITH_QKCC_WORDS:-}"
+read -r -a qklink_words <<<"${CSMITH_QKLINK_WORDS:-}"
 include=(-D_STDC_PREDEF_H "-I$work/sup" "-I$runtime" -I/usr/include -I/usr/include/x86_64-linux-gnu)
 gen_timeout=${CSMITH_GEN_TIMEOUT:-60}
 passed=0 failed=0 skipped=0
@@ -67,7 +69,7 @@ for ((seed = first; seed < first + count; seed++)); do
     "$bin/qkcc" -lang=c99 "${qkcc_words[@]}" -c "${include[@]}" p.c stubs.c >cc.txt 2>&1
     compiled=$?
     [ $compiled -le 1 ] && [ -s p.obj ] && [ -s stubs.obj ] || { echo "qkcc -c exit $compiled"; exit 1; }
-    "$bin/qklink" -nologo -form=absolute -input=p.obj,stubs.obj -output=p.abs >ln.txt 2>&1
+    "$bin/qklink" -nologo -form=absolute -input=p.obj,stubs.obj -output=p.abs "${qklink_words[@]}" >ln.txt 2>&1
     linked=$?
     [ $linked -le 1 ] && [ -s p.abs ] || { echo "qklink exit $linked"; exit 1; }
     "$bin/qkcc" -lang=c99 "${qkcc_words[@]}" -oq.abs "${include[@]}" p.c stubs.obj >dl.txt 2>&1
