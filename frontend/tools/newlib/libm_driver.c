@@ -10,28 +10,12 @@ float significandf(float);
 double scalb(double, double);
 float scalbf(float, float);
 
-typedef unsigned long long bits64;
-typedef unsigned int bits32;
+#include "float_bits.h"
 
-static double from64(bits64 b) {
-  union { bits64 b; double d; } u;
-  u.b = b;
-  return u.d;
-}
 static float from32(bits32 b) {
   union { bits32 b; float f; } u;
   u.b = b;
   return u.f;
-}
-static bits64 to64(double d) {
-  union { bits64 b; double d; } u;
-  u.d = d;
-  return u.b;
-}
-static bits32 to32(float f) {
-  union { bits32 b; float f; } u;
-  u.f = f;
-  return u.b;
 }
 /* A NaN result prints as "nan": C leaves its sign and payload open, and the i386 build
    of our route folds a constant 0.0/0.0 (LLVM gives a positive NaN) where gcc -m32

@@ -11,24 +11,7 @@ int printf(const char *, ...);
 /* newlib's own conversion of a double to its decimal digits (mprec.h declares it). */
 char *_dtoa_r(struct _reent *, double, int, int, int *, int *, char **);
 
-typedef unsigned long long bits64;
-typedef unsigned int bits32;
-
-static bits64 to64(double d) {
-  union { bits64 b; double d; } u;
-  u.d = d;
-  return u.b;
-}
-static double from64(bits64 b) {
-  union { bits64 b; double d; } u;
-  u.b = b;
-  return u.d;
-}
-static bits32 to32(float f) {
-  union { bits32 b; float f; } u;
-  u.f = f;
-  return u.b;
-}
+#include "float_bits.h"
 
 static const char *const integers[] = {
   "", " ", "0", "-0", "+7", "  -42xyz", "2147483647", "2147483648", "-2147483648", "-2147483649",
