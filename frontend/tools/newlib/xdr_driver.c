@@ -35,55 +35,47 @@ static bool_t xdr_figure(XDR *x, struct figure *f) {
   return xdr_union(x, (enum_t *)&f->kind, (char *)&f->u, arms, (xdrproc_t)xdr_void);
 }
 
+struct scalars {
+  int i;
+  unsigned u;
+  long l;
+  u_long ul;
+  short s;
+  u_short us;
+  char c;
+  u_char uc;
+  int8_t i8;
+  u_int16_t u16;
+  quad_t h;
+  u_quad_t uh;
+  float f;
+  double d;
+  bool_t b;
+  enum_t e;
+};
+
+/* One filter both ways, as XDR filters are written. */
+static bool_t xdr_scalars(XDR *x, struct scalars *v) {
+  return xdr_int(x, &v->i) && xdr_u_int(x, &v->u) && xdr_long(x, &v->l) && xdr_u_long(x, &v->ul) &&
+         xdr_short(x, &v->s) && xdr_u_short(x, &v->us) && xdr_char(x, &v->c) && xdr_u_char(x, &v->uc) &&
+         xdr_int8_t(x, &v->i8) && xdr_u_int16_t(x, &v->u16) && xdr_hyper(x, &v->h) &&
+         xdr_u_hyper(x, &v->uh) && xdr_float(x, &v->f) && xdr_double(x, &v->d) && xdr_bool(x, &v->b) &&
+         xdr_enum(x, &v->e);
+}
+
 static void scalars(void) {
   XDR x;
-  int i = -2;
-  unsigned u = 0xdeadbeefu;
-  long l = -123456789L;
-  u_long ul = 4000000000UL;
-  short s = -300;
-  u_short us = 65000;
-  char c = -5;
-  u_char uc = 250;
-  int8_t i8 = -128;
-  u_int16_t u16 = 0x1234;
-  quad_t h = -1234567890123456789LL;
-  u_quad_t uh = 0xfedcba9876543210ULL;
-  float f = -1.5f;
-  double d = 3.141592653589793;
-  bool_t b = 7;
-  enum_t e = 42;
+  struct scalars v = {-2, 0xdeadbeefu, -123456789L, 4000000000UL, -300, 65000, -5, 250, -128, 0x1234,
+                      -1234567890123456789LL, 0xfedcba9876543210ULL, -1.5f, 3.141592653589793, 7, 42};
   xdrmem_create(&x, (char *)buffer, sizeof buffer, XDR_ENCODE);
-  printf("encode %d", xdr_int(&x, &i) && xdr_u_int(&x, &u) && xdr_long(&x, &l) && xdr_u_long(&x, &ul) &&
-                          xdr_short(&x, &s) && xdr_u_short(&x, &us) && xdr_char(&x, &c) && xdr_u_char(&x, &uc) &&
-                          xdr_int8_t(&x, &i8) && xdr_u_int16_t(&x, &u16) && xdr_hyper(&x, &h) &&
-                          xdr_u_hyper(&x, &uh) && xdr_float(&x, &f) && xdr_double(&x, &d) && xdr_bool(&x, &b) &&
-                          xdr_enum(&x, &e));
+  printf("encode %d", xdr_scalars(&x, &v));
   dump(&x);
   xdr_destroy(&x);
-  i = u = 0;
-  l = 0;
-  ul = 0;
-  s = 0;
-  us = 0;
-  c = 0;
-  uc = 0;
-  i8 = 0;
-  u16 = 0;
-  h = 0;
-  uh = 0;
-  f = 0;
-  d = 0;
-  b = 0;
-  e = 0;
+  memset(&v, 0, sizeof v);
   xdrmem_create(&x, (char *)buffer, sizeof buffer, XDR_DECODE);
-  printf("decode %d", xdr_int(&x, &i) && xdr_u_int(&x, &u) && xdr_long(&x, &l) && xdr_u_long(&x, &ul) &&
-                          xdr_short(&x, &s) && xdr_u_short(&x, &us) && xdr_char(&x, &c) && xdr_u_char(&x, &uc) &&
-                          xdr_int8_t(&x, &i8) && xdr_u_int16_t(&x, &u16) && xdr_hyper(&x, &h) &&
-                          xdr_u_hyper(&x, &uh) && xdr_float(&x, &f) && xdr_double(&x, &d) && xdr_bool(&x, &b) &&
-                          xdr_enum(&x, &e));
-  printf(": %d %x %ld %lu %d %u %d %u %d %x %lld %llx %d %d %d %d\n", i, u, l, ul, s, us, c, uc, i8, u16, (long long)h,
-         (unsigned long long)uh, (int)(f * 2), (int)(d * 1e6), b, (int)e);
+  printf("decode %d", xdr_scalars(&x, &v));
+  printf(": %d %x %ld %lu %d %u %d %u %d %x %lld %llx %d %d %d %d\n", v.i, v.u, v.l, v.ul, v.s, v.us, v.c, v.uc,
+         v.i8, v.u16, (long long)v.h, (unsigned long long)v.uh, (int)(v.f * 2), (int)(v.d * 1e6), v.b, (int)v.e);
   xdr_destroy(&x);
 }
 
