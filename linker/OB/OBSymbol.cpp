@@ -281,11 +281,12 @@ uint8_t OBSymbol::getManglingKind() const {
 }
 
 namespace {
-// The entry blocks (never destroyed, as the symbols'), and the released entries (linked
-// through their nextSame).
+// The entry blocks (never destroyed, as the symbols'), and the blocks of hashes gone,
+// which the next hashes take first.
 std::vector<OBSymbolHash::Entry *> &entryBlocks = *new std::vector<OBSymbolHash::Entry *>;
-uint32_t entryCount = 0; // numbers given so far
-uint32_t freeEntries = 0;
+#ifndef OB_ENTRY_EACH_ALLOCATED
+std::vector<uint32_t> &spareEntryBlocks = *new std::vector<uint32_t>;
+#endif
 } // namespace
 
 OBSymbolHash::Entry *OBSymbolHash::newEntry(CMPosition position) {
@@ -294,29 +295,37 @@ OBSymbolHash::Entry *OBSymbolHash::newEntry(CMPosition position) {
   e = static_cast<Entry *>(::operator new(sizeof(Entry)));
   entryBlocks.push_back(e);
   hs_entryBlocks = entryBlocks.data();
-  uint32_t number = ++entryCount;
+  uint32_t number = static_cast<uint32_t>(entryBlocks.size());
+  hs_numbers.push_back(number);
   new (e) Entry{nullptr, nullptr, nullptr, nullptr, number};
   e->position = position;
 #else
   uint32_t number;
-  if (freeEntries) {
-    number = freeEntries;
+  if (hs_freeEntries) {
+    number = hs_freeEntries;
     e = entryAt(number);
-    freeEntries = e->nextSame.number();
+    hs_freeEntries = e->nextSame.number();
   } else {
-    if (entryCount == entryBlocks.size() * perBlock) {
-      if (entryCount > UINT32_MAX - perBlock)
-        CM_INTERNAL_ERROR(7000, "too many symbol hash entries", "OBSymbolHash::newEntry()");
-      // Aligned so that an entry finds its block's number; the rest of the aligned room
-      // stays with the allocator.
-      void *block = nullptr;
-      if (posix_memalign(&block, blockBytes, (perBlock + 1) * sizeof(Entry)) != 0)
-        throw std::bad_alloc();
-      *static_cast<uint32_t *>(block) = static_cast<uint32_t>(entryBlocks.size());
-      entryBlocks.push_back(static_cast<Entry *>(block));
-      hs_entryBlocks = entryBlocks.data();
+    if (hs_blocks.empty() || hs_lastBlockUsed == perBlock) {
+      if (!spareEntryBlocks.empty()) {
+        hs_blocks.push_back(spareEntryBlocks.back());
+        spareEntryBlocks.pop_back();
+      } else {
+        if (entryBlocks.size() >= (UINT32_MAX >> entryShift) - 1)
+          CM_INTERNAL_ERROR(7000, "too many symbol hash entries", "OBSymbolHash::newEntry()");
+        // Aligned so that an entry finds its block's number; the rest of the aligned room
+        // stays with the allocator.
+        void *block = nullptr;
+        if (posix_memalign(&block, blockBytes, (perBlock + 1) * sizeof(Entry)) != 0)
+          throw std::bad_alloc();
+        *static_cast<uint32_t *>(block) = static_cast<uint32_t>(entryBlocks.size());
+        hs_blocks.push_back(static_cast<uint32_t>(entryBlocks.size()));
+        entryBlocks.push_back(static_cast<Entry *>(block));
+        hs_entryBlocks = entryBlocks.data();
+      }
+      hs_lastBlockUsed = 0;
     }
-    number = ++entryCount;
+    number = hs_blocks.back() * perBlock + ++hs_lastBlockUsed;
     e = entryAt(number);
   }
   new (e) Entry{nullptr, nullptr, nullptr, nullptr};
@@ -327,27 +336,42 @@ OBSymbolHash::Entry *OBSymbolHash::newEntry(CMPosition position) {
 
 void OBSymbolHash::releaseEntry(Entry *e) {
 #ifdef OB_ENTRY_EACH_ALLOCATED
+  entryBlocks[e->number - 1] = nullptr;
   ::operator delete(e);
 #else
   uint32_t number = numberOf(e);
-  e->nextSame = entryAt(freeEntries);
-  freeEntries = number;
+  e->position = nullptr;
+  e->nextSame = entryAt(hs_freeEntries);
+  hs_freeEntries = number;
 #endif
 }
 
 OBSymbolHash::~OBSymbolHash() {
-  for (Entry *&head : hs_buckets) {
-    for (Entry *g = head; g;) {
-      Entry *nextGroup = g->groupLink;
-      for (Entry *e = g; e;) {
-        Entry *n = e->nextSame;
-        releaseEntry(e);
-        e = n;
-      }
-      g = nextGroup;
-    }
-    head = nullptr;
+#ifdef OB_ENTRY_EACH_ALLOCATED
+  for (uint32_t number : hs_numbers)
+    if (Entry *e = entryAt(number))
+      releaseEntry(e);
+#else
+  spareEntryBlocks.insert(spareEntryBlocks.end(), hs_blocks.begin(), hs_blocks.end());
+#endif
+}
+
+OBSymbolHash::Entry *OBSymbolHash::EntryScan::next() {
+#ifdef OB_ENTRY_EACH_ALLOCATED
+  while (es_at < es_hash.hs_numbers.size())
+    if (Entry *e = entryAt(es_hash.hs_numbers[es_at++]))
+      return e;
+#else
+  const std::vector<uint32_t> &blocks = es_hash.hs_blocks;
+  size_t end = blocks.empty() ? 0 : (blocks.size() - 1) * perBlock + es_hash.hs_lastBlockUsed;
+  while (es_at < end) {
+    Entry *e = hs_entryBlocks[blocks[es_at / perBlock]] + 1 + es_at % perBlock;
+    ++es_at;
+    if (e->position)
+      return e;
   }
+#endif
+  return nullptr;
 }
 
 uint32_t OBSymbolHash::calcHash(const char *name) {

@@ -291,9 +291,6 @@ public:
     return block * perBlock + static_cast<uint32_t>(e - reinterpret_cast<const Entry *>(base));
   }
 #endif
-  static Entry *newEntry(CMPosition position);
-  static void releaseEntry(Entry *e);
-
   explicit OBSymbolHash(OBString *names) : hs_names(names), hs_groups(names) {}
   ~OBSymbolHash();
   OBSymbolHash(const OBSymbolHash &) = delete;
@@ -348,11 +345,27 @@ public:
     std::shared_ptr<const std::vector<uint32_t>> gw_order; // entry numbers
     size_t gw_at = 0;
   };
+  // Every entry of the hash in the order of its memory, which is the order the entries
+  // were made in and mostly that of their symbols' records: for passes over all symbols
+  // whose result does not depend on the order. The hash must not change while it is
+  // scanned.
+  class EntryScan {
+  public:
+    explicit EntryScan(const OBSymbolHash &hash) : es_hash(hash) {}
+    // The next entry, null at the end.
+    Entry *next();
+
+  private:
+    const OBSymbolHash &es_hash;
+    size_t es_at = 0; // the next entry's place in the hash's entries
+  };
   int deleteHash(Entry *entry);
   int deleteSymbol(uint32_t stringIndex, CMPosition position);
   void dump() const;
 
 private:
+  Entry *newEntry(CMPosition position);
+  void releaseEntry(Entry *e);
   Entry *insert(const char *name, uint32_t hash, CMPosition position);
   const char *nameOf(const Entry *e) const;
 
@@ -394,6 +407,15 @@ private:
 
   static inline Entry **hs_entryBlocks = nullptr;
 
+  // Each hash takes its entries from blocks of its own, so that a scan reads its entries
+  // alone; a released entry's position is null until it is taken again.
+#ifdef OB_ENTRY_EACH_ALLOCATED
+  std::vector<uint32_t> hs_numbers; // the numbers of its entries
+#else
+  std::vector<uint32_t> hs_blocks; // block numbers, in the order taken
+  uint32_t hs_lastBlockUsed = 0;   // entries given out of the last block
+#endif
+  uint32_t hs_freeEntries = 0; // released entries, linked through nextSame
   OBString *hs_names;
   Entry *hs_buckets[bucketCount] = {};
   // The last group of each bucket, and each name's group, so that neither an insertion nor

@@ -107,22 +107,21 @@ int OBSymbolList::solveSymbolValue(int hashKind, int form) {
   OBSymbolHash *h = hash(hashKind);
   if (!h)
     return 1;
-  for (OBSymbolHash::GroupWalk walk(*h); OBSymbolHash::Entry *g = walk.next();)
-    for (OBSymbolHash::Entry *e = g; e; e = e->nextSame) {
-      checkInterrupt();
-      OBSymbol *s = at(e->position);
-      if (s->sy_shndx == SHN_UNDEF) {
-        if (hashKind == OB_HASH_GLOBAL || s->isDeleted())
-          continue;
-        CM_INTERNAL_ERROR(7592, "Illegal symbol index", "OBSymbolList::solveSymbolValue()");
-      }
-      if (s->sy_shndx == SHN_ABS || s->sy_shndx == SHN_COMMON || s->isDeleted())
+  for (OBSymbolHash::EntryScan scan(*h); OBSymbolHash::Entry *e = scan.next();) {
+    checkInterrupt();
+    OBSymbol *s = at(e->position);
+    if (s->sy_shndx == SHN_UNDEF) {
+      if (hashKind == OB_HASH_GLOBAL || s->isDeleted())
         continue;
-      if (form == 0 || (form >= 4 && form <= 7))
-        s->solveAbsFormSymValue();
-      else if (form == 1)
-        s->solveVodFormSymValue();
+      CM_INTERNAL_ERROR(7592, "Illegal symbol index", "OBSymbolList::solveSymbolValue()");
     }
+    if (s->sy_shndx == SHN_ABS || s->sy_shndx == SHN_COMMON || s->isDeleted())
+      continue;
+    if (form == 0 || (form >= 4 && form <= 7))
+      s->solveAbsFormSymValue();
+    else if (form == 1)
+      s->solveVodFormSymValue();
+  }
   return 1;
 }
 
@@ -132,17 +131,16 @@ void OBSymbolList::moveSymbolsWithPieces(
     OBSymbolHash *h = hash(k);
     if (!h)
       continue;
-    for (OBSymbolHash::GroupWalk walk(*h); OBSymbolHash::Entry *g = walk.next();)
-      for (OBSymbolHash::Entry *e = g; e; e = e->nextSame) {
-        checkInterrupt();
-        OBSymbol *s = at(e->position);
-        if (s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_ABS || s->sy_shndx == SHN_COMMON ||
-            s->isDeleted() || s->sy_sectionKind > 1)
-          continue;
-        auto found = moved.find(placedPiece(s, pieceOf(s)));
-        if (found != moved.end())
-          add64(s, found->second);
-      }
+    for (OBSymbolHash::EntryScan scan(*h); OBSymbolHash::Entry *e = scan.next();) {
+      checkInterrupt();
+      OBSymbol *s = at(e->position);
+      if (s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_ABS || s->sy_shndx == SHN_COMMON ||
+          s->isDeleted() || s->sy_sectionKind > 1)
+        continue;
+      auto found = moved.find(placedPiece(s, pieceOf(s)));
+      if (found != moved.end())
+        add64(s, found->second);
+    }
   }
 }
 
@@ -153,17 +151,16 @@ int OBSymbolList::restoreValuesForVod() {
     OBSymbolHash *h = hash(k);
     if (!h)
       continue;
-    for (OBSymbolHash::GroupWalk walk(*h); OBSymbolHash::Entry *g = walk.next();)
-      for (OBSymbolHash::Entry *e = g; e; e = e->nextSame) {
-        checkInterrupt();
-        OBSymbol *s = at(e->position);
-        bool deletedByOption =
-            (s->sy_status & OB_SYM_DELETE) && !(s->sy_status & OB_SYM_OPT_DELETE);
-        if (s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_ABS || s->sy_shndx == SHN_COMMON ||
-            deletedByOption)
-          continue;
-        s->restoreValueForVod();
-      }
+    for (OBSymbolHash::EntryScan scan(*h); OBSymbolHash::Entry *e = scan.next();) {
+      checkInterrupt();
+      OBSymbol *s = at(e->position);
+      bool deletedByOption =
+          (s->sy_status & OB_SYM_DELETE) && !(s->sy_status & OB_SYM_OPT_DELETE);
+      if (s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_ABS || s->sy_shndx == SHN_COMMON ||
+          deletedByOption)
+        continue;
+      s->restoreValueForVod();
+    }
   }
   syl_relocatableValues = 0;
   return 1;
@@ -249,16 +246,15 @@ void OBSymbolList::resolveDebugSectionSymbolAddress(int hashKind) {
   OBSymbolHash *h = hash(hashKind);
   if (!h)
     return;
-  for (OBSymbolHash::GroupWalk walk(*h); OBSymbolHash::Entry *g = walk.next();)
-    for (OBSymbolHash::Entry *e = g; e; e = e->nextSame) {
-      checkInterrupt();
-      OBSymbol *s = at(e->position);
-      OBSectionSub *piece = s->sy_sectionKind == 1 ? OBSectionSubList::at(s->sy_piece) : nullptr;
-      if (!s->isDeleted() && piece) {
-        s->sy_valueLow = static_cast<uint32_t>(piece->sb_address);
-        s->setValueHigh(0);
-      }
+  for (OBSymbolHash::EntryScan scan(*h); OBSymbolHash::Entry *e = scan.next();) {
+    checkInterrupt();
+    OBSymbol *s = at(e->position);
+    OBSectionSub *piece = s->sy_sectionKind == 1 ? OBSectionSubList::at(s->sy_piece) : nullptr;
+    if (!s->isDeleted() && piece) {
+      s->sy_valueLow = static_cast<uint32_t>(piece->sb_address);
+      s->setValueHigh(0);
     }
+  }
 }
 
 OBSymbol *OBSymbolList::findDebugInfoSymbol(CMPosition debugPiece) const {

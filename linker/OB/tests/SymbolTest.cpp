@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,73 @@ TEST_F(Symbols, GroupWalkFollowsChangesBetweenWalks) {
   drop(12); // group c12 goes
   EXPECT_EQ(walk(h), chain(h));
   EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "c12"), nullptr);
+}
+
+TEST_F(Symbols, EntryScanVisitsEachEntryOfItsHashOnce) {
+  // Entries of two hashes made in turn, over more than one block of entries; some deleted,
+  // and entries made again in their room. The scan of each hash gives its own entries,
+  // each once; those of a hash whose entries were not made again come in the order made.
+  std::multiset<CMPosition> global, section;
+  std::vector<CMPosition> made;
+  for (int i = 0; i < 20000; ++i) {
+    std::string name = "s" + std::to_string(i % 7000);
+    bool isGlobal = i % 3 != 0;
+    CMPosition p = add(isGlobal ? OB_HASH_GLOBAL : OB_HASH_SECTION, name.c_str(), 0x10);
+    (isGlobal ? global : section).insert(p);
+    made.push_back(p);
+  }
+  OBSymbolHash *gh = symbols().hash(OB_HASH_GLOBAL), *sh = symbols().hash(OB_HASH_SECTION);
+  for (int i = 1; i < 20000; i += 5) {
+    OBSymbolHash *h = i % 3 != 0 ? gh : sh;
+    ASSERT_EQ(h->deleteSymbol(OBSymbolList::at(made[i])->sy_name, made[i]), 1);
+    (i % 3 != 0 ? global : section).erase(made[i]);
+  }
+  for (int i = 0; i < 300; ++i)
+    global.insert(add(OB_HASH_GLOBAL, ("again" + std::to_string(i)).c_str(), 0x10));
+  auto scanned = [](OBSymbolHash *h) {
+    std::vector<CMPosition> order;
+    for (OBSymbolHash::EntryScan scan(*h); OBSymbolHash::Entry *e = scan.next();)
+      order.push_back(e->position);
+    return order;
+  };
+  std::vector<CMPosition> g = scanned(gh), sc = scanned(sh);
+  EXPECT_EQ(std::multiset<CMPosition>(g.begin(), g.end()), global);
+  EXPECT_EQ(std::multiset<CMPosition>(sc.begin(), sc.end()), section);
+  std::vector<CMPosition> sectionMade;
+  for (int i = 0; i < 20000; ++i)
+    if (i % 3 == 0 && section.count(made[i]))
+      sectionMade.push_back(made[i]);
+  EXPECT_EQ(sc, sectionMade);
+  OBString names;
+  OBSymbolHash empty(&names);
+  EXPECT_EQ(OBSymbolHash::EntryScan(empty).next(), nullptr);
+}
+
+TEST_F(Symbols, EntryBlocksOfAHashGoneServeTheNextHash) {
+  OBString names;
+  names.initialize(64);
+  names.add("");
+  std::vector<CMPosition> made;
+  auto fill = [&](OBSymbolHash &h, int count) {
+    for (int i = 0; i < count; ++i) {
+      CMPosition p = add(OB_HASH_GLOBAL, ("b" + std::to_string(i)).c_str(), 0x10);
+      h.setSymbol(static_cast<uint32_t>(names.addString(("b" + std::to_string(i)).c_str())), p);
+      made.push_back(p);
+    }
+  };
+  {
+    OBSymbolHash first(&names);
+    fill(first, 9000);
+  }
+  made.clear();
+  OBSymbolHash second(&names);
+  fill(second, 9500);
+  std::vector<CMPosition> order;
+  for (OBSymbolHash::EntryScan scan(second); OBSymbolHash::Entry *e = scan.next();)
+    order.push_back(e->position);
+  EXPECT_EQ(order, made);
+  for (int i = 0; i < 9500; i += 97)
+    ASSERT_NE(second.findSymbol(("b" + std::to_string(i)).c_str()), nullptr) << i;
 }
 
 TEST_F(Symbols, DeletedGroupsLeaveEveryOtherNameFindable) {
