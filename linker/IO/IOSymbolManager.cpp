@@ -29,21 +29,29 @@ int IOSymbolManager::allocateTable(uint32_t count) {
   return 1;
 }
 
-IOSymbolEntry *IOSymbolManager::newEntry(OBSymbol *symbol) {
+IOSymbolEntry *IOSymbolManager::newEntry(OBSymbolLink symbol) {
   if (sm_used >= sm_capacity)
     return nullptr;
   IOSymbolEntry *e = &sm_entries[sm_used++];
-  e->es_symbol = symbol->position();
+  e->es_symbol = symbol;
   e->index = 0;
   e->es_next = 0;
   return e;
 }
 
 int IOSymbolManager::addSymbol(OBSymbol *symbol) {
-  IOSymbolEntry *e = newEntry(symbol);
+  IOSymbolEntry *e = newEntry(symbol->position());
   if (!e)
     return 0;
   selectSymbolType(symbol->getBinding(), symbol->getType(), symbol->sy_shndx, e);
+  return 1;
+}
+
+int IOSymbolManager::addGlobalSymbol(OBSymbolLink symbol) {
+  IOSymbolEntry *e = newEntry(symbol);
+  if (!e)
+    return 0;
+  linkEntry(IO_SYM_GLOBAL, e);
   return 1;
 }
 
@@ -131,7 +139,7 @@ IOSymbolEntry *IOSymbolManager::createSymbolTableForSpecialSection(uint32_t name
   symbol->sy_info = STT_SECTION; // LOCAL, SECTION
   symbol->sy_name = nameIndex;
   symbol->sy_sectionKind = kind == 0 ? OB_KIND_VERSION : OB_KIND_NOTE;
-  IOSymbolEntry *e = newEntry(symbol.get());
+  IOSymbolEntry *e = newEntry(symbol->position());
   sm_ownSymbols.push_back(std::move(symbol));
   (kind == 0 ? sm_versionEntry : sm_noteEntry) = e;
   selectSymbolType(STB_LOCAL, STT_SECTION, SHN_UNDEF, e);

@@ -87,6 +87,8 @@ public:
   int allocateTable(uint32_t count);
   // 0 (no message) when the table is full.
   int addSymbol(OBSymbol *symbol);
+  // The same for a symbol of global binding, whose record is not read.
+  int addGlobalSymbol(OBSymbolLink symbol);
   void selectSymbolType(uint8_t binding, uint8_t type, uint16_t shndx, IOSymbolEntry *entry);
   void linkEntry(int list, IOSymbolEntry *entry);
   void numberSymbols();
@@ -116,7 +118,7 @@ public:
   IOSymbolEntry *noteEntry() const { return sm_noteEntry; }
 
 private:
-  IOSymbolEntry *newEntry(OBSymbol *symbol);
+  IOSymbolEntry *newEntry(OBSymbolLink symbol);
   int setSymbolNames(OBString &strtab, int lastList);
 
   IOSymbolEntry *sm_heads[IO_SYM_LISTS] = {};

@@ -562,6 +562,13 @@ int OBSymbolHash::checkSymbol(uint32_t stringIndex, const char *text) const {
   return std::strcmp(hs_names->getStringPtr(stringIndex), text) == 0 ? 1 : 0;
 }
 
+uint32_t OBSymbolHash::groupCount() const {
+  uint32_t n = 0;
+  for (uint32_t count : hs_groupCounts)
+    n += count;
+  return n;
+}
+
 OBSymbolHash::Entry *OBSymbolHash::getTopHashSub(uint32_t *bucket) const {
   if (!bucket)
     CM_INTERNAL_ERROR(7006, "bucket is null", "OBSymbolHash::getTopHashSub()");

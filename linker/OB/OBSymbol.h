@@ -320,6 +320,8 @@ public:
   Entry *findSymbol(const char *name) const;
   static CMPosition findNext(Entry *&cursor);
   int checkSymbol(uint32_t stringIndex, const char *text) const;
+  // The name groups of the hash.
+  uint32_t groupCount() const;
   Entry *getTopHashSub(uint32_t *bucket) const;
   Entry *getNextHashSub(uint32_t *bucket, Entry *cursor) const;
 

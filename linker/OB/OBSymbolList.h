@@ -190,8 +190,8 @@ public:
   int createDebugSectionSymbol(IOSymbolManager &manager);
   // The global symbols the output table gets (the first global definition of each name),
   // in its order.
-  std::vector<OBSymbol *> outputGlobalSymbols() const;
-  int addGlobalSymbols(IOSymbolManager &manager, const std::vector<OBSymbol *> &globals);
+  std::vector<OBSymbolLink> outputGlobalSymbols() const;
+  int addGlobalSymbols(IOSymbolManager &manager, const std::vector<OBSymbolLink> &globals);
   int addWeakSymbols(IOSymbolManager &manager);
   int addUndefinedSymbols(IOSymbolManager &manager);
   int addCommonSymbols(IOSymbolManager &manager);

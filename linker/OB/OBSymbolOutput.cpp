@@ -228,13 +228,16 @@ int OBSymbolList::createDebugSectionSymbol(IOSymbolManager &manager) {
   return 1;
 }
 
-std::vector<OBSymbol *> OBSymbolList::outputGlobalSymbols() const {
-  std::vector<OBSymbol *> out;
-  forEachGroup(hash(OB_HASH_GLOBAL), [&](Entry *g) {
+std::vector<OBSymbolLink> OBSymbolList::outputGlobalSymbols() const {
+  // At most one per name: the room is taken once.
+  std::vector<OBSymbolLink> out;
+  OBSymbolHash *h = hash(OB_HASH_GLOBAL);
+  if (h)
+    out.reserve(h->groupCount());
+  forEachGroup(h, [&](Entry *g) {
     for (Entry *e = g; e; e = e->nextSame) {
-      OBSymbol *s = at(e->position);
-      if (isOutputGlobal(s)) {
-        out.push_back(s);
+      if (isOutputGlobal(at(e->position))) {
+        out.push_back(e->position);
         return;
       }
     }
@@ -243,15 +246,11 @@ std::vector<OBSymbol *> OBSymbolList::outputGlobalSymbols() const {
 }
 
 int OBSymbolList::addGlobalSymbols(IOSymbolManager &manager,
-                                   const std::vector<OBSymbol *> &globals) {
-  // The globals come in the name table's order, scattered over the records: each record is
-  // asked for eight ahead.
-  for (size_t i = 0; i < globals.size(); ++i) {
-    if (i + 8 < globals.size())
-      __builtin_prefetch(&globals[i + 8]->sy_info);
-    if (!manager.addSymbol(globals[i]))
+                                   const std::vector<OBSymbolLink> &globals) {
+  // Their records, scattered over the blocks, need not be read again: they are global.
+  for (OBSymbolLink s : globals)
+    if (!manager.addGlobalSymbol(s))
       return 0;
-  }
   return 1;
 }
 
@@ -310,7 +309,8 @@ int OBSymbolList::createOutputSymbolTable(IOSymbolManager &manager, int form, bo
   bool notes = obAttributeList().getNoteCount() != 0;
   // One walk over the symbols and one over the global names give both the counts and the
   // symbols.
-  std::vector<OBSymbol *> locals = outputLocalSymbols(), globals = outputGlobalSymbols();
+  std::vector<OBSymbol *> locals = outputLocalSymbols();
+  std::vector<OBSymbolLink> globals = outputGlobalSymbols();
   uint32_t capacity = countOutputSymbols(form, static_cast<uint32_t>(locals.size()),
                                          static_cast<uint32_t>(globals.size())) +
                       (hasVersionData ? 1 : 0) + (notes ? 1 : 0);
