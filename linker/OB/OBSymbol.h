@@ -275,9 +275,9 @@ public:
 #else
   // Entries are numbered from 1 in blocks of perBlock entries behind one slot that holds the
   // block's number, each block aligned to blockBytes; 0 is no entry.
-  static constexpr unsigned entryShift = 13;
-  static constexpr uint32_t perBlock = 1u << entryShift; // 8192 entries, 128 KiB
-  static constexpr size_t blockBytes = size_t(1) << 18;
+  static constexpr unsigned entryShift = 12;
+  static constexpr uint32_t perBlock = 1u << entryShift; // 4096 entries, 64 KiB
+  static constexpr size_t blockBytes = size_t(1) << 17;
   static_assert((perBlock + 1) * 16 <= blockBytes, "a block of entries fits its alignment");
   static Entry *entryAt(uint32_t number) {
     if (!number)
