@@ -1,0 +1,119 @@
+/* uClibc's regular expressions: each pattern compiled with its flags, matched against its
+   subjects; prints the result codes, the number of subexpressions, each match's offsets,
+   and the error messages. */
+#include <regex.h>
+#include <stdio.h>
+#include <string.h>
+
+struct row {
+  const char *pattern;
+  int cflags;
+  const char *subjects[4];
+  int eflags;
+};
+
+#define E REG_EXTENDED
+static const struct row rows[] = {
+  {"abc", 0, {"abc", "xabcx", "ab", "ABC"}, 0},
+  {"a*b", 0, {"b", "aaab", "xaab", "aaa"}, 0},
+  {"^a.c$", 0, {"abc", "a\nc", "abcd", ""}, 0},
+  {"\\(a*\\)\\(b\\)\\1", 0, {"aabaa", "abab", "b", "aab"}, 0},
+  {"(a|b)+c", E, {"ababc", "c", "xbbc", "aab"}, 0},
+  {"([0-9]+)-([0-9]+)", E, {"tel 555-1234 x", "12-", "-3", "1-2-3"}, 0},
+  {"x{2,3}", E, {"x", "xx", "xxxx", "axxxb"}, 0},
+  {"a\\{2\\}b", 0, {"aab", "ab", "aaab", ""}, 0},
+  {"[[:alpha:]][[:digit:]]*", E, {"a123", "9a9", "--", "Z"}, 0},
+  {"[^a-c]+", E, {"abcdef", "aaa", "xyz", "cab!"}, 0},
+  {"[]a-]+", E, {"-]a", "b", "x]]y", ""}, 0},
+  {"hello", REG_ICASE, {"HeLLo world", "hell", "say HELLO", "h e l l o"}, 0},
+  {"[a-z]+", E | REG_ICASE, {"ABC def", "123", "MiXeD9", ""}, 0},
+  {"^b", REG_NEWLINE, {"a\nb", "b", "ab", "\n\nb"}, 0},
+  {"a$", REG_NEWLINE, {"a\nb", "ba", "b\n", "aa\na"}, 0},
+  {"a.b", REG_NEWLINE, {"a\nb", "axb", "a\n\nb", "ab"}, 0},
+  {"^abc", 0, {"abc", "xabc", "", "abcabc"}, REG_NOTBOL},
+  {"c$", 0, {"abc", "c\n", "cc", ""}, REG_NOTEOL},
+  {"(a)(b)?(c)", E | REG_NOSUB, {"ac", "abc", "b", "xxabcx"}, 0},
+  {"(a*)*", E, {"aaa", "b", "", "aab"}, 0},
+  {"(a|ab)(c|bcd)(d*)", E, {"abcd", "abcdd", "acd", "abd"}, 0},
+  {"\\<word\\>", 0, {"a word here", "swordfish", "word", "words word"}, 0},
+  {"\\bfo+\\B", E, {"foo", "fooo bar", "afoo", "foox"}, 0},
+  {"\\w+@\\w+\\.com", E, {"mail bob@host.com now", "@x.com", "a@b.org", "x@y.com"}, 0},
+  {"(.)(.)(.)(.)(.)(.)(.)(.)(.)\\9", E, {"abcdefghii", "abcdefghij", "aaaaaaaaaa", "1234567899"}, 0},
+  {"[[.hyphen.]]", E, {"a-b", "ab", "-", ""}, 0},
+  {"[[=a=]]b", E, {"ab", "bb", "aab", ""}, 0},
+  {"a|b|c|", E, {"x", "b", "", "cba"}, 0},
+  {"(^|[ ])cat([ ]|$)", E, {"cat", "a cat sat", "concat", "cat "}, 0},
+  {"[0-9]{4}-[0-9]{2}-[0-9]{2}", E, {"2024-01-31", "24-1-3", "on 1999-12-31.", "12345-67-89"}, 0},
+  /* Errors. */
+  {"a\\{1", 0, {"a"}, 0},
+  {"(ab", E, {"ab"}, 0},
+  {"ab)", E, {"ab"}, 0},
+  {"[abc", E, {"a"}, 0},
+  {"[[:nope:]]", E, {"a"}, 0},
+  {"a{3,1}", E, {"a"}, 0},
+  {"*a", E, {"a"}, 0},
+  {"\\1", 0, {"a"}, 0},
+  {"x\\", 0, {"x"}, 0},
+  {"a{99999}", E, {"a"}, 0},
+  {"[z-a]", E, {"a"}, 0},
+  {"[[.nope.]]", E, {"a"}, 0},
+};
+
+int main(void) {
+  unsigned i, j;
+  for (i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+    const struct row *r = &rows[i];
+    regex_t re;
+    char message[128];
+    int code = regcomp(&re, r->pattern, r->cflags);
+    printf("/%s/ %d: ", r->pattern, r->cflags);
+    if (code != 0) {
+      size_t length = regerror(code, &re, message, sizeof message);
+      printf("regcomp %d \"%s\" (%u)\n", code, message, (unsigned)length);
+      continue;
+    }
+    printf("%u groups\n", (unsigned)re.re_nsub);
+    for (j = 0; j < 4 && r->subjects[j]; j++) {
+      regmatch_t m[12];
+      unsigned k;
+      memset(m, 0x55, sizeof m);
+      code = regexec(&re, r->subjects[j], 12, m, r->eflags);
+      printf("  \"%s\": %d", r->subjects[j], code);
+      if (code == 0 && !(r->cflags & REG_NOSUB))
+        for (k = 0; k <= re.re_nsub && k < 12; k++)
+          printf(" %d,%d", (int)m[k].rm_so, (int)m[k].rm_eo);
+      printf("\n");
+    }
+    regfree(&re);
+  }
+  {
+    /* regerror with a short buffer and without one. */
+    regex_t re;
+    char small[8];
+    int code = regcomp(&re, "(", REG_EXTENDED);
+    size_t need = regerror(code, &re, NULL, 0);
+    size_t got = regerror(code, &re, small, sizeof small);
+    printf("regerror %d: %u %u \"%s\"\n", code, (unsigned)need, (unsigned)got, small);
+  }
+  {
+    /* The GNU interface: re_search and re_match over the registers. */
+    struct re_pattern_buffer buf;
+    struct re_registers regs;
+    const char *error;
+    int at;
+    memset(&buf, 0, sizeof buf);
+    re_set_syntax(RE_SYNTAX_POSIX_EGREP);
+    error = re_compile_pattern("b(c+)d", 6, &buf);
+    printf("re_compile_pattern: %s\n", error ? error : "ok");
+    at = re_search(&buf, "abccd abcd", 10, 0, 10, &regs);
+    printf("re_search: %d %d,%d %d,%d\n", at, (int)regs.start[0], (int)regs.end[0], (int)regs.start[1], (int)regs.end[1]);
+    at = re_search(&buf, "abccd abcd", 10, 9, -9, &regs);
+    printf("re_search back: %d\n", at);
+    at = re_match(&buf, "bcccd", 5, 0, &regs);
+    printf("re_match: %d\n", at);
+    error = re_compile_pattern("(", 1, &buf);
+    printf("re_compile_pattern: %s\n", error ? error : "ok");
+    regfree(&buf);
+  }
+  return 0;
+}

@@ -1,0 +1,73 @@
+/* The names under which the runs build and call uClibc's routines, so that they do not
+   collide with those of the C library the programs are linked with. Each set names the
+   groups it builds (UCLIBC_NAMES_REGEX, ...); a routine the source defines under an alias
+   alone is called by the name of the routine the alias names. Read first by both builds,
+   after uclibc_symbols.h. */
+#ifdef UCLIBC_NAMES_REGEX
+#define regcomp uc_regcomp
+#define regexec uc_regexec
+#define regerror uc_regerror
+#define regfree uc_regfree
+#define re_compile_pattern uc_re_compile_pattern
+#define re_compile_fastmap uc_re_compile_fastmap
+#define re_set_syntax uc_re_set_syntax
+#define re_syntax_options uc_re_syntax_options
+#define re_search uc_re_search
+#define re_search_2 uc_re_search_2
+#define re_match uc_re_match
+#define re_match_2 uc_re_match_2
+#define re_set_registers uc_re_set_registers
+#define re_comp uc_re_comp
+#define re_exec uc_re_exec
+#endif
+
+/* The wide-character routines: wchar_t is the compiler's own type in each build (16 bits
+   in the QK500 model), so those the sets call are all uClibc's. */
+#ifdef UCLIBC_NAMES_WIDE
+#define btowc uc_btowc
+#define wctob uc_wctob
+#define mbsinit uc_mbsinit
+#define mbrlen uc_mbrlen
+#define mbrtowc uc_mbrtowc
+#define wcrtomb uc_wcrtomb
+#define mbsrtowcs uc_mbsrtowcs
+#define wcsrtombs uc_wcsrtombs
+#define mbsnrtowcs uc_mbsnrtowcs
+#define wcsnrtombs uc_wcsnrtombs
+#define wcswidth uc_wcswidth
+#define wcwidth uc_wcwidth
+#define iconv uc_iconv
+#define iconv_open uc_iconv_open
+#define iconv_close uc_iconv_close
+#define mblen uc_mblen
+#define mbtowc uc_mbtowc
+#define wctomb uc_wctomb
+#define mbstowcs uc_mbstowcs
+#define wcstombs uc_wcstombs
+#define wcscmp uc_wcscmp
+#define wcscoll uc_wcscmp
+#define wcslen uc_wcslen
+#define iswalnum uc_iswalnum
+#define iswalpha uc_iswalpha
+#define iswblank uc_iswblank
+#define iswcntrl uc_iswcntrl
+#define iswdigit uc_iswdigit
+#define iswgraph uc_iswgraph
+#define iswlower uc_iswlower
+#define iswprint uc_iswprint
+#define iswpunct uc_iswpunct
+#define iswspace uc_iswspace
+#define iswupper uc_iswupper
+#define iswxdigit uc_iswxdigit
+#define iswctype uc_iswctype
+#define towlower uc_towlower
+#define towupper uc_towupper
+#define towctrans uc_towctrans
+#define wctype uc_wctype
+#define wctrans uc_wctrans
+#define nl_langinfo uc_nl_langinfo
+#define _stdlib_mb_cur_max uc__stdlib_mb_cur_max
+#endif
+
+/* errno is the program's C library's, as uClibc's own threaded configuration has it. */
+#define errno (*__errno_location())

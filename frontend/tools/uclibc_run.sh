@@ -1,0 +1,216 @@
+#!/bin/sh
+# Builds sets of uClibc-ng's C sources (from the uclibc-source package's tarball: programs
+# no one here wrote) with a driver program of ours that calls their routines over a table
+# of inputs and prints the results exactly, once on our route (each source a unit of
+# compile_and_run.sh) and once with gcc -m32 alone; the two outputs must be the same.
+#   uclibc_run.sh BIN_DIR WORK_DIR [SET...]
+# The sets (all of them without SET):
+#   regex     libc/misc/regex: regcomp, regexec, regerror, regfree and the GNU re_search,
+#             re_match and re_compile_pattern
+# uClibc's routines are built and called under the names uclibc/uclibc_names.h gives them
+# (uc_regcomp, ...), so that they do not collide with those of the C library the programs
+# are linked with; what a set calls and does not build (malloc, memcpy, ...) is that
+# library's. The wide-character routines a set calls are always uClibc's: wchar_t is the
+# compiler's own type (16 bits in the QK500 model, 32 in gcc's i386 build).
+# Both builds read uClibc's own headers (include/ and the bits/ and sys/ headers of its
+# i386 and common Linux folders, gathered as its build gathers them, with the kernel's
+# headers of the linux-libc-dev package behind them) and uclibc/include/bits/uClibc_config.h
+# (the configuration uClibc's configure would write: the C locale alone, no threads),
+# uclibc/uclibc_symbols.h in place of its libc-symbols.h, and NDEBUG (uClibc's build
+# without assertions). Ours also reads uclibc/qkfront_uclibc.h (what the headers take from
+# gcc, in qkfront's words) and the compiler headers of newlib/include; gcc's build reads
+# its own compiler headers alone (-nostdinc) and is made without built-ins.
+# The sources are extracted once into WORK_DIR/src. Prints one line per set ("SET: pass",
+# "SET: FAIL (...)") and "uclibc: P of N sets pass". Exit 1 when a set fails, 2 on a usage
+# error, 77 (skipped, with a line saying why) without the uclibc-source package, qemu-i386,
+# LLVM 14 or gcc's 32-bit build. A failing set keeps WORK_DIR/run/SET (ours.txt and gcc.txt
+# hold the two outputs, ours.err and gcc.err the messages).
+here=$(cd "$(dirname "$0")" && pwd)
+if [ $# -lt 2 ]; then
+  echo "usage: uclibc_run.sh BIN_DIR WORK_DIR [SET...]" >&2
+  exit 2
+fi
+bin=$1 work=$2
+shift 2
+all_sets="regex"
+[ $# -gt 0 ] || set -- $all_sets
+for name in "$@"; do
+  case " $all_sets " in
+    *" $name "*) ;;
+    *) echo "uclibc_run: unknown set \"$name\" ($all_sets)" >&2; exit 2 ;;
+  esac
+done
+for tool in qemu-i386 llvm-as-14 llc-14 gcc; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "uclibc run skipped: $tool is not installed"
+    exit 77
+  fi
+done
+if ! echo 'int main(void){return 0;}' | gcc -m32 -static -x c -o /dev/null - 2>/dev/null; then
+  echo "uclibc run skipped: gcc -m32 (gcc-multilib) is not installed"
+  exit 77
+fi
+tarball=
+for t in /usr/src/uClibc-ng-*.tar.xz; do [ -f "$t" ] && tarball=$t; done
+if [ -z "$tarball" ]; then
+  echo "uclibc run skipped: the uclibc-source package is not installed"
+  exit 77
+fi
+# The kernel's headers (linux/, asm/, asm-generic/) that uClibc's headers include.
+kernel_asm=
+for d in /usr/include/x86_64-linux-gnu/asm /usr/include/i386-linux-gnu/asm /usr/include/asm; do
+  [ -d "$d" ] && { kernel_asm=$d; break; }
+done
+if [ ! -d /usr/include/linux ] || [ ! -d /usr/include/asm-generic ] || [ -z "$kernel_asm" ]; then
+  echo "uclibc run skipped: the kernel's headers (linux-libc-dev) are not installed"
+  exit 77
+fi
+
+# The folders the sets read, extracted once (the ".done" mark is written last); several
+# runs may ask at once: one extraction at a time.
+src="$work/src"
+folders="include libc/misc libc/string libc/stdlib libc/inet libc/unistd libc/sysdeps/linux/common
+  libc/sysdeps/linux/i386"
+mkdir -p "$src" || exit 2
+# The mark holds the list of folders: another list extracts again.
+extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-3" ]; }
+if ! extracted; then
+  exec 9>"$src/.lock"
+  flock 9
+  if ! extracted; then
+    rm -rf "$src/uclibc" "$src/gathered" "$src/kernel" "$src/.done"
+    top=$(tar -tJf "$tarball" | head -n 1)
+    top=${top%%/*}
+    patterns=
+    for folder in $folders; do patterns="$patterns $top/$folder/*"; done
+    # shellcheck disable=SC2086
+    tar -xJf "$tarball" -C "$src" --wildcards $patterns || { echo "uclibc_run: cannot extract $tarball" >&2; exit 2; }
+    mv "$src/$top" "$src/uclibc" || exit 2
+    # The bits/ and sys/ headers as uClibc's build gathers them: the common Linux ones,
+    # the i386 ones in their place where both have one.
+    for kind in bits sys; do
+      mkdir -p "$src/gathered/$kind" || exit 2
+      for f in "$src"/uclibc/libc/sysdeps/linux/common/$kind/*.h "$src"/uclibc/libc/sysdeps/linux/i386/$kind/*.h; do
+        [ -f "$f" ] || continue
+        ln -sf "$f" "$src/gathered/$kind/" || exit 2
+      done
+    done
+    # __STDC_IEC_559__ is qkfront's own macro in C99 mode: a definition of it is an error
+    # there, where gcc takes the same definition again.
+    sed -i 's/^#define __STDC_IEC_559__[[:space:]]*1$/#ifndef __STDC_IEC_559__\n&\n#endif/' "$src/uclibc/include/features.h" || exit 2
+    # Our side's copy of libc/misc/regex, without two GNU forms qkfront's C does not have:
+    # the range designator of utf8_sb_map (its four words of 32 bits each written out) and
+    # the "?:" with its middle operand left out (the operand repeated: it has no effects).
+    mkdir -p "$src/qkfront" || exit 2
+    cp -r "$src/uclibc/libc/misc/regex" "$src/qkfront/regex" || exit 2
+    sed -i 's|^  \[0 \.\.\. 0x80 / BITSET_WORD_BITS - 1\] = BITSET_WORD_MAX$|  BITSET_WORD_MAX, BITSET_WORD_MAX, BITSET_WORD_MAX, BITSET_WORD_MAX|' \
+      "$src/qkfront/regex/regcomp.c" &&
+      sed -i 's|^  str_idx = path->next_idx ?: top_str;$|  str_idx = path->next_idx ? path->next_idx : top_str;|' "$src/qkfront/regex/regexec.c" || exit 2
+    ! grep -q '\.\.\. 0x80\|?:' "$src/qkfront/regex/regcomp.c" "$src/qkfront/regex/regexec.c" || {
+      echo "uclibc_run: the GNU forms of libc/misc/regex are not where they were" >&2; exit 2; }
+    mkdir -p "$src/kernel" || exit 2
+    ln -s /usr/include/linux "$src/kernel/linux" && ln -s /usr/include/asm-generic "$src/kernel/asm-generic" &&
+      ln -s "$kernel_asm" "$src/kernel/asm" || exit 2
+    echo $folders qkfront-3 >"$src/.done" || exit 2
+  fi
+  exec 9>&-
+fi
+uc="$src/uclibc"
+
+# The sources of set $1, one a line.
+set_sources() {
+  case $1 in
+    regex)
+      echo "$uc/libc/misc/regex/regex.c"
+      # The wide-character routines its bracket expressions call (in the C locale).
+      wide_sources ;;
+  esac
+}
+# The wide-character routines of the C locale: libc/misc/wchar's conversions, the
+# classification and case of libc/misc/wctype (without those of a named locale, *_l.c),
+# the character tables of libc/misc/ctype, wcscmp (also wcscoll in the C locale),
+# nl_langinfo, and MB_CUR_MAX.
+wide_sources() {
+  for name in btowc wctob mbsinit mbrlen mbrtowc wcrtomb mbsrtowcs wcsrtombs mbsnrtowcs wcsnrtombs \
+    _wchar_utf8sntowcs _wchar_wcsntoutf8s; do
+    echo "$uc/libc/misc/wchar/$name.c"
+  done
+  ls "$uc"/libc/misc/wctype/*.c | grep -v '_l\.c$'
+  for name in __C_ctype_b __C_ctype_tolower __C_ctype_toupper; do
+    echo "$uc/libc/misc/ctype/$name.c"
+  done
+  echo "$uc/libc/string/wcscmp.c"
+  echo "$uc/libc/misc/locale/nl_langinfo.c"
+  echo "$uc/libc/stdlib/_stdlib_mb_cur_max.c"
+}
+# The further words of set $1 for both builds: the groups of uclibc_names.h it builds.
+set_words() {
+  case $1 in
+    regex) echo "-DUCLIBC_NAMES_REGEX -DUCLIBC_NAMES_WIDE" ;;
+  esac
+}
+headers="-I$here/uclibc/include -I$src/gathered -I$uc/include -I$uc/libc/sysdeps/linux/i386 -I$uc/libc/sysdeps/linux
+  -I$uc/libc/sysdeps/linux/common"
+both="-DNDEBUG"
+
+passed=0 failed=0
+for name in "$@"; do
+  dir="$work/run/$name"
+  rm -rf "$dir"
+  mkdir -p "$dir/sup" || exit 2
+  sources=$(set_sources "$name")
+  defines=$(set_words "$name")
+  missing=$(printf '%s\n' "$sources" | while IFS= read -r f; do [ -f "$f" ] || echo "$f"; done | head -n 1)
+  if [ -n "$missing" ]; then
+    echo "uclibc_run: set $name names the source $missing, which the package does not have" >&2
+    exit 2
+  fi
+  # compile_and_run.sh names a unit's files by the source's name: two alike would clash.
+  clash=$(printf '%s\n' "$sources" | sed 's,.*/,,' | sort | uniq -d | head -n 1)
+  if [ -n "$clash" ]; then
+    echo "uclibc_run: two sources of set $name are named $clash" >&2
+    exit 2
+  fi
+  units=$(printf '%s\n' "$sources" | sed 's/^/--unit /' | tr '\n' ' ')
+  qk_units="$(printf '%s\n' "$units" | sed "s,--unit $uc/libc/misc/regex/,--unit $src/qkfront/regex/,g")
+    --unit $here/uclibc/qkfront_stubs.c"
+  driver="$here/uclibc/${name}_driver.c"
+  qk_words="$("$here/gcc_words.sh" "$dir/sup") --preinclude $here/uclibc/uclibc_symbols.h
+    --preinclude $here/uclibc/uclibc_names.h --preinclude $here/uclibc/qkfront_uclibc.h $headers
+    -I$here/uclibc/compiler -I$here/newlib/include -I$src/kernel $both $defines ${UCLIBC_QKFRONT_WORDS:-}"
+  gcc_words="-nostdinc -isystem $(gcc -m32 -print-file-name=include) -include $here/uclibc/uclibc_symbols.h
+    -include $here/uclibc/uclibc_names.h $headers -idirafter $src/kernel -fno-builtin $both $defines"
+  # shellcheck disable=SC2086
+  "$here/compile_and_run.sh" $qk_units "$bin" "$driver" "$dir/ours" $qk_words >"$dir/ours.txt" 2>"$dir/ours.err"
+  ours=$?
+  # shellcheck disable=SC2086
+  "$here/compile_and_run.sh" --reference $units "$bin" "$driver" "$dir/gcc" $gcc_words >"$dir/gcc.txt" 2>"$dir/gcc.err"
+  theirs=$?
+  if [ "$theirs" -ne 0 ]; then
+    line=$(cat "$dir"/gcc/*.log 2>/dev/null | grep -m 1 'error')
+    [ -n "$line" ] || line=$(grep -m 1 'compile_and_run:' "$dir/gcc.err")
+    why="gcc -m32's build exits $theirs: $(printf '%s' "$line" | cut -c1-200)"
+  elif [ "$ours" -ne 0 ]; then
+    line=$(grep -m 1 ':[EFC]05[0-9]*:' "$dir/ours.err")
+    [ -n "$line" ] || line=$(grep -m 1 -i 'error' "$dir/ours.err")
+    [ -n "$line" ] || line=$(grep -m 1 'compile_and_run:' "$dir/ours.err")
+    why="our build exits $ours: $(printf '%s' "$line" | cut -c1-200)"
+  elif ! cmp -s "$dir/ours.txt" "$dir/gcc.txt"; then
+    first=$(diff "$dir/ours.txt" "$dir/gcc.txt" | grep -m 1 '^[<>]')
+    at=$(cmp "$dir/ours.txt" "$dir/gcc.txt" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p')
+    why="output differs at line $at: ours \"$(sed -n "${at}p" "$dir/ours.txt")\", gcc's \"$(sed -n "${at}p" "$dir/gcc.txt")\""
+    [ -n "$at" ] || why="output differs: $first"
+  else
+    why=
+  fi
+  if [ -z "$why" ]; then
+    echo "$name: pass ($(wc -l <"$dir/ours.txt") lines)"
+    passed=$((passed + 1))
+    rm -rf "$dir"
+  else
+    echo "$name: FAIL ($why)"
+    failed=$((failed + 1))
+  fi
+done
+echo "uclibc: $passed of $((passed + failed)) sets pass"
+[ "$failed" -eq 0 ]
