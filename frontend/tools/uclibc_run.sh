@@ -7,6 +7,9 @@
 # The sets (all of them without SET):
 #   regex     libc/misc/regex: regcomp, regexec, regerror, regfree and the GNU re_search,
 #             re_match and re_compile_pattern
+#   inet      libc/inet: inet_aton, inet_addr, inet_network, inet_ntoa, inet_pton and
+#             inet_ntop for IPv4 and IPv6, inet_makeaddr, inet_lnaof, inet_netof,
+#             ether_aton and ether_ntoa
 # uClibc's routines are built and called under the names uclibc/uclibc_names.h gives them
 # (uc_regcomp, ...), so that they do not collide with those of the C library the programs
 # are linked with; what a set calls and does not build (malloc, memcpy, ...) is that
@@ -32,7 +35,7 @@ if [ $# -lt 2 ]; then
 fi
 bin=$1 work=$2
 shift 2
-all_sets="regex"
+all_sets="regex inet"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -69,16 +72,16 @@ fi
 # The folders the sets read, extracted once (the ".done" mark is written last); several
 # runs may ask at once: one extraction at a time.
 src="$work/src"
-folders="include libc/misc libc/string libc/stdlib libc/inet libc/unistd libc/sysdeps/linux/common
+folders="include libc/misc libc/string libc/stdlib libc/stdio libc/inet libc/unistd libc/sysdeps/linux/common
   libc/sysdeps/linux/i386"
 mkdir -p "$src" || exit 2
 # The mark holds the list of folders: another list extracts again.
-extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-3" ]; }
+extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-5" ]; }
 if ! extracted; then
   exec 9>"$src/.lock"
   flock 9
   if ! extracted; then
-    rm -rf "$src/uclibc" "$src/gathered" "$src/kernel" "$src/.done"
+    rm -rf "$src/uclibc" "$src/gathered" "$src/kernel" "$src/qkfront" "$src/.done"
     top=$(tar -tJf "$tarball" | head -n 1)
     top=${top%%/*}
     patterns=
@@ -108,10 +111,17 @@ if ! extracted; then
       sed -i 's|^  str_idx = path->next_idx ?: top_str;$|  str_idx = path->next_idx ? path->next_idx : top_str;|' "$src/qkfront/regex/regexec.c" || exit 2
     ! grep -q '\.\.\. 0x80\|?:' "$src/qkfront/regex/regcomp.c" "$src/qkfront/regex/regexec.c" || {
       echo "uclibc_run: the GNU forms of libc/misc/regex are not where they were" >&2; exit 2; }
+    # And of libc/stdio, whose _stdio.h spells two empty macros as GNU variadic macros with
+    # a named parameter (called with no variable arguments): C99's "..." alone in their
+    # place.
+    cp -r "$src/uclibc/libc/stdio" "$src/qkfront/stdio" || exit 2
+    sed -i 's/^\(#define __STDIO_STREAM_CUSTOM_[A-Z_]*FUNC\)(.*ARGS\.\.\.)$/\1(...)/' "$src/qkfront/stdio/_stdio.h" || exit 2
+    [ "$(grep -c '^#define __STDIO_STREAM_CUSTOM_[A-Z_]*FUNC(\.\.\.)$' "$src/qkfront/stdio/_stdio.h")" = 2 ] || {
+      echo "uclibc_run: the GNU macros of libc/stdio/_stdio.h are not where they were" >&2; exit 2; }
     mkdir -p "$src/kernel" || exit 2
     ln -s /usr/include/linux "$src/kernel/linux" && ln -s /usr/include/asm-generic "$src/kernel/asm-generic" &&
       ln -s "$kernel_asm" "$src/kernel/asm" || exit 2
-    echo $folders qkfront-3 >"$src/.done" || exit 2
+    echo $folders qkfront-5 >"$src/.done" || exit 2
   fi
   exec 9>&-
 fi
@@ -124,6 +134,14 @@ set_sources() {
       echo "$uc/libc/misc/regex/regex.c"
       # The wide-character routines its bracket expressions call (in the C locale).
       wide_sources ;;
+    inet)
+      for name in inet_aton inet_addr inet_ntoa inet_makeaddr inet_lnaof inet_netof inet_net ntop \
+        ether_addr; do
+        echo "$uc/libc/inet/$name.c"
+      done
+      # inet_ntoa prints through the stdio integer writer.
+      echo "$uc/libc/stdio/_uintmaxtostr.c"
+      echo "$uc/libc/misc/ctype/__C_ctype_b.c" ;;
   esac
 }
 # The wide-character routines of the C locale: libc/misc/wchar's conversions, the
@@ -147,6 +165,7 @@ wide_sources() {
 set_words() {
   case $1 in
     regex) echo "-DUCLIBC_NAMES_REGEX -DUCLIBC_NAMES_WIDE" ;;
+    inet) echo "-DUCLIBC_NAMES_INET" ;;
   esac
 }
 headers="-I$here/uclibc/include -I$src/gathered -I$uc/include -I$uc/libc/sysdeps/linux/i386 -I$uc/libc/sysdeps/linux
@@ -172,7 +191,8 @@ for name in "$@"; do
     exit 2
   fi
   units=$(printf '%s\n' "$sources" | sed 's/^/--unit /' | tr '\n' ' ')
-  qk_units="$(printf '%s\n' "$units" | sed "s,--unit $uc/libc/misc/regex/,--unit $src/qkfront/regex/,g")
+  qk_units="$(printf '%s\n' "$units" | sed -e "s,--unit $uc/libc/misc/regex/,--unit $src/qkfront/regex/,g" \
+    -e "s,--unit $uc/libc/stdio/,--unit $src/qkfront/stdio/,g")
     --unit $here/uclibc/qkfront_stubs.c"
   driver="$here/uclibc/${name}_driver.c"
   qk_words="$("$here/gcc_words.sh" "$dir/sup") --preinclude $here/uclibc/uclibc_symbols.h

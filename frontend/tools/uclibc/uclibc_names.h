@@ -71,3 +71,20 @@
 
 /* errno is the program's C library's, as uClibc's own threaded configuration has it. */
 #define errno (*__errno_location())
+
+#ifdef UCLIBC_NAMES_INET
+#define inet_aton uc_inet_aton
+#define inet_addr uc_inet_addr
+#define inet_ntoa uc_inet_ntoa
+#define inet_ntoa_r uc_inet_ntoa_r
+#define inet_makeaddr uc_inet_makeaddr
+#define inet_lnaof uc_inet_lnaof
+#define inet_netof uc_inet_netof
+#define inet_network uc_inet_network
+#define inet_ntop uc_inet_ntop
+#define inet_pton uc_inet_pton
+#define ether_aton uc_ether_aton
+#define ether_aton_r uc_ether_aton_r
+#define ether_ntoa uc_ether_ntoa
+#define ether_ntoa_r uc_ether_ntoa_r
+#endif
