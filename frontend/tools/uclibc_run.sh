@@ -10,6 +10,7 @@
 #   inet      libc/inet: inet_aton, inet_addr, inet_network, inet_ntoa, inet_pton and
 #             inet_ntop for IPv4 and IPv6, inet_makeaddr, inet_lnaof, inet_netof,
 #             ether_aton and ether_ntoa
+#   getopt    libc/unistd: GNU getopt, getopt_long and getopt_long_only; getsubopt
 # uClibc's routines are built and called under the names uclibc/uclibc_names.h gives them
 # (uc_regcomp, ...), so that they do not collide with those of the C library the programs
 # are linked with; what a set calls and does not build (malloc, memcpy, ...) is that
@@ -35,7 +36,7 @@ if [ $# -lt 2 ]; then
 fi
 bin=$1 work=$2
 shift 2
-all_sets="regex inet"
+all_sets="regex inet getopt"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -142,6 +143,9 @@ set_sources() {
       # inet_ntoa prints through the stdio integer writer.
       echo "$uc/libc/stdio/_uintmaxtostr.c"
       echo "$uc/libc/misc/ctype/__C_ctype_b.c" ;;
+    getopt)
+      echo "$uc/libc/unistd/getopt.c"
+      echo "$uc/libc/unistd/getsubopt.c" ;;
   esac
 }
 # The wide-character routines of the C locale: libc/misc/wchar's conversions, the
@@ -166,6 +170,7 @@ set_words() {
   case $1 in
     regex) echo "-DUCLIBC_NAMES_REGEX -DUCLIBC_NAMES_WIDE" ;;
     inet) echo "-DUCLIBC_NAMES_INET" ;;
+    getopt) echo "-DUCLIBC_NAMES_GETOPT" ;;
   esac
 }
 headers="-I$here/uclibc/include -I$src/gathered -I$uc/include -I$uc/libc/sysdeps/linux/i386 -I$uc/libc/sysdeps/linux

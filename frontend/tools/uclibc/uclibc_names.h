@@ -88,3 +88,18 @@
 #define ether_ntoa uc_ether_ntoa
 #define ether_ntoa_r uc_ether_ntoa_r
 #endif
+
+#ifdef UCLIBC_NAMES_GETOPT
+#define getopt uc_getopt
+#define getopt_long uc_getopt_long
+#define getopt_long_only uc_getopt_long_only
+#define _getopt_internal uc__getopt_internal
+#define _getopt_internal_r uc__getopt_internal_r
+#define _getopt_long_r uc__getopt_long_r
+#define _getopt_long_only_r uc__getopt_long_only_r
+#define optarg uc_optarg
+#define optind uc_optind
+#define opterr uc_opterr
+#define optopt uc_optopt
+#define getsubopt uc_getsubopt
+#endif
