@@ -7,6 +7,9 @@
 # The sets (all of them without SET):
 #   regex     libc/misc/regex: regcomp, regexec, regerror, regfree and the GNU re_search,
 #             re_match and re_compile_pattern
+#   wchar     libc/misc/wchar, libc/misc/wctype and the multibyte routines of libc/stdlib in
+#             the C locale (7-bit); without iconv and the UTF-8 coders, which need uClibc's
+#             locales
 #   inet      libc/inet: inet_aton, inet_addr, inet_network, inet_ntoa, inet_pton and
 #             inet_ntop for IPv4 and IPv6, inet_makeaddr, inet_lnaof, inet_netof,
 #             ether_aton and ether_ntoa
@@ -36,7 +39,7 @@ if [ $# -lt 2 ]; then
 fi
 bin=$1 work=$2
 shift 2
-all_sets="regex inet getopt"
+all_sets="regex wchar inet getopt"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -135,6 +138,14 @@ set_sources() {
       echo "$uc/libc/misc/regex/regex.c"
       # The wide-character routines its bracket expressions call (in the C locale).
       wide_sources ;;
+    wchar)
+      wide_sources
+      for name in wcwidth wcswidth; do
+        echo "$uc/libc/misc/wchar/$name.c"
+      done
+      for name in mblen mbtowc wctomb mbstowcs wcstombs; do
+        echo "$uc/libc/stdlib/$name.c"
+      done ;;
     inet)
       for name in inet_aton inet_addr inet_ntoa inet_makeaddr inet_lnaof inet_netof inet_net ntop \
         ether_addr; do
@@ -169,6 +180,7 @@ wide_sources() {
 set_words() {
   case $1 in
     regex) echo "-DUCLIBC_NAMES_REGEX -DUCLIBC_NAMES_WIDE" ;;
+    wchar) echo "-DUCLIBC_NAMES_WIDE" ;;
     inet) echo "-DUCLIBC_NAMES_INET" ;;
     getopt) echo "-DUCLIBC_NAMES_GETOPT" ;;
   esac
@@ -201,8 +213,8 @@ for name in "$@"; do
     --unit $here/uclibc/qkfront_stubs.c"
   driver="$here/uclibc/${name}_driver.c"
   qk_words="$("$here/gcc_words.sh" "$dir/sup") --preinclude $here/uclibc/uclibc_symbols.h
-    --preinclude $here/uclibc/uclibc_names.h --preinclude $here/uclibc/qkfront_uclibc.h $headers
-    -I$here/uclibc/compiler -I$here/newlib/include -I$src/kernel $both $defines ${UCLIBC_QKFRONT_WORDS:-}"
+    --preinclude $here/uclibc/uclibc_names.h --preinclude $here/uclibc/qkfront_uclibc.h -I$here/uclibc/compiler
+    $headers -I$here/newlib/include -I$src/kernel $both $defines ${UCLIBC_QKFRONT_WORDS:-}"
   gcc_words="-nostdinc -isystem $(gcc -m32 -print-file-name=include) -include $here/uclibc/uclibc_symbols.h
     -include $here/uclibc/uclibc_names.h $headers -idirafter $src/kernel -fno-builtin $both $defines"
   # shellcheck disable=SC2086
