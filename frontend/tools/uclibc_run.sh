@@ -10,6 +10,8 @@
 #   wchar     libc/misc/wchar, libc/misc/wctype and the multibyte routines of libc/stdlib in
 #             the C locale (7-bit); without iconv and the UTF-8 coders, which need uClibc's
 #             locales
+#   time      libc/misc/time: gmtime, localtime, mktime, timegm, strftime, strptime, asctime,
+#             ctime, difftime, dysize, in zones given by TZ
 #   inet      libc/inet: inet_aton, inet_addr, inet_network, inet_ntoa, inet_pton and
 #             inet_ntop for IPv4 and IPv6, inet_makeaddr, inet_lnaof, inet_netof,
 #             ether_aton and ether_ntoa
@@ -39,7 +41,7 @@ if [ $# -lt 2 ]; then
 fi
 bin=$1 work=$2
 shift 2
-all_sets="regex wchar inet getopt"
+all_sets="regex wchar time inet getopt"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -146,6 +148,17 @@ set_sources() {
       for name in mblen mbtowc wctomb mbstowcs wcstombs; do
         echo "$uc/libc/stdlib/$name.c"
       done ;;
+    time)
+      for name in asctime asctime_r ctime ctime_r difftime gmtime gmtime_r localtime localtime_r \
+        _time_localtime_tzi mktime timegm strftime strptime tzset _time_t2tm __time_tm _time_mktime \
+        _time_mktime_tzi dysize; do
+        echo "$uc/libc/misc/time/$name.c"
+      done
+      # strftime and strptime read the C locale's names; the zone rules' numbers are read
+      # by the stdio integer writer.
+      echo "$uc/libc/misc/locale/nl_langinfo.c"
+      echo "$uc/libc/stdio/_uintmaxtostr.c"
+      echo "$uc/libc/misc/ctype/__C_ctype_b.c" ;;
     inet)
       for name in inet_aton inet_addr inet_ntoa inet_makeaddr inet_lnaof inet_netof inet_net ntop \
         ether_addr; do
@@ -181,6 +194,7 @@ set_words() {
   case $1 in
     regex) echo "-DUCLIBC_NAMES_REGEX -DUCLIBC_NAMES_WIDE" ;;
     wchar) echo "-DUCLIBC_NAMES_WIDE" ;;
+    time) echo "-DUCLIBC_NAMES_TIME" ;;
     inet) echo "-DUCLIBC_NAMES_INET" ;;
     getopt) echo "-DUCLIBC_NAMES_GETOPT" ;;
   esac

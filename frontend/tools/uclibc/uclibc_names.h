@@ -103,3 +103,24 @@
 #define optopt uc_optopt
 #define getsubopt uc_getsubopt
 #endif
+
+#ifdef UCLIBC_NAMES_TIME
+#define asctime uc_asctime
+#define asctime_r uc_asctime_r
+#define ctime uc_ctime
+#define ctime_r uc_ctime_r
+#define difftime uc_difftime
+#define gmtime uc_gmtime
+#define gmtime_r uc_gmtime_r
+#define localtime uc_localtime
+#define localtime_r uc_localtime_r
+#define mktime uc_mktime
+#define timegm uc_timegm
+#define strftime uc_strftime
+#define strptime uc_strptime
+#define tzset uc_tzset
+#define tzname uc_tzname
+#define timezone uc_timezone
+#define daylight uc_daylight
+#define dysize uc_dysize
+#endif
