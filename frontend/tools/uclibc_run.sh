@@ -15,6 +15,9 @@
 #   inet      libc/inet: inet_aton, inet_addr, inet_network, inet_ntoa, inet_pton and
 #             inet_ntop for IPv4 and IPv6, inet_makeaddr, inet_lnaof, inet_netof,
 #             ether_aton and ether_ntoa
+#   stdlib    libc/stdlib: strtol and its kin, strtod, strtof, atof, atol, atoll, qsort,
+#             qsort_r, bsearch, a64l, l64a, div, ldiv, lldiv, the rand48 family (without
+#             strtold: long double is double in the QK500 model)
 #   getopt    libc/unistd: GNU getopt, getopt_long and getopt_long_only; getsubopt
 # uClibc's routines are built and called under the names uclibc/uclibc_names.h gives them
 # (uc_regcomp, ...), so that they do not collide with those of the C library the programs
@@ -41,7 +44,7 @@ if [ $# -lt 2 ]; then
 fi
 bin=$1 work=$2
 shift 2
-all_sets="regex wchar time inet getopt"
+all_sets="regex wchar time inet getopt stdlib"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -82,7 +85,7 @@ folders="include libc/misc libc/string libc/stdlib libc/stdio libc/inet libc/uni
   libc/sysdeps/linux/i386"
 mkdir -p "$src" || exit 2
 # The mark holds the list of folders: another list extracts again.
-extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-5" ]; }
+extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-6" ]; }
 if ! extracted; then
   exec 9>"$src/.lock"
   flock 9
@@ -124,10 +127,16 @@ if ! extracted; then
     sed -i 's/^\(#define __STDIO_STREAM_CUSTOM_[A-Z_]*FUNC\)(.*ARGS\.\.\.)$/\1(...)/' "$src/qkfront/stdio/_stdio.h" || exit 2
     [ "$(grep -c '^#define __STDIO_STREAM_CUSTOM_[A-Z_]*FUNC(\.\.\.)$' "$src/qkfront/stdio/_stdio.h")" = 2 ] || {
       echo "uclibc_run: the GNU macros of libc/stdio/_stdio.h are not where they were" >&2; exit 2; }
+    # And of libc/stdlib, whose qsort returns the void call of qsort_r (a constraint of C
+    # that qkfront keeps and gcc does not): the call alone.
+    cp -r "$src/uclibc/libc/stdlib" "$src/qkfront/stdlib" || exit 2
+    sed -i 's/^\treturn \(qsort_r (base, nel, width, (__compar_d_fn_t) comp, NULL);\)$/\t\1/' "$src/qkfront/stdlib/stdlib.c" || exit 2
+    ! grep -q 'return qsort_r' "$src/qkfront/stdlib/stdlib.c" || {
+      echo "uclibc_run: the qsort of libc/stdlib/stdlib.c is not where it was" >&2; exit 2; }
     mkdir -p "$src/kernel" || exit 2
     ln -s /usr/include/linux "$src/kernel/linux" && ln -s /usr/include/asm-generic "$src/kernel/asm-generic" &&
       ln -s "$kernel_asm" "$src/kernel/asm" || exit 2
-    echo $folders qkfront-5 >"$src/.done" || exit 2
+    echo $folders qkfront-6 >"$src/.done" || exit 2
   fi
   exec 9>&-
 fi
@@ -167,6 +176,14 @@ set_sources() {
       # inet_ntoa prints through the stdio integer writer.
       echo "$uc/libc/stdio/_uintmaxtostr.c"
       echo "$uc/libc/misc/ctype/__C_ctype_b.c" ;;
+    stdlib)
+      for name in strtol strtoul strtoll strtoull _stdlib_strto_l _stdlib_strto_ll strtod strtof atof \
+        __strtofpmax __fp_range_check atol atoll qsort qsort_r bsearch a64l l64a div ldiv lldiv drand48 \
+        erand48 lrand48 nrand48 mrand48 jrand48 srand48 seed48 lcong48 drand48-iter drand48_r erand48_r \
+        lrand48_r nrand48_r mrand48_r jrand48_r srand48_r seed48_r; do
+        echo "$uc/libc/stdlib/$name.c"
+      done
+      echo "$uc/libc/misc/ctype/__C_ctype_b.c" ;;
     getopt)
       echo "$uc/libc/unistd/getopt.c"
       echo "$uc/libc/unistd/getsubopt.c" ;;
@@ -197,6 +214,15 @@ set_words() {
     time) echo "-DUCLIBC_NAMES_TIME" ;;
     inet) echo "-DUCLIBC_NAMES_INET" ;;
     getopt) echo "-DUCLIBC_NAMES_GETOPT" ;;
+    stdlib) echo "-DUCLIBC_NAMES_STDLIB" ;;
+  esac
+}
+# The further words of set $1 for gcc's build alone.
+set_gcc_words() {
+  case $1 in
+    # strtod and strtof work in long double (__fpmax_t), which is double in the QK500
+    # model: so too in gcc's build.
+    stdlib) echo "-mlong-double-64" ;;
   esac
 }
 headers="-I$here/uclibc/include -I$src/gathered -I$uc/include -I$uc/libc/sysdeps/linux/i386 -I$uc/libc/sysdeps/linux
@@ -223,14 +249,14 @@ for name in "$@"; do
   fi
   units=$(printf '%s\n' "$sources" | sed 's/^/--unit /' | tr '\n' ' ')
   qk_units="$(printf '%s\n' "$units" | sed -e "s,--unit $uc/libc/misc/regex/,--unit $src/qkfront/regex/,g" \
-    -e "s,--unit $uc/libc/stdio/,--unit $src/qkfront/stdio/,g")
+    -e "s,--unit $uc/libc/stdio/,--unit $src/qkfront/stdio/,g" -e "s,--unit $uc/libc/stdlib/,--unit $src/qkfront/stdlib/,g")
     --unit $here/uclibc/qkfront_stubs.c"
   driver="$here/uclibc/${name}_driver.c"
   qk_words="$("$here/gcc_words.sh" "$dir/sup") --preinclude $here/uclibc/uclibc_symbols.h
     --preinclude $here/uclibc/uclibc_names.h --preinclude $here/uclibc/qkfront_uclibc.h -I$here/uclibc/compiler
     $headers -I$here/newlib/include -I$src/kernel $both $defines ${UCLIBC_QKFRONT_WORDS:-}"
   gcc_words="-nostdinc -isystem $(gcc -m32 -print-file-name=include) -include $here/uclibc/uclibc_symbols.h
-    -include $here/uclibc/uclibc_names.h $headers -idirafter $src/kernel -fno-builtin $both $defines"
+    -include $here/uclibc/uclibc_names.h $headers -idirafter $src/kernel -fno-builtin $both $defines $(set_gcc_words "$name")"
   # shellcheck disable=SC2086
   "$here/compile_and_run.sh" $qk_units "$bin" "$driver" "$dir/ours" $qk_words >"$dir/ours.txt" 2>"$dir/ours.err"
   ours=$?

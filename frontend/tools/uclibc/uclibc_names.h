@@ -124,3 +124,47 @@
 #define daylight uc_daylight
 #define dysize uc_dysize
 #endif
+
+/* On i386 long is int and intmax_t long long: uClibc defines the int and intmax_t forms as
+   aliases of the long and long long ones. */
+#ifdef UCLIBC_NAMES_STDLIB
+#define strtol uc_strtol
+#define strtoul uc_strtoul
+#define strtoll uc_strtoll
+#define strtoull uc_strtoull
+#define strtoimax uc_strtoll
+#define strtoumax uc_strtoull
+#define strtoq uc_strtoll
+#define strtouq uc_strtoull
+#define strtod uc_strtod
+#define strtof uc_strtof
+#define atof uc_atof
+#define atol uc_atol
+#define atoll uc_atoll
+#define qsort uc_qsort
+#define qsort_r uc_qsort_r
+#define bsearch uc_bsearch
+#define a64l uc_a64l
+#define l64a uc_l64a
+#define div uc_div
+#define ldiv uc_ldiv
+#define lldiv uc_lldiv
+#define drand48 uc_drand48
+#define erand48 uc_erand48
+#define lrand48 uc_lrand48
+#define nrand48 uc_nrand48
+#define mrand48 uc_mrand48
+#define jrand48 uc_jrand48
+#define srand48 uc_srand48
+#define seed48 uc_seed48
+#define lcong48 uc_lcong48
+#define drand48_r uc_drand48_r
+#define erand48_r uc_erand48_r
+#define lrand48_r uc_lrand48_r
+#define nrand48_r uc_nrand48_r
+#define mrand48_r uc_mrand48_r
+#define jrand48_r uc_jrand48_r
+#define srand48_r uc_srand48_r
+#define seed48_r uc_seed48_r
+#define lcong48_r uc_lcong48_r
+#endif
