@@ -30,8 +30,15 @@
 # (the configuration uClibc's configure would write: the C locale alone, no threads),
 # uclibc/uclibc_symbols.h in place of its libc-symbols.h, and NDEBUG (uClibc's build
 # without assertions). Ours also reads uclibc/qkfront_uclibc.h (what the headers take from
-# gcc, in qkfront's words) and the compiler headers of newlib/include; gcc's build reads
-# its own compiler headers alone (-nostdinc) and is made without built-ins.
+# gcc, in qkfront's words), uclibc/compiler/ (<stdbool.h>, the kernel's <linux/stddef.h>
+# in C99's words, the QK500 model's wchar_t range) and the compiler headers of
+# newlib/include, and links uclibc/qkfront_stubs.c; it builds copies of libc/misc/regex,
+# libc/stdio and libc/stdlib without the GNU forms qkfront's C does not have (see the
+# extraction below). gcc's build reads its own compiler headers alone (-nostdinc) and is
+# made without built-ins.
+# Left out, with the reason: iconv and the UTF-8 and 8-bit paths of the wide-character
+# routines (uClibc's locales); strtold (long double); abs, labs, atoi and the int forms
+# that are aliases of the long ones on i386 (one routine under two types).
 # The sources are extracted once into WORK_DIR/src. Prints one line per set ("SET: pass",
 # "SET: FAIL (...)") and "uclibc: P of N sets pass". Exit 1 when a set fails, 2 on a usage
 # error, 77 (skipped, with a line saying why) without the uclibc-source package, qemu-i386,
