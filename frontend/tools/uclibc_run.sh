@@ -49,7 +49,9 @@ if [ $# -lt 2 ]; then
   echo "usage: uclibc_run.sh BIN_DIR WORK_DIR [SET...]" >&2
   exit 2
 fi
-bin=$1 work=$2
+bin=$1
+# The work folder by its full name: qkfront reads the support header by the name given.
+work=$(mkdir -p "$2" && cd "$2" && pwd) || exit 2
 shift 2
 all_sets="regex wchar time inet getopt stdlib"
 [ $# -gt 0 ] || set -- $all_sets

@@ -105,7 +105,8 @@ int main(void) {
       printf("wcrtomb %lu: %ld %d", chars[i], (long)r, errno);
       errno = 0;
       n = wctomb(out, (wchar_t)chars[i]);
-      printf(" wctomb %d %d wctob %d", n, errno, wctob((wint_t)chars[i]));
+      printf(" wctomb %d %d", n, errno);
+      printf(" wctob %d", wctob((wint_t)chars[i]));
       printf(" wcwidth %d\n", wcwidth((wchar_t)chars[i]));
     }
     printf("wcrtomb NULL: %ld\n", (long)wcrtomb(NULL, 'x', NULL));
