@@ -15,6 +15,9 @@
 #   inet      libc/inet: inet_aton, inet_addr, inet_network, inet_ntoa, inet_pton and
 #             inet_ntop for IPv4 and IPv6, inet_makeaddr, inet_lnaof, inet_netof,
 #             ether_aton and ether_ntoa
+#   string    libc/string: the mem, str and strings.h routines, stpcpy, strlcpy, strverscmp,
+#             strerror, dirname, and the wide-string routines
+#   string-generic  libc/string/generic: the generic C versions of the mem and str routines
 #   stdlib    libc/stdlib: strtol and its kin, strtod, strtof, atof, atol, atoll, qsort,
 #             qsort_r, bsearch, a64l, l64a, div, ldiv, lldiv, the rand48 family (without
 #             strtold: long double is double in the QK500 model)
@@ -53,7 +56,7 @@ bin=$1
 # The work folder by its full name: qkfront reads the support header by the name given.
 work=$(mkdir -p "$2" && cd "$2" && pwd) || exit 2
 shift 2
-all_sets="regex wchar time inet getopt stdlib"
+all_sets="regex wchar time inet getopt string string-generic stdlib"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -94,7 +97,7 @@ folders="include libc/misc libc/string libc/stdlib libc/stdio libc/inet libc/uni
   libc/sysdeps/linux/i386"
 mkdir -p "$src" || exit 2
 # The mark holds the list of folders: another list extracts again.
-extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-6" ]; }
+extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-7" ]; }
 if ! extracted; then
   exec 9>"$src/.lock"
   flock 9
@@ -116,6 +119,11 @@ if ! extracted; then
         ln -sf "$f" "$src/gathered/$kind/" || exit 2
       done
     done
+    # Some string routines take back the name of their routine with #undef before they
+    # define it (for macros of other headers): without those lines (in both builds) the
+    # routine keeps the name uclibc_names.h gives it.
+    sed -i '/^#[[:space:]]*undef[[:space:]]\{1,\}\(memchr\|memcpy\|mempcpy\|memset\|stpcpy\)[[:space:]]*$/d' \
+      "$src"/uclibc/libc/string/*.c "$src"/uclibc/libc/string/generic/*.c || exit 2
     # __STDC_IEC_559__ is qkfront's own macro in C99 mode: a definition of it is an error
     # there, where gcc takes the same definition again.
     sed -i 's/^#define __STDC_IEC_559__[[:space:]]*1$/#ifndef __STDC_IEC_559__\n&\n#endif/' "$src/uclibc/include/features.h" || exit 2
@@ -145,7 +153,7 @@ if ! extracted; then
     mkdir -p "$src/kernel" || exit 2
     ln -s /usr/include/linux "$src/kernel/linux" && ln -s /usr/include/asm-generic "$src/kernel/asm-generic" &&
       ln -s "$kernel_asm" "$src/kernel/asm" || exit 2
-    echo $folders qkfront-6 >"$src/.done" || exit 2
+    echo $folders qkfront-7 >"$src/.done" || exit 2
   fi
   exec 9>&-
 fi
@@ -185,6 +193,20 @@ set_sources() {
       # inet_ntoa prints through the stdio integer writer.
       echo "$uc/libc/stdio/_uintmaxtostr.c"
       echo "$uc/libc/misc/ctype/__C_ctype_b.c" ;;
+    string)
+      # Without the routines of a named locale (*_l.c), the GNU basename (the driver calls
+      # the POSIX one of <libgen.h>), strsignal and psignal (stdio), the table of
+      # sys_errlist, strerror_r in its GNU form; with the messages strerror takes from
+      # __xpg_strerror_r, printed by the stdio integer writer, the character tables and
+      # case of tolower, and the wide-character routines.
+      ls "$uc"/libc/string/*.c | grep -v '\(_l\|/basename\|/strsignal\|/psignal\|/sys_errlist\|/sys_siglist\|/__glibc_strerror_r\|/_string_syssigmsgs\)\.c$'
+      echo "$uc/libc/stdio/_uintmaxtostr.c"
+      wide_sources | grep -v '/libc/string/' ;;
+    string-generic)
+      # memcpy and memmove include _memcpy_fwd.c.
+      ls "$uc"/libc/string/generic/*.c | grep -v '/_memcpy_fwd\.c$'
+      # strsep and strtok_r call strpbrk, which has no generic version.
+      echo "$uc/libc/string/strpbrk.c" ;;
     stdlib)
       for name in strtol strtoul strtoll strtoull _stdlib_strto_l _stdlib_strto_ll strtod strtof atof \
         __strtofpmax __fp_range_check atol atoll qsort qsort_r bsearch a64l l64a div ldiv lldiv drand48 \
@@ -224,6 +246,8 @@ set_words() {
     inet) echo "-DUCLIBC_NAMES_INET" ;;
     getopt) echo "-DUCLIBC_NAMES_GETOPT" ;;
     stdlib) echo "-DUCLIBC_NAMES_STDLIB" ;;
+    string) echo "-DUCLIBC_NAMES_STRING -DUCLIBC_NAMES_WIDE" ;;
+    string-generic) echo "-DUCLIBC_NAMES_STRING -DUCLIBC_STRING_GENERIC" ;;
   esac
 }
 # The further words of set $1 for gcc's build alone.
@@ -260,7 +284,7 @@ for name in "$@"; do
   qk_units="$(printf '%s\n' "$units" | sed -e "s,--unit $uc/libc/misc/regex/,--unit $src/qkfront/regex/,g" \
     -e "s,--unit $uc/libc/stdio/,--unit $src/qkfront/stdio/,g" -e "s,--unit $uc/libc/stdlib/,--unit $src/qkfront/stdlib/,g")
     --unit $here/uclibc/qkfront_stubs.c"
-  driver="$here/uclibc/${name}_driver.c"
+  driver="$here/uclibc/${name%-generic}_driver.c"
   qk_words="$("$here/gcc_words.sh" "$dir/sup") --preinclude $here/uclibc/uclibc_symbols.h
     --preinclude $here/uclibc/uclibc_names.h --preinclude $here/uclibc/qkfront_uclibc.h -I$here/uclibc/compiler
     $headers -I$here/newlib/include -I$src/kernel $both $defines ${UCLIBC_QKFRONT_WORDS:-}"

@@ -11,3 +11,5 @@
 /* uClibc's headers define their 64-bit types for the compilers they know to have long long
    (gcc, icc and TenDRA); qkfront has it too. */
 #define __TenDRA__ 1
+/* gcc's branch-weight hint, which the generic string routines give. */
+#define __builtin_expect(x, v) (x)
