@@ -7,6 +7,8 @@
 # The sets (all of them without SET):
 #   regex     libc/misc/regex: regcomp, regexec, regerror, regfree and the GNU re_search,
 #             re_match and re_compile_pattern
+#   fnmatch   libc/misc/fnmatch: GNU fnmatch under each combination of its flags (without
+#             FNM_EXTMATCH: its patterns are kept in alloca's memory)
 #   wchar     libc/misc/wchar, libc/misc/wctype and the multibyte routines of libc/stdlib in
 #             the C locale (7-bit); without iconv and the UTF-8 coders, which need uClibc's
 #             locales
@@ -21,6 +23,8 @@
 #   stdlib    libc/stdlib: strtol and its kin, strtod, strtof, atof, atol, atoll, qsort,
 #             qsort_r, bsearch, a64l, l64a, div, ldiv, lldiv, the rand48 family (without
 #             strtold: long double is double in the QK500 model)
+#   search    libc/misc/search: tsearch and its kin, hsearch and its _r forms, lsearch,
+#             lfind, insque, remque
 #   getopt    libc/unistd: GNU getopt, getopt_long and getopt_long_only; getsubopt
 # uClibc's routines are built and called under the names uclibc/uclibc_names.h gives them
 # (uc_regcomp, ...), so that they do not collide with those of the C library the programs
@@ -56,7 +60,7 @@ bin=$1
 # The work folder by its full name: qkfront reads the support header by the name given.
 work=$(mkdir -p "$2" && cd "$2" && pwd) || exit 2
 shift 2
-all_sets="regex wchar time inet getopt string string-generic stdlib"
+all_sets="regex fnmatch wchar time inet getopt string string-generic stdlib search"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -97,7 +101,7 @@ folders="include libc/misc libc/string libc/stdlib libc/stdio libc/inet libc/uni
   libc/sysdeps/linux/i386"
 mkdir -p "$src" || exit 2
 # The mark holds the list of folders: another list extracts again.
-extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-7" ]; }
+extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-9" ]; }
 if ! extracted; then
   exec 9>"$src/.lock"
   flock 9
@@ -150,10 +154,20 @@ if ! extracted; then
     sed -i 's/^\treturn \(qsort_r (base, nel, width, (__compar_d_fn_t) comp, NULL);\)$/\t\1/' "$src/qkfront/stdlib/stdlib.c" || exit 2
     ! grep -q 'return qsort_r' "$src/qkfront/stdlib/stdlib.c" || {
       echo "uclibc_run: the qsort of libc/stdlib/stdlib.c is not where it was" >&2; exit 2; }
+    # And of libc/misc/fnmatch, whose extended patterns have a GNU zero-length array (a
+    # flexible array member in its place), and of libc/misc/search, whose lfind and
+    # lsearch add to a void pointer (a char pointer in its place).
+    cp -r "$src/uclibc/libc/misc/fnmatch" "$src/qkfront/fnmatch" && cp -r "$src/uclibc/libc/misc/search" "$src/qkfront/search" || exit 2
+    sed -i 's/^    CHAR str\[0\];$/    CHAR str[];/' "$src/qkfront/fnmatch/fnmatch_loop.c" &&
+      sed -i -e 's/^\t\tbase += size;$/\t\tbase = (const char *) base + size;/' \
+        -e 's/^\t\tp = memcpy((base + (size \* (\*nmemb))), key, size);$/\t\tp = memcpy(((char *) base + (size * (*nmemb))), key, size);/' \
+        "$src/qkfront/search/_lsearch.c" || exit 2
+    ! grep -q 'CHAR str\[0\];' "$src/qkfront/fnmatch/fnmatch_loop.c" && ! grep -q 'base += size\|memcpy((base' "$src/qkfront/search/_lsearch.c" || {
+      echo "uclibc_run: the GNU forms of fnmatch and lsearch are not where they were" >&2; exit 2; }
     mkdir -p "$src/kernel" || exit 2
     ln -s /usr/include/linux "$src/kernel/linux" && ln -s /usr/include/asm-generic "$src/kernel/asm-generic" &&
       ln -s "$kernel_asm" "$src/kernel/asm" || exit 2
-    echo $folders qkfront-7 >"$src/.done" || exit 2
+    echo $folders qkfront-9 >"$src/.done" || exit 2
   fi
   exec 9>&-
 fi
@@ -166,6 +180,14 @@ set_sources() {
       echo "$uc/libc/misc/regex/regex.c"
       # The wide-character routines its bracket expressions call (in the C locale).
       wide_sources ;;
+    fnmatch)
+      echo "$uc/libc/misc/fnmatch/fnmatch.c"
+      # Its bracket expressions in the C locale.
+      wide_sources ;;
+    search)
+      # The wrappers of libc/misc/search, one routine each (not the _*.c and insremque.c
+      # they include).
+      ls "$uc"/libc/misc/search/*.c | grep -v '/\(_[a-z_]*\|insremque\)\.c$' ;;
     wchar)
       wide_sources
       for name in wcwidth wcswidth; do
@@ -241,6 +263,8 @@ wide_sources() {
 set_words() {
   case $1 in
     regex) echo "-DUCLIBC_NAMES_REGEX -DUCLIBC_NAMES_WIDE" ;;
+    fnmatch) echo "-DUCLIBC_NAMES_FNMATCH -DUCLIBC_NAMES_WIDE" ;;
+    search) echo "-DUCLIBC_NAMES_SEARCH" ;;
     wchar) echo "-DUCLIBC_NAMES_WIDE" ;;
     time) echo "-DUCLIBC_NAMES_TIME" ;;
     inet) echo "-DUCLIBC_NAMES_INET" ;;
@@ -282,7 +306,8 @@ for name in "$@"; do
   fi
   units=$(printf '%s\n' "$sources" | sed 's/^/--unit /' | tr '\n' ' ')
   qk_units="$(printf '%s\n' "$units" | sed -e "s,--unit $uc/libc/misc/regex/,--unit $src/qkfront/regex/,g" \
-    -e "s,--unit $uc/libc/stdio/,--unit $src/qkfront/stdio/,g" -e "s,--unit $uc/libc/stdlib/,--unit $src/qkfront/stdlib/,g")
+    -e "s,--unit $uc/libc/stdio/,--unit $src/qkfront/stdio/,g" -e "s,--unit $uc/libc/stdlib/,--unit $src/qkfront/stdlib/,g" \
+    -e "s,--unit $uc/libc/misc/fnmatch/,--unit $src/qkfront/fnmatch/,g" -e "s,--unit $uc/libc/misc/search/,--unit $src/qkfront/search/,g")
     --unit $here/uclibc/qkfront_stubs.c"
   driver="$here/uclibc/${name%-generic}_driver.c"
   qk_words="$("$here/gcc_words.sh" "$dir/sup") --preinclude $here/uclibc/uclibc_symbols.h

@@ -253,3 +253,25 @@
 #define wmempcpy uc_wmempcpy
 #define wmemset uc_wmemset
 #endif
+
+#ifdef UCLIBC_NAMES_FNMATCH
+#define fnmatch uc_fnmatch
+#endif
+
+#ifdef UCLIBC_NAMES_SEARCH
+#define tsearch uc_tsearch
+#define tfind uc_tfind
+#define tdelete uc_tdelete
+#define twalk uc_twalk
+#define tdestroy uc_tdestroy
+#define hcreate uc_hcreate
+#define hsearch uc_hsearch
+#define hdestroy uc_hdestroy
+#define hcreate_r uc_hcreate_r
+#define hsearch_r uc_hsearch_r
+#define hdestroy_r uc_hdestroy_r
+#define lsearch uc_lsearch
+#define lfind uc_lfind
+#define insque uc_insque
+#define remque uc_remque
+#endif
