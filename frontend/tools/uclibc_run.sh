@@ -23,6 +23,8 @@
 #   stdlib    libc/stdlib: strtol and its kin, strtod, strtof, atof, atol, atoll, qsort,
 #             qsort_r, bsearch, a64l, l64a, div, ldiv, lldiv, the rand48 family (without
 #             strtold: long double is double in the QK500 model)
+#   stdio     libc/stdio: snprintf, sprintf, vsnprintf, vsprintf and sscanf over uClibc's
+#             printf and scanf engines
 #   search    libc/misc/search: tsearch and its kin, hsearch and its _r forms, lsearch,
 #             lfind, insque, remque
 #   getopt    libc/unistd: GNU getopt, getopt_long and getopt_long_only; getsubopt
@@ -60,7 +62,7 @@ bin=$1
 # The work folder by its full name: qkfront reads the support header by the name given.
 work=$(mkdir -p "$2" && cd "$2" && pwd) || exit 2
 shift 2
-all_sets="regex fnmatch wchar time inet getopt string string-generic stdlib search"
+all_sets="regex fnmatch wchar time inet getopt string string-generic stdlib stdio search"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -101,7 +103,7 @@ folders="include libc/misc libc/string libc/stdlib libc/stdio libc/inet libc/uni
   libc/sysdeps/linux/i386"
 mkdir -p "$src" || exit 2
 # The mark holds the list of folders: another list extracts again.
-extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-9" ]; }
+extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-14" ]; }
 if ! extracted; then
   exec 9>"$src/.lock"
   flock 9
@@ -128,6 +130,17 @@ if ! extracted; then
     # routine keeps the name uclibc_names.h gives it.
     sed -i '/^#[[:space:]]*undef[[:space:]]\{1,\}\(memchr\|memcpy\|mempcpy\|memset\|stpcpy\)[[:space:]]*$/d' \
       "$src"/uclibc/libc/string/*.c "$src"/uclibc/libc/string/generic/*.c || exit 2
+    # scanf reads a character with the routine getc_unlocked, an alias of __fgetc_unlocked,
+    # which the C library the programs are linked with defines too: the routine itself.
+    sed -i 's/^\treturn (getc_unlocked)(sc->fp);\t/\treturn __fgetc_unlocked(sc->fp);\t/' "$src/uclibc/libc/stdio/_scanf.c" || exit 2
+    grep -q '^	return __fgetc_unlocked(sc->fp);' "$src/uclibc/libc/stdio/_scanf.c" || {
+      echo "uclibc_run: the getc_unlocked of libc/stdio/_scanf.c is not where it was" >&2; exit 2; }
+    # <stdio.h> names the standard streams by macros of their own names, which would take
+    # back the names uclibc_names.h gives them (the streams of the C library the programs
+    # are linked with keep theirs): those macros only where no other stands.
+    sed -i 's/^#define \(stdin\|stdout\|stderr\) \1$/#ifndef \1\n&\n#endif/' "$src/uclibc/include/stdio.h" || exit 2
+    [ "$(grep -c '^#ifndef std\(in\|out\|err\)$' "$src/uclibc/include/stdio.h")" = 3 ] || {
+      echo "uclibc_run: the stream macros of include/stdio.h are not where they were" >&2; exit 2; }
     # __STDC_IEC_559__ is qkfront's own macro in C99 mode: a definition of it is an error
     # there, where gcc takes the same definition again.
     sed -i 's/^#define __STDC_IEC_559__[[:space:]]*1$/#ifndef __STDC_IEC_559__\n&\n#endif/' "$src/uclibc/include/features.h" || exit 2
@@ -146,8 +159,20 @@ if ! extracted; then
     # place.
     cp -r "$src/uclibc/libc/stdio" "$src/qkfront/stdio" || exit 2
     sed -i 's/^\(#define __STDIO_STREAM_CUSTOM_[A-Z_]*FUNC\)(.*ARGS\.\.\.)$/\1(...)/' "$src/qkfront/stdio/_stdio.h" || exit 2
+    # _stdio.c's standard streams end their buffers at buf + bufsize, for stderr NULL + 0,
+    # arithmetic on a void pointer (GNU C): on an unsigned char pointer, the buffers' type.
+    sed -i 's/^\t(buf), (buf)+(bufsize), (buf), (buf),$/\t(buf), (unsigned char *)(buf)+(bufsize), (buf), (buf),/' \
+      "$src/qkfront/stdio/_stdio.c" || exit 2
+    grep -q '(unsigned char \*)(buf)+(bufsize)' "$src/qkfront/stdio/_stdio.c" || {
+      echo "uclibc_run: the buffers of libc/stdio/_stdio.c are not where they were" >&2; exit 2; }
+    # _fpmaxtostr's table of powers of 16 ends, for a long double of double's range, in
+    # 0x1.0p1024, out of that range: an error in C, infinity in gcc's build, where the
+    # scaling loop never takes it (a finite value is never at least infinity, nor below
+    # the bound times it): the table without it.
+    sed -i '/^\t0x1\.0p1024L,$/d' "$src/qkfront/stdio/_fpmaxtostr.c" || exit 2
+    ! grep -q '0x1\.0p1024L' "$src/qkfront/stdio/_fpmaxtostr.c" &&
     [ "$(grep -c '^#define __STDIO_STREAM_CUSTOM_[A-Z_]*FUNC(\.\.\.)$' "$src/qkfront/stdio/_stdio.h")" = 2 ] || {
-      echo "uclibc_run: the GNU macros of libc/stdio/_stdio.h are not where they were" >&2; exit 2; }
+      echo "uclibc_run: the GNU macros of libc/stdio/_stdio.h or the table of _fpmaxtostr.c are not where they were" >&2; exit 2; }
     # And of libc/stdlib, whose qsort returns the void call of qsort_r (a constraint of C
     # that qkfront keeps and gcc does not): the call alone.
     cp -r "$src/uclibc/libc/stdlib" "$src/qkfront/stdlib" || exit 2
@@ -167,7 +192,7 @@ if ! extracted; then
     mkdir -p "$src/kernel" || exit 2
     ln -s /usr/include/linux "$src/kernel/linux" && ln -s /usr/include/asm-generic "$src/kernel/asm-generic" &&
       ln -s "$kernel_asm" "$src/kernel/asm" || exit 2
-    echo $folders qkfront-9 >"$src/.done" || exit 2
+    echo $folders qkfront-14 >"$src/.done" || exit 2
   fi
   exec 9>&-
 fi
@@ -183,6 +208,18 @@ set_sources() {
     fnmatch)
       echo "$uc/libc/misc/fnmatch/fnmatch.c"
       # Its bracket expressions in the C locale.
+      wide_sources ;;
+    stdio)
+      for name in snprintf sprintf vsnprintf vsprintf _vfprintf_internal _ppfs_init _ppfs_parsespec _ppfs_prepargs \
+        _ppfs_setargs _load_inttype _store_inttype _fpmaxtostr _uintmaxtostr _fwrite _wcommit _WRITE sscanf vsscanf \
+        vfscanf __scan_cookie __psfs_parse_spec __psfs_do_numeric fputs_unlocked fwrite_unlocked fgetc_unlocked ungetc fflush_unlocked _READ _trans2r \
+        _trans2w _rfill _stdio; do
+        echo "$uc/libc/stdio/$name.c"
+      done
+      # scanf's numbers are read by the stdlib conversions.
+      for name in __strtofpmax __fp_range_check _stdlib_strto_l _stdlib_strto_ll; do
+        echo "$uc/libc/stdlib/$name.c"
+      done
       wide_sources ;;
     search)
       # The wrappers of libc/misc/search, one routine each (not the _*.c and insremque.c
@@ -265,6 +302,7 @@ set_words() {
     regex) echo "-DUCLIBC_NAMES_REGEX -DUCLIBC_NAMES_WIDE" ;;
     fnmatch) echo "-DUCLIBC_NAMES_FNMATCH -DUCLIBC_NAMES_WIDE" ;;
     search) echo "-DUCLIBC_NAMES_SEARCH" ;;
+    stdio) echo "-DUCLIBC_NAMES_STDIO -DUCLIBC_NAMES_WIDE" ;;
     wchar) echo "-DUCLIBC_NAMES_WIDE" ;;
     time) echo "-DUCLIBC_NAMES_TIME" ;;
     inet) echo "-DUCLIBC_NAMES_INET" ;;
@@ -277,9 +315,9 @@ set_words() {
 # The further words of set $1 for gcc's build alone.
 set_gcc_words() {
   case $1 in
-    # strtod and strtof work in long double (__fpmax_t), which is double in the QK500
-    # model: so too in gcc's build.
-    stdlib) echo "-mlong-double-64" ;;
+    # strtod, strtof, printf and scanf work in long double (__fpmax_t), which is double
+    # in the QK500 model: so too in gcc's build.
+    stdlib | stdio) echo "-mlong-double-64" ;;
   esac
 }
 headers="-I$here/uclibc/include -I$src/gathered -I$uc/include -I$uc/libc/sysdeps/linux/i386 -I$uc/libc/sysdeps/linux
@@ -330,6 +368,8 @@ for name in "$@"; do
     [ -n "$line" ] || line=$(grep -m 1 -i 'error' "$dir/ours.err")
     [ -n "$line" ] || line=$(grep -m 1 'compile_and_run:' "$dir/ours.err")
     why="our build exits $ours: $(printf '%s' "$line" | cut -c1-200)"
+  elif [ ! -s "$dir/gcc.txt" ]; then
+    why="the driver printed nothing"
   elif ! cmp -s "$dir/ours.txt" "$dir/gcc.txt"; then
     first=$(diff "$dir/ours.txt" "$dir/gcc.txt" | grep -m 1 '^[<>]')
     at=$(cmp "$dir/ours.txt" "$dir/gcc.txt" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p')

@@ -275,3 +275,26 @@
 #define insque uc_insque
 #define remque uc_remque
 #endif
+
+/* printf and scanf on strings, with the stdio routines they call; the stdio internals
+   (_vfprintf_internal, __stdio_fwrite, __fgetc_unlocked, ...) have names of uClibc's
+   alone. */
+#ifdef UCLIBC_NAMES_STDIO
+#define snprintf uc_snprintf
+#define sprintf uc_sprintf
+#define vsnprintf uc_vsnprintf
+#define vsprintf uc_vsprintf
+#define sscanf uc_sscanf
+#define vsscanf uc_vsscanf
+#define vfprintf uc_vfprintf
+#define vfscanf uc_vfscanf
+#define parse_printf_format uc_parse_printf_format
+#define fputs_unlocked uc_fputs_unlocked
+#define ungetc uc_ungetc
+#define fwrite_unlocked uc_fwrite_unlocked
+#define fflush_unlocked uc_fflush_unlocked
+#define fflush uc_fflush_unlocked
+#define stdin uc_stdin
+#define stdout uc_stdout
+#define stderr uc_stderr
+#endif

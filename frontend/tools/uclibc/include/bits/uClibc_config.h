@@ -1,6 +1,7 @@
 /* The configuration uClibc's own configure step would write for these runs: i386, no
    threads, no locales (the C locale alone, 7-bit), wide characters, IPv4 and IPv6
-   address routines, GNU getopt and getsubopt, time zones from TZ only (no files). */
+   address routines, GNU getopt and getsubopt, printf's positional arguments, time zones
+   from TZ only (no files). */
 #if !defined __FEATURES_H && !defined __need_uClibc_config_h
 # error Never include <bits/uClibc_config.h> directly; use <features.h> instead
 #endif
@@ -20,6 +21,7 @@
 #define __UCLIBC_HAS_CTYPE_SIGNED__ 1
 #define __UCLIBC_HAS_CTYPE_CHECKED__ 1
 #define __UCLIBC_HAS_HEXADECIMAL_FLOATS__ 1
+#define __UCLIBC_PRINTF_SCANF_POSITIONAL_ARGS__ 9
 #define __UCLIBC_HAS_TM_EXTENSIONS__ 1
 #define __UCLIBC_HAS_SOCKET__ 1
 #define __UCLIBC_HAS_IPV4__ 1
