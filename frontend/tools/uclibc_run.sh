@@ -42,12 +42,14 @@
 # gcc, in qkfront's words), uclibc/compiler/ (<stdbool.h>, the kernel's <linux/stddef.h>
 # in C99's words, the QK500 model's wchar_t range) and the compiler headers of
 # newlib/include, and links uclibc/qkfront_stubs.c; it builds copies of libc/misc/regex,
-# libc/stdio and libc/stdlib without the GNU forms qkfront's C does not have (see the
-# extraction below). gcc's build reads its own compiler headers alone (-nostdinc) and is
-# made without built-ins.
+# libc/misc/fnmatch, libc/misc/search, libc/stdio and libc/stdlib without the GNU forms
+# qkfront's C does not have (see the extraction below, which also makes the few changes
+# both builds take so that the routines keep their uc_ names). gcc's build reads its own
+# compiler headers alone (-nostdinc) and is made without built-ins.
 # Left out, with the reason: iconv and the UTF-8 and 8-bit paths of the wide-character
-# routines (uClibc's locales); strtold (long double); abs, labs, atoi and the int forms
-# that are aliases of the long ones on i386 (one routine under two types).
+# routines (uClibc's locales); fnmatch's FNM_EXTMATCH (alloca); strtold (long double);
+# abs, labs, atoi and the int forms that are aliases of the long ones on i386 (one
+# routine under two types); the stdio of files and the system layer.
 # The sources are extracted once into WORK_DIR/src. Prints one line per set ("SET: pass",
 # "SET: FAIL (...)") and "uclibc: P of N sets pass". Exit 1 when a set fails, 2 on a usage
 # error, 77 (skipped, with a line saying why) without the uclibc-source package, qemu-i386,
