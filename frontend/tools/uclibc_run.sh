@@ -27,6 +27,8 @@
 #             printf and scanf engines
 #   search    libc/misc/search: tsearch and its kin, hsearch and its _r forms, lsearch,
 #             lfind, insque, remque
+#   resolv    libc/inet/resolv.c without the network: domain names between text and wire
+#             form, compression, the message parser, uClibc's header and name coders
 #   getopt    libc/unistd: GNU getopt, getopt_long and getopt_long_only; getsubopt
 # uClibc's routines are built and called under the names uclibc/uclibc_names.h gives them
 # (uc_regcomp, ...), so that they do not collide with those of the C library the programs
@@ -42,7 +44,7 @@
 # gcc, in qkfront's words), uclibc/compiler/ (<stdbool.h>, the kernel's <linux/stddef.h>
 # in C99's words, the QK500 model's wchar_t range) and the compiler headers of
 # newlib/include, and links uclibc/qkfront_stubs.c; it builds copies of libc/misc/regex,
-# libc/misc/fnmatch, libc/misc/search, libc/stdio and libc/stdlib without the GNU forms
+# libc/misc/fnmatch, libc/misc/search, libc/inet, libc/stdio and libc/stdlib without the GNU forms
 # qkfront's C does not have (see the extraction below, which also makes the few changes
 # both builds take so that the routines keep their uc_ names). gcc's build reads its own
 # compiler headers alone (-nostdinc) and is made without built-ins.
@@ -64,7 +66,7 @@ bin=$1
 # The work folder by its full name: qkfront reads the support header by the name given.
 work=$(mkdir -p "$2" && cd "$2" && pwd) || exit 2
 shift 2
-all_sets="regex fnmatch wchar time inet getopt string string-generic stdlib stdio search"
+all_sets="regex fnmatch wchar time inet resolv getopt string string-generic stdlib stdio search"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -105,7 +107,7 @@ folders="include libc/misc libc/string libc/stdlib libc/stdio libc/inet libc/uni
   libc/sysdeps/linux/i386"
 mkdir -p "$src" || exit 2
 # The mark holds the list of folders: another list extracts again.
-extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-14" ]; }
+extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-16" ]; }
 if ! extracted; then
   exec 9>"$src/.lock"
   flock 9
@@ -191,10 +193,19 @@ if ! extracted; then
         "$src/qkfront/search/_lsearch.c" || exit 2
     ! grep -q 'CHAR str\[0\];' "$src/qkfront/fnmatch/fnmatch_loop.c" && ! grep -q 'base += size\|memcpy((base' "$src/qkfront/search/_lsearch.c" || {
       echo "uclibc_run: the GNU forms of fnmatch and lsearch are not where they were" >&2; exit 2; }
+    # uClibc's build writes bits/sysnum.h (the SYS_ names of the system calls), which
+    # <sys/syscall.h> includes; the sources of the runs make no system calls of their own.
+    echo '/* No SYS_ names: the runs make no system calls of their own. */' >"$src/gathered/bits/sysnum.h" || exit 2
+    # And of libc/inet, whose resolv.c spells its empty debugging macro as a GNU variadic
+    # macro with a named parameter: C99's "..." alone in its place.
+    cp -r "$src/uclibc/libc/inet" "$src/qkfront/inet" || exit 2
+    sed -i 's/^#define DPRINTF(X,args\.\.\.)$/#define DPRINTF(...)/' "$src/qkfront/inet/resolv.c" || exit 2
+    grep -q '^#define DPRINTF(\.\.\.)$' "$src/qkfront/inet/resolv.c" || {
+      echo "uclibc_run: the debugging macro of libc/inet/resolv.c is not where it was" >&2; exit 2; }
     mkdir -p "$src/kernel" || exit 2
     ln -s /usr/include/linux "$src/kernel/linux" && ln -s /usr/include/asm-generic "$src/kernel/asm-generic" &&
       ln -s "$kernel_asm" "$src/kernel/asm" || exit 2
-    echo $folders qkfront-14 >"$src/.done" || exit 2
+    echo $folders qkfront-16 >"$src/.done" || exit 2
   fi
   exec 9>&-
 fi
@@ -276,6 +287,12 @@ set_sources() {
         echo "$uc/libc/stdlib/$name.c"
       done
       echo "$uc/libc/misc/ctype/__C_ctype_b.c" ;;
+    resolv)
+      # resolv.c's parts without the network (its makefile builds each with RESOLVER).
+      for name in ns_name ns_netint ns_parse res_comp encodeh decodeh encoded decoded; do
+        echo "$uc/libc/inet/$name.c"
+      done
+      echo "$uc/libc/misc/ctype/__C_ctype_b.c" ;;
     getopt)
       echo "$uc/libc/unistd/getopt.c"
       echo "$uc/libc/unistd/getsubopt.c" ;;
@@ -308,6 +325,7 @@ set_words() {
     wchar) echo "-DUCLIBC_NAMES_WIDE" ;;
     time) echo "-DUCLIBC_NAMES_TIME" ;;
     inet) echo "-DUCLIBC_NAMES_INET" ;;
+    resolv) echo "-DUCLIBC_NAMES_RESOLV -DRESOLVER=\"resolv.c\"" ;;
     getopt) echo "-DUCLIBC_NAMES_GETOPT" ;;
     stdlib) echo "-DUCLIBC_NAMES_STDLIB" ;;
     string) echo "-DUCLIBC_NAMES_STRING -DUCLIBC_NAMES_WIDE" ;;
@@ -347,7 +365,7 @@ for name in "$@"; do
   units=$(printf '%s\n' "$sources" | sed 's/^/--unit /' | tr '\n' ' ')
   qk_units="$(printf '%s\n' "$units" | sed -e "s,--unit $uc/libc/misc/regex/,--unit $src/qkfront/regex/,g" \
     -e "s,--unit $uc/libc/stdio/,--unit $src/qkfront/stdio/,g" -e "s,--unit $uc/libc/stdlib/,--unit $src/qkfront/stdlib/,g" \
-    -e "s,--unit $uc/libc/misc/fnmatch/,--unit $src/qkfront/fnmatch/,g" -e "s,--unit $uc/libc/misc/search/,--unit $src/qkfront/search/,g")
+    -e "s,--unit $uc/libc/inet/,--unit $src/qkfront/inet/,g" -e "s,--unit $uc/libc/misc/fnmatch/,--unit $src/qkfront/fnmatch/,g" -e "s,--unit $uc/libc/misc/search/,--unit $src/qkfront/search/,g")
     --unit $here/uclibc/qkfront_stubs.c"
   driver="$here/uclibc/${name%-generic}_driver.c"
   qk_words="$("$here/gcc_words.sh" "$dir/sup") --preinclude $here/uclibc/uclibc_symbols.h

@@ -298,3 +298,25 @@
 #define stdout uc_stdout
 #define stderr uc_stderr
 #endif
+
+/* The DNS message routines (the resolver's own coders have names of uClibc's alone). */
+#ifdef UCLIBC_NAMES_RESOLV
+#define dn_expand uc_dn_expand
+#define dn_comp uc_dn_comp
+#define dn_skipname uc_dn_skipname
+#define ns_name_uncompress uc_ns_name_uncompress
+#define ns_name_ntop uc_ns_name_ntop
+#define ns_name_pton uc_ns_name_pton
+#define ns_name_unpack uc_ns_name_unpack
+#define ns_name_pack uc_ns_name_pack
+#define ns_name_compress uc_ns_name_compress
+#define ns_name_skip uc_ns_name_skip
+#define ns_get16 uc_ns_get16
+#define ns_get32 uc_ns_get32
+#define ns_put16 uc_ns_put16
+#define ns_put32 uc_ns_put32
+#define ns_skiprr uc_ns_skiprr
+#define ns_initparse uc_ns_initparse
+#define ns_parserr uc_ns_parserr
+#define ns_msg_getflag uc_ns_msg_getflag
+#endif
