@@ -29,6 +29,8 @@
 #             lfind, insque, remque
 #   resolv    libc/inet/resolv.c without the network: domain names between text and wire
 #             form, compression, the message parser, uClibc's header and name coders
+#   malloc    libc/stdlib/malloc-standard: malloc, free, realloc, calloc, memalign,
+#             mallinfo, mallopt, malloc_trim over an arena of ours (uclibc/sbrk_stub.c)
 #   getopt    libc/unistd: GNU getopt, getopt_long and getopt_long_only; getsubopt
 # uClibc's routines are built and called under the names uclibc/uclibc_names.h gives them
 # (uc_regcomp, ...), so that they do not collide with those of the C library the programs
@@ -66,7 +68,7 @@ bin=$1
 # The work folder by its full name: qkfront reads the support header by the name given.
 work=$(mkdir -p "$2" && cd "$2" && pwd) || exit 2
 shift 2
-all_sets="regex fnmatch wchar time inet resolv getopt string string-generic stdlib stdio search"
+all_sets="regex fnmatch wchar time inet resolv getopt string string-generic stdlib stdio search malloc"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -234,6 +236,10 @@ set_sources() {
         echo "$uc/libc/stdlib/$name.c"
       done
       wide_sources ;;
+    malloc)
+      # malloc-standard (uClibc's dlmalloc) over the arena of sbrk_stub.c.
+      ls "$uc"/libc/stdlib/malloc-standard/*.c
+      echo "$here/uclibc/sbrk_stub.c" ;;
     search)
       # The wrappers of libc/misc/search, one routine each (not the _*.c and insremque.c
       # they include).
@@ -321,6 +327,7 @@ set_words() {
     regex) echo "-DUCLIBC_NAMES_REGEX -DUCLIBC_NAMES_WIDE" ;;
     fnmatch) echo "-DUCLIBC_NAMES_FNMATCH -DUCLIBC_NAMES_WIDE" ;;
     search) echo "-DUCLIBC_NAMES_SEARCH" ;;
+    malloc) echo "-DUCLIBC_NAMES_MALLOC" ;;
     stdio) echo "-DUCLIBC_NAMES_STDIO -DUCLIBC_NAMES_WIDE" ;;
     wchar) echo "-DUCLIBC_NAMES_WIDE" ;;
     time) echo "-DUCLIBC_NAMES_TIME" ;;

@@ -320,3 +320,18 @@
 #define ns_parserr uc_ns_parserr
 #define ns_msg_getflag uc_ns_msg_getflag
 #endif
+
+/* The allocator, and the break it grows (sbrk_stub.c's). */
+#ifdef UCLIBC_NAMES_MALLOC
+#define malloc uc_malloc
+#define free uc_free
+#define realloc uc_realloc
+#define calloc uc_calloc
+#define memalign uc_memalign
+#define mallinfo uc_mallinfo
+#define mallopt uc_mallopt
+#define malloc_usable_size uc_malloc_usable_size
+#define malloc_trim uc_malloc_trim
+#define malloc_stats uc_malloc_stats
+#define sbrk uc_sbrk
+#endif
