@@ -3,6 +3,7 @@
    and the error messages. */
 #include <regex.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 struct row {
@@ -57,6 +58,26 @@ static const struct row rows[] = {
   {"a{99999}", E, {"a"}, 0},
   {"[z-a]", E, {"a"}, 0},
   {"[[.nope.]]", E, {"a"}, 0},
+  /* Deeper matching: nested groups with back-references, alternations whose longest match
+     the engine must find, intervals on groups, long subjects. */
+  {"((a|b)*)c\\1", E, {"ababcabab", "abcab", "cc", "bbbbcbbbb"}, 0},
+  {"(a(b(c(d)?)?)?)+", E, {"abcdabcab", "aaa", "abcd", "dcba"}, 0},
+  {"(wee|week)(knights|night)", E, {"weeknights", "weeknight", "weknights", "weekknights"}, 0},
+  {"(a|ab|abc)(bcd|cd|d)*", E, {"abcd", "abcdbcd", "abd", "acdcd"}, 0},
+  {"([ab]{2,3}){2}", E, {"ababab", "abab", "aaaaaaa", "ab"}, 0},
+  {"^(.*),(.*),(.*)$", E, {"one,two,three", ",,", "a,b", "x,y,z,w"}, 0},
+  {"(.*)(.*)(.*)\\3\\2\\1", E, {"abccba", "abcabc", "aa", "xyzzyx"}, 0},
+  {"\\(a\\)*\\1", 0, {"aaaa", "b", "a", "aab"}, 0},
+  {"[^[:space:]]+[[:space:]]+[[:punct:]]", E, {"word  !", "a\t\t,", "nospace!", "  ?"}, 0},
+  {"(x|xy)(z|yz)*$", E, {"xyz", "xyzyz", "xz", "xyzz"}, 0},
+  {"a{0}b{1,}c{,2}", E, {"bbbcc", "abc", "ccc", "bc"}, 0},
+  {"(foo)\\1*(bar)\\2?", E | REG_ICASE, {"FOOfoobarBAR", "foobar", "FoOfOoBaR", "barbar"}, 0},
+  {"[a-f0-9]{8}(-[a-f0-9]{4}){3}-[a-f0-9]{12}", E | REG_ICASE,
+   {"id 123E4567-e89b-12d3-a456-426614174000 ok", "123e4567-e89b-12d3-a456", "g23e4567-e89b-12d3-a456-426614174000",
+    "00000000-0000-0000-0000-000000000000"}, 0},
+  {"(a*)+b", E, {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "aaaaaaaaaaaaaaaaaaaaaaaaac", "b", ""}, 0},
+  {"(.)\\1(.)\\2(.)\\3", E, {"aabbcc", "abcabc", "xxyyzzz", "aabbc"}, 0},
+  {"^[^\n]*$", REG_NEWLINE | E, {"line one\nline two", "", "\n", "x\ny\nz"}, REG_NOTBOL},
 };
 
 int main(void) {
@@ -101,6 +122,44 @@ int main(void) {
     struct re_registers regs;
     const char *error;
     int at;
+    memset(&buf, 0, sizeof buf);
+    static const struct {
+      unsigned long syntax;
+      const char *pattern, *subject;
+    } gnu[] = {
+      {RE_SYNTAX_EMACS, "\\(ab\\)+\\'", "xababab"},
+      {RE_SYNTAX_EMACS, "\\`a\\w*\\b", "abc def"},
+      {RE_SYNTAX_GREP, "a\\|b", "xxb"},
+      {RE_SYNTAX_EGREP, "a+|z?y", "zzy"},
+      {RE_SYNTAX_AWK, "[[:digit:]]+\\.", "v12.5"},
+      {RE_SYNTAX_POSIX_BASIC, "\\(x\\)\\{2\\}\\1", "axxxb"},
+      {RE_SYNTAX_POSIX_MINIMAL_BASIC, "a*b", "caab"},
+      {RE_SYNTAX_ED, "\\<w\\S*", "a wordy text"},
+      {RE_SYNTAX_SED, "[^ ]* \\(.\\)", "one two"},
+    };
+    unsigned g;
+    for (g = 0; g < sizeof gnu / sizeof gnu[0]; g++) {
+      struct re_pattern_buffer b;
+      struct re_registers r;
+      const char *e;
+      int found;
+      memset(&b, 0, sizeof b);
+      re_set_syntax(gnu[g].syntax);
+      e = re_compile_pattern(gnu[g].pattern, strlen(gnu[g].pattern), &b);
+      printf("gnu %u /%s/: %s", g, gnu[g].pattern, e ? e : "ok");
+      if (!e) {
+        found = re_search(&b, gnu[g].subject, (int)strlen(gnu[g].subject), 0, (int)strlen(gnu[g].subject), &r);
+        printf(" %d", found);
+        if (found >= 0)
+          printf(" %d,%d %u", (int)r.start[0], (int)r.end[0], (unsigned)b.re_nsub);
+        if (found >= 0) {
+          free(r.start);
+          free(r.end);
+        }
+      }
+      printf("\n");
+      regfree(&b);
+    }
     memset(&buf, 0, sizeof buf);
     re_set_syntax(RE_SYNTAX_POSIX_EGREP);
     error = re_compile_pattern("b(c+)d", 6, &buf);
