@@ -25,6 +25,7 @@
 #             strtold: long double is double in the QK500 model)
 #   stdio     libc/stdio: snprintf, sprintf, vsnprintf, vsprintf and sscanf over uClibc's
 #             printf and scanf engines
+#   wstdio    libc/stdio: swprintf, vswprintf and swscanf over uClibc's wide engines
 #   search    libc/misc/search: tsearch and its kin, hsearch and its _r forms, lsearch,
 #             lfind, insque, remque
 #   resolv    libc/inet/resolv.c without the network: domain names between text and wire
@@ -68,7 +69,7 @@ bin=$1
 # The work folder by its full name: qkfront reads the support header by the name given.
 work=$(mkdir -p "$2" && cd "$2" && pwd) || exit 2
 shift 2
-all_sets="regex fnmatch wchar time inet resolv getopt string string-generic stdlib stdio search malloc"
+all_sets="regex fnmatch wchar time inet resolv getopt string string-generic stdlib stdio wstdio search malloc"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -236,6 +237,23 @@ set_sources() {
         echo "$uc/libc/stdlib/$name.c"
       done
       wide_sources ;;
+    wstdio)
+      # The wide engines, and the narrow ones they share code with.
+      for name in swprintf vswprintf _vfwprintf_internal _vfprintf_internal _ppfs_init _ppfs_parsespec \
+        _ppfs_prepargs _ppfs_setargs _load_inttype _store_inttype _fpmaxtostr _uintmaxtostr _wfwrite _fwrite \
+        _wcommit _WRITE swscanf vswscanf vfwscanf __scan_cookie __psfs_parse_spec __psfs_do_numeric \
+        fputws_unlocked fputwc_unlocked fgetwc_unlocked ungetwc fwide fputs_unlocked fwrite_unlocked \
+        fgetc_unlocked ungetc fflush_unlocked _READ _trans2r _trans2w _rfill _stdio; do
+        echo "$uc/libc/stdio/$name.c"
+      done
+      for name in __strtofpmax __fp_range_check __wcstofpmax _stdlib_strto_l _stdlib_strto_ll _stdlib_wcsto_l \
+        _stdlib_wcsto_ll; do
+        echo "$uc/libc/stdlib/$name.c"
+      done
+      for name in wcslen wcsnlen wmemcpy wcschr; do
+        echo "$uc/libc/string/$name.c"
+      done
+      wide_sources ;;
     malloc)
       # malloc-standard (uClibc's dlmalloc) over the arena of sbrk_stub.c.
       ls "$uc"/libc/stdlib/malloc-standard/*.c
@@ -328,6 +346,7 @@ set_words() {
     fnmatch) echo "-DUCLIBC_NAMES_FNMATCH -DUCLIBC_NAMES_WIDE" ;;
     search) echo "-DUCLIBC_NAMES_SEARCH" ;;
     malloc) echo "-DUCLIBC_NAMES_MALLOC" ;;
+    wstdio) echo "-DUCLIBC_NAMES_WSTDIO -DUCLIBC_NAMES_STDIO -DUCLIBC_NAMES_WIDE" ;;
     stdio) echo "-DUCLIBC_NAMES_STDIO -DUCLIBC_NAMES_WIDE" ;;
     wchar) echo "-DUCLIBC_NAMES_WIDE" ;;
     time) echo "-DUCLIBC_NAMES_TIME" ;;
@@ -344,7 +363,7 @@ set_gcc_words() {
   case $1 in
     # strtod, strtof, printf and scanf work in long double (__fpmax_t), which is double
     # in the QK500 model: so too in gcc's build.
-    stdlib | stdio) echo "-mlong-double-64" ;;
+    stdlib | stdio | wstdio) echo "-mlong-double-64" ;;
   esac
 }
 headers="-I$here/uclibc/include -I$src/gathered -I$uc/include -I$uc/libc/sysdeps/linux/i386 -I$uc/libc/sysdeps/linux

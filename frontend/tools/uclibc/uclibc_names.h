@@ -335,3 +335,21 @@
 #define malloc_stats uc_malloc_stats
 #define sbrk uc_sbrk
 #endif
+
+/* Wide printf and scanf on wide strings. */
+#ifdef UCLIBC_NAMES_WSTDIO
+#define swprintf uc_swprintf
+#define vswprintf uc_vswprintf
+#define swscanf uc_swscanf
+#define vswscanf uc_vswscanf
+#define vfwprintf uc_vfwprintf
+#define vfwscanf uc_vfwscanf
+#define fputws uc_fputws
+#define fputwc uc_fputwc
+#define fgetwc uc_fgetwc
+#define ungetwc uc_ungetwc
+#define fputws_unlocked uc_fputws_unlocked
+#define fputwc_unlocked uc_fputwc_unlocked
+#define fgetwc_unlocked uc_fgetwc_unlocked
+#define fwide uc_fwide
+#endif
