@@ -32,6 +32,7 @@
 #             form, compression, the message parser, uClibc's header and name coders
 #   malloc    libc/stdlib/malloc-standard: malloc, free, realloc, calloc, memalign,
 #             mallinfo, mallopt, malloc_trim over an arena of ours (uclibc/sbrk_stub.c)
+#   pwd       libc/pwd_grp: the parsers of passwd, group and shadow lines, sgetspent_r
 #   getopt    libc/unistd: GNU getopt, getopt_long and getopt_long_only; getsubopt
 # uClibc's routines are built and called under the names uclibc/uclibc_names.h gives them
 # (uc_regcomp, ...), so that they do not collide with those of the C library the programs
@@ -69,7 +70,7 @@ bin=$1
 # The work folder by its full name: qkfront reads the support header by the name given.
 work=$(mkdir -p "$2" && cd "$2" && pwd) || exit 2
 shift 2
-all_sets="regex fnmatch wchar time inet resolv getopt string string-generic stdlib stdio wstdio search malloc"
+all_sets="regex fnmatch wchar time inet resolv getopt string string-generic stdlib stdio wstdio search malloc pwd"
 [ $# -gt 0 ] || set -- $all_sets
 for name in "$@"; do
   case " $all_sets " in
@@ -106,7 +107,7 @@ fi
 # The folders the sets read, extracted once (the ".done" mark is written last); several
 # runs may ask at once: one extraction at a time.
 src="$work/src"
-folders="include libc/misc libc/string libc/stdlib libc/stdio libc/inet libc/unistd libc/sysdeps/linux/common
+folders="include libc/misc libc/string libc/stdlib libc/stdio libc/inet libc/unistd libc/pwd_grp libc/sysdeps/linux/common
   libc/sysdeps/linux/i386"
 mkdir -p "$src" || exit 2
 # The mark holds the list of folders: another list extracts again.
@@ -254,6 +255,11 @@ set_sources() {
         echo "$uc/libc/string/$name.c"
       done
       wide_sources ;;
+    pwd)
+      for name in __parsepwent __parsegrent __parsespent sgetspent_r; do
+        echo "$uc/libc/pwd_grp/$name.c"
+      done
+      echo "$uc/libc/misc/ctype/__C_ctype_b.c" ;;
     malloc)
       # malloc-standard (uClibc's dlmalloc) over the arena of sbrk_stub.c.
       ls "$uc"/libc/stdlib/malloc-standard/*.c
@@ -346,6 +352,7 @@ set_words() {
     fnmatch) echo "-DUCLIBC_NAMES_FNMATCH -DUCLIBC_NAMES_WIDE" ;;
     search) echo "-DUCLIBC_NAMES_SEARCH" ;;
     malloc) echo "-DUCLIBC_NAMES_MALLOC" ;;
+    pwd) echo "-DUCLIBC_NAMES_PWD" ;;
     wstdio) echo "-DUCLIBC_NAMES_WSTDIO -DUCLIBC_NAMES_STDIO -DUCLIBC_NAMES_WIDE" ;;
     stdio) echo "-DUCLIBC_NAMES_STDIO -DUCLIBC_NAMES_WIDE" ;;
     wchar) echo "-DUCLIBC_NAMES_WIDE" ;;

@@ -353,3 +353,8 @@
 #define fgetwc_unlocked uc_fgetwc_unlocked
 #define fwide uc_fwide
 #endif
+
+/* The shadow-line reader (the line parsers have names of uClibc's alone). */
+#ifdef UCLIBC_NAMES_PWD
+#define sgetspent_r uc_sgetspent_r
+#endif

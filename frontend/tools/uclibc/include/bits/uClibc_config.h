@@ -1,7 +1,7 @@
 /* The configuration uClibc's own configure step would write for these runs: i386, no
    threads, no locales (the C locale alone, 7-bit), wide characters, IPv4 and IPv6
    address routines, GNU getopt and getsubopt, printf's positional arguments, the standard
-   allocator, time zones from TZ only (no files). */
+   allocator, shadow passwords, time zones from TZ only (no files). */
 #if !defined __FEATURES_H && !defined __need_uClibc_config_h
 # error Never include <bits/uClibc_config.h> directly; use <features.h> instead
 #endif
@@ -17,6 +17,9 @@
 #define __UCLIBC_HAS_FPU__ 1
 #define __UCLIBC_HAS_LFS__ 1
 #define __MALLOC_STANDARD__ 1
+#define __UCLIBC_HAS_SHADOW__ 1
+#define __UCLIBC_PWD_BUFFER_SIZE__ 256
+#define __UCLIBC_GRP_BUFFER_SIZE__ 256
 #define __UCLIBC_HAS_WCHAR__ 1
 #define __UCLIBC_HAS_LIBICONV__ 1
 #define __UCLIBC_HAS_CTYPE_TABLES__ 1
