@@ -21,7 +21,8 @@
 #             strerror, dirname, and the wide-string routines
 #   string-generic  libc/string/generic: the generic C versions of the mem and str routines
 #   stdlib    libc/stdlib: strtol and its kin, strtod, strtof, atof, atol, atoll, qsort,
-#             qsort_r, bsearch, a64l, l64a, div, ldiv, lldiv, the rand48 family (without
+#             qsort_r, bsearch, a64l, l64a, div, ldiv, lldiv, the rand48 family, random and
+#             its _r forms (without
 #             strtold: long double is double in the QK500 model)
 #   stdio     libc/stdio: snprintf, sprintf, vsnprintf, vsprintf and sscanf over uClibc's
 #             printf and scanf engines
@@ -111,7 +112,7 @@ folders="include libc/misc libc/string libc/stdlib libc/stdio libc/inet libc/uni
   libc/sysdeps/linux/i386"
 mkdir -p "$src" || exit 2
 # The mark holds the list of folders: another list extracts again.
-extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-16" ]; }
+extracted() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$(echo $folders) qkfront-17" ]; }
 if ! extracted; then
   exec 9>"$src/.lock"
   flock 9
@@ -185,8 +186,11 @@ if ! extracted; then
     # that qkfront keeps and gcc does not): the call alone.
     cp -r "$src/uclibc/libc/stdlib" "$src/qkfront/stdlib" || exit 2
     sed -i 's/^\treturn \(qsort_r (base, nel, width, (__compar_d_fn_t) comp, NULL);\)$/\t\1/' "$src/qkfront/stdlib/stdlib.c" || exit 2
-    ! grep -q 'return qsort_r' "$src/qkfront/stdlib/stdlib.c" || {
-      echo "uclibc_run: the qsort of libc/stdlib/stdlib.c is not where it was" >&2; exit 2; }
+    # random.c's initial state names its members with GNU's old "member:" designators:
+    # C99's ".member =" in their place.
+    sed -i 's/^    \(fptr\|rptr\|state\|rand_type\|rand_deg\|rand_sep\|end_ptr\) : /    .\1 = /' "$src/qkfront/stdlib/random.c" || exit 2
+    ! grep -q 'return qsort_r' "$src/qkfront/stdlib/stdlib.c" && [ "$(grep -c '^    \.[a-z_]* = ' "$src/qkfront/stdlib/random.c")" = 7 ] || {
+      echo "uclibc_run: the qsort of libc/stdlib/stdlib.c or the state of random.c is not where it was" >&2; exit 2; }
     # And of libc/misc/fnmatch, whose extended patterns have a GNU zero-length array (a
     # flexible array member in its place), and of libc/misc/search, whose lfind and
     # lsearch add to a void pointer (a char pointer in its place).
@@ -209,7 +213,7 @@ if ! extracted; then
     mkdir -p "$src/kernel" || exit 2
     ln -s /usr/include/linux "$src/kernel/linux" && ln -s /usr/include/asm-generic "$src/kernel/asm-generic" &&
       ln -s "$kernel_asm" "$src/kernel/asm" || exit 2
-    echo $folders qkfront-16 >"$src/.done" || exit 2
+    echo $folders qkfront-17 >"$src/.done" || exit 2
   fi
   exec 9>&-
 fi
@@ -313,7 +317,7 @@ set_sources() {
       for name in strtol strtoul strtoll strtoull _stdlib_strto_l _stdlib_strto_ll strtod strtof atof \
         __strtofpmax __fp_range_check atol atoll qsort qsort_r bsearch a64l l64a div ldiv lldiv drand48 \
         erand48 lrand48 nrand48 mrand48 jrand48 srand48 seed48 lcong48 drand48-iter drand48_r erand48_r \
-        lrand48_r nrand48_r mrand48_r jrand48_r srand48_r seed48_r; do
+        lrand48_r nrand48_r mrand48_r jrand48_r srand48_r seed48_r random random_r; do
         echo "$uc/libc/stdlib/$name.c"
       done
       echo "$uc/libc/misc/ctype/__C_ctype_b.c" ;;

@@ -1,7 +1,7 @@
 /* uClibc's stdlib conversions: strtol, strtoul, strtoll, strtoull and strtoimax over
    bases and texts (with errno and the end), strtod, strtof and atof (decimal and
    hexadecimal, overflow and underflow), atol, atoll, qsort, qsort_r and bsearch, a64l and
-   l64a, div, ldiv, lldiv, and the rand48 family. Doubles print as their bits and in %.17g. */
+   l64a, div, ldiv, lldiv, the rand48 family and the BSD random generator. Doubles print as their bits and in %.17g. */
 #include <errno.h>
 #include <inttypes.h>
 #include <stdio.h>
@@ -180,6 +180,44 @@ int main(void) {
     printf("  _r ");
     print_double(d);
     printf(" %ld\n", l);
+  }
+  {
+    /* The BSD random generator: its default state, states of each size initstate takes,
+       setstate back and forth, and the _r forms. */
+    static char small[8], state32[32], state64[64], state128[128], state256[256];
+    static char *const states[] = {small, state32, state64, state128, state256};
+    static const size_t lengths[] = {8, 32, 64, 128, 256};
+    struct random_data data;
+    static char rstate[64];
+    int32_t r;
+    char *old;
+    printf("random:");
+    for (i = 0; i < 4; i++)
+      printf(" %ld", random());
+    srandom(1);
+    printf(" | %ld", random());
+    srandom(42);
+    printf(" %ld\n", random());
+    for (k = 0; k < 5; k++) {
+      old = initstate(7 + k, states[k], lengths[k]);
+      printf("initstate %u:", (unsigned)lengths[k]);
+      for (i = 0; i < 3; i++)
+        printf(" %ld", random());
+      printf("%s\n", old ? "" : " (null)");
+    }
+    setstate(state64);
+    printf("setstate 64: %ld", random());
+    setstate(state256);
+    printf(" 256: %ld\n", random());
+    memset(&data, 0, sizeof data);
+    printf("initstate_r %d", initstate_r(99, rstate, sizeof rstate, &data));
+    for (i = 0; i < 3; i++) {
+      random_r(&data, &r);
+      printf(" %ld", (long)r);
+    }
+    srandom_r(5, &data);
+    random_r(&data, &r);
+    printf(" | %ld\n", (long)r);
   }
   return 0;
 }

@@ -167,6 +167,14 @@
 #define srand48_r uc_srand48_r
 #define seed48_r uc_seed48_r
 #define lcong48_r uc_lcong48_r
+#define random uc_random
+#define srandom uc_srandom
+#define initstate uc_initstate
+#define setstate uc_setstate
+#define random_r uc_random_r
+#define srandom_r uc_srandom_r
+#define initstate_r uc_initstate_r
+#define setstate_r uc_setstate_r
 #endif
 
 /* The string routines (libc/string and its generic C versions); in the C locale strcoll is
