@@ -57,6 +57,10 @@
 # routines (uClibc's locales); fnmatch's FNM_EXTMATCH (alloca); strtold (long double);
 # abs, labs, atoi and the int forms that are aliases of the long ones on i386 (one
 # routine under two types); the stdio of files and the system layer.
+# UCLIBC_QKFRONT_WORDS adds qkfront words to our side (such as the driver's optimisation
+# words "--optimize speed --inlining --enable_inline_init"), UCLIBC_GCC_WORDS gcc words to
+# gcc's (such as "-fsanitize=undefined -fsanitize-undefined-trap-on-error", whose programs
+# then run on the host alone: qemu-i386 stops them at once).
 # The sources are extracted once into WORK_DIR/src. Prints one line per set ("SET: pass",
 # "SET: FAIL (...)") and "uclibc: P of N sets pass". Exit 1 when a set fails, 2 on a usage
 # error, 77 (skipped, with a line saying why) without the uclibc-source package, qemu-i386,
@@ -409,7 +413,7 @@ for name in "$@"; do
     --preinclude $here/uclibc/uclibc_names.h --preinclude $here/uclibc/qkfront_uclibc.h -I$here/uclibc/compiler
     $headers -I$here/newlib/include -I$src/kernel $both $defines ${UCLIBC_QKFRONT_WORDS:-}"
   gcc_words="-nostdinc -isystem $(gcc -m32 -print-file-name=include) -include $here/uclibc/uclibc_symbols.h
-    -include $here/uclibc/uclibc_names.h $headers -idirafter $src/kernel -fno-builtin $both $defines $(set_gcc_words "$name")"
+    -include $here/uclibc/uclibc_names.h $headers -idirafter $src/kernel -fno-builtin $both $defines $(set_gcc_words "$name") ${UCLIBC_GCC_WORDS:-}"
   # shellcheck disable=SC2086
   "$here/compile_and_run.sh" $qk_units "$bin" "$driver" "$dir/ours" $qk_words >"$dir/ours.txt" 2>"$dir/ours.err"
   ours=$?

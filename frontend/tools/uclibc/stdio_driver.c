@@ -1,6 +1,7 @@
 /* uClibc's printf and scanf on strings: snprintf, sprintf and vsnprintf over its
    conversions, flags, widths, precisions and lengths (with positional arguments and
-   floating values), snprintf into buffers too short, and sscanf over texts; results print
+   floating values), snprintf into buffers too short (not a null one: uClibc then copies
+   nothing to it with memcpy, which C leaves undefined), and sscanf over texts; results print
    through the C library the program is linked with. */
 #include <stdarg.h>
 #include <stdio.h>
@@ -56,8 +57,6 @@ int main(void) {
     printf("short %d \"%s\"\n", n, small);
     n = snprintf(small, 1, "%d", 99);
     printf("one %d %d\n", n, small[0]);
-    n = snprintf(NULL, 0, "%d-%s", 1234, "xyz");
-    printf("count %d\n", n);
     n = sprintf(small, "%c%c", 'o', 'k');
     printf("sprintf %d \"%s\"\n", n, small);
   }

@@ -1,7 +1,8 @@
 /* The configuration uClibc's own configure step would write for these runs: i386, no
    threads, no locales (the C locale alone, 7-bit), wide characters, IPv4 and IPv6
-   address routines, GNU getopt and getsubopt, printf's positional arguments, the standard
-   allocator, shadow passwords, time zones from TZ only (no files). */
+   address routines, GNU getopt and getsubopt, the standard allocator, shadow passwords,
+   time zones from TZ only (no files). No positional arguments in printf: uClibc's parser
+   of them reads before its table of argument types. */
 #if !defined __FEATURES_H && !defined __need_uClibc_config_h
 # error Never include <bits/uClibc_config.h> directly; use <features.h> instead
 #endif
@@ -26,7 +27,6 @@
 #define __UCLIBC_HAS_CTYPE_SIGNED__ 1
 #define __UCLIBC_HAS_CTYPE_CHECKED__ 1
 #define __UCLIBC_HAS_HEXADECIMAL_FLOATS__ 1
-#define __UCLIBC_PRINTF_SCANF_POSITIONAL_ARGS__ 9
 #define __UCLIBC_HAS_TM_EXTENSIONS__ 1
 #define __UCLIBC_HAS_SOCKET__ 1
 #define __UCLIBC_HAS_IPV4__ 1
