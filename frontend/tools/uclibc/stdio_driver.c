@@ -1,8 +1,9 @@
 /* uClibc's printf and scanf on strings: snprintf, sprintf and vsnprintf over its
    conversions, flags, widths, precisions and lengths (with floating values, and
-   positional arguments, which the configuration refuses), snprintf into buffers too short (not a null one: uClibc then copies
-   nothing to it with memcpy, which C leaves undefined), and sscanf over texts; results print
-   through the C library the program is linked with. */
+   positional arguments, which the configuration refuses), snprintf into buffers too
+   short (not a null one: uClibc then copies nothing to it with memcpy, which C leaves
+   undefined), and sscanf over texts; results print through the C library the program is
+   linked with. */
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
