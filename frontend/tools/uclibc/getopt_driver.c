@@ -15,34 +15,34 @@ struct row {
 
 static int flag;
 static const struct option longs[] = {
-  {"verbose", no_argument, NULL, 'v'},
-  {"output", required_argument, NULL, 'o'},
-  {"color", optional_argument, NULL, 'c'},
-  {"flag", no_argument, &flag, 42},
-  {"verify", no_argument, NULL, 'V'},
-  {"x", no_argument, NULL, 'X'},
-  {NULL, 0, NULL, 0},
+    {"verbose", no_argument, NULL, 'v'},
+    {"output", required_argument, NULL, 'o'},
+    {"color", optional_argument, NULL, 'c'},
+    {"flag", no_argument, &flag, 42},
+    {"verify", no_argument, NULL, 'V'},
+    {"x", no_argument, NULL, 'X'},
+    {NULL, 0, NULL, 0},
 };
 
 static const struct row rows[] = {
-  {0, "ab:c", {"prog", "-a", "-b", "arg", "file", "-c", NULL}},
-  {0, "ab:c", {"prog", "-abarg", "-ac", "--", "-a", NULL}},
-  {0, "ab:c", {"prog", "-x", "-b", NULL}},
-  {0, ":ab:", {"prog", "-b", NULL}},
-  {0, ":ab:", {"prog", "-q", "-a", NULL}},
-  {0, "+ab", {"prog", "-a", "file", "-b", NULL}},
-  {0, "-ab", {"prog", "one", "-a", "two", "-b", NULL}},
-  {0, "a::b", {"prog", "-a", "x", "-ay", "-b", NULL}},
-  {0, "W;a", {"prog", "-W", "foo", "-Wbar=1", "-a", NULL}},
-  {0, "ab", {"prog", "x", "y", "-a", "z", "-b", "-", NULL}},
-  {0, "ab", {"prog", NULL}},
-  {1, "vo:", {"prog", "--verbose", "--output=f", "--output", "g", "x", "-v", NULL}},
-  {1, "vo:", {"prog", "--col", "--color=red", "--flag", "--verb", NULL}},
-  {1, "vo:", {"prog", "--ver", "--nope", "--output", NULL}},
-  {1, "vo:", {"prog", "--verbose=yes", "--", "--verbose", NULL}},
-  {1, ":vo:", {"prog", "--output", NULL}},
-  {2, "vo:", {"prog", "-verbose", "-output", "f", "-v", "-col=blue", "-x", NULL}},
-  {2, "vo:", {"prog", "-vo", "out", "-verify", "-ve", NULL}},
+    {0, "ab:c", {"prog", "-a", "-b", "arg", "file", "-c", NULL}},
+    {0, "ab:c", {"prog", "-abarg", "-ac", "--", "-a", NULL}},
+    {0, "ab:c", {"prog", "-x", "-b", NULL}},
+    {0, ":ab:", {"prog", "-b", NULL}},
+    {0, ":ab:", {"prog", "-q", "-a", NULL}},
+    {0, "+ab", {"prog", "-a", "file", "-b", NULL}},
+    {0, "-ab", {"prog", "one", "-a", "two", "-b", NULL}},
+    {0, "a::b", {"prog", "-a", "x", "-ay", "-b", NULL}},
+    {0, "W;a", {"prog", "-W", "foo", "-Wbar=1", "-a", NULL}},
+    {0, "ab", {"prog", "x", "y", "-a", "z", "-b", "-", NULL}},
+    {0, "ab", {"prog", NULL}},
+    {1, "vo:", {"prog", "--verbose", "--output=f", "--output", "g", "x", "-v", NULL}},
+    {1, "vo:", {"prog", "--col", "--color=red", "--flag", "--verb", NULL}},
+    {1, "vo:", {"prog", "--ver", "--nope", "--output", NULL}},
+    {1, "vo:", {"prog", "--verbose=yes", "--", "--verbose", NULL}},
+    {1, ":vo:", {"prog", "--output", NULL}},
+    {2, "vo:", {"prog", "-verbose", "-output", "f", "-v", "-col=blue", "-x", NULL}},
+    {2, "vo:", {"prog", "-vo", "out", "-verify", "-ve", NULL}},
 };
 
 int main(void) {
@@ -88,7 +88,8 @@ int main(void) {
   }
   {
     static char *const tokens[] = {"ro", "rw", "size", "mode", NULL};
-    static const char *const lines[] = {"ro,size=10,mode=0644,bad,rw", "", "size=,=x,rw=1", ",ro,,", "siz=1"};
+    static const char *const lines[] = {"ro,size=10,mode=0644,bad,rw", "", "size=,=x,rw=1", ",ro,,",
+                                        "siz=1"};
     for (i = 0; i < sizeof lines / sizeof lines[0]; i++) {
       char buffer[64];
       char *options = buffer, *value;

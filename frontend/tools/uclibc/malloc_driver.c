@@ -20,19 +20,23 @@ static long at(const void *p) {
 
 static void info(const char *label) {
   struct mallinfo m = mallinfo();
-  printf("%s: arena %d ordblks %d smblks %d hblks %d hblkhd %d fsmblks %d uordblks %d fordblks %d keepcost %d\n", label,
-         m.arena, m.ordblks, m.smblks, m.hblks, m.hblkhd, m.fsmblks, m.uordblks, m.fordblks, m.keepcost);
+  printf("%s: arena %d ordblks %d smblks %d hblks %d hblkhd %d fsmblks %d uordblks %d fordblks %d "
+         "keepcost %d\n",
+         label, m.arena, m.ordblks, m.smblks, m.hblks, m.hblkhd, m.fsmblks, m.uordblks, m.fordblks,
+         m.keepcost);
 }
 
 int main(void) {
   static void *blocks[64];
-  static const unsigned sizes[] = {1, 8, 13, 24, 40, 64, 100, 127, 128, 200, 256, 511, 512, 1000, 1024, 4000, 5000, 9000};
+  static const unsigned sizes[] = {1,   8,   13,  24,  40,   64,   100,  127,  128,
+                                   200, 256, 511, 512, 1000, 1024, 4000, 5000, 9000};
   unsigned i, round;
   unsigned long seed = 12345;
   for (i = 0; i < sizeof sizes / sizeof sizes[0]; i++) {
     blocks[i] = malloc(sizes[i]);
     memset(blocks[i], (int)i, sizes[i]);
-    printf("malloc %u: %ld usable %u\n", sizes[i], at(blocks[i]), (unsigned)malloc_usable_size(blocks[i]));
+    printf("malloc %u: %ld usable %u\n", sizes[i], at(blocks[i]),
+           (unsigned)malloc_usable_size(blocks[i]));
   }
   info("after malloc");
   for (i = 0; i < sizeof sizes / sizeof sizes[0]; i += 2)
@@ -48,7 +52,8 @@ int main(void) {
     for (k = 0; k < sizes[i]; k++)
       if (r[k] != (unsigned char)i)
         same = 0;
-    printf("realloc %u->%u: %ld -> %ld kept %d\n", sizes[i], sizes[i] * 3 + 7, at(blocks[i]), at(r), same);
+    printf("realloc %u->%u: %ld -> %ld kept %d\n", sizes[i], sizes[i] * 3 + 7, at(blocks[i]), at(r),
+           same);
     blocks[i] = r;
   }
   for (i = 2; i < 8; i++) {
@@ -69,7 +74,8 @@ int main(void) {
   for (i = 0; i < 6; i++) {
     static const size_t aligns[] = {8, 16, 64, 256, 4096, 32};
     void *p = memalign(aligns[i], 100 + i * 50);
-    printf("memalign %u: %ld aligned %d\n", (unsigned)aligns[i], at(p), ((unsigned long)p & (aligns[i] - 1)) == 0);
+    printf("memalign %u: %ld aligned %d\n", (unsigned)aligns[i], at(p),
+           ((unsigned long)p & (aligns[i] - 1)) == 0);
     blocks[32 + i] = p;
   }
   /* A pseudo-random mix of allocations and frees. */

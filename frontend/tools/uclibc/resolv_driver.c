@@ -21,7 +21,8 @@ struct resolv_header {
 int __encode_header(struct resolv_header *h, unsigned char *dest, int maxlen);
 void __decode_header(unsigned char *data, struct resolv_header *h);
 int __encode_dotted(const char *dotted, unsigned char *dest, int maxlen);
-int __decode_dotted(const unsigned char *packet, int offset, int packet_len, char *dest, int dest_len);
+int __decode_dotted(const unsigned char *packet, int offset, int packet_len, char *dest,
+                    int dest_len);
 
 static void print_wire(const unsigned char *p, int n) {
   int i;
@@ -31,10 +32,24 @@ static void print_wire(const unsigned char *p, int n) {
 
 int main(void) {
   static const char *const names[] = {
-    "www.example.com", "www.example.com.", ".", "", "a", "a.b.c.d.e.f", "with\\.dot.org", "\\065\\066C.net",
-    "x\\ y.test", "UPPER.Case.Org", "bad\\", "\\999.x", "..", "a..b", "\\[x1234/16].arpa", "\\[b101/3].arpa",
-    "0123456789012345678901234567890123456789012345678901234567890123.too.long",
-    "012345678901234567890123456789012345678901234567890123456789012.ok",
+      "www.example.com",
+      "www.example.com.",
+      ".",
+      "",
+      "a",
+      "a.b.c.d.e.f",
+      "with\\.dot.org",
+      "\\065\\066C.net",
+      "x\\ y.test",
+      "UPPER.Case.Org",
+      "bad\\",
+      "\\999.x",
+      "..",
+      "a..b",
+      "\\[x1234/16].arpa",
+      "\\[b101/3].arpa",
+      "0123456789012345678901234567890123456789012345678901234567890123.too.long",
+      "012345678901234567890123456789012345678901234567890123456789012.ok",
   };
   unsigned i;
   for (i = 0; i < sizeof names / sizeof names[0]; i++) {
@@ -66,7 +81,8 @@ int main(void) {
     int n, k;
     ns_msg handle;
     ns_rr rr;
-    static const char *const answer_names[] = {"www.example.com", "mail.example.com", "www.example.com", "other.net"};
+    static const char *const answer_names[] = {"www.example.com", "mail.example.com",
+                                               "www.example.com", "other.net"};
     memset(msg, 0, sizeof msg);
     ns_put16(0x1234, p);
     ns_put16(0x8180, p + 2);
@@ -78,8 +94,8 @@ int main(void) {
     dnptrs[0] = msg;
     dnptrs[1] = NULL;
     for (k = 0; k < 5; k++) {
-      n = dn_comp(answer_names[k < 4 ? k : 0], p, (int)(msg + sizeof msg - p), (unsigned char **)dnptrs,
-                  (unsigned char **)lastdnptr);
+      n = dn_comp(answer_names[k < 4 ? k : 0], p, (int)(msg + sizeof msg - p),
+                  (unsigned char **)dnptrs, (unsigned char **)lastdnptr);
       printf("dn_comp %s: %d ", answer_names[k < 4 ? k : 0], n);
       print_wire(p, n);
       printf("\n");
@@ -96,18 +112,20 @@ int main(void) {
     }
     printf("message %d bytes\n", (int)(p - msg));
     n = ns_initparse(msg, (int)(p - msg), &handle);
-    printf("initparse %d id %u flags qr %d opcode %d aa %d rd %d ra %d rcode %d counts %d %d %d %d\n", n,
-           ns_msg_id(handle), ns_msg_getflag(handle, ns_f_qr), ns_msg_getflag(handle, ns_f_opcode),
-           ns_msg_getflag(handle, ns_f_aa), ns_msg_getflag(handle, ns_f_rd), ns_msg_getflag(handle, ns_f_ra),
-           ns_msg_getflag(handle, ns_f_rcode), ns_msg_count(handle, ns_s_qd), ns_msg_count(handle, ns_s_an),
-           ns_msg_count(handle, ns_s_ns), ns_msg_count(handle, ns_s_ar));
+    printf(
+        "initparse %d id %u flags qr %d opcode %d aa %d rd %d ra %d rcode %d counts %d %d %d %d\n",
+        n, ns_msg_id(handle), ns_msg_getflag(handle, ns_f_qr), ns_msg_getflag(handle, ns_f_opcode),
+        ns_msg_getflag(handle, ns_f_aa), ns_msg_getflag(handle, ns_f_rd),
+        ns_msg_getflag(handle, ns_f_ra), ns_msg_getflag(handle, ns_f_rcode),
+        ns_msg_count(handle, ns_s_qd), ns_msg_count(handle, ns_s_an), ns_msg_count(handle, ns_s_ns),
+        ns_msg_count(handle, ns_s_ar));
     for (k = 0; k < 4; k++) {
       errno = 0;
       n = ns_parserr(&handle, k == 0 ? ns_s_qd : ns_s_an, k == 0 ? 0 : k - 1, &rr);
       printf("parserr %d: %d %d", k, n, errno);
       if (n == 0)
-        printf(" \"%s\" type %u class %u ttl %lu rdlen %u", ns_rr_name(rr), ns_rr_type(rr), ns_rr_class(rr),
-               (unsigned long)ns_rr_ttl(rr), ns_rr_rdlen(rr));
+        printf(" \"%s\" type %u class %u ttl %lu rdlen %u", ns_rr_name(rr), ns_rr_type(rr),
+               ns_rr_class(rr), (unsigned long)ns_rr_ttl(rr), ns_rr_rdlen(rr));
       printf("\n");
     }
     errno = 0;
@@ -144,8 +162,9 @@ int main(void) {
     print_wire(wire, n);
     memset(&back, 0, sizeof back);
     __decode_header(wire, &back);
-    printf(" decode %x %d %d %d %d %d %d %d %d %d %d %d\n", back.id, back.qr, back.opcode, back.aa, back.tc, back.rd,
-           back.ra, back.rcode, back.qdcount, back.ancount, back.nscount, back.arcount);
+    printf(" decode %x %d %d %d %d %d %d %d %d %d %d %d\n", back.id, back.qr, back.opcode, back.aa,
+           back.tc, back.rd, back.ra, back.rcode, back.qdcount, back.ancount, back.nscount,
+           back.arcount);
     printf("encode_header short %d\n", __encode_header(&h, wire, 5));
     for (k = 0; k < 5; k++) {
       memset(wire, 0xee, sizeof wire);

@@ -12,7 +12,9 @@
 static char arena[ARENA_SIZE + PAGE];
 static size_t used;
 
-char *uc_arena_base(void) { return arena + (PAGE - (uintptr_t)arena % PAGE) % PAGE; }
+char *uc_arena_base(void) {
+  return arena + (PAGE - (uintptr_t)arena % PAGE) % PAGE;
+}
 
 void *sbrk(intptr_t increment) {
   char *old = uc_arena_base() + used;

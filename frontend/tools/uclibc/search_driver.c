@@ -48,7 +48,8 @@ int main(void) {
   tdestroy(root, free_node);
   printf("\ntdestroy %d\n", freed);
   {
-    static const char *const words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "beta"};
+    static const char *const words[] = {"alpha", "beta", "gamma", "delta", "epsilon",
+                                        "zeta",  "eta",  "theta", "beta"};
     ENTRY e, *r;
     struct hsearch_data table;
     printf("hcreate %d\n", hcreate(7));
@@ -83,7 +84,8 @@ int main(void) {
     for (i = 0; i < sizeof probes / sizeof probes[0]; i++) {
       int *f = lfind(&probes[i], table, &n, sizeof table[0], compare_int);
       int *s = lsearch(&probes[i], table, &n, sizeof table[0], compare_int);
-      printf("lfind %d: %ld lsearch %ld n %u\n", probes[i], f ? (long)(f - table) : -1L, (long)(s - table), (unsigned)n);
+      printf("lfind %d: %ld lsearch %ld n %u\n", probes[i], f ? (long)(f - table) : -1L,
+             (long)(s - table), (unsigned)n);
     }
   }
   {

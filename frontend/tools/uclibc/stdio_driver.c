@@ -21,23 +21,28 @@ static void show(const char *label, const char *format, ...) {
 
 int main(void) {
   /* The denormals come from their bits: the QK500 model makes a denormal constant zero. */
-  static const unsigned long long denormals[] = {0x0000000000000001ULL, 0x000fffffffffffffULL, 0x8000000000000400ULL};
-  double doubles[18] = {0.0, -0.0, 1.0, -1.5, 3.14159265358979, 1e-5, 123456789.125, 1e100, 2.5e-308,
-                        1.7976931348623157e308, 0.1, 999999.5, 0.000123456, 1e21, 2.2250738585072014e-308};
-  static const char *const double_formats[] = {"%f", "%.0f", "%.10f", "%e", "%.3E", "%g", "%.12g", "%#g", "%+010.2f",
-                                               "% -12.4e|", "%a", "%.2A", "%#.0f", "%G"};
+  static const unsigned long long denormals[] = {0x0000000000000001ULL, 0x000fffffffffffffULL,
+                                                 0x8000000000000400ULL};
+  double doubles[18] = {0.0,  -0.0,          1.0,         -1.5,     3.14159265358979,
+                        1e-5, 123456789.125, 1e100,       2.5e-308, 1.7976931348623157e308,
+                        0.1,  999999.5,      0.000123456, 1e21,     2.2250738585072014e-308};
+  static const char *const double_formats[] = {"%f", "%.0f",  "%.10f", "%e",       "%.3E",
+                                               "%g", "%.12g", "%#g",   "%+010.2f", "% -12.4e|",
+                                               "%a", "%.2A",  "%#.0f", "%G"};
   unsigned i, k;
   for (i = 0; i < 3; i++)
     memcpy(&doubles[15 + i], &denormals[i], sizeof denormals[i]);
   show("int", "%d %i %u %x %X %o %c %%", 42, -42, 42u, 255u, 255u, 8u, 'q');
   show("flags", "[%5d] [%-5d] [%05d] [%+d] [% d] [%+5d] [%-+5d]", 42, 42, 42, 42, 42, -42, 42);
   show("alt", "%#x %#X %#o %#o %#x", 255u, 255u, 8u, 0u, 0u);
-  show("prec", "[%.3d] [%.0d] [%8.3d] [%-8.3x] [%.5s] [%.0s] [%10.3s]", 7, 0, -7, 10u, "abcdefgh", "abc", "abcdef");
+  show("prec", "[%.3d] [%.0d] [%8.3d] [%-8.3x] [%.5s] [%.0s] [%10.3s]", 7, 0, -7, 10u, "abcdefgh",
+       "abc", "abcdef");
   show("star", "[%*d] [%-*d] [%.*d] [%*.*s] [%*d]", 6, 1, 6, 2, 4, 3, 8, 2, "xyz", -6, 9);
-  show("long", "%ld %lu %lx %lld %llu %llx %lli", -123456789L, 4000000000UL, 0xdeadbeefUL, -9223372036854775807LL - 1,
-       18446744073709551615ULL, 0x123456789abcdefULL, 1234567890123LL);
+  show("long", "%ld %lu %lx %lld %llu %llx %lli", -123456789L, 4000000000UL, 0xdeadbeefUL,
+       -9223372036854775807LL - 1, 18446744073709551615ULL, 0x123456789abcdefULL, 1234567890123LL);
   show("short", "%hd %hu %hx %hhd %hhu %hhx", 70000, 70000, 70000, 300, 300, 300);
-  show("size", "%zu %zd %td %jd %ju", (size_t)12345, (size_t)-1, (int)-5, (long long)-77, (unsigned long long)77);
+  show("size", "%zu %zd %td %jd %ju", (size_t)12345, (size_t)-1, (int)-5, (long long)-77,
+       (unsigned long long)77);
   show("str", "[%s] [%10s] [%-10s] [%c%c%c]", "hi", "right", "left", 'a', 0x62, 'c');
   show("null", "[%s]", (const char *)0);
   show("ptr", "%p %p", (void *)0x1234, (void *)0);
@@ -62,8 +67,17 @@ int main(void) {
     printf("sprintf %d \"%s\"\n", n, small);
   }
   {
-    static const char *const texts[] = {"42 -17 0x1f 017", "  3.25e2 abc", "12abc 7", "-", "", "1,2,3", "9999999999999999999 5",
-                                        "x=5 y=hello", "3.0 inf nan -0x1p4", "[abc]def ghi", "%5"};
+    static const char *const texts[] = {"42 -17 0x1f 017",
+                                        "  3.25e2 abc",
+                                        "12abc 7",
+                                        "-",
+                                        "",
+                                        "1,2,3",
+                                        "9999999999999999999 5",
+                                        "x=5 y=hello",
+                                        "3.0 inf nan -0x1p4",
+                                        "[abc]def ghi",
+                                        "%5"};
     for (i = 0; i < sizeof texts / sizeof texts[0]; i++) {
       int a = -1, b = -1, c = -1, d = -1, n, consumed = -1;
       double x = -1, y = -1;

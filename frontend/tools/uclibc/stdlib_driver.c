@@ -1,7 +1,8 @@
 /* uClibc's stdlib conversions: strtol, strtoul, strtoll, strtoull and strtoimax over
    bases and texts (with errno and the end), strtod, strtof and atof (decimal and
    hexadecimal, overflow and underflow), atol, atoll, qsort, qsort_r and bsearch, a64l and
-   l64a, div, ldiv, lldiv, the rand48 family and the BSD random generator. Doubles print as their bits and in %.17g. */
+   l64a, div, ldiv, lldiv, the rand48 family and the BSD random generator. Doubles print as their
+   bits and in %.17g. */
 #include <errno.h>
 #include <inttypes.h>
 #include <stdio.h>
@@ -9,17 +10,76 @@
 #include <string.h>
 
 static const char *const integers[] = {
-  "0", "42", "-42", "+7", "  \t12", "0x1f", "0X1F", "017", "08", "z", "Z9", "2147483647", "2147483648",
-  "-2147483648", "-2147483649", "4294967295", "4294967296", "-1", "9223372036854775807", "9223372036854775808",
-  "-9223372036854775808", "18446744073709551615", "18446744073709551616", "0x", "-0x10", "123abc", "", "-",
-  "  +", "1e5", "0b101", "777777777777777777777777",
+    "0",
+    "42",
+    "-42",
+    "+7",
+    "  \t12",
+    "0x1f",
+    "0X1F",
+    "017",
+    "08",
+    "z",
+    "Z9",
+    "2147483647",
+    "2147483648",
+    "-2147483648",
+    "-2147483649",
+    "4294967295",
+    "4294967296",
+    "-1",
+    "9223372036854775807",
+    "9223372036854775808",
+    "-9223372036854775808",
+    "18446744073709551615",
+    "18446744073709551616",
+    "0x",
+    "-0x10",
+    "123abc",
+    "",
+    "-",
+    "  +",
+    "1e5",
+    "0b101",
+    "777777777777777777777777",
 };
 static const int bases[] = {0, 10, 16, 8, 2, 36, 1, 37};
 static const char *const reals[] = {
-  "0", "-0", "1", "3.14159265358979323846", "1e308", "1.8e308", "-1e309", "4.9e-324", "2.4e-324", "1e-400",
-  "2.2250738585072014e-308", "0x1p-1074", "0x1.fffffffffffffp1023", "0x1.8p1", "0X.8P+2", "0x", "inf",
-  "-Infinity", "nan", "NAN(123)", ".5", "5.", ".", "e5", "1e", "1e+", "  -12.5e-1x", "123456789012345678901234567890",
-  "0.000000000000000000000000000001", "3.4028235e38", "3.5e38", "1.17549435e-38", "1e-46", "0x1p-149", "1,5",
+    "0",
+    "-0",
+    "1",
+    "3.14159265358979323846",
+    "1e308",
+    "1.8e308",
+    "-1e309",
+    "4.9e-324",
+    "2.4e-324",
+    "1e-400",
+    "2.2250738585072014e-308",
+    "0x1p-1074",
+    "0x1.fffffffffffffp1023",
+    "0x1.8p1",
+    "0X.8P+2",
+    "0x",
+    "inf",
+    "-Infinity",
+    "nan",
+    "NAN(123)",
+    ".5",
+    "5.",
+    ".",
+    "e5",
+    "1e",
+    "1e+",
+    "  -12.5e-1x",
+    "123456789012345678901234567890",
+    "0.000000000000000000000000000001",
+    "3.4028235e38",
+    "3.5e38",
+    "1.17549435e-38",
+    "1e-46",
+    "0x1p-149",
+    "1,5",
 };
 
 static void print_double(double d) {
@@ -99,10 +159,12 @@ int main(void) {
     printf("\n");
   }
   {
-    int values[] = {5, -3, 9, 0, 5, 2147483647, -2147483647 - 1, 7, 7, 1, -1, 100, 42, 3, 8, 6, 4, 2};
+    int values[] = {5,  -3, 9, 0, 5, 2147483647, -2147483647 - 1, 7, 7, 1, -1, 100,
+                    42, 3,  8, 6, 4, 2};
     int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     static const int keys[] = {30, 10, 50, 20, 40, 0, 90, 70, 60, 80};
-    struct pair pairs[] = {{1, "pear"}, {2, "apple"}, {3, "fig"}, {4, "kiwi"}, {5, "date"}, {6, "lime"}};
+    struct pair pairs[] = {{1, "pear"}, {2, "apple"}, {3, "fig"},
+                           {4, "kiwi"}, {5, "date"},  {6, "lime"}};
     unsigned n = sizeof values / sizeof values[0];
     int probe;
     qsort(values, n, sizeof values[0], compare_int);
@@ -137,13 +199,14 @@ int main(void) {
       printf("a64l \"%s\": %ld\n", texts[i], a64l(texts[i]));
   }
   {
-    static const int nums[][2] = {{7, 2}, {-7, 2}, {7, -2}, {-7, -2}, {0, 5}, {2147483647, 1}, {-2147483647, 10}};
+    static const int nums[][2] = {{7, 2}, {-7, 2},         {7, -2},          {-7, -2},
+                                  {0, 5}, {2147483647, 1}, {-2147483647, 10}};
     for (i = 0; i < sizeof nums / sizeof nums[0]; i++) {
       div_t d = div(nums[i][0], nums[i][1]);
       ldiv_t l = ldiv(nums[i][0], nums[i][1]);
       lldiv_t ll = lldiv((long long)nums[i][0] * 1000000007LL, nums[i][1]);
-      printf("div %d %d: %d %d %ld %ld %lld %lld\n", nums[i][0], nums[i][1], d.quot, d.rem, l.quot, l.rem, ll.quot,
-             ll.rem);
+      printf("div %d %d: %d %d %ld %ld %lld %lld\n", nums[i][0], nums[i][1], d.quot, d.rem, l.quot,
+             l.rem, ll.quot, ll.rem);
     }
   }
   {

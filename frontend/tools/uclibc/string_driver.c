@@ -4,9 +4,9 @@
    lengths, so that the word-at-a-time loops meet each alignment; results print as
    offsets and signs. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
-#include <stdlib.h>
 #ifndef UCLIBC_STRING_GENERIC
 #include <libgen.h>
 #include <wchar.h>
@@ -14,12 +14,21 @@
 int ffsll(long long);
 #endif
 
-static int sign(int v) { return (v > 0) - (v < 0); }
-static long at(const void *p, const void *base) { return p ? (long)((const char *)p - (const char *)base) : -1; }
+static int sign(int v) {
+  return (v > 0) - (v < 0);
+}
+static long at(const void *p, const void *base) {
+  return p ? (long)((const char *)p - (const char *)base) : -1;
+}
 
 static const char *const texts[] = {
-  "", "a", "hello, world", "the quick brown fox jumps over the lazy dog", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\x80\xff",
-  "x\x01\x7f\x80\xfe\xff\x80y", "0123456789abcdef0123456789ABCDEF!",
+    "",
+    "a",
+    "hello, world",
+    "the quick brown fox jumps over the lazy dog",
+    "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\x80\xff",
+    "x\x01\x7f\x80\xfe\xff\x80y",
+    "0123456789abcdef0123456789ABCDEF!",
 };
 
 static void mem_rows(void) {
@@ -34,21 +43,23 @@ static void mem_rows(void) {
       memcpy(s, texts[t], n + 1);
       printf("%u/%u: strlen %u strnlen %u %u", t, off, (unsigned)strlen(s), (unsigned)strnlen(s, 5),
              (unsigned)strnlen(s, 100));
-      printf(" chr %ld %ld %ld rchr %ld %ld", at(strchr(s, 'o'), s), at(strchr(s, 0), s), at(strchr(s, 0x80), s),
-             at(strrchr(s, 'o'), s), at(strrchr(s, 0), s));
-      printf(" chrnul %ld %ld raw %ld", at(strchrnul(s, 'q'), s), at(strchrnul(s, '!'), s), at(rawmemchr(s, 0), s));
+      printf(" chr %ld %ld %ld rchr %ld %ld", at(strchr(s, 'o'), s), at(strchr(s, 0), s),
+             at(strchr(s, 0x80), s), at(strrchr(s, 'o'), s), at(strrchr(s, 0), s));
+      printf(" chrnul %ld %ld raw %ld", at(strchrnul(s, 'q'), s), at(strchrnul(s, '!'), s),
+             at(rawmemchr(s, 0), s));
       printf(" mchr %ld %ld mrchr %ld %ld", at(memchr(s, 'a', n), s), at(memchr(s, 0xff, n + 1), s),
              at(memrchr(s, 'a', n), s), at(memrchr(s, 'Z', n), s));
-      printf(" spn %u %u cspn %u %u", (unsigned)strspn(s, "abcdefghijklmnopqrstuvwxyz"), (unsigned)strspn(s, "a"),
-             (unsigned)strcspn(s, " ,"), (unsigned)strcspn(s, ""));
-      printf(" str %ld %ld %ld mem %ld %ld", at(strstr(s, "o"), s), at(strstr(s, "lazy"), s), at(strstr(s, ""), s),
-             at(memmem(s, n, "ab", 2), s), at(memmem(s, n, "", 0), s));
+      printf(" spn %u %u cspn %u %u", (unsigned)strspn(s, "abcdefghijklmnopqrstuvwxyz"),
+             (unsigned)strspn(s, "a"), (unsigned)strcspn(s, " ,"), (unsigned)strcspn(s, ""));
+      printf(" str %ld %ld %ld mem %ld %ld", at(strstr(s, "o"), s), at(strstr(s, "lazy"), s),
+             at(strstr(s, ""), s), at(memmem(s, n, "ab", 2), s), at(memmem(s, n, "", 0), s));
       for (len = 0; len <= n + 1 && len < 48; len += 3) {
         unsigned o2 = (off * 5 + len) % 7;
         char *d = other + o2;
         memset(other, '#', sizeof other);
         memcpy(d, s, len);
-        sum = sum * 31 + (unsigned long)sign(memcmp(d, s, len)) + (unsigned long)(unsigned char)d[len] * 7;
+        sum = sum * 31 + (unsigned long)sign(memcmp(d, s, len)) +
+              (unsigned long)(unsigned char)d[len] * 7;
         memmove(buffer + off + 1, buffer + off, len);
         memmove(buffer + off, buffer + off + 1, len);
         sum = sum * 31 + (unsigned long)sign(memcmp(buffer + off, s, len));
@@ -56,7 +67,8 @@ static void mem_rows(void) {
         sum = sum * 31 + (unsigned long)sign(memcmp(d + 2, s, len));
         sum = sum * 31 + (unsigned long)at(mempcpy(d, s, len), d);
         memset(d, 'm', len);
-        sum = sum * 31 + (unsigned long)(unsigned char)d[len ? len - 1 : 0] + (unsigned long)(unsigned char)d[len];
+        sum = sum * 31 + (unsigned long)(unsigned char)d[len ? len - 1 : 0] +
+              (unsigned long)(unsigned char)d[len];
       }
       printf(" sum %lu\n", sum);
     }
@@ -65,8 +77,18 @@ static void mem_rows(void) {
 
 static void compare_rows(void) {
   static const char *const pairs[][2] = {
-    {"", ""}, {"a", ""}, {"", "a"}, {"abc", "abd"}, {"abc", "ab"}, {"abc\x80", "abc\x01"}, {"same text here", "same text here"},
-    {"0123456789abcdefX", "0123456789abcdefY"}, {"\xff", "\x01"}, {"ABC", "abc"}, {"file10", "file9"}, {"a01", "a1"},
+      {"", ""},
+      {"a", ""},
+      {"", "a"},
+      {"abc", "abd"},
+      {"abc", "ab"},
+      {"abc\x80", "abc\x01"},
+      {"same text here", "same text here"},
+      {"0123456789abcdefX", "0123456789abcdefY"},
+      {"\xff", "\x01"},
+      {"ABC", "abc"},
+      {"file10", "file9"},
+      {"a01", "a1"},
   };
   static char left[64], right[64];
   unsigned p, off;
@@ -75,12 +97,13 @@ static void compare_rows(void) {
       char *l = left + off, *r = right + (off * 3) % 5;
       strcpy(l, pairs[p][0]);
       strcpy(r, pairs[p][1]);
-      printf("cmp \"%s\" \"%s\" %u: %d %d %d %d %d", pairs[p][0], pairs[p][1], off, sign(strcmp(l, r)),
-             sign(strncmp(l, r, 3)), sign(strncmp(l, r, 0)), sign(memcmp(l, r, strlen(l) < strlen(r) ? strlen(l) : strlen(r))),
+      printf("cmp \"%s\" \"%s\" %u: %d %d %d %d %d", pairs[p][0], pairs[p][1], off,
+             sign(strcmp(l, r)), sign(strncmp(l, r, 3)), sign(strncmp(l, r, 0)),
+             sign(memcmp(l, r, strlen(l) < strlen(r) ? strlen(l) : strlen(r))),
              sign(strcoll(l, r)));
 #ifndef UCLIBC_STRING_GENERIC
-      printf(" case %d %d vers %d bcmp %d", sign(strcasecmp(l, r)), sign(strncasecmp(l, r, 2)), sign(strverscmp(l, r)),
-             bcmp(l, r, strlen(l)) != 0);
+      printf(" case %d %d vers %d bcmp %d", sign(strcasecmp(l, r)), sign(strncasecmp(l, r, 2)),
+             sign(strverscmp(l, r)), bcmp(l, r, strlen(l)) != 0);
 #endif
       printf("\n");
     }
@@ -115,7 +138,8 @@ static void copy_rows(void) {
   printf("\n");
 #ifndef UCLIBC_STRING_GENERIC
   {
-    static const char *const paths[] = {"/usr/lib", "/usr/", "usr", "/", "", ".", "..", "//a//b//", "a/b/c"};
+    static const char *const paths[] = {"/usr/lib", "/usr/", "usr",      "/",    "",
+                                        ".",        "..",    "//a//b//", "a/b/c"};
     char small[6];
     size_t n;
     strcpy(buffer, " ,a,b,,c d, ");
@@ -124,7 +148,8 @@ static void copy_rows(void) {
       printf(" \"%s\"", p);
     {
       static const char hello[] = "hello world", upper[] = "Hello World";
-      printf("\npbrk %ld casestr %ld\n", at(strpbrk(hello, "ow"), hello), at(strcasestr(upper, "WOR"), upper));
+      printf("\npbrk %ld casestr %ld\n", at(strpbrk(hello, "ow"), hello),
+             at(strcasestr(upper, "WOR"), upper));
     }
     p = stpcpy(buffer, "stp");
     p = stpcpy(p, "cpy");
@@ -161,7 +186,8 @@ static void copy_rows(void) {
       printf("bzero %d %d bcopy %.3s index %ld rindex %ld\n", buffer[2], buffer[3], buffer + 5,
              at(index(banana, 'n'), banana), at(rindex(banana, 'n'), banana));
     }
-    printf("ffs %d %d %d %d ffsll %d %d\n", ffs(0), ffs(1), ffs(0x80000000), ffs(0x1000), ffsll(0), ffsll(1LL << 40));
+    printf("ffs %d %d %d %d ffsll %d %d\n", ffs(0), ffs(1), ffs(0x80000000), ffs(0x1000), ffsll(0),
+           ffsll(1LL << 40));
     for (k = 0; k < 5; k++) {
       static const int errors[] = {0, 1, 2, 34, 9999};
       printf("strerror %d: %s\n", errors[k], strerror(errors[k]));
@@ -180,15 +206,17 @@ static void wide_rows(void) {
   wchar_t buffer[40], *p, *save;
   static const wchar_t line[] = {' ', 'a', ',', 'b', ' ', ',', 'c', 0};
   unsigned k;
-  printf("wcslen %u %u wcsnlen %u", (unsigned)wcslen(hello), (unsigned)wcslen(high), (unsigned)wcsnlen(hello, 4));
-  printf(" wcschr %ld %ld wcsrchr %ld", (long)(wcschr(hello, 'o') - hello), (long)(wcschr(high, 0xfffe) - high),
-         (long)(wcsrchr(hello, 'o') - hello));
+  printf("wcslen %u %u wcsnlen %u", (unsigned)wcslen(hello), (unsigned)wcslen(high),
+         (unsigned)wcsnlen(hello, 4));
+  printf(" wcschr %ld %ld wcsrchr %ld", (long)(wcschr(hello, 'o') - hello),
+         (long)(wcschr(high, 0xfffe) - high), (long)(wcsrchr(hello, 'o') - hello));
   printf(" wcsstr %ld %d", (long)(wcsstr(hello, world) - hello), wcsstr(world, hello) == NULL);
-  printf(" wcsspn %u wcscspn %u wcspbrk %ld\n", (unsigned)wcsspn(hello, upper), (unsigned)wcscspn(hello, spaces),
-         (long)(wcspbrk(hello, world) - hello));
+  printf(" wcsspn %u wcscspn %u wcspbrk %ld\n", (unsigned)wcsspn(hello, upper),
+         (unsigned)wcscspn(hello, spaces), (long)(wcspbrk(hello, world) - hello));
   printf("wcscmp %d %d %d wcsncmp %d wcscasecmp %d %d wmemcmp %d\n", sign(wcscmp(hello, world)),
          sign(wcscmp(high, hello)), sign(wcscmp(hello, hello)), sign(wcsncmp(hello, upper, 0)),
-         sign(wcscasecmp(hello, upper)), sign(wcsncasecmp(hello, upper, 5)), sign(wmemcmp(high, hello, 2)));
+         sign(wcscasecmp(hello, upper)), sign(wcsncasecmp(hello, upper, 5)),
+         sign(wmemcmp(high, hello, 2)));
   wcscpy(buffer, hello);
   wcscat(buffer, world);
   wcsncat(buffer, high, 2);
@@ -199,7 +227,8 @@ static void wide_rows(void) {
   wmemmove(buffer + 1, buffer, 4);
   wmemcpy(buffer + 10, high, 5);
   p = wcpcpy(buffer + 20, world);
-  printf(" wmemset %lu wmem %lu %ld", (unsigned long)buffer[4], (unsigned long)buffer[11], (long)(p - buffer));
+  printf(" wmemset %lu wmem %lu %ld", (unsigned long)buffer[4], (unsigned long)buffer[11],
+         (long)(p - buffer));
   printf(" wmemchr %ld\n", (long)((wchar_t *)wmemchr(buffer + 10, 0x7fff, 5) - buffer));
   wcscpy(buffer, line);
   printf("wcstok:");

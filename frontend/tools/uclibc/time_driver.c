@@ -14,21 +14,35 @@ static void print_tm(const struct tm *t) {
     printf("(null)");
     return;
   }
-  printf("%d-%02d-%02d %02d:%02d:%02d wday %d yday %d dst %d off %ld %s", t->tm_year + 1900, t->tm_mon + 1, t->tm_mday,
-         t->tm_hour, t->tm_min, t->tm_sec, t->tm_wday, t->tm_yday, t->tm_isdst, (long)t->tm_gmtoff,
-         t->tm_zone ? t->tm_zone : "(none)");
+  printf("%d-%02d-%02d %02d:%02d:%02d wday %d yday %d dst %d off %ld %s", t->tm_year + 1900,
+         t->tm_mon + 1, t->tm_mday, t->tm_hour, t->tm_min, t->tm_sec, t->tm_wday, t->tm_yday,
+         t->tm_isdst, (long)t->tm_gmtoff, t->tm_zone ? t->tm_zone : "(none)");
 }
 
 static const char *const zones[] = {
-  "UTC0", "EST5EDT,M3.2.0,M11.1.0", "CET-1CEST,M3.5.0,M10.5.0/3", "<+0530>-5:30", "NZST-12NZDT,M9.5.0,M4.1.0/3",
-  "AAA3BBB,J60/1,J300/2", "XYZ-3:15", "PST8PDT", "garbage!", "",
+    "UTC0",
+    "EST5EDT,M3.2.0,M11.1.0",
+    "CET-1CEST,M3.5.0,M10.5.0/3",
+    "<+0530>-5:30",
+    "NZST-12NZDT,M9.5.0,M4.1.0/3",
+    "AAA3BBB,J60/1,J300/2",
+    "XYZ-3:15",
+    "PST8PDT",
+    "garbage!",
+    "",
 };
-static const long times[] = {0, 86399, 951782400, 954547199, 954547200, 972799200, 1234567890, 2147483647,
-                             -1, -86401, -2147483647 - 1, 1710054000, 1730613600};
+static const long times[] = {
+    0,          86399, 951782400, 954547199,       954547200,  972799200, 1234567890,
+    2147483647, -1,    -86401,    -2147483647 - 1, 1710054000, 1730613600};
 static const char *const formats[] = {
-  "%a %A %b %B %c", "%C %d %D %e %F %g %G %h %H %I %j", "%k %l %m %M %n%p %r %R %s %S %t%T",
-  "%u %U %V %w %W %x %X %y %Y %z %Z %%", "%Ec %EC %Ex %EX %Ey %EY %Od %Oe %OH %OI %Om %OM %OS %Ou %OU %OV %Ow %OW %Oy",
-  "%P %q %5Y %-d %_m %010s", "plain text", "",
+    "%a %A %b %B %c",
+    "%C %d %D %e %F %g %G %h %H %I %j",
+    "%k %l %m %M %n%p %r %R %s %S %t%T",
+    "%u %U %V %w %W %x %X %y %Y %z %Z %%",
+    "%Ec %EC %Ex %EX %Ey %EY %Od %Oe %OH %OI %Om %OM %OS %Ou %OU %OV %Ow %OW %Oy",
+    "%P %q %5Y %-d %_m %010s",
+    "plain text",
+    "",
 };
 
 int main(void) {
@@ -36,8 +50,8 @@ int main(void) {
   for (z = 0; z < sizeof zones / sizeof zones[0]; z++) {
     setenv("TZ", zones[z], 1);
     tzset();
-    printf("TZ \"%s\": tzname %s %s timezone %ld daylight %d\n", zones[z], tzname[0], tzname[1], (long)timezone,
-           daylight);
+    printf("TZ \"%s\": tzname %s %s timezone %ld daylight %d\n", zones[z], tzname[0], tzname[1],
+           (long)timezone, daylight);
     for (i = 0; i < sizeof times / sizeof times[0]; i++) {
       time_t t = (time_t)times[i];
       struct tm local, *r;
@@ -56,9 +70,10 @@ int main(void) {
     {
       /* mktime normalises fields out of range and chooses the offset by tm_isdst. */
       static const int fields[][7] = {
-        {2024, 1, 31, 12, 0, 0, -1}, {2024, 13, 1, 0, 0, 0, -1}, {2023, 2, 29, 25, 61, 61, 0}, {2024, 3, 10, 2, 30, 0, -1},
-        {2024, 11, 3, 1, 30, 0, 0}, {2024, 11, 3, 1, 30, 0, 1}, {2024, 0, 0, 0, 0, -1, -1}, {1901, 12, 13, 20, 45, 52, 0},
-        {2038, 1, 19, 3, 14, 8, 0}, {2000, 2, 29, 0, 0, 0, 1}, {1970, 1, 1, 0, 0, -3600, -1}, {2024, -11, 400, 0, 0, 0, -1},
+          {2024, 1, 31, 12, 0, 0, -1}, {2024, 13, 1, 0, 0, 0, -1},    {2023, 2, 29, 25, 61, 61, 0},
+          {2024, 3, 10, 2, 30, 0, -1}, {2024, 11, 3, 1, 30, 0, 0},    {2024, 11, 3, 1, 30, 0, 1},
+          {2024, 0, 0, 0, 0, -1, -1},  {1901, 12, 13, 20, 45, 52, 0}, {2038, 1, 19, 3, 14, 8, 0},
+          {2000, 2, 29, 0, 0, 0, 1},   {1970, 1, 1, 0, 0, -3600, -1}, {2024, -11, 400, 0, 0, 0, -1},
       };
       unsigned k;
       for (k = 0; k < sizeof fields / sizeof fields[0]; k++) {
@@ -117,10 +132,24 @@ int main(void) {
   }
   {
     static const char *const inputs[][2] = {
-      {"2024-02-29 13:45:01", "%Y-%m-%d %H:%M:%S"}, {"Tue Mar  5 08:09:10 1999", "%a %b %e %H:%M:%S %Y"},
-      {"12/31/99", "%D"}, {"23:59", "%R"}, {"07:08:09 PM", "%r"}, {"366", "%j"}, {"1999 100", "%Y %j"},
-      {"Monday", "%A"}, {"sep 3", "%b %d"}, {"2024-13-01", "%Y-%m-%d"}, {"  42", "%n%y"}, {"1234567890", "%s"},
-      {"%x", "%%x"}, {"2024-02-30", "%F"}, {"10 pm", "%I %p"}, {"69", "%y"}, {"68", "%y"}, {"19", "%C"},
+        {"2024-02-29 13:45:01", "%Y-%m-%d %H:%M:%S"},
+        {"Tue Mar  5 08:09:10 1999", "%a %b %e %H:%M:%S %Y"},
+        {"12/31/99", "%D"},
+        {"23:59", "%R"},
+        {"07:08:09 PM", "%r"},
+        {"366", "%j"},
+        {"1999 100", "%Y %j"},
+        {"Monday", "%A"},
+        {"sep 3", "%b %d"},
+        {"2024-13-01", "%Y-%m-%d"},
+        {"  42", "%n%y"},
+        {"1234567890", "%s"},
+        {"%x", "%%x"},
+        {"2024-02-30", "%F"},
+        {"10 pm", "%I %p"},
+        {"69", "%y"},
+        {"68", "%y"},
+        {"19", "%C"},
     };
     for (i = 0; i < sizeof inputs / sizeof inputs[0]; i++) {
       struct tm t;

@@ -17,7 +17,8 @@ static void print_wide(const wchar_t *w, size_t n) {
     printf(" %lu", (unsigned long)w[i]);
 }
 
-static const char *const narrow[] = {"", "a", "abc", "A\tZ~", "\x7f", "\x80", "ab\xc3\xa9", "\xff", "x\0y"};
+static const char *const narrow[] = {"",     "a",          "abc",  "A\tZ~", "\x7f",
+                                     "\x80", "ab\xc3\xa9", "\xff", "x\0y"};
 int main(void) {
   unsigned i;
   int c;
@@ -38,7 +39,8 @@ int main(void) {
       s += r;
       n -= r;
     }
-    printf(" mbrlen %ld mblen %d", (long)mbrlen(narrow[i], strlen(narrow[i]), NULL), mblen(narrow[i], 4));
+    printf(" mbrlen %ld mblen %d", (long)mbrlen(narrow[i], strlen(narrow[i]), NULL),
+           mblen(narrow[i], 4));
     printf(" init %d\n", mbsinit(&st));
   }
   for (i = 0; i < sizeof narrow / sizeof narrow[0]; i++) {
@@ -65,7 +67,8 @@ int main(void) {
     printf(" count %ld\n", (long)r);
   }
   {
-    static const wchar_t wides[][6] = {{'h', 'i', 0}, {0}, {'a', 0x7f, 0}, {'a', 0x80, 'b', 0}, {0x20ac, 0}, {'x', 'y', 'z', 0}};
+    static const wchar_t wides[][6] = {{'h', 'i', 0},       {0},         {'a', 0x7f, 0},
+                                       {'a', 0x80, 'b', 0}, {0x20ac, 0}, {'x', 'y', 'z', 0}};
     for (i = 0; i < sizeof wides / sizeof wides[0]; i++) {
       char out[16];
       const wchar_t *p = wides[i];
@@ -115,17 +118,19 @@ int main(void) {
       printf("btowc %d: %ld\n", c, (long)btowc(c));
   }
   {
-    static const unsigned long chars[] = {'a', 'Z', '5', ' ', '\t', '_', '\n', 0x7f, 0xc0, 0xe9, 0x3b1, 0x391, 0x400, 0x20ac,
-                                          0x3000, 0xff21, WEOF};
-    static const char *const classes[] = {"alnum", "alpha", "blank", "cntrl", "digit", "graph", "lower",
-                                          "print", "punct", "space", "upper", "xdigit", "nope"};
+    static const unsigned long chars[] = {'a',   'Z',    '5',    ' ',    '\t',  '_',
+                                          '\n',  0x7f,   0xc0,   0xe9,   0x3b1, 0x391,
+                                          0x400, 0x20ac, 0x3000, 0xff21, WEOF};
+    static const char *const classes[] = {"alnum", "alpha",  "blank", "cntrl", "digit",
+                                          "graph", "lower",  "print", "punct", "space",
+                                          "upper", "xdigit", "nope"};
     for (i = 0; i < sizeof chars / sizeof chars[0]; i++) {
       wint_t wc = (wint_t)chars[i];
       unsigned k;
       printf("wctype %lu:", chars[i]);
-      printf(" %d%d%d%d%d%d%d%d%d%d%d%d", !!iswalnum(wc), !!iswalpha(wc), !!iswblank(wc), !!iswcntrl(wc),
-             !!iswdigit(wc), !!iswgraph(wc), !!iswlower(wc), !!iswprint(wc), !!iswpunct(wc), !!iswspace(wc),
-             !!iswupper(wc), !!iswxdigit(wc));
+      printf(" %d%d%d%d%d%d%d%d%d%d%d%d", !!iswalnum(wc), !!iswalpha(wc), !!iswblank(wc),
+             !!iswcntrl(wc), !!iswdigit(wc), !!iswgraph(wc), !!iswlower(wc), !!iswprint(wc),
+             !!iswpunct(wc), !!iswspace(wc), !!iswupper(wc), !!iswxdigit(wc));
       printf(" ");
       for (k = 0; k < sizeof classes / sizeof classes[0]; k++)
         printf("%d", !!iswctype(wc, wctype(classes[k])));

@@ -65,7 +65,8 @@ int main(void) {
   print_wide(out);
   printf("\n");
   {
-    static const char *const inputs[] = {"42 -17 ff", "  3.5e2 word", "x", "", "12abc", "0x1f 077 9"};
+    static const char *const inputs[] = {"42 -17 ff", "  3.5e2 word", "x",
+                                         "",          "12abc",        "0x1f 077 9"};
     unsigned i;
     for (i = 0; i < sizeof inputs / sizeof inputs[0]; i++) {
       int a = -1, b = -1;
