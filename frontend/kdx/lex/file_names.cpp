@@ -23,8 +23,9 @@ struct a_file_name_entry {
 };
 // A deque: the stored names stay where they are as entries are added.
 std::deque<a_file_name_entry> file_name_entries;
-// Each entry by its comparison key, so that a unit naming many files stays linear.
-a_text_map<size_t> file_name_index;
+// Each entry by its comparison key, so that a unit naming many files stays linear (never
+// destroyed: the process ends without freeing its keys one by one).
+a_text_map<size_t> &file_name_index = *new a_text_map<size_t>;
 // Entered again from the source-file records a unit restores (they keep their numbers).
 const a_pch_rebuilt_variables file_name_state = {PCH_REBUILT(file_name_entries),
                                                  PCH_REBUILT(file_name_index)};

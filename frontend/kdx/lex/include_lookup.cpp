@@ -31,10 +31,11 @@ struct a_lookup_entry {
   unsigned long guard_generation = 0; // guard is good while this is the current generation
 };
 // Start-up directory, directory and name (each ended by a NUL) -> the lookup. Entries are
-// never removed: a found path is handed out as it is kept here.
-a_text_map<a_lookup_entry> lookup_cache;
+// never removed: a found path is handed out as it is kept here. The two maps are never
+// destroyed: the process ends without freeing their entries one by one.
+a_text_map<a_lookup_entry> &lookup_cache = *new a_text_map<a_lookup_entry>;
 std::string lookup_key; // reused by each lookup
-a_text_map<a_guard_record> guard_records;
+a_text_map<a_guard_record> &guard_records = *new a_text_map<a_guard_record>;
 // Counts the clearings of guard_records: a record kept by a lookup is of the current one.
 unsigned long guard_generation = 1;
 // A cache, and the guards a restored unit enters again from the file's record.

@@ -36,8 +36,10 @@ namespace {
 // Macro symbols in the order they were entered (the listing's order).
 std::vector<a_symbol *> definition_order;
 // The definitions, owned here: their symbols live in the memory regions, which are released
-// in bulk at the end of the run; an #undef removes only the symbol.
-std::vector<std::unique_ptr<a_macro_definition>> installed_definitions;
+// in bulk at the end of the run; an #undef removes only the symbol. Never destroyed: the
+// process ends without freeing them one by one.
+std::vector<std::unique_ptr<a_macro_definition>> &installed_definitions =
+    *new std::vector<std::unique_ptr<a_macro_definition>>;
 std::deque<an_expansion_context> contexts;
 // The depths at which each macro was expanded: the only depths where an enclosing expansion
 // can block it.
