@@ -25,6 +25,20 @@ void out_chars(const char *text, size_t size) {
   // short text goes into the stream's buffer byte by byte.
   FILE *out = preprocessing_output;
   bool written = true;
+#ifdef __GLIBC__
+  // A text that fits goes straight into the stream's buffer, as putc_unlocked puts a byte (a
+  // line-buffered or unbuffered stream leaves no room there, so it takes the calls below).
+  if (out->_IO_write_ptr != nullptr && size <= static_cast<size_t>(out->_IO_write_end - out->_IO_write_ptr)) {
+    char *to = out->_IO_write_ptr;
+    if (size <= 16) {
+      for (size_t i = 0; i < size; ++i)
+        to[i] = text[i];
+    } else {
+      std::memcpy(to, text, size);
+    }
+    out->_IO_write_ptr = to + size;
+  } else
+#endif
   if (size <= 16) {
     for (size_t i = 0; i < size && written; ++i)
       written = putc_unlocked(text[i], out) != EOF;
