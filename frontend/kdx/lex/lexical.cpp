@@ -84,7 +84,15 @@ bool quote_unterminated; // the last literal scanned had no closing quote
 // by a white-space character or the line end (line sequence and column).
 std::set<std::pair<a_seq_number, unsigned short>> semicolons_standing_alone;
 
-a_source_position position_of_offset(size_t offset);
+a_source_position position_of_modified_offset(size_t offset);
+
+// The position of an offset of line_buf. A line read without trigraphs, splices or NUL
+// characters maps offsets to columns as is.
+inline a_source_position position_of_offset(size_t offset) {
+  if (orig_modif_list.empty())
+    return a_source_position{curr_line_seq, static_cast<unsigned short>(offset + 1)};
+  return position_of_modified_offset(offset);
+}
 
 bool is_blank_char(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
@@ -236,8 +244,6 @@ char trigraph_char(int c) {
   }
 }
 
-a_source_position position_of_offset(size_t offset);
-
 // Reads the next logical line into line_buf. With at_end_change_file false the end of the
 // current file only ends the reading. Returns false when no line was read.
 bool read_source_line(bool at_end_change_file) {
@@ -346,10 +352,7 @@ bool read_source_line(bool at_end_change_file) {
   return true;
 }
 
-a_source_position position_of_offset(size_t offset) {
-  // A line read without trigraphs, splices or NUL characters maps offsets to columns as is.
-  if (orig_modif_list.empty())
-    return a_source_position{curr_line_seq, static_cast<unsigned short>(offset + 1)};
+a_source_position position_of_modified_offset(size_t offset) {
   a_seq_number seq = curr_line_seq;
   size_t line_start = 0;
   long adjust = 0;
@@ -379,15 +382,9 @@ bool is_ident_start(unsigned char c) {
 // way, "\u" and four lower-case hexadecimal digits below 0x10000, else "\U" and eight, so
 // that \u00C0, \u00c0 and \U000000C0 name the same identifier. A name without its digits
 // is kept. The token itself keeps the spelling as written.
-a_pp_text identifier_lookup_spelling(a_pp_text spelling) {
+a_pp_text identifier_lookup_spelling_of_ucns(a_pp_text spelling) {
   const char *text = spelling.data();
   size_t length = spelling.size();
-  // Names are short: looked at in place.
-  size_t backslash = 0;
-  while (backslash < length && text[backslash] != '\\')
-    ++backslash;
-  if (backslash == length)
-    return spelling;
   static const char digits[] = "0123456789abcdef";
   std::string out;
   for (size_t i = 0; i < length;) {
@@ -713,7 +710,13 @@ void scan_token(a_pp_token *t) {
     return;
   size_t left = line_buf.size() - scan_pos;
   for (const a_punctuator *p = punctuators_by_char[c]; p != nullptr; p = p->next_same_char) {
-    if (p->length > left || std::memcmp(line_buf.data() + scan_pos, p->text, p->length) != 0)
+    if (p->length > left)
+      continue;
+    const char *at = line_buf.data() + scan_pos;
+    size_t n = 0;
+    while (n < p->length && at[n] == p->text[n])
+      ++n;
+    if (n < p->length)
       continue;
     if (p->cpp_only && language_mode != lm_cplusplus)
       continue;
@@ -807,9 +810,10 @@ void lex_pp_token(a_pp_token *t) {
         return;
       }
       ws.clear();
+      // Marks are queued only as files change, which happens only while a line is read.
+      if (take_file_mark(t))
+        return;
     }
-    if (take_file_mark(t))
-      return;
     if (in_open_comment) {
       if (!skip_block_comment_rest()) {
         line_valid = false;

@@ -192,7 +192,10 @@ void queue_file_mark(unsigned long line, const char *name, a_seq_number seq);
 bool keep_comments_in_output();
 // The spelling an identifier's symbols are looked up by: its universal character names
 // written one way (the text itself when it holds none).
-a_pp_text identifier_lookup_spelling(a_pp_text spelling);
+a_pp_text identifier_lookup_spelling_of_ucns(a_pp_text spelling);
+inline a_pp_text identifier_lookup_spelling(a_pp_text spelling) {
+  return spelling.has_backslash() ? identifier_lookup_spelling_of_ucns(spelling) : spelling;
+}
 // The text splits into exactly one token of that spelling, with no diagnostic; its kind.
 bool text_is_one_pp_token(const std::string &text, a_token_kind *kind);
 // Splits a text into preprocessing tokens (token pasting, command-line definitions).

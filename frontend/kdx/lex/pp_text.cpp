@@ -37,27 +37,61 @@ const a_pch_rebuilt_variables text_store_state = {
 
 constexpr size_t header_size = sizeof(uint32_t) + 1;
 
+uint64_t load8(const char *p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+uint32_t load4(const char *p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+// The bytes of a text shorter than eight, in two loads that may overlap (the length is
+// hashed beside them, so that texts of different lengths do not collide by it).
+uint64_t short_text_word(const char *text, size_t length) {
+  if (length >= 4)
+    return load4(text) | static_cast<uint64_t>(load4(text + length - 4)) << 32;
+  uint64_t first = static_cast<unsigned char>(text[0]);
+  uint64_t middle = static_cast<unsigned char>(text[length / 2]);
+  uint64_t last = static_cast<unsigned char>(text[length - 1]);
+  return first | middle << 8 | last << 16;
+}
+
 // Eight bytes at a time: token spellings are short, and most are hashed on every use.
 uint32_t hash_of(const char *text, size_t length) {
   const uint64_t k = 0x9E3779B97F4A7C15ull;
   uint64_t h = length * k;
-  while (length >= 8) {
-    uint64_t w;
-    std::memcpy(&w, text, 8);
-    h = (h ^ w) * k;
+  size_t left = length;
+  while (left >= 8) {
+    h = (h ^ load8(text)) * k;
     h ^= h >> 32;
     text += 8;
-    length -= 8;
+    left -= 8;
   }
-  if (length > 0) {
-    uint64_t w = 0;
-    for (size_t i = 0; i < length; ++i)
-      w |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
-    h = (h ^ w) * k;
-  }
+  if (left > 0)
+    h = (h ^ (length >= 8 ? load8(text + left - 8) : short_text_word(text, left))) * k;
   h ^= h >> 29;
   h *= k;
   return static_cast<uint32_t>(h >> 32);
+}
+
+// Whether two texts of one length are equal: spellings are short, and a text found by its
+// hash and length nearly always is the one stored.
+bool same_bytes(const char *a, const char *b, size_t length) {
+  if (length >= 8) {
+    for (size_t i = 0; i + 8 <= length; i += 8)
+      if (load8(a + i) != load8(b + i))
+        return false;
+    return load8(a + length - 8) == load8(b + length - 8);
+  }
+  if (length >= 4)
+    return load4(a) == load4(b) && load4(a + length - 4) == load4(b + length - 4);
+  for (size_t i = 0; i < length; ++i)
+    if (a[i] != b[i])
+      return false;
+  return true;
 }
 
 // Room for the header, the text and its NUL.
@@ -75,7 +109,7 @@ char *store(const char *text, size_t length) {
   chunk_left -= need;
   std::memcpy(p, &length32, sizeof length32);
   p += header_size;
-  p[-1] = 0;
+  p[-1] = std::memchr(text, '\\', length) != nullptr ? 2 : 0;
   std::memcpy(p, text, length);
   p[length] = '\0';
   return p;
@@ -105,7 +139,7 @@ const char *a_pp_text::store_text(const char *text, size_t length) {
   size_t i = h & mask;
   for (; slots[i].chars != nullptr; i = (i + 1) & mask) {
     const a_text_slot &s = slots[i];
-    if (s.hash == h && s.length == length && std::memcmp(s.chars, text, length) == 0) {
+    if (s.hash == h && s.length == length && same_bytes(s.chars, text, length)) {
       if (single != nullptr)
         *single = s.chars;
       return s.chars;
