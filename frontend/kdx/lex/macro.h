@@ -77,6 +77,8 @@ struct a_macro_definition {
   // Bit d: the macro was expanded at depth d (below 64; deeper ones are kept apart), so that
   // the search for an enclosing expansion of it looks at those depths alone.
   mutable uint64_t expanded_at_depths = 0;
+  // The depths of 64 and more at which it was expanded, ascending, each once.
+  mutable std::vector<unsigned> expanded_at_deep_depths;
 };
 
 // The expansion a token came from; recursion is blocked by looking for the macro among the
