@@ -77,7 +77,7 @@ bool name_has_extension(const char *name) {
 }
 
 // Opens one path: a guard record that says skip counts as found without opening.
-bool open_unless_guarded(const char *path, const a_guard_record *record, a_source_stream **stream,
+bool open_unless_guarded(const char *path, a_guard_record *record, a_source_stream **stream,
                          bool *skipped) {
   if (record != nullptr && guard_says_skip(record)) {
     *skipped = true;
@@ -93,7 +93,7 @@ bool try_include_path(const std::string &path, a_source_stream **stream, bool *s
 }
 
 // The guard record of a found path, kept in its lookup once it exists.
-const a_guard_record *guard_of_lookup(a_lookup_entry *entry) {
+a_guard_record *guard_of_lookup(a_lookup_entry *entry) {
   if (entry->guard_generation == guard_generation)
     return entry->guard;
   a_guard_record *record = find_guard_record(entry->path.c_str(), false);
@@ -229,12 +229,17 @@ a_guard_record *find_guard_record(const char *full_name, bool create) {
   return &r;
 }
 
-bool guard_says_skip(const a_guard_record *record) {
+bool guard_says_skip(a_guard_record *record) {
   if (record->flags & gr_once)
     return true;
   if ((record->flags & gr_guarded) && (record->flags & (gr_positive | gr_negated)) &&
       record->guard_name != nullptr) {
-    bool defined = macro_is_defined(record->guard_name->c_str());
+    // A guarded file is met again and again: its guard name is stored as a text once.
+    if (record->guard_text_of != record->guard_name.get()) {
+      record->guard_text = a_pp_text(*record->guard_name);
+      record->guard_text_of = record->guard_name.get();
+    }
+    bool defined = macro_is_defined(record->guard_text);
     if (record->flags & gr_negated)
       return defined;
     return !defined;

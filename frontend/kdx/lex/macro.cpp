@@ -208,6 +208,10 @@ a_macro_definition *find_macro(a_pp_text name) {
 }
 
 bool macro_is_defined(const char *name) {
+  return macro_is_defined(a_pp_text(name));
+}
+
+bool macro_is_defined(a_pp_text name) {
   a_macro_definition *m = find_macro(name);
   return m != nullptr && !is_special_symbol(m);
 }

@@ -97,6 +97,7 @@ a_macro_definition *find_macro(a_pp_text name);
 // MISRA C:2012: a macro of this name, compared by its significant characters, is defined.
 bool is_misra_macro_name(const char *text);
 bool macro_is_defined(const char *name);
+bool macro_is_defined(a_pp_text name);
 // The macro that a locator's name denotes; the special symbols "defined", "_Pragma" and
 // "__pragma" count as not found.
 a_symbol *find_macro_symbol(const a_locator *locator);

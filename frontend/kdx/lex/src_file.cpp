@@ -143,14 +143,14 @@ static void push_source_file(a_source_stream *stream, const char *opened_name,
   e->flags = flags;
   if (curr_include != nullptr && (curr_include->flags & isf_system))
     e->flags |= isf_system;
-  std::string dir = full_name;
-  const char *sep = last_directory_separator(full_name);
-  dir = sep == nullptr ? std::string(".") : dir.substr(0, sep - full_name);
-  if (dir.empty())
-    dir = "/";
   e->directory = lookup_or_add_directory_name(full_name, 1);
-  if (e->directory == nullptr)
+  if (e->directory == nullptr) {
+    const char *sep = last_directory_separator(full_name);
+    std::string dir = sep == nullptr ? std::string(".") : std::string(full_name, sep - full_name);
+    if (dir.empty())
+      dir = "/";
     e->directory = strdup(dir.c_str());
+  }
   e->saved_token_outside_directive = token_outside_directive;
   token_outside_directive = 0;
   e->cond_depth_at_entry = pp_cond_depth();
