@@ -372,8 +372,11 @@ a_source_position position_of_modified_offset(size_t offset) {
   return a_source_position{seq, static_cast<unsigned short>(offset + adjust - line_start + 1)};
 }
 
+// The digits of every locale are "0" to "9".
+bool is_digit(unsigned char c) { return c - '0' < 10u; }
+
 bool is_ident_start(unsigned char c) {
-  return identifier_char_table[c] && !std::isdigit(c);
+  return identifier_char_table[c] && !is_digit(c);
 }
 
 } // namespace
@@ -656,22 +659,26 @@ void scan_token(a_pp_token *t) {
   bool asm_name = asm_text_mode && is_asm_name_char(c);
   if (is_ident_start(c) || asm_name ||
       (c == '\\' && (next == 'u' || next == 'U') && language_mode != lm_kr_c)) {
-    while (scan_pos < line_buf.size()) {
-      unsigned char d = static_cast<unsigned char>(line_buf[scan_pos]);
+    // Scanned through locals: the line is not changed meanwhile.
+    const char *text = line_buf.data();
+    size_t size = line_buf.size();
+    size_t p = scan_pos;
+    while (p < size) {
+      unsigned char d = static_cast<unsigned char>(text[p]);
       if (identifier_char_table[d] || (asm_text_mode && is_asm_name_char(d))) {
-        ++scan_pos;
-      } else if (d == '\\' && scan_pos + 1 < line_buf.size() &&
-                 (line_buf[scan_pos + 1] == 'u' || line_buf[scan_pos + 1] == 'U')) {
-        scan_pos += 2;
+        ++p;
+      } else if (d == '\\' && p + 1 < size && (text[p + 1] == 'u' || text[p + 1] == 'U')) {
+        p += 2;
       } else {
         break;
       }
     }
+    scan_pos = p;
     t->kind = tok_identifier;
-    t->text.assign(line_buf.data() + start, scan_pos - start);
+    t->text.assign(text + start, p - start);
     return;
   }
-  if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(next)))) {
+  if (is_digit(c) || (c == '.' && is_digit(static_cast<unsigned char>(next)))) {
     // A sign after "p" belongs to the number where hexadecimal floating constants exist or
     // fixed-point constants are on.
     bool p_takes_sign = hex_floats_enabled() || fixed_point;
