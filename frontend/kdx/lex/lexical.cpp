@@ -794,10 +794,42 @@ size_t chars_left_on_line() {
   return line_valid && scan_pos < line_buf.size() ? line_buf.size() - scan_pos : 0;
 }
 
+namespace {
+
+// The token at scan_pos of the current line, after its white space.
+void scan_token_at(a_pp_token *t) {
+  t->line_start = !token_seen_on_line;
+  token_seen_on_line = true;
+  t->pos = position_of_offset(scan_pos);
+  t->line_seq = curr_line_seq;
+  size_t token_start = scan_pos;
+  scan_token(t);
+  if (t->kind == tok_semicolon && misra2004_checking && !in_directive && !rescanning_text)
+    note_misra_semicolon(token_start, scan_pos);
+}
+
+} // namespace
+
 void lex_pp_token(a_pp_token *t) {
   *t = a_pp_token();
   if (take_file_mark(t))
     return;
+  // Most tokens follow blanks (or nothing) on a line being read: their white space is the
+  // text between. A comment, a carriage return or the line's end take the road below.
+  if (line_valid && !in_open_comment) {
+    const char *text = line_buf.data();
+    size_t size = line_buf.size();
+    size_t p = scan_pos;
+    while (p < size && is_blank_char(text[p]))
+      ++p;
+    if (p < size && text[p] != '/' && text[p] != '\r') {
+      if (p != scan_pos)
+        t->ws = a_pp_text::intern(text + scan_pos, p - scan_pos);
+      scan_pos = p;
+      scan_token_at(t);
+      return;
+    }
+  }
   std::string ws;
   for (;;) {
     if (!line_valid) {
@@ -891,14 +923,7 @@ void lex_pp_token(a_pp_token *t) {
       return;
     }
     t->ws = ws;
-    t->line_start = !token_seen_on_line;
-    token_seen_on_line = true;
-    t->pos = position_of_offset(scan_pos);
-    t->line_seq = curr_line_seq;
-    size_t token_start = scan_pos;
-    scan_token(t);
-    if (t->kind == tok_semicolon && misra2004_checking && !in_directive && !rescanning_text)
-      note_misra_semicolon(token_start, scan_pos);
+    scan_token_at(t);
     return;
   }
 }
