@@ -26,7 +26,8 @@ bool suffixes_built;
 // A lookup that found its file keeps the file's guard record once there is one, so that a
 // file included again is skipped without a second search of the once-only table.
 struct a_lookup_entry {
-  std::string path; // empty: not found in that directory
+  bool done = false; // false while the entry is being made
+  std::string path;  // empty: not found in that directory
   a_guard_record *guard = nullptr;
   unsigned long guard_generation = 0; // guard is good while this is the current generation
 };
@@ -127,8 +128,8 @@ bool try_in_directory(const char *directory, const char *name, a_source_stream *
   std::memcpy(&lookup_key[0], start_dir, start_size);
   std::memcpy(&lookup_key[start_size], directory, directory_size);
   std::memcpy(&lookup_key[start_size + directory_size], name, name_size);
-  if (a_lookup_entry *known = lookup_cache.find(lookup_key)) {
-    a_lookup_entry &entry = *known;
+  a_lookup_entry &entry = lookup_cache[lookup_key];
+  if (entry.done) {
     if (entry.path.empty())
       return false;
     if (open_unless_guarded(entry.path.c_str(), guard_of_lookup(&entry), stream, skipped)) {
@@ -151,7 +152,7 @@ bool try_in_directory(const char *directory, const char *name, a_source_stream *
       }
     }
   }
-  a_lookup_entry &entry = lookup_cache[lookup_key];
+  entry.done = true;
   entry.path = std::move(found_path);
   *found = &entry.path;
   return !entry.path.empty();
@@ -219,14 +220,8 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
 }
 
 a_guard_record *find_guard_record(const char *full_name, bool create) {
-  if (a_guard_record *known = guard_records.find(full_name))
-    return known;
-  if (!create)
-    return nullptr;
-  a_guard_record &r = guard_records[full_name];
-  r.flags = 0;
-  r.guard_name = nullptr;
-  return &r;
+  // A record made here has cleared flags and no guard name.
+  return create ? &guard_records[full_name] : guard_records.find(full_name);
 }
 
 bool guard_says_skip(a_guard_record *record) {

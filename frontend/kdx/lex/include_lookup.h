@@ -20,7 +20,7 @@ bool find_include_file(const char *name, bool angle, struct an_include_stack_ent
 
 // Guard records of the once-only table (one per full file name).
 struct a_guard_record {
-  int flags; // gr_ values
+  int flags = 0; // gr_ values
   std::unique_ptr<std::string> guard_name;
   // The guard name as a stored text, for the guard_name it was made from.
   const std::string *guard_text_of = nullptr;
