@@ -812,7 +812,7 @@ void scan_token_at(a_pp_token *t) {
 
 void lex_pp_token(a_pp_token *t) {
   *t = a_pp_token();
-  if (take_file_mark(t))
+  if (file_marks_waiting && take_file_mark(t))
     return;
   // Most tokens follow blanks (or nothing) on a line being read: their white space is the
   // text between. A comment, a carriage return or the line's end take the road below.
@@ -840,7 +840,7 @@ void lex_pp_token(a_pp_token *t) {
           continue;
         }
       } else if (!read_source_line(true)) {
-        if (take_file_mark(t))
+        if (file_marks_waiting && take_file_mark(t))
           return;
         t->kind = tok_end_of_source;
         t->line_seq = last_line_seq + 1;
@@ -850,7 +850,7 @@ void lex_pp_token(a_pp_token *t) {
       }
       ws.clear();
       // Marks are queued only as files change, which happens only while a line is read.
-      if (take_file_mark(t))
+      if (file_marks_waiting && take_file_mark(t))
         return;
     }
     if (in_open_comment) {

@@ -186,8 +186,9 @@ extern int asm_text_mode;
 void lex_pp_token(a_pp_token *token);
 // Characters of the current line not yet scanned: no more tokens than that are left on it.
 size_t chars_left_on_line();
-// Takes the next queued file-change mark, if any.
+// Takes the next queued file-change mark, if any; file_marks_waiting: there is one.
 bool take_file_mark(a_pp_token *token);
+extern bool file_marks_waiting;
 void queue_file_mark(unsigned long line, const char *name, a_seq_number seq);
 bool keep_comments_in_output();
 // The spelling an identifier's symbols are looked up by: its universal character names
