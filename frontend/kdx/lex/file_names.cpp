@@ -23,8 +23,9 @@ struct a_file_name_entry {
 };
 // A deque: the stored names stay where they are as entries are added.
 std::deque<a_file_name_entry> file_name_entries;
-// Each entry by its comparison key, so that a unit naming many files stays linear.
-a_text_map<size_t> file_name_index;
+// Each entry's place plus one by its comparison key, so that a unit naming many files stays
+// linear (never destroyed: the process ends without freeing its keys one by one).
+a_text_map<size_t> &file_name_index = *new a_text_map<size_t>;
 // Entered again from the source-file records a unit restores (they keep their numbers).
 const a_pch_rebuilt_variables file_name_state = {PCH_REBUILT(file_name_entries),
                                                  PCH_REBUILT(file_name_index)};
@@ -40,9 +41,10 @@ struct a_hook_installer {
 } // namespace
 
 unsigned long enter_file_name(const char *name, const char **stored, bool host_form) {
-  std::string key = file_name_comparison_key(name);
-  if (const size_t *found = file_name_index.find(key)) {
-    const a_file_name_entry &e = file_name_entries[*found];
+  // The entry's place plus one; 0 for a name not entered yet.
+  size_t &place = file_name_index[file_name_comparison_key(name)];
+  if (place != 0) {
+    const a_file_name_entry &e = file_name_entries[place - 1];
     if (stored != nullptr)
       *stored = e.name.c_str();
     return e.number;
@@ -52,7 +54,7 @@ unsigned long enter_file_name(const char *name, const char **stored, bool host_f
   unsigned short number = static_cast<unsigned short>(
       file_name_entries.empty() ? 1 : file_name_entries.back().number + 1);
   file_name_entries.push_back(a_file_name_entry{number, host_form, name});
-  file_name_index[key] = file_name_entries.size() - 1;
+  place = file_name_entries.size();
   if (stored != nullptr)
     *stored = file_name_entries.back().name.c_str();
   return number;

@@ -26,15 +26,17 @@ bool suffixes_built;
 // A lookup that found its file keeps the file's guard record once there is one, so that a
 // file included again is skipped without a second search of the once-only table.
 struct a_lookup_entry {
-  std::string path; // empty: not found in that directory
+  bool done = false; // false while the entry is being made
+  std::string path;  // empty: not found in that directory
   a_guard_record *guard = nullptr;
   unsigned long guard_generation = 0; // guard is good while this is the current generation
 };
 // Start-up directory, directory and name (each ended by a NUL) -> the lookup. Entries are
-// never removed: a found path is handed out as it is kept here.
-a_text_map<a_lookup_entry> lookup_cache;
+// never removed: a found path is handed out as it is kept here. The two maps are never
+// destroyed: the process ends without freeing their entries one by one.
+a_text_map<a_lookup_entry> &lookup_cache = *new a_text_map<a_lookup_entry>;
 std::string lookup_key; // reused by each lookup
-a_text_map<a_guard_record> guard_records;
+a_text_map<a_guard_record> &guard_records = *new a_text_map<a_guard_record>;
 // Counts the clearings of guard_records: a record kept by a lookup is of the current one.
 unsigned long guard_generation = 1;
 // A cache, and the guards a restored unit enters again from the file's record.
@@ -76,7 +78,7 @@ bool name_has_extension(const char *name) {
 }
 
 // Opens one path: a guard record that says skip counts as found without opening.
-bool open_unless_guarded(const char *path, const a_guard_record *record, a_source_stream **stream,
+bool open_unless_guarded(const char *path, a_guard_record *record, a_source_stream **stream,
                          bool *skipped) {
   if (record != nullptr && guard_says_skip(record)) {
     *skipped = true;
@@ -92,7 +94,7 @@ bool try_include_path(const std::string &path, a_source_stream **stream, bool *s
 }
 
 // The guard record of a found path, kept in its lookup once it exists.
-const a_guard_record *guard_of_lookup(a_lookup_entry *entry) {
+a_guard_record *guard_of_lookup(a_lookup_entry *entry) {
   if (entry->guard_generation == guard_generation)
     return entry->guard;
   a_guard_record *record = find_guard_record(entry->path.c_str(), false);
@@ -126,8 +128,8 @@ bool try_in_directory(const char *directory, const char *name, a_source_stream *
   std::memcpy(&lookup_key[0], start_dir, start_size);
   std::memcpy(&lookup_key[start_size], directory, directory_size);
   std::memcpy(&lookup_key[start_size + directory_size], name, name_size);
-  if (a_lookup_entry *known = lookup_cache.find(lookup_key)) {
-    a_lookup_entry &entry = *known;
+  a_lookup_entry &entry = lookup_cache[lookup_key];
+  if (entry.done) {
     if (entry.path.empty())
       return false;
     if (open_unless_guarded(entry.path.c_str(), guard_of_lookup(&entry), stream, skipped)) {
@@ -150,7 +152,7 @@ bool try_in_directory(const char *directory, const char *name, a_source_stream *
       }
     }
   }
-  a_lookup_entry &entry = lookup_cache[lookup_key];
+  entry.done = true;
   entry.path = std::move(found_path);
   *found = &entry.path;
   return !entry.path.empty();
@@ -218,22 +220,21 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
 }
 
 a_guard_record *find_guard_record(const char *full_name, bool create) {
-  if (a_guard_record *known = guard_records.find(full_name))
-    return known;
-  if (!create)
-    return nullptr;
-  a_guard_record &r = guard_records[full_name];
-  r.flags = 0;
-  r.guard_name = nullptr;
-  return &r;
+  // A record made here has cleared flags and no guard name.
+  return create ? &guard_records[full_name] : guard_records.find(full_name);
 }
 
-bool guard_says_skip(const a_guard_record *record) {
+bool guard_says_skip(a_guard_record *record) {
   if (record->flags & gr_once)
     return true;
   if ((record->flags & gr_guarded) && (record->flags & (gr_positive | gr_negated)) &&
       record->guard_name != nullptr) {
-    bool defined = macro_is_defined(record->guard_name->c_str());
+    // A guarded file is met again and again: its guard name is stored as a text once.
+    if (record->guard_text_of != record->guard_name.get()) {
+      record->guard_text = a_pp_text(*record->guard_name);
+      record->guard_text_of = record->guard_name.get();
+    }
+    bool defined = macro_is_defined(record->guard_text);
     if (record->flags & gr_negated)
       return defined;
     return !defined;

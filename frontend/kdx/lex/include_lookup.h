@@ -7,6 +7,7 @@
 #include <string>
 
 #include "il.h"
+#include "pp_text.h"
 
 // Opens a name as written (the primary file, absolute names). False when not found.
 bool open_file_directly(const char *name, const char **path, struct a_source_stream **stream);
@@ -19,8 +20,11 @@ bool find_include_file(const char *name, bool angle, struct an_include_stack_ent
 
 // Guard records of the once-only table (one per full file name).
 struct a_guard_record {
-  int flags; // gr_ values
+  int flags = 0; // gr_ values
   std::unique_ptr<std::string> guard_name;
+  // The guard name as a stored text, for the guard_name it was made from.
+  const std::string *guard_text_of = nullptr;
+  a_pp_text guard_text;
 };
 enum {
   gr_guarded = 0x01,
@@ -31,7 +35,7 @@ enum {
   gr_irregular_elif = 0x20
 };
 a_guard_record *find_guard_record(const char *full_name, bool create);
-bool guard_says_skip(const a_guard_record *record);
+bool guard_says_skip(a_guard_record *record);
 bool file_can_be_skipped(const char *full_name);
 void mark_file_guarded(const char *full_name);
 void clear_guard_records();

@@ -84,7 +84,15 @@ bool quote_unterminated; // the last literal scanned had no closing quote
 // by a white-space character or the line end (line sequence and column).
 std::set<std::pair<a_seq_number, unsigned short>> semicolons_standing_alone;
 
-a_source_position position_of_offset(size_t offset);
+a_source_position position_of_modified_offset(size_t offset);
+
+// The position of an offset of line_buf. A line read without trigraphs, splices or NUL
+// characters maps offsets to columns as is.
+inline a_source_position position_of_offset(size_t offset) {
+  if (orig_modif_list.empty())
+    return a_source_position{curr_line_seq, static_cast<unsigned short>(offset + 1)};
+  return position_of_modified_offset(offset);
+}
 
 bool is_blank_char(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
@@ -236,8 +244,6 @@ char trigraph_char(int c) {
   }
 }
 
-a_source_position position_of_offset(size_t offset);
-
 // Reads the next logical line into line_buf. With at_end_change_file false the end of the
 // current file only ends the reading. Returns false when no line was read.
 bool read_source_line(bool at_end_change_file) {
@@ -346,10 +352,7 @@ bool read_source_line(bool at_end_change_file) {
   return true;
 }
 
-a_source_position position_of_offset(size_t offset) {
-  // A line read without trigraphs, splices or NUL characters maps offsets to columns as is.
-  if (orig_modif_list.empty())
-    return a_source_position{curr_line_seq, static_cast<unsigned short>(offset + 1)};
+a_source_position position_of_modified_offset(size_t offset) {
   a_seq_number seq = curr_line_seq;
   size_t line_start = 0;
   long adjust = 0;
@@ -369,8 +372,11 @@ a_source_position position_of_offset(size_t offset) {
   return a_source_position{seq, static_cast<unsigned short>(offset + adjust - line_start + 1)};
 }
 
+// The digits of every locale are "0" to "9".
+bool is_digit(unsigned char c) { return c - '0' < 10u; }
+
 bool is_ident_start(unsigned char c) {
-  return identifier_char_table[c] && !std::isdigit(c);
+  return identifier_char_table[c] && !is_digit(c);
 }
 
 } // namespace
@@ -379,15 +385,9 @@ bool is_ident_start(unsigned char c) {
 // way, "\u" and four lower-case hexadecimal digits below 0x10000, else "\U" and eight, so
 // that \u00C0, \u00c0 and \U000000C0 name the same identifier. A name without its digits
 // is kept. The token itself keeps the spelling as written.
-a_pp_text identifier_lookup_spelling(a_pp_text spelling) {
+a_pp_text identifier_lookup_spelling_of_ucns(a_pp_text spelling) {
   const char *text = spelling.data();
   size_t length = spelling.size();
-  // Names are short: looked at in place.
-  size_t backslash = 0;
-  while (backslash < length && text[backslash] != '\\')
-    ++backslash;
-  if (backslash == length)
-    return spelling;
   static const char digits[] = "0123456789abcdef";
   std::string out;
   for (size_t i = 0; i < length;) {
@@ -659,22 +659,26 @@ void scan_token(a_pp_token *t) {
   bool asm_name = asm_text_mode && is_asm_name_char(c);
   if (is_ident_start(c) || asm_name ||
       (c == '\\' && (next == 'u' || next == 'U') && language_mode != lm_kr_c)) {
-    while (scan_pos < line_buf.size()) {
-      unsigned char d = static_cast<unsigned char>(line_buf[scan_pos]);
+    // Scanned through locals: the line is not changed meanwhile.
+    const char *text = line_buf.data();
+    size_t size = line_buf.size();
+    size_t p = scan_pos;
+    while (p < size) {
+      unsigned char d = static_cast<unsigned char>(text[p]);
       if (identifier_char_table[d] || (asm_text_mode && is_asm_name_char(d))) {
-        ++scan_pos;
-      } else if (d == '\\' && scan_pos + 1 < line_buf.size() &&
-                 (line_buf[scan_pos + 1] == 'u' || line_buf[scan_pos + 1] == 'U')) {
-        scan_pos += 2;
+        ++p;
+      } else if (d == '\\' && p + 1 < size && (text[p + 1] == 'u' || text[p + 1] == 'U')) {
+        p += 2;
       } else {
         break;
       }
     }
+    scan_pos = p;
     t->kind = tok_identifier;
-    t->text.assign(line_buf.data() + start, scan_pos - start);
+    t->text.assign(text + start, p - start);
     return;
   }
-  if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(next)))) {
+  if (is_digit(c) || (c == '.' && is_digit(static_cast<unsigned char>(next)))) {
     // A sign after "p" belongs to the number where hexadecimal floating constants exist or
     // fixed-point constants are on.
     bool p_takes_sign = hex_floats_enabled() || fixed_point;
@@ -713,7 +717,13 @@ void scan_token(a_pp_token *t) {
     return;
   size_t left = line_buf.size() - scan_pos;
   for (const a_punctuator *p = punctuators_by_char[c]; p != nullptr; p = p->next_same_char) {
-    if (p->length > left || std::memcmp(line_buf.data() + scan_pos, p->text, p->length) != 0)
+    if (p->length > left)
+      continue;
+    const char *at = line_buf.data() + scan_pos;
+    size_t n = 0;
+    while (n < p->length && at[n] == p->text[n])
+      ++n;
+    if (n < p->length)
       continue;
     if (p->cpp_only && language_mode != lm_cplusplus)
       continue;
@@ -784,10 +794,42 @@ size_t chars_left_on_line() {
   return line_valid && scan_pos < line_buf.size() ? line_buf.size() - scan_pos : 0;
 }
 
+namespace {
+
+// The token at scan_pos of the current line, after its white space.
+void scan_token_at(a_pp_token *t) {
+  t->line_start = !token_seen_on_line;
+  token_seen_on_line = true;
+  t->pos = position_of_offset(scan_pos);
+  t->line_seq = curr_line_seq;
+  size_t token_start = scan_pos;
+  scan_token(t);
+  if (t->kind == tok_semicolon && misra2004_checking && !in_directive && !rescanning_text)
+    note_misra_semicolon(token_start, scan_pos);
+}
+
+} // namespace
+
 void lex_pp_token(a_pp_token *t) {
   *t = a_pp_token();
-  if (take_file_mark(t))
+  if (file_marks_waiting && take_file_mark(t))
     return;
+  // Most tokens follow blanks (or nothing) on a line being read: their white space is the
+  // text between. A comment, a carriage return or the line's end take the road below.
+  if (line_valid && !in_open_comment) {
+    const char *text = line_buf.data();
+    size_t size = line_buf.size();
+    size_t p = scan_pos;
+    while (p < size && is_blank_char(text[p]))
+      ++p;
+    if (p < size && text[p] != '/' && text[p] != '\r') {
+      if (p != scan_pos)
+        t->ws = a_pp_text::intern(text + scan_pos, p - scan_pos);
+      scan_pos = p;
+      scan_token_at(t);
+      return;
+    }
+  }
   std::string ws;
   for (;;) {
     if (!line_valid) {
@@ -798,7 +840,7 @@ void lex_pp_token(a_pp_token *t) {
           continue;
         }
       } else if (!read_source_line(true)) {
-        if (take_file_mark(t))
+        if (file_marks_waiting && take_file_mark(t))
           return;
         t->kind = tok_end_of_source;
         t->line_seq = last_line_seq + 1;
@@ -807,9 +849,10 @@ void lex_pp_token(a_pp_token *t) {
         return;
       }
       ws.clear();
+      // Marks are queued only as files change, which happens only while a line is read.
+      if (file_marks_waiting && take_file_mark(t))
+        return;
     }
-    if (take_file_mark(t))
-      return;
     if (in_open_comment) {
       if (!skip_block_comment_rest()) {
         line_valid = false;
@@ -880,14 +923,7 @@ void lex_pp_token(a_pp_token *t) {
       return;
     }
     t->ws = ws;
-    t->line_start = !token_seen_on_line;
-    token_seen_on_line = true;
-    t->pos = position_of_offset(scan_pos);
-    t->line_seq = curr_line_seq;
-    size_t token_start = scan_pos;
-    scan_token(t);
-    if (t->kind == tok_semicolon && misra2004_checking && !in_directive && !rescanning_text)
-      note_misra_semicolon(token_start, scan_pos);
+    scan_token_at(t);
     return;
   }
 }

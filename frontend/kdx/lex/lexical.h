@@ -186,13 +186,17 @@ extern int asm_text_mode;
 void lex_pp_token(a_pp_token *token);
 // Characters of the current line not yet scanned: no more tokens than that are left on it.
 size_t chars_left_on_line();
-// Takes the next queued file-change mark, if any.
+// Takes the next queued file-change mark, if any; file_marks_waiting: there is one.
 bool take_file_mark(a_pp_token *token);
+extern bool file_marks_waiting;
 void queue_file_mark(unsigned long line, const char *name, a_seq_number seq);
 bool keep_comments_in_output();
 // The spelling an identifier's symbols are looked up by: its universal character names
 // written one way (the text itself when it holds none).
-a_pp_text identifier_lookup_spelling(a_pp_text spelling);
+a_pp_text identifier_lookup_spelling_of_ucns(a_pp_text spelling);
+inline a_pp_text identifier_lookup_spelling(a_pp_text spelling) {
+  return spelling.has_backslash() ? identifier_lookup_spelling_of_ucns(spelling) : spelling;
+}
 // The text splits into exactly one token of that spelling, with no diagnostic; its kind.
 bool text_is_one_pp_token(const std::string &text, a_token_kind *kind);
 // Splits a text into preprocessing tokens (token pasting, command-line definitions).

@@ -36,14 +36,14 @@ namespace {
 // Macro symbols in the order they were entered (the listing's order).
 std::vector<a_symbol *> definition_order;
 // The definitions, owned here: their symbols live in the memory regions, which are released
-// in bulk at the end of the run; an #undef removes only the symbol.
-std::vector<std::unique_ptr<a_macro_definition>> installed_definitions;
+// in bulk at the end of the run; an #undef removes only the symbol. Never destroyed: the
+// process ends without freeing them one by one.
+std::vector<std::unique_ptr<a_macro_definition>> &installed_definitions =
+    *new std::vector<std::unique_ptr<a_macro_definition>>;
 std::deque<an_expansion_context> contexts;
-// The depths at which each macro was expanded: the only depths where an enclosing expansion
-// can block it.
-// The depths of 64 and more at which each macro was expanded (the shallower ones are bits
-// of its definition).
-std::unordered_map<const a_macro_definition *, std::set<unsigned>> expansion_depths;
+// The depths at which each macro was expanded are the only depths where an enclosing
+// expansion can block it: the definition keeps them (bits below this depth, a list beyond).
+// They are never forgotten; a depth no expansion of the macro holds any more costs a look.
 constexpr unsigned depth_bits = 64;
 bool file_scope_started;
 unsigned long counter_value;
@@ -56,8 +56,7 @@ unsigned long expansion_count;
 // The definitions are filled again from a precompiled header's table of them; the expansion
 // records are a cache.
 const a_pch_rebuilt_variables definition_state = {
-    PCH_REBUILT(definition_order), PCH_REBUILT(installed_definitions), PCH_REBUILT(contexts),
-    PCH_REBUILT(expansion_depths)};
+    PCH_REBUILT(definition_order), PCH_REBUILT(installed_definitions), PCH_REBUILT(contexts)};
 
 a_macro_definition *definition_of(const a_symbol *sym) {
   return sym != nullptr ? static_cast<a_macro_definition *>(sym->kind_data.macro) : nullptr;
@@ -209,6 +208,10 @@ a_macro_definition *find_macro(a_pp_text name) {
 }
 
 bool macro_is_defined(const char *name) {
+  return macro_is_defined(a_pp_text(name));
+}
+
+bool macro_is_defined(a_pp_text name) {
   a_macro_definition *m = find_macro(name);
   return m != nullptr && !is_special_symbol(m);
 }
@@ -731,10 +734,20 @@ an_expansion_context *new_expansion_context(const a_macro_definition *m,
     if (parent->depth - j->depth == j->depth - j->jump->depth)
       c->jump = j->jump;
   }
-  if (c->depth < depth_bits)
+  if (c->depth < depth_bits) {
     m->expanded_at_depths |= uint64_t(1) << c->depth;
-  else
-    expansion_depths[m].insert(c->depth);
+  } else {
+    // Deeper expansions mostly come in ascending order; one out of order is put in place
+    // (the list is no longer than the chain of expansions that reached it).
+    std::vector<unsigned> &depths = m->expanded_at_deep_depths;
+    if (depths.empty() || depths.back() < c->depth) {
+      depths.push_back(c->depth);
+    } else {
+      auto at = std::lower_bound(depths.begin(), depths.end(), c->depth);
+      if (*at != c->depth)
+        depths.insert(at, c->depth);
+    }
+  }
   return c;
 }
 
@@ -751,13 +764,10 @@ const an_expansion_context *enclosing_expansion(const an_expansion_context *c,
     return c->macro == m;
   };
   if (c->depth >= depth_bits) {
-    auto found = expansion_depths.find(m);
-    if (found != expansion_depths.end()) {
-      const std::set<unsigned> &depths = found->second;
-      for (auto it = depths.upper_bound(c->depth); it != depths.begin();)
-        if (is_m_at(*--it))
-          return c;
-    }
+    const std::vector<unsigned> &depths = m->expanded_at_deep_depths;
+    for (auto it = std::upper_bound(depths.begin(), depths.end(), c->depth); it != depths.begin();)
+      if (is_m_at(*--it))
+        return c;
   }
   uint64_t depths = m->expanded_at_depths;
   if (c->depth + 1 < depth_bits)
@@ -1844,7 +1854,6 @@ void macro_init() {
   active_group_index = nullptr;
   definition_order.clear();
   contexts.clear();
-  expansion_depths.clear();
   file_scope_started = false;
   counter_value = 0;
   invocation_depth = 0;
@@ -1874,7 +1883,6 @@ std::vector<std::pair<a_symbol *, const a_macro_definition *>> macro_symbols_in_
 void reattach_macro_definitions(
     std::vector<std::pair<a_symbol *, std::unique_ptr<a_macro_definition>>> *macros) {
   contexts.clear();
-  expansion_depths.clear();
   definition_order.clear();
   installed_definitions.clear();
   for (auto &m : *macros) {
@@ -1911,5 +1919,4 @@ void release_macro_definitions() {
   installed_definitions.clear();
   definition_order.clear();
   contexts.clear();
-  expansion_depths.clear();
 }

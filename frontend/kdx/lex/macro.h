@@ -77,6 +77,8 @@ struct a_macro_definition {
   // Bit d: the macro was expanded at depth d (below 64; deeper ones are kept apart), so that
   // the search for an enclosing expansion of it looks at those depths alone.
   mutable uint64_t expanded_at_depths = 0;
+  // The depths of 64 and more at which it was expanded, ascending, each once.
+  mutable std::vector<unsigned> expanded_at_deep_depths;
 };
 
 // The expansion a token came from; recursion is blocked by looking for the macro among the
@@ -95,6 +97,7 @@ a_macro_definition *find_macro(a_pp_text name);
 // MISRA C:2012: a macro of this name, compared by its significant characters, is defined.
 bool is_misra_macro_name(const char *text);
 bool macro_is_defined(const char *name);
+bool macro_is_defined(a_pp_text name);
 // The macro that a locator's name denotes; the special symbols "defined", "_Pragma" and
 // "__pragma" count as not found.
 a_symbol *find_macro_symbol(const a_locator *locator);

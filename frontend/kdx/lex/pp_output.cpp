@@ -18,11 +18,9 @@ bool at_line_start = true;
 unsigned char previous_char = '\n';
 bool write_failed;
 
-void out_chars(const char *text, size_t size) {
-  if (preprocessing_output == nullptr || size == 0)
-    return;
-  // One thread writes the output, a token at a time: the stream's lock is not taken, and a
-  // short text goes into the stream's buffer byte by byte.
+// Writes through the stream's calls: one thread writes the output, so its lock is not taken,
+// and a short text goes into the stream's buffer byte by byte.
+void out_chars_by_calls(const char *text, size_t size) {
   FILE *out = preprocessing_output;
   bool written = true;
   if (size <= 16) {
@@ -36,6 +34,26 @@ void out_chars(const char *text, size_t size) {
     catastrophic_error_at_pos_with_str(189, &null_source_position, error_text(1513));
   }
   previous_char = static_cast<unsigned char>(text[size - 1]);
+}
+
+inline void out_chars(const char *text, size_t size) {
+  FILE *out = preprocessing_output;
+  if (out == nullptr || size == 0)
+    return;
+#ifdef __GLIBC__
+  // A short text that fits goes straight into the stream's buffer, as putc_unlocked puts a
+  // byte (a line-buffered or unbuffered stream leaves no room there, so it takes the calls).
+  if (size <= 16 && out->_IO_write_ptr != nullptr &&
+      size <= static_cast<size_t>(out->_IO_write_end - out->_IO_write_ptr)) {
+    char *to = out->_IO_write_ptr;
+    for (size_t i = 0; i < size; ++i)
+      to[i] = text[i];
+    out->_IO_write_ptr = to + size;
+    previous_char = static_cast<unsigned char>(text[size - 1]);
+    return;
+  }
+#endif
+  out_chars_by_calls(text, size);
 }
 
 void out_text(a_pp_text text) {

@@ -56,6 +56,9 @@ public:
   // A mark kept with the stored text: the text has been entered as a macro name.
   bool was_macro_name() const { return (chars_[-1] & 1) != 0; }
   void note_macro_name() const { const_cast<char *>(chars_)[-1] |= 1; }
+  // Set when the text was stored: it holds a backslash (a name with a universal character
+  // name has another lookup spelling).
+  bool has_backslash() const { return (chars_[-1] & 2) != 0; }
 
 private:
   static const char *empty_chars() { return pp_empty_text_store + sizeof(uint32_t) + 1; }

@@ -108,7 +108,7 @@ a_directive_code directive_code(const a_pp_token &t) {
   std::string_view name = t.text.view();
   a_directive_code code = dc_unknown;
   for (const a_directive_name &d : directive_names)
-    if (d.name == name) {
+    if (d.name.size() == name.size() && d.name[0] == name[0] && d.name == name) {
       code = d.code;
       break;
     }

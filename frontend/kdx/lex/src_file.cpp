@@ -32,7 +32,8 @@ namespace {
 std::vector<std::unique_ptr<an_include_stack_entry>> include_stack;
 std::deque<a_pp_token> file_marks;
 // The marks of files entered and left are taken by the parser as it reads on.
-const a_pch_rebuilt_variables file_mark_state = {PCH_REBUILT(file_marks)};
+const a_pch_rebuilt_variables file_mark_state = {PCH_REBUILT(file_marks),
+                                                 PCH_REBUILT(file_marks_waiting)};
 const a_text_list_entry *next_preinclude;
 bool preinclude_first_list;
 const int max_open_streams = 9;
@@ -77,6 +78,8 @@ void announce_file(an_include_stack_entry *e, bool primary) {
 
 } // namespace
 
+bool file_marks_waiting;
+
 void queue_file_mark(unsigned long line, const char *name, a_seq_number seq) {
   a_pp_token mark;
   mark.kind = tok_file_mark;
@@ -84,6 +87,7 @@ void queue_file_mark(unsigned long line, const char *name, a_seq_number seq) {
   mark.mark_name = name;
   mark.line_seq = seq;
   file_marks.push_back(mark);
+  file_marks_waiting = true;
 }
 
 bool take_file_mark(a_pp_token *token) {
@@ -91,6 +95,7 @@ bool take_file_mark(a_pp_token *token) {
     return false;
   *token = file_marks.front();
   file_marks.pop_front();
+  file_marks_waiting = !file_marks.empty();
   return true;
 }
 
@@ -143,14 +148,14 @@ static void push_source_file(a_source_stream *stream, const char *opened_name,
   e->flags = flags;
   if (curr_include != nullptr && (curr_include->flags & isf_system))
     e->flags |= isf_system;
-  std::string dir = full_name;
-  const char *sep = last_directory_separator(full_name);
-  dir = sep == nullptr ? std::string(".") : dir.substr(0, sep - full_name);
-  if (dir.empty())
-    dir = "/";
   e->directory = lookup_or_add_directory_name(full_name, 1);
-  if (e->directory == nullptr)
+  if (e->directory == nullptr) {
+    const char *sep = last_directory_separator(full_name);
+    std::string dir = sep == nullptr ? std::string(".") : std::string(full_name, sep - full_name);
+    if (dir.empty())
+      dir = "/";
     e->directory = strdup(dir.c_str());
+  }
   e->saved_token_outside_directive = token_outside_directive;
   token_outside_directive = 0;
   e->cond_depth_at_entry = pp_cond_depth();
@@ -354,4 +359,5 @@ void reset_include_stack() {
   include_depth = -1;
   curr_include = nullptr;
   file_marks.clear();
+  file_marks_waiting = false;
 }

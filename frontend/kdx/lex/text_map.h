@@ -5,12 +5,35 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+// The hash of a key: eight bytes at a time (keys are file names and paths, tens of bytes).
+inline size_t text_map_hash(std::string_view key) {
+  const uint64_t k = 0x9E3779B97F4A7C15ull;
+  const char *p = key.data();
+  size_t n = key.size();
+  uint64_t h = n * k;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * k;
+    h ^= h >> 32;
+  }
+  if (n > 0) {
+    uint64_t w = 0;
+    for (size_t i = 0; i < n; ++i)
+      w |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    h = (h ^ w) * k;
+  }
+  h ^= h >> 29;
+  h *= k;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
 
 template <class T> class a_text_map {
 public:
@@ -18,14 +41,14 @@ public:
   T *find(std::string_view key) {
     if (entries_.empty())
       return nullptr;
-    size_t slot = probe(key, std::hash<std::string_view>()(key));
+    size_t slot = probe(key, text_map_hash(key));
     return slots_[slot].entry == 0 ? nullptr : &entries_[slots_[slot].entry - 1].second;
   }
   // The value of key, made (value-initialised) when there is none.
   T &operator[](std::string_view key) {
     if ((entries_.size() + 1) * 2 > slots_.size())
       grow();
-    size_t hash = std::hash<std::string_view>()(key);
+    size_t hash = text_map_hash(key);
     size_t slot = probe(key, hash);
     if (slots_[slot].entry == 0) {
       entries_.emplace_back(std::string(key), T());

@@ -2,6 +2,8 @@
 // comments, splices, trigraphs, carriage returns and the line commands.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fe_run.h"
 
 namespace {
@@ -113,6 +115,36 @@ TEST(PreprocessedOutputFile, OutputOptionWritesTheFile) {
   a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E -o t.i t.c");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(read_file_text(dir.file("t.i")), "#line 1 \"t.c\"\nx\n");
+}
+
+// Far more text than the stream's buffer holds, in tokens short and long (over 16 bytes),
+// reaches the file and standard output byte for byte.
+TEST(PreprocessedOutputFile, TextLongerThanTheStreamBufferArrivesWhole) {
+  a_scratch_folder dir;
+  std::string source;
+  for (int i = 0; i < 3000; ++i)
+    source += "int v" + std::to_string(i) + " = a_rather_long_identifier_" + std::to_string(i) +
+              " + (b);\n";
+  write_file_text(dir.file("t.c"), source);
+  const std::string expected = "#line 1 \"t.c\"\n" + source;
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E -o t.i t.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(read_file_text(dir.file("t.i")) == expected);
+  run = run_front_end(dir, "-m --cpu=qk500 -E t.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(run.out == expected);
+}
+
+// An output that cannot be written is the fatal error 189, exit code 3.
+TEST(PreprocessedOutputFile, WriteFailureIsFatal) {
+  a_scratch_folder dir;
+  std::string source;
+  for (int i = 0; i < 2000; ++i)
+    source += "int v" + std::to_string(i) + ";\n";
+  write_file_text(dir.file("t.c"), source);
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E -o /dev/full t.c");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.err, "F0520189:Error while writing preprocessing output file\n");
 }
 
 TEST(RawListing, SourceSpellingLettersAndFileLines) {
