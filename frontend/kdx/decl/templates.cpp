@@ -4488,8 +4488,11 @@ a_boolean instance_declaration_befriended(a_type_ptr owner) {
   return false;
 }
 
+// The friend function templates declared in the unit so far (their instances are named
+// apart by the number).
+unsigned long friend_templates_made = 0;
+
 void declare_friend_function_template(std::unique_ptr<a_function_template_info> info) {
-  static unsigned long friend_templates_made = 0;
   a_type_ptr cls = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
   drop_leading_friend(&info->definition);
   drop_leading_friend(&info->header);
@@ -5734,6 +5737,9 @@ a_boolean names_independent_member_at(const a_function_template_info &info,
   return false;
 }
 
+// The positions whose message 265 a substitution trial has let through.
+std::set<std::pair<unsigned long, unsigned long>> independent_member_messages;
+
 // A substitution trial: while it lasts, errors (not those of class instances it
 // instantiates) are dropped and noted. A call's candidate whose declared types do not
 // substitute is removed without a message.
@@ -5760,8 +5766,9 @@ struct a_substitution_trial {
         names_independent_member_at(*t->info, pos)) {
       // A member of a class that depends on no parameter, inaccessible where the template is
       // declared: an error of the declaration itself, whatever the arguments (once).
-      static std::set<std::pair<unsigned long, unsigned long>> reported;
-      if (!reported.insert({static_cast<unsigned long>(pos->seq), static_cast<unsigned long>(pos->column)}).second)
+      if (!independent_member_messages
+               .insert({static_cast<unsigned long>(pos->seq), static_cast<unsigned long>(pos->column)})
+               .second)
         return false;
       return t->outer == nullptr || t->outer(number, sev, pos);
     }
@@ -14569,8 +14576,45 @@ void templates_one_time_init() {
     register_pch_saved_variables(saved);
 }
 
+extern int instantiation_context_depth;
+
+namespace {
+
+// What an instantiation or a reading sets while it lasts and gives back when it ends. A run
+// that ended in the middle (a catastrophe, the error limit) left it set, pointing into the
+// unit it gave back: a run after it in the same process starts without it.
+void forget_unfinished_readings() {
+  reading_origin = nullptr;
+  reading_contexts.clear();
+  shown_contexts.clear();
+  reading_prototype = false;
+  reading_class_prototype_body = false;
+  types_declared_again = nullptr;
+  reading_member_specialization = 0;
+  enclosing_param_lists.clear();
+  type_default_nesting = 0;
+  other_default_nesting = 0;
+  pattern_being_read = nullptr;
+  pattern_instantiation_level = 0;
+  declaring_instance_of = nullptr;
+  a_substitution_trial::active = nullptr;
+  reading_deduction_patterns = false;
+  reading_partial_specialization_pattern = false;
+  deduction_pattern_level = 0;
+  outer_diag_keep = nullptr;
+  diag_kept_in_prototype = nullptr;
+  prototype_reading = a_prototype_reading();
+  reading_plain_member_prototype = false;
+  instantiation_context_depth = 0;
+  friend_templates_made = 0;
+  independent_member_messages.clear();
+}
+
+} // namespace
+
 void templates_unit_init() {
   if (curr_trans_unit == primary_trans_unit) {
+    forget_unfinished_readings();
     exported_definitions_of_units.clear();
     exported_members_of_units.clear();
     exported_member_templates_of_units.clear();
@@ -14584,6 +14628,7 @@ void templates_unit_init() {
 
 void release_template_unit_state() {
   release_unit_templates();
+  forget_unfinished_readings();
 }
 
 a_template_arg_ptr function_instance_template_args(a_routine_ptr routine) {
