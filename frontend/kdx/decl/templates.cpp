@@ -3447,6 +3447,8 @@ namespace {
 // under way when its reading began.
 const a_class_template_info *pattern_being_read = nullptr;
 size_t pattern_instantiation_level = 0;
+// The parameters of the function template whose parameter types are read for deduction.
+const a_class_template_info *deduction_pattern_params = nullptr;
 
 // Reads the argument list of `pattern` as a partial specialization's while it lives.
 class PatternReading {
@@ -3473,23 +3475,30 @@ private:
 };
 } // namespace
 
-// Tokens of a value in a partial specialization's argument list, read again once its
-// arguments are deduced: the operand of "sizeof" (measured_operand) or a whole argument.
-void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand);
+// Tokens of a value in a partial specialization's argument list (of `owner`), read again
+// once its arguments are deduced: the operand of "sizeof" (measured_operand) or a whole
+// argument.
+void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand,
+                               const a_class_template_info *owner);
 
 // In a partial specialization's own argument list, a non-type argument that names a member
 // through a qualifier written with its parameters ("T::value", "A<T>::value", also within
 // an expression, "1 + T::value"): its tokens, read once the parameters are deduced, and the
-// expression constant that stands for them. Null, with the tokens read again in place, for
+// expression constant that stands for them. In a function template's parameter type read
+// for deduction, such an integral argument ("S<T, T::value>") deduces nothing: the
+// instance's declaration gives its value. Null, with the tokens read again in place, for
 // any other argument.
 a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
-  if (!reading_own_partial_specialization_pattern() || curr_token == tok_gt ||
-      curr_token == tok_comma)
+  const a_class_template_info *owner =
+      reading_own_partial_specialization_pattern() ? pattern_being_read
+      : reading_own_deduction_pattern() && f_skip_typerefs(type)->kind == tk_integer ? deduction_pattern_params
+                                                                                     : nullptr;
+  if (owner == nullptr || curr_token == tok_gt || curr_token == tok_comma)
     return nullptr;
-  auto names_param = [](const a_cached_token *t) {
+  auto names_param = [owner](const a_cached_token *t) {
     if (t->code != tok_identifier || t->extra_kind != ctk_locator)
       return false;
-    for (const auto &param : pattern_being_read->params)
+    for (const auto &param : owner->params)
       if (param->name != nullptr && param->name == t->extra.locator.header)
         return true;
     return false;
@@ -3529,7 +3538,7 @@ a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
   an_expr_node_ptr node = alloc_expr_node(enk_error);
   node->type = type;
   add_end_of_source_token_to_cache(&tokens);
-  keep_pattern_value_tokens(node, tokens, false);
+  keep_pattern_value_tokens(node, tokens, false, owner);
   free_cached_token_list(tokens.first);
   a_constant dependent;
   clear_constant(&dependent, ck_template_param);
@@ -5799,14 +5808,15 @@ a_boolean reading_own_partial_specialization_pattern() {
 }
 
 void keep_measured_operand(an_expr_node_ptr node, const a_token_cache &operand) {
-  keep_pattern_value_tokens(node, operand, true);
+  keep_pattern_value_tokens(node, operand, true, pattern_being_read);
 }
 
 namespace {
-void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand) {
+void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand,
+                               const a_class_template_info *owner) {
   if (operand.first == nullptr)
     return;
-  a_measured_operand measured{pattern_being_read, {}};
+  a_measured_operand measured{owner, {}};
   init_token_cache(&measured.tokens, 1);
   if (measured_operand)
     append_cached_token(&measured.tokens,
@@ -5917,11 +5927,14 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
     a_type_ptr p = error_type();
     a_boolean saved_reading = reading_deduction_patterns;
     size_t saved_level = deduction_pattern_level;
+    const a_class_template_info *saved_params = deduction_pattern_params;
     reading_deduction_patterns = true;
     deduction_pattern_level = instantiation_stack.size();
+    deduction_pattern_params = &info->params;
     scan_type_name(&p, nullptr, nullptr);
     reading_deduction_patterns = saved_reading;
     deduction_pattern_level = saved_level;
+    deduction_pattern_params = saved_params;
     while (curr_token != tok_end_of_source)
       get_token();
     get_token();
@@ -14596,6 +14609,7 @@ void forget_unfinished_readings() {
   other_default_nesting = 0;
   pattern_being_read = nullptr;
   pattern_instantiation_level = 0;
+  deduction_pattern_params = nullptr;
   declaring_instance_of = nullptr;
   a_substitution_trial::active = nullptr;
   reading_deduction_patterns = false;

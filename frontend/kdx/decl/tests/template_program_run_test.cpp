@@ -3065,4 +3065,55 @@ TEST(TemplatePrograms, ACallWhoseOnlyCandidateDoesNotSubstituteIsError304) {
     EXPECT_FALSE(gpp_accepts(source));
 }
 
+// A class template's non-type argument in a function template's parameter type that names a
+// member through the parameters ("S<T, T::value>", "S<T, W<T>::value>", within an
+// expression too) deduces nothing: T is deduced from the other arguments and the instance's
+// parameter type gives the value, which the call's argument must then have.
+const char *const member_value_deduction_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T, int N> struct S { int v[N]; };\n"
+    "struct A { static const int value = 3; enum { e = 2 }; };\n"
+    "struct B { static const int value = 2; };\n"
+    "template <class U> struct W { static const int value = 4; };\n"
+    "template <> struct W<A> { static const int value = 7; };\n"
+    "template <class T> struct K { enum { e = T::value * 2 }; };\n"
+    "template <class T> int f1(S<T, T::value>);\n"
+    "template <class T> int f1(S<T, T::value>) { return T::value; }\n"
+    "template <class T> int f2(S<T, T::e> *) { return 10 + T::e; }\n"
+    "template <class T> int f3(S<T, W<T>::value>) { return 20 + W<T>::value; }\n"
+    "template <class T> int f4(S<T, T::value + 1>) { return 40; }\n"
+    "template <class T> int f5(S<T, K<T>::e>, T) { return 50; }\n"
+    "template <class T, int M> int f6(S<T, T::value + M>) { return 60 + M; }\n"
+    "template <class T> int g(S<T, T::value>) { return 1; }\n"
+    "template <class T> int g(...) { return 2; }\n"
+    "int main() {\n"
+    "  S<A, 3> s3; S<A, 2> s2; S<A, 7> s7; S<B, 2> b2; S<A, 6> s6; S<A, 4> s4; S<A, 5> s5;\n"
+    "  printf(\"%d %d %d %d\\n\", f1(s3), f1(b2), f1<A>(s3), f2(&s2));\n"
+    "  printf(\"%d %d %d %d\\n\", f3(s7), f4(s4), f5(s6, A()), f6<A, 2>(s5));\n"
+    "  printf(\"%d %d\\n\", g<A>(s3), g<A>(s2));\n"
+    "  return f1(s3) - 3;\n"
+    "}\n";
+
+TEST(TemplatePrograms, ArgumentsNamingMembersOfParametersDeduceNothingAndTheInstanceGivesThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(member_value_deduction_program, "", "member values");
+}
+
+// The instance's parameter type names another value than the argument's: no instance matches.
+TEST(TemplatePrograms, AnArgumentWithAnotherValueThanTheMemberNamedIsError304) {
+  const char *source = "template <class T, int N> struct S { int v[N]; };\n"
+                       "struct A { static const int value = 3; };\n"
+                       "template <class T> int f(S<T, T::value>) { return T::value; }\n"
+                       "int main() { S<A, 2> s; return f(s); }\n";
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "t.cpp(4):E0520304:No instance of function template \"f\" matches the argument list\n"
+                     "            Argument types are: (S<A, 2>)\n");
+  if (cpp_run_tools_installed())
+    EXPECT_FALSE(gpp_accepts(source));
+}
+
 } // namespace
