@@ -3116,4 +3116,40 @@ TEST(TemplatePrograms, AnArgumentWithAnotherValueThanTheMemberNamedIsError304) {
     EXPECT_FALSE(gpp_accepts(source));
 }
 
+// A dependent member named in parentheses and followed by an operator that could also start
+// a cast's operand ("(A<T>::value)+(1)", "-(1)", "*(2)", "&(1)") is a value, as in g++'s
+// build: the same result as "(A<T>::value+1)" in bodies, enumerators, bounds, default
+// arguments, case labels, template arguments, partial specializations' and function
+// templates' parameter types, base classes and initializers.
+const char *const parenthesized_member_value_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { static const int value = 4; };\n"
+    "template <int N> struct I { enum { v = N }; };\n"
+    "template <class T, int N> struct S { enum { k = 0 }; int v[N]; };\n"
+    "template <class T> struct S<T *, (A<T>::value)+(1)> { enum { k = 1 }; };\n"
+    "template <class T> struct C : I<(A<T>::value)+(1)> {\n"
+    "  static const int s = (A<T>::value)+(1);\n"
+    "  enum { e = (A<T>::value)+(1), f = (A<T>::value+1) };\n"
+    "  int a[(A<T>::value)+(1)];\n"
+    "  int x;\n"
+    "  C() : x((A<T>::value)+(1)) {}\n"
+    "  int ops() { return (A<T>::value)-(1) + (A<T>::value)*(2) + ((A<T>::value)&(1)); }\n"
+    "  int dflt(int y = (A<T>::value)+(1)) { return y; }\n"
+    "  int sw(int y) { switch (y) { case (A<T>::value)+(1): return 1; default: return 0; } }\n"
+    "  int local() { int n((A<T>::value)+(1)); return n + I<(A<T>::value)+(1)>::v; }\n"
+    "};\n"
+    "template <class T> int deduced(S<T, (A<T>::value)+(1)>) { return 7; }\n"
+    "int main() {\n"
+    "  C<int> c; S<int, 5> s;\n"
+    "  printf(\"%d %d %d %d %d %d\\n\", C<int>::s, (int)C<int>::e, (int)C<int>::f, (int)(sizeof c.a / sizeof c.a[0]), c.x, (int)C<int>::v);\n"
+    "  printf(\"%d %d %d %d %d %d %d\\n\", c.ops(), c.dflt(), c.sw(5), c.local(), (int)S<int *, 5>::k, (int)S<int *, 4>::k, deduced(s));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, AParenthesizedDependentMemberBeforePlusOrMinusIsAValueAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(parenthesized_member_value_program, "", "parenthesized members");
+}
+
 } // namespace
