@@ -3152,4 +3152,52 @@ TEST(TemplatePrograms, AParenthesizedDependentMemberBeforePlusOrMinusIsAValueAsI
   expect_template_program_runs_as_gpp(parenthesized_member_value_program, "", "parenthesized members");
 }
 
+// A partial specialization's type argument written with "typename" and its parameters
+// ("typename En<IsInt<T>::value>::type", the enable-if idiom) deduces nothing: the type it
+// names with the deduced arguments must be the argument. Members defined outside name the
+// partial specialization by the same argument list.
+const char *const typename_argument_specialization_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <bool B, class T = void> struct En {};\n"
+    "template <class T> struct En<true, T> { typedef T type; };\n"
+    "template <class T> struct IsInt { enum { value = 0 }; };\n"
+    "template <> struct IsInt<int> { enum { value = 1 }; };\n"
+    "template <> struct IsInt<long> { enum { value = 1 }; };\n"
+    "template <class T> struct IsPtr { enum { value = 0 }; };\n"
+    "template <class T> struct IsPtr<T *> { enum { value = 1 }; };\n"
+    "template <class T> struct Id { typedef T type; };\n"
+    "template <class T, class E = void> struct Kind { static const char *name() { return \"other\"; } int f(); };\n"
+    "template <class T> struct Kind<T, typename En<IsInt<T>::value>::type> {\n"
+    "  static const char *name() { return \"integer\"; }\n"
+    "  int f();\n"
+    "};\n"
+    "template <class T> struct Kind<T, typename En<IsPtr<T>::value>::type> {\n"
+    "  static const char *name() { return \"pointer\"; }\n"
+    "  int f();\n"
+    "};\n"
+    "template <class T, class E> int Kind<T, E>::f() { return 0; }\n"
+    "template <class T> int Kind<T, typename En<IsInt<T>::value>::type>::f() { return 1; }\n"
+    "template <class T> int Kind<T, typename En<IsPtr<T>::value>::type>::f() { return 2; }\n"
+    "template <class T, class U = int> struct R { enum { k = 0 }; };\n"
+    "template <class T> struct R<T, typename En<IsInt<T>::value, T>::type> { enum { k = 1 }; };\n"
+    "template <class T> struct R<T *, typename En<IsInt<T>::value, long>::type> { enum { k = 2 }; };\n"
+    "template <class T, class E = void> struct Wide { enum { k = 0 }; };\n"
+    "template <class T> struct Wide<T, typename En<(sizeof(T) > 2)>::type> { enum { k = 1 }; };\n"
+    "template <class T, class E = void> struct Same { enum { k = 0 }; };\n"
+    "template <class T> struct Same<T, typename Id<T>::type> { enum { k = 1 }; };\n"
+    "int main() {\n"
+    "  Kind<int> a; Kind<char *> b; Kind<double> c; Kind<long> d;\n"
+    "  printf(\"%s %s %s %s\\n\", Kind<int>::name(), Kind<char *>::name(), Kind<double>::name(), Kind<long>::name());\n"
+    "  printf(\"%d %d %d %d\\n\", a.f(), b.f(), c.f(), d.f());\n"
+    "  printf(\"%d %d %d %d %d\\n\", (int)R<int>::k, (int)R<long, long>::k, (int)R<int *, long>::k, (int)R<char *, long>::k, (int)R<double>::k);\n"
+    "  printf(\"%d %d %d %d %d\\n\", (int)Wide<int>::k, (int)Wide<char>::k, (int)Same<int>::k, (int)Same<int, int>::k, (int)Same<int, char>::k);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, PartialSpecializationsWithTypenameArgumentsOfTheirParametersRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(typename_argument_specialization_program, "", "typename arguments");
+}
+
 } // namespace
