@@ -2142,8 +2142,60 @@ a_boolean kept_tokens_alike(
     }
     return std::vector<const a_cached_token *>(list.begin() + first, list.begin() + last);
   };
-  std::vector<const a_cached_token *> xs = unparenthesized(x->second.tokens),
-                                      ys = unparenthesized(y->second.tokens);
+  // Parentheses that hold one operand alone, a qualified name or a constant, are left out
+  // too ("(A<T>::value)+(1)" is "A<T>::value+1"); those of a call, of "sizeof" and of a single
+  // name (which may be a cast's type) are kept.
+  auto without_operand_parentheses = [](std::vector<const a_cached_token *> list) {
+    for (size_t i = 0; i < list.size();) {
+      if (list[i]->code != tok_lparen ||
+          (i > 0 && (list[i - 1]->code == tok_identifier || list[i - 1]->code == tok_gt ||
+                     list[i - 1]->code == tok_rparen || list[i - 1]->code == tok_rbracket ||
+                     list[i - 1]->extra_kind == ctk_constant || list[i - 1]->code == kw_sizeof))) {
+        ++i;
+        continue;
+      }
+      size_t j = i + 1;
+      a_boolean qualified = false;
+      while (j < list.size()) {
+        const a_cached_token *t = list[j];
+        if (t->code == tok_identifier || t->extra_kind == ctk_constant) {
+          ++j;
+        } else if (t->code == tok_colon_colon) {
+          qualified = true;
+          ++j;
+        } else if (t->code == tok_lt && j > i + 1 && list[j - 1]->code == tok_identifier) {
+          // A name's argument list, through its ">".
+          int angles = 0, parens = 0;
+          for (; j < list.size(); ++j) {
+            a_token_kind code = list[j]->code;
+            parens += code == tok_lparen ? 1 : code == tok_rparen ? -1 : 0;
+            if (parens == 0 && code == tok_lt)
+              ++angles;
+            else if (parens == 0 && code == tok_gt && --angles == 0)
+              break;
+          }
+          if (j < list.size())
+            ++j;
+        } else {
+          break;
+        }
+      }
+      a_boolean operand = j > i + 1 && j < list.size() && list[j]->code == tok_rparen &&
+                          (qualified || (j == i + 2 && list[i + 1]->extra_kind == ctk_constant));
+      if (!operand) {
+        ++i;
+        continue;
+      }
+      // The operand stays where it is: "((A<T>::value))" loses both pairs.
+      list.erase(list.begin() + static_cast<long>(j));
+      list.erase(list.begin() + static_cast<long>(i));
+      if (i > 0)
+        --i;
+    }
+    return list;
+  };
+  std::vector<const a_cached_token *> xs = without_operand_parentheses(unparenthesized(x->second.tokens)),
+                                      ys = without_operand_parentheses(unparenthesized(y->second.tokens));
   if (xs.size() != ys.size())
     return false;
   for (size_t k = 0; k < xs.size(); ++k) {

@@ -3200,4 +3200,46 @@ TEST(TemplatePrograms, PartialSpecializationsWithTypenameArgumentsOfTheirParamet
   expect_template_program_runs_as_gpp(typename_argument_specialization_program, "", "typename arguments");
 }
 
+// Parentheses around one operand of a partial specialization's argument kept as its tokens
+// do not make it another argument: "(A<T>::value)+(1)" is "(A<T>::value+1)" for the
+// members defined outside, as in g++'s build; "(A<T>::value+1)*2" stays apart from
+// "A<T>::value+1*2".
+const char *const parenthesized_operand_specialization_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { static const int value = 4; };\n"
+    "template <class T, int N> struct S { int f() { return 0; } };\n"
+    "template <class T> struct S<T *, (A<T>::value+1)> { int f(); int g(); int h(); };\n"
+    "template <class T> int S<T *, (A<T>::value)+(1)>::f() { return 1; }\n"
+    "template <class T> int S<T *, ((A<T>::value))+1>::g() { return 2; }\n"
+    "template <class T> int S<T *, A<T>::value+(1)>::h() { return 3; }\n"
+    "template <class T, int N> struct U { enum { k = 0 }; };\n"
+    "template <class T> struct U<T *, (A<T>::value+1)*2> { enum { k = 1 }; };\n"
+    "template <class T> struct U<T *, A<T>::value+1*2> { enum { k = 2 }; };\n"
+    "int main() {\n"
+    "  S<int *, 5> s;\n"
+    "  printf(\"%d %d %d %d %d\\n\", s.f(), s.g(), s.h(), (int)U<int *, 10>::k, (int)U<int *, 6>::k);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, ParenthesesAroundOneOperandOfAKeptArgumentNameTheSameSpecialization) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(parenthesized_operand_specialization_program, "", "parenthesized operands");
+}
+
+// Defined again with the operands parenthesized, it is the same partial specialization: 247.
+TEST(TemplatePrograms, APartialSpecializationDefinedAgainWithParenthesizedOperandsIs247) {
+  const char *source = "template <class T> struct A { static const int value = 4; };\n"
+                       "template <class T, int N> struct S {};\n"
+                       "template <class T> struct S<T *, (A<T>::value+1)> {};\n"
+                       "template <class T> struct S<T *, (A<T>::value)+(1)> {};\n";
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "t.cpp(4):E0520247:Class template \"S<T *, <expression> >\" has already been defined\n");
+  if (cpp_run_tools_installed())
+    EXPECT_FALSE(gpp_accepts(source));
+}
+
 } // namespace
