@@ -14778,6 +14778,7 @@ void forget_unfinished_readings() {
 void templates_unit_init() {
   if (curr_trans_unit == primary_trans_unit) {
     forget_unfinished_readings();
+    forget_template_files();
     exported_definitions_of_units.clear();
     exported_members_of_units.clear();
     exported_member_templates_of_units.clear();
@@ -14792,6 +14793,7 @@ void templates_unit_init() {
 void release_template_unit_state() {
   release_unit_templates();
   forget_unfinished_readings();
+  forget_template_files();
 }
 
 a_template_arg_ptr function_instance_template_args(a_routine_ptr routine) {

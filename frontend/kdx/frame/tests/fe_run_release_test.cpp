@@ -194,3 +194,28 @@ TEST(RunRelease, ACppRunEndedInsideATemplateReadingLeavesNoFilterToTheNextRun) {
         << "release between: " << release_between << "\n" << read_file_text(dir.file("b.err"));
   }
 }
+
+// A C++ run that the error limit ends while it reads a function template instance after the
+// last declaration (its template files set up by then) leaves them to no later run: the run
+// after it writes its own template information file.
+TEST(RunRelease, ACppRunEndedWhileReadingAnInstanceLeavesItsTemplateFilesToNoLaterRun) {
+  for (bool release_between : {true, false}) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("a.cpp"), "template <class T> T broken(T v) { v.a; return v; }\n"
+                                       "int use() { return broken(2); }\n");
+    write_file_text(dir.file("b.cpp"), "template <class T> T twice(T v) { return v + v; }\n"
+                                       "int use() { return twice(2); }\n");
+    // Written as C text, which keeps the template information.
+    std::vector<std::string> first = {"qkfront", "--cpu=qk500", "--error_limit=1", "--gen_c_file_name",
+                                      dir.file("a.int.c"), "--template_info_file", dir.file("a.ti"),
+                                      "--ii_file", dir.file("a.ii"), dir.file("a.cpp")};
+    std::vector<std::string> second = {"qkfront", "--cpu=qk500", "--gen_c_file_name", dir.file("b.int.c"),
+                                       "--template_info_file", dir.file("b.ti"), "--ii_file", dir.file("b.ii"),
+                                       dir.file("b.cpp")};
+    EXPECT_EXIT(run_units_one_after_another({first, second}, {3, 0}, release_between),
+                ::testing::ExitedWithCode(0), "")
+        << "release between: " << release_between;
+    EXPECT_NE(read_file_text(dir.file("b.ti")).find("flg:"), std::string::npos) << "release between: " << release_between;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a.ti"))) << "release between: " << release_between;
+  }
+}
