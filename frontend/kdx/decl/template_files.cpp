@@ -395,6 +395,21 @@ void record_instantiation_information() {
 
 } // namespace
 
+void forget_template_files() {
+  template_info_text.clear();
+  exported_text.clear();
+  template_info_file_name = nullptr;
+  request_file_name = nullptr;
+  exported_file_name = nullptr;
+  exported_file_is_fallback = false;
+  unit_has_instances = false;
+  files_set_up = false;
+  has_request_information = false;
+  request_names.clear();
+  export_records.clear();
+  exported_templates.clear();
+}
+
 void setup_template_files() {
   if (files_set_up || language_mode != lm_cplusplus || curr_trans_unit != primary_trans_unit)
     return;

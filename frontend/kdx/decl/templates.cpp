@@ -605,6 +605,9 @@ struct a_measured_operand {
   a_token_cache tokens;
 };
 std::unordered_map<an_expr_node_ptr, a_measured_operand> measured_operands;
+// The unbound types that stand for partial specializations' type arguments written with
+// "typename" and their parameters, with the node under which their tokens are kept.
+std::unordered_map<a_type_ptr, an_expr_node_ptr> kept_type_arguments;
 // The function instances (by name) and constructor instances (by routine) whose external
 // names carry their template's marker.
 std::unordered_set<std::string> marked_instance_names;
@@ -727,6 +730,7 @@ void release_unit_templates() {
   instance_template_arg_lists.clear();
   dependent_names.clear();
   measured_operands.clear();
+  kept_type_arguments.clear();
   constructor_instance_arg_lists.clear();
   marked_instance_names.clear();
   marked_constructor_instances.clear();
@@ -759,7 +763,7 @@ void release_unit_templates() {
   X(pending_function_bodies) X(function_instances_in_order) X(specialization_tokens)              \
   X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
   X(instance_template_arg_lists) X(constructor_instance_arg_lists) X(conversion_templates)         \
-  X(marked_instance_names) X(marked_constructor_instances) X(dependent_names) X(measured_operands) \
+  X(marked_instance_names) X(marked_constructor_instances) X(dependent_names) X(measured_operands) X(kept_type_arguments) \
   X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
   X(instantiation_stack) X(reopened_namespace_counts) X(saved_expression_nestings)              \
   X(can_instantiate_classes)                                                                       \
@@ -2138,8 +2142,60 @@ a_boolean kept_tokens_alike(
     }
     return std::vector<const a_cached_token *>(list.begin() + first, list.begin() + last);
   };
-  std::vector<const a_cached_token *> xs = unparenthesized(x->second.tokens),
-                                      ys = unparenthesized(y->second.tokens);
+  // Parentheses that hold one operand alone, a qualified name or a constant, are left out
+  // too ("(A<T>::value)+(1)" is "A<T>::value+1"); those of a call, of "sizeof" and of a single
+  // name (which may be a cast's type) are kept.
+  auto without_operand_parentheses = [](std::vector<const a_cached_token *> list) {
+    for (size_t i = 0; i < list.size();) {
+      if (list[i]->code != tok_lparen ||
+          (i > 0 && (list[i - 1]->code == tok_identifier || list[i - 1]->code == tok_gt ||
+                     list[i - 1]->code == tok_rparen || list[i - 1]->code == tok_rbracket ||
+                     list[i - 1]->extra_kind == ctk_constant || list[i - 1]->code == kw_sizeof))) {
+        ++i;
+        continue;
+      }
+      size_t j = i + 1;
+      a_boolean qualified = false;
+      while (j < list.size()) {
+        const a_cached_token *t = list[j];
+        if (t->code == tok_identifier || t->extra_kind == ctk_constant) {
+          ++j;
+        } else if (t->code == tok_colon_colon) {
+          qualified = true;
+          ++j;
+        } else if (t->code == tok_lt && j > i + 1 && list[j - 1]->code == tok_identifier) {
+          // A name's argument list, through its ">".
+          int angles = 0, parens = 0;
+          for (; j < list.size(); ++j) {
+            a_token_kind code = list[j]->code;
+            parens += code == tok_lparen ? 1 : code == tok_rparen ? -1 : 0;
+            if (parens == 0 && code == tok_lt)
+              ++angles;
+            else if (parens == 0 && code == tok_gt && --angles == 0)
+              break;
+          }
+          if (j < list.size())
+            ++j;
+        } else {
+          break;
+        }
+      }
+      a_boolean operand = j > i + 1 && j < list.size() && list[j]->code == tok_rparen &&
+                          (qualified || (j == i + 2 && list[i + 1]->extra_kind == ctk_constant));
+      if (!operand) {
+        ++i;
+        continue;
+      }
+      // The operand stays where it is: "((A<T>::value))" loses both pairs.
+      list.erase(list.begin() + static_cast<long>(j));
+      list.erase(list.begin() + static_cast<long>(i));
+      if (i > 0)
+        --i;
+    }
+    return list;
+  };
+  std::vector<const a_cached_token *> xs = without_operand_parentheses(unparenthesized(x->second.tokens)),
+                                      ys = without_operand_parentheses(unparenthesized(y->second.tokens));
   if (xs.size() != ys.size())
     return false;
   for (size_t k = 0; k < xs.size(); ++k) {
@@ -2209,8 +2265,16 @@ a_boolean same_args(const std::vector<a_template_arg_value> &a,
     if (a[i].kind != b[i].kind)
       return false;
     if (a[i].kind == tpk_type) {
-      if (!f_identical_types(a[i].type, b[i].type, 0))
+      // Arguments written with "typename" and the parameters: alike when written alike.
+      auto x = kept_type_arguments.find(f_skip_typerefs(a[i].type));
+      auto y = kept_type_arguments.find(f_skip_typerefs(b[i].type));
+      if (x != kept_type_arguments.end() || y != kept_type_arguments.end()) {
+        if (x == kept_type_arguments.end() || y == kept_type_arguments.end() ||
+            !kept_tokens_alike(x->second, y->second, [](size_t i, size_t j) { return i == j; }))
+          return false;
+      } else if (!f_identical_types(a[i].type, b[i].type, 0)) {
         return false;
+      }
     } else if (a[i].kind == tpk_template) {
       if (a[i].templ != b[i].templ)
         return false;
@@ -3447,6 +3511,8 @@ namespace {
 // under way when its reading began.
 const a_class_template_info *pattern_being_read = nullptr;
 size_t pattern_instantiation_level = 0;
+// The parameters of the function template whose parameter types are read for deduction.
+const a_class_template_info *deduction_pattern_params = nullptr;
 
 // Reads the argument list of `pattern` as a partial specialization's while it lives.
 class PatternReading {
@@ -3473,29 +3539,31 @@ private:
 };
 } // namespace
 
-// Tokens of a value in a partial specialization's argument list, read again once its
-// arguments are deduced: the operand of "sizeof" (measured_operand) or a whole argument.
-void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand);
+// Tokens of a value in a partial specialization's argument list (of `owner`), read again
+// once its arguments are deduced: the operand of "sizeof" (measured_operand) or a whole
+// argument.
+void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand,
+                               const a_class_template_info *owner);
 
 // In a partial specialization's own argument list, a non-type argument that names a member
 // through a qualifier written with its parameters ("T::value", "A<T>::value", also within
 // an expression, "1 + T::value"): its tokens, read once the parameters are deduced, and the
-// expression constant that stands for them. Null, with the tokens read again in place, for
+// expression constant that stands for them. In a function template's parameter type read
+// for deduction, such an integral argument ("S<T, T::value>") deduces nothing: the
+// instance's declaration gives its value. Null, with the tokens read again in place, for
 // any other argument.
-a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
-  if (!reading_own_partial_specialization_pattern() || curr_token == tok_gt ||
-      curr_token == tok_comma)
-    return nullptr;
-  auto names_param = [](const a_cached_token *t) {
+// Caches the tokens of one template argument at the current one, up to its "," or ">";
+// whether they name a member through a qualifier written with the parameters of `owner`
+// (an argument that stops anywhere else is not).
+a_boolean cache_member_argument(a_token_cache *tokens, const a_class_template_info *owner) {
+  auto names_param = [owner](const a_cached_token *t) {
     if (t->code != tok_identifier || t->extra_kind != ctk_locator)
       return false;
-    for (const auto &param : pattern_being_read->params)
+    for (const auto &param : owner->params)
       if (param->name != nullptr && param->name == t->extra.locator.header)
         return true;
     return false;
   };
-  a_token_cache tokens;
-  init_token_cache(&tokens, 0);
   a_token_nesting nesting;
   int angles = 0;
   a_boolean qualified = false, parameter = false;
@@ -3514,13 +3582,24 @@ a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
       nesting.note(curr_token);
     qualified = qualified || curr_token == tok_colon_colon;
     before = curr_token;
-    cache_curr_token(&tokens);
-    parameter = parameter || names_param(tokens.last);
+    cache_curr_token(tokens);
+    parameter = parameter || names_param(tokens->last);
     get_token();
   }
-  a_boolean deferred = qualified && parameter && nesting.at_top() && angles == 0 &&
-                       (curr_token == tok_comma || curr_token == tok_gt);
-  if (!deferred) {
+  return qualified && parameter && nesting.at_top() && angles == 0 &&
+         (curr_token == tok_comma || curr_token == tok_gt);
+}
+
+a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
+  const a_class_template_info *owner =
+      reading_own_partial_specialization_pattern() ? pattern_being_read
+      : reading_own_deduction_pattern() && f_skip_typerefs(type)->kind == tk_integer ? deduction_pattern_params
+                                                                                     : nullptr;
+  if (owner == nullptr || curr_token == tok_gt || curr_token == tok_comma)
+    return nullptr;
+  a_token_cache tokens;
+  init_token_cache(&tokens, 0);
+  if (!cache_member_argument(&tokens, owner)) {
     // Read in place as any argument is.
     cache_curr_token(&tokens);
     rescan_tokens_in_front(&tokens);
@@ -3529,7 +3608,7 @@ a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
   an_expr_node_ptr node = alloc_expr_node(enk_error);
   node->type = type;
   add_end_of_source_token_to_cache(&tokens);
-  keep_pattern_value_tokens(node, tokens, false);
+  keep_pattern_value_tokens(node, tokens, false, owner);
   free_cached_token_list(tokens.first);
   a_constant dependent;
   clear_constant(&dependent, ck_template_param);
@@ -3537,6 +3616,39 @@ a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
   dependent.variant.templ_param.kind = template_param_expression;
   dependent.variant.templ_param.words[0] = node;
   return stand_in_constant(&dependent);
+}
+
+// In a partial specialization's own argument list, a type argument written "typename" with
+// a qualifier that names its parameters ("typename En<IsInt<T>::value>::type") deduces
+// nothing: its tokens are read once the parameters are deduced, and the type they name must
+// be the argument's. The unbound type that stands for it, or null, with the tokens read
+// again in place, for any other argument.
+a_type_ptr scan_pattern_member_type() {
+  if (!reading_own_partial_specialization_pattern() || curr_token != kw_typename)
+    return nullptr;
+  a_token_cache tokens;
+  init_token_cache(&tokens, 0);
+  if (!cache_member_argument(&tokens, pattern_being_read)) {
+    cache_curr_token(&tokens);
+    rescan_tokens_in_front(&tokens);
+    return nullptr;
+  }
+  // Kept as the operand of a "sizeof", which is how the kept tokens are read as a type.
+  a_token_cache operand;
+  init_token_cache(&operand, 0);
+  append_cached_token(&operand, make_cached_token(tok_lparen, tokens.first->tsn, &tokens.first->position));
+  for (const a_cached_token *t = tokens.first; t != nullptr; t = t->next)
+    append_cached_token(&operand, copy_of_cached_token_and_extra(t));
+  append_cached_token(&operand, make_cached_token(tok_rparen, tokens.last->tsn, &tokens.last->position));
+  add_end_of_source_token_to_cache(&operand);
+  free_cached_token_list(tokens.first);
+  an_expr_node_ptr node = alloc_expr_node(enk_error);
+  keep_pattern_value_tokens(node, operand, true, pattern_being_read);
+  free_cached_token_list(operand.first);
+  a_type_ptr type = make_unbound_dependent_type();
+  node->type = type;
+  kept_type_arguments[type] = node;
+  return type;
 }
 
 // At "<": a template's argument list through its ">", completed with the defaults.
@@ -3557,11 +3669,14 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
     a_template_arg_value arg;
     arg.kind = param.kind;
     if (param.kind == tpk_type) {
-      arg.type = error_type();
-      a_source_position arg_position = curr_token_pos;
-      scan_type_name(&arg.type, nullptr, nullptr);
-      failed = failed || is_error_type(arg.type);
-      check_template_type_arg(&arg.type, &arg_position);
+      arg.type = scan_pattern_member_type();
+      if (arg.type == nullptr) {
+        arg.type = error_type();
+        a_source_position arg_position = curr_token_pos;
+        scan_type_name(&arg.type, nullptr, nullptr);
+        failed = failed || is_error_type(arg.type);
+        check_template_type_arg(&arg.type, &arg_position);
+      }
     } else if (param.kind == tpk_template) {
       arg.templ = scan_template_template_arg(&param, templ, &args);
       failed = failed || arg.templ == nullptr;
@@ -4488,8 +4603,11 @@ a_boolean instance_declaration_befriended(a_type_ptr owner) {
   return false;
 }
 
+// The friend function templates declared in the unit so far (their instances are named
+// apart by the number).
+unsigned long friend_templates_made = 0;
+
 void declare_friend_function_template(std::unique_ptr<a_function_template_info> info) {
-  static unsigned long friend_templates_made = 0;
   a_type_ptr cls = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
   drop_leading_friend(&info->definition);
   drop_leading_friend(&info->header);
@@ -5734,6 +5852,9 @@ a_boolean names_independent_member_at(const a_function_template_info &info,
   return false;
 }
 
+// The positions whose message 265 a substitution trial has let through.
+std::set<std::pair<unsigned long, unsigned long>> independent_member_messages;
+
 // A substitution trial: while it lasts, errors (not those of class instances it
 // instantiates) are dropped and noted. A call's candidate whose declared types do not
 // substitute is removed without a message.
@@ -5760,8 +5881,9 @@ struct a_substitution_trial {
         names_independent_member_at(*t->info, pos)) {
       // A member of a class that depends on no parameter, inaccessible where the template is
       // declared: an error of the declaration itself, whatever the arguments (once).
-      static std::set<std::pair<unsigned long, unsigned long>> reported;
-      if (!reported.insert({static_cast<unsigned long>(pos->seq), static_cast<unsigned long>(pos->column)}).second)
+      if (!independent_member_messages
+               .insert({static_cast<unsigned long>(pos->seq), static_cast<unsigned long>(pos->column)})
+               .second)
         return false;
       return t->outer == nullptr || t->outer(number, sev, pos);
     }
@@ -5792,14 +5914,15 @@ a_boolean reading_own_partial_specialization_pattern() {
 }
 
 void keep_measured_operand(an_expr_node_ptr node, const a_token_cache &operand) {
-  keep_pattern_value_tokens(node, operand, true);
+  keep_pattern_value_tokens(node, operand, true, pattern_being_read);
 }
 
 namespace {
-void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand) {
+void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand,
+                               const a_class_template_info *owner) {
   if (operand.first == nullptr)
     return;
-  a_measured_operand measured{pattern_being_read, {}};
+  a_measured_operand measured{owner, {}};
   init_token_cache(&measured.tokens, 1);
   if (measured_operand)
     append_cached_token(&measured.tokens,
@@ -5910,11 +6033,14 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
     a_type_ptr p = error_type();
     a_boolean saved_reading = reading_deduction_patterns;
     size_t saved_level = deduction_pattern_level;
+    const a_class_template_info *saved_params = deduction_pattern_params;
     reading_deduction_patterns = true;
     deduction_pattern_level = instantiation_stack.size();
+    deduction_pattern_params = &info->params;
     scan_type_name(&p, nullptr, nullptr);
     reading_deduction_patterns = saved_reading;
     deduction_pattern_level = saved_level;
+    deduction_pattern_params = saved_params;
     while (curr_token != tok_end_of_source)
       get_token();
     get_token();
@@ -5943,6 +6069,9 @@ struct a_deduction {
   // Expressions over the stand-ins met by expressions over another template's ("N * 2"
   // against "M * 2", ordering two patterns): compared once the arguments are deduced.
   std::vector<std::pair<a_constant_ptr, a_constant_ptr>> expression_pairs{};
+  // Types that partial specializations' arguments written with "typename" met: compared once
+  // the arguments are deduced.
+  std::vector<std::pair<an_expr_node_ptr, a_type_ptr>> kept_types{};
 };
 
 int holder_index_of_type(const a_deduction &d, a_type_ptr type) {
@@ -6159,6 +6288,12 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
                        a_boolean qualification_conversion = false) {
   a_type_ptr plain_p = f_skip_typerefs(p);
   a_type_ptr plain_a = f_skip_typerefs(a);
+  // A partial specialization's argument written with "typename" deduces nothing.
+  auto kept = kept_type_arguments.find(plain_p);
+  if (kept != kept_type_arguments.end()) {
+    d->kept_types.push_back({kept->second, a});
+    return true;
+  }
   int index = holder_index_of_type(*d, plain_p);
   if (index >= 0) {
     // A less the qualifiers that P itself gives.
@@ -7889,6 +8024,21 @@ a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
     if (d->deduced[i].kind == tpk_type       ? d->deduced[i].type == nullptr
         : d->deduced[i].kind == tpk_template ? d->deduced[i].templ == nullptr
                                              : d->deduced[i].constant == nullptr)
+      return false;
+  }
+  // A type argument written with "typename" must be the type it names with the arguments
+  // deduced ("typename En<IsInt<T>::value>::type" takes void only for an int T).
+  for (const auto &met : d->kept_types) {
+    // Against another such argument (a member defined outside names the partial
+    // specialization so, or two are ordered): written alike over the deduced arguments.
+    auto other = kept_type_arguments.find(f_skip_typerefs(met.second));
+    if (other != kept_type_arguments.end()) {
+      if (!same_expression_with_deduced_args(met.first, other->second, *d))
+        return false;
+      continue;
+    }
+    a_type_ptr made = nullptr;
+    if (!read_measured_with_deduced_args(met.first, *d, nullptr, &made) || !f_identical_types(made, met.second, 0))
       return false;
   }
   // An argument written as an expression of the parameters must have the value it gives
@@ -11043,6 +11193,25 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
       for (const auto &p : def->params.params)
         if (p->kind == tpk_type && p->name == t->extra.locator.header)
           return;
+  // Nor one whose argument list holds a "typename" argument ("S<T, typename
+  // En<C<T>::value>::type>::f"): the stand-ins' instance has no member to name.
+  auto in_qualifier_args = [def](const a_cached_token *t) {
+    int angles = 0, parens = 0;
+    for (const a_cached_token *u = t->next; u != nullptr && u != def->member_name; u = u->next) {
+      if (u->code == tok_lparen || u->code == tok_lbracket)
+        ++parens;
+      else if ((u->code == tok_rparen || u->code == tok_rbracket) && parens > 0)
+        --parens;
+      else if (parens == 0 && u->code == tok_lt)
+        ++angles;
+      else if (parens == 0 && u->code == tok_gt && angles-- == 0)
+        return u->next != nullptr && u->next->code == tok_colon_colon;
+    }
+    return false;
+  };
+  for (const a_cached_token *t = def->tokens.first; t != nullptr && t != def->member_name; t = t->next)
+    if (t->code == kw_typename && in_qualifier_args(t))
+      return;
   an_outside_prototype<a_member_definition> m{def, owner};
   if (prototype_reported_errors(read_member_definition_prototype, &m, owner, def->tokens,
                                 {&def->params, &def->inner}, def->member_name, !parse_templates))
@@ -14569,8 +14738,47 @@ void templates_one_time_init() {
     register_pch_saved_variables(saved);
 }
 
+extern int instantiation_context_depth;
+
+namespace {
+
+// What an instantiation or a reading sets while it lasts and gives back when it ends. A run
+// that ended in the middle (a catastrophe, the error limit) left it set, pointing into the
+// unit it gave back: a run after it in the same process starts without it.
+void forget_unfinished_readings() {
+  reading_origin = nullptr;
+  reading_contexts.clear();
+  shown_contexts.clear();
+  reading_prototype = false;
+  reading_class_prototype_body = false;
+  types_declared_again = nullptr;
+  reading_member_specialization = 0;
+  enclosing_param_lists.clear();
+  type_default_nesting = 0;
+  other_default_nesting = 0;
+  pattern_being_read = nullptr;
+  pattern_instantiation_level = 0;
+  deduction_pattern_params = nullptr;
+  declaring_instance_of = nullptr;
+  a_substitution_trial::active = nullptr;
+  reading_deduction_patterns = false;
+  reading_partial_specialization_pattern = false;
+  deduction_pattern_level = 0;
+  outer_diag_keep = nullptr;
+  diag_kept_in_prototype = nullptr;
+  prototype_reading = a_prototype_reading();
+  reading_plain_member_prototype = false;
+  instantiation_context_depth = 0;
+  friend_templates_made = 0;
+  independent_member_messages.clear();
+}
+
+} // namespace
+
 void templates_unit_init() {
   if (curr_trans_unit == primary_trans_unit) {
+    forget_unfinished_readings();
+    forget_template_files();
     exported_definitions_of_units.clear();
     exported_members_of_units.clear();
     exported_member_templates_of_units.clear();
@@ -14584,6 +14792,8 @@ void templates_unit_init() {
 
 void release_template_unit_state() {
   release_unit_templates();
+  forget_unfinished_readings();
+  forget_template_files();
 }
 
 a_template_arg_ptr function_instance_template_args(a_routine_ptr routine) {

@@ -264,6 +264,9 @@ std::vector<std::string> exported_template_definitions();
 // primary unit's instances are about to be defined: the template directories, the
 // prelinker's request file and the definition list are read.
 void setup_template_files();
+// The template files' names, requests and lines of a compilation that ended before its
+// wrap-up: the next compilation in the process starts without them.
+void forget_template_files();
 // Whether the prelinker asks this compilation to define the instance of this external
 // name; only the first instance asking gets true.
 a_boolean instance_assigned_by_request(const std::string &name);

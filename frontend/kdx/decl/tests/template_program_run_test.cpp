@@ -3065,4 +3065,181 @@ TEST(TemplatePrograms, ACallWhoseOnlyCandidateDoesNotSubstituteIsError304) {
     EXPECT_FALSE(gpp_accepts(source));
 }
 
+// A class template's non-type argument in a function template's parameter type that names a
+// member through the parameters ("S<T, T::value>", "S<T, W<T>::value>", within an
+// expression too) deduces nothing: T is deduced from the other arguments and the instance's
+// parameter type gives the value, which the call's argument must then have.
+const char *const member_value_deduction_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T, int N> struct S { int v[N]; };\n"
+    "struct A { static const int value = 3; enum { e = 2 }; };\n"
+    "struct B { static const int value = 2; };\n"
+    "template <class U> struct W { static const int value = 4; };\n"
+    "template <> struct W<A> { static const int value = 7; };\n"
+    "template <class T> struct K { enum { e = T::value * 2 }; };\n"
+    "template <class T> int f1(S<T, T::value>);\n"
+    "template <class T> int f1(S<T, T::value>) { return T::value; }\n"
+    "template <class T> int f2(S<T, T::e> *) { return 10 + T::e; }\n"
+    "template <class T> int f3(S<T, W<T>::value>) { return 20 + W<T>::value; }\n"
+    "template <class T> int f4(S<T, T::value + 1>) { return 40; }\n"
+    "template <class T> int f5(S<T, K<T>::e>, T) { return 50; }\n"
+    "template <class T, int M> int f6(S<T, T::value + M>) { return 60 + M; }\n"
+    "template <class T> int g(S<T, T::value>) { return 1; }\n"
+    "template <class T> int g(...) { return 2; }\n"
+    "int main() {\n"
+    "  S<A, 3> s3; S<A, 2> s2; S<A, 7> s7; S<B, 2> b2; S<A, 6> s6; S<A, 4> s4; S<A, 5> s5;\n"
+    "  printf(\"%d %d %d %d\\n\", f1(s3), f1(b2), f1<A>(s3), f2(&s2));\n"
+    "  printf(\"%d %d %d %d\\n\", f3(s7), f4(s4), f5(s6, A()), f6<A, 2>(s5));\n"
+    "  printf(\"%d %d\\n\", g<A>(s3), g<A>(s2));\n"
+    "  return f1(s3) - 3;\n"
+    "}\n";
+
+TEST(TemplatePrograms, ArgumentsNamingMembersOfParametersDeduceNothingAndTheInstanceGivesThem) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(member_value_deduction_program, "", "member values");
+}
+
+// The instance's parameter type names another value than the argument's: no instance matches.
+TEST(TemplatePrograms, AnArgumentWithAnotherValueThanTheMemberNamedIsError304) {
+  const char *source = "template <class T, int N> struct S { int v[N]; };\n"
+                       "struct A { static const int value = 3; };\n"
+                       "template <class T> int f(S<T, T::value>) { return T::value; }\n"
+                       "int main() { S<A, 2> s; return f(s); }\n";
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "t.cpp(4):E0520304:No instance of function template \"f\" matches the argument list\n"
+                     "            Argument types are: (S<A, 2>)\n");
+  if (cpp_run_tools_installed())
+    EXPECT_FALSE(gpp_accepts(source));
+}
+
+// A dependent member named in parentheses and followed by an operator that could also start
+// a cast's operand ("(A<T>::value)+(1)", "-(1)", "*(2)", "&(1)") is a value, as in g++'s
+// build: the same result as "(A<T>::value+1)" in bodies, enumerators, bounds, default
+// arguments, case labels, template arguments, partial specializations' and function
+// templates' parameter types, base classes and initializers.
+const char *const parenthesized_member_value_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { static const int value = 4; };\n"
+    "template <int N> struct I { enum { v = N }; };\n"
+    "template <class T, int N> struct S { enum { k = 0 }; int v[N]; };\n"
+    "template <class T> struct S<T *, (A<T>::value)+(1)> { enum { k = 1 }; };\n"
+    "template <class T> struct C : I<(A<T>::value)+(1)> {\n"
+    "  static const int s = (A<T>::value)+(1);\n"
+    "  enum { e = (A<T>::value)+(1), f = (A<T>::value+1) };\n"
+    "  int a[(A<T>::value)+(1)];\n"
+    "  int x;\n"
+    "  C() : x((A<T>::value)+(1)) {}\n"
+    "  int ops() { return (A<T>::value)-(1) + (A<T>::value)*(2) + ((A<T>::value)&(1)); }\n"
+    "  int dflt(int y = (A<T>::value)+(1)) { return y; }\n"
+    "  int sw(int y) { switch (y) { case (A<T>::value)+(1): return 1; default: return 0; } }\n"
+    "  int local() { int n((A<T>::value)+(1)); return n + I<(A<T>::value)+(1)>::v; }\n"
+    "};\n"
+    "template <class T> int deduced(S<T, (A<T>::value)+(1)>) { return 7; }\n"
+    "int main() {\n"
+    "  C<int> c; S<int, 5> s;\n"
+    "  printf(\"%d %d %d %d %d %d\\n\", C<int>::s, (int)C<int>::e, (int)C<int>::f, (int)(sizeof c.a / sizeof c.a[0]), c.x, (int)C<int>::v);\n"
+    "  printf(\"%d %d %d %d %d %d %d\\n\", c.ops(), c.dflt(), c.sw(5), c.local(), (int)S<int *, 5>::k, (int)S<int *, 4>::k, deduced(s));\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, AParenthesizedDependentMemberBeforePlusOrMinusIsAValueAsInGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(parenthesized_member_value_program, "", "parenthesized members");
+}
+
+// A partial specialization's type argument written with "typename" and its parameters
+// ("typename En<IsInt<T>::value>::type", the enable-if idiom) deduces nothing: the type it
+// names with the deduced arguments must be the argument. Members defined outside name the
+// partial specialization by the same argument list.
+const char *const typename_argument_specialization_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <bool B, class T = void> struct En {};\n"
+    "template <class T> struct En<true, T> { typedef T type; };\n"
+    "template <class T> struct IsInt { enum { value = 0 }; };\n"
+    "template <> struct IsInt<int> { enum { value = 1 }; };\n"
+    "template <> struct IsInt<long> { enum { value = 1 }; };\n"
+    "template <class T> struct IsPtr { enum { value = 0 }; };\n"
+    "template <class T> struct IsPtr<T *> { enum { value = 1 }; };\n"
+    "template <class T> struct Id { typedef T type; };\n"
+    "template <class T, class E = void> struct Kind { static const char *name() { return \"other\"; } int f(); };\n"
+    "template <class T> struct Kind<T, typename En<IsInt<T>::value>::type> {\n"
+    "  static const char *name() { return \"integer\"; }\n"
+    "  int f();\n"
+    "};\n"
+    "template <class T> struct Kind<T, typename En<IsPtr<T>::value>::type> {\n"
+    "  static const char *name() { return \"pointer\"; }\n"
+    "  int f();\n"
+    "};\n"
+    "template <class T, class E> int Kind<T, E>::f() { return 0; }\n"
+    "template <class T> int Kind<T, typename En<IsInt<T>::value>::type>::f() { return 1; }\n"
+    "template <class T> int Kind<T, typename En<IsPtr<T>::value>::type>::f() { return 2; }\n"
+    "template <class T, class U = int> struct R { enum { k = 0 }; };\n"
+    "template <class T> struct R<T, typename En<IsInt<T>::value, T>::type> { enum { k = 1 }; };\n"
+    "template <class T> struct R<T *, typename En<IsInt<T>::value, long>::type> { enum { k = 2 }; };\n"
+    "template <class T, class E = void> struct Wide { enum { k = 0 }; };\n"
+    "template <class T> struct Wide<T, typename En<(sizeof(T) > 2)>::type> { enum { k = 1 }; };\n"
+    "template <class T, class E = void> struct Same { enum { k = 0 }; };\n"
+    "template <class T> struct Same<T, typename Id<T>::type> { enum { k = 1 }; };\n"
+    "int main() {\n"
+    "  Kind<int> a; Kind<char *> b; Kind<double> c; Kind<long> d;\n"
+    "  printf(\"%s %s %s %s\\n\", Kind<int>::name(), Kind<char *>::name(), Kind<double>::name(), Kind<long>::name());\n"
+    "  printf(\"%d %d %d %d\\n\", a.f(), b.f(), c.f(), d.f());\n"
+    "  printf(\"%d %d %d %d %d\\n\", (int)R<int>::k, (int)R<long, long>::k, (int)R<int *, long>::k, (int)R<char *, long>::k, (int)R<double>::k);\n"
+    "  printf(\"%d %d %d %d %d\\n\", (int)Wide<int>::k, (int)Wide<char>::k, (int)Same<int>::k, (int)Same<int, int>::k, (int)Same<int, char>::k);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, PartialSpecializationsWithTypenameArgumentsOfTheirParametersRunAsGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(typename_argument_specialization_program, "", "typename arguments");
+}
+
+// Parentheses around one operand of a partial specialization's argument kept as its tokens
+// do not make it another argument: "(A<T>::value)+(1)" is "(A<T>::value+1)" for the
+// members defined outside, as in g++'s build; "(A<T>::value+1)*2" stays apart from
+// "A<T>::value+1*2".
+const char *const parenthesized_operand_specialization_program =
+    "extern \"C\" int printf(const char *, ...);\n"
+    "template <class T> struct A { static const int value = 4; };\n"
+    "template <class T, int N> struct S { int f() { return 0; } };\n"
+    "template <class T> struct S<T *, (A<T>::value+1)> { int f(); int g(); int h(); };\n"
+    "template <class T> int S<T *, (A<T>::value)+(1)>::f() { return 1; }\n"
+    "template <class T> int S<T *, ((A<T>::value))+1>::g() { return 2; }\n"
+    "template <class T> int S<T *, A<T>::value+(1)>::h() { return 3; }\n"
+    "template <class T, int N> struct U { enum { k = 0 }; };\n"
+    "template <class T> struct U<T *, (A<T>::value+1)*2> { enum { k = 1 }; };\n"
+    "template <class T> struct U<T *, A<T>::value+1*2> { enum { k = 2 }; };\n"
+    "int main() {\n"
+    "  S<int *, 5> s;\n"
+    "  printf(\"%d %d %d %d %d\\n\", s.f(), s.g(), s.h(), (int)U<int *, 10>::k, (int)U<int *, 6>::k);\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(TemplatePrograms, ParenthesesAroundOneOperandOfAKeptArgumentNameTheSameSpecialization) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  expect_template_program_runs_as_gpp(parenthesized_operand_specialization_program, "", "parenthesized operands");
+}
+
+// Defined again with the operands parenthesized, it is the same partial specialization: 247.
+TEST(TemplatePrograms, APartialSpecializationDefinedAgainWithParenthesizedOperandsIs247) {
+  const char *source = "template <class T> struct A { static const int value = 4; };\n"
+                       "template <class T, int N> struct S {};\n"
+                       "template <class T> struct S<T *, (A<T>::value+1)> {};\n"
+                       "template <class T> struct S<T *, (A<T>::value)+(1)> {};\n";
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "t.cpp(4):E0520247:Class template \"S<T *, <expression> >\" has already been defined\n");
+  if (cpp_run_tools_installed())
+    EXPECT_FALSE(gpp_accepts(source));
+}
+
 } // namespace

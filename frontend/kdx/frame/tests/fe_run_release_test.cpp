@@ -140,3 +140,82 @@ TEST(RunRelease, CppRunsAfterOneAnotherResolveOverloadsInFreshRecords) {
                                     dir.file("t.cpp")};
   EXPECT_EXIT(run_in_process_and_count(words, 3, 0), ::testing::ExitedWithCode(0), "");
 }
+
+namespace {
+
+// Runs qkfront's main once for each list of words, one after the other in this process, the
+// run's state given back after each only with `release_between`; ends the process with 0 when
+// every run ended with its expected exit code, with 10 + the exit code of the first that did
+// not.
+[[noreturn]] void run_units_one_after_another(std::vector<std::vector<std::string>> runs,
+                                              std::vector<int> expected_exits, bool release_between) {
+  if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+      std::freopen("/dev/null", "w", stderr) == nullptr)
+    _exit(2);
+  set_exit_hook(end_release_test_run);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    std::vector<char *> argv;
+    for (std::string &w : runs[i])
+      argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    int code = -1;
+    try {
+      front_end_main(static_cast<int>(runs[i].size()), argv.data());
+    } catch (const a_release_test_run_end &end) {
+      code = end.code;
+    }
+    if (release_between)
+      release_front_end_run();
+    if (code != expected_exits[i])
+      _exit(10 + code);
+  }
+  _exit(0);
+}
+
+} // namespace
+
+// A C++ run that the error limit ends while it checks a function template's parameters (a
+// reading that filters the messages while it lasts) leaves nothing of that reading to the
+// run after it: that run reports its own error, with or without the state given back between.
+TEST(RunRelease, ACppRunEndedInsideATemplateReadingLeavesNoFilterToTheNextRun) {
+  for (bool release_between : {true, false}) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("a.cpp"), "template <class T> void f(void x);\nint y = z;\n");
+    write_file_text(dir.file("b.cpp"), "int y = z;\n");
+    std::vector<std::string> cpp = {"qkfront", "--cpu=qk500", "--template_info_file", dir.file("t.ti"),
+                                    "--ii_file", dir.file("t.ii"), "-n"};
+    std::vector<std::string> first = cpp, second = cpp;
+    first.insert(first.end(), {"--error_limit=1", dir.file("a.cpp")});
+    second.insert(second.end(), {"--error_output", dir.file("b.err"), dir.file("b.cpp")});
+    EXPECT_EXIT(run_units_one_after_another({first, second}, {3, 2}, release_between),
+                ::testing::ExitedWithCode(0), "")
+        << "release between: " << release_between;
+    EXPECT_NE(read_file_text(dir.file("b.err")).find("E0520020:Identifier \"z\" is undefined"), std::string::npos)
+        << "release between: " << release_between << "\n" << read_file_text(dir.file("b.err"));
+  }
+}
+
+// A C++ run that the error limit ends while it reads a function template instance after the
+// last declaration (its template files set up by then) leaves them to no later run: the run
+// after it writes its own template information file.
+TEST(RunRelease, ACppRunEndedWhileReadingAnInstanceLeavesItsTemplateFilesToNoLaterRun) {
+  for (bool release_between : {true, false}) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("a.cpp"), "template <class T> T broken(T v) { v.a; return v; }\n"
+                                       "int use() { return broken(2); }\n");
+    write_file_text(dir.file("b.cpp"), "template <class T> T twice(T v) { return v + v; }\n"
+                                       "int use() { return twice(2); }\n");
+    // Written as C text, which keeps the template information.
+    std::vector<std::string> first = {"qkfront", "--cpu=qk500", "--error_limit=1", "--gen_c_file_name",
+                                      dir.file("a.int.c"), "--template_info_file", dir.file("a.ti"),
+                                      "--ii_file", dir.file("a.ii"), dir.file("a.cpp")};
+    std::vector<std::string> second = {"qkfront", "--cpu=qk500", "--gen_c_file_name", dir.file("b.int.c"),
+                                       "--template_info_file", dir.file("b.ti"), "--ii_file", dir.file("b.ii"),
+                                       dir.file("b.cpp")};
+    EXPECT_EXIT(run_units_one_after_another({first, second}, {3, 0}, release_between),
+                ::testing::ExitedWithCode(0), "")
+        << "release between: " << release_between;
+    EXPECT_NE(read_file_text(dir.file("b.ti")).find("flg:"), std::string::npos) << "release between: " << release_between;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a.ti"))) << "release between: " << release_between;
+  }
+}
