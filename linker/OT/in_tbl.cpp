@@ -110,6 +110,58 @@ OTSubOpt &OTSubOpt::operator=(const OTSubOpt &other) {
   return *this;
 }
 
+OTPortionMap::iterator &OTPortionMap::iterator::operator++() {
+  if (it_map->pm_sorts != it_sorts)
+    CM_INTERNAL_ERROR(7052, "portion table sorted during its walk",
+                      "OTPortionMap::iterator::operator++()");
+  it_entry = ++it_rank < it_end ? &it_map->pm_entries[it_map->pm_order[it_rank]] : nullptr;
+  return *this;
+}
+
+OTPortionMap::iterator OTPortionMap::begin() const {
+  const std::vector<uint32_t> &order = walkOrder();
+  return order.empty() ? end() : iterator(this, &pm_entries[order[0]], 0, order.size());
+}
+
+OTPortionMap::value_type *OTPortionMap::entryOf(const OBSectionSub *piece) const {
+  uint32_t number = piece ? piece->ss_portions : 0;
+  if (number && number <= pm_entries.size() && pm_entries[number - 1].first == piece)
+    return &pm_entries[number - 1];
+  // A piece that never had an entry; else a number of another table's (or a null piece).
+  if (piece && !number)
+    return nullptr;
+  const std::vector<uint32_t> &order = walkOrder();
+  auto at = std::lower_bound(order.begin(), order.end(), piece,
+                             [this](uint32_t i, const OBSectionSub *p) {
+                               return std::less<const OBSectionSub *>()(pm_entries[i].first, p);
+                             });
+  return at != order.end() && pm_entries[*at].first == piece ? &pm_entries[*at] : nullptr;
+}
+
+std::vector<OTSubOpt> &OTPortionMap::operator[](const OBSectionSub *piece) {
+  if (value_type *e = entryOf(piece))
+    return e->second;
+  std::less<const OBSectionSub *> before;
+  if (!pm_entries.empty() && !before(pm_entries[pm_order.back()].first, piece))
+    pm_ordered = false;
+  pm_entries.emplace_back(piece, std::vector<OTSubOpt>());
+  pm_order.push_back(static_cast<uint32_t>(pm_entries.size() - 1));
+  if (piece)
+    piece->ss_portions = static_cast<uint32_t>(pm_entries.size());
+  return pm_entries.back().second;
+}
+
+const std::vector<uint32_t> &OTPortionMap::walkOrder() const {
+  if (!pm_ordered) {
+    std::sort(pm_order.begin(), pm_order.end(), [this](uint32_t a, uint32_t b) {
+      return std::less<const OBSectionSub *>()(pm_entries[a].first, pm_entries[b].first);
+    });
+    pm_ordered = true;
+    ++pm_sorts;
+  }
+  return pm_order;
+}
+
 OTSubOpt *OTTables::portion(const OBSectionSub *piece, int unit, size_t link) {
   auto found = portions.find(piece);
   if (found == portions.end())
