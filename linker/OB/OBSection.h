@@ -239,7 +239,6 @@ public:
   uint16_t ss_zeroFillAllowed = 0;
   uint32_t ss_reserved2 = 0;
   uint16_t ss_empty = 0;
-  mutable uint32_t ss_portions = 0; // its entry in the optimiser's portion table (0: none)
   std::shared_ptr<std::vector<CMString>> ss_textList;
 };
 

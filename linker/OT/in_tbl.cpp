@@ -123,19 +123,33 @@ OTPortionMap::iterator OTPortionMap::begin() const {
   return order.empty() ? end() : iterator(this, &pm_entries[order[0]], 0, order.size());
 }
 
+size_t OTPortionMap::firstSlotOf(const OBSectionSub *piece) const {
+  uint64_t bits = reinterpret_cast<uintptr_t>(piece) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(bits >> 32) & (pm_slots.size() - 1);
+}
+
 OTPortionMap::value_type *OTPortionMap::entryOf(const OBSectionSub *piece) const {
-  uint32_t number = piece ? piece->ss_portions : 0;
-  if (number && number <= pm_entries.size() && pm_entries[number - 1].first == piece)
-    return &pm_entries[number - 1];
-  // A piece that never had an entry; else a number of another table's (or a null piece).
-  if (piece && !number)
+  if (pm_slots.empty())
     return nullptr;
-  const std::vector<uint32_t> &order = walkOrder();
-  auto at = std::lower_bound(order.begin(), order.end(), piece,
-                             [this](uint32_t i, const OBSectionSub *p) {
-                               return std::less<const OBSectionSub *>()(pm_entries[i].first, p);
-                             });
-  return at != order.end() && pm_entries[*at].first == piece ? &pm_entries[*at] : nullptr;
+  size_t mask = pm_slots.size() - 1;
+  for (size_t i = firstSlotOf(piece);; i = (i + 1) & mask) {
+    uint32_t number = pm_slots[i];
+    if (!number)
+      return nullptr;
+    if (pm_entries[number - 1].first == piece)
+      return &pm_entries[number - 1];
+  }
+}
+
+void OTPortionMap::growSlots() {
+  pm_slots.assign(pm_slots.empty() ? 64 : pm_slots.size() * 2, 0);
+  size_t mask = pm_slots.size() - 1;
+  for (uint32_t n = 1; n <= pm_entries.size(); ++n) {
+    size_t i = firstSlotOf(pm_entries[n - 1].first);
+    while (pm_slots[i])
+      i = (i + 1) & mask;
+    pm_slots[i] = n;
+  }
 }
 
 std::vector<OTSubOpt> &OTPortionMap::operator[](const OBSectionSub *piece) {
@@ -146,8 +160,14 @@ std::vector<OTSubOpt> &OTPortionMap::operator[](const OBSectionSub *piece) {
     pm_ordered = false;
   pm_entries.emplace_back(piece, std::vector<OTSubOpt>());
   pm_order.push_back(static_cast<uint32_t>(pm_entries.size() - 1));
-  if (piece)
-    piece->ss_portions = static_cast<uint32_t>(pm_entries.size());
+  if (pm_entries.size() * 2 > pm_slots.size()) {
+    growSlots();
+  } else {
+    size_t i = firstSlotOf(piece), mask = pm_slots.size() - 1;
+    while (pm_slots[i])
+      i = (i + 1) & mask;
+    pm_slots[i] = static_cast<uint32_t>(pm_entries.size());
+  }
   return pm_entries.back().second;
 }
 

@@ -507,9 +507,9 @@ private:
 };
 
 // The portion records of every piece, as a tree keyed by the piece would hold them and
-// walked in the same order (the pieces' addresses), kept flat: a piece keeps the number
-// of its entry, as a symbol keeps its record's, so a lookup reads no tree. Entries are
-// never erased and never move.
+// walked in the same order (the pieces' addresses), kept flat: entries in the order they
+// were made, found through a small open hash of their numbers, so that a lookup reads
+// neither a tree nor the piece. Entries are never erased and never move.
 class OTPortionMap {
 public:
   using value_type = std::pair<const OBSectionSub *const, std::vector<OTSubOpt>>;
@@ -547,9 +547,12 @@ public:
 
 private:
   value_type *entryOf(const OBSectionSub *piece) const;
+  size_t firstSlotOf(const OBSectionSub *piece) const;
+  void growSlots();
   // The entries in address order, sorted again after additions.
   const std::vector<uint32_t> &walkOrder() const;
   mutable std::deque<value_type> pm_entries;
+  std::vector<uint32_t> pm_slots; // entry numbers (0: free), at most half of them used
   mutable std::vector<uint32_t> pm_order;
   mutable bool pm_ordered = true;
   mutable uint32_t pm_sorts = 0; // times the order was sorted again
