@@ -166,8 +166,7 @@ void prefetchSymbolRecord(CMPosition symbol) {
 }
 } // namespace
 
-OBRelocationList::WaitingAhead::WaitingAhead(const std::vector<Waiting> &waiting,
-                                             uint32_t distance)
+OBRelocationList::WaitingAhead::WaitingAhead(const std::vector<Waiting> &waiting, uint32_t distance)
     : wa_waiting(waiting) {
   skipEnded();
   for (uint32_t k = 0; k < distance && wa_run < wa_waiting.size(); ++k)

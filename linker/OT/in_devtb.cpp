@@ -1192,7 +1192,8 @@ bool in_Symbol_Records_Read(const OTSettings &settings, const std::vector<OTUnit
       return true;
     for (uint8_t id : unitLevel)
       t->size[id] = 0;
-    if (std::any_of(std::begin(t->size), std::end(t->size), [](uint32_t size) { return size != 0; }))
+    if (std::any_of(std::begin(t->size), std::end(t->size),
+                    [](uint32_t size) { return size != 0; }))
       return true;
   }
   return false;

@@ -158,7 +158,6 @@ void in_Relocation_L_S(OBModel &model, OTTables &tables, uint32_t family) {
   }
 }
 
-
 void in_Setup_Sym_Reference_Counts(OBModel &model, OTTables &tables) {
   PrefetchingRelocationWalk walk(model.relocations);
   while (const OBRelocation *relocation = walk.next()) {

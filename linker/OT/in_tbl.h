@@ -9,8 +9,8 @@
 #include "CM/CMRecordPool.h"
 #include "OB/OBSymbol.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <forward_list>
 #include <list>

@@ -33,8 +33,7 @@ TEST(PortionTable, FindsEachPiecesRecordsAndWalksInAddressOrder) {
     table[&pieces[i]].push_back(portionAt(uint32_t(i) * 0x10 + 4));
   }
   EXPECT_EQ(table.size(), 3u);
-  EXPECT_EQ(walked(table),
-            (std::vector<const OBSectionSub *>{&pieces[0], &pieces[2], &pieces[3]}));
+  EXPECT_EQ(walked(table), (std::vector<const OBSectionSub *>{&pieces[0], &pieces[2], &pieces[3]}));
   for (size_t i : {0, 2, 3}) {
     auto found = table.find(&pieces[i]);
     ASSERT_NE(found, table.end());
@@ -49,8 +48,8 @@ TEST(PortionTable, FindsEachPiecesRecordsAndWalksInAddressOrder) {
   // A piece named by the index operator gets an empty entry, walked in its place.
   EXPECT_TRUE(table[&pieces[1]].empty());
   EXPECT_EQ(table.count(&pieces[1]), 1u);
-  EXPECT_EQ(walked(table), (std::vector<const OBSectionSub *>{&pieces[0], &pieces[1], &pieces[2],
-                                                              &pieces[3]}));
+  EXPECT_EQ(walked(table),
+            (std::vector<const OBSectionSub *>{&pieces[0], &pieces[1], &pieces[2], &pieces[3]}));
   // A record's place stays while other pieces are added.
   const OTSubOpt *kept = &table.find(&pieces[3])->second.front();
   std::vector<OBSectionSub> more(40);
