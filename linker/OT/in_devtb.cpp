@@ -764,9 +764,14 @@ void in_Cmplinf_Inf_Check(Reader &r) {
     return;
   for (CMPosition m = r.model.modules.getHeadPosition(); m; m = m->next) {
     checkInterrupt();
-    OBModule *module = OBModuleList::at(m);
-    const char *name = module->getName();
-    if (name && std::strncmp(name, "qklink_generates", 16) == 0)
+    // Without -stack the units decide alone: the module's record (anywhere in memory in a
+    // large link) is read only for one that does not pass.
+    const char *name = nullptr;
+    auto generated = [&name, m] {
+      name = OBModuleList::at(m)->getName();
+      return name && std::strncmp(name, "qklink_generates", 16) == 0;
+    };
+    if (stack && generated())
       continue;
     bool passes = false, decided = false;
     // A module's units lie together, from its first one on.
@@ -789,8 +794,9 @@ void in_Cmplinf_Inf_Check(Reader &r) {
         passes = full ? (u.flags & 0x08) != 0 : (u.flags & 0x02) != 0;
       }
     }
-    if (!passes)
-      CMMessage::putMessage(stack ? 101 : 100, name ? name : "");
+    if (passes || (!stack && generated()))
+      continue;
+    CMMessage::putMessage(stack ? 101 : 100, name ? name : "");
   }
 }
 
