@@ -122,9 +122,9 @@ void OBCfi::readCompilerLists() {
       checkInterrupt();
       if (unit.info.empty())
         continue;
-      OTBlockTable table;
       uint8_t version = 0, language = 0;
-      in_readHeaderAndDirectory(unit, unit.name.c_str(), table, version, language);
+      const OTBlockTable table =
+          in_readHeaderAndDirectory(unit, unit.name.c_str(), version, language);
       if (!table.has(IOP_CFI_FUNCTIONS))
         continue;
       const uint8_t *block = unit.info.data() + table.offset[IOP_CFI_FUNCTIONS];

@@ -143,9 +143,12 @@ int OBRelocationList::forEachRelocation(const std::function<int(OBRelocation &)>
     p = next;
   }
   uint32_t links = rl_links;
+  WaitingAhead far(rl_waiting, 32), near(rl_waiting, 16);
   for (size_t t = 0; t < rl_waiting.size(); ++t)
     for (uint32_t i = 0; i < rl_waiting[t].count; ++i) {
       checkInterrupt();
+      far.prefetchSymbol();
+      near.prefetchDefinition();
       if (!fn(rl_waiting[t].headers[i]))
         return 0;
       if (rl_links != links)
@@ -153,6 +156,55 @@ int OBRelocationList::forEachRelocation(const std::function<int(OBRelocation &)>
                           "OBRelocationList::forEachRelocation()");
     }
   return 1;
+}
+
+namespace {
+void prefetchSymbolRecord(CMPosition symbol) {
+  const char *record = reinterpret_cast<const char *>(symbol);
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + sizeof(OBSymbol) - 1);
+}
+} // namespace
+
+OBRelocationList::WaitingAhead::WaitingAhead(const std::vector<Waiting> &waiting, uint32_t distance)
+    : wa_waiting(waiting) {
+  skipEnded();
+  for (uint32_t k = 0; k < distance && wa_run < wa_waiting.size(); ++k)
+    advance();
+}
+
+void OBRelocationList::WaitingAhead::advance() {
+  ++wa_index;
+  skipEnded();
+}
+
+void OBRelocationList::WaitingAhead::skipEnded() {
+  while (wa_run < wa_waiting.size() && wa_index >= wa_waiting[wa_run].count) {
+    ++wa_run;
+    wa_index = 0;
+  }
+}
+
+const OBRelocation *OBRelocationList::WaitingAhead::next() {
+  if (wa_run >= wa_waiting.size())
+    return nullptr;
+  const OBRelocation *h = &wa_waiting[wa_run].headers[wa_index];
+  advance();
+  return h;
+}
+
+void OBRelocationList::WaitingAhead::prefetchSymbol() {
+  if (const OBRelocation *h = next())
+    if (h->items && h->items[0].symbol)
+      prefetchSymbolRecord(h->items[0].symbol);
+}
+
+void OBRelocationList::WaitingAhead::prefetchDefinition() {
+  if (const OBRelocation *h = next())
+    if (h->items)
+      if (const OBSymbol *s = OBSymbolList::at(h->items[0].symbol))
+        if (s->sy_chain)
+          prefetchSymbolRecord(s->sy_chain);
 }
 
 OBRelocationItem *OBRelocationList::newItems(uint32_t count) {

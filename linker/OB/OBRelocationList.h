@@ -287,6 +287,23 @@ private:
     OBRelocation *headers;
     uint32_t count;
   };
+  // A place some headers ahead of a walk over the waiting headers. Their symbols, and the
+  // definitions these are bound to, lie anywhere in memory: a walk asks for them before
+  // their turn. Each call moves the place on by one header.
+  class WaitingAhead {
+  public:
+    WaitingAhead(const std::vector<Waiting> &waiting, uint32_t distance);
+    void prefetchSymbol();
+    void prefetchDefinition();
+
+  private:
+    const OBRelocation *next();
+    void advance();
+    void skipEnded(); // past runs that end here
+    const std::vector<Waiting> &wa_waiting;
+    size_t wa_run = 0;
+    uint32_t wa_index = 0;
+  };
 
   bool rl_debug;
   int rl_form;

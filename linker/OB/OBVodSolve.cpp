@@ -120,10 +120,12 @@ int OBVodInformation::checkSymbolOverLaySymbol(CMPosition symbol) {
   }
   if (!s->sy_piece || s->sy_sectionKind != 0)
     return 1;
-  const OBSectionSub *target = OBSectionSubList::at(s->sy_piece);
+  // The referring piece first: outside an overlay group it decides without the target.
   const OBSectionSub *referring = currentPiece("checkSymbolOverLaySymbol()");
-  if (target->sb_overlayGroup == 0 || referring->sb_overlayGroup == 0 ||
-      target->sb_overlayGroup != referring->sb_overlayGroup ||
+  if (referring->sb_overlayGroup == 0)
+    return 1;
+  const OBSectionSub *target = OBSectionSubList::at(s->sy_piece);
+  if (target->sb_overlayGroup == 0 || target->sb_overlayGroup != referring->sb_overlayGroup ||
       target->sb_overlayNumber == referring->sb_overlayNumber)
     return 1;
   OBModule *m = OBModuleList::at(s->sy_module);

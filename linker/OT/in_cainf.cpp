@@ -305,12 +305,12 @@ int in_setIopAtLoadObject(const OTUnit &unit, const char *display, int libraryOu
   return language;
 }
 
-void in_readHeaderAndDirectory(const OTUnit &unit, const char *display, OTBlockTable &t,
-                               uint8_t &version, uint8_t &language) {
-  t = OTBlockTable();
+OTBlockTable in_readHeaderAndDirectory(const OTUnit &unit, const char *display, uint8_t &version,
+                                       uint8_t &language) {
+  OTBlockTable t;
   readHeader(unit, t, version, language);
   if (t.directoryCount == 0)
-    return;
+    return t;
   checkDirectoryPlace(unit, t);
   for (uint32_t k = 0; k < t.directoryCount; ++k) {
     checkInterrupt();
@@ -323,6 +323,7 @@ void in_readHeaderAndDirectory(const OTUnit &unit, const char *display, OTBlockT
     t.offset[id] = offset;
     t.size[id] = size;
   }
+  return t;
 }
 
 const char *in_stringAt(const OTUnit &unit, const OTBlockTable &t, uint32_t index) {
@@ -331,32 +332,37 @@ const char *in_stringAt(const OTUnit &unit, const OTBlockTable &t, uint32_t inde
   return nameIn(unit.info.data() + t.offset[IOP_STRING], t.size[IOP_STRING], index);
 }
 
-bool in_readDirectoryQuietly(const OTUnit &unit, OTBlockTable &t) {
+std::optional<OTBlockTable> in_readDirectoryQuietly(const OTUnit &unit) {
   const OTUnitInfo &info = unit.info;
-  t = OTBlockTable();
+  std::optional<OTBlockTable> table;
   if (info.size() < headerSize || std::memcmp(info.data(), "\x7FOPT", 4) != 0)
-    return false;
+    return table;
+  OTBlockTable &t = table.emplace();
   t.entrySize = in_be2(info.data() + 6);
   t.directoryOffset = in_be4(info.data() + 8);
   t.directoryCount = in_be4(info.data() + 12);
   if (t.entrySize < entryMinimum ||
-      uint64_t(t.directoryOffset) + uint64_t(t.directoryCount) * t.entrySize > info.size())
-    return false;
+      uint64_t(t.directoryOffset) + uint64_t(t.directoryCount) * t.entrySize > info.size()) {
+    table.reset();
+    return table;
+  }
   for (uint32_t k = 0; k < t.directoryCount; ++k) {
     const uint8_t *entry = info.data() + t.directoryOffset + uint64_t(k) * t.entrySize;
     uint32_t offset = in_be4(entry + 2), size = in_be4(entry + 6);
-    if (size == 0 || uint64_t(offset) + size > info.size())
-      return false;
+    if (size == 0 || uint64_t(offset) + size > info.size()) {
+      table.reset();
+      return table;
+    }
     t.offset[entry[1]] = offset;
     t.size[entry[1]] = size;
   }
-  return true;
+  return table;
 }
 
 std::string in_getDeviceFileName(const OTUnit &unit) {
-  OTBlockTable t;
-  if (!in_readDirectoryQuietly(unit, t) || !t.has(IOP_DEVICE_FILE) || t.size[IOP_DEVICE_FILE] != 8)
+  std::optional<OTBlockTable> t = in_readDirectoryQuietly(unit);
+  if (!t || !t->has(IOP_DEVICE_FILE) || t->size[IOP_DEVICE_FILE] != 8)
     return "";
-  const char *name = in_stringAt(unit, t, in_be4(unit.info.data() + t.offset[IOP_DEVICE_FILE]));
+  const char *name = in_stringAt(unit, *t, in_be4(unit.info.data() + t->offset[IOP_DEVICE_FILE]));
   return name ? name : "";
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,8 +163,8 @@ int in_setIopAtLoadObject(const OTUnit &unit, const char *display, int libraryOu
                           const OTLoadContext &context);
 
 // Header and directory of one unit for the per-unit pass (the same checks, and the marker).
-void in_readHeaderAndDirectory(const OTUnit &unit, const char *display, OTBlockTable &table,
-                               uint8_t &version, uint8_t &language);
+OTBlockTable in_readHeaderAndDirectory(const OTUnit &unit, const char *display, uint8_t &version,
+                                       uint8_t &language);
 
 // Big-endian fields of the information.
 inline uint32_t in_be2(const uint8_t *p) {
@@ -173,9 +174,9 @@ inline uint32_t in_be4(const uint8_t *p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-// The directory of one unit without a message: false when the header or the directory is
+// The directory of one unit without a message: none when the header or the directory is
 // out of place.
-bool in_readDirectoryQuietly(const OTUnit &unit, OTBlockTable &table);
+std::optional<OTBlockTable> in_readDirectoryQuietly(const OTUnit &unit);
 
 // The NUL-terminated name at `index` of the unit's String block, or null when it does not
 // end inside the block.

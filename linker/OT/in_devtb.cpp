@@ -647,9 +647,8 @@ void traceBlock(const OTUnit &unit, const OTBlockTable &t, uint8_t id) {
 void readUnit(Reader &r, OBModule *module, int unitIndex, const char *display) {
   OTUnitRecord &rec = r.info.units[unitIndex];
   const OTUnit &unit = *rec.unit;
-  OTBlockTable t;
   uint8_t version = 3;
-  in_readHeaderAndDirectory(unit, display, t, version, rec.language);
+  const OTBlockTable t = in_readHeaderAndDirectory(unit, display, version, rec.language);
   r.tables.units[unitIndex].language = rec.language;
   // Whether the unit has the block; a present block is traced as its reader takes it.
   auto present = [&unit, &t](uint8_t id) {
@@ -765,9 +764,14 @@ void in_Cmplinf_Inf_Check(Reader &r) {
     return;
   for (CMPosition m = r.model.modules.getHeadPosition(); m; m = m->next) {
     checkInterrupt();
-    OBModule *module = OBModuleList::at(m);
-    const char *name = module->getName();
-    if (name && std::strncmp(name, "qklink_generates", 16) == 0)
+    // Without -stack the units decide alone: the module's record (anywhere in memory in a
+    // large link) is read only for one that does not pass.
+    const char *name = nullptr;
+    auto generated = [&name, m] {
+      name = OBModuleList::at(m)->getName();
+      return name && std::strncmp(name, "qklink_generates", 16) == 0;
+    };
+    if (stack && generated())
       continue;
     bool passes = false, decided = false;
     // A module's units lie together, from its first one on.
@@ -780,9 +784,9 @@ void in_Cmplinf_Inf_Check(Reader &r) {
         continue;
       const OTUnit &unit = *r.info.units[i].unit;
       if (stack) {
-        OTBlockTable t;
         uint8_t version, language;
-        in_readHeaderAndDirectory(unit, r.display(i).c_str(), t, version, language);
+        const OTBlockTable t =
+            in_readHeaderAndDirectory(unit, r.display(i).c_str(), version, language);
         passes = (u.flags & 0x02) || t.has(IOP_STACK_SIZE) || t.has(IOP_FUNCTION_CALL2);
       } else {
         decided = true;
@@ -790,8 +794,9 @@ void in_Cmplinf_Inf_Check(Reader &r) {
         passes = full ? (u.flags & 0x08) != 0 : (u.flags & 0x02) != 0;
       }
     }
-    if (!passes)
-      CMMessage::putMessage(stack ? 101 : 100, name ? name : "");
+    if (passes || (!stack && generated()))
+      continue;
+    CMMessage::putMessage(stack ? 101 : 100, name ? name : "");
   }
 }
 
@@ -1188,12 +1193,13 @@ bool in_Symbol_Records_Read(const OTSettings &settings, const std::vector<OTUnit
   for (const OTUnitRecord &rec : units) {
     if (rec.unit->info.empty())
       continue;
-    OTBlockTable t;
-    if (!in_readDirectoryQuietly(*rec.unit, t))
+    std::optional<OTBlockTable> t = in_readDirectoryQuietly(*rec.unit);
+    if (!t)
       return true;
     for (uint8_t id : unitLevel)
-      t.size[id] = 0;
-    if (std::any_of(std::begin(t.size), std::end(t.size), [](uint32_t size) { return size != 0; }))
+      t->size[id] = 0;
+    if (std::any_of(std::begin(t->size), std::end(t->size),
+                    [](uint32_t size) { return size != 0; }))
       return true;
   }
   return false;

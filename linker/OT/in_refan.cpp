@@ -75,10 +75,48 @@ void forbidSectionTerms(OTTables &tables, const OBRelocation &relocation) {
   }
 }
 
+void prefetchRecord(CMPosition symbolPosition) {
+  const char *record = reinterpret_cast<const char *>(symbolPosition);
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + sizeof(OBSymbol) - 1);
+}
+
+// A walk over the relocations. Their first items' symbols, and the definitions these are
+// bound to, lie anywhere in memory: the symbol of the relocation 32 ahead is asked for,
+// then its definition 16 ahead.
+class PrefetchingRelocationWalk {
+public:
+  static constexpr int near = 16, far = 32;
+  explicit PrefetchingRelocationWalk(const OBRelocationList &list)
+      : wk_at(list), wk_near(list), wk_far(list) {
+    for (int i = 0; i < near && wk_near.get(); ++i)
+      wk_near.advance();
+    wk_far = wk_near;
+    for (int i = near; i < far && wk_far.get(); ++i)
+      wk_far.advance();
+  }
+  const OBRelocation *next() {
+    const OBRelocation *current = wk_at.next();
+    if (!current)
+      return nullptr;
+    if (const OBRelocation *relocation = wk_far.next())
+      if (relocation->items && relocation->items[0].symbol)
+        prefetchRecord(relocation->items[0].symbol);
+    if (const OBRelocation *relocation = wk_near.next())
+      if (relocation->items)
+        if (const OBSymbol *s = OBSymbolList::at(relocation->items[0].symbol))
+          if (s->sy_chain)
+            prefetchRecord(s->sy_chain);
+    return current;
+  }
+
+private:
+  OBRelocationList::Walk wk_at, wk_near, wk_far;
+};
 } // namespace
 
 void in_Relocation_L_S(OBModel &model, OTTables &tables, uint32_t family) {
-  OBRelocationList::Walk walk(model.relocations);
+  PrefetchingRelocationWalk walk(model.relocations);
   while (const OBRelocation *relocation = walk.next()) {
     checkInterrupt();
     if (!relocation || !relocation->items)
@@ -119,47 +157,6 @@ void in_Relocation_L_S(OBModel &model, OTTables &tables, uint32_t family) {
     }
   }
 }
-
-namespace {
-void prefetchRecord(CMPosition symbolPosition) {
-  const char *record = reinterpret_cast<const char *>(symbolPosition);
-  __builtin_prefetch(record);
-  __builtin_prefetch(record + sizeof(OBSymbol) - 1);
-}
-
-// A walk over the relocations. Their first items' symbols, and the definitions these are
-// bound to, lie anywhere in memory: the symbol of the relocation 32 ahead is asked for,
-// then its definition 16 ahead.
-class PrefetchingRelocationWalk {
-public:
-  static constexpr int near = 16, far = 32;
-  explicit PrefetchingRelocationWalk(const OBRelocationList &list)
-      : wk_at(list), wk_near(list), wk_far(list) {
-    for (int i = 0; i < near && wk_near.get(); ++i)
-      wk_near.advance();
-    wk_far = wk_near;
-    for (int i = near; i < far && wk_far.get(); ++i)
-      wk_far.advance();
-  }
-  const OBRelocation *next() {
-    const OBRelocation *current = wk_at.next();
-    if (!current)
-      return nullptr;
-    if (const OBRelocation *relocation = wk_far.next())
-      if (relocation->items && relocation->items[0].symbol)
-        prefetchRecord(relocation->items[0].symbol);
-    if (const OBRelocation *relocation = wk_near.next())
-      if (relocation->items)
-        if (const OBSymbol *s = OBSymbolList::at(relocation->items[0].symbol))
-          if (s->sy_chain)
-            prefetchRecord(s->sy_chain);
-    return current;
-  }
-
-private:
-  OBRelocationList::Walk wk_at, wk_near, wk_far;
-};
-} // namespace
 
 void in_Setup_Sym_Reference_Counts(OBModel &model, OTTables &tables) {
   PrefetchingRelocationWalk walk(model.relocations);

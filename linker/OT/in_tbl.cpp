@@ -110,6 +110,78 @@ OTSubOpt &OTSubOpt::operator=(const OTSubOpt &other) {
   return *this;
 }
 
+OTPortionMap::iterator &OTPortionMap::iterator::operator++() {
+  if (it_map->pm_sorts != it_sorts)
+    CM_INTERNAL_ERROR(7052, "portion table sorted during its walk",
+                      "OTPortionMap::iterator::operator++()");
+  it_entry = ++it_rank < it_end ? &it_map->pm_entries[it_map->pm_order[it_rank]] : nullptr;
+  return *this;
+}
+
+OTPortionMap::iterator OTPortionMap::begin() const {
+  const std::vector<uint32_t> &order = walkOrder();
+  return order.empty() ? end() : iterator(this, &pm_entries[order[0]], 0, order.size());
+}
+
+size_t OTPortionMap::firstSlotOf(const OBSectionSub *piece) const {
+  uint64_t bits = reinterpret_cast<uintptr_t>(piece) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(bits >> 32) & (pm_slots.size() - 1);
+}
+
+OTPortionMap::value_type *OTPortionMap::entryOf(const OBSectionSub *piece) const {
+  if (pm_slots.empty())
+    return nullptr;
+  size_t mask = pm_slots.size() - 1;
+  for (size_t i = firstSlotOf(piece);; i = (i + 1) & mask) {
+    uint32_t number = pm_slots[i];
+    if (!number)
+      return nullptr;
+    if (pm_entries[number - 1].first == piece)
+      return &pm_entries[number - 1];
+  }
+}
+
+void OTPortionMap::growSlots() {
+  pm_slots.assign(pm_slots.empty() ? 64 : pm_slots.size() * 2, 0);
+  size_t mask = pm_slots.size() - 1;
+  for (uint32_t n = 1; n <= pm_entries.size(); ++n) {
+    size_t i = firstSlotOf(pm_entries[n - 1].first);
+    while (pm_slots[i])
+      i = (i + 1) & mask;
+    pm_slots[i] = n;
+  }
+}
+
+std::vector<OTSubOpt> &OTPortionMap::operator[](const OBSectionSub *piece) {
+  if (value_type *e = entryOf(piece))
+    return e->second;
+  std::less<const OBSectionSub *> before;
+  if (!pm_entries.empty() && !before(pm_entries[pm_order.back()].first, piece))
+    pm_ordered = false;
+  pm_entries.emplace_back(piece, std::vector<OTSubOpt>());
+  pm_order.push_back(static_cast<uint32_t>(pm_entries.size() - 1));
+  if (pm_entries.size() * 2 > pm_slots.size()) {
+    growSlots();
+  } else {
+    size_t i = firstSlotOf(piece), mask = pm_slots.size() - 1;
+    while (pm_slots[i])
+      i = (i + 1) & mask;
+    pm_slots[i] = static_cast<uint32_t>(pm_entries.size());
+  }
+  return pm_entries.back().second;
+}
+
+const std::vector<uint32_t> &OTPortionMap::walkOrder() const {
+  if (!pm_ordered) {
+    std::sort(pm_order.begin(), pm_order.end(), [this](uint32_t a, uint32_t b) {
+      return std::less<const OBSectionSub *>()(pm_entries[a].first, pm_entries[b].first);
+    });
+    pm_ordered = true;
+    ++pm_sorts;
+  }
+  return pm_order;
+}
+
 OTSubOpt *OTTables::portion(const OBSectionSub *piece, int unit, size_t link) {
   auto found = portions.find(piece);
   if (found == portions.end())

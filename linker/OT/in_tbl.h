@@ -9,8 +9,9 @@
 #include "CM/CMRecordPool.h"
 #include "OB/OBSymbol.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <forward_list>
 #include <list>
 #include <map>
@@ -505,9 +506,61 @@ private:
   size_t sr_lightLive = 0;
 };
 
+// The portion records of every piece, as a tree keyed by the piece would hold them and
+// walked in the same order (the pieces' addresses), kept flat: entries in the order they
+// were made, found through a small open hash of their numbers, so that a lookup reads
+// neither a tree nor the piece. Entries are never erased and never move.
+class OTPortionMap {
+public:
+  using value_type = std::pair<const OBSectionSub *const, std::vector<OTSubOpt>>;
+
+  // A found entry, or a walk in address order; the end is the null entry.
+  class iterator {
+  public:
+    iterator() = default;
+    value_type &operator*() const { return *it_entry; }
+    value_type *operator->() const { return it_entry; }
+    iterator &operator++();
+    bool operator==(const iterator &other) const { return it_entry == other.it_entry; }
+    bool operator!=(const iterator &other) const { return it_entry != other.it_entry; }
+
+  private:
+    friend class OTPortionMap;
+    iterator(const OTPortionMap *map, value_type *entry, size_t rank, size_t end)
+        : it_map(map), it_entry(entry), it_rank(rank), it_end(end),
+          it_sorts(map ? map->pm_sorts : 0) {}
+    const OTPortionMap *it_map = nullptr;
+    value_type *it_entry = nullptr;
+    size_t it_rank = 0, it_end = 0; // a walk's place and its end in the walk order
+    uint32_t it_sorts = 0;
+  };
+
+  iterator find(const OBSectionSub *piece) const { return iterator(this, entryOf(piece), 0, 0); }
+  size_t count(const OBSectionSub *piece) const { return entryOf(piece) ? 1 : 0; }
+  // The piece's records, made empty when it has none; a walk does not visit an entry made
+  // after it began.
+  std::vector<OTSubOpt> &operator[](const OBSectionSub *piece);
+  iterator begin() const;
+  iterator end() const { return iterator(); }
+  size_t size() const { return pm_entries.size(); }
+  bool empty() const { return pm_entries.empty(); }
+
+private:
+  value_type *entryOf(const OBSectionSub *piece) const;
+  size_t firstSlotOf(const OBSectionSub *piece) const;
+  void growSlots();
+  // The entries in address order, sorted again after additions.
+  const std::vector<uint32_t> &walkOrder() const;
+  mutable std::deque<value_type> pm_entries;
+  std::vector<uint32_t> pm_slots; // entry numbers (0: free), at most half of them used
+  mutable std::vector<uint32_t> pm_order;
+  mutable bool pm_ordered = true;
+  mutable uint32_t pm_sorts = 0; // times the order was sorted again
+};
+
 struct OTTables {
   std::map<const OBSection *, OTSectOpt> sections;
-  std::map<const OBSectionSub *, std::vector<OTSubOpt>> portions;
+  OTPortionMap portions;
   OTSymbolRecords symbols;
   std::vector<OTUnitOpt> units;
   uint32_t largestAlignment = 4;
