@@ -32,10 +32,12 @@
 # it does not clear them (the frame layout's) is compared as "some".
 # Both builds read the C library's headers; ours also reads xcrypt/qkfront_xcrypt.h (C11's
 # alignment words in qkfront's C), gcc_words.sh's words and csmith_support_headers.sh's
-# headers, and a copy of lib/crypt-port.h without its two "#error"s for compilers other
-# than gcc (NO_INLINE is empty; the alias and symbol-version macros, which this
-# configuration does not use, are not defined). gcc's build is made without __SSE__ and
-# __SSE2__, so that yescrypt's portable code is built by both.
+# headers, __i386__ as gcc's build has it (crypt-bcrypt.c chooses its table indexing by it;
+# no header of the C library reads it), and a copy of lib/crypt-port.h without its two
+# "#error"s for compilers other than gcc (NO_INLINE is empty; the alias and symbol-version
+# macros, which this configuration does not use, are not defined) and with C99's "static"
+# array parameter bounds (MIN_SIZE) as gcc's build has them. gcc's build is made without
+# __SSE__ and __SSE2__, so that yescrypt's portable code is built by both.
 # XCRYPT_QKFRONT_WORDS adds qkfront words to our side (such as the driver's optimisation
 # words "--optimize speed --inlining --enable_inline_init").
 # The generated files are made once into WORK_DIR/src. Prints one line per program
@@ -95,7 +97,7 @@ case $version in
   *) echo "xcrypt_run: no version of libxcrypt in $pkg/debian/changelog" >&2; exit 2 ;;
 esac
 mkdir -p "$src" || exit 2
-made() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$version qkfront-2" ]; }
+made() { [ -f "$src/.done" ] && [ "$(cat "$src/.done")" = "$version qkfront-3" ]; }
 if ! made; then
   exec 9>"$src/.lock"
   flock 9
@@ -118,12 +120,13 @@ __BEGIN_DECLS,' -e 's,^@END_DECLS@$,__END_DECLS,' -e 's,@DEFAULT_PREFIX_ENABLED@
     rm "$src/qkfront/lib/crypt-port.h" || exit 2
     sed -e 's/^# error "Don.t know how to prevent function inlining"$/# define NO_INLINE/' \
       -e '/^# error "Don.t know how to do symbol versioning with this compiler"$/d' \
+      -e 's/^    ((defined __GNUC__ && __GNUC__ > 4) || defined __clang__)$/    1/' \
       "$pkg/lib/crypt-port.h" >"$src/qkfront/lib/crypt-port.h" || exit 2
-    [ "$(diff "$pkg/lib/crypt-port.h" "$src/qkfront/lib/crypt-port.h" | grep -c '^[<>]')" -eq 3 ] || {
-      echo "xcrypt_run: lib/crypt-port.h does not have the two \"#error\"s this script takes out" >&2
+    [ "$(diff "$pkg/lib/crypt-port.h" "$src/qkfront/lib/crypt-port.h" | grep -c '^[<>]')" -eq 5 ] || {
+      echo "xcrypt_run: lib/crypt-port.h does not have the lines this script changes" >&2
       exit 2
     }
-    echo "$version qkfront-2" >"$src/.done" || exit 2
+    echo "$version qkfront-3" >"$src/.done" || exit 2
   fi
   exec 9>&-
 fi
@@ -181,7 +184,7 @@ run_program() {
 #define __bool_true_false_are_defined 1
 #endif
 END
-  qk_words="$("$here/gcc_words.sh" "$dir/sup") --preinclude $here/xcrypt/qkfront_xcrypt.h $words
+  qk_words="$("$here/gcc_words.sh" "$dir/sup") --preinclude $here/xcrypt/qkfront_xcrypt.h -D__i386__ $words
     -I$src/qkfront/lib -I$dir/sup -I/usr/include -I/usr/include/x86_64-linux-gnu $defines ${XCRYPT_QKFRONT_WORDS:-}"
   gcc_words="-std=gnu99 -U__SSE__ -U__SSE2__ $words -I$pkg/lib $defines"
   # The known-answer tests run long: gcc's build of them is optimised.
