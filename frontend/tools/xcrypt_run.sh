@@ -64,11 +64,16 @@ quick_programs="ka-tester alg-des alg-gost3411-2012 alg-gost3411-2012-hmac alg-h
   getrandom-interface preferred-method short-outbuf special-char-salt"
 all_programs="$(echo $quick_programs) gensalt alg-yescrypt$(for h in $hashes; do printf ' ka-%s' "$h" | tr _ -; done)"
 [ $# -gt 0 ] || set -- $quick_programs
+seen=
 for name in "$@"; do
   case " $all_programs " in
     *" $name "*) ;;
     *) echo "xcrypt_run: unknown program \"$name\" ($all_programs)" >&2; exit 2 ;;
   esac
+  case " $seen " in
+    *" $name "*) echo "xcrypt_run: program \"$name\" named twice" >&2; exit 2 ;;
+  esac
+  seen="$seen $name"
 done
 for tool in qemu-i386 llvm-as-14 llc-14 gcc; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -149,6 +154,8 @@ program_library() {
     alg-yescrypt) echo alg-sha256 alg-yescrypt-common alg-yescrypt-opt util-base64 ;;
     # The test reads lib/crypt-gost-yescrypt.c itself.
     crypt-gost-yescrypt) echo $library FIXED | sed 's/ crypt-gost-yescrypt / /' ;;
+    # The obsolete DES routines alone (the tests call nothing else of the library).
+    des-obsolete | des-obsolete_r) echo crypt-des-obsolete alg-des alg-des-tables ;;
     byteorder | explicit-bzero) ;;
     getrandom-interface) echo util-get-random-bytes FIXED ;;
     *) echo $library FIXED ;;
@@ -231,7 +238,8 @@ END
   fi
 }
 
-# XCRYPT_JOBS programs at a time (default 2): worker K takes the K-th of every XCRYPT_JOBS.
+# XCRYPT_JOBS programs at a time (default 2): each worker takes the next program no other
+# has taken (its claim a folder, made by one worker alone).
 jobs=${XCRYPT_JOBS:-2}
 case $jobs in
   [1-9] | [1-9][0-9]) ;;
@@ -241,14 +249,12 @@ esac
 RUN_TIMEOUT=${RUN_TIMEOUT:-300}
 export RUN_TIMEOUT
 mkdir -p "$work/run" || exit 2
-for name in "$@"; do rm -f "$work/run/$name.line"; done
+for name in "$@"; do rm -rf "$work/run/$name.line" "$work/run/$name.claim"; done
 worker=1
 while [ "$worker" -le "$jobs" ]; do
   (
-    i=0
     for name in "$@"; do
-      [ $((i % jobs + 1)) -ne "$worker" ] || run_program "$name" || exit 2
-      i=$((i + 1))
+      ! mkdir "$work/run/$name.claim" 2>/dev/null || run_program "$name" || exit 2
     done
   ) &
   worker=$((worker + 1))
@@ -265,7 +271,7 @@ for name in "$@"; do
     "$name: pass "*) passed=$((passed + 1)) ;;
     *) failed=$((failed + 1)) ;;
   esac
-  rm -f "$work/run/$name.line"
+  rm -rf "$work/run/$name.line" "$work/run/$name.claim"
 done
 echo "libxcrypt: $passed of $((passed + failed)) programs pass"
 [ "$failed" -eq 0 ]
