@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   srecord
   gcc-multilib g++-12-multilib qemu-user csmith libcsmith-dev gdb
-  gcc-12-source newlib-source uclibc-source xz-utils
+  gcc-12-source newlib-source uclibc-source libxcrypt-source xz-utils
 )
 
 missing=()
