@@ -62,16 +62,8 @@ for name in "$@"; do
     *) echo "newlib_run: unknown set \"$name\" ($all_sets)" >&2; exit 2 ;;
   esac
 done
-for tool in qemu-i386 llvm-as-14 llc-14 gcc; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "newlib run skipped: $tool is not installed"
-    exit 77
-  fi
-done
-if ! echo 'int main(void){return 0;}' | gcc -m32 -static -x c -o /dev/null - 2>/dev/null; then
-  echo "newlib run skipped: gcc -m32 (gcc-multilib) is not installed"
-  exit 77
-fi
+. "$here/route_tools.sh"
+route_tools_or_skip "newlib run"
 tarball=
 for t in /usr/src/newlib/newlib-*.tar.xz; do [ -f "$t" ] && tarball=$t; done
 if [ -z "$tarball" ]; then

@@ -75,16 +75,8 @@ for name in "$@"; do
   esac
   seen="$seen $name"
 done
-for tool in qemu-i386 llvm-as-14 llc-14 gcc; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "libxcrypt run skipped: $tool is not installed"
-    exit 77
-  fi
-done
-if ! echo 'int main(void){return 0;}' | gcc -m32 -static -x c -o /dev/null - 2>/dev/null; then
-  echo "libxcrypt run skipped: gcc -m32 (gcc-multilib) is not installed"
-  exit 77
-fi
+. "$here/route_tools.sh"
+route_tools_or_skip "libxcrypt run"
 pkg=/usr/src/libxcrypt
 if [ ! -f "$pkg/lib/crypt.h.in" ] || [ ! -f "$pkg/test/ka-tester.c" ]; then
   echo "libxcrypt run skipped: the libxcrypt-source package is not installed"

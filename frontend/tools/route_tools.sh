@@ -1,0 +1,15 @@
+# Sourced by the scripts that build C library sources on our route and with gcc -m32
+# (newlib_run.sh, uclibc_run.sh, xcrypt_run.sh). route_tools_or_skip LABEL exits 77 with
+# "LABEL skipped: ..." when a tool of the route or gcc's 32-bit static build is missing.
+route_tools_or_skip() {
+  for tool in qemu-i386 llvm-as-14 llc-14 gcc; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "$1 skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+  if ! echo 'int main(void){return 0;}' | gcc -m32 -static -x c -o /dev/null - 2>/dev/null; then
+    echo "$1 skipped: gcc -m32 (gcc-multilib) is not installed"
+    exit 77
+  fi
+}
