@@ -328,7 +328,6 @@ int OBSymbolList::createOutputSymbolTable(IOSymbolManager &manager, int form, bo
     manager.createSymbolTableForSpecialSection(0, 0);
   if (notes)
     manager.createSymbolTableForSpecialSection(0, 1);
-  manager.numberSymbols();
   CMMainFrame *frame = CMMainFrame::current();
   if (frame && frame->commands().investigate().checkRegistrationLevel("OUT", 1))
     manager.dump();
