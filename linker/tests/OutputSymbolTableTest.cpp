@@ -122,7 +122,10 @@ TEST_F(OutputSymbols, AbsoluteTableListsAndNumbering) {
     locals += static_cast<uint32_t>(listOf(m, l).size());
   EXPECT_EQ(m.countLocals(), locals);
   EXPECT_LE(m.used(), m.capacity()) << "the count sized the table";
-  EXPECT_EQ(m.capacity(), symbols.countOutputSymbols(0));
+  // The globals' room is one entry per name: names without a global definition add some.
+  EXPECT_EQ(m.used(), symbols.countOutputSymbols(0));
+  EXPECT_EQ(m.capacity(), symbols.countOutputSymbols(0, symbols.countLocalSymbols(),
+                                                     symbols.hash(OB_HASH_GLOBAL)->groupCount()));
 }
 
 // The relocatable forms also write weak definitions, each undefined global name once and
