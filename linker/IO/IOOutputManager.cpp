@@ -139,7 +139,6 @@ int fillPartSymbols(const IOSymbolManager &all, IOSymbolManager &part,
       if (keep && !part.addSymbol(s))
         return 0;
     }
-  part.numberSymbols();
   return 1;
 }
 

@@ -111,6 +111,9 @@ public:
     } else {
       if (so_pending.size() + length > bufferSize && !flush())
         return 0;
+      // The room is taken once: a string growing to the size would double it past that.
+      if (so_pending.capacity() < bufferSize)
+        so_pending.reserve(bufferSize);
       so_pending.append(static_cast<const char *>(data), length);
     }
     so_holeEnd = so_written + so_pending.size();
@@ -125,6 +128,7 @@ public:
   int finish() override {
     if (!flush())
       return 0;
+    std::string().swap(so_pending);
     // A file that ends in a hole gets its length from the truncation.
     if (so_holeEnd > so_written && ::ftruncate(so_file.fd(), static_cast<off_t>(so_holeEnd)) != 0)
       return failed();

@@ -34,7 +34,6 @@ IOSymbolEntry *IOSymbolManager::newEntry(OBSymbolLink symbol) {
     return nullptr;
   IOSymbolEntry *e = &sm_entries[sm_used++];
   e->es_symbol = symbol;
-  e->index = 0;
   e->es_next = 0;
   return e;
 }
@@ -89,16 +88,6 @@ void IOSymbolManager::linkEntry(int list, IOSymbolEntry *entry) {
   else
     sm_heads[list] = entry;
   sm_tails[list] = entry;
-}
-
-void IOSymbolManager::numberSymbols() {
-  uint32_t n = 0;
-  for (int l = 0; l < IO_SYM_LISTS; ++l)
-    for (IOSymbolEntry *e = sm_heads[l]; e; e = e->next()) {
-      checkInterrupt();
-      e->index = n;
-      ++n;
-    }
 }
 
 uint32_t IOSymbolManager::countSymbols(int form) const {
@@ -203,6 +192,7 @@ void IOSymbolManager::dump() const {
   static const char *const types[] = {"STT_NOTYPE\n", "STT_OBJECT\n", "STT_FUNC\n", "STT_SECTION\n",
                                       "STT_FILE\n"};
   std::printf("\n SYMBOL MANAGER LIST\n");
+  uint32_t index = 0; // in the output table: the lists follow each other
   for (int l = 0; l < IO_SYM_LISTS; ++l) {
     std::printf("%s", titles[l]);
     if (!sm_heads[l]) {
@@ -237,7 +227,7 @@ void IOSymbolManager::dump() const {
                   : s->sy_shndx == SHN_ABS    ? "SHN_ABS\n"
                   : s->sy_shndx == SHN_COMMON ? "SHN_COMMON\n"
                                               : "index number\n");
-      std::printf("    Symbol table index    = %d\n\n", int(e->index));
+      std::printf("    Symbol table index    = %d\n\n", int(index++));
     }
   }
 }

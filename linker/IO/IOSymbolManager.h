@@ -1,6 +1,6 @@
 // The main output symbol table: entries pointing at symbols of the link, sorted into six
 // lists (undefined, file, section, local, global, weak) whose concatenation is the order
-// of ".symtab"; numbering gives every entry and its symbol the output index.
+// of ".symtab".
 #pragma once
 
 #include "OB/OBSymbol.h"
@@ -25,7 +25,7 @@ enum : int {
 // Section kinds of the symbols the manager makes itself.
 enum : uint8_t { OB_KIND_VERSION = 11, OB_KIND_NOTE = 12, OB_KIND_GROUP = 13 };
 
-// An entry of the table: 12 bytes, as a large link writes hundreds of thousands. The
+// An entry of the table: 8 bytes, as a large link writes hundreds of thousands. The
 // symbol is kept as its record number and the next entry of the list as its distance in
 // the manager's array (0: none).
 class IOSymbolEntry {
@@ -33,8 +33,6 @@ public:
   OBSymbol *symbol() const { return OBSymbol::ofNode(es_symbol); }
   const IOSymbolEntry *next() const { return es_next ? this + es_next : nullptr; }
   IOSymbolEntry *next() { return es_next ? this + es_next : nullptr; }
-
-  uint32_t index = 0; // in the output table, given by numberSymbols
 
 private:
   friend class IOSymbolManager;
@@ -91,7 +89,6 @@ public:
   int addGlobalSymbol(OBSymbolLink symbol);
   void selectSymbolType(uint8_t binding, uint8_t type, uint16_t shndx, IOSymbolEntry *entry);
   void linkEntry(int list, IOSymbolEntry *entry);
-  void numberSymbols();
   // Entries of every list; the absolute form (0) leaves the weak list out.
   uint32_t countSymbols(int form) const;
   // Entries of the undefined, file, section and local lists (".symtab" info).

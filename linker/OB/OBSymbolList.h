@@ -171,8 +171,8 @@ public:
   // output has a ".version" section, ioVersionSections().hasData()); 0 after a message.
   int createOutputSymbolTable(IOSymbolManager &manager, int form, bool hasVersionData);
   uint32_t countOutputSymbols(int form) const;
-  // The same with the counts of local and global symbols known (the sizes of
-  // outputLocalSymbols() and outputGlobalSymbols()).
+  // The same with the counts of local and global symbols given (the size of
+  // outputLocalSymbols(), and the global count or a bound of it).
   uint32_t countOutputSymbols(int form, uint32_t locals, uint32_t globals) const;
   uint32_t countLocalSymbols() const;
   uint32_t countSectionSymbol() const;
@@ -184,14 +184,13 @@ public:
   uint32_t countUndefinedSymbols() const;
   uint32_t countCommonSymbols() const;
   // The local symbols the output table gets (not the section symbols), in list order.
-  std::vector<OBSymbol *> outputLocalSymbols() const;
-  int addLocalSymbols(IOSymbolManager &manager, const std::vector<OBSymbol *> &locals);
+  std::vector<OBSymbolLink> outputLocalSymbols() const;
+  int addLocalSymbols(IOSymbolManager &manager, const std::vector<OBSymbolLink> &locals);
   int createSectionSymbol(IOSymbolManager &manager);
   int createDebugSectionSymbol(IOSymbolManager &manager);
   // The global symbols the output table gets (the first global definition of each name),
   // in its order.
-  std::vector<OBSymbolLink> outputGlobalSymbols() const;
-  int addGlobalSymbols(IOSymbolManager &manager, const std::vector<OBSymbolLink> &globals);
+  int addGlobalSymbols(IOSymbolManager &manager);
   int addWeakSymbols(IOSymbolManager &manager);
   int addUndefinedSymbols(IOSymbolManager &manager);
   int addCommonSymbols(IOSymbolManager &manager);

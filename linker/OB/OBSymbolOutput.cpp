@@ -103,12 +103,12 @@ uint32_t OBSymbolList::countLocalSymbols() const {
   return n;
 }
 
-std::vector<OBSymbol *> OBSymbolList::outputLocalSymbols() const {
-  std::vector<OBSymbol *> out;
+std::vector<OBSymbolLink> OBSymbolList::outputLocalSymbols() const {
+  std::vector<OBSymbolLink> out;
   for (CMPosition p = syl_symbols.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     if (isOutputLocal(at(p)))
-      out.push_back(at(p));
+      out.push_back(p);
   }
   return out;
 }
@@ -194,10 +194,10 @@ uint32_t OBSymbolList::countOutputSymbols(int form, uint32_t locals, uint32_t gl
 }
 
 int OBSymbolList::addLocalSymbols(IOSymbolManager &manager,
-                                  const std::vector<OBSymbol *> &locals) {
-  for (OBSymbol *s : locals) {
+                                  const std::vector<OBSymbolLink> &locals) {
+  for (OBSymbolLink s : locals) {
     checkInterrupt();
-    if (!manager.addSymbol(s))
+    if (!manager.addSymbol(at(s)))
       return 0;
   }
   return 1;
@@ -228,30 +228,18 @@ int OBSymbolList::createDebugSectionSymbol(IOSymbolManager &manager) {
   return 1;
 }
 
-std::vector<OBSymbolLink> OBSymbolList::outputGlobalSymbols() const {
-  // At most one per name: the room is taken once.
-  std::vector<OBSymbolLink> out;
-  OBSymbolHash *h = hash(OB_HASH_GLOBAL);
-  if (h)
-    out.reserve(h->groupCount());
-  forEachGroup(h, [&](Entry *g) {
-    for (Entry *e = g; e; e = e->nextSame) {
+int OBSymbolList::addGlobalSymbols(IOSymbolManager &manager) {
+  // Their records, scattered over the blocks, need not be read again: they are global.
+  int ok = 1;
+  forEachGroup(hash(OB_HASH_GLOBAL), [&](Entry *g) {
+    for (Entry *e = g; ok && e; e = e->nextSame) {
       if (isOutputGlobal(at(e->position))) {
-        out.push_back(e->position);
+        ok = manager.addGlobalSymbol(e->position);
         return;
       }
     }
   });
-  return out;
-}
-
-int OBSymbolList::addGlobalSymbols(IOSymbolManager &manager,
-                                   const std::vector<OBSymbolLink> &globals) {
-  // Their records, scattered over the blocks, need not be read again: they are global.
-  for (OBSymbolLink s : globals)
-    if (!manager.addGlobalSymbol(s))
-      return 0;
-  return 1;
+  return ok;
 }
 
 int OBSymbolList::addWeakSymbols(IOSymbolManager &manager) {
@@ -307,19 +295,20 @@ int OBSymbolList::addCommonSymbols(IOSymbolManager &manager) {
 
 int OBSymbolList::createOutputSymbolTable(IOSymbolManager &manager, int form, bool hasVersionData) {
   bool notes = obAttributeList().getNoteCount() != 0;
-  // One walk over the symbols and one over the global names give both the counts and the
-  // symbols.
-  std::vector<OBSymbol *> locals = outputLocalSymbols();
-  std::vector<OBSymbolLink> globals = outputGlobalSymbols();
+  // One walk over the symbols gives both the count and the locals; a global name has at
+  // most one entry, so the room for the globals is taken by the count of names and they
+  // enter the table as the walk over the names finds them.
+  std::vector<OBSymbolLink> locals = outputLocalSymbols();
+  OBSymbolHash *globalNames = hash(OB_HASH_GLOBAL);
   uint32_t capacity = countOutputSymbols(form, static_cast<uint32_t>(locals.size()),
-                                         static_cast<uint32_t>(globals.size())) +
+                                         globalNames ? globalNames->groupCount() : 0) +
                       (hasVersionData ? 1 : 0) + (notes ? 1 : 0);
   if (!manager.allocateTable(capacity))
     return 0;
   if (!addLocalSymbols(manager, locals))
     return 0;
   if (!createSectionSymbol(manager) || !createDebugSectionSymbol(manager) ||
-      !addGlobalSymbols(manager, globals))
+      !addGlobalSymbols(manager))
     return 0;
   if (isRelocatableForm(form) &&
       (!addWeakSymbols(manager) || !addUndefinedSymbols(manager) || !addCommonSymbols(manager)))
@@ -328,7 +317,6 @@ int OBSymbolList::createOutputSymbolTable(IOSymbolManager &manager, int form, bo
     manager.createSymbolTableForSpecialSection(0, 0);
   if (notes)
     manager.createSymbolTableForSpecialSection(0, 1);
-  manager.numberSymbols();
   CMMainFrame *frame = CMMainFrame::current();
   if (frame && frame->commands().investigate().checkRegistrationLevel("OUT", 1))
     manager.dump();

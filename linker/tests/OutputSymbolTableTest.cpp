@@ -111,18 +111,21 @@ TEST_F(OutputSymbols, AbsoluteTableListsAndNumbering) {
   EXPECT_EQ(globals.size(), 6u) << "g0..g4 and the common 'shared' once";
   EXPECT_EQ(m.head(IO_SYM_WEAK), nullptr);
 
-  // Numbering runs over the lists in order; ".symtab" info is the first global's index.
+  // The lists follow each other in ".symtab"; its info is the count before the globals.
   uint32_t expected = 0;
   for (int l = 0; l < IO_SYM_LISTS; ++l)
-    for (const IOSymbolEntry *e = m.head(l); e; e = e->next()) {
-      EXPECT_EQ(e->index, expected);
+    for (const IOSymbolEntry *e = m.head(l); e; e = e->next())
       ++expected;
-    }
   EXPECT_EQ(m.countSymbols(0), expected);
-  EXPECT_EQ(m.head(IO_SYM_GLOBAL)->index, m.countLocals());
-  EXPECT_EQ(m.head(IO_SYM_UNDEF)->index, 0u);
+  uint32_t locals = 0;
+  for (int l = IO_SYM_UNDEF; l < IO_SYM_GLOBAL; ++l)
+    locals += static_cast<uint32_t>(listOf(m, l).size());
+  EXPECT_EQ(m.countLocals(), locals);
   EXPECT_LE(m.used(), m.capacity()) << "the count sized the table";
-  EXPECT_EQ(m.capacity(), symbols.countOutputSymbols(0));
+  // The globals' room is one entry per name: names without a global definition add some.
+  EXPECT_EQ(m.used(), symbols.countOutputSymbols(0));
+  EXPECT_EQ(m.capacity(), symbols.countOutputSymbols(0, symbols.countLocalSymbols(),
+                                                     symbols.hash(OB_HASH_GLOBAL)->groupCount()));
 }
 
 // The relocatable forms also write weak definitions, each undefined global name once and
@@ -160,16 +163,13 @@ TEST_F(OutputSymbols, RelocatableFormWritesUndefinedAndCommonOnce) {
   while (entryA && entryA->symbol() != extA)
     entryA = entryA->next();
   ASSERT_NE(entryA, nullptr);
-  EXPECT_EQ(entryA->index,
-            m.head(IO_SYM_GLOBAL)->index +
-                static_cast<uint32_t>(std::find(globals.begin(), globals.end(), "ext@a.o") -
-                                      globals.begin()));
-  uint32_t last = 0;
+  EXPECT_NE(std::find(globals.begin(), globals.end(), "ext@a.o"), globals.end());
+  uint32_t all = 0;
   for (int l = 0; l < IO_SYM_LISTS; ++l)
     for (const IOSymbolEntry *e = m.head(l); e; e = e->next())
-      last = e->index;
-  EXPECT_EQ(m.countSymbols(1), last + 1);
-  EXPECT_EQ(m.countSymbols(0), last) << "the absolute count leaves weak entries out";
+      ++all;
+  EXPECT_EQ(m.countSymbols(1), all);
+  EXPECT_EQ(m.countSymbols(0), all - 1) << "the absolute count leaves weak entries out";
 }
 
 // A reference bound to a definition is written as that definition in a relocatable output.
@@ -315,7 +315,6 @@ TEST_F(OutputSymbols, ManagerLimits) {
   EXPECT_EQ(m.addSymbol(a.get()), 1);
   EXPECT_EQ(m.addSymbol(b.get()), 1);
   EXPECT_EQ(m.addSymbol(c.get()), 0) << "full";
-  m.numberSymbols();
   EXPECT_EQ(m.countSymbols(0), 1u) << "the second undefined local is not written";
   EXPECT_EQ(m.head(IO_SYM_UNDEF)->symbol(), a.get());
   EXPECT_INTERNAL_ERROR(m.createSymbolTableForSpecialSection(0, 0), "5444");
@@ -346,4 +345,10 @@ TEST_F(OutputSymbols, TraceUnderInvestigateKey) {
       << t;
   EXPECT_NE(t.find("    Section index         = 0xfff1 : SHN_ABS\n"), std::string::npos) << t;
   EXPECT_NE(t.find("    Symbol table index    = 0\n\n"), std::string::npos) << t;
+  // The index runs on over the lists: the last entry's is the count less one.
+  auto indexLine = [](uint32_t i) {
+    return "    Symbol table index    = " + std::to_string(i) + "\n\n";
+  };
+  EXPECT_NE(t.find(indexLine(m.countSymbols(0) - 1)), std::string::npos) << t;
+  EXPECT_EQ(t.find(indexLine(m.countSymbols(0))), std::string::npos) << t;
 }
