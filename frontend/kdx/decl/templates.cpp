@@ -659,6 +659,10 @@ void record_instance_template_args(a_symbol *symbol, const std::vector<a_templat
 
 // The unit's templates and instances; released with the unit.
 std::vector<std::unique_ptr<a_class_template_info>> unit_templates;
+// Partial specializations dropped after their argument lists were read (a message, or a
+// definition that took its declaration's place): the operands kept from those lists, and
+// instances made while they were read, still name them until the unit ends.
+std::vector<std::unique_ptr<a_class_template_info>> dropped_partial_specializations;
 // The templates that stand for template template parameters while patterns are read.
 std::vector<std::unique_ptr<a_class_template_info>> param_stand_in_templates;
 std::vector<std::unique_ptr<a_class_instance>> unit_instances;
@@ -716,6 +720,7 @@ void release_unit_templates() {
   explicitly_instantiated_members.clear();
   single_member_requests.clear();
   unit_templates.clear();
+  dropped_partial_specializations.clear();
   param_stand_in_templates.clear();
   unit_function_templates.clear();
   exported_definitions.clear();
@@ -756,7 +761,7 @@ void release_unit_templates() {
 // The template state of one unit, set aside while the source of an exported definition is
 // compiled as a further unit.
 #define UNIT_TEMPLATE_STATE(X)                                                                     \
-  X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(explicitly_instantiated_members) X(single_member_requests) X(unit_templates)   \
+  X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(explicitly_instantiated_members) X(single_member_requests) X(unit_templates) X(dropped_partial_specializations)   \
   X(param_stand_in_templates)                                                                      \
   X(unit_function_templates) X(exported_definitions) X(declaring_exported_template)                \
   X(export_unit_declarations)                                                                      \
@@ -8115,6 +8120,14 @@ a_class_template_info *select_partial_specialization(a_class_instance *inst,
 void partial_specialization_declaration(std::unique_ptr<a_class_template_info> info,
                                         a_type_kind kind, a_locator *locator,
                                         a_symbol *member_template) {
+  // Kept whichever way the declaration ends without it being entered.
+  struct a_dropped_keeper {
+    std::unique_ptr<a_class_template_info> &info;
+    ~a_dropped_keeper() {
+      if (info != nullptr)
+        dropped_partial_specializations.push_back(std::move(info));
+    }
+  } keeper{info};
   // A member class template of a plain class is named through its class ("A::B<T *>").
   a_symbol *symbol = member_template != nullptr ? member_template : id_lookup(locator, 0);
   a_class_template_info *primary = template_info_of(symbol);
@@ -8254,6 +8267,10 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
   if (earlier != nullptr) {
     // The definition takes the declaration's place, with its own parameter names.
     *earlier = std::move(*spec);
+    // The operands kept from its argument list name the partial specialization it became.
+    for (auto &kept : measured_operands)
+      if (kept.second.spec == spec)
+        kept.second.spec = earlier;
     spec = earlier;
   } else {
     primary->partial_specs.push_back(spec);

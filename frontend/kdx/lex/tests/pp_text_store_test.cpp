@@ -3,6 +3,8 @@
 // macro-name mark kept beside it.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,4 +49,37 @@ TEST(PpTextStore, LengthsEmptyTextAndMarks) {
   EXPECT_TRUE(a_pp_text("pp_text_store_marked").was_macro_name());
   EXPECT_FALSE(neighbour.was_macro_name());
   EXPECT_EQ(marked.size(), std::string("pp_text_store_marked").size());
+}
+
+// Texts of 1 to 16 bytes, each the last bytes of a buffer of its own size (a sanitized build
+// reports a read past it): a text differing from another in any one byte is a text of its
+// own, a text given again is the stored copy, and a backslash anywhere is marked.
+TEST(PpTextStore, ShortTextsAtTheEndOfTheirBufferDifferInEveryByte) {
+  auto intern_alone = [](const std::string &text) {
+    std::unique_ptr<char[]> buffer(new char[text.size()]);
+    std::memcpy(buffer.get(), text.data(), text.size());
+    return a_pp_text::intern(buffer.get(), text.size());
+  };
+  const std::string letters = "ppTextStoreShort";
+  for (size_t length = 1; length <= 16; ++length) {
+    const std::string base = letters.substr(0, length);
+    a_pp_text stored = intern_alone(base);
+    EXPECT_EQ(stored.view(), base);
+    EXPECT_TRUE(intern_alone(base).same(stored)) << length;
+    EXPECT_FALSE(stored.has_backslash());
+    for (size_t at = 0; at < length; ++at) {
+      std::string other = base;
+      other[at] = static_cast<char>(other[at] ^ 0x20);
+      a_pp_text t = intern_alone(other);
+      EXPECT_FALSE(t.same(stored)) << length << " " << at;
+      EXPECT_EQ(t.view(), other);
+      EXPECT_TRUE(intern_alone(other).same(t));
+      other[at] = '\\';
+      EXPECT_TRUE(intern_alone(other).has_backslash()) << length << " " << at;
+    }
+    // One byte more or less is another text.
+    EXPECT_FALSE(intern_alone(base + "x").same(stored));
+    if (length > 1)
+      EXPECT_FALSE(intern_alone(base.substr(0, length - 1)).same(stored));
+  }
 }
