@@ -266,17 +266,7 @@ for name in "$@"; do
   mkdir -p "$dir/sup" || exit 2
   sources=$(set_sources "$name")
   defines=$(set_words "$name")
-  missing=$(printf '%s\n' "$sources" | while IFS= read -r f; do [ -f "$f" ] || echo "$f"; done | head -n 1)
-  if [ -n "$missing" ]; then
-    echo "newlib_run: set $name names the source $missing, which the package does not have" >&2
-    exit 2
-  fi
-  # compile_and_run.sh names a unit's files by the source's name: two alike would clash.
-  clash=$(printf '%s\n' "$sources" | sed 's,.*/,,' | sort | uniq -d | head -n 1)
-  if [ -n "$clash" ]; then
-    echo "newlib_run: two sources of set $name are named $clash" >&2
-    exit 2
-  fi
+  check_set_sources newlib_run "$name" "$sources"
   units=$(printf '%s\n' "$sources" | sed 's/^/--unit /' | tr '\n' ' ')
   qk_units=$(printf '%s\n' "$units" | sed "s,--unit $nl/libc/stdlib/,--unit $src/qkfront/libc/stdlib/,g")
   driver="$here/newlib/${name%-new}_driver.c"

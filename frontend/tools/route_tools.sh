@@ -13,3 +13,19 @@ route_tools_or_skip() {
     exit 77
   fi
 }
+
+# check_set_sources SCRIPT SET SOURCES exits 2 when a source of the set (one a line) is not
+# in the package, or when two have one file name (compile_and_run.sh names a unit's files by
+# the source's name, so two alike would clash).
+check_set_sources() {
+  missing=$(printf '%s\n' "$3" | while IFS= read -r f; do [ -f "$f" ] || echo "$f"; done | head -n 1)
+  if [ -n "$missing" ]; then
+    echo "$1: set $2 names the source $missing, which the package does not have" >&2
+    exit 2
+  fi
+  clash=$(printf '%s\n' "$3" | sed 's,.*/,,' | sort | uniq -d | head -n 1)
+  if [ -n "$clash" ]; then
+    echo "$1: two sources of set $2 are named $clash" >&2
+    exit 2
+  fi
+}

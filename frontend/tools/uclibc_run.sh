@@ -384,17 +384,7 @@ for name in "$@"; do
   mkdir -p "$dir/sup" || exit 2
   sources=$(set_sources "$name")
   defines=$(set_words "$name")
-  missing=$(printf '%s\n' "$sources" | while IFS= read -r f; do [ -f "$f" ] || echo "$f"; done | head -n 1)
-  if [ -n "$missing" ]; then
-    echo "uclibc_run: set $name names the source $missing, which the package does not have" >&2
-    exit 2
-  fi
-  # compile_and_run.sh names a unit's files by the source's name: two alike would clash.
-  clash=$(printf '%s\n' "$sources" | sed 's,.*/,,' | sort | uniq -d | head -n 1)
-  if [ -n "$clash" ]; then
-    echo "uclibc_run: two sources of set $name are named $clash" >&2
-    exit 2
-  fi
+  check_set_sources uclibc_run "$name" "$sources"
   units=$(printf '%s\n' "$sources" | sed 's/^/--unit /' | tr '\n' ' ')
   qk_units="$(printf '%s\n' "$units" | sed -e "s,--unit $uc/libc/misc/regex/,--unit $src/qkfront/regex/,g" \
     -e "s,--unit $uc/libc/stdio/,--unit $src/qkfront/stdio/,g" -e "s,--unit $uc/libc/stdlib/,--unit $src/qkfront/stdlib/,g" \
