@@ -83,7 +83,7 @@ for name in "$@"; do
     *) echo "uclibc_run: unknown set \"$name\" ($all_sets)" >&2; exit 2 ;;
   esac
 done
-. "$here/route_tools.sh"
+. "$here/library_runs.sh"
 route_tools_or_skip "uclibc run"
 tarball=
 for t in /usr/src/uClibc-ng-*.tar.xz; do [ -f "$t" ] && tarball=$t; done
@@ -403,23 +403,13 @@ for name in "$@"; do
   "$here/compile_and_run.sh" --reference $units "$bin" "$driver" "$dir/gcc" $gcc_words >"$dir/gcc.txt" 2>"$dir/gcc.err"
   theirs=$?
   if [ "$theirs" -ne 0 ]; then
-    line=$(cat "$dir"/gcc/*.log 2>/dev/null | grep -m 1 'error')
-    [ -n "$line" ] || line=$(grep -m 1 'compile_and_run:' "$dir/gcc.err")
-    why="gcc -m32's build exits $theirs: $(printf '%s' "$line" | cut -c1-200)"
+    why=$(gcc_build_failure "$dir" "$theirs")
   elif [ "$ours" -ne 0 ]; then
-    line=$(grep -m 1 ':[EFC]05[0-9]*:' "$dir/ours.err")
-    [ -n "$line" ] || line=$(grep -m 1 -i 'error' "$dir/ours.err")
-    [ -n "$line" ] || line=$(grep -m 1 'compile_and_run:' "$dir/ours.err")
-    why="our build exits $ours: $(printf '%s' "$line" | cut -c1-200)"
+    why=$(our_build_failure "$dir" "$ours")
   elif [ ! -s "$dir/gcc.txt" ]; then
     why="the driver printed nothing"
-  elif ! cmp -s "$dir/ours.txt" "$dir/gcc.txt"; then
-    first=$(diff "$dir/ours.txt" "$dir/gcc.txt" | grep -m 1 '^[<>]')
-    at=$(cmp "$dir/ours.txt" "$dir/gcc.txt" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p')
-    why="output differs at line $at: ours \"$(sed -n "${at}p" "$dir/ours.txt")\", gcc's \"$(sed -n "${at}p" "$dir/gcc.txt")\""
-    [ -n "$at" ] || why="output differs: $first"
   else
-    why=
+    why=$(output_difference "$dir")
   fi
   if [ -z "$why" ]; then
     echo "$name: pass ($(wc -l <"$dir/ours.txt") lines)"

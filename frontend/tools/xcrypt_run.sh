@@ -75,7 +75,7 @@ for name in "$@"; do
   esac
   seen="$seen $name"
 done
-. "$here/route_tools.sh"
+. "$here/library_runs.sh"
 route_tools_or_skip "libxcrypt run"
 pkg=/usr/src/libxcrypt
 if [ ! -f "$pkg/lib/crypt.h.in" ] || [ ! -f "$pkg/test/ka-tester.c" ]; then
@@ -203,24 +203,18 @@ END
       sed -i 's/^\(PASS: no clear\/test: expected some got\) [1-9][0-9]*$/\1 some/' "$dir/$side.txt" || return 2
     done
   fi
-  why=
   if [ "$theirs" -ne 0 ] && [ "$theirs" -ne 77 ]; then
-    line=$(cat "$dir"/gcc/*.log 2>/dev/null | grep -m 1 'error')
-    [ -n "$line" ] || line=$(grep -m 1 'compile_and_run:' "$dir/gcc.err")
-    [ "$theirs" -ge 90 ] || line=$(grep -m 1 . "$dir/gcc.err")
-    why="gcc -m32's build exits $theirs: $(printf '%s' "$line" | cut -c1-200)"
+    if [ "$theirs" -ge 90 ]; then
+      why=$(gcc_build_failure "$dir" "$theirs")
+    else
+      why="gcc -m32's build exits $theirs: $(grep -m 1 . "$dir/gcc.err" | cut -c1-200)"
+    fi
   elif [ "$ours" -ge 90 ]; then
-    line=$(grep -m 1 ':[EFC]05[0-9]*:' "$dir/ours.err")
-    [ -n "$line" ] || line=$(grep -m 1 -i 'error' "$dir/ours.err")
-    [ -n "$line" ] || line=$(grep -m 1 'compile_and_run:' "$dir/ours.err")
-    why="our build exits $ours: $(printf '%s' "$line" | cut -c1-200)"
+    why=$(our_build_failure "$dir" "$ours")
   elif [ "$ours" -ne "$theirs" ]; then
     why="ours exits $ours, gcc's $theirs"
-  elif ! cmp -s "$dir/ours.txt" "$dir/gcc.txt"; then
-    first=$(diff "$dir/ours.txt" "$dir/gcc.txt" | grep -m 1 '^[<>]')
-    at=$(cmp "$dir/ours.txt" "$dir/gcc.txt" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p')
-    why="output differs at line $at: ours \"$(sed -n "${at}p" "$dir/ours.txt")\", gcc's \"$(sed -n "${at}p" "$dir/gcc.txt")\""
-    [ -n "$at" ] || why="output differs: $first"
+  else
+    why=$(output_difference "$dir")
   fi
   if [ -z "$why" ]; then
     echo "$name: pass (exit $ours, $(wc -l <"$dir/ours.txt") lines)" >"$dir.line"
