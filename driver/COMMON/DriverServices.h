@@ -19,7 +19,8 @@ public:
   // Prints a message at once; true when the printer counts it as an error.
   virtual bool show(uint32_t number, const std::vector<std::wstring> &args) = 0;
   // Class of a finished message text: 0 not printed, 1 printed, 2 printed and an error.
-  virtual int classify(const std::wstring &text) = 0;
+  // The letter of the text's first code is rewritten to the class the message options give.
+  virtual int classify(std::wstring &text) = 0;
 
   virtual OutputStream &errorStream() = 0;
   virtual OutputStream &outputStream() = 0;

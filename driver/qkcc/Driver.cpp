@@ -334,10 +334,7 @@ bool Driver::show(uint32_t number, const std::vector<std::wstring> &args) {
   return messageFilter_->show(record);
 }
 
-int Driver::classify(const std::wstring &text) {
-  std::wstring copy = text;
-  return messageFilter_->classify(copy);
-}
+int Driver::classify(std::wstring &text) { return messageFilter_->classify(text); }
 
 void Driver::internalError(uint32_t number) {
   messagePrinter_->addArgument(number);

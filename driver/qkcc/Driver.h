@@ -41,7 +41,7 @@ public:
   // DriverServices
   std::wstring makeMessage(uint32_t number, const std::vector<std::wstring> &args) override;
   bool show(uint32_t number, const std::vector<std::wstring> &args) override;
-  int classify(const std::wstring &text) override;
+  int classify(std::wstring &text) override;
   OutputStream &errorStream() override { return *errorStream_; }
   OutputStream &outputStream() override { return *outputStream_; }
   void checkInterrupt() override;

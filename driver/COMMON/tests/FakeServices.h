@@ -124,7 +124,7 @@ public:
     err_.putText(text + L"\n");
     return text[0] == L'E';
   }
-  int classify(const std::wstring &text) override {
+  int classify(std::wstring &text) override {
     size_t i = text.find_first_not_of(L'\n');
     return i != std::wstring::npos && text[i] == L'E' ? 2 : 1;
   }

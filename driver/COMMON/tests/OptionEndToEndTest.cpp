@@ -113,6 +113,31 @@ TEST_F(QkccOptions, WarningsGoOnAndReachTheErrorFileCopy) {
   EXPECT_EQ(DriverInstallation::read(inst.work + "/err.txt").rfind(line, 0), 0u);
 }
 
+// A warning promoted to an error prints with "E" and stops the run, whether it was kept in
+// an option's buffer (a repeated option) or printed at once (the cross-option check).
+TEST_F(QkccOptions, PromotedWarningsPrintAsErrorsAndStopTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-change_message=error=11147", "-Xcpu=c1b", "-Xcpu=c1a", "-c", "a.c"},
+       "E0511147:The \"-Xcpu\" option is specified more than once. The latter is valid.\n"},
+      {{"-change_message=error=11123", "-S", "-c", "a.c"},
+       "E0511123:The \"-S\" option is ignored when the \"-c\" option is specified at the same "
+       "time.\n"},
+  };
+  for (const Case &c : cases) {
+    RunResult r = inst.run(c.args);
+    EXPECT_EQ(r.exitCode, 255) << c.args[0];
+    EXPECT_EQ(r.err, c.err) << c.args[0];
+    EXPECT_EQ(inst.log(), "") << c.args[0];
+  }
+  // Unpromoted, the repeated option is a warning and the build goes on.
+  RunResult w = inst.run({"-Xdriver_option=fake_execute", "-Xcpu=c1b", "-Xcpu=c1a", "-c", "a.c"});
+  EXPECT_EQ(w.exitCode, 0) << w.err;
+  EXPECT_EQ(w.err.rfind("W0511147:", 0), 0u) << w.err;
+}
+
 // An error file that cannot be written is the run's failure, not a silent loss of the
 // messages an IDE reads from it.
 TEST_F(QkccOptions, AnErrorFileThatCannotBeWrittenFailsTheRun) {
