@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "fe_options.h"
@@ -453,6 +454,14 @@ size_t translate_multibyte_char(const char *text, size_t available, std::string 
 
 void use_host_char_length(bool on) {
   current_length = on ? host_length : source_length;
+}
+
+size_t host_char_length(const char *text) {
+  size_t available = strnlen(text, 4);
+  if (available == 0)
+    return 0;
+  bool error = false;
+  return host_length(reinterpret_cast<const unsigned char *>(text), available, &error);
 }
 
 void setup_file_name_conversion() {

@@ -29,6 +29,9 @@ size_t translate_multibyte_char(const char *text, size_t available, std::string 
                                 bool *error);
 // File-name scans step over characters of the host code page while on.
 void use_host_char_length(bool on);
+// The length in bytes of the host code page's character at text: 0 at its end, else at
+// least 1. A Shift-JIS, Big5 or GBK second byte can equal "\\", so name scans step by it.
+size_t host_char_length(const char *text);
 
 // The code-pair table: 0xFFFF when a code has no pair.
 enum a_code_pair_order { cpo_unsorted, cpo_by_unicode, cpo_by_code };

@@ -1,5 +1,6 @@
 // File names and paths. On this host "/" and "\" both separate components on input,
-// names are written with "/", a leading "/" is the root and names compare exactly.
+// names are written with "/", a leading "/" is the root and names compare exactly. Scans
+// step over the host code page's characters: a second byte equal to "\" separates nothing.
 #include "filename.h"
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "code_pages.h"
 #include "error.h"
 #include "fe_options.h"
 #include "host.h"
@@ -23,6 +25,20 @@ namespace {
 
 bool is_separator(char c) {
   return c == '/' || c == '\\';
+}
+
+// The next character of a name in the host code page; a name's end stays where it is.
+const char *next_char(const char *p) {
+  return p + host_char_length(p);
+}
+
+// The last character of name that is c (a single-byte character), or null.
+const char *last_char_of(const char *name, char c) {
+  const char *found = nullptr;
+  for (const char *p = name; *p != '\0'; p = next_char(p))
+    if (*p == c)
+      found = p;
+  return found;
 }
 
 a_name_list_entry *free_entries;
@@ -53,14 +69,16 @@ a_name_list_entry *new_entry(const char *text, long value) {
 std::vector<std::string> split_components(const char *name) {
   std::vector<std::string> parts;
   std::string current;
-  for (const char *p = name; *p != '\0'; ++p) {
+  for (const char *p = name; *p != '\0';) {
+    const char *next = next_char(p);
     if (is_separator(*p)) {
       if (!current.empty())
         parts.push_back(current);
       current.clear();
     } else {
-      current += *p;
+      current.append(p, static_cast<size_t>(next - p));
     }
+    p = next;
   }
   if (!current.empty())
     parts.push_back(current);
@@ -72,13 +90,11 @@ std::vector<std::string> split_components(const char *name) {
 const char *last_directory_separator(const char *name) {
   if (std::strcmp(name, "-") == 0)
     return nullptr;
-  const char *slash = std::strrchr(name, '/');
-  const char *backslash = std::strrchr(name, '\\');
-  if (slash == nullptr)
-    return backslash;
-  if (backslash == nullptr)
-    return slash;
-  return slash > backslash ? slash : backslash;
+  const char *found = nullptr;
+  for (const char *p = name; *p != '\0'; p = next_char(p))
+    if (is_separator(*p))
+      found = p;
+  return found;
 }
 
 const char *strip_directory(const char *name) {
@@ -88,17 +104,27 @@ const char *strip_directory(const char *name) {
 
 const char *file_suffix(const char *name) {
   const char *base = strip_directory(name);
-  const char *dot = std::strrchr(base, '.');
+  const char *dot = last_char_of(base, '.');
   return dot != nullptr ? dot : name + std::strlen(name);
 }
 
 char *replace_file_suffix(const char *name, const char *new_suffix) {
   const char *base = strip_directory(name);
-  const char *dot = std::strrchr(base, '.');
+  const char *dot = last_char_of(base, '.');
   std::string stem = dot != nullptr ? std::string(base, static_cast<size_t>(dot - base)) : base;
   size_t suffix_length = std::strlen(new_suffix);
-  if (stem.size() + suffix_length > 255)
-    stem.resize(suffix_length < 255 ? 255 - suffix_length : 0);
+  if (stem.size() + suffix_length > 255) {
+    size_t limit = suffix_length < 255 ? 255 - suffix_length : 0;
+    size_t cut = 0;
+    for (const char *p = stem.c_str(); *p != '\0';) {
+      const char *next = next_char(p);
+      if (static_cast<size_t>(next - stem.c_str()) > limit)
+        break;
+      p = next;
+      cut = static_cast<size_t>(p - stem.c_str());
+    }
+    stem.resize(cut);
+  }
   return copy_for_run((stem + new_suffix).c_str());
 }
 
@@ -131,7 +157,7 @@ void replace_suffix_in_buffer(a_path_buffer *buffer, const char *suffix) {
     internal_error("replace_suffix_in_buffer: unterminated buffer");
   std::string text = buffer->text;
   const char *base = strip_directory(text.c_str());
-  const char *dot = std::strrchr(base, '.');
+  const char *dot = last_char_of(base, '.');
   if (dot != nullptr)
     text.resize(static_cast<size_t>(dot - text.c_str()));
   if (*suffix != '\0')
@@ -141,7 +167,10 @@ void replace_suffix_in_buffer(a_path_buffer *buffer, const char *suffix) {
 
 void append_name_to_directory(a_path_buffer *buffer, const char *name) {
   std::string text = buffer->text != nullptr ? std::string(buffer->text, buffer->length) : "";
-  if (!text.empty() && !is_separator(text.back()))
+  const char *last = nullptr;
+  for (const char *p = text.c_str(); *p != '\0'; p = next_char(p))
+    last = p;
+  if (last != nullptr && !is_separator(*last))
     text += '/';
   text += name;
   set_buffer(buffer, text);
@@ -245,7 +274,7 @@ std::string file_name_comparison_key(const char *name) {
 
 const char *next_separator(const char *text) {
   while (*text != '\0' && !is_separator(*text))
-    ++text;
+    text = next_char(text);
   return text;
 }
 

@@ -1,4 +1,5 @@
 // End-to-end command lines of qkfront: exact error lines and exit codes.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -195,6 +196,30 @@ TEST(FrontEndOutputs, UnwritableSideFileEndsTheRunWithError189) {
 } // namespace
 
 namespace {
+
+// In Shift-JIS the second byte of a character can be 0x5C, the backslash: names are
+// scanned by character, so such a name is not split there and its quoted includes are
+// looked for beside it.
+TEST(FrontEndFileNames, ShiftJisNamesWithABackslashByteFindTheirQuotedIncludes) {
+  a_scratch_folder dir;
+  const std::string kanji = "\x95\x5c"; // one character, second byte "\\"
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir.file(kanji).c_str(), 0700), 0);
+  write_file_text(dir.file("sub/" + kanji + ".c"), "#include \"h.h\"\nint x = H;\n");
+  write_file_text(dir.file("sub/h.h"), "#define H 3\n");
+  write_file_text(dir.file(kanji + "/t.c"), "#include \"h.h\"\nint y = H;\n");
+  write_file_text(dir.file(kanji + "/h.h"), "#define H 4\n");
+  const struct {
+    std::string source;
+    std::string text;
+  } cases[] = {{"sub/" + kanji + ".c", "int x = 3;"}, {kanji + "/t.c", "int y = 4;"}};
+  for (const auto &c : cases) {
+    a_front_end_run run = run_front_end(dir, "--os_kanji_code=sjis -E '" + c.source + "'");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find(c.text), std::string::npos) << run.out;
+  }
+}
 
 TEST(FrontEndDriverArguments, TheDriversDefaultResponseFileIsAccepted) {
   a_scratch_folder dir;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "code_pages.h"
 #include "error.h"
 #include "fe_init.h"
 #include "fe_options.h"
@@ -245,6 +246,28 @@ TEST(FileNames, SeparatorsSuffixesAndJoining) {
   EXPECT_STREQ(lookup_or_add_directory_name("x/y/z.c", 1), "x/y/");
   EXPECT_EQ(lookup_or_add_directory_name("x/y/w.c", 1), lookup_or_add_directory_name("x/y/z.c", 1));
   std::free(buffer.text);
+}
+
+TEST(FileNames, ShiftJisHostNamesAreScannedByCharacter) {
+  os_kanji_code = ce_sjis;
+  select_character_handlers(ce_none, ce_none);
+  const std::string kanji = "\x95\x5c"; // second byte "\\"
+  const std::string name = "d/" + kanji + ".c";
+  EXPECT_EQ(last_directory_separator(name.c_str()), name.c_str() + 1);
+  EXPECT_EQ(strip_directory(name.c_str()), kanji + ".c");
+  EXPECT_STREQ(lookup_or_add_directory_name(name.c_str(), 1), "d/");
+  a_path_buffer buffer = {};
+  EXPECT_EQ(std::string(build_path_name(kanji.c_str(), "f.h", &buffer)), kanji + "/f.h");
+  EXPECT_EQ(std::string(next_separator(name.c_str() + 2)), "");
+  // A stem cut to fit 255 bytes is cut between characters, not inside one.
+  std::string stem;
+  for (int i = 0; i < 130; ++i)
+    stem += kanji;
+  std::string cut = replace_file_suffix(stem.c_str(), ".obj");
+  EXPECT_EQ(cut, stem.substr(0, 250) + ".obj");
+  std::free(buffer.text);
+  os_kanji_code = 0;
+  select_character_handlers(ce_none, ce_none);
 }
 
 TEST(FileNames, NormalisingAgainstTheStartupDirectory) {
