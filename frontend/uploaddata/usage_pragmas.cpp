@@ -75,22 +75,18 @@ const a_plain_count zm16_plain_counts[] = {
     {pk_far, ZM::kFarFieldNumber},
 };
 
-// The PriorityKind key of a QK500 priority code, or -1 for a code without one (HVTRAP,
-// ITLBE and DTLBE share no key with another cause, so they are not counted).
+// The PriorityKind key of a QK500 priority code. Codes without a key of their own (HVTRAP 2,
+// ITLBE 13, DTLBE 14) count under the code minus 2, beside SYSERR, MIP and MDP.
 int priority_key(int code) {
   if (code == 1)
     return 0;
-  if (code >= 3 && code <= 6)
-    return code - 2;
   if (code == 7)
     return target_cpu_value == 3 ? 7 : target_cpu_value == 4 ? 8 : 5;
   if (code == 8)
     return 6;
   if (code >= 9 && code <= 12)
     return code;
-  if (code >= 15 && code <= 34)
-    return code - 2;
-  return -1;
+  return code - 2;
 }
 
 void count_qk500_interrupt(const a_routine_pragma_slot &slot, fd::QKPragmaInfo *info) {

@@ -13,6 +13,7 @@
 #include "il_scopes.h"
 #include "lexical.h"
 #include "lookup.h"
+#include "pack_pragma.h"
 #include "pragma.h"
 #include "pragma_target.h"
 #include "scope_stk.h"
@@ -951,6 +952,7 @@ void register_qk500_pragma_kinds() {
                                 pkf2_omit_from_c_output, es_warning);
   add_pragma_kind_description(pk_register_group, pbk_immediate, handle_register_group_pragma,
                               standard_flags, pkf2_omit_from_c_output, es_warning);
+  add_pragma_kind_description(pk_unpack, pbk_immediate, pragma_pack_handler, 0, 0, es_error);
   reset_qk500_section_state();
   current_bit_order = bit_order_is_right ? 1 : 0;
 }

@@ -112,9 +112,9 @@ const a_count_case count_cases[] = {
      "pm { key: 3 value: 2 } align4 { } register_group { no_id: 1 id: 1 } }"},
     {"pack pragmas by the alignment they leave in force", "",
      "#pragma pack(1)\n#pragma pack 2\n#pragma pack()\n#pragma pack(4)\n#pragma pack(1)\n"
-     "int v;\n",
+     "#pragma unpack\nint v;\n",
      "variable_type_info { int_num: 1 } qualifier_info { } qk_pragma_info { section { } "
-     "interrupt { } inline_asm { } pack { align1: 2 align2: 1 align4: 1 no_align: 1 } "
+     "interrupt { } inline_asm { } pack { align1: 2 align2: 1 align4: 1 no_align: 2 } "
      "bit_order { } align4 { } register_group { } }"},
     {"pragmas bound to a routine definition", "",
      "#pragma interrupt f1(enable=false, priority=FEINT, fpu=true, callt=false)\n"
@@ -122,9 +122,13 @@ const a_count_case count_cases[] = {
      "void f2(unsigned long a, unsigned long b) {}\n"
      "#pragma interrupt f3\nvoid f3(void) {}\n#pragma inline_asm f4(size=8)\nvoid f4(void) {}\n"
      "#pragma align4 f5\nvoid f5(void) {}\n#pragma block_interrupt f6\nvoid f6(void) {}\n"
-     "#pragma interrupt f7(priority=HVTRAP)\nvoid f7(void);\n",
+     "#pragma interrupt f7(priority=HVTRAP)\nvoid f7(void) {}\n"
+     "#pragma interrupt f8(priority=ITLBE)\nvoid f8(void) {}\n"
+     "#pragma interrupt f9(priority=dtlbe)\nvoid f9(void) {}\n",
      "variable_type_info { unsigned_long_num: 2 } qualifier_info { } qk_pragma_info { "
-     "section { } interrupt { count: 3 enable_false: 1 priority { key: 16 value: 1 } channel { key: 7 value: 1 } "
+     "section { } interrupt { count: 6 enable_false: 1 priority { key: 0 value: 1 } "
+     "priority { key: 11 value: 1 } priority { key: 12 value: 1 } priority { key: 16 value: 1 } "
+     "channel { key: 7 value: 1 } "
      "fpu_true: 1 callt_false: 1 param { key: 0 value: 1 } param { key: 2 value: 1 } } "
      "block_interrupt: 1 inline_asm { size: 1 } pack { } bit_order { } align4 { function: 1 } "
      "register_group { } }"},
