@@ -222,7 +222,15 @@ void record_variable_declaration(a_type_ptr type, a_decl_parse_state *state) {
     }
     state->usage_marks |= dpu_saddr_counted;
   }
-  // A variable entry carries no pragma slot: the target pragmas bind to routines only.
+  // A variable's one slot: the kind of the pragma bound to it (address, saddr, near, far),
+  // without details.
+  a_symbol *symbol = state->symbol;
+  if (symbol != nullptr && symbol->kind == sk_variable && symbol->kind_data.variable != nullptr &&
+      symbol->kind_data.variable->pragma_kind != 0) {
+    a_routine_pragma_slot slot = {};
+    slot.pragma_kind = symbol->kind_data.variable->pragma_kind;
+    record_attached_pragma_use(slot);
+  }
   a_type_ptr s = skip_nameless_typerefs(type);
   if (s->kind == tk_array) {
     a_type_ptr x = skip_nameless_typerefs(innermost_element_type(s));

@@ -25,6 +25,7 @@
 #include "target.h"
 #include "token_cache.h"
 #include "types.h"
+#include "uploaddata/usage_record.h"
 
 namespace {
 
@@ -138,11 +139,14 @@ void handle_generic_section_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_sta
   const a_source_position *at = &pragma->directive_position;
   begin_pragma_token_scan(&pragma->tokens, 0);
   int error = 0;
+  int counted_kind = -1; // 0-3 a kind named, 4 a name for all kinds, 8 no argument
   if (curr_token == tok_end_of_source) {
-    if (n22d)
+    if (n22d) {
       error = 3004;
-    else
+    } else {
       reset_section_kind_table();
+      counted_kind = 8;
+    }
   } else if (curr_token != tok_identifier) {
     error = 3004;
   } else {
@@ -177,13 +181,16 @@ void handle_generic_section_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_sta
         } else {
           section_kind_table[kind].id = id;
           section_kind_table[kind].name = section_name_for_id(id, nullptr);
+          counted_kind = kind;
         }
       }
     } else if (curr_token == tok_end_of_source) {
-      if ((kind < 0 && n22d) || (zm16 && word.find('.') != std::string::npos))
+      if ((kind < 0 && n22d) || (zm16 && word.find('.') != std::string::npos)) {
         error = 3004;
-      else
+      } else {
         enter_for_all_kinds(word);
+        counted_kind = 4;
+      }
     } else if (kind < 0 && curr_token == tok_identifier) {
       warning_at_pos(3037, at);
       end_pragma_token_scan(1);
@@ -194,6 +201,8 @@ void handle_generic_section_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_sta
   }
   if (error != 0)
     error_at_pos(error, at);
+  else if (counted_kind >= 0)
+    record_section_pragma_use(counted_kind);
   end_pragma_token_scan(error != 0);
 }
 
@@ -246,6 +255,7 @@ void handle_stacksize_si_su_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_sta
     error_at_pos(3051, &pragma->directive_position);
   } else {
     value = n;
+    record_stacksize_pragma_use(word == "si" ? 1 : 0, n);
     char text[64];
     std::snprintf(text, sizeof text, "stacksize s%c=0x%lx", word[1], n);
     make_file_scope_entry(pragma, text);
@@ -300,10 +310,12 @@ void handle_j9_xq_stacksize_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_sta
 void handle_endian_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
   begin_pragma_token_scan(&pragma->tokens, 0);
   int order = -1;
+  int counted = 0; // 0 no argument, 1 big, 2 little
   if (curr_token == tok_end_of_source) {
     order = default_byte_order();
   } else if (pragma_token_is("big") || pragma_token_is("little")) {
     order = pragma_token_is("big") ? 0 : 1;
+    counted = order + 1;
     get_token();
   }
   if (order < 0 || curr_token != tok_end_of_source) {
@@ -311,6 +323,7 @@ void handle_endian_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_pt
     end_pragma_token_scan(1);
     return;
   }
+  record_endian_pragma_use(counted);
   section_byte_order = order;
   for (int k = 0; k < 4; ++k) {
     const char *name = section_kind_table[k].name != nullptr ? section_kind_table[k].name : "";

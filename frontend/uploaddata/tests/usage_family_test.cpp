@@ -1,5 +1,5 @@
-// The pragma-use hooks of the VT and ZM16 families, whose pragma handlers are not built:
-// each hook is called directly inside a source entry and the written record is decoded.
+// The pragma-use hooks of the VT and ZM16 families, each called directly inside a source
+// entry, with the arguments no source reaches; the written record is decoded.
 #include <gtest/gtest.h>
 
 #include <cstring>

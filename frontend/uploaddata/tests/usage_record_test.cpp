@@ -134,6 +134,39 @@ const a_count_case count_cases[] = {
      "register_group { } }"},
 };
 
+// The directive hooks of the VT and ZM16 handlers, and the pragmas bound to variables; an
+// ignored pragma counts nothing.
+TEST(UsageRecordCounts, VtAndZm16DirectivesThroughOneCompile) {
+  const struct {
+    const char *cpu;
+    const char *source;
+    const char *expected;
+  } cases[] = {
+      {"vt200",
+       "#pragma section C myconst\n#pragma section\n#pragma section allsec\n"
+       "#pragma section Q ignored\n#pragma stacksize si=256\n#pragma stacksize su=128\n"
+       "#pragma endian big\n#pragma endian\n#pragma address v = 0x1000\nint v;\n",
+       "variable_type_info { int_num: 1 } qualifier_info { } vt_pragma_info { section { "
+       "c_section: 1 all_section: 2 } stacksize { si: 256 su: 128 } interrupt { } bit_order { } "
+       "address: 1 endian { big: 1 option: 1 } instalign4 { } instalign8 { } }"},
+      {"zm16_s1",
+       "#pragma section\n#pragma section const kc\n#pragma section data kd\n"
+       "#pragma section whole\n#pragma saddr v\nint v;\n",
+       "variable_type_info { int_num: 1 } qualifier_info { } zm_pragma_info { section { "
+       "const_section: 1 data_section: 1 all_section: 2 } interrupt { } interruptbrk { } "
+       "rtos_interrupt { } saddr: 1 }"},
+  };
+  for (const auto &c : cases) {
+    a_scratch_folder dir;
+    a_front_end_run run;
+    fd::FrontendData record =
+        compile_with_record(dir, std::string("-m -n --sys_include=inc --cpu=") + c.cpu, c.source,
+                            &run);
+    EXPECT_LE(run.exit_code, 1) << c.cpu << "\n" << run.err;
+    EXPECT_EQ(per_source(record, "t.c"), c.expected) << c.cpu;
+  }
+}
+
 TEST(UsageRecordCounts, EachHookThroughOneCompile) {
   for (const a_count_case &c : count_cases) {
     a_scratch_folder dir;
