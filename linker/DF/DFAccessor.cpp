@@ -35,6 +35,12 @@ const char *magicName(uint16_t magic) {
   }
 }
 
+// The reader is one per process.
+void claimReader() {
+  if (DFDeviceFileReader::exists())
+    CM_INTERNAL_ERROR(0, "Device file reader already exists", "DFDeviceFileReader::DFDeviceFileReader()");
+}
+
 } // namespace
 
 std::unique_ptr<DFAccessor> DFAccessor::setUp(DFDeviceFileReader &reader, const char *fileName) {
@@ -69,6 +75,7 @@ std::unique_ptr<DFAccessor> DFAccessor::prepareDFAccessor(const char *fileName) 
     CM_INTERNAL_ERROR(0, "Option \"device\" is not valid", "DFAccessor::prepareDFAccessor()");
   std::unique_ptr<DFAccessor> accessor;
   {
+    claimReader();
     DFDeviceFileReader reader;
     if (!reader.readFile(fileName))
       CMMessage::putMessage(3300, fileName);
@@ -89,6 +96,7 @@ std::unique_ptr<DFAccessor> DFAccessor::prepareFromBytes(const uint8_t *data, si
                                                          const char *fileName) {
   std::unique_ptr<DFAccessor> accessor;
   {
+    claimReader();
     DFDeviceFileReader reader;
     if (!reader.parse(data, size))
       CMMessage::putMessage(3300, fileName);

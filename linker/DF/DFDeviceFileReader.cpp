@@ -1,9 +1,8 @@
 #include "DF/DFDeviceFileReader.h"
 
-#include "CM/CMMessage.h"
-
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -31,11 +30,7 @@ const uint32_t oldHeaderSize = 96;
 
 } // namespace
 
-DFDeviceFileReader::DFDeviceFileReader() {
-  if (s_readerExists)
-    CM_INTERNAL_ERROR(0, "Device file reader already exists", "DFDeviceFileReader::DFDeviceFileReader()");
-  s_readerExists = true;
-}
+DFDeviceFileReader::DFDeviceFileReader(Build build) : df_build(build) { s_readerExists = true; }
 
 DFDeviceFileReader::~DFDeviceFileReader() { s_readerExists = false; }
 
@@ -44,14 +39,16 @@ bool DFDeviceFileReader::exists() { return s_readerExists; }
 bool DFDeviceFileReader::readFile(const char *name) {
   std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(name, "rb"), std::fclose);
   if (!file)
-    return false;
+    return fail(CannotOpen);
   struct stat st;
-  if (fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu)
-    return false;
+  if (fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode))
+    return fail(CannotOpen);
+  // Offsets in the file are 32 bits: a larger file cannot be read whole.
+  if (static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu)
+    return fail(Truncated);
   std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
   if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-    return false;
+    return fail(Truncated);
   return parse(bytes.data(), bytes.size());
 }
 
@@ -60,17 +57,22 @@ bool DFDeviceFileReader::parse(const uint8_t *data, size_t size) {
     list.clear();
   df_bytes.assign(data, data + size);
   df_oldLayout = false;
-  if (size < headerSize || data[0] != 0x1A)
-    return false;
+  if (size == 0)
+    return fail(Truncated);
+  if (data[0] != 0x1A)
+    return fail(NotDeviceFile);
+  if (size < headerSize)
+    return fail(Truncated);
   df_series = data[36];
   df_version = dfGet2(data + 38);
   df_commonMagic = dfGet2(data + 48);
   df_instructionSet = data[50];
-  if (df_version < 530)
-    return parseOld();
   if (df_version == 531)
-    return false;
-  return parseNew();
+    return fail(BadVersion);
+  if (!(df_version < 530 ? parseOld() : parseNew()))
+    return fail(Truncated);
+  df_status = Loaded;
+  return true;
 }
 
 bool DFDeviceFileReader::loadRecords(Kind kind, uint32_t offset, uint32_t number) {
@@ -87,7 +89,8 @@ bool DFDeviceFileReader::parseNew() {
   uint32_t entries = dfGet2(data + 76);
   if (headerSize + uint64_t(entries) * 12 > df_bytes.size())
     return false;
-  for (int kind = SN; kind <= OD; ++kind) {
+  int last = df_build == Build::Linker ? OD : CG;
+  for (int kind = SN; kind <= last; ++kind) {
     bool every = kind == E3 || kind == ES;
     for (uint32_t e = 0; e < entries; ++e) {
       const uint8_t *entry = data + headerSize + e * 12;
@@ -175,4 +178,118 @@ long DFDeviceFileReader::findSfr(const char *name) const {
       if (nameAt(record(kind, n), 16) == name)
         return index;
   return -1;
+}
+
+uint16_t DFDeviceFileReader::headerWord(size_t at) const {
+  return df_bytes.size() >= at + 2 ? dfGet2(df_bytes.data() + at) : 0;
+}
+
+std::string DFDeviceFileReader::deviceName() const {
+  // The name field runs to the directory count (76) or, in the old layout, to 84.
+  size_t end = df_oldLayout ? 84 : 76;
+  if (df_bytes.size() < end)
+    return std::string();
+  return nameAt(df_bytes.data() + 68, end - 68);
+}
+
+size_t DFDeviceFileReader::registerSymbolCount() const {
+  if (df_oldLayout)
+    return count(SNI);
+  return count(SN) + count(S3) + count(E3) + count(ES);
+}
+
+DFDeviceFileReader::RegisterSymbol DFDeviceFileReader::registerSymbol(size_t number) const {
+  RegisterSymbol s{};
+  if (df_oldLayout) {
+    const uint8_t *r = record(SNI, number);
+    return RegisterSymbol{r, r[32], r[33], dfGet2(r + 34), 3, dfGet4(r + 36)};
+  }
+  static const Kind kinds[] = {SN, S3, E3, ES};
+  static const uint8_t addressKinds[] = {0, 1, 2, 4};
+  for (int k = 0; k < 4; ++k) {
+    if (number >= count(kinds[k])) {
+      number -= count(kinds[k]);
+      continue;
+    }
+    const uint8_t *r = record(kinds[k], number);
+    s.record = r;
+    s.attribute = r[16];
+    s.flags = r[17];
+    s.type = dfGet2(r + 20);
+    s.addressKind = addressKinds[k];
+    switch (kinds[k]) {
+    case SN:
+      s.rawAddress = dfGet2(r + 22) & 0xFFFu;
+      break;
+    case ES:
+      s.rawAddress = dfGet2(r + 22);
+      break;
+    default:
+      s.rawAddress = dfGet4(r + 24);
+      break;
+    }
+    break;
+  }
+  return s;
+}
+
+long DFDeviceFileReader::findSymbol(const char *name) const {
+  if (!name || !*name)
+    return -1;
+  std::string wanted(name);
+  for (char &c : wanted)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  size_t nameLength = df_oldLayout ? 32 : 16;
+  for (size_t n = 0, total = registerSymbolCount(); n < total; ++n) {
+    RegisterSymbol s = registerSymbol(n);
+    if (nameAt(s.record, nameLength) == wanted)
+      return (s.flags & 0x10) ? -1 : static_cast<long>(n);
+  }
+  return -1;
+}
+
+DFDeviceFileReader::MemoryArea DFDeviceFileReader::area(size_t n) const {
+  const uint8_t *r = record(df_oldLayout ? MAP : MI, n);
+  return MemoryArea{dfGet4(r), dfGet4(r + 4), dfGet2(r + 8), dfGet2(r + 10)};
+}
+
+uint32_t DFDeviceFileReader::areaStartOfKind(uint16_t kind) const {
+  for (size_t n = 0, total = areaCount(); n < total; ++n)
+    if (area(n).kind == kind)
+      return area(n).start;
+  return 0;
+}
+
+uint32_t DFDeviceFileReader::areaEndOfKind(uint16_t kind) const {
+  for (size_t n = 0, total = areaCount(); n < total; ++n)
+    if (area(n).kind == kind)
+      return area(n).end;
+  return 0;
+}
+
+uint32_t DFDeviceFileReader::registerBase() const {
+  return df_oldLayout ? 0 : areaStartOfKind(16);
+}
+
+uint32_t DFDeviceFileReader::mirrorBase() const {
+  if (df_oldLayout || count(S6) == 0)
+    return 0;
+  const uint8_t *r = record(S6, 0);
+  uint64_t shifted = uint64_t(dfGet4(r) & dfGet4(r + 4)) << (r[8] < 32 ? r[8] : 32);
+  return static_cast<uint32_t>(shifted);
+}
+
+uint32_t DFDeviceFileReader::mirrorMask() const {
+  if (df_oldLayout || count(S6) == 0)
+    return 0;
+  uint8_t shift = record(S6, 0)[8];
+  return shift >= 32 ? 0xFFFFFFFFu : (1u << shift) - 1;
+}
+
+uint32_t DFDeviceFileReader::mirrorRangeStart() const {
+  return df_oldLayout ? 0 : areaStartOfKind(0x8021);
+}
+
+uint32_t DFDeviceFileReader::mirrorRangeEnd() const {
+  return df_oldLayout ? 0 : areaEndOfKind(0x8021);
 }

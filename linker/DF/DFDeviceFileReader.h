@@ -1,7 +1,8 @@
 // Reader of device description files: the memory map, the special function registers,
 // the vectors, the option bytes and the security IDs of one microcontroller. The file is
 // binary and little-endian; versions from 530 (except 531) have a directory of 2-character
-// tags, older ones a directory of 8-character section names.
+// tags, older ones a directory of 8-character section names. One library for qklink and
+// qkasm: the assembler's build reads fewer sections (Build::Assembler).
 #pragma once
 
 #include <cstddef>
@@ -18,25 +19,47 @@ public:
     KindCount
   };
 
-  // One reader at a time exists in the process; a second is an internal error.
-  DFDeviceFileReader();
+  // The linker's build reads every kind above; the assembler's does not know "SD", "DM",
+  // "GD", "EV" and "OD".
+  enum class Build { Linker, Assembler };
+
+  // Outcome of the last read.
+  enum LoadStatus {
+    Loaded = 0,
+    NotDeviceFile = 1, // the first byte is not 0x1A
+    CannotOpen = 2,
+    Truncated = 3,     // a header, directory entry, record or table lies past the end
+    BadVersion = 4     // format version 531
+  };
+
+  // One reader at a time exists in the process (exists() tells; the linker refuses a
+  // second one).
+  explicit DFDeviceFileReader(Build build = Build::Linker);
   ~DFDeviceFileReader();
   DFDeviceFileReader(const DFDeviceFileReader &) = delete;
   DFDeviceFileReader &operator=(const DFDeviceFileReader &) = delete;
   static bool exists();
 
-  // Reads a file: false when it cannot be opened or its content is refused.
+  // Reads a file: false when it cannot be opened or its content is refused. After a
+  // failure the reader keeps what it read.
   bool readFile(const char *name);
   // Reads the bytes of a file; false when the content is refused (short header, first
   // byte not 0x1A, version 531, records outside the file).
   bool parse(const uint8_t *data, size_t size);
+  LoadStatus loadStatus() const { return df_status; }
 
   uint8_t series() const { return df_series; }
   uint16_t version() const { return df_version; }
   uint16_t commonMagic() const { return df_commonMagic; }
-  // The instruction-set code (0 for the old layout).
+  // The instruction-set code, header byte 50 (0 for the old layout).
   uint8_t instructionSet() const { return df_oldLayout ? 0 : df_instructionSet; }
   bool oldLayout() const { return df_oldLayout; }
+  // Further header fields: the device version (16 bits at 40), its suffix (byte 42), the
+  // word at 46 and the device name (text at 68).
+  uint16_t deviceVersion() const { return headerWord(40); }
+  uint8_t versionSuffix() const { return df_bytes.size() > 42 ? df_bytes[42] : 0; }
+  uint16_t headerWord46() const { return headerWord(46); }
+  std::string deviceName() const;
 
   size_t count(Kind kind) const { return df_records[kind].size(); }
   // The bytes of the n-th record of a kind (its size is the kind's record size).
@@ -55,7 +78,51 @@ public:
   // The SFR index of a name (in "SN", "S3", every "E3", every "ES"), or -1.
   long findSfr(const char *name) const;
 
+  // Register symbols: the records of "SN", "S3", every "E3" and every "ES" numbered in
+  // that order (of "SNI" in the old layout).
+  struct RegisterSymbol {
+    const uint8_t *record; // starts with the name
+    uint8_t attribute;
+    uint8_t flags;         // bit 4: hidden
+    uint16_t type;         // 4: addressable register
+    uint8_t addressKind;   // 0 "SN", 1 "S3", 2 "E3", 4 "ES", 3 "SNI"
+    uint32_t rawAddress;   // "SN": the register offset's low 12 bits
+  };
+  size_t registerSymbolCount() const;
+  RegisterSymbol registerSymbol(size_t number) const;
+  // The number of a register name, compared in upper case; -1 for a null or empty name,
+  // an unknown one, or a hidden register.
+  long findSymbol(const char *name) const;
+
+  // Memory areas ("MI"; "MAP" in the old layout).
+  struct MemoryArea {
+    uint32_t start;
+    uint32_t end;
+    uint16_t kind;
+    uint16_t word10;
+  };
+  size_t areaCount() const { return count(df_oldLayout ? MAP : MI); }
+  MemoryArea area(size_t n) const;
+  // Start or end of the first area of that kind; 0 when there is none.
+  uint32_t areaStartOfKind(uint16_t kind) const;
+  uint32_t areaEndOfKind(uint16_t kind) const;
+
+  // Values derived for layout 530 and above (0 for the old layout): the register base
+  // (start of the first area of kind 16), the mirror base and mask (from the first "S6"
+  // record) and the mirror range (the first area of kind 0x8021).
+  uint32_t registerBase() const;
+  uint32_t mirrorBase() const;
+  uint32_t mirrorMask() const;
+  uint32_t mirrorRangeStart() const;
+  uint32_t mirrorRangeEnd() const;
+
 private:
+  uint16_t headerWord(size_t at) const;
+  bool fail(LoadStatus status) {
+    df_status = status;
+    return false;
+  }
+
   bool parseNew();
   bool parseOld();
   bool loadRecords(Kind kind, uint32_t offset, uint32_t number);
@@ -68,6 +135,8 @@ private:
   uint16_t df_commonMagic = 0;
   uint8_t df_instructionSet = 0;
   bool df_oldLayout = false;
+  Build df_build;
+  LoadStatus df_status = CannotOpen;
 };
 
 // Little-endian fields of device files.
