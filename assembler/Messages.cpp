@@ -296,7 +296,7 @@ ArgumentShape argument_shape(uint32_t number) {
       50003, 50004, 50006, 50013, 50018, 50019, 50021, 50022, 50024, 50027, 50031, 50203,
       50212, 50213, 50214, 50220, 50224, 50242, 50244, 50245, 50248, 50250, 50252, 50253,
       50254, 50255, 50258, 50269, 50272, 50503, 50506, 50507, 50508, 50509, 50510, 50511,
-      50513, 50515, 50526, 50532, 50537, 50808, 51207, 51208, 51214, 51313, 51401, 51406,
+      50513, 50515, 50526, 50532, 50537, 51207, 51208, 51214, 51313, 51401, 51406,
       51601};
   for (uint32_t n : kTwoTexts)
     if (n == number)
@@ -306,7 +306,8 @@ ArgumentShape argument_shape(uint32_t number) {
   for (uint32_t n : kOneText)
     if (n == number)
       return ArgumentShape::OneText;
-  if (number >= 50800 && number <= 50807)
+  // Internal errors show no caller's text: the line of 50808 ends in "()."
+  if (number >= 50800 && number <= 50808)
     return ArgumentShape::EmptyText;
   return ArgumentShape::None;
 }
@@ -330,6 +331,7 @@ void AsError::putMessage(uint32_t number, int line, const char *text1, const cha
     out.addArgument(text1);
     break;
   case ArgumentShape::EmptyText:
+    out.substituteArguments(""); // arguments added before are dropped too
     out.addArgument("");
     break;
   case ArgumentShape::TwoNumbers: // callers use putMessageValues
@@ -383,10 +385,6 @@ void AsError::route(uint32_t number, int line) {
     throw_status(1);
   }
   if (in_range(number, 50800, 50808) || number == 51800) {
-    if (number != 50808) {
-      out.substituteArguments("");
-      out.addArgument("");
-    }
     out.internalError(50808, line);
     throw_status(1);
   }

@@ -162,7 +162,7 @@ TEST_F(Reporting, ErrorObjectRoutesByNumberRange) {
                      "E0550202:Illegal expression.\n"
                      "F0550503:Cannot open file a.inc.\n"
                      "C0550808:Internal error().\n"
-                     "C0550808:Internal error(pass3 mk_section()).\n"
+                     "C0550808:Internal error().\n"
                      "C0549999:Internal error\n");
 }
 
