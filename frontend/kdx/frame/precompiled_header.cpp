@@ -108,7 +108,7 @@ struct a_replay_op {
   int parent = -1;
   a_seq_number seq = 0;
   unsigned long line = 0;
-  // rop_file_added: 1 included, 2 excluded from MISRA, 4 system; rop_file_guarded: the
+  // rop_file_added: 1 included, 2 excluded from MISRA, 4 angle brackets, 8 system file; rop_file_guarded: the
   // guard record's flags (its macro in full_name)
   int flags = 0;
   std::string name{}, full_name{};
@@ -760,8 +760,8 @@ void apply_replay_record(a_loaded_replay *rec) {
       const char *name = copy_for_run(op.name.c_str());
       const char *full = op.full_name.empty() ? nullptr : copy_for_run(op.full_name.c_str());
       files.push_back(add_source_file(file_at(op.parent), op.seq, 1, name, full, nullptr, nullptr,
-                                      (op.flags & 1) != 0, (op.flags & 2) != 0, false, false,
-                                      false, (op.flags & 4) != 0));
+                                      (op.flags & 1) != 0, (op.flags & 2) != 0, false,
+                                      (op.flags & 8) != 0, false, (op.flags & 4) != 0));
       break;
     }
     case rop_file_closed:
@@ -1619,14 +1619,15 @@ void note_pch_macro_removed(const char *name) {
 
 void note_pch_file_added(a_source_file_ptr parent, a_source_file_ptr file, a_seq_number first_seq,
                          const char *name, const char *full_name, bool included,
-                         bool misra_excluded, bool system) {
+                         bool misra_excluded, bool system, bool system_file) {
   a_pch_heap_pause pause; // the record is no part of the blocks
   a_replay_op op{rop_file_added};
   op.parent = replay_file_index(parent);
   op.seq = first_seq;
   op.name = name;
   op.full_name = full_name != nullptr ? full_name : "";
-  op.flags = (included ? 1 : 0) | (misra_excluded ? 2 : 0) | (system ? 4 : 0);
+  op.flags = (included ? 1 : 0) | (misra_excluded ? 2 : 0) | (system ? 4 : 0) |
+             (system_file ? 8 : 0);
   if (op.parent == -2)
     replay.spoiled = true;
   replay.files.push_back(file);

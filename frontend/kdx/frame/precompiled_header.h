@@ -87,7 +87,7 @@ void note_pch_macro_defined(const a_macro_definition *macro);
 void note_pch_macro_removed(const char *name);
 void note_pch_file_added(a_source_file_ptr parent, a_source_file_ptr file, a_seq_number first_seq,
                          const char *name, const char *full_name, bool included,
-                         bool misra_excluded, bool system);
+                         bool misra_excluded, bool system, bool system_file);
 void note_pch_file_closed(a_source_file_ptr file, a_seq_number last_seq);
 void note_pch_seq_lookup(a_source_file_ptr file, a_seq_number first_seq, unsigned long line);
 void note_pch_file_guarded(const char *full_name);

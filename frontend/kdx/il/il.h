@@ -1572,8 +1572,8 @@ enum {
   SFF_OTHER_THAN_PRIMARY = 0x04,
   SFF_MISRA_EXCLUDED = 0x08,
   SFF_NOT_PRIMARY_CANDIDATE = 0x10,
-  SFF_BIT5 = 0x20,
-  SFF_SYSTEM_HEADER = 0x40,
+  SFF_SYSTEM_FILE = 0x20,   // found through a "sys_include" folder, or included from one
+  SFF_ANGLE_INCLUDE = 0x40, // included with angle brackets, or from such a file
   SFF_TOP_LEVEL = 0x80,
   SFF2_MISRA_IGNORED = 0x02
 };

@@ -119,7 +119,7 @@ a_source_file_ptr add_source_file(a_source_file_ptr parent, a_seq_number first_s
   f->first_line_number = first_line;
   f->flags = a_byte((flag_bit1 ? SFF_BIT1 : 0) | (flag_bit2 ? SFF_OTHER_THAN_PRIMARY : 0) |
                     (flag_bit3 ? SFF_MISRA_EXCLUDED : 0) | (flag_bit4 ? SFF_NOT_PRIMARY_CANDIDATE : 0) |
-                    (flag_bit5 ? SFF_BIT5 : 0) | (flag_bit6 ? SFF_SYSTEM_HEADER : 0));
+                    (flag_bit5 ? SFF_SYSTEM_FILE : 0) | (flag_bit6 ? SFF_ANGLE_INCLUDE : 0));
   if (parent != nullptr) {
     if (parent->last_child_file == nullptr)
       parent->first_child_file = f;
@@ -373,14 +373,16 @@ a_boolean seq_is_outside_primary_file(a_seq_number seq) {
 a_boolean seq_is_in_system_header(a_seq_number seq) {
   if (seq == 0 || source_file_list == nullptr) return false;
   a_source_file_ptr f = file_holding(seq);
-  return f != nullptr && (f->flags & SFF_SYSTEM_HEADER) != 0;
+  return f != nullptr && (f->flags & SFF_SYSTEM_FILE) != 0;
 }
 
 a_boolean position_in_system_file(a_seq_number seq) { return seq_is_in_system_header(seq); }
 
-// The system mark of a source file comes from an include written with angle brackets (or
-// from being included by such a file).
-a_boolean seq_is_in_angle_bracket_include(a_seq_number seq) { return seq_is_in_system_header(seq); }
+a_boolean seq_is_in_angle_bracket_include(a_seq_number seq) {
+  if (seq == 0 || source_file_list == nullptr) return false;
+  a_source_file_ptr f = file_holding(seq);
+  return f != nullptr && (f->flags & SFF_ANGLE_INCLUDE) != 0;
+}
 
 const char *included_file_name_of_position(const a_source_position *pos) {
   if (pos->seq == 0 || source_file_list == nullptr) return nullptr;

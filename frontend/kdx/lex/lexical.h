@@ -231,7 +231,9 @@ struct an_include_stack_entry {
 };
 enum {
   isf_included = 0x01,
-  isf_system = 0x02,
+  isf_system = 0x02,           // included with angle brackets, or from such a file
+  isf_system_directory = 0x04, // a system file: found through a "sys_include" folder, or
+                               // included from such a file
   isf_preincluded = 0x10,
   isf_macro_preinclude = 0x20,
   isf_misra_info = 0x40 // the MISRA-2012 information file

@@ -146,8 +146,10 @@ static void push_source_file(a_source_stream *stream, const char *opened_name,
   e->curr_name = opened_name;
   e->dir_entry = dir_entry;
   e->flags = flags;
-  if (curr_include != nullptr && (curr_include->flags & isf_system))
-    e->flags |= isf_system;
+  if (curr_include != nullptr)
+    e->flags |= curr_include->flags & (isf_system | isf_system_directory);
+  if (dir_entry != nullptr && static_cast<a_name_list_entry *>(dir_entry)->value != 0)
+    e->flags |= isf_system_directory;
   e->directory = lookup_or_add_directory_name(full_name, 1);
   if (e->directory == nullptr) {
     const char *sep = last_directory_separator(full_name);
@@ -166,13 +168,13 @@ static void push_source_file(a_source_stream *stream, const char *opened_name,
   e->source_file = add_source_file(parent, last_line_seq + 1, 1, opened_name, full_name, nullptr,
                                    nullptr, (flags & isf_included) != 0,
                                    misra_file_excluded(full_name, (e->flags & isf_system) != 0),
-                                   false, false, false,
+                                   false, (e->flags & isf_system_directory) != 0, false,
                                    (e->flags & isf_system) != 0);
   if (pch_recording && include_depth > 0)
     note_pch_file_added(parent, e->source_file, last_line_seq + 1, opened_name, full_name,
                         (flags & isf_included) != 0,
                         (e->source_file->flags & SFF_MISRA_EXCLUDED) != 0,
-                        (e->flags & isf_system) != 0);
+                        (e->flags & isf_system) != 0, (e->flags & isf_system_directory) != 0);
   announce_file(e, include_depth == 0);
   gen_listing_file_line(include_depth == 0 ? " " : "1");
   record_source_file_entered(opened_name, (e->flags & isf_system) != 0);
