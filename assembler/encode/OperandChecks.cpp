@@ -292,8 +292,98 @@ void put_illegal_expression(uint32_t token, int line) {
     put_message_at(50202, line);
 }
 
+namespace {
+
+// The routines the binding table names, one for each row of kinds that shares one.
+uint8_t identity(uint8_t kind, CheckSubject &) { return kind; }
+uint8_t reg69(uint8_t kind, CheckSubject &s) { return registerKind(kind, s); }
+uint8_t reg70(uint8_t kind, CheckSubject &s) { return registerKind(kind, s); }
+uint8_t reg71(uint8_t kind, CheckSubject &s) { return registerKind(kind, s); }
+uint8_t kind67(uint8_t, CheckSubject &s) {
+  put_message_arg(50808, s.line, "operand kind");
+  return 0;
+}
+uint8_t imm1(uint8_t kind, CheckSubject &s) { return unsignedImmediate(kind, s, 1); }
+uint8_t imm2(uint8_t kind, CheckSubject &s) { return unsignedImmediate(kind, s, 3); }
+uint8_t imm3(uint8_t kind, CheckSubject &s) { return unsignedImmediate(kind, s, 7); }
+uint8_t imm4(uint8_t kind, CheckSubject &s) { return unsignedImmediate(kind, s, 15); }
+uint8_t imm5Signed(uint8_t kind, CheckSubject &s) { return signedImmediate(kind, s, 5); }
+uint8_t imm5(uint8_t kind, CheckSubject &s) { return unsignedImmediate(kind, s, 31); }
+uint8_t imm6(uint8_t kind, CheckSubject &s) { return unsignedImmediate(kind, s, 63); }
+uint8_t imm7Aligned(uint8_t kind, CheckSubject &s) { return imm7(kind, s); }
+uint8_t imm9Signed(uint8_t kind, CheckSubject &s) { return signedImmediate(kind, s, 9); }
+uint8_t imm9(uint8_t kind, CheckSubject &s) { return unsignedImmediate(kind, s, 511); }
+uint8_t imm10(uint8_t kind, CheckSubject &s) { return unsignedImmediate(kind, s, 1023); }
+uint8_t imm12(uint8_t kind, CheckSubject &s) { return unsignedImmediate(kind, s, 4095); }
+uint8_t imm16Signed(uint8_t kind, CheckSubject &s) { return imm16(kind, s, true); }
+uint8_t imm16Unsigned(uint8_t kind, CheckSubject &s) { return imm16(kind, s, false); }
+uint8_t imm32(uint8_t kind, CheckSubject &s) {
+  operatorTest(s, {});
+  return kind;
+}
+uint8_t disp9(uint8_t kind, CheckSubject &s) { return branch(kind, s); }
+uint8_t disp16(uint8_t kind, CheckSubject &s) { return branch(kind, s); }
+uint8_t disp17(uint8_t kind, CheckSubject &s) { return branch(kind, s); }
+uint8_t disp22(uint8_t kind, CheckSubject &s) { return branch(kind, s); }
+uint8_t disp32(uint8_t kind, CheckSubject &s) { return branch(kind, s); }
+uint8_t disp4Ep(uint8_t kind, CheckSubject &s) { return epRelative(kind, s); }
+uint8_t disp5Ep(uint8_t kind, CheckSubject &s) { return epRelative(kind, s); }
+uint8_t disp7Ep(uint8_t kind, CheckSubject &s) { return epRelative(kind, s); }
+uint8_t disp8Ep(uint8_t kind, CheckSubject &s) { return epRelative(kind, s); }
+uint8_t disp8Reg(uint8_t kind, CheckSubject &s) { return displacement8(kind, s); }
+uint8_t disp16Reg(uint8_t kind, CheckSubject &s) { return registerRelative(kind, s); }
+uint8_t disp16RegAligned(uint8_t kind, CheckSubject &s) { return registerRelative(kind, s); }
+uint8_t disp23Reg(uint8_t kind, CheckSubject &s) { return displacement23(kind, s); }
+uint8_t disp32Reg(uint8_t kind, CheckSubject &s) {
+  if (s.termIndex == 0 && operatorTest(s, {}))
+    alignmentTest(s, s.termValue, 2);
+  return kind;
+}
+uint8_t regId(uint8_t kind, CheckSubject &s) { return systemRegisterId(kind, s); }
+uint8_t selId(uint8_t kind, CheckSubject &s) { return systemRegisterId(kind, s); }
+uint8_t vector4(uint8_t kind, CheckSubject &s) {
+  if (s.token == 292 && s.termValue == 0)
+    rangeWarning(s);
+  return unsignedImmediate(kind, s, 15, false);
+}
+uint8_t vector8(uint8_t kind, CheckSubject &s) { return unsignedImmediate(kind, s, 255); }
+uint8_t conditionCode(uint8_t kind, CheckSubject &s) {
+  if ((s.token == 233 || s.token == 254) && s.termValue == 13)
+    put_message_at(50261, s.line);
+  return unsignedImmediate(kind, s, 15);
+}
+uint8_t cacheOperation(uint8_t kind, CheckSubject &s) {
+  return unsignedImmediate(kind, s, 127, false);
+}
+uint8_t list12(uint8_t kind, CheckSubject &s) {
+  if (s.hasAbsolute && static_cast<uint32_t>(*s.absolute) > 4095) {
+    put_message_at(50014, s.line);
+    *s.absolute &= 0xFFF;
+  }
+  return kind;
+}
+
+} // namespace
+
+const OperandRoutine QK500OperandRoutines[68] = {
+    identity, identity, identity, identity, identity, identity,        // 61-66
+    kind67,   identity, reg69,    reg70,    reg71,                     // 67-71
+    identity, identity, identity, identity, identity, identity, identity, // 72-78
+    imm1,     imm2,     imm3,     imm4,     imm5Signed, imm5,          // 79-84
+    imm6,     imm7Aligned, imm9Signed, imm9, imm10,   imm12,           // 85-90
+    imm16Signed, imm16Unsigned, imm32, imm32,                          // 91-94
+    disp9,    disp16,   disp17,   disp22,   disp32,                    // 95-99
+    disp4Ep,  disp5Ep,  disp7Ep,  disp8Ep,  disp8Ep,  disp8Reg,        // 100-105
+    disp16Reg, disp16Reg, disp16Reg, disp16Reg,                        // 106-109
+    disp16RegAligned, disp16RegAligned, disp16RegAligned,              // 110-112
+    disp23Reg, disp23Reg, disp32Reg, regId, selId, vector4,            // 113-118
+    imm5,     vector8,  imm3,     conditionCode, cacheOperation, imm5, // 119-124
+    identity, list12,   imm3,     imm4,                                // 125-128
+};
+
 uint8_t check_operand_qk500(uint8_t kind, CheckSubject &s) {
-  if (kind < 61 || kind > 128 || kind == 61 || kind == 67) {
+  // Kinds 61 and 67 have bindings that are never called.
+  if (kind < 62 || kind > 128 || kind == 67) {
     put_message_arg(50808, s.line, "operand kind");
     return 0;
   }
@@ -302,102 +392,7 @@ uint8_t check_operand_qk500(uint8_t kind, CheckSubject &s) {
       put_message_arg(50013, s.line, "r1");
     note_register_use(s.registerToken, static_cast<int>(s.registerNumber));
   }
-  switch (kind) {
-  case 79:
-    return unsignedImmediate(kind, s, 1);
-  case 80:
-    return unsignedImmediate(kind, s, 3);
-  case 81:
-    return unsignedImmediate(kind, s, 7);
-  case 82:
-    return unsignedImmediate(kind, s, 15);
-  case 83:
-    return signedImmediate(kind, s, 5);
-  case 84:
-    return unsignedImmediate(kind, s, 31);
-  case 85:
-    return unsignedImmediate(kind, s, 63);
-  case 86:
-    return imm7(kind, s);
-  case 87:
-    return signedImmediate(kind, s, 9);
-  case 88:
-    return unsignedImmediate(kind, s, 511);
-  case 89:
-    return unsignedImmediate(kind, s, 1023);
-  case 90:
-    return unsignedImmediate(kind, s, 4095);
-  case 91:
-    return imm16(kind, s, true);
-  case 92:
-    return imm16(kind, s, false);
-  case 93:
-  case 94:
-    operatorTest(s, {});
-    return kind;
-  case 95:
-  case 96:
-  case 97:
-  case 98:
-  case 99:
-    return branch(kind, s);
-  case 100:
-  case 101:
-  case 102:
-  case 103:
-  case 104:
-    return epRelative(kind, s);
-  case 105:
-    return displacement8(kind, s);
-  case 106:
-  case 107:
-  case 108:
-  case 109:
-  case 110:
-  case 111:
-  case 112:
-    return registerRelative(kind, s);
-  case 113:
-  case 114:
-    return displacement23(kind, s);
-  case 115:
-    if (s.termIndex == 0 && operatorTest(s, {}))
-      alignmentTest(s, s.termValue, 2);
-    return kind;
-  case 116:
-  case 117:
-    return systemRegisterId(kind, s);
-  case 118:
-    if (s.token == 292 && s.termValue == 0)
-      rangeWarning(s);
-    return unsignedImmediate(kind, s, 15, false);
-  case 119:
-    return unsignedImmediate(kind, s, 31);
-  case 120:
-    return unsignedImmediate(kind, s, 255);
-  case 121:
-    return unsignedImmediate(kind, s, 7);
-  case 122:
-    if ((s.token == 233 || s.token == 254) && s.termValue == 13)
-      put_message_at(50261, s.line);
-    return unsignedImmediate(kind, s, 15);
-  case 123:
-    return unsignedImmediate(kind, s, 127, false);
-  case 124:
-    return unsignedImmediate(kind, s, 31);
-  case 126:
-    if (s.hasAbsolute && static_cast<uint32_t>(*s.absolute) > 4095) {
-      put_message_at(50014, s.line);
-      *s.absolute &= 0xFFF;
-    }
-    return kind;
-  case 127:
-    return unsignedImmediate(kind, s, 7);
-  case 128:
-    return unsignedImmediate(kind, s, 15);
-  default:
-    return registerKind(kind, s);
-  }
+  return QK500OperandRoutines[kind - 61](kind, s);
 }
 
 uint8_t check_operand_base(uint8_t kind, CheckSubject &s, uint32_t widthCode) {

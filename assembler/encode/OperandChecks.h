@@ -22,7 +22,14 @@ struct CheckSubject {
   uint32_t namedOperator = 0;
 };
 
-// The QK500 check of `kind` (62-66, 68-128); 0 rejects the operand.
+// A check bound to operand kinds: returns the kind to use from then on, 0 to reject.
+using OperandRoutine = uint8_t (*)(uint8_t kind, CheckSubject &subject);
+// The QK500 bindings of the kinds 61 to 128, index kind - 61; kinds of one range rule share
+// a routine.
+extern const OperandRoutine QK500OperandRoutines[68];
+
+// The QK500 dispatch: the routine bound to `kind` (62-66, 68-128); any other kind is an
+// internal error. 0 rejects the operand.
 uint8_t check_operand_qk500(uint8_t kind, CheckSubject &subject);
 
 // The check of the data directives and other handlers: the data-width rule for kind 25.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Messages.h"
 #include "OperandChecks.h"
@@ -176,6 +177,39 @@ TEST_F(OperandChecks, DataWidthRule) {
   EXPECT_EQ(check_operand_base(25, s, 96), 66);
   EXPECT_EQ(check_operand_base(25, s, 0), 25);
   EXPECT_EQ(check_operand_base(27, s, 80), 27);
+}
+
+// Kinds of one range rule share a routine, the others have their own; the dispatcher takes
+// 62-66 and 68-128 only.
+TEST_F(OperandChecks, BindingTableSharesRoutinesByRuleAndTheDispatcherRefusesKind67) {
+  auto routine = [](int kind) { return QK500OperandRoutines[kind - 61]; };
+  const std::vector<std::vector<int>> shared = {
+      {61, 62, 63, 64, 65, 66, 68, 72, 73, 74, 75, 76, 77, 78, 125},
+      {81, 121, 127}, {82, 128}, {84, 119, 124}, {93, 94}, {103, 104},
+      {106, 107, 108, 109}, {110, 111, 112}, {113, 114}};
+  std::vector<OperandRoutine> rows;
+  for (const std::vector<int> &row : shared) {
+    for (int kind : row)
+      EXPECT_EQ(routine(kind), routine(row[0])) << kind;
+    rows.push_back(routine(row[0]));
+  }
+  for (int kind : {67, 69, 70, 71, 79, 80, 83, 85, 86, 87, 88, 89, 90, 91, 92, 95, 96, 97, 98,
+                   99, 100, 101, 102, 105, 115, 116, 117, 118, 120, 122, 123, 126})
+    rows.push_back(routine(kind));
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t j = i + 1; j < rows.size(); ++j)
+      EXPECT_NE(rows[i], rows[j]) << i << " " << j;
+
+  CheckSubject s;
+  s.line = 0;
+  for (uint8_t kind : {61, 67, 60, 129}) {
+    printed.clear();
+    try {
+      EXPECT_EQ(check_operand_qk500(kind, s), 0) << int(kind);
+    } catch (...) {
+    }
+    EXPECT_NE(printed.find("C0550808:Internal error()."), std::string::npos) << int(kind);
+  }
 }
 
 TEST(OperandKindNames, Sample) {
