@@ -53,4 +53,35 @@ TEST(ExclusivePieces, OneLinksAndTwoConflict) {
   }
 }
 
+// The assembler marks its ".tdata" exclusive; linked with code alone it is the only such
+// piece, and the image holds both sections at their start addresses with their bytes.
+TEST(ExclusivePieces, AssembledTdataLinksIntoItsImage) {
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/t.asm", "\t.section .text, text\n_main:\n\tjmp [lp]\n"
+                            "\t.section .tdata, tdata\n\t.dw 1\n");
+  int status = 0;
+  shell("cd '" + dir + "' && '" + binFolder() + "/qkasm' t.asm -ot.obj >/dev/null 2>&1", &status);
+  ASSERT_EQ(status, 0);
+  LinkerRun r = runLinker(
+      {"-nologo", "-input=t.obj", "-output=t.abs", "-start=.text/1000,.tdata/100200"}, dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("Completed"), std::string::npos) << r.out;
+
+  // The bytes of a section as llvm-readelf-14 dumps them: the address, then the hex words.
+  auto dump = [](const std::string &file, const char *section) {
+    std::string text = shell("llvm-readelf-14 -x " + std::string(section) + " '" + file + "'");
+    size_t at = text.find("0x");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find("  ", at) - at);
+  };
+  std::string code = dump(dir + "/t.obj", ".text");
+  ASSERT_EQ(code.substr(0, 11), "0x00000000 ") << code;
+  EXPECT_EQ(dump(dir + "/t.abs", ".text"), "0x00001000 " + code.substr(11));
+  EXPECT_EQ(dump(dir + "/t.abs", ".tdata"), "0x00100200 01000000");
+  std::string headers = shell("llvm-readelf-14 -l -W '" + dir + "/t.abs'");
+  EXPECT_NE(headers.find("0x00001000 0x00001000 0x00002 0x00002 R E"), std::string::npos)
+      << headers;
+  EXPECT_NE(headers.find("0x00100200 0x00100200 0x00004 0x00004 RW"), std::string::npos) << headers;
+}
+
 } // namespace
