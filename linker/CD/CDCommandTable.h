@@ -31,6 +31,7 @@ enum CDCommandId {
   CD_LIBRARY = 1,
   CD_BINARY = 2,
   CD_EXTRACT = 7,
+  CD_CPU = 12,
   CD_MESSAGE = 13,
   CD_CHANGE_MESSAGE = 14,
   CD_DEBUG = 16,

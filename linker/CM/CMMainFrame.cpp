@@ -213,6 +213,7 @@ void CMMainFrame::resetForNextLink() {
   mf_model.reset(new OBModel);
   mf_symbolManager.reset();
   obSectionCpuManageZM16().reset();
+  obSectionSubCpuManageQK500().reset();
   mf_ramInitTable->reset();
   mf_vectors->reset();
   mf_memoryAreas.reset();
@@ -629,7 +630,7 @@ int CMMainFrame::phaseSolveSymbols() {
     CMMessage::putMessage(3000);
   mf_model->sections.checkAlignment();
   if (mf_machine == EM_QK500) {
-    obCheckPiecesQK500();
+    obSectionSubCpuManageQK500().checkPieces();
     OBSectionCpuManageQK500().checkLayout();
   }
   symbols.deleteUnplacedGroupSignatures(OB_HASH_GLOBAL, form);

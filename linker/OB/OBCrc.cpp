@@ -1,6 +1,8 @@
 #include "OB/OBCrc.h"
 
+#include "CD/CDCommandTable.h"
 #include "CD/CDCommandTree.h"
+#include "CD/CDCpuCommand.h"
 #include "CD/CDCrcCommand.h"
 #include "CD/CDImageOptionCommand.h"
 #include "CD/CDInvestigateCommand.h"
@@ -103,6 +105,11 @@ int OBCrc::solveSectionAddressCalculate() {
   for (const auto &range : r.givenRanges)
     if (crc_command.checkOverlapRange(range.first, range.second, r) < 0)
       return -1;
+  // A CRC over a divided section would cover its first part only.
+  std::vector<const OBSection *> divided;
+  const auto &cpu = static_cast<const CDCpuCommand &>(crc_frame.commands()[CD_CPU]);
+  if (cpu.isStride() && !r.sectionNames.empty())
+    createStrideSectionList(divided);
   for (const CMString &name : r.sectionNames) {
     checkInterrupt();
     CMPosition pos = obModel().sections.findListNoAster(name.c_str());
@@ -113,6 +120,10 @@ int OBCrc::solveSectionAddressCalculate() {
     OBSection &s = *OBSectionList::at(pos);
     if (s.sb_size == 0)
       continue;
+    if (std::find(divided.begin(), divided.end(), &s) != divided.end()) {
+      CMMessage::putMessage(2366, name.c_str(), "crc");
+      continue;
+    }
     uint64_t end = endOf(s);
     if (end > 0xFFFFFFFF)
       end = 0xFFFFFFFF;
@@ -121,6 +132,20 @@ int OBCrc::solveSectionAddressCalculate() {
       return -1;
   }
   return crc_command.checkOverlapWithPreviousCrc(r);
+}
+
+void OBCrc::createStrideSectionList(std::vector<const OBSection *> &list) const {
+  OBSectionList &sections = obModel().sections;
+  for (CMPosition p = sections.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSection *part = OBSectionList::at(p);
+    if (!part->sc_parentName)
+      continue;
+    CMPosition parent =
+        sections.findListNoAster(sections.pieces().names().getStringPtr(part->sc_parentName));
+    if (parent && std::find(list.begin(), list.end(), OBSectionList::at(parent)) == list.end())
+      list.push_back(OBSectionList::at(parent));
+  }
 }
 
 bool OBCrc::calcControl() {

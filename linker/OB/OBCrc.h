@@ -42,6 +42,8 @@ public:
 
 private:
   int solveSectionAddressCalculate();
+  // The sections that a -cpu=STRIDE division cut into parts.
+  void createStrideSectionList(std::vector<const OBSection *> &list) const;
   bool calcControl();
   bool outControl();
   void feedSection(OBSection &section, uint32_t start, uint32_t end, uint64_t &last,

@@ -169,11 +169,15 @@ void OBSectionCpuManageQK500::checkLayout() {
   }
 }
 
-void obCheckPiecesQK500() {
-  OBModel &model = obModel();
-  if (model.pieces.getCount() < 2)
+void OBSectionSubCpuManageQK500::checkPieces() {
+  if (cm_pieceCount < 2)
     return;
-  for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next) {
+  // Every conflicting piece is named; the link stops after the walk.
+  bool stop = CMMessage::instance().isStopOnError();
+  CMMessage::instance().setStopOnError(false);
+  uint32_t reported = 0;
+  OBSectionSubList &pieces = obModel().pieces;
+  for (CMPosition p = pieces.getHeadPosition(); p && reported < cm_pieceCount; p = p->next) {
     checkInterrupt();
     auto *piece = dynamic_cast<OBSectionSubQK500 *>(OBSectionSubList::at(p));
     if (!piece || !piece->sq_baseSymbol || !piece->sq_exclusive)
@@ -182,7 +186,14 @@ void obCheckPiecesQK500() {
     if (const OBModule *m = piece->ss_module ? OBModuleList::at(piece->ss_module) : nullptr)
       m->getFullName(module);
     CMMessage::putMessage(2324, piece->getName(), module.c_str());
+    ++reported;
   }
+  CMMessage::instance().setStopOnErrorWithList(stop);
+}
+
+OBSectionSubCpuManageQK500 &obSectionSubCpuManageQK500() {
+  static OBSectionSubCpuManageQK500 manager;
+  return manager;
 }
 
 namespace {

@@ -76,6 +76,27 @@ OBSectionCpuManageZM16 &obSectionCpuManageZM16();
 // The family's manager (QK500 fills in units of 2 bytes; the others make no fetch sections).
 std::unique_ptr<OBSectionCpuManageBase> obCreateSectionCpuManage(uint16_t machine);
 
-// E2324 for each QK500 piece that holds a base symbol and is exclusive, when a section
-// list holds two pieces or more.
-void obCheckPiecesQK500();
+// The family hooks on pieces (none in the base).
+class OBSectionSubCpuManageBase {
+public:
+  virtual ~OBSectionSubCpuManageBase() = default;
+  virtual void countPiece() {}
+  virtual void checkPieces() {}
+  virtual void reset() {}
+};
+
+// The QK500 manager counts the pieces that the compiler's base-symbol arrangement marks
+// exclusive; two or more of them in one link conflict.
+class OBSectionSubCpuManageQK500 : public OBSectionSubCpuManageBase {
+public:
+  void countPiece() override { ++cm_pieceCount; }
+  // E2324 for each exclusive piece holding a base symbol, once two or more were counted.
+  void checkPieces() override;
+  void reset() override { cm_pieceCount = 0; }
+
+private:
+  uint32_t cm_pieceCount = 0;
+};
+
+// The exclusive pieces the inputs of the running link brought, counted until the next link.
+OBSectionSubCpuManageQK500 &obSectionSubCpuManageQK500();

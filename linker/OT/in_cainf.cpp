@@ -211,8 +211,10 @@ void in_setBaseSymbolArrangeSectionInfo(const OTUnit &unit, const OTBlockTable &
     piece->sq_subKind = d;
     if (e[4] == 2 && d == 1) {
       piece->sq_baseSymbol = 1;
-      if (e[6] == 0)
+      if (e[6] == 0 && !piece->sq_exclusive) {
         piece->sq_exclusive = 1;
+        obSectionSubCpuManageQK500().countPiece();
+      }
     }
   }
 }

@@ -273,6 +273,50 @@ TEST_F(Crc, RefusedRecordsAndUnplacedResults) {
   }
 }
 
+// A section that -cpu=STRIDE cut into parts is refused by name (E2366): the CRC would cover
+// its first part only. The link stops and leaves no image; a part named itself is taken.
+TEST_F(Crc, SectionDividedByStrideIsRefused) {
+  for (int i = 0; i < 3; ++i) {
+    ElfBuilder b;
+    b.add(".text", 1, 6, (text + text).substr(0x20 * i, 0x60), 2);
+    b.addSectionSymbols();
+    writeFile(dir + "/t" + std::to_string(i) + ".o", b.bytes());
+  }
+  struct {
+    const char *crc;
+    std::vector<std::string> placement;
+    int rc;
+    std::string message;
+  } cases[] = {
+      // The third piece reaches the gap at 0x1100 and goes on at 0x2000.
+      {"-crc=3000=.text",
+       {"-cpu=ROM=1000-10FF,ROM=2000-2FFF", "-cpu=STRIDE"},
+       1,
+       "\nE0562366:\".text\" specified in option \"crc\" was moved other area.\n"},
+      {"-crc=3000=2F00-2F0F,.text",
+       {"-cpu=ROM=1000-10FF,ROM=2000-2FFF", "-cpu=STRIDE"},
+       1,
+       "\nE0562366:\".text\" specified in option \"crc\" was moved other area.\n"},
+      {"-crc=3000=$.text_part01", {"-cpu=ROM=1000-10FF,ROM=2000-2FFF", "-cpu=STRIDE"}, 0, ""},
+      // Not divided: one range holds the whole section.
+      {"-crc=3000=.text", {"-cpu=ROM=1000-1FFF", "-cpu=STRIDE"}, 0, ""},
+  };
+  for (const auto &c : cases) {
+    std::remove((dir + "/o.hex").c_str());
+    std::vector<std::string> args{"-nologo",   "-input=t0.o,t1.o,t2.o", "-start=.text/1000",
+                                  "-form=hex", "-output=o.hex",         c.crc};
+    args.insert(args.end(), c.placement.begin(), c.placement.end());
+    LinkerRun r = runLinker(args, dir);
+    std::string title = std::string(c.crc) + " " + c.placement.front();
+    EXPECT_EQ(r.rc, c.rc) << title << "\n" << r.err;
+    EXPECT_EQ(exists(dir + "/o.hex"), c.rc == 0) << title;
+    if (c.message.empty())
+      EXPECT_EQ(r.err.find("E056"), std::string::npos) << title << "\n" << r.err;
+    else
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << title << "\n" << r.err;
+  }
+}
+
 } // namespace
 
 // The list file of an image link shows every CRC with its value and address, after the

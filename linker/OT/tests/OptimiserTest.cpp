@@ -458,14 +458,20 @@ TEST_F(Optimiser, MessagesOfTheUnitBlocks) {
 // Load-time blocks: the QK500 arrangement of pieces around the base symbols and the ZM16
 // mirror and register ranges take effect while the objects load.
 TEST_F(Optimiser, LoadTimeArrangementAndRanges) {
-  auto arrangement = [](uint8_t kind, uint8_t classCode) {
-    return [kind, classCode](IopInfo &i) {
-      std::string e;
-      iopBe(e, i.name(".text"), 4);
-      e.push_back(static_cast<char>(kind));
-      e.push_back(static_cast<char>(classCode));
-      e.append(10, '\0');
-      i.block(0x36, e);
+  // Entries for ".text"; a base-symbol flag of 0 (kind 2, class 1) makes the piece exclusive.
+  auto arrangement = [](uint8_t kind, uint8_t classCode, uint8_t baseFlag = 0, int entries = 1) {
+    return [kind, classCode, baseFlag, entries](IopInfo &i) {
+      std::string block;
+      for (int k = 0; k < entries; ++k) {
+        std::string e;
+        iopBe(e, i.name(".text"), 4);
+        e.push_back(static_cast<char>(kind));
+        e.push_back(static_cast<char>(classCode));
+        e.push_back(static_cast<char>(baseFlag));
+        e.append(9, '\0');
+        block += e;
+      }
+      i.block(0x36, block);
     };
   };
   struct {
@@ -482,6 +488,11 @@ TEST_F(Optimiser, LoadTimeArrangementAndRanges) {
        "\nE0562224:Section type (relocation attribute) mismatch : \".text\"\n"},
       {"a class code above 5 and below 0xFD is class 0", arrangement(3, 0x10), arrangement(3, 0), 0,
        ""},
+      // Exclusive pieces are counted once each, however often the block names them.
+      {"one exclusive piece named twice", arrangement(2, 1, 0, 2), arrangement(2, 1, 1), 0, ""},
+      {"two exclusive pieces", arrangement(2, 1), arrangement(2, 1), 1,
+       "\nE0562324:Section \".text\" in \"a.o\" conflicts\n"
+       "E0562324:Section \".text\" in \"b.o\" conflicts\n"},
   };
   for (auto &c : cases) {
     write(optObject(c.a), optOtherObject(c.b));
