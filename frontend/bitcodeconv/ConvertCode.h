@@ -120,6 +120,8 @@ an_expr_node_ptr operand(an_expr_node_ptr node, int n);
 an_expr_node_ptr stripImplicit(an_expr_node_ptr e);
 an_expr_operator_kind operatorOf(an_expr_node_ptr node);
 a_type_ptr pointedTo(a_type_ptr type);
+// The structure type of a bit-field selection (134, 135, 136).
+a_type_ptr bitFieldStructType(an_expr_node_ptr selection);
 bool isStructOrUnion(a_type_ptr type);
 bool isLoadable(Type *type);
 // A call that returns its structure through a hidden pointer stands for that pointer.

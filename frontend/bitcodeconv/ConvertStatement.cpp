@@ -411,7 +411,8 @@ void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_
       Value *base = frame::castValue(record, address, PointerType::get(structIR, 0), false, false);
       if (field->is_bit_field) {
         Value *bytes = frame::castValue(record, base, Type::getInt8PtrTy(context), false, false);
-        frame::BitFieldUnit unit = frame::bitFieldUnitAt(field, bytes);
+        bool exact = frame::bitFieldNeedsExactAccess(type, field, variable);
+        frame::BitFieldUnit unit = frame::bitFieldUnitAt(field, bytes, exact);
         Value *at = GetElementPtrInst::Create(Type::getInt8Ty(context), bytes, {ConstantInt::get(i32, unit.byteOffset)}, "tmp");
         record.createdInstructions.push_back(cast<Instruction>(at));
         at = frame::castValue(record, at, PointerType::get(unit.unitType, 0), false, false);
@@ -422,9 +423,12 @@ void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_
         access.type = field->type;
         access.variable = variable;
         access.bitField = field;
+        access.bitFieldExact = exact;
+        access.alignmentMode = 2;
+        access.alignment = frame::bitFieldAccessAlignment(access);
         Value *old = frame::createLoad(store, at, access);
         value = frame::castValue(store, value, old->getType(), code::isSignedType(field->type), false);
-        frame::createStore(store, frame::insertBitField(store, field, value, old), at, access);
+        frame::createStore(store, frame::insertBitField(store, field, value, old, exact), at, access);
         place(store);
       } else {
         Value *index = ConstantInt::get(i32, plain->kind == tk_union ? 0 : frame::memberIndex(field));

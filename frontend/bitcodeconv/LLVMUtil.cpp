@@ -181,7 +181,7 @@ unsigned LLVMUtil::accessAlignment(const LoadStoreInstParams &params) {
 
 unsigned LLVMUtil::bitFieldAccessAlignment(a_field *member, const LoadStoreInstParams &params) {
   CONV_CHECK(member != nullptr && member->is_bit_field, "本関数はビットフィールドが前提");
-  Type *container = KdxDataAnalysisUtil::accessIRType(member, evenaccessBit(params));
+  Type *container = KdxDataAnalysisUtil::accessIRType(member, params.containerAccess || evenaccessBit(params));
   unsigned width = container->getIntegerBitWidth() / 8;
   a_type *declared = KdxUtil::skipTypeRefs(member->type);
   unsigned result;
@@ -195,6 +195,28 @@ unsigned LLVMUtil::bitFieldAccessAlignment(a_field *member, const LoadStoreInstP
     CONV_FAIL("サポートしていないCPU");
   CONV_CHECK(result != 0, "alignValueが0");
   return result;
+}
+
+unsigned LLVMUtil::operandAccessAlignment(int pack, an_expr_node *node, const LoadStoreInstParams &params,
+                                          bool address_form) {
+  CONV_CHECK(node != nullptr, "ノードがNULL");
+  an_expr_operator_kind op = node->kind == enk_operation ? node->variant.operation.kind : eok_none;
+  an_expr_node *second = node->kind == enk_operation && node->variant.operation.operands != nullptr
+                             ? node->variant.operation.operands->next
+                             : nullptr;
+  if (pack == 0) {
+    // The object a store writes is the selection itself here (typed as the member), not the
+    // unit's address: its value forms count as address forms too.
+    bool bitField = op == eok_dot_bit_field || op == eok_points_to_bit_field || (address_form && op == eok_bit_field);
+    if (!bitField)
+      return 0;
+    CONV_CHECK(second != nullptr && second->kind == enk_field, "ビットフィールドノードの二子がenk_field以外");
+    return bitFieldAccessAlignment(second->variant.field, params);
+  }
+  // A store's left operand is typed as the object it designates.
+  a_type *type = address_form ? node->type : (second != nullptr ? second->type : nullptr);
+  CONV_CHECK(type != nullptr, "型ノードがnull");
+  return std::min<unsigned>(static_cast<unsigned>(pack), KdxUtil::skipTypeRefs(type)->alignment);
 }
 
 int LLVMUtil::packValueOf(a_type *type, int mode) {
