@@ -280,10 +280,40 @@ bool typeChanged(Value *address, const LoadStoreInstParams &params) {
 
 } // namespace
 
+unsigned long LLVMUtil::containerBytesInStruct(const LoadStoreInstParams &params) {
+  if (params.bitFieldMember == nullptr)
+    return 0;
+  return KdxDataAnalysisUtil::bytesToStructEnd(params.bitFieldMember, params.containerAccess || evenaccessBit(params));
+}
+
+void LLVMUtil::copyContainerBytes(AnalysisData *record, Value *source, Value *destination, a_field *member,
+                                  unsigned long bytes) {
+  StructTypeInfo *info = ConvertType().layoutOf(member->owner_type);
+  CONV_CHECK(info != nullptr, "StructTypeInfoが取得できない");
+  Type *unit = KdxDataAnalysisUtil::tailAccessType(info);
+  unsigned size = unit->getIntegerBitWidth() / 8;
+  Value *from = createBitCast(record, source, PointerType::get(unit, source->getType()->getPointerAddressSpace()), "tmp");
+  Value *to = createBitCast(record, destination, PointerType::get(unit, destination->getType()->getPointerAddressSpace()), "tmp");
+  LoadStoreInstParams access = LoadStoreInstParams::untyped();
+  access.alignmentMode = 2;
+  access.alignment = size;
+  for (unsigned long i = 0; i < bytes / size; ++i) {
+    Constant *index = ConstantInt::get(Type::getInt32Ty(context()), i);
+    Value *value = createLoad(record, elementAddress(record, from, index, "tmp"), access, "tmp");
+    createStore(record, value, elementAddress(record, to, index, "tmp"), access);
+  }
+}
+
 Value *LLVMUtil::createLoad(AnalysisData *record, Value *address, const LoadStoreInstParams &params,
                             const std::string &name) {
   CONV_CHECK(address != nullptr, "アドレスがNULL");
   CONV_CHECK(address->getType()->isPointerTy(), "アドレスがポインタ型以外");
+  // A container reaching past its structure's end is read from a copy of the bytes that exist.
+  if (unsigned long bytes = containerBytesInStruct(params)) {
+    AllocaInst *temp = theModule()->getReusableTemp(address->getType()->getPointerElementType(), true);
+    copyContainerBytes(record, address, temp, params.bitFieldMember, bytes);
+    address = temp;
+  }
   Type *type = address->getType()->getPointerElementType();
   if (target_family == tf_zm16 && (isFarPointerType(address->getType()) || isFarPointerPair(type, nullptr)))
     return loadZm16(record, address, params, name);
@@ -308,6 +338,16 @@ Value *LLVMUtil::createLoad(AnalysisData *record, Value *address, const LoadStor
 StoreInst *LLVMUtil::createStore(AnalysisData *record, Value *value, Value *address,
                                  const LoadStoreInstParams &params) {
   CONV_CHECK(value != nullptr && address != nullptr, "Val and Ptr in Store operation should not be Null Value!");
+  // A container reaching past its structure's end is stored into a temporary, and the bytes
+  // that exist are copied back.
+  if (unsigned long bytes = containerBytesInStruct(params)) {
+    AllocaInst *temp = theModule()->getReusableTemp(address->getType()->getPointerElementType(), true);
+    LoadStoreInstParams whole = params;
+    whole.bitFieldMember = nullptr;
+    StoreInst *store = createStore(record, value, temp, whole);
+    copyContainerBytes(record, temp, address, params.bitFieldMember, bytes);
+    return store;
+  }
   Type *type = address->getType()->getPointerElementType();
   if (target_family == tf_zm16 && (isFarPointerType(address->getType()) || isFarPointerPair(type, nullptr)))
     return storeZm16(record, value, address, params);

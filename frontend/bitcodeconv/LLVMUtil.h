@@ -63,6 +63,11 @@ public:
                     const std::string &name);
   StoreInst *createStore(AnalysisData *record, Value *value, Value *address,
                          const LoadStoreInstParams &params);
+  // The bytes of a bit field's container that lie inside its structure when the container
+  // reaches past the structure's end, else 0; and their copy in the structure's tail units.
+  unsigned long containerBytesInStruct(const LoadStoreInstParams &params);
+  void copyContainerBytes(AnalysisData *record, Value *source, Value *destination, a_field *member,
+                          unsigned long bytes);
   // ZM16 accesses through a far address or of a far-pointer pair.
   Value *loadZm16(AnalysisData *record, Value *address, const LoadStoreInstParams &params, const std::string &name);
   StoreInst *storeZm16(AnalysisData *record, Value *value, Value *address, const LoadStoreInstParams &params);

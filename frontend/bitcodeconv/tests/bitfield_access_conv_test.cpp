@@ -3,7 +3,8 @@
 // the structure, or of the structure it is a member of, when it has one), typechanged exactly
 // when the unit's width differs from the declared type's size, and a volatile structure's
 // fields read and written in units of their declared type. Reads, assignments, compound
-// assignments and increments take the same unit.
+// assignments and increments take the same unit; a unit reaching past the end of a packed
+// structure is accessed through a copy of the bytes that exist.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -87,6 +88,15 @@ const aBitFieldAccessCase bitFieldAccessCases[] = {
      {R"(store i32 %tmp\d*, i32\* bitcast \(i8\* getelementptr inbounds \(%struct\.s, %struct\.s\* @v, i32 0, i32 1, i32 0\) to i32\*\), align 1\n)",
       R"(load i16, [^\n]*, align 1 ; typechanged\n)"},
      {R"(@v[^\n]*, align [24])"}},
+    // The 4-byte unit of a 3-byte packed structure: the three bytes are copied into a
+    // temporary and back, one by one; nothing past the structure is read or written.
+    {"UnitPastThePackedEndGoesThroughACopy", "",
+     "#pragma pack(1)\nstruct s { unsigned b : 20; } v;\n#pragma pack()\n"
+     "unsigned f(void) { v.b = 7; return v.b; }\n",
+     {R"(load i8, i8\* getelementptr \([^\n]*@v, i32 0, i32 0\), i32 2\), align 1\n)",
+      R"(store i8 %tmp\d*, i8\* getelementptr \([^\n]*@v, i32 0, i32 0\), i32 2\), align 1\n)",
+      R"(load i32, i32\* %reusabletmp, align 1\n)", R"(store i32 %tmp\d*, i32\* %reusabletmp, align 1\n)"},
+     {R"(i32\* bitcast \(%struct\.s\* @v)", R"(i(16|32)\*[^\n]*@v)"}},
     // VT: a unit narrower than the declared type takes its width; a full unit the type's.
     {"VtUnitsTakeTheirWidth", "--cpu=vt600",
      "struct s { char a; unsigned b : 4; unsigned short c : 10; long long d : 40; } v;\n"

@@ -1,6 +1,7 @@
 /* Bit fields read and written through units of every size, in plain, volatile and packed
    structures and in a structure inside a packed one: assignments, compound assignments,
-   increments and decrements, their values used and unused. */
+   increments and decrements, their values used and unused; a unit reaching past the end of
+   a packed structure goes through a copy of the bytes that exist. */
 int printf(const char *, ...);
 
 struct units {
@@ -22,6 +23,8 @@ struct reg {
 #pragma pack(1)
 struct packed1 { char a; unsigned b : 12; unsigned c : 9; };
 struct outer1 { char a; struct reg r; };
+struct tail { unsigned b : 20; };          /* 3 bytes: its 4-byte unit reaches past the end */
+struct holder { struct tail t; unsigned char guard; };
 #pragma pack(2)
 struct packed2 { char a; unsigned b : 20; int c : 5; };
 #pragma pack()
@@ -31,6 +34,7 @@ volatile struct reg vr = { 5, 300, 7000 };
 struct packed1 p1 = { 'x', 0xABC, 300 };
 struct packed2 p2 = { 'y', 0xFFFFF, -3 };
 struct outer1 o1 = { 'z', { 1, 2, 3 } };
+struct holder h = { { 5 }, 0xA5 };
 
 static void show(void) {
   printf("%u %u %u %d %lld | %u %u %u | %u %u | %u %d | %u %u %u\n", u.small, u.mid, u.wide, u.sign, u.big,
@@ -68,5 +72,9 @@ int main(void) {
   k = (pu->sign += 100);
   printf("%d %u %u\n", k, pu->small, pu->mid);
   show();
+  h.t.b = 0xFFFFF;
+  h.t.b -= 0x10;
+  k = h.t.b++;
+  printf("%d %u %u\n", k, h.t.b, h.guard);
   return 0;
 }
