@@ -96,8 +96,9 @@ private:
   void convertBlock(a_statement_ptr statement);
   void convertSwitch(a_statement_ptr statement);
   void convertInit(a_statement_ptr statement);
+  // `pack`: the packing (1 or 2) of a structure the object lies in, 0 without one.
   void storeEntries(Value *address, a_type_ptr type, a_constant_ptr entry, a_variable_ptr variable,
-                    a_source_position position);
+                    a_source_position position, int pack = 0);
   void storeStringElements(Value *address, a_variable_ptr variable, a_constant_ptr string,
                            a_source_position position);
   Value *entryValue(a_constant_ptr entry, a_type_ptr type, a_source_position position);

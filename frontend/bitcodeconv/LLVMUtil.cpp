@@ -200,23 +200,28 @@ unsigned LLVMUtil::bitFieldAccessAlignment(a_field *member, const LoadStoreInstP
 unsigned LLVMUtil::operandAccessAlignment(int pack, an_expr_node *node, const LoadStoreInstParams &params,
                                           bool address_form) {
   CONV_CHECK(node != nullptr, "ノードがNULL");
-  an_expr_operator_kind op = node->kind == enk_operation ? node->variant.operation.kind : eok_none;
+  an_expr_operator_kind op = eok_none;
+  if (node->kind == enk_operation)
+    op = static_cast<an_expr_operator_kind>(node->variant.operation.kind);
   an_expr_node *second = node->kind == enk_operation && node->variant.operation.operands != nullptr
                              ? node->variant.operation.operands->next
                              : nullptr;
-  if (pack == 0) {
-    // The object a store writes is the selection itself here (typed as the member), not the
-    // unit's address: its value forms count as address forms too.
-    bool bitField = op == eok_dot_bit_field || op == eok_points_to_bit_field || (address_form && op == eok_bit_field);
-    if (!bitField)
-      return 0;
+  // The object a store writes is the selection itself here (typed as the member), not the
+  // unit's address: its value forms count as address forms too.
+  bool bitField = op == eok_dot_bit_field || op == eok_points_to_bit_field || (address_form && op == eok_bit_field);
+  if (bitField)
     CONV_CHECK(second != nullptr && second->kind == enk_field, "ビットフィールドノードの二子がenk_field以外");
-    return bitFieldAccessAlignment(second->variant.field, params);
-  }
+  if (pack == 0)
+    return bitField ? bitFieldAccessAlignment(second->variant.field, params) : 0;
   // A store's left operand is typed as the object it designates.
   a_type *type = address_form ? node->type : (second != nullptr ? second->type : nullptr);
   CONV_CHECK(type != nullptr, "型ノードがnull");
-  return std::min<unsigned>(static_cast<unsigned>(pack), KdxUtil::skipTypeRefs(type)->alignment);
+  unsigned result = std::min<unsigned>(static_cast<unsigned>(pack), KdxUtil::skipTypeRefs(type)->alignment);
+  // A unit narrower than the declared type may start at an offset that only its own width
+  // divides (the byte unit at byte 1 of a structure packed by 2).
+  if (bitField)
+    result = std::min(result, bitFieldAccessAlignment(second->variant.field, params));
+  return result;
 }
 
 int LLVMUtil::packValueOf(a_type *type, int mode) {

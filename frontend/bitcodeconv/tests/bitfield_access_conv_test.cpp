@@ -4,7 +4,9 @@
 // when the unit's width differs from the declared type's size, and a volatile structure's
 // fields read and written in units of their declared type. Reads, assignments, compound
 // assignments and increments take the same unit; a unit reaching past the end of a packed
-// structure is accessed through a copy of the bytes that exist.
+// structure is accessed through a copy of the bytes that exist. A list initialisation
+// stored entry by entry writes bit fields in units of their declared type, and every store
+// into a packed structure takes its packing.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -88,6 +90,14 @@ const aBitFieldAccessCase bitFieldAccessCases[] = {
      {R"(store i32 %tmp\d*, i32\* bitcast \(i8\* getelementptr inbounds \(%struct\.s, %struct\.s\* @v, i32 0, i32 1, i32 0\) to i32\*\), align 1\n)",
       R"(load i16, [^\n]*, align 1 ; typechanged\n)"},
      {R"(@v[^\n]*, align [24])"}},
+    // A byte unit at an odd byte of a structure packed by 2 is aligned by 1, whatever the
+    // declared type allows.
+    {"ByteUnitAtAnOddByteOfAPackTwoStructure", "",
+     "#pragma pack(2)\nstruct s { char a; unsigned b : 4; } v;\n#pragma pack()\n"
+     "void f(int k) { v.b = k; }\nint g(void) { return v.b; }\n",
+     {R"(load i8, i8\* getelementptr \([^\n]*@v, i32 0, i32 0\), i32 1\), align 1 ; typechanged\n)",
+      R"(store i8 %tmp\d*, i8\* getelementptr \([^\n]*@v, i32 0, i32 0\), i32 1\), align 1 ; typechanged\n)"},
+     {R"(i32 1\), align 2)"}},
     // The 4-byte unit of a 3-byte packed structure: the three bytes are copied into a
     // temporary and back, one by one; nothing past the structure is read or written.
     {"UnitPastThePackedEndGoesThroughACopy", "",
@@ -97,6 +107,20 @@ const aBitFieldAccessCase bitFieldAccessCases[] = {
       R"(store i8 %tmp\d*, i8\* getelementptr \([^\n]*@v, i32 0, i32 0\), i32 2\), align 1\n)",
       R"(load i32, i32\* %reusabletmp, align 1\n)", R"(store i32 %tmp\d*, i32\* %reusabletmp, align 1\n)"},
      {R"(i32\* bitcast \(%struct\.s\* @v)", R"(i(16|32)\*[^\n]*@v)"}},
+    // A list initialisation stored entry by entry writes a bit field in the unit of its
+    // declared type where that fits the structure.
+    {"ListInitialisationStoresTheDeclaredUnit", "--enable_inline_init",
+     "struct s { short h; unsigned m : 12; };\nvoid g(struct s *);\nvoid f(void) { struct s x = {1, 5}; g(&x); }\n",
+     {R"(load i32, i32\* %tmp\d*, align 4\n)", R"(store i32 %tmp\d*, i32\* %tmp\d*, align 4\n)"}, {"typechanged"}},
+    // ... and every store into a packed structure, or a structure inside one, takes the
+    // packing: members, array elements and bit-field units alike.
+    {"ListInitialisationOfAPackedStructureTakesThePacking", "--enable_inline_init",
+     "struct r { unsigned low : 3; unsigned field : 10; };\n"
+     "#pragma pack(1)\nstruct s { char a; int i; short h[2]; unsigned b : 12; unsigned c : 9; struct r in; };\n"
+     "#pragma pack()\nvoid g(struct s *);\nvoid f(void) { struct s x = {1, 2, {3, 4}, 5, 6, {7, 8}}; g(&x); }\n",
+     {R"(store i32 2, i32\* %tmp\d*, align 1\n)", R"(store i16 4, i16\* %tmp\d*, align 1\n)",
+      R"(store i32 %tmp\d*, i32\* %tmp\d*, align 1\n)"},
+     {R"((load|store) [^\n]*, align [248])"}},
     // VT: a unit narrower than the declared type takes its width; a full unit the type's.
     {"VtUnitsTakeTheirWidth", "--cpu=vt600",
      "struct s { char a; unsigned b : 4; unsigned short c : 10; long long d : 40; } v;\n"
