@@ -47,6 +47,10 @@ LoadStoreInstParams paramsOf(const CodeAccess &access) {
   params.alignmentMode = access.alignmentMode;
   params.alignment = access.alignment;
   params.variable = access.variable;
+  if (access.volatileAccess)
+    params.volatileMode = 2;
+  if (access.evenaccessAccess)
+    params.evenaccessMode = 2;
   SoftwareTrace *trace = theSoftwareTrace();
   if (trace != nullptr && access.variable != nullptr && !access.neverVolatile &&
       SoftwareTrace::isTracedVariable(access.variable) && trace->tagOf(SoftwareTrace::Read, access.variable) != -1) {
@@ -54,6 +58,7 @@ LoadStoreInstParams paramsOf(const CodeAccess &access) {
     params.traceTagVariable = access.variable;
   }
   params.bitFieldMember = access.bitField;
+  params.containerAccess = access.bitFieldExact;
   return params;
 }
 
@@ -241,21 +246,33 @@ unsigned memberIndex(a_field_ptr field) {
   return info->elementIndex;
 }
 
-BitFieldUnit bitFieldUnit(a_field_ptr field) {
-  return {KdxDataAnalysisUtil::accessByteOffset(field, false), KdxDataAnalysisUtil::accessIRType(field, false)};
+BitFieldUnit bitFieldUnit(a_field_ptr field, bool exact) {
+  return {KdxDataAnalysisUtil::accessByteOffset(field, exact), KdxDataAnalysisUtil::accessIRType(field, exact)};
 }
 
-BitFieldUnit bitFieldUnitAt(a_field_ptr field, Value *address) {
+BitFieldUnit bitFieldUnitAt(a_field_ptr field, Value *address, bool exact) {
   bool little = LLVMUtil::isLittleEndianAccess(address);
-  return {KdxDataAnalysisUtil::accessByteOffsetFor(field, false, little), KdxDataAnalysisUtil::accessIRType(field, false)};
+  return {KdxDataAnalysisUtil::accessByteOffsetFor(field, exact, little), KdxDataAnalysisUtil::accessIRType(field, exact)};
 }
 
-Value *extractBitField(AnalysisData &record, a_field_ptr field, Value *unit) {
-  return theLLVMUtil().extractBitField(&record, field, unit, false);
+bool bitFieldNeedsExactAccess(a_type_ptr structType, a_field_ptr field, a_variable_ptr variable) {
+  return theLLVMUtil().memberNeedsExactAccess(structType, field->type, variable);
 }
 
-Value *insertBitField(AnalysisData &record, a_field_ptr field, Value *newValue, Value *unit) {
-  return theLLVMUtil().insertBitField(&record, field, newValue, unit, false);
+Value *extractBitField(AnalysisData &record, a_field_ptr field, Value *unit, bool exact) {
+  return theLLVMUtil().extractBitField(&record, field, unit, exact);
+}
+
+Value *insertBitField(AnalysisData &record, a_field_ptr field, Value *newValue, Value *unit, bool exact) {
+  return theLLVMUtil().insertBitField(&record, field, newValue, unit, exact);
+}
+
+unsigned operandAccessAlignment(int pack, an_expr_node_ptr node, const CodeAccess &access, bool addressForm) {
+  return theLLVMUtil().operandAccessAlignment(pack, node, paramsOf(access), addressForm);
+}
+
+unsigned bitFieldAccessAlignment(const CodeAccess &access) {
+  return theLLVMUtil().bitFieldAccessAlignment(access.bitField, paramsOf(access));
 }
 
 void softwareTraceExit() {
@@ -270,8 +287,8 @@ void softwareTraceExit() {
 }
 
 void setClearBit(AnalysisData &record, Value *unitAddress, a_field_ptr field, bool clear) {
-  CONV_CHECK(bitFieldUnit(field).unitType->isIntegerTy(8), "1ビットのビットフィールドのアクセス単位が8ビット以外");
-  theLLVMUtil().setClearBit(&record, unitAddress, KdxDataAnalysisUtil::shiftInAccess(field, false), clear);
+  CONV_CHECK(bitFieldUnit(field, true).unitType->isIntegerTy(8), "1ビットのビットフィールドのアクセス単位が8ビット以外");
+  theLLVMUtil().setClearBit(&record, unitAddress, KdxDataAnalysisUtil::shiftInAccess(field, true), clear);
 }
 
 // The routine type gives the words of the result and the declared parameters; each further

@@ -29,6 +29,9 @@ struct CodeAccess {
   int alignmentMode = 0;               // 0 the type's own, 2 explicit, 3 none (untyped)
   unsigned alignment = 0;              // mode 2
   bool neverVolatile = false;          // temporaries: never volatile, never evenaccess
+  bool bitFieldExact = false;          // the unit is the bit field's declared type
+  bool volatileAccess = false;         // volatile (and evenaccess) whatever `type` says
+  bool evenaccessAccess = false;
 };
 
 namespace frame {
@@ -86,12 +89,23 @@ struct BitFieldUnit {
   uint64_t byteOffset;
   Type *unitType;
 };
-BitFieldUnit bitFieldUnit(a_field_ptr field);
+// `exact`: the unit is the declared type's (volatile accesses, bitFieldNeedsExactAccess),
+// else the narrowest that holds the field.
+BitFieldUnit bitFieldUnit(a_field_ptr field, bool exact);
 // The same for an access through `address`: a big-endian object reads its storage unit from
 // the other end.
-BitFieldUnit bitFieldUnitAt(a_field_ptr field, Value *address);
-Value *extractBitField(AnalysisData &record, a_field_ptr field, Value *unit);
-Value *insertBitField(AnalysisData &record, a_field_ptr field, Value *newValue, Value *unit);
+BitFieldUnit bitFieldUnitAt(a_field_ptr field, Value *address, bool exact);
+// Whether a bit field of the structure type, designated through the variable (null when
+// unknown), is accessed in units of its declared type.
+bool bitFieldNeedsExactAccess(a_type_ptr structType, a_field_ptr field, a_variable_ptr variable);
+Value *extractBitField(AnalysisData &record, a_field_ptr field, Value *unit, bool exact);
+Value *insertBitField(AnalysisData &record, a_field_ptr field, Value *newValue, Value *unit, bool exact);
+// The explicit alignment of an access through the node (a bit field's unit, a member of a
+// packed structure), 0 when the accessed type's own applies; `addressForm` for the object
+// operand of a store.
+unsigned operandAccessAlignment(int pack, an_expr_node_ptr node, const CodeAccess &access, bool addressForm);
+// The alignment of the access to a bit field's unit.
+unsigned bitFieldAccessAlignment(const CodeAccess &access);
 // At a return of a routine with a software-trace exit tag: its mark at the block's end.
 void softwareTraceExit();
 // Sets or clears the one bit of a one-bit field in its 8-bit unit at the address.

@@ -38,11 +38,12 @@ CodeAccess storeAccess(AnalysisData &record) {
   access.type = lvalue->type;
   access.variable = nth(record.operandVariables, 0);
   access.bitField = bitFieldOf(lvalue);
-  int pack = nth(record.operandPackValues, 0);
-  if (pack != 0) {
-    a_targ_size_t natural = code::skip(lvalue->type)->alignment;
+  if (access.bitField != nullptr)
+    access.bitFieldExact =
+        frame::bitFieldNeedsExactAccess(code::bitFieldStructType(lvalue), access.bitField, access.variable);
+  if (unsigned alignment = frame::operandAccessAlignment(nth(record.operandPackValues, 0), lvalue, access, true)) {
     access.alignmentMode = 2;
-    access.alignment = static_cast<unsigned>(static_cast<a_targ_size_t>(pack) < natural ? pack : natural);
+    access.alignment = alignment;
   }
   return access;
 }
@@ -51,7 +52,7 @@ CodeAccess storeAccess(AnalysisData &record) {
 Value *loadObject(AnalysisData &record, Value *address, const CodeAccess &access) {
   Value *value = frame::createLoad(record, address, access);
   if (access.bitField != nullptr)
-    value = frame::extractBitField(record, access.bitField, value);
+    value = frame::extractBitField(record, access.bitField, value, access.bitFieldExact);
   return value;
 }
 
@@ -62,7 +63,7 @@ void storeObject(AnalysisData &record, Value *address, const CodeAccess &access,
   if (access.bitField != nullptr) {
     Value *unit = frame::createLoad(record, address, access);
     value = frame::castValue(record, value, unit->getType(), valueSigned, false);
-    value = frame::insertBitField(record, access.bitField, value, unit);
+    value = frame::insertBitField(record, access.bitField, value, unit, access.bitFieldExact);
   }
   frame::createStore(record, value, address, access);
 }

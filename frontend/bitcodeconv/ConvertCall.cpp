@@ -10,6 +10,7 @@
 
 #include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/CodeFrame.h"
+#include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertCode.h"
 #include "bitcodeconv/ConvertParameterAttribute.h"
 #include "bitcodeconv/IntrinsicFunction.h"
@@ -161,6 +162,9 @@ Value *ConvertOperation::convertCall(AnalysisData &record) {
     }
     if (record.intrinsicCallee != nullptr)
       return convertIntrinsicCall(record, calleeName, record.intrinsicCallee);
+    // A write-only GKP routine may call target intrinsics only.
+    if (target_family == tf_gkp && theModule()->writeOnlyRoutine)
+      ConvertCommonFunc::catastrophicErrorAt(3132, record.statementPosition, nullptr);
   }
   FunctionType *converted = frame::routineFunctionType(routineType);
 

@@ -96,8 +96,9 @@ private:
   void convertBlock(a_statement_ptr statement);
   void convertSwitch(a_statement_ptr statement);
   void convertInit(a_statement_ptr statement);
+  // `pack`: the packing (1 or 2) of a structure the object lies in, 0 without one.
   void storeEntries(Value *address, a_type_ptr type, a_constant_ptr entry, a_variable_ptr variable,
-                    a_source_position position);
+                    a_source_position position, int pack = 0);
   void storeStringElements(Value *address, a_variable_ptr variable, a_constant_ptr string,
                            a_source_position position);
   Value *entryValue(a_constant_ptr entry, a_type_ptr type, a_source_position position);
@@ -120,6 +121,8 @@ an_expr_node_ptr operand(an_expr_node_ptr node, int n);
 an_expr_node_ptr stripImplicit(an_expr_node_ptr e);
 an_expr_operator_kind operatorOf(an_expr_node_ptr node);
 a_type_ptr pointedTo(a_type_ptr type);
+// The structure type of a bit-field selection (134, 135, 136).
+a_type_ptr bitFieldStructType(an_expr_node_ptr selection);
 bool isStructOrUnion(a_type_ptr type);
 bool isLoadable(Type *type);
 // A call that returns its structure through a hidden pointer stands for that pointer.

@@ -56,6 +56,9 @@ bool takesPackValueFromOperand(an_expr_operator_kind op) {
   case eok_points_to_field:
   case eok_dot_field:
   case eok_bit_field:
+  // A bit field a store or an increment writes is its value form, taken as an address.
+  case eok_dot_bit_field:
+  case eok_points_to_bit_field:
   case eok_comma:
     return true;
   default:
@@ -170,9 +173,11 @@ Value *ConvertExpr::convertField(AnalysisData &record) {
   a_field_ptr field = record.node->variant.field;
   LLVMContext &context = frame::context();
   if (field->is_bit_field) {
-    if (record.parentNode == nullptr)
+    if (record.parentNode == nullptr || record.parentAnalysis == nullptr)
       code::fail("convertField: bit field without a selection");
-    return ConstantInt::get(Type::getInt32Ty(context), frame::bitFieldUnit(field).byteOffset);
+    a_variable_ptr variable = code::nth(record.parentAnalysis->operandVariables, 0);
+    bool exact = frame::bitFieldNeedsExactAccess(code::bitFieldStructType(record.parentNode), field, variable);
+    return ConstantInt::get(Type::getInt32Ty(context), frame::bitFieldUnit(field, exact).byteOffset);
   }
   return ConstantInt::get(Type::getInt32Ty(context), frame::memberIndex(field));
 }

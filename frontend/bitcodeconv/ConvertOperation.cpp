@@ -67,6 +67,11 @@ a_type_ptr pointedTo(a_type_ptr type) {
   return t->variant.pointer.type;
 }
 
+a_type_ptr bitFieldStructType(an_expr_node_ptr selection) {
+  a_type_ptr type = operand(selection, 0)->type;
+  return operatorOf(selection) == eok_dot_bit_field ? type : pointedTo(type);
+}
+
 bool isStructOrUnion(a_type_ptr type) {
   a_type_ptr t = skip(type);
   return t != nullptr && (t->kind == tk_struct || t->kind == tk_union || t->kind == tk_class);
@@ -666,34 +671,42 @@ Value *ConvertOperation::convertBitFieldSelection(AnalysisData &record, an_expr_
     code::fail("convertBitFieldSelection: no field node");
   a_field_ptr field = fieldNode->variant.field;
   LLVMContext &context = frame::context();
+  a_type_ptr structType = code::bitFieldStructType(node);
+  a_variable_ptr variable = nth(record.operandVariables, 0);
+  bool exact = frame::bitFieldNeedsExactAccess(structType, field, variable);
   Value *base = code::structAddressOf(nthValue(record, 0));
   unsigned space = base->getType()->getPointerAddressSpace();
   Value *bytes = frame::castValue(record, base, PointerType::get(Type::getInt8Ty(context), space), false, false);
-  frame::BitFieldUnit unit = frame::bitFieldUnitAt(field, bytes);
+  frame::BitFieldUnit unit = frame::bitFieldUnitAt(field, bytes, exact);
   Value *unitAddress = elementAddress(record, bytes, {ConstantInt::get(Type::getInt32Ty(context), unit.byteOffset)});
   unitAddress = frame::castValue(record, unitAddress, PointerType::get(unit.unitType, space), false, false);
-  a_type_ptr structType = op == eok_dot_bit_field ? code::operand(node, 0)->type
-                                                  : code::pointedTo(code::operand(node, 0)->type);
   a_type_ptr owner = code::skip(structType);
-  int pack = owner->variant.class_struct_union.pack_alignment;
-  if (pack == 1 || pack == 2)
-    nth(record.operandPackValues, 0) = pack;
+  // A structure inside a packed one keeps the packing of the outer one.
+  int own = owner->variant.class_struct_union.pack_alignment;
+  if (own == 1 || own == 2)
+    nth(record.operandPackValues, 0) = own;
+  int pack = nth(record.operandPackValues, 0);
   if (op == eok_bit_field || record.addressOnly)
     return unitAddress;
   if (op == eok_dot_bit_field && record.outerNode != nullptr &&
       (code::operatorOf(record.outerNode) == eok_dot_field || code::operatorOf(record.outerNode) == eok_dot_bit_field))
     code::fail("convertBitFieldSelection: bit-field value below a selection");
+  // Volatile and evenaccess as the structure or the member is; typechanged against the
+  // member's declared size.
   CodeAccess access;
-  access.type = structType;
-  access.variable = nth(record.operandVariables, 0);
+  access.type = field->type;
+  access.variable = variable;
+  access.volatileAccess = nth(record.operandVolatile, 0) != 0 || frame::isVolatileAccess(structType, variable);
+  access.evenaccessAccess = frame::isEvenaccess(structType, variable);
   access.bitField = field;
-  if (pack != 0) {
+  access.bitFieldExact = exact;
+  if (unsigned alignment = frame::operandAccessAlignment(pack, node, access, false)) {
     access.alignmentMode = 2;
-    access.alignment = static_cast<unsigned>(pack);
+    access.alignment = alignment;
   }
   Value *unitValue = frame::createLoad(record, unitAddress, access);
   clearOperand(record, 0);
-  return frame::extractBitField(record, field, unitValue);
+  return frame::extractBitField(record, field, unitValue, exact);
 }
 
 bool ConvertOperation::foldShortCircuit(AnalysisData &record) {

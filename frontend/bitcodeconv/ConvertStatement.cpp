@@ -1,6 +1,8 @@
 // Statements of a routine body into blocks and branches: conditions compared with zero,
 // loops with their unroll metadata, switch as one IR switch, goto and labels, returns
 // through the function's return block.
+#include <algorithm>
+
 #include <llvm/IR/BasicBlock.h>
 #include <llvm/IR/Constants.h>
 #include <llvm/IR/Function.h>
@@ -350,8 +352,15 @@ void ConvertStatement::convertSwitch(a_statement_ptr statement) {
 // Stores one entry of an initializer list (and, for a nested list, its entries) into the
 // object at the address; the object has been cleared before.
 void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_ptr entry,
-                                    a_variable_ptr variable, a_source_position position) {
+                                    a_variable_ptr variable, a_source_position position, int pack) {
   a_type_ptr plain = code::skip(type);
+  // A packed structure caps the alignment of everything in it, the tighter of two packings
+  // counting.
+  if (code::isStructOrUnion(plain)) {
+    int own = plain->variant.class_struct_union.pack_alignment;
+    if ((own == 1 || own == 2) && (pack == 0 || own < pack))
+      pack = own;
+  }
   LLVMContext &context = frame::context();
   Type *i32 = Type::getInt32Ty(context);
   auto place = [&](AnalysisData &record) { frame::insertAtEnd(frame::currentBlock(), record.createdInstructions); };
@@ -368,7 +377,7 @@ void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_
         Value *at = GetElementPtrInst::Create(elementIR, base, {ConstantInt::get(i32, at_index)}, "tmp");
         record.createdInstructions.push_back(cast<Instruction>(at));
         place(record);
-        storeEntries(at, element, value, variable, position);
+        storeEntries(at, element, value, variable, position, pack);
       };
       for (; item != nullptr && (bound == 0 || index < bound); item = item->next) {
         if (item->kind == ck_init_repeat) {
@@ -411,7 +420,9 @@ void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_
       Value *base = frame::castValue(record, address, PointerType::get(structIR, 0), false, false);
       if (field->is_bit_field) {
         Value *bytes = frame::castValue(record, base, Type::getInt8PtrTy(context), false, false);
-        frame::BitFieldUnit unit = frame::bitFieldUnitAt(field, bytes);
+        // Initialisation stores take the unit of the declared type where it fits.
+        bool exact = true;
+        frame::BitFieldUnit unit = frame::bitFieldUnitAt(field, bytes, exact);
         Value *at = GetElementPtrInst::Create(Type::getInt8Ty(context), bytes, {ConstantInt::get(i32, unit.byteOffset)}, "tmp");
         record.createdInstructions.push_back(cast<Instruction>(at));
         at = frame::castValue(record, at, PointerType::get(unit.unitType, 0), false, false);
@@ -422,9 +433,14 @@ void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_
         access.type = field->type;
         access.variable = variable;
         access.bitField = field;
+        access.bitFieldExact = exact;
+        access.alignmentMode = 2;
+        access.alignment = frame::bitFieldAccessAlignment(access);
+        if (pack != 0)
+          access.alignment = std::min(access.alignment, theLLVMUtil().packedAlignment(field->type, pack, false));
         Value *old = frame::createLoad(store, at, access);
         value = frame::castValue(store, value, old->getType(), code::isSignedType(field->type), false);
-        frame::createStore(store, frame::insertBitField(store, field, value, old), at, access);
+        frame::createStore(store, frame::insertBitField(store, field, value, old, exact), at, access);
         place(store);
       } else {
         Value *index = ConstantInt::get(i32, plain->kind == tk_union ? 0 : frame::memberIndex(field));
@@ -432,7 +448,7 @@ void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_
         record.createdInstructions.push_back(cast<Instruction>(at));
         at = frame::castValue(record, at, PointerType::get(frame::convertType(field->type), 0), false, false);
         place(record);
-        storeEntries(at, field->type, item, variable, position);
+        storeEntries(at, field->type, item, variable, position, pack);
       }
       item = item->next;
       if (plain->kind == tk_union)
@@ -455,6 +471,10 @@ void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_
   CodeAccess access;
   access.type = type;
   access.variable = variable;
+  if (pack != 0) {
+    access.alignmentMode = 2;
+    access.alignment = theLLVMUtil().packedAlignment(type, pack, false);
+  }
   frame::createStore(record, value, address, access);
   place(record);
 }

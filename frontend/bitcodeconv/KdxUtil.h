@@ -60,6 +60,9 @@ public:
   static unsigned freeAccessBits(a_field *member, bool check);
   static unsigned shiftInAccess(a_field *member, bool check);
   static unsigned long bytesToStructEnd(a_field *member, bool check);
+  // The unit in which the existing bytes of a container reaching past its structure's end
+  // are copied.
+  static Type *tailAccessType(StructTypeInfo *info);
 };
 
 } // namespace llvm

@@ -181,7 +181,7 @@ unsigned LLVMUtil::accessAlignment(const LoadStoreInstParams &params) {
 
 unsigned LLVMUtil::bitFieldAccessAlignment(a_field *member, const LoadStoreInstParams &params) {
   CONV_CHECK(member != nullptr && member->is_bit_field, "本関数はビットフィールドが前提");
-  Type *container = KdxDataAnalysisUtil::accessIRType(member, evenaccessBit(params));
+  Type *container = KdxDataAnalysisUtil::accessIRType(member, params.containerAccess || evenaccessBit(params));
   unsigned width = container->getIntegerBitWidth() / 8;
   a_type *declared = KdxUtil::skipTypeRefs(member->type);
   unsigned result;
@@ -194,6 +194,33 @@ unsigned LLVMUtil::bitFieldAccessAlignment(a_field *member, const LoadStoreInstP
   else
     CONV_FAIL("サポートしていないCPU");
   CONV_CHECK(result != 0, "alignValueが0");
+  return result;
+}
+
+unsigned LLVMUtil::operandAccessAlignment(int pack, an_expr_node *node, const LoadStoreInstParams &params,
+                                          bool address_form) {
+  CONV_CHECK(node != nullptr, "ノードがNULL");
+  an_expr_operator_kind op = eok_none;
+  if (node->kind == enk_operation)
+    op = static_cast<an_expr_operator_kind>(node->variant.operation.kind);
+  an_expr_node *second = node->kind == enk_operation && node->variant.operation.operands != nullptr
+                             ? node->variant.operation.operands->next
+                             : nullptr;
+  // The object a store writes is the selection itself here (typed as the member), not the
+  // unit's address: its value forms count as address forms too.
+  bool bitField = op == eok_dot_bit_field || op == eok_points_to_bit_field || (address_form && op == eok_bit_field);
+  if (bitField)
+    CONV_CHECK(second != nullptr && second->kind == enk_field, "ビットフィールドノードの二子がenk_field以外");
+  if (pack == 0)
+    return bitField ? bitFieldAccessAlignment(second->variant.field, params) : 0;
+  // A store's left operand is typed as the object it designates.
+  a_type *type = address_form ? node->type : (second != nullptr ? second->type : nullptr);
+  CONV_CHECK(type != nullptr, "型ノードがnull");
+  unsigned result = std::min<unsigned>(static_cast<unsigned>(pack), KdxUtil::skipTypeRefs(type)->alignment);
+  // A unit narrower than the declared type may start at an offset that only its own width
+  // divides (the byte unit at byte 1 of a structure packed by 2).
+  if (bitField)
+    result = std::min(result, bitFieldAccessAlignment(second->variant.field, params));
   return result;
 }
 
@@ -258,10 +285,40 @@ bool typeChanged(Value *address, const LoadStoreInstParams &params) {
 
 } // namespace
 
+unsigned long LLVMUtil::containerBytesInStruct(const LoadStoreInstParams &params) {
+  if (params.bitFieldMember == nullptr)
+    return 0;
+  return KdxDataAnalysisUtil::bytesToStructEnd(params.bitFieldMember, params.containerAccess || evenaccessBit(params));
+}
+
+void LLVMUtil::copyContainerBytes(AnalysisData *record, Value *source, Value *destination, a_field *member,
+                                  unsigned long bytes) {
+  StructTypeInfo *info = ConvertType().layoutOf(member->owner_type);
+  CONV_CHECK(info != nullptr, "StructTypeInfoが取得できない");
+  Type *unit = KdxDataAnalysisUtil::tailAccessType(info);
+  unsigned size = unit->getIntegerBitWidth() / 8;
+  Value *from = createBitCast(record, source, PointerType::get(unit, source->getType()->getPointerAddressSpace()), "tmp");
+  Value *to = createBitCast(record, destination, PointerType::get(unit, destination->getType()->getPointerAddressSpace()), "tmp");
+  LoadStoreInstParams access = LoadStoreInstParams::untyped();
+  access.alignmentMode = 2;
+  access.alignment = size;
+  for (unsigned long i = 0; i < bytes / size; ++i) {
+    Constant *index = ConstantInt::get(Type::getInt32Ty(context()), i);
+    Value *value = createLoad(record, elementAddress(record, from, index, "tmp"), access, "tmp");
+    createStore(record, value, elementAddress(record, to, index, "tmp"), access);
+  }
+}
+
 Value *LLVMUtil::createLoad(AnalysisData *record, Value *address, const LoadStoreInstParams &params,
                             const std::string &name) {
   CONV_CHECK(address != nullptr, "アドレスがNULL");
   CONV_CHECK(address->getType()->isPointerTy(), "アドレスがポインタ型以外");
+  // A container reaching past its structure's end is read from a copy of the bytes that exist.
+  if (unsigned long bytes = containerBytesInStruct(params)) {
+    AllocaInst *temp = theModule()->getReusableTemp(address->getType()->getPointerElementType(), true);
+    copyContainerBytes(record, address, temp, params.bitFieldMember, bytes);
+    address = temp;
+  }
   Type *type = address->getType()->getPointerElementType();
   if (target_family == tf_zm16 && (isFarPointerType(address->getType()) || isFarPointerPair(type, nullptr)))
     return loadZm16(record, address, params, name);
@@ -286,6 +343,16 @@ Value *LLVMUtil::createLoad(AnalysisData *record, Value *address, const LoadStor
 StoreInst *LLVMUtil::createStore(AnalysisData *record, Value *value, Value *address,
                                  const LoadStoreInstParams &params) {
   CONV_CHECK(value != nullptr && address != nullptr, "Val and Ptr in Store operation should not be Null Value!");
+  // A container reaching past its structure's end is stored into a temporary, and the bytes
+  // that exist are copied back.
+  if (unsigned long bytes = containerBytesInStruct(params)) {
+    AllocaInst *temp = theModule()->getReusableTemp(address->getType()->getPointerElementType(), true);
+    LoadStoreInstParams whole = params;
+    whole.bitFieldMember = nullptr;
+    StoreInst *store = createStore(record, value, temp, whole);
+    copyContainerBytes(record, temp, address, params.bitFieldMember, bytes);
+    return store;
+  }
   Type *type = address->getType()->getPointerElementType();
   if (target_family == tf_zm16 && (isFarPointerType(address->getType()) || isFarPointerPair(type, nullptr)))
     return storeZm16(record, value, address, params);

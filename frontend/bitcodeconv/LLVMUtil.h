@@ -50,6 +50,11 @@ public:
   bool memberNeedsExactAccess(a_type *struct_type, a_type *member_type, a_variable *variable);
   unsigned accessAlignment(const LoadStoreInstParams &params);
   unsigned bitFieldAccessAlignment(a_field *member, const LoadStoreInstParams &params);
+  // The explicit alignment of an access through the expression node: of a bit field's unit,
+  // or of a member of a packed structure (pack 1 or 2); 0 when the type's own applies. With
+  // `address_form` the node is the object a store or an increment writes.
+  unsigned operandAccessAlignment(int pack, an_expr_node *node, const LoadStoreInstParams &params,
+                                  bool address_form);
   int packValueOf(a_type *type, int mode);
   unsigned packedAlignment(a_type *type, int pack, bool through_pointer);
 
@@ -58,6 +63,11 @@ public:
                     const std::string &name);
   StoreInst *createStore(AnalysisData *record, Value *value, Value *address,
                          const LoadStoreInstParams &params);
+  // The bytes of a bit field's container that lie inside its structure when the container
+  // reaches past the structure's end, else 0; and their copy in the structure's tail units.
+  unsigned long containerBytesInStruct(const LoadStoreInstParams &params);
+  void copyContainerBytes(AnalysisData *record, Value *source, Value *destination, a_field *member,
+                          unsigned long bytes);
   // ZM16 accesses through a far address or of a far-pointer pair.
   Value *loadZm16(AnalysisData *record, Value *address, const LoadStoreInstParams &params, const std::string &name);
   StoreInst *storeZm16(AnalysisData *record, Value *value, Value *address, const LoadStoreInstParams &params);

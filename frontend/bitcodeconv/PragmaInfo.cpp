@@ -26,9 +26,6 @@ namespace {
 std::vector<a_routine *> calltList;
 std::map<a_routine *, GlobalVariable *> referenceMap;
 
-constexpr int pk_almhandler = 86, pk_cychandler = 88, pk_task = 94, pk_oscall = 115, pk_osparameter = 116,
-              pk_taskexception = 117, pk_gwm_write_only = 193, pk_num_uniform = 194;
-
 void moduleRecord(const std::string &keyword, GlobalVariable *data) {
   PragmaInfo::createPragmaGlobal(PragmaModuleData::create(keyword, data), "halcy.pragma.module");
 }
@@ -87,6 +84,8 @@ GlobalVariable *PragmaInfo::createFunctionRecord(const std::string &keyword, Fun
 void PragmaInfo::createModulePragmas() {
   if (target_family == tf_vt && (get_stacksize_si_value() != 0 || get_stacksize_su_value() != 0))
     moduleRecord("stacksize", PragmaStackSizeOption::createVT());
+  else if (target_family == tf_gkp && get_stacksize_pragma_kind() != 0)
+    moduleRecord("stacksize", PragmaStackSizeOption::createGKP());
   if (target_family == tf_qk500)
     for (a_register_group_range *entry = register_group_ranges; entry != nullptr; entry = entry->next)
       moduleRecord("register_group", PragmaRegisterGroupOption::create(entry));
@@ -167,7 +166,8 @@ std::string PragmaInfo::getDefinitionKeyword(a_routine *routine, an_il_scope *sc
   }
   case pk_entry:
     keyword = "entry";
-    CONV_CHECK(target_family != tf_gkp, "GKPのentryは未実装");
+    if (target_family == tf_gkp)
+      data = PragmaEntryOption::create(routine);
     break;
   case pk_almhandler:
     keyword = "almhandler";
@@ -194,6 +194,15 @@ std::string PragmaInfo::getDefinitionKeyword(a_routine *routine, an_il_scope *sc
     break;
   case pk_rtos_task:
     keyword = "rtos_task";
+    break;
+  case pk_gwm_write_only:
+    CONV_CHECK(target_family == tf_gkp, "*** unsupported pragma kind ***");
+    keyword = "gwm_write_only";
+    break;
+  case pk_num_uniform:
+    CONV_CHECK(target_family == tf_gkp, "*** unsupported pragma kind ***");
+    keyword = "num_uniform";
+    data = PragmaNumUniformOption::create(routine->pragma_slots[0]);
     break;
   default:
     CONV_FAIL("*** unsupported pragma kind ***");
@@ -235,6 +244,8 @@ void PragmaInfo::createDefinitionPragmas(a_routine *routine, an_il_scope *scope,
   CONV_CHECK(routine != nullptr && scope != nullptr && function != nullptr, "引数がNULL");
   if (stackProtectorOf(routine).enabled)
     createFunctionRecord("stack_protector", function, PragmaStackProtectorOption::create(routine));
+  if (target_family == tf_gkp && routine->pragma_slots[1].pragma_kind == pk_num_uniform)
+    createFunctionRecord("num_uniform", function, PragmaNumUniformOption::create(routine->pragma_slots[1]));
   GlobalVariable *data = nullptr;
   std::string keyword = getDefinitionKeyword(routine, scope, data);
   if (keyword.empty())

@@ -97,17 +97,51 @@ GlobalVariable *PragmaSectionOption::create(a_routine *routine) {
   return dataGlobal({ConstantDataArray::getString(theModule()->getContext(), descriptor, false)});
 }
 
-StructType *PragmaInlineAsmOption::getType() {
-  return StructType::get(theModule()->getContext(), {P::getTextPointerType(), P::getInt32Type()});
+GlobalVariable *PragmaEntryOption::create(a_routine *routine) {
+  const a_pragma_options *o = firstOptions(routine);
+  CONV_CHECK(o != nullptr, "entryのオプションがない");
+  unsigned mode = (o->flags_b & 0x1000000) ? 1 : (o->flags_b & 0x2000000) ? 2 : 0;
+  CONV_CHECK(mode != 0, "entryにmaster/slaveの指定がない");
+  return dataGlobal({P::getInt8(mode)});
+}
+
+StructType *PragmaInlineAsmOption::getType(unsigned uniformCount) {
+  LLVMContext &context = theModule()->getContext();
+  if (target_family != tf_gkp)
+    return StructType::get(context, {P::getTextPointerType(), P::getInt32Type()});
+  return StructType::get(context, {P::getTextPointerType(), P::getInt32Type(), P::getInt1Type(), P::getInt64Type(),
+                                   P::getInt32Type(), P::getInt1Type(), P::getInt8Type(), P::getInt1Type(),
+                                   ArrayType::get(P::getInt32Type(), uniformCount)});
 }
 
 GlobalVariable *PragmaInlineAsmOption::create(an_expr_node_ptr bodyOperand, a_routine *routine) {
   CONV_CHECK(routine != nullptr, "routineがNULL");
   CONV_CHECK(bodyOperand != nullptr, "インラインアセンブラの本体がNULL");
   CONV_CHECK(static_cast<long>(bodyOperand->extra_word) >= 0, "インラインアセンブラのオフセットが負");
-  CONV_CHECK(target_family != tf_gkp, "GKPのinline_asmは未実装");
   Constant *file = P::createTextGlobal(FilePathInfo::inlineAsmFileName(), "halcy.pragma.asmfile");
-  return PragmaOptionDataBase::createOptionGlobal(getType(), {file, P::getInt32(bodyOperand->extra_word)});
+  std::vector<Constant *> fields = {file, P::getInt32(bodyOperand->extra_word)};
+  if (target_family != tf_gkp)
+    return PragmaOptionDataBase::createOptionGlobal(getType(), fields);
+  // The clobbers and uniform values of the first slot's options, all zero without them.
+  a_pragma_options none{};
+  const a_pragma_options *o = firstOptions(routine) != nullptr ? firstOptions(routine) : &none;
+  bool clobbers = (o->flags_a & 0x80000000u) != 0;
+  bool uniformNum = (o->flags_b & 0x10000) != 0;
+  bool uniformValues = o->uniform_values != nullptr;
+  std::vector<uint64_t> values;
+  if (uniformValues)
+    values.assign(o->uniform_values, o->uniform_values + o->uniform_value_count);
+  else
+    values.push_back(0);
+  fields.push_back(P::getInt1(clobbers));
+  fields.push_back(clobbers ? P::getInt64(static_cast<uint32_t>(o->clobber_mask[0]), static_cast<uint32_t>(o->clobber_mask[1]))
+                            : P::getInt64(0, 0));
+  fields.push_back(P::getInt32(clobbers ? o->special_clobber : 0));
+  fields.push_back(P::getInt1(uniformNum));
+  fields.push_back(P::getInt8(uniformNum ? o->uniform_num : 0));
+  fields.push_back(P::getInt1(uniformValues));
+  fields.push_back(byteArray(values, P::getInt32Type()));
+  return PragmaOptionDataBase::createOptionGlobal(getType(static_cast<unsigned>(values.size())), fields);
 }
 
 GlobalVariable *PragmaInterruptOption::createVT(a_routine *routine) {
@@ -168,6 +202,12 @@ GlobalVariable *PragmaRtosInterruptOption::create(a_routine *routine) {
                                                          P::getInt16Type())});
 }
 
+GlobalVariable *PragmaNumUniformOption::create(const a_routine_pragma_slot &slot) {
+  CONV_CHECK(slot.pragma_kind == pk_num_uniform, "num_uniform以外のpragma");
+  CONV_CHECK(slot.options != nullptr, "num_uniformのオプションがない");
+  return dataGlobal({P::getInt8(slot.options->num_uniform)});
+}
+
 GlobalVariable *PragmaOscallOption::create(a_routine *routine) {
   const a_pragma_options *o = firstOptions(routine);
   if (o == nullptr || (o->flags_a & 0x1000000) == 0)
@@ -219,6 +259,10 @@ GlobalVariable *PragmaStackProtectorOption::create(a_routine *routine) {
 
 GlobalVariable *PragmaStackSizeOption::createVT() {
   return dataGlobal({P::getInt32(get_stacksize_si_value()), P::getInt32(get_stacksize_su_value())});
+}
+
+GlobalVariable *PragmaStackSizeOption::createGKP() {
+  return dataGlobal({P::getInt8(static_cast<uint64_t>(get_stacksize_pragma_kind())), P::getInt32(get_gkp_stacksize_value())});
 }
 
 GlobalVariable *PragmaControlFlowIntegrityOption::create() {

@@ -9,6 +9,11 @@
 struct a_register_group_range;
 
 namespace llvm {
+
+// The pragma kinds the records name beside those of pragma.h.
+constexpr int pk_almhandler = 86, pk_cychandler = 88, pk_task = 94, pk_oscall = 115, pk_osparameter = 116,
+              pk_taskexception = 117, pk_gwm_write_only = 193, pk_num_uniform = 194;
+
 class Function;
 class GlobalVariable;
 class StructType;
@@ -35,10 +40,15 @@ struct PragmaInstalignOption {
 struct PragmaSectionOption {
   static GlobalVariable *create(a_routine *routine);
 };
+// GKP: master (1) or slave (2).
+struct PragmaEntryOption {
+  static GlobalVariable *create(a_routine *routine);
+};
 struct PragmaInlineAsmOption {
   // The operand of the routine's assembler-body call.
   static GlobalVariable *create(an_expr_node_ptr bodyOperand, a_routine *routine);
-  static StructType *getType();
+  // GKP adds the clobber and uniform fields, ending in `uniformCount` values.
+  static StructType *getType(unsigned uniformCount = 1);
 };
 struct PragmaInterruptOption {
   static GlobalVariable *createVT(a_routine *routine);
@@ -47,6 +57,10 @@ struct PragmaInterruptOption {
 };
 struct PragmaRtosInterruptOption {
   static GlobalVariable *create(a_routine *routine);
+};
+// GKP: the num_uniform value of the slot (first or second) that holds the pragma.
+struct PragmaNumUniformOption {
+  static GlobalVariable *create(const a_routine_pragma_slot &slot);
 };
 struct PragmaOscallOption {
   // None when the routine's option record has no call number.
@@ -63,6 +77,8 @@ struct PragmaStackProtectorOption {
 };
 struct PragmaStackSizeOption {
   static GlobalVariable *createVT();
+  // GKP: the pragma's kind (1 a number, 2 undetermined) and the number.
+  static GlobalVariable *createGKP();
 };
 struct PragmaControlFlowIntegrityOption {
   static GlobalVariable *create();

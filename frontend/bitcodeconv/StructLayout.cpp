@@ -365,4 +365,20 @@ unsigned long KdxDataAnalysisUtil::bytesToStructEnd(a_field *member, bool check)
   return info->totalSize - offset;
 }
 
+Type *KdxDataAnalysisUtil::tailAccessType(StructTypeInfo *info) {
+  CONV_CHECK(info != nullptr, "StructTypeInfoが取得できない");
+  if (info->packValue == 1)
+    return Type::getInt8Ty(context());
+  if (info->packValue == 2 || target_family == tf_zm16)
+    return Type::getInt16Ty(context());
+  switch (target_family) {
+  case tf_qk500:
+    CONV_FAIL("pack指定以外で構造体領域を超えたアクセス");
+  case tf_vt:
+    CONV_FAIL("VTはここには来ない");
+  default:
+    CONV_FAIL("未対応のCPU種別");
+  }
+}
+
 } // namespace llvm

@@ -23,7 +23,9 @@ const RecordCase recordCases[] = {
     {"PlainLoad", "int v; int f(void) { return v; }", "", "<INST_LOAD abbrevid=4 op0=6 op1=3 op2=0 op3=0 op4=0/>"},
     {"VolatileBitFieldUnit", "struct s { unsigned a : 12; }; volatile struct s v; int f(void) { return v.a; }",
      "--bit_order_is_right",
-     "<INST_LOAD abbrevid=4 op0=25 op1=3 op2=1 op3=1 op4=1/>"},
+     "<INST_LOAD abbrevid=4 op0=25 op1=3 op2=1 op3=1 op4=0/>"},
+    {"NarrowBitFieldUnitIsTypechanged", "struct s { unsigned a : 12; }; struct s v; int f(void) { return v.a; }",
+     "--bit_order_is_right", "<INST_LOAD abbrevid=4 op0=25 op1=2 op2=0 op3=0 op4=1/>"},
     {"AddWithNsw", "int f(int i, int j) { return i + j; }", "", "<INST_BINOP abbrevid=6 op0=28 op1=29 op2=0 op3=2/>"},
     {"AddWithoutNsw", "int f(int i, int j) { return i + j; }", "--restrict_nsw", "<INST_BINOP abbrevid=5 op0=28 op1=29 op2=0/>"},
 };

@@ -3,7 +3,8 @@
 // {5, 6, 7}: the unit is (5 << 29) | (6 << 19) | 7 = 0xA0300007, so a lies in the unit's top
 // byte and b in its top half-word; a big-endian object holds that byte at offset 0, a
 // little-endian one at offset 3. That is bit order left, the default; under bit order right
-// the unit is 7 << 13 | 6 << 3 | 5 = 0xE035, so a lies in the lowest byte.
+// the unit is 7 << 13 | 6 << 3 | 5 = 0xE035, so a lies in the lowest byte. A unit narrower
+// than the fields' unsigned int is aligned by its own width and marked typechanged.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -32,11 +33,11 @@ const aBitFieldOrderCase bitFieldOrderCases[] = {
       R"(store i16 %tmp\d*, i16\* bitcast \(i8\* getelementptr \(i8, [^\n]*@x, i32 0, i32 0\), i32 2\) to i16\*\))"}},
     {"BigEndianReadsTheUnitFromItsOtherEnd", "--cpu=vt200 --big_endian",
      {R"(@x = global %struct\.B <\{ i8 -96, i8 48, i8 0, i8 7 \}>, section "D,B,D,4,X")",
-      R"(load i8, i8\* getelementptr inbounds \(%struct\.B, %struct\.B\* @x, i32 0, i32 0\), align 4)",
+      R"(load i8, i8\* getelementptr inbounds \(%struct\.B, %struct\.B\* @x, i32 0, i32 0\), align 1 ; typechanged)",
       R"(%tmp\d* = load i16, i16\* bitcast \(%struct\.B\* @x to i16\*\))", R"(store i16 %tmp\d*, i16\* bitcast \(%struct\.B\* @x to i16\*\))"}},
     {"RightOrderReadsTheLowBytes", "--cpu=vt200 --little_endian --bit_order_is_right",
      {R"(@x = global %struct\.B <\{ i8 53, i8 -32, i8 0, i8 0 \}>, section "D,L,D,4,X")",
-      R"(load i8, i8\* getelementptr inbounds \(%struct\.B, %struct\.B\* @x, i32 0, i32 0\), align 4)",
+      R"(load i8, i8\* getelementptr inbounds \(%struct\.B, %struct\.B\* @x, i32 0, i32 0\), align 1 ; typechanged)",
       R"(%tmp\d* = load i16, i16\* bitcast \(%struct\.B\* @x to i16\*\))"}},
 };
 

@@ -1450,16 +1450,24 @@ bool parse_gkp_entry_options(a_function_pragma_record *record, int kind) {
         seen |= 4;
         if (!expect_token_kind(tok_assign) || !expect_token_kind(tok_lparen))
           return false;
+        unsigned long values[64];
         for (;;) {
           if (!read_pragma_integer(&n) || o->uniform_value_count >= 64)
             return false;
-          ++o->uniform_value_count;
+          values[o->uniform_value_count++] = n;
           if (curr_token == tok_rparen)
             break;
           if (!expect_token_kind(tok_comma))
             return false;
         }
         get_token();
+        // The list lives as long as the option record: in the file-scope region.
+        a_region_number saved = 0;
+        switch_to_file_scope_region(&saved);
+        o->uniform_values = static_cast<unsigned long *>(
+            alloc_in_current_region(sizeof(unsigned long) * o->uniform_value_count));
+        restore_region(saved);
+        std::memcpy(o->uniform_values, values, sizeof(unsigned long) * o->uniform_value_count);
         return true;
       }
       return false;
