@@ -418,6 +418,39 @@ TEST_F(VtBranch, ItemsOfDeletedCodeLeaveTheChainsBeforeTheNextPass) {
   EXPECT_EQ(counts("918"), std::vector<std::string>({"0", "0"}));
 }
 
+// A section that section_forbid names keeps its code as written, in every module or in the
+// named module only.
+TEST_F(VtBranch, SectionForbidKeepsTheNamedCodeAsWritten) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  // BRA.W L1; L1: RTS; RTS: a BRA to the next instruction, which the pass removes.
+  const std::string code = vtBrBytes({0x38, 0, 0, 0x02, 0x02});
+  const std::vector<VtBrBranch> branches = {{0, 15, 3, 10, "L1"}};
+  writeFile(dir + "/v.o", vtBrObject(code, 4, branches, {{"L1", 3}}));
+  writeFile(dir + "/w.o", vtBrObject(code, 4, branches, {{"L1", 3}}, {}, {}, {{"_w", 0}, {"_x", 4}}));
+  const std::string optimised = vtBrBytes({0x02, 0x02});
+  const std::string written = vtBrBytes({0x38, 0x03, 0x00, 0x02, 0x02});
+  struct {
+    const char *forbid;
+    std::string v, w; // the code of each module
+  } cases[] = {
+      {nullptr, optimised, optimised},
+      {"-section_forbid=.text", written, written},
+      {"-section_forbid=v.o(.text)", written, optimised},
+      {"-section_forbid=w.o(.text)", optimised, written},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> words{"-input=w.o", "-optimize=branch"};
+    if (c.forbid)
+      words.push_back(c.forbid);
+    LinkerRun r = link("on.abs", words);
+    const char *title = c.forbid ? c.forbid : "no forbid";
+    ASSERT_EQ(r.rc, 0) << title << "\n" << r.err;
+    EXPECT_EQ(r.err.find("056"), std::string::npos) << title << "\n" << r.err;
+    EXPECT_EQ(text("on.abs"), c.v + c.w) << title;
+  }
+}
+
 // The branch pass after deletion finds the code items of the code behind the deleted function
 // where that code now is.
 TEST_F(VtBranch, BranchesBehindDeletedCodeAreOptimisedAtTheirNewPlaces) {
