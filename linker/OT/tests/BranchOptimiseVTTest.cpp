@@ -431,20 +431,22 @@ TEST_F(VtBranch, SectionForbidKeepsTheNamedCodeAsWritten) {
   const std::string optimised = vtBrBytes({0x02, 0x02});
   const std::string written = vtBrBytes({0x38, 0x03, 0x00, 0x02, 0x02});
   struct {
-    const char *forbid;
+    std::vector<std::string> words;
     std::string v, w; // the code of each module
   } cases[] = {
-      {nullptr, optimised, optimised},
-      {"-section_forbid=.text", written, written},
-      {"-section_forbid=v.o(.text)", written, optimised},
-      {"-section_forbid=w.o(.text)", optimised, written},
+      {{}, optimised, optimised},
+      {{"-section_forbid=.text"}, written, written},
+      {{"-section_forbid=v.o(.text)"}, written, optimised},
+      {{"-section_forbid=w.o(.text)"}, optimised, written},
+      // The RAM side of a ROM/RAM pair names the code of its ROM image.
+      {{"-rom=.text=.ram", "-start=.ram/2000"}, optimised, optimised},
+      {{"-rom=.text=.ram", "-start=.ram/2000", "-section_forbid=.ram"}, written, written},
   };
   for (const auto &c : cases) {
     std::vector<std::string> words{"-input=w.o", "-optimize=branch"};
-    if (c.forbid)
-      words.push_back(c.forbid);
+    words.insert(words.end(), c.words.begin(), c.words.end());
     LinkerRun r = link("on.abs", words);
-    const char *title = c.forbid ? c.forbid : "no forbid";
+    std::string title = c.words.empty() ? "no forbid" : c.words.back();
     ASSERT_EQ(r.rc, 0) << title << "\n" << r.err;
     EXPECT_EQ(r.err.find("056"), std::string::npos) << title << "\n" << r.err;
     EXPECT_EQ(text("on.abs"), c.v + c.w) << title;
